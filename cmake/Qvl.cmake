@@ -1,0 +1,36 @@
+# Helpers shared by every subsystem folder.
+
+# A precompiled header with the Qt and standard headers every unit uses.
+add_library(qvl_pch INTERFACE)
+target_link_libraries(qvl_pch INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
+target_compile_options(qvl_pch INTERFACE -Wall -Wextra -Wno-unused-parameter)
+
+set(QVL_PCH_HEADERS
+  <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QDate> <QtCore/QDateTime>
+  <QtCore/QDir> <QtCore/QFile> <QtCore/QFileInfo> <QtCore/QHash> <QtCore/QMap>
+  <QtCore/QObject> <QtCore/QPointer>
+  <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QLineEdit> <QtWidgets/QLabel>
+  <QtWidgets/QPushButton> <QtWidgets/QCheckBox> <QtWidgets/QComboBox>
+  <QtSql/QSqlDatabase> <QtSql/QSqlQuery> <QtSql/QSqlError> <QtSql/QSqlRecord>
+  <memory> <optional> <stdexcept> <string> <vector> <functional>)
+
+# qvl_library(name SOURCES ... DEPS ...): one static library per subsystem folder.
+function(qvl_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC qvl_pch ${A_DEPS})
+  target_precompile_headers(${name} PRIVATE ${QVL_PCH_HEADERS})
+endfunction()
+
+# qvl_test(name SOURCES ... DEPS ...): one GoogleTest executable per subsystem.
+function(qvl_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE qvl_test_support ${A_DEPS} GTest::gtest Qt6::Test)
+  target_precompile_headers(${name} PRIVATE ${QVL_PCH_HEADERS} <gtest/gtest.h>)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QVL_SCHEMA_DIR=${CMAKE_SOURCE_DIR}/schema;QVL_TEMPLATE_DIR=${CMAKE_SOURCE_DIR}/templates"
+    TIMEOUT 900)
+endfunction()

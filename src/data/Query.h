@@ -1,0 +1,83 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+// The statement pattern every screen uses: close, clear, add lines, bind named
+// parameters, open or execute, read fields by name. Values are always bound;
+// the statement text never carries user input.
+//
+//   Query q(frmDM1->main());
+//   q.add("select * from UserData");
+//   q.add(" where ud_id = :ud_id");
+//   q.param("ud_id", id);
+//   q.open();
+//   while (!q.eof()) { q.text("ud_pk"); q.next(); }
+//
+// The statement is prepared when it runs, inside whatever transaction is open on
+// the connection then. A failure throws DbError.
+class Query {
+public:
+    explicit Query(const QSqlDatabase& db = QSqlDatabase());
+    Query(const QSqlDatabase& db, const QString& sql);
+
+    void setDatabase(const QSqlDatabase& db) { m_db = db; }
+    const QSqlDatabase& database() const { return m_db; }
+
+    void close();                       // drops the result, keeps text and parameters
+    void clear();                       // close + clear statement text and parameters
+    Query& add(const QString& line);    // appends one statement line
+    QString sql() const { return m_lines.join(QLatin1Char('\n')); }
+
+    Query& param(const QString& name, const QVariant& value);
+
+    // Runs a select and buffers its rows; the cursor stands on the first row.
+    void open();
+    // Runs a change; returns the number of rows affected.
+    int exec();
+
+    bool isOpen() const { return m_open; }
+    int recordCount() const { return static_cast<int>(m_rows.size()); }
+    bool eof() const { return m_pos >= m_rows.size(); }
+    bool isEmpty() const { return m_rows.empty(); }
+    void first() { m_pos = 0; }
+    void next() { if (m_pos < m_rows.size()) ++m_pos; }
+
+    QVariant value(const QString& field) const;
+    // The field as text; NULL reads as empty, as the database layer of the Windows program did.
+    QString text(const QString& field) const;
+    bool hasField(const QString& field) const;
+
+private:
+    void prepare(class QSqlQuery& q) const;
+    [[noreturn]] void fail(const class QSqlError& e) const;
+
+    QSqlDatabase m_db;
+    QStringList m_lines;
+    std::vector<std::pair<QString, QVariant>> m_params;
+    QSqlRecord m_record;
+    std::vector<std::vector<QVariant>> m_rows;
+    size_t m_pos = 0;
+    bool m_open = false;
+};
+
+// A unit of work on one connection: rolls back unless committed.
+//   Transaction tx(db); ...; tx.commit();
+class Transaction {
+public:
+    explicit Transaction(QSqlDatabase db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+
+private:
+    QSqlDatabase m_db;
+    bool m_active = false;
+};
+
+// Throws a DbError made from a driver error.
+[[noreturn]] void throwDbError(const QSqlError& e);

@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+// The program folder: every file "beside the program" is resolved against it.
+namespace AppPaths {
+// The folder of the executable unless one was set (tests set a temporary folder).
+QString programFolder();
+void setProgramFolder(const QString& folder);
+// Joins a Windows-style relative name ("Data\QVLData.fdb") onto the program folder.
+QString file(const QString& relativeName);
+// Joins a relative Windows-style name onto any folder with the platform's separator.
+QString join(const QString& folder, const QString& relativeName);
+}

@@ -1,0 +1,82 @@
+#include "ui/Messages.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+
+namespace Msg {
+namespace {
+Handler& handler()
+{
+    static Handler h;
+    return h;
+}
+
+QMessageBox::Icon iconOf(Kind k)
+{
+    switch (k) {
+    case Kind::Information: return QMessageBox::Information;
+    case Kind::Warning: return QMessageBox::Warning;
+    case Kind::Error: return QMessageBox::Critical;
+    case Kind::Confirmation: return QMessageBox::Question;
+    case Kind::Plain: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons buttonsOf(Buttons b)
+{
+    switch (b) {
+    case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Buttons::Ok: break;
+    }
+    return QMessageBox::Ok;
+}
+}
+
+void setHandler(Handler h)
+{
+    handler() = std::move(h);
+}
+
+Result dialog(const Request& r)
+{
+    if (handler())
+        return handler()(r);
+    QString text = r.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(iconOf(r.kind), QApplication::applicationDisplayName(), text, buttonsOf(r.buttons),
+                    QApplication::activeWindow());
+    if (r.colour.isValid()) {
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            QFont f = label->font();
+            f.setBold(true);
+            f.setPointSize(11);
+            label->setFont(f);
+            QPalette p = label->palette();
+            p.setColor(QPalette::WindowText, r.colour);
+            label->setPalette(p);
+        }
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return ResultYes;
+    case QMessageBox::No: return ResultNo;
+    case QMessageBox::Cancel: return ResultCancel;
+    default: return ResultOk;
+    }
+}
+
+void show(const QString& text) { dialog({text, Kind::Plain, Buttons::Ok, {}}); }
+void info(const QString& text) { dialog({text, Kind::Information, Buttons::Ok, {}}); }
+void warning(const QString& text) { dialog({text, Kind::Warning, Buttons::Ok, {}}); }
+void error(const QString& text) { dialog({text, Kind::Error, Buttons::Ok, {}}); }
+
+bool askYesNo(const QString& text, Kind kind)
+{
+    return dialog({text, kind, Buttons::YesNo, {}}) == ResultYes;
+}
+
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Every message and question of the program goes through here. In the program a
+// message box shows the text ("\r" becomes a line break); tests install a handler
+// that records the text and answers from a script.
+namespace Msg {
+
+enum class Kind { Plain, Information, Warning, Error, Confirmation };
+enum class Buttons { Ok, YesNo, OkCancel, YesNoCancel };
+enum Result { ResultOk = 1, ResultCancel = 2, ResultYes = 6, ResultNo = 7 };
+
+struct Request {
+    QString text;       // the program's text, "\r" line breaks kept
+    Kind kind = Kind::Plain;
+    Buttons buttons = Buttons::Ok;
+    QColor colour;      // set for styled messages
+};
+
+// The general dialog; returns the button pressed.
+Result dialog(const Request& r);
+
+// ShowMessage: a plain box with OK.
+void show(const QString& text);
+void info(const QString& text);
+void warning(const QString& text);
+void error(const QString& text);
+// A Yes/No question; true for Yes.
+bool askYesNo(const QString& text, Kind kind = Kind::Confirmation);
+
+using Handler = std::function<Result(const Request&)>;
+// Replaces the message boxes (tests); an empty handler restores them.
+void setHandler(Handler h);
+
+}

@@ -1,0 +1,57 @@
+#include "ui/WindowRegistry.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace WindowRegistry {
+namespace {
+QPointer<QMdiArea>& area()
+{
+    static QPointer<QMdiArea> a;
+    return a;
+}
+}
+
+void setMdiArea(QMdiArea* a)
+{
+    area() = a;
+}
+
+QMdiArea* mdiArea()
+{
+    return area().data();
+}
+
+void addChild(QWidget* form)
+{
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    if (area()) {
+        QMdiSubWindow* sub = area()->addSubWindow(form);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowTitle(form->windowTitle());
+        QObject::connect(form, &QObject::destroyed, sub, [sub] { sub->close(); });
+        sub->show();
+        area()->setActiveSubWindow(sub);
+    } else {
+        form->show();
+    }
+    form->setFocus();
+}
+
+void bringToFront(QWidget* form)
+{
+    if (!form)
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        if (sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+        sub->raise();
+    } else {
+        form->show();
+        form->raise();
+        form->activateWindow();
+    }
+}
+}

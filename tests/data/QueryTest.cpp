@@ -1,0 +1,93 @@
+#include "TestEnv.h"
+
+#include "data/DbError.h"
+#include "data/DM1.h"
+#include "data/PasswordHash.h"
+#include "data/Query.h"
+#include "data/Schema.h"
+
+using DataTest = DatabaseTest;
+
+TEST_F(DataTest, BoundParametersRoundTripKoreanText)
+{
+    Query ins(dm->main());
+    ins.add("insert into hq2 (hq_pk, hq2_pk, hq2_name, hq2_addr, hq2_ord)");
+    ins.add(" values (:hq_pk, :hq2_pk, :name, :addr, :ord)");
+    ins.param("hq_pk", "1").param("hq2_pk", "A").param("name", "본사 창고'; drop table hq2 --").param("addr", "서울").param("ord", "01");
+    EXPECT_EQ(ins.exec(), 1);
+
+    Query q(dm->main());
+    q.add("select * from hq2 where hq2_name like :p");
+    q.param("p", "본사%");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.text("hq2_name"), QString("본사 창고'; drop table hq2 --"));
+    EXPECT_EQ(q.text("hq2_memo"), QString());   // NULL reads as empty
+}
+
+TEST_F(DataTest, TransactionRollsBackUnlessCommitted)
+{
+    {
+        Transaction tx(dm->main());
+        Query(dm->main(), "insert into uo_site (uo_id, uo_pw) values ('a', 'b')").exec();
+    }
+    Query q(dm->main(), "select count(*) as n from uo_site");
+    q.open();
+    EXPECT_EQ(q.value("n").toInt(), 0);
+    {
+        Transaction tx(dm->main());
+        Query(dm->main(), "insert into uo_site (uo_id, uo_pw) values ('a', 'b')").exec();
+        tx.commit();
+    }
+    q.open();
+    EXPECT_EQ(q.value("n").toInt(), 1);
+}
+
+TEST_F(DataTest, ErrorsCarryFirebirdSqlCodes)
+{
+    struct Case { const char* sql; int code; };
+    const Case cases[] = {
+        {"select * from NoSuchTable", -204},
+        {"select no_such_column from hq1", -206},
+        {"insert into hq1 (hq_pk, hq_ein2) values ('1', '123456')", -802},
+    };
+    for (const Case& c : cases) {
+        try {
+            Query q(dm->main(), c.sql);
+            if (QString(c.sql).startsWith("select"))
+                q.open();
+            else
+                q.exec();
+            ADD_FAILURE() << c.sql << " did not fail";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code(), c.code) << c.sql << ": " << e.message().toStdString();
+        }
+    }
+}
+
+TEST_F(DataTest, FreshDatabaseHoldsAccountsAndRights)
+{
+    Query q(dm->main(), "select ud_id, ud_pw, ud_class from UserData order by ud_class");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.text("ud_id"), QString("client1"));
+    EXPECT_EQ(q.text("ud_class"), QString("0"));
+    EXPECT_NE(q.text("ud_pw"), initialPassword());
+    EXPECT_TRUE(PasswordHash::verify(q.text("ud_pw"), initialPassword()));
+    EXPECT_FALSE(PasswordHash::verify(q.text("ud_pw"), "wrong"));
+
+    Query r(dm->ref(), "select count(*) as n from MenuList");
+    r.open();
+    Query m(dm->main(), "select count(*) as n from UserMenu");
+    m.open();
+    EXPECT_EQ(m.value("n").toInt(), r.value("n").toInt());
+    EXPECT_EQ(r.value("n").toInt(), 55);
+}
+
+TEST(SchemaScript, SplitsStatementsAtLineEndSemicolons)
+{
+    const QStringList s = Schema::splitStatements("-- c\nCREATE TABLE a (\n x int\n);\n\nINSERT INTO a VALUES (1);\n");
+    ASSERT_EQ(s.size(), 2);
+    EXPECT_TRUE(s[0].startsWith("CREATE TABLE a"));
+    EXPECT_FALSE(s[0].endsWith(";"));
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include "ui/Messages.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+
+class TfrmDM1;
+
+// Records every message and answers questions from a script (Yes when nothing is scripted).
+class MessageRecorder {
+public:
+    MessageRecorder();
+    ~MessageRecorder();
+    QStringList texts;
+    std::vector<Msg::Request> requests;
+    std::deque<Msg::Result> answers;
+    void answer(Msg::Result r) { answers.push_back(r); }
+    QString last() const { return texts.isEmpty() ? QString() : texts.last(); }
+    void clear() { texts.clear(); requests.clear(); }
+};
+
+// A temporary program folder; AppPaths points at it for the test's life.
+class ProgramFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QString folder() const { return m_dir->path(); }
+    QString file(const QString& rel) const;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    MessageRecorder messages;
+};
+
+// A program folder with a fresh database pair (copied from one template made per
+// run from schema/), a data module and both connections open.
+class DatabaseTest : public ProgramFolderTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Copies the template databases into the program folder's Data folder.
+    static void installDatabases(const QString& programFolder);
+    // The initial password the template's accounts carry.
+    static QString initialPassword();
+    std::unique_ptr<TfrmDM1> dm;
+};

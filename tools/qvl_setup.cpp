@@ -1,0 +1,34 @@
+// qvl-setup PROGRAM_FOLDER [--schema DIR] [--password TEXT]
+// Prepares a program folder for a first start; existing databases are kept.
+#include "data/ProgramSetup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString folder, schema, password = ProgramSetup::defaultInitialPassword();
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--schema") && i + 1 < args.size())
+            schema = args[++i];
+        else if (args[i] == QLatin1String("--password") && i + 1 < args.size())
+            password = args[++i];
+        else
+            folder = args[i];
+    }
+    QTextStream err(stderr);
+    if (folder.isEmpty()) {
+        err << "usage: qvl-setup PROGRAM_FOLDER [--schema DIR] [--password TEXT]\n";
+        return 2;
+    }
+    folder = QDir(folder).absolutePath();
+    if (schema.isEmpty())
+        schema = QDir(folder).filePath(QStringLiteral("schema"));
+    QString report;
+    const bool ok = ProgramSetup::prepare(folder, schema, password, &report);
+    QTextStream(stdout) << report << "\n";
+    return ok ? 0 : 1;
+}
