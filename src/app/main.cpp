@@ -1,7 +1,29 @@
-#include <QApplication>
+// The program unit: splash, busy delay, main window, data module, message loop.
+#include "data/DM1.h"
+#include "shell/QVMain.h"
+#include "shell/Splash.h"
+#include "ui/Application.h"
+
+#include <QElapsedTimer>
+#include <QThread>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    QvlApplication app(argc, argv);
+    QvlApplication::setApplicationName(QStringLiteral("qvl"));
+    QvlApplication::setApplicationDisplayName(QStringLiteral("쿼비아"));
+
+    auto* splash = new TSplashFrm;
+    splash->show();
+    splash->repaint();
+    app.processEvents();
+    // A short fixed pause so the splash window is seen; nothing waits on it.
+    QThread::msleep(800);
+
+    auto* main = new TfrmQVMain;
+    TfrmDM1 dm;
+    splash->hide();
+    delete splash;
+    main->showMaximized();
+    return app.exec();
 }

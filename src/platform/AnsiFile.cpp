@@ -9,7 +9,7 @@ namespace AnsiFile {
 
 QByteArray encode(const QString& text)
 {
-    QStringEncoder enc("CP949");
+    QStringEncoder enc(kCodePage);
     if (!enc.isValid())
         return text.toLocal8Bit();
     return enc.encode(text);
@@ -17,7 +17,7 @@ QByteArray encode(const QString& text)
 
 QString decode(const QByteArray& bytes)
 {
-    QStringDecoder dec("CP949");
+    QStringDecoder dec(kCodePage);
     if (!dec.isValid())
         return QString::fromLocal8Bit(bytes);
     return dec.decode(bytes);

@@ -14,6 +14,7 @@ QMdiArea* mdiArea();
 
 // Shows a form as a child window of the main window (deleted when closed).
 void addChild(QWidget* form);
+void bringToFront(QWidget* form);
 
 template <class T, class Make>
 T* showChild(QPointer<T>& var, Make make)
@@ -26,6 +27,4 @@ T* showChild(QPointer<T>& var, Make make)
     addChild(var.data());
     return var.data();
 }
-
-void bringToFront(QWidget* form);
 }

@@ -5,6 +5,7 @@
 #include "platform/AppPaths.h"
 #include "ui/Modal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -40,6 +41,7 @@ void ProgramFolderTest::SetUp()
 
 void ProgramFolderTest::TearDown()
 {
+    flushDeletes();
     setModalHandler({});
     m_dir.reset();
 }
@@ -70,12 +72,19 @@ QString templateFolder()
 }
 }
 
-QString DatabaseTest::initialPassword()
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString templateInitialPassword()
 {
     return ProgramSetup::defaultInitialPassword();
 }
 
-void DatabaseTest::installDatabases(const QString& programFolder)
+void installDatabasesInto(const QString& programFolder)
 {
     const QString from = templateFolder();
     QDir().mkpath(AppPaths::join(programFolder, QStringLiteral("Data")));
@@ -90,7 +99,7 @@ void DatabaseTest::installDatabases(const QString& programFolder)
 void DatabaseTest::SetUp()
 {
     ProgramFolderTest::SetUp();
-    installDatabases(folder());
+    installDatabasesInto(folder());
     dm = std::make_unique<TfrmDM1>();
     dm->configure(DbTarget{QStringLiteral("localhost"), folder()});
     ASSERT_TRUE(dm->connectMain()) << dm->lastError().toStdString();

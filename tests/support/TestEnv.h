@@ -34,15 +34,19 @@ protected:
     MessageRecorder messages;
 };
 
+// Copies the template database pair (made once per run from schema/) into a
+// program folder's Data folder.
+void installDatabasesInto(const QString& programFolder);
+QString templateInitialPassword();
+// Runs the deletes that closed windows queued (a closed form frees itself later).
+void flushDeletes();
+
 // A program folder with a fresh database pair (copied from one template made per
 // run from schema/), a data module and both connections open.
 class DatabaseTest : public ProgramFolderTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Copies the template databases into the program folder's Data folder.
-    static void installDatabases(const QString& programFolder);
-    // The initial password the template's accounts carry.
-    static QString initialPassword();
+    static QString initialPassword() { return templateInitialPassword(); }
     std::unique_ptr<TfrmDM1> dm;
 };

@@ -1,0 +1,517 @@
+#include "service/ServiceSimulation.h"
+
+#include "platform/AppPaths.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTime>
+
+namespace {
+
+struct Member {
+    QString ein, code;
+};
+struct Account {
+    QString id, password, ein;
+};
+struct Server {
+    QString number, address, folder;
+};
+struct Sender {
+    QString id, ein, number;
+};
+
+struct State {
+    bool live = true;
+    bool liveXml = true;
+    QString today;
+    QString newestVersion = QString::fromLatin1(ServiceSimulation::DefaultNewestVersion);
+    QString versionDate = QString::fromLatin1(ServiceSimulation::DefaultVersionDate);
+    bool open = false;
+    QString member;   // business number chosen by the last ShowMyCode
+    QString account;  // service id of the open session
+    QList<Member> members;
+    QList<Account> accounts;
+    QList<Server> servers;
+    QList<Sender> senders;
+};
+
+QString digitsOf(const QString& text)
+{
+    QString d;
+    for (QChar c : text)
+        if (c.isDigit())
+            d += c;
+    return d;
+}
+
+template <typename T, typename Read>
+QList<T> readArray(QSettings& s, const QString& name, Read read)
+{
+    QList<T> list;
+    const int n = s.beginReadArray(name);
+    for (int i = 0; i < n; ++i) {
+        s.setArrayIndex(i);
+        list << read(s);
+    }
+    s.endArray();
+    return list;
+}
+
+template <typename T, typename Write>
+void writeArray(QSettings& s, const QString& name, const QList<T>& list, Write write)
+{
+    s.remove(name);
+    s.beginWriteArray(name, int(list.size()));
+    for (int i = 0; i < list.size(); ++i) {
+        s.setArrayIndex(i);
+        write(s, list.at(i));
+    }
+    s.endArray();
+}
+
+void save(const State& st)
+{
+    const QString path = ServiceSimulation::statePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSettings s(path, QSettings::IniFormat);
+    s.setValue(QStringLiteral("Service/Live"), st.live);
+    s.setValue(QStringLiteral("Service/LiveXml"), st.liveXml);
+    s.setValue(QStringLiteral("Service/Today"), st.today);
+    s.setValue(QStringLiteral("Version/Newest"), st.newestVersion);
+    s.setValue(QStringLiteral("Version/Date"), st.versionDate);
+    s.setValue(QStringLiteral("Session/Open"), st.open);
+    s.setValue(QStringLiteral("Session/Member"), st.member);
+    s.setValue(QStringLiteral("Session/Account"), st.account);
+    writeArray(s, QStringLiteral("Members"), st.members, [](QSettings& s, const Member& m) {
+        s.setValue(QStringLiteral("Ein"), m.ein);
+        s.setValue(QStringLiteral("Code"), m.code);
+    });
+    writeArray(s, QStringLiteral("Accounts"), st.accounts, [](QSettings& s, const Account& a) {
+        s.setValue(QStringLiteral("Id"), a.id);
+        s.setValue(QStringLiteral("Password"), a.password);
+        s.setValue(QStringLiteral("Ein"), a.ein);
+    });
+    writeArray(s, QStringLiteral("Servers"), st.servers, [](QSettings& s, const Server& v) {
+        s.setValue(QStringLiteral("Number"), v.number);
+        s.setValue(QStringLiteral("Address"), v.address);
+        s.setValue(QStringLiteral("Folder"), v.folder);
+    });
+    writeArray(s, QStringLiteral("SenderNumbers"), st.senders, [](QSettings& s, const Sender& v) {
+        s.setValue(QStringLiteral("Id"), v.id);
+        s.setValue(QStringLiteral("Ein"), v.ein);
+        s.setValue(QStringLiteral("Number"), v.number);
+    });
+    s.sync();
+}
+
+// The service as the program folder holds it; the first use writes the defaults.
+State load()
+{
+    State st;
+    const QString path = ServiceSimulation::statePath();
+    if (!QFile::exists(path)) {
+        save(st);
+        return st;
+    }
+    QSettings s(path, QSettings::IniFormat);
+    auto text = [&s](const char* key, const QString& def = {}) {
+        return s.value(QLatin1String(key), def).toString();
+    };
+    st.live = s.value(QStringLiteral("Service/Live"), st.live).toBool();
+    st.liveXml = s.value(QStringLiteral("Service/LiveXml"), st.liveXml).toBool();
+    st.today = text("Service/Today");
+    st.newestVersion = text("Version/Newest", st.newestVersion);
+    st.versionDate = text("Version/Date", st.versionDate);
+    st.open = s.value(QStringLiteral("Session/Open"), false).toBool();
+    st.member = text("Session/Member");
+    st.account = text("Session/Account");
+    auto str = [](QSettings& s, const char* key) { return s.value(QLatin1String(key)).toString(); };
+    st.members = readArray<Member>(s, QStringLiteral("Members"), [&](QSettings& s) {
+        return Member{str(s, "Ein"), str(s, "Code")};
+    });
+    st.accounts = readArray<Account>(s, QStringLiteral("Accounts"), [&](QSettings& s) {
+        return Account{str(s, "Id"), str(s, "Password"), str(s, "Ein")};
+    });
+    st.servers = readArray<Server>(s, QStringLiteral("Servers"), [&](QSettings& s) {
+        return Server{str(s, "Number"), str(s, "Address"), str(s, "Folder")};
+    });
+    st.senders = readArray<Sender>(s, QStringLiteral("SenderNumbers"), [&](QSettings& s) {
+        return Sender{str(s, "Id"), str(s, "Ein"), str(s, "Number")};
+    });
+    return st;
+}
+
+const Member* findMember(const State& st, const QString& ein)
+{
+    for (const Member& m : st.members)
+        if (m.ein == ein)
+            return &m;
+    return nullptr;
+}
+
+const Account* findAccount(const State& st, const QString& id)
+{
+    for (const Account& a : st.accounts)
+        if (a.id == id)
+            return &a;
+    return nullptr;
+}
+
+QString requestCode(const QString& request)
+{
+    qsizetype i = 0;
+    while (i < request.size() && request.at(i).isDigit() && request.at(i).unicode() < 128)
+        ++i;
+    return request.left(i);
+}
+
+}
+
+QString ServiceSimulation::statePath()
+{
+    return AppPaths::file(QStringLiteral("Service\\state.ini"));
+}
+
+ServiceSimulation& ServiceSimulation::install()
+{
+    auto sim = std::make_unique<ServiceSimulation>();
+    ServiceSimulation& ref = *sim;
+    setService(std::move(sim));
+    return ref;
+}
+
+// ---- preparing the service
+
+void ServiceSimulation::registerMember(const QString& einDigits, const QString& memberCode)
+{
+    State st = load();
+    st.members.removeIf([&](const Member& m) { return m.ein == einDigits; });
+    st.members << Member{einDigits, memberCode};
+    save(st);
+}
+
+void ServiceSimulation::registerAccount(const QString& id, const QString& password, const QString& einDigits)
+{
+    State st = load();
+    st.accounts.removeIf([&](const Account& a) { return a.id == id; });
+    st.accounts << Account{id, password, einDigits};
+    save(st);
+}
+
+void ServiceSimulation::registerServer(const QString& installationNumber, const QString& address,
+                                       const QString& folder)
+{
+    const QString number = digitsOf(installationNumber);
+    State st = load();
+    st.servers.removeIf([&](const Server& v) { return v.number == number; });
+    st.servers << Server{number, address, folder};
+    save(st);
+}
+
+void ServiceSimulation::setNewestVersion(const QString& version, const QString& date)
+{
+    State st = load();
+    st.newestVersion = version;
+    st.versionDate = date;
+    save(st);
+}
+
+void ServiceSimulation::setSenderNumber(const QString& id, const QString& einDigits, const QString& number)
+{
+    State st = load();
+    st.senders.removeIf([&](const Sender& v) { return v.id == id && v.ein == einDigits; });
+    st.senders << Sender{id, einDigits, number};
+    save(st);
+}
+
+void ServiceSimulation::setServiceDate(const QString& yyyymmdd)
+{
+    State st = load();
+    st.today = yyyymmdd;
+    save(st);
+}
+
+bool ServiceSimulation::isLive() const
+{
+    return load().live;
+}
+
+bool ServiceSimulation::isLiveXml() const
+{
+    return load().liveXml;
+}
+
+bool ServiceSimulation::sessionOpen() const
+{
+    return load().open;
+}
+
+QString ServiceSimulation::sessionAccount() const
+{
+    const State st = load();
+    return st.open ? st.account : QString();
+}
+
+// ---- failure injection and the call log
+
+void ServiceSimulation::injectNext(const QString& target, qint16 result, const QString& reply)
+{
+    m_next.insert(target, Injection{result, reply});
+}
+
+void ServiceSimulation::inject(const QString& target, qint16 result, const QString& reply)
+{
+    m_lasting.insert(target, Injection{result, reply});
+}
+
+void ServiceSimulation::setReply(int code, const QString& reply, qint16 result)
+{
+    inject(QStringLiteral("CustomF01:%1").arg(code), result, reply);
+}
+
+void ServiceSimulation::failRequest(int code, qint16 result)
+{
+    inject(QStringLiteral("CustomF01:%1").arg(code), result);
+}
+
+void ServiceSimulation::clearInjections()
+{
+    m_next.clear();
+    m_lasting.clear();
+}
+
+bool ServiceSimulation::takeInjection(const QStringList& targets, qint16& result, QString& raw)
+{
+    for (const QString& t : targets) {
+        auto it = m_next.find(t);
+        if (it != m_next.end()) {
+            result = it->result;
+            raw = it->reply;
+            m_next.erase(it);
+            return true;
+        }
+    }
+    for (const QString& t : targets) {
+        auto it = m_lasting.constFind(t);
+        if (it != m_lasting.constEnd()) {
+            result = it->result;
+            raw = it->reply;
+            return true;
+        }
+    }
+    return false;
+}
+
+qint16 ServiceSimulation::log(const QString& name, const QString& args, qint16 result)
+{
+    m_calls.push_back(ServiceCall{name, args, result});
+    return result;
+}
+
+QStringList ServiceSimulation::callNames() const
+{
+    QStringList names;
+    for (const ServiceCall& c : m_calls)
+        names << c.name;
+    return names;
+}
+
+QStringList ServiceSimulation::requests() const
+{
+    QStringList list;
+    for (const ServiceCall& c : m_calls)
+        if (c.name == QLatin1String("CustomF01"))
+            list << c.args;
+    return list;
+}
+
+// ---- the exports
+
+qint16 ServiceSimulation::connOptionImpl(int live)
+{
+    const QString name = QStringLiteral("ConnOption");
+    qint16 r;
+    QString raw;
+    if (takeInjection({name}, r, raw))
+        return log(name, QString::number(live), r);
+    if (live != 0 && live != 1)
+        return log(name, QString::number(live), BadOption);
+    State st = load();
+    st.live = live == 1;
+    save(st);
+    return log(name, QString::number(live), Ok);
+}
+
+qint16 ServiceSimulation::connOptionXmlImpl(int live)
+{
+    const QString name = QStringLiteral("ConnOptionXml");
+    qint16 r;
+    QString raw;
+    if (takeInjection({name}, r, raw))
+        return log(name, QString::number(live), r);
+    if (live != 0 && live != 1)
+        return log(name, QString::number(live), BadOption);
+    State st = load();
+    st.liveXml = live == 1;
+    save(st);
+    return log(name, QString::number(live), Ok);
+}
+
+qint16 ServiceSimulation::qvStateImpl()
+{
+    const QString name = QStringLiteral("QVState");
+    qint16 r;
+    QString raw;
+    if (takeInjection({name}, r, raw))
+        return log(name, {}, r);
+    return log(name, {}, load().open ? 1 : 0);
+}
+
+qint16 ServiceSimulation::qvCloseImpl()
+{
+    const QString name = QStringLiteral("QVClose");
+    qint16 r;
+    QString raw;
+    if (takeInjection({name}, r, raw))
+        return log(name, {}, r);
+    State st = load();
+    if (st.open || !st.account.isEmpty()) {
+        st.open = false;
+        st.account.clear();
+        save(st);
+    }
+    return log(name, {}, Ok);
+}
+
+qint16 ServiceSimulation::showMyCodeImpl(const QString& einDigits, QString& raw)
+{
+    const QString name = QStringLiteral("ShowMyCode");
+    qint16 r;
+    if (takeInjection({name}, r, raw))
+        return log(name, einDigits, r);
+    State st = load();
+    const Member* m = findMember(st, einDigits);
+    st.member = m ? einDigits : QString();
+    save(st);
+    if (!m)
+        return log(name, einDigits, NotFound);
+    raw = m->code;
+    return log(name, einDigits, MemberCodeSize);
+}
+
+qint16 ServiceSimulation::qvStart2Impl(const QString& id, const QString& password)
+{
+    const QString name = QStringLiteral("QVStart2");
+    const QString args = password.isEmpty() ? id + QStringLiteral(", ") : id + QStringLiteral(", ***");
+    qint16 r;
+    QString raw;
+    if (takeInjection({name}, r, raw))
+        return log(name, args, r);
+    State st = load();
+    const Account* a = findAccount(st, id);
+    if (!a || id.isEmpty())
+        r = NotFound;
+    else if (a->password != password)
+        r = WrongPassword;
+    else if (st.member.isEmpty() || a->ein != st.member)
+        r = EinMismatch;
+    else
+        r = Ok;
+    // A failed start leaves no session behind.
+    st.open = r == Ok;
+    st.account = r == Ok ? id : QString();
+    save(st);
+    return log(name, args, r);
+}
+
+qint16 ServiceSimulation::verifyIdEinImpl(const QString& id, const QString& einDigits, QString& raw)
+{
+    const QString name = QStringLiteral("VerifyIdEin");
+    const QString args = id + QStringLiteral(", ") + einDigits;
+    qint16 r;
+    if (takeInjection({name}, r, raw))
+        return log(name, args, r);
+    const State st = load();
+    const Account* a = findAccount(st, id);
+    if (!a || id.isEmpty())
+        return log(name, args, NotFound);
+    if (a->ein != einDigits)
+        return log(name, args, EinMismatch);
+    if (const Member* m = findMember(st, einDigits))
+        raw = m->code;
+    return log(name, args, 0);
+}
+
+qint16 ServiceSimulation::customF01Impl(const QString& request, QString& raw, int replySize)
+{
+    const QString name = QStringLiteral("CustomF01");
+    const QString code = requestCode(request);
+    qint16 r;
+    QStringList targets;
+    if (!code.isEmpty())
+        targets << name + QLatin1Char(':') + code;
+    targets << name;
+    if (takeInjection(targets, r, raw))
+        return log(name, request, r);
+    if (replySize <= 0)
+        return log(name, request, BadRequest);
+    r = answerRequest(request, raw);
+    if (r < 0)
+        raw.clear();
+    return log(name, request, r);
+}
+
+qint16 ServiceSimulation::answerRequest(const QString& request, QString& raw)
+{
+    const QString code = requestCode(request);
+    if (code.isEmpty())
+        return BadRequest;
+    const QChar sep = request.size() > code.size() ? request.at(code.size()) : QChar();
+    const QString body = request.mid(code.size() + 1);
+    const State st = load();
+
+    if (code == QLatin1String("60")) {
+        if (sep != QLatin1Char('_'))
+            return BadRequest;
+        raw = st.newestVersion.isEmpty()
+            ? QStringLiteral("0_")
+            : QStringLiteral("1_%1_%2_").arg(st.newestVersion, st.versionDate);
+        return Ok;
+    }
+    if (code == QLatin1String("25")) {
+        // "25_" + id + "_" + business number; the id may itself hold "_".
+        const qsizetype last = body.lastIndexOf(QLatin1Char('_'));
+        if (sep != QLatin1Char('_') || last < 0)
+            return BadRequest;
+        const QString id = body.left(last);
+        const QString ein = body.mid(last + 1);
+        raw = QStringLiteral("0_");
+        for (const Sender& v : st.senders)
+            if (v.id == id && v.ein == ein && !v.number.isEmpty())
+                raw = v.number + QLatin1Char('_');
+        return Ok;
+    }
+    if (code == QLatin1String("31")) {
+        if (sep != QLatin1Char('_'))
+            return BadRequest;
+        const QString date = st.today.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) : st.today;
+        raw = date + QLatin1Char('_') + QTime::currentTime().toString(QStringLiteral("hhmmss"));
+        return Ok;
+    }
+    if (code == QLatin1String("54")) {
+        // "54|" + installation number + "|"
+        if (sep != QLatin1Char('|') || !body.endsWith(QLatin1Char('|')))
+            return BadRequest;
+        const QString number = digitsOf(body.chopped(1));
+        raw = QStringLiteral("0|");
+        for (const Server& v : st.servers)
+            if (!number.isEmpty() && v.number == number)
+                raw = v.address + QLatin1Char('|') + v.folder + QLatin1Char('|');
+        return Ok;
+    }
+    return UnknownRequest;
+}

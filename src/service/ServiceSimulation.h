@@ -1,0 +1,101 @@
+#pragma once
+#include "service/ServiceLibrary.h"
+
+#include <QHash>
+#include <QStringList>
+#include <vector>
+
+// One call the simulation answered, as the call log keeps it.
+struct ServiceCall {
+    QString name;   // export name ("CustomF01")
+    QString args;   // request text or arguments joined by ", "; passwords masked
+    qint16 result = 0;
+};
+
+// The local stand-in for the maker's service. Its state (service selection, session,
+// members, service accounts, server registry, newest version, sender numbers, service
+// date) lives in the program folder, "Service\state.ini", made with defaults on first
+// use, so that every instance and every run of the program sees the same service.
+// Failure injection and the call log live in the instance only.
+class ServiceSimulation : public ServiceLibrary {
+public:
+    // Results besides success; callers only rely on their sign.
+    enum Result : qint16 {
+        Ok = 1,
+        NotFound = -1,
+        BadRequest = -2,
+        UnknownRequest = -3,
+        BadOption = -4,
+        EinMismatch = -7,
+        WrongPassword = -8,
+    };
+
+    static constexpr const char* DefaultNewestVersion = "2021.11.1.3";
+    static constexpr const char* DefaultVersionDate = "2021-11-01";
+
+    // The state file of the current program folder.
+    static QString statePath();
+    // A fresh simulation installed as the program's service; returns it.
+    static ServiceSimulation& install();
+
+    // Preparing the service (tests and screens' tests).
+    void registerMember(const QString& einDigits, const QString& memberCode);
+    void registerAccount(const QString& id, const QString& password, const QString& einDigits);
+    // Installation number as typed or digits only; matched on its digits.
+    void registerServer(const QString& installationNumber, const QString& address, const QString& folder);
+    // An empty version makes request 60 answer "nothing found".
+    void setNewestVersion(const QString& version, const QString& date);
+    void setSenderNumber(const QString& id, const QString& einDigits, const QString& number);
+    // "yyyymmdd"; empty answers with the PC's date.
+    void setServiceDate(const QString& yyyymmdd);
+
+    // What the service currently holds.
+    bool isLive() const;
+    bool isLiveXml() const;
+    bool sessionOpen() const;
+    QString sessionAccount() const;
+
+    // Failure injection. An export name ("QVStart2") or a request code of CustomF01
+    // ("CustomF01:25"); the call returns `result` with `reply` as its raw output and
+    // leaves the service's state alone. Next: the following call only; otherwise until
+    // cleared. A one-shot goes before a lasting one, a request code before the export.
+    void injectNext(const QString& target, qint16 result, const QString& reply = {});
+    void inject(const QString& target, qint16 result, const QString& reply = {});
+    void failNext(const QString& target, qint16 result = -1) { injectNext(target, result); }
+    void fail(const QString& target, qint16 result = -1) { inject(target, result); }
+    // Request code `code` of CustomF01 answers `reply` (result `result`) until cleared.
+    void setReply(int code, const QString& reply, qint16 result = Ok);
+    void failRequest(int code, qint16 result = -1);
+    void clearInjections();
+
+    // Calls made, oldest first.
+    const std::vector<ServiceCall>& calls() const { return m_calls; }
+    // The names of the calls made, oldest first.
+    QStringList callNames() const;
+    // The request texts given to CustomF01, oldest first.
+    QStringList requests() const;
+    void clearCalls() { m_calls.clear(); }
+
+protected:
+    qint16 connOptionImpl(int live) override;
+    qint16 connOptionXmlImpl(int live) override;
+    qint16 qvStateImpl() override;
+    qint16 qvCloseImpl() override;
+    qint16 showMyCodeImpl(const QString& einDigits, QString& raw) override;
+    qint16 qvStart2Impl(const QString& id, const QString& password) override;
+    qint16 verifyIdEinImpl(const QString& id, const QString& einDigits, QString& raw) override;
+    qint16 customF01Impl(const QString& request, QString& raw, int replySize) override;
+
+private:
+    struct Injection {
+        qint16 result = 0;
+        QString reply;
+    };
+    bool takeInjection(const QStringList& targets, qint16& result, QString& raw);
+    qint16 log(const QString& name, const QString& args, qint16 result);
+    qint16 answerRequest(const QString& request, QString& raw);
+
+    QHash<QString, Injection> m_next;
+    QHash<QString, Injection> m_lasting;
+    std::vector<ServiceCall> m_calls;
+};

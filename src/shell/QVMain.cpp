@@ -1,0 +1,311 @@
+#include "shell/QVMain.h"
+#include "shell/ExceptionText.h"
+#include "shell/LogIn.h"
+
+#include "data/DbError.h"
+#include "data/DM1.h"
+#include "data/ServerFile.h"
+#include "platform/AppPaths.h"
+#include "platform/EngineCheck.h"
+#include "service/ServiceLibrary.h"
+#include "ui/Application.h"
+#include "ui/Messages.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QStorageInfo>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cmath>
+
+QPointer<TfrmQVMain> frmQVMain;
+int VatRate = 0;
+
+namespace {
+const char* const kEngineMessage =
+    "PC에서 DB엔진이 실행되고 있지 않습니다.\r\r[OK]를 클릭하면, 프로그램을 종료합니다.\r"
+    "설치 프로그램을 다시 실행하고, 매뉴얼에 따라 DB엔진을\r설치한 뒤에 다시 실행해주십시오.";
+const char* const kNoCompany = "회사정보를 조회할 수 없습니다.\r서버 접속을 확인해주십시오.";
+
+template <class T>
+T* stateField(QWidget* panel, T*& field, const char* name)
+{
+    field = new T(panel);
+    field->setObjectName(QLatin1String(name));
+    panel->layout()->addWidget(field);
+    return field;
+}
+}
+
+TfrmQVMain::TfrmQVMain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmQVMain"));
+    setWindowTitle(QStringLiteral("쿼비아 : (상호)"));
+    QFont f(QStringLiteral("NanumGothic"));
+    f.setPixelSize(16);
+    setFont(f);
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(m_mdi);
+    WindowRegistry::setMdiArea(m_mdi);
+
+    // The session state lives in these never-shown controls so every screen reads
+    // it the same way.
+    paHQ = new QWidget(this);
+    paHQ->setObjectName(QStringLiteral("paHQ"));
+    paHQ->setLayout(new QVBoxLayout);
+    paHQ->hide();
+#define FIELD(T, n) stateField<T>(paHQ, n, #n)
+    FIELD(QLineEdit, edPK); FIELD(QLineEdit, edCName); FIELD(QLineEdit, edEin); FIELD(QLineEdit, edEinD);
+    FIELD(QLineEdit, edEin2); FIELD(QLineEdit, edRate); FIELD(QLineEdit, edPn); FIELD(QLineEdit, edFax);
+    FIELD(QLineEdit, edCpOrg); FIELD(QLineEdit, edCpName); FIELD(QLineEdit, edCpPn); FIELD(QLineEdit, edCpMail);
+    FIELD(QCheckBox, chPostSMS);
+    FIELD(QLineEdit, edUserID); FIELD(QLineEdit, edUserPK); FIELD(QLineEdit, edLogOn); FIELD(QLineEdit, edIP);
+    FIELD(QLineEdit, edPIP); FIELD(QLineEdit, edHost); FIELD(QLineEdit, edSPath); FIELD(QLineEdit, edSN);
+    FIELD(QPlainTextEdit, meNetwork); FIELD(QCheckBox, chServer);
+    FIELD(QLineEdit, edVer); FIELD(QLineEdit, edLogInId); FIELD(QLineEdit, edLogInPW); FIELD(QLineEdit, edMBCode);
+    FIELD(QCheckBox, chOnLine); FIELD(QCheckBox, chActive);
+    FIELD(QLineEdit, edToday); FIELD(QLineEdit, edPostTN); FIELD(QLineEdit, edToolkit);
+    FIELD(QPlainTextEdit, mePrt); FIELD(QComboBox, coPrt);
+    FIELD(QLineEdit, edFindCust); FIELD(QLineEdit, edFindProd); FIELD(QLineEdit, edUseText);
+    FIELD(QCheckBox, chRound); FIELD(QComboBox, coRound); FIELD(QLineEdit, edBackup2);
+    FIELD(QLineEdit, edTrsUse); FIELD(QLineEdit, edTrsL); FIELD(QLineEdit, edTrsT);
+    FIELD(QLineEdit, edTasUse); FIELD(QLineEdit, edTasL); FIELD(QLineEdit, edTasT);
+    FIELD(QLineEdit, edTfsUse); FIELD(QLineEdit, edTfsL); FIELD(QLineEdit, edTfsT);
+#undef FIELD
+    edLogOn->setText(QStringLiteral("OFF"));
+    edVer->setText(QStringLiteral("2021.11.1.3"));
+    chActive->setChecked(true);
+    coRound->addItems({QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("1000")});
+    coRound->setCurrentIndex(0);
+    coPrt->setEditable(true);
+
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    muTest = MainMenu1->addAction(QStringLiteral("<테스트서버 연결중>"));
+    muTest->setObjectName(QStringLiteral("muTest"));
+    muTest->setVisible(false);
+
+    StatusBar1 = statusBar();
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    laDate = new QLabel(QStringLiteral(" 날짜 :"), StatusBar1);
+    laDate->setObjectName(QStringLiteral("laDate"));
+    laDate->setMinimumWidth(130);
+    StatusBar1->addWidget(laDate);
+
+    setAttribute(Qt::WA_DeleteOnClose);
+    frmQVMain = this;
+}
+
+TfrmQVMain::~TfrmQVMain()
+{
+    QvlApplication::setExceptionHandler({});
+    if (qApp)
+        qApp->removeEventFilter(this);
+    if (frmQVMain == this)
+        frmQVMain = nullptr;
+}
+
+QAction* TfrmQVMain::addMenuCommand(QMenu* menu, const QString& objectName, const QString& caption,
+                                    std::function<void()> handler)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(objectName);
+    connect(a, &QAction::triggered, this, [this, handler] {
+        if (MenuCommandAllowed() && handler)
+            handler();
+    });
+    return a;
+}
+
+void TfrmQVMain::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+int TfrmQVMain::ServiceGetStatus(const QString& machine, const QString& service)
+{
+    return EngineCheck::serviceState(machine, service);
+}
+
+bool TfrmQVMain::ServiceRunning(const QString& machine, const QString& service)
+{
+    return ServiceGetStatus(machine, service) == EngineCheck::StateRunning;
+}
+
+void TfrmQVMain::FormShow()
+{
+    m_shown = true;
+    if (!ServiceRunning(QString(), QStringLiteral("FirebirdGuardianDefaultInstance"))
+        || !ServiceRunning(QString(), QStringLiteral("FirebirdServerDefaultInstance"))) {
+        Msg::show(QString::fromUtf8(kEngineMessage));
+        close();
+        return;
+    }
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    const QString save = AppPaths::file(QStringLiteral("Save"));
+    if (!QDir(save).exists() && !QDir().mkpath(save))
+        Msg::show(QDir::toNativeSeparators(AppPaths::programFolder()) + QStringLiteral("Save 폴더를 생성할 수 없습니다."));
+    Run_Step1();
+    QvlApplication::setExceptionHandler([](std::exception_ptr e) {
+        if (frmQVMain)
+            frmQVMain->ControlException(e);
+    });
+    qApp->installEventFilter(this);
+}
+
+void TfrmQVMain::Run_Step1()
+{
+    const int live = chActive->isChecked() ? 1 : 0;
+    service().ConnOptionXml(live);
+    service().ConnOption(live);
+    muTest->setVisible(!chActive->isChecked());
+    WindowRegistry::showChild(frmLogIn, [] { return new TfrmLogIn; });
+}
+
+void TfrmQVMain::ControlException(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const DbError& err) {
+        if (err.code() == -902) {
+            if (frmDM1)
+                frmDM1->disconnectAll();
+            if (!frmDM1 || !frmDM1->mainConnected()) {
+                Msg::show(ExceptionText::lostConnection(err.message()));
+                ShowDB_Client();
+            }
+            return;
+        }
+        const QString text = ExceptionText::forDbError(err.code(), err.message());
+        Msg::error(text.isEmpty() ? err.message() : text);
+    } catch (const ConvertError&) {
+        Msg::show(QString::fromUtf8(ExceptionText::kConvert));
+    } catch (const std::exception& ex) {
+        Msg::error(QString::fromStdString(ex.what()));
+    } catch (...) {
+        Msg::error(QStringLiteral("알 수 없는 오류가 발생했습니다."));
+    }
+}
+
+bool TfrmQVMain::MenuCommandAllowed()
+{
+    if (edUserID->text().isEmpty() || !edPK->text().isEmpty())
+        return true;
+    Msg::show(QString::fromUtf8(kNoCompany));
+    if (ShowCompanyWindow)
+        ShowCompanyWindow();
+    return false;
+}
+
+bool TfrmQVMain::eventFilter(QObject* watched, QEvent* e)
+{
+    // Ctrl with the wheel zooms nothing and scrolls nothing anywhere in the program.
+    if (e->type() == QEvent::Wheel) {
+        auto* w = static_cast<QWheelEvent*>(e);
+        if (w->modifiers() == Qt::ControlModifier)
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TfrmQVMain::ShowDB_Client()
+{
+    if (!frmDM1)
+        return;
+    if (frmDM1->mainConnected())
+        frmDM1->disconnectAll();
+    if (!ServerFile::exists()) {
+        Msg::show(QStringLiteral("서버의 DB접속정보를 찾을 수 없습니다."));
+        if (ShowUserOption)
+            ShowUserOption();
+        return;
+    }
+    const QStringList lines = ServerFile::read();
+    meNetwork->setPlainText(lines.join(QLatin1Char('\n')));
+    edHost->setText(lines.value(0));
+    edSPath->setText(lines.value(1));
+    edSN->setText(lines.value(2));
+    frmDM1->configure(DbTarget{edHost->text(), edSPath->text()});
+    const QString tail = QStringLiteral("\r서버 IP: ") + edHost->text() + QStringLiteral("\r") + QStringLiteral("서버 폴더: ")
+        + edSPath->text() + QStringLiteral("\r\r") + QStringLiteral("1) 위 접속정보가 변경되었을 수도 있습니다.") + QStringLiteral("\r")
+        + QStringLiteral("   서버 프로그램을 실행한 뒤 다시 시도하십시오.") + QStringLiteral("\r")
+        + QStringLiteral("2) 서버 폴더에 DB파일이 있는지 확인해주십시오.") + QStringLiteral("\r")
+        + QStringLiteral("3) 서버 PC의 방화벽 설정을 확인해주십시오.");
+    if (!frmDM1->connectMain()) {
+        Msg::show(QStringLiteral("저장된 정보로 QVData DB에 접속할 수 없습니다.") + tail);
+        edHost->clear();
+        edSPath->clear();
+        return;
+    }
+    if (!frmDM1->connectRef()) {
+        Msg::show(QStringLiteral("저장된 정보로 QVDataSub DB에 접속할 수 없습니다.") + tail);
+        edHost->clear();
+        edSPath->clear();
+        return;
+    }
+    WindowRegistry::showChild(frmLogIn, [] { return new TfrmLogIn; });
+}
+
+void TfrmQVMain::PrepareMySetting()
+{
+    if (SessionSetup)
+        SessionSetup();
+}
+
+void TfrmQVMain::closeChildrenLastToFirst()
+{
+    const auto subs = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = subs.crbegin(); it != subs.crend(); ++it)
+        if (*it)
+            (*it)->close();
+}
+
+void TfrmQVMain::FormClose()
+{
+    if (edLogOn->text() == QLatin1String("ON") && chServer->isChecked()) {
+        const qint64 bytes = FreeDiskBytes ? FreeDiskBytes()
+                                           : QStorageInfo(AppPaths::programFolder()).bytesAvailable();
+        const double mb = static_cast<double>(bytes) / 1048576.0;
+        if (mb < 500.0) {
+            Msg::show(QStringLiteral("디스크의 남은 저장공간은 ") + QString::number(mb, 'f', 1)
+                      + QStringLiteral("MB 입니다.") + QStringLiteral("\r\r") + QStringLiteral("디스크 저장공간이 충분하지 않습니다.")
+                      + QStringLiteral("\r") + QStringLiteral("500MB 이상의 저장공간을 만들어야 데이터를 백업할 수 있습니다."));
+        } else if (!BackupAuto || BackupAuto()) {
+            closeChildrenLastToFirst();
+        }
+    } else {
+        closeChildrenLastToFirst();
+    }
+}
+
+void TfrmQVMain::closeEvent(QCloseEvent* e)
+{
+    try {
+        FormClose();
+    } catch (...) {
+        // A failed exit backup keeps the program open with its message.
+        e->ignore();
+        ControlException(std::current_exception());
+        return;
+    }
+    e->accept();
+    frmQVMain = nullptr;
+}

@@ -1,0 +1,96 @@
+#pragma once
+#include <QMainWindow>
+#include <QPointer>
+#include <exception>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QStatusBar;
+class QWidget;
+class QAction;
+
+// The main window: the frame of every screen, the hidden state fields of the
+// signed-in session, the main menu and the status bar.
+class TfrmQVMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmQVMain(QWidget* parent = nullptr);
+    ~TfrmQVMain() override;
+
+    // Start-up: engine check, date format, Save folder, Run_Step1, handlers.
+    void FormShow();
+    void Run_Step1();
+    // The engine service's state (4 = running), 0 when it cannot be asked.
+    int ServiceGetStatus(const QString& machine, const QString& service);
+    bool ServiceRunning(const QString& machine, const QString& service);
+    // Every exception that no screen handled.
+    void ControlException(std::exception_ptr e);
+    // False when a menu command must be dropped (signed in without a company).
+    bool MenuCommandAllowed();
+    // The reconnect after a lost connection.
+    void ShowDB_Client();
+    // The session set-up after sign-in.
+    void PrepareMySetting();
+
+    // The exit backup on the main PC; set by the backup screens' unit.
+    // Returns true when the backup succeeded.
+    static inline std::function<bool()> BackupAuto;
+    // Free space of the current drive in bytes; tests replace it.
+    static inline std::function<qint64()> FreeDiskBytes;
+    // Screens of later units that the frame opens: the company window, the user
+    // settings window and the session set-up after sign-in.
+    static inline std::function<void()> ShowCompanyWindow;
+    static inline std::function<void()> ShowUserOption;
+    static inline std::function<void()> SessionSetup;
+
+    QMdiArea* mdiArea() const { return m_mdi; }
+    // Adds a menu command whose handler runs only when the message hook lets it.
+    QAction* addMenuCommand(QMenu* menu, const QString& objectName, const QString& caption,
+                            std::function<void()> handler);
+
+    // --- state fields (on the hidden panel paHQ) ---
+    QWidget* paHQ = nullptr;
+    QLineEdit *edPK, *edCName, *edEin, *edEinD, *edEin2, *edRate, *edPn, *edFax;
+    QLineEdit *edCpOrg, *edCpName, *edCpPn, *edCpMail;
+    QCheckBox* chPostSMS;
+    QLineEdit *edUserID, *edUserPK, *edLogOn, *edIP, *edPIP, *edHost, *edSPath, *edSN;
+    QPlainTextEdit* meNetwork;
+    QCheckBox* chServer;
+    QLineEdit *edVer, *edLogInId, *edLogInPW, *edMBCode;
+    QCheckBox *chOnLine, *chActive;
+    QLineEdit *edToday, *edPostTN, *edToolkit;
+    QPlainTextEdit* mePrt;
+    QComboBox* coPrt;
+    QLineEdit *edFindCust, *edFindProd, *edUseText;
+    QCheckBox* chRound;
+    QComboBox* coRound;
+    QLineEdit* edBackup2;
+    QLineEdit *edTrsUse, *edTrsL, *edTrsT, *edTasUse, *edTasL, *edTasT, *edTfsUse, *edTfsL, *edTfsT;
+
+    QMenuBar* MainMenu1 = nullptr;
+    QAction* muTest = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* laDate = nullptr;   // the status bar's date panel
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void FormClose();
+    void closeChildrenLastToFirst();
+    QMdiArea* m_mdi = nullptr;
+    bool m_shown = false;
+};
+
+extern QPointer<TfrmQVMain> frmQVMain;
+// The company's VAT rate in whole percent.
+extern int VatRate;

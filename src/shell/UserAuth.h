@@ -1,0 +1,9 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+
+namespace UserAuth {
+// The key (ud_pk) of the account with this id and class whose stored password hash
+// matches the typed password; empty when none does.
+QString verify(const QSqlDatabase& db, const QString& id, const QString& password, const QString& cls);
+}

@@ -1,0 +1,60 @@
+#include "ui/MaskEdit.h"
+
+#include <QFocusEvent>
+
+MaskEdit::MaskEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void MaskEdit::setEditMask(const QString& mask)
+{
+    m_mask = mask;
+    QString body = mask.section(QLatin1Char(';'), 0, 0);
+    if (body.startsWith(QLatin1Char('!')))
+        body.remove(0, 1);
+    QString qt;
+    for (const QChar c : body) {
+        switch (c.unicode()) {
+        // Qt reads '0' as an optional digit and '9' as a required one.
+        case '9': qt += QLatin1Char('0'); break;
+        case '0': qt += QLatin1Char('9'); break;
+        case 'L': qt += QLatin1Char('a'); break;
+        default:
+            if (QStringLiteral("AaNnXx90#HhBb<>!\\").contains(c))
+                qt += QLatin1Char('\\');
+            qt += c;
+        }
+    }
+    setInputMask(qt + QStringLiteral(";_"));
+}
+
+QString MaskEdit::maskedText() const
+{
+    QString t = displayText();
+    t.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return t;
+}
+
+void MaskEdit::setMaskedText(const QString& text)
+{
+    QString t = text;
+    t.remove(QLatin1Char('-'));
+    setText(t.trimmed().isEmpty() ? QString() : text);
+    if (isBlank())
+        setCursorPosition(0);
+}
+
+void MaskEdit::focusInEvent(QFocusEvent* e)
+{
+    QLineEdit::focusInEvent(e);
+    // An empty box is typed from its first position, wherever the click landed.
+    if (isBlank())
+        setCursorPosition(0);
+}
+
+bool MaskEdit::isBlank() const
+{
+    const QString t = maskedText();
+    for (const QChar c : t)
+        if (c.isLetterOrNumber())
+            return false;
+    return true;
+}

@@ -1,0 +1,62 @@
+#include "ShellFixture.h"
+
+#include "data/DM1.h"
+#include "data/ServerFile.h"
+#include "platform/EngineCheck.h"
+#include "shell/LogIn.h"
+#include "shell/QVMain.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+qint16 FakeService::customF01Impl(const QString& request, QString& raw, int)
+{
+    calls << QStringLiteral("CustomF01 ") + request;
+    const QString code = request.left(2);
+    const auto it = replies.find(code);
+    if (it == replies.end())
+        return -1;
+    raw = it->second.second;
+    return static_cast<qint16>(it->second.first);
+}
+
+void ShellTest::SetUp()
+{
+    ProgramFolderTest::SetUp();
+    installDatabasesInto(folder());
+    auto f = std::make_unique<FakeService>();
+    fake = f.get();
+    setService(std::move(f));
+    EngineCheck::setOverride([](const QString&, const QString&) { return EngineCheck::StateRunning; });
+    ServerFile::write(QStringLiteral("localhost"), folder(), QStringLiteral("1234-5678-9012"));
+    dm = std::make_unique<TfrmDM1>();
+    TfrmQVMain::SessionSetup = [this] { ++sessionSetups; };
+    mainWindow = new TfrmQVMain;
+    mainWindow->show();
+    QApplication::processEvents();
+}
+
+void ShellTest::TearDown()
+{
+    TfrmQVMain::SessionSetup = {};
+    flushDeletes();
+    if (frmQVMain)
+        delete frmQVMain.data();
+    flushDeletes();
+    dm.reset();
+    setService(nullptr);
+    EngineCheck::setOverride({});
+    ProgramFolderTest::TearDown();
+}
+
+void ShellTest::signIn(const QString& id, const QString& password)
+{
+    ASSERT_TRUE(frmLogIn);
+    frmLogIn->edUserID->setText(id);
+    frmLogIn->edUserPW->clear();
+    QTest::keyClicks(frmLogIn->edUserPW, password);
+    QTest::mouseClick(frmLogIn->sbOk, Qt::LeftButton);
+    flushDeletes();
+}

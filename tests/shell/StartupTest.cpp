@@ -1,0 +1,202 @@
+#include "ShellFixture.h"
+
+#include "data/DbError.h"
+#include "data/DM1.h"
+#include "data/ServerFile.h"
+#include "platform/EngineCheck.h"
+#include "shell/ExceptionText.h"
+#include "shell/LogIn.h"
+#include "shell/QVMain.h"
+#include "ui/WindowRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QWheelEvent>
+
+TEST(ExceptionTexts, NameTheErrorAfterTheFirstSentence)
+{
+    struct Case { int code; const char* message; const char* expected; };
+    const Case cases[] = {
+        {-204, "Table unknown. NOSUCH. At line 1", "Table unknown.\r: 정의되지 않은 테이블"},
+        {-206, "Column unknown. X", "Column unknown.\r: 정의되지 않은 필드"},
+        {-303, "arithmetic exception, numeric overflow, or string truncation", "\r: 입력 길이 초과"},
+        {-802, "string right truncation. expected length 4", "string right truncation.\r: 입력 길이 초과"},
+        {-104, "Token unknown. line 1", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExceptionText::forDbError(c.code, QString::fromUtf8(c.message)), QString::fromUtf8(c.expected)) << c.code;
+}
+
+TEST_F(ShellTest, StartShowsSignInWindowAndCreatesSaveFolder)
+{
+    EXPECT_TRUE(frmLogIn);
+    EXPECT_TRUE(QDir(file("Save")).exists());
+    EXPECT_EQ(fake->calls.mid(0, 2), (QStringList{"ConnOptionXml 1", "ConnOption 1"}));
+    EXPECT_FALSE(mainWindow->muTest->isVisible());
+    EXPECT_EQ(frmLogIn->edSip->text(), QString("localhost"));
+    EXPECT_EQ(frmLogIn->edSPath->text(), folder());
+    EXPECT_EQ(mainWindow->edSN->text(), QString("1234-5678-9012"));
+}
+
+TEST_F(ShellTest, TestServiceShowsItsMenuItem)
+{
+    fake->calls.clear();
+    mainWindow->chActive->setChecked(false);
+    mainWindow->Run_Step1();
+    EXPECT_EQ(fake->calls, (QStringList{"ConnOptionXml 0", "ConnOption 0"}));
+    EXPECT_TRUE(mainWindow->muTest->isVisible());
+}
+
+TEST_F(ProgramFolderTest, EngineNotRunningEndsBeforeSignIn)
+{
+    QStringList asked;
+    EngineCheck::setOverride([&](const QString&, const QString& name) {
+        asked << name;
+        return 1;   // stopped
+    });
+    auto* w = new TfrmQVMain;
+    QPointer<TfrmQVMain> guard(w);
+    w->show();
+    QApplication::processEvents();
+    EngineCheck::setOverride({});
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.last().startsWith("PC에서 DB엔진이 실행되고 있지 않습니다."));
+    EXPECT_EQ(asked, QStringList{"FirebirdGuardianDefaultInstance"});
+    EXPECT_FALSE(frmLogIn);
+    EXPECT_FALSE(guard);   // closed and freed
+}
+
+TEST_F(ShellTest, UnhandledErrorsShowTheirKoreanTexts)
+{
+    mainWindow->ControlException(std::make_exception_ptr(DbError(-206, "Column unknown. X")));
+    EXPECT_EQ(messages.last(), QString("Column unknown.\r: 정의되지 않은 필드"));
+    mainWindow->ControlException(std::make_exception_ptr(ConvertError("'abc' is not a valid integer value")));
+    EXPECT_EQ(messages.last(), QString("변환 오류 : 문자/숫자 입력 확인"));
+    mainWindow->ControlException(std::make_exception_ptr(std::runtime_error("other")));
+    EXPECT_EQ(messages.last(), QString("other"));
+}
+
+TEST_F(ShellTest, LostConnectionReconnectsAndAsksForSignIn)
+{
+    signIn("client1", templateInitialPassword());
+    ASSERT_FALSE(frmLogIn);
+    ASSERT_TRUE(frmDM1->mainConnected());
+    messages.clear();
+
+    mainWindow->ControlException(std::make_exception_ptr(DbError(-902, "Error reading data from the connection. x")));
+    EXPECT_EQ(messages.texts.value(0), QString("Error reading data from the connection.\r: 데이터베이스 접속 중..."));
+    EXPECT_TRUE(frmDM1->mainConnected());
+    EXPECT_TRUE(frmDM1->refConnected());
+    EXPECT_TRUE(frmLogIn);
+    EXPECT_EQ(mainWindow->edUserID->text(), QString("client1"));   // kept until the next sign-in
+}
+
+TEST_F(ShellTest, ReconnectWithoutServerFileOpensNothing)
+{
+    QFile::remove(ServerFile::path());
+    int userOption = 0;
+    TfrmQVMain::ShowUserOption = [&] { ++userOption; };
+    mainWindow->ShowDB_Client();
+    TfrmQVMain::ShowUserOption = {};
+    EXPECT_EQ(messages.last(), QString("서버의 DB접속정보를 찾을 수 없습니다."));
+    EXPECT_EQ(userOption, 1);
+}
+
+TEST_F(ShellTest, ReconnectToMissingReferenceDatabaseKeepsMainAndClearsServer)
+{
+    QFile::remove(file("Data/QVLDataSub.fdb"));
+    delete frmLogIn.data();
+    messages.clear();
+    mainWindow->ShowDB_Client();
+    EXPECT_TRUE(messages.last().startsWith("저장된 정보로 QVDataSub DB에 접속할 수 없습니다.\r서버 IP: localhost"));
+    EXPECT_TRUE(frmDM1->mainConnected());
+    EXPECT_TRUE(mainWindow->edHost->text().isEmpty());
+    EXPECT_TRUE(mainWindow->edSPath->text().isEmpty());
+    EXPECT_FALSE(frmLogIn);
+}
+
+TEST_F(ShellTest, CtrlWheelIsSwallowedCtrlShiftWheelIsNot)
+{
+    struct Probe : QWidget {
+        int wheels = 0;
+        void wheelEvent(QWheelEvent* e) override { ++wheels; e->accept(); }
+    } probe;
+    probe.show();
+    auto send = [&](Qt::KeyboardModifiers mods) {
+        QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&probe, &e);
+    };
+    send(Qt::ControlModifier);
+    EXPECT_EQ(probe.wheels, 0);
+    send(Qt::ControlModifier | Qt::ShiftModifier);
+    send(Qt::NoModifier);
+    EXPECT_EQ(probe.wheels, 2);
+}
+
+TEST_F(ShellTest, MenuCommandWithoutCompanyOpensCompanyWindow)
+{
+    int companyWindows = 0, ran = 0;
+    TfrmQVMain::ShowCompanyWindow = [&] { ++companyWindows; };
+    QMenu* menu = mainWindow->MainMenu1->addMenu("기본정보");
+    QAction* a = mainWindow->addMenuCommand(menu, "muProbe", "probe", [&] { ++ran; });
+    mainWindow->edUserID->setText("client1");
+    a->trigger();
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(companyWindows, 1);
+    EXPECT_EQ(messages.last(), QString("회사정보를 조회할 수 없습니다.\r서버 접속을 확인해주십시오."));
+    mainWindow->edPK->setText("20210101000000000");
+    a->trigger();
+    EXPECT_EQ(ran, 1);
+    TfrmQVMain::ShowCompanyWindow = {};
+}
+
+TEST_F(ShellTest, CloseClosesChildrenLastToFirst)
+{
+    delete frmLogIn.data();
+    QStringList closed;
+    for (int i = 1; i <= 4; ++i) {
+        auto* w = new QWidget;
+        w->setObjectName(QString::number(i));
+        QObject::connect(w, &QObject::destroyed, [&closed, i] { closed << QString::number(i); });
+        WindowRegistry::addChild(w);
+    }
+    mainWindow->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(closed, (QStringList{"4", "3", "2", "1"}));
+    EXPECT_FALSE(frmQVMain);
+}
+
+TEST_F(ShellTest, ExitOnMainPcWithTooLittleSpaceMakesNoBackup)
+{
+    int backups = 0;
+    TfrmQVMain::BackupAuto = [&] { ++backups; return true; };
+    TfrmQVMain::FreeDiskBytes = [] { return qint64(499.9 * 1048576.0); };
+    mainWindow->chServer->setChecked(true);
+    mainWindow->close();   // nobody signed in: no backup
+    EXPECT_EQ(backups, 0);
+    EXPECT_TRUE(messages.texts.isEmpty());
+
+    auto* second = new TfrmQVMain;
+    second->edLogOn->setText("ON");
+    second->chServer->setChecked(true);
+    second->close();
+    EXPECT_EQ(backups, 0);
+    EXPECT_EQ(messages.last(), QString("디스크의 남은 저장공간은 499.9MB 입니다.\r\r디스크 저장공간이 충분하지 않습니다.\r"
+                                       "500MB 이상의 저장공간을 만들어야 데이터를 백업할 수 있습니다."));
+    TfrmQVMain::FreeDiskBytes = [] { return qint64(600) * 1048576; };
+    auto* third = new TfrmQVMain;
+    third->edLogOn->setText("ON");
+    third->chServer->setChecked(true);
+    third->close();
+    EXPECT_EQ(backups, 1);
+    TfrmQVMain::BackupAuto = {};
+    TfrmQVMain::FreeDiskBytes = {};
+}
