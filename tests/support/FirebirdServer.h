@@ -1,0 +1,22 @@
+#pragma once
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// A Firebird server of the tests' own on 127.0.0.1:3050: its own configuration,
+// security database (the database account from qvl.ini's defaults) and lock folder,
+// so that it needs nothing set up on the machine beyond the installed packages.
+class FirebirdServer {
+public:
+    FirebirdServer() = default;
+    ~FirebirdServer();
+    // False with a reason when the server cannot start here (port taken, no binary).
+    bool start(QString* reason);
+    void stop();
+    bool running() const;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_root;
+    QProcess m_process;
+};
