@@ -4,7 +4,8 @@
 #include "shell/Splash.h"
 #include "ui/Application.h"
 
-#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QThread>
 
 int main(int argc, char** argv)
@@ -24,6 +25,9 @@ int main(int argc, char** argv)
     TfrmDM1 dm;
     splash->hide();
     delete splash;
+    // Without a window manager (a bare X server) maximising alone does nothing.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        main->setGeometry(screen->availableGeometry());
     main->showMaximized();
     return app.exec();
 }

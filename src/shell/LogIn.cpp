@@ -85,6 +85,7 @@ TfrmLogIn::TfrmLogIn(QWidget* parent) : QWidget(parent)
     edSN->hide();
     laCP = named(new QLabel(this), "laCP");
     laHint = named(new QLabel(QStringLiteral("* 처음 설치한 계정의 비밀번호는 설치 안내서(README)에 있습니다."), this), "laHint");
+    laHint->setWordWrap(true);
 
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel(QStringLiteral("[추가 PC용]"), this), 0, 0, 1, 3);
