@@ -7,6 +7,8 @@
 #include "shell/ExceptionText.h"
 #include "shell/LogIn.h"
 #include "shell/QVMain.h"
+#include "shell/UserLog.h"
+#include "data/Query.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
@@ -199,4 +201,18 @@ TEST_F(ShellTest, ExitOnMainPcWithTooLittleSpaceMakesNoBackup)
     EXPECT_EQ(backups, 1);
     TfrmQVMain::BackupAuto = {};
     TfrmQVMain::FreeDiskBytes = {};
+}
+
+TEST_F(ShellTest, UserLogRowCarriesTheSession)
+{
+    signIn("client1", templateInitialPassword());
+    mainWindow->edLogInId->setText("  home1 ");
+    WriteUserLog("TransSale", "인쇄", "20240101120000000");
+    Query q(frmDM1->main(), "select * from UserLog");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.text("home_id"), QString("home1"));
+    EXPECT_EQ(q.text("user_id"), QString("client1"));
+    EXPECT_EQ(q.text("user_type"), QString("C"));
+    EXPECT_EQ(q.text("log_event"), QString("인쇄"));
 }

@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+
+// Who writes a user-log row: the state the main window holds for the signed-in session.
+struct UserLogContext {
+    QString homeId;      // the company's service account id
+    QString userId;      // the signed-in user's login id
+    bool mainPc = false; // this PC is marked as the main PC
+    QString pip, ip;     // public and private address of this PC (nothing fills them yet)
+};
+
+// Writes one UserLog row through the data module's log query. Inside an open
+// transaction the row belongs to it. A database error propagates.
+void WriteUserLog(const UserLogContext& ctx, const QString& form, const QString& event, const QString& obj);
+
+// The tables whose emptiness the program asks about. The statement is fixed per
+// table; no table name ever comes from a caller's text.
+enum class KnownTable { HQ1 };
+// "T" when the table has no row, else "F"; reads at most one row.
+QString IsTableEmpty(KnownTable table);
+// The same by name; a name outside the known tables throws std::invalid_argument.
+QString IsTableEmpty(const QString& table);
+
+// The country name of a three-letter code, or empty.
+QString CountryName(const QString& code);
+// The name of a stay-status code, or empty.
+QString StayStatusName(const QString& code);

@@ -1,0 +1,113 @@
+#include "ui/StringGrid.h"
+
+#include <QHeaderView>
+
+StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->hide();
+    setRowCount(1);
+}
+
+void StringGrid::setColCount(int n)
+{
+    setColumnCount(n);
+    m_align.resize(n);
+    for (auto& a : m_align)
+        if (!a)
+            a = Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+void StringGrid::setRowCountWithHeader(int n)
+{
+    setRowCount(std::max(1, n - 1));
+}
+
+QString StringGrid::cell(int col, int row) const
+{
+    if (row == 0) {
+        const QTableWidgetItem* h = horizontalHeaderItem(col);
+        return h ? h->text() : QString();
+    }
+    const QTableWidgetItem* it = item(row - 1, col);
+    return it ? it->text() : QString();
+}
+
+void StringGrid::setCell(int col, int row, const QString& text)
+{
+    if (row == 0) {
+        setHorizontalHeaderItem(col, new QTableWidgetItem(text));
+        return;
+    }
+    if (row - 1 >= rowCount())
+        setRowCount(row);
+    QTableWidgetItem* it = item(row - 1, col);
+    if (!it) {
+        it = new QTableWidgetItem;
+        it->setTextAlignment(col < m_align.size() ? m_align[col] : Qt::AlignLeft | Qt::AlignVCenter);
+        setItem(row - 1, col, it);
+    }
+    it->setText(text);
+}
+
+void StringGrid::setHeaders(const QStringList& headers)
+{
+    if (columnCount() < headers.size())
+        setColCount(static_cast<int>(headers.size()));
+    setHorizontalHeaderLabels(headers);
+}
+
+void StringGrid::setColWidth(int col, int width)
+{
+    setColumnHidden(col, width == 0);
+    if (width > 0)
+        setColumnWidth(col, width);
+}
+
+void StringGrid::setColAlignment(int col, Qt::Alignment a)
+{
+    if (col >= m_align.size())
+        m_align.resize(col + 1);
+    m_align[col] = a;
+    for (int r = 0; r < rowCount(); ++r)
+        if (QTableWidgetItem* it = item(r, col))
+            it->setTextAlignment(a);
+}
+
+int StringGrid::row() const
+{
+    const int r = currentRow();
+    return r < 0 ? 0 : r + 1;
+}
+
+void StringGrid::setRow(int r)
+{
+    if (r >= 1 && r <= rowCount())
+        setCurrentCell(r - 1, std::max(0, currentColumn()));
+}
+
+void StringGrid::deleteRow(int r)
+{
+    if (r < 1 || r > rowCount())
+        return;
+    if (rowCount() == 1) {
+        clearRow(1);
+        return;
+    }
+    removeRow(r - 1);
+}
+
+void StringGrid::clearRow(int r)
+{
+    for (int c = 0; c < columnCount(); ++c)
+        if (QTableWidgetItem* it = item(r - 1, c))
+            it->setText(QString());
+}
+
+void StringGrid::clearData()
+{
+    clearContents();
+    setRowCount(1);
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <QTableWidget>
+
+// A grid of texts addressed like the screens are written: cell(col, row), the
+// column first, row 0 the header row, data rows from 1. Row counts include the
+// header row; a column of width 0 is hidden.
+class StringGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit StringGrid(QWidget* parent = nullptr);
+
+    int colCount() const { return columnCount(); }
+    void setColCount(int n);
+    // Rows including the header row (at least 2: one data row always exists).
+    int rowCountWithHeader() const { return rowCount() + 1; }
+    void setRowCountWithHeader(int n);
+
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, const QString& text);
+    void setHeaders(const QStringList& headers);
+
+    void setColWidth(int col, int width);
+    void setColAlignment(int col, Qt::Alignment a);
+    // The selected data row (1-based), 0 when none.
+    int row() const;
+    void setRow(int row);
+    // Removes data row r; the rows below move up.
+    void deleteRow(int r);
+    void clearRow(int r);
+    void clearData();   // one empty data row
+
+private:
+    QVector<Qt::Alignment> m_align;
+};

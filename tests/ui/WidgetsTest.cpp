@@ -1,0 +1,41 @@
+#include "ui/MaskEdit.h"
+#include "ui/StringGrid.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(MaskEdit, EmptyBoxReadsAsBlanksAndTypedDigitsKeepTheDashes)
+{
+    MaskEdit e;
+    e.setEditMask("!9999-9999-9999;1;_");
+    EXPECT_EQ(e.maskedText(), QString("    -    -    "));
+    EXPECT_TRUE(e.isBlank());
+    QTest::keyClicks(&e, "12345");
+    EXPECT_EQ(e.maskedText(), QString("1234-5   -    "));
+    QTest::keyClicks(&e, "abc6789012");
+    EXPECT_EQ(e.maskedText(), QString("1234-5678-9012"));
+    e.setMaskedText("");
+    EXPECT_TRUE(e.isBlank());
+}
+
+TEST(StringGrid, CellsAreColumnFirstWithTheHeaderAsRowZero)
+{
+    StringGrid g;
+    g.setColCount(3);
+    g.setHeaders({"", "창고명", "주소"});
+    g.setColWidth(0, 0);
+    EXPECT_TRUE(g.isColumnHidden(0));
+    EXPECT_EQ(g.cell(1, 0), QString("창고명"));
+    EXPECT_EQ(g.rowCountWithHeader(), 2);   // one empty data row
+    g.setCell(0, 1, "k1");
+    g.setCell(0, 3, "k3");   // grows
+    EXPECT_EQ(g.rowCountWithHeader(), 4);
+    g.setCell(0, 2, "k2");
+    g.deleteRow(2);
+    EXPECT_EQ(g.cell(0, 2), QString("k3"));
+    EXPECT_EQ(g.rowCountWithHeader(), 3);
+    g.deleteRow(1);
+    g.deleteRow(1);   // the last data row is emptied, not removed
+    EXPECT_EQ(g.rowCountWithHeader(), 2);
+    EXPECT_EQ(g.cell(0, 1), QString());
+}
