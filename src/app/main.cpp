@@ -1,6 +1,7 @@
 // The program unit: splash, busy delay, main window, data module, message loop.
 #include "data/DM1.h"
 #include "shell/QVMain.h"
+#include "shell/ShellHooks.h"
 #include "shell/Splash.h"
 #include "ui/Application.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     // A short fixed pause so the splash window is seen; nothing waits on it.
     QThread::msleep(800);
 
+    installShellHooks();
     auto* main = new TfrmQVMain;
     TfrmDM1 dm;
     splash->hide();

@@ -5,6 +5,7 @@
 #include "platform/EngineCheck.h"
 #include "shell/LogIn.h"
 #include "shell/QVMain.h"
+#include "shell/ShellHooks.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -32,6 +33,7 @@ void ShellTest::SetUp()
     EngineCheck::setOverride([](const QString&, const QString&) { return EngineCheck::StateRunning; });
     ServerFile::write(QStringLiteral("localhost"), folder(), QStringLiteral("1234-5678-9012"));
     dm = std::make_unique<TfrmDM1>();
+    installShellHooks();
     TfrmQVMain::SessionSetup = [this] { ++sessionSetups; };
     mainWindow = new TfrmQVMain;
     mainWindow->show();

@@ -1,0 +1,451 @@
+#include "shell/HQ.h"
+#include "shell/CompanyStore.h"
+#include "shell/HQ2Dialogs.h"
+#include "shell/QVMain.h"
+
+#include "common/AmountText.h"
+#include "common/DateRoutines.h"
+#include "data/DbError.h"
+#include "data/DM1.h"
+#include "data/Keys.h"
+#include "ui/FieldChain.h"
+#include "ui/MaskEdit.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
+#include "ui/StringGrid.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+QPointer<TfrmHQ> frmHQ;
+
+void showCompanyWindow()
+{
+    WindowRegistry::showChild(frmHQ, [] { return new TfrmHQ; });
+}
+
+namespace {
+const char* const kZeroEin = "000-00-00000";
+
+QLineEdit* edit(QWidget* parent, const char* name, int max)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    if (max > 0)
+        e->setMaxLength(max);
+    return e;
+}
+
+MaskEdit* maskEdit(QWidget* parent, const char* name, const char* m)
+{
+    auto* e = new MaskEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setEditMask(QLatin1String(m));
+    return e;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+bool einComplete(const MaskEdit* e)
+{
+    return !e->maskedText().contains(QLatin1Char(' '));
+}
+}
+
+TfrmHQ::TfrmHQ(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmHQ"));
+    setWindowTitle(QStringLiteral("회사정보"));
+
+    sbIns = button(this, "sbIns", QStringLiteral("저장"));
+    sbExit = button(this, "sbExit", QStringLiteral("종료"));
+    edPK = edit(this, "edPK", 20);
+    edPK->hide();
+    edCName = edit(this, "edCName", 200);
+    meEin = maskEdit(this, "meEin", "!999-99-99999;1;_");
+    edEin2 = edit(this, "edEin2", 4);
+    meCrn = maskEdit(this, "meCrn", "!999999-9999999;1;_");
+    edCeo = edit(this, "edCeo", 100);
+    meSsn = maskEdit(this, "meSsn", "!999999-9999999;1;_");
+    edAddr = edit(this, "edAddr", 100);
+    edBiz = edit(this, "edBiz", 100);
+    edBCat = edit(this, "edBCat", 100);
+    edPn = edit(this, "edPn", 30);
+    edFax = edit(this, "edFax", 30);
+    edMemo = edit(this, "edMemo", 40);
+    edRate = edit(this, "edRate", 3);
+    edRate->setReadOnly(true);
+    edCPOrg = edit(this, "edCPOrg", 40);
+    edCPName = edit(this, "edCPName", 30);
+    edCPPn = edit(this, "edCPPn", 20);
+    edCPMail = edit(this, "edCPMail", 40);
+    chPostSMS = new QCheckBox(QStringLiteral("사용합니다."), this);
+    chPostSMS->setObjectName(QStringLiteral("chPostSMS"));
+    stHQ2 = new StringGrid(this);
+    stHQ2->setObjectName(QStringLiteral("stHQ2"));
+    stHQ2->setColCount(6);
+    stHQ2->setHeaders({QString(), QStringLiteral("창고명"), QStringLiteral("담당자"), QStringLiteral("연락처"),
+                       QStringLiteral("주소"), QStringLiteral("메모")});
+    stHQ2->setColWidth(0, 0);
+    laHQ2Line = new QLabel(QStringLiteral("1 / 1"), this);
+    laHQ2Line->setObjectName(QStringLiteral("laHQ2Line"));
+    laInfo = new QLabel(QStringLiteral("* 회사정보 입력 후 사용 가능합니다."), this);
+    laInfo->setObjectName(QStringLiteral("laInfo"));
+    sbAddHQ2 = button(this, "sbAddHQ2", QStringLiteral("창고 추가"));
+    sbEditHQ2 = button(this, "sbEditHQ2", QStringLiteral("창고 수정"));
+    sbDelLine = button(this, "sbDelLine", QStringLiteral("선택행 삭제"));
+
+    const auto digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), this);
+    edEin2->setValidator(digits);
+    const auto noBrackets = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\\[\\]|]*")), this);
+    for (QLineEdit* e : {edCName, edCeo, edAddr, edBiz, edBCat, edPn, edFax})
+        e->setValidator(noBrackets);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(sbIns);
+    top->addWidget(sbExit);
+    top->addStretch();
+    top->addWidget(laInfo);
+    auto* g = new QGridLayout;
+    int r = 0;
+    auto row = [&](const QString& label, QWidget* w, QWidget* tail = nullptr) {
+        g->addWidget(new QLabel(label, this), r, 0);
+        g->addWidget(w, r, 1);
+        if (tail)
+            g->addWidget(tail, r, 2);
+        ++r;
+    };
+    g->addWidget(new QLabel(QStringLiteral("[기본정보]"), this), r++, 0, 1, 3);
+    row(QStringLiteral("01. 회사명"), edCName);
+    row(QStringLiteral("02. 사업자등록번호"), meEin);
+    row(QStringLiteral("03. 종사업장번호"), edEin2);
+    row(QStringLiteral("04. 법인등록번호"), meCrn);
+    row(QStringLiteral("05. 대표자명"), edCeo);
+    row(QStringLiteral("06. 대표자주민번호"), meSsn);
+    row(QStringLiteral("07, 사업장주소"), edAddr);
+    row(QStringLiteral("08. 업태"), edBiz);
+    row(QStringLiteral("09. 종목"), edBCat);
+    row(QStringLiteral("10. 전화번호"), edPn);
+    row(QStringLiteral("11. 팩스번호"), edFax);
+    row(QStringLiteral("12. 메모"), edMemo);
+    row(QStringLiteral("13. 부가세율"), edRate, new QLabel(QStringLiteral("%"), this));
+    g->addWidget(new QLabel(QStringLiteral("[전자세금계산서 전송정보]"), this), r++, 0, 1, 3);
+    row(QStringLiteral("14. 담당자 부서"), edCPOrg);
+    row(QStringLiteral("15. 담당자 이름"), edCPName);
+    row(QStringLiteral("16. 담당자 전화"), edCPPn);
+    row(QStringLiteral("17. 담당자 메일"), edCPMail);
+    row(QStringLiteral("18. 전자(세금)계산서 문자알림 기능을"), chPostSMS);
+    auto* whButtons = new QHBoxLayout;
+    whButtons->addWidget(laHQ2Line);
+    whButtons->addStretch();
+    whButtons->addWidget(sbAddHQ2);
+    whButtons->addWidget(sbEditHQ2);
+    whButtons->addWidget(sbDelLine);
+    auto* right = new QVBoxLayout;
+    right->addWidget(new QLabel(QStringLiteral("[창고정보]"), this));
+    right->addWidget(new QLabel(QStringLiteral("창고별로 재고를 관리하기 위해 필요한 정보입니다. "), this));
+    right->addWidget(stHQ2);
+    right->addLayout(whButtons);
+    auto* body = new QHBoxLayout;
+    body->addLayout(g);
+    body->addLayout(right, 1);
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(top);
+    outer->addLayout(body);
+
+    auto* keys = new FieldChain(this);
+    keys->chain({edCName, meEin, edEin2, meCrn, edCeo, meSsn, edAddr, edBiz, edBCat, edPn, edFax, edMemo, edCPOrg,
+                 edCPName, edCPPn, edCPMail, chPostSMS, stHQ2});
+    keys->setPrev(edCName, edCPMail);
+    keys->setPrev(meEin, nullptr);
+    keys->setLeaveGuard(meEin, [this] { return einComplete(meEin) && meEin->maskedText() != QLatin1String(kZeroEin); });
+    keys->setNext(edRate, edCPOrg);
+    keys->setPrev(edRate, edMemo);
+    keys->setPrev(edCPOrg, edRate);
+    meEin->installEventFilter(this);
+
+    connect(sbIns, &QPushButton::clicked, this, &TfrmHQ::sbInsClick);
+    connect(sbExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(sbAddHQ2, &QPushButton::clicked, this, &TfrmHQ::sbAddHQ2Click);
+    connect(sbEditHQ2, &QPushButton::clicked, this, &TfrmHQ::sbEditHQ2Click);
+    connect(sbDelLine, &QPushButton::clicked, this, &TfrmHQ::sbDelLineClick);
+    connect(stHQ2, &QTableWidget::cellClicked, this, &TfrmHQ::stHQ2Click);
+    connect(stHQ2, &QTableWidget::cellDoubleClicked, this, [this] {
+        if (!stHQ2->cell(0, stHQ2->row()).isEmpty())
+            sbEditHQ2Click();
+    });
+}
+
+TfrmHQ::~TfrmHQ()
+{
+    if (frmHQ == this)
+        frmHQ = nullptr;
+}
+
+void TfrmHQ::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!m_loaded) {
+        m_loaded = true;
+        FormShow();
+    }
+}
+
+void TfrmHQ::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+bool TfrmHQ::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == meEin && e->type() == QEvent::FocusOut)
+        meEinExit();
+    return QWidget::eventFilter(watched, e);
+}
+
+void TfrmHQ::FormShow()
+{
+    m_loaded = true;
+    ShowHQ1();
+    ShowHQ2();
+}
+
+void TfrmHQ::ShowHQ1()
+{
+    const auto c = CompanyStore::load(frmDM1->main());
+    if (!c) {
+        for (QLineEdit* e : findChildren<QLineEdit*>())
+            e->clear();
+        edRate->setText(QStringLiteral("10"));
+        chPostSMS->setChecked(false);
+        SetNew();
+        return;
+    }
+    edPK->setText(c->pk);
+    edCName->setText(c->cname);
+    meEin->setMaskedText(c->ein);
+    edEin2->setText(c->ein2);
+    meCrn->setMaskedText(c->crn);
+    edCeo->setText(c->ceo);
+    meSsn->setMaskedText(c->ssn);
+    edAddr->setText(c->addr);
+    edBiz->setText(c->biz);
+    edBCat->setText(c->bcat);
+    edPn->setText(c->pn);
+    edFax->setText(c->fax);
+    edMemo->setText(c->memo);
+    edRate->setText(c->rate);
+    edCPOrg->setText(c->cpOrg);
+    edCPName->setText(c->cpName);
+    edCPPn->setText(c->cpPn);
+    edCPMail->setText(c->cpMail);
+    chPostSMS->setChecked(c->sms);
+    laInfo->hide();
+}
+
+void TfrmHQ::SetNew()
+{
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        e->clear();
+    edPK->setText(Keys::timeKey());
+    edRate->setText(QStringLiteral("10"));
+    chPostSMS->setChecked(false);
+    edCName->setFocus();
+}
+
+void TfrmHQ::ShowHQ2()
+{
+    const QVector<Warehouse> lines = CompanyStore::warehouses(frmDM1->main());
+    stHQ2->clearData();
+    if (lines.isEmpty()) {
+        laHQ2Line->clear();
+        return;
+    }
+    stHQ2->setRowCountWithHeader(static_cast<int>(lines.size()) + 1);
+    for (int i = 0; i < lines.size(); ++i) {
+        const Warehouse& w = lines[i];
+        const QStringList cells{w.pk, w.name, w.emp, w.pn, w.addr, w.memo};
+        for (int c = 0; c < cells.size(); ++c)
+            stHQ2->setCell(c, i + 1, cells[c]);
+    }
+    laHQ2Line->setText(QStringLiteral("1 / ") + QString::number(lines.size()));
+}
+
+void TfrmHQ::meEinExit()
+{
+    if (meEin->isBlank())
+        return;
+    const QString ein = meEin->maskedText();
+    if (!einComplete(meEin) || ein == QLatin1String(kZeroEin)) {
+        Msg::show(QStringLiteral("사업자번호를 확인해주십시오."));
+        return;
+    }
+    if (CheckBizNo(ein) == QLatin1String("F")) {
+        Msg::show(QStringLiteral("사업자번호를 확인해주십시오."));
+        meEin->setFocus();
+    }
+}
+
+void TfrmHQ::sbInsClick()
+{
+    if (edPK->text().isEmpty())
+        edPK->setText(Keys::timeKey());
+    auto refuse = [](const QString& text, QWidget* w) {
+        Msg::show(text);
+        w->setFocus();
+    };
+    const QString ein = meEin->maskedText();
+    if (edCName->text().isEmpty())
+        return refuse(QStringLiteral("회사명을 입력하십시오."), edCName);
+    if (!einComplete(meEin))
+        return refuse(QStringLiteral("사업자등록번호를 입력하십시오."), meEin);
+    // "000-00-00000" passes the check digit but is no business number.
+    if (ein == QLatin1String(kZeroEin) || CheckBizNo(ein) == QLatin1String("F"))
+        return refuse(QStringLiteral("올바른 사업자번호가 아닙니다.\r다시 입력해주십시오."), meEin);
+    if (edCeo->text().isEmpty())
+        return refuse(QStringLiteral("대표자명을 입력해주십시오."), edCeo);
+    if (edAddr->text().isEmpty())
+        return refuse(QStringLiteral("사업장 주소를 입력해주십시오."), edAddr);
+    if (edBiz->text().isEmpty())
+        return refuse(QStringLiteral("업태를 입력해주십시오."), edBiz);
+    if (edBCat->text().isEmpty())
+        return refuse(QStringLiteral("종목을 입력해주십시오."), edBCat);
+    if (edRate->text().isEmpty())
+        return refuse(QStringLiteral("부가세율을 확인해주십시오."), edRate);
+
+    QVector<Warehouse> lines;
+    for (int r = 1; r < stHQ2->rowCountWithHeader(); ++r)
+        if (!stHQ2->cell(0, r).isEmpty())
+            lines.push_back({stHQ2->cell(0, r), stHQ2->cell(1, r), stHQ2->cell(2, r), stHQ2->cell(3, r),
+                             stHQ2->cell(4, r), stHQ2->cell(5, r)});
+    // Later screens find a warehouse by its name.
+    const QString twice = CompanyStore::duplicateName(lines);
+    if (!twice.isEmpty())
+        return refuse(QStringLiteral("같은 이름의 창고가 두 개 이상 있습니다.\r창고명 : ") + twice
+                          + QStringLiteral("\r\r창고명은 서로 다르게 입력해주십시오."),
+                      stHQ2);
+
+    Company c;
+    c.pk = edPK->text();
+    c.cname = edCName->text();
+    c.ein = ein;
+    c.ein2 = edEin2->text();
+    c.crn = meCrn->maskedText();
+    c.ceo = edCeo->text();
+    c.ssn = meSsn->maskedText();
+    c.addr = edAddr->text();
+    c.biz = edBiz->text();
+    c.bcat = edBCat->text();
+    c.pn = edPn->text();
+    c.fax = edFax->text();
+    c.memo = edMemo->text();
+    c.rate = edRate->text();
+    c.cpOrg = edCPOrg->text();
+    c.cpName = edCPName->text();
+    c.cpPn = edCPPn->text();
+    c.cpMail = edCPMail->text();
+    c.sms = chPostSMS->isChecked();
+    try {
+        CompanyStore::save(frmDM1->main(), c, lines);
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("회사정보를 저장하지 못했습니다.\r\r") + e.message());
+        return;
+    }
+    copyToSession();
+    Msg::show(QStringLiteral("회사정보가 저장되었습니다."));
+    laInfo->hide();
+}
+
+void TfrmHQ::copyToSession()
+{
+    if (!frmQVMain)
+        return;
+    TfrmQVMain* m = frmQVMain;
+    m->edPK->setText(edPK->text());
+    m->edCName->setText(edCName->text());
+    m->edEin->setText(meEin->maskedText());
+    m->edEinD->setText(StripDashes(meEin->maskedText()));
+    m->edEin2->setText(edEin2->text());
+    m->edRate->setText(edRate->text());
+    m->edPn->setText(edPn->text());
+    m->edFax->setText(edFax->text());
+    m->edCpOrg->setText(edCPOrg->text());
+    m->edCpName->setText(edCPName->text());
+    m->edCpPn->setText(edCPPn->text());
+    m->edCpMail->setText(edCPMail->text());
+    m->chPostSMS->setChecked(chPostSMS->isChecked());
+    bool ok = false;
+    const int rate = edRate->text().trimmed().toInt(&ok);
+    VatRate = ok ? rate : 10;
+}
+
+namespace {
+template <class D>
+void runLineDialog(QPointer<D>& var, TfrmHQ* hq, QPushButton* from, const std::function<void(D*)>& fill)
+{
+    if (var)
+        return;
+    var = new D(hq);
+    const QPoint origin = hq->mapToGlobal(QPoint(0, 0));
+    var->move(origin.x() + from->x() + 140, origin.y() + from->height() + 100);
+    fill(var.data());
+    execModal(var.data());
+    hq->stHQ2->setFocus();
+    delete var.data();
+    var = nullptr;
+}
+}
+
+void TfrmHQ::sbAddHQ2Click()
+{
+    runLineDialog<TfrmHQ2Add>(frmHQ2Add, this, sbAddHQ2, [this](TfrmHQ2Add* d) {
+        d->edClient->setText(QString::number(stHQ2->rowCountWithHeader() - 1));
+    });
+}
+
+void TfrmHQ::sbEditHQ2Click()
+{
+    const int row = stHQ2->row();
+    if (row < 1 || stHQ2->cell(0, row).isEmpty()) {
+        Msg::show(QStringLiteral("수정할 창고 정보가 없습니다."));
+        return;
+    }
+    runLineDialog<TfrmHQ2Edit>(frmHQ2Edit, this, sbEditHQ2, [this, row](TfrmHQ2Edit* d) {
+        d->edClient->setText(QString::number(row));
+        d->edPK->setText(stHQ2->cell(0, row));
+        d->edHQ2Name->setText(stHQ2->cell(1, row));
+        d->edHQ2Emp->setText(stHQ2->cell(2, row));
+        d->edHQ2Pn->setText(stHQ2->cell(3, row));
+        d->edHQ2Addr->setText(stHQ2->cell(4, row));
+        d->edHQ2Memo->setText(stHQ2->cell(5, row));
+    });
+}
+
+void TfrmHQ::sbDelLineClick()
+{
+    const int row = stHQ2->row() < 1 ? 1 : stHQ2->row();
+    stHQ2->deleteRow(row);
+}
+
+void TfrmHQ::stHQ2Click()
+{
+    laHQ2Line->setText(QString::number(stHQ2->row()) + QStringLiteral(" / ") + QString::number(stHQ2->rowCountWithHeader() - 1));
+}

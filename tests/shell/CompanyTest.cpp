@@ -1,0 +1,234 @@
+#include "ShellFixture.h"
+
+#include "data/DM1.h"
+#include "data/Query.h"
+#include "shell/HQ.h"
+#include "shell/HQ2Dialogs.h"
+#include "shell/QVMain.h"
+#include "ui/MaskEdit.h"
+#include "ui/Modal.h"
+#include "ui/StringGrid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+class CompanyTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        signIn("client1", templateInitialPassword());
+        showCompanyWindow();
+        ASSERT_TRUE(frmHQ);
+        hq = frmHQ;
+        messages.clear();
+    }
+    void type(QLineEdit* e, const QString& text)
+    {
+        e->setFocus();
+        e->clear();
+        if (auto* m = qobject_cast<MaskEdit*>(e)) {
+            m->setMaskedText("");
+            QTest::keyClicks(e, text);
+        } else {
+            e->insert(text);   // Hangul comes through the input method, not as key codes
+        }
+    }
+    void fillRequired()
+    {
+        type(hq->edCName, "쿼비아상사");
+        type(hq->meEin, "1248100998");
+        type(hq->edCeo, "홍길동");
+        type(hq->edAddr, "서울시 중구");
+        type(hq->edBiz, "도소매");
+        type(hq->edBCat, "사무용품");
+    }
+    void save() { QTest::mouseClick(hq->sbIns, Qt::LeftButton); }
+    // Adds a warehouse through the real add dialog.
+    void addWarehouse(const QString& name, const QString& addr)
+    {
+        setModalHandler([&](QDialog* d) {
+            auto* dlg = static_cast<TfrmHQ2Add*>(d);
+            dlg->edHQ2Name->insert(name);
+            dlg->edHQ2Addr->insert(addr);
+            QTest::mouseClick(dlg->sbOK, Qt::LeftButton);
+            return dlg->result();
+        });
+        QTest::mouseClick(hq->sbAddHQ2, Qt::LeftButton);
+    }
+    int count(const char* sql)
+    {
+        Query q(frmDM1->main(), sql);
+        q.open();
+        return q.value("n").toInt();
+    }
+    QPointer<TfrmHQ> hq;
+};
+}
+
+TEST_F(CompanyTest, FirstCompanyRequiredFieldsInOrderThenStateAfterSaving)
+{
+    EXPECT_EQ(hq->edRate->text(), QString("10"));
+    EXPECT_EQ(hq->edPK->text().size(), 17);
+    EXPECT_FALSE(hq->laInfo->isHidden());
+
+    struct Step { QLineEdit* box; const char* text; const char* message; };
+    const Step steps[] = {
+        {hq->edCName, "쿼비아상사", "회사명을 입력하십시오."},
+        {hq->meEin, "1248100997", "사업자등록번호를 입력하십시오."},
+        {hq->meEin, "1248100998", "올바른 사업자번호가 아닙니다.\r다시 입력해주십시오."},
+        {hq->edCeo, "홍길동", "대표자명을 입력해주십시오."},
+        {hq->edAddr, "서울시 중구", "사업장 주소를 입력해주십시오."},
+        {hq->edBiz, "도소매", "업태를 입력해주십시오."},
+        {hq->edBCat, "사무용품", "종목을 입력해주십시오."},
+    };
+    for (const Step& s : steps) {
+        messages.clear();
+        save();
+        ASSERT_FALSE(messages.texts.isEmpty()) << s.message;
+        EXPECT_EQ(messages.texts.last(), QString(s.message));
+        type(s.box, s.text);
+    }
+    messages.clear();
+    hq->chPostSMS->setChecked(true);
+    save();
+    EXPECT_EQ(messages.last(), QString("회사정보가 저장되었습니다."));
+    EXPECT_TRUE(hq->laInfo->isHidden());
+    EXPECT_EQ(count("select count(*) as n from hq1"), 1);
+    EXPECT_EQ(count("select count(*) as n from hq2"), 0);
+    Query q(frmDM1->main(), "select * from hq1");
+    q.open();
+    EXPECT_EQ(q.text("hq_ein"), QString("124-81-00998"));
+    EXPECT_EQ(q.text("hq_crn"), QString("      -       "));   // untouched mask
+    EXPECT_EQ(q.text("hq_sms"), QString("T"));
+    EXPECT_EQ(mainWindow->edPK->text(), hq->edPK->text());
+    EXPECT_EQ(mainWindow->edCName->text(), QString("쿼비아상사"));
+    EXPECT_EQ(mainWindow->edEinD->text(), QString("1248100998"));
+    EXPECT_TRUE(mainWindow->chPostSMS->isChecked());
+    EXPECT_EQ(VatRate, 10);
+}
+
+TEST_F(CompanyTest, ZeroBusinessNumberIsRefused)
+{
+    fillRequired();
+    type(hq->meEin, "0000000000");
+    save();
+    EXPECT_EQ(messages.last(), QString("올바른 사업자번호가 아닙니다.\r다시 입력해주십시오."));
+    EXPECT_EQ(count("select count(*) as n from hq1"), 0);
+}
+
+TEST_F(CompanyTest, WarehousesAddedChangedDeletedKeepTheirKeys)
+{
+    fillRequired();
+    addWarehouse("본사창고", "서울");   // fills the empty first row
+    addWarehouse("물류센터", "인천");
+    addWarehouse("지방창고", "부산");
+    EXPECT_EQ(hq->stHQ2->rowCountWithHeader(), 4);
+    save();
+    Query before(frmDM1->main(), "select hq2_pk, hq2_name, hq2_ord from hq2 order by hq2_ord");
+    before.open();
+    ASSERT_EQ(before.recordCount(), 3);
+    before.next();
+    const QString centreKey = before.text("hq2_pk");
+
+    // Change the second line through the change dialog.
+    hq->stHQ2->setRow(2);
+    setModalHandler([&](QDialog* d) {
+        auto* dlg = static_cast<TfrmHQ2Edit*>(d);
+        EXPECT_EQ(dlg->edClient->text(), QString("2"));
+        dlg->edHQ2Emp->setText("김담당");
+        QTest::mouseClick(dlg->sbOK, Qt::LeftButton);
+        return dlg->result();
+    });
+    QTest::mouseClick(hq->sbEditHQ2, Qt::LeftButton);
+    // Delete the first line: the others move up and are renumbered.
+    hq->stHQ2->setRow(1);
+    QTest::mouseClick(hq->sbDelLine, Qt::LeftButton);
+    save();
+    Query after(frmDM1->main(), "select * from hq2 order by hq2_ord");
+    after.open();
+    ASSERT_EQ(after.recordCount(), 2);
+    EXPECT_EQ(after.text("hq2_pk"), centreKey);
+    EXPECT_EQ(after.text("hq2_name"), QString("물류센터"));
+    EXPECT_EQ(after.text("hq2_emp"), QString("김담당"));
+    EXPECT_EQ(after.text("hq2_ord"), QString("01"));
+    after.next();
+    EXPECT_EQ(after.text("hq2_ord"), QString("02"));
+}
+
+TEST_F(CompanyTest, WarehouseDialogAsksForNameAndAddress)
+{
+    setModalHandler([&](QDialog* d) {
+        auto* dlg = static_cast<TfrmHQ2Add*>(d);
+        messages.answer(Msg::ResultNo);
+        QTest::mouseClick(dlg->sbOK, Qt::LeftButton);
+        return dlg->result();
+    });
+    QTest::mouseClick(hq->sbAddHQ2, Qt::LeftButton);
+    EXPECT_TRUE(messages.last().startsWith("창고명, 주소는 필수 항목입니다."));
+    EXPECT_TRUE(hq->stHQ2->cell(0, 1).isEmpty());
+    QTest::mouseClick(hq->sbEditHQ2, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QString("수정할 창고 정보가 없습니다."));
+}
+
+TEST_F(CompanyTest, TwoWarehousesWithOneNameAreRefused)
+{
+    fillRequired();
+    addWarehouse("본사창고", "서울");
+    addWarehouse("본사창고", "부산");
+    save();
+    EXPECT_TRUE(messages.last().startsWith("같은 이름의 창고가 두 개 이상 있습니다.\r창고명 : 본사창고"));
+    EXPECT_EQ(count("select count(*) as n from hq1"), 0);
+}
+
+TEST_F(CompanyTest, FailedSaveLeavesThePreviousCompanyWhole)
+{
+    fillRequired();
+    addWarehouse("본사창고", "서울");
+    save();
+    const QString key = hq->edPK->text();
+    type(hq->edCName, "바뀐상호");
+    // A line the database refuses (longer than its column) fails the save half-way.
+    hq->stHQ2->setCell(1, 1, QString(40, QChar(u'창')));
+    messages.clear();
+    save();
+    EXPECT_TRUE(messages.last().startsWith("회사정보를 저장하지 못했습니다.")) << messages.last().toStdString();
+    Query q(frmDM1->main(), "select hq_pk, hq_cname from hq1");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.text("hq_pk"), key);
+    EXPECT_EQ(q.text("hq_cname"), QString("쿼비아상사"));
+    EXPECT_EQ(count("select count(*) as n from hq2 where hq2_name = '본사창고'"), 1);
+    EXPECT_EQ(mainWindow->edCName->text(), QString("쿼비아상사"));
+}
+
+TEST_F(CompanyTest, SavedCompanyLoadsBackAndMenuWorksAgain)
+{
+    fillRequired();
+    save();
+    hq->close();
+    flushDeletes();
+    EXPECT_FALSE(frmHQ);
+    showCompanyWindow();
+    ASSERT_TRUE(frmHQ);
+    EXPECT_EQ(frmHQ->edCName->text(), QString("쿼비아상사"));
+    EXPECT_EQ(frmHQ->meEin->maskedText(), QString("124-81-00998"));
+    EXPECT_TRUE(frmHQ->laInfo->isHidden());
+}
+
+TEST_F(ShellTest, MenuCommandWithoutCompanyOpensTheCompanyWindow)
+{
+    signIn("client1", templateInitialPassword());
+    QMenu* menu = mainWindow->MainMenu1->addMenu("probe");
+    int ran = 0;
+    QAction* a = mainWindow->addMenuCommand(menu, "muProbe2", "probe", [&] { ++ran; });
+    a->trigger();
+    EXPECT_EQ(ran, 0);
+    EXPECT_TRUE(frmHQ);
+}
