@@ -1,13 +1,13 @@
 #pragma once
 #include "TestEnv.h"
 
+#include "data/DM1.h"
 #include "service/ServiceLibrary.h"
 
 #include <QStringList>
 #include <functional>
 #include <map>
 
-class TfrmDM1;
 class TfrmQVMain;
 
 // A service library whose answers the test sets; it records every call.
