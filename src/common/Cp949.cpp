@@ -1,30 +1,17 @@
 #include "common/Cp949.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
-
-namespace {
-// ICU's plain "CP949" is IBM's variant (it moves '\' and lacks the extended
-// Hangul syllables); "windows-949" is the code page Windows uses.
-const char* codecName()
-{
-    static const char* name = QStringEncoder("windows-949").isValid() ? "windows-949" : "CP949";
-    return name;
-}
-}
+#include "platform/AnsiFile.h"
 
 namespace Cp949 {
 
 QByteArray encode(const QString& text)
 {
-    QStringEncoder enc(codecName(), QStringConverter::Flag::Stateless);
-    return enc.encode(text);
+    return AnsiFile::encode(text);
 }
 
 QString decode(const QByteArray& bytes)
 {
-    QStringDecoder dec(codecName(), QStringConverter::Flag::Stateless);
-    return dec.decode(bytes);
+    return AnsiFile::decode(bytes);
 }
 
 int byteLength(const QString& text)

@@ -64,24 +64,24 @@ void Query::fail(const QSqlError& e) const
     throwDbError(e);
 }
 
-void Query::prepare(QSqlQuery& q) const
+void Query::run(QSqlQuery& q) const
 {
+    if (!m_db.isOpen())
+        throw DbError(-902, QStringLiteral("Connection is not open."));
     q.setForwardOnly(true);
     if (!q.prepare(sql()))
         fail(q.lastError());
     for (const auto& p : m_params)
         q.bindValue(p.first, p.second);
+    if (!q.exec())
+        fail(q.lastError());
 }
 
 void Query::open()
 {
     close();
-    if (!m_db.isOpen())
-        throw DbError(-902, QStringLiteral("Connection is not open."));
     QSqlQuery q(m_db);
-    prepare(q);
-    if (!q.exec())
-        fail(q.lastError());
+    run(q);
     m_record = q.record();
     const int n = m_record.count();
     while (q.next()) {
@@ -99,12 +99,8 @@ void Query::open()
 int Query::exec()
 {
     close();
-    if (!m_db.isOpen())
-        throw DbError(-902, QStringLiteral("Connection is not open."));
     QSqlQuery q(m_db);
-    prepare(q);
-    if (!q.exec())
-        fail(q.lastError());
+    run(q);
     return q.numRowsAffected();
 }
 

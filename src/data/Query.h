@@ -51,7 +51,8 @@ public:
     bool hasField(const QString& field) const;
 
 private:
-    void prepare(class QSqlQuery& q) const;
+    // Prepares, binds and executes on q (in the connection's current transaction).
+    void run(class QSqlQuery& q) const;
     [[noreturn]] void fail(const class QSqlError& e) const;
 
     QSqlDatabase m_db;

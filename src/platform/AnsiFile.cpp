@@ -9,7 +9,7 @@ namespace AnsiFile {
 
 QByteArray encode(const QString& text)
 {
-    QStringEncoder enc(kCodePage);
+    QStringEncoder enc(kCodePage, QStringConverter::Flag::Stateless);
     if (!enc.isValid())
         return text.toLocal8Bit();
     return enc.encode(text);
@@ -17,7 +17,7 @@ QByteArray encode(const QString& text)
 
 QString decode(const QByteArray& bytes)
 {
-    QStringDecoder dec(kCodePage);
+    QStringDecoder dec(kCodePage, QStringConverter::Flag::Stateless);
     if (!dec.isValid())
         return QString::fromLocal8Bit(bytes);
     return dec.decode(bytes);

@@ -232,10 +232,6 @@ void TfrmHQ::ShowHQ1()
 {
     const auto c = CompanyStore::load(frmDM1->main());
     if (!c) {
-        for (QLineEdit* e : findChildren<QLineEdit*>())
-            e->clear();
-        edRate->setText(QStringLiteral("10"));
-        chPostSMS->setChecked(false);
         SetNew();
         return;
     }
