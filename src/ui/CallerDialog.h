@@ -1,0 +1,53 @@
+#pragma once
+#include "ui/Modal.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+// Opening a picker or quick-add dialog for one use, as every calling screen
+// does: one dialog of a kind at a time, held in its form variable exactly while
+// it is shown, told the caller code in its edClient, shown modally and freed
+// afterwards, also when something fails on the way.
+
+// Top := the screen's top + the button's height + top; Left := the screen's
+// left + the button's left + left (a negative left places it to the left).
+inline void placeBelowButton(QWidget* dialog, const QWidget* screen, const QWidget* button, int top, int left)
+{
+    const QPoint origin = screen->isWindow() ? screen->pos() : screen->mapToGlobal(QPoint(0, 0));
+    dialog->move(origin.x() + button->x() + left, origin.y() + button->height() + top);
+}
+
+struct CallerDialogSteps {
+    std::function<void(QDialog*)> prepare;  // placing, further fields: after the code is written
+    std::function<void()> after;            // the caller's own follow-up once the dialog has closed
+};
+
+// Returns false when the dialog is already open (the request is ignored).
+// make creates the dialog with the calling screen as owner.
+template <class D, class Make>
+bool openCallerDialog(QPointer<D>& var, Make make, const QString& code, const CallerDialogSteps& steps = {})
+{
+    if (var)
+        return false;
+    struct Release {
+        QPointer<D>& var;
+        ~Release()
+        {
+            delete var.data();
+            var = nullptr;
+        }
+    } release{var};
+    var = make();
+    var->edClient->setText(code);
+    if (steps.prepare)
+        steps.prepare(var.data());
+    if (var)
+        execModal(var.data());
+    if (steps.after)
+        steps.after();
+    return true;
+}
