@@ -2,12 +2,14 @@
 #include "shell/CompanyStore.h"
 #include "shell/HQ2Dialogs.h"
 #include "shell/QVMain.h"
+#include "shell/ScreenRegistry.h"
 
 #include "common/AmountText.h"
 #include "common/DateRoutines.h"
 #include "data/DbError.h"
 #include "data/DM1.h"
 #include "data/Keys.h"
+#include "ui/CallerDialog.h"
 #include "ui/FieldChain.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
@@ -29,7 +31,7 @@ QPointer<TfrmHQ> frmHQ;
 
 void showCompanyWindow()
 {
-    WindowRegistry::showChild(frmHQ, [] { return new TfrmHQ; });
+    ScreenRegistry::open(QStringLiteral("frmHQ"));
 }
 
 namespace {
@@ -393,28 +395,10 @@ void TfrmHQ::copyToSession()
     VatRate = ok ? rate : 10;
 }
 
-namespace {
-template <class D>
-void runLineDialog(QPointer<D>& var, TfrmHQ* hq, QPushButton* from, const std::function<void(D*)>& fill)
-{
-    if (var)
-        return;
-    var = new D(hq);
-    const QPoint origin = hq->mapToGlobal(QPoint(0, 0));
-    var->move(origin.x() + from->x() + 140, origin.y() + from->height() + 100);
-    fill(var.data());
-    execModal(var.data());
-    hq->stHQ2->setFocus();
-    delete var.data();
-    var = nullptr;
-}
-}
-
 void TfrmHQ::sbAddHQ2Click()
 {
-    runLineDialog<TfrmHQ2Add>(frmHQ2Add, this, sbAddHQ2, [this](TfrmHQ2Add* d) {
-        d->edClient->setText(QString::number(stHQ2->rowCountWithHeader() - 1));
-    });
+    openCallerDialog(frmHQ2Add, [this] { return new TfrmHQ2Add(this); }, QString::number(stHQ2->rowCountWithHeader() - 1),
+                     {[this](QDialog* d) { placeBelowButton(d, this, sbAddHQ2, 100, 140); }, [this] { stHQ2->setFocus(); }});
 }
 
 void TfrmHQ::sbEditHQ2Click()
@@ -424,15 +408,18 @@ void TfrmHQ::sbEditHQ2Click()
         Msg::show(QStringLiteral("수정할 창고 정보가 없습니다."));
         return;
     }
-    runLineDialog<TfrmHQ2Edit>(frmHQ2Edit, this, sbEditHQ2, [this, row](TfrmHQ2Edit* d) {
-        d->edClient->setText(QString::number(row));
+    auto fill = [this, row](QDialog* dialog) {
+        auto* d = static_cast<TfrmHQ2Edit*>(dialog);
+        placeBelowButton(d, this, sbEditHQ2, 100, 140);
         d->edPK->setText(stHQ2->cell(0, row));
         d->edHQ2Name->setText(stHQ2->cell(1, row));
         d->edHQ2Emp->setText(stHQ2->cell(2, row));
         d->edHQ2Pn->setText(stHQ2->cell(3, row));
         d->edHQ2Addr->setText(stHQ2->cell(4, row));
         d->edHQ2Memo->setText(stHQ2->cell(5, row));
-    });
+    };
+    openCallerDialog(frmHQ2Edit, [this] { return new TfrmHQ2Edit(this); }, QString::number(row),
+                     {fill, [this] { stHQ2->setFocus(); }});
 }
 
 void TfrmHQ::sbDelLineClick()

@@ -1,4 +1,5 @@
 #include "shell/LogIn.h"
+#include "shell/Backup.h"
 #include "shell/FindServer.h"
 #include "shell/QVMain.h"
 #include "shell/UserAuth.h"
@@ -243,6 +244,8 @@ void TfrmLogIn::sbOkClick()
         edUserPW->setFocus();
         return;
     }
+    // The PC that holds the database files is the main PC: it backs them up.
+    frmQVMain->chServer->setChecked(Backup::isMainPc());
     frmQVMain->edUserID->setText(edUserID->text());
     frmQVMain->edUserPK->setText(pk);
     frmQVMain->edLogOn->setText(QStringLiteral("ON"));

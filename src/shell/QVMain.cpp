@@ -95,9 +95,7 @@ TfrmQVMain::TfrmQVMain(QWidget* parent) : QMainWindow(parent)
 
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    muTest = MainMenu1->addAction(QStringLiteral("<테스트서버 연결중>"));
-    muTest->setObjectName(QStringLiteral("muTest"));
-    muTest->setVisible(false);
+    BuildMainMenu();
 
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -262,12 +260,6 @@ void TfrmQVMain::ShowDB_Client()
         return;
     }
     WindowRegistry::showChild(frmLogIn, [] { return new TfrmLogIn; });
-}
-
-void TfrmQVMain::PrepareMySetting()
-{
-    if (SessionSetup)
-        SessionSetup();
 }
 
 void TfrmQVMain::closeChildrenLastToFirst()

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QMainWindow>
 #include <QPointer>
 #include <exception>
@@ -36,8 +37,27 @@ public:
     bool MenuCommandAllowed();
     // The reconnect after a lost connection.
     void ShowDB_Client();
-    // The session set-up after sign-in.
+    // The session set-up after sign-in and after a restore, and its loaders.
     void PrepareMySetting();
+    void ShowSite();
+    void LoadDLL();
+    // "Y" when the user chose to fetch a newer version, else "N".
+    QString ShowUpdate();
+    void ShowPostTN();
+    void ShowToday();
+    void ShowPrt();
+    void ShowUO_SW();
+    void ShowBackup2();
+    void ShowUO_Paper();
+    void ShowPost();
+    // Opens the maker's home page for the update and ends the program.
+    void EndForUpdate();
+
+    // The main menu; an item whose screen is not registered yet is disabled.
+    void BuildMainMenu();
+    void UpdateMenuItems();
+    // The menu item `muUpdate`.
+    void muUpdateClick();
 
     // The exit backup on the main PC; set by the backup screens' unit.
     // Returns true when the backup succeeded.
@@ -48,7 +68,11 @@ public:
     // settings window and the session set-up after sign-in.
     static inline std::function<void()> ShowCompanyWindow;
     static inline std::function<void()> ShowUserOption;
+    // When set, replaces the session set-up (tests of the sign-in alone).
     static inline std::function<void()> SessionSetup;
+    // Today's local date; tests set another day.
+    static inline std::function<QDate()> LocalToday;
+    static QDate today();
 
     QMdiArea* mdiArea() const { return m_mdi; }
     // Adds a menu command whose handler runs only when the message hook lets it.

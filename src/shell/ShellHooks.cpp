@@ -1,8 +1,24 @@
 #include "shell/ShellHooks.h"
+#include "shell/Backup.h"
+#include "shell/DataBackup.h"
 #include "shell/HQ.h"
+#include "shell/QVInfo.h"
 #include "shell/QVMain.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/ShowPost.h"
+#include "shell/UserAccount.h"
 
 void installShellHooks()
 {
     TfrmQVMain::ShowCompanyWindow = showCompanyWindow;
+    Backup::installBackupHooks();
+    ScreenRegistry::registerScreen(QStringLiteral("frmHQ"), [] { return new TfrmHQ; }, &frmHQ);
+    ScreenRegistry::registerEntry(QStringLiteral("frmUserAccount"),
+                                  {[]() -> QWidget* { return showUserAccount(); },
+                                   []() -> QWidget* { return frmUserAccount.data(); }});
+    ScreenRegistry::registerEntry(QStringLiteral("frmDataBackup"),
+                                  {[]() -> QWidget* { return showDataBackup(); },
+                                   []() -> QWidget* { return frmDataBackup.data(); }});
+    ScreenRegistry::registerScreen(QStringLiteral("frmQVInfo"), [] { return new TfrmQVInfo; }, &frmQVInfo);
+    ScreenRegistry::registerScreen(QStringLiteral("frmShowPost"), [] { return new TfrmShowPost; }, &frmShowPost);
 }

@@ -1,5 +1,7 @@
 #include "shell/ShowPost.h"
+#include "shell/IniFile.h"
 #include "shell/MakerPages.h"
+#include "shell/ScreenRegistry.h"
 
 #include "platform/AppPaths.h"
 #include "platform/Shell.h"
@@ -25,13 +27,12 @@ namespace Notice {
 
 QString hiddenOn()
 {
-    QSettings ini(postIni(), QSettings::IniFormat);
-    return ini.value(QStringLiteral("POST/Hide")).toString();
+    return IniFile::read(postIni(), QStringLiteral("POST"), QStringLiteral("Hide"));
 }
 
 void open()
 {
-    WindowRegistry::showChild(frmShowPost, [] { return new TfrmShowPost; });
+    ScreenRegistry::open(QStringLiteral("frmShowPost"));
 }
 
 void showIfDue(const QDate& today)

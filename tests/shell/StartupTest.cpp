@@ -213,6 +213,6 @@ TEST_F(ShellTest, UserLogRowCarriesTheSession)
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.text("home_id"), QString("home1"));
     EXPECT_EQ(q.text("user_id"), QString("client1"));
-    EXPECT_EQ(q.text("user_type"), QString("C"));
+    EXPECT_EQ(q.text("user_type"), QString("S"));   // the database files are on this PC
     EXPECT_EQ(q.text("log_event"), QString("인쇄"));
 }

@@ -1,0 +1,590 @@
+#include "shell/Backup.h"
+#include "shell/IniFile.h"
+#include "shell/QVMain.h"
+
+#include "data/DbError.h"
+#include "data/DM1.h"
+#include "data/Query.h"
+#include "platform/AnsiFile.h"
+#include "platform/AppPaths.h"
+#include "platform/HostInfo.h"
+#include "ui/Messages.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStorageInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+#include <QUuid>
+#include <QtEndian>
+
+#include <filesystem>
+#include <zip.h>
+
+namespace {
+
+const char* const kNotLocal =
+    "이 PC에는 데이터베이스 파일이 없습니다.\r백업과 복원은 데이터베이스가 있는 서버 PC에서 실행하십시오.";
+const char* const kDamaged = "백업파일이 손상되었거나 zip 파일이 아닙니다.";
+const char* const kEntries = "백업파일에는 QVLData.FDB 한 개만 들어 있어야 합니다.";
+const char* const kNotDatabase = "백업파일의 QVLData.FDB가 이 프로그램의 데이터베이스가 아닙니다.";
+const char* const kAttached =
+    "다른 PC나 프로그램이 데이터베이스에 접속해 있습니다.\r모든 PC에서 프로그램을 종료한 뒤 다시 복원하십시오.";
+
+constexpr qint64 kChunk = 1 << 20;
+
+std::filesystem::path fsPath(const QString& p)
+{
+    return std::filesystem::path(p.toStdU16String());
+}
+
+bool renameNoThrow(const QString& from, const QString& to)
+{
+    std::error_code ec;
+    std::filesystem::rename(fsPath(from), fsPath(to), ec);
+    return !ec;
+}
+
+QString zipText(zip_t* za)
+{
+    return QString::fromLocal8Bit(zip_strerror(za));
+}
+
+QString zipOpenText(int code)
+{
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    const QString s = QString::fromLocal8Bit(zip_error_strerror(&e));
+    zip_error_fini(&e);
+    return s;
+}
+
+// libzip takes file names as UTF-8 on Windows and as the local encoding elsewhere.
+QByteArray nativeName(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(path).toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
+// A copy taken under the backup lock carries the lock in its header (the engine would
+// look for the delta file); clear it as Firebird's own nbackup fix-up does.
+void clearBackupLock(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        throw BackupError(QStringLiteral("백업용 임시 파일을 열 수 없습니다."));
+    QByteArray head = f.read(64);
+    const auto u16 = [&head](int at) { return qFromLittleEndian<quint16>(head.constData() + at); };
+    if (head.size() < 64 || head.at(0) != 1)
+        throw BackupError(QStringLiteral("데이터베이스 파일의 머리글을 읽을 수 없습니다."));
+    const quint16 ods = u16(18);
+    const int major = ods & 0x7FFF;
+    if (!(ods & 0x8000) || (major != 12 && major != 13))
+        throw BackupError(QStringLiteral("알 수 없는 데이터베이스 형식입니다."));
+    constexpr quint16 kBackupMask = 0x0C00, kStalled = 0x0400;
+    const quint16 flags = u16(42);
+    if ((flags & kBackupMask) == 0)
+        return;
+    if ((flags & kBackupMask) != kStalled)
+        throw BackupError(QStringLiteral("데이터베이스가 백업 상태를 정리하는 중입니다. 잠시 후 다시 실행하십시오."));
+    const quint16 fixed = flags & ~kBackupMask;
+    char out[2];
+    qToLittleEndian<quint16>(fixed, out);
+    if (!f.seek(42) || f.write(out, 2) != 2 || !f.flush())
+        throw BackupError(QStringLiteral("백업용 임시 파일을 쓸 수 없습니다."));
+}
+
+// Holds Firebird's backup lock: from BEGIN BACKUP the main file no longer changes
+// (changes go to the delta file); END BACKUP merges them back.
+class Freeze {
+public:
+    explicit Freeze(const QSqlDatabase& db) : m_db(db)
+    {
+        try {
+            run(QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
+        } catch (const DbError& e) {
+            throw BackupError(QStringLiteral("데이터베이스를 백업 상태로 바꿀 수 없습니다.\r") + e.message());
+        }
+        m_on = true;
+    }
+    void end()
+    {
+        if (!m_on)
+            return;
+        m_on = false;
+        try {
+            run(QStringLiteral("ALTER DATABASE END BACKUP"));
+            Query q(m_db, QStringLiteral("select mon$backup_state as s from mon$database"));
+            q.open();
+            if (q.value(QStringLiteral("s")).toInt() != 0)
+                throw DbError(0, QStringLiteral("backup state %1").arg(q.text(QStringLiteral("s"))));
+        } catch (const DbError& e) {
+            throw BackupError(QStringLiteral("데이터베이스의 백업 상태를 풀 수 없습니다.\r") + e.message());
+        }
+    }
+    ~Freeze()
+    {
+        if (m_on) {
+            try {
+                run(QStringLiteral("ALTER DATABASE END BACKUP"));
+            } catch (...) {
+            }
+        }
+    }
+
+private:
+    // A statement that changes no rows (the driver cannot count them).
+    void run(const QString& sql)
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(sql))
+            throwDbError(q.lastError());
+    }
+    QSqlDatabase m_db;
+    bool m_on = false;
+};
+
+void copyFile(const QString& from, QFile& to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        throw BackupError(QStringLiteral("데이터베이스 파일을 읽을 수 없습니다.\r") + QDir::toNativeSeparators(from));
+    QByteArray buf;
+    for (;;) {
+        buf = in.read(kChunk);
+        if (buf.isEmpty())
+            break;
+        if (to.write(buf) != buf.size())
+            throw BackupError(QStringLiteral("백업 위치에 파일을 쓸 수 없습니다. 저장공간을 확인하십시오."));
+    }
+    if (in.error() != QFileDevice::NoError)
+        throw BackupError(QStringLiteral("데이터베이스 파일을 읽을 수 없습니다.\r") + QDir::toNativeSeparators(from));
+    if (!to.flush())
+        throw BackupError(QStringLiteral("백업 위치에 파일을 쓸 수 없습니다. 저장공간을 확인하십시오."));
+}
+
+void zipOne(const QString& archive, const QString& source)
+{
+    int err = 0;
+    zip_t* za = zip_open(nativeName(archive).constData(), ZIP_CREATE | ZIP_EXCL, &err);
+    if (!za)
+        throw BackupError(QStringLiteral("압축 파일을 만들 수 없습니다.\r") + zipOpenText(err));
+    zip_source_t* src = zip_source_file(za, nativeName(source).constData(), 0, -1);
+    zip_int64_t index = src ? zip_file_add(za, Backup::kEntryName, src, ZIP_FL_ENC_GUESS) : -1;
+    if (index < 0) {
+        const QString why = zipText(za);
+        if (src)
+            zip_source_free(src);
+        zip_discard(za);
+        throw BackupError(QStringLiteral("압축 파일을 만들 수 없습니다.\r") + why);
+    }
+    zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+    if (zip_close(za) < 0) {
+        const QString why = zipText(za);
+        zip_discard(za);
+        QFile::remove(archive);
+        throw BackupError(QStringLiteral("압축 파일을 만들 수 없습니다.\r") + why);
+    }
+}
+
+// Reads the one entry back in full: libzip checks its CRC at the end.
+void verifyArchive(const QString& archive, qint64 expectedSize)
+{
+    const QString bad = QStringLiteral("만든 백업파일을 다시 읽어 확인할 수 없습니다.");
+    int err = 0;
+    zip_t* za = zip_open(nativeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!za)
+        throw BackupError(bad);
+    bool ok = zip_get_num_entries(za, 0) == 1;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    ok = ok && zip_stat_index(za, 0, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_NAME)
+        && QByteArray(st.name) == Backup::kEntryName && static_cast<qint64>(st.size) == expectedSize;
+    if (ok) {
+        zip_file_t* f = zip_fopen_index(za, 0, 0);
+        ok = f != nullptr;
+        if (f) {
+            QByteArray buf(kChunk, Qt::Uninitialized);
+            qint64 total = 0;
+            for (;;) {
+                const zip_int64_t n = zip_fread(f, buf.data(), static_cast<zip_uint64_t>(buf.size()));
+                if (n < 0) {
+                    ok = false;
+                    break;
+                }
+                if (n == 0)
+                    break;
+                total += n;
+            }
+            ok = zip_fclose(f) == 0 && ok && total == expectedSize;
+        }
+    }
+    zip_discard(za);
+    if (!ok)
+        throw BackupError(bad);
+}
+
+// Gives a finished archive its final name without replacing any file.
+QString publish(const QString& part, const QString& folder, const QString& stem)
+{
+    for (int i = 1; i < 1000; ++i) {
+        const QString name = AppPaths::join(folder, stem + (i > 1 ? QStringLiteral("_%1").arg(i) : QString())
+                                                        + QStringLiteral(".zip"));
+        if (QFileInfo::exists(name))
+            continue;
+        if (QFile::rename(part, name))
+            return name;
+        if (!QFileInfo::exists(name))
+            break;
+    }
+    throw BackupError(QStringLiteral("백업파일의 이름을 정할 수 없습니다."));
+}
+
+bool validEntryName(const QByteArray& name)
+{
+    return name.compare(Backup::kEntryName, Qt::CaseInsensitive) == 0 && !name.contains('/') && !name.contains('\\')
+        && !name.contains("..");
+}
+
+Backup::FolderChooser& folderChooser()
+{
+    static Backup::FolderChooser c;
+    return c;
+}
+
+Backup::FileChooser& fileChooser()
+{
+    static Backup::FileChooser c;
+    return c;
+}
+
+}
+
+BackupEngine::BackupEngine(QSqlDatabase db, QString databaseFile) : m_db(std::move(db)), m_file(std::move(databaseFile))
+{
+}
+
+QString BackupEngine::writeArchive(const QString& folder, const QString& stem)
+{
+    if (!m_db.isOpen())
+        throw BackupError(QStringLiteral("데이터베이스에 접속되어 있지 않습니다."));
+    if (m_file.isEmpty() || !QFileInfo(m_file).isFile())
+        throw BackupError(QString::fromUtf8(kNotLocal));
+
+    QTemporaryFile copy(AppPaths::join(folder, QStringLiteral("QVLData_copy_XXXXXX.tmp")));
+    if (!copy.open())
+        throw BackupError(QStringLiteral("백업 위치에 파일을 쓸 수 없습니다.\r") + QDir::toNativeSeparators(folder));
+    {
+        Freeze freeze(m_db);
+        if (whileFrozen)
+            whileFrozen();
+        copyFile(m_file, copy);
+        freeze.end();
+    }
+    copy.close();
+    clearBackupLock(copy.fileName());
+    const qint64 size = QFileInfo(copy.fileName()).size();
+
+    const QString part = AppPaths::join(
+        folder, stem + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".part"));
+    try {
+        zipOne(part, copy.fileName());
+        verifyArchive(part, size);
+        return publish(part, folder, stem);
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+}
+
+QString BackupEngine::extractForRestore(const QString& archive)
+{
+    if (m_file.isEmpty())
+        throw BackupError(QString::fromUtf8(kNotLocal));
+    int err = 0;
+    zip_t* za = zip_open(nativeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!za)
+        throw BackupError(QString::fromUtf8(kDamaged));
+    struct Closer {
+        zip_t* z;
+        ~Closer() { zip_discard(z); }
+    } closer{za};
+    if (zip_get_num_entries(za, 0) != 1)
+        throw BackupError(QString::fromUtf8(kEntries));
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, 0, ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE))
+        throw BackupError(QString::fromUtf8(kDamaged));
+    if (!validEntryName(QByteArray(st.name)))
+        throw BackupError(QString::fromUtf8(kEntries));
+
+    // Beside the database, so that putting it in place is a rename on one drive.
+    QTemporaryFile out(AppPaths::join(QFileInfo(m_file).absolutePath(), QStringLiteral("QVLData_restore_XXXXXX.tmp")));
+    if (!out.open())
+        throw BackupError(QStringLiteral("데이터 폴더에 파일을 쓸 수 없습니다."));
+    zip_file_t* f = zip_fopen_index(za, 0, 0);
+    if (!f)
+        throw BackupError(QString::fromUtf8(kDamaged));
+    QByteArray buf(kChunk, Qt::Uninitialized);
+    qint64 total = 0;
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t n = zip_fread(f, buf.data(), static_cast<zip_uint64_t>(buf.size()));
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (out.write(buf.constData(), n) != n) {
+            zip_fclose(f);
+            throw BackupError(QStringLiteral("데이터 폴더에 파일을 쓸 수 없습니다. 저장공간을 확인하십시오."));
+        }
+        total += n;
+    }
+    ok = zip_fclose(f) == 0 && ok && total == static_cast<qint64>(st.size);
+    if (!ok)
+        throw BackupError(QString::fromUtf8(kDamaged));
+    if (!out.flush())
+        throw BackupError(QStringLiteral("데이터 폴더에 파일을 쓸 수 없습니다. 저장공간을 확인하십시오."));
+    out.close();
+
+    const QString connection = QStringLiteral("qvl-restore-check-") + QUuid::createUuid().toString(QUuid::Id128);
+    bool opens = false;
+    {
+        QSqlDatabase c = QSqlDatabase::cloneDatabase(m_db, connection);
+        c.setDatabaseName(out.fileName());
+        if (c.open()) {
+            try {
+                Query q(c, QStringLiteral("select count(*) as n from UserData"));
+                q.open();
+                opens = true;
+            } catch (const DbError&) {
+            }
+            c.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!opens)
+        throw BackupError(QString::fromUtf8(kNotDatabase));
+    out.setAutoRemove(false);
+    return out.fileName();
+}
+
+int BackupEngine::otherAttachments()
+{
+    Query q(m_db);
+    q.add(QStringLiteral("select count(*) as n from mon$attachments"));
+    q.add(QStringLiteral(" where mon$attachment_id <> current_connection and mon$system_flag = 0"));
+    q.open();
+    return q.value(QStringLiteral("n")).toInt();
+}
+
+void BackupEngine::replaceDatabase(const QString& prepared)
+{
+    struct Cleanup {
+        QString path;
+        ~Cleanup() { if (!path.isEmpty()) QFile::remove(path); }
+    } cleanup{prepared};
+    if (m_file.isEmpty() || !QFileInfo(prepared).isFile())
+        throw BackupError(QString::fromUtf8(kNotLocal));
+    try {
+        if (otherAttachments() > 0)
+            throw BackupError(QString::fromUtf8(kAttached));
+    } catch (const DbError& e) {
+        throw BackupError(e.message());
+    }
+
+    const QString failed = QStringLiteral("데이터베이스 파일을 바꿀 수 없습니다.");
+    QString aside;
+    for (int i = 0; aside.isEmpty() || QFileInfo::exists(aside); ++i)
+        aside = m_file + QStringLiteral(".before-restore") + (i ? QString::number(i) : QString());
+
+    m_db.close();
+    if (!renameNoThrow(m_file, aside)) {
+        m_db.open();
+        throw BackupError(failed);
+    }
+    if (!renameNoThrow(prepared, m_file)) {
+        renameNoThrow(aside, m_file);
+        m_db.open();
+        throw BackupError(failed);
+    }
+    if (!m_db.open()) {
+        const QString why = m_db.lastError().text();
+        renameNoThrow(m_file, prepared);
+        renameNoThrow(aside, m_file);
+        m_db.open();
+        throw BackupError(failed + QStringLiteral("\r") + why);
+    }
+    QFile::remove(aside);
+}
+
+namespace Backup {
+
+QString databaseFile()
+{
+    if (!frmDM1)
+        return {};
+    const QSqlDatabase db = frmDM1->main();
+    const QString path = db.databaseName();
+    if (path.isEmpty())
+        return {};
+    // No host: the engine opens the file itself; a host naming this PC: the server's path is ours.
+    if (!db.hostName().isEmpty() && !HostInfo::isThisPc(db.hostName()))
+        return {};
+    const QFileInfo fi(path);
+    return fi.isFile() ? fi.absoluteFilePath() : QString();
+}
+
+bool isMainPc()
+{
+    return !databaseFile().isEmpty();
+}
+
+QString backupFolder()
+{
+    return AppPaths::file(QStringLiteral("Backup"));
+}
+
+void ensureBackupFolder()
+{
+    const QString folder = backupFolder();
+    if (QFileInfo(folder).isDir() || QDir().mkpath(folder))
+        return;
+    throw BackupError(QDir::toNativeSeparators(folder) + QStringLiteral(" 폴더를 자동으로 만들 수 없습니다.") + QStringLiteral("\r\r")
+                      + QStringLiteral("프로그램 경로 아래 Backup폴더를 만들고 다시 실행하십시오."));
+}
+
+QString archiveStem()
+{
+    return QStringLiteral("QVLData_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QString restoreStem()
+{
+    return QStringLiteral("QVLData_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHH"))
+        + QStringLiteral("_Restore");
+}
+
+bool BackupAuto()
+{
+    ensureBackupFolder();
+    try {
+        if (!frmDM1)
+            throw BackupError(QStringLiteral("데이터베이스에 접속되어 있지 않습니다."));
+        if (!frmDM1->mainConnected() && !frmDM1->connectMain())
+            throw BackupError(QStringLiteral("데이터베이스에 접속할 수 없습니다.\r") + frmDM1->lastError());
+        BackupEngine(frmDM1->main(), databaseFile()).writeArchive(backupFolder(), archiveStem());
+        return true;
+    } catch (const BackupError& e) {
+        Msg::error(QStringLiteral("데이터를 백업하지 못했습니다.") + QStringLiteral("\r\r") + e.message());
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("데이터를 백업하지 못했습니다.") + QStringLiteral("\r\r") + e.message());
+    }
+    return false;
+}
+
+void installBackupHooks()
+{
+    TfrmQVMain::BackupAuto = [] { return Backup::BackupAuto(); };
+}
+
+namespace {
+QString iniFile()
+{
+    return AppPaths::file(QStringLiteral("BPath.ini"));
+}
+
+bool isSection(const QString& line, QString* name = nullptr)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(QLatin1Char('[')) || !t.endsWith(QLatin1Char(']')))
+        return false;
+    if (name)
+        *name = t.mid(1, t.size() - 2).trimmed();
+    return true;
+}
+
+bool isKey(const QString& line, const QString& key)
+{
+    const int eq = line.indexOf(QLatin1Char('='));
+    return eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0;
+}
+}
+
+QString readSecondFolder()
+{
+    return IniFile::read(iniFile(), QStringLiteral("Path"), QStringLiteral("Backup2Path"));
+}
+
+bool writeSecondFolder(const QString& folder)
+{
+    QStringList lines;
+    AnsiFile::readLines(iniFile(), lines);
+    const QString entry = QStringLiteral("Backup2Path=") + folder;
+    int sectionAt = -1;
+    bool inPath = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString section;
+        if (isSection(lines[i], &section)) {
+            if (inPath)
+                break;
+            inPath = section.compare(QLatin1String("Path"), Qt::CaseInsensitive) == 0;
+            if (inPath)
+                sectionAt = i;
+            continue;
+        }
+        if (inPath && isKey(lines[i], QStringLiteral("Backup2Path"))) {
+            lines[i] = entry;
+            return AnsiFile::writeLines(iniFile(), lines);
+        }
+    }
+    if (sectionAt < 0) {
+        lines << QStringLiteral("[Path]") << entry;
+    } else {
+        lines.insert(sectionAt + 1, entry);
+    }
+    return AnsiFile::writeLines(iniFile(), lines);
+}
+
+qint64 freeDiskBytes()
+{
+    if (TfrmQVMain::FreeDiskBytes)
+        return TfrmQVMain::FreeDiskBytes();
+    return QStorageInfo(AppPaths::programFolder()).bytesAvailable();
+}
+
+void setFolderChooser(FolderChooser chooser)
+{
+    folderChooser() = std::move(chooser);
+}
+
+void setFileChooser(FileChooser chooser)
+{
+    fileChooser() = std::move(chooser);
+}
+
+QString chooseFolder(QWidget* parent, const QString& title, const QString& start)
+{
+    if (folderChooser())
+        return folderChooser()(parent, title, start);
+    return QFileDialog::getExistingDirectory(parent, title, start);
+}
+
+QString chooseFile(QWidget* parent, const QString& start, const QString& filter)
+{
+    if (fileChooser())
+        return fileChooser()(parent, start, filter);
+    return QFileDialog::getOpenFileName(parent, QString(), start, filter);
+}
+
+}

@@ -1,0 +1,262 @@
+#include "shell/DataBackup.h"
+#include "shell/Backup.h"
+#include "shell/QVMain.h"
+
+#include "data/DbError.h"
+#include "data/DM1.h"
+#include "platform/AppPaths.h"
+#include "ui/Messages.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QPointer<TfrmDataBackup> frmDataBackup;
+
+namespace {
+template <class T>
+T* named(T* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+const char* const kClientsWarning = "만일 클라이언트가 데이터를 사용중이라면\r\r백업 도중 문제가 발생할 수 있습니다.";
+const char* const kBackupFailed = "데이터를 백업하지 못했습니다.";
+const char* const kRestoreFailed = "데이터를 복원하지 못했습니다.\r현재 데이터는 바뀌지 않았습니다.";
+
+void centreChild(QWidget* form, int w, int h)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    if (!sub || !sub->mdiArea())
+        return;
+    const QRect area = sub->mdiArea()->viewport()->rect();
+    sub->resize(w, h);
+    sub->move(qMax(0, (area.width() - w) / 2), qMax(0, (area.height() - h) / 2));
+}
+
+bool proceedDespiteClients()
+{
+    return Msg::dialog({QString::fromUtf8(kClientsWarning), Msg::Kind::Information, Msg::Buttons::OkCancel, {}})
+        != Msg::ResultCancel;
+}
+
+QLabel* notes(QWidget* parent, const QStringList& lines)
+{
+    auto* l = new QLabel(lines.join(QLatin1Char('\n')), parent);
+    l->setWordWrap(true);
+    return l;
+}
+}
+
+TfrmDataBackup* showDataBackup()
+{
+    const bool fresh = !frmDataBackup;
+    TfrmDataBackup* f = WindowRegistry::showChild(frmDataBackup, [] { return new TfrmDataBackup; });
+    if (fresh)
+        centreChild(f, 539, 436);
+    return f;
+}
+
+TfrmDataBackup::TfrmDataBackup(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmDataBackup"));
+    setWindowTitle(QStringLiteral("데이터 백업 및 복원"));
+    resize(539, 436);
+
+    sbExit = named(new QPushButton(QStringLiteral("종료"), this), "sbExit");
+    pages = named(new QTabWidget(this), "pages");
+
+    auto* backupPage = new QWidget;
+    edBackup1 = named(new QLineEdit(backupPage), "edBackup1");
+    edBackup1->setReadOnly(true);
+    edBackup2 = named(new QLineEdit(backupPage), "edBackup2");
+    edBackup2->setReadOnly(true);
+    sbSetPath = named(new QToolButton(backupPage), "sbSetPath");
+    sbSetPath->setText(QStringLiteral("..."));
+    sbSetPath->setToolTip(QStringLiteral("두번째 백업할 위치 선택"));
+    sbBackup = named(new QPushButton(QStringLiteral("DB백업"), backupPage), "sbBackup");
+    auto* b = new QGridLayout(backupPage);
+    b->addWidget(new QLabel(QStringLiteral("데이터 백업 안내"), backupPage), 0, 0, 1, 3);
+    b->addWidget(notes(backupPage, {QStringLiteral("- 데이터 백업은 프로그램을 종료할 때마다 자동으로 실행됩니다."),
+                                    QStringLiteral("- 첫번째 백업위치는 프로그램 설치경로 아래의 Backup 폴더입니다."),
+                                    QStringLiteral("- 두번째 백업위치는 안전을 위해 첫번째와 다른 드라이브로 선택하십시오."),
+                                    QStringLiteral("- 백업파일명은 날짜를 포함해 자동으로 부여됩니다.")}),
+                 1, 0, 1, 3);
+    b->addWidget(new QLabel(QStringLiteral("첫번째 백업 위치 : "), backupPage), 2, 0);
+    b->addWidget(edBackup1, 2, 1);
+    b->addWidget(new QLabel(QStringLiteral("두번째 백업 위치 : "), backupPage), 3, 0);
+    b->addWidget(edBackup2, 3, 1);
+    b->addWidget(sbSetPath, 3, 2);
+    b->addWidget(sbBackup, 4, 1, 1, 2, Qt::AlignRight);
+    b->setRowStretch(5, 1);
+    pages->addTab(backupPage, QStringLiteral("데이터 백업"));
+
+    auto* restorePage = new QWidget;
+    edRestore = named(new QLineEdit(restorePage), "edRestore");
+    edRestore->setReadOnly(true);
+    sbFind = named(new QToolButton(restorePage), "sbFind");
+    sbFind->setText(QStringLiteral("..."));
+    sbFind->setToolTip(QStringLiteral("복원할 백업파일 선택"));
+    sbRestore = named(new QPushButton(QStringLiteral("DB복원"), restorePage), "sbRestore");
+    auto* r = new QGridLayout(restorePage);
+    r->addWidget(new QLabel(QStringLiteral("데이터 복원 안내"), restorePage), 0, 0, 1, 3);
+    r->addWidget(notes(restorePage, {QStringLiteral("1. 첫번째 백업위치에서 복원할 데이터 파일을 선택하십시오."),
+                                     QStringLiteral("2. '복원하기'를 클릭하십시오."),
+                                     QStringLiteral("- 기존 데이터는 복원하기전에 한번 더 백업됩니다.")}),
+                 1, 0, 1, 3);
+    r->addWidget(new QLabel(QStringLiteral("복원할 데이터 파일 : "), restorePage), 2, 0);
+    r->addWidget(edRestore, 2, 1);
+    r->addWidget(sbFind, 2, 2);
+    r->addWidget(sbRestore, 3, 1, 1, 2, Qt::AlignRight);
+    r->setRowStretch(4, 1);
+    pages->addTab(restorePage, QStringLiteral("데이터 복원"));
+
+    auto* top = new QHBoxLayout;
+    top->addStretch();
+    top->addWidget(sbExit);
+    auto* root = new QVBoxLayout(this);
+    root->addLayout(top);
+    root->addWidget(pages, 1);
+
+    connect(sbExit, &QPushButton::clicked, this, [this] { close(); });
+    connect(sbSetPath, &QToolButton::clicked, this, [this] { sbSetPathClick(); });
+    connect(sbBackup, &QPushButton::clicked, this, [this] { sbBackupClick(); });
+    connect(sbFind, &QToolButton::clicked, this, [this] { sbFindClick(); });
+    connect(sbRestore, &QPushButton::clicked, this, [this] { sbRestoreClick(); });
+
+    FormShow();
+}
+
+TfrmDataBackup::~TfrmDataBackup()
+{
+    if (frmDataBackup == this)
+        frmDataBackup = nullptr;
+}
+
+void TfrmDataBackup::FormShow()
+{
+    try {
+        Backup::ensureBackupFolder();
+    } catch (const BackupError& e) {
+        Msg::error(e.message());
+    }
+    edBackup1->setText(QDir::toNativeSeparators(Backup::backupFolder()));
+    edBackup2->setText(frmQVMain ? frmQVMain->edBackup2->text() : QString());
+}
+
+void TfrmDataBackup::sbSetPathClick()
+{
+    const QString chosen = Backup::chooseFolder(this, QStringLiteral("두번째 백업 위치를 선택하십시오."), edBackup2->text());
+    if (!chosen.isEmpty())
+        edBackup2->setText(QDir::toNativeSeparators(chosen));
+    edBackup2->setFocus();
+}
+
+void TfrmDataBackup::sbBackupClick()
+{
+    if (!Backup::isMainPc()) {
+        Msg::show(QStringLiteral("이 PC에는 데이터베이스 파일이 없습니다.\r백업과 복원은 데이터베이스가 있는 서버 PC에서 실행하십시오."));
+        return;
+    }
+    if (!proceedDespiteClients())
+        return;
+    const double mb = static_cast<double>(Backup::freeDiskBytes()) / 1048576.0;
+    if (mb < 500.0) {
+        Msg::show(QStringLiteral("디스크의 남은 저장공간은 ") + QString::number(mb, 'f', 1) + QStringLiteral("MB 입니다.")
+                  + QStringLiteral("\r\r") + QStringLiteral("디스크 저장공간이 충분하지 않습니다.") + QStringLiteral("\r")
+                  + QStringLiteral("500MB 이상의 저장공간을 만들고 다시 실행하십시오."));
+        return;
+    }
+    try {
+        Backup::ensureBackupFolder();
+        BackupEngine engine(frmDM1->main(), Backup::databaseFile());
+        engine.writeArchive(Backup::backupFolder(), Backup::archiveStem());
+
+        const QString second = edBackup2->text();
+        if (!second.isEmpty()) {
+            const QString folder = QDir::fromNativeSeparators(second);
+            // Only the last level is made: a missing drive or parent means a wrong choice.
+            if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
+                Msg::error(second + QStringLiteral(" 폴더를 자동으로 만들 수 없습니다.") + QStringLiteral("\r\r")
+                           + QStringLiteral("두번째 백업위치를 다시 선택하십시오."));
+                return;
+            }
+            engine.writeArchive(folder, Backup::archiveStem());
+            Backup::writeSecondFolder(second);
+            if (frmQVMain)
+                frmQVMain->ShowBackup2();
+        }
+    } catch (const BackupError& e) {
+        Msg::error(QString::fromUtf8(kBackupFailed) + QStringLiteral("\r\r") + e.message());
+        return;
+    } catch (const DbError& e) {
+        Msg::error(QString::fromUtf8(kBackupFailed) + QStringLiteral("\r\r") + e.message());
+        return;
+    }
+    Msg::info(QStringLiteral("백업이 완료되었습니다."));
+    close();
+}
+
+void TfrmDataBackup::sbFindClick()
+{
+    const QString chosen = Backup::chooseFile(this, Backup::backupFolder() + QLatin1Char('/'),
+                                              QStringLiteral("백업파일 (*.zip)"));
+    if (!chosen.isEmpty())
+        edRestore->setText(QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath()));
+}
+
+void TfrmDataBackup::sbRestoreClick()
+{
+    const QString archive = edRestore->text();
+    if (archive.isEmpty() || !archive.contains(QLatin1String(".zip"))) {
+        Msg::show(QStringLiteral("복원할 데이터 파일을 선택해주십시오."));
+        return;
+    }
+    if (!Backup::isMainPc()) {
+        Msg::show(QStringLiteral("이 PC에는 데이터베이스 파일이 없습니다.\r백업과 복원은 데이터베이스가 있는 서버 PC에서 실행하십시오."));
+        return;
+    }
+    if (!proceedDespiteClients())
+        return;
+    QString prepared;
+    try {
+        BackupEngine engine(frmDM1->main(), Backup::databaseFile());
+        prepared = engine.extractForRestore(QDir::fromNativeSeparators(archive));
+        if (engine.otherAttachments() > 0)
+            throw BackupError(QStringLiteral("다른 PC나 프로그램이 데이터베이스에 접속해 있습니다.\r"
+                                             "모든 PC에서 프로그램을 종료한 뒤 다시 복원하십시오."));
+        // The current data first goes into a safety archive of its own.
+        Backup::ensureBackupFolder();
+        engine.writeArchive(Backup::backupFolder(), Backup::restoreStem());
+        engine.replaceDatabase(prepared);
+        prepared.clear();
+    } catch (const BackupError& e) {
+        if (!prepared.isEmpty())
+            QFile::remove(prepared);
+        Msg::error(QString::fromUtf8(kRestoreFailed) + QStringLiteral("\r\r") + e.message());
+        return;
+    } catch (const DbError& e) {
+        if (!prepared.isEmpty())
+            QFile::remove(prepared);
+        Msg::error(QString::fromUtf8(kRestoreFailed) + QStringLiteral("\r\r") + e.message());
+        return;
+    }
+    Msg::show(QStringLiteral("복원이 완료되었습니다."));
+    close();
+    if (frmQVMain) {
+        frmQVMain->Run_Step1();
+        frmQVMain->PrepareMySetting();
+    }
+}

@@ -1,0 +1,33 @@
+#include "shell/Rights.h"
+
+#include "data/DbError.h"
+#include "data/DM1.h"
+
+namespace {
+// Only the ASCII letters fold, so no other alphabet's look-alike passes for "admin".
+QString asciiLower(const QString& s)
+{
+    QString r = s;
+    for (QChar& c : r)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    return r;
+}
+}
+
+QString HasFormRight(const QString& userId, const QString& userKey, const QString& rightName)
+{
+    if (asciiLower(userId) == QLatin1String("admin"))
+        return QStringLiteral("1");
+    if (!frmDM1)
+        throw DbError(-902, QStringLiteral("Connection is not open."));
+    Query& q = frmDM1->ZQueryUD;
+    q.clear();
+    q.add(QStringLiteral("select * from UserMenu"));
+    q.add(QStringLiteral(" where ud_pk=:ud_pk"));
+    q.add(QStringLiteral("   and ml_name=:ml_name"));
+    q.param(QStringLiteral("ud_pk"), userKey);
+    q.param(QStringLiteral("ml_name"), rightName);
+    q.open();
+    return q.isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
+}

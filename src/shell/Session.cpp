@@ -1,0 +1,380 @@
+// The session set-up after sign-in: company, service session, settings files and
+// the user's paper offsets into the main window's state fields.
+#include "shell/QVMain.h"
+#include "shell/IniFile.h"
+#include "shell/MakerPages.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/Session.h"
+#include "shell/ShowPost.h"
+
+#include "data/DM1.h"
+#include "platform/AnsiFile.h"
+#include "platform/AppPaths.h"
+#include "platform/Printers.h"
+#include "platform/Shell.h"
+#include "service/ServiceLibrary.h"
+#include "ui/Messages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+const char* const kUpdateQuestion = "최신 버전의 프로그램이 있습니다.\r업데이트 날짜 : ";
+
+QString digitsOnly(const QString& ein)
+{
+    QString s = ein;
+    return s.remove(QLatin1Char('-'));
+}
+
+bool blank(const QString& s)
+{
+    return s.trimmed().isEmpty();
+}
+
+QString firstField(const QString& reply)
+{
+    const qsizetype i = reply.indexOf(QLatin1Char('_'));
+    return i < 0 ? reply : reply.left(i);
+}
+
+void setFirstLine(QPlainTextEdit* memo, const QString& text)
+{
+    QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
+    if (memo->toPlainText().isEmpty())
+        lines = {QString()};
+    lines[0] = text;
+    memo->setPlainText(lines.join(QLatin1Char('\n')));
+}
+}
+
+namespace Session {
+
+int compareVersions(const QString& a, const QString& b)
+{
+    const QStringList pa = a.trimmed().split(QLatin1Char('.'));
+    const QStringList pb = b.trimmed().split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < std::max(pa.size(), pb.size()); ++i) {
+        const QString x = pa.value(i).trimmed();
+        const QString y = pb.value(i).trimmed();
+        bool okX = false, okY = false;
+        const qlonglong nx = x.isEmpty() ? 0 : x.toLongLong(&okX);
+        const qlonglong ny = y.isEmpty() ? 0 : y.toLongLong(&okY);
+        if ((okX || x.isEmpty()) && (okY || y.isEmpty())) {
+            if (nx != ny)
+                return nx < ny ? -1 : 1;
+            continue;
+        }
+        // A part that is not a number compares as text.
+        const int c = QString::compare(x, y);
+        if (c != 0)
+            return c < 0 ? -1 : 1;
+    }
+    return 0;
+}
+
+}
+
+QDate TfrmQVMain::today()
+{
+    return LocalToday ? LocalToday() : QDate::currentDate();
+}
+
+void TfrmQVMain::PrepareMySetting()
+{
+    if (SessionSetup) {
+        SessionSetup();
+        return;
+    }
+    if (!frmDM1)
+        return;
+
+    {
+        Query probe(frmDM1->main());
+        probe.add(QStringLiteral("select first 1 hq_pk from HQ1"));
+        probe.open();
+        if (probe.isEmpty()) {
+            Msg::show(QStringLiteral("등록된 회사정보가 없습니다.\r회사정보를 입력해주십시오."));
+            if (ShowCompanyWindow)
+                ShowCompanyWindow();
+            return;
+        }
+    }
+
+    Query& q = frmDM1->ZQuery1;
+    q.clear();
+    q.add(QStringLiteral("select * from HQ1"));
+    q.open();
+    edPK->setText(q.text(QStringLiteral("hq_pk")));
+    edCName->setText(q.text(QStringLiteral("hq_cname")));
+    edEin->setText(q.text(QStringLiteral("hq_ein")));
+    edEinD->setText(digitsOnly(edEin->text()));
+    edEin2->setText(q.text(QStringLiteral("hq_ein2")));
+    edRate->setText(q.text(QStringLiteral("hq_rate")));
+    edPn->setText(q.text(QStringLiteral("hq_pn")));
+    edFax->setText(q.text(QStringLiteral("hq_fax")));
+    edCpOrg->setText(q.text(QStringLiteral("hq_cp_org")));
+    edCpName->setText(q.text(QStringLiteral("hq_cp_name")));
+    edCpPn->setText(q.text(QStringLiteral("hq_cp_pn")));
+    edCpMail->setText(q.text(QStringLiteral("hq_cp_mail")));
+    chPostSMS->setChecked(q.text(QStringLiteral("hq_sms")) == QLatin1String("T"));
+    q.close();
+
+    // A rate that is not a whole number must not cost the rest of the session set-up.
+    bool ok = false;
+    const int rate = edRate->text().trimmed().toInt(&ok);
+    VatRate = ok ? rate : 10;
+    if (!ok)
+        Msg::show(QStringLiteral("회사정보의 부가세율(") + edRate->text()
+                  + QStringLiteral(")이 올바른 숫자가 아닙니다.\r부가세율 10%로 계산합니다.\r\r회사정보의 부가세율을 확인해주십시오."));
+
+    if (edCName->text().isEmpty())
+        return;
+
+    chOnLine->setChecked(false);
+    setWindowTitle(edCName->text() + QStringLiteral("님의 성공을 응원합니다. - 쿼비아 [추가PC용]"));
+    ShowSite();
+    if (service().QVState() == 1)
+        service().QVClose();
+    LoadDLL();
+    if (ShowUpdate() == QLatin1String("Y")) {
+        // The question promised that Yes ends the program.
+        EndForUpdate();
+        return;
+    }
+    ShowPostTN();
+    ShowToday();
+    ShowPrt();
+    ShowUO_SW();
+    ShowBackup2();
+    ShowUO_Paper();
+    ShowPost();
+}
+
+void TfrmQVMain::ShowSite()
+{
+    Query& q = frmDM1->ZQuery1;
+    q.clear();
+    q.add(QStringLiteral("select * from uo_site"));
+    q.open();
+    if (q.isEmpty()) {
+        edLogInId->clear();
+        edLogInPW->clear();
+    } else {
+        edLogInId->setText(q.text(QStringLiteral("uo_id")));
+        edLogInPW->setText(q.text(QStringLiteral("uo_pw")));
+    }
+    q.close();
+}
+
+void TfrmQVMain::LoadDLL()
+{
+    ServiceLibrary& lib = service();
+    lib.QVClose();
+    // No session is open any more.
+    chOnLine->setChecked(false);
+    if (edPK->text().trimmed().isEmpty()) {
+        Msg::show(QStringLiteral("회사정보를 입력해주십시오."));
+        if (ShowCompanyWindow)
+            ShowCompanyWindow();
+        return;
+    }
+    const int live = chActive->isChecked() ? 1 : 0;
+    lib.ConnOptionXml(live);
+    lib.ConnOption(live);
+
+    QString code;
+    if (lib.ShowMyCode(edEinD->text(), code) != ServiceLibrary::MemberCodeSize) {
+        Msg::show(QStringLiteral("회원코드를 확인할 수 없습니다."));
+        edMBCode->clear();
+        return;
+    }
+    edMBCode->setText(code);
+
+    // The password goes exactly as stored.
+    if (lib.QVStart2(edLogInId->text(), edLogInPW->text()) > 0) {
+        // The session counts as online only when the account belongs to this company.
+        QString buffer;
+        if (lib.VerifyIdEin(edLogInId->text(), edEinD->text(), buffer) >= 0)
+            chOnLine->setChecked(true);
+    }
+    if (lib.QVState() == 0 && (edLogInId->text().isEmpty() || edLogInPW->text().isEmpty()))
+        Msg::show(QStringLiteral("서비스 접속정보가 입력되지 않았습니다.\r\r서버 사용자가 서비스 접속정보를 확인해야합니다."));
+}
+
+QString TfrmQVMain::ShowUpdate()
+{
+    QString reply;
+    const qint16 r = service().CustomF01(QStringLiteral("60_") + edSN->text(), reply, 30);
+    reply = reply.trimmed();
+    if (r <= 0) {
+        Msg::show(QStringLiteral("서버를 조회할 수 없습니다."));
+        return QStringLiteral("N");
+    }
+    const QStringList fields = reply.split(QLatin1Char('_'));
+    if (fields.value(0) != QLatin1String("1"))
+        return QStringLiteral("N");
+    const QString newest = fields.value(1).trimmed();
+    if (newest.isEmpty() || Session::compareVersions(newest, edVer->text()) <= 0)
+        return QStringLiteral("N");
+    const QString text = QString::fromUtf8(kUpdateQuestion) + fields.value(2).trimmed() + QStringLiteral("\r\r")
+        + QStringLiteral("지금 업데이트 파일을 받으시겠습니까?") + QStringLiteral("\r\r")
+        + QStringLiteral("[Yes]를 클릭하시면, 프로그램이 종료됩니다.");
+    return Msg::askYesNo(text, Msg::Kind::Information) ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+void TfrmQVMain::EndForUpdate()
+{
+    Shell::openUrl(MakerPages::home());
+    close();
+}
+
+void TfrmQVMain::ShowPostTN()
+{
+    edPostTN->clear();
+    if (edLogInId->text().isEmpty() || edEinD->text().isEmpty())
+        return;
+    QString reply;
+    const qint16 r = service().CustomF01(QStringLiteral("25_") + edLogInId->text() + QStringLiteral("_") + edEinD->text(),
+                                         reply, 15);
+    if (r < 0) {
+        Msg::show(QStringLiteral("발신번호를 조회할 수 없습니다.\r인터넷 연결을 확인해주십시오."));
+        return;
+    }
+    const QString number = firstField(reply.trimmed());
+    if (number != QLatin1String("0"))
+        edPostTN->setText(number);
+}
+
+void TfrmQVMain::ShowToday()
+{
+    edToday->clear();
+    QString reply;
+    const qint16 r = service().CustomF01(QStringLiteral("31_"), reply, 20);
+    if (r < 0) {
+        Msg::show(QStringLiteral("오늘 날짜를 조회할 수 없습니다.\r인터넷 연결을 확인해주십시오."));
+        return;
+    }
+    QString day = reply.trimmed();
+    if (day.contains(QLatin1Char('_')))
+        day = firstField(day).left(8);
+    // An empty reply has no date to show either.
+    if (day == QLatin1String("0") || day.isEmpty())
+        return;
+    edToday->setText(day);
+    laDate->setText(QStringLiteral(" 오늘 날짜 : ") + day.mid(0, 4) + QLatin1Char('-') + day.mid(4, 2) + QLatin1Char('-')
+                    + day.mid(6, 2));
+}
+
+void TfrmQVMain::ShowPrt()
+{
+    const QString file = AppPaths::file(QStringLiteral("InfoPrt.dat"));
+    QStringList lines;
+    const bool have = QFileInfo::exists(file) && AnsiFile::readLines(file, lines);
+    if (have)
+        mePrt->setPlainText(lines.join(QLatin1Char('\n')));
+    if (!have || lines.value(0).isEmpty()) {
+        const QStringList printers = Printers::installed();
+        coPrt->clear();
+        coPrt->addItems(printers);
+        setFirstLine(mePrt, printers.value(0));
+    }
+}
+
+void TfrmQVMain::ShowUO_SW()
+{
+    const QString file = AppPaths::file(QStringLiteral("SW.ini"));
+    auto value = [&](const char* key) { return IniFile::read(file, QStringLiteral("SW"), QLatin1String(key)); };
+    edFindCust->setText(value("FindCust") == QLatin1String("P") ? QStringLiteral("P") : QStringLiteral("C"));
+    edUseText->setText(value("UseText") == QLatin1String("G") ? QStringLiteral("G") : QStringLiteral("L"));
+    chRound->setChecked(value("Round1") == QLatin1String("1"));
+    const QString round2 = value("Round2");
+    static const QStringList kCodes{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+    static const QStringList kUnits{QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("1000")};
+    const qsizetype i = kCodes.indexOf(round2);
+    coRound->setCurrentText(kUnits.value(i < 0 ? 0 : i));
+    edFindProd->setText(value("FindProd"));
+}
+
+void TfrmQVMain::ShowBackup2()
+{
+    edBackup2->setText(IniFile::read(AppPaths::file(QStringLiteral("BPath.ini")), QStringLiteral("Path"),
+                                     QStringLiteral("Backup2Path")));
+}
+
+void TfrmQVMain::ShowUO_Paper()
+{
+    QSqlDatabase db = frmDM1->main();
+    Query& q = frmDM1->Query1;
+    q.clear();
+    q.add(QStringLiteral("SELECT * FROM UO_PAPER"));
+    q.add(QStringLiteral(" WHERE UD_PK = :UD_PK"));
+    q.param(QStringLiteral("UD_PK"), edUserPK->text());
+    q.open();
+
+    struct Paper {
+        QString tasUse = QStringLiteral("F"), tasL = QStringLiteral("0"), tasT = QStringLiteral("0");
+        QString tfsUse = QStringLiteral("F"), tfsL = QStringLiteral("0"), tfsT = QStringLiteral("0");
+        QString trsUse = QStringLiteral("F"), trsL = QStringLiteral("0"), trsT = QStringLiteral("0");
+    } p;
+
+    const bool usable = !q.isEmpty() && !blank(q.text(QStringLiteral("UO_TAS_USE")))
+        && !blank(q.text(QStringLiteral("UO_TFS_USE"))) && !blank(q.text(QStringLiteral("UO_TRS_USE")))
+        && !blank(q.text(QStringLiteral("UD_PK")));
+    if (usable) {
+        p.trsUse = q.text(QStringLiteral("UO_TRS_USE"));
+        p.trsL = q.text(QStringLiteral("UO_TRS_L"));
+        p.trsT = q.text(QStringLiteral("UO_TRS_T"));
+        p.tasUse = q.text(QStringLiteral("UO_TAS_USE"));
+        p.tasL = q.text(QStringLiteral("UO_TAS_L"));
+        p.tasT = q.text(QStringLiteral("UO_TAS_T"));
+        p.tfsUse = q.text(QStringLiteral("UO_TFS_USE"));
+        // Tax-free invoices print with the tax invoices' offsets.
+        p.tfsL = p.tasL;
+        p.tfsT = p.tasT;
+    } else {
+        const bool replace = !q.isEmpty();
+        q.close();
+        Transaction tx(db);
+        if (replace) {
+            Query del(db);
+            del.add(QStringLiteral("DELETE FROM UO_PAPER"));
+            del.add(QStringLiteral(" WHERE UD_PK = :UD_PK"));
+            del.param(QStringLiteral("UD_PK"), edUserPK->text());
+            del.exec();
+        }
+        Query ins(db);
+        ins.add(QStringLiteral("INSERT INTO UO_PAPER"));
+        ins.add(QStringLiteral(" (UO_TAS_USE, UO_TAS_L, UO_TAS_T,"));
+        ins.add(QStringLiteral("  UO_TFS_USE, UO_TFS_L, UO_TFS_T,"));
+        ins.add(QStringLiteral("  UO_TRS_USE, UO_TRS_L, UO_TRS_T, UD_PK)"));
+        ins.add(QStringLiteral(" VALUES(:UO_TAS_USE, :UO_TAS_L, :UO_TAS_T,"));
+        ins.add(QStringLiteral("  :UO_TFS_USE, :UO_TFS_L, :UO_TFS_T,"));
+        ins.add(QStringLiteral("  :UO_TRS_USE, :UO_TRS_L, :UO_TRS_T, :UD_PK)"));
+        ins.param(QStringLiteral("UO_TAS_USE"), p.tasUse).param(QStringLiteral("UO_TAS_L"), p.tasL).param(QStringLiteral("UO_TAS_T"), p.tasT);
+        ins.param(QStringLiteral("UO_TFS_USE"), p.tfsUse).param(QStringLiteral("UO_TFS_L"), p.tfsL).param(QStringLiteral("UO_TFS_T"), p.tfsT);
+        ins.param(QStringLiteral("UO_TRS_USE"), p.trsUse).param(QStringLiteral("UO_TRS_L"), p.trsL).param(QStringLiteral("UO_TRS_T"), p.trsT);
+        ins.param(QStringLiteral("UD_PK"), edUserPK->text());
+        ins.exec();
+        tx.commit();
+    }
+    edTasUse->setText(p.tasUse);
+    edTasL->setText(p.tasL);
+    edTasT->setText(p.tasT);
+    edTfsUse->setText(p.tfsUse);
+    edTfsL->setText(p.tfsL);
+    edTfsT->setText(p.tfsT);
+    edTrsUse->setText(p.trsUse);
+    edTrsL->setText(p.trsL);
+    edTrsT->setText(p.trsT);
+    q.close();
+}
+
+void TfrmQVMain::ShowPost()
+{
+    Notice::showIfDue(today());
+}

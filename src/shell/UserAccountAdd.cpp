@@ -1,0 +1,81 @@
+#include "shell/UserAccountAdd.h"
+#include "shell/UserAccount.h"
+#include "shell/UserAccountStore.h"
+
+#include "data/DbError.h"
+#include "data/DM1.h"
+#include "data/Keys.h"
+#include "ui/Messages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+QPointer<TfrmUserAccountAdd> frmUserAccountAdd;
+
+TfrmUserAccountAdd::TfrmUserAccountAdd(QWidget* parent)
+    : UserAccountForm(QStringLiteral("사용자 계정 및 사용권한 - 등록"), QStringLiteral("저장"),
+                      QStringLiteral("사용권한 목록을  모두 해제합니다.\r사용자의 사용권한을 다시 선택해야 합니다.\r\r"
+                                     "진행하시겠습니까?"),
+                      parent)
+{
+    setObjectName(QStringLiteral("frmUserAccountAdd"));
+    connect(sbUpdate, &QPushButton::clicked, this, [this] { sbUpdateClick(); });
+    FormShow();
+}
+
+TfrmUserAccountAdd::~TfrmUserAccountAdd()
+{
+    if (frmUserAccountAdd == this)
+        frmUserAccountAdd = nullptr;
+}
+
+void TfrmUserAccountAdd::FormShow()
+{
+    for (QLineEdit* e : {edPK, edId, edPw, edMemo})
+        e->clear();
+    raClient->setChecked(true);
+    edId->setFocus();
+    ShowMenuList();
+}
+
+void TfrmUserAccountAdd::sbUpdateClick()
+{
+    edPK->setText(Keys::timeKey());
+    if (!requiredFilled(true))
+        return;
+    UserAccountStore::AccountInput in;
+    in.id = edId->text();
+    in.newPassword = edPw->text();
+    in.hp = edHP->text();
+    in.email = composedEmail();
+    in.memo = edMemo->text();
+    in.cls = raAdmin->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    in.rights = tickedRights();
+    try {
+        switch (UserAccountStore::add(frmDM1->main(), in)) {
+        case UserAccountStore::Outcome::DuplicateId:
+            Msg::show(QStringLiteral("동일한 아이디가 이미 존재하고 있습니다.\r\r다른 아이디를 입력하십시오."));
+            edId->setFocus();
+            return;
+        case UserAccountStore::Outcome::TooManyAccounts:
+            Msg::show(QStringLiteral("계정수 초과로 등록할 수 없습니다.\r\r최대로 등록할 수 있는 계정은 5개까지입니다."));
+            return;
+        case UserAccountStore::Outcome::Saved:
+            break;
+        default:
+            Msg::show(QString::fromUtf8(saveError()));
+            return;
+        }
+    } catch (const DbError&) {
+        Msg::show(QString::fromUtf8(saveError()));
+        return;
+    }
+    edPK->setText(in.pk);
+    edPw->clear();
+    if (frmUserAccount)
+        frmUserAccount->ShowUser();
+    close();
+}

@@ -1,0 +1,517 @@
+#include "ShellFixture.h"
+
+#include "data/DbSettings.h"
+#include "data/DM1.h"
+#include "data/Query.h"
+#include "platform/AnsiFile.h"
+#include "platform/AppPaths.h"
+#include "shell/Backup.h"
+#include "shell/DataBackup.h"
+#include "shell/LogIn.h"
+#include "shell/QVMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QThread>
+#include <QToolButton>
+#include <QUuid>
+
+#include <atomic>
+#include <thread>
+#include <zip.h>
+
+namespace {
+
+const QString kRestoreFailed = QStringLiteral("데이터를 복원하지 못했습니다.\r현재 데이터는 바뀌지 않았습니다.\r\r");
+
+struct Entry {
+    QByteArray name;
+    QByteArray data;
+};
+
+void writeZip(const QString& path, const std::vector<Entry>& entries)
+{
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_TRUE(za);
+    for (const Entry& e : entries) {
+        zip_source_t* src = zip_source_buffer(za, e.data.constData(), static_cast<zip_uint64_t>(e.data.size()), 0);
+        ASSERT_GE(zip_file_add(za, e.name.constData(), src, ZIP_FL_ENC_GUESS), 0);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+std::vector<Entry> readZip(const QString& path)
+{
+    std::vector<Entry> out;
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!za)
+        return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
+        Entry e{QByteArray(st.name), QByteArray(static_cast<qsizetype>(st.size), Qt::Uninitialized)};
+        zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+        zip_fread(f, e.data.data(), st.size);
+        zip_fclose(f);
+        out.push_back(std::move(e));
+    }
+    zip_discard(za);
+    return out;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QString gfix()
+{
+    QString p = QStandardPaths::findExecutable(QStringLiteral("gfix"));
+    if (p.isEmpty() && QFileInfo::exists(QStringLiteral("/usr/bin/gfix")))
+        p = QStringLiteral("/usr/bin/gfix");
+    return p;
+}
+
+class BackupTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Backup::installBackupHooks();
+        TfrmQVMain::FreeDiskBytes = [this] { return freeBytes; };
+        Backup::setFileChooser([this](QWidget*, const QString&, const QString&) { return chosenFile; });
+        Backup::setFolderChooser([this](QWidget*, const QString&, const QString&) { return chosenFolder; });
+        signIn("client1", templateInitialPassword());
+        ASSERT_EQ(mainWindow->edLogOn->text(), QString("ON"));
+        messages.clear();
+    }
+    void TearDown() override
+    {
+        if (frmDataBackup)
+            frmDataBackup->close();
+        BackupEngine::whileFrozen = {};
+        TfrmQVMain::BackupAuto = {};
+        TfrmQVMain::FreeDiskBytes = {};
+        Backup::setFileChooser({});
+        Backup::setFolderChooser({});
+        ShellTest::TearDown();
+    }
+
+    QSqlDatabase db() const { return frmDM1->main(); }
+    QString backupDir() const { return file("Backup"); }
+    QStringList archivesIn(const QString& folder) const
+    {
+        return QDir(folder).entryList({QStringLiteral("*")}, QDir::Files, QDir::Name);
+    }
+    void insertLog(const QString& pk)
+    {
+        Query q(db(), "insert into UserLog (log_pk, log_form) values (:pk, 'test')");
+        q.param("pk", pk);
+        q.exec();
+    }
+    int logRows(const QString& where = QString())
+    {
+        Query q(db(), "select count(*) as n from UserLog" + where);
+        q.open();
+        return q.value("n").toInt();
+    }
+    bool hasLog(const QString& pk)
+    {
+        Query q(db(), "select count(*) as n from UserLog where log_pk = :pk");
+        q.param("pk", pk);
+        q.open();
+        return q.value("n").toInt() == 1;
+    }
+    // Firebird's own validation of the main database (the connection is let go meanwhile).
+    void expectValid()
+    {
+        const QString tool = gfix();
+        ASSERT_FALSE(tool.isEmpty()) << "gfix (firebird3.0-utils) is needed";
+        const QString path = db().databaseName();
+        frmDM1->disconnectAll();
+        const DbSettings s = DbSettings::load();
+        QProcess p;
+        p.start(tool, {"-v", "-full", "-user", s.user, "-password", s.password, path});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+        EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+        ASSERT_TRUE(frmDM1->connectMain()) << frmDM1->lastError().toStdString();
+        ASSERT_TRUE(frmDM1->connectRef());
+    }
+    TfrmDataBackup* screen()
+    {
+        return showDataBackup();
+    }
+    void restoreThroughScreen(const QString& archive)
+    {
+        chosenFile = archive;
+        TfrmDataBackup* f = screen();
+        QTest::mouseClick(f->pages, Qt::LeftButton);
+        QTest::mouseClick(f->sbFind, Qt::LeftButton);
+        ASSERT_EQ(QDir::fromNativeSeparators(f->edRestore->text()), QFileInfo(archive).absoluteFilePath());
+        QTest::mouseClick(f->sbRestore, Qt::LeftButton);
+        flushDeletes();
+    }
+    QString makeArchive(const QString& folder, const QString& stem)
+    {
+        QDir().mkpath(folder);
+        return BackupEngine(db(), Backup::databaseFile()).writeArchive(folder, stem);
+    }
+    QStringList leftovers() const
+    {
+        QStringList l = QDir(file("Data")).entryList({"*.tmp", "*.before-restore*", "*.delta"}, QDir::Files);
+        l += QDir(backupDir()).entryList({"*.tmp", "*.part"}, QDir::Files);
+        return l;
+    }
+
+    qint64 freeBytes = 10LL * 1024 * 1024 * 1024;
+    QString chosenFile, chosenFolder;
+};
+
+}
+
+TEST_F(BackupTest, MainPcIsThePcHoldingTheDatabase)
+{
+    EXPECT_TRUE(Backup::isMainPc());
+    EXPECT_EQ(QFileInfo(Backup::databaseFile()).canonicalFilePath(),
+              QFileInfo(file("Data/QVLData.fdb")).canonicalFilePath());
+    // A server elsewhere: nothing here to back up.
+    QSqlDatabase m = db();
+    const QString host = m.hostName();
+    m.setHostName("192.0.2.7");
+    EXPECT_FALSE(Backup::isMainPc());
+    m.setHostName(host);
+}
+
+TEST_F(BackupTest, BackupThenRestoreDropsLaterRowsAndValidates)
+{
+    insertLog("before");
+    TfrmDataBackup* f = screen();
+    EXPECT_EQ(QDir::fromNativeSeparators(f->edBackup1->text()), backupDir());
+    QTest::mouseClick(f->sbBackup, Qt::LeftButton);
+    flushDeletes();
+    EXPECT_EQ(messages.last(), QString("백업이 완료되었습니다.")) << messages.last().toStdString();
+    EXPECT_FALSE(frmDataBackup);
+    const QStringList made = archivesIn(backupDir());
+    ASSERT_EQ(made.size(), 1) << made.join(' ').toStdString();
+    EXPECT_TRUE(QRegularExpression("^QVLData_\\d{14}\\.zip$").match(made[0]).hasMatch()) << made[0].toStdString();
+    const QString archive = AppPaths::join(backupDir(), made[0]);
+    const auto entries = readZip(archive);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, QByteArray("QVLData.FDB"));
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+
+    insertLog("after");
+    ASSERT_TRUE(hasLog("after"));
+    messages.clear();
+    const int setups = sessionSetups;
+    restoreThroughScreen(archive);
+    EXPECT_EQ(messages.last(), QString("복원이 완료되었습니다.")) << messages.last().toStdString();
+    EXPECT_FALSE(frmDataBackup);
+    EXPECT_TRUE(frmLogIn);
+    EXPECT_EQ(sessionSetups, setups + 1);
+    ASSERT_TRUE(frmDM1->mainConnected());
+    EXPECT_TRUE(hasLog("before"));
+    EXPECT_FALSE(hasLog("after"));
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+
+    // The data replaced went into a safety archive first; it still holds the later row.
+    const QStringList safety = QDir(backupDir()).entryList({"QVLData_*_Restore*.zip"}, QDir::Files);
+    ASSERT_EQ(safety.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^QVLData_\\d{10}_Restore\\.zip$").match(safety[0]).hasMatch());
+    expectValid();
+
+    frmLogIn->close();
+    restoreThroughScreen(AppPaths::join(backupDir(), safety[0]));
+    EXPECT_EQ(messages.last(), QString("복원이 완료되었습니다."));
+    EXPECT_TRUE(hasLog("after"));
+    // The second restore in the hour keeps the first safety archive and adds another.
+    EXPECT_EQ(QDir(backupDir()).entryList({"QVLData_*_Restore*.zip"}, QDir::Files).size(), 2);
+}
+
+TEST_F(BackupTest, NamesInTheSameSecondDoNotCollide)
+{
+    const QString stem = Backup::archiveStem();
+    const QString a = makeArchive(backupDir(), stem);
+    const QString b = makeArchive(backupDir(), stem);
+    const QString c = makeArchive(backupDir(), stem);
+    EXPECT_EQ(QFileInfo(a).fileName(), stem + ".zip");
+    EXPECT_EQ(QFileInfo(b).fileName(), stem + "_2.zip");
+    EXPECT_EQ(QFileInfo(c).fileName(), stem + "_3.zip");
+    EXPECT_EQ(Backup::restoreStem().size(), QString("QVLData_yyyymmddhh_Restore").size());
+    for (const QString& p : {a, b, c})
+        EXPECT_EQ(readZip(p).size(), 1u);
+}
+
+TEST_F(BackupTest, BrokenArchivesLeaveTheDatabaseUntouched)
+{
+    insertLog("marker");
+    const QString work = file("work");
+    const QString good = makeArchive(work, "good");
+    const QByteArray dbBytes = readZip(good).at(0).data;
+    ASSERT_GT(dbBytes.size(), 100000);
+    const QByteArray zipBytes = bytesOf(good);
+
+    QByteArray flipped = zipBytes;
+    for (qsizetype i = flipped.size() / 3; i < flipped.size() / 3 + 256; ++i)
+        flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
+    QFile::copy(file("Data/QVLDataSub.fdb"), file("work/sub.fdb"));
+
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"flipped.zip", [&](const QString& p) { writeBytes(p, flipped); }, "백업파일이 손상되었거나 zip 파일이 아닙니다."},
+        {"truncated.zip", [&](const QString& p) { writeBytes(p, zipBytes.left(zipBytes.size() / 2)); },
+         "백업파일이 손상되었거나 zip 파일이 아닙니다."},
+        {"text.zip", [&](const QString& p) { writeBytes(p, "just text"); }, "백업파일이 손상되었거나 zip 파일이 아닙니다."},
+        {"extra.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", dbBytes}, {"readme.txt", "hi"}}); },
+         "백업파일에는 QVLData.FDB 한 개만 들어 있어야 합니다."},
+        {"folder.zip", [&](const QString& p) { writeZip(p, {{"Data/QVLData.FDB", dbBytes}}); },
+         "백업파일에는 QVLData.FDB 한 개만 들어 있어야 합니다."},
+        {"parent.zip", [&](const QString& p) { writeZip(p, {{"../QVLData.FDB", dbBytes}}); },
+         "백업파일에는 QVLData.FDB 한 개만 들어 있어야 합니다."},
+        {"other.zip", [&](const QString& p) { writeZip(p, {{"other.fdb", dbBytes}}); },
+         "백업파일에는 QVLData.FDB 한 개만 들어 있어야 합니다."},
+        {"notdb.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", QByteArray(70000, 'x')}}); },
+         "백업파일의 QVLData.FDB가 이 프로그램의 데이터베이스가 아닙니다."},
+        {"refdb.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", bytesOf(file("work/sub.fdb"))}}); },
+         "백업파일의 QVLData.FDB가 이 프로그램의 데이터베이스가 아닙니다."},
+    };
+    const QStringList archivesBefore = archivesIn(backupDir());
+    for (const Case& c : cases) {
+        const QString path = AppPaths::join(work, QLatin1String(c.name));
+        c.make(path);
+        messages.clear();
+        restoreThroughScreen(path);
+        EXPECT_EQ(messages.last(), kRestoreFailed + QString::fromUtf8(c.reason)) << c.name;
+        ASSERT_TRUE(frmDM1->mainConnected()) << c.name;
+        EXPECT_TRUE(hasLog("marker")) << c.name;
+        EXPECT_TRUE(frmDataBackup) << c.name;
+        EXPECT_TRUE(leftovers().isEmpty()) << c.name << leftovers().join(' ').toStdString();
+    }
+    // Nothing was replaced, so no safety archive either.
+    EXPECT_EQ(archivesIn(backupDir()), archivesBefore);
+
+    // The good one still restores (upper-case or not, the entry name is the same file).
+    restoreThroughScreen(good);
+    EXPECT_EQ(messages.last(), QString("복원이 완료되었습니다."));
+}
+
+TEST_F(BackupTest, RestoreIsRefusedWhileOthersAreConnected)
+{
+    const QString archive = makeArchive(file("work"), "snap");
+    insertLog("later");
+    const QString name = "other-pc";
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(db(), name);
+        ASSERT_TRUE(other.open());
+        restoreThroughScreen(archive);
+        EXPECT_EQ(messages.last(), kRestoreFailed + "다른 PC나 프로그램이 데이터베이스에 접속해 있습니다.\r"
+                                                    "모든 PC에서 프로그램을 종료한 뒤 다시 복원하십시오.");
+        EXPECT_TRUE(hasLog("later"));
+        EXPECT_TRUE(leftovers().isEmpty());
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    restoreThroughScreen(archive);
+    EXPECT_EQ(messages.last(), QString("복원이 완료되었습니다."));
+    EXPECT_FALSE(hasLog("later"));
+}
+
+TEST_F(BackupTest, BackupWhileAnotherConnectionInsertsRestoresConsistently)
+{
+    const QSqlDatabase main = db();
+    const QString dbName = main.databaseName(), user = main.userName(), pw = main.password(),
+                  options = main.connectOptions();
+    std::atomic<bool> stop{false};
+    std::atomic<int> committed{0};
+    std::atomic<bool> failed{false};
+    std::thread inserter([&] {
+        const QString name = "inserter";
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase("QIBASE", name);
+            c.setDatabaseName(dbName);
+            c.setUserName(user);
+            c.setPassword(pw);
+            c.setConnectOptions(options);
+            if (!c.open()) {
+                failed = true;
+                return;
+            }
+            try {
+                for (int i = 1; !stop; ++i) {
+                    Query q(c, "insert into UserLog (log_pk, log_form) values (:pk, 'load')");
+                    q.param("pk", QString("%1").arg(i, 17, 10, QChar('0')));
+                    q.exec();
+                    committed = i;
+                }
+            } catch (...) {
+                failed = true;
+            }
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    while (committed < 20 && !failed)
+        QThread::msleep(5);
+    const int before = committed;
+    int atFreeze = 0;
+    BackupEngine::whileFrozen = [&] {
+        atFreeze = committed;
+        // Let the other connection write well into the frozen period.
+        for (int i = 0; i < 4000 && committed < atFreeze + 40 && !failed; ++i)
+            QThread::msleep(5);
+    };
+    const QString archive = makeArchive(file("work"), "busy");
+    BackupEngine::whileFrozen = {};
+    const int duringFreeze = committed - atFreeze;
+    QThread::msleep(50);
+    stop = true;
+    inserter.join();
+    ASSERT_FALSE(failed);
+    EXPECT_GE(duringFreeze, 40);
+
+    // The delta file was merged back: every row is in the live database.
+    EXPECT_FALSE(QFileInfo::exists(dbName + ".delta"));
+    EXPECT_EQ(logRows(" where log_form = 'load'"), committed.load());
+
+    restoreThroughScreen(archive);
+    ASSERT_EQ(messages.last(), QString("복원이 완료되었습니다."));
+    const int k = logRows(" where log_form = 'load'");
+    EXPECT_GE(k, before);
+    EXPECT_LE(k, atFreeze + 1);
+    Query q(db(), "select max(log_pk) as m from UserLog where log_form = 'load'");
+    q.open();
+    EXPECT_EQ(q.text("m").toInt(), k);   // the rows 1..k, none missing
+    expectValid();
+}
+
+TEST_F(BackupTest, SecondFolderIsMadeUsedAndRemembered)
+{
+    chosenFolder = file("usb/backup2");
+    QDir().mkpath(file("usb"));
+    TfrmDataBackup* f = screen();
+    QTest::mouseClick(f->sbSetPath, Qt::LeftButton);
+    EXPECT_EQ(QDir::fromNativeSeparators(f->edBackup2->text()), chosenFolder);
+    // Chosen but not used: closing forgets it.
+    f->close();
+    flushDeletes();
+    EXPECT_FALSE(QFileInfo::exists(file("BPath.ini")));
+    EXPECT_TRUE(screen()->edBackup2->text().isEmpty());
+
+    f = frmDataBackup;
+    QTest::mouseClick(f->sbSetPath, Qt::LeftButton);
+    QTest::mouseClick(f->sbBackup, Qt::LeftButton);
+    flushDeletes();
+    EXPECT_EQ(messages.last(), QString("백업이 완료되었습니다.")) << messages.last().toStdString();
+    EXPECT_EQ(archivesIn(backupDir()).size(), 1);
+    const QStringList second = archivesIn(chosenFolder);
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_TRUE(second[0].startsWith("QVLData_"));
+    EXPECT_EQ(QDir::fromNativeSeparators(Backup::readSecondFolder()), chosenFolder);
+    EXPECT_EQ(QDir::fromNativeSeparators(mainWindow->edBackup2->text()), chosenFolder);
+    EXPECT_EQ(QDir::fromNativeSeparators(screen()->edBackup2->text()), chosenFolder);
+
+    // Only the last level is made.
+    messages.clear();
+    mainWindow->edBackup2->setText(QDir::toNativeSeparators(file("nowhere/deeper")));
+    frmDataBackup->close();
+    flushDeletes();
+    QTest::mouseClick(screen()->sbBackup, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QDir::toNativeSeparators(file("nowhere/deeper"))
+                                   + " 폴더를 자동으로 만들 수 없습니다.\r\r두번째 백업위치를 다시 선택하십시오.");
+    EXPECT_FALSE(QFileInfo::exists(file("nowhere")));
+}
+
+TEST_F(BackupTest, BackupSettingsFileKeepsOtherEntries)
+{
+    ASSERT_TRUE(AnsiFile::writeLines(file("BPath.ini"), {"[Other]", "Key=1", "[Path]", "Backup2Path=D:\\old"}));
+    EXPECT_EQ(Backup::readSecondFolder(), QString("D:\\old"));
+    ASSERT_TRUE(Backup::writeSecondFolder("E:\\백업"));
+    QStringList lines;
+    ASSERT_TRUE(AnsiFile::readLines(file("BPath.ini"), lines));
+    EXPECT_EQ(lines, (QStringList{"[Other]", "Key=1", "[Path]", "Backup2Path=E:\\백업"}));
+    EXPECT_EQ(Backup::readSecondFolder(), QString("E:\\백업"));
+    QFile::remove(file("BPath.ini"));
+    EXPECT_TRUE(Backup::readSecondFolder().isEmpty());
+    ASSERT_TRUE(Backup::writeSecondFolder("F:\\b"));
+    EXPECT_EQ(Backup::readSecondFolder(), QString("F:\\b"));
+}
+
+TEST_F(BackupTest, ScreenRefusalsLeaveNoArchive)
+{
+    TfrmDataBackup* f = screen();
+    freeBytes = 524288000LL - 104858;   // 499.9 MB
+    QTest::mouseClick(f->sbBackup, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QString("디스크의 남은 저장공간은 499.9MB 입니다.\r\r디스크 저장공간이 충분하지 않습니다.\r"
+                                       "500MB 이상의 저장공간을 만들고 다시 실행하십시오."));
+    freeBytes = 10LL << 30;
+    messages.answer(Msg::ResultCancel);
+    QTest::mouseClick(f->sbBackup, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QString("만일 클라이언트가 데이터를 사용중이라면\r\r백업 도중 문제가 발생할 수 있습니다."));
+    EXPECT_TRUE(archivesIn(backupDir()).isEmpty());
+
+    for (const char* chosen : {"", "/tmp/archive.rar"}) {
+        f->edRestore->setText(chosen);
+        QTest::mouseClick(f->sbRestore, Qt::LeftButton);
+        EXPECT_EQ(messages.last(), QString("복원할 데이터 파일을 선택해주십시오."));
+    }
+    EXPECT_TRUE(frmDM1->mainConnected());
+}
+
+TEST_F(BackupTest, ExitBackupOnTheMainPc)
+{
+    mainWindow->chServer->setChecked(true);
+    EXPECT_TRUE(mainWindow->close());
+    flushDeletes();
+    const QStringList made = archivesIn(backupDir());
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^QVLData_\\d{14}\\.zip$").match(made[0]).hasMatch());
+    EXPECT_EQ(readZip(AppPaths::join(backupDir(), made[0])).size(), 1u);
+}
+
+TEST_F(BackupTest, ExitIsAbandonedWhenTheBackupFolderCannotBeMade)
+{
+    QDir(backupDir()).removeRecursively();
+    writeBytes(backupDir(), "a file where the folder should be");
+    mainWindow->chServer->setChecked(true);
+    EXPECT_FALSE(mainWindow->close());
+    EXPECT_EQ(messages.last(), QDir::toNativeSeparators(backupDir()) + " 폴더를 자동으로 만들 수 없습니다.\r\r"
+                                                                       "프로그램 경로 아래 Backup폴더를 만들고 다시 실행하십시오.");
+    EXPECT_TRUE(frmQVMain);
+}
+
+TEST_F(BackupTest, BackupAutoFailsWithAMessageWhenTheDatabaseIsElsewhere)
+{
+    QSqlDatabase m = db();
+    const QString path = m.databaseName();
+    m.setDatabaseName(file("Data/missing.fdb"));
+    EXPECT_FALSE(Backup::BackupAuto());
+    EXPECT_TRUE(messages.last().startsWith("데이터를 백업하지 못했습니다.\r\r")) << messages.last().toStdString();
+    m.setDatabaseName(path);
+    EXPECT_TRUE(archivesIn(backupDir()).isEmpty());
+    EXPECT_TRUE(Backup::BackupAuto());
+    EXPECT_EQ(archivesIn(backupDir()).size(), 1);
+}
