@@ -18,6 +18,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -218,8 +219,16 @@ void TfrmHQ::keyPressEvent(QKeyEvent* e)
 
 bool TfrmHQ::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == meEin && e->type() == QEvent::FocusOut)
-        meEinExit();
+    // Only a move to another field counts as leaving: the message box that
+    // meEinExit shows takes the focus too and must not run it again.
+    if (watched == meEin && e->type() == QEvent::FocusOut && !m_inEinExit) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) {
+            m_inEinExit = true;
+            meEinExit();
+            m_inEinExit = false;
+        }
+    }
     return QWidget::eventFilter(watched, e);
 }
 
@@ -289,8 +298,6 @@ void TfrmHQ::ShowHQ2()
 
 void TfrmHQ::meEinExit()
 {
-    if (meEin->isBlank())
-        return;
     const QString ein = meEin->maskedText();
     if (!einComplete(meEin) || ein == QLatin1String(kZeroEin)) {
         Msg::show(QStringLiteral("사업자번호를 확인해주십시오."));

@@ -44,6 +44,7 @@ protected:
 private:
     void copyToSession();
     bool m_loaded = false;
+    bool m_inEinExit = false;
 };
 
 extern QPointer<TfrmHQ> frmHQ;

@@ -232,3 +232,15 @@ TEST_F(ShellTest, MenuCommandWithoutCompanyOpensTheCompanyWindow)
     EXPECT_EQ(ran, 0);
     EXPECT_TRUE(frmHQ);
 }
+
+TEST_F(CompanyTest, LeavingTheBusinessNumberChecksIt)
+{
+    struct Case { const char* typed; bool message; };
+    const Case cases[] = {{"0000000000", true}, {"1248100997", true}, {"1248100998", false}, {"", true}, {"12481", true}};
+    for (const Case& c : cases) {
+        type(hq->meEin, c.typed);
+        messages.clear();
+        hq->meEinExit();
+        EXPECT_EQ(messages.texts, c.message ? QStringList{"사업자번호를 확인해주십시오."} : QStringList{}) << c.typed;
+    }
+}

@@ -39,3 +39,34 @@ TEST(StringGrid, CellsAreColumnFirstWithTheHeaderAsRowZero)
     EXPECT_EQ(g.rowCountWithHeader(), 2);
     EXPECT_EQ(g.cell(0, 1), QString());
 }
+
+#include "ui/FieldChain.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+TEST(FieldChain, EnterAndDownMoveOnUpMovesBackGuardHolds)
+{
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    QLineEdit a, b, c;
+    for (QLineEdit* e : {&a, &b, &c})
+        l->addWidget(e);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    FieldChain keys;
+    keys.chain({&a, &b, &c});
+    bool bComplete = false;
+    keys.setLeaveGuard(&b, [&] { return bComplete; });
+    a.setFocus();
+    QTest::keyClick(&a, Qt::Key_Return);
+    EXPECT_TRUE(b.hasFocus());
+    QTest::keyClick(&b, Qt::Key_Down);
+    EXPECT_TRUE(b.hasFocus());   // held: incomplete
+    bComplete = true;
+    QTest::keyClick(&b, Qt::Key_Down);
+    EXPECT_TRUE(c.hasFocus());
+    QTest::keyClick(&c, Qt::Key_Up);
+    EXPECT_TRUE(b.hasFocus());
+}
