@@ -88,7 +88,12 @@ void HQ2Dialog::sbOKClick()
         row = g->rowCountWithHeader() - 1;
         if (!g->cell(0, row).isEmpty())
             ++row;
-        key = Keys::timeKey();
+        // Lines added within one millisecond would share the time key.
+        qint64 k = Keys::timeKey().toLongLong();
+        for (int r = 1; r < g->rowCountWithHeader(); ++r)
+            if (g->cell(0, r).toLongLong() >= k)
+                k = g->cell(0, r).toLongLong() + 1;
+        key = QString::number(k);
     }
     if (row < 1)
         return;
