@@ -7,6 +7,8 @@
 #include "shell/Session.h"
 #include "shell/ShowPost.h"
 
+#include "common/AmountText.h"
+#include "common/Lookups.h"
 #include "data/DM1.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppPaths.h"
@@ -24,12 +26,6 @@
 
 namespace {
 const char* const kUpdateQuestion = "최신 버전의 프로그램이 있습니다.\r업데이트 날짜 : ";
-
-QString digitsOnly(const QString& ein)
-{
-    QString s = ein;
-    return s.remove(QLatin1Char('-'));
-}
 
 bool blank(const QString& s)
 {
@@ -93,16 +89,11 @@ void TfrmQVMain::PrepareMySetting()
     if (!frmDM1)
         return;
 
-    {
-        Query probe(frmDM1->main());
-        probe.add(QStringLiteral("select first 1 hq_pk from HQ1"));
-        probe.open();
-        if (probe.isEmpty()) {
-            Msg::show(QStringLiteral("등록된 회사정보가 없습니다.\r회사정보를 입력해주십시오."));
-            if (ShowCompanyWindow)
-                ShowCompanyWindow();
-            return;
-        }
+    if (IsTableEmpty(KnownTable::HQ1) == QLatin1String("T")) {
+        Msg::show(QStringLiteral("등록된 회사정보가 없습니다.\r회사정보를 입력해주십시오."));
+        if (ShowCompanyWindow)
+            ShowCompanyWindow();
+        return;
     }
 
     Query& q = frmDM1->ZQuery1;
@@ -112,7 +103,7 @@ void TfrmQVMain::PrepareMySetting()
     edPK->setText(q.text(QStringLiteral("hq_pk")));
     edCName->setText(q.text(QStringLiteral("hq_cname")));
     edEin->setText(q.text(QStringLiteral("hq_ein")));
-    edEinD->setText(digitsOnly(edEin->text()));
+    edEinD->setText(StripDashes(edEin->text()));
     edEin2->setText(q.text(QStringLiteral("hq_ein2")));
     edRate->setText(q.text(QStringLiteral("hq_rate")));
     edPn->setText(q.text(QStringLiteral("hq_pn")));
