@@ -5,6 +5,7 @@
 #include "data/DbError.h"
 #include "data/DM1.h"
 #include "platform/AppPaths.h"
+#include "ui/Named.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
 
@@ -25,26 +26,9 @@
 QPointer<TfrmDataBackup> frmDataBackup;
 
 namespace {
-template <class T>
-T* named(T* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 const char* const kClientsWarning = "만일 클라이언트가 데이터를 사용중이라면\r\r백업 도중 문제가 발생할 수 있습니다.";
 const char* const kBackupFailed = "데이터를 백업하지 못했습니다.";
 const char* const kRestoreFailed = "데이터를 복원하지 못했습니다.\r현재 데이터는 바뀌지 않았습니다.";
-
-void centreChild(QWidget* form, int w, int h)
-{
-    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
-    if (!sub || !sub->mdiArea())
-        return;
-    const QRect area = sub->mdiArea()->viewport()->rect();
-    sub->resize(w, h);
-    sub->move(qMax(0, (area.width() - w) / 2), qMax(0, (area.height() - h) / 2));
-}
 
 bool proceedDespiteClients()
 {
@@ -65,7 +49,7 @@ TfrmDataBackup* showDataBackup()
     const bool fresh = !frmDataBackup;
     TfrmDataBackup* f = WindowRegistry::showChild(frmDataBackup, [] { return new TfrmDataBackup; });
     if (fresh)
-        centreChild(f, 539, 436);
+        WindowRegistry::centreChild(f, 539, 436);
     return f;
 }
 

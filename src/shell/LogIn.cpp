@@ -9,6 +9,7 @@
 #include "platform/AnsiFile.h"
 #include "platform/AppPaths.h"
 #include "platform/Keyboard.h"
+#include "ui/Named.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
@@ -51,12 +52,6 @@ QString connectFailure(const char* db, const QString& host, const QString& folde
         + QStringLiteral("4) DB엔진이 올바로 설치되고 실행되었는지 확인해주십시오.");
 }
 
-template <class T>
-T* named(T* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 }
 
 TfrmLogIn::TfrmLogIn(QWidget* parent) : QWidget(parent)

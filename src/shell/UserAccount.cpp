@@ -5,6 +5,7 @@
 
 #include "data/DbError.h"
 #include "data/DM1.h"
+#include "ui/Named.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
 
@@ -25,24 +26,8 @@
 QPointer<TfrmUserAccount> frmUserAccount;
 
 namespace {
-template <class T>
-T* named(T* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 enum Col { ColPk, ColId, ColPw, ColClass, ColHP, ColEmail, ColMemo, ColCount };
 
-void centreChild(QWidget* form, int w, int h)
-{
-    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
-    if (!sub || !sub->mdiArea())
-        return;
-    const QRect area = sub->mdiArea()->viewport()->rect();
-    sub->resize(w, h);
-    sub->move(qMax(0, (area.width() - w) / 2), qMax(0, (area.height() - h) / 2));
-}
 }
 
 TfrmUserAccount* showUserAccount()
@@ -50,7 +35,7 @@ TfrmUserAccount* showUserAccount()
     const bool fresh = !frmUserAccount;
     TfrmUserAccount* f = WindowRegistry::showChild(frmUserAccount, [] { return new TfrmUserAccount; });
     if (fresh)
-        centreChild(f, 641, 381);
+        WindowRegistry::centreChild(f, 641, 381);
     return f;
 }
 
@@ -211,7 +196,7 @@ void TfrmUserAccount::sbAddClick()
     const bool fresh = !frmUserAccountAdd;
     TfrmUserAccountAdd* f = WindowRegistry::showChild(frmUserAccountAdd, [] { return new TfrmUserAccountAdd; });
     if (fresh)
-        centreChild(f, 786, 509);
+        WindowRegistry::centreChild(f, 786, 509);
 }
 
 void TfrmUserAccount::sbEditClick()
@@ -223,7 +208,7 @@ void TfrmUserAccount::sbEditClick()
     const bool fresh = !frmUserAccountEdit;
     TfrmUserAccountEdit* f = WindowRegistry::showChild(frmUserAccountEdit, [] { return new TfrmUserAccountEdit; });
     if (fresh)
-        centreChild(f, 786, 509);
+        WindowRegistry::centreChild(f, 786, 509);
     const QString mail = edEmail->text();
     const int at = mail.indexOf(QLatin1Char('@'));
     if (mail.isEmpty() || mail == QLatin1String("@")) {

@@ -46,14 +46,8 @@ void TfrmUserAccountAdd::sbUpdateClick()
     edPK->setText(Keys::timeKey());
     if (!requiredFilled(true))
         return;
-    UserAccountStore::AccountInput in;
-    in.id = edId->text();
-    in.newPassword = edPw->text();
-    in.hp = edHP->text();
-    in.email = composedEmail();
-    in.memo = edMemo->text();
-    in.cls = raAdmin->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    in.rights = tickedRights();
+    UserAccountStore::AccountInput in = accountInput();
+    in.pk.clear();   // the store makes a free key
     try {
         switch (UserAccountStore::add(frmDM1->main(), in)) {
         case UserAccountStore::Outcome::DuplicateId:

@@ -49,15 +49,7 @@ void TfrmUserAccountEdit::sbUpdateClick()
 {
     if (!requiredFilled(false))
         return;
-    UserAccountStore::AccountInput in;
-    in.pk = edPK->text();
-    in.id = edId->text();
-    in.newPassword = edPw->text();
-    in.hp = edHP->text();
-    in.email = composedEmail();
-    in.memo = edMemo->text();
-    in.cls = raAdmin->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    in.rights = tickedRights();
+    const UserAccountStore::AccountInput in = accountInput();
     try {
         switch (UserAccountStore::change(frmDM1->main(), in)) {
         case UserAccountStore::Outcome::DuplicateId:

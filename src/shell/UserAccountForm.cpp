@@ -2,6 +2,7 @@
 #include "shell/UserAccountStore.h"
 
 #include "data/DM1.h"
+#include "ui/Named.h"
 #include "ui/Messages.h"
 
 #include <QCheckBox>
@@ -18,13 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-template <class T>
-T* named(T* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 enum Col { ColName, ColTick, ColInfo };
 
 const char* const kDomains[] = {"naver.com", "hanmail.net", "daum.net", "nate.com", "gmail.com", "hotmail.com"};
@@ -278,4 +272,18 @@ bool UserAccountForm::eventFilter(QObject* watched, QEvent* e)
         }
     }
     return QWidget::eventFilter(watched, e);
+}
+
+UserAccountStore::AccountInput UserAccountForm::accountInput() const
+{
+    UserAccountStore::AccountInput in;
+    in.pk = edPK->text();
+    in.id = edId->text();
+    in.newPassword = edPw->text();
+    in.hp = edHP->text();
+    in.email = composedEmail();
+    in.memo = edMemo->text();
+    in.cls = raAdmin->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    in.rights = tickedRights();
+    return in;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/UserAccountStore.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -40,6 +42,8 @@ protected:
                     QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* e) override;
     QString composedEmail() const;
+    // The account as typed: key, id, new password, contact, class and ticked rights.
+    UserAccountStore::AccountInput accountInput() const;
     // The first empty required field: its message shown and its focus set.
     bool requiredFilled(bool passwordRequired);
     static const char* saveError();

@@ -54,4 +54,14 @@ void bringToFront(QWidget* form)
         form->activateWindow();
     }
 }
+
+void centreChild(QWidget* form, int width, int height)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    if (!sub || !sub->mdiArea())
+        return;
+    const QRect area = sub->mdiArea()->viewport()->rect();
+    sub->resize(width, height);
+    sub->move(qMax(0, (area.width() - width) / 2), qMax(0, (area.height() - height) / 2));
+}
 }

@@ -15,6 +15,8 @@ QMdiArea* mdiArea();
 // Shows a form as a child window of the main window (deleted when closed).
 void addChild(QWidget* form);
 void bringToFront(QWidget* form);
+// Sizes a child window and centres it in the main window's work area.
+void centreChild(QWidget* form, int width, int height);
 
 template <class T, class Make>
 T* showChild(QPointer<T>& var, Make make)
