@@ -331,9 +331,8 @@ QStringList ServiceSimulation::requests() const
 
 // ---- the exports
 
-qint16 ServiceSimulation::connOptionImpl(int live)
+qint16 ServiceSimulation::setOption(const QString& name, int live, bool xml)
 {
-    const QString name = QStringLiteral("ConnOption");
     qint16 r;
     QString raw;
     if (takeInjection({name}, r, raw))
@@ -341,24 +340,19 @@ qint16 ServiceSimulation::connOptionImpl(int live)
     if (live != 0 && live != 1)
         return log(name, QString::number(live), BadOption);
     State st = load();
-    st.live = live == 1;
+    (xml ? st.liveXml : st.live) = live == 1;
     save(st);
     return log(name, QString::number(live), Ok);
 }
 
+qint16 ServiceSimulation::connOptionImpl(int live)
+{
+    return setOption(QStringLiteral("ConnOption"), live, false);
+}
+
 qint16 ServiceSimulation::connOptionXmlImpl(int live)
 {
-    const QString name = QStringLiteral("ConnOptionXml");
-    qint16 r;
-    QString raw;
-    if (takeInjection({name}, r, raw))
-        return log(name, QString::number(live), r);
-    if (live != 0 && live != 1)
-        return log(name, QString::number(live), BadOption);
-    State st = load();
-    st.liveXml = live == 1;
-    save(st);
-    return log(name, QString::number(live), Ok);
+    return setOption(QStringLiteral("ConnOptionXml"), live, true);
 }
 
 qint16 ServiceSimulation::qvStateImpl()

@@ -94,6 +94,8 @@ private:
     bool takeInjection(const QStringList& targets, qint16& result, QString& raw);
     qint16 log(const QString& name, const QString& args, qint16 result);
     qint16 answerRequest(const QString& request, QString& raw);
+    // ConnOption and ConnOptionXml: the live (1) or test (0) service for requests or documents.
+    qint16 setOption(const QString& name, int live, bool xml);
 
     QHash<QString, Injection> m_next;
     QHash<QString, Injection> m_lasting;
