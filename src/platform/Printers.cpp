@@ -9,6 +9,12 @@ Source& source()
     static Source s;
     return s;
 }
+
+DefaultSource& defaultSource()
+{
+    static DefaultSource s;
+    return s;
+}
 }
 
 QStringList installed()
@@ -18,8 +24,20 @@ QStringList installed()
     return QPrinterInfo::availablePrinterNames();
 }
 
+QString defaultPrinter()
+{
+    if (defaultSource())
+        return defaultSource()();
+    return QPrinterInfo::defaultPrinterName();
+}
+
 void setSource(Source s)
 {
     source() = std::move(s);
+}
+
+void setDefaultSource(DefaultSource s)
+{
+    defaultSource() = std::move(s);
 }
 }

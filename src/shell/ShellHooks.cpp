@@ -1,12 +1,15 @@
 #include "shell/ShellHooks.h"
 #include "shell/Backup.h"
 #include "shell/DataBackup.h"
+#include "shell/FindPrinter.h"
 #include "shell/HQ.h"
 #include "shell/QVInfo.h"
 #include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/ShowPost.h"
 #include "shell/UserAccount.h"
+#include "shell/UserOption.h"
+#include "shell/UserPageOption.h"
 
 void installShellHooks()
 {
@@ -21,4 +24,9 @@ void installShellHooks()
                                    []() -> QWidget* { return frmDataBackup.data(); }});
     ScreenRegistry::registerScreen(QStringLiteral("frmQVInfo"), [] { return new TfrmQVInfo; }, &frmQVInfo);
     ScreenRegistry::registerScreen(QStringLiteral("frmShowPost"), [] { return new TfrmShowPost; }, &frmShowPost);
+    ScreenRegistry::registerScreen(QStringLiteral("frmUserOption"), [] { return new TfrmUserOption; }, &frmUserOption);
+    ScreenRegistry::registerScreen(QStringLiteral("frmFindPrinter"), [] { return new TfrmFindPrinter; }, &frmFindPrinter);
+    ScreenRegistry::registerScreen(QStringLiteral("frmUserPageOption"), [] { return new TfrmUserPageOption; },
+                                   &frmUserPageOption);
+    TfrmQVMain::ShowUserOption = [] { showUserOption(); };
 }

@@ -91,3 +91,27 @@ TEST(SchemaScript, SplitsStatementsAtLineEndSemicolons)
     EXPECT_TRUE(s[0].startsWith("CREATE TABLE a"));
     EXPECT_FALSE(s[0].endsWith(";"));
 }
+
+TEST_F(DataTest, OverLongBoundTextIsRefusedNotCut)
+{
+    struct Case { const char* sql; QString value; };
+    const Case cases[] = {
+        {"insert into uo_stamp (UD_PK, UO_StampEs) values ('k', :v)", QString(304, 'x')},
+        {"insert into uo_stamp (UD_PK) values (:v)", QString(21, 'x')},
+        {"insert into uo_stamp (UD_PK) values (:v)", QString(21, QChar(u'가'))},
+    };
+    for (const Case& c : cases) {
+        Query ins(dm->main(), c.sql);
+        ins.param("v", c.value);
+        int code = 0;
+        try {
+            ins.exec();
+        } catch (const DbError& e) {
+            code = e.code();
+        }
+        EXPECT_EQ(code, -802) << c.sql;
+    }
+    Query q(dm->main(), "select count(*) as n from uo_stamp");
+    q.open();
+    EXPECT_EQ(q.value("n").toInt(), 0);
+}

@@ -1,0 +1,182 @@
+#include "shell/FindPrinter.h"
+#include "shell/QVMain.h"
+
+#include "platform/AnsiFile.h"
+#include "platform/AppPaths.h"
+#include "platform/Printers.h"
+#include "ui/Messages.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+QPointer<TfrmFindPrinter> frmFindPrinter;
+
+TfrmFindPrinter::TfrmFindPrinter(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmFindPrinter"));
+    setWindowTitle(QStringLiteral("프린터 설정"));
+
+    sbIns = new QPushButton(QStringLiteral("저장"), this);
+    sbIns->setObjectName(QStringLiteral("sbIns"));
+    sbExit = new QPushButton(QStringLiteral("종료"), this);
+    sbExit->setObjectName(QStringLiteral("sbExit"));
+    liPrt = new QListWidget(this);
+    liPrt->setObjectName(QStringLiteral("liPrt"));
+    edPrt = new QLineEdit(this);
+    edPrt->setObjectName(QStringLiteral("edPrt"));
+    edPrt->setReadOnly(true);
+    mePrt = new QPlainTextEdit(this);
+    mePrt->setObjectName(QStringLiteral("mePrt"));
+    mePrt->hide();
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(sbIns);
+    top->addWidget(sbExit);
+    top->addStretch();
+    auto* def = new QHBoxLayout;
+    def->addWidget(new QLabel(QStringLiteral("기본 프린터 : "), this));
+    def->addWidget(edPrt, 1);
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(top);
+    l->addWidget(new QLabel(QStringLiteral("프린터 선택 : "), this));
+    l->addWidget(liPrt, 1);
+    l->addLayout(def);
+    resize(420, 320);
+
+    connect(sbIns, &QPushButton::clicked, this, &TfrmFindPrinter::sbInsClick);
+    connect(sbExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(liPrt, &QListWidget::itemClicked, this, &TfrmFindPrinter::liPrtClick);
+    connect(liPrt, &QListWidget::itemChanged, this, &TfrmFindPrinter::liPrtClickCheck);
+
+    FormCreate();
+}
+
+TfrmFindPrinter::~TfrmFindPrinter()
+{
+    if (frmFindPrinter == this)
+        frmFindPrinter = nullptr;
+}
+
+void TfrmFindPrinter::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_centred)
+        return;
+    m_centred = true;
+    // Centred on the main window's client area.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (QMdiArea* area = sub->mdiArea()) {
+            const QRect r = area->viewport()->rect();
+            sub->move(std::max(0, r.center().x() - sub->width() / 2), std::max(0, r.center().y() - sub->height() / 2));
+        }
+    }
+}
+
+void TfrmFindPrinter::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TfrmFindPrinter::FormCreate()
+{
+    m_updating = true;
+    liPrt->clear();
+    for (const QString& name : Printers::installed()) {
+        auto* item = new QListWidgetItem(name, liPrt);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    const QString current = frmQVMain ? frmQVMain->mePrt->toPlainText().split(QLatin1Char('\n')).value(0) : QString();
+    if (current.isEmpty()) {
+        showChoice(ShowDefaultPrinter());
+    } else {
+        showChoice(current);
+        for (int i = 0; i < liPrt->count(); ++i)
+            if (liPrt->item(i)->text() == current) {
+                liPrt->item(i)->setCheckState(Qt::Checked);
+                break;
+            }
+    }
+    m_updating = false;
+}
+
+QString TfrmFindPrinter::ShowDefaultPrinter()
+{
+    return Printers::defaultPrinter();
+}
+
+void TfrmFindPrinter::showChoice(const QString& printer)
+{
+    edPrt->setText(printer);
+    mePrt->setPlainText(printer);
+}
+
+void TfrmFindPrinter::liPrtClick(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    m_updating = true;
+    bool anyTicked = false;
+    for (int i = 0; i < liPrt->count(); ++i) {
+        QListWidgetItem* other = liPrt->item(i);
+        if (other != item)
+            other->setCheckState(Qt::Unchecked);
+        anyTicked = anyTicked || other->checkState() == Qt::Checked;
+    }
+    m_updating = false;
+    // The box never names a printer that is no longer ticked.
+    if (!anyTicked && edPrt->text() != ShowDefaultPrinter())
+        showChoice(ShowDefaultPrinter());
+}
+
+void TfrmFindPrinter::liPrtClickCheck(QListWidgetItem* item)
+{
+    if (m_updating || !item)
+        return;
+    if (item->checkState() == Qt::Checked) {
+        m_updating = true;
+        for (int i = 0; i < liPrt->count(); ++i)
+            if (liPrt->item(i) != item)
+                liPrt->item(i)->setCheckState(Qt::Unchecked);
+        m_updating = false;
+        showChoice(item->text());
+    } else {
+        showChoice(ShowDefaultPrinter());
+    }
+}
+
+void TfrmFindPrinter::sbInsClick()
+{
+    if (edPrt->text().isEmpty())
+        edPrt->setText(ShowDefaultPrinter());
+    mePrt->setPlainText(edPrt->text());
+    const QString file = AppPaths::file(QStringLiteral("InfoPrt.dat"));
+    if (!AnsiFile::writeLines(file, {edPrt->text()})) {
+        const QString text = QStringLiteral("파일을 저장할 수 없습니다.\r") + file;
+        if (frmQVMain)
+            frmQVMain->ControlException(std::make_exception_ptr(std::runtime_error(text.toStdString())));
+        else
+            Msg::error(text);
+        return;
+    }
+    if (frmQVMain) {
+        QStringList lines;
+        if (AnsiFile::readLines(file, lines))
+            frmQVMain->mePrt->setPlainText(lines.join(QLatin1Char('\n')));
+        frmQVMain->ShowPrt();
+    }
+    Msg::show(QStringLiteral("기본 프린터가 저장되었습니다."));
+}
