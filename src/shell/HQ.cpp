@@ -69,7 +69,7 @@ bool einComplete(const MaskEdit* e)
 }
 }
 
-TfrmHQ::TfrmHQ(QWidget* parent) : QWidget(parent)
+TfrmHQ::TfrmHQ(QWidget* parent) : ChildForm(parent)
 {
     setObjectName(QStringLiteral("frmHQ"));
     setWindowTitle(QStringLiteral("회사정보"));
@@ -199,24 +199,6 @@ TfrmHQ::~TfrmHQ()
         frmHQ = nullptr;
 }
 
-void TfrmHQ::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (!m_loaded) {
-        m_loaded = true;
-        FormShow();
-    }
-}
-
-void TfrmHQ::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
 bool TfrmHQ::eventFilter(QObject* watched, QEvent* e)
 {
     // Only a move to another field counts as leaving: the message box that
@@ -234,7 +216,6 @@ bool TfrmHQ::eventFilter(QObject* watched, QEvent* e)
 
 void TfrmHQ::FormShow()
 {
-    m_loaded = true;
     ShowHQ1();
     ShowHQ2();
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <QPointer>
+#include "ui/ChildForm.h"
+
 #include <QWidget>
 
 class FieldChain;
@@ -11,7 +13,7 @@ class QPushButton;
 class StringGrid;
 
 // The own company and its warehouses.
-class TfrmHQ : public QWidget {
+class TfrmHQ : public ChildForm {
     Q_OBJECT
 public:
     explicit TfrmHQ(QWidget* parent = nullptr);
@@ -25,7 +27,7 @@ public:
     StringGrid* stHQ2;
     QLabel *laHQ2Line, *laInfo;
 
-    void FormShow();
+    void FormShow() override;
     void ShowHQ1();
     void SetNew();
     void ShowHQ2();
@@ -37,13 +39,10 @@ public:
     void meEinExit();
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void copyToSession();
-    bool m_loaded = false;
     bool m_inEinExit = false;
 };
 

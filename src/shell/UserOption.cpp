@@ -114,7 +114,7 @@ void TfrmUserOption::setPictureChooser(PictureChooser chooser)
     pictureChooser() = std::move(chooser);
 }
 
-TfrmUserOption::TfrmUserOption(QWidget* parent) : QWidget(parent)
+TfrmUserOption::TfrmUserOption(QWidget* parent) : ChildForm(parent)
 {
     setObjectName(QStringLiteral("frmUserOption"));
     setWindowTitle(QStringLiteral("사용자 설정"));
@@ -322,24 +322,6 @@ TfrmUserOption::~TfrmUserOption()
         frmUserOption = nullptr;
 }
 
-void TfrmUserOption::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
-}
-
-void TfrmUserOption::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
 bool TfrmUserOption::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::MouseButtonRelease) {
@@ -355,7 +337,6 @@ bool TfrmUserOption::eventFilter(QObject* watched, QEvent* e)
 
 void TfrmUserOption::FormShow()
 {
-    m_shown = true;
     try {
         // Opened by the reconnect while no database answers: only the file's page loads.
         if (frmDM1 && frmDM1->mainConnected()) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <QPointer>
+#include "ui/ChildForm.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -13,7 +15,7 @@ class QTabWidget;
 
 // The user settings: the main PC's address, the service account, stamp pictures,
 // printed texts and this PC's program defaults ("SW.ini"), one page each.
-class TfrmUserOption : public QWidget {
+class TfrmUserOption : public ChildForm {
     Q_OBJECT
 public:
     explicit TfrmUserOption(QWidget* parent = nullptr);
@@ -45,7 +47,7 @@ public:
     QCheckBox* chRound;
     QComboBox *coRound, *coRefProd;
 
-    void FormShow();
+    void FormShow() override;
     void ShowUO_Server();
     void ShowUO_Site();
     void ShowUO_Stamp();
@@ -73,14 +75,11 @@ public:
     static void setPictureChooser(PictureChooser chooser);
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void findStamp(QLineEdit* box);
     void preview(const QString& file);
-    bool m_shown = false;
 };
 
 extern QPointer<TfrmUserOption> frmUserOption;

@@ -70,7 +70,7 @@ bool formChosen(const QString& use)
 }
 }
 
-TfrmUserPageOption::TfrmUserPageOption(QWidget* parent) : QWidget(parent)
+TfrmUserPageOption::TfrmUserPageOption(QWidget* parent) : ChildForm(parent)
 {
     setObjectName(QStringLiteral("frmUserPageOption"));
     setWindowTitle(QStringLiteral("전산용지 설정"));
@@ -183,27 +183,8 @@ TfrmUserPageOption::~TfrmUserPageOption()
         frmUserPageOption = nullptr;
 }
 
-void TfrmUserPageOption::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
-}
-
-void TfrmUserPageOption::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
 void TfrmUserPageOption::FormShow()
 {
-    m_shown = true;
     apPage->setCurrentWidget(paSelect);
     try {
         ShowUO_Paper();

@@ -1,5 +1,7 @@
 #pragma once
 #include <QPointer>
+#include "ui/ChildForm.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -9,7 +11,7 @@ class QRadioButton;
 class QTabWidget;
 
 // The signed-in user's paper settings: A4 or pre-printed forms and their shifts.
-class TfrmUserPageOption : public QWidget {
+class TfrmUserPageOption : public ChildForm {
     Q_OBJECT
 public:
     explicit TfrmUserPageOption(QWidget* parent = nullptr);
@@ -24,7 +26,7 @@ public:
     QPushButton *sbTop, *sbDown, *sbLeft, *sbRight;
     QLabel* imPaper;
 
-    void FormShow();
+    void FormShow() override;
     void ShowUO_Paper();
     void raTasClick();
     void raTrsClick();
@@ -36,13 +38,10 @@ public:
     void InsertPaper();
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     // Moves the working box by halfSteps × 0.5 mm and copies it to the chosen target.
     void shift(QLineEdit* working, int halfSteps);
-    bool m_shown = false;
 };
 
 extern QPointer<TfrmUserPageOption> frmUserPageOption;
