@@ -3,6 +3,7 @@
 #include "shell/QVMain.h"
 #include "shell/IniFile.h"
 #include "shell/MakerPages.h"
+#include "shell/PaperSettings.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/Session.h"
 #include "shell/ShowPost.h"
@@ -299,7 +300,6 @@ void TfrmQVMain::ShowBackup2()
 
 void TfrmQVMain::ShowUO_Paper()
 {
-    QSqlDatabase db = frmDM1->main();
     Query& q = frmDM1->Query1;
     q.clear();
     q.add(QStringLiteral("SELECT * FROM UO_PAPER"));
@@ -307,12 +307,7 @@ void TfrmQVMain::ShowUO_Paper()
     q.param(QStringLiteral("UD_PK"), edUserPK->text());
     q.open();
 
-    struct Paper {
-        QString tasUse = QStringLiteral("F"), tasL = QStringLiteral("0"), tasT = QStringLiteral("0");
-        QString tfsUse = QStringLiteral("F"), tfsL = QStringLiteral("0"), tfsT = QStringLiteral("0");
-        QString trsUse = QStringLiteral("F"), trsL = QStringLiteral("0"), trsT = QStringLiteral("0");
-    } p;
-
+    PaperSettings p;
     const bool usable = !q.isEmpty() && !blank(q.text(QStringLiteral("UO_TAS_USE")))
         && !blank(q.text(QStringLiteral("UO_TFS_USE"))) && !blank(q.text(QStringLiteral("UO_TRS_USE")))
         && !blank(q.text(QStringLiteral("UD_PK")));
@@ -324,45 +319,21 @@ void TfrmQVMain::ShowUO_Paper()
         p.tasL = q.text(QStringLiteral("UO_TAS_L"));
         p.tasT = q.text(QStringLiteral("UO_TAS_T"));
         p.tfsUse = q.text(QStringLiteral("UO_TFS_USE"));
-        // Tax-free invoices print with the tax invoices' offsets.
-        p.tfsL = p.tasL;
-        p.tfsT = p.tasT;
     } else {
-        const bool replace = !q.isEmpty();
-        q.close();
-        Transaction tx(db);
-        if (replace) {
-            Query del(db);
-            del.add(QStringLiteral("DELETE FROM UO_PAPER"));
-            del.add(QStringLiteral(" WHERE UD_PK = :UD_PK"));
-            del.param(QStringLiteral("UD_PK"), edUserPK->text());
-            del.exec();
-        }
-        Query ins(db);
-        ins.add(QStringLiteral("INSERT INTO UO_PAPER"));
-        ins.add(QStringLiteral(" (UO_TAS_USE, UO_TAS_L, UO_TAS_T,"));
-        ins.add(QStringLiteral("  UO_TFS_USE, UO_TFS_L, UO_TFS_T,"));
-        ins.add(QStringLiteral("  UO_TRS_USE, UO_TRS_L, UO_TRS_T, UD_PK)"));
-        ins.add(QStringLiteral(" VALUES(:UO_TAS_USE, :UO_TAS_L, :UO_TAS_T,"));
-        ins.add(QStringLiteral("  :UO_TFS_USE, :UO_TFS_L, :UO_TFS_T,"));
-        ins.add(QStringLiteral("  :UO_TRS_USE, :UO_TRS_L, :UO_TRS_T, :UD_PK)"));
-        ins.param(QStringLiteral("UO_TAS_USE"), p.tasUse).param(QStringLiteral("UO_TAS_L"), p.tasL).param(QStringLiteral("UO_TAS_T"), p.tasT);
-        ins.param(QStringLiteral("UO_TFS_USE"), p.tfsUse).param(QStringLiteral("UO_TFS_L"), p.tfsL).param(QStringLiteral("UO_TFS_T"), p.tfsT);
-        ins.param(QStringLiteral("UO_TRS_USE"), p.trsUse).param(QStringLiteral("UO_TRS_L"), p.trsL).param(QStringLiteral("UO_TRS_T"), p.trsT);
-        ins.param(QStringLiteral("UD_PK"), edUserPK->text());
-        ins.exec();
-        tx.commit();
+        // No row, or one with a blank choice: the user starts from the default row.
+        PaperStore::save(frmDM1->main(), edUserPK->text(), p);
     }
+    q.close();
     edTasUse->setText(p.tasUse);
     edTasL->setText(p.tasL);
     edTasT->setText(p.tasT);
+    // Tax-free invoices print with the tax invoices' offsets.
     edTfsUse->setText(p.tfsUse);
-    edTfsL->setText(p.tfsL);
-    edTfsT->setText(p.tfsT);
+    edTfsL->setText(p.tasL);
+    edTfsT->setText(p.tasT);
     edTrsUse->setText(p.trsUse);
     edTrsL->setText(p.trsL);
     edTrsT->setText(p.trsT);
-    q.close();
 }
 
 void TfrmQVMain::ShowPost()
