@@ -9,6 +9,7 @@
 #include "data/DbError.h"
 #include "data/DM1.h"
 #include "data/Keys.h"
+#include "ui/Named.h"
 #include "ui/CallerDialog.h"
 #include "ui/FieldChain.h"
 #include "ui/MaskEdit.h"
@@ -55,14 +56,6 @@ MaskEdit* maskEdit(QWidget* parent, const char* name, const char* m)
     return e;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 bool einComplete(const MaskEdit* e)
 {
     return !e->maskedText().contains(QLatin1Char(' '));
@@ -74,8 +67,8 @@ TfrmHQ::TfrmHQ(QWidget* parent) : ChildForm(parent)
     setObjectName(QStringLiteral("frmHQ"));
     setWindowTitle(QStringLiteral("회사정보"));
 
-    sbIns = button(this, "sbIns", QStringLiteral("저장"));
-    sbExit = button(this, "sbExit", QStringLiteral("종료"));
+    sbIns = namedButton(this, "sbIns", QStringLiteral("저장"));
+    sbExit = namedButton(this, "sbExit", QStringLiteral("종료"));
     edPK = edit(this, "edPK", 20);
     edPK->hide();
     edCName = edit(this, "edCName", 200);
@@ -108,9 +101,9 @@ TfrmHQ::TfrmHQ(QWidget* parent) : ChildForm(parent)
     laHQ2Line->setObjectName(QStringLiteral("laHQ2Line"));
     laInfo = new QLabel(QStringLiteral("* 회사정보 입력 후 사용 가능합니다."), this);
     laInfo->setObjectName(QStringLiteral("laInfo"));
-    sbAddHQ2 = button(this, "sbAddHQ2", QStringLiteral("창고 추가"));
-    sbEditHQ2 = button(this, "sbEditHQ2", QStringLiteral("창고 수정"));
-    sbDelLine = button(this, "sbDelLine", QStringLiteral("선택행 삭제"));
+    sbAddHQ2 = namedButton(this, "sbAddHQ2", QStringLiteral("창고 추가"));
+    sbEditHQ2 = namedButton(this, "sbEditHQ2", QStringLiteral("창고 수정"));
+    sbDelLine = namedButton(this, "sbDelLine", QStringLiteral("선택행 삭제"));
 
     const auto digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), this);
     edEin2->setValidator(digits);

@@ -7,6 +7,7 @@
 #include "data/DM1.h"
 #include "platform/AppPaths.h"
 #include "service/ServiceLibrary.h"
+#include "ui/Named.h"
 #include "ui/FieldChain.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
@@ -70,14 +71,6 @@ QLineEdit* edit(QWidget* parent, const char* name, int max, bool latin)
     return e;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QRadioButton* radio(QWidget* parent, const char* name, const QString& caption)
 {
     auto* r = new QRadioButton(caption, parent);
@@ -119,8 +112,8 @@ TfrmUserOption::TfrmUserOption(QWidget* parent) : ChildForm(parent)
     setObjectName(QStringLiteral("frmUserOption"));
     setWindowTitle(QStringLiteral("사용자 설정"));
 
-    sbIns = button(this, "sbIns", QStringLiteral("저장"));
-    sbExit = button(this, "sbExit", QStringLiteral("종료"));
+    sbIns = namedButton(this, "sbIns", QStringLiteral("저장"));
+    sbExit = namedButton(this, "sbExit", QStringLiteral("종료"));
     apList = new QTabWidget(this);
     apList->setObjectName(QStringLiteral("apList"));
 
@@ -129,7 +122,7 @@ TfrmUserOption::TfrmUserOption(QWidget* parent) : ChildForm(parent)
     paServer->setObjectName(QStringLiteral("paServer"));
     edSip = edit(paServer, "edSip", 40, true);
     edSPath = edit(paServer, "edSPath", 100, true);
-    sbTestSrv = button(paServer, "sbTestSrv", QStringLiteral("테스트"));
+    sbTestSrv = namedButton(paServer, "sbTestSrv", QStringLiteral("테스트"));
     chTestSrv = check(paServer, "chTestSrv", QStringLiteral("서버 접속 확인"));
     chTestSrv->hide();
     {
@@ -148,7 +141,7 @@ TfrmUserOption::TfrmUserOption(QWidget* parent) : ChildForm(parent)
     edLoginID = edit(paSite, "edLoginID", 20, true);
     edLoginPW = edit(paSite, "edLoginPW", 20, true);
     edLoginPW->setEchoMode(QLineEdit::Password);
-    sbTestSvc = button(paSite, "sbTestSvc", QStringLiteral("테스트"));
+    sbTestSvc = namedButton(paSite, "sbTestSvc", QStringLiteral("테스트"));
     chLogin = check(paSite, "chLogin", QStringLiteral("로그인 확인"));
     chLogin->hide();
     {
@@ -167,9 +160,9 @@ TfrmUserOption::TfrmUserOption(QWidget* parent) : ChildForm(parent)
     edStampEs = edit(paStamp, "edStampEs", 255, true);
     edStampTs = edit(paStamp, "edStampTs", 255, true);
     edStampTa = edit(paStamp, "edStampTa", 255, true);
-    sbFindEs = button(paStamp, "sbFindEs", QStringLiteral("..."));
-    sbFindTs = button(paStamp, "sbFindTs", QStringLiteral("..."));
-    sbFindTa = button(paStamp, "sbFindTa", QStringLiteral("..."));
+    sbFindEs = namedButton(paStamp, "sbFindEs", QStringLiteral("..."));
+    sbFindTs = namedButton(paStamp, "sbFindTs", QStringLiteral("..."));
+    sbFindTa = namedButton(paStamp, "sbFindTa", QStringLiteral("..."));
     imStamp = new QLabel(paStamp);
     imStamp->setObjectName(QStringLiteral("imStamp"));
     imStamp->setScaledContents(true);
@@ -238,7 +231,7 @@ TfrmUserOption::TfrmUserOption(QWidget* parent) : ChildForm(parent)
         inv->addWidget(edTextTa, 0, 1);
         inv->addWidget(new QLabel(QStringLiteral("계산서"), paText), 1, 0);
         inv->addWidget(edTextTf, 1, 1);
-        sbMove = button(paText, "sbMove", QStringLiteral("사용 설정"));
+        sbMove = namedButton(paText, "sbMove", QStringLiteral("사용 설정"));
         v->addWidget(sbMove, 0, Qt::AlignLeft);
         v->addStretch();
     }

@@ -3,6 +3,7 @@
 #include "shell/QVMain.h"
 
 #include "data/DM1.h"
+#include "ui/Named.h"
 #include "ui/Messages.h"
 
 #include <QGridLayout>
@@ -38,14 +39,6 @@ QLineEdit* shiftBox(QWidget* parent, const char* name)
     return e;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 // A sheet with the four directions the arrows move the print.
 QPixmap paperPicture()
 {
@@ -75,8 +68,8 @@ TfrmUserPageOption::TfrmUserPageOption(QWidget* parent) : ChildForm(parent)
     setObjectName(QStringLiteral("frmUserPageOption"));
     setWindowTitle(QStringLiteral("전산용지 설정"));
 
-    sbIns = button(this, "sbIns", QStringLiteral("저장"));
-    sbExit = button(this, "sbExit", QStringLiteral("종료"));
+    sbIns = namedButton(this, "sbIns", QStringLiteral("저장"));
+    sbExit = namedButton(this, "sbExit", QStringLiteral("종료"));
     apPage = new QTabWidget(this);
     apPage->setObjectName(QStringLiteral("apPage"));
 
@@ -129,10 +122,10 @@ TfrmUserPageOption::TfrmUserPageOption(QWidget* parent) : ChildForm(parent)
 
     edTop = shiftBox(paPaper, "edTop");
     edLeft = shiftBox(paPaper, "edLeft");
-    sbTop = button(paPaper, "sbTop", QStringLiteral("△"));
-    sbDown = button(paPaper, "sbDown", QStringLiteral("▽"));
-    sbLeft = button(paPaper, "sbLeft", QStringLiteral("◁"));
-    sbRight = button(paPaper, "sbRight", QStringLiteral("▷"));
+    sbTop = namedButton(paPaper, "sbTop", QStringLiteral("△"));
+    sbDown = namedButton(paPaper, "sbDown", QStringLiteral("▽"));
+    sbLeft = namedButton(paPaper, "sbLeft", QStringLiteral("◁"));
+    sbRight = namedButton(paPaper, "sbRight", QStringLiteral("▷"));
     imPaper = new QLabel(paPaper);
     imPaper->setObjectName(QStringLiteral("imPaper"));
     imPaper->setPixmap(paperPicture());

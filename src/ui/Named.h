@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QPushButton>
 
 // Gives a widget the component name the screens are written with, so tests and
 // other screens find it with findChild.
@@ -8,4 +9,12 @@ T* named(T* w, const char* name)
 {
     w->setObjectName(QLatin1String(name));
     return w;
+}
+
+// A button that Enter in a field does not press by accident.
+inline QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = named(new QPushButton(caption, parent), name);
+    b->setAutoDefault(false);
+    return b;
 }
