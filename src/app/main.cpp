@@ -14,6 +14,10 @@ int main(int argc, char** argv)
     QvlApplication app(argc, argv);
     QvlApplication::setApplicationName(QStringLiteral("qvl"));
     QvlApplication::setApplicationDisplayName(QStringLiteral("쿼비아"));
+    // Every window and message box speaks Korean in the same face and size.
+    QFont font(QStringLiteral("NanumGothic"));
+    font.setPixelSize(16);
+    QvlApplication::setFont(font);
 
     auto* splash = new TSplashFrm;
     splash->show();

@@ -156,6 +156,7 @@ TfrmHQ::TfrmHQ(QWidget* parent) : ChildForm(parent)
     right->addWidget(new QLabel(QStringLiteral("창고별로 재고를 관리하기 위해 필요한 정보입니다. "), this));
     right->addWidget(stHQ2);
     right->addLayout(whButtons);
+    g->setColumnMinimumWidth(1, 260);
     auto* body = new QHBoxLayout;
     body->addLayout(g);
     body->addLayout(right, 1);
