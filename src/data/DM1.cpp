@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/HostInfo.h"
 
+#include <QFileInfo>
 #include <QSqlError>
 
 TfrmDM1* frmDM1 = nullptr;
@@ -87,6 +88,7 @@ QString TfrmDM1::refPath(const DbTarget& t)
 
 void TfrmDM1::configure(const DbTarget& t)
 {
+    m_target = t;
     const DbSettings s = DbSettings::load();
     const bool embedded = useEmbedded(t.host);
     const QString paths[2] = {mainPath(t), refPath(t)};
@@ -109,12 +111,29 @@ bool TfrmDM1::open(const QString& name)
     QSqlDatabase db = QSqlDatabase::database(name, false);
     if (db.isOpen())
         return true;
-    if (!db.open()) {
-        m_lastError = db.lastError().text();
-        return false;
+    if (db.open()) {
+        m_lastError.clear();
+        return true;
     }
-    m_lastError.clear();
-    return true;
+    m_lastError = db.lastError().text();
+    // A server on this PC that cannot serve our files (another installation's
+    // server, its own account) must not lock this PC out of its own database.
+    if (!db.hostName().isEmpty() && HostInfo::isThisPc(db.hostName())) {
+        const DbTarget local{db.hostName(), m_target.folder};
+        const QString file = AppPaths::join(local.folder, name == QLatin1String(kMainConnection)
+                                                               ? QStringLiteral("Data\\QVLData.fdb")
+                                                               : QStringLiteral("Data\\QVLDataSub.fdb"));
+        if (QFileInfo::exists(file)) {
+            db.setHostName(QString());
+            db.setPort(-1);
+            db.setDatabaseName(file);
+            if (db.open()) {
+                m_lastError.clear();
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool TfrmDM1::connectMain()

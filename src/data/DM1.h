@@ -47,6 +47,7 @@ public:
 private:
     bool open(const QString& name);
     QString m_lastError;
+    DbTarget m_target;
 };
 
 extern TfrmDM1* frmDM1;

@@ -44,3 +44,23 @@ TEST_F(ShellTest, SignsInThroughTheServerOverTcp)
     frmDM1->disconnectAll();
     TfrmDM1::setForceEmbedded(true);
 }
+
+// Another server on this PC that does not know the program's account (a server
+// installed with its own password) leaves the local files to the embedded engine.
+TEST_F(ShellTest, ForeignServerOnThisPcFallsBackToTheFiles)
+{
+    FirebirdServer server;
+    QString why;
+    if (!server.start(&why, "another-password"))
+        GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
+    TfrmDM1::setForceEmbedded(false);
+    frmLogIn->edSip->setText("localhost");
+    frmLogIn->edSPath->setText(folder());
+    signIn("client1", templateInitialPassword());
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(mainWindow->edLogOn->text(), QString("ON"));
+    EXPECT_TRUE(frmDM1->main().hostName().isEmpty());
+    EXPECT_TRUE(frmDM1->refConnected());
+    frmDM1->disconnectAll();
+    TfrmDM1::setForceEmbedded(true);
+}

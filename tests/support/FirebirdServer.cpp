@@ -29,7 +29,7 @@ bool FirebirdServer::running() const
     return m_process.state() == QProcess::Running;
 }
 
-bool FirebirdServer::start(QString* reason)
+bool FirebirdServer::start(QString* reason, const QString& password)
 {
     auto fail = [&](const QString& why) {
         if (reason)
@@ -73,7 +73,7 @@ bool FirebirdServer::start(QString* reason)
     isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), s.user, sec});
     if (!isql.waitForStarted(5000))
         return fail(QStringLiteral("isql-fb not found"));
-    QString sql = s.password;
+    QString sql = password.isEmpty() ? s.password : password;
     sql.replace(QLatin1Char('\''), QLatin1String("''"));
     isql.write(QStringLiteral("create or alter user %1 password '%2' using plugin Srp; commit;\n").arg(s.user, sql).toUtf8());
     isql.closeWriteChannel();

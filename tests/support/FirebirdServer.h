@@ -12,7 +12,8 @@ public:
     FirebirdServer() = default;
     ~FirebirdServer();
     // False with a reason when the server cannot start here (port taken, no binary).
-    bool start(QString* reason);
+    // The server's account takes the program's password unless another is given.
+    bool start(QString* reason, const QString& password = QString());
     void stop();
     bool running() const;
 
