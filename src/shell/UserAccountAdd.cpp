@@ -2,7 +2,6 @@
 #include "shell/UserAccount.h"
 #include "shell/UserAccountStore.h"
 
-#include "data/DbError.h"
 #include "data/DM1.h"
 #include "data/Keys.h"
 #include "ui/Messages.h"
@@ -48,25 +47,8 @@ void TfrmUserAccountAdd::sbUpdateClick()
         return;
     UserAccountStore::AccountInput in = accountInput();
     in.pk.clear();   // the store makes a free key
-    try {
-        switch (UserAccountStore::add(frmDM1->main(), in)) {
-        case UserAccountStore::Outcome::DuplicateId:
-            Msg::show(QStringLiteral("동일한 아이디가 이미 존재하고 있습니다.\r\r다른 아이디를 입력하십시오."));
-            edId->setFocus();
-            return;
-        case UserAccountStore::Outcome::TooManyAccounts:
-            Msg::show(QStringLiteral("계정수 초과로 등록할 수 없습니다.\r\r최대로 등록할 수 있는 계정은 5개까지입니다."));
-            return;
-        case UserAccountStore::Outcome::Saved:
-            break;
-        default:
-            Msg::show(QString::fromUtf8(saveError()));
-            return;
-        }
-    } catch (const DbError&) {
-        Msg::show(QString::fromUtf8(saveError()));
+    if (!save([&] { return UserAccountStore::add(frmDM1->main(), in); }))
         return;
-    }
     edPK->setText(in.pk);
     edPw->clear();
     if (frmUserAccount)

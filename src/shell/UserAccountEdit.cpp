@@ -2,7 +2,6 @@
 #include "shell/UserAccount.h"
 #include "shell/UserAccountStore.h"
 
-#include "data/DbError.h"
 #include "data/DM1.h"
 #include "ui/Messages.h"
 
@@ -50,22 +49,8 @@ void TfrmUserAccountEdit::sbUpdateClick()
     if (!requiredFilled(false))
         return;
     const UserAccountStore::AccountInput in = accountInput();
-    try {
-        switch (UserAccountStore::change(frmDM1->main(), in)) {
-        case UserAccountStore::Outcome::DuplicateId:
-            Msg::show(QStringLiteral("동일한 아이디가 이미 존재하고 있습니다.\r\r다른 아이디를 입력하십시오."));
-            edId->setFocus();
-            return;
-        case UserAccountStore::Outcome::Saved:
-            break;
-        default:
-            Msg::show(QString::fromUtf8(saveError()));
-            return;
-        }
-    } catch (const DbError&) {
-        Msg::show(QString::fromUtf8(saveError()));
+    if (!save([&] { return UserAccountStore::change(frmDM1->main(), in); }))
         return;
-    }
     edPw->clear();
     if (frmUserAccount)
         frmUserAccount->ShowUser();

@@ -1,6 +1,7 @@
 #include "shell/UserAccountForm.h"
 #include "shell/UserAccountStore.h"
 
+#include "data/DbError.h"
 #include "data/DM1.h"
 #include "ui/Named.h"
 #include "ui/Messages.h"
@@ -286,4 +287,29 @@ UserAccountStore::AccountInput UserAccountForm::accountInput() const
     in.cls = raAdmin->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     in.rights = tickedRights();
     return in;
+}
+
+bool UserAccountForm::save(const std::function<UserAccountStore::Outcome()>& store)
+{
+    UserAccountStore::Outcome outcome;
+    try {
+        outcome = store();
+    } catch (const DbError&) {
+        Msg::show(QString::fromUtf8(saveError()));
+        return false;
+    }
+    switch (outcome) {
+    case UserAccountStore::Outcome::Saved:
+        return true;
+    case UserAccountStore::Outcome::DuplicateId:
+        Msg::show(QStringLiteral("동일한 아이디가 이미 존재하고 있습니다.\r\r다른 아이디를 입력하십시오."));
+        edId->setFocus();
+        return false;
+    case UserAccountStore::Outcome::TooManyAccounts:
+        Msg::show(QStringLiteral("계정수 초과로 등록할 수 없습니다.\r\r최대로 등록할 수 있는 계정은 5개까지입니다."));
+        return false;
+    default:
+        Msg::show(QString::fromUtf8(saveError()));
+        return false;
+    }
 }

@@ -2,6 +2,7 @@
 #include "shell/UserAccountStore.h"
 
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -44,6 +45,8 @@ protected:
     QString composedEmail() const;
     // The account as typed: key, id, new password, contact, class and ticked rights.
     UserAccountStore::AccountInput accountInput() const;
+    // Runs an add or change; true when saved, else its message is shown.
+    bool save(const std::function<UserAccountStore::Outcome()>& store);
     // The first empty required field: its message shown and its focus set.
     bool requiredFilled(bool passwordRequired);
     static const char* saveError();
