@@ -1,10 +1,8 @@
 #include "common/AmountText.h"
 #include "data/DbError.h"
 
-namespace {
-QString groupThousands(int64_t won)
+QString GroupDigits(const QString& digits)
 {
-    const QString digits = QString::number(won);
     QString out;
     out.reserve(digits.size() + digits.size() / 3);
     const qsizetype n = digits.size();
@@ -14,7 +12,6 @@ QString groupThousands(int64_t won)
         out += digits.at(i);
     }
     return out;
-}
 }
 
 QString FormatAmountText(const QString& s)
@@ -35,7 +32,7 @@ QString FormatAmountText(const QString& s)
         if (!value || value->isNegative())
             throw ConvertError(QStringLiteral("'%1'은(는) 올바른 숫자가 아닙니다.").arg(t));
         // "00" and the like are zero written otherwise than "0": they vanish.
-        t = value->isZero() ? QString() : groupThousands(value->won());
+        t = value->isZero() ? QString() : GroupDigits(QString::number(value->won()));
     }
     if (negative)
         t.prepend(QLatin1Char('-'));

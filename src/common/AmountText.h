@@ -7,6 +7,8 @@
 // optional decimal part from the first '.'. The three characters are fixed,
 // whatever the user's regional settings.
 
+// A run of digits grouped by ',' in threes ("1234567" gives "1,234,567"), any length.
+QString GroupDigits(const QString& digits);
 // Groups the integer part; the decimal part is kept exactly as typed.
 // Throws ConvertError when the integer part is not a number of at most
 // 922,337,203,685,477.

@@ -1,6 +1,8 @@
 // Fields in object texts and the number formats applied to their values.
 #include "report/ReportModel.h"
 
+#include "common/AmountText.h"
+
 namespace report {
 namespace {
 
@@ -33,19 +35,6 @@ QString increment(QString digits)
         }
     }
     return QLatin1Char('1') + digits;
-}
-
-QString group(const QString& digits)
-{
-    QString out;
-    out.reserve(digits.size() + digits.size() / 3);
-    const int n = digits.size();
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += QLatin1Char(',');
-        out += digits[i];
-    }
-    return out;
 }
 
 }
@@ -176,7 +165,7 @@ QString formatNumber(const QString& text, const NumberFormat& f)
     bool zero = true;
     for (QChar c : whole + frac)
         zero = zero && c == QLatin1Char('0');
-    QString out = f.grouping ? group(whole) : whole;
+    QString out = f.grouping ? GroupDigits(whole) : whole;
     if (f.decimals > 0)
         out += QLatin1Char('.') + frac;
     return negative && !zero ? QLatin1Char('-') + out : out;

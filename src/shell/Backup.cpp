@@ -195,6 +195,36 @@ void zipOne(const QString& archive, const QString& source)
     }
 }
 
+// Reads entry 0 through to its end, where libzip checks its CRC, writing each chunk
+// to sink when one is given. False when the entry is damaged or its length is not
+// expected; *sinkFailed tells a write that failed.
+bool readWholeEntry(zip_t* za, qint64 expected, QIODevice* sink = nullptr, bool* sinkFailed = nullptr)
+{
+    zip_file_t* f = zip_fopen_index(za, 0, 0);
+    if (!f)
+        return false;
+    QByteArray buf(kChunk, Qt::Uninitialized);
+    qint64 total = 0;
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t n = zip_fread(f, buf.data(), static_cast<zip_uint64_t>(buf.size()));
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (sink && sink->write(buf.constData(), n) != n) {
+            if (sinkFailed)
+                *sinkFailed = true;
+            ok = false;
+            break;
+        }
+        total += n;
+    }
+    return zip_fclose(f) == 0 && ok && total == expected;
+}
+
 // Reads the one entry back in full: libzip checks its CRC at the end.
 void verifyArchive(const QString& archive, qint64 expectedSize)
 {
@@ -208,25 +238,7 @@ void verifyArchive(const QString& archive, qint64 expectedSize)
     zip_stat_init(&st);
     ok = ok && zip_stat_index(za, 0, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_NAME)
         && QByteArray(st.name) == Backup::kEntryName && static_cast<qint64>(st.size) == expectedSize;
-    if (ok) {
-        zip_file_t* f = zip_fopen_index(za, 0, 0);
-        ok = f != nullptr;
-        if (f) {
-            QByteArray buf(kChunk, Qt::Uninitialized);
-            qint64 total = 0;
-            for (;;) {
-                const zip_int64_t n = zip_fread(f, buf.data(), static_cast<zip_uint64_t>(buf.size()));
-                if (n < 0) {
-                    ok = false;
-                    break;
-                }
-                if (n == 0)
-                    break;
-                total += n;
-            }
-            ok = zip_fclose(f) == 0 && ok && total == expectedSize;
-        }
-    }
+    ok = ok && readWholeEntry(za, expectedSize);
     zip_discard(za);
     if (!ok)
         throw BackupError(bad);
@@ -330,27 +342,10 @@ QString BackupEngine::extractForRestore(const QString& archive)
     QTemporaryFile out(AppPaths::join(QFileInfo(m_file).absolutePath(), QStringLiteral("QVLData_restore_XXXXXX.tmp")));
     if (!out.open())
         throw BackupError(QStringLiteral("데이터 폴더에 파일을 쓸 수 없습니다."));
-    zip_file_t* f = zip_fopen_index(za, 0, 0);
-    if (!f)
-        throw BackupError(QString::fromUtf8(kDamaged));
-    QByteArray buf(kChunk, Qt::Uninitialized);
-    qint64 total = 0;
-    bool ok = true;
-    for (;;) {
-        const zip_int64_t n = zip_fread(f, buf.data(), static_cast<zip_uint64_t>(buf.size()));
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (out.write(buf.constData(), n) != n) {
-            zip_fclose(f);
-            throw BackupError(QStringLiteral("데이터 폴더에 파일을 쓸 수 없습니다. 저장공간을 확인하십시오."));
-        }
-        total += n;
-    }
-    ok = zip_fclose(f) == 0 && ok && total == static_cast<qint64>(st.size);
+    bool writeFailed = false;
+    const bool ok = readWholeEntry(za, static_cast<qint64>(st.size), &out, &writeFailed);
+    if (writeFailed)
+        throw BackupError(QStringLiteral("데이터 폴더에 파일을 쓸 수 없습니다. 저장공간을 확인하십시오."));
     if (!ok)
         throw BackupError(QString::fromUtf8(kDamaged));
     if (!out.flush())

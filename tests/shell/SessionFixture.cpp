@@ -1,4 +1,5 @@
 #include "SessionFixture.h"
+#include "ShellFixture.h"
 
 #include "data/DM1.h"
 #include "data/Keys.h"
@@ -62,13 +63,7 @@ void SessionTest::SetUp()
 void SessionTest::TearDown()
 {
     unregisterScreens();
-    flushDeletes();
-    if (frmQVMain)
-        delete frmQVMain.data();
-    flushDeletes();
-    dm.reset();
-    setService(nullptr);
-    EngineCheck::setOverride({});
+    closeMainWindow(dm);
     Printers::setSource({});
     Shell::setHook({});
     TfrmQVMain::LocalToday = {};

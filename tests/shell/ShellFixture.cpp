@@ -40,9 +40,8 @@ void ShellTest::SetUp()
     QApplication::processEvents();
 }
 
-void ShellTest::TearDown()
+void closeMainWindow(std::unique_ptr<TfrmDM1>& dm)
 {
-    TfrmQVMain::SessionSetup = {};
     flushDeletes();
     if (frmQVMain)
         delete frmQVMain.data();
@@ -50,6 +49,12 @@ void ShellTest::TearDown()
     dm.reset();
     setService(nullptr);
     EngineCheck::setOverride({});
+}
+
+void ShellTest::TearDown()
+{
+    TfrmQVMain::SessionSetup = {};
+    closeMainWindow(dm);
     ProgramFolderTest::TearDown();
 }
 

@@ -26,6 +26,10 @@ protected:
     qint16 customF01Impl(const QString& request, QString& raw, int) override;
 };
 
+// Frees the main window and the data module and puts the service library and the
+// engine check back as the program has them.
+void closeMainWindow(std::unique_ptr<TfrmDM1>& dm);
+
 // A program folder with a database pair, the data module (not connected) and the
 // main window, shown offscreen, with the sign-in window open.
 class ShellTest : public ProgramFolderTest {
