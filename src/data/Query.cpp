@@ -1,5 +1,8 @@
 #include "data/Query.h"
 #include "data/DbError.h"
+#include "data/ChangeBus.h"
+
+#include <QSet>
 
 #include <QSqlError>
 #include <QSqlField>
@@ -127,19 +130,51 @@ QString Query::text(const QString& field) const
     return v.toString();
 }
 
+namespace {
+// Connection names with an open Transaction.
+QSet<QString>& openTransactions()
+{
+    static QSet<QString> names;
+    return names;
+}
+}
+
+bool Transaction::isOpenOn(const QSqlDatabase& db)
+{
+    return openTransactions().contains(db.connectionName());
+}
+
 Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
 {
+    if (isOpenOn(m_db))
+        throw std::logic_error("A transaction is already open on connection \"" + m_db.connectionName().toStdString()
+                               + "\": a book writer must take the caller's Transaction&.");
     if (!m_db.isOpen())
         throw DbError(-902, QStringLiteral("Connection is not open."));
     if (!m_db.transaction())
         throwDbError(m_db.lastError());
     m_active = true;
+    openTransactions().insert(m_db.connectionName());
 }
 
 Transaction::~Transaction()
 {
     if (m_active)
         m_db.rollback();
+    end();
+}
+
+void Transaction::end()
+{
+    if (m_active)
+        openTransactions().remove(m_db.connectionName());
+    m_active = false;
+    m_changes.clear();
+}
+
+void Transaction::announce(const QString& table, const QString& key)
+{
+    m_changes.emplace_back(table, key);
 }
 
 void Transaction::commit()
@@ -149,15 +184,18 @@ void Transaction::commit()
     if (!m_db.commit()) {
         const QSqlError e = m_db.lastError();
         m_db.rollback();
-        m_active = false;
+        end();
         throwDbError(e);
     }
-    m_active = false;
+    const auto changes = std::move(m_changes);
+    end();
+    for (const auto& c : changes)
+        ChangeBus::publish(c.first, c.second);
 }
 
 void Transaction::rollback()
 {
     if (m_active)
         m_db.rollback();
-    m_active = false;
+    end();
 }

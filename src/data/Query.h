@@ -46,7 +46,7 @@ public:
     void next() { if (m_pos < m_rows.size()) ++m_pos; }
 
     QVariant value(const QString& field) const;
-    // The field as text; NULL reads as empty, as the database layer of the Windows program did.
+    // The field as text; a NULL field reads as an empty text everywhere in this program.
     QString text(const QString& field) const;
     bool hasField(const QString& field) const;
 
@@ -65,7 +65,11 @@ private:
 };
 
 // A unit of work on one connection: rolls back unless committed.
-//   Transaction tx(db); ...; tx.commit();
+//   Transaction tx(db); ...; tx.announce("UserData", pk); tx.commit();
+// Only the top-level store opens one; the book writers it calls take its
+// Transaction&. A second transaction on a connection that has one open is a
+// programming error (std::logic_error): the inner commit would end the outer one.
+// Announcements reach the change bus after the commit, never on rollback.
 class Transaction {
 public:
     explicit Transaction(QSqlDatabase db);
@@ -74,10 +78,18 @@ public:
     Transaction& operator=(const Transaction&) = delete;
     void commit();
     void rollback();
+    bool active() const { return m_active; }
+    const QSqlDatabase& db() const { return m_db; }
+    // Tells the open screens after the commit that (table, key) changed.
+    void announce(const QString& table, const QString& key = QString());
+    // True while a Transaction is open on the connection.
+    static bool isOpenOn(const QSqlDatabase& db);
 
 private:
+    void end();
     QSqlDatabase m_db;
     bool m_active = false;
+    std::vector<std::pair<QString, QString>> m_changes;
 };
 
 // Throws a DbError made from a driver error.

@@ -1,0 +1,28 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// What changed in the database, told after the change committed. A store
+// announces (table, key) on its Transaction; the transaction delivers the
+// announcements here once the commit succeeded, and drops them on rollback.
+// Open screens subscribe by table and reload what they show.
+class ChangeBus : public QObject {
+    Q_OBJECT
+public:
+    static ChangeBus& instance();
+
+    // Tables are compared without regard to case. The subscription ends with context.
+    using Handler = std::function<void(const QString& table, const QString& key)>;
+    static QMetaObject::Connection subscribe(QObject* context, const QStringList& tables, Handler handler);
+
+    // Delivers one change now (transactions call this after commit).
+    static void publish(const QString& table, const QString& key);
+
+signals:
+    void changed(const QString& table, const QString& key);
+
+private:
+    ChangeBus() = default;
+};
