@@ -19,8 +19,7 @@ QString lookup(const char* select, const char* where, const char* param, const Q
 {
     if (code.size() > width)
         return QString();
-    Query& q = dataModule().ZQuery2;
-    q.clear();
+    Query q(dataModule().main());
     q.add(QLatin1String(select));
     q.add(QLatin1String(where));
     q.param(QLatin1String(param), code);
@@ -29,11 +28,12 @@ QString lookup(const char* select, const char* where, const char* param, const Q
 }
 }
 
-void WriteUserLog(const UserLogContext& ctx, const QString& form, const QString& event, const QString& obj)
+namespace {
+void writeUserLog(const QSqlDatabase& db, const UserLogContext& ctx, const QString& form, const QString& event,
+                  const QString& obj)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    Query& q = dataModule().ZQueryLog;
-    q.clear();
+    Query q(db);
     q.add(QStringLiteral("Insert into UserLog"));
     q.add(QStringLiteral("(log_pk, log_date, home_id, user_id, user_type, user_pip, user_ip, log_form, log_event, log_eventobj)"));
     q.add(QStringLiteral("values (:log_pk, :log_date, :home_id, :user_id, :user_type, :user_pip, :user_ip, :log_form, :log_event, :log_eventobj)"));
@@ -49,6 +49,18 @@ void WriteUserLog(const UserLogContext& ctx, const QString& form, const QString&
     q.param(QStringLiteral("log_eventobj"), obj);
     q.exec();
 }
+}
+
+void WriteUserLog(Transaction& tx, const UserLogContext& ctx, const QString& form, const QString& event,
+                  const QString& obj)
+{
+    writeUserLog(tx.db(), ctx, form, event, obj);
+}
+
+void WriteUserLog(const UserLogContext& ctx, const QString& form, const QString& event, const QString& obj)
+{
+    writeUserLog(dataModule().main(), ctx, form, event, obj);
+}
 
 QString IsTableEmpty(KnownTable table)
 {
@@ -56,8 +68,7 @@ QString IsTableEmpty(KnownTable table)
     switch (table) {
     case KnownTable::HQ1: sql = "select first 1 hq_pk from hq1"; break;
     }
-    Query& q = dataModule().ZQuery1;
-    q.clear();
+    Query q(dataModule().main());
     q.add(QLatin1String(sql));
     q.open();
     return q.isEmpty() ? QStringLiteral("T") : QStringLiteral("F");

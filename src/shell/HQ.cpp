@@ -349,32 +349,10 @@ void TfrmHQ::sbInsClick()
         Msg::error(QStringLiteral("회사정보를 저장하지 못했습니다.\r\r") + e.message());
         return;
     }
-    copyToSession();
+    if (frmQVMain)
+        frmQVMain->applyCompany(c);
     Msg::show(QStringLiteral("회사정보가 저장되었습니다."));
     laInfo->hide();
-}
-
-void TfrmHQ::copyToSession()
-{
-    if (!frmQVMain)
-        return;
-    TfrmQVMain* m = frmQVMain;
-    m->edPK->setText(edPK->text());
-    m->edCName->setText(edCName->text());
-    m->edEin->setText(meEin->maskedText());
-    m->edEinD->setText(StripDashes(meEin->maskedText()));
-    m->edEin2->setText(edEin2->text());
-    m->edRate->setText(edRate->text());
-    m->edPn->setText(edPn->text());
-    m->edFax->setText(edFax->text());
-    m->edCpOrg->setText(edCPOrg->text());
-    m->edCpName->setText(edCPName->text());
-    m->edCpPn->setText(edCPPn->text());
-    m->edCpMail->setText(edCPMail->text());
-    m->chPostSMS->setChecked(chPostSMS->isChecked());
-    bool ok = false;
-    const int rate = edRate->text().trimmed().toInt(&ok);
-    VatRate = ok ? rate : 10;
 }
 
 void TfrmHQ::sbAddHQ2Click()

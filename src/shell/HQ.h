@@ -42,7 +42,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void copyToSession();
     bool m_inEinExit = false;
 };
 

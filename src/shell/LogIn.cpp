@@ -1,4 +1,5 @@
 #include "shell/LogIn.h"
+#include "shell/SessionState.h"
 #include "shell/Backup.h"
 #include "shell/FindServer.h"
 #include "shell/QVMain.h"
@@ -240,9 +241,11 @@ void TfrmLogIn::sbOkClick()
         return;
     }
     // The PC that holds the database files is the main PC: it backs them up.
-    frmQVMain->chServer->setChecked(Backup::isMainPc());
-    frmQVMain->edUserID->setText(edUserID->text());
-    frmQVMain->edUserPK->setText(pk);
+    SessionState& session = Session::edit();
+    session.mainPc = Backup::isMainPc();
+    session.userId = edUserID->text();
+    session.userPk = pk;
+    frmQVMain->mirrorSession();
     frmQVMain->edLogOn->setText(QStringLiteral("ON"));
     InsertUO_Server();
     frmQVMain->PrepareMySetting();

@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/CompanyStore.h"
+
 #include <QDate>
 #include <QMainWindow>
 #include <QPointer>
@@ -50,6 +52,11 @@ public:
     void ShowBackup2();
     void ShowUO_Paper();
     void ShowPost();
+    // Writes the session state into the hidden state fields.
+    void mirrorSession();
+    // The company as just saved: into the session, the state fields and the
+    // caption; the first company of a session runs the whole set-up.
+    void applyCompany(const Company& c);
     // Opens the maker's home page for the update and ends the program.
     void EndForUpdate();
 

@@ -21,8 +21,7 @@ QString HasFormRight(const QString& userId, const QString& userKey, const QStrin
         return QStringLiteral("1");
     if (!frmDM1)
         throw DbError(-902, QStringLiteral("Connection is not open."));
-    Query& q = frmDM1->ZQueryUD;
-    q.clear();
+    Query q(frmDM1->main());
     q.add(QStringLiteral("select * from UserMenu"));
     q.add(QStringLiteral(" where ud_pk=:ud_pk"));
     q.add(QStringLiteral("   and ml_name=:ml_name"));

@@ -3,6 +3,5 @@
 
 // The rights test: "1" when the user may open the screen of `rightName`, else "0".
 // The account "admin" (any case) may open every screen; every other account the
-// screens named in its UserMenu rows. Runs on the data module's ZQueryUD and leaves
-// it open; a database error propagates.
+// screens named in its UserMenu rows. A database error propagates.
 QString HasFormRight(const QString& userId, const QString& userKey, const QString& rightName);

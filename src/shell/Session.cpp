@@ -7,6 +7,8 @@
 #include "shell/ScreenRegistry.h"
 #include "shell/Session.h"
 #include "shell/ShowPost.h"
+#include "shell/SessionState.h"
+#include "shell/UserSettingsStore.h"
 
 #include "common/AmountText.h"
 #include "common/Lookups.h"
@@ -90,45 +92,25 @@ void TfrmQVMain::PrepareMySetting()
     if (!frmDM1)
         return;
 
-    if (IsTableEmpty(KnownTable::HQ1) == QLatin1String("T")) {
+    const std::optional<Company> company = CompanyStore::load(frmDM1->main());
+    if (!company) {
         Msg::show(QStringLiteral("등록된 회사정보가 없습니다.\r회사정보를 입력해주십시오."));
         if (ShowCompanyWindow)
             ShowCompanyWindow();
         return;
     }
-
-    Query& q = frmDM1->ZQuery1;
-    q.clear();
-    q.add(QStringLiteral("select * from HQ1"));
-    q.open();
-    edPK->setText(q.text(QStringLiteral("hq_pk")));
-    edCName->setText(q.text(QStringLiteral("hq_cname")));
-    edEin->setText(q.text(QStringLiteral("hq_ein")));
-    edEinD->setText(StripDashes(edEin->text()));
-    edEin2->setText(q.text(QStringLiteral("hq_ein2")));
-    edRate->setText(q.text(QStringLiteral("hq_rate")));
-    edPn->setText(q.text(QStringLiteral("hq_pn")));
-    edFax->setText(q.text(QStringLiteral("hq_fax")));
-    edCpOrg->setText(q.text(QStringLiteral("hq_cp_org")));
-    edCpName->setText(q.text(QStringLiteral("hq_cp_name")));
-    edCpPn->setText(q.text(QStringLiteral("hq_cp_pn")));
-    edCpMail->setText(q.text(QStringLiteral("hq_cp_mail")));
-    chPostSMS->setChecked(q.text(QStringLiteral("hq_sms")) == QLatin1String("T"));
-    q.close();
-
     // A rate that is not a whole number must not cost the rest of the session set-up.
-    bool ok = false;
-    const int rate = edRate->text().trimmed().toInt(&ok);
-    VatRate = ok ? rate : 10;
-    if (!ok)
-        Msg::show(QStringLiteral("회사정보의 부가세율(") + edRate->text()
+    if (!Session::setCompany(*company))
+        Msg::show(QStringLiteral("회사정보의 부가세율(") + company->rate
                   + QStringLiteral(")이 올바른 숫자가 아닙니다.\r부가세율 10%로 계산합니다.\r\r회사정보의 부가세율을 확인해주십시오."));
+    mirrorSession();
 
-    if (edCName->text().isEmpty())
+    if (company->cname.isEmpty())
         return;
 
+    Session::edit().online = false;
     chOnLine->setChecked(false);
-    setWindowTitle(edCName->text() + QStringLiteral("님의 성공을 응원합니다. - 쿼비아 [추가PC용]"));
+    setWindowTitle(company->cname + QStringLiteral("님의 성공을 응원합니다. - 쿼비아 [추가PC용]"));
     ShowSite();
     if (service().QVState() == 1)
         service().QVClose();
@@ -149,18 +131,10 @@ void TfrmQVMain::PrepareMySetting()
 
 void TfrmQVMain::ShowSite()
 {
-    Query& q = frmDM1->ZQuery1;
-    q.clear();
-    q.add(QStringLiteral("select * from uo_site"));
-    q.open();
-    if (q.isEmpty()) {
-        edLogInId->clear();
-        edLogInPW->clear();
-    } else {
-        edLogInId->setText(q.text(QStringLiteral("uo_id")));
-        edLogInPW->setText(q.text(QStringLiteral("uo_pw")));
-    }
-    q.close();
+    const std::optional<SiteAccount> site = UserSettingsStore::loadSite(frmDM1->main());
+    Session::edit().siteId = site ? site->id : QString();
+    edLogInId->setText(Session::state().siteId);
+    edLogInPW->setText(site ? site->pw : QString());
 }
 
 void TfrmQVMain::LoadDLL()
@@ -168,6 +142,7 @@ void TfrmQVMain::LoadDLL()
     ServiceLibrary& lib = service();
     lib.QVClose();
     // No session is open any more.
+    Session::edit().online = false;
     chOnLine->setChecked(false);
     if (edPK->text().trimmed().isEmpty()) {
         Msg::show(QStringLiteral("회사정보를 입력해주십시오."));
@@ -191,8 +166,10 @@ void TfrmQVMain::LoadDLL()
     if (lib.QVStart2(edLogInId->text(), edLogInPW->text()) > 0) {
         // The session counts as online only when the account belongs to this company.
         QString buffer;
-        if (lib.VerifyIdEin(edLogInId->text(), edEinD->text(), buffer) >= 0)
+        if (lib.VerifyIdEin(edLogInId->text(), edEinD->text(), buffer) >= 0) {
+            Session::edit().online = true;
             chOnLine->setChecked(true);
+        }
     }
     if (lib.QVState() == 0 && (edLogInId->text().isEmpty() || edLogInPW->text().isEmpty()))
         Msg::show(QStringLiteral("서비스 접속정보가 입력되지 않았습니다.\r\r서버 사용자가 서비스 접속정보를 확인해야합니다."));
@@ -300,30 +277,38 @@ void TfrmQVMain::ShowBackup2()
 
 void TfrmQVMain::ShowUO_Paper()
 {
-    Query& q = frmDM1->Query1;
-    q.clear();
-    q.add(QStringLiteral("SELECT * FROM UO_PAPER"));
-    q.add(QStringLiteral(" WHERE UD_PK = :UD_PK"));
-    q.param(QStringLiteral("UD_PK"), edUserPK->text());
-    q.open();
+    const QString user = Session::state().userPk;
+    const std::optional<PaperSettings> stored = PaperStore::load(frmDM1->main(), user);
+    const bool usable = stored && !blank(stored->tasUse) && !blank(stored->tfsUse) && !blank(stored->trsUse);
+    PaperSettings p = usable ? *stored : PaperSettings();
+    // No row, or one with a blank choice: the user starts from the default row.
+    if (!usable)
+        PaperStore::save(frmDM1->main(), user, p);
+    Session::edit().paper = p;
+    mirrorSession();
+}
 
-    PaperSettings p;
-    const bool usable = !q.isEmpty() && !blank(q.text(QStringLiteral("UO_TAS_USE")))
-        && !blank(q.text(QStringLiteral("UO_TFS_USE"))) && !blank(q.text(QStringLiteral("UO_TRS_USE")))
-        && !blank(q.text(QStringLiteral("UD_PK")));
-    if (usable) {
-        p.trsUse = q.text(QStringLiteral("UO_TRS_USE"));
-        p.trsL = q.text(QStringLiteral("UO_TRS_L"));
-        p.trsT = q.text(QStringLiteral("UO_TRS_T"));
-        p.tasUse = q.text(QStringLiteral("UO_TAS_USE"));
-        p.tasL = q.text(QStringLiteral("UO_TAS_L"));
-        p.tasT = q.text(QStringLiteral("UO_TAS_T"));
-        p.tfsUse = q.text(QStringLiteral("UO_TFS_USE"));
-    } else {
-        // No row, or one with a blank choice: the user starts from the default row.
-        PaperStore::save(frmDM1->main(), edUserPK->text(), p);
-    }
-    q.close();
+void TfrmQVMain::mirrorSession()
+{
+    const SessionState& s = Session::state();
+    const Company c = s.company.value_or(Company());
+    edPK->setText(c.pk);
+    edCName->setText(c.cname);
+    edEin->setText(c.ein);
+    edEinD->setText(StripDashes(c.ein));
+    edEin2->setText(c.ein2);
+    edRate->setText(c.rate);
+    edPn->setText(c.pn);
+    edFax->setText(c.fax);
+    edCpOrg->setText(c.cpOrg);
+    edCpName->setText(c.cpName);
+    edCpPn->setText(c.cpPn);
+    edCpMail->setText(c.cpMail);
+    chPostSMS->setChecked(c.sms);
+    edUserID->setText(s.userId);
+    edUserPK->setText(s.userPk);
+    chServer->setChecked(s.mainPc);
+    const PaperSettings& p = s.paper;
     edTasUse->setText(p.tasUse);
     edTasL->setText(p.tasL);
     edTasT->setText(p.tasT);
@@ -334,6 +319,19 @@ void TfrmQVMain::ShowUO_Paper()
     edTrsUse->setText(p.trsUse);
     edTrsL->setText(p.trsL);
     edTrsT->setText(p.trsT);
+}
+
+void TfrmQVMain::applyCompany(const Company& c)
+{
+    const bool first = !Session::state().hasCompany();
+    Session::setCompany(c);
+    mirrorSession();
+    if (first && !Session::state().userId.isEmpty()) {
+        PrepareMySetting();
+        return;
+    }
+    if (!c.cname.isEmpty())
+        setWindowTitle(c.cname + QStringLiteral("님의 성공을 응원합니다. - 쿼비아 [추가PC용]"));
 }
 
 void TfrmQVMain::ShowPost()

@@ -1,20 +1,21 @@
 #include "shell/UserLog.h"
-#include "shell/QVMain.h"
+#include "shell/SessionState.h"
 
 #include "common/Lookups.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
+
+UserLogContext userLogContext()
+{
+    const SessionState& s = Session::state();
+    return UserLogContext{s.siteId, s.userId, s.mainPc, s.pip, s.ip};
+}
+
+void WriteUserLog(Transaction& tx, const QString& form, const QString& event, const QString& obj)
+{
+    WriteUserLog(tx, userLogContext(), form, event, obj);
+}
 
 void WriteUserLog(const QString& form, const QString& event, const QString& obj)
 {
-    UserLogContext ctx;
-    if (frmQVMain) {
-        ctx.homeId = frmQVMain->edLogInId->text();
-        ctx.userId = frmQVMain->edUserID->text();
-        ctx.mainPc = frmQVMain->chServer->isChecked();
-        ctx.pip = frmQVMain->edPIP->text();
-        ctx.ip = frmQVMain->edIP->text();
-    }
-    WriteUserLog(ctx, form, event, obj);
+    WriteUserLog(userLogContext(), form, event, obj);
 }

@@ -54,7 +54,7 @@ TEST_F(LookupsTest, UserLogRowBelongsToTheCallersTransaction)
 {
     {
         Transaction tx(dm->main());
-        WriteUserLog({}, QStringLiteral("TransSale"), QStringLiteral("삭제-성공"), QStringLiteral("1"));
+        WriteUserLog(tx, {}, QStringLiteral("TransSale"), QStringLiteral("삭제-성공"), QStringLiteral("1"));
     }   // rolled back
     EXPECT_TRUE(logRows(dm->main()).empty());
 }
@@ -67,8 +67,17 @@ TEST_F(LookupsTest, IsTableEmptyAnswersOnlyForKnownTables)
     ins.exec();
     Query ins2(dm->main(), "insert into hq1 (hq_pk, hq_cname) values ('2', '다른상사')");
     ins2.exec();
+    // A caller's rows on the shared queries survive the lookups.
+    dm->ZQuery1.clear();
+    dm->ZQuery1.add(QStringLiteral("select hq_pk from hq1 order by hq_pk"));
+    dm->ZQuery1.open();
+    dm->ZQuery2.clear();
+    dm->ZQuery2.add(QStringLiteral("select hq_pk from hq1 order by hq_pk"));
+    dm->ZQuery2.open();
     EXPECT_EQ(IsTableEmpty(KnownTable::HQ1), QStringLiteral("F"));
-    EXPECT_EQ(dm->ZQuery1.recordCount(), 1);   // reads one row, however many there are
+    EXPECT_EQ(CountryName(QStringLiteral("KOR")), QStringLiteral("대한민국"));
+    EXPECT_EQ(dm->ZQuery1.recordCount(), 2);
+    EXPECT_EQ(dm->ZQuery2.recordCount(), 2);
     for (const char* name : {"UserData", "hq1 where 1=0", "hq1; delete from hq1", ""})
         EXPECT_THROW(IsTableEmpty(QString::fromUtf8(name)), std::invalid_argument) << name;
 }

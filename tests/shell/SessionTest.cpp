@@ -4,6 +4,7 @@
 #include "service/ServiceSimulation.h"
 #include "shell/LogIn.h"
 #include "shell/QVMain.h"
+#include "shell/SessionState.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/Session.h"
 #include "ui/WindowRegistry.h"
@@ -396,7 +397,7 @@ TEST_F(SessionTest, PrinterFromFileOrTheSystemList)
 TEST_F(SessionTest, PaperRowIsKeptOrReplacedByTheDefault)
 {
     const QString key = addUser("kim", "secret", {});
-    mainWindow->edUserPK->setText(key);
+    Session::edit().userPk = key;
     const QString insert =
         "insert into UO_PAPER (UD_PK, UO_TAS_USE, UO_TAS_L, UO_TAS_T, UO_TFS_USE, UO_TFS_L, UO_TFS_T,"
         " UO_TRS_USE, UO_TRS_L, UO_TRS_T) values (:k, 'T', '12', '-3', :tfs, '99', '98', 'T', '5', '7')";

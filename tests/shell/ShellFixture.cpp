@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "shell/SessionState.h"
 
 #include "data/DM1.h"
 #include "data/ServerFile.h"
@@ -49,6 +50,7 @@ void closeMainWindow(std::unique_ptr<TfrmDM1>& dm)
     dm.reset();
     setService(nullptr);
     EngineCheck::setOverride({});
+    Session::setState({});
 }
 
 void ShellTest::TearDown()

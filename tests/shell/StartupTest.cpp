@@ -7,6 +7,7 @@
 #include "shell/ExceptionText.h"
 #include "shell/LogIn.h"
 #include "shell/QVMain.h"
+#include "shell/SessionState.h"
 #include "shell/UserLog.h"
 #include "data/Query.h"
 #include "ui/WindowRegistry.h"
@@ -206,7 +207,7 @@ TEST_F(ShellTest, ExitOnMainPcWithTooLittleSpaceMakesNoBackup)
 TEST_F(ShellTest, UserLogRowCarriesTheSession)
 {
     signIn("client1", templateInitialPassword());
-    mainWindow->edLogInId->setText("  home1 ");
+    Session::edit().siteId = "  home1 ";
     WriteUserLog("TransSale", "인쇄", "20240101120000000");
     Query q(frmDM1->main(), "select * from UserLog");
     q.open();
