@@ -155,6 +155,9 @@ void TfrmQVMain::FormShow()
         || !ServiceRunning(QString(), QStringLiteral("FirebirdServerDefaultInstance"))) {
         Msg::show(QString::fromUtf8(kEngineMessage));
         close();
+        // The first showing runs before the message loop starts, when closing the
+        // last window does not end the loop yet: the loop ends as soon as it runs.
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         return;
     }
     QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));

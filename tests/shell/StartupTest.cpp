@@ -6,6 +6,7 @@
 #include "platform/EngineCheck.h"
 #include "shell/ExceptionText.h"
 #include "shell/LogIn.h"
+#include "shell/ProgramStart.h"
 #include "shell/QVMain.h"
 #include "shell/SessionState.h"
 #include "shell/UserLog.h"
@@ -21,6 +22,7 @@
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 TEST(ExceptionTexts, NameTheErrorAfterTheFirstSentence)
@@ -74,6 +76,31 @@ TEST_F(ProgramFolderTest, EngineNotRunningEndsBeforeSignIn)
     EXPECT_EQ(asked, QStringList{"FirebirdGuardianDefaultInstance"});
     EXPECT_FALSE(frmLogIn);
     EXPECT_FALSE(guard);   // closed and freed
+}
+
+// The program's own start, as main() runs it: the engine message, then the
+// message loop ends by itself instead of waiting with no window.
+TEST_F(ProgramFolderTest, EngineNotRunningEndsTheMessageLoop)
+{
+    EngineCheck::setOverride([](const QString&, const QString&) { return 1; });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        timedOut = true;
+        QCoreApplication::exit(99);
+    });
+    watchdog.start(10000);
+    const int rc = RunProgram();
+    watchdog.stop();
+    EngineCheck::setOverride({});
+    flushDeletes();
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.last().startsWith("PC에서 DB엔진이 실행되고 있지 않습니다."));
+    EXPECT_FALSE(frmQVMain);
+    EXPECT_FALSE(frmLogIn);
 }
 
 TEST_F(ShellTest, UnhandledErrorsShowTheirKoreanTexts)

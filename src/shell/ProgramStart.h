@@ -1,0 +1,6 @@
+#pragma once
+
+// The program's start, from the splash window to the end of the message loop:
+// splash, main window, data module, message loop. Returns the loop's exit code.
+// The application object must exist; main() only creates it and calls this.
+int RunProgram();
