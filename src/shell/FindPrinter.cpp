@@ -5,14 +5,13 @@
 #include "platform/AppPaths.h"
 #include "platform/Printers.h"
 #include "ui/Messages.h"
+#include "ui/WindowRegistry.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -24,6 +23,7 @@ TfrmFindPrinter::TfrmFindPrinter(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmFindPrinter"));
     setWindowTitle(QStringLiteral("프린터 설정"));
+    WindowRegistry::setPlacement(this, WindowRegistry::Placement::CentreOnMainWindow);
 
     sbIns = new QPushButton(QStringLiteral("저장"), this);
     sbIns->setObjectName(QStringLiteral("sbIns"));
@@ -64,21 +64,6 @@ TfrmFindPrinter::~TfrmFindPrinter()
 {
     if (frmFindPrinter == this)
         frmFindPrinter = nullptr;
-}
-
-void TfrmFindPrinter::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (m_centred)
-        return;
-    m_centred = true;
-    // Centred on the main window's client area.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        if (QMdiArea* area = sub->mdiArea()) {
-            const QRect r = area->viewport()->rect();
-            sub->move(std::max(0, r.center().x() - sub->width() / 2), std::max(0, r.center().y() - sub->height() / 2));
-        }
-    }
 }
 
 void TfrmFindPrinter::keyPressEvent(QKeyEvent* e)

@@ -66,6 +66,7 @@ TfrmHQ::TfrmHQ(QWidget* parent) : ChildForm(parent)
 {
     setObjectName(QStringLiteral("frmHQ"));
     setWindowTitle(QStringLiteral("회사정보"));
+    WindowRegistry::setPlacement(this, WindowRegistry::Placement::CentreOnMainWindow);
 
     sbIns = namedButton(this, "sbIns", QStringLiteral("저장"));
     sbExit = namedButton(this, "sbExit", QStringLiteral("종료"));

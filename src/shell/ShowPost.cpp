@@ -49,6 +49,7 @@ TfrmShowPost::TfrmShowPost(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmShowPost"));
     setWindowTitle(QStringLiteral("알림"));
     setFixedSize(426, 298);
+    WindowRegistry::setPlacement(this, WindowRegistry::Placement::CentreOnDesktop);
     auto* l = new QVBoxLayout(this);
     for (const char* line : {"[알림] 쿼비아 이용자 모집 안내", "# 신청기간 : 21.9.15 (수) ~ 21.9.30 (목)",
                              "(* 모집상황에 따라 조기 마감될 수 있습니다.)", "   많은 관심과 참여 부탁드립니다. ", "   감사합니다."})

@@ -240,7 +240,7 @@ TEST_F(BackupTest, BackupThenRestoreDropsLaterRowsAndValidates)
     EXPECT_TRUE(QRegularExpression("^QVLData_\\d{10}_Restore\\.zip$").match(safety[0]).hasMatch());
     expectValid();
 
-    frmLogIn->close();
+    delete frmLogIn.data();
     restoreThroughScreen(AppPaths::join(backupDir(), safety[0]));
     EXPECT_EQ(messages.last(), QString("복원이 완료되었습니다."));
     EXPECT_TRUE(hasLog("after"));
