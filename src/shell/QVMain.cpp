@@ -195,7 +195,7 @@ void TfrmQVMain::ControlException(std::exception_ptr e)
             }
             return;
         }
-        const QString text = ExceptionText::forDbError(err.code(), err.message());
+        const QString text = ExceptionText::forDbError(err);
         Msg::error(text.isEmpty() ? err.message() : text);
     } catch (const ConvertError&) {
         Msg::show(QString::fromUtf8(ExceptionText::kConvert));

@@ -27,16 +27,53 @@
 
 TEST(ExceptionTexts, NameTheErrorAfterTheFirstSentence)
 {
-    struct Case { int code; const char* message; const char* expected; };
+    struct Case { int code; long status; const char* message; const char* expected; };
     const Case cases[] = {
-        {-204, "Table unknown. NOSUCH. At line 1", "Table unknown.\r: 정의되지 않은 테이블"},
-        {-206, "Column unknown. X", "Column unknown.\r: 정의되지 않은 필드"},
-        {-303, "arithmetic exception, numeric overflow, or string truncation", "\r: 입력 길이 초과"},
-        {-802, "string right truncation. expected length 4", "string right truncation.\r: 입력 길이 초과"},
-        {-104, "Token unknown. line 1", ""},
+        {-204, 0, "Table unknown. NOSUCH. At line 1", "Table unknown.\r: 정의되지 않은 테이블"},
+        {-206, 0, "Column unknown. X", "Column unknown.\r: 정의되지 않은 필드"},
+        {-303, 0, "arithmetic exception, numeric overflow, or string truncation", "\r: 입력 길이 초과"},
+        {-802, FirebirdStatus::StringTruncation, "string right truncation. expected length 4",
+         "string right truncation.\r: 입력 길이 초과"},
+        {-802, FirebirdStatus::NumericOutOfRange, "numeric value is out of range.", ""},
+        {-802, FirebirdStatus::IntegerDivideByZero, "Integer divide by zero.", ""},
+        {-104, 0, "Token unknown. line 1", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ExceptionText::forDbError(c.code, QString::fromUtf8(c.message)), QString::fromUtf8(c.expected)) << c.code;
+        EXPECT_EQ(ExceptionText::forDbError(c.code, c.status, QString::fromUtf8(c.message)), QString::fromUtf8(c.expected))
+            << c.code << " " << c.status;
+}
+
+// Firebird reports all three under -802: only the over-long text is called so.
+TEST_F(ShellTest, OnlyStringTruncationOfMinus802ReadsAsOverlongInput)
+{
+    signIn("client1", templateInitialPassword());
+    ASSERT_TRUE(frmDM1->mainConnected());
+    struct Case { const char* sql; long status; bool overlong; };
+    const Case cases[] = {
+        {"insert into hq2 (hq2_pk, hq2_ord) values ('x', '123')", FirebirdStatus::StringTruncation, true},
+        {"select cast(100000 as smallint) as n from rdb$database", FirebirdStatus::NumericOutOfRange, false},
+        {"select 1/0 as n from rdb$database", FirebirdStatus::IntegerDivideByZero, false},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        try {
+            Query q(frmDM1->main(), QString::fromUtf8(c.sql));
+            if (QByteArray(c.sql).startsWith("select"))
+                q.open();
+            else
+                q.exec();
+            ADD_FAILURE() << "no error: " << c.sql;
+            continue;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code(), -802) << c.sql;
+            EXPECT_EQ(e.status(), c.status) << c.sql;
+            mainWindow->ControlException(std::current_exception());
+            ASSERT_EQ(messages.texts.size(), 1) << c.sql;
+            EXPECT_EQ(messages.last().endsWith(": 입력 길이 초과"), c.overlong) << c.sql;
+            if (!c.overlong)
+                EXPECT_EQ(messages.last(), e.message()) << c.sql;   // the database's own message
+        }
+    }
 }
 
 TEST_F(ShellTest, StartShowsSignInWindowAndCreatesSaveFolder)
