@@ -46,11 +46,14 @@ void addInitialAccounts(const QString& mainDbPath, const QString& refDbPath, con
         rights.param(QStringLiteral("u"), QStringLiteral("1"));
         rights.open();
 
-        const QString hash = PasswordHash::make(password);
         Transaction tx(mainDb);
         struct Account { const char* id; const char* cls; };
         for (const Account a : {Account{"admin", "1"}, Account{"client1", "0"}}) {
             const QString pk = Keys::freeTimeKey(mainDb, "UserData", "ud_pk");
+            // Each account's hash has its own salt, even with the same password.
+            const QString hash = PasswordHash::make(password);
+            if (hash.isEmpty())
+                throw DbError(0, QStringLiteral("password hash failed"));
             Query ins(mainDb);
             ins.add(QStringLiteral("insert into UserData (ud_pk, ud_id, ud_pw, ud_hp, ud_email, ud_memo, ud_class)"));
             ins.add(QStringLiteral(" values (:ud_pk, :ud_id, :ud_pw, '', '', '', :ud_class)"));

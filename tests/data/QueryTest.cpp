@@ -115,3 +115,16 @@ TEST_F(DataTest, OverLongBoundTextIsRefusedNotCut)
     q.open();
     EXPECT_EQ(q.value("n").toInt(), 0);
 }
+
+TEST_F(DataTest, PreRegisteredAccountsHaveTheirOwnSalt)
+{
+    Query q(dm->main(), "select ud_id, ud_pw from UserData order by ud_id");
+    q.open();
+    QStringList hashes;
+    for (; !q.eof(); q.next()) {
+        EXPECT_TRUE(PasswordHash::verify(q.text("ud_pw"), initialPassword())) << q.text("ud_id").toStdString();
+        hashes << q.text("ud_pw");
+    }
+    ASSERT_EQ(hashes.size(), 2);
+    EXPECT_NE(hashes[0], hashes[1]);
+}
