@@ -27,6 +27,7 @@ TEST_F(DataTest, BoundParametersRoundTripKoreanText)
 
 TEST_F(DataTest, TransactionRollsBackUnlessCommitted)
 {
+    Query(dm->main(), "delete from uo_site").exec();
     {
         Transaction tx(dm->main());
         Query(dm->main(), "insert into uo_site (uo_id, uo_pw) values ('a', 'b')").exec();

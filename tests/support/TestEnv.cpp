@@ -51,6 +51,12 @@ QString ProgramFolderTest::file(const QString& rel) const
     return AppPaths::join(m_dir->path(), rel);
 }
 
+QString schemaFolder()
+{
+    const QString schema = qEnvironmentVariable("QVL_SCHEMA_DIR");
+    return schema.isEmpty() ? QStringLiteral(QVL_SOURCE_DIR "/schema") : schema;
+}
+
 namespace {
 // One template database pair per test run, made by the same code as qvl-setup.
 QString templateFolder()
@@ -59,9 +65,7 @@ QString templateFolder()
     static bool made = false;
     if (!made) {
         made = true;
-        QString schema = qEnvironmentVariable("QVL_SCHEMA_DIR");
-        if (schema.isEmpty())
-            schema = QStringLiteral(QVL_SOURCE_DIR "/schema");
+        const QString schema = schemaFolder();
         const QString saved = AppPaths::programFolder();
         QString report;
         if (!ProgramSetup::prepare(dir.path(), schema, ProgramSetup::defaultInitialPassword(), &report))
