@@ -4,6 +4,8 @@
 #include "shell/Splash.h"
 
 #include "data/DM1.h"
+#include "ui/Application.h"
+#include "ui/ProgramIcon.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -18,6 +20,9 @@ int RunProgram()
     QFont font(QStringLiteral("NanumGothic"));
     font.setPixelSize(16);
     QApplication::setFont(font);
+    // Pickers and message-box buttons in Korean; every window with the program's icon.
+    QvlApplication::installKoreanTranslations();
+    QApplication::setWindowIcon(ProgramIcon::icon());
 
     auto* splash = new TSplashFrm;
     splash->show();

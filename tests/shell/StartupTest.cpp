@@ -11,6 +11,7 @@
 #include "shell/SessionState.h"
 #include "shell/UserLog.h"
 #include "data/Query.h"
+#include "ui/ProgramIcon.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
@@ -116,8 +117,9 @@ TEST_F(ProgramFolderTest, EngineNotRunningEndsBeforeSignIn)
 }
 
 // The program's own start, as main() runs it: the engine message, then the
-// message loop ends by itself instead of waiting with no window.
-TEST_F(ProgramFolderTest, EngineNotRunningEndsTheMessageLoop)
+// message loop ends by itself instead of waiting with no window. The start has
+// also put Qt's own texts into Korean and given the windows the program's icon.
+TEST_F(ProgramFolderTest, ProgramStartEndsAfterTheEngineMessage)
 {
     EngineCheck::setOverride([](const QString&, const QString&) { return 1; });
     QTimer watchdog;
@@ -138,6 +140,10 @@ TEST_F(ProgramFolderTest, EngineNotRunningEndsTheMessageLoop)
     EXPECT_TRUE(messages.last().startsWith("PC에서 DB엔진이 실행되고 있지 않습니다."));
     EXPECT_FALSE(frmQVMain);
     EXPECT_FALSE(frmLogIn);
+
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("취소"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QString("열기(&O)"));
+    EXPECT_EQ(QApplication::windowIcon().cacheKey(), ProgramIcon::icon().cacheKey());
 }
 
 TEST_F(ShellTest, UnhandledErrorsShowTheirKoreanTexts)
