@@ -8,6 +8,7 @@
 #include "ui/Named.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
+#include "ui/TextBoxes.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,6 +139,7 @@ void TfrmDataBackup::FormShow()
     }
     edBackup1->setText(QDir::toNativeSeparators(Backup::backupFolder()));
     edBackup2->setText(frmQVMain ? frmQVMain->edBackup2->text() : QString());
+    showTextStarts(this);
 }
 
 void TfrmDataBackup::sbSetPathClick()

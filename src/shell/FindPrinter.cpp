@@ -5,6 +5,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Printers.h"
 #include "ui/Messages.h"
+#include "ui/TextBoxes.h"
 #include "ui/WindowRegistry.h"
 
 #include <QHBoxLayout>
@@ -95,6 +96,7 @@ void TfrmFindPrinter::FormCreate()
                 break;
             }
     }
+    showTextStarts(edPrt);
     m_updating = false;
 }
 

@@ -16,6 +16,7 @@
 #include "ui/Messages.h"
 #include "ui/Modal.h"
 #include "ui/StringGrid.h"
+#include "ui/TextBoxes.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -242,6 +243,7 @@ void TfrmHQ::ShowHQ1()
     edCPMail->setText(c->cpMail);
     chPostSMS->setChecked(c->sms);
     laInfo->hide();
+    showTextStarts(this);
 }
 
 void TfrmHQ::SetNew()

@@ -14,6 +14,7 @@
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
+#include "ui/TextBoxes.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -161,6 +162,7 @@ void TfrmLogIn::FormShow()
         if (frmQVMain)
             frmQVMain->edSN->clear();
     }
+    showTextStarts(this);
     edUserPW->setFocus();
 }
 
