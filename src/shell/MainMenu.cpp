@@ -4,7 +4,7 @@
 #include "shell/Rights.h"
 #include "shell/ScreenRegistry.h"
 
-#include "platform/Shell.h"
+#include "common/ShellRoutines.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 
@@ -222,7 +222,7 @@ void TfrmQVMain::BuildMainMenu()
     m = menu(MainMenu1, "N8", "도움말");
     addMenuCommand(m, QStringLiteral("N810"), QStringLiteral("프로그램 공지"), guarded([this] {
                        if (!edUserID->text().isEmpty())
-                           Shell::openUrl(MakerPages::notice());
+                           OpenUrlInBrowser(MakerPages::notice());
                    }));
     screen(m, "N17", "알림 보기", "frmShowPost", Check::None);
     m->addSeparator();
@@ -231,7 +231,7 @@ void TfrmQVMain::BuildMainMenu()
     barCommand("muUpdate", "업데이트", guarded([this] { muUpdateClick(); }));
     muTest = barCommand("muTest", "<테스트서버 연결중>", {});
     muTest->setVisible(false);
-    barCommand("N111", "1:1 문의하기", [] { Shell::openUrl(MakerPages::enquiry()); });
+    barCommand("N111", "1:1 문의하기", [] { OpenUrlInBrowser(MakerPages::enquiry()); });
     QAction* tip = new QAction(QStringLiteral("사용팁 [Ctrl+T]"), MainMenu1);
     tip->setObjectName(QStringLiteral("CtrlT1"));
     tip->setEnabled(false);

@@ -4,7 +4,7 @@
 #include "shell/ScreenRegistry.h"
 
 #include "platform/AppPaths.h"
-#include "platform/Shell.h"
+#include "common/ShellRoutines.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -69,7 +69,7 @@ TfrmShowPost::TfrmShowPost(QWidget* parent) : QWidget(parent)
     l->addLayout(b);
     connect(chHide, &QCheckBox::clicked, this, &TfrmShowPost::chHideClick);
     connect(sbExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(AdvGlowButton1, &QPushButton::clicked, this, [] { Shell::openUrl(MakerPages::apply()); });
+    connect(AdvGlowButton1, &QPushButton::clicked, this, [] { OpenUrlInBrowser(MakerPages::apply()); });
 }
 
 TfrmShowPost::~TfrmShowPost()
