@@ -149,6 +149,11 @@ void TfrmFindPrinter::sbInsClick()
 {
     if (edPrt->text().isEmpty())
         edPrt->setText(ShowDefaultPrinter());
+    // Nothing to print on: the file keeps what it held.
+    if (edPrt->text().isEmpty()) {
+        Msg::show(QStringLiteral("설치된 프린터가 없습니다.\r\r프린터를 설치한 뒤에 다시 저장해주십시오."));
+        return;
+    }
     mePrt->setPlainText(edPrt->text());
     const QString file = AppPaths::file(QStringLiteral("InfoPrt.dat"));
     if (!AnsiFile::writeLines(file, {edPrt->text()})) {
