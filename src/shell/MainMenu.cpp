@@ -241,6 +241,23 @@ void TfrmQVMain::BuildMainMenu()
     ScreenRegistry::onChanged(this, [this] { UpdateMenuItems(); });
 }
 
+namespace {
+// A menu is usable while one of its shown items is; its inner menus first.
+bool enableByItems(QMenu* menu)
+{
+    bool any = false;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        if (QMenu* inner = a->menu())
+            enableByItems(inner);
+        any = any || a->isEnabled();
+    }
+    menu->menuAction()->setEnabled(any);
+    return any;
+}
+}
+
 void TfrmQVMain::UpdateMenuItems()
 {
     for (QAction* a : MainMenu1->findChildren<QAction*>()) {
@@ -248,6 +265,9 @@ void TfrmQVMain::UpdateMenuItems()
         if (!screen.isEmpty())
             a->setEnabled(ScreenRegistry::isRegistered(screen));
     }
+    for (QAction* a : MainMenu1->actions())
+        if (QMenu* menu = a->menu())
+            enableByItems(menu);
 }
 
 void TfrmQVMain::muUpdateClick()
