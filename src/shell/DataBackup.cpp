@@ -33,7 +33,8 @@ const char* const kRestoreFailed = "데이터를 복원하지 못했습니다.\r
 
 bool proceedDespiteClients()
 {
-    return Msg::dialog({QString::fromUtf8(kClientsWarning), Msg::Kind::Information, Msg::Buttons::OkCancel, {}})
+    return Msg::dialog({QString::fromUtf8(kClientsWarning), Msg::Kind::Information, Msg::Buttons::OkCancel, {},
+                        QStringLiteral("알림")})
         != Msg::ResultCancel;
 }
 

@@ -10,6 +10,7 @@
 #include "service/ServiceLibrary.h"
 #include "ui/Application.h"
 #include "ui/Messages.h"
+#include "ui/ShortDate.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -161,9 +162,12 @@ void TfrmQVMain::FormShow()
         return;
     }
     QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    // Dates read "2024-03-05" everywhere, not the Korean locale's "24. 3. 5.".
+    ShortDate::install(QStringLiteral("yyyy-MM-dd"), QLatin1Char('-'));
     const QString save = AppPaths::file(QStringLiteral("Save"));
     if (!QDir(save).exists() && !QDir().mkpath(save))
-        Msg::show(QDir::toNativeSeparators(AppPaths::programFolder()) + QStringLiteral("Save 폴더를 생성할 수 없습니다."));
+        Msg::show(QDir::toNativeSeparators(AppPaths::programFolder() + QLatin1Char('/'))
+                  + QStringLiteral("Save 폴더를 생성할 수 없습니다."));
     Run_Step1();
     QvlApplication::setExceptionHandler([](std::exception_ptr e) {
         if (frmQVMain)

@@ -12,11 +12,13 @@
 #include "shell/UserLog.h"
 #include "data/Query.h"
 #include "ui/ProgramIcon.h"
+#include "ui/ShortDate.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -144,6 +146,31 @@ TEST_F(ProgramFolderTest, ProgramStartEndsAfterTheEngineMessage)
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("취소"));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QString("열기(&O)"));
     EXPECT_EQ(QApplication::windowIcon().cacheKey(), ProgramIcon::icon().cacheKey());
+}
+
+TEST_F(ShellTest, DatesShowInTheProgramsShortFormat)
+{
+    EXPECT_EQ(ShortDate::format(), QString("yyyy-MM-dd"));
+    EXPECT_EQ(ShortDate::text(QDate(2024, 3, 5)), QString("2024-03-05"));
+    QDateEdit box(QDate(2024, 3, 5));
+    box.show();
+    EXPECT_EQ(box.text(), QString("2024-03-05"));
+}
+
+TEST_F(ProgramFolderTest, SaveFolderThatCannotBeMadeIsNamedWithItsFolder)
+{
+    QFile blocker(file("Save"));   // a file where the folder should go
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    std::unique_ptr<TfrmDM1> dm = std::make_unique<TfrmDM1>();
+    EngineCheck::setOverride([](const QString&, const QString&) { return EngineCheck::StateRunning; });
+    auto* w = new TfrmQVMain;
+    w->show();
+    QApplication::processEvents();
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_EQ(messages.texts.first(), QDir::toNativeSeparators(folder() + "/") + "Save 폴더를 생성할 수 없습니다.");
+    EXPECT_TRUE(frmLogIn);   // the start goes on
+    closeMainWindow(dm);
 }
 
 TEST_F(ShellTest, UnhandledErrorsShowTheirKoreanTexts)
