@@ -7,6 +7,13 @@
 
 namespace UserAccountStore {
 namespace {
+
+// The unique index catches what the check cannot see: an id another PC added
+// in a transaction still open when this one looked.
+bool isDuplicateId(const DbError& e)
+{
+    return e.code() == -803 && e.message().contains(QLatin1String("UX_USERDATA_UPPER_ID"), Qt::CaseInsensitive);
+}
 const char* const kDefault[] = {
     "frmHQ", "frmEmp", "frmProd", "frmCust", "frmPurcOrder", "frmTransPurc", "frmTaxPurc", "frmTaxFreePurc",
     "frmProdPriceCust2", "frmPriceRecordIn", "frmEstim", "frmTransSale", "frmTaxSale", "frmTaxFreeSale",
@@ -184,7 +191,13 @@ Outcome add(const QSqlDatabase& db, AccountInput& in)
         .param(QStringLiteral("UD_EMAIL"), in.email)
         .param(QStringLiteral("UD_MEMO"), in.memo)
         .param(QStringLiteral("UD_CLASS"), in.cls);
-    ins.exec();
+    try {
+        ins.exec();
+    } catch (const DbError& e) {
+        if (isDuplicateId(e))
+            return Outcome::DuplicateId;
+        throw;
+    }
     grant(db, in.pk, id, in.rights);
     tx.commit();
     return Outcome::Saved;
@@ -214,7 +227,15 @@ Outcome change(const QSqlDatabase& db, const AccountInput& in)
         .param(QStringLiteral("ud_pk"), in.pk);
     if (!hash.isEmpty())
         up.param(QStringLiteral("ud_pw"), hash);
-    if (up.exec() == 0)
+    int changed = 0;
+    try {
+        changed = up.exec();
+    } catch (const DbError& e) {
+        if (isDuplicateId(e))
+            return Outcome::DuplicateId;
+        throw;
+    }
+    if (changed == 0)
         return Outcome::NotFound;
     grant(db, in.pk, id, in.rights);
     tx.commit();
