@@ -1,4 +1,6 @@
 #include "shell/HQ.h"
+
+#include "shell/DbErrorMessage.h"
 #include "shell/CompanyStore.h"
 #include "shell/HQ2Dialogs.h"
 #include "shell/QVMain.h"
@@ -346,7 +348,7 @@ void TfrmHQ::sbInsClick()
     try {
         CompanyStore::save(frmDM1->main(), c, lines);
     } catch (const DbError& e) {
-        Msg::error(QStringLiteral("회사정보를 저장하지 못했습니다.\r\r") + e.message());
+        showDbError(QStringLiteral("회사정보를 저장하지 못했습니다."), e);
         return;
     }
     if (frmQVMain)

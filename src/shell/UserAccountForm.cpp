@@ -1,4 +1,6 @@
 #include "shell/UserAccountForm.h"
+
+#include "shell/DbErrorMessage.h"
 #include "shell/UserAccountStore.h"
 
 #include "data/DbError.h"
@@ -294,8 +296,8 @@ bool UserAccountForm::save(const std::function<UserAccountStore::Outcome()>& sto
     UserAccountStore::Outcome outcome;
     try {
         outcome = store();
-    } catch (const DbError&) {
-        Msg::show(QString::fromUtf8(saveError()));
+    } catch (const DbError& e) {
+        showDbError(QString::fromUtf8(saveError()), e, Msg::Kind::Plain);
         return false;
     }
     switch (outcome) {
