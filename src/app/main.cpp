@@ -1,5 +1,6 @@
 // The program unit: splash, busy delay, main window, data module, message loop.
 #include "data/DM1.h"
+#include "master/MasterScreens.h"
 #include "shell/QVMain.h"
 #include "shell/ShellHooks.h"
 #include "shell/Splash.h"
@@ -26,7 +27,8 @@ int main(int argc, char** argv)
     // A short fixed pause so the splash window is seen; nothing waits on it.
     QThread::msleep(800);
 
-    installShellHooks();
+    registerShellScreens();
+    registerMasterScreens();
     auto* main = new TfrmQVMain;
     TfrmDM1 dm;
     splash->hide();

@@ -1,4 +1,5 @@
 #include "shell/QVMain.h"
+#include "shell/SessionState.h"
 #include "shell/ExceptionText.h"
 #include "shell/LogIn.h"
 
@@ -162,11 +163,26 @@ void TfrmQVMain::FormShow()
     if (!QDir(save).exists() && !QDir().mkpath(save))
         Msg::show(QDir::toNativeSeparators(AppPaths::programFolder()) + QStringLiteral("Save 폴더를 생성할 수 없습니다."));
     Run_Step1();
+    takeErrors();
+}
+
+void TfrmQVMain::takeErrors()
+{
     QvlApplication::setExceptionHandler([](std::exception_ptr e) {
         if (frmQVMain)
             frmQVMain->ControlException(e);
     });
     qApp->installEventFilter(this);
+}
+
+void TfrmQVMain::showSignedIn()
+{
+    m_shown = true;
+    takeErrors();
+    mirrorSession();
+    edLogOn->setText(QStringLiteral("ON"));
+    UpdateMenuItems();
+    show();
 }
 
 void TfrmQVMain::Run_Step1()
@@ -205,7 +221,8 @@ void TfrmQVMain::ControlException(std::exception_ptr e)
 
 bool TfrmQVMain::MenuCommandAllowed()
 {
-    if (edUserID->text().isEmpty() || !edPK->text().isEmpty())
+    const SessionState& s = Session::state();
+    if (s.userId.isEmpty() || s.hasCompany())
         return true;
     Msg::show(QString::fromUtf8(kNoCompany));
     if (ShowCompanyWindow)

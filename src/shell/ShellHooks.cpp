@@ -11,7 +11,7 @@
 #include "shell/UserOption.h"
 #include "shell/UserPageOption.h"
 
-void installShellHooks()
+void registerShellScreens()
 {
     TfrmQVMain::ShowCompanyWindow = showCompanyWindow;
     Backup::installBackupHooks();

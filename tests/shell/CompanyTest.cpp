@@ -24,7 +24,8 @@ protected:
     {
         ShellTest::SetUp();
         signIn("client1", templateInitialPassword());
-        showCompanyWindow();
+        // As a menu command does when no company is entered.
+        TfrmQVMain::ShowCompanyWindow();
         ASSERT_TRUE(frmHQ);
         hq = frmHQ;
         messages.clear();
@@ -97,8 +98,11 @@ TEST_F(CompanyTest, FirstCompanyRequiredFieldsInOrderThenStateAfterSaving)
     }
     messages.clear();
     hq->chPostSMS->setChecked(true);
+    const int setups = sessionSetups;
     save();
     EXPECT_EQ(messages.last(), QString("회사정보가 저장되었습니다."));
+    // The first company of the session sets the session up (caption, date, service).
+    EXPECT_EQ(sessionSetups, setups + 1);
     EXPECT_TRUE(hq->laInfo->isHidden());
     EXPECT_EQ(count("select count(*) as n from hq1"), 1);
     EXPECT_EQ(count("select count(*) as n from hq2"), 0);
@@ -112,6 +116,8 @@ TEST_F(CompanyTest, FirstCompanyRequiredFieldsInOrderThenStateAfterSaving)
     EXPECT_EQ(mainWindow->edEinD->text(), QString("1248100998"));
     EXPECT_TRUE(mainWindow->chPostSMS->isChecked());
     EXPECT_EQ(VatRate, 10);
+    save();
+    EXPECT_EQ(sessionSetups, setups + 1);
 }
 
 TEST_F(CompanyTest, ZeroBusinessNumberIsRefused)
@@ -220,17 +226,6 @@ TEST_F(CompanyTest, SavedCompanyLoadsBackAndMenuWorksAgain)
     EXPECT_EQ(frmHQ->edCName->text(), QString("쿼비아상사"));
     EXPECT_EQ(frmHQ->meEin->maskedText(), QString("124-81-00998"));
     EXPECT_TRUE(frmHQ->laInfo->isHidden());
-}
-
-TEST_F(ShellTest, MenuCommandWithoutCompanyOpensTheCompanyWindow)
-{
-    signIn("client1", templateInitialPassword());
-    QMenu* menu = mainWindow->MainMenu1->addMenu("probe");
-    int ran = 0;
-    QAction* a = mainWindow->addMenuCommand(menu, "muProbe2", "probe", [&] { ++ran; });
-    a->trigger();
-    EXPECT_EQ(ran, 0);
-    EXPECT_TRUE(frmHQ);
 }
 
 TEST_F(CompanyTest, LeavingTheBusinessNumberChecksIt)

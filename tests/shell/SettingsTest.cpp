@@ -83,7 +83,7 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        installShellHooks();
+        registerShellScreens();
         TfrmQVMain::ShowCompanyWindow = [this] { ++companyWindows; };
         Printers::setDefaultSource([this] { return defaultPrinter; });
         TfrmUserOption::setPictureChooser([this](QWidget*, const QString& start, const QString&) {

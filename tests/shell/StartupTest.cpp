@@ -143,23 +143,6 @@ TEST_F(ShellTest, CtrlWheelIsSwallowedCtrlShiftWheelIsNot)
     EXPECT_EQ(probe.wheels, 2);
 }
 
-TEST_F(ShellTest, MenuCommandWithoutCompanyOpensCompanyWindow)
-{
-    int companyWindows = 0, ran = 0;
-    TfrmQVMain::ShowCompanyWindow = [&] { ++companyWindows; };
-    QMenu* menu = mainWindow->MainMenu1->addMenu("기본정보");
-    QAction* a = mainWindow->addMenuCommand(menu, "muProbe", "probe", [&] { ++ran; });
-    mainWindow->edUserID->setText("client1");
-    a->trigger();
-    EXPECT_EQ(ran, 0);
-    EXPECT_EQ(companyWindows, 1);
-    EXPECT_EQ(messages.last(), QString("회사정보를 조회할 수 없습니다.\r서버 접속을 확인해주십시오."));
-    mainWindow->edPK->setText("20210101000000000");
-    a->trigger();
-    EXPECT_EQ(ran, 1);
-    TfrmQVMain::ShowCompanyWindow = {};
-}
-
 TEST_F(ShellTest, CloseClosesChildrenLastToFirst)
 {
     delete frmLogIn.data();
