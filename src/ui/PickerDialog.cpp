@@ -45,7 +45,7 @@ void PickerDialog::centreOn(const QWidget* w)
 {
     const QWidget* top = w->window();
     const QRect frame = top->frameGeometry();
-    move(frame.center() - QPoint(width() / 2, height() / 2));
+    move(frame.x() + (frame.width() - width()) / 2, frame.y() + (frame.height() - height()) / 2);
 }
 
 bool PickerDialog::eventFilter(QObject* watched, QEvent* e)
