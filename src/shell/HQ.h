@@ -3,7 +3,6 @@
 #include "ui/ChildForm.h"
 
 #include <QPointer>
-
 #include <QWidget>
 
 class FieldChain;
