@@ -186,6 +186,7 @@ Outcome add(const QSqlDatabase& db, AccountInput& in)
         .param(QStringLiteral("UD_CLASS"), in.cls);
     ins.exec();
     grant(db, in.pk, id, in.rights);
+    tx.announce(QStringLiteral("UserData"), in.pk);
     tx.commit();
     return Outcome::Saved;
 }
@@ -217,6 +218,7 @@ Outcome change(const QSqlDatabase& db, const AccountInput& in)
     if (up.exec() == 0)
         return Outcome::NotFound;
     grant(db, in.pk, id, in.rights);
+    tx.announce(QStringLiteral("UserData"), in.pk);
     tx.commit();
     return Outcome::Saved;
 }
@@ -237,6 +239,7 @@ Outcome remove(const QSqlDatabase& db, const QString& pk)
     del.add(QStringLiteral(" where ud_pk=:ud_pk "));
     del.param(QStringLiteral("ud_pk"), pk);
     del.exec();
+    tx.announce(QStringLiteral("UserData"), pk);
     tx.commit();
     return Outcome::Saved;
 }

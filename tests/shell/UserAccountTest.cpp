@@ -79,8 +79,8 @@ protected:
     }
     int rowOf(const QString& id) const
     {
-        for (int r = 0; r < list->stList->rowCount(); ++r)
-            if (list->stList->item(r, 1) && list->stList->item(r, 1)->text() == id)
+        for (int r = 0; r < list->stList->dataRowCount(); ++r)
+            if (list->stList->cell(1, r + 1) == id)
                 return r;
         return -1;
     }
@@ -122,8 +122,8 @@ TEST_F(AccountTest, ListShowsAccountsWithoutPasswords)
     EXPECT_EQ(list->laList->text(), QString("1 / 2"));
     EXPECT_GE(rowOf("admin"), 0);
     EXPECT_GE(rowOf("client1"), 0);
-    for (int r = 0; r < list->stList->rowCount(); ++r)
-        EXPECT_TRUE(!list->stList->item(r, 2) || list->stList->item(r, 2)->text().isEmpty());
+    for (int r = 1; r <= list->stList->dataRowCount(); ++r)
+        EXPECT_TRUE(list->stList->cell(2, r).isEmpty());
     selectAccount("admin");
     EXPECT_EQ(list->edClass->text(), QString("관리자"));
     EXPECT_TRUE(list->edPw->text().isEmpty());
@@ -335,8 +335,8 @@ TEST_F(AccountTest, DeleteAsksAndRemovesTheAccount)
     EXPECT_EQ(list->laList->text(), QString("1 / 2"));
 
     // Nothing selected: the list says so.
-    list->stList->clearContents();
-    list->stListClick(0);
+    list->stList->clearSelection();
+    list->stListClick(-1);
     QTest::mouseClick(list->sbDel, Qt::LeftButton);
     EXPECT_EQ(messages.last(), QString("삭제할 계정을 목록에서 선택해주십시오."));
     QTest::mouseClick(list->sbEdit, Qt::LeftButton);
@@ -372,7 +372,7 @@ TEST_F(AccountTest, FiveAccountsAtMost)
     Query ins(db(), "insert into UserData (ud_pk, ud_id, ud_pw, ud_class) values ('99999999999999999', 'x6', '', '0')");
     ins.exec();
     list->ShowUser();
-    EXPECT_EQ(list->stList->rowCount(), 5);
+    EXPECT_EQ(list->stList->dataRowCount(), 5);
     EXPECT_EQ(rowOf("x6"), -1);
 }
 
