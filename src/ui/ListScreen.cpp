@@ -282,9 +282,10 @@ void ListModel::sort(int column, Qt::SortOrder order)
     const auto f = static_cast<size_t>(m_columnField[static_cast<size_t>(column)]);
     const bool numeric = !c.display && (c.kind == ColumnKind::Money || c.kind == ColumnKind::Quantity);
     beginResetModel();
+    // Empty cells sort below everything.
     auto less = [&](const std::vector<QVariant>& a, const std::vector<QVariant>& b) {
         if (numeric)
-            return Money::tryParse(plainNumber(a[f])).value_or(Money()) < Money::tryParse(plainNumber(b[f])).value_or(Money());
+            return Money::tryParse(plainNumber(a[f])) < Money::tryParse(plainNumber(b[f]));
         return format(c, a[f]) < format(c, b[f]);
     };
     if (order == Qt::AscendingOrder)
