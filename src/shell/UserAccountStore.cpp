@@ -98,20 +98,6 @@ QString classText(const QString& cls)
     return cls == QLatin1String("1") ? QStringLiteral("관리자") : QStringLiteral("사용자");
 }
 
-QList<Account> list(const QSqlDatabase& db, int limit)
-{
-    Query q(db);
-    q.add(QStringLiteral("select * from UserData "));
-    q.add(QStringLiteral(" order by ud_pk "));
-    q.open();
-    QList<Account> out;
-    for (; !q.eof() && out.size() < limit; q.next())
-        out << Account{q.text(QStringLiteral("ud_pk")), q.text(QStringLiteral("ud_id")), q.text(QStringLiteral("ud_hp")),
-                       q.text(QStringLiteral("ud_email")), q.text(QStringLiteral("ud_memo")),
-                       q.text(QStringLiteral("ud_class"))};
-    return out;
-}
-
 int count(const QSqlDatabase& db)
 {
     Query q(db, QStringLiteral("select count(*) as n from UserData"));

@@ -486,7 +486,7 @@ int ListScreen::addPage(const ListPage& decl)
         };
         p.from = dateBox(decl.period.from, QDate(today.year(), today.month(), 1));
         p.to = dateBox(decl.period.to, today);
-        filters->addWidget(new QLabel(QStringLiteral("기간"), p.widget));
+        filters->addWidget(new QLabel(QStringLiteral("조회기간"), p.widget));
         filters->addWidget(p.from);
         filters->addWidget(new QLabel(QStringLiteral("~"), p.widget));
         filters->addWidget(p.to);
@@ -724,6 +724,8 @@ void ListScreen::reload(int page)
 void ListScreen::runQuery(int page, const ListFilter& f, int keepRow)
 {
     PageState& p = state(page);
+    if (!p.decl.query)
+        return;
     const QSqlDatabase db = p.decl.database ? p.decl.database() : frmDM1->main();
     Query q(db);
     p.decl.query(q, f);

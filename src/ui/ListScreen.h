@@ -70,14 +70,33 @@ class QVBoxLayout;
 //           addPage(ref);
 //
 //           refreshOn({"cust"});
+//           besideGrid(0)->addLayout(detailPanel);    // the screen's own widgets
 //       }
 //   protected:
-//       void rowChosen(int page, int row) override { ... copy cells into the detail panel ... }
+//       void rowChosen(int page, int row) override { ... model(page)->text(row, 2) into the panel ... }
 //       void openRow(int page, int row) override { sbEditClick(); }
 //   };
 //
+// A page by period with money totals (a sales list):
+//
+//   p.period = {"dpDate1", "dpDate2"};               // date boxes, first of the month to today
+//   p.queryButton = "sbDate";
+//   p.columns = {..., ListColumn::money("공급가액", 90, "ts_supply").reportAs("Me5"), ...};
+//   p.query = [](Query& q, const ListFilter& f) {
+//       q.add("select * from TransSale1 where ts_date >= :d1 and ts_date <= :d2 order by ts_date, ts_pk");
+//       q.param("d1", f.date1).param("d2", f.date2);
+//   };
+//   p.totals = {"ts_supply", "ts_tax"};
+//   p.totalsLabel = "laTaxDateTotal";
+//   p.totalsText = [](const QList<Money>& s) {
+//       return "공급가액: " + FormatAmountText(s[0]) + "   세액: " + FormatAmountText(s[1]);
+//   };
+//   p.fillReport = [this](Report& r) { r.object("MeSUM").setText(totalsLabel(0)->text()); };
+//
 // Rows are 0-based in this class and its model; the grid also offers the
-// cell(col, row) addressing of StringGrid (row 1 the first data row).
+// cell(col, row) addressing of StringGrid (row 1 the first data row). Queries run
+// when the screen is first shown (runOnShow), on the page's "조회" button or Enter
+// in its search text (run), and after announced changes (refresh).
 
 enum class ColumnKind {
     Text,       // the stored text
@@ -276,8 +295,8 @@ public:
     // the selected row is kept where it still exists.
     void reload(int page);
     // After a change: re-runs the current page's query; other pages that have run
-    // follow when they are shown. The account list overrides this to reload as
-    // after a save.
+    // follow when they are shown. A screen whose own reload does more (clears a
+    // detail panel, selects the first row) overrides it.
     virtual void refresh();
 
     int pageCount() const { return static_cast<int>(m_pages.size()); }

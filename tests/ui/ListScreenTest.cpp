@@ -6,11 +6,14 @@
 #include "data/Query.h"
 #include "report/Report.h"
 #include "ui/ListScreen.h"
+#include "ui/MaskEdit.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QTest>
 #include <QXmlStreamReader>
 #include <ostream>
 #include <zip.h>
@@ -57,6 +60,19 @@ public:
             f.bindSearch(q);
         };
         addPage(ref);
+
+        ListPage period = all;
+        period.caption = QStringLiteral("기간");
+        period.grid = QStringLiteral("stDate");
+        period.counter = QStringLiteral("laDate");
+        period.totalsLabel = QStringLiteral("laDateTotal");
+        period.period = {QStringLiteral("dpDate1"), QStringLiteral("dpDate2")};
+        period.queryButton = QStringLiteral("sbDate");
+        period.query = [](Query& q, const ListFilter& f) {
+            q.add(QStringLiteral("select * from ListTest where d >= :d1 and d <= :d2 order by k"));
+            q.param(QStringLiteral("d1"), f.date1).param(QStringLiteral("d2"), f.date2);
+        };
+        addPage(period);
         refreshOn({QStringLiteral("ListTest")});
     }
     int loads = 0;
@@ -88,8 +104,8 @@ protected:
     }
     void exec(const QString& sql)
     {
-        Query q(frmDM1->main(), sql);
-        q.exec();
+        QSqlQuery q(frmDM1->main());
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
     }
     void insert(const QString& k, const QString& d, const QString& name, const QString& amt, const QString& qty,
                 const QString& kind)
@@ -213,6 +229,30 @@ TEST_F(ListScreenTest, SearchTextIsBoundWithPercentAndUnderscoreTakenLiterally)
     text->setText("  ");
     EXPECT_FALSE(list->run(1));
     EXPECT_EQ(messages.last(), QString("검색할 [이름]의 일부를 입력하십시오."));
+}
+
+TEST_F(ListScreenTest, PeriodIsCheckedAndBound)
+{
+    auto* from = list->findChild<MaskEdit*>("dpDate1");
+    auto* to = list->findChild<MaskEdit*>("dpDate2");
+    auto* query = list->findChild<QPushButton*>("sbDate");
+    ASSERT_TRUE(from && to && query);
+    EXPECT_EQ(to->maskedText(), QDate::currentDate().toString("yyyy-MM-dd"));
+    from->setMaskedText("2024-03-02");
+    to->setMaskedText("2024-03-04");
+    QTest::mouseClick(query, Qt::LeftButton);
+    EXPECT_EQ(list->grid(2)->dataRowCount(), 3);
+    EXPECT_EQ(list->totalsLabel(2)->text(), QString("금액: -999.75"));
+
+    // A start after the end is refused and the grid keeps what it showed.
+    from->setMaskedText("2024-03-05");
+    QTest::mouseClick(query, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QString(" 조회기간을 확인해주십시오."));
+    EXPECT_EQ(list->grid(2)->dataRowCount(), 3);
+    // An empty start lists everything up to the end.
+    from->setMaskedText("");
+    QTest::mouseClick(query, Qt::LeftButton);
+    EXPECT_EQ(list->grid(2)->dataRowCount(), 4);
 }
 
 TEST_F(ListScreenTest, PrintoutAndSpreadsheetHoldTheGridRows)
