@@ -105,20 +105,6 @@ QString classText(const QString& cls)
     return cls == QLatin1String("1") ? QStringLiteral("관리자") : QStringLiteral("사용자");
 }
 
-QList<Account> list(const QSqlDatabase& db, int limit)
-{
-    Query q(db);
-    q.add(QStringLiteral("select * from UserData "));
-    q.add(QStringLiteral(" order by ud_pk "));
-    q.open();
-    QList<Account> out;
-    for (; !q.eof() && out.size() < limit; q.next())
-        out << Account{q.text(QStringLiteral("ud_pk")), q.text(QStringLiteral("ud_id")), q.text(QStringLiteral("ud_hp")),
-                       q.text(QStringLiteral("ud_email")), q.text(QStringLiteral("ud_memo")),
-                       q.text(QStringLiteral("ud_class"))};
-    return out;
-}
-
 int count(const QSqlDatabase& db)
 {
     Query q(db, QStringLiteral("select count(*) as n from UserData"));
@@ -199,6 +185,7 @@ Outcome add(const QSqlDatabase& db, AccountInput& in)
         throw;
     }
     grant(db, in.pk, id, in.rights);
+    tx.announce(QStringLiteral("UserData"), in.pk);
     tx.commit();
     return Outcome::Saved;
 }
@@ -238,6 +225,7 @@ Outcome change(const QSqlDatabase& db, const AccountInput& in)
     if (changed == 0)
         return Outcome::NotFound;
     grant(db, in.pk, id, in.rights);
+    tx.announce(QStringLiteral("UserData"), in.pk);
     tx.commit();
     return Outcome::Saved;
 }
@@ -258,6 +246,7 @@ Outcome remove(const QSqlDatabase& db, const QString& pk)
     del.add(QStringLiteral(" where ud_pk=:ud_pk "));
     del.param(QStringLiteral("ud_pk"), pk);
     del.exec();
+    tx.announce(QStringLiteral("UserData"), pk);
     tx.commit();
     return Outcome::Saved;
 }
