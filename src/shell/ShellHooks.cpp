@@ -10,6 +10,9 @@
 #include "shell/UserAccount.h"
 #include "shell/UserOption.h"
 #include "shell/UserPageOption.h"
+#include "ui/ListScreen.h"
+
+#include <QPlainTextEdit>
 
 void registerShellScreens()
 {
@@ -29,4 +32,8 @@ void registerShellScreens()
     ScreenRegistry::registerScreen(QStringLiteral("frmUserPageOption"), [] { return new TfrmUserPageOption; },
                                    &frmUserPageOption);
     TfrmQVMain::ShowUserOption = [] { showUserOption(); };
+    // Lists print to the printer this PC chose, as every report does.
+    ListScreen::setPrinterSource([] {
+        return frmQVMain ? frmQVMain->mePrt->toPlainText().section(QLatin1Char('\n'), 0, 0).trimmed() : QString();
+    });
 }

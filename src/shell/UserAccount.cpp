@@ -1,4 +1,6 @@
 #include "shell/UserAccount.h"
+
+#include "shell/DbErrorMessage.h"
 #include "shell/UserAccountAdd.h"
 #include "shell/UserAccountEdit.h"
 #include "shell/UserAccountStore.h"
@@ -226,9 +228,10 @@ void TfrmUserAccount::sbDelClick()
             Msg::show(QStringLiteral("관리자 계정은 삭제할 수 없습니다."));
             return;
         }
-    } catch (const DbError&) {
-        Msg::show(QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r화면을 종료하고 다시 열어서 목록을 확인하시고 \r\r"
-                                 "자료를 다시 삭제해 주십시오."));
+    } catch (const DbError& e) {
+        showDbError(QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r화면을 종료하고 다시 열어서 목록을 확인하시고 \r\r"
+                                   "자료를 다시 삭제해 주십시오."),
+                    e, Msg::Kind::Plain);
         return;
     }
     ShowUser();

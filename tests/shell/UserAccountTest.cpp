@@ -1,4 +1,4 @@
-#include "ShellFixture.h"
+#include "SignedInFixture.h"
 
 #include "data/ChangeBus.h"
 #include "data/DbError.h"
@@ -27,13 +27,11 @@
 
 namespace {
 
-class AccountTest : public ShellTest {
+class AccountTest : public SignedInTest {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        signIn("client1", templateInitialPassword());
-        ASSERT_EQ(mainWindow->edLogOn->text(), QString("ON"));
+        SignedInTest::SetUp();
         messages.clear();
         list = showUserAccount();
     }
@@ -43,7 +41,7 @@ protected:
                            static_cast<QWidget*>(frmUserAccount.data())})
             if (w)
                 w->close();
-        ShellTest::TearDown();
+        SignedInTest::TearDown();
     }
 
     QSqlDatabase db() const { return frmDM1->main(); }
