@@ -29,8 +29,11 @@ function(qvl_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE qvl_test_support ${A_DEPS} GTest::gtest Qt6::Test)
   target_precompile_headers(${name} PRIVATE ${QVL_PCH_HEADERS} <gtest/gtest.h>)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QVL_SCHEMA_DIR=${CMAKE_SOURCE_DIR}/schema;QVL_TEMPLATE_DIR=${CMAKE_SOURCE_DIR}/templates"
-    TIMEOUT 900)
+  # Every test is its own CTest test, so they run in parallel; listed when ctest runs.
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QVL_SCHEMA_DIR=${CMAKE_SOURCE_DIR}/schema;QVL_TEMPLATE_DIR=${CMAKE_SOURCE_DIR}/templates"
+      TIMEOUT 300)
 endfunction()

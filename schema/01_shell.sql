@@ -11,6 +11,8 @@ CREATE TABLE UserData (
   ud_class  VARCHAR(1)
 );
 CREATE INDEX ix_userdata_id ON UserData (ud_id);
+-- Two PCs adding "u5" and "U5" at once both pass the check before the insert.
+CREATE UNIQUE INDEX ux_userdata_upper_id ON UserData COMPUTED BY (upper(ud_id));
 
 CREATE TABLE UserMenu (
   ud_pk    VARCHAR(20) NOT NULL,

@@ -1,10 +1,15 @@
 // The program unit: the application object, then the program's start (splash,
-// main window, data module, message loop).
+// main window, data module, message loop) with every subsystem's screens.
+#include "master/MasterScreens.h"
 #include "shell/ProgramStart.h"
+#include "shell/ShellHooks.h"
 #include "ui/Application.h"
 
 int main(int argc, char** argv)
 {
     QvlApplication app(argc, argv);
-    return RunProgram();
+    return RunProgram([] {
+        registerShellScreens();
+        registerMasterScreens();
+    });
 }

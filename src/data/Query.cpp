@@ -136,6 +136,15 @@ int Query::exec()
     return q.numRowsAffected();
 }
 
+std::vector<std::vector<QVariant>> Query::takeRows()
+{
+    std::vector<std::vector<QVariant>> rows = std::move(m_rows);
+    m_rows.clear();
+    m_pos = 0;
+    m_open = false;
+    return rows;
+}
+
 bool Query::hasField(const QString& field) const
 {
     return m_record.indexOf(field) >= 0;

@@ -50,6 +50,11 @@ public:
     QString text(const QString& field) const;
     bool hasField(const QString& field) const;
 
+    // The fields of the last open, and its rows handed over whole, so a list model
+    // keeps them without a second copy; the query is closed afterwards.
+    const QSqlRecord& record() const { return m_record; }
+    std::vector<std::vector<QVariant>> takeRows();
+
 private:
     // Prepares, binds and executes on q (in the connection's current transaction).
     void run(class QSqlQuery& q) const;

@@ -241,6 +241,15 @@ void Report::setDataSource(const QString& name, Query& query, int first, int cou
     m_sources.insert(name.toLower(), s);
 }
 
+void Report::setDataSource(const QString& name, const QStringList& columns, int rowCount, CellReader cell)
+{
+    auto s = std::make_shared<Source>();
+    s->readerColumns = columns;
+    s->readerRows = std::max(0, rowCount);
+    s->reader = std::move(cell);
+    m_sources.insert(name.toLower(), s);
+}
+
 void Report::removeDataSource(const QString& name)
 {
     m_sources.remove(name.toLower());
@@ -261,6 +270,27 @@ bool Report::prepare(bool append)
             collectColumns(b.items, &names);
     }
     for (auto& s : m_sources) {
+        if (s->reader) {
+            s->columns.clear();
+            s->rows.clear();
+            std::vector<int> used;
+            for (int c = 0; c < s->readerColumns.size(); ++c) {
+                const QString n = s->readerColumns[c].toLower();
+                if (names.contains(n) && !s->columns.contains(n)) {
+                    s->columns.insert(n, static_cast<int>(used.size()));
+                    used.push_back(c);
+                }
+            }
+            s->rows.reserve(static_cast<size_t>(s->readerRows));
+            for (int r = 0; r < s->readerRows; ++r) {
+                std::vector<QString> cells;
+                cells.reserve(used.size());
+                for (int c : used)
+                    cells.push_back(s->reader(r, c));
+                s->rows.push_back(std::move(cells));
+            }
+            continue;
+        }
         if (!s->query)
             continue;
         Query& q = *s->query;

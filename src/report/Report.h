@@ -104,6 +104,11 @@ public:
     // prepared, so the query must stay open until then; prepare() leaves its
     // cursor on the first row.
     void setDataSource(const QString& name, Query& query, int first = 0, int count = -1);
+    // Rows the screen keeps itself (a list's grid): cell(row, column) gives the text
+    // of row 0..rowCount-1 under columns[column]. Read when the report is prepared,
+    // only the columns the template uses, so the rows are not copied before.
+    using CellReader = std::function<QString(int row, int column)>;
+    void setDataSource(const QString& name, const QStringList& columns, int rowCount, CellReader cell);
     void removeDataSource(const QString& name);
 
     // Lays the template out into pages: a new document, or with append the pages

@@ -9,6 +9,8 @@
 #include <QPageLayout>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -102,6 +104,10 @@ struct Source {
     std::vector<std::vector<QString>> rows;
     Query* query = nullptr;             // read at prepare time
     int first = 0, count = -1;
+    // Or rows the screen keeps, read at prepare time through a cell reader.
+    QStringList readerColumns;
+    int readerRows = 0;
+    std::function<QString(int row, int column)> reader;
     int current = 0;                    // the row fields outside data bands read
 };
 

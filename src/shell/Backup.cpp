@@ -1,4 +1,6 @@
 #include "shell/Backup.h"
+
+#include "shell/DbErrorMessage.h"
 #include "shell/IniFile.h"
 #include "shell/QVMain.h"
 
@@ -483,7 +485,7 @@ bool BackupAuto()
     } catch (const BackupError& e) {
         Msg::error(QStringLiteral("데이터를 백업하지 못했습니다.") + QStringLiteral("\r\r") + e.message());
     } catch (const DbError& e) {
-        Msg::error(QStringLiteral("데이터를 백업하지 못했습니다.") + QStringLiteral("\r\r") + e.message());
+        showDbError(QStringLiteral("데이터를 백업하지 못했습니다."), e);
     }
     return false;
 }

@@ -1,4 +1,6 @@
 #include "shell/DataBackup.h"
+
+#include "shell/DbErrorMessage.h"
 #include "shell/Backup.h"
 #include "shell/QVMain.h"
 
@@ -189,7 +191,7 @@ void TfrmDataBackup::sbBackupClick()
         Msg::error(QString::fromUtf8(kBackupFailed) + QStringLiteral("\r\r") + e.message());
         return;
     } catch (const DbError& e) {
-        Msg::error(QString::fromUtf8(kBackupFailed) + QStringLiteral("\r\r") + e.message());
+        showDbError(QString::fromUtf8(kBackupFailed), e);
         return;
     }
     Msg::info(QStringLiteral("백업이 완료되었습니다."));
@@ -237,7 +239,7 @@ void TfrmDataBackup::sbRestoreClick()
     } catch (const DbError& e) {
         if (!prepared.isEmpty())
             QFile::remove(prepared);
-        Msg::error(QString::fromUtf8(kRestoreFailed) + QStringLiteral("\r\r") + e.message());
+        showDbError(QString::fromUtf8(kRestoreFailed), e);
         return;
     }
     Msg::show(QStringLiteral("복원이 완료되었습니다."));

@@ -1,6 +1,7 @@
 #include "shell/HQ.h"
+
+#include "shell/DbErrorMessage.h"
 #include "shell/CompanyStore.h"
-#include "shell/HQ2Dialogs.h"
 #include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
 
@@ -21,13 +22,16 @@
 
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QVBoxLayout>
 
 QPointer<TfrmHQ> frmHQ;
@@ -60,6 +64,27 @@ MaskEdit* maskEdit(QWidget* parent, const char* name, const char* m)
 bool einComplete(const MaskEdit* e)
 {
     return !e->maskedText().contains(QLatin1Char(' '));
+}
+
+// Each column is as wide as what is usually typed there (or its heading), and
+// the grid is wide enough to show all of them at the window's first size.
+void sizeWarehouseColumns(StringGrid* g)
+{
+    const char* const typical[] = {"", "본사 물류창고", "홍길동 과장", "010-1234-5678",
+                                   "서울시 중구 세종대로 110", "1층 출입구 옆"};
+    const QFontMetrics cells(g->font());
+    const QFontMetrics heads(g->horizontalHeader()->font());
+    const int padding = 2 * g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 12;
+    int total = 0;
+    for (int c = 1; c < g->colCount(); ++c) {
+        const int w = std::max(cells.horizontalAdvance(QString::fromUtf8(typical[c])),
+                               heads.horizontalAdvance(g->cell(c, 0)))
+                      + padding;
+        g->setColWidth(c, w);
+        total += w;
+    }
+    g->horizontalHeader()->setStretchLastSection(true);
+    g->setMinimumWidth(total + 2 * g->frameWidth() + g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g));
 }
 }
 
@@ -99,6 +124,8 @@ TfrmHQ::TfrmHQ(QWidget* parent) : ChildForm(parent)
     stHQ2->setHeaders({QString(), QStringLiteral("창고명"), QStringLiteral("담당자"), QStringLiteral("연락처"),
                        QStringLiteral("주소"), QStringLiteral("메모")});
     stHQ2->setColWidth(0, 0);
+    sizeWarehouseColumns(stHQ2);
+    stHQ2->installEventFilter(this);   // sized again in the main window's font
     laHQ2Line = new QLabel(QStringLiteral("1 / 1"), this);
     laHQ2Line->setObjectName(QStringLiteral("laHQ2Line"));
     laInfo = new QLabel(QStringLiteral("* 회사정보 입력 후 사용 가능합니다."), this);
@@ -197,6 +224,8 @@ TfrmHQ::~TfrmHQ()
 
 bool TfrmHQ::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == stHQ2 && e->type() == QEvent::FontChange)
+        sizeWarehouseColumns(stHQ2);
     // Only a move to another field counts as leaving: the message box that
     // meEinExit shows takes the focus too and must not run it again.
     if (watched == meEin && e->type() == QEvent::FocusOut && !m_inEinExit) {
@@ -265,12 +294,8 @@ void TfrmHQ::ShowHQ2()
         return;
     }
     stHQ2->setRowCountWithHeader(static_cast<int>(lines.size()) + 1);
-    for (int i = 0; i < lines.size(); ++i) {
-        const Warehouse& w = lines[i];
-        const QStringList cells{w.pk, w.name, w.emp, w.pn, w.addr, w.memo};
-        for (int c = 0; c < cells.size(); ++c)
-            stHQ2->setCell(c, i + 1, cells[c]);
-    }
+    for (int i = 0; i < lines.size(); ++i)
+        writeWarehouseLine(i + 1, lines[i].pk, lines[i]);
     laHQ2Line->setText(QStringLiteral("1 / ") + QString::number(lines.size()));
 }
 
@@ -349,7 +374,7 @@ void TfrmHQ::sbInsClick()
     try {
         CompanyStore::save(frmDM1->main(), c, lines);
     } catch (const DbError& e) {
-        Msg::error(QStringLiteral("회사정보를 저장하지 못했습니다.\r\r") + e.message());
+        showDbError(QStringLiteral("회사정보를 저장하지 못했습니다."), e);
         return;
     }
     if (frmQVMain)
@@ -383,6 +408,32 @@ void TfrmHQ::sbEditHQ2Click()
     };
     openCallerDialog(frmHQ2Edit, [this] { return new TfrmHQ2Edit(this); }, QString::number(row),
                      {fill, [this] { stHQ2->setFocus(); }});
+}
+
+void TfrmHQ::addWarehouseLine(const Warehouse& w)
+{
+    int row = stHQ2->rowCountWithHeader() - 1;
+    if (!stHQ2->cell(0, row).isEmpty())
+        ++row;
+    // Lines added within one millisecond would share the time key.
+    qint64 key = Keys::timeKey().toLongLong();
+    for (int r = 1; r < stHQ2->rowCountWithHeader(); ++r)
+        if (stHQ2->cell(0, r).toLongLong() >= key)
+            key = stHQ2->cell(0, r).toLongLong() + 1;
+    writeWarehouseLine(row, QString::number(key), w);
+}
+
+void TfrmHQ::setWarehouseLine(int row, const Warehouse& w)
+{
+    if (row >= 1 && row < stHQ2->rowCountWithHeader())
+        writeWarehouseLine(row, w.pk, w);
+}
+
+void TfrmHQ::writeWarehouseLine(int row, const QString& key, const Warehouse& w)
+{
+    const QStringList cells{key, w.name, w.emp, w.pn, w.addr, w.memo};
+    for (int c = 0; c < cells.size(); ++c)
+        stHQ2->setCell(c, row, cells[c]);
 }
 
 void TfrmHQ::sbDelLineClick()

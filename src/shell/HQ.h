@@ -1,7 +1,8 @@
 #pragma once
-#include <QPointer>
+#include "shell/HQ2Dialogs.h"
 #include "ui/ChildForm.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class FieldChain;
@@ -13,7 +14,7 @@ class QPushButton;
 class StringGrid;
 
 // The own company and its warehouses.
-class TfrmHQ : public ChildForm {
+class TfrmHQ : public ChildForm, public WarehouseLineTarget {
     Q_OBJECT
 public:
     explicit TfrmHQ(QWidget* parent = nullptr);
@@ -38,10 +39,14 @@ public:
     void stHQ2Click();
     void meEinExit();
 
+    void addWarehouseLine(const Warehouse& w) override;
+    void setWarehouseLine(int row, const Warehouse& w) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void writeWarehouseLine(int row, const QString& key, const Warehouse& w);
     bool m_inEinExit = false;
 };
 

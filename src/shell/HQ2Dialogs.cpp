@@ -1,10 +1,9 @@
 #include "shell/HQ2Dialogs.h"
-#include "shell/HQ.h"
+#include "shell/ScreenRegistry.h"
 
-#include "data/Keys.h"
-#include "ui/FieldChain.h"
 #include "ui/Messages.h"
-#include "ui/StringGrid.h"
+#include "ui/Named.h"
+#include "ui/SafeConnect.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -14,13 +13,13 @@
 QPointer<TfrmHQ2Add> frmHQ2Add;
 QPointer<TfrmHQ2Edit> frmHQ2Edit;
 
-HQ2Dialog::HQ2Dialog(bool change, QWidget* owner) : QDialog(owner), m_change(change)
+HQ2Dialog::HQ2Dialog(bool change, QWidget* owner)
+    : RoutedDialog(owner, change ? "frmHQ2Edit" : "frmHQ2Add",
+                   change ? QStringLiteral("창고정보 수정") : QStringLiteral("창고정보 추가")),
+      m_change(change)
 {
-    setObjectName(change ? QStringLiteral("frmHQ2Edit") : QStringLiteral("frmHQ2Add"));
-    setWindowTitle(change ? QStringLiteral("창고정보 수정") : QStringLiteral("창고정보 추가"));
     auto edit = [this](const char* name, int max) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
+        auto* e = named(new QLineEdit(this), name);
         e->setMaxLength(max);
         return e;
     };
@@ -29,14 +28,11 @@ HQ2Dialog::HQ2Dialog(bool change, QWidget* owner) : QDialog(owner), m_change(cha
     edHQ2Pn = edit("edHQ2Pn", 20);
     edHQ2Addr = edit("edHQ2Addr", 100);
     edHQ2Memo = edit("edHQ2Memo", 40);
-    edClient = edit("edClient", 20);
-    edClient->hide();
+    edClient->setMaxLength(20);
     edPK = edit("edPK", 20);
     edPK->hide();
-    sbOK = new QPushButton(QStringLiteral("작성완료"), this);
-    sbOK->setObjectName(QStringLiteral("sbOK"));
-    sbExit = new QPushButton(QStringLiteral("닫기"), this);
-    sbExit->setObjectName(QStringLiteral("sbExit"));
+    sbOK = namedButton(this, "sbOK", QStringLiteral("작성완료"));
+    sbExit = namedButton(this, "sbExit", QStringLiteral("닫기"));
 
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("창고명(*)"), edHQ2Name);
@@ -49,31 +45,25 @@ HQ2Dialog::HQ2Dialog(bool change, QWidget* owner) : QDialog(owner), m_change(cha
     buttons->addWidget(sbOK);
     buttons->addWidget(sbExit);
     form->addRow(buttons);
-    setFixedSize(sizeHint());
+    fixSize();
 
-    auto* keys = new FieldChain(this);
-    keys->chain({edHQ2Name, edHQ2Emp, edHQ2Pn, edHQ2Addr, edHQ2Memo, sbOK});
-    keys->setPrev(edHQ2Name, sbOK);
-    sbOK->setAutoDefault(false);
-    sbExit->setAutoDefault(false);
-    connect(sbOK, &QPushButton::clicked, this, &HQ2Dialog::sbOKClick);
+    chainFields({edHQ2Name, edHQ2Emp, edHQ2Pn, edHQ2Addr, edHQ2Memo}, sbOK);
+    onSignal(sbOK, &QPushButton::clicked, this, [this] { sbOKClick(); });
     connect(sbExit, &QPushButton::clicked, this, &QDialog::reject);
     edHQ2Name->setFocus();
 }
 
+WarehouseRoute HQ2Dialog::route() const
+{
+    return {ScreenRegistry::window(QStringLiteral("frmHQ")), edClient->text().trimmed().toInt()};
+}
+
 void HQ2Dialog::sbOKClick()
 {
-    if (!frmHQ)
+    if (m_change && edClient->text().trimmed().isEmpty()) {
+        Msg::show(QStringLiteral("기록할 줄번호를 확인할 수 없습니다."));
+        reject();
         return;
-    StringGrid* g = frmHQ->stHQ2;
-    int row = 0;
-    if (m_change) {
-        if (edClient->text().trimmed().isEmpty()) {
-            Msg::show(QStringLiteral("기록할 줄번호를 확인할 수 없습니다."));
-            reject();
-            return;
-        }
-        row = edClient->text().trimmed().toInt();
     }
     if (edHQ2Name->text().isEmpty() || edHQ2Addr->text().isEmpty()) {
         const bool back = Msg::askYesNo(QStringLiteral("창고명, 주소는 필수 항목입니다.\r\r입력내용을 확인하시려면 [Yes]를 클릭하시고\r"
@@ -83,25 +73,14 @@ void HQ2Dialog::sbOKClick()
             reject();
         return;
     }
-    QString key = edPK->text();
-    if (!m_change) {
-        row = g->rowCountWithHeader() - 1;
-        if (!g->cell(0, row).isEmpty())
-            ++row;
-        // Lines added within one millisecond would share the time key.
-        qint64 k = Keys::timeKey().toLongLong();
-        for (int r = 1; r < g->rowCountWithHeader(); ++r)
-            if (g->cell(0, r).toLongLong() >= k)
-                k = g->cell(0, r).toLongLong() + 1;
-        key = QString::number(k);
-    }
-    if (row < 1)
-        return;
-    g->setCell(0, row, key);
-    g->setCell(1, row, edHQ2Name->text());
-    g->setCell(2, row, edHQ2Emp->text());
-    g->setCell(3, row, edHQ2Pn->text());
-    g->setCell(4, row, edHQ2Addr->text());
-    g->setCell(5, row, edHQ2Memo->text());
-    accept();
+    const Warehouse line{edPK->text(), edHQ2Name->text(), edHQ2Emp->text(), edHQ2Pn->text(), edHQ2Addr->text(),
+                         edHQ2Memo->text()};
+    const bool written = deliver<WarehouseLineTarget>([&](WarehouseLineTarget& grid, const WarehouseRoute& r) {
+        if (m_change)
+            grid.setWarehouseLine(r.row, line);
+        else
+            grid.addWarehouseLine(line);
+    });
+    if (written)
+        accept();
 }

@@ -1,6 +1,5 @@
 #include "shell/ProgramStart.h"
 #include "shell/QVMain.h"
-#include "shell/ShellHooks.h"
 #include "shell/Splash.h"
 
 #include "data/DM1.h"
@@ -12,7 +11,7 @@
 #include <QScreen>
 #include <QThread>
 
-int RunProgram()
+int RunProgram(const std::function<void()>& registerScreens)
 {
     QApplication::setApplicationName(QStringLiteral("qvl"));
     QApplication::setApplicationDisplayName(QStringLiteral("쿼비아"));
@@ -31,7 +30,8 @@ int RunProgram()
     // A short fixed pause so the splash window is seen; nothing waits on it.
     QThread::msleep(800);
 
-    installShellHooks();
+    if (registerScreens)
+        registerScreens();
     auto* main = new TfrmQVMain;
     TfrmDM1 dm;
     splash->hide();

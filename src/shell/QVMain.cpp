@@ -1,4 +1,5 @@
 #include "shell/QVMain.h"
+#include "shell/SessionState.h"
 #include "shell/ExceptionText.h"
 #include "shell/LogIn.h"
 
@@ -169,11 +170,26 @@ void TfrmQVMain::FormShow()
         Msg::show(QDir::toNativeSeparators(AppPaths::programFolder() + QLatin1Char('/'))
                   + QStringLiteral("Save 폴더를 생성할 수 없습니다."));
     Run_Step1();
+    takeErrors();
+}
+
+void TfrmQVMain::takeErrors()
+{
     QvlApplication::setExceptionHandler([](std::exception_ptr e) {
         if (frmQVMain)
             frmQVMain->ControlException(e);
     });
     qApp->installEventFilter(this);
+}
+
+void TfrmQVMain::showSignedIn()
+{
+    m_shown = true;
+    takeErrors();
+    mirrorSession();
+    edLogOn->setText(QStringLiteral("ON"));
+    UpdateMenuItems();
+    show();
 }
 
 void TfrmQVMain::Run_Step1()
@@ -212,7 +228,8 @@ void TfrmQVMain::ControlException(std::exception_ptr e)
 
 bool TfrmQVMain::MenuCommandAllowed()
 {
-    if (edUserID->text().isEmpty() || !edPK->text().isEmpty())
+    const SessionState& s = Session::state();
+    if (s.userId.isEmpty() || s.hasCompany())
         return true;
     Msg::show(QString::fromUtf8(kNoCompany));
     if (ShowCompanyWindow)

@@ -57,6 +57,9 @@ public:
     // The company as just saved: into the session, the state fields and the
     // caption; the first company of a session runs the whole set-up.
     void applyCompany(const Company& c);
+    // Shows the window for a session already set in Session::state(), without the
+    // start-up and the sign-in (screens tested on their own).
+    void showSignedIn();
     // Opens the maker's home page for the update and ends the program.
     void EndForUpdate();
 
@@ -117,6 +120,8 @@ protected:
 
 private:
     void FormClose();
+    // From here on, exceptions no screen handled come to ControlException.
+    void takeErrors();
     void closeChildrenLastToFirst();
     QMdiArea* m_mdi = nullptr;
     bool m_shown = false;

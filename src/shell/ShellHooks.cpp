@@ -10,8 +10,11 @@
 #include "shell/UserAccount.h"
 #include "shell/UserOption.h"
 #include "shell/UserPageOption.h"
+#include "ui/ListScreen.h"
 
-void installShellHooks()
+#include <QPlainTextEdit>
+
+void registerShellScreens()
 {
     TfrmQVMain::ShowCompanyWindow = showCompanyWindow;
     Backup::installBackupHooks();
@@ -29,4 +32,8 @@ void installShellHooks()
     ScreenRegistry::registerScreen(QStringLiteral("frmUserPageOption"), [] { return new TfrmUserPageOption; },
                                    &frmUserPageOption);
     TfrmQVMain::ShowUserOption = [] { showUserOption(); };
+    // Lists print to the printer this PC chose, as every report does.
+    ListScreen::setPrinterSource([] {
+        return frmQVMain ? frmQVMain->mePrt->toPlainText().section(QLatin1Char('\n'), 0, 0).trimmed() : QString();
+    });
 }

@@ -1,33 +1,36 @@
 #include "shell/UserAccount.h"
+
+#include "shell/DbErrorMessage.h"
 #include "shell/UserAccountAdd.h"
 #include "shell/UserAccountEdit.h"
 #include "shell/UserAccountStore.h"
 
 #include "data/DbError.h"
 #include "data/DM1.h"
-#include "ui/Named.h"
 #include "ui/Messages.h"
+#include "ui/Named.h"
+#include "ui/SafeConnect.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 QPointer<TfrmUserAccount> frmUserAccount;
 
 namespace {
-enum Col { ColPk, ColId, ColPw, ColClass, ColHP, ColEmail, ColMemo, ColCount };
+enum Col { ColPk, ColId, ColPw, ColClass, ColHP, ColEmail, ColMemo };
 
+// Room for what is typed there, in the screen's font.
+int textWidth(const QWidget* w, const QString& sample)
+{
+    return w->fontMetrics().horizontalAdvance(sample) + 24;
+}
 }
 
 TfrmUserAccount* showUserAccount()
@@ -39,42 +42,46 @@ TfrmUserAccount* showUserAccount()
     return f;
 }
 
-TfrmUserAccount::TfrmUserAccount(QWidget* parent) : QWidget(parent)
+TfrmUserAccount::TfrmUserAccount(QWidget* parent) : ListScreen(parent)
 {
     setObjectName(QStringLiteral("frmUserAccount"));
     setWindowTitle(QStringLiteral("사용자 계정 및 사용권한 설정"));
     resize(641, 381);
 
-    sbAdd = named(new QPushButton(QStringLiteral("등록"), this), "sbAdd");
-    sbEdit = named(new QPushButton(QStringLiteral("수정"), this), "sbEdit");
-    sbDel = named(new QPushButton(QStringLiteral("삭제"), this), "sbDel");
-    sbExit = named(new QPushButton(QStringLiteral("종료"), this), "sbExit");
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(sbAdd);
-    buttons->addWidget(sbEdit);
-    buttons->addWidget(sbDel);
-    buttons->addStretch();
-    buttons->addWidget(sbExit);
+    sbAdd = addButton("sbAdd", QStringLiteral("등록"));
+    sbEdit = addButton("sbEdit", QStringLiteral("수정"));
+    sbDel = addButton("sbDel", QStringLiteral("삭제"));
+    addToolStretch();
+    sbExit = addExitButton();
 
-    auto* pages = new QTabWidget(this);
-    auto* page = new QWidget;
-    pages->addTab(page, QStringLiteral("사용자 계정"));
+    ListPage accounts;
+    accounts.caption = QStringLiteral("사용자 계정");
+    accounts.grid = QStringLiteral("stList");
+    accounts.counter = QStringLiteral("laList");
+    accounts.columns = {
+        ListColumn::hidden(QStringLiteral("ud_pk"), QStringLiteral("pk")),
+        ListColumn::text(QStringLiteral("아이디"), textWidth(this, QStringLiteral("hanbit_admin")), QStringLiteral("ud_id")),
+        ListColumn::hidden(QString(), QStringLiteral("비밀번호")),   // only a hash is stored: always empty
+        ListColumn::text(QStringLiteral("구분"), textWidth(this, QStringLiteral("관리자")), QStringLiteral("ud_class"))
+            .mapped([](const QVariant& v) { return UserAccountStore::classText(v.toString()); }),
+        ListColumn::hidden(QStringLiteral("ud_hp"), QStringLiteral("휴대전화")),
+        ListColumn::hidden(QStringLiteral("ud_email"), QStringLiteral("이메일")),
+        ListColumn::text(QStringLiteral("메모"), 80, QStringLiteral("ud_memo")),
+    };
+    accounts.query = [](Query& q, const ListFilter&) {
+        q.add(QStringLiteral("select * from UserData "));
+        q.add(QStringLiteral(" order by ud_pk "));
+    };
+    accounts.maxRows = UserAccountStore::kMaxAccounts;
+    accounts.counterText = [](int, int count) {
+        return count == 0 ? QStringLiteral("0 / 0") : QStringLiteral("1 / ") + QString::number(count);
+    };
+    addPage(accounts);
+    refreshOn({QStringLiteral("UserData")});
+    stList = grid(0);
+    laList = counterLabel(0);
 
-    stList = named(new QTableWidget(0, ColCount, page), "stList");
-    stList->setHorizontalHeaderLabels({QStringLiteral("pk"), QStringLiteral("아이디"), QStringLiteral("비밀번호"),
-                                       QStringLiteral("구분"), QStringLiteral("휴대전화"), QStringLiteral("이메일"),
-                                       QStringLiteral("메모")});
-    stList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    stList->setSelectionMode(QAbstractItemView::SingleSelection);
-    stList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    stList->verticalHeader()->hide();
-    for (int c : {ColPk, ColPw, ColHP, ColEmail})
-        stList->setColumnHidden(c, true);
-    stList->setColumnWidth(ColId, 120);
-    stList->setColumnWidth(ColClass, 70);
-    stList->horizontalHeader()->setStretchLastSection(true);
-    laList = named(new QLabel(QStringLiteral("0 / 0"), page), "laList");
-
+    QWidget* page = stList->parentWidget();
     edPk = named(new QLineEdit(page), "edPk");
     edPk->hide();
     edId = named(new QLineEdit(page), "edId");
@@ -85,6 +92,7 @@ TfrmUserAccount::TfrmUserAccount(QWidget* parent) : QWidget(parent)
     edEmail = named(new QLineEdit(page), "edEmail");
     edMemo = named(new QLineEdit(page), "edMemo");
     auto* detail = new QGridLayout;
+    detail->setVerticalSpacing(4);
     int r = 0;
     for (auto [label, edit] : {std::pair{"아이디", edId}, std::pair{"비밀번호", edPw}, std::pair{"구분", edClass},
                                std::pair{"휴대전화", edHP}, std::pair{"이메일", edEmail}, std::pair{"메모", edMemo}}) {
@@ -93,30 +101,24 @@ TfrmUserAccount::TfrmUserAccount(QWidget* parent) : QWidget(parent)
         detail->addWidget(edit, r, 1);
         ++r;
     }
+    // An address such as "kimminsu.hanbit@hanmail.net" is read whole.
+    edEmail->setMinimumWidth(textWidth(edEmail, QStringLiteral("kimminsu.hanbit@hanmail.net")));
+    detail->setRowStretch(r, 1);
+    besideGrid(0)->addLayout(detail, 1);
+
+    // The notes run under the grid and the fields, one line each, so no size of
+    // the window puts them over the fields.
     auto* notes = new QLabel(QStringLiteral("- 아이디 등록과 수정은 서버 프로그램에서만 가능합니다.\n"
                                             "- 관리자 계정은 1개, 사용자 계정은 4개까지 등록할 수 있습니다.\n"
                                             "- 사전등록된 계정의 비밀번호는 보안을 위해 사용전 변경하십시오."),
                              page);
-    notes->setWordWrap(true);
-    detail->addWidget(notes, r, 0, 1, 2);
-    detail->setRowStretch(r + 1, 1);
+    notes->setWordWrap(false);
+    notes->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    pageLayout(0)->addWidget(notes);
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(stList, 1);
-    left->addWidget(laList);
-    auto* pageLayout = new QHBoxLayout(page);
-    pageLayout->addLayout(left, 1);
-    pageLayout->addLayout(detail, 1);
-
-    auto* root = new QVBoxLayout(this);
-    root->addLayout(buttons);
-    root->addWidget(pages, 1);
-
-    connect(sbAdd, &QPushButton::clicked, this, [this] { sbAddClick(); });
-    connect(sbEdit, &QPushButton::clicked, this, [this] { sbEditClick(); });
-    connect(sbDel, &QPushButton::clicked, this, [this] { sbDelClick(); });
-    connect(sbExit, &QPushButton::clicked, this, [this] { close(); });
-    connect(stList, &QTableWidget::cellClicked, this, [this](int row, int) { stListClick(row); });
+    onSignal(sbAdd, &QPushButton::clicked, this, [this] { sbAddClick(); });
+    onSignal(sbEdit, &QPushButton::clicked, this, [this] { sbEditClick(); });
+    onSignal(sbDel, &QPushButton::clicked, this, [this] { sbDelClick(); });
 
     ShowUser();
 }
@@ -132,7 +134,7 @@ void TfrmUserAccount::closeEvent(QCloseEvent* e)
     // A change screen belongs to the list it was opened from; an add screen stays.
     if (frmUserAccountEdit)
         frmUserAccountEdit->close();
-    QWidget::closeEvent(e);
+    ListScreen::closeEvent(e);
 }
 
 void TfrmUserAccount::clearDetail()
@@ -143,60 +145,32 @@ void TfrmUserAccount::clearDetail()
 
 void TfrmUserAccount::ShowUser()
 {
-    stList->clearContents();
     clearDetail();
-    const QList<UserAccountStore::Account> rows = UserAccountStore::list(frmDM1->main());
-    if (rows.isEmpty()) {
-        stList->setRowCount(1);
-        laList->setText(QStringLiteral("0 / 0"));
-        return;
-    }
-    stList->setRowCount(static_cast<int>(rows.size()));
-    for (int i = 0; i < rows.size(); ++i) {
-        const auto& a = rows[i];
-        // The password column stays empty: only its hash is stored.
-        const QString cells[ColCount] = {a.pk, a.id, QString(), UserAccountStore::classText(a.cls), a.hp, a.email, a.memo};
-        for (int c = 0; c < ColCount; ++c)
-            stList->setItem(i, c, new QTableWidgetItem(cells[c]));
-    }
-    stList->selectRow(0);
-    stListClick(0);
-    laList->setText(QStringLiteral("1 / ") + QString::number(rows.size()));
+    run(0);
 }
 
 void TfrmUserAccount::stListClick(int row)
 {
-    auto cell = [this, row](int c) {
-        const QTableWidgetItem* it = stList->item(row, c);
-        return it ? it->text() : QString();
-    };
-    if (cell(ColPk).isEmpty() || cell(ColId).isEmpty()) {
+    const ListModel* m = model(0);
+    if (m->text(row, ColPk).isEmpty() || m->text(row, ColId).isEmpty()) {
         clearDetail();
         return;
     }
-    edPk->setText(cell(ColPk));
-    edId->setText(cell(ColId));
-    edPw->setText(cell(ColPw));
-    edClass->setText(cell(ColClass));
-    edHP->setText(cell(ColHP));
-    edEmail->setText(cell(ColEmail));
-    edMemo->setText(cell(ColMemo));
+    const std::pair<QLineEdit*, int> cells[] = {{edPk, ColPk}, {edId, ColId},       {edPw, ColPw},    {edClass, ColClass},
+                                                {edHP, ColHP}, {edEmail, ColEmail}, {edMemo, ColMemo}};
+    for (auto [edit, col] : cells) {
+        edit->setText(m->text(row, col));
+        edit->setCursorPosition(0);   // long texts show their start
+    }
 }
 
 void TfrmUserAccount::sbAddClick()
 {
-    int accounts = 0;
-    for (int r = 0; r < stList->rowCount(); ++r)
-        if (stList->item(r, ColPk) && !stList->item(r, ColPk)->text().isEmpty())
-            ++accounts;
-    if (accounts >= UserAccountStore::kMaxAccounts) {
+    if (model(0)->rowCount() >= UserAccountStore::kMaxAccounts) {
         Msg::show(QStringLiteral("계정수 초과로 등록할 수 없습니다.\r\r최대로 등록할 수 있는 계정은 5개까지입니다."));
         return;
     }
-    const bool fresh = !frmUserAccountAdd;
-    TfrmUserAccountAdd* f = WindowRegistry::showChild(frmUserAccountAdd, [] { return new TfrmUserAccountAdd; });
-    if (fresh)
-        WindowRegistry::centreChild(f, 786, 509);
+    openFromList(frmUserAccountAdd, [] { return new TfrmUserAccountAdd; }, 786, 509);
 }
 
 void TfrmUserAccount::sbEditClick()
@@ -205,10 +179,7 @@ void TfrmUserAccount::sbEditClick()
         Msg::show(QStringLiteral("수정할 정보를 목록에서 선택해주십시오."));
         return;
     }
-    const bool fresh = !frmUserAccountEdit;
-    TfrmUserAccountEdit* f = WindowRegistry::showChild(frmUserAccountEdit, [] { return new TfrmUserAccountEdit; });
-    if (fresh)
-        WindowRegistry::centreChild(f, 786, 509);
+    TfrmUserAccountEdit* f = openFromList(frmUserAccountEdit, [] { return new TfrmUserAccountEdit; }, 786, 509);
     const QString mail = edEmail->text();
     const int at = mail.indexOf(QLatin1Char('@'));
     if (mail.isEmpty() || mail == QLatin1String("@")) {
@@ -227,6 +198,8 @@ void TfrmUserAccount::sbEditClick()
     f->edPw->clear();   // a new password only; the stored one is a hash
     f->edHP->setText(edHP->text());
     f->edMemo->setText(edMemo->text());
+    for (QLineEdit* e : {f->edEmail, f->edEmail2, f->edId, f->edHP, f->edMemo})
+        e->setCursorPosition(0);
     const bool admin = edClass->text() == QStringLiteral("관리자");
     f->raAdmin->setChecked(admin);
     f->raClient->setChecked(!admin);
@@ -255,9 +228,10 @@ void TfrmUserAccount::sbDelClick()
             Msg::show(QStringLiteral("관리자 계정은 삭제할 수 없습니다."));
             return;
         }
-    } catch (const DbError&) {
-        Msg::show(QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r화면을 종료하고 다시 열어서 목록을 확인하시고 \r\r"
-                                 "자료를 다시 삭제해 주십시오."));
+    } catch (const DbError& e) {
+        showDbError(QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r화면을 종료하고 다시 열어서 목록을 확인하시고 \r\r"
+                                   "자료를 다시 삭제해 주십시오."),
+                    e, Msg::Kind::Plain);
         return;
     }
     ShowUser();

@@ -1,21 +1,21 @@
 #pragma once
+#include "ui/ListScreen.h"
+
 #include <QPointer>
-#include <QWidget>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 
 // The account list: accounts of the program with add, change and delete.
-class TfrmUserAccount : public QWidget {
+class TfrmUserAccount : public ListScreen {
     Q_OBJECT
 public:
     explicit TfrmUserAccount(QWidget* parent = nullptr);
     ~TfrmUserAccount() override;
 
     QPushButton *sbAdd, *sbEdit, *sbDel, *sbExit;
-    QTableWidget* stList;
+    ListGrid* stList;
     QLabel* laList;
     QLineEdit *edPk, *edId, *edPw, *edClass, *edHP, *edEmail, *edMemo;
 
@@ -25,7 +25,11 @@ public:
     void sbEditClick();
     void sbDelClick();
 
+    // A save elsewhere lists the accounts again as after a save here.
+    void refresh() override { ShowUser(); }
+
 protected:
+    void rowChosen(int, int row) override { stListClick(row); }
     void closeEvent(QCloseEvent* e) override;
 
 private:

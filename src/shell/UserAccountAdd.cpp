@@ -1,5 +1,4 @@
 #include "shell/UserAccountAdd.h"
-#include "shell/UserAccount.h"
 #include "shell/UserAccountStore.h"
 
 #include "data/DM1.h"
@@ -51,7 +50,5 @@ void TfrmUserAccountAdd::sbUpdateClick()
         return;
     edPK->setText(in.pk);
     edPw->clear();
-    if (frmUserAccount)
-        frmUserAccount->ShowUser();
     close();
 }

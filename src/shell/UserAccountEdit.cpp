@@ -1,5 +1,4 @@
 #include "shell/UserAccountEdit.h"
-#include "shell/UserAccount.h"
 #include "shell/UserAccountStore.h"
 
 #include "data/DM1.h"
@@ -52,7 +51,5 @@ void TfrmUserAccountEdit::sbUpdateClick()
     if (!save([&] { return UserAccountStore::change(frmDM1->main(), in); }))
         return;
     edPw->clear();
-    if (frmUserAccount)
-        frmUserAccount->ShowUser();
     close();
 }

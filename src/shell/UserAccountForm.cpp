@@ -1,4 +1,6 @@
 #include "shell/UserAccountForm.h"
+
+#include "shell/DbErrorMessage.h"
 #include "shell/UserAccountStore.h"
 
 #include "data/DbError.h"
@@ -93,22 +95,32 @@ UserAccountForm::UserAccountForm(const QString& caption, const QString& saveCapt
     fields->addWidget(label("휴대전화"), 3, 0);
     fields->addWidget(edHP, 3, 1, 1, 3);
     fields->addWidget(label("이메일"), 4, 0);
+    // Both parts of an address such as "kimminsu.hanbit@hanmail.net" are read whole;
+    // the domain choice goes below them so the fields keep that room.
+    auto fits = [](QLineEdit* e, const char* sample) {
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1String(sample)) + 24);
+    };
+    fits(edEmail, "kimminsu.hanbit");
+    fits(edEmail2, "hanmail.net");
     auto* mailRow = new QHBoxLayout;
-    mailRow->addWidget(edEmail);
+    mailRow->addWidget(edEmail, 3);
     mailRow->addWidget(new QLabel(QStringLiteral("@"), this));
-    mailRow->addWidget(edEmail2);
-    fields->addLayout(mailRow, 4, 1, 1, 2);
-    fields->addWidget(chEmail, 4, 3);
-    fields->addWidget(label("메모"), 5, 0);
-    fields->addWidget(edMemo, 5, 1, 1, 3);
+    mailRow->addWidget(edEmail2, 2);
+    fields->addLayout(mailRow, 4, 1, 1, 3);
+    auto* choiceRow = new QHBoxLayout;
+    choiceRow->addStretch(3);
+    choiceRow->addWidget(chEmail, 2);
+    fields->addLayout(choiceRow, 5, 1, 1, 3);
+    fields->addWidget(label("메모"), 6, 0);
+    fields->addWidget(edMemo, 6, 1, 1, 3);
     auto* notes = new QLabel(QStringLiteral("- Admin은 관리자 계정으로, 아이디를 추가할 수 없습니다.\n"
                                             "- 사용자 계정은 아이디를 추가할 수 있습니다.\n"
                                             "- 홈페이지의 로그인 정보와 다르게 등록하는 것이 좋습니다.\n"
                                             "- 관리자 계정은 모든 기능을 사용할 수 있습니다."),
                              this);
     notes->setWordWrap(true);
-    fields->addWidget(notes, 6, 0, 1, 4);
-    fields->setRowStretch(7, 1);
+    fields->addWidget(notes, 7, 0, 1, 4);
+    fields->setRowStretch(8, 1);
 
     auto* rightsBox = new QVBoxLayout;
     rightsBox->addWidget(label("사용권한 정보"));
@@ -300,8 +312,8 @@ bool UserAccountForm::save(const std::function<UserAccountStore::Outcome()>& sto
     UserAccountStore::Outcome outcome;
     try {
         outcome = store();
-    } catch (const DbError&) {
-        Msg::show(QString::fromUtf8(saveError()));
+    } catch (const DbError& e) {
+        showDbError(QString::fromUtf8(saveError()), e, Msg::Kind::Plain);
         return false;
     }
     switch (outcome) {

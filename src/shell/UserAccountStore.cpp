@@ -7,6 +7,13 @@
 
 namespace UserAccountStore {
 namespace {
+
+// The unique index catches what the check cannot see: an id another PC added
+// in a transaction still open when this one looked.
+bool isDuplicateId(const DbError& e)
+{
+    return e.code() == -803 && e.message().contains(QLatin1String("UX_USERDATA_UPPER_ID"), Qt::CaseInsensitive);
+}
 const char* const kDefault[] = {
     "frmHQ", "frmEmp", "frmProd", "frmCust", "frmPurcOrder", "frmTransPurc", "frmTaxPurc", "frmTaxFreePurc",
     "frmProdPriceCust2", "frmPriceRecordIn", "frmEstim", "frmTransSale", "frmTaxSale", "frmTaxFreeSale",
@@ -98,20 +105,6 @@ QString classText(const QString& cls)
     return cls == QLatin1String("1") ? QStringLiteral("관리자") : QStringLiteral("사용자");
 }
 
-QList<Account> list(const QSqlDatabase& db, int limit)
-{
-    Query q(db);
-    q.add(QStringLiteral("select * from UserData "));
-    q.add(QStringLiteral(" order by ud_pk "));
-    q.open();
-    QList<Account> out;
-    for (; !q.eof() && out.size() < limit; q.next())
-        out << Account{q.text(QStringLiteral("ud_pk")), q.text(QStringLiteral("ud_id")), q.text(QStringLiteral("ud_hp")),
-                       q.text(QStringLiteral("ud_email")), q.text(QStringLiteral("ud_memo")),
-                       q.text(QStringLiteral("ud_class"))};
-    return out;
-}
-
 int count(const QSqlDatabase& db)
 {
     Query q(db, QStringLiteral("select count(*) as n from UserData"));
@@ -184,8 +177,15 @@ Outcome add(const QSqlDatabase& db, AccountInput& in)
         .param(QStringLiteral("UD_EMAIL"), in.email)
         .param(QStringLiteral("UD_MEMO"), in.memo)
         .param(QStringLiteral("UD_CLASS"), in.cls);
-    ins.exec();
+    try {
+        ins.exec();
+    } catch (const DbError& e) {
+        if (isDuplicateId(e))
+            return Outcome::DuplicateId;
+        throw;
+    }
     grant(db, in.pk, id, in.rights);
+    tx.announce(QStringLiteral("UserData"), in.pk);
     tx.commit();
     return Outcome::Saved;
 }
@@ -214,9 +214,18 @@ Outcome change(const QSqlDatabase& db, const AccountInput& in)
         .param(QStringLiteral("ud_pk"), in.pk);
     if (!hash.isEmpty())
         up.param(QStringLiteral("ud_pw"), hash);
-    if (up.exec() == 0)
+    int changed = 0;
+    try {
+        changed = up.exec();
+    } catch (const DbError& e) {
+        if (isDuplicateId(e))
+            return Outcome::DuplicateId;
+        throw;
+    }
+    if (changed == 0)
         return Outcome::NotFound;
     grant(db, in.pk, id, in.rights);
+    tx.announce(QStringLiteral("UserData"), in.pk);
     tx.commit();
     return Outcome::Saved;
 }
@@ -237,6 +246,7 @@ Outcome remove(const QSqlDatabase& db, const QString& pk)
     del.add(QStringLiteral(" where ud_pk=:ud_pk "));
     del.param(QStringLiteral("ud_pk"), pk);
     del.exec();
+    tx.announce(QStringLiteral("UserData"), pk);
     tx.commit();
     return Outcome::Saved;
 }

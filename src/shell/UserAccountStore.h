@@ -5,20 +5,17 @@
 #include <QStringList>
 
 // The program's own sign-in accounts and their rights. Every change is one
-// transaction; passwords are stored as hashes and never read back.
+// transaction that announces ("UserData", key) to open lists; passwords are
+// stored as hashes and never read back. The account list declares its own query.
 namespace UserAccountStore {
 
 inline constexpr int kMaxAccounts = 5;
 
-// An account as listed: everything but the password.
-struct Account {
-    QString pk, id, hp, email, memo, cls;   // cls "1" administrator, "0" user
-};
-
 // What a save asks for. newPassword empty on a change keeps the stored one.
 struct AccountInput {
     QString pk;            // empty on add: a free time key is made
-    QString id, newPassword, hp, email, memo, cls;
+    QString id, newPassword, hp, email, memo;
+    QString cls;           // "1" administrator, "0" user
     QStringList rights;    // right names to grant
 };
 
@@ -28,8 +25,6 @@ struct MenuRight {
 
 enum class Outcome { Saved, DuplicateId, TooManyAccounts, MissingId, MissingPassword, NotFound, AdminAccount };
 
-// The first kMaxAccounts accounts in key order.
-QList<Account> list(const QSqlDatabase& db, int limit = kMaxAccounts);
 int count(const QSqlDatabase& db);
 // True when another account (not exceptPk) has this id, whatever its case.
 bool idTaken(const QSqlDatabase& db, const QString& id, const QString& exceptPk = QString());

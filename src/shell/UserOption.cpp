@@ -1,4 +1,5 @@
 #include "shell/UserOption.h"
+#include "shell/SessionState.h"
 #include "shell/QVMain.h"
 #include "shell/SwSettings.h"
 #include "shell/UserSettingsStore.h"
@@ -88,12 +89,12 @@ QCheckBox* check(QWidget* parent, const char* name, const QString& caption)
 
 QString userKey()
 {
-    return frmQVMain ? frmQVMain->edUserPK->text() : QString();
+    return Session::state().userPk;
 }
 
 bool onMainPc()
 {
-    return frmQVMain && frmQVMain->chServer->isChecked();
+    return Session::state().mainPc;
 }
 
 void focusAfter(const QString& text, QWidget* w)

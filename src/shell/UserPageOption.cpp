@@ -1,4 +1,5 @@
 #include "shell/UserPageOption.h"
+#include "shell/SessionState.h"
 #include "shell/PaperSettings.h"
 #include "shell/QVMain.h"
 
@@ -189,8 +190,7 @@ void TfrmUserPageOption::FormShow()
 
 void TfrmUserPageOption::ShowUO_Paper()
 {
-    const QString user = frmQVMain ? frmQVMain->edUserPK->text() : QString();
-    const auto p = PaperStore::load(frmDM1->main(), user);
+    const auto p = PaperStore::load(frmDM1->main(), Session::state().userPk);
     if (!p) {
         raTRSA4->setChecked(true);
         raTASA4->setChecked(true);
@@ -280,18 +280,9 @@ void TfrmUserPageOption::InsertPaper()
     p.tasT = edTasTop->text();
     p.trsL = edTrsLeft->text();
     p.trsT = edTrsTop->text();
-    PaperStore::save(frmDM1->main(), frmQVMain ? frmQVMain->edUserPK->text() : QString(), p);
-    if (frmQVMain) {
-        TfrmQVMain* m = frmQVMain;
-        m->edTasUse->setText(p.tasUse);
-        m->edTasL->setText(p.tasL);
-        m->edTasT->setText(p.tasT);
-        m->edTfsUse->setText(p.tfsUse);
-        m->edTfsL->setText(p.tasL);
-        m->edTfsT->setText(p.tasT);
-        m->edTrsUse->setText(p.trsUse);
-        m->edTrsL->setText(p.trsL);
-        m->edTrsT->setText(p.trsT);
-    }
+    PaperStore::save(frmDM1->main(), Session::state().userPk, p);
+    Session::edit().paper = p;
+    if (frmQVMain)
+        frmQVMain->mirrorSession();
     Msg::show(QStringLiteral("전산용지 설정정보가 저장되었습니다."));
 }

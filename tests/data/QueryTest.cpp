@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include "data/ChangeBus.h"
 #include "data/DbError.h"
 #include "data/DM1.h"
 #include "data/PasswordHash.h"
@@ -128,4 +129,40 @@ TEST_F(DataTest, PreRegisteredAccountsHaveTheirOwnSalt)
     }
     ASSERT_EQ(hashes.size(), 2);
     EXPECT_NE(hashes[0], hashes[1]);
+}
+
+TEST_F(DataTest, ChangesAreToldOnlyAfterCommit)
+{
+    QObject listener;
+    QStringList told;
+    ChangeBus::subscribe(&listener, {"UO_SITE"}, [&](const QString& table, const QString& key) { told << table + ":" + key; });
+    {
+        Transaction tx(dm->main());
+        Query(dm->main(), "insert into uo_site (uo_id, uo_pw) values ('a', 'b')").exec();
+        tx.announce("uo_site", "a");
+        EXPECT_TRUE(told.isEmpty());   // not before the commit
+    }
+    EXPECT_TRUE(told.isEmpty());       // rolled back: nothing to tell
+    {
+        Transaction tx(dm->main());
+        Query(dm->main(), "insert into uo_site (uo_id, uo_pw) values ('a', 'b')").exec();
+        tx.announce("uo_site", "a");
+        tx.announce("hq1", "x");       // nobody listens to this table
+        tx.commit();
+    }
+    EXPECT_EQ(told, QStringList({"uo_site:a"}));
+}
+
+TEST_F(DataTest, SecondTransactionOnOneConnectionIsAProgrammingError)
+{
+    Transaction outer(dm->main());
+    try {
+        Transaction inner(dm->main());
+        FAIL() << "a second transaction opened";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("transaction"), std::string::npos) << e.what();
+    }
+    // The other connection is independent.
+    Transaction other(dm->ref());
+    EXPECT_TRUE(outer.active());
 }

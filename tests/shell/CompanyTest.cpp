@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -25,7 +26,8 @@ protected:
     {
         ShellTest::SetUp();
         signIn("client1", templateInitialPassword());
-        showCompanyWindow();
+        // As a menu command does when no company is entered.
+        TfrmQVMain::ShowCompanyWindow();
         ASSERT_TRUE(frmHQ);
         hq = frmHQ;
         messages.clear();
@@ -98,8 +100,11 @@ TEST_F(CompanyTest, FirstCompanyRequiredFieldsInOrderThenStateAfterSaving)
     }
     messages.clear();
     hq->chPostSMS->setChecked(true);
+    const int setups = sessionSetups;
     save();
     EXPECT_EQ(messages.last(), QString("회사정보가 저장되었습니다."));
+    // The first company of the session sets the session up (caption, date, service).
+    EXPECT_EQ(sessionSetups, setups + 1);
     EXPECT_TRUE(hq->laInfo->isHidden());
     EXPECT_EQ(count("select count(*) as n from hq1"), 1);
     EXPECT_EQ(count("select count(*) as n from hq2"), 0);
@@ -113,6 +118,8 @@ TEST_F(CompanyTest, FirstCompanyRequiredFieldsInOrderThenStateAfterSaving)
     EXPECT_EQ(mainWindow->edEinD->text(), QString("1248100998"));
     EXPECT_TRUE(mainWindow->chPostSMS->isChecked());
     EXPECT_EQ(VatRate, 10);
+    save();
+    EXPECT_EQ(sessionSetups, setups + 1);
 }
 
 TEST_F(CompanyTest, ZeroBusinessNumberIsRefused)
@@ -161,6 +168,62 @@ TEST_F(CompanyTest, WarehousesAddedChangedDeletedKeepTheirKeys)
     EXPECT_EQ(after.text("hq2_ord"), QString("01"));
     after.next();
     EXPECT_EQ(after.text("hq2_ord"), QString("02"));
+}
+
+TEST_F(CompanyTest, EnterRunsThroughTheWarehouseDialogsAndSavesOnTheirButton)
+{
+    // Each case types into the fields with Enter after each one and ends with
+    // Enter on "작성완료": first a new line, then a change of its memo.
+    struct Case { QPushButton* opener; QStringList typed; QStringList expected; };
+    const Case cases[] = {
+        {hq->sbAddHQ2, {"본사창고", "홍길동", "010-1234-5678", "서울시 중구 세종대로 110", "1층"},
+         {"본사창고", "홍길동", "010-1234-5678", "서울시 중구 세종대로 110", "1층"}},
+        {hq->sbEditHQ2, {"", "", "", "", " 안쪽"},
+         {"본사창고", "홍길동", "010-1234-5678", "서울시 중구 세종대로 110", "1층 안쪽"}},
+    };
+    QString key;
+    for (const Case& c : cases) {
+        setModalHandler([&](QDialog* d) {
+            auto* dlg = static_cast<HQ2Dialog*>(d);
+            const QList<QLineEdit*> fields{dlg->edHQ2Name, dlg->edHQ2Emp, dlg->edHQ2Pn, dlg->edHQ2Addr, dlg->edHQ2Memo};
+            QTest::keyClick(dlg->edHQ2Name, Qt::Key_Up);
+            EXPECT_EQ(dlg->focusWidget(), dlg->sbOK);
+            for (int i = 0; i < fields.size(); ++i) {
+                fields[i]->end(false);
+                fields[i]->insert(c.typed[i]);
+                QTest::keyClick(fields[i], Qt::Key_Return);
+                EXPECT_EQ(dlg->focusWidget(), i + 1 < fields.size() ? static_cast<QWidget*>(fields[i + 1]) : dlg->sbOK);
+            }
+            QTest::keyClick(dlg->sbOK, Qt::Key_Return);
+            return dlg->result();
+        });
+        hq->stHQ2->setRow(1);
+        QTest::mouseClick(c.opener, Qt::LeftButton);
+        EXPECT_FALSE(frmHQ2Add || frmHQ2Edit);
+        ASSERT_EQ(hq->stHQ2->rowCountWithHeader(), 2);
+        for (int col = 1; col <= 5; ++col)
+            EXPECT_EQ(hq->stHQ2->cell(col, 1), c.expected[col - 1]) << col;
+        EXPECT_EQ(hq->stHQ2->cell(0, 1).size(), 17);
+        if (key.isEmpty())
+            key = hq->stHQ2->cell(0, 1);
+        EXPECT_EQ(hq->stHQ2->cell(0, 1), key);   // a change keeps the line's key
+    }
+}
+
+TEST_F(CompanyTest, WarehouseGridShowsAllFiveColumnsAtTheFirstSize)
+{
+    StringGrid* g = hq->stHQ2;
+    ASSERT_TRUE(g->isVisible());
+    const int shown = g->viewport()->width();
+    for (int col = 1; col <= 5; ++col) {
+        EXPECT_FALSE(g->isColumnHidden(col));
+        EXPECT_LE(g->columnViewportPosition(col) + g->columnWidth(col), shown) << col;
+    }
+    // What is typed there is read whole.
+    const QFontMetrics fm = g->fontMetrics();
+    EXPECT_GE(g->columnWidth(1), fm.horizontalAdvance("본사 물류창고") + 8);
+    EXPECT_GE(g->columnWidth(3), fm.horizontalAdvance("010-1234-5678") + 8);
+    EXPECT_GE(g->columnWidth(4), fm.horizontalAdvance("서울시 중구 세종대로 110") + 8);
 }
 
 TEST_F(CompanyTest, WarehouseDialogAsksForNameAndAddress)
@@ -221,17 +284,6 @@ TEST_F(CompanyTest, SavedCompanyLoadsBackAndMenuWorksAgain)
     EXPECT_EQ(frmHQ->edCName->text(), QString("쿼비아상사"));
     EXPECT_EQ(frmHQ->meEin->maskedText(), QString("124-81-00998"));
     EXPECT_TRUE(frmHQ->laInfo->isHidden());
-}
-
-TEST_F(ShellTest, MenuCommandWithoutCompanyOpensTheCompanyWindow)
-{
-    signIn("client1", templateInitialPassword());
-    QMenu* menu = mainWindow->MainMenu1->addMenu("probe");
-    int ran = 0;
-    QAction* a = mainWindow->addMenuCommand(menu, "muProbe2", "probe", [&] { ++ran; });
-    a->trigger();
-    EXPECT_EQ(ran, 0);
-    EXPECT_TRUE(frmHQ);
 }
 
 TEST_F(CompanyTest, LeavingTheBusinessNumberChecksIt)

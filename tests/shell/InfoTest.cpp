@@ -3,6 +3,7 @@
 #include "platform/Shell.h"
 #include "shell/QVInfo.h"
 #include "shell/QVMain.h"
+#include "shell/SessionState.h"
 #include "shell/ShowPost.h"
 #include "ui/WindowRegistry.h"
 
@@ -76,7 +77,9 @@ TEST_F(ShellTest, WebItemsWithoutABrowserSaySoWithTheAddress)
         return false;
     });
     signIn("client1", templateInitialPassword());
-    mainWindow->edPK->setText("20240101000000000");   // a company is loaded
+    Company loaded;   // a company is loaded
+    loaded.pk = "20240101000000000";
+    Session::setCompany(loaded);
     Notice::open();
     ASSERT_TRUE(frmShowPost);
     messages.clear();

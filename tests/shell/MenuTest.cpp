@@ -301,7 +301,7 @@ TEST_F(MenuTest, ItemsSetWindowStateAndPeriods)
     EXPECT_EQ(plain->dpDate1->text(), "2000-01-01");
 }
 
-TEST_F(MenuTest, SignedInWithoutCompanyEveryCommandIsRefused)
+TEST_F(MenuTest, WithoutCompanyEveryCommandIsRefusedAndOpensTheCompanyWindow)
 {
     addUser("ADMIN", "secret", {});
     signIn("ADMIN", "secret");
@@ -317,6 +317,14 @@ TEST_F(MenuTest, SignedInWithoutCompanyEveryCommandIsRefused)
     EXPECT_FALSE(screen("frmTransSale"));
     EXPECT_FALSE(screen("frmShowPost"));
     EXPECT_TRUE(opened.isEmpty());
+
+    // Once the company is entered the same command runs.
+    insertCompany();
+    mainWindow->PrepareMySetting();
+    messages.clear();
+    item("N313")->trigger();
+    EXPECT_TRUE(screen("frmTransSale"));
+    EXPECT_EQ(companyWindows, 5);
 }
 
 // Before any sign-in attempt the connections are closed: the rights query fails and

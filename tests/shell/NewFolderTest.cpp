@@ -45,7 +45,7 @@ protected:
             << report.toStdString();
         setService(nullptr);   // the program's own service: the local simulation
         EngineCheck::setOverride([](const QString&, const QString&) { return EngineCheck::StateRunning; });
-        installShellHooks();
+        registerShellScreens();
         dm = std::make_unique<TfrmDM1>();
         start();
     }

@@ -121,6 +121,8 @@ void SessionTest::setServiceAccount(const QString& id, const QString& password)
 QString SessionTest::addUser(const QString& id, const QString& password, const QStringList& rights)
 {
     ensureConnected(*dm, folder());
+    // Ids are unique without regard to case: "ADMIN" takes the place of "admin".
+    exec("delete from UserData where upper(ud_id) = upper(:id)", {{"id", id}});
     const QString pk = Keys::freeTimeKey(dm->main(), "UserData", "ud_pk");
     exec("insert into UserData (ud_pk, ud_id, ud_pw, ud_class) values (:pk, :id, :pw, '0')",
          {{"pk", pk}, {"id", id}, {"pw", PasswordHash::make(password)}});

@@ -11,6 +11,7 @@
 #include "shell/FindPrinter.h"
 #include "shell/PaperSettings.h"
 #include "shell/QVMain.h"
+#include "shell/SessionState.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/ShellHooks.h"
 #include "shell/UserOption.h"
@@ -83,7 +84,7 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        installShellHooks();
+        registerShellScreens();
         TfrmQVMain::ShowCompanyWindow = [this] { ++companyWindows; };
         Printers::setDefaultSource([this] { return defaultPrinter; });
         TfrmUserOption::setPictureChooser([this](QWidget*, const QString& start, const QString&) {
@@ -104,6 +105,11 @@ protected:
         TfrmQVMain::ShowUserOption = {};
         SessionTest::TearDown();
     }
+    void setMainPc(bool on)
+    {
+        Session::edit().mainPc = on;
+        mainWindow->mirrorSession();
+    }
     void signInClient()
     {
         signIn();
@@ -111,7 +117,7 @@ protected:
         user = mainWindow->edUserPK->text();
         // The sign-in marks this PC as the main PC (the database is local); the tests
         // start as an additional PC and mark the main PC where they need it.
-        mainWindow->chServer->setChecked(false);
+        setMainPc(false);
         messages.clear();
     }
     void choose(const char* menuItem)
@@ -445,7 +451,7 @@ TEST_F(SettingsTest, ServerPageOnTheMainPcShowsWhatToHandOut)
 {
     signInClient();
     exec("insert into uo_server (uo_ip, uo_path) values ('10.0.0.1', 'D:\\x')");
-    mainWindow->chServer->setChecked(true);
+    setMainPc(true);
     TfrmUserOption* f = openUserOption();
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->sbTestSrv->isHidden());
@@ -812,7 +818,7 @@ TEST_F(SettingsTest, SharedTextsAreChangedOnlyOnTheMainPc)
     EXPECT_EQ(messages.texts, QStringList{u(kSharedTexts)});
     EXPECT_EQ(scalar("select count(*) as n from UO_TEXT where UD_PK = :k", {{"k", user}}), "0");
 
-    mainWindow->chServer->setChecked(true);
+    setMainPc(true);
     messages.clear();
     click(f->sbIns);
     EXPECT_EQ(messages.texts, QStringList{u("[인쇄옵션:문구]가 저장되었습니다.")});

@@ -34,7 +34,7 @@ void ShellTest::SetUp()
     EngineCheck::setOverride([](const QString&, const QString&) { return EngineCheck::StateRunning; });
     ServerFile::write(QStringLiteral("localhost"), folder(), QStringLiteral("1234-5678-9012"));
     dm = std::make_unique<TfrmDM1>();
-    installShellHooks();
+    registerShellScreens();
     TfrmQVMain::SessionSetup = [this] { ++sessionSetups; };
     mainWindow = new TfrmQVMain;
     mainWindow->show();

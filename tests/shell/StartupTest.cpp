@@ -7,6 +7,7 @@
 #include "shell/ExceptionText.h"
 #include "shell/LogIn.h"
 #include "shell/ProgramStart.h"
+#include "shell/ShellHooks.h"
 #include "shell/QVMain.h"
 #include "shell/SessionState.h"
 #include "shell/UserLog.h"
@@ -132,7 +133,7 @@ TEST_F(ProgramFolderTest, ProgramStartEndsAfterTheEngineMessage)
         QCoreApplication::exit(99);
     });
     watchdog.start(10000);
-    const int rc = RunProgram();
+    const int rc = RunProgram(registerShellScreens);
     watchdog.stop();
     EngineCheck::setOverride({});
     flushDeletes();
@@ -238,23 +239,6 @@ TEST_F(ShellTest, CtrlWheelIsSwallowedCtrlShiftWheelIsNot)
     send(Qt::ControlModifier | Qt::ShiftModifier);
     send(Qt::NoModifier);
     EXPECT_EQ(probe.wheels, 2);
-}
-
-TEST_F(ShellTest, MenuCommandWithoutCompanyOpensCompanyWindow)
-{
-    int companyWindows = 0, ran = 0;
-    TfrmQVMain::ShowCompanyWindow = [&] { ++companyWindows; };
-    QMenu* menu = mainWindow->MainMenu1->addMenu("기본정보");
-    QAction* a = mainWindow->addMenuCommand(menu, "muProbe", "probe", [&] { ++ran; });
-    mainWindow->edUserID->setText("client1");
-    a->trigger();
-    EXPECT_EQ(ran, 0);
-    EXPECT_EQ(companyWindows, 1);
-    EXPECT_EQ(messages.last(), QString("회사정보를 조회할 수 없습니다.\r서버 접속을 확인해주십시오."));
-    mainWindow->edPK->setText("20210101000000000");
-    a->trigger();
-    EXPECT_EQ(ran, 1);
-    TfrmQVMain::ShowCompanyWindow = {};
 }
 
 TEST_F(ShellTest, CloseClosesChildrenLastToFirst)

@@ -1,5 +1,7 @@
-#include "ShellFixture.h"
+#include "SignedInFixture.h"
 
+#include "data/ChangeBus.h"
+#include "data/DbError.h"
 #include "data/DM1.h"
 #include "data/PasswordHash.h"
 #include "data/Query.h"
@@ -9,11 +11,15 @@
 #include "shell/UserAccountStore.h"
 #include "shell/UserAuth.h"
 #include "shell/QVMain.h"
+#include "shell/ScreenRegistry.h"
+#include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -21,13 +27,11 @@
 
 namespace {
 
-class AccountTest : public ShellTest {
+class AccountTest : public SignedInTest {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        signIn("client1", templateInitialPassword());
-        ASSERT_EQ(mainWindow->edLogOn->text(), QString("ON"));
+        SignedInTest::SetUp();
         messages.clear();
         list = showUserAccount();
     }
@@ -37,7 +41,7 @@ protected:
                            static_cast<QWidget*>(frmUserAccount.data())})
             if (w)
                 w->close();
-        ShellTest::TearDown();
+        SignedInTest::TearDown();
     }
 
     QSqlDatabase db() const { return frmDM1->main(); }
@@ -79,8 +83,8 @@ protected:
     }
     int rowOf(const QString& id) const
     {
-        for (int r = 0; r < list->stList->rowCount(); ++r)
-            if (list->stList->item(r, 1) && list->stList->item(r, 1)->text() == id)
+        for (int r = 0; r < list->stList->dataRowCount(); ++r)
+            if (list->stList->cell(1, r + 1) == id)
                 return r;
         return -1;
     }
@@ -122,8 +126,8 @@ TEST_F(AccountTest, ListShowsAccountsWithoutPasswords)
     EXPECT_EQ(list->laList->text(), QString("1 / 2"));
     EXPECT_GE(rowOf("admin"), 0);
     EXPECT_GE(rowOf("client1"), 0);
-    for (int r = 0; r < list->stList->rowCount(); ++r)
-        EXPECT_TRUE(!list->stList->item(r, 2) || list->stList->item(r, 2)->text().isEmpty());
+    for (int r = 1; r <= list->stList->dataRowCount(); ++r)
+        EXPECT_TRUE(list->stList->cell(2, r).isEmpty());
     selectAccount("admin");
     EXPECT_EQ(list->edClass->text(), QString("관리자"));
     EXPECT_TRUE(list->edPw->text().isEmpty());
@@ -335,8 +339,8 @@ TEST_F(AccountTest, DeleteAsksAndRemovesTheAccount)
     EXPECT_EQ(list->laList->text(), QString("1 / 2"));
 
     // Nothing selected: the list says so.
-    list->stList->clearContents();
-    list->stListClick(0);
+    list->stList->clearSelection();
+    list->stListClick(-1);
     QTest::mouseClick(list->sbDel, Qt::LeftButton);
     EXPECT_EQ(messages.last(), QString("삭제할 계정을 목록에서 선택해주십시오."));
     QTest::mouseClick(list->sbEdit, Qt::LeftButton);
@@ -372,7 +376,7 @@ TEST_F(AccountTest, FiveAccountsAtMost)
     Query ins(db(), "insert into UserData (ud_pk, ud_id, ud_pw, ud_class) values ('99999999999999999', 'x6', '', '0')");
     ins.exec();
     list->ShowUser();
-    EXPECT_EQ(list->stList->rowCount(), 5);
+    EXPECT_EQ(list->stList->dataRowCount(), 5);
     EXPECT_EQ(rowOf("x6"), -1);
 }
 
@@ -389,4 +393,63 @@ TEST_F(AccountTest, EnterAndArrowsMoveBetweenFields)
     EXPECT_EQ(f->focusWidget(), f->edMemo);
     QTest::keyClick(f->edMemo, Qt::Key_Up);
     EXPECT_EQ(f->focusWidget(), f->edEmail);
+}
+
+TEST_F(AccountTest, CommittedSaveRefreshesTheOpenListRolledBackSaveDoesNot)
+{
+    QStringList told;
+    QObject listener;
+    ChangeBus::subscribe(&listener, {"UserData"}, [&](const QString&, const QString& key) { told << key; });
+    // A row put in behind the list's back: only a reload shows it.
+    Query(db(), "insert into UserData (ud_pk, ud_id, ud_pw, ud_class) values ('00000000000000001', 'x6', '', '0')").exec();
+
+    // A save that fails after its account row was written rolls back and tells no one.
+    UserAccountStore::AccountInput failing;
+    failing.id = "kim";
+    failing.newPassword = "pw";
+    failing.cls = "0";
+    failing.rights = {QString(60, 'x')};   // longer than a right name can be
+    EXPECT_THROW(UserAccountStore::add(db(), failing), DbError);
+    flushDeletes();
+    EXPECT_TRUE(pkOf("kim").isEmpty());
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_EQ(rowOf("x6"), -1);
+    EXPECT_EQ(list->laList->text(), QString("1 / 2"));
+
+    // A committed save from anywhere: the open list reads the accounts again.
+    UserAccountStore::AccountInput saved = failing;
+    saved.rights = {"frmTransSale"};
+    ASSERT_EQ(UserAccountStore::add(db(), saved), UserAccountStore::Outcome::Saved);
+    EXPECT_EQ(told, QStringList{saved.pk});
+    flushDeletes();
+    EXPECT_GE(rowOf("kim"), 0);
+    EXPECT_GE(rowOf("x6"), 0);
+    EXPECT_EQ(list->laList->text(), QString("1 / 4"));
+}
+
+TEST_F(AccountTest, AfterSavingTheListComesBackToTheFront)
+{
+    // The company window was open before the list.
+    list->close();
+    flushDeletes();
+    ASSERT_TRUE(ScreenRegistry::open("frmHQ"));
+    list = showUserAccount();
+    for (const char* screen : {"add", "change"}) {
+        QWidget* f = nullptr;
+        if (QString(screen) == "add") {
+            f = fillAdd("kim", "pw");
+            ASSERT_TRUE(f);
+            QTest::mouseClick(frmUserAccountAdd->sbUpdate, Qt::LeftButton);
+        } else {
+            selectAccount("kim");
+            QTest::mouseClick(list->sbEdit, Qt::LeftButton);
+            ASSERT_TRUE(frmUserAccountEdit);
+            QTest::mouseClick(frmUserAccountEdit->sbUpdate, Qt::LeftButton);
+        }
+        flushDeletes();
+        EXPECT_FALSE(frmUserAccountAdd || frmUserAccountEdit) << screen << messages.last().toStdString();
+        QMdiSubWindow* active = WindowRegistry::mdiArea()->activeSubWindow();
+        ASSERT_TRUE(active) << screen;
+        EXPECT_EQ(active->widget(), list) << screen;
+    }
 }

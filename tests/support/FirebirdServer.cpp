@@ -38,6 +38,9 @@ bool FirebirdServer::start(QString* reason, const QString& password)
     };
     if (!QFileInfo::exists(QStringLiteral("/usr/sbin/firebird")))
         return fail(QStringLiteral("no /usr/sbin/firebird"));
+    m_portLock = std::make_unique<QLockFile>(QDir::temp().filePath(QStringLiteral("qvl-test-firebird-3050.lock")));
+    m_portLock->setStaleLockTime(0);
+    m_portLock->lock();
     if (HostInfo::serverListening(QStringLiteral("127.0.0.1"), 3050))
         return fail(QStringLiteral("port 3050 is already taken"));
     QString lib;
@@ -106,4 +109,5 @@ void FirebirdServer::stop()
             m_process.waitForFinished(2000);
         }
     }
+    m_portLock.reset();
 }

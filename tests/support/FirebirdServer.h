@@ -1,4 +1,5 @@
 #pragma once
+#include <QLockFile>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -18,6 +19,8 @@ public:
     bool running() const;
 
 private:
+    // Tests run in parallel processes; the port is theirs one at a time.
+    std::unique_ptr<QLockFile> m_portLock;
     std::unique_ptr<QTemporaryDir> m_root;
     QProcess m_process;
 };

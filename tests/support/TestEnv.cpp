@@ -8,7 +8,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QCryptographicHash>
+#include <QLockFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 MessageRecorder::MessageRecorder()
 {
@@ -58,21 +61,51 @@ QString schemaFolder()
 }
 
 namespace {
-// One template database pair per test run, made by the same code as qvl-setup.
+// Every test runs in its own process: the template database pair, made by the
+// same code as qvl-setup, is kept between processes under a name taken from the
+// schema scripts and the test program's build, so it is made once per build and
+// only copied per test.
 QString templateFolder()
 {
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made) {
-        made = true;
-        const QString schema = schemaFolder();
-        const QString saved = AppPaths::programFolder();
-        QString report;
-        if (!ProgramSetup::prepare(dir.path(), schema, ProgramSetup::defaultInitialPassword(), &report))
-            ADD_FAILURE() << "template databases: " << report.toStdString();
-        AppPaths::setProgramFolder(saved);
+    static QString made;
+    if (!made.isEmpty())
+        return made;
+    const QString schema = schemaFolder();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const QDir dir(schema);
+    for (const QString& f : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile in(dir.filePath(f));
+        if (in.open(QIODevice::ReadOnly))
+            hash.addData(f.toUtf8() + in.readAll());
     }
-    return dir.path();
+    hash.addData(ProgramSetup::defaultInitialPassword().toUtf8());
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    hash.addData(program.fileName().toUtf8() + QByteArray::number(program.lastModified().toMSecsSinceEpoch()));
+    const QString base = QDir::temp().filePath(QStringLiteral("qvl-test-templates"));
+    QDir().mkpath(base);
+    const QString target = QDir(base).filePath(QString::fromLatin1(hash.result().toHex().left(16)));
+    const auto ready = [&] { return QFileInfo::exists(target + QStringLiteral("/Data/QVLDataSub.fdb")); };
+    if (!ready()) {
+        QLockFile lock(target + QStringLiteral(".lock"));
+        lock.setStaleLockTime(0);
+        lock.lock();
+        if (!ready()) {
+            QTemporaryDir work(target + QStringLiteral("-XXXXXX"));
+            const QString saved = AppPaths::programFolder();
+            QString report;
+            const bool ok = ProgramSetup::prepare(work.path(), schema, ProgramSetup::defaultInitialPassword(), &report);
+            AppPaths::setProgramFolder(saved);
+            if (!ok) {
+                ADD_FAILURE() << "template databases: " << report.toStdString();
+                return {};
+            }
+            QDir(target).removeRecursively();
+            if (QDir().rename(work.path(), target))
+                work.setAutoRemove(false);
+        }
+    }
+    made = target;
+    return made;
 }
 }
 

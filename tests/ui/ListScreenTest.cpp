@@ -1,0 +1,337 @@
+#include "TestEnv.h"
+
+#include "common/AmountText.h"
+#include "data/ChangeBus.h"
+#include "data/DM1.h"
+#include "data/Query.h"
+#include "report/Report.h"
+#include "ui/ListScreen.h"
+#include "ui/MaskEdit.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QXmlStreamReader>
+#include <ostream>
+#include <zip.h>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+// A small list over a table of its own: a text page and a search page.
+class TestList : public ListScreen {
+public:
+    TestList()
+    {
+        setWindowTitle(QStringLiteral("목록 시험"));
+        ListPage all;
+        all.caption = QStringLiteral("전체");
+        all.columns = {ListColumn::hidden(QStringLiteral("k")),
+                       ListColumn::date(QStringLiteral("일자"), 84, QStringLiteral("d")),
+                       ListColumn::text(QStringLiteral("이름"), 120, QStringLiteral("name")),
+                       ListColumn::money(QStringLiteral("금액"), 90, QStringLiteral("amt")),
+                       ListColumn::quantity(QStringLiteral("수량"), 60, QStringLiteral("qty")),
+                       ListColumn::text(QStringLiteral("구분"), 50, QStringLiteral("kind")).mapped([](const QVariant& v) {
+                           return v.toString() == QLatin1String("C") ? QStringLiteral("회사") : QStringLiteral("개인");
+                       })};
+        all.query = [](Query& q, const ListFilter&) { q.add(QStringLiteral("select * from ListTest order by k")); };
+        all.totals = {QStringLiteral("amt")};
+        all.totalsLabel = QStringLiteral("laTotal");
+        all.sortable = true;
+        all.reportTemplate = QStringLiteral("ListTest.fr3");
+        addPage(all);
+
+        ListPage ref = all;
+        ref.caption = QStringLiteral("검색");
+        ref.grid = QStringLiteral("stRef");
+        ref.counter = QStringLiteral("laRef");
+        ref.totalsLabel = QStringLiteral("laRefTotal");
+        ref.search.fields = {{QStringLiteral("이름"), QStringLiteral("name")}};
+        ref.query = [](Query& q, const ListFilter& f) {
+            q.add(QStringLiteral("select * from ListTest where") + f.searchCondition() + QStringLiteral("order by k"));
+            f.bindSearch(q);
+        };
+        addPage(ref);
+
+        ListPage period = all;
+        period.caption = QStringLiteral("기간");
+        period.grid = QStringLiteral("stDate");
+        period.counter = QStringLiteral("laDate");
+        period.totalsLabel = QStringLiteral("laDateTotal");
+        period.period = {QStringLiteral("dpDate1"), QStringLiteral("dpDate2")};
+        period.queryButton = QStringLiteral("sbDate");
+        period.query = [](Query& q, const ListFilter& f) {
+            q.add(QStringLiteral("select * from ListTest where d >= :d1 and d <= :d2 order by k"));
+            q.param(QStringLiteral("d1"), f.date1).param(QStringLiteral("d2"), f.date2);
+        };
+        addPage(period);
+        refreshOn({QStringLiteral("ListTest")});
+    }
+    int loads = 0;
+
+protected:
+    void loaded(int) override { ++loads; }
+};
+
+class ListScreenTest : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        exec(QStringLiteral("recreate table ListTest (k varchar(10), d varchar(10), name varchar(40), "
+                            "amt numeric(18,4), qty numeric(18,4), kind varchar(1))"));
+        const char* rows[][6] = {{"1", "2024-03-01", "50% 할인", "1234567.5", "3", "C"},
+                                 {"2", "2024-03-02", "50 할인", "-1000", "1.5", "P"},
+                                 {"3", "2024-03-03", "a_b", "0.25", "12000", "C"},
+                                 {"4", "2024-03-04", "axb", "", "", "C"},
+                                 {"5", "2024-03-05", "A_B 상사", "100", "1", "P"}};
+        for (const auto& r : rows)
+            insert(r[0], r[1], r[2], r[3], r[4], r[5]);
+        list = std::make_unique<TestList>();
+    }
+    void TearDown() override
+    {
+        list.reset();
+        DatabaseTest::TearDown();
+    }
+    void exec(const QString& sql)
+    {
+        QSqlQuery q(frmDM1->main());
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
+    void insert(const QString& k, const QString& d, const QString& name, const QString& amt, const QString& qty,
+                const QString& kind)
+    {
+        Query q(frmDM1->main(), QStringLiteral("insert into ListTest values (:k, :d, :name, :amt, :qty, :kind)"));
+        q.param("k", k).param("d", d).param("name", name);
+        q.param("amt", amt.isEmpty() ? QVariant() : QVariant(amt)).param("qty", qty.isEmpty() ? QVariant() : QVariant(qty));
+        q.param("kind", kind).exec();
+    }
+    // Grid texts of a page's visible columns, row by row.
+    QList<QStringList> gridRows(int page) const
+    {
+        QList<QStringList> out;
+        ListGrid* g = list->grid(page);
+        for (int r = 1; r <= g->dataRowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < g->model()->columnCount(); ++c)
+                if (!g->isColumnHidden(c))
+                    row << g->cell(c, r);
+            out << row;
+        }
+        return out;
+    }
+    std::unique_ptr<TestList> list;
+};
+
+QByteArray zipEntry(const QString& path, const char* name)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return {};
+    QByteArray data;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(z, name, 0, &st) == 0)
+        if (zip_file_t* f = zip_fopen(z, name, 0)) {
+            data.resize(static_cast<qsizetype>(st.size));
+            zip_fread(f, data.data(), st.size);
+            zip_fclose(f);
+        }
+    zip_close(z);
+    return data;
+}
+
+// The first sheet's cells row by row: texts as written, numbers as their value.
+QList<QList<QVariant>> sheetRows(const QString& xlsx)
+{
+    QList<QList<QVariant>> rows;
+    QXmlStreamReader x(zipEntry(xlsx, "xl/worksheets/sheet1.xml"));
+    bool number = false;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement())
+            continue;
+        if (x.name() == QLatin1String("row"))
+            rows.append(QList<QVariant>());
+        else if (x.name() == QLatin1String("c"))
+            number = x.attributes().value(QLatin1String("t")).isEmpty();
+        else if (x.name() == QLatin1String("v") && number)
+            rows.last() << x.readElementText().toDouble();
+        else if (x.name() == QLatin1String("t"))
+            rows.last() << x.readElementText();
+    }
+    return rows;
+}
+
+}
+
+TEST_F(ListScreenTest, ColumnsFormatByKindAndMoneyIsSummedExactly)
+{
+    ASSERT_TRUE(list->run(0));
+    ListGrid* g = list->grid(0);
+    EXPECT_EQ(g->dataRowCount(), 5);
+    EXPECT_TRUE(g->isColumnHidden(0));
+    EXPECT_EQ(g->cell(0, 1), QString("1"));   // hidden, still readable
+    EXPECT_EQ(gridRows(0).value(0), (QStringList{"2024-03-01", "50% 할인", "1,234,567.5", "3", "회사"}));
+    EXPECT_EQ(gridRows(0).value(1), (QStringList{"2024-03-02", "50 할인", "-1,000", "1.5", "개인"}));
+    EXPECT_EQ(gridRows(0).value(2).value(3), QString("12,000"));
+    EXPECT_EQ(gridRows(0).value(3), (QStringList{"2024-03-04", "axb", "", "", "회사"}));   // NULL amounts stay empty
+    EXPECT_EQ(list->model(0)->data(list->model(0)->index(0, 3), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignRight | Qt::AlignVCenter);
+
+    EXPECT_EQ(list->totals(0).value(0), Money::parse(u"1233667.75"));
+    EXPECT_EQ(list->totalsLabel(0)->text(), QString("금액: 1,233,667.75"));
+    EXPECT_EQ(list->counterLabel(0)->text(), QString("5 건"));
+    EXPECT_EQ(g->currentRow(), 0);
+
+    // A heading click sorts amounts as numbers, not as texts.
+    g->sortByColumn(3, Qt::DescendingOrder);
+    QStringList amounts;
+    for (int r = 1; r <= g->dataRowCount(); ++r)
+        amounts << g->cell(3, r);
+    EXPECT_EQ(amounts, (QStringList{"1,234,567.5", "100", "0.25", "-1,000", ""}));
+}
+
+TEST_F(ListScreenTest, SearchTextIsBoundWithPercentAndUnderscoreTakenLiterally)
+{
+    EXPECT_EQ(ListFilter::containsPattern("a%b_c\\d"), QString("%A\\%B\\_C\\\\D%"));
+    QLineEdit* text = list->findChild<QLineEdit*>("edRef");
+    ASSERT_TRUE(text);
+    struct Case {
+        const char* typed;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"50%", {"50% 할인"}},
+        {"a_b", {"a_b", "A_B 상사"}},
+        {"할인", {"50% 할인", "50 할인"}},
+        {"' or 1=1 --", {}},
+    };
+    for (const Case& c : cases) {
+        text->setText(QString::fromUtf8(c.typed));
+        ASSERT_TRUE(list->run(1)) << c.typed;
+        QStringList names;
+        for (int r = 1; r <= list->grid(1)->dataRowCount(); ++r)
+            names << list->grid(1)->cell(2, r);
+        EXPECT_EQ(names, c.names) << c.typed;
+        EXPECT_EQ(list->counterLabel(1)->text(), QString::number(c.names.size()) + " 건");
+    }
+    text->setText("  ");
+    EXPECT_FALSE(list->run(1));
+    EXPECT_EQ(messages.last(), QString("검색할 [이름]의 일부를 입력하십시오."));
+}
+
+TEST_F(ListScreenTest, PeriodIsCheckedAndBound)
+{
+    auto* from = list->findChild<MaskEdit*>("dpDate1");
+    auto* to = list->findChild<MaskEdit*>("dpDate2");
+    auto* query = list->findChild<QPushButton*>("sbDate");
+    ASSERT_TRUE(from && to && query);
+    EXPECT_EQ(to->maskedText(), QDate::currentDate().toString("yyyy-MM-dd"));
+    from->setMaskedText("2024-03-02");
+    to->setMaskedText("2024-03-04");
+    QTest::mouseClick(query, Qt::LeftButton);
+    EXPECT_EQ(list->grid(2)->dataRowCount(), 3);
+    EXPECT_EQ(list->totalsLabel(2)->text(), QString("금액: -999.75"));
+
+    // A start after the end is refused and the grid keeps what it showed.
+    from->setMaskedText("2024-03-05");
+    QTest::mouseClick(query, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QString(" 조회기간을 확인해주십시오."));
+    EXPECT_EQ(list->grid(2)->dataRowCount(), 3);
+    // An empty start lists everything up to the end.
+    from->setMaskedText("");
+    QTest::mouseClick(query, Qt::LeftButton);
+    EXPECT_EQ(list->grid(2)->dataRowCount(), 4);
+}
+
+TEST_F(ListScreenTest, PrintoutAndSpreadsheetHoldTheGridRows)
+{
+    ASSERT_TRUE(list->run(0));
+    list->grid(0)->sortByColumn(2, Qt::AscendingOrder);
+    const QList<QStringList> grid = gridRows(0);
+    const QList<QStringList> rows = list->exportRows(0);
+    ASSERT_EQ(rows.size(), grid.size() + 1);
+    EXPECT_EQ(rows.first(), (QStringList{"일자", "이름", "금액", "수량", "구분"}));
+    EXPECT_EQ(rows.mid(1), grid);
+
+    // The spreadsheet: the same texts, amounts as numbers.
+    const QString xlsx = file("list.xlsx");
+    ASSERT_TRUE(list->exportXlsx(0, xlsx));
+    const QList<QList<QVariant>> sheet = sheetRows(xlsx);
+    ASSERT_EQ(sheet.size(), rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        QList<QVariant> expected;
+        for (int c = 0; c < rows[r].size(); ++c) {
+            const QString& t = rows[r][c];
+            if (t.isEmpty())
+                continue;
+            if (r > 0 && (c == 2 || c == 3))
+                expected << UnformatAmountText(t).toDouble();
+            else
+                expected << t;
+        }
+        EXPECT_EQ(sheet[r], expected) << r;
+    }
+
+    // The printout: one data row per grid row, in grid order.
+    QFile tpl(file("ListTest.fr3"));
+    ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
+    tpl.write(R"(<report><page><band type="data" source="UserSet" height="20">
+      <text left="0" top="0" width="600" height="20">[no]|[name]|[amt]|[kind]</text></band></page></report>)");
+    tpl.close();
+    const QString pdf = file("list.pdf");
+    ASSERT_TRUE(list->exportPdf(0, pdf));
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    QStringList printed;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (line.contains('|'))
+            printed << line.trimmed();
+    QStringList expected;
+    for (int r = 0; r < grid.size(); ++r)
+        expected << QString::number(r + 1) + "|" + grid[r][1] + "|" + grid[r][2] + "|" + grid[r][4];
+    EXPECT_EQ(printed, expected);
+}
+
+TEST_F(ListScreenTest, AnnouncedChangeRerunsTheShownQueryOnce)
+{
+    ASSERT_TRUE(list->run(0));
+    list->grid(0)->setCurrentRow(2);
+    insert("6", "2024-03-06", "새 거래처", "5", "1", "C");
+    EXPECT_EQ(list->grid(0)->dataRowCount(), 5);
+    {
+        Transaction tx(frmDM1->main());
+        tx.announce("ListTest", "6");
+        tx.announce("listtest", "7");
+    }   // rolled back: nothing told
+    flushDeletes();
+    EXPECT_EQ(list->grid(0)->dataRowCount(), 5);
+    const int loads = list->loads;
+    {
+        Transaction tx(frmDM1->main());
+        tx.announce("ListTest", "6");
+        tx.announce("ListTest", "7");
+        tx.commit();
+    }
+    flushDeletes();
+    EXPECT_EQ(list->loads, loads + 1);
+    EXPECT_EQ(list->grid(0)->dataRowCount(), 6);
+    EXPECT_EQ(list->totalsLabel(0)->text(), QString("금액: 1,233,672.75"));
+    EXPECT_EQ(list->grid(0)->currentRow(), 2);   // the row the user was on
+    ChangeBus::publish("OtherTable", "1");
+    insert("7", "2024-03-07", "다른 표", "1", "1", "C");
+    flushDeletes();
+    EXPECT_EQ(list->grid(0)->dataRowCount(), 6);
+}
