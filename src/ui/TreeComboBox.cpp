@@ -43,6 +43,14 @@ TreeComboBox::TreeComboBox(QWidget* parent) : QComboBox(parent)
     connect(m_tree->model(), &QAbstractItemModel::rowsRemoved, this, [this] { showChosenText(); });
 }
 
+TreeComboBox::~TreeComboBox()
+{
+    // The tree empties itself as it goes; by then there is no box to show it.
+    m_tree->disconnect(this);
+    m_tree->model()->disconnect(this);
+    delete m_popup;
+}
+
 QTreeWidgetItem* TreeComboBox::selectedItem() const
 {
     const QList<QTreeWidgetItem*> chosen = m_tree->selectedItems();

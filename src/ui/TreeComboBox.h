@@ -13,6 +13,7 @@ class TreeComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit TreeComboBox(QWidget* parent = nullptr);
+    ~TreeComboBox() override;
 
     QTreeWidget* tree() const { return m_tree; }
     // The chosen node, or nullptr.
