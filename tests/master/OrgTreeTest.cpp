@@ -8,11 +8,14 @@
 #include "master/EmpOrg.h"
 #include "master/MasterScreens.h"
 #include "master/ProdOrg.h"
+#include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
 #include "ui/Modal.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -126,11 +129,18 @@ protected:
 
 TEST_F(OrgTreeTest, ThreeLevelTreeBuiltRenamedAndDeleted)
 {
+    mainWindow->resize(1200, 900);
+    QApplication::processEvents();
     OrgTreeForm* f = open("frmProdOrg");
     ASSERT_TRUE(f);
     EXPECT_EQ(f, frmProdOrg.data());
     EXPECT_EQ(f->windowTitle(), QString("상품그룹 설정"));
     EXPECT_EQ(f->size(), QSize(646, 496));
+    auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+    ASSERT_TRUE(sub);
+    const QRect area = sub->mdiArea()->viewport()->rect();
+    ASSERT_GT(area.width(), sub->width());
+    EXPECT_EQ(sub->pos(), QPoint(qMax(0, (area.width() - sub->width()) / 2), qMax(0, (area.height() - sub->height()) / 2)));
 
     add(f, nullptr, "F", "식품");
     add(f, item(f, "식품"), "F1", "음료");
@@ -342,9 +352,17 @@ TEST_F(OrgTreeTest, DialogsOfEachTree)
 TEST_F(OrgTreeTest, EnterLeadsThroughTheDialogToSave)
 {
     OrgTreeForm* f = open("frmProdOrg");
+    int shown = 0;
     setModalHandler([&](QDialog* d) {
+        if (++shown > 1)
+            return 0;
         auto* dlg = qobject_cast<TfrmProdOrgAdd*>(d);
         EXPECT_TRUE(dlg);
+        EXPECT_EQ(dlg->parentWidget(), f);
+        EXPECT_EQ(dlg->geometry().center(), f->mapToGlobal(f->rect().center()));
+        // A second request while the dialog is open does nothing.
+        f->sbAddClick();
+        EXPECT_EQ(shown, 1);
         EXPECT_EQ(frmProdOrgAdd.data(), dlg);
         EXPECT_EQ(dlg->focusWidget(), dlg->edCode);
         QTest::keyClick(dlg->edCode, Qt::Key_Up);
