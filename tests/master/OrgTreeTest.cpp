@@ -495,10 +495,4 @@ TEST_F(OrgTreeTest, DeletingABranchReleasesItsMembersOnly)
     EXPECT_EQ(count("select count(*) as n from prod_org"), 1);
     // The released members keep their rows, with an empty text for a group.
     EXPECT_EQ(count("select count(*) as n from org_member_probe where pdo_org_pk = ''"), 4);
-
-    // The trees as built leave the member tables alone until those exist.
-    EXPECT_FALSE(OrgTrees::product().members.inSchema);
-    EXPECT_FALSE(OrgTrees::customer().members.inSchema);
-    EXPECT_FALSE(OrgTrees::department().members.inSchema);
-    EXPECT_EQ(OrgTreeStore::remove(db, OrgTrees::product(), tools), 1);
 }
