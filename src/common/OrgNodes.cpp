@@ -1,46 +1,16 @@
 #include "common/OrgNodes.h"
 #include "data/Query.h"
+#include "ui/TreeComboBox.h"
 
 #include <QComboBox>
 #include <QHash>
 #include <QSignalBlocker>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace OrgNodes {
 namespace {
 constexpr int kNodeRole = Qt::UserRole;
-
-// The fixed statement and the eleven columns of each group table.
-struct TableColumns {
-    const char* select;
-    const char* columns[11];
-};
-
-template <class T> const TableColumns& columnsOf();
-template <> const TableColumns& columnsOf<TProdOrgData>()
-{
-    static const TableColumns c{
-        "select * from prod_org order by pdo_cat1_name, pdo_level, pdo_cat2_name, pdo_cat3_name ",
-        {"pdo_org_pk", "pdo_level", "pdo_cat1_id", "pdo_cat1_code", "pdo_cat1_name", "pdo_cat2_id",
-         "pdo_cat2_code", "pdo_cat2_name", "pdo_cat3_id", "pdo_cat3_code", "pdo_cat3_name"}};
-    return c;
-}
-template <> const TableColumns& columnsOf<TCustOrgData>()
-{
-    static const TableColumns c{
-        "select * from cust_org order by cso_cat1_name, cso_level, cso_cat2_name, cso_cat3_name ",
-        {"cust_org_pk", "cso_level", "cso_cat1_id", "cso_cat1_code", "cso_cat1_name", "cso_cat2_id",
-         "cso_cat2_code", "cso_cat2_name", "cso_cat3_id", "cso_cat3_code", "cso_cat3_name"}};
-    return c;
-}
-template <> const TableColumns& columnsOf<TEmpOrgData>()
-{
-    static const TableColumns c{
-        "select * from emp_org order by emo_cat1_name, emo_level, emo_cat2_name, emo_cat3_name ",
-        {"emo_pk", "emo_level", "emo_cat1_id", "emo_cat1_code", "emo_cat1_name", "emo_cat2_id",
-         "emo_cat2_code", "emo_cat2_name", "emo_cat3_id", "emo_cat3_code", "emo_cat3_name"}};
-    return c;
-}
 
 // The value a variant holds when it holds a T (the pointer lives as long as the variant).
 template <class T> const T* valueIf(const QVariant& v)
@@ -48,7 +18,7 @@ template <class T> const T* valueIf(const QVariant& v)
     return v.metaType() == QMetaType::fromType<T>() ? static_cast<const T*>(v.constData()) : nullptr;
 }
 
-const TOrgNodeFields* fieldsOf(const QVariant& v)
+const TOrgNodeFields* nodeFields(const QVariant& v)
 {
     if (auto* p = valueIf<TProdOrgData>(v)) return p;
     if (auto* c = valueIf<TCustOrgData>(v)) return c;
@@ -57,20 +27,59 @@ const TOrgNodeFields* fieldsOf(const QVariant& v)
 }
 }
 
+template <> const OrgTable& tableOf<TProdOrgData>()
+{
+    static const OrgTable t{
+        "prod_org",
+        "select * from prod_org order by pdo_cat1_name, pdo_level, pdo_cat2_name, pdo_cat3_name ",
+        {"pdo_org_pk", "pdo_level", "pdo_cat1_id", "pdo_cat1_code", "pdo_cat1_name", "pdo_cat2_id",
+         "pdo_cat2_code", "pdo_cat2_name", "pdo_cat3_id", "pdo_cat3_code", "pdo_cat3_name"}};
+    return t;
+}
+template <> const OrgTable& tableOf<TCustOrgData>()
+{
+    static const OrgTable t{
+        "cust_org",
+        "select * from cust_org order by cso_cat1_name, cso_level, cso_cat2_name, cso_cat3_name ",
+        {"cust_org_pk", "cso_level", "cso_cat1_id", "cso_cat1_code", "cso_cat1_name", "cso_cat2_id",
+         "cso_cat2_code", "cso_cat2_name", "cso_cat3_id", "cso_cat3_code", "cso_cat3_name"}};
+    return t;
+}
+template <> const OrgTable& tableOf<TEmpOrgData>()
+{
+    static const OrgTable t{
+        "emp_org",
+        "select * from emp_org order by emo_cat1_name, emo_level, emo_cat2_name, emo_cat3_name ",
+        {"emo_pk", "emo_level", "emo_cat1_id", "emo_cat1_code", "emo_cat1_name", "emo_cat2_id",
+         "emo_cat2_code", "emo_cat2_name", "emo_cat3_id", "emo_cat3_code", "emo_cat3_name"}};
+    return t;
+}
+
+std::array<QString*, 11> fieldsOf(TOrgNodeFields& n)
+{
+    return {&n.OrgPK, &n.Level, &n.Cat1Id, &n.Cat1Code, &n.Cat1Name, &n.Cat2Id,
+            &n.Cat2Code, &n.Cat2Name, &n.Cat3Id, &n.Cat3Code, &n.Cat3Name};
+}
+
+std::array<const QString*, 11> fieldsOf(const TOrgNodeFields& n)
+{
+    return {&n.OrgPK, &n.Level, &n.Cat1Id, &n.Cat1Code, &n.Cat1Name, &n.Cat2Id,
+            &n.Cat2Code, &n.Cat2Name, &n.Cat3Id, &n.Cat3Code, &n.Cat3Name};
+}
+
 template <class T> std::vector<T> readRows(const QSqlDatabase& db)
 {
-    const TableColumns& c = columnsOf<T>();
+    const OrgTable& t = tableOf<T>();
     Query q(db);
-    q.add(QLatin1String(c.select));
+    q.add(QLatin1String(t.select));
     q.open();
     std::vector<T> rows;
     rows.reserve(q.recordCount());
     for (; !q.eof(); q.next()) {
         T r;
-        QString* fields[11] = {&r.OrgPK, &r.Level, &r.Cat1Id, &r.Cat1Code, &r.Cat1Name, &r.Cat2Id,
-                               &r.Cat2Code, &r.Cat2Name, &r.Cat3Id, &r.Cat3Code, &r.Cat3Name};
+        const auto fields = fieldsOf(r);
         for (int i = 0; i < 11; ++i)
-            *fields[i] = q.text(QLatin1String(c.columns[i]));
+            *fields[i] = q.text(t.column(i));
         rows.push_back(std::move(r));
     }
     return rows;
@@ -123,13 +132,40 @@ template <class T> void setNode(QTreeWidgetItem* item, const T& node)
     item->setData(0, kNodeRole, QVariant::fromValue(node));
 }
 
-QString chosenOrgPK(const QTreeWidgetItem* item)
+std::optional<TOrgNodeFields> anyNodeOf(const QTreeWidgetItem* item)
 {
     if (!item)
-        return QString();
+        return std::nullopt;
     const QVariant v = item->data(0, kNodeRole);
-    const TOrgNodeFields* f = fieldsOf(v);
-    return f ? f->OrgPK : QString();
+    if (const TOrgNodeFields* f = nodeFields(v))
+        return *f;
+    return std::nullopt;
+}
+
+QString chosenOrgPK(const QTreeWidgetItem* item)
+{
+    const auto node = anyNodeOf(item);
+    return node ? node->OrgPK : QString();
+}
+
+QTreeWidgetItem* findByOrgPK(const QTreeWidget* tree, const QString& key)
+{
+    if (key.isEmpty())
+        return nullptr;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it)
+        if (chosenOrgPK(*it) == key)
+            return *it;
+    return nullptr;
+}
+
+QString chosenOrgPK(const TreeComboBox& box)
+{
+    return chosenOrgPK(box.selectedItem());
+}
+
+void chooseByOrgPK(TreeComboBox& box, const QString& key)
+{
+    box.setSelectedItem(findByOrgPK(box.tree(), key));
 }
 
 void codeName(const TOrgNodeFields& node, QString& code, QString& name)

@@ -1,7 +1,9 @@
 #pragma once
-#include <QMetaType>
+#include "common/OrgData.h"
+
 #include <QSqlDatabase>
 #include <QString>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -9,40 +11,38 @@
 class QComboBox;
 class QTreeWidget;
 class QTreeWidgetItem;
-
-// One node of a three-level group tree, with its ancestors' ids, codes and names.
-// On a node of level L, CatLId equals OrgPK and the fields below L are empty.
-struct TOrgNodeFields {
-    QString OrgPK, Level;
-    QString Cat1Id, Cat1Code, Cat1Name;
-    QString Cat2Id, Cat2Code, Cat2Name;
-    QString Cat3Id, Cat3Code, Cat3Name;
-    bool operator==(const TOrgNodeFields&) const = default;
-};
-
-// A row of prod_org (product groups).
-struct TProdOrgData : TOrgNodeFields {};
-// A row of cust_org (customer groups).
-struct TCustOrgData : TOrgNodeFields {};
-// A row of emp_org (departments).
-struct TEmpOrgData : TOrgNodeFields {};
-
-// A contact person of a customer (cust_cp); CpName is the list item's text.
-struct TCustCpData {
-    QString CpOrg, CpName, CpPn, CpHp, CpMail;
-    bool operator==(const TCustCpData&) const = default;
-};
-
-Q_DECLARE_METATYPE(TProdOrgData)
-Q_DECLARE_METATYPE(TCustOrgData)
-Q_DECLARE_METATYPE(TEmpOrgData)
-Q_DECLARE_METATYPE(TCustCpData)
+class TreeComboBox;
 
 // Filling and emptying the trees and contact lists that carry these nodes. Each
 // item owns a copy of its node, so emptying a tree or list frees them all.
 // The screens' own methods (LoadOrgTree, ShowOrgList, TreeClear, ShowCustCp,
 // SetCustCp, ClearCpNameList, ...) call these.
 namespace OrgNodes {
+
+// A group table: its name, the statement that reads it in tree order, and its
+// eleven columns in the order of the node's fields (key, level, then id, code
+// and name of levels 1, 2 and 3). Every name here is the program's own, so
+// statements may be put together from them.
+struct OrgTable {
+    const char* table;
+    const char* select;
+    const char* columns[11];
+    QString name() const { return QLatin1String(table); }
+    QString column(int field) const { return QLatin1String(columns[field]); }
+    QString keyColumn() const { return column(0); }
+    // The id, code and name columns of level 1, 2 or 3.
+    QString idColumn(int level) const { return column(3 * level - 1); }
+    QString codeColumn(int level) const { return column(3 * level); }
+    QString nameColumn(int level) const { return column(3 * level + 1); }
+};
+template <class T> const OrgTable& tableOf();
+template <> const OrgTable& tableOf<TProdOrgData>();
+template <> const OrgTable& tableOf<TCustOrgData>();
+template <> const OrgTable& tableOf<TEmpOrgData>();
+
+// The node's eleven fields in column order.
+std::array<QString*, 11> fieldsOf(TOrgNodeFields& node);
+std::array<const QString*, 11> fieldsOf(const TOrgNodeFields& node);
 
 // The rows of the node type's group table in tree order: under each level-1
 // name its level-1 row, then level-2 rows by name, then level-3 rows.
@@ -62,8 +62,20 @@ void clearTree(QTreeWidget* tree);
 // The node an item carries, if it carries one of that type.
 template <class T> std::optional<T> nodeOf(const QTreeWidgetItem* item);
 template <class T> void setNode(QTreeWidgetItem* item, const T& node);
+// The node an item carries, whichever of the three kinds it is.
+std::optional<TOrgNodeFields> anyNodeOf(const QTreeWidgetItem* item);
 // OrgPK of the node an item carries (any of the three kinds); empty without item or node.
 QString chosenOrgPK(const QTreeWidgetItem* item);
+// The first item in display order whose node's OrgPK is key; nullptr when none.
+QTreeWidgetItem* findByOrgPK(const QTreeWidget* tree, const QString& key);
+
+// A tree box (a tree combo box such as tcOrgList) is filled with loadTree on
+// box->tree() and emptied with clearTree(box->tree()).
+// OrgPK of the box's chosen node: empty when none is chosen.
+QString chosenOrgPK(const TreeComboBox& box);
+// Chooses the first node whose OrgPK is key and shows its name; an empty key or
+// one no node has leaves nothing chosen, an empty text and the tree at the top.
+void chooseByOrgPK(TreeComboBox& box, const QString& key);
 // The code and name of a node's own level; both empty for any other level.
 void codeName(const TOrgNodeFields& node, QString& code, QString& name);
 

@@ -27,15 +27,18 @@ QPoint centredCorner(QMdiSubWindow* sub, Placement placement)
 {
     QWidget* viewport = sub->mdiArea()->viewport();
     const QRect area = viewport->rect();
-    QPoint centre = area.center();
+    const QSize size = sub->size();
+    QPoint corner((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
     if (placement == Placement::CentreOnDesktop) {
         QScreen* screen = viewport->screen() ? viewport->screen() : QGuiApplication::primaryScreen();
-        if (screen)
-            centre = viewport->mapFromGlobal(screen->availableGeometry().center());
+        if (screen) {
+            const QRect desktop = screen->availableGeometry();
+            corner = viewport->mapFromGlobal(QPoint(desktop.x() + (desktop.width() - size.width()) / 2,
+                                                    desktop.y() + (desktop.height() - size.height()) / 2));
+        }
     }
-    const QSize size = sub->size();
-    int x = centre.x() - size.width() / 2;
-    int y = centre.y() - size.height() / 2;
+    int x = corner.x();
+    int y = corner.y();
     // Kept inside the work area, the title bar first.
     x = qMax(0, qMin(x, area.width() - size.width()));
     y = qMax(0, qMin(y, area.height() - size.height()));

@@ -3,8 +3,10 @@
 #include "common/OrgNodes.h"
 #include "data/DM1.h"
 #include "data/Query.h"
+#include "ui/TreeComboBox.h"
 
 #include <QComboBox>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -95,6 +97,63 @@ TEST(OrgNodes, CodeAndNameOfTheNodesOwnLevel)
         EXPECT_EQ(code, QString::fromUtf8(c.code));
         EXPECT_EQ(name, QString::fromUtf8(c.name));
     }
+}
+
+TEST(OrgNodes, TreeBoxChoosesAGroupByKey)
+{
+    QWidget screen;
+    auto* box = new TreeComboBox(&screen);
+    screen.show();
+    OrgNodes::fillTree(box->tree(), std::vector<TEmpOrgData>{
+        node("A", "1", "A", "영업"), node("A1", "2", "A", "영업", "A1", "1팀"), node("B", "1", "B", "관리")});
+    EXPECT_EQ(OrgNodes::chosenOrgPK(*box), QString());
+    EXPECT_EQ(box->currentText(), QString());
+    QList<QTreeWidgetItem*> chosen, pressed;
+    QObject::connect(box, &TreeComboBox::selectedItemChanged, [&](QTreeWidgetItem* i) { chosen << i; });
+    QObject::connect(box, &TreeComboBox::treeMouseDown, [&](QTreeWidgetItem* i) { pressed << i; });
+
+    // A stored member's group shown; a key no node has shows none.
+    OrgNodes::chooseByOrgPK(*box, "A1");
+    EXPECT_EQ(box->currentText(), QStringLiteral("1팀"));
+    EXPECT_EQ(OrgNodes::chosenOrgPK(*box), QStringLiteral("A1"));
+    EXPECT_EQ(OrgNodes::nodeOf<TEmpOrgData>(box->selectedItem())->Cat1Name, QStringLiteral("영업"));
+    ASSERT_EQ(chosen.size(), 1);
+    for (const char* key : {"ZZ", ""}) {
+        OrgNodes::chooseByOrgPK(*box, "B");
+        OrgNodes::chooseByOrgPK(*box, key);
+        EXPECT_EQ(box->selectedItem(), nullptr) << key;
+        EXPECT_EQ(box->currentText(), QString()) << key;
+    }
+
+    // Space opens the tree; a click on a node chooses it and closes the tree.
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    ASSERT_TRUE(box->isPopupVisible());
+    QTreeWidget* tree = box->tree();
+    QTreeWidgetItem* sales = tree->topLevelItem(0);
+    ASSERT_EQ(sales->text(0), QStringLiteral("영업"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(sales).center());
+    EXPECT_FALSE(box->isPopupVisible());
+    EXPECT_EQ(OrgNodes::chosenOrgPK(*box), QStringLiteral("A"));
+    EXPECT_EQ(pressed, QList<QTreeWidgetItem*>{sales});
+    // Renamed in place, the box shows the new name.
+    sales->setText(0, QStringLiteral("영업본부"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("영업본부"));
+
+    // A click beside every node clears the choice.
+    box->showPopup();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(5, tree->viewport()->height() - 3));
+    EXPECT_EQ(box->selectedItem(), nullptr);
+    EXPECT_EQ(box->currentText(), QString());
+    EXPECT_EQ(pressed.last(), nullptr);
+    QTest::keyClick(tree, Qt::Key_Escape);
+    EXPECT_FALSE(box->isPopupVisible());
+
+    // Emptying the tree empties the box.
+    OrgNodes::chooseByOrgPK(*box, "A1");
+    OrgNodes::clearTree(tree);
+    EXPECT_EQ(box->selectedItem(), nullptr);
+    EXPECT_EQ(box->currentText(), QString());
 }
 
 using OrgNodesDbTest = DatabaseTest;

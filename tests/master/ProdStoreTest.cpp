@@ -2,6 +2,7 @@
 
 #include "data/DM1.h"
 #include "data/Query.h"
+#include "master/OrgTreeStore.h"
 #include "master/ProdStore.h"
 
 #include <QThread>
@@ -121,4 +122,22 @@ TEST_F(ProdStoreTest, TwoPcsSavingOneCodeEndWithOneProduct)
     Query q(dm->main(), "select count(*) as n from prod1");
     q.open();
     EXPECT_EQ(q.value("n").toInt(), 1);
+}
+
+// Deleting a group releases the products of the group and of its subgroups.
+TEST_F(ProdStoreTest, DeletedGroupEmptiesItsProductsGroup)
+{
+    TOrgNodeFields top, sub;
+    ASSERT_EQ(OrgTreeStore::add(dm->main(), OrgTrees::product(), nullptr, "G1", "문구", &top), OrgTreeStore::Outcome::Saved);
+    ASSERT_EQ(OrgTreeStore::add(dm->main(), OrgTrees::product(), &top, "G11", "필기구", &sub), OrgTreeStore::Outcome::Saved);
+    Product a = product("1", "A0002"), b = product("2", "A0003"), c = product("3", "A0004");
+    a.orgPk = top.OrgPK;
+    b.orgPk = sub.OrgPK;
+    c.orgPk = "other";
+    for (const Product& p : {a, b, c})
+        ASSERT_EQ(ProdStore::insert(dm->main(), p), ProdStore::Outcome::Saved);
+    OrgTreeStore::remove(dm->main(), OrgTrees::product(), top);
+    EXPECT_EQ(ProdStore::load(dm->main(), "1")->orgPk, "");
+    EXPECT_EQ(ProdStore::load(dm->main(), "2")->orgPk, "");
+    EXPECT_EQ(ProdStore::load(dm->main(), "3")->orgPk, "other");
 }
