@@ -1,5 +1,6 @@
 #include "master/MasterScreens.h"
 #include "master/CustOrg.h"
+#include "master/Emp.h"
 #include "master/EmpOrg.h"
 #include "master/ProdOrg.h"
 
@@ -13,4 +14,5 @@ void registerMasterScreens()
     ScreenRegistry::registerScreen(QStringLiteral("frmProdOrg"), [] { return new TfrmProdOrg; }, &frmProdOrg);
     ScreenRegistry::registerScreen(QStringLiteral("frmCustOrg"), [] { return new TfrmCustOrg; }, &frmCustOrg);
     ScreenRegistry::registerScreen(QStringLiteral("frmEmpOrg"), [] { return new TfrmEmpOrg; }, &frmEmpOrg);
+    ScreenRegistry::registerScreen(QStringLiteral("frmEmp"), [] { return new TfrmEmp; }, &frmEmp);
 }

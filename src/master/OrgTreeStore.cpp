@@ -47,7 +47,7 @@ const OrgTreeKind& department()
     // Only the postings leave a deleted department; a customer's managing
     // department and the copies on documents keep theirs.
     static const OrgTreeKind k{
-        &OrgNodes::tableOf<TEmpOrgData>(), {"emp_log", "emo_pk", false},
+        &OrgNodes::tableOf<TEmpOrgData>(), {"emp_log", "emo_pk", true},
         "frmEmpOrg", "frmEmpOrgAdd", "frmEmpOrgEdit",
         "소속설정", "소속추가", "소속수정", "소속코드", "소속명",
         "소속코드와 소속명을 입력해 주십시오.", 30, 50,
