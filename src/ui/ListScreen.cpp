@@ -615,7 +615,9 @@ ListScreen::ListScreen(QWidget* parent) : ChildForm(parent)
     m_tools = new QHBoxLayout;
     m_root->addLayout(m_tools);
     m_tabs = named(new QTabWidget(this), "apList");
-    m_root->addWidget(m_tabs, 1);
+    m_body = new QHBoxLayout;
+    m_body->addWidget(m_tabs, 1);
+    m_root->addLayout(m_body, 1);
     onSignal(m_tabs, &QTabWidget::currentChanged, this, [this](int page) {
         if (page >= 0 && page < pageCount() && state(page).stale)
             reload(page);

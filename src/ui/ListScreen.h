@@ -333,6 +333,8 @@ public:
     // the whole page (add notes below).
     QHBoxLayout* besideGrid(int page) const;
     QVBoxLayout* pageLayout(int page) const;
+    // The row of the pages: a panel added here stays beside whichever page is in front.
+    QHBoxLayout* besideTabs() const { return m_body; }
     // Re-runs the shown query after a committed change to any of these tables.
     void refreshOn(const QStringList& tables);
 
@@ -429,6 +431,7 @@ private:
 
     QVBoxLayout* m_root = nullptr;
     QHBoxLayout* m_tools = nullptr;
+    QHBoxLayout* m_body = nullptr;
     QTabWidget* m_tabs = nullptr;
     std::vector<std::unique_ptr<PageState>> m_pages;
     bool m_refreshPosted = false;
