@@ -1018,7 +1018,8 @@ void ListScreen::runQuery(int page, const ListFilter& f, int keepRow)
 
 void ListScreen::fetchBatch(int page)
 {
-    state(page).model->fetch(state(page).decl.batchRows);
+    // Later batches are larger: the first one is what the user waits for.
+    state(page).model->fetch(4 * state(page).decl.batchRows);
 }
 
 void ListScreen::finishRows(int page)

@@ -196,8 +196,8 @@ struct ListPage {
     QString queryCaption = QStringLiteral("조회");   // its caption
     bool runOnShow = true;              // loaded when the screen is first shown
     QString tickAll;                    // a "전체 선택" box that ticks every row; empty: none
-    // Rows read at once; the rest follows in batches of this size while the
-    // screen is already in use. 0: every row at once.
+    // Rows read at once; the rest follows in larger batches while the screen is
+    // already in use. 0: every row at once.
     int batchRows = 0;
 
     // The row counter's text for the selected row (1-based; 0 none) and the row count.
