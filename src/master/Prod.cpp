@@ -25,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 QPointer<TfrmProd> frmProd;
@@ -55,11 +56,18 @@ QString enableText(const QVariant& v)
 }
 
 // The columns of both grids; the search grid gives code and name other widths
-// and the prices longer headings. A heading always fits its column.
+// and the prices longer headings. A column is as wide as its heading and a
+// typical entry, in the screen's font.
 QList<ListColumn> columns(const QWidget* w, bool search)
 {
-    auto width = [w](const QString& heading, int least) {
-        return std::max(least, w->fontMetrics().horizontalAdvance(heading) + 24);
+    const QHash<QString, QString> typical{{QStringLiteral("상품코드"), QStringLiteral("P000001-01")},
+                                          {QStringLiteral("상품명"), QStringLiteral("(주)한빛 볼펜 세트")},
+                                          {QStringLiteral("규격"), QStringLiteral("0.5mm 12개")},
+                                          {QStringLiteral("단위"), QStringLiteral("BOX")}};
+    auto width = [w, &typical](const QString& heading, int least) {
+        const QFontMetrics fm = w->fontMetrics();
+        const QString sample = typical.value(heading, QStringLiteral("1,234,500"));
+        return std::max({least, fm.horizontalAdvance(heading) + 16, fm.horizontalAdvance(sample) + 12});
     };
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const QString out = search ? QStringLiteral("판매단가(기본)") : QStringLiteral("판매단가");
@@ -190,8 +198,16 @@ TfrmProd::TfrmProd(QWidget* parent) : ListScreen(parent)
         edSPrc[i] = shownField(panel, QStringLiteral("edSPrc%1").arg(i + 1), true);
         edSPrcMemo[i] = shownField(panel, QStringLiteral("edSPrcMemo%1").arg(i + 1));
     }
-    edName->setMinimumWidth(edName->fontMetrics().horizontalAdvance(QStringLiteral("(주)한빛 고급 볼펜 세트")) + 16);
-    edSPrcMemo[0]->setMinimumWidth(edSPrcMemo[0]->fontMetrics().horizontalAdvance(QStringLiteral("거래처 도매 특가")) + 16);
+    // The panel keeps to what its fields need; the grid takes the rest.
+    const QFontMetrics fm = panel->fontMetrics();
+    for (QLineEdit* e : {edCode, edName, edSize, edUnit, edOrgName, edMemo})
+        e->setFixedWidth(fm.horizontalAdvance(QStringLiteral("(주)한빛 고급 볼펜 세트")) + 16);
+    for (QLineEdit* e : {edPrcOut, edPrcIn, edStock})
+        e->setFixedWidth(fm.horizontalAdvance(QStringLiteral("999,999,999")) + 16);
+    for (int i = 0; i < Product::SpecialPrices; ++i) {
+        edSPrc[i]->setFixedWidth(fm.horizontalAdvance(QStringLiteral("999,999,999")) + 16);
+        edSPrcMemo[i]->setFixedWidth(fm.horizontalAdvance(QStringLiteral("거래처 도매 특가")) + 16);
+    }
 
     auto* detail = new QGridLayout(panel);
     detail->setContentsMargins(8, 0, 0, 0);
@@ -219,7 +235,6 @@ TfrmProd::TfrmProd(QWidget* parent) : ListScreen(parent)
     add("10. 메모", edMemo);
     add("11. 판매가능 여부", chEnable);
     detail->setRowStretch(r++, 1);
-    detail->setColumnStretch(1, 1);
 
     auto* specials = new QGridLayout;
     specials->setVerticalSpacing(4);
@@ -231,12 +246,12 @@ TfrmProd::TfrmProd(QWidget* parent) : ListScreen(parent)
         specials->addWidget(edSPrc[i], i + 2, 1);
         specials->addWidget(edSPrcMemo[i], i + 2, 2);
     }
-    specials->setColumnStretch(2, 1);
     specials->setRowStretch(Product::SpecialPrices + 2, 1);
     detail->addLayout(specials, 0, 3, r, 1);
-    detail->setColumnStretch(3, 1);
+    detail->setColumnMinimumWidth(3, 0);
     detail->setHorizontalSpacing(8);
-    besideTabs()->addWidget(panel);
+    panel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    besideTabs()->addWidget(panel, 0, Qt::AlignTop);
 
     onSignal(sbAdd, &QPushButton::clicked, this, [this] { sbAddClick(); });
     onSignal(sbEdit, &QPushButton::clicked, this, [this] { sbEditClick(); });
@@ -265,9 +280,16 @@ void TfrmProd::FormShow()
     if (!m_placed) {
         m_placed = true;
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            // As large as the fields need, never beyond the main window's work area.
+            // Wide enough for every shown column beside the panel, never beyond
+            // the main window's work area.
+            int columns = 0;
+            for (int c = 0; c < stProd->model()->columnCount(); ++c)
+                if (!stProd->isColumnHidden(c))
+                    columns += stProd->columnWidth(c);
             sub->adjustSize();
-            QSize size = sub->size().expandedTo(QSize(1000, 600));
+            const int grid = columns + stProd->verticalScrollBar()->sizeHint().width() + 2 * stProd->frameWidth();
+            const int extra = std::max(0, grid - stProd->width());
+            QSize size = QSize(sub->width() + extra, std::max(sub->height(), 640));
             if (QMdiArea* area = sub->mdiArea())
                 size = size.boundedTo(area->viewport()->size());
             WindowRegistry::centreChild(this, size.width(), size.height());
