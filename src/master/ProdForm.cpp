@@ -5,6 +5,7 @@
 #include "common/AmountText.h"
 #include "common/Cp949.h"
 #include "common/OrgNodes.h"
+#include "data/ChangeBus.h"
 #include "data/DbError.h"
 #include "data/DM1.h"
 #include "shell/DbErrorMessage.h"
@@ -333,11 +334,25 @@ void ProdForm::FormShow()
 {
     ShowOrgList();
     ShowUnitList();
+    followChanges();
 }
 
 void ProdForm::ShowOrgList()
 {
     OrgNodes::loadTree<TProdOrgData>(tcOrgList->tree(), frmDM1->main());
+}
+
+void ProdForm::followChanges()
+{
+    // Groups and units changed elsewhere while the screen is open: a group that
+    // is gone can no longer be chosen, and the choice made stays if it still exists.
+    ChangeBus::subscribe(this, {QStringLiteral("prod_org")}, [this](const QString&, const QString&) {
+        const QString chosen = OrgNodes::chosenOrgPK(*tcOrgList);
+        runGuarded([this] { ShowOrgList(); });
+        SearchData(chosen);
+    });
+    ChangeBus::subscribe(this, {QStringLiteral("prod_unit")},
+                         [this](const QString&, const QString&) { runGuarded([this] { ShowUnitList(); }); });
 }
 
 void ProdForm::ShowUnitList()

@@ -74,6 +74,7 @@ protected:
 
 private:
     void amountEdited(QLineEdit* e);
+    void followChanges();
     bool isAmountEdit(const QObject* o) const;
 
     FieldChain* m_keys;

@@ -510,7 +510,9 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(true);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
-        if (i.isValid())
+        // Ticking boxes quickly is no request to open the row.
+        const ListModel* m = listModel();
+        if (i.isValid() && !(m && m->columns()[i.column()].kind == ColumnKind::Tick))
             emit opened(i.row());
     });
 }

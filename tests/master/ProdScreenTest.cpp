@@ -2,6 +2,7 @@
 #include "SignedInFixture.h"
 
 #include "common/OrgNodes.h"
+#include "data/ChangeBus.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "master/MasterScreens.h"
@@ -177,6 +178,11 @@ TEST_F(ProdScreenTest, EnteredWithAutomaticCodeUnitsSpecialPricesGroupAndSplit)
     EXPECT_EQ(f->edStock->text(), QString("1,000"));
     f->chDuty->setChecked(true);
     f->tcOrgList->setSelectedItem(OrgNodes::findByOrgPK(f->tcOrgList->tree(), group));
+    EXPECT_EQ(f->tcOrgList->currentText(), QString("문구"));
+    // A group added elsewhere shows up; the choice stays.
+    addGroup("가방");
+    ChangeBus::publish("prod_org", QString());
+    EXPECT_EQ(f->tcOrgList->tree()->topLevelItemCount(), 2);
     EXPECT_EQ(f->tcOrgList->currentText(), QString("문구"));
     type(f->edMemo, "사무용 '특가'");
     type(f->edSPrc[0], "12345");
