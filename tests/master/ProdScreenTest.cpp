@@ -511,6 +511,11 @@ TEST_F(ProdScreenTest, ListShowsProductsWithTheirGroupsAndDetails)
     EXPECT_TRUE(frmProdEdit->chDuty->isChecked());
     EXPECT_EQ(frmProdEdit->tcOrgList->currentText(), QString());
 
+    // A double click on a row opens that product.
+    emit list->stProd->doubleClicked(list->stProd->model()->index(1, TfrmProd::ColName));
+    EXPECT_EQ(frmProdEdit->edCode->text(), QString("B0001"));
+    EXPECT_EQ(frmProdEdit->tcOrgList->currentText(), QString("필기구"));
+
     // Closing the list closes what was opened from it.
     click(list->sbAdd);
     click(list->sbProdOrg);
