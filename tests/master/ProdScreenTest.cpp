@@ -277,8 +277,9 @@ TEST_F(ProdScreenTest, EntryRefusesWhatIsMissingOrTakenAndKeepsItsKey)
         messages.clear();
         click(f->sbIns);
         EXPECT_EQ(messages.texts, QStringList{QString::fromUtf8(c.message)}) << c.code << c.stock;
-        if (c.focus)
+        if (c.focus) {
             EXPECT_EQ(focusName(f), QString(c.focus)) << c.message;
+        }
         EXPECT_EQ(count("select count(*) as n from prod1"), 1);
         // The key taken at the first attempt stays for the next one.
         if (key.isEmpty())
