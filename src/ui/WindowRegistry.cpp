@@ -101,7 +101,9 @@ void addChild(QWidget* form)
     } else {
         form->show();
     }
-    form->setFocus();
+    // The field the screen chose when it was shown keeps the focus.
+    QWidget* chosen = form->focusWidget();
+    (chosen ? chosen : form)->setFocus();
 }
 
 void bringToFront(QWidget* form)
