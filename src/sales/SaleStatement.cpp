@@ -104,6 +104,10 @@ void recomputeLines(SaleStatement& s)
 {
     for (SaleLine& l : s.lines) {
         if (l.isTaxFree()) {
+            // Like a taxable line, a tax-free one follows quantity × price, so a
+            // price changed without Enter is not saved with a stale supply.
+            if (l.qty && l.price)
+                l.supply = roundedWon(*l.qty, *l.price);
             l.tax = kZero;
             l.total = l.supply;
             continue;
