@@ -18,8 +18,7 @@ QString originCondition(Balance b)
 }
 
 // One balance: the sum of ts_total minus the sum of cb_total over the customer's
-// rows of the balance's kinds that the date condition selects. The customer and
-// date conditions come first so that the (cust_pk, cb_date) index bounds the rows.
+// rows of the balance's kinds that the date condition selects.
 Money sumBalance(const QSqlDatabase& db, Balance b, const QString& custPk, const QString& dateCondition,
                  const std::vector<std::pair<QString, QString>>& params)
 {
@@ -30,6 +29,9 @@ Money sumBalance(const QSqlDatabase& db, Balance b, const QString& custPk, const
     q.add(QStringLiteral(" where cust_pk = :cust_pk"));
     q.add(QStringLiteral("   and ") + dateCondition);
     q.add(QStringLiteral("   and ") + originCondition(b));
+    // Left to itself the optimizer also walks the key index for "cb_pk < k" (the
+    // whole book) or the kind index; one customer's date range is all it needs.
+    q.add(QStringLiteral(" plan (CollectBook index (ix_collectbook_cust_date))"));
     q.param(QStringLiteral("cust_pk"), custPk);
     for (const auto& p : params)
         q.param(p.first, p.second);
