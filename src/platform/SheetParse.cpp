@@ -567,6 +567,336 @@ QString serialDateText(double serial, bool date1904)
     return dateTimeText(date, seconds);
 }
 
+// --- .xls: the compound file and the workbook's records ------------------
+
+namespace {
+
+quint16 le16(const char* p)
+{
+    return static_cast<quint16>(static_cast<uchar>(p[0]) | (static_cast<uchar>(p[1]) << 8));
+}
+quint32 le32(const char* p)
+{
+    return static_cast<quint32>(le16(p)) | (static_cast<quint32>(le16(p + 2)) << 16);
+}
+
+// A compound file (the container of an .xls) read from memory. Every sector
+// number is checked against the file and every chain against its length, so
+// a crafted table can neither loop nor point outside the file.
+class CompoundFile {
+public:
+    bool open(const QByteArray& file)
+    {
+        m_file = &file;
+        if (file.size() < 512 || !file.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
+            return false;
+        const char* h = file.constData();
+        m_shift = le16(h + 30);
+        if ((m_shift != 9 && m_shift != 12) || le16(h + 32) != 6 || le32(h + 56) != 4096)
+            return false;
+        m_v3 = m_shift == 9;
+        const qint64 sectors = (file.size() >> m_shift) - 1 + ((file.size() & ((1 << m_shift) - 1)) ? 1 : 0);
+        if (sectors <= 0)
+            return false;
+        m_sectors = static_cast<quint32>(std::min<qint64>(sectors, 0x7FFFFFFF));
+
+        const quint32 fatCount = le32(h + 44);
+        if (fatCount > m_sectors)
+            return false;
+        QList<quint32> fatSectors;
+        for (int i = 0; i < 109 && static_cast<quint32>(fatSectors.size()) < fatCount; ++i)
+            fatSectors.append(le32(h + 76 + 4 * i));
+        quint32 difat = le32(h + 68);
+        const qsizetype perDifat = (qsizetype(1) << m_shift) / 4 - 1;
+        for (quint32 n = 0; static_cast<quint32>(fatSectors.size()) < fatCount; ++n) {
+            if (n > m_sectors || difat >= m_sectors)
+                return false;
+            const char* d = sector(difat);
+            if (!d)
+                return false;
+            for (qsizetype i = 0; i < perDifat && static_cast<quint32>(fatSectors.size()) < fatCount; ++i)
+                fatSectors.append(le32(d + 4 * i));
+            difat = le32(d + 4 * perDifat);
+        }
+        const qsizetype perSector = (qsizetype(1) << m_shift) / 4;
+        for (quint32 s : fatSectors) {
+            const char* d = sector(s);
+            if (!d)
+                return false;
+            for (qsizetype i = 0; i < perSector; ++i)
+                m_fat.append(le32(d + 4 * i));
+        }
+        if (!chain(m_fat, le32(h + 48), file.size(), m_dir))
+            return false;
+        if (m_dir.size() < 128 || static_cast<uchar>(m_dir[66]) != 5)
+            return false;
+        if (!chain(m_fat, le32(m_dir.constData() + 116), file.size(), m_mini))
+            return false;
+        m_mini.truncate(std::min<qsizetype>(m_mini.size(), le32(m_dir.constData() + 120)));
+        const quint32 miniFatStart = le32(h + 60);
+        if (miniFatStart != kEnd) {
+            QByteArray bytes;
+            if (!chain(m_fat, miniFatStart, file.size(), bytes))
+                return false;
+            for (qsizetype i = 0; i + 4 <= bytes.size(); i += 4)
+                m_miniFat.append(le32(bytes.constData() + i));
+        }
+        return true;
+    }
+
+    // The stream of that name; false when there is none, or more than one.
+    bool stream(QStringView name, QByteArray& out) const
+    {
+        int found = -1;
+        for (qsizetype e = 0; e + 128 <= m_dir.size(); e += 128) {
+            const char* d = m_dir.constData() + e;
+            const quint16 bytes = le16(d + 64);
+            if (d[66] != 2 || bytes < 2 || bytes > 64)
+                continue;
+            QString entry;
+            for (int i = 0; i + 2 < bytes; i += 2)
+                entry += QChar(le16(d + i));
+            if (entry.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            if (found >= 0)
+                return false;
+            found = static_cast<int>(e);
+        }
+        if (found < 0)
+            return false;
+        const char* d = m_dir.constData() + found;
+        const quint32 start = le32(d + 116);
+        const quint32 size = le32(d + 120);
+        if (!m_v3 && le32(d + 124) != 0)
+            return false;
+        const bool ok = size < 4096 ? miniChain(start, size, out) : chain(m_fat, start, size, out);
+        if (!ok || out.size() < static_cast<qsizetype>(size))
+            return false;
+        out.truncate(size);
+        return true;
+    }
+
+private:
+    static constexpr quint32 kEnd = 0xFFFFFFFE;
+
+    const char* sector(quint32 s) const
+    {
+        const qint64 at = (static_cast<qint64>(s) + 1) << m_shift;
+        if (s >= m_sectors || at + (qint64(1) << m_shift) > m_file->size())
+            return nullptr;
+        return m_file->constData() + at;
+    }
+
+    bool chain(const QList<quint32>& table, quint32 start, qint64 limit, QByteArray& out) const
+    {
+        out.clear();
+        const qsizetype size = qsizetype(1) << m_shift;
+        qsizetype steps = 0;
+        for (quint32 s = start; s != kEnd; s = table[s]) {
+            if (s >= static_cast<quint32>(table.size()) || ++steps > table.size())
+                return false;
+            const char* d = sector(s);
+            if (!d)
+                return false;
+            out.append(d, size);
+            if (out.size() > limit + size)
+                return false;
+        }
+        return true;
+    }
+
+    bool miniChain(quint32 start, qint64 limit, QByteArray& out) const
+    {
+        out.clear();
+        qsizetype steps = 0;
+        for (quint32 s = start; s != kEnd; s = m_miniFat[s]) {
+            const qint64 at = static_cast<qint64>(s) * 64;
+            if (s >= static_cast<quint32>(m_miniFat.size()) || ++steps > m_miniFat.size() || at + 64 > m_mini.size())
+                return false;
+            out.append(m_mini.constData() + at, 64);
+            if (out.size() > limit + 64)
+                return false;
+        }
+        return true;
+    }
+
+    const QByteArray* m_file = nullptr;
+    int m_shift = 9;
+    bool m_v3 = true;
+    quint32 m_sectors = 0;
+    QList<quint32> m_fat, m_miniFat;
+    QByteArray m_dir, m_mini;
+};
+
+// An 8-bit or 16-bit string of the workbook at p, n characters, no further than end.
+QString biffChars(const char* p, const char* end, qsizetype n, bool wide)
+{
+    QString s;
+    if (wide) {
+        n = std::min<qsizetype>(n, (end - p) / 2);
+        for (qsizetype i = 0; i < n; ++i)
+            s += QChar(le16(p + 2 * i));
+    } else {
+        n = std::min<qsizetype>(n, end - p);
+        s = QString::fromLatin1(p, n);
+    }
+    return s;
+}
+
+QString biffErrorText(uchar code)
+{
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    case 0x2A: return QStringLiteral("#N/A");
+    default: return QStringLiteral("#N/A");
+    }
+}
+
+}
+
+Fault scanXls(const QByteArray& file, const Limits& limits, XlsScan& out)
+{
+    out = {};
+    CompoundFile cfb;
+    if (!cfb.open(file))
+        return Fault::Malformed;
+    QByteArray wb;
+    if (!cfb.stream(u"Workbook", wb) && !cfb.stream(u"Book", wb))
+        return Fault::None;
+    out.workbookFound = true;
+
+    bool biff8 = false, seenBof = false;
+    qint64 firstSheetAt = -1;
+    int depth = 0;          // inside the first worksheet: 1, and deeper in its embedded charts
+    bool firstDone = false;
+    bool dimensionSeen = false;
+    QList<int> xfFormats;
+    QHash<int, QString> formatCodes;
+    int pendingRow = -1, pendingColumn = -1;   // a formula whose text follows in the next record
+
+    const char* base = wb.constData();
+    for (qsizetype pos = 0; pos + 4 <= wb.size();) {
+        const quint16 id = le16(base + pos);
+        const quint16 len = le16(base + pos + 2);
+        const char* d = base + pos + 4;
+        const char* end = d + len;
+        if (pos + 4 + len > wb.size())
+            break;
+
+        switch (id) {
+        case 0x0809:   // BOF
+            if (!seenBof && len >= 2) {
+                biff8 = le16(d) == 0x0600;
+                seenBof = true;
+            }
+            if (depth > 0)
+                ++depth;
+            else if (!firstDone && pos == firstSheetAt)
+                depth = 1;
+            break;
+        case 0x000A:   // EOF
+            if (depth > 0 && --depth == 0)
+                firstDone = true;
+            break;
+        case 0x002F:   // FILEPASS
+            out.encrypted = true;
+            break;
+        case 0x0022:   // DATEMODE
+            if (len >= 2)
+                out.date1904 = le16(d) == 1;
+            break;
+        case 0x0085:   // BOUNDSHEET: the sheet's place in the stream, its kind and name
+            if (len >= 8 && firstSheetAt < 0 && static_cast<uchar>(d[5]) == 0) {
+                firstSheetAt = le32(d);
+                const qsizetype n = static_cast<uchar>(d[6]);
+                out.firstSheetName = biff8 ? biffChars(d + 8, end, n, d[7] & 1) : biffChars(d + 7, end, n, false);
+            }
+            break;
+        case 0x00E0:   // XF
+            if (len >= 4 && xfFormats.size() < kMaxStyles)
+                xfFormats.append(le16(d + 2));
+            break;
+        case 0x041E:   // FORMAT
+            if (len >= 5 && formatCodes.size() < kMaxStyles) {
+                const int fmt = le16(d);
+                formatCodes.insert(fmt, biff8 ? biffChars(d + 5, end, le16(d + 2), d[4] & 1)
+                                              : biffChars(d + 3, end, static_cast<uchar>(d[2]), false));
+            }
+            break;
+        case 0x0200: {   // DIMENSION
+            qint64 rows = 0, columns = 0;
+            if (len >= 14) {
+                rows = le32(d + 4);
+                columns = le16(d + 10);
+            } else if (len >= 10) {
+                rows = le16(d + 2);
+                columns = le16(d + 6);
+            }
+            out.declaredCells += rows * columns;
+            if (depth == 1 && !dimensionSeen) {
+                dimensionSeen = true;
+                out.rows = static_cast<int>(std::min<qint64>(rows, std::numeric_limits<int>::max()));
+                out.columns = static_cast<int>(columns);
+            }
+            break;
+        }
+        case 0x0006:   // FORMULA: the result as the workbook last computed it
+            if (depth == 1 && len >= 14) {
+                const int row = le16(d), column = le16(d + 2), xf = le16(d + 4);
+                const char* num = d + 6;
+                Cell cell;
+                pendingRow = pendingColumn = -1;
+                if (le16(num + 6) == 0xFFFF) {
+                    switch (static_cast<uchar>(num[0])) {
+                    case 0: pendingRow = row; pendingColumn = column; break;
+                    case 1: cell = {num[2] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), CellKind::Boolean}; break;
+                    case 2: cell = {biffErrorText(static_cast<uchar>(num[2])), CellKind::Error}; break;
+                    default: break;
+                    }
+                } else {
+                    double value;
+                    memcpy(&value, num, sizeof value);
+                    QString date;
+                    if (xf < xfFormats.size()) {
+                        const int fmt = xfFormats[xf];
+                        if (isDateFormat(fmt, formatCodes.value(fmt)))
+                            date = serialDateText(value, out.date1904);
+                    }
+                    cell = date.isEmpty() ? makeCell(numberText(value), CellKind::Number) : makeCell(date, CellKind::Date);
+                }
+                if (cell.kind != CellKind::Empty) {
+                    if (out.formulas.size() >= limits.maxCells)
+                        return Fault::TooManyCells;
+                    out.formulas.append({row, column, std::move(cell)});
+                }
+            }
+            break;
+        case 0x0207:   // STRING: the text result of the formula before it
+            if (depth == 1 && pendingRow >= 0 && len >= 2) {
+                const qsizetype n = le16(d);
+                QString text = biff8 ? (len >= 3 ? biffChars(d + 3, end, n, d[2] & 1) : QString())
+                                     : biffChars(d + 2, end, n, false);
+                if (!text.isEmpty()) {
+                    if (out.formulas.size() >= limits.maxCells)
+                        return Fault::TooManyCells;
+                    out.formulas.append({pendingRow, pendingColumn, {text.left(kMaxCellChars), CellKind::Text}});
+                }
+                pendingRow = pendingColumn = -1;
+            }
+            break;
+        default:
+            break;
+        }
+        pos += 4 + len;
+    }
+    return Fault::None;
+}
+
 QString decodeCsv(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))

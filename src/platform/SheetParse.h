@@ -62,6 +62,25 @@ QString numberText(double value);
 // empty when no calendar day.
 QString serialDateText(double serial, bool date1904);
 
+// What must be known of an .xls before the library loads it, and what it leaves
+// out. The library takes memory for every cell that each sheet declares, so the
+// declared sizes are summed here first; formula results it does not report are
+// taken from the first worksheet's records.
+struct XlsScan {
+    bool workbookFound = false;   // false: a compound file without a workbook (an encrypted .xlsx)
+    bool encrypted = false;
+    bool date1904 = false;
+    qint64 declaredCells = 0;     // rows x columns declared, summed over every sheet
+    QString firstSheetName;       // the first worksheet (chart sheets are passed over)
+    int rows = 0, columns = 0;    // its declared size
+    struct Result {
+        int row, column;          // 0-based
+        SheetReader::Cell cell;
+    };
+    QList<Result> formulas;
+};
+Fault scanXls(const QByteArray& file, const SheetReader::Limits& limits, XlsScan& out);
+
 // A CSV file's bytes as text: UTF-8 after a byte-order mark, code page 949 otherwise.
 QString decodeCsv(const QByteArray& bytes);
 Fault parseCsv(const QString& text, const SheetReader::Limits& limits, SheetReader::Sheet& out);

@@ -260,77 +260,100 @@ struct XlsHandle {
 
 bool readXls(const QString& path, Sheet& out, QString* error, const Limits& limits)
 {
-    const QByteArray name = QFile::encodeName(path);
-    // The size of the first sheet is learnt from the workbook's own records
-    // before its cells are loaded, which takes memory for every cell of that size.
-    unsigned int rows = 0;
-    unsigned short columns = 0;
+    QByteArray bytes;
     {
-        XlsHandle info;
-        const int rc = freexl_open_info(name.constData(), &info.handle);
-        if (rc == FREEXL_BIFF_WORKBOOK_NOT_FOUND)
-            return fail(error, msgEncrypted(), out);
-        if (rc != FREEXL_OK)
-            return fail(error, msgDamaged(), out);
-        unsigned int value = 0;
-        if (freexl_get_info(info.handle, FREEXL_BIFF_PASSWORD, &value) == FREEXL_OK && value == FREEXL_BIFF_OBFUSCATED)
-            return fail(error, msgEncrypted(), out);
-        if (freexl_get_info(info.handle, FREEXL_BIFF_SHEET_COUNT, &value) != FREEXL_OK || value == 0)
-            return fail(error, msgNoSheet(), out);
-        if (freexl_select_active_worksheet(info.handle, 0) != FREEXL_OK
-            || freexl_worksheet_dimensions(info.handle, &rows, &columns) != FREEXL_OK)
-            return fail(error, msgDamaged(), out);
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return fail(error, msgCannotOpen(), out);
+        bytes = f.read(limits.maxFileBytes + 1);
+        if (bytes.size() > limits.maxFileBytes)
+            return fail(error, msgFileTooLarge(limits), out);
     }
-    if (rows > static_cast<unsigned int>(limits.maxRows))
+    SheetParse::XlsScan scan;
+    if (const Fault fault = SheetParse::scanXls(bytes, limits, scan); fault != Fault::None)
+        return fail(error, faultMessage(fault, limits), out);
+    bytes = {};
+    if (!scan.workbookFound || scan.encrypted)
+        return fail(error, msgEncrypted(), out);
+    if (scan.firstSheetName.isEmpty())
+        return fail(error, msgNoSheet(), out);
+    // The library holds every declared cell of every sheet at once.
+    if (scan.declaredCells > 4 * limits.maxCells)
+        return fail(error, msgTooManyCells(limits), out);
+    if (scan.rows > limits.maxRows)
         return fail(error, msgTooManyRows(limits), out);
-    if (columns > limits.maxColumns)
+    if (scan.columns > limits.maxColumns)
         return fail(error, msgTooManyColumns(limits), out);
-    if (static_cast<qint64>(rows) * columns > limits.maxCells)
+    if (static_cast<qint64>(scan.rows) * scan.columns > limits.maxCells)
         return fail(error, msgTooManyCells(limits), out);
 
     XlsHandle xls;
-    if (freexl_open(name.constData(), &xls.handle) != FREEXL_OK || freexl_select_active_worksheet(xls.handle, 0) != FREEXL_OK)
+    if (freexl_open(QFile::encodeName(path).constData(), &xls.handle) != FREEXL_OK)
         return fail(error, msgDamaged(), out);
-    unsigned int rows2 = 0;
-    unsigned short columns2 = 0;
-    if (freexl_worksheet_dimensions(xls.handle, &rows2, &columns2) != FREEXL_OK || rows2 != rows || columns2 != columns)
+    unsigned int value = 0;
+    if (freexl_get_info(xls.handle, FREEXL_BIFF_PASSWORD, &value) == FREEXL_OK && value == FREEXL_BIFF_OBFUSCATED)
+        return fail(error, msgEncrypted(), out);
+    unsigned int sheets = 0;
+    if (freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
+        return fail(error, msgNoSheet(), out);
+    unsigned short index = 0;
+    for (unsigned short i = 0; i < sheets && i < 0xFFFF; ++i) {
+        const char* name = nullptr;
+        if (freexl_get_worksheet_name(xls.handle, i, &name) == FREEXL_OK && name
+            && QString::fromUtf8(name) == scan.firstSheetName) {
+            index = i;
+            break;
+        }
+    }
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_select_active_worksheet(xls.handle, index) != FREEXL_OK
+        || freexl_worksheet_dimensions(xls.handle, &rows, &columns) != FREEXL_OK)
         return fail(error, msgDamaged(), out);
+    if (static_cast<qint64>(rows) * columns > limits.maxCells || rows > static_cast<unsigned int>(limits.maxRows)
+        || columns > limits.maxColumns)
+        return fail(error, msgTooManyCells(limits), out);
 
     out = {};
     out.rows = QList<QList<Cell>>(static_cast<qsizetype>(rows), QList<Cell>(columns));
     int lastRow = 0, lastColumn = 0;
+    auto place = [&](int r, int c, Cell cell) {
+        if (cell.text.isEmpty())
+            return;
+        out.rows[r][c] = std::move(cell);
+        lastRow = std::max(lastRow, r + 1);
+        lastColumn = std::max(lastColumn, c + 1);
+    };
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue v;
             if (freexl_get_cell_value(xls.handle, r, c, &v) != FREEXL_OK)
                 return fail(error, msgDamaged(), out);
-            Cell cell;
             switch (v.type) {
             case FREEXL_CELL_INT:
-                cell = {QString::number(v.value.int_value), CellKind::Number};
+                place(r, c, {QString::number(v.value.int_value), CellKind::Number});
                 break;
             case FREEXL_CELL_DOUBLE:
-                cell = {SheetParse::numberText(v.value.double_value), CellKind::Number};
+                place(r, c, {SheetParse::numberText(v.value.double_value), CellKind::Number});
                 break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
-                cell = {QString::fromUtf8(v.value.text_value), CellKind::Text};
+                place(r, c, {QString::fromUtf8(v.value.text_value), CellKind::Text});
                 break;
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
-                cell = {QString::fromUtf8(v.value.text_value), CellKind::Date};
+                place(r, c, {QString::fromUtf8(v.value.text_value), CellKind::Date});
                 break;
             default:
                 break;
             }
-            if (cell.text.isEmpty())
-                continue;
-            out.rows[r][c] = std::move(cell);
-            lastRow = std::max(lastRow, static_cast<int>(r) + 1);
-            lastColumn = std::max(lastColumn, static_cast<int>(c) + 1);
         }
     }
+    // Formula cells come from the workbook's records: the library reports them empty.
+    for (auto& f : scan.formulas)
+        if (f.row < static_cast<int>(rows) && f.column < columns && out.rows[f.row][f.column].kind == CellKind::Empty)
+            place(f.row, f.column, std::move(f.cell));
     // The used range ends at the last cell that holds a value.
     out.rows.resize(lastRow);
     for (auto& row : out.rows)
