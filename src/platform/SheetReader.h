@@ -35,9 +35,11 @@ struct Sheet {
     CellKind kind(int row, int column) const;
 };
 
+// Ten times the largest list an office imports at once; 100,000 rows of ten
+// columns are about 40 MB of sheet XML.
 struct Limits {
-    qint64 maxFileBytes = 100LL * 1024 * 1024;
-    qint64 maxPartBytes = 200LL * 1024 * 1024;   // one unpacked part of an .xlsx
+    qint64 maxFileBytes = 50LL * 1024 * 1024;
+    qint64 maxPartBytes = 100LL * 1024 * 1024;   // one unpacked part of an .xlsx
     int maxRows = 100000;
     int maxColumns = 1000;
     qint64 maxCells = 2000000;                    // rows x columns of the result
