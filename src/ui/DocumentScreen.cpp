@@ -41,6 +41,7 @@ DocumentScreen::DocumentScreen(DocMode mode, const LineGridLayout& lines, QWidge
     sbCallProd = namedButton(m_lineBox, "sbCallProd", QStringLiteral("상품"));
     sbCallProd->setToolTip(QStringLiteral("상품을 선택합니다."));
     sbProdAdd = namedButton(m_lineBox, "sbProdAdd", QStringLiteral("추가 [F2]"));
+    sbProdAdd->setToolTip(QStringLiteral("[간편 추가]\n상품 정보를 간단히 추가합니다."));
     sbDelLine = namedButton(m_lineBox, "sbDelLine", QStringLiteral("선택행 삭제"));
     laList = named(new QLabel(m_lineBox), "laList");
     m_lineBar->addWidget(sbCallProd);
