@@ -1,0 +1,196 @@
+#include "sales/SaleLineGrid.h"
+
+#include "common/AmountText.h"
+#include "ui/Messages.h"
+
+namespace SaleGrid {
+namespace {
+using C = LineColumn;
+
+const Qt::Alignment kRight = Qt::AlignRight;
+
+void say(const QStringList& messages)
+{
+    for (const QString& m : messages)
+        Msg::show(m);
+}
+
+// The typed amount as the grid shows amounts; throws ConvertError when it is no number.
+QString displayForm(const QString& text)
+{
+    return FormatAmountText(Money::fromAmountText(text));
+}
+}
+
+LineGridLayout layout()
+{
+    LineGridLayout l;
+    l.columns = {
+        C::hidden(QStringLiteral("PK")),
+        C::hidden(QStringLiteral("상품그룹")),
+        C::text(QStringLiteral("상품코드"), 70).picked(),
+        C::text(QStringLiteral("상품명"), 130).picked(),
+        C::text(QStringLiteral("규격"), 70).input().aligned(kRight),
+        C::quantity(QStringLiteral("수량"), 50).input(),
+        C::text(QStringLiteral("단위"), 50).input().aligned(kRight),
+        C::money(QStringLiteral("단가"), 80).input(),
+        C::money(QStringLiteral("공급가액"), 90).input(),
+        C::money(QStringLiteral("세액"), 80).input(),
+        C::hidden(QStringLiteral("구매단가"), LineKind::Money),
+        C::hidden(QStringLiteral("마진"), LineKind::Money),
+        C::hidden(QStringLiteral("마진율"), LineKind::Quantity),
+        C::hidden(QStringLiteral("면세")),
+        C::money(QStringLiteral("합계"), 90).input(),
+        C::hidden(QStringLiteral("포함여부")),
+        C::text(QStringLiteral("비고"), 95).input(),
+    };
+    l.extraCells = 1;   // SaleCol::TypedTotal
+    l.keyColumn = SaleCol::Pk;
+    l.startColumn = SaleCol::Code;
+    l.afterProductColumn = SaleCol::Qty;
+    l.product.key = SaleCol::Pk;
+    l.product.group = SaleCol::Org;
+    l.product.code = SaleCol::Code;
+    l.product.name = SaleCol::Name;
+    l.product.size = SaleCol::Size;
+    l.product.unit = SaleCol::Unit;
+    l.product.price = SaleCol::Price;
+    l.product.purchasePrice = SaleCol::PrcIn;
+    l.product.taxFree = SaleCol::Duty;
+    return l;
+}
+
+LineGridLayout estimateLayout()
+{
+    LineGridLayout l;
+    l.columns = {
+        C::hidden(QStringLiteral("PK")),
+        C::hidden(QStringLiteral("상품그룹")),
+        C::text(QStringLiteral("상품코드"), 70).picked(),
+        C::text(QStringLiteral("상품명"), 130).picked(),
+        C::text(QStringLiteral("규격"), 70).input().aligned(kRight),
+        C::quantity(QStringLiteral("수량"), 50).input(),
+        C::text(QStringLiteral("단위"), 50).input().aligned(kRight),
+        C::money(QStringLiteral("단가"), 80).input(),
+        C::money(QStringLiteral("공급가액"), 90).input(),
+        C::money(QStringLiteral("세액"), 80).input(),
+        C::money(QStringLiteral("합계"), 89).input(),
+        C::hidden(QStringLiteral("면세상품")),
+        C::hidden(QStringLiteral("VAT포함")),
+        C::text(QStringLiteral("비고"), 109).input(),
+    };
+    l.keyColumn = 0;
+    l.startColumn = 2;
+    l.afterProductColumn = 5;
+    l.product.key = 0;
+    l.product.group = 1;
+    l.product.code = 2;
+    l.product.name = 3;
+    l.product.size = 4;
+    l.product.unit = 6;
+    l.product.price = 7;
+    l.product.taxFree = 11;
+    return l;
+}
+
+std::vector<SaleLine> lines(const LineGrid& grid)
+{
+    std::vector<SaleLine> out;
+    out.reserve(static_cast<size_t>(grid.lineCount()));
+    for (int r = 1; r <= grid.lineCount(); ++r)
+        out.push_back(SaleLine::fromCells(grid.rowCells(r)));
+    return out;
+}
+
+void showLines(LineGrid& grid, const std::vector<SaleLine>& lines)
+{
+    const int n = static_cast<int>(lines.size());
+    if (n != grid.lineCount()) {
+        QList<QStringList> rows;
+        for (const SaleLine& l : lines)
+            rows << l.cells();
+        grid.setLines(rows);
+        return;
+    }
+    // The same lines: only the cells that changed are written, the cursor stays.
+    for (int r = 1; r <= n; ++r)
+        grid.setRowCells(r, lines[static_cast<size_t>(r - 1)].cells());
+}
+
+EnterMove enter(SaleStatement& s, LineGrid& grid, int row, int col, EnterMove planned)
+{
+    const QString text = grid.cell(col, row).trimmed();
+    if (text.isEmpty()) {
+        switch (col) {
+        case SaleCol::Qty: Msg::show(QStringLiteral("수량을 확인하십시오.")); return EnterMove::stay();
+        case SaleCol::Price: Msg::show(QStringLiteral("단가를 확인하십시오.")); return EnterMove::stay();
+        case SaleCol::Supply: Msg::show(QStringLiteral("공급가액을 확인하십시오.")); return EnterMove::stay();
+        case SaleCol::Tax: Msg::show(QStringLiteral("세액을 확인하십시오.")); return EnterMove::stay();
+        case SaleCol::Total: Msg::show(QStringLiteral("합계금액을 확인하십시오.")); return EnterMove::stay();
+        default: return planned;   // the picker on code and name, the next column, the end of the line
+        }
+    }
+    RuleResult r;
+    switch (col) {
+    case SaleCol::Qty:
+        grid.setCell(col, row, displayForm(text));
+        s.lines = lines(grid);
+        r = ProcPrice(s, row - 1);
+        break;
+    case SaleCol::Price:
+        grid.setCell(col, row, NormaliseDecimalInput(text));
+        s.lines = lines(grid);
+        r = ProcPrice(s, row - 1);
+        break;
+    case SaleCol::Supply:
+        s.lines = lines(grid);
+        r = ProcPrice(s, row - 1);
+        break;
+    case SaleCol::Tax:
+        return EnterMove::to(SaleCol::Remark);
+    case SaleCol::Total:
+        grid.setCell(col, row, displayForm(text));
+        s.lines = lines(grid);
+        r = DividePrice(s, row - 1);
+        break;
+    default:
+        return planned;
+    }
+    showLines(grid, s.lines);
+    say(r.messages);
+    // A rule that stopped on a cell keeps the cursor there.
+    return r.focusColumn >= 0 ? EnterMove::to(r.focusColumn) : planned;
+}
+
+void lineEnded(SaleStatement& s, LineGrid& grid, int row)
+{
+    s.lines = lines(grid);
+    if (row < 1 || row > static_cast<int>(s.lines.size()))
+        return;
+    const SaleLine& l = s.lines[static_cast<size_t>(row - 1)];
+    if (l.code.isEmpty() || l.name.isEmpty())
+        Msg::show(QStringLiteral("상품코드, 상품명을 확인하십시오."));
+    if (!l.qty)
+        Msg::show(QStringLiteral("수량을 기록하지 않았습니다."));
+    const RuleResult r = ProcSum(s);
+    showLines(grid, s.lines);
+    say(r.messages);
+}
+
+void linesChanged(SaleStatement& s, LineGrid& grid)
+{
+    s.lines = lines(grid);
+    const RuleResult r = ProcSum(s);
+    showLines(grid, s.lines);
+    say(r.messages);
+}
+
+void vatChanged(SaleStatement& s, LineGrid& grid)
+{
+    s.lines = lines(grid);
+    const RuleResult r = ProcPriceAll(s);
+    showLines(grid, s.lines);
+    say(r.messages);
+}
+
+}

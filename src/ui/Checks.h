@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <initializer_list>
+
+class QWidget;
+
+// The checks a save makes before it stores anything: in order, and the first
+// that fails shows its message and puts the focus on its field, so the user
+// lands where the fault is. A condition is asked only when every check before
+// it passed, so a later one may rely on the earlier ones.
+//
+//   if (!passes({
+//           {[&] { return !edHQPK->text().isEmpty(); }, meHQEin, "회사정보가 입력되지 않았습니다."},
+//           {[&] { return !edCustPK->text().isEmpty(); }, sbCallCust, "거래처를 선택하십시오."},
+//           Check::at([&] { return grid->cell(5, 1) != ""; }, [&] { grid->focusCell(5, 1); }, "수량을 확인하십시오."),
+//       }))
+//       return;
+struct Check {
+    std::function<bool()> ok;
+    QWidget* field = nullptr;
+    QString message;
+    // Where the focus goes when the field is more than a widget (a grid cell);
+    // none: the field takes it.
+    std::function<void()> focus = {};
+
+    static Check at(std::function<bool()> ok, std::function<void()> focus, const QString& message);
+};
+
+// True when every check passes; otherwise the first failing one has spoken.
+bool passes(std::initializer_list<Check> checks);
+
+// Shows the message and puts the focus on the field: a check that failed, also
+// one a store made (a refusal it returns for a field of the screen).
+void refuseAt(QWidget* field, const QString& message);
