@@ -9,5 +9,8 @@ void showDbError(const QString& lead, const DbError& e, Msg::Kind kind)
         QvlApplication::handleException(std::make_exception_ptr(e));
         return;
     }
-    Msg::dialog({lead + QStringLiteral("\r\r") + e.message(), kind});
+    Msg::Request r;
+    r.text = lead + QStringLiteral("\r\r") + e.message();
+    r.kind = kind;
+    Msg::dialog(r);
 }
