@@ -99,6 +99,11 @@ void Query::open()
     m_open = true;
 }
 
+void Query::openCursor(QSqlQuery& q) const
+{
+    run(q);
+}
+
 int Query::exec()
 {
     close();

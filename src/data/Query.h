@@ -37,6 +37,10 @@ public:
     void open();
     // Runs a change; returns the number of rows affected.
     int exec();
+    // Runs a select on q (forward only) for a reader that fetches the rows itself,
+    // a few at a time. Opened outside a transaction, the cursor outlives later
+    // transactions on the connection; opened inside one, it ends with it.
+    void openCursor(class QSqlQuery& q) const;
 
     bool isOpen() const { return m_open; }
     int recordCount() const { return static_cast<int>(m_rows.size()); }

@@ -15,6 +15,8 @@
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -22,9 +24,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <numeric>
 #include <algorithm>
 
 // ---- ListColumn
@@ -66,6 +75,11 @@ ListColumn ListColumn::hidden(const QString& field, const QString& heading)
     return column(heading.isEmpty() ? field : heading, 0, field, ColumnKind::Text);
 }
 
+ListColumn ListColumn::tick(int width, const QString& heading)
+{
+    return column(heading, width, QString(), ColumnKind::Tick);
+}
+
 ListColumn ListColumn::mapped(std::function<QString(const QVariant&)> f) const
 {
     ListColumn c = *this;
@@ -100,6 +114,7 @@ Qt::Alignment ListColumn::alignment() const
     case ColumnKind::Quantity:
         return Qt::AlignRight | Qt::AlignVCenter;
     case ColumnKind::Date:
+    case ColumnKind::Tick:
         return Qt::AlignCenter;
     case ColumnKind::Text:
         break;
@@ -170,7 +185,58 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
         return text(index.row(), index.column());
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(m_columns[index.column()].alignment());
+    if (role == Qt::CheckStateRole && m_columns[index.column()].kind == ColumnKind::Tick)
+        return isTicked(index.row()) ? Qt::Checked : Qt::Unchecked;
     return {};
+}
+
+Qt::ItemFlags ListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && m_columns[index.column()].kind == ColumnKind::Tick)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::CheckStateRole || m_columns[index.column()].kind != ColumnKind::Tick)
+        return false;
+    setTicked(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+bool ListModel::isTicked(int row) const
+{
+    return row >= 0 && static_cast<size_t>(row) < m_ticks.size() && m_ticks[static_cast<size_t>(row)];
+}
+
+void ListModel::setTicked(int row, bool on)
+{
+    if (row < 0 || static_cast<size_t>(row) >= m_ticks.size())
+        return;
+    m_ticks[static_cast<size_t>(row)] = on;
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].kind == ColumnKind::Tick)
+            emit dataChanged(index(row, c), index(row, c), {Qt::CheckStateRole});
+}
+
+void ListModel::setAllTicked(bool on)
+{
+    m_tickNew = on;
+    std::fill(m_ticks.begin(), m_ticks.end(), on);
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::CheckStateRole});
+}
+
+QList<int> ListModel::tickedRows()
+{
+    fetchAll();
+    QList<int> out;
+    for (size_t r = 0; r < m_ticks.size(); ++r)
+        if (m_ticks[r])
+            out << static_cast<int>(r);
+    return out;
 }
 
 QVariant ListModel::headerData(int section, Qt::Orientation o, int role) const
@@ -187,7 +253,8 @@ QString ListModel::plainNumber(const QVariant& v)
     // Plain digits, never an exponent.
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
         return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
-    return v.toString().trimmed();
+    // Amounts kept as display text ("12,500") are amounts too.
+    return v.toString().trimmed().remove(QLatin1Char(','));
 }
 
 QString ListModel::format(const ListColumn& c, const QVariant& v)
@@ -213,6 +280,7 @@ QString ListModel::format(const ListColumn& c, const QVariant& v)
             return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
         return v.toString();
     case ColumnKind::Text:
+    case ColumnKind::Tick:
         break;
     }
     return v.toString();
@@ -255,6 +323,8 @@ Money ListModel::sum(const QString& field) const
 void ListModel::load(Query& q, int maxRows)
 {
     beginResetModel();
+    m_cursor.reset();
+    m_tickNew = false;
     m_fields.clear();
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
@@ -262,6 +332,7 @@ void ListModel::load(Query& q, int maxRows)
     m_rows = q.takeRows();
     if (maxRows >= 0 && m_rows.size() > static_cast<size_t>(maxRows))
         m_rows.resize(static_cast<size_t>(maxRows));
+    m_ticks.assign(m_rows.size(), 0);
     for (int c = 0; c < m_columns.size(); ++c)
         m_columnField[static_cast<size_t>(c)] = m_columns[c].field.isEmpty() ? -1 : fieldIndex(m_columns[c].field);
     endResetModel();
@@ -270,8 +341,75 @@ void ListModel::load(Query& q, int maxRows)
 void ListModel::clear()
 {
     beginResetModel();
+    m_cursor.reset();
     m_rows.clear();
+    m_ticks.clear();
     endResetModel();
+}
+
+void ListModel::loadFirst(std::unique_ptr<QSqlQuery> cursor, int rows, int maxRows)
+{
+    beginResetModel();
+    m_cursor = std::move(cursor);
+    m_maxRows = maxRows;
+    m_tickNew = false;
+    m_rows.clear();
+    m_ticks.clear();
+    m_fields.clear();
+    const QSqlRecord rec = m_cursor->record();
+    for (int i = 0; i < rec.count(); ++i)
+        m_fields << rec.fieldName(i).toLower();
+    for (int c = 0; c < m_columns.size(); ++c)
+        m_columnField[static_cast<size_t>(c)] = m_columns[c].field.isEmpty() ? -1 : fieldIndex(m_columns[c].field);
+    endResetModel();
+    fetch(rows);
+}
+
+bool ListModel::fetch(int n)
+{
+    if (!m_cursor)
+        return false;
+    const size_t had = m_rows.size();
+    size_t limit = static_cast<size_t>(std::max(0, n));
+    if (m_maxRows >= 0)
+        limit = std::min(limit, static_cast<size_t>(m_maxRows) > had ? static_cast<size_t>(m_maxRows) - had : 0);
+    const int fields = static_cast<int>(m_fields.size());
+    std::vector<std::vector<QVariant>> batch;
+    batch.reserve(limit);
+    bool more = limit > 0 || m_maxRows < 0;
+    while (batch.size() < limit) {
+        if (!m_cursor->next()) {
+            more = false;
+            break;
+        }
+        std::vector<QVariant> row;
+        row.reserve(static_cast<size_t>(fields));
+        for (int i = 0; i < fields; ++i)
+            row.push_back(m_cursor->value(i));
+        batch.push_back(std::move(row));
+    }
+    QSqlError error;
+    if (!more) {
+        error = m_cursor->lastError();
+        m_cursor.reset();
+    }
+    if (!batch.empty()) {
+        beginInsertRows(QModelIndex(), static_cast<int>(had), static_cast<int>(had + batch.size() - 1));
+        std::move(batch.begin(), batch.end(), std::back_inserter(m_rows));
+        m_ticks.resize(m_rows.size(), m_tickNew);
+        endInsertRows();
+    }
+    if (!more)
+        emit allRowsRead();
+    if (error.isValid())
+        throwDbError(error);
+    return more;
+}
+
+void ListModel::fetchAll()
+{
+    while (fetch(4096)) {
+    }
 }
 
 void ListModel::sort(int column, Qt::SortOrder order)
@@ -281,6 +419,7 @@ void ListModel::sort(int column, Qt::SortOrder order)
     const ListColumn& c = m_columns[column];
     const auto f = static_cast<size_t>(m_columnField[static_cast<size_t>(column)]);
     const bool numeric = !c.display && (c.kind == ColumnKind::Money || c.kind == ColumnKind::Quantity);
+    fetchAll();
     beginResetModel();
     // Empty cells sort below everything.
     auto less = [&](const std::vector<QVariant>& a, const std::vector<QVariant>& b) {
@@ -288,11 +427,74 @@ void ListModel::sort(int column, Qt::SortOrder order)
             return Money::tryParse(plainNumber(a[f])) < Money::tryParse(plainNumber(b[f]));
         return format(c, a[f]) < format(c, b[f]);
     };
+    // Sorted through the row numbers, so each tick stays with its row.
+    std::vector<size_t> order_(m_rows.size());
+    std::iota(order_.begin(), order_.end(), size_t{0});
+    auto byRow = [&](size_t a, size_t b) { return less(m_rows[a], m_rows[b]); };
     if (order == Qt::AscendingOrder)
-        std::stable_sort(m_rows.begin(), m_rows.end(), less);
+        std::stable_sort(order_.begin(), order_.end(), byRow);
     else
-        std::stable_sort(m_rows.begin(), m_rows.end(), [&](const auto& a, const auto& b) { return less(b, a); });
+        std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) { return byRow(b, a); });
+    std::vector<std::vector<QVariant>> rows;
+    std::vector<char> ticks;
+    rows.reserve(m_rows.size());
+    ticks.reserve(m_ticks.size());
+    for (size_t i : order_) {
+        rows.push_back(std::move(m_rows[i]));
+        ticks.push_back(m_ticks[i]);
+    }
+    m_rows = std::move(rows);
+    m_ticks = std::move(ticks);
     endResetModel();
+}
+
+// ---- Tick boxes
+
+namespace {
+// Draws a Tick column's box in the middle of its cell; a mouse click anywhere in
+// the cell flips it. Keys do nothing there.
+class TickDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* w = option.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        QStyleOptionViewItem box = opt;
+        box.rect = boxRect(option, style, w);
+        box.state = (option.state & QStyle::State_Enabled) | QStyle::State_Enabled;
+        box.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, w);
+    }
+
+    bool editorEvent(QEvent* e, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        if (e->type() == QEvent::MouseButtonDblClick)
+            return true;   // two quick clicks are two flips, not an open
+        if (e->type() != QEvent::MouseButtonRelease)
+            return false;
+        const auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() != Qt::LeftButton || !option.rect.contains(me->position().toPoint()))
+            return false;
+        const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+
+private:
+    static QRect boxRect(const QStyleOptionViewItem& option, const QStyle* style, const QWidget* w)
+    {
+        const int bw = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, w);
+        const int bh = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, w);
+        return QStyle::alignedRect(option.direction, Qt::AlignCenter, QSize(bw, bh), option.rect);
+    }
+};
 }
 
 // ---- ListGrid
@@ -370,6 +572,8 @@ struct ListScreen::PageState {
     ListModel* model = nullptr;
     QLabel* counter = nullptr;
     QLabel* totals = nullptr;
+    QCheckBox* tickAll = nullptr;
+    QTimer* batches = nullptr;
     MaskEdit *from = nullptr, *to = nullptr;
     QComboBox* choice = nullptr;
     QLineEdit* search = nullptr;
@@ -511,6 +715,8 @@ int ListScreen::addPage(const ListPage& decl)
         p.search = new QLineEdit(p.widget);
         p.search->setObjectName(decl.search.text);
         p.search->setMinimumWidth(widthFor(p.search, QStringLiteral("검색할 거래처 이름")));
+        if (!decl.search.label.isEmpty())
+            filters->addWidget(new QLabel(decl.search.label, p.widget));
         filters->addWidget(p.choice);
         filters->addWidget(p.search, 1);
         QLineEdit* text = p.search;
@@ -519,7 +725,7 @@ int ListScreen::addPage(const ListPage& decl)
     }
     if (!decl.queryButton.isEmpty()) {
         filters->addStretch();
-        QPushButton* b = namedButton(p.widget, decl.queryButton.toLatin1().constData(), QStringLiteral("조회"));
+        QPushButton* b = namedButton(p.widget, decl.queryButton.toLatin1().constData(), decl.queryCaption);
         filters->addWidget(b);
         onSignal(b, &QPushButton::clicked, this, [this, index] { run(index); });
     }
@@ -538,6 +744,8 @@ int ListScreen::addPage(const ListPage& decl)
             p.grid->setColumnHidden(c, true);
         else
             p.grid->setColumnWidth(c, decl.columns[c].width);
+        if (decl.columns[c].kind == ColumnKind::Tick)
+            p.grid->setItemDelegateForColumn(c, new TickDelegate(p.grid));
     }
     if (decl.sortable) {
         p.grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -548,6 +756,29 @@ int ListScreen::addPage(const ListPage& decl)
         p.counter = new QLabel(p.widget);
         p.counter->setObjectName(decl.counter);
         footer->addWidget(p.counter);
+    }
+    if (!decl.tickAll.isEmpty()) {
+        p.tickAll = new QCheckBox(QStringLiteral("전체 선택"), p.widget);
+        p.tickAll->setObjectName(decl.tickAll);
+        footer->addSpacing(12);
+        footer->addWidget(p.tickAll);
+        ListModel* m = p.model;
+        QCheckBox* all = p.tickAll;
+        connect(p.tickAll, &QCheckBox::clicked, m, [m, all] { m->setAllTicked(all->isChecked()); });
+    }
+    if (decl.batchRows > 0) {
+        p.batches = new QTimer(this);
+        p.batches->setInterval(0);
+        onSignal(p.batches, &QTimer::timeout, this, [this, index] { fetchBatch(index); });
+        // However the rows come (the timer, a sort, an export), the labels follow.
+        connect(p.model, &QAbstractItemModel::rowsInserted, this, [this, index] {
+            if (!state(index).loading)
+                showCounts(index);
+        });
+        connect(p.model, &ListModel::allRowsRead, this, [this, index] {
+            if (!state(index).loading)
+                finishRows(index);
+        });
     }
     footer->addStretch();
     if (!decl.totalsLabel.isEmpty()) {
@@ -656,6 +887,11 @@ QLabel* ListScreen::totalsLabel(int page) const
     return state(page).totals;
 }
 
+QCheckBox* ListScreen::tickAllBox(int page) const
+{
+    return state(page).tickAll;
+}
+
 int ListScreen::currentRow(int page) const
 {
     return state(page).grid->currentRow();
@@ -729,10 +965,32 @@ void ListScreen::runQuery(int page, const ListFilter& f, int keepRow)
     const QSqlDatabase db = p.decl.database ? p.decl.database() : frmDM1->main();
     Query q(db);
     p.decl.query(q, f);
-    q.open();   // a failure leaves the grid as it was
+    // A cursor opened inside a transaction would end with it: such a load reads
+    // every row at once.
+    const bool inBatches = p.decl.batchRows > 0 && !Transaction::isOpenOn(db);
+    std::unique_ptr<QSqlQuery> cursor;
+    if (inBatches) {
+        cursor = std::make_unique<QSqlQuery>(db);
+        q.openCursor(*cursor);   // a failure leaves the grid as it was
+    } else {
+        q.open();
+    }
 
     p.loading = true;
-    p.model->load(q, p.decl.maxRows);
+    if (p.batches)
+        p.batches->stop();
+    if (inBatches) {
+        try {
+            p.model->loadFirst(std::move(cursor), std::max(p.decl.batchRows, keepRow + 1), p.decl.maxRows);
+        } catch (...) {
+            p.loading = false;
+            throw;
+        }
+    } else {
+        p.model->load(q, p.decl.maxRows);
+    }
+    if (p.tickAll)
+        p.tickAll->setChecked(false);
     const QHeaderView* header = p.grid->horizontalHeader();
     if (p.decl.sortable && header->sortIndicatorSection() >= 0)
         p.model->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
@@ -748,8 +1006,33 @@ void ListScreen::runQuery(int page, const ListFilter& f, int keepRow)
     for (const QString& field : p.decl.totals)
         p.sums << p.model->sum(field);
     showCounts(page);
+    if (p.model->hasMoreRows())
+        p.batches->start();
+    m_choosingAfterLoad = true;
     rowChosen(page, row);
+    m_choosingAfterLoad = false;
     loaded(page);
+}
+
+void ListScreen::fetchBatch(int page)
+{
+    state(page).model->fetch(state(page).decl.batchRows);
+}
+
+void ListScreen::finishRows(int page)
+{
+    PageState& p = state(page);
+    if (p.batches)
+        p.batches->stop();
+    p.sums.clear();
+    for (const QString& field : p.decl.totals)
+        p.sums << p.model->sum(field);
+    showCounts(page);
+}
+
+void ListScreen::fetchAllRows(int page)
+{
+    state(page).model->fetchAll();
 }
 
 void ListScreen::showCounts(int page)
@@ -783,6 +1066,7 @@ void ListScreen::showCounts(int page)
 
 QList<QStringList> ListScreen::exportRows(int page) const
 {
+    const_cast<ListScreen*>(this)->fetchAllRows(page);
     const PageState& p = state(page);
     QList<int> shown;
     QStringList headings;
@@ -803,6 +1087,7 @@ QList<QStringList> ListScreen::exportRows(int page) const
 
 bool ListScreen::prepareReport(int page, Report& r)
 {
+    fetchAllRows(page);
     const PageState& p = state(page);
     if (p.decl.reportTemplate.isEmpty() || p.model->rowCount() == 0)
         return false;
@@ -848,6 +1133,7 @@ bool ListScreen::exportPdf(int page, const QString& path)
 
 bool ListScreen::exportXlsx(int page, const QString& path)
 {
+    fetchAllRows(page);
     const PageState& p = state(page);
     QList<int> shown;
     QList<XlsxSheet::Column> columns;

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class Query;
@@ -20,8 +21,11 @@ class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QCheckBox;
 class QPushButton;
+class QSqlQuery;
 class QTabWidget;
+class QTimer;
 class QVBoxLayout;
 
 // The base of every list and report screen. A screen declares its pages; the base
@@ -97,12 +101,24 @@ class QVBoxLayout;
 // cell(col, row) addressing of StringGrid (row 1 the first data row). Queries run
 // when the screen is first shown (runOnShow), on the page's "조회" button or Enter
 // in its search text (run), and after announced changes (refresh).
+//
+// Rows the user ticks for an action (a delete of several products):
+//
+//   p.columns = {ListColumn::hidden("pd_pk"), ListColumn::tick(30), ...};
+//   p.tickAll = "chAllP";                            // "전체 선택" below the grid
+//   ... model(page)->tickedRows() ...
+//
+// A page that may hold a great many rows reads them in batches: the first
+// batch shows at once, the rest follows while the user already works.
+//
+//   p.batchRows = 500;
 
 enum class ColumnKind {
     Text,       // the stored text
     Money,      // amount text: digits grouped, sign and decimals kept; right-aligned; summed exactly
     Quantity,   // as Money, but not a sum of money
     Date,       // "yyyy-mm-dd", centred
+    Tick,       // a tick box the user sets with the mouse; no field, unticked after every load
 };
 
 // One grid column. A column without a field stays empty (a spare column); width 0
@@ -121,6 +137,7 @@ struct ListColumn {
     static ListColumn quantity(const QString& heading, int width, const QString& field);
     static ListColumn date(const QString& heading, int width, const QString& field);
     static ListColumn hidden(const QString& field, const QString& heading = QString());
+    static ListColumn tick(int width, const QString& heading = QString());
     ListColumn mapped(std::function<QString(const QVariant&)> f) const;
     ListColumn aligned(Qt::Alignment a) const;
     ListColumn reportAs(const QString& name) const;
@@ -169,13 +186,19 @@ struct ListPage {
     struct Search {
         QString choice = QStringLiteral("coRef"), text = QStringLiteral("edRef");
         QList<SearchField> fields;      // present when not empty; the first is chosen at start
+        QString label;                  // a caption before the chooser ("검색"); empty: none
         bool required = true;           // an empty text is refused ("검색할 [..]의 일부를 입력하십시오.")
     } search;
     struct Customer {
         QString key, name;              // the hidden key and read-only name box ("edCustPK", "edName")
     } customer;
     QString queryButton;                // the page's "조회" button; empty: none
+    QString queryCaption = QStringLiteral("조회");   // its caption
     bool runOnShow = true;              // loaded when the screen is first shown
+    QString tickAll;                    // a "전체 선택" box that ticks every row; empty: none
+    // Rows read at once; the rest follows in batches of this size while the
+    // screen is already in use. 0: every row at once.
+    int batchRows = 0;
 
     // The row counter's text for the selected row (1-based; 0 none) and the row count.
     std::function<QString(int current, int count)> counterText = countOnly;
@@ -210,6 +233,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     const QList<ListColumn>& columns() const { return m_columns; }
     // The cell as the grid shows it.
@@ -223,6 +248,27 @@ public:
     void load(Query& q, int maxRows = -1);
     void clear();
 
+    // Reading in batches: takes the opened cursor and reads its first `rows` rows;
+    // fetch reads up to n more (false once every row is read, when the cursor is
+    // let go); fetchAll reads the rest. Database errors throw.
+    void loadFirst(std::unique_ptr<QSqlQuery> cursor, int rows, int maxRows = -1);
+    bool fetch(int n);
+    void fetchAll();
+    bool hasMoreRows() const { return m_cursor != nullptr; }
+
+    // Tick boxes (the Tick columns share one per row).
+    bool isTicked(int row) const;
+    void setTicked(int row, bool on);
+    // Every row, also those still to be read.
+    void setAllTicked(bool on);
+    // The ticked rows in grid order, after reading the rest of the rows.
+    QList<int> tickedRows();
+
+signals:
+    // The last row of a load read in batches has come.
+    void allRowsRead();
+
+public:
     // A stored value as an amount text ("-1234.5"); empty for NULL.
     static QString plainNumber(const QVariant& v);
     static QString format(const ListColumn& c, const QVariant& v);
@@ -233,6 +279,10 @@ private:
     QStringList m_fields;                       // the query's fields, lower case
     std::vector<int> m_columnField;             // column -> field index, -1 none
     std::vector<std::vector<QVariant>> m_rows;
+    std::vector<char> m_ticks;                  // per row
+    bool m_tickNew = false;                     // rows still to come arrive ticked
+    std::unique_ptr<QSqlQuery> m_cursor;
+    int m_maxRows = -1;
 };
 
 // The grid of a list page: whole rows, read-only, a view on the page's model.
@@ -307,6 +357,7 @@ public:
     ListModel* model(int page) const;
     QLabel* counterLabel(int page) const;
     QLabel* totalsLabel(int page) const;
+    QCheckBox* tickAllBox(int page) const;
     int currentRow(int page) const;
     // The filters as the page's widgets hold them now.
     ListFilter filter(int page) const;
@@ -347,6 +398,11 @@ protected:
     virtual void openRow(int page, int row) {}
     // A page's query has run.
     virtual void loaded(int page) {}
+    // True while the base puts the selection on a row after a query, so that
+    // rowChosen can tell a load from the user's own choice.
+    bool choosingAfterLoad() const { return m_choosingAfterLoad; }
+    // Reads the rest of a page read in batches (before an action on every row).
+    void fetchAllRows(int page);
 
     // The output buttons; by default on the current page.
     virtual void sbPrintClick();
@@ -368,10 +424,13 @@ private:
     QString askSavePath(const QString& filter, const QString& suffix);
     void changed();
     void refreshStale();
+    void fetchBatch(int page);
+    void finishRows(int page);
 
     QVBoxLayout* m_root = nullptr;
     QHBoxLayout* m_tools = nullptr;
     QTabWidget* m_tabs = nullptr;
     std::vector<std::unique_ptr<PageState>> m_pages;
     bool m_refreshPosted = false;
+    bool m_choosingAfterLoad = false;
 };

@@ -335,3 +335,134 @@ TEST_F(ListScreenTest, AnnouncedChangeRerunsTheShownQueryOnce)
     flushDeletes();
     EXPECT_EQ(list->grid(0)->dataRowCount(), 6);
 }
+
+namespace {
+
+// A list of priced items with tick boxes, read in batches of two.
+class TickList : public ListScreen {
+public:
+    explicit TickList(int batch)
+    {
+        ListPage p;
+        p.caption = QStringLiteral("품목");
+        p.columns = {ListColumn::hidden(QStringLiteral("k")), ListColumn::tick(30),
+                     ListColumn::text(QStringLiteral("이름"), 120, QStringLiteral("name")),
+                     ListColumn::money(QStringLiteral("단가"), 90, QStringLiteral("price"))};
+        p.query = [](Query& q, const ListFilter&) { q.add(QStringLiteral("select * from TickTest order by k")); };
+        p.counterText = ListPage::positionOfCount;
+        p.totals = {QStringLiteral("price")};
+        p.totalsLabel = QStringLiteral("laTotal");
+        p.tickAll = QStringLiteral("chAll");
+        p.sortable = true;
+        p.batchRows = batch;
+        p.runOnShow = false;
+        addPage(p);
+    }
+};
+
+class TickListTest : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        QSqlQuery q(frmDM1->main());
+        ASSERT_TRUE(q.exec("recreate table TickTest (k varchar(10), name varchar(40), price varchar(20))"));
+        // Prices kept as display texts, as products keep theirs.
+        const char* rows[][3] = {{"1", "볼펜", "1,200"}, {"2", "공책", "12,500"}, {"3", "지우개", "300"},
+                                 {"4", "연필", "-50"},   {"5", "자", "2,000.5"}};
+        for (const auto& r : rows) {
+            Query ins(frmDM1->main(), "insert into TickTest values (:k, :n, :p)");
+            ins.param("k", r[0]).param("n", QString::fromUtf8(r[1])).param("p", r[2]).exec();
+        }
+    }
+    QStringList keys(const ListScreen& l) const
+    {
+        QStringList out;
+        for (int r = 1; r <= l.grid(0)->dataRowCount(); ++r)
+            out << l.grid(0)->cell(0, r);
+        return out;
+    }
+    QStringList tickedKeys(ListScreen& l) const
+    {
+        QStringList out;
+        for (int r : l.model(0)->tickedRows())
+            out << l.model(0)->text(r, 0);
+        return out;
+    }
+    void clickTick(ListScreen& l, int row)
+    {
+        ListGrid* g = l.grid(0);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 1)).center());
+    }
+};
+
+}
+
+TEST_F(TickListTest, TicksBelongToTheirRowsAndEveryLoadClearsThem)
+{
+    TickList l(0);
+    l.resize(500, 400);
+    l.show();
+    ASSERT_TRUE(l.run(0));
+    EXPECT_EQ(tickedKeys(l), QStringList());
+    EXPECT_EQ(l.model(0)->data(l.model(0)->index(0, 1), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    clickTick(l, 1);
+    clickTick(l, 3);
+    clickTick(l, 3);   // a second click takes it back
+    EXPECT_EQ(tickedKeys(l), QStringList{"2"});
+    // Typed keys do not tick.
+    l.grid(0)->setCurrentRow(2);
+    QTest::keyClick(l.grid(0), Qt::Key_Space);
+    EXPECT_EQ(tickedKeys(l), QStringList{"2"});
+
+    // Prices with separators sort and sum as amounts; the tick goes with its row.
+    l.grid(0)->sortByColumn(3, Qt::DescendingOrder);
+    EXPECT_EQ(keys(l), (QStringList{"2", "5", "1", "3", "4"}));
+    EXPECT_EQ(tickedKeys(l), QStringList{"2"});
+    EXPECT_TRUE(l.model(0)->isTicked(0));
+    EXPECT_EQ(l.totalsLabel(0)->text(), QString("단가: 15,950.5"));
+
+    auto* all = l.findChild<QCheckBox*>("chAll");
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->text(), QString("전체 선택"));
+    QTest::mouseClick(all, Qt::LeftButton);
+    EXPECT_EQ(tickedKeys(l).size(), 5);
+    QTest::mouseClick(all, Qt::LeftButton);
+    EXPECT_EQ(tickedKeys(l), QStringList());
+    QTest::mouseClick(all, Qt::LeftButton);
+    l.reload(0);
+    EXPECT_EQ(tickedKeys(l), QStringList());
+    EXPECT_FALSE(all->isChecked());
+}
+
+TEST_F(TickListTest, BatchesShowTheFirstRowsAtOnceAndTheRestFollows)
+{
+    TickList l(2);
+    l.resize(500, 400);
+    l.show();
+    ASSERT_TRUE(l.run(0));
+    EXPECT_EQ(keys(l), (QStringList{"1", "2"}));
+    EXPECT_TRUE(l.model(0)->hasMoreRows());
+    EXPECT_EQ(l.counterLabel(0)->text(), QString("1 / 2"));
+    // "전체 선택" while rows are still coming ticks those too.
+    QTest::mouseClick(l.findChild<QCheckBox*>("chAll"), Qt::LeftButton);
+    for (int i = 0; i < 10 && l.model(0)->hasMoreRows(); ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(keys(l), (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(l.counterLabel(0)->text(), QString("1 / 5"));
+    EXPECT_EQ(l.totalsLabel(0)->text(), QString("단가: 15,950.5"));
+    EXPECT_EQ(tickedKeys(l).size(), 5);
+
+    // A reload keeps a row beyond the first batch; actions on every row read the rest first.
+    l.grid(0)->setCurrentRow(3);
+    l.reload(0);
+    EXPECT_EQ(l.grid(0)->currentRow(), 3);
+    EXPECT_EQ(l.grid(0)->cell(0, 4), QString("4"));
+    ASSERT_TRUE(l.run(0));
+    EXPECT_EQ(l.exportRows(0).size(), 6);
+    ASSERT_TRUE(l.run(0));
+    clickTick(l, 0);
+    EXPECT_EQ(tickedKeys(l), QStringList{"1"});
+    EXPECT_FALSE(l.model(0)->hasMoreRows());
+    EXPECT_EQ(l.counterLabel(0)->text(), QString("1 / 5"));
+}
