@@ -1,6 +1,7 @@
 #include "master/Cust.h"
 
 #include "master/CustAdd.h"
+#include "master/CustFields.h"
 #include "master/CustEdit.h"
 #include "master/CustOrg.h"
 #include "master/CustStore.h"
@@ -32,22 +33,30 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 QPointer<TfrmCust> frmCust;
 
 namespace {
 
-const int kWidth = 1180, kHeight = 700;
+const int kWidth = 1180, kHeight = 660;
 
 int widthFor(const QWidget* w, const QString& heading, const char* sample)
 {
     const QFontMetrics fm = w->fontMetrics();
-    return std::max(fm.horizontalAdvance(heading), fm.horizontalAdvance(QString::fromUtf8(sample))) + 24;
+    return std::max(fm.horizontalAdvance(heading), fm.horizontalAdvance(QString::fromUtf8(sample))) + 32;
 }
 
 QString text(const QVariant& v)
 {
     return v.isNull() ? QString() : v.toString();
+}
+
+// A registration number never typed is its mask's blanks and dashes: shown empty.
+QString number(const QVariant& v)
+{
+    const QString t = text(v);
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }) ? t : QString();
 }
 
 }
@@ -69,6 +78,7 @@ TfrmCust::TfrmCust(QWidget* parent) : ListScreen(parent)
 {
     setObjectName(QStringLiteral("frmCust"));
     setWindowTitle(QStringLiteral("거래처정보"));
+    CustFields::takeWindowFont(this);
     resize(kWidth, kHeight);
 
     sbCustOrg = addButton("sbCustOrg", QStringLiteral("거래처그룹설정"));
@@ -96,10 +106,10 @@ TfrmCust::TfrmCust(QWidget* parent) : ListScreen(parent)
     com.columns = {
         hidden("cust_pk", "PK"),
         ListColumn::tick(28),
-        col("회사명", "(주)한빛정보통신 서울", "cust_name"),
-        col("사업자번호", "000-00-00000", "cust_ein").aligned(centred),
+        col("회사명", "(주)한빛정보통신 서울지사", "cust_name"),
+        col("사업자번호", "000-00-00000", "cust_ein").aligned(centred).mapped(number),
         col("대표자명", "남궁민수", "cust_ceo"),
-        col("주민번호", "000000-0000000", "cust_ssn").aligned(centred),
+        col("주민번호", "000000-0000000", "cust_ssn").aligned(centred).mapped(number),
         col("종사업장번호", "0000", "cust_ein2").aligned(centred),
         col("주소", "서울특별시 중구 세종대로 110", "cust_addr"),
         col("업태", "도소매", "cust_biz"),
@@ -230,10 +240,12 @@ TfrmCust::TfrmCust(QWidget* parent) : ListScreen(parent)
     fit(edEin2, "00000");
     fit(edZip, "0000000");
 
+    // Two columns of ten, so that the grid keeps the height of the window.
     auto* g = new QGridLayout(panel);
-    g->setContentsMargins(8, 0, 0, 0);
+    g->setContentsMargins(0, 0, 0, 0);
     g->setVerticalSpacing(3);
-    int r = 0;
+    g->setHorizontalSpacing(8);
+    int r = 0, c = 0;
     auto label = [panel](const char* t) { return new QLabel(QString::fromUtf8(t), panel); };
     auto row = [&](QWidget* l, std::initializer_list<QWidget*> ws, bool stretch = true) {
         auto* h = new QHBoxLayout;
@@ -241,9 +253,12 @@ TfrmCust::TfrmCust(QWidget* parent) : ListScreen(parent)
             h->addWidget(w);
         if (stretch)
             h->addStretch();
-        g->addWidget(l, r, 0);
-        g->addLayout(h, r, 1);
-        ++r;
+        g->addWidget(l, r, c);
+        g->addLayout(h, r, c + 1);
+        if (++r == 10) {
+            r = 0;
+            c = 2;
+        }
     };
     row(label("01. 거래처구분"), {edCat1});
     row(label("02. 거래구분"), {edCat2});
@@ -266,41 +281,35 @@ TfrmCust::TfrmCust(QWidget* parent) : ListScreen(parent)
     row(label("19. 메모"), {edMemo}, false);
     row(label("20. 거래가능 여부"), {chEnable});
     g->setColumnStretch(1, 1);
-    g->setRowStretch(r, 1);
+    g->setColumnStretch(3, 1);
+    g->setColumnMinimumWidth(2, 0);
 
     // ---- the contacts of the chosen customer, read-only
     stCustCp = named(new StringGrid(this), "stCustCp");
-    stCustCp->setColCount(10);
-    stCustCp->setHeaders({QString(), QStringLiteral("담당부서"), QStringLiteral("담당자명"), QStringLiteral("전화번호"),
-                          QStringLiteral("이메일"), QStringLiteral("휴대전화"), QStringLiteral("메모"),
-                          QStringLiteral("팩스"), QStringLiteral("기념일1"), QStringLiteral("기념일2")});
-    const int widths[10] = {0, 80, 80, 110, 150, 164, 105, 64, 64, 64};
-    for (int c = 0; c < 10; ++c)
-        stCustCp->setColWidth(c, widths[c]);
-    stCustCp->horizontalHeader()->setStretchLastSection(true);
-    stCustCp->setFixedHeight(stCustCp->horizontalHeader()->sizeHint().height()
-                             + 4 * stCustCp->verticalHeader()->defaultSectionSize() + 4);
+    CustFields::contactColumns(stCustCp);
     laCustCp = named(new QLabel(this), "laCustCp");
     auto* cpTitle = new QLabel(QStringLiteral("거래처 담당자"), this);
-    cpTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    QFont bold;   // only the weight: size and family come from the window
+    bold.setBold(true);
+    cpTitle->setFont(bold);
 
-    // The panel stands beside the pages, so that a row of any grid shows in
-    // it; the contacts below both.
+    // The grid over the whole width; below it the chosen customer and its contacts.
     auto* root = qobject_cast<QVBoxLayout*>(layout());
     auto* tabs = findChild<QTabWidget*>(QStringLiteral("apList"));
-    const int at = root->indexOf(tabs);
-    root->removeWidget(tabs);
-    auto* body = new QHBoxLayout;
-    body->addWidget(tabs, 5);
-    body->addWidget(panel, 2);
-    root->insertLayout(at, body, 1);
+    root->setStretchFactor(tabs, 1);
+    auto* contacts = new QVBoxLayout;
     auto* cpBar = new QHBoxLayout;
     cpBar->addWidget(cpTitle);
     cpBar->addSpacing(12);
     cpBar->addWidget(laCustCp);
     cpBar->addStretch();
-    root->insertLayout(at + 1, cpBar);
-    root->insertWidget(at + 2, stCustCp);
+    contacts->addLayout(cpBar);
+    contacts->addWidget(stCustCp, 1);
+    auto* below = new QHBoxLayout;
+    below->addWidget(panel, 3);
+    below->addSpacing(8);
+    below->addLayout(contacts, 2);
+    root->addLayout(below);
 
     // Enter and Down along the panel in the order of its labels, past the e-mail.
     auto* keys = new FieldChain(this);
@@ -448,7 +457,7 @@ void TfrmCust::sbRefClick()
 
 void TfrmCust::sbAddClick()
 {
-    openFromList(frmCustAdd, [] { return new TfrmCustAdd; }, 940, 700);
+    openFromList(frmCustAdd, [] { return new TfrmCustAdd; }, 1040, 680);
 }
 
 void TfrmCust::sbEditClick()
@@ -464,7 +473,7 @@ void TfrmCust::sbEditClick()
         refresh();
         return;
     }
-    TfrmCustEdit* f = openFromList(frmCustEdit, [] { return new TfrmCustEdit; }, 940, 700);
+    TfrmCustEdit* f = openFromList(frmCustEdit, [] { return new TfrmCustEdit; }, 1040, 680);
     f->ShowCust(key);
 }
 

@@ -21,6 +21,10 @@ CustCpDialog::CustCpDialog(bool change, QWidget* owner)
                    change ? QStringLiteral("거래처 담당자 수정") : QStringLiteral("거래처 담당자 추가")),
       m_change(change)
 {
+    // A window of its own: it takes the program's font from the screen that opens it.
+    setAttribute(Qt::WA_WindowPropagation);
+    if (owner)
+        setFont(owner->font());
     using CustFields::edit;
     edPK = named(new QLineEdit(this), "edPK");
     edPK->hide();

@@ -83,9 +83,8 @@ CustForm::CustForm(const QString& caption, bool entry, QChar letter, QWidget* pa
     : ChildForm(parent), m_letter(letter)
 {
     using CustFields::edit;
+    CustFields::takeWindowFont(this);
     setWindowTitle(caption);
-    // The grey of the disabled company fields in person mode.
-    setStyleSheet(QStringLiteral("QLineEdit:disabled { background-color: rgb(220, 224, 230); }"));
 
     sbSave = namedButton(this, entry ? "sbIns" : "sbUpdate", QStringLiteral("저장"));
     sbExit = namedButton(this, "sbExit", QStringLiteral("종료"));
@@ -119,6 +118,13 @@ CustForm::CustForm(const QString& caption, bool entry, QChar letter, QWidget* pa
     for (TreeComboBox* t : {tcEmpOrg, tcOrgList})
         t->setDropDownSize(260, 240);
 
+    // The grey of the company fields that a person does not use.
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
+        QPalette p = e->palette();
+        p.setColor(QPalette::Disabled, QPalette::Base, QColor(220, 224, 230));
+        e->setPalette(p);
+    }
+
     CustFields::fit(edCName, "(주)한빛정보통신 서울지사");
     CustFields::fit(edEin2, "00000");
     CustFields::fit(edCeo, "남궁민수");
@@ -129,7 +135,7 @@ CustForm::CustForm(const QString& caption, bool entry, QChar letter, QWidget* pa
     CustFields::fit(edAddr, "서울특별시 중구 세종대로 110");
     for (QWidget* w : {static_cast<QWidget*>(tcEmpOrg), static_cast<QWidget*>(coEmpList),
                        static_cast<QWidget*>(tcOrgList)})
-        CustFields::fit(w, "영업2팀 (수도권)    ");
+        CustFields::fit(w, "영업2팀 (수도권 북부)");
 
     // ---- contacts
     sbAddCustCp = namedButton(this, "sbAddCustCp", QStringLiteral("담당자 추가"));
@@ -137,15 +143,8 @@ CustForm::CustForm(const QString& caption, bool entry, QChar letter, QWidget* pa
     sbDelLine = namedButton(this, "sbDelLine", QStringLiteral("선택행 삭제"));
     laCustCp = named(new QLabel(QStringLiteral("1 / 1"), this), "laCustCp");
     stCustCp = named(new StringGrid(this), "stCustCp");
-    stCustCp->setColCount(CpCols);
-    stCustCp->setHeaders({QString(), QStringLiteral("담당부서"), QStringLiteral("담당자명"), QStringLiteral("전화번호"),
-                          QStringLiteral("이메일"), QStringLiteral("휴대전화"), QStringLiteral("메모"),
-                          QStringLiteral("팩스"), QStringLiteral("기념일1"), QStringLiteral("기념일2")});
-    const int widths[CpCols] = {0, 80, 80, 110, 150, 164, 105, 64, 64, 64};
-    for (int c = 0; c < CpCols; ++c)
-        stCustCp->setColWidth(c, widths[c]);
+    CustFields::contactColumns(stCustCp);
     stCustCp->horizontalHeader()->setSectionsClickable(true);
-    stCustCp->horizontalHeader()->setStretchLastSection(true);
     stCustCp->setMinimumHeight(130);
 
     // ---- layout: the record in two columns, the contacts below
@@ -156,7 +155,12 @@ CustForm::CustForm(const QString& caption, bool entry, QChar letter, QWidget* pa
 
     auto group = [this](const char* title) {
         auto* l = new QLabel(QString::fromUtf8(title), this);
-        l->setStyleSheet(QStringLiteral("font-weight: bold; color: #1f4e79;"));
+        QFont bold;   // only the weight: size and family come from the window
+        bold.setBold(true);
+        l->setFont(bold);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, QColor(0x1f, 0x4e, 0x79));
+        l->setPalette(p);
         return l;
     };
     auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
@@ -315,7 +319,7 @@ void CustForm::ReadyInsert()
 
 void CustForm::coCat1Change()
 {
-    if (coCat1->currentText() == QLatin1String("개인"))
+    if (coCat1->currentIndex() == 1)
         SetPerson();
     else
         SetCompany();
@@ -406,7 +410,7 @@ Customer CustForm::customer() const
 {
     Customer c;
     c.pk = edPK->text();
-    c.kind = coCat1->currentText() == QLatin1String("개인") ? QStringLiteral("P") : QStringLiteral("C");
+    c.kind = coCat1->currentIndex() == 1 ? QStringLiteral("P") : QStringLiteral("C");
     c.side = QString::number(coCat2->currentIndex() + 1);
     c.name = edCName->text();
     c.ein = meEin->maskedText();
