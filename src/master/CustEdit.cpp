@@ -1,7 +1,6 @@
 #include "master/CustEdit.h"
 
 #include "master/CallerRegistry.h"
-#include "master/CustFields.h"
 #include "master/CustStore.h"
 #include "shell/DbErrorMessage.h"
 
@@ -23,9 +22,6 @@ TfrmCustEdit::TfrmCustEdit(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmCustEdit"));
     CallerRegistry::add(QStringLiteral("frmCustEdit"), this);
-    // Names and items typed elsewhere may be longer than the entry screen takes.
-    for (QLineEdit* e : {edCeo, edBCat})
-        CustFields::limit(e, 0);
     onSignal(sbSave, &QPushButton::clicked, this, [this] { sbUpdateClick(); });
 }
 

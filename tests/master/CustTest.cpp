@@ -477,6 +477,23 @@ TEST_F(CustTest, ATakenKeyGivesTheNextAndTheDatabaseRefusesTwins)
     QTest::mouseClick(f->sbSave, Qt::LeftButton);
     EXPECT_EQ(keyOf("나중"), "20240102030405124");
 
+    // Another PC stores the key between the look and the insert (played here by a
+    // trigger, once): the table refuses the twin and the next number is taken.
+    exec("create table race_flag (n integer)");
+    exec("create trigger cust_race for cust before insert position 0 as begin "
+         "if (new.cust_pk = '20240102030405200' and not exists (select 1 from race_flag)) then begin "
+         "insert into race_flag values (1); insert into cust (cust_pk, cust_name) values (new.cust_pk, '다른 PC'); "
+         "end end");
+    Customer late;
+    late.pk = "20240102030405200";
+    late.kind = "P";
+    late.name = "경합";
+    std::vector<CustContact> one{{"", "", "김대리", "", "", "", "", "", "", ""}};
+    CustStore::prepareContacts(one);
+    EXPECT_EQ(CustStore::insert(dm->main(), late, one), "20240102030405201");
+    EXPECT_EQ(keyOf("다른 PC"), QString());
+    EXPECT_EQ(storedContacts("20240102030405201").size(), 1);
+
     // Two PCs that pick one key: the second insert is refused by the table itself.
     EXPECT_THROW(exec("insert into cust (cust_pk, cust_name) values (:pk, '셋째')", {{"pk", taken}}), DbError);
     const QString pk = keyOf("먼저");
