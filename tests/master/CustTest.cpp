@@ -820,3 +820,32 @@ TEST_F(CustTest, MenuItemOpensTheList)
     EXPECT_FALSE(frmCustAdd);
     EXPECT_FALSE(frmCust);
 }
+
+TEST_F(CustTest, EnterGoesAroundTheFieldsAndListsTakeNoTyping)
+{
+    TfrmCustAdd* f = openAdd(openList());
+    const QList<QWidget*> order{f->coCat1, f->coCat2, f->edCName, f->meEin, f->edEin2, f->edCeo, f->meSsn,
+                                f->edAddr, f->edBiz, f->edBCat, f->edPn, f->edFax, f->edAddr2, f->edZip,
+                                f->edEmail, f->tcEmpOrg, f->coEmpList, f->tcOrgList, f->edMemo, f->chEnable};
+    f->coCat1->setFocus();
+    for (int i = 0; i < order.size(); ++i) {
+        ASSERT_EQ(f->focusWidget(), order[i]) << i;
+        QTest::keyClick(order[i], Qt::Key_Return);
+    }
+    EXPECT_EQ(f->focusWidget(), f->coCat1);
+    QTest::keyClick(f->coCat1, Qt::Key_Up);
+    EXPECT_EQ(f->focusWidget(), f->chEnable);
+
+    // A typed letter or Delete does not step the lists.
+    for (QComboBox* list : {f->coCat1, f->coCat2}) {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Delete);
+        QTest::keyClicks(list, "ab");
+        EXPECT_EQ(list->currentIndex(), 0);
+    }
+    // Digits only in the sub-number and the postal code of a new customer.
+    type(f->edEin2, "1a2b");
+    type(f->edZip, "04-524");
+    EXPECT_EQ(f->edEin2->text(), QStringLiteral("12"));
+    EXPECT_EQ(f->edZip->text(), QStringLiteral("04524"));
+}
