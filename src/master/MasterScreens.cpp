@@ -1,4 +1,5 @@
 #include "master/MasterScreens.h"
+#include "master/Cust.h"
 #include "master/CustOrg.h"
 #include "master/Emp.h"
 #include "master/EmpOrg.h"
@@ -17,4 +18,5 @@ void registerMasterScreens()
     ScreenRegistry::registerScreen(QStringLiteral("frmCustOrg"), [] { return new TfrmCustOrg; }, &frmCustOrg);
     ScreenRegistry::registerScreen(QStringLiteral("frmEmpOrg"), [] { return new TfrmEmpOrg; }, &frmEmpOrg);
     ScreenRegistry::registerScreen(QStringLiteral("frmEmp"), [] { return new TfrmEmp; }, &frmEmp);
+    ScreenRegistry::registerScreen(QStringLiteral("frmCust"), [] { return new TfrmCust; }, &frmCust);
 }

@@ -34,7 +34,7 @@ const OrgTreeKind& product()
 const OrgTreeKind& customer()
 {
     static const OrgTreeKind k{
-        &OrgNodes::tableOf<TCustOrgData>(), {"cust", "cust_org_pk", false},
+        &OrgNodes::tableOf<TCustOrgData>(), {"cust", "cust_org_pk", true},
         "frmCustOrg", "frmCustOrgAdd", "frmCustOrgEdit",
         "거래처그룹 설정", "그룹정보추가", "그룹정보수정", "그룹코드", "그룹명",
         "그룹코드와 그룹명을 입력해 주십시오.", 0, 0,
