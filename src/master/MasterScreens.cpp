@@ -5,6 +5,7 @@
 #include "master/EmpOrg.h"
 #include "master/Prod.h"
 #include "master/ProdOrg.h"
+#include "master/ProdPrice.h"
 
 #include "shell/ScreenRegistry.h"
 
@@ -19,4 +20,5 @@ void registerMasterScreens()
     ScreenRegistry::registerScreen(QStringLiteral("frmEmpOrg"), [] { return new TfrmEmpOrg; }, &frmEmpOrg);
     ScreenRegistry::registerScreen(QStringLiteral("frmEmp"), [] { return new TfrmEmp; }, &frmEmp);
     ScreenRegistry::registerScreen(QStringLiteral("frmCust"), [] { return new TfrmCust; }, &frmCust);
+    ScreenRegistry::registerScreen(QStringLiteral("frmProdPrice"), [] { return new TfrmProdPrice; }, &frmProdPrice);
 }
