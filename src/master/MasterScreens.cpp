@@ -6,6 +6,8 @@
 #include "master/Prod.h"
 #include "master/ProdOrg.h"
 #include "master/ProdPrice.h"
+#include "master/ProdPriceCust.h"
+#include "master/ProdPriceCust2.h"
 
 #include "shell/ScreenRegistry.h"
 
@@ -21,4 +23,7 @@ void registerMasterScreens()
     ScreenRegistry::registerScreen(QStringLiteral("frmEmp"), [] { return new TfrmEmp; }, &frmEmp);
     ScreenRegistry::registerScreen(QStringLiteral("frmCust"), [] { return new TfrmCust; }, &frmCust);
     ScreenRegistry::registerScreen(QStringLiteral("frmProdPrice"), [] { return new TfrmProdPrice; }, &frmProdPrice);
+    ScreenRegistry::registerScreen(QStringLiteral("frmProdPriceCust"), [] { return new TfrmProdPriceCust; }, &frmProdPriceCust);
+    ScreenRegistry::registerScreen(QStringLiteral("frmProdPriceCust2"), [] { return new TfrmProdPriceCust2; },
+                                   &frmProdPriceCust2);
 }
