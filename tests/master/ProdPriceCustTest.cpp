@@ -13,9 +13,11 @@
 #include "master/ProdStore.h"
 #include "sales/PriceProposal.h"
 #include "sales/SaleStatement.h"
+#include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
 #include "ui/StringGrid.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -264,6 +266,12 @@ TEST_F(ProdPriceCustTest, PurchaseSideKeepsTwoOptionsForSuppliers)
 
 TEST_F(ProdPriceCustTest, OpensFromTheProductListAndOpensTheProductChange)
 {
+    // The menu items of the three screens wait for nothing now.
+    for (const char* item : {"N320", "N321", "N9"}) {
+        auto* a = mainWindow->findChild<QAction*>(item);
+        ASSERT_TRUE(a) << item;
+        EXPECT_TRUE(a->isEnabled()) << item;
+    }
     auto* list = open<TfrmProd>("frmProd");
     ASSERT_TRUE(list->sbProdPrice->isEnabled());
     QTest::mouseClick(list->sbProdPrice, Qt::LeftButton);
