@@ -5,6 +5,9 @@
 #include "master/EmpOrg.h"
 #include "master/Prod.h"
 #include "master/ProdOrg.h"
+#include "master/ProdPrice.h"
+#include "master/ProdPriceCust.h"
+#include "master/ProdPriceCust2.h"
 
 #include "shell/ScreenRegistry.h"
 
@@ -19,4 +22,8 @@ void registerMasterScreens()
     ScreenRegistry::registerScreen(QStringLiteral("frmEmpOrg"), [] { return new TfrmEmpOrg; }, &frmEmpOrg);
     ScreenRegistry::registerScreen(QStringLiteral("frmEmp"), [] { return new TfrmEmp; }, &frmEmp);
     ScreenRegistry::registerScreen(QStringLiteral("frmCust"), [] { return new TfrmCust; }, &frmCust);
+    ScreenRegistry::registerScreen(QStringLiteral("frmProdPrice"), [] { return new TfrmProdPrice; }, &frmProdPrice);
+    ScreenRegistry::registerScreen(QStringLiteral("frmProdPriceCust"), [] { return new TfrmProdPriceCust; }, &frmProdPriceCust);
+    ScreenRegistry::registerScreen(QStringLiteral("frmProdPriceCust2"), [] { return new TfrmProdPriceCust2; },
+                                   &frmProdPriceCust2);
 }

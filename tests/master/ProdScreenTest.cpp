@@ -624,10 +624,10 @@ TEST_F(ProdScreenTest, MenuOpensTheListAndLaterScreensWaitForTheirTurn)
     item->trigger();
     settle();
     ASSERT_TRUE(frmProd);
-    // The import and the price options are not there yet.
+    // The import is not there yet; the price options are.
     EXPECT_TRUE(frmProd->sbAddExcel->isVisible());   // this is the main PC
     EXPECT_FALSE(frmProd->sbAddExcel->isEnabled());
-    EXPECT_FALSE(frmProd->sbProdPrice->isEnabled());
+    EXPECT_TRUE(frmProd->sbProdPrice->isEnabled());
     frmProd->close();
     settle();
 
