@@ -1,9 +1,11 @@
 #include "master/MasterScreens.h"
 #include "master/Cust.h"
+#include "master/CustAddExcel.h"
 #include "master/CustOrg.h"
 #include "master/Emp.h"
 #include "master/EmpOrg.h"
 #include "master/Prod.h"
+#include "master/ProdAddExcel.h"
 #include "master/ProdOrg.h"
 
 #include "shell/ScreenRegistry.h"
@@ -19,4 +21,8 @@ void registerMasterScreens()
     ScreenRegistry::registerScreen(QStringLiteral("frmEmpOrg"), [] { return new TfrmEmpOrg; }, &frmEmpOrg);
     ScreenRegistry::registerScreen(QStringLiteral("frmEmp"), [] { return new TfrmEmp; }, &frmEmp);
     ScreenRegistry::registerScreen(QStringLiteral("frmCust"), [] { return new TfrmCust; }, &frmCust);
+    // The import screens, opened by the lists' "엑셀자료 입력" buttons; their check
+    // reports are opened by the import screens themselves.
+    ScreenRegistry::registerScreen(QStringLiteral("frmProdAddExcel"), [] { return new TfrmProdAddExcel; }, &frmProdAddExcel);
+    ScreenRegistry::registerScreen(QStringLiteral("frmCustAddExcel"), [] { return new TfrmCustAddExcel; }, &frmCustAddExcel);
 }
