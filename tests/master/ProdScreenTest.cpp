@@ -624,9 +624,9 @@ TEST_F(ProdScreenTest, MenuOpensTheListAndLaterScreensWaitForTheirTurn)
     item->trigger();
     settle();
     ASSERT_TRUE(frmProd);
-    // The import and the price options are not there yet.
+    // The import is there; the price options are not yet.
     EXPECT_TRUE(frmProd->sbAddExcel->isVisible());   // this is the main PC
-    EXPECT_FALSE(frmProd->sbAddExcel->isEnabled());
+    EXPECT_TRUE(frmProd->sbAddExcel->isEnabled());
     EXPECT_FALSE(frmProd->sbProdPrice->isEnabled());
     frmProd->close();
     settle();
