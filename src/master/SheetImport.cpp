@@ -5,6 +5,7 @@
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "master/ProdStore.h"
+#include "platform/AnsiFile.h"
 #include "platform/SheetReader.h"
 
 #include <QHash>
@@ -12,6 +13,8 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringEncoder>
+#include <optional>
 
 namespace SheetImport {
 namespace {
@@ -103,6 +106,24 @@ Layout makeCustomers()
     return l;
 }
 
+// The length in code page 949 bytes. Opening the converter costs more than
+// converting a cell, so one is kept; plain ASCII needs none.
+int byteLength(const QString& v)
+{
+    bool ascii = true;
+    for (QChar c : v)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return static_cast<int>(v.size());
+    thread_local QStringEncoder enc(AnsiFile::kCodePage, QStringConverter::Flag::Stateless);
+    if (!enc.isValid())
+        return Cp949::byteLength(v);
+    return static_cast<int>(QByteArray(enc.encode(v)).size());
+}
+
 QString cell(const QStringList& row, int column)
 {
     return column >= 1 ? row.value(column - 1) : QString();
@@ -137,23 +158,27 @@ QString codeKey(const QString& code)
     return k;
 }
 
-// The product codes of `codes` already stored, a few hundred per statement.
+// The product codes of `codes` already stored. One prepared statement looked up
+// once per code beats a list of codes per statement here by far.
 QSet<QString> storedCodes(const QSqlDatabase& db, const QStringList& codes)
 {
     QSet<QString> out;
-    constexpr int kBatch = 200;
-    for (int from = 0; from < codes.size(); from += kBatch) {
-        const int n = std::min<int>(kBatch, codes.size() - from);
-        QStringList marks;
-        for (int i = 0; i < n; ++i)
-            marks << QStringLiteral(":c%1").arg(i);
-        Query q(db);
-        q.add(QStringLiteral("select pd_code from prod1 where pd_code in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
-        for (int i = 0; i < n; ++i)
-            q.param(QStringLiteral("c%1").arg(i), codes[from + i]);
-        q.open();
-        for (; !q.eof(); q.next())
-            out.insert(codeKey(q.text(QStringLiteral("pd_code"))));
+    if (codes.isEmpty())
+        return out;
+    // The lookups share one transaction: the save's, or a read-only one of their own.
+    std::optional<Transaction> own;
+    if (!Transaction::isOpenOn(db))
+        own.emplace(db);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select pd_code from prod1 where pd_code = ?")))
+        throwDbError(q.lastError());
+    for (const QString& code : codes) {
+        q.bindValue(0, code);
+        if (!q.exec())
+            throwDbError(q.lastError());
+        while (q.next())
+            out.insert(codeKey(q.value(0).toString()));
     }
     return out;
 }
@@ -327,7 +352,7 @@ CheckResult check(const QSqlDatabase& db, const Layout& l, const QList<QStringLi
                 fault = "필수자료";
             else if (it.kind == ValueKind::Category && !it.allowedTexts.contains(v))
                 fault = "형식오류";
-            else if (it.allowed > 0 && Cp949::byteLength(v) > it.allowed)
+            else if (it.allowed > 0 && byteLength(v) > it.allowed)
                 fault = "길이초과";
             else if (it.kind == ValueKind::Amount && !v.trimmed().isEmpty() && !amountForm(v, nullptr))
                 fault = "형식오류";
@@ -356,14 +381,6 @@ SaveResult save(const QSqlDatabase& db, const Layout& l, const QList<QStringList
                 const QDateTime& now)
 {
     SaveResult out;
-    const CheckResult checked = check(db, l, rows, m);
-    if (!checked.passed()) {
-        out.failedRow = checked.badRows.value(0);
-        const QString line = checked.report.value(checked.report.size() - checked.badRows.size());
-        out.message = failureText(l, out.failedRow, line.section(QLatin1Char(','), 1).remove(QRegularExpression(QStringLiteral(",+$"))));
-        return out;
-    }
-
     QStringList columns{l.keyColumn};
     for (const Item& it : l.items)
         columns << it.column;
@@ -378,6 +395,15 @@ SaveResult save(const QSqlDatabase& db, const Layout& l, const QList<QStringList
     int row = 0;
     try {
         Transaction tx(db);
+        // Checked again in the transaction that saves, so nothing changed in between.
+        const CheckResult checked = check(db, l, rows, m);
+        if (!checked.passed()) {
+            out.failedRow = checked.badRows.value(0);
+            QString line = checked.report.value(checked.report.size() - checked.badRows.size());
+            line = line.section(QLatin1Char(','), 1).remove(QRegularExpression(QStringLiteral(",+$")));
+            out.message = failureText(l, out.failedRow, line);
+            return out;
+        }
         KeyMaker keys(db, l, now);
         // One statement prepared in this transaction serves every row.
         QSqlQuery ins(db);
