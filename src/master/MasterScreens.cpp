@@ -1,9 +1,11 @@
 #include "master/MasterScreens.h"
 #include "master/Cust.h"
+#include "master/CustAddExcel.h"
 #include "master/CustOrg.h"
 #include "master/Emp.h"
 #include "master/EmpOrg.h"
 #include "master/Prod.h"
+#include "master/ProdAddExcel.h"
 #include "master/ProdOrg.h"
 #include "master/ProdPrice.h"
 #include "master/ProdPriceCust.h"
@@ -26,4 +28,8 @@ void registerMasterScreens()
     ScreenRegistry::registerScreen(QStringLiteral("frmProdPriceCust"), [] { return new TfrmProdPriceCust; }, &frmProdPriceCust);
     ScreenRegistry::registerScreen(QStringLiteral("frmProdPriceCust2"), [] { return new TfrmProdPriceCust2; },
                                    &frmProdPriceCust2);
+    // The import screens, opened by the lists' "엑셀자료 입력" buttons; their check
+    // reports are opened by the import screens themselves.
+    ScreenRegistry::registerScreen(QStringLiteral("frmProdAddExcel"), [] { return new TfrmProdAddExcel; }, &frmProdAddExcel);
+    ScreenRegistry::registerScreen(QStringLiteral("frmCustAddExcel"), [] { return new TfrmCustAddExcel; }, &frmCustAddExcel);
 }

@@ -624,9 +624,9 @@ TEST_F(ProdScreenTest, MenuOpensTheListAndLaterScreensWaitForTheirTurn)
     item->trigger();
     settle();
     ASSERT_TRUE(frmProd);
-    // The import is not there yet; the price options are.
+    // The import and the price options are both there.
     EXPECT_TRUE(frmProd->sbAddExcel->isVisible());   // this is the main PC
-    EXPECT_FALSE(frmProd->sbAddExcel->isEnabled());
+    EXPECT_TRUE(frmProd->sbAddExcel->isEnabled());
     EXPECT_TRUE(frmProd->sbProdPrice->isEnabled());
     frmProd->close();
     settle();

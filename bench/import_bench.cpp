@@ -1,0 +1,202 @@
+// Importing a product list from .xlsx (read, check, save in one transaction, and
+// the same through the import screen) against the same rows inserted by plain SQL
+// in one transaction, measured in one run.
+//   import_bench [rows]     (10,000 by default)
+#include "data/DM1.h"
+#include "data/ProgramSetup.h"
+#include "master/ProdAddExcel.h"
+#include "master/SheetImport.h"
+#include "platform/AppPaths.h"
+#include "platform/SheetReader.h"
+#include "shell/QVMain.h"
+#include "ui/Messages.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <xlsxwriter.h>
+
+namespace {
+
+const int kRuns = 3;
+
+QStringList productRow(int i)
+{
+    return {QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')),
+            QStringLiteral("상품 %1호 (특판)").arg(i),
+            QStringLiteral("%1kg").arg(i % 50 + 1),
+            QStringLiteral("박스"),
+            QString::number(1000 + i % 977 + 0.5, 'f', 1),
+            QString::number(800 + i % 613),
+            QString::number(i % 100),
+            i % 7 ? QStringLiteral("F") : QStringLiteral("T"),
+            QStringLiteral("메모 %1").arg(i % 31)};
+}
+
+// A heading row, then the products; prices and stock as numbers.
+bool writeXlsx(const QString& path, int rows)
+{
+    lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+    if (!wb)
+        return false;
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    const char* heads[] = {"상품코드", "상품명", "규격", "단위", "판매단가", "구매단가", "안전재고", "면세", "메모"};
+    for (int c = 0; c < 9; ++c)
+        worksheet_write_string(ws, 0, c, heads[c], nullptr);
+    for (int r = 0; r < rows; ++r) {
+        const QStringList row = productRow(r);
+        for (int c = 0; c < row.size(); ++c) {
+            if (c >= 4 && c <= 6)
+                worksheet_write_number(ws, r + 1, c, row[c].toDouble(), nullptr);
+            else
+                worksheet_write_string(ws, r + 1, c, row[c].toUtf8().constData(), nullptr);
+        }
+    }
+    return workbook_close(wb) == LXW_NO_ERROR;
+}
+
+void emptyTable(const QSqlDatabase& db)
+{
+    QSqlDatabase conn = db;
+    conn.transaction();
+    QSqlQuery(conn).exec(QStringLiteral("delete from prod1"));
+    conn.commit();
+}
+
+// The floor: the rows as the import stores them, one prepared insert, one transaction.
+bool plainSql(const QSqlDatabase& db, int rows)
+{
+    QSqlDatabase conn = db;
+    conn.transaction();
+    QSqlQuery ins(conn);
+    ins.prepare("insert into prod1 (pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_prc_out, pd_prc_in, pd_stock,"
+                " pd_duty, pd_memo, pd_enable) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (int i = 0; i < rows; ++i) {
+        const QStringList r = productRow(i);
+        ins.addBindValue(QString::number(20240101000000000LL + i + 2));
+        for (int c = 0; c < 7; ++c)
+            ins.addBindValue(c == 6 ? QVariant(r[c].toLongLong()) : QVariant(r[c]));
+        ins.addBindValue(r[7]);
+        ins.addBindValue(r[8]);
+        ins.addBindValue(QStringLiteral("T"));
+        if (!ins.exec()) {
+            fprintf(stderr, "%s\n", qPrintable(ins.lastError().text()));
+            return false;
+        }
+    }
+    return conn.commit();
+}
+
+bool rulesImport(const QSqlDatabase& db, const QString& xlsx, int rows)
+{
+    SheetReader::Sheet sheet;
+    QString error;
+    if (!SheetReader::read(xlsx, sheet, &error)) {
+        fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    const SheetImport::Layout& l = SheetImport::products();
+    const QList<QStringList> data = SheetImport::rowsFromSheet(l, sheet, true);
+    if (qEnvironmentVariableIsSet("IMPORT_BENCH_PARTS")) {
+        QElapsedTimer t;
+        t.start();
+        SheetImport::check(db, l, data, SheetImport::defaultMapping(l));
+        fprintf(stderr, "check alone %lld ms\n", t.elapsed());
+    }
+    const SheetImport::SaveResult r = SheetImport::save(db, l, data, SheetImport::defaultMapping(l));
+    if (!r.saved || r.stored != rows)
+        fprintf(stderr, "%s\n", qPrintable(r.message));
+    return r.saved;
+}
+
+bool screenImport(const QString& xlsx)
+{
+    auto* f = new TfrmProdAddExcel;
+    const bool ok = f->ReadFile1(xlsx) && f->TestData();
+    if (ok)
+        f->sbIns->click();
+    delete f;
+    return ok;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double measure(const QSqlDatabase& db, const std::function<bool()>& run)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        emptyTable(db);
+        QElapsedTimer t;
+        t.start();
+        if (!run()) {
+            fprintf(stderr, "run failed\n");
+            exit(1);
+        }
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return median(times);
+}
+
+int count(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("select count(*) from prod1"));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
+
+    QTemporaryDir dir;
+    QString report;
+    if (!ProgramSetup::prepare(dir.path(), QStringLiteral(QVL_SOURCE_DIR "/schema"),
+                               ProgramSetup::defaultInitialPassword(), &report)) {
+        fprintf(stderr, "set-up: %s\n", qPrintable(report));
+        return 1;
+    }
+    AppPaths::setProgramFolder(dir.path());
+    TfrmDM1::setForceEmbedded(true);
+    TfrmDM1 dm;
+    dm.configure(DbTarget{QStringLiteral("localhost"), dir.path()});
+    if (!dm.connectMain() || !dm.connectRef()) {
+        fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));
+        return 1;
+    }
+    const QString xlsx = dir.filePath(QStringLiteral("products.xlsx"));
+    if (!writeXlsx(xlsx, rows))
+        return 1;
+    // The screen's messages and its backup are not what is measured.
+    Msg::setHandler([](const Msg::Request&) { return Msg::ResultYes; });
+    TfrmQVMain::BackupAuto = [] { return true; };
+
+    const double floor = measure(dm.main(), [&] { return plainSql(dm.main(), rows); });
+    const int floorRows = count(dm.main());
+    const double rules = measure(dm.main(), [&] { return rulesImport(dm.main(), xlsx, rows); });
+    const int rulesRows = count(dm.main());
+    const double screen = measure(dm.main(), [&] { return screenImport(xlsx); });
+    const int screenRows = count(dm.main());
+
+    printf("%d products, median of %d runs\n", rows, kRuns);
+    printf("  plain SQL insert, one transaction        %8.1f ms  (%d rows)\n", floor, floorRows);
+    printf("  import: read .xlsx, check, save          %8.1f ms  (%d rows)  %.2fx\n", rules, rulesRows, rules / floor);
+    printf("  import screen: read into grid, check, save %6.1f ms  (%d rows)  %.2fx\n", screen, screenRows,
+           screen / floor);
+    return 0;
+}

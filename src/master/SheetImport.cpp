@@ -1,0 +1,469 @@
+#include "master/SheetImport.h"
+
+#include "common/AmountText.h"
+#include "common/Cp949.h"
+#include "data/DbError.h"
+#include "data/Query.h"
+#include "master/ProdStore.h"
+#include "platform/AnsiFile.h"
+#include "platform/SheetReader.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringEncoder>
+#include <optional>
+
+namespace SheetImport {
+namespace {
+
+QString u(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+Item item(const char* map, const char* preview, const char* name, const char* piece, const char* column,
+          const char* component, int allowed, bool required, ValueKind kind = ValueKind::Text)
+{
+    Item i;
+    i.mapCaption = u(map);
+    i.previewCaption = u(preview);
+    i.name = u(name);
+    i.pieceName = u(piece);
+    i.column = QLatin1String(column);
+    i.component = QLatin1String(component);
+    i.allowed = allowed;
+    i.required = required;
+    i.kind = kind;
+    return i;
+}
+
+Layout makeProducts()
+{
+    Layout l;
+    l.target = Target::Products;
+    l.table = QStringLiteral("prod1");
+    l.keyColumn = QStringLiteral("pd_pk");
+    l.items = {
+        item("01. 상품코드 (*)", "01. 상품코드", "상품코드", "상품코드", "pd_code", "edCode", 30, true),
+        item("02. 상품명 (*)", "02. 상품명", "상품명", "상품명", "pd_name", "edName", 100, true),
+        item("03. 규격", "03. 규격", "규격", "규격", "pd_size", "edSize", 50, false),
+        item("04. 단위", "04. 단위", "단위", "단위", "pd_unit", "edUnit", 30, false),
+        item("05. 판매단가(기본)", "05. 판매단가(기본)", "판매단가(기본)", "판매단가(기본)", "pd_prc_out", "edPrcOut", 14,
+             false, ValueKind::Amount),
+        item("06. 구매단가(기본)", "06. 구매단가(기본)", "구매단가(기본)", "구매단가(기본)", "pd_prc_in", "edPrcIn", 14,
+             false, ValueKind::Amount),
+        item("07. 안전재고량", "07. 안전재고량", "안전재고량", "안전재고량", "pd_stock", "edStock", 14, false,
+             ValueKind::Whole),
+        item("08, 면세 여부[T/F]", "08, 면세 여부", "면세여부[T/F]", "면세여부", "pd_duty", "edDuty", 1, false),
+        item("09. 메모", "09. 메모", "메모", "메모", "pd_memo", "edMemo", 40, false),
+    };
+    l.skipColumns = 10;
+    l.blankColumns = {1, 2};
+    l.extraChoices = 0;
+    l.insertError = u("자료를 입력하는 중에 오류가 발생했습니다.\r\r목록을 확인하시고 다시 [입력]을 클릭하십시오.");
+    return l;
+}
+
+Layout makeCustomers()
+{
+    Layout l;
+    l.target = Target::Customers;
+    l.table = QStringLiteral("cust");
+    l.keyColumn = QStringLiteral("cust_pk");
+    Item kind = item("01. 거래처구분 (*)", "01. 거래처구분", "거래처구분", "거래처구분", "cust_cat1", "edCat1", 0, true,
+                     ValueKind::Category);
+    kind.allowedTexts = {u("회사"), u("개인")};
+    kind.codes = {QStringLiteral("C"), QStringLiteral("P")};
+    Item side = item("02. 거래구분 (*)", "02. 거래구분", "거래구분", "거래구분", "cust_cat2", "edCat2", 0, true,
+                     ValueKind::Category);
+    side.allowedTexts = {u("매출"), u("매입"), u("혼합")};
+    side.codes = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    l.items = {
+        kind,
+        side,
+        item("03. 회사명 (*)", "03. 회사명", "회사명", "회사명", "cust_name", "edCName", 200, true),
+        item("04. 사업자번호 (*)", "04. 사업자번호", "사업자번호", "사업자번호", "cust_ein", "edEin", 12, true),
+        item("05. 종사업장번호", "05. 종사업장번호", "종사업장번호", "종사업장번호", "cust_ein2", "edEin2", 4, false),
+        item("06. 대표자명 (*)", "06. 대표자명", "대표자명", "대표자명", "cust_ceo", "edCeo", 100, true),
+        item("07. 주민등록번호", "07. 주민등록번호", "주민등록번호", "주민등록번호", "cust_ssn", "edSsn", 14, false),
+        item("08, 사업장주소", "08, 사업장주소", "사업장주소", "사업장주소", "cust_addr", "edAddr", 100, false),
+        item("09. 업태", "09. 업태", "업태", "업태", "cust_biz", "edBiz", 100, false),
+        item("10. 종목", "10. 종목", "종목", "종목", "cust_bcat", "edBCat", 100, false),
+        item("11. 전화번호", "11. 전화번호", "전화번호", "전화번호", "cust_pn", "edPn", 30, false),
+        item("12. 팩스번호", "12. 팩스번호", "팩스번호", "팩스번호", "cust_fax", "edFax", 30, false),
+        item("13. 배송주소", "13. 배송주소", "배송주소", "배송주소", "cust_addr2", "edAddr2", 100, false),
+        item("14. 우편번호", "14. 우편번호", "우편번호", "우편번호", "cust_zip", "edZip", 7, false),
+        item("15. 메모", "15. 메모", "메모", "메모", "cust_memo", "edMemo", 40, false),
+        item("16. 이메일", "16. 이메일", "이메일", "이메일", "cust_email", "edEmail", 50, false),
+    };
+    l.skipColumns = 16;
+    l.blankColumns = {1, 2, 3, 4, 6};
+    l.extraChoices = 1;
+    l.insertError = u("자료를 저장하는 중에 오류가 발생했습니다.\r\r목록을 확인하시고 자료를 다시 저장해 주십시오.");
+    return l;
+}
+
+// The length in code page 949 bytes. Opening the converter costs more than
+// converting a cell, so one is kept; plain ASCII needs none.
+int byteLength(const QString& v)
+{
+    bool ascii = true;
+    for (QChar c : v)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return static_cast<int>(v.size());
+    thread_local QStringEncoder enc(AnsiFile::kCodePage, QStringConverter::Flag::Stateless);
+    if (!enc.isValid())
+        return Cp949::byteLength(v);
+    return static_cast<int>(QByteArray(enc.encode(v)).size());
+}
+
+QString cell(const QStringList& row, int column)
+{
+    return column >= 1 ? row.value(column - 1) : QString();
+}
+
+bool skipped(const Layout& l, const QStringList& row)
+{
+    for (int c = 1; c <= l.skipColumns; ++c)
+        if (!cell(row, c).isEmpty())
+            return false;
+    return true;
+}
+
+bool wholeNumber(const QString& cellText, qint64* out)
+{
+    const QString plain = UnformatAmountText(cellText).trimmed();
+    if (plain.isEmpty()) {
+        *out = 0;
+        return true;
+    }
+    bool ok = false;
+    *out = plain.toLongLong(&ok);
+    return ok;
+}
+
+// Firebird compares texts with trailing blanks ignored, as the code index does.
+QString codeKey(const QString& code)
+{
+    QString k = code;
+    while (k.endsWith(QLatin1Char(' ')))
+        k.chop(1);
+    return k;
+}
+
+// The product codes of `codes` already stored. One prepared statement looked up
+// once per code beats a list of codes per statement here by far.
+QSet<QString> storedCodes(const QSqlDatabase& db, const QStringList& codes)
+{
+    QSet<QString> out;
+    if (codes.isEmpty())
+        return out;
+    // The lookups share one transaction: the save's, or a read-only one of their own.
+    std::optional<Transaction> own;
+    if (!Transaction::isOpenOn(db))
+        own.emplace(db);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select pd_code from prod1 where pd_code = ?")))
+        throwDbError(q.lastError());
+    for (const QString& code : codes) {
+        q.bindValue(0, code);
+        if (!q.exec())
+            throwDbError(q.lastError());
+        while (q.next())
+            out.insert(codeKey(q.value(0).toString()));
+    }
+    return out;
+}
+
+QString piece(int number, const Item& it, const char* what, bool last)
+{
+    return QStringLiteral("%1열-%2:").arg(number).arg(it.pieceName) + u(what) + (last ? QString() : QStringLiteral(","));
+}
+
+QString failureText(const Layout& l, int row, const QString& detail)
+{
+    QString t = l.insertError + QStringLiteral("\r\r") + u("<오류: %1번째줄>").arg(row);
+    if (!detail.isEmpty())
+        t += QStringLiteral("\r") + detail;
+    return t + QStringLiteral("\r\r") + u("입력된 자료는 없습니다. (0건)");
+}
+
+// Keys stamp+row, moved up while taken by a stored row or an earlier row of this save.
+class KeyMaker {
+public:
+    KeyMaker(const QSqlDatabase& db, const Layout& l, const QDateTime& now) : m_db(db), m_layout(l)
+    {
+        m_base = now.toString(QStringLiteral("yyyyMMddHHmm")).toLongLong() * 100000;
+        m_hi = m_base + 99999;
+        Query q(db);
+        q.add(QStringLiteral("select ") + l.keyColumn + QStringLiteral(" as k from ") + l.table);
+        q.add(QStringLiteral(" where ") + l.keyColumn + QStringLiteral(" between :lo and :hi"));
+        q.param(QStringLiteral("lo"), QString::number(m_base)).param(QStringLiteral("hi"), QString::number(m_hi));
+        q.open();
+        for (; !q.eof(); q.next())
+            m_taken.insert(q.text(QStringLiteral("k")));
+    }
+    QString key(int row)
+    {
+        qint64 k = m_base + row;
+        while (m_taken.contains(QString::number(k)) || (k > m_hi && storedBeyond(k)))
+            ++k;
+        const QString s = QString::number(k);
+        m_taken.insert(s);
+        return s;
+    }
+
+private:
+    bool storedBeyond(qint64 k)
+    {
+        Query q(m_db);
+        q.add(QStringLiteral("select ") + m_layout.keyColumn + QStringLiteral(" from ") + m_layout.table);
+        q.add(QStringLiteral(" where ") + m_layout.keyColumn + QStringLiteral("=:k"));
+        q.param(QStringLiteral("k"), QString::number(k));
+        q.open();
+        return !q.isEmpty();
+    }
+    QSqlDatabase m_db;
+    const Layout& m_layout;
+    qint64 m_base = 0, m_hi = 0;
+    QSet<QString> m_taken;
+};
+
+}
+
+const Layout& products()
+{
+    static const Layout l = makeProducts();
+    return l;
+}
+
+const Layout& customers()
+{
+    static const Layout l = makeCustomers();
+    return l;
+}
+
+const Layout& layout(Target t)
+{
+    return t == Target::Products ? products() : customers();
+}
+
+QList<QStringList> rowsFromSheet(const Layout& l, const SheetReader::Sheet& sheet, bool spreadsheet)
+{
+    QList<QStringList> rows;
+    rows.reserve(sheet.rowCount());
+    for (int r = 0; r < sheet.rowCount(); ++r) {
+        QStringList row;
+        row.reserve(sheet.columnCount);
+        for (int c = 0; c < sheet.columnCount; ++c)
+            row << sheet.text(r, c);
+        if (spreadsheet) {
+            bool blank = true;
+            for (int c : l.blankColumns)
+                if (!cell(row, c).trimmed().isEmpty())
+                    blank = false;
+            if (blank)
+                continue;
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+Mapping defaultMapping(const Layout& l)
+{
+    Mapping m;
+    for (int i = 1; i <= l.items.size(); ++i)
+        m.columns << i;
+    return m;
+}
+
+bool amountForm(const QString& cellText, QString* out)
+{
+    static const QRegularExpression number(QStringLiteral("^-?(\\d+(\\.\\d+)?|\\.\\d+)$"));
+    const QString plain = UnformatAmountText(cellText).trimmed();
+    if (!number.match(plain).hasMatch())
+        return false;
+    try {
+        QString t = FormatAmountText(plain);
+        if (t.startsWith(QLatin1Char('.')))
+            t.prepend(QLatin1Char('0'));
+        else if (t.startsWith(QLatin1String("-.")))
+            t.insert(1, QLatin1Char('0'));
+        if (out)
+            *out = t;
+        return true;
+    } catch (const ConvertError&) {
+        return false;
+    }
+}
+
+CheckResult check(const QSqlDatabase& db, const Layout& l, const QList<QStringList>& rows, const Mapping& m)
+{
+    CheckResult r;
+    r.report << u("[항목 설명]");
+    for (int i = 0; i < l.items.size(); ++i)
+        r.report << QString::number(m.columns.value(i)) + u("열 : ") + l.items[i].name;
+    r.report << QString(60, QLatin1Char('-')) << QString();
+
+    const int start = std::max(1, m.startRow);
+    const bool products = l.target == Target::Products;
+    // Codes: the first row of the file holding each, and those already stored.
+    QHash<QString, int> firstRowOfCode;
+    QSet<QString> stored;
+    if (products) {
+        QStringList codes;
+        for (int n = start; n <= rows.size(); ++n) {
+            const QStringList& row = rows[n - 1];
+            if (skipped(l, row))
+                continue;
+            const QString code = cell(row, m.columns.value(0));
+            if (code.trimmed().isEmpty())
+                continue;
+            if (!firstRowOfCode.contains(codeKey(code))) {
+                firstRowOfCode.insert(codeKey(code), n);
+                codes << code;
+            }
+        }
+        stored = storedCodes(db, codes);
+    }
+
+    for (int n = start; n <= rows.size(); ++n) {
+        const QStringList& row = rows[n - 1];
+        if (skipped(l, row))
+            continue;
+        QString line = u("<오류: %1번째줄>,").arg(n);
+        int errors = 0;
+        for (int i = 0; i < l.items.size(); ++i) {
+            const Item& it = l.items[i];
+            const bool last = i == l.items.size() - 1;
+            const QString v = cell(row, m.columns.value(i));
+            const char* fault = nullptr;
+            qint64 whole = 0;
+            if (it.required && v.trimmed().isEmpty())
+                fault = "필수자료";
+            else if (it.kind == ValueKind::Category && !it.allowedTexts.contains(v))
+                fault = "형식오류";
+            else if (it.allowed > 0 && byteLength(v) > it.allowed)
+                fault = "길이초과";
+            else if (it.kind == ValueKind::Amount && !v.trimmed().isEmpty() && !amountForm(v, nullptr))
+                fault = "형식오류";
+            else if (it.kind == ValueKind::Whole && !wholeNumber(v, &whole))
+                fault = "형식오류";
+            else if (products && i == 0
+                     && (stored.contains(codeKey(v)) || firstRowOfCode.value(codeKey(v), n) != n))
+                fault = "중복코드";
+            if (fault) {
+                ++errors;
+                line += piece(i + 1, it, fault, last);
+            } else {
+                line += QStringLiteral(",");
+            }
+        }
+        if (errors > 0) {
+            r.errors += errors;
+            r.badRows << n;
+            r.report << line;
+        }
+    }
+    return r;
+}
+
+SaveResult save(const QSqlDatabase& db, const Layout& l, const QList<QStringList>& rows, const Mapping& m,
+                const QDateTime& now)
+{
+    SaveResult out;
+    QStringList columns{l.keyColumn};
+    for (const Item& it : l.items)
+        columns << it.column;
+    const QString enable = l.target == Target::Products ? QStringLiteral("pd_enable") : QStringLiteral("cust_enable");
+    columns << enable;
+    QStringList marks;
+    for (const QString& c : columns)
+        marks << QLatin1Char(':') + c;
+    const QString sql = QStringLiteral("insert into ") + l.table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+        + QStringLiteral(") values (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+
+    int row = 0;
+    try {
+        Transaction tx(db);
+        // Checked again in the transaction that saves, so nothing changed in between.
+        const CheckResult checked = check(db, l, rows, m);
+        if (!checked.passed()) {
+            out.failedRow = checked.badRows.value(0);
+            QString line = checked.report.value(checked.report.size() - checked.badRows.size());
+            line = line.section(QLatin1Char(','), 1).remove(QRegularExpression(QStringLiteral(",+$")));
+            out.message = failureText(l, out.failedRow, line);
+            return out;
+        }
+        KeyMaker keys(db, l, now);
+        // One statement prepared in this transaction serves every row.
+        QSqlQuery ins(db);
+        if (!ins.prepare(sql))
+            throwDbError(ins.lastError());
+        int stored = 0;
+        for (row = std::max(1, m.startRow); row <= rows.size(); ++row) {
+            const QStringList& r = rows[row - 1];
+            if (skipped(l, r))
+                continue;
+            ins.bindValue(QLatin1Char(':') + l.keyColumn, keys.key(row));
+            for (int i = 0; i < l.items.size(); ++i) {
+                const Item& it = l.items[i];
+                const QString v = cell(r, m.columns.value(i));
+                QVariant value = v;
+                if (it.kind == ValueKind::Amount) {
+                    QString shown = QStringLiteral("0");
+                    if (!v.trimmed().isEmpty())
+                        amountForm(v, &shown);
+                    value = shown;
+                } else if (it.kind == ValueKind::Whole) {
+                    qint64 n = 0;
+                    wholeNumber(v, &n);
+                    value = n;
+                } else if (it.kind == ValueKind::Category) {
+                    value = it.codes.value(it.allowedTexts.indexOf(v));
+                } else if (it.column == QLatin1String("pd_duty")) {
+                    value = v == QLatin1String("T") ? QStringLiteral("T") : QStringLiteral("F");
+                }
+                ins.bindValue(QLatin1Char(':') + it.column, value);
+            }
+            ins.bindValue(QLatin1Char(':') + enable, QStringLiteral("T"));
+            if (!ins.exec())
+                throwDbError(ins.lastError());
+            ++stored;
+        }
+        tx.announce(l.table, QString());
+        tx.commit();
+        out.saved = true;
+        out.stored = stored;
+        out.message = summaryText(stored);
+    } catch (const DbError& e) {
+        out.failedRow = row;
+        const bool duplicate = e.code() == -803 && e.message().contains(QLatin1String("UX_PROD1_CODE"), Qt::CaseInsensitive);
+        out.message = failureText(l, row, duplicate ? ProdStore::duplicateCodeMessage() : e.message());
+    }
+    return out;
+}
+
+QString summaryText(int stored)
+{
+    return QString::number(stored) + u("건의 자료가 입력되었습니다.") + QStringLiteral("\r\r")
+        + u("[OK]를 클릭하면, 이 화면이 종료됩니다.");
+}
+
+QString errorQuestion(int errors)
+{
+    return QString::number(errors) + u("건의 오류가 발견되었습니다.") + QStringLiteral("\r\r")
+        + u("오류내용을 확인하려면 [Yes]를 클릭하십시오.") + QStringLiteral("\r")
+        + u("오류내용을 저장/인쇄하면 편리하게 확인할 수 있습니다.");
+}
+
+}
