@@ -6,8 +6,8 @@
 #include <optional>
 
 namespace {
-// A whole number as the original conversion read it: an optional sign and
-// ASCII digits, within 32 bits.
+// A whole number as this program reads one from a text: an optional sign and
+// ASCII digits, within 32 bits; anything else (blanks, other digits) is none.
 std::optional<int> toInt(QStringView s)
 {
     qsizetype i = 0;

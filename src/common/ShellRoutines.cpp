@@ -12,9 +12,12 @@ bool RunFile(const QString& file, const QString& parameters, const QString& fold
     return false;
 }
 
-void OpenUrlInBrowser(const QString& address)
+bool OpenUrlInBrowser(const QString& address)
 {
-    Shell::openUrl(address);
+    if (Shell::openUrl(address))
+        return true;
+    Msg::show(QStringLiteral("웹 브라우저를 열 수 없습니다.\r\r아래 주소를 웹 브라우저에 직접 입력해주십시오.\r") + address);
+    return false;
 }
 
 QString GetFileVersionText(const QString& file)

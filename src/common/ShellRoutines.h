@@ -7,8 +7,9 @@
 // Opens a file with the program associated with it. On failure shows
 // "실행하지 못했습니다. " with the file name and returns false.
 bool RunFile(const QString& file, const QString& parameters, const QString& folder);
-// Opens a web page in the user's browser; a browser that cannot be started is ignored.
-void OpenUrlInBrowser(const QString& address);
+// Opens a web page in the user's browser. When no browser can be started the user
+// is told so, with the address to open by hand; returns false then.
+bool OpenUrlInBrowser(const QString& address);
 // "major.minor.release.build" of a Windows program or library, or empty.
 QString GetFileVersionText(const QString& file);
 // The system drive letter, or empty (always empty where there are no drive letters).

@@ -2,16 +2,34 @@
 #include <QString>
 #include <stdexcept>
 
-// A database error as the driver reported it; code is Firebird's SQL code (-204, -206, -802, -902...).
+// Firebird's status codes that the program tells apart. Several errors share one
+// SQL code (-802 covers string truncation, numeric overflow and division by zero);
+// the status code says which one it was.
+namespace FirebirdStatus {
+constexpr long ArithmeticException = 335544321L;   // the general "arithmetic exception" line
+constexpr long IntegerDivideByZero = 335544778L;
+constexpr long IntegerOverflow = 335544779L;
+constexpr long StringTruncation = 335544914L;
+constexpr long NumericOutOfRange = 335544916L;
+// The most specific status among the lines of a driver's error text; 0 when none
+// is known. The driver hands on the SQL code and the engine's message lines, not
+// the status vector: each known status is recognised by its fixed engine text.
+long fromMessage(const QString& text);
+}
+
+// A database error as the driver reported it; code is Firebird's SQL code (-204, -206,
+// -802, -902...), status Firebird's status code where known (see FirebirdStatus).
 class DbError : public std::runtime_error {
 public:
-    DbError(int code, const QString& message)
-        : std::runtime_error(message.toStdString()), m_code(code), m_message(message) {}
+    DbError(int code, const QString& message, long status = 0)
+        : std::runtime_error(message.toStdString()), m_code(code), m_status(status), m_message(message) {}
     int code() const { return m_code; }
+    long status() const { return m_status; }
     const QString& message() const { return m_message; }
 
 private:
     int m_code;
+    long m_status;
     QString m_message;
 };
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/ProgramIni.h"
+
 #include <QString>
 
 // The database account, read in one place: "qvl.ini" beside the program,
@@ -9,5 +11,5 @@ struct DbSettings {
     QString password;
 
     static DbSettings load();
-    static QString fileName() { return QStringLiteral("qvl.ini"); }
+    static QString fileName() { return ProgramIni::fileName(); }
 };

@@ -1,16 +1,27 @@
 #pragma once
 #include <QString>
 
-// Prepares a program folder: Data with new main and reference databases (never
-// over existing ones), the pre-registered accounts, "SvrDat.fdb" naming this PC,
-// Save and Backup.
+// Prepares a program folder for its first start: "qvl.ini" with the defaults, Data
+// with new main and reference databases (never over existing ones) holding the
+// pre-registered accounts and the service account, "SvrDat.fdb" naming this PC
+// with a new installation number, Save, Backup, and the local service simulation
+// that knows the installation. Everything it needs is checked before the first
+// file is made; when a later step fails, what it made is removed again.
 namespace ProgramSetup {
 // The initial password of the pre-registered accounts when none is given;
 // README.md documents it.
 QString defaultInitialPassword();
+// The service account a new installation is registered with (README.md documents
+// it): the company entered on the installation is its member.
+QString serviceAccountId();
+QString serviceAccountPassword();
+// The schema installed with the program: "schema" beside the running executable.
+QString installedSchemaDir();
+// A new installation number "9999-9999-9999".
+QString newInstallationNumber();
 bool prepare(const QString& programFolder, const QString& schemaDir, const QString& initialPassword,
              QString* report);
 // Adds the administrator "admin" (class 1) and the user account "client1" (class 0)
-// holding every right offered in MenuList. main and ref are open connections.
+// holding every right offered in MenuList, and the service account.
 void addInitialAccounts(const QString& mainDbPath, const QString& refDbPath, const QString& password);
 }

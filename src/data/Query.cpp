@@ -8,6 +8,35 @@
 #include <QSqlField>
 #include <QSqlQuery>
 
+namespace FirebirdStatus {
+
+long fromMessage(const QString& text)
+{
+    // Later lines of the engine's message are the more specific ones.
+    static const struct {
+        const char* text;
+        long status;
+    } known[] = {
+        {"arithmetic exception, numeric overflow, or string truncation", ArithmeticException},
+        {"string right truncation", StringTruncation},
+        {"numeric value is out of range", NumericOutOfRange},
+        {"Integer divide by zero", IntegerDivideByZero},
+        {"Integer overflow", IntegerOverflow},
+    };
+    long found = 0;
+    qsizetype at = -1;
+    for (const auto& k : known) {
+        const qsizetype i = text.lastIndexOf(QLatin1String(k.text), -1, Qt::CaseInsensitive);
+        if (i > at) {
+            at = i;
+            found = k.status;
+        }
+    }
+    return found;
+}
+
+}
+
 void throwDbError(const QSqlError& e)
 {
     bool ok = false;
@@ -19,7 +48,7 @@ void throwDbError(const QSqlError& e)
         msg = e.text();
     if (!e.driverText().isEmpty() && !msg.contains(e.driverText()))
         msg = e.driverText() + QLatin1Char(' ') + msg;
-    throw DbError(code, msg.trimmed());
+    throw DbError(code, msg.trimmed(), FirebirdStatus::fromMessage(msg));
 }
 
 Query::Query(const QSqlDatabase& db) : m_db(db) {}

@@ -79,7 +79,7 @@ TfrmEmp::TfrmEmp(QWidget* parent) : ListScreen(parent)
     all.columns = {
         hidden("emp_pk", "PK"),
         text("사번", widthFor(this, QStringLiteral("사번"), "20240001"), "emp_code"),
-        text("성명", widthFor(this, QStringLiteral("성명"), "남궁민수"), "emp_name"),
+        text("성명", widthFor(this, QStringLiteral("성명"), "NGUYEN Van An"), "emp_name"),
         ListColumn::date(QStringLiteral("입사일"), widthFor(this, QStringLiteral("입사일"), "0000-00-00"),
                          QStringLiteral("emp_date1")),
         text("내/외국인", widthFor(this, QStringLiteral("내/외국인"), "L"), "emp_local").aligned(Qt::AlignCenter),
@@ -179,10 +179,13 @@ TfrmEmp::TfrmEmp(QWidget* parent) : ListScreen(parent)
     for (QLineEdit* e : {edDate1, edDateA, edDate2})
         fit(e, "0000-00-000");
     fit(meSsn, "000000-00000000");
-    fit(edStayCode, "E-9-1");
+    // Short codes keep their width; the names beside them take the rest.
+    for (auto [e, sample] : {std::pair{edStayCode, "E-10"}, std::pair{edZip, "000000"}})
+        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString::fromUtf8(sample)) + 16);
     fit(edMail, "kimminsu.hanbit@hanmail.net");
     fit(edAn2, "000000-00-000000");
-    fit(edZip, "000000");
+    fit(edAn1, "국민은행");
+    fit(edAn3, "남궁민수");
 
     auto* g = new QGridLayout(panel);
     g->setContentsMargins(8, 0, 0, 0);
@@ -236,9 +239,15 @@ TfrmEmp::TfrmEmp(QWidget* parent) : ListScreen(parent)
     auto* tabs = findChild<QTabWidget*>(QStringLiteral("apList"));
     const int at = root->indexOf(tabs);
     root->removeWidget(tabs);
+    int columns = 0;
+    for (int c = 0; c < model(PageList)->columnCount(); ++c)
+        if (!stEmp->isColumnHidden(c))
+            columns += stEmp->columnWidth(c);
+    // The listed columns fit without scrolling sideways.
+    tabs->setMinimumWidth(columns + 60);
     auto* body = new QHBoxLayout;
     body->addWidget(tabs, 1);
-    body->addWidget(panel, 1);
+    body->addWidget(panel);
     root->insertLayout(at, body, 1);
 
     onSignal(sbAdd, &QPushButton::clicked, this, [this] { sbAddClick(); });
@@ -249,9 +258,10 @@ TfrmEmp::TfrmEmp(QWidget* parent) : ListScreen(parent)
 
 void TfrmEmp::FormShow()
 {
+    // As small as the grid's columns and the panel's fields allow, and not below the usual size.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->adjustSize();
-        WindowRegistry::centreChild(this, std::max(sub->width(), 987), std::max(sub->height(), 450));
+        const QSize least = sub->minimumSizeHint();
+        WindowRegistry::centreChild(this, std::max(least.width(), 987), std::max(least.height(), 450));
     }
     ListScreen::FormShow();
 }
@@ -326,7 +336,7 @@ void TfrmEmp::openRow(int page, int row)
 
 void TfrmEmp::sbAddClick()
 {
-    openFromList(frmEmpAdd, [] { return new TfrmEmpAdd; }, 620, 660);
+    openFromList(frmEmpAdd, [] { return new TfrmEmpAdd; });
 }
 
 void TfrmEmp::sbEditClick()
@@ -335,7 +345,7 @@ void TfrmEmp::sbEditClick()
         Msg::show(QStringLiteral("수정할 정보를 목록에서 선택해주십시오."));
         return;
     }
-    TfrmEmpEdit* f = openFromList(frmEmpEdit, [] { return new TfrmEmpEdit; }, 620, 660);
+    TfrmEmpEdit* f = openFromList(frmEmpEdit, [] { return new TfrmEmpEdit; });
     f->edPK->setText(edPK->text());
     f->ShowEmp();
     f->ShowEmpLog();

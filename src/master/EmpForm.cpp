@@ -11,6 +11,7 @@
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
 #include "ui/TreeComboBox.h"
+#include "ui/WindowRegistry.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -21,11 +22,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -97,6 +101,9 @@ MaskEdit* dateBox(QWidget* parent, const char* name, QHBoxLayout* row, std::func
     popup->setFrameShape(QFrame::StyledPanel);
     auto* calendar = new QCalendarWidget(popup);
     calendar->setGridVisible(true);
+    calendar->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    calendar->setFirstDayOfWeek(Qt::Sunday);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     (new QVBoxLayout(popup))->addWidget(calendar);
     popup->layout()->setContentsMargins(0, 0, 0, 0);
     QObject::connect(button, &QToolButton::clicked, e, [e, popup, calendar, beforeOpen] {
@@ -105,7 +112,11 @@ MaskEdit* dateBox(QWidget* parent, const char* name, QHBoxLayout* row, std::func
         const QDate d = QDate::fromString(e->maskedText(), QStringLiteral("yyyy-MM-dd"));
         calendar->setSelectedDate(d.isValid() ? d : QDate::currentDate());
         popup->adjustSize();
-        popup->move(e->mapToGlobal(QPoint(0, e->height())));
+        QPoint at = e->mapToGlobal(QPoint(0, e->height()));
+        // Above the box when the screen has no room below it.
+        if (const QScreen* s = e->screen(); s && at.y() + popup->height() > s->availableGeometry().bottom())
+            at.setY(e->mapToGlobal(QPoint(0, 0)).y() - popup->height());
+        popup->move(at);
         popup->show();
         calendar->setFocus();
     });
@@ -211,7 +222,7 @@ EmpForm::EmpForm(const QString& caption, bool digitsOnlyCode, QWidget* parent) :
     fit(edAn1, "국민은행");
     fit(edAn2, "000000-00-000000");
     fit(edAn3, "홍길동");
-    fit(edZip, "000000");
+    edZip->setFixedWidth(edZip->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
     fit(edAddr, "서울특별시 중구 세종대로 110 한빛빌딩 5층");
     fit(tcOrgList, "영업2팀 (수도권)");
     fit(edPos, "대리");
@@ -270,6 +281,8 @@ EmpForm::EmpForm(const QString& caption, bool digitsOnlyCode, QWidget* parent) :
     row(label("11. 발령일"), dateARow);
     laEmpLog->setIndent(laSsn->indent());
     auto* orgRow = line({tcOrgList, edPos}, false);
+    orgRow->setStretch(0, 3);
+    orgRow->setStretch(1, 2);
     row(laEmpLog, orgRow);
     row(label("12. 퇴사일"), line({meDate2}));
     g->setColumnStretch(1, 1);
@@ -329,6 +342,11 @@ QString EmpForm::saveError()
 
 void EmpForm::FormShow()
 {
+    // The window takes the room its fields need, in the middle of the main window.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->adjustSize();
+        WindowRegistry::centreChild(this, sub->width(), sub->height());
+    }
     ShowOrgList();
     ReadyInsert();
     ReadyCountryCode();

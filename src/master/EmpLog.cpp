@@ -12,6 +12,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,10 +35,15 @@ TfrmEmpLog::TfrmEmpLog(QWidget* parent) : ChildForm(parent)
     stEmpLog = named(new StringGrid(this), "stEmpLog");
     stEmpLog->setColCount(4);
     stEmpLog->setHeaders({QStringLiteral("pk"), QStringLiteral("발령일"), QStringLiteral("소속"), QStringLiteral("직급")});
+    // Each column as wide as what it usually holds, in the screen's font.
+    const auto width = [this](const char* sample) {
+        return fontMetrics().horizontalAdvance(QString::fromUtf8(sample)) + 20;
+    };
     stEmpLog->setColWidth(ColPk, 0);
-    stEmpLog->setColWidth(ColDate, 90);
-    stEmpLog->setColWidth(ColOrg, 100);
-    stEmpLog->setColWidth(ColPos, 100);
+    stEmpLog->setColWidth(ColDate, width("0000-00-00"));
+    stEmpLog->setColWidth(ColOrg, width("영업2팀 (수도권)"));
+    stEmpLog->setColWidth(ColPos, width("과장대리"));
+    stEmpLog->horizontalHeader()->setStretchLastSection(true);
     stEmpLog->setColAlignment(ColDate, Qt::AlignCenter);
     edEmpPk = named(new QLineEdit(this), "edEmpPk");
     edEmpPk->hide();

@@ -45,6 +45,12 @@ void bindColumns(Query& q, const Employee& e)
         .param(QStringLiteral("emp_date2"), stored(e.date2));
 }
 
+// A posting without a date holds the text of an empty date box.
+QString postingDate(const QString& date)
+{
+    return date.isEmpty() ? blankDate() : date;
+}
+
 void insertPosting(const QSqlDatabase& db, const QString& empPk, const Posting& p)
 {
     Query q(db);
@@ -52,7 +58,7 @@ void insertPosting(const QSqlDatabase& db, const QString& empPk, const Posting& 
     q.add(QStringLiteral("(emp_pk, emp_pdate, emp_pos, emo_pk)"));
     q.add(QStringLiteral("values(:emp_pk, :emp_pdate, :emp_pos, :emo_pk)"));
     q.param(QStringLiteral("emp_pk"), empPk)
-        .param(QStringLiteral("emp_pdate"), stored(p.date))
+        .param(QStringLiteral("emp_pdate"), postingDate(p.date))
         .param(QStringLiteral("emp_pos"), stored(p.position))
         .param(QStringLiteral("emo_pk"), stored(p.orgPk));
     q.exec();
@@ -62,7 +68,7 @@ int deletePosting(const QSqlDatabase& db, const QString& empPk, const QString& d
 {
     Query q(db);
     q.add(QStringLiteral("delete from emp_log where emp_pk=:emp_pk and emp_pdate=:emp_pdate "));
-    q.param(QStringLiteral("emp_pk"), empPk).param(QStringLiteral("emp_pdate"), stored(date));
+    q.param(QStringLiteral("emp_pk"), empPk).param(QStringLiteral("emp_pdate"), postingDate(date));
     return q.exec();
 }
 

@@ -50,7 +50,7 @@ struct Employee {
 // One posting: from `date` the employee is in department orgPk as position.
 struct Posting {
     QString empPk;
-    QString date;               // emp_pdate
+    QString date;               // emp_pdate; empty is stored as blankDate()
     QString position;           // emp_pos
     QString orgPk;              // emo_pk; empty: no department (or deleted)
     QString orgName;            // the department's name at its level; empty without one

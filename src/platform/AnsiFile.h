@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-// Text files carried over from the Windows program: code page 949 with CR LF line ends.
+// Text files shared with the office's Windows PCs: code page 949 with CR LF line ends.
 namespace AnsiFile {
 // Reads every line (CR LF, LF or CR ends); false when the file cannot be opened.
 bool readLines(const QString& path, QStringList& lines);

@@ -24,6 +24,13 @@ struct Sender {
     QString id, ein, number;
 };
 
+// The program folder's installation and the business number of the company
+// entered on it (empty until the service first heard of it).
+struct Installation {
+    QString number, serviceId, memberCode, ein;
+    bool member = true;
+};
+
 struct State {
     bool live = true;
     bool liveXml = true;
@@ -37,6 +44,7 @@ struct State {
     QList<Account> accounts;
     QList<Server> servers;
     QList<Sender> senders;
+    Installation installation;
 };
 
 QString digitsOf(const QString& text)
@@ -86,6 +94,11 @@ void save(const State& st)
     s.setValue(QStringLiteral("Session/Open"), st.open);
     s.setValue(QStringLiteral("Session/Member"), st.member);
     s.setValue(QStringLiteral("Session/Account"), st.account);
+    s.setValue(QStringLiteral("Installation/Number"), st.installation.number);
+    s.setValue(QStringLiteral("Installation/ServiceId"), st.installation.serviceId);
+    s.setValue(QStringLiteral("Installation/MemberCode"), st.installation.memberCode);
+    s.setValue(QStringLiteral("Installation/Ein"), st.installation.ein);
+    s.setValue(QStringLiteral("Installation/Member"), st.installation.member);
     writeArray(s, QStringLiteral("Members"), st.members, [](QSettings& s, const Member& m) {
         s.setValue(QStringLiteral("Ein"), m.ein);
         s.setValue(QStringLiteral("Code"), m.code);
@@ -129,6 +142,11 @@ State load()
     st.open = s.value(QStringLiteral("Session/Open"), false).toBool();
     st.member = text("Session/Member");
     st.account = text("Session/Account");
+    st.installation.number = text("Installation/Number");
+    st.installation.serviceId = text("Installation/ServiceId");
+    st.installation.memberCode = text("Installation/MemberCode");
+    st.installation.ein = text("Installation/Ein");
+    st.installation.member = s.value(QStringLiteral("Installation/Member"), true).toBool();
     auto str = [](QSettings& s, const char* key) { return s.value(QLatin1String(key)).toString(); };
     st.members = readArray<Member>(s, QStringLiteral("Members"), [&](QSettings& s) {
         return Member{str(s, "Ein"), str(s, "Code")};
@@ -159,6 +177,23 @@ const Account* findAccount(const State& st, const QString& id)
         if (a.id == id)
             return &a;
     return nullptr;
+}
+
+// The company entered on this installation takes the business number asked for:
+// it becomes the installation's member, and the service account follows it.
+// False when there is no installation or its company is no member.
+bool adoptForInstallation(State& st, const QString& ein)
+{
+    Installation& inst = st.installation;
+    if (inst.number.isEmpty() || !inst.member || inst.memberCode.isEmpty() || ein.isEmpty())
+        return false;
+    st.members.removeIf([&](const Member& m) { return m.ein == inst.ein || m.ein == ein; });
+    st.members << Member{ein, inst.memberCode};
+    for (Account& a : st.accounts)
+        if (a.id == inst.serviceId)
+            a.ein = ein;
+    inst.ein = ein;
+    return true;
 }
 
 QString requestCode(const QString& request)
@@ -210,6 +245,37 @@ void ServiceSimulation::registerServer(const QString& installationNumber, const 
     st.servers.removeIf([&](const Server& v) { return v.number == number; });
     st.servers << Server{number, address, folder};
     save(st);
+}
+
+void ServiceSimulation::registerInstallation(const QString& installationNumber, const QString& address,
+                                             const QString& folder, const QString& serviceId,
+                                             const QString& servicePassword, const QString& memberCode)
+{
+    registerServer(installationNumber, address, folder);
+    State st = load();
+    st.accounts.removeIf([&](const Account& a) { return a.id == serviceId; });
+    st.accounts << Account{serviceId, servicePassword, QString()};
+    st.installation = Installation{installationNumber, serviceId, memberCode, QString(), true};
+    save(st);
+}
+
+void ServiceSimulation::setInstallationMember(bool member)
+{
+    State st = load();
+    st.installation.member = member;
+    if (!member) {
+        st.members.removeIf([&](const Member& m) { return m.ein == st.installation.ein; });
+        for (Account& a : st.accounts)
+            if (a.id == st.installation.serviceId)
+                a.ein.clear();
+        st.installation.ein.clear();
+    }
+    save(st);
+}
+
+QString ServiceSimulation::installationNumber() const
+{
+    return load().installation.number;
 }
 
 void ServiceSimulation::setNewestVersion(const QString& version, const QString& date)
@@ -389,6 +455,8 @@ qint16 ServiceSimulation::showMyCodeImpl(const QString& einDigits, QString& raw)
         return log(name, einDigits, r);
     State st = load();
     const Member* m = findMember(st, einDigits);
+    if (!m && adoptForInstallation(st, einDigits))
+        m = findMember(st, einDigits);
     st.member = m ? einDigits : QString();
     save(st);
     if (!m)

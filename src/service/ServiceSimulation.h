@@ -14,9 +14,16 @@ struct ServiceCall {
 
 // The local stand-in for the maker's service. Its state (service selection, session,
 // members, service accounts, server registry, newest version, sender numbers, service
-// date) lives in the program folder, "Service\state.ini", made with defaults on first
-// use, so that every instance and every run of the program sees the same service.
-// Failure injection and the call log live in the instance only.
+// date, this folder's installation) lives in the program folder, "Service\state.ini",
+// made with defaults on first use, so that every instance and every run of the
+// program sees the same service. Failure injection and the call log live in the
+// instance only.
+//
+// The set-up of a program folder registers its installation: the service then
+// answers like the maker's for a registered customer (the server lookup finds the
+// folder, the company entered on the installation is a member with the service
+// account given). Without that, or with setInstallationMember(false), a business
+// number is a member only when registered.
 class ServiceSimulation : public ServiceLibrary {
 public:
     // Results besides success; callers only rely on their sign.
@@ -43,6 +50,15 @@ public:
     void registerAccount(const QString& id, const QString& password, const QString& einDigits);
     // Installation number as typed or digits only; matched on its digits.
     void registerServer(const QString& installationNumber, const QString& address, const QString& folder);
+    // This program folder's installation: its number finds address and folder, and
+    // the company entered on it, whatever business number it has, is a member
+    // (memberCode) whose service account is serviceId / servicePassword.
+    void registerInstallation(const QString& installationNumber, const QString& address, const QString& folder,
+                              const QString& serviceId, const QString& servicePassword, const QString& memberCode);
+    // False: the installation's company is no member (its business number is not found).
+    void setInstallationMember(bool member);
+    // The registered installation number (digits and dashes as given), or empty.
+    QString installationNumber() const;
     // An empty version makes request 60 answer "nothing found".
     void setNewestVersion(const QString& version, const QString& date);
     void setSenderNumber(const QString& id, const QString& einDigits, const QString& number);

@@ -10,6 +10,7 @@
 #include "ui/Named.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
+#include "ui/TextBoxes.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,8 @@ const char* const kRestoreFailed = "데이터를 복원하지 못했습니다.\r
 
 bool proceedDespiteClients()
 {
-    return Msg::dialog({QString::fromUtf8(kClientsWarning), Msg::Kind::Information, Msg::Buttons::OkCancel, {}})
+    return Msg::dialog({QString::fromUtf8(kClientsWarning), Msg::Kind::Information, Msg::Buttons::OkCancel, {},
+                        QStringLiteral("알림")})
         != Msg::ResultCancel;
 }
 
@@ -140,6 +142,7 @@ void TfrmDataBackup::FormShow()
     }
     edBackup1->setText(QDir::toNativeSeparators(Backup::backupFolder()));
     edBackup2->setText(frmQVMain ? frmQVMain->edBackup2->text() : QString());
+    showTextStarts(this);
 }
 
 void TfrmDataBackup::sbSetPathClick()

@@ -1,5 +1,7 @@
 #include "shell/ExceptionText.h"
 
+#include "data/DbError.h"
+
 namespace ExceptionText {
 
 QString firstSentence(const QString& message)
@@ -8,16 +10,24 @@ QString firstSentence(const QString& message)
     return dot < 0 ? QString() : message.left(dot + 1);
 }
 
-QString forDbError(int code, const QString& message)
+QString forDbError(int code, long status, const QString& message)
 {
     const QString head = firstSentence(message) + QStringLiteral("\r");
     switch (code) {
     case -204: return head + QStringLiteral(": 정의되지 않은 테이블");
     case -206: return head + QStringLiteral(": 정의되지 않은 필드");
-    case -303:
-    case -802: return head + QStringLiteral(": 입력 길이 초과");
+    case -303: return head + QStringLiteral(": 입력 길이 초과");
+    case -802:
+        if (status == FirebirdStatus::StringTruncation)
+            return head + QStringLiteral(": 입력 길이 초과");
+        return {};
     default: return {};
     }
+}
+
+QString forDbError(const DbError& e)
+{
+    return forDbError(e.code(), e.status(), e.message());
 }
 
 QString lostConnection(const QString& message)

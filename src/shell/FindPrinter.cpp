@@ -5,14 +5,14 @@
 #include "platform/AppPaths.h"
 #include "platform/Printers.h"
 #include "ui/Messages.h"
+#include "ui/TextBoxes.h"
+#include "ui/WindowRegistry.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -24,6 +24,7 @@ TfrmFindPrinter::TfrmFindPrinter(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmFindPrinter"));
     setWindowTitle(QStringLiteral("프린터 설정"));
+    WindowRegistry::setPlacement(this, WindowRegistry::Placement::CentreOnMainWindow);
 
     sbIns = new QPushButton(QStringLiteral("저장"), this);
     sbIns->setObjectName(QStringLiteral("sbIns"));
@@ -66,21 +67,6 @@ TfrmFindPrinter::~TfrmFindPrinter()
         frmFindPrinter = nullptr;
 }
 
-void TfrmFindPrinter::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (m_centred)
-        return;
-    m_centred = true;
-    // Centred on the main window's client area.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        if (QMdiArea* area = sub->mdiArea()) {
-            const QRect r = area->viewport()->rect();
-            sub->move(std::max(0, r.center().x() - sub->width() / 2), std::max(0, r.center().y() - sub->height() / 2));
-        }
-    }
-}
-
 void TfrmFindPrinter::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
@@ -110,6 +96,7 @@ void TfrmFindPrinter::FormCreate()
                 break;
             }
     }
+    showTextStarts(edPrt);
     m_updating = false;
 }
 
@@ -162,6 +149,11 @@ void TfrmFindPrinter::sbInsClick()
 {
     if (edPrt->text().isEmpty())
         edPrt->setText(ShowDefaultPrinter());
+    // Nothing to print on: the file keeps what it held.
+    if (edPrt->text().isEmpty()) {
+        Msg::show(QStringLiteral("설치된 프린터가 없습니다.\r\r프린터를 설치한 뒤에 다시 저장해주십시오."));
+        return;
+    }
     mePrt->setPlainText(edPrt->text());
     const QString file = AppPaths::file(QStringLiteral("InfoPrt.dat"));
     if (!AnsiFile::writeLines(file, {edPrt->text()})) {

@@ -28,13 +28,11 @@ public:
     void sbInsClick();
 
 protected:
-    void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void showChoice(const QString& printer);
     bool m_updating = false;
-    bool m_centred = false;
 };
 
 extern QPointer<TfrmFindPrinter> frmFindPrinter;

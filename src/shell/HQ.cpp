@@ -17,6 +17,7 @@
 #include "ui/Messages.h"
 #include "ui/Modal.h"
 #include "ui/StringGrid.h"
+#include "ui/TextBoxes.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -91,6 +92,7 @@ TfrmHQ::TfrmHQ(QWidget* parent) : ChildForm(parent)
 {
     setObjectName(QStringLiteral("frmHQ"));
     setWindowTitle(QStringLiteral("회사정보"));
+    WindowRegistry::setPlacement(this, WindowRegistry::Placement::CentreOnMainWindow);
 
     sbIns = namedButton(this, "sbIns", QStringLiteral("저장"));
     sbExit = namedButton(this, "sbExit", QStringLiteral("종료"));
@@ -270,6 +272,7 @@ void TfrmHQ::ShowHQ1()
     edCPMail->setText(c->cpMail);
     chPostSMS->setChecked(c->sms);
     laInfo->hide();
+    showTextStarts(this);
 }
 
 void TfrmHQ::SetNew()

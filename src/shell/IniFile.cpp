@@ -7,9 +7,9 @@
 
 namespace IniFile {
 namespace {
-// The files are code page 949 as the Windows program wrote them; a file already
-// written as UTF-8 (valid UTF-8 is almost never meaningful code page 949) is taken
-// as it is.
+// The settings files are code page 949, as the office's Windows PCs write them; a
+// file written as UTF-8 (valid UTF-8 is almost never meaningful code page 949) is
+// taken as it is.
 QString decode(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

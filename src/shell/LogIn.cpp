@@ -14,8 +14,11 @@
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
+#include "ui/TextBoxes.h"
+#include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFile>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -59,7 +62,9 @@ TfrmLogIn::TfrmLogIn(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmLogIn"));
     setWindowTitle(QStringLiteral("로그인"));
-    setWindowFlags(windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint));
+    // No frame buttons: the only way out without signing in is "취소".
+    WindowRegistry::setTitleOnlyFrame(this);
+    WindowRegistry::setPlacement(this, WindowRegistry::Placement::CentreOnDesktop);
     setFixedSize(417, 339);
 
     edUserID = named(new QLineEdit(QStringLiteral("client1"), this), "edUserID");
@@ -157,6 +162,7 @@ void TfrmLogIn::FormShow()
         if (frmQVMain)
             frmQVMain->edSN->clear();
     }
+    showTextStarts(this);
     edUserPW->setFocus();
 }
 
@@ -184,6 +190,22 @@ bool TfrmLogIn::eventFilter(QObject* watched, QEvent* e)
 void TfrmLogIn::keyPressEvent(QKeyEvent* e)
 {
     QWidget::keyPressEvent(e);
+}
+
+void TfrmLogIn::closeEvent(QCloseEvent* e)
+{
+    // Signed in, or the program ends: anything else keeps the window open.
+    if (m_mayClose || !frmQVMain)
+        e->accept();
+    else
+        e->ignore();
+}
+
+void TfrmLogIn::endProgram()
+{
+    m_mayClose = true;
+    if (frmQVMain)
+        frmQVMain->close();
 }
 
 void TfrmLogIn::sbOkClick()
@@ -229,7 +251,7 @@ void TfrmLogIn::sbOkClick()
         if (m_failures > 4) {
             Msg::show(QStringLiteral("로그인 ") + QString::number(m_failures) + QStringLiteral("회 실패하여") + QStringLiteral("\r")
                       + QStringLiteral("프로그램을 종료합니다."));
-            frmQVMain->close();
+            endProgram();
             return;
         }
         Msg::show(QStringLiteral("로그인 실패 : ") + QString::number(m_failures) + QStringLiteral("회 / 5회") + QStringLiteral("\r\r")
@@ -248,6 +270,7 @@ void TfrmLogIn::sbOkClick()
     frmQVMain->mirrorSession();
     frmQVMain->edLogOn->setText(QStringLiteral("ON"));
     InsertUO_Server();
+    m_mayClose = true;
     frmQVMain->PrepareMySetting();
     close();
 }
@@ -266,8 +289,7 @@ void TfrmLogIn::InsertUO_Server()
 
 void TfrmLogIn::sbCancelClick()
 {
-    if (frmQVMain)
-        frmQVMain->close();
+    endProgram();
 }
 
 void TfrmLogIn::chUserClick()

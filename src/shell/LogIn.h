@@ -40,11 +40,15 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void updateCapsHint();
+    // Closes the main window, which ends the program.
+    void endProgram();
     int m_failures = 0;
+    bool m_mayClose = false;
 };
 
 extern QPointer<TfrmLogIn> frmLogIn;

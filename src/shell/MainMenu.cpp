@@ -4,7 +4,7 @@
 #include "shell/Rights.h"
 #include "shell/ScreenRegistry.h"
 
-#include "platform/Shell.h"
+#include "common/ShellRoutines.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 
@@ -222,7 +222,7 @@ void TfrmQVMain::BuildMainMenu()
     m = menu(MainMenu1, "N8", "도움말");
     addMenuCommand(m, QStringLiteral("N810"), QStringLiteral("프로그램 공지"), guarded([this] {
                        if (!edUserID->text().isEmpty())
-                           Shell::openUrl(MakerPages::notice());
+                           OpenUrlInBrowser(MakerPages::notice());
                    }));
     screen(m, "N17", "알림 보기", "frmShowPost", Check::None);
     m->addSeparator();
@@ -231,7 +231,7 @@ void TfrmQVMain::BuildMainMenu()
     barCommand("muUpdate", "업데이트", guarded([this] { muUpdateClick(); }));
     muTest = barCommand("muTest", "<테스트서버 연결중>", {});
     muTest->setVisible(false);
-    barCommand("N111", "1:1 문의하기", [] { Shell::openUrl(MakerPages::enquiry()); });
+    barCommand("N111", "1:1 문의하기", [] { OpenUrlInBrowser(MakerPages::enquiry()); });
     QAction* tip = new QAction(QStringLiteral("사용팁 [Ctrl+T]"), MainMenu1);
     tip->setObjectName(QStringLiteral("CtrlT1"));
     tip->setEnabled(false);
@@ -241,6 +241,23 @@ void TfrmQVMain::BuildMainMenu()
     ScreenRegistry::onChanged(this, [this] { UpdateMenuItems(); });
 }
 
+namespace {
+// A menu is usable while one of its shown items is; its inner menus first.
+bool enableByItems(QMenu* menu)
+{
+    bool any = false;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        if (QMenu* inner = a->menu())
+            enableByItems(inner);
+        any = any || a->isEnabled();
+    }
+    menu->menuAction()->setEnabled(any);
+    return any;
+}
+}
+
 void TfrmQVMain::UpdateMenuItems()
 {
     for (QAction* a : MainMenu1->findChildren<QAction*>()) {
@@ -248,6 +265,9 @@ void TfrmQVMain::UpdateMenuItems()
         if (!screen.isEmpty())
             a->setEnabled(ScreenRegistry::isRegistered(screen));
     }
+    for (QAction* a : MainMenu1->actions())
+        if (QMenu* menu = a->menu())
+            enableByItems(menu);
 }
 
 void TfrmQVMain::muUpdateClick()

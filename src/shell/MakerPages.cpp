@@ -1,20 +1,9 @@
 #include "shell/MakerPages.h"
-#include "platform/AppPaths.h"
-
-#include <QSettings>
+#include "platform/ProgramIni.h"
 
 namespace MakerPages {
-namespace {
-QString page(const char* key, const char* fallback)
-{
-    QSettings ini(AppPaths::file(QStringLiteral("qvl.ini")), QSettings::IniFormat);
-    const QString v = ini.value(QStringLiteral("Web/") + QLatin1String(key)).toString();
-    return v.isEmpty() ? QString::fromLatin1(fallback) : v;
-}
-}
-
-QString home() { return page("Home", "https://www.qvl.co.kr/"); }
-QString notice() { return page("Notice", "https://www.qvl.co.kr/notice"); }
-QString apply() { return page("Apply", "https://www.qvl.co.kr/apply"); }
-QString enquiry() { return page("Enquiry", "https://www.qvl.co.kr/support"); }
+QString home() { return ProgramIni::value("Web/Home"); }
+QString notice() { return ProgramIni::value("Web/Notice"); }
+QString apply() { return ProgramIni::value("Web/Apply"); }
+QString enquiry() { return ProgramIni::value("Web/Enquiry"); }
 }

@@ -4,6 +4,7 @@
 
 #include "common/ShellRoutines.h"
 #include "platform/AppPaths.h"
+#include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -22,6 +23,7 @@ TfrmQVInfo::TfrmQVInfo(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmQVInfo"));
     setWindowTitle(QStringLiteral("제품 정보"));
     setFixedSize(561, 333);
+    WindowRegistry::setPlacement(this, WindowRegistry::Placement::CentreOnMainWindow);
     auto* pages = new QTabWidget(this);
     auto* info = new QWidget;
     auto* picture = new QLabel(QStringLiteral("쿼비아"), info);

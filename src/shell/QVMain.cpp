@@ -11,6 +11,7 @@
 #include "service/ServiceLibrary.h"
 #include "ui/Application.h"
 #include "ui/Messages.h"
+#include "ui/ShortDate.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -156,12 +157,18 @@ void TfrmQVMain::FormShow()
         || !ServiceRunning(QString(), QStringLiteral("FirebirdServerDefaultInstance"))) {
         Msg::show(QString::fromUtf8(kEngineMessage));
         close();
+        // The first showing runs before the message loop starts, when closing the
+        // last window does not end the loop yet: the loop ends as soon as it runs.
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         return;
     }
     QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    // Dates read "2024-03-05" everywhere, not the Korean locale's "24. 3. 5.".
+    ShortDate::install(QStringLiteral("yyyy-MM-dd"), QLatin1Char('-'));
     const QString save = AppPaths::file(QStringLiteral("Save"));
     if (!QDir(save).exists() && !QDir().mkpath(save))
-        Msg::show(QDir::toNativeSeparators(AppPaths::programFolder()) + QStringLiteral("Save 폴더를 생성할 수 없습니다."));
+        Msg::show(QDir::toNativeSeparators(AppPaths::programFolder() + QLatin1Char('/'))
+                  + QStringLiteral("Save 폴더를 생성할 수 없습니다."));
     Run_Step1();
     takeErrors();
 }
@@ -208,7 +215,7 @@ void TfrmQVMain::ControlException(std::exception_ptr e)
             }
             return;
         }
-        const QString text = ExceptionText::forDbError(err.code(), err.message());
+        const QString text = ExceptionText::forDbError(err);
         Msg::error(text.isEmpty() ? err.message() : text);
     } catch (const ConvertError&) {
         Msg::show(QString::fromUtf8(ExceptionText::kConvert));

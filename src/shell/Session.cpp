@@ -12,11 +12,11 @@
 
 #include "common/AmountText.h"
 #include "common/Lookups.h"
+#include "common/ShellRoutines.h"
 #include "data/DM1.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppPaths.h"
 #include "platform/Printers.h"
-#include "platform/Shell.h"
 #include "service/ServiceLibrary.h"
 #include "ui/Messages.h"
 
@@ -198,7 +198,7 @@ QString TfrmQVMain::ShowUpdate()
 
 void TfrmQVMain::EndForUpdate()
 {
-    Shell::openUrl(MakerPages::home());
+    OpenUrlInBrowser(MakerPages::home());
     close();
 }
 

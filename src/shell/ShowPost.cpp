@@ -4,7 +4,7 @@
 #include "shell/ScreenRegistry.h"
 
 #include "platform/AppPaths.h"
-#include "platform/Shell.h"
+#include "common/ShellRoutines.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -49,6 +49,7 @@ TfrmShowPost::TfrmShowPost(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmShowPost"));
     setWindowTitle(QStringLiteral("알림"));
     setFixedSize(426, 298);
+    WindowRegistry::setPlacement(this, WindowRegistry::Placement::CentreOnDesktop);
     auto* l = new QVBoxLayout(this);
     for (const char* line : {"[알림] 쿼비아 이용자 모집 안내", "# 신청기간 : 21.9.15 (수) ~ 21.9.30 (목)",
                              "(* 모집상황에 따라 조기 마감될 수 있습니다.)", "   많은 관심과 참여 부탁드립니다. ", "   감사합니다."})
@@ -68,7 +69,7 @@ TfrmShowPost::TfrmShowPost(QWidget* parent) : QWidget(parent)
     l->addLayout(b);
     connect(chHide, &QCheckBox::clicked, this, &TfrmShowPost::chHideClick);
     connect(sbExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(AdvGlowButton1, &QPushButton::clicked, this, [] { Shell::openUrl(MakerPages::apply()); });
+    connect(AdvGlowButton1, &QPushButton::clicked, this, [] { OpenUrlInBrowser(MakerPages::apply()); });
 }
 
 TfrmShowPost::~TfrmShowPost()

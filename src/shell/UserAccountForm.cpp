@@ -7,6 +7,7 @@
 #include "data/DM1.h"
 #include "ui/Named.h"
 #include "ui/Messages.h"
+#include "ui/TextBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,6 +53,10 @@ UserAccountForm::UserAccountForm(const QString& caption, const QString& saveCapt
     edEmail->setMaxLength(100);
     edEmail2 = named(new QLineEdit(this), "edEmail2");
     edEmail2->setMaxLength(100);
+    QStringList domains;
+    for (const char* d : kDomains)
+        domains << QLatin1String(d);
+    fitWidthTo(edEmail2, domains);
     chEmail = named(new QComboBox(this), "chEmail");
     chEmail->setEditable(false);
     chEmail->addItem(directEntry());
@@ -238,6 +243,7 @@ void UserAccountForm::chEmailChange(int index)
         edEmail2->clear();
     else
         edEmail2->setText(chEmail->itemText(index));
+    edEmail2->setCursorPosition(0);
     edEmail2->setFocus();
 }
 

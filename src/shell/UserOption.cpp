@@ -12,6 +12,7 @@
 #include "ui/FieldChain.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
+#include "ui/TextBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -554,6 +555,7 @@ void TfrmUserOption::ShowUO_Text()
     edTextTf->setText(t.tf);
     chPrtRec->setChecked(t.printBalance);
     chPrtPrc->setChecked(t.noPrices);
+    showTextStarts(paText);
 }
 
 void TfrmUserOption::InsertUO_Text()

@@ -1,6 +1,10 @@
 #include "ui/Application.h"
 #include "ui/Messages.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 namespace {
 QvlApplication::ExceptionHandler& handler()
 {
@@ -29,6 +33,24 @@ void QvlApplication::handleException(std::exception_ptr e)
     } catch (...) {
         Msg::error(QStringLiteral("알 수 없는 오류가 발생했습니다."));
     }
+}
+
+bool QvlApplication::installKoreanTranslations()
+{
+    if (!qApp)
+        return false;
+    static QTranslator* installed = nullptr;
+    if (installed)
+        return true;
+    auto* t = new QTranslator(qApp);
+    if (!t->load(QLocale(QLocale::Korean, QLocale::SouthKorea), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    installed = t;
+    return true;
 }
 
 bool QvlApplication::notify(QObject* receiver, QEvent* event)

@@ -14,4 +14,8 @@ public:
     static void setExceptionHandler(ExceptionHandler h);
     // Hands an exception caught elsewhere (a queued call) to the handler.
     static void handleException(std::exception_ptr e);
+
+    // Qt's own texts (file and folder pickers, message-box buttons) in Korean, from
+    // the translations installed with Qt; false when they are not installed.
+    static bool installKoreanTranslations();
 };

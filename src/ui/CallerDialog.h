@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -15,10 +16,18 @@
 
 // Top := the screen's top + the button's height + top; Left := the screen's
 // left + the button's left + left (a negative left places it to the left).
+// A dialog that would leave the desktop there is moved back onto it.
 inline void placeBelowButton(QWidget* dialog, const QWidget* screen, const QWidget* button, int top, int left)
 {
     const QPoint origin = screen->isWindow() ? screen->pos() : screen->mapToGlobal(QPoint(0, 0));
-    dialog->move(origin.x() + button->x() + left, origin.y() + button->height() + top);
+    QPoint at(origin.x() + button->x() + left, origin.y() + button->height() + top);
+    if (const QScreen* desktop = screen->screen()) {
+        const QRect area = desktop->availableGeometry();
+        const QSize size = dialog->testAttribute(Qt::WA_Resized) ? dialog->size() : dialog->sizeHint();
+        at.setX(qMax(area.left(), qMin(at.x(), area.right() + 1 - size.width())));
+        at.setY(qMax(area.top(), qMin(at.y(), area.bottom() + 1 - size.height())));
+    }
+    dialog->move(at);
 }
 
 struct CallerDialogSteps {

@@ -1,4 +1,5 @@
 #include "ui/ChildForm.h"
+#include "ui/TextBoxes.h"
 
 #include <QKeyEvent>
 
@@ -8,6 +9,8 @@ void ChildForm::showEvent(QShowEvent* e)
     if (!m_shown) {
         m_shown = true;
         FormShow();
+        // What the screen loaded shows its beginning.
+        showTextStarts(this);
     }
 }
 

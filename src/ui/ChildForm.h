@@ -2,6 +2,7 @@
 #include <QWidget>
 
 // A screen that loads itself when it is first shown (FormShow) and closes on Esc.
+// Texts it loaded into its boxes show their beginning.
 class ChildForm : public QWidget {
     Q_OBJECT
 public:

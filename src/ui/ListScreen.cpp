@@ -510,7 +510,9 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(true);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
-        if (i.isValid())
+        // Ticking boxes quickly is no request to open the row.
+        const ListModel* m = listModel();
+        if (i.isValid() && !(m && m->columns()[i.column()].kind == ColumnKind::Tick))
             emit opened(i.row());
     });
 }
@@ -615,7 +617,9 @@ ListScreen::ListScreen(QWidget* parent) : ChildForm(parent)
     m_tools = new QHBoxLayout;
     m_root->addLayout(m_tools);
     m_tabs = named(new QTabWidget(this), "apList");
-    m_root->addWidget(m_tabs, 1);
+    m_body = new QHBoxLayout;
+    m_body->addWidget(m_tabs, 1);
+    m_root->addLayout(m_body, 1);
     onSignal(m_tabs, &QTabWidget::currentChanged, this, [this](int page) {
         if (page >= 0 && page < pageCount() && state(page).stale)
             reload(page);
@@ -1016,7 +1020,8 @@ void ListScreen::runQuery(int page, const ListFilter& f, int keepRow)
 
 void ListScreen::fetchBatch(int page)
 {
-    state(page).model->fetch(state(page).decl.batchRows);
+    // Later batches are larger: the first one is what the user waits for.
+    state(page).model->fetch(4 * state(page).decl.batchRows);
 }
 
 void ListScreen::finishRows(int page)

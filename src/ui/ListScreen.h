@@ -196,8 +196,8 @@ struct ListPage {
     QString queryCaption = QStringLiteral("조회");   // its caption
     bool runOnShow = true;              // loaded when the screen is first shown
     QString tickAll;                    // a "전체 선택" box that ticks every row; empty: none
-    // Rows read at once; the rest follows in batches of this size while the
-    // screen is already in use. 0: every row at once.
+    // Rows read at once; the rest follows in larger batches while the screen is
+    // already in use. 0: every row at once.
     int batchRows = 0;
 
     // The row counter's text for the selected row (1-based; 0 none) and the row count.
@@ -333,6 +333,8 @@ public:
     // the whole page (add notes below).
     QHBoxLayout* besideGrid(int page) const;
     QVBoxLayout* pageLayout(int page) const;
+    // The row of the pages: a panel added here stays beside whichever page is in front.
+    QHBoxLayout* besideTabs() const { return m_body; }
     // Re-runs the shown query after a committed change to any of these tables.
     void refreshOn(const QStringList& tables);
 
@@ -429,6 +431,7 @@ private:
 
     QVBoxLayout* m_root = nullptr;
     QHBoxLayout* m_tools = nullptr;
+    QHBoxLayout* m_body = nullptr;
     QTabWidget* m_tabs = nullptr;
     std::vector<std::unique_ptr<PageState>> m_pages;
     bool m_refreshPosted = false;

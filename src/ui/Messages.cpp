@@ -48,8 +48,8 @@ Result dialog(const Request& r)
     QString text = r.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(iconOf(r.kind), QApplication::applicationDisplayName(), text, buttonsOf(r.buttons),
-                    QApplication::activeWindow());
+    QMessageBox box(iconOf(r.kind), r.title.isEmpty() ? QApplication::applicationDisplayName() : r.title, text,
+                    buttonsOf(r.buttons), QApplication::activeWindow());
     if (r.colour.isValid()) {
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             QFont f = label->font();

@@ -18,6 +18,7 @@ struct Request {
     Kind kind = Kind::Plain;
     Buttons buttons = Buttons::Ok;
     QColor colour;      // set for styled messages
+    QString title = QString();   // the box's title; empty: the program's name
 };
 
 // The general dialog; returns the button pressed.

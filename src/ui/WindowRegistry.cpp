@@ -1,7 +1,10 @@
 #include "ui/WindowRegistry.h"
 
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
+#include <QTimer>
 
 namespace WindowRegistry {
 namespace {
@@ -10,6 +13,63 @@ QPointer<QMdiArea>& area()
     static QPointer<QMdiArea> a;
     return a;
 }
+
+const char* const kPlacement = "qvlPlacement";
+const char* const kTitleOnly = "qvlTitleOnlyFrame";
+
+QMdiSubWindow* subWindowOf(QWidget* form)
+{
+    return form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
+}
+
+// The sub-window's top-left corner that puts it where the placement says.
+QPoint centredCorner(QMdiSubWindow* sub, Placement placement)
+{
+    QWidget* viewport = sub->mdiArea()->viewport();
+    const QRect area = viewport->rect();
+    const QSize size = sub->size();
+    QPoint corner((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
+    if (placement == Placement::CentreOnDesktop) {
+        QScreen* screen = viewport->screen() ? viewport->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect desktop = screen->availableGeometry();
+            corner = viewport->mapFromGlobal(QPoint(desktop.x() + (desktop.width() - size.width()) / 2,
+                                                    desktop.y() + (desktop.height() - size.height()) / 2));
+        }
+    }
+    int x = corner.x();
+    int y = corner.y();
+    // Kept inside the work area, the title bar first.
+    x = qMax(0, qMin(x, area.width() - size.width()));
+    y = qMax(0, qMin(y, area.height() - size.height()));
+    return {x, y};
+}
+}
+
+void setPlacement(QWidget* form, Placement placement)
+{
+    form->setProperty(kPlacement, static_cast<int>(placement));
+}
+
+void setTitleOnlyFrame(QWidget* form)
+{
+    form->setProperty(kTitleOnly, true);
+}
+
+void centre(QWidget* form, Placement placement)
+{
+    QMdiSubWindow* sub = subWindowOf(form);
+    if (!sub || !sub->mdiArea() || placement == Placement::Cascade)
+        return;
+    const QPoint corner = centredCorner(sub, placement);
+    sub->move(corner);
+    // The main window may still be laying itself out (at start-up it is being
+    // shown): centre once more when that is done, unless the window was moved.
+    QPointer<QMdiSubWindow> guard(sub);
+    QTimer::singleShot(0, sub, [guard, corner, placement] {
+        if (guard && guard->mdiArea() && guard->pos() == corner)
+            guard->move(centredCorner(guard, placement));
+    });
 }
 
 void setMdiArea(QMdiArea* a)
@@ -26,16 +86,24 @@ void addChild(QWidget* form)
 {
     form->setAttribute(Qt::WA_DeleteOnClose);
     if (area()) {
-        QMdiSubWindow* sub = area()->addSubWindow(form);
+        const bool titleOnly = form->property(kTitleOnly).toBool();
+        QMdiSubWindow* sub = titleOnly
+            ? area()->addSubWindow(form, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+            : area()->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(form->windowTitle());
         QObject::connect(form, &QObject::destroyed, sub, [sub] { sub->close(); });
         sub->show();
+        const QVariant placement = form->property(kPlacement);
+        if (placement.isValid())
+            centre(form, static_cast<Placement>(placement.toInt()));
         area()->setActiveSubWindow(sub);
     } else {
         form->show();
     }
-    form->setFocus();
+    // The field the screen chose when it was shown keeps the focus.
+    QWidget* chosen = form->focusWidget();
+    (chosen ? chosen : form)->setFocus();
 }
 
 void bringToFront(QWidget* form)
@@ -57,11 +125,10 @@ void bringToFront(QWidget* form)
 
 void centreChild(QWidget* form, int width, int height)
 {
-    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    auto* sub = subWindowOf(form);
     if (!sub || !sub->mdiArea())
         return;
-    const QRect area = sub->mdiArea()->viewport()->rect();
     sub->resize(width, height);
-    sub->move(qMax(0, (area.width() - width) / 2), qMax(0, (area.height() - height) / 2));
+    centre(form, Placement::CentreOnMainWindow);
 }
 }

@@ -12,11 +12,23 @@ namespace WindowRegistry {
 void setMdiArea(QMdiArea* area);
 QMdiArea* mdiArea();
 
+// Where a child window opens. A form says so before it is shown (in its
+// constructor); addChild places it.
+enum class Placement { Cascade, CentreOnMainWindow, CentreOnDesktop };
+void setPlacement(QWidget* form, Placement placement);
+// The child window's frame shows its title only: no close, minimise or maximise
+// button and no window menu. The form decides itself when it closes.
+void setTitleOnlyFrame(QWidget* form);
+
 // Shows a form as a child window of the main window (deleted when closed).
 void addChild(QWidget* form);
 void bringToFront(QWidget* form);
 // Sizes a child window and centres it in the main window's work area.
 void centreChild(QWidget* form, int width, int height);
+// Centres an open child window in the main window's work area, or over the
+// centre of the desktop (as near as the work area allows). Runs again once the
+// pending layout of the main window is done, unless the user moved it meanwhile.
+void centre(QWidget* form, Placement placement);
 
 template <class T, class Make>
 T* showChild(QPointer<T>& var, Make make)

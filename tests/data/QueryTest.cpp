@@ -28,6 +28,7 @@ TEST_F(DataTest, BoundParametersRoundTripKoreanText)
 
 TEST_F(DataTest, TransactionRollsBackUnlessCommitted)
 {
+    Query(dm->main(), "delete from uo_site").exec();
     {
         Transaction tx(dm->main());
         Query(dm->main(), "insert into uo_site (uo_id, uo_pw) values ('a', 'b')").exec();
@@ -115,6 +116,19 @@ TEST_F(DataTest, OverLongBoundTextIsRefusedNotCut)
     Query q(dm->main(), "select count(*) as n from uo_stamp");
     q.open();
     EXPECT_EQ(q.value("n").toInt(), 0);
+}
+
+TEST_F(DataTest, PreRegisteredAccountsHaveTheirOwnSalt)
+{
+    Query q(dm->main(), "select ud_id, ud_pw from UserData order by ud_id");
+    q.open();
+    QStringList hashes;
+    for (; !q.eof(); q.next()) {
+        EXPECT_TRUE(PasswordHash::verify(q.text("ud_pw"), initialPassword())) << q.text("ud_id").toStdString();
+        hashes << q.text("ud_pw");
+    }
+    ASSERT_EQ(hashes.size(), 2);
+    EXPECT_NE(hashes[0], hashes[1]);
 }
 
 TEST_F(DataTest, ChangesAreToldOnlyAfterCommit)

@@ -3,6 +3,7 @@
 #include "TestEnv.h"
 
 #include <QPushButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -118,8 +119,17 @@ TEST(PlaceBelowButton, OffsetsFromTheScreenAndItsButton)
     QPushButton button(&screen);
     button.setGeometry(30, 5, 80, 20);
     QDialog dialog(&screen);
+    dialog.resize(100, 50);
     placeBelowButton(&dialog, &screen, &button, 230, 420);
     EXPECT_EQ(dialog.pos(), QPoint(100 + 30 + 420, 50 + 20 + 230));
+    screen.move(400, 50);
     placeBelowButton(&dialog, &screen, &button, 180, -290);   // the period picker goes left
-    EXPECT_EQ(dialog.pos(), QPoint(100 + 30 - 290, 50 + 20 + 180));
+    EXPECT_EQ(dialog.pos(), QPoint(400 + 30 - 290, 50 + 20 + 180));
+
+    // Where the offsets would leave the desktop, the dialog stays on its edge.
+    const QRect area = screen.screen()->availableGeometry();
+    placeBelowButton(&dialog, &screen, &button, 5000, 5000);
+    EXPECT_EQ(dialog.pos(), QPoint(area.right() + 1 - 100, area.bottom() + 1 - 50));
+    placeBelowButton(&dialog, &screen, &button, 0, -5000);
+    EXPECT_EQ(dialog.pos().x(), area.left());
 }

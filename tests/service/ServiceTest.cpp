@@ -426,3 +426,38 @@ TEST_F(ServiceTest, OneInstanceForTheProgram)
 }
 
 }
+
+// A registered installation: its company is a member whatever business number it
+// has, the account follows the number, registered members keep their own.
+TEST_F(ServiceTest, InstallationCompanyIsAMemberWithItsServiceAccount)
+{
+    sim->registerMember(kOtherEin, QStringLiteral("M002"));
+    sim->registerAccount(QStringLiteral("other"), QStringLiteral("pw2"), kOtherEin);
+    sim->registerInstallation(QStringLiteral("1111-2222-3333"), QStringLiteral("localhost"), QStringLiteral("/qvl"),
+                              QStringLiteral("svc"), QStringLiteral("svcpw"), QStringLiteral("QV01"));
+    EXPECT_EQ(sim->installationNumber(), QString("1111-2222-3333"));
+    QString reply;
+    request(QStringLiteral("54|1111-2222-3333|"), reply, 50);
+    EXPECT_EQ(reply, QString("localhost|/qvl|"));
+
+    struct Case { QString ein; QString id; QString password; qint16 start; QString code; };
+    const Case cases[] = {
+        {kEin, "svc", "svcpw", ServiceSimulation::Ok, "QV01"},
+        {kEin, "svc", "wrong", ServiceSimulation::WrongPassword, "QV01"},
+        {"3333333333", "svc", "svcpw", ServiceSimulation::Ok, "QV01"},   // the company's number changed
+        {kOtherEin, "other", "pw2", ServiceSimulation::Ok, "M002"},
+        {kOtherEin, "svc", "svcpw", ServiceSimulation::EinMismatch, "M002"},
+    };
+    for (const Case& c : cases) {
+        QString code;
+        EXPECT_EQ(service().ShowMyCode(c.ein, code), ServiceLibrary::MemberCodeSize) << c.ein.toStdString();
+        EXPECT_EQ(code, c.code) << c.ein.toStdString();
+        EXPECT_EQ(service().QVStart2(c.id, c.password), c.start) << c.ein.toStdString() << " " << c.id.toStdString();
+    }
+    QString code;
+    EXPECT_EQ(service().ShowMyCode(kEin, code), ServiceLibrary::MemberCodeSize);   // it follows the company again
+
+    sim->setInstallationMember(false);
+    EXPECT_EQ(service().ShowMyCode(kEin, code), ServiceSimulation::NotFound);
+    EXPECT_EQ(service().ShowMyCode(kOtherEin, code), ServiceLibrary::MemberCodeSize);
+}

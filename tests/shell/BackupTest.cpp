@@ -240,7 +240,7 @@ TEST_F(BackupTest, BackupThenRestoreDropsLaterRowsAndValidates)
     EXPECT_TRUE(QRegularExpression("^QVLData_\\d{10}_Restore\\.zip$").match(safety[0]).hasMatch());
     expectValid();
 
-    frmLogIn->close();
+    delete frmLogIn.data();
     restoreThroughScreen(AppPaths::join(backupDir(), safety[0]));
     EXPECT_EQ(messages.last(), QString("복원이 완료되었습니다."));
     EXPECT_TRUE(hasLog("after"));
@@ -471,6 +471,7 @@ TEST_F(BackupTest, ScreenRefusalsLeaveNoArchive)
     messages.answer(Msg::ResultCancel);
     QTest::mouseClick(f->sbBackup, Qt::LeftButton);
     EXPECT_EQ(messages.last(), QString("만일 클라이언트가 데이터를 사용중이라면\r\r백업 도중 문제가 발생할 수 있습니다."));
+    EXPECT_EQ(messages.requests.back().title, QString("알림"));
     EXPECT_TRUE(archivesIn(backupDir()).isEmpty());
 
     for (const char* chosen : {"", "/tmp/archive.rar"}) {

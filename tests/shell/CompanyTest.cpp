@@ -10,6 +10,7 @@
 #include "ui/StringGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -295,4 +296,25 @@ TEST_F(CompanyTest, LeavingTheBusinessNumberChecksIt)
         hq->meEinExit();
         EXPECT_EQ(messages.texts, c.message ? QStringList{"사업자번호를 확인해주십시오."} : QStringList{}) << c.typed;
     }
+}
+
+TEST_F(CompanyTest, LongLoadedTextsShowTheirBeginning)
+{
+    fillRequired();
+    const QString address = QString("서울특별시 중구 세종대로 110 서울시청 본관 3층 총무과 옆 사무실 (태평로1가, 서울특별시청) 우편번호 04524").left(100);
+    const QString memo = QString("월말 정산은 매월 25일까지 담당자에게 전달할 것").left(40);
+    type(hq->edAddr, address);
+    type(hq->edMemo, memo);
+    save();
+    hq->close();
+    flushDeletes();
+
+    showCompanyWindow();
+    ASSERT_TRUE(frmHQ);
+    QApplication::processEvents();
+    for (QLineEdit* box : {frmHQ->edCName, frmHQ->edAddr, frmHQ->edMemo}) {
+        EXPECT_EQ(box->cursorPosition(), 0) << box->objectName().toStdString();
+        EXPECT_FALSE(box->text().isEmpty()) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(frmHQ->edAddr->text(), address);
 }

@@ -3,9 +3,11 @@
 #include "platform/Shell.h"
 #include "shell/QVInfo.h"
 #include "shell/QVMain.h"
+#include "shell/SessionState.h"
 #include "shell/ShowPost.h"
 #include "ui/WindowRegistry.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,4 +66,35 @@ TEST_F(ShellTest, ProductInformationDiffersOnTheMainPc)
     EXPECT_FALSE(frmQVInfo->laNumber->isHidden());
     EXPECT_EQ(frmQVInfo->laNumber->text(), QString("제품번호: 1234-5678-9012"));
     EXPECT_TRUE(frmQVInfo->mePath->toPlainText().contains("서버 프로그램의 네트워크 주소(LAN) : "));
+}
+
+// Where no browser can be started the user learns so, with the address.
+TEST_F(ShellTest, WebItemsWithoutABrowserSaySoWithTheAddress)
+{
+    QStringList tried;
+    Shell::setHook([&](const Shell::Launch& l) {
+        tried << l.target;
+        return false;
+    });
+    signIn("client1", templateInitialPassword());
+    Company loaded;   // a company is loaded
+    loaded.pk = "20240101000000000";
+    Session::setCompany(loaded);
+    Notice::open();
+    ASSERT_TRUE(frmShowPost);
+    messages.clear();
+    const std::function<void()> items[] = {
+        [&] { mainWindow->findChild<QAction*>("N810")->trigger(); },
+        [&] { mainWindow->findChild<QAction*>("N111")->trigger(); },
+        [&] { QTest::mouseClick(frmShowPost->AdvGlowButton1, Qt::LeftButton); },
+    };
+    for (const auto& item : items) {
+        const qsizetype before = messages.texts.size();
+        item();
+        ASSERT_EQ(messages.texts.size(), before + 1);
+        ASSERT_FALSE(tried.isEmpty());
+        EXPECT_TRUE(messages.last().startsWith("웹 브라우저를 열 수 없습니다.")) << messages.last().toStdString();
+        EXPECT_TRUE(messages.last().endsWith("\r" + tried.last())) << messages.last().toStdString();
+    }
+    Shell::setHook({});
 }

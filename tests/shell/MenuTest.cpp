@@ -140,6 +140,27 @@ TEST_F(MenuTest, ItemWithoutItsScreenIsDisabledUntilTheScreenExists)
     EXPECT_TRUE(item("N313")->isEnabled());
 }
 
+TEST_F(MenuTest, MenuWhoseItemsAreAllDisabledIsDisabled)
+{
+    // "미지급금 집계" holds two screens, inside "금전관리"; "급여관리" holds four.
+    struct Case { const char* menu; QStringList screens; const char* outer; };
+    const Case cases[] = {
+        {"N450", {"frmReportPayment", "frmReportPaymentCust"}, "N13"},
+        {"N5", {"frmPayBookItem", "frmPayBookSet", "frmPayBook", "frmPayBookReport"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(item(c.menu)) << c.menu;
+        EXPECT_TRUE(item(c.menu)->isEnabled()) << c.menu;
+        for (const QString& s : c.screens)
+            ScreenRegistry::unregisterScreen(s);
+        EXPECT_FALSE(item(c.menu)->isEnabled()) << c.menu;
+        if (c.outer)
+            EXPECT_TRUE(item(c.outer)->isEnabled()) << c.outer;   // its other items still work
+        registerScreens({c.screens.first()});
+        EXPECT_TRUE(item(c.menu)->isEnabled()) << c.menu;
+    }
+}
+
 // After a failed sign-in attempt the database is connected and nobody is signed in.
 TEST_F(MenuTest, NotSignedIn)
 {

@@ -277,6 +277,30 @@ TEST_F(SettingsTest, PrinterFileThatCannotBeWrittenKeepsTheSessionPrinter)
     EXPECT_EQ(mainWindow->mePrt->toPlainText(), "PDF");
 }
 
+TEST_F(SettingsTest, NoPrinterInstalledSaysSoAndKeepsTheFile)
+{
+    printers.clear();
+    defaultPrinter.clear();
+    signInClient();
+    // No file yet, and a file whose printer line is empty.
+    for (const bool withFile : {false, true}) {
+        QFile::remove(file("InfoPrt.dat"));
+        if (withFile)
+            writeAnsi("InfoPrt.dat", {"", "둘째 줄"});
+        mainWindow->ShowPrt();
+        messages.clear();
+        choose("N730");
+        ASSERT_TRUE(frmFindPrinter);
+        EXPECT_TRUE(frmFindPrinter->edPrt->text().isEmpty());
+        click(frmFindPrinter->sbIns);
+        EXPECT_EQ(messages.texts, QStringList{u("설치된 프린터가 없습니다.\r\r프린터를 설치한 뒤에 다시 저장해주십시오.")});
+        EXPECT_EQ(QFileInfo::exists(file("InfoPrt.dat")), withFile);
+        if (withFile)
+            EXPECT_EQ(infoPrt(), (QStringList{"", u("둘째 줄")}));
+        closeAndFlush(frmFindPrinter);
+    }
+}
+
 // --- paper ---
 
 TEST(PaperStep, HalfMillimetreStepsInShortestForm)

@@ -6,35 +6,78 @@
 #include "platform/EngineCheck.h"
 #include "shell/ExceptionText.h"
 #include "shell/LogIn.h"
+#include "shell/ProgramStart.h"
+#include "shell/ShellHooks.h"
 #include "shell/QVMain.h"
 #include "shell/SessionState.h"
 #include "shell/UserLog.h"
 #include "data/Query.h"
+#include "ui/ProgramIcon.h"
+#include "ui/ShortDate.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 TEST(ExceptionTexts, NameTheErrorAfterTheFirstSentence)
 {
-    struct Case { int code; const char* message; const char* expected; };
+    struct Case { int code; long status; const char* message; const char* expected; };
     const Case cases[] = {
-        {-204, "Table unknown. NOSUCH. At line 1", "Table unknown.\r: 정의되지 않은 테이블"},
-        {-206, "Column unknown. X", "Column unknown.\r: 정의되지 않은 필드"},
-        {-303, "arithmetic exception, numeric overflow, or string truncation", "\r: 입력 길이 초과"},
-        {-802, "string right truncation. expected length 4", "string right truncation.\r: 입력 길이 초과"},
-        {-104, "Token unknown. line 1", ""},
+        {-204, 0, "Table unknown. NOSUCH. At line 1", "Table unknown.\r: 정의되지 않은 테이블"},
+        {-206, 0, "Column unknown. X", "Column unknown.\r: 정의되지 않은 필드"},
+        {-303, 0, "arithmetic exception, numeric overflow, or string truncation", "\r: 입력 길이 초과"},
+        {-802, FirebirdStatus::StringTruncation, "string right truncation. expected length 4",
+         "string right truncation.\r: 입력 길이 초과"},
+        {-802, FirebirdStatus::NumericOutOfRange, "numeric value is out of range.", ""},
+        {-802, FirebirdStatus::IntegerDivideByZero, "Integer divide by zero.", ""},
+        {-104, 0, "Token unknown. line 1", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ExceptionText::forDbError(c.code, QString::fromUtf8(c.message)), QString::fromUtf8(c.expected)) << c.code;
+        EXPECT_EQ(ExceptionText::forDbError(c.code, c.status, QString::fromUtf8(c.message)), QString::fromUtf8(c.expected))
+            << c.code << " " << c.status;
+}
+
+// Firebird reports all three under -802: only the over-long text is called so.
+TEST_F(ShellTest, OnlyStringTruncationOfMinus802ReadsAsOverlongInput)
+{
+    signIn("client1", templateInitialPassword());
+    ASSERT_TRUE(frmDM1->mainConnected());
+    struct Case { const char* sql; long status; bool overlong; };
+    const Case cases[] = {
+        {"insert into hq2 (hq2_pk, hq2_ord) values ('x', '123')", FirebirdStatus::StringTruncation, true},
+        {"select cast(100000 as smallint) as n from rdb$database", FirebirdStatus::NumericOutOfRange, false},
+        {"select 1/0 as n from rdb$database", FirebirdStatus::IntegerDivideByZero, false},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        try {
+            Query q(frmDM1->main(), QString::fromUtf8(c.sql));
+            if (QByteArray(c.sql).startsWith("select"))
+                q.open();
+            else
+                q.exec();
+            ADD_FAILURE() << "no error: " << c.sql;
+            continue;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code(), -802) << c.sql;
+            EXPECT_EQ(e.status(), c.status) << c.sql;
+            mainWindow->ControlException(std::current_exception());
+            ASSERT_EQ(messages.texts.size(), 1) << c.sql;
+            EXPECT_EQ(messages.last().endsWith(": 입력 길이 초과"), c.overlong) << c.sql;
+            if (!c.overlong)
+                EXPECT_EQ(messages.last(), e.message()) << c.sql;   // the database's own message
+        }
+    }
 }
 
 TEST_F(ShellTest, StartShowsSignInWindowAndCreatesSaveFolder)
@@ -74,6 +117,61 @@ TEST_F(ProgramFolderTest, EngineNotRunningEndsBeforeSignIn)
     EXPECT_EQ(asked, QStringList{"FirebirdGuardianDefaultInstance"});
     EXPECT_FALSE(frmLogIn);
     EXPECT_FALSE(guard);   // closed and freed
+}
+
+// The program's own start, as main() runs it: the engine message, then the
+// message loop ends by itself instead of waiting with no window. The start has
+// also put Qt's own texts into Korean and given the windows the program's icon.
+TEST_F(ProgramFolderTest, ProgramStartEndsAfterTheEngineMessage)
+{
+    EngineCheck::setOverride([](const QString&, const QString&) { return 1; });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        timedOut = true;
+        QCoreApplication::exit(99);
+    });
+    watchdog.start(10000);
+    const int rc = RunProgram(registerShellScreens);
+    watchdog.stop();
+    EngineCheck::setOverride({});
+    flushDeletes();
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.last().startsWith("PC에서 DB엔진이 실행되고 있지 않습니다."));
+    EXPECT_FALSE(frmQVMain);
+    EXPECT_FALSE(frmLogIn);
+
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("취소"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QString("열기(&O)"));
+    EXPECT_EQ(QApplication::windowIcon().cacheKey(), ProgramIcon::icon().cacheKey());
+}
+
+TEST_F(ShellTest, DatesShowInTheProgramsShortFormat)
+{
+    EXPECT_EQ(ShortDate::format(), QString("yyyy-MM-dd"));
+    EXPECT_EQ(ShortDate::text(QDate(2024, 3, 5)), QString("2024-03-05"));
+    QDateEdit box(QDate(2024, 3, 5));
+    box.show();
+    EXPECT_EQ(box.text(), QString("2024-03-05"));
+}
+
+TEST_F(ProgramFolderTest, SaveFolderThatCannotBeMadeIsNamedWithItsFolder)
+{
+    QFile blocker(file("Save"));   // a file where the folder should go
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    std::unique_ptr<TfrmDM1> dm = std::make_unique<TfrmDM1>();
+    EngineCheck::setOverride([](const QString&, const QString&) { return EngineCheck::StateRunning; });
+    auto* w = new TfrmQVMain;
+    w->show();
+    QApplication::processEvents();
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_EQ(messages.texts.first(), QDir::toNativeSeparators(folder() + "/") + "Save 폴더를 생성할 수 없습니다.");
+    EXPECT_TRUE(frmLogIn);   // the start goes on
+    closeMainWindow(dm);
 }
 
 TEST_F(ShellTest, UnhandledErrorsShowTheirKoreanTexts)

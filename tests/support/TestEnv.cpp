@@ -54,13 +54,13 @@ QString ProgramFolderTest::file(const QString& rel) const
     return AppPaths::join(m_dir->path(), rel);
 }
 
-namespace {
 QString schemaFolder()
 {
     const QString schema = qEnvironmentVariable("QVL_SCHEMA_DIR");
     return schema.isEmpty() ? QStringLiteral(QVL_SOURCE_DIR "/schema") : schema;
 }
 
+namespace {
 // Every test runs in its own process: the template database pair, made by the
 // same code as qvl-setup, is kept between processes under a name taken from the
 // schema scripts and the test program's build, so it is made once per build and

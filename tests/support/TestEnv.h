@@ -38,6 +38,8 @@ protected:
 // program folder's Data folder.
 void installDatabasesInto(const QString& programFolder);
 QString templateInitialPassword();
+// The schema folder of the source tree (or QVL_SCHEMA_DIR).
+QString schemaFolder();
 // Runs the deletes that closed windows queued (a closed form frees itself later).
 void flushDeletes();
 

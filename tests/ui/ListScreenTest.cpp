@@ -410,6 +410,13 @@ TEST_F(TickListTest, TicksBelongToTheirRowsAndEveryLoadClearsThem)
     clickTick(l, 3);
     clickTick(l, 3);   // a second click takes it back
     EXPECT_EQ(tickedKeys(l), QStringList{"2"});
+    // A double click on a box is no request to open the row; elsewhere it is.
+    int opened = 0;
+    QObject::connect(l.grid(0), &ListGrid::opened, [&opened] { ++opened; });
+    emit l.grid(0)->doubleClicked(l.model(0)->index(4, 1));
+    EXPECT_EQ(opened, 0);
+    emit l.grid(0)->doubleClicked(l.model(0)->index(4, 2));
+    EXPECT_EQ(opened, 1);
     // Typed keys do not tick.
     l.grid(0)->setCurrentRow(2);
     QTest::keyClick(l.grid(0), Qt::Key_Space);

@@ -1,0 +1,82 @@
+#include "sales/PriceProposal.h"
+
+#include "common/AmountText.h"
+#include "data/Query.h"
+#include "sales/SaleStatement.h"
+
+namespace PriceProposal {
+namespace {
+
+// The last price applied to the line; false when there is none.
+bool applyLastPrice(const QSqlDatabase& db, const QString& custPk, SaleLine& line)
+{
+    const auto last = lastPrice(db, custPk, line.pdPk);
+    if (!last)
+        return false;
+    line.price = Money::fromAmountText(last->price);
+    if (last->vat == QLatin1String("T")) {
+        line.vatIncluded = true;
+        line.typedTotal.reset();
+    }
+    return true;
+}
+
+}
+
+std::optional<LastPrice> lastPrice(const QSqlDatabase& db, const QString& custPk, const QString& pdPk)
+{
+    Query q(db);
+    q.add(QStringLiteral("select first 1 cp_price, pd_vat from CPO_Log"));
+    q.add(QStringLiteral(" where cust_pk = :cust_pk and pd_pk = :pd_pk"));
+    q.add(QStringLiteral(" order by cust_pk desc, pd_pk desc, cp_date desc, ts_pk desc"));
+    q.param(QStringLiteral("cust_pk"), custPk).param(QStringLiteral("pd_pk"), pdPk);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return LastPrice{FormatAmountText(q.text(QStringLiteral("cp_price"))), q.text(QStringLiteral("pd_vat")).trimmed()};
+}
+
+QString ShowLastPrice(const QSqlDatabase& db, const QString& custPk, const QString& pdPk)
+{
+    const auto last = lastPrice(db, custPk, pdPk);
+    return last ? last->price + QLatin1Char('_') + last->vat : QStringLiteral("N_");
+}
+
+QString ShowSPrice(const QSqlDatabase& db, const QString& pdPk, const QString& level)
+{
+    bool ok = false;
+    const int n = level.toInt(&ok);
+    if (!ok || level.size() != 2 || n < 1 || n > 10)
+        return QStringLiteral("N");
+    Query q(db);
+    // The column name comes from the level number checked above, never from input text.
+    q.add(QStringLiteral("select pd_sprc%1 as sprc from Prod1 where pd_pk = :pd_pk").arg(n));
+    q.param(QStringLiteral("pd_pk"), pdPk);
+    q.open();
+    if (q.isEmpty())
+        return QStringLiteral("N");
+    const QString price = q.text(QStringLiteral("sprc")).trimmed();
+    return price.isEmpty() ? QStringLiteral("N") : FormatAmountText(price);
+}
+
+void ShowProdPrice(const QSqlDatabase& db, const QString& custPk, const std::optional<QString>& option, SaleLine& line)
+{
+    if (!option) {
+        applyLastPrice(db, custPk, line);
+        return;
+    }
+    line.vatIncluded = false;
+    line.typedTotal.reset();
+    if (*option == QLatin1String("00"))
+        return;
+    if (*option != QLatin1String("99")) {
+        const QString special = ShowSPrice(db, line.pdPk, *option);
+        if (special != QLatin1String("N")) {
+            line.price = Money::fromAmountText(special);
+            return;
+        }
+    }
+    applyLastPrice(db, custPk, line);
+}
+
+}

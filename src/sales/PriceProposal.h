@@ -1,0 +1,30 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+struct SaleLine;
+
+// The unit price a sales line proposes for a product put on it, from the
+// customer's price option, the sales price log and the product's special prices.
+namespace PriceProposal {
+
+struct LastPrice {
+    QString price;   // as shown, with thousands separators
+    QString vat;     // "T" when that line's total was VAT-included
+};
+// What the customer last paid for the product: the newest log row by date, then key.
+std::optional<LastPrice> lastPrice(const QSqlDatabase& db, const QString& custPk, const QString& pdPk);
+// The same as one text "price_mark"; "N_" when the customer never bought it.
+QString ShowLastPrice(const QSqlDatabase& db, const QString& custPk, const QString& pdPk);
+// The product's special price of level "01".."10" as shown; "N" when the product
+// is missing, the level is none of these or the price is empty.
+QString ShowSPrice(const QSqlDatabase& db, const QString& pdPk, const QString& level);
+
+// Puts the proposed price into the line, whose price the picker has set to the
+// product's sale price. `option` is the customer's price option for the product
+// ("00" sale price, "99" last price, "01".."10" special price), none without one.
+void ShowProdPrice(const QSqlDatabase& db, const QString& custPk, const std::optional<QString>& option,
+                   SaleLine& line);
+
+}

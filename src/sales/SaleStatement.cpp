@@ -1,0 +1,425 @@
+#include "sales/SaleStatement.h"
+
+#include "common/AmountText.h"
+#include "data/DbError.h"
+
+namespace {
+using i128 = __int128;
+
+[[noreturn]] void overflow()
+{
+    throw ConvertError(QStringLiteral("금액이 허용 범위를 벗어났습니다."));
+}
+
+i128 mul(i128 a, i128 b)
+{
+    i128 r;
+    if (__builtin_mul_overflow(a, b, &r))
+        overflow();
+    return r;
+}
+
+// n ÷ d to the nearest integer, ties to the even one.
+i128 divHalfEven(i128 n, i128 d)
+{
+    const bool negative = (n < 0) != (d < 0);
+    const i128 a = n < 0 ? -n : n;
+    const i128 b = d < 0 ? -d : d;
+    i128 q = a / b;
+    const i128 r = a % b;
+    if (2 * r > b || (2 * r == b && (q & 1)))
+        ++q;
+    return negative ? -q : q;
+}
+
+Money fromWonCount(i128 won)
+{
+    if (won > Money::MaxWon || won < -Money::MaxWon)
+        overflow();
+    return Money::fromWon(static_cast<int64_t>(won));
+}
+
+const Money kZero;
+
+qint64 pow10(int k)
+{
+    qint64 p = 1;
+    while (k-- > 0)
+        p *= 10;
+    return p;
+}
+
+Money valueOr0(const std::optional<Money>& m)
+{
+    return m.value_or(kZero);
+}
+
+QString cellText(const std::optional<Money>& m)
+{
+    return m ? FormatAmountText(*m) : QString();
+}
+
+std::optional<Money> cellMoney(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return Money::fromAmountText(text);
+}
+
+// The rate in whole percent of part on whole, 0 when either is 0.
+qint64 percentOf(Money part, Money whole)
+{
+    if (part.isZero() || whole.isZero())
+        return 0;
+    return static_cast<qint64>(divHalfEven(mul(part.raw(), 100), whole.raw()));
+}
+
+// The line's amounts as a VAT-included total g splits them: the supply is
+// g × 10/11 whatever the rate, the tax the rest (none with the VAT box off).
+void splitIncluded(const SaleStatement& s, SaleLine& l, Money g)
+{
+    const Money supply = splitVatIncluded(g).supply;
+    const Money tax = s.vatOn ? g - supply : kZero;
+    l.supply = supply;
+    l.tax = tax;
+    l.total = supply + tax;
+}
+
+// The line's supply and tax from quantity × price, at the company's rate.
+void computeExclusive(const SaleStatement& s, SaleLine& l, Money supply)
+{
+    const Money tax = (!l.isTaxFree() && s.vatOn) ? roundedWon(supply, Money::fromWon(1), s.vatRate, 100) : kZero;
+    l.supply = supply;
+    l.tax = tax;
+    l.total = supply + tax;
+}
+
+bool validRow(const SaleStatement& s, int row)
+{
+    return row >= 0 && row < static_cast<int>(s.lines.size());
+}
+
+// Every line recomputed as on saving; margins and price texts stay.
+void recomputeLines(SaleStatement& s)
+{
+    for (SaleLine& l : s.lines) {
+        if (l.isTaxFree()) {
+            // Like a taxable line, a tax-free one follows quantity × price, so a
+            // price changed without Enter is not saved with a stale supply.
+            if (l.qty && l.price)
+                l.supply = roundedWon(*l.qty, *l.price);
+            l.tax = kZero;
+            l.total = l.supply;
+            continue;
+        }
+        if (!l.qty || !l.price)
+            continue;
+        const Money gross = roundedWon(*l.qty, *l.price);
+        if (l.vatIncluded)
+            splitIncluded(s, l, l.typedTotal.value_or(gross));
+        else
+            computeExclusive(s, l, gross);
+    }
+}
+
+enum class CutMode { Taxable, TaxFree, Whole };
+
+Money absolute(Money m)
+{
+    return m.isNegative() ? -m : m;
+}
+
+// One pass of the totals; true when the VAT box has to go off first.
+bool sumOnce(SaleStatement& s, QStringList& messages)
+{
+    Money S, T, A, B;
+    bool hasTaxable = false;
+    for (const SaleLine& l : s.lines) {
+        const bool taxable = l.duty == QLatin1String("F");
+        hasTaxable = hasTaxable || taxable;
+        if (l.supply) {
+            S += *l.supply;
+            (taxable ? A : B) += *l.supply;
+        }
+        if (l.tax) {
+            T += *l.tax;
+            if (taxable)
+                A += *l.tax;
+        }
+    }
+    s.supply = S.roundToWonHalfEven();
+    s.tax = T.roundToWonHalfEven();
+    const Money Z = S + T;
+
+    if (!s.roundOn) {
+        s.roundOff = kZero;
+    } else if (const int k = roundOffDigits(s.roundUnit); k == 0) {
+        // Only the four units are offered; anything else cuts nothing.
+        s.roundOff = kZero;
+    } else {
+        const Money threshold = Money::fromWon(pow10(k));
+        CutMode mode = CutMode::Whole;
+        Money base = Z;
+        if (absolute(A) >= threshold) {
+            mode = CutMode::Taxable;
+            base = A;
+        } else if (absolute(B) >= threshold) {
+            mode = CutMode::TaxFree;
+            base = B;
+        }
+        if (absolute(base) < threshold) {
+            messages << QStringLiteral("합계금액 전체는 절사할 수 없습니다.");
+            s.roundOff = kZero;
+        } else {
+            const Money cut = roundOffCut(Z, k);
+            const Money a = base - cut;
+            Money supplyPart = a, taxPart;
+            if (s.vatOn && hasTaxable) {
+                supplyPart = splitVatIncluded(a).supply;
+                taxPart = a - supplyPart;
+            } else if (s.vatOn) {
+                return true;
+            }
+            switch (mode) {
+            case CutMode::Taxable: s.supply = supplyPart + B; break;
+            case CutMode::TaxFree: s.supply = supplyPart + A; break;
+            case CutMode::Whole: s.supply = supplyPart; break;
+            }
+            s.tax = taxPart;
+            s.roundOff = cut;
+        }
+    }
+    s.total = s.supply + s.tax - s.discount;
+    s.sum = s.receivable + s.total - (collectionCountsInSum(s) ? s.collected : kZero);
+    return false;
+}
+
+}
+
+Money roundedWon(Money a, Money b, qint64 num, qint64 den)
+{
+    if (den == 0)
+        throw ConvertError(QStringLiteral("0으로 나눌 수 없습니다."));
+    const i128 n = mul(mul(a.raw(), b.raw()), num);
+    const i128 d = mul(mul(Money::Scale, Money::Scale), den);
+    return fromWonCount(divHalfEven(n, d));
+}
+
+Margin lineMargin(Money qty, Money price, Money purchase, Money sales)
+{
+    Margin m;
+    m.amount = roundedWon(qty, price - purchase);
+    m.rate = percentOf(m.amount, sales);
+    return m;
+}
+
+QStringList SaleLine::cells() const
+{
+    QStringList c;
+    c << pdPk << orgPk << code << name << size << cellText(qty) << unit << cellText(price) << cellText(supply)
+      << cellText(tax) << cellText(purchasePrice) << cellText(margin)
+      << (marginRate ? QString::number(*marginRate) : QString()) << duty << cellText(total)
+      << (vatIncluded ? QStringLiteral("T") : QString()) << remark << cellText(typedTotal);
+    return c;
+}
+
+SaleLine SaleLine::fromCells(const QStringList& c)
+{
+    const auto at = [&c](int i) { return i < c.size() ? c[i] : QString(); };
+    SaleLine l;
+    l.pdPk = at(SaleCol::Pk);
+    l.orgPk = at(SaleCol::Org);
+    l.code = at(SaleCol::Code);
+    l.name = at(SaleCol::Name);
+    l.size = at(SaleCol::Size);
+    l.qty = cellMoney(at(SaleCol::Qty));
+    l.unit = at(SaleCol::Unit);
+    l.price = cellMoney(at(SaleCol::Price));
+    l.supply = cellMoney(at(SaleCol::Supply));
+    l.tax = cellMoney(at(SaleCol::Tax));
+    l.purchasePrice = cellMoney(at(SaleCol::PrcIn));
+    l.margin = cellMoney(at(SaleCol::Margin));
+    if (const auto rate = cellMoney(at(SaleCol::MarginRate)))
+        l.marginRate = rate->roundToWonHalfEven().won();
+    l.duty = at(SaleCol::Duty);
+    l.total = cellMoney(at(SaleCol::Total));
+    l.vatIncluded = at(SaleCol::Vat).trimmed() == QLatin1String("T");
+    l.remark = at(SaleCol::Remark);
+    if (l.vatIncluded)
+        l.typedTotal = cellMoney(at(SaleCol::TypedTotal));
+    return l;
+}
+
+RuleResult ProcPrice(SaleStatement& s, int row)
+{
+    RuleResult r;
+    if (!validRow(s, row))
+        return r;
+    SaleLine& l = s.lines[static_cast<size_t>(row)];
+    if (!l.qty) {
+        r.messages << QStringLiteral("수량을 확인하십시오.");
+        r.focusColumn = SaleCol::Qty;
+        return r;
+    }
+    l.vatIncluded = false;
+    l.typedTotal.reset();
+    const Money q = *l.qty;
+    const Money p = valueOr0(l.price);
+    const Money c = valueOr0(l.purchasePrice);
+    l.price = p;
+    const Money supply = roundedWon(q, p);
+    if (FormatAmountText(supply).size() >= 15) {
+        r.messages << QStringLiteral("공급가액을 확인하십시오.");
+        l.supply.reset();
+        r.focusColumn = SaleCol::Price;
+        return r;
+    }
+    computeExclusive(s, l, supply);
+    const Margin m = lineMargin(q, p, c, supply);
+    l.margin = m.amount;
+    l.marginRate = m.rate;
+    r.messages << ProcSum(s).messages;
+    return r;
+}
+
+RuleResult ProcPriceAll(SaleStatement& s)
+{
+    if (s.lines.empty() || !s.lines.front().hasProduct())
+        return {};
+    recomputeLines(s);
+    return ProcSum(s);
+}
+
+RuleResult DividePrice(SaleStatement& s, int row)
+{
+    RuleResult r;
+    if (!validRow(s, row))
+        return r;
+    SaleLine& l = s.lines[static_cast<size_t>(row)];
+    if (l.isTaxFree())
+        return r;
+    if (!l.total) {
+        r.messages << QStringLiteral("부가세포함 합계금액을 확인하십시오.");
+        r.focusColumn = SaleCol::Total;
+        return r;
+    }
+    const Money q = valueOr0(l.qty);
+    const Money p = valueOr0(l.price);
+    const Money g = *l.total;
+    if (g >= roundedWon(p, q, 11, 10)) {
+        // Not below quantity × price with VAT: no VAT-included total. The line
+        // shows its own amounts again, as it will be saved.
+        l.vatIncluded = false;
+        l.typedTotal.reset();
+        if (l.supply)
+            l.total = *l.supply + valueOr0(l.tax);
+        return r;
+    }
+    splitIncluded(s, l, g);
+    l.vatIncluded = true;
+    l.typedTotal = g;
+    const Money net = roundedWon(p, Money::fromWon(1), 10, 11);
+    const Money c = valueOr0(l.purchasePrice);
+    const Money sales = roundedWon(q, net);
+    const Margin m = lineMargin(q, net, c, sales);
+    l.margin = m.amount;
+    l.marginRate = m.rate;
+    r.messages << ProcSum(s).messages;
+    return r;
+}
+
+RuleResult ProcSum(SaleStatement& s)
+{
+    RuleResult r;
+    if (sumOnce(s, r.messages)) {
+        // No taxable line: the statement goes without VAT, as a click on the box would.
+        s.vatOn = false;
+        if (!s.lines.empty() && s.lines.front().hasProduct())
+            recomputeLines(s);
+        sumOnce(s, r.messages);
+    }
+    return r;
+}
+
+RuleResult CollectSum(SaleStatement& s)
+{
+    s.collected = s.cash + s.card + s.draft;
+    // The total does not depend on the collection; the state compares with a fresh one.
+    RuleResult r = ProcSum(s);
+    const Money c = s.collected;
+    if (c.isNegative() || c.isZero())
+        s.cbMemo = QStringLiteral("0");
+    else if (c < s.total)
+        s.cbMemo = QStringLiteral("1");
+    else
+        s.cbMemo = QStringLiteral("2");
+    return r;
+}
+
+int roundOffDigits(const QString& unit)
+{
+    const QString u = UnformatAmountText(unit).trimmed();
+    if (u == QLatin1String("1"))
+        return 1;
+    if (u == QLatin1String("10"))
+        return 2;
+    if (u == QLatin1String("100"))
+        return 3;
+    if (u == QLatin1String("1000"))
+        return 4;
+    return 0;
+}
+
+QString roundUnitCode(const QString& unit)
+{
+    const int k = roundOffDigits(unit);
+    return k == 0 ? QString() : QString::number(k);
+}
+
+QString roundUnitFromCode(const QString& code)
+{
+    static const char* units[] = {"1", "10", "100", "1000"};
+    bool ok = false;
+    const int k = code.trimmed().toInt(&ok);
+    return ok && k >= 1 && k <= 4 ? QString::fromLatin1(units[k - 1]) : QString();
+}
+
+Money roundOffCut(Money amount, int digits)
+{
+    const int64_t unit = Money::Scale * pow10(digits);
+    // C++'s remainder keeps the sign of the amount: the cut goes toward zero.
+    return Money::fromRaw(amount.raw() % unit);
+}
+
+bool collectionCountsInSum(const SaleStatement& s)
+{
+    if (!isCompleteDate(s.collectDate))
+        return false;
+    return s.collectDate <= s.date;
+}
+
+bool vatOnForLoadedLines(const std::vector<SaleLine>& lines)
+{
+    if (lines.empty())
+        return true;
+    const auto taxableWithoutTax = [](const SaleLine& l) {
+        return l.duty == QLatin1String("F") && l.tax && l.tax->isZero();
+    };
+    return !taxableWithoutTax(lines.front()) && !taxableWithoutTax(lines.back());
+}
+
+QString lineOrder(int index, int count)
+{
+    const int width = std::max(3, static_cast<int>(QString::number(count).size()));
+    return QString::number(index + 1).rightJustified(width, QLatin1Char('0'));
+}
+
+void removeEmptyLines(SaleStatement& s)
+{
+    std::erase_if(s.lines, [](const SaleLine& l) { return !l.hasProduct(); });
+}
+
+bool isCompleteDate(const QString& date)
+{
+    return !date.isEmpty() && !date.contains(QLatin1Char(' '));
+}

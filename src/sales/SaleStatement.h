@@ -1,0 +1,136 @@
+#pragma once
+#include "common/Money.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// A sales statement as its screens hold it: the header, the lines of the grid,
+// the totals and the money taken with it. The rules below (line arithmetic,
+// totals, round-off, collection) work on this value alone, so the entry, change,
+// return and view screens and the store compute alike.
+
+// The grid's columns, in their order.
+namespace SaleCol {
+enum : int {
+    Pk, Org, Code, Name, Size, Qty, Unit, Price, Supply, Tax, PrcIn, Margin, MarginRate, Duty, Total, Vat, Remark,
+    Count,
+    // Not shown: the VAT-included total as typed, kept while the line is marked.
+    TypedTotal = Count,
+};
+}
+
+// A date field left empty.
+inline const QString kEmptyDate = QStringLiteral("    -  -  ");
+
+struct SaleLine {
+    QString pdPk, orgPk, code, name, size, unit;
+    // Cells the user or the picker fill; an empty cell has no value.
+    std::optional<Money> qty, price, purchasePrice;
+    // Cells the rules fill; empty until first computed.
+    std::optional<Money> supply, tax, margin, total;
+    std::optional<qint64> marginRate;   // whole percent
+    QString duty;                       // "T" tax-free product, "F" taxable
+    bool vatIncluded = false;           // the total is VAT-included
+    std::optional<Money> typedTotal;    // that total as typed, while vatIncluded
+    QString remark;
+
+    bool hasProduct() const { return !pdPk.isEmpty(); }
+    bool isTaxFree() const { return duty.toUpper() == QLatin1String("T"); }
+
+    // The grid row's cells: amounts as amount text, empty cells empty; one more
+    // cell after the shown ones holds the typed VAT-included total.
+    QStringList cells() const;
+    // Reads a grid row; an amount cell that is no number throws ConvertError.
+    static SaleLine fromCells(const QStringList& cells);
+};
+
+struct SaleStatement {
+    QString pk;                 // empty until first saved
+    QString date;               // "yyyy-mm-dd"
+    QString shipDate = kEmptyDate;
+
+    // Snapshots at saving.
+    QString hqPk, hqEin, hqEin2, hqCName, hqCeo, hqAddr, hqBiz, hqBCat, hqPn, hqFax;
+    QString custPk, custEin, custEin2, custName, custCeo, custAddr, custBiz, custBCat, custAddr2, custZip,
+        custCpPn, custCpName;
+    QString hq2Pk, hq2Name;
+    QString emoPk, emoName, empPk, empName, empPn, empMail;
+    QString memo;
+
+    std::vector<SaleLine> lines;
+
+    // Settings of the screen.
+    int vatRate = 10;           // the company's rate, whole percent
+    bool vatOn = true;          // "부가세 계산"
+    bool roundOn = false;       // "합계에서 ... 원 단위 절사"
+    QString roundUnit;          // "1", "10", "100" or "1000"
+
+    // Totals.
+    Money supply, tax, discount, total, receivable, sum, roundOff;
+
+    // Money taken with the statement.
+    Money cash, card, draft, collected;
+    QString collectDate = kEmptyDate;
+    QString cbMemo = QStringLiteral("0");   // "0" nothing, "1" less than the total, "2" all of it
+    QString cbPk;                           // key of the collection row, once saved
+    bool advance = false;
+
+    bool isReturn() const { return pk.contains(QLatin1String("ret")); }
+};
+
+// What a rule has to tell the user, in order, and the grid column the cursor goes
+// to when a rule stops on a cell (-1: the caller decides).
+struct RuleResult {
+    QStringList messages;
+    int focusColumn = -1;
+    bool ok() const { return messages.isEmpty(); }
+};
+
+// Rounds a × b × num ÷ den to the won, ties to the even won, exactly.
+Money roundedWon(Money a, Money b, qint64 num = 1, qint64 den = 1);
+
+// Recomputes line `row` from its quantity and unit price (Enter on quantity,
+// price or supply), then the totals.
+RuleResult ProcPrice(SaleStatement& s, int row);
+// Recomputes every line (saving, the VAT box), then the totals; nothing at all
+// while the first line has no product.
+RuleResult ProcPriceAll(SaleStatement& s);
+// Splits the VAT-included total typed into line `row`'s total cell.
+RuleResult DividePrice(SaleStatement& s, int row);
+// The totals, the round-off and the grand total. May switch the VAT box off
+// (a statement without taxable lines), recomputing the lines.
+RuleResult ProcSum(SaleStatement& s);
+// The collected total and its state, then the totals.
+RuleResult CollectSum(SaleStatement& s);
+
+// The margin of a line sold at `price` with purchase price `purchase`:
+// quantity × (price − purchase) and its rate on `sales`, rounded as the grid shows them.
+struct Margin {
+    Money amount;
+    qint64 rate = 0;
+};
+Margin lineMargin(Money qty, Money price, Money purchase, Money sales);
+
+// Digits a round-off unit cuts ("1" → 1 ... "1000" → 4); 0 for any other text.
+int roundOffDigits(const QString& unit);
+// The unit's code stored with the statement ("1" → "1", "10" → "2", ...), and back.
+QString roundUnitCode(const QString& unit);
+QString roundUnitFromCode(const QString& code);
+// The part of `amount` below 10^digits, cut toward zero: −5,555 with 1 digit gives −5.
+Money roundOffCut(Money amount, int digits);
+
+// The grand total counts the collection only when it is dated on or before the statement.
+bool collectionCountsInSum(const SaleStatement& s);
+// The VAT box of a loaded statement: off when its first, or else its last, line is
+// taxable with no tax.
+bool vatOnForLoadedLines(const std::vector<SaleLine>& lines);
+
+// The stored order of line i (0-based) of n lines: three digits, more when n needs
+// them, so that text order is line order.
+QString lineOrder(int index, int count);
+// Lines without a product go before saving; the rest keep their order.
+void removeEmptyLines(SaleStatement& s);
+// A date text with a blank in it is not a complete date.
+bool isCompleteDate(const QString& date);

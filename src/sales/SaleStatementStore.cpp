@@ -1,0 +1,419 @@
+#include "sales/SaleStatementStore.h"
+
+#include "common/AmountText.h"
+#include "data/DbError.h"
+#include "data/Keys.h"
+#include "data/Query.h"
+#include "money/MoneySql.h"
+#include "sales/StatementStock.h"
+
+namespace SaleStatementStore {
+namespace {
+
+const QString kSaleOrigin = QStringLiteral("TRS");
+
+struct TextColumn {
+    const char* name;
+    QString SaleStatement::*field;
+};
+struct MoneyColumn {
+    const char* name;
+    Money SaleStatement::*field;
+};
+
+// Header columns taken straight from the statement.
+const TextColumn kHeaderTexts[] = {
+    {"ts_date", &SaleStatement::date},        {"hq_pk", &SaleStatement::hqPk},
+    {"hq_ein", &SaleStatement::hqEin},        {"hq_ein2", &SaleStatement::hqEin2},
+    {"hq_cname", &SaleStatement::hqCName},    {"hq_ceo", &SaleStatement::hqCeo},
+    {"hq_addr", &SaleStatement::hqAddr},      {"hq_biz", &SaleStatement::hqBiz},
+    {"hq_bcat", &SaleStatement::hqBCat},      {"hq_pn", &SaleStatement::hqPn},
+    {"hq_fax", &SaleStatement::hqFax},        {"cust_pk", &SaleStatement::custPk},
+    {"cust_ein", &SaleStatement::custEin},    {"cust_ein2", &SaleStatement::custEin2},
+    {"cust_name", &SaleStatement::custName},  {"cust_ceo", &SaleStatement::custCeo},
+    {"cust_addr", &SaleStatement::custAddr},  {"cust_biz", &SaleStatement::custBiz},
+    {"cust_bcat", &SaleStatement::custBCat},  {"cust_addr2", &SaleStatement::custAddr2},
+    {"cust_zip", &SaleStatement::custZip},    {"cust_cp_pn", &SaleStatement::custCpPn},
+    {"cust_cp_name", &SaleStatement::custCpName}, {"ts_memo", &SaleStatement::memo},
+    {"hq2_pk", &SaleStatement::hq2Pk},        {"hq2_name", &SaleStatement::hq2Name},
+    {"ts_shipdate", &SaleStatement::shipDate}, {"emo_pk", &SaleStatement::emoPk},
+    {"emo_name", &SaleStatement::emoName},    {"emp_pk", &SaleStatement::empPk},
+    {"emp_name", &SaleStatement::empName},    {"emp_pn", &SaleStatement::empPn},
+    {"emp_mail", &SaleStatement::empMail},    {"cb_pk", &SaleStatement::cbPk},
+    {"cb_date", &SaleStatement::collectDate}, {"cb_memo", &SaleStatement::cbMemo},
+};
+const MoneyColumn kHeaderMoney[] = {
+    {"ts_total", &SaleStatement::total},     {"ts_supply", &SaleStatement::supply},
+    {"ts_tax", &SaleStatement::tax},         {"ts_receivable", &SaleStatement::receivable},
+    {"ts_sum", &SaleStatement::sum},         {"ts_discount", &SaleStatement::discount},
+    {"cb_cash", &SaleStatement::cash},       {"cb_card", &SaleStatement::card},
+    {"cb_draft", &SaleStatement::draft},     {"cb_total", &SaleStatement::collected},
+    {"ts_roundoff", &SaleStatement::roundOff},
+};
+
+struct Column {
+    QString name;
+    QVariant value;
+    bool money = false;
+    QString placeholder() const { return money ? MoneySql::param(name) : QLatin1Char(':') + name; }
+};
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// Every header column but the key.
+std::vector<Column> headerColumns(const SaleStatement& s)
+{
+    std::vector<Column> c;
+    for (const TextColumn& t : kHeaderTexts)
+        c.push_back({QLatin1String(t.name), s.*t.field});
+    for (const MoneyColumn& m : kHeaderMoney)
+        c.push_back({QLatin1String(m.name), MoneySql::value(s.*m.field), true});
+    c.push_back({QStringLiteral("pd_name"), s.lines.empty() ? QString() : s.lines.front().name});
+    c.push_back({QStringLiteral("ts_line"), static_cast<int>(std::max<size_t>(1, s.lines.size()))});
+    c.push_back({QStringLiteral("ts_advance"), flag(s.advance)});
+    c.push_back({QStringLiteral("ts_round1"), flag(s.roundOn)});
+    c.push_back({QStringLiteral("ts_round2"), roundUnitCode(s.roundUnit)});
+    return c;
+}
+
+QVariant quantityValue(const std::optional<Money>& m)
+{
+    // Quantities are floating point in the books; a NULL stays for an empty cell.
+    return m ? QVariant(m->toString().toDouble()) : QVariant(QMetaType(QMetaType::Double));
+}
+
+std::optional<Money> quantityFrom(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return Money::parse(QString::number(v.toDouble(), 'f', 4));
+}
+
+QString priceText(const std::optional<Money>& m)
+{
+    return m ? FormatAmountText(*m) : QString();
+}
+
+std::vector<Column> lineColumns(const SaleStatement& s, const SaleLine& l, int index)
+{
+    const auto money = [](const char* n, const std::optional<Money>& m) {
+        return Column{QLatin1String(n), MoneySql::value(m.value_or(Money())), true};
+    };
+    return {
+        {QStringLiteral("ts_pk"), s.pk},
+        {QStringLiteral("ts_ord"), lineOrder(index, static_cast<int>(s.lines.size()))},
+        {QStringLiteral("ts_date"), s.date},
+        {QStringLiteral("pd_pk"), l.pdPk},
+        {QStringLiteral("pd_code"), l.code},
+        {QStringLiteral("pd_name"), l.name},
+        {QStringLiteral("pd_size"), l.size},
+        {QStringLiteral("pd_qty"), quantityValue(l.qty)},
+        {QStringLiteral("pd_unit"), l.unit},
+        {QStringLiteral("pd_price"), priceText(l.price)},
+        money("pd_supply", l.supply),
+        money("pd_tax", l.tax),
+        {QStringLiteral("pdo_org_pk"), l.orgPk},
+        {QStringLiteral("hq_pk"), s.hqPk},
+        {QStringLiteral("hq_ein"), s.hqEin},
+        {QStringLiteral("cust_pk"), s.custPk},
+        {QStringLiteral("cust_name"), s.custName},
+        {QStringLiteral("emo_pk"), s.emoPk},
+        {QStringLiteral("emp_pk"), s.empPk},
+        {QStringLiteral("emp_name"), s.empName},
+        {QStringLiteral("pd_prc_in"), priceText(l.purchasePrice)},
+        money("mg_amt", l.margin),
+        {QStringLiteral("mg_rate"), static_cast<double>(l.marginRate.value_or(0))},
+        {QStringLiteral("pd_duty"), l.duty},
+        {QStringLiteral("ts_etc"), l.remark},
+        money("pd_sum", l.total),
+        {QStringLiteral("pd_vat"), l.vatIncluded ? QStringLiteral("T") : QString()},
+    };
+}
+
+void insertRow(Transaction& tx, const char* table, const std::vector<Column>& cols)
+{
+    QStringList names, values;
+    for (const Column& c : cols) {
+        names << c.name;
+        values << c.placeholder();
+    }
+    Query q(tx.db());
+    q.add(QStringLiteral("insert into %1 (").arg(QLatin1String(table)) + names.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    q.add(QStringLiteral(" values (") + values.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    for (const Column& c : cols)
+        q.param(c.name, c.value);
+    q.exec();
+}
+
+void updateHeader(Transaction& tx, const SaleStatement& s)
+{
+    const auto cols = headerColumns(s);
+    QStringList sets;
+    for (const Column& c : cols)
+        sets << c.name + QStringLiteral(" = ") + c.placeholder();
+    Query q(tx.db());
+    q.add(QStringLiteral("update TransSale1 set ") + sets.join(QStringLiteral(", ")));
+    q.add(QStringLiteral(" where ts_pk = :ts_pk"));
+    for (const Column& c : cols)
+        q.param(c.name, c.value);
+    q.param(QStringLiteral("ts_pk"), s.pk);
+    q.exec();
+}
+
+bool statementExists(const QSqlDatabase& db, const QString& key)
+{
+    Query q(db);
+    q.add(QStringLiteral("select ts_pk from TransSale1 where ts_pk = :ts_pk"));
+    q.param(QStringLiteral("ts_pk"), key);
+    q.open();
+    return !q.isEmpty();
+}
+
+void deleteRows(Transaction& tx, const char* table, const QString& key)
+{
+    Query q(tx.db());
+    q.add(QStringLiteral("delete from %1 where ts_pk = :ts_pk").arg(QLatin1String(table)));
+    q.param(QStringLiteral("ts_pk"), key);
+    q.exec();
+}
+
+// Everything the statement wrote besides its header.
+void removeDependents(Transaction& tx, const QString& key, StatementStockWriter& stock)
+{
+    CollectBook::remove(tx, key, CollectBook::Origin::Sale);
+    CollectBook::removeStatementCollections(tx, key);
+    deleteRows(tx, "TransSale2", key);
+    stock.removeDocument(tx, key, kSaleOrigin);
+    deleteRows(tx, "CPO_Log", key);
+}
+
+void writeDependents(Transaction& tx, const SaleStatement& s, StatementStockWriter& stock)
+{
+    CollectBook::insert(tx, saleRow(s));
+    if (const auto collection = collectionRow(s))
+        CollectBook::insert(tx, *collection);
+    const auto stockRows = saleStockRows(s);
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+        const SaleLine& l = s.lines[i];
+        insertRow(tx, "TransSale2", lineColumns(s, l, static_cast<int>(i)));
+        stock.insert(tx, stockRows[i]);
+        insertRow(tx, "CPO_Log",
+                  {{QStringLiteral("ts_pk"), s.pk},
+                   {QStringLiteral("cp_date"), s.date},
+                   {QStringLiteral("cust_pk"), s.custPk},
+                   {QStringLiteral("pd_pk"), l.pdPk},
+                   {QStringLiteral("pd_code"), l.code},
+                   {QStringLiteral("cp_price"), priceText(l.price)},
+                   {QStringLiteral("pd_vat"), l.vatIncluded ? QStringLiteral("T") : QString()}});
+    }
+}
+
+SaleLine lineFrom(const Query& q)
+{
+    SaleLine l;
+    l.pdPk = q.text(QStringLiteral("pd_pk"));
+    l.orgPk = q.text(QStringLiteral("pdo_org_pk"));
+    l.code = q.text(QStringLiteral("pd_code"));
+    l.name = q.text(QStringLiteral("pd_name"));
+    l.size = q.text(QStringLiteral("pd_size"));
+    l.unit = q.text(QStringLiteral("pd_unit"));
+    l.qty = quantityFrom(q.value(QStringLiteral("pd_qty")));
+    const QString price = q.text(QStringLiteral("pd_price"));
+    if (!price.trimmed().isEmpty())
+        l.price = Money::fromAmountText(price);
+    const QString prcIn = q.text(QStringLiteral("pd_prc_in"));
+    if (!prcIn.trimmed().isEmpty())
+        l.purchasePrice = Money::fromAmountText(prcIn);
+    l.supply = MoneySql::read(q.value(QStringLiteral("pd_supply")));
+    l.tax = MoneySql::read(q.value(QStringLiteral("pd_tax")));
+    l.margin = MoneySql::read(q.value(QStringLiteral("mg_amt")));
+    l.marginRate = qRound64(q.value(QStringLiteral("mg_rate")).toDouble());
+    l.duty = q.text(QStringLiteral("pd_duty"));
+    l.remark = q.text(QStringLiteral("ts_etc"));
+    l.total = MoneySql::read(q.value(QStringLiteral("pd_sum")));
+    l.vatIncluded = q.text(QStringLiteral("pd_vat")).trimmed() == QLatin1String("T");
+    if (l.vatIncluded)
+        l.typedTotal = l.total;
+    return l;
+}
+
+}
+
+std::optional<Refusal> validate(const SaleStatement& s)
+{
+    if (s.hqCName.trimmed().isEmpty())
+        return Refusal{Field::Company, QStringLiteral("회사정보가 입력되지 않았습니다.")};
+    if (s.custName.trimmed().isEmpty())
+        return Refusal{Field::Customer, QStringLiteral("거래처를 선택하십시오.")};
+    if (!isCompleteDate(s.date))
+        return Refusal{Field::Date, QStringLiteral("작성일자를 입력하십시오.")};
+    if (!s.collected.isZero() && !isCompleteDate(s.collectDate))
+        return Refusal{Field::CollectDate, QStringLiteral("수금일자를 입력하십시오.")};
+    return std::nullopt;
+}
+
+QString saveFailedMessage()
+{
+    return QStringLiteral("자료를 저장하는 중에 오류가 발생했습니다.\r\r목록을 확인하시고 자료를 다시 저장해 주십시오.");
+}
+
+QString notFoundMessage()
+{
+    return QStringLiteral("수정할 자료를 발견하지 못했습니다.");
+}
+
+CollectBook::Party party(const SaleStatement& s)
+{
+    return CollectBook::Party{s.custPk, s.custName, s.emoPk, s.emoName, s.empPk, s.empName};
+}
+
+CollectBook::Row saleRow(const SaleStatement& s)
+{
+    CollectBook::StatementAmounts a;
+    a.total = s.total;
+    a.supply = s.supply;
+    a.tax = s.tax;
+    a.receivable = s.receivable;
+    a.discount = s.discount;
+    a.roundOff = s.roundOff;
+    a.memo = s.memo;
+    return CollectBook::saleRow(s.pk, s.date, party(s), a);
+}
+
+std::optional<CollectBook::Row> collectionRow(const SaleStatement& s)
+{
+    if (s.collected.isZero())
+        return std::nullopt;
+    CollectBook::Receipt r;
+    r.cash = s.cash;
+    r.card = s.card;
+    r.draft = s.draft;
+    return CollectBook::statementCollectionRow(s.cbPk, s.pk, s.collectDate, party(s), r, s.receivable + s.total);
+}
+
+QString freeKey(const QSqlDatabase& db, const QString& start)
+{
+    bool ok = false;
+    qint64 k = start.toLongLong(&ok);
+    if (!ok)
+        throw ConvertError(QStringLiteral("'%1'은(는) 올바른 키가 아닙니다.").arg(start));
+    while (statementExists(db, QString::number(k)) || CollectBook::keyTaken(db, QString::number(k)))
+        ++k;
+    return QString::number(k);
+}
+
+SaveResult save(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock)
+{
+    SaveResult result;
+    SaleStatement work = s;
+    result.messages << ProcPriceAll(work).messages;
+    result.messages << CollectSum(work).messages;
+    if (auto refusal = validate(work)) {
+        result.outcome = Outcome::Refused;
+        result.refusal = std::move(refusal);
+        return result;
+    }
+    removeEmptyLines(work);
+
+    Transaction tx(db);
+    const bool inserting = work.pk.isEmpty();
+    if (inserting) {
+        work.pk = freeKey(db, Keys::timeKey());
+    } else {
+        if (!statementExists(db, work.pk)) {
+            result.outcome = Outcome::NotFound;
+            return result;
+        }
+        removeDependents(tx, work.pk, stock);
+    }
+    // The collection keeps its key while no other row holds it.
+    if (work.collected.isZero())
+        work.cbPk.clear();
+    else if (work.cbPk.isEmpty() || CollectBook::keyTaken(db, work.cbPk))
+        work.cbPk = CollectBook::statementCollectionKey(db, work.pk, work.advance);
+
+    if (inserting) {
+        auto cols = headerColumns(work);
+        cols.insert(cols.begin(), Column{QStringLiteral("ts_pk"), work.pk});
+        insertRow(tx, "TransSale1", cols);
+    } else {
+        updateHeader(tx, work);
+    }
+    writeDependents(tx, work, stock);
+    tx.announce(QStringLiteral("TransSale1"), work.pk);
+    tx.announce(QStringLiteral("CollectBook"), work.pk);
+    tx.commit();
+    s = std::move(work);
+    return result;
+}
+
+bool remove(const QSqlDatabase& db, const QString& key, StatementStockWriter& stock)
+{
+    Transaction tx(db);
+    Query q(db);
+    q.add(QStringLiteral("delete from TransSale1 where ts_pk = :ts_pk"));
+    q.param(QStringLiteral("ts_pk"), key);
+    if (q.exec() == 0)
+        return false;
+    removeDependents(tx, key, stock);
+    tx.announce(QStringLiteral("TransSale1"), key);
+    tx.announce(QStringLiteral("CollectBook"), key);
+    tx.commit();
+    return true;
+}
+
+std::optional<SaleStatement> load(const QSqlDatabase& db, const QString& key)
+{
+    QStringList fields{QStringLiteral("ts_pk"), QStringLiteral("ts_advance"), QStringLiteral("ts_round1"),
+                       QStringLiteral("ts_round2")};
+    for (const TextColumn& t : kHeaderTexts)
+        fields << QLatin1String(t.name);
+    for (const MoneyColumn& m : kHeaderMoney)
+        fields << MoneySql::column(QLatin1String(m.name), QLatin1String(m.name));
+    Query q(db);
+    q.add(QStringLiteral("select ") + fields.join(QStringLiteral(", ")));
+    q.add(QStringLiteral("  from TransSale1 where ts_pk = :ts_pk"));
+    q.param(QStringLiteral("ts_pk"), key);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    SaleStatement s;
+    s.pk = q.text(QStringLiteral("ts_pk"));
+    for (const TextColumn& t : kHeaderTexts)
+        s.*t.field = q.text(QLatin1String(t.name));
+    for (const MoneyColumn& m : kHeaderMoney)
+        s.*m.field = MoneySql::read(q.value(QLatin1String(m.name)));
+    s.advance = q.text(QStringLiteral("ts_advance")) == QLatin1String("1");
+    s.roundOn = q.text(QStringLiteral("ts_round1")) == QLatin1String("1");
+    s.roundUnit = roundUnitFromCode(q.text(QStringLiteral("ts_round2")));
+
+    Query lines(db);
+    lines.add(QStringLiteral("select pd_pk, pdo_org_pk, pd_code, pd_name, pd_size, pd_unit, pd_qty, pd_price, pd_prc_in,"));
+    lines.add(QStringLiteral("       mg_rate, pd_duty, ts_etc, pd_vat, ")
+              + QStringList{MoneySql::column(QStringLiteral("pd_supply"), QStringLiteral("pd_supply")),
+                            MoneySql::column(QStringLiteral("pd_tax"), QStringLiteral("pd_tax")),
+                            MoneySql::column(QStringLiteral("mg_amt"), QStringLiteral("mg_amt")),
+                            MoneySql::column(QStringLiteral("pd_sum"), QStringLiteral("pd_sum"))}
+                    .join(QStringLiteral(", ")));
+    lines.add(QStringLiteral("  from TransSale2 where ts_pk = :ts_pk order by ts_ord"));
+    lines.param(QStringLiteral("ts_pk"), key);
+    lines.open();
+    for (; !lines.eof(); lines.next())
+        s.lines.push_back(lineFrom(lines));
+    s.vatOn = vatOnForLoadedLines(s.lines);
+    return s;
+}
+
+std::optional<Money> ShowReceivable(const QSqlDatabase& db, const SaleStatement& s)
+{
+    if (s.custPk.isEmpty())
+        return std::nullopt;
+    if (s.pk.isEmpty())
+        return CollectBook::balanceAsOf(db, CollectBook::Balance::Receivable, s.custPk, s.date);
+    return CollectBook::previousBalance(db, CollectBook::Balance::Receivable, s.custPk, s.date, s.pk, s.cbPk);
+}
+
+}

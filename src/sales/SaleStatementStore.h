@@ -1,0 +1,66 @@
+#pragma once
+#include "money/CollectBook.h"
+#include "sales/SaleStatement.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class StatementStockWriter;
+
+// Sales statements in the database: the header (TransSale1), its lines
+// (TransSale2), the sales price log (CPO_Log), its money-book rows and its
+// stock-book rows, always written and removed together in one transaction.
+namespace SaleStatementStore {
+
+// The fields a save checks, in the order it checks them.
+enum class Field { Company, Customer, Date, CollectDate };
+struct Refusal {
+    Field field;
+    QString message;
+};
+// The first field that stops a save, if any.
+std::optional<Refusal> validate(const SaleStatement& s);
+
+enum class Outcome { Saved, Refused, NotFound };
+struct SaveResult {
+    Outcome outcome = Outcome::Saved;
+    std::optional<Refusal> refusal;   // Refused: why
+    QStringList messages;             // what the recomputation had to say (round-off)
+};
+
+// Recomputes the lines and totals as the screen does, checks the fields, drops
+// the lines without a product and stores the statement. Without a key it is
+// inserted under a new one; with a key it is rewritten (NotFound when it is gone).
+// On success `s` holds what was stored: key, collection key, compacted lines.
+// A database error leaves nothing stored and `s` as it was, and propagates.
+SaveResult save(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock);
+
+// Removes the statement with every row it wrote; false when there is none.
+bool remove(const QSqlDatabase& db, const QString& key, StatementStockWriter& stock);
+
+// The stored statement, lines in their order; totals as stored, not recomputed.
+std::optional<SaleStatement> load(const QSqlDatabase& db, const QString& key);
+
+// A statement key from `start` upwards that neither the statements nor the money
+// book hold (the key goes into both).
+QString freeKey(const QSqlDatabase& db, const QString& start);
+
+// The previous balance 전잔금 of the statement: everything up to its date while it
+// has no key; once it has one, earlier days and smaller keys of its day, never its
+// own rows (neither its sale row nor its collection). None without a customer.
+std::optional<Money> ShowReceivable(const QSqlDatabase& db, const SaleStatement& s);
+
+// The statement's money-book rows as saving writes them.
+CollectBook::Party party(const SaleStatement& s);
+CollectBook::Row saleRow(const SaleStatement& s);
+// The collection typed into it, when money was collected.
+std::optional<CollectBook::Row> collectionRow(const SaleStatement& s);
+
+// The message for a failed save.
+QString saveFailedMessage();
+// The message for a rewrite of a statement that is gone.
+QString notFoundMessage();
+
+}

@@ -1,0 +1,158 @@
+#include "TestEnv.h"
+
+#include "data/ProgramSetup.h"
+#include "data/ServerFile.h"
+#include "platform/AnsiFile.h"
+#include "platform/AppPaths.h"
+#include "platform/ProgramIni.h"
+#include "service/ServiceSimulation.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace {
+// Every file and folder under root, relative to it.
+QStringList contents(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+void copyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QString& f : QDir(from).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(QDir(from).filePath(f), QDir(to).filePath(f))) << f.toStdString();
+}
+
+// The set-up tool copied into `folder` (with the schema beside it when asked), as an
+// installation lays it out.
+QString installTool(const QString& folder, bool withSchema)
+{
+    QDir().mkpath(folder);
+    const QString tool = QDir(folder).filePath(QStringLiteral("qvl-setup"));
+    QFile::copy(QStringLiteral(QVL_SETUP_BINARY), tool);
+    QFile(tool).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (withSchema)
+        copyFolder(QStringLiteral(QVL_SCHEMA_SOURCE), QDir(folder).filePath(QStringLiteral("schema")));
+    return tool;
+}
+
+int run(const QString& tool, const QStringList& args, QString* output = nullptr)
+{
+    QProcess p;
+    p.start(tool, args);
+    p.waitForFinished(-1);
+    if (output)
+        *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+class SetupTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_saved = AppPaths::programFolder(); }
+    void TearDown() override { AppPaths::setProgramFolder(m_saved); }
+    QString path(const QString& rel) const { return QDir(m_dir.path()).filePath(rel); }
+    QTemporaryDir m_dir;
+    QString m_saved;
+};
+}
+
+TEST_F(SetupTest, ToolFindsTheSchemaInstalledBesideItAndPreparesTheFolder)
+{
+    const QString tool = installTool(path("install"), true);
+    QString out;
+    ASSERT_EQ(run(tool, {path("folder")}, &out), 0) << out.toStdString();
+    for (const char* f : {"Data/QVLData.fdb", "Data/QVLDataSub.fdb", "Save", "Backup", "qvl.ini", "SvrDat.fdb"})
+        EXPECT_TRUE(QFileInfo::exists(path("folder/") + QLatin1String(f))) << f;
+
+    QStringList server;
+    ASSERT_TRUE(AnsiFile::readLines(path("folder/SvrDat.fdb"), server));
+    ASSERT_EQ(server.size(), 3);
+    EXPECT_EQ(server[0], QString("localhost"));
+    EXPECT_EQ(server[1], path("folder"));
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d{4}-\\d{4}$").match(server[2]).hasMatch()) << server[2].toStdString();
+
+    // The local service knows the installation by that number.
+    AppPaths::setProgramFolder(path("folder"));
+    EXPECT_EQ(ServiceSimulation().installationNumber(), server[2]);
+}
+
+TEST_F(SetupTest, ToolWithoutSchemaMakesNothing)
+{
+    const QString tool = installTool(path("install"), false);
+    struct Case { const char* target; bool exists; };
+    for (const Case c : {Case{"new/folder", false}, Case{"empty", true}}) {
+        const QString target = path(QLatin1String(c.target));
+        if (c.exists)
+            QDir().mkpath(target);
+        QString out;
+        EXPECT_EQ(run(tool, {target}, &out), 1) << c.target;
+        EXPECT_TRUE(out.contains("schema")) << out.toStdString();
+        EXPECT_EQ(QFileInfo::exists(target), c.exists) << c.target;
+        if (c.exists)
+            EXPECT_TRUE(contents(target).isEmpty()) << contents(target).join(' ').toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("new")));
+}
+
+TEST_F(SetupTest, LaterFailureRemovesWhatTheSetUpMade)
+{
+    // Each schema fails at another step: the main script itself, or the accounts
+    // (a main database without the account tables).
+    struct Case { const char* name; const char* mainScript; };
+    const Case cases[] = {
+        {"broken", "CREATE TABLE x (a VARCHAR(10));\nCREATE TABLE broken (;\n"},
+        {"noaccounts", "CREATE TABLE x (a VARCHAR(10));\n"},
+    };
+    for (const Case& c : cases) {
+        const QString schema = path(QStringLiteral("schema-") + QLatin1String(c.name));
+        copyFolder(QStringLiteral(QVL_SCHEMA_SOURCE), schema);
+        for (const QString& f : QDir(schema).entryList({"*.sql"}, QDir::Files))
+            if (!f.endsWith(".sub.sql"))
+                QFile::remove(QDir(schema).filePath(f));
+        QFile main(QDir(schema).filePath("01_main.sql"));
+        ASSERT_TRUE(main.open(QIODevice::WriteOnly));
+        main.write(c.mainScript);
+        main.close();
+
+        const QString folder = path(QStringLiteral("folder-") + QLatin1String(c.name));
+        QDir().mkpath(folder);
+        QFile keep(QDir(folder).filePath("keep.txt"));
+        ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+        keep.close();
+        QString report;
+        EXPECT_FALSE(ProgramSetup::prepare(folder, schema, ProgramSetup::defaultInitialPassword(), &report)) << c.name;
+        EXPECT_EQ(contents(folder), QStringList{"keep.txt"}) << c.name << "\n" << report.toStdString();
+    }
+}
+
+TEST_F(SetupTest, WritesQvlIniWithTheDefaultsAndKeepsAnExistingOne)
+{
+    QString report;
+    ASSERT_TRUE(ProgramSetup::prepare(path("a"), QStringLiteral(QVL_SCHEMA_SOURCE), "pw", &report)) << report.toStdString();
+    QSettings ini(path("a/qvl.ini"), QSettings::IniFormat);
+    for (const ProgramIni::Key& k : ProgramIni::keys())
+        EXPECT_EQ(ini.value(QLatin1String(k.key)).toString(), QLatin1String(k.fallback)) << k.key;
+
+    QDir().mkpath(path("b"));
+    QFile own(path("b/qvl.ini"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("[Web]\nHome=https://example.kr/\n");
+    own.close();
+    ASSERT_TRUE(ProgramSetup::prepare(path("b"), QStringLiteral(QVL_SCHEMA_SOURCE), "pw", &report)) << report.toStdString();
+    QFile again(path("b/qvl.ini"));
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray("[Web]\nHome=https://example.kr/\n"));
+    AppPaths::setProgramFolder(path("b"));
+    EXPECT_EQ(ProgramIni::value("Web/Home"), QString("https://example.kr/"));
+    EXPECT_EQ(ProgramIni::value("Database/User"), QString("SYSDBA"));
+}

@@ -1,0 +1,91 @@
+#include "ShellFixture.h"
+
+#include "shell/HQ.h"
+#include "shell/LogIn.h"
+#include "shell/QVInfo.h"
+#include "shell/QVMain.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/ShowPost.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+QMdiSubWindow* frameOf(QWidget* form)
+{
+    return form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
+}
+
+QPoint globalCentre(QWidget* w)
+{
+    return w->mapToGlobal(w->rect().center());
+}
+
+// Within a pixel: halves of odd sizes round either way.
+void expectNear(const QPoint& a, const QPoint& b, const char* what)
+{
+    EXPECT_LE((a - b).manhattanLength(), 2) << what << ": " << a.x() << "," << a.y() << " vs " << b.x() << "," << b.y();
+}
+
+class WindowPlacementTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        // A main window larger than the desktop's centre needs, so that no window is
+        // pushed aside to stay inside the work area.
+        mainWindow->setGeometry(0, 0, 1600, 1200);
+        QApplication::processEvents();
+    }
+    QPoint desktopCentre() const { return mainWindow->screen()->availableGeometry().center(); }
+    QPoint workAreaCentre() const { return globalCentre(mainWindow->mdiArea()->viewport()); }
+};
+}
+
+TEST_F(WindowPlacementTest, SignInFrameHasNoButtonsAndOnlyCancelLeavesIt)
+{
+    QMdiSubWindow* sub = frameOf(frmLogIn);
+    ASSERT_TRUE(sub);
+    const Qt::WindowFlags flags = sub->windowFlags();
+    for (Qt::WindowType hint : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                Qt::WindowSystemMenuHint})
+        EXPECT_FALSE(flags & hint) << hint;
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+
+    sub->close();   // what the frame would do
+    flushDeletes();
+    ASSERT_TRUE(frmLogIn);
+    EXPECT_TRUE(frmLogIn->isVisible());
+
+    QPointer<TfrmQVMain> main(mainWindow);
+    QTest::mouseClick(frmLogIn->sbCancel, Qt::LeftButton);
+    flushDeletes();
+    EXPECT_FALSE(main);
+    EXPECT_FALSE(frmLogIn);
+}
+
+TEST_F(WindowPlacementTest, SignInOpensCentredOnTheDesktop)
+{
+    delete frmLogIn.data();
+    mainWindow->Run_Step1();
+    QApplication::processEvents();
+    ASSERT_TRUE(frameOf(frmLogIn));
+    expectNear(globalCentre(frameOf(frmLogIn)), desktopCentre(), "sign-in");
+}
+
+TEST_F(WindowPlacementTest, CompanyInformationAndNoticeOpenCentred)
+{
+    signIn("client1", templateInitialPassword());
+    ASSERT_FALSE(frmLogIn);
+    struct Case { const char* screen; bool onDesktop; };
+    for (const Case c : {Case{"frmHQ", false}, Case{"frmQVInfo", false}, Case{"frmShowPost", true}}) {
+        // Another window open before makes the cascade move the next one on.
+        QWidget* form = ScreenRegistry::open(QLatin1String(c.screen));
+        QApplication::processEvents();
+        ASSERT_TRUE(frameOf(form)) << c.screen;
+        expectNear(globalCentre(frameOf(form)), c.onDesktop ? desktopCentre() : workAreaCentre(), c.screen);
+    }
+}
