@@ -86,7 +86,7 @@ TfrmCustAddMini::TfrmCustAddMini(QWidget* owner)
     keys->chain({coCat1, coCat2, edCName, meEin, edCeo, edAddr, edPn, edEmail, edMemo, coCat1});
     keys->setPrev(coCat1, edEmail);
     onSignal(coCat1, &QComboBox::currentTextChanged, this, [this, keys](const QString& kind) {
-        const bool person = kind == QLatin1String("개인");
+        const bool person = kind == QStringLiteral("개인");
         laCName->setText(person ? QStringLiteral("성명") : QStringLiteral("회사명"));
         // A person has no business number to type.
         keys->setNext(edCName, person ? static_cast<QWidget*>(edPn) : meEin);
@@ -119,11 +119,11 @@ void TfrmCustAddMini::sbInsClick()
     NewCustomer c;
     c.key = edPK->text();
     const QString kind = coCat1->currentText();
-    c.kind = kind == QLatin1String("회사") ? QStringLiteral("C") : kind == QLatin1String("개인") ? QStringLiteral("P") : QString();
+    c.kind = kind == QStringLiteral("회사") ? QStringLiteral("C") : kind == QStringLiteral("개인") ? QStringLiteral("P") : QString();
     const QString side = coCat2->currentText();
-    c.side = side == QLatin1String("매출")   ? QStringLiteral("1")
-             : side == QLatin1String("매입") ? QStringLiteral("2")
-             : side == QLatin1String("혼합") ? QStringLiteral("3")
+    c.side = side == QStringLiteral("매출")   ? QStringLiteral("1")
+             : side == QStringLiteral("매입") ? QStringLiteral("2")
+             : side == QStringLiteral("혼합") ? QStringLiteral("3")
                                              : QString();
     c.name = edCName->text();
     c.ein = meEin->maskedText();

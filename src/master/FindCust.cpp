@@ -91,18 +91,18 @@ void TfrmFindCust::choose(StringGrid* grid, int row)
     using namespace PickerStore;
     const bool hasKey = !grid->cell(CcKey, row).isEmpty();
     const QString kindText = grid->cell(CcKind, row);
-    if (grid == stCustR && (!hasKey || (kindText != QLatin1String("회사") && kindText != QLatin1String("개인"))))
+    if (grid == stCustR && (!hasKey || (kindText != QStringLiteral("회사") && kindText != QStringLiteral("개인"))))
         return;
     CustomerChoice c;
     if (hasKey) {
         c.key = grid->cell(CcKey, row);
         c.name = grid->cell(CcName, row);
         // A person found by the search hands on the resident number.
-        c.regNo = grid == stCustR && kindText == QLatin1String("개인") ? grid->cell(CcSsn, row) : grid->cell(CcEin, row);
+        c.regNo = grid == stCustR && kindText == QStringLiteral("개인") ? grid->cell(CcSsn, row) : grid->cell(CcEin, row);
         c.ceo = grid->cell(CcCeo, row);
         c.ein2 = grid->cell(CcEin2, row);
-        c.kind = kindText == QLatin1String("회사") ? QStringLiteral("C")
-                 : kindText == QLatin1String("개인") ? QStringLiteral("P")
+        c.kind = kindText == QStringLiteral("회사") ? QStringLiteral("C")
+                 : kindText == QStringLiteral("개인") ? QStringLiteral("P")
                                                      : QString();
         c.address = grid->cell(CcAddr, row);
         c.business = grid->cell(CcBiz, row);

@@ -105,7 +105,7 @@ void TfrmFindProd::choose(StringGrid* grid, int row)
     p.groupKey = grid->cell(PcOrg, row);
     p.salePrice = FormatAmountText(grid->cell(PcPrcOut, row));
     p.purchasePrice = FormatAmountText(grid->cell(PcPrcIn, row));
-    p.taxFree = grid->cell(PcDuty, row) == QLatin1String("면세") ? QStringLiteral("T") : QStringLiteral("F");
+    p.taxFree = grid->cell(PcDuty, row) == QStringLiteral("면세") ? QStringLiteral("T") : QStringLiteral("F");
     labelOf(grid)->setText(QStringLiteral("%1 / %2").arg(row).arg(grid->rowCountWithHeader() - 1));
     deliverProduct(p);
 }

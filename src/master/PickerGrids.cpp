@@ -107,7 +107,8 @@ void PickerGrids::fill(StringGrid* grid, const std::vector<QStringList>& rows, c
     // The query's order stands until the user clicks a title.
     grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     grid->setSortingEnabled(true);
-    grid->setRow(1);
+    // The first shown column: a current cell in the hidden key column stops the arrow keys.
+    grid->setCurrentCell(0, 1);
     labelOf(grid)->setText(QStringLiteral("1 / %1").arg(rows.size()));
 }
 
