@@ -1,0 +1,128 @@
+#include "master/FindProd.h"
+#include "master/PickerStore.h"
+#include "master/ProdAddMini.h"
+#include "common/AmountText.h"
+#include "data/DM1.h"
+#include "shell/QVMain.h"
+#include "ui/Named.h"
+#include "ui/SafeConnect.h"
+#include "ui/StringGrid.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QTabWidget>
+
+QPointer<TfrmFindProd> frmFindProd;
+
+namespace {
+const QStringList kHeaders{QString(), "상품코드", "상품명", "규격", "판매단가", "구매단가", "단위",
+                           "안전재고", "면세", "org_pk", "현재고", "메모", "판매여부"};
+
+QVector<int> widths(int enable)
+{
+    return {0, 90, 150, 60, 80, 80, 60, 70, 0, 0, 70, 140, enable};
+}
+}
+
+TfrmFindProd::TfrmFindProd(QWidget* owner)
+    : PickerGrids(DialogKind::ProductPicker, owner, "frmFindProd", QStringLiteral("상품 선택"))
+{
+    sbCallAdd->setToolTip(QStringLiteral("[간편 추가]\r\n상품 정보를 간단히 추가합니다."));
+    Label1 = named(new QLabel(QStringLiteral("검색"), this), "Label1");
+    Label1->hide();
+    coRef->addItems(PickerStore::prodSearchCaptions());
+    coRef->setCurrentText(QStringLiteral("상품명"));
+    stProd = addGrid("paProd", QStringLiteral("상품"), "stProd", "laLine", kHeaders, widths(70));
+    stProdR = addGrid("paRef", QStringLiteral("검색"), "stProdR", "laLineR", kHeaders, widths(78));
+    laLine = labelOf(stProd);
+    laLineR = labelOf(stProdR);
+    laLine->setText(QStringLiteral("0 / 0"));
+    laLineR->setText(QStringLiteral("0 / 0"));
+    for (StringGrid* g : {stProd, stProdR})
+        for (int c : {int(PickerStore::PcPrcOut), int(PickerStore::PcPrcIn), int(PickerStore::PcSafety),
+                      int(PickerStore::PcStock)})
+            g->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    resize(722, 491);
+    setFixedSize(722, 491);
+}
+
+void TfrmFindProd::showEvent(QShowEvent* e)
+{
+    PickerGrids::showEvent(e);
+    if (!m_loaded) {
+        m_loaded = true;
+        runGuarded([this] { load(); });
+    }
+}
+
+void TfrmFindProd::fillProducts(StringGrid* grid, const std::vector<QStringList>& rows)
+{
+    fill(grid, rows, QStringLiteral("0 / 0"));
+    const QColor tip = QGuiApplication::palette().color(QPalette::ToolTipBase);
+    for (int r = 1; r <= int(rows.size()); ++r)
+        if (QTableWidgetItem* it = grid->item(r - 1, PickerStore::PcStock))
+            it->setBackground(tip);
+}
+
+void TfrmFindProd::load()
+{
+    fillProducts(stProd, PickerStore::products(frmDM1->main(), TfrmQVMain::today().toString("yyyy-MM-dd")));
+    apList->setCurrentIndex(0);
+    if (frmQVMain && !frmQVMain->edFindProd->text().trimmed().isEmpty())
+        coRef->setCurrentText(frmQVMain->edFindProd->text().trimmed());
+    edRef->setFocus();
+}
+
+void TfrmFindProd::search()
+{
+    const QString text = searchText();
+    if (text.isEmpty())
+        return;
+    const QString column = PickerStore::prodSearchColumn(coRef->currentText());
+    if (column.isEmpty())
+        return;
+    const auto rows = PickerStore::products(frmDM1->main(), TfrmQVMain::today().toString("yyyy-MM-dd"), column, text);
+    apList->setCurrentIndex(1);
+    fillProducts(stProdR, rows);
+    if (!rows.empty())
+        stProdR->setFocus();
+}
+
+void TfrmFindProd::choose(StringGrid* grid, int row)
+{
+    using namespace PickerStore;
+    if (grid->cell(PcKey, row).isEmpty())
+        return;
+    ProductChoice p;
+    p.key = grid->cell(PcKey, row);
+    p.code = grid->cell(PcCode, row);
+    p.name = grid->cell(PcName, row);
+    p.size = grid->cell(PcSize, row);
+    p.unit = grid->cell(PcUnit, row);
+    p.groupKey = grid->cell(PcOrg, row);
+    p.salePrice = FormatAmountText(grid->cell(PcPrcOut, row));
+    p.purchasePrice = FormatAmountText(grid->cell(PcPrcIn, row));
+    p.taxFree = grid->cell(PcDuty, row) == QStringLiteral("면세") ? QStringLiteral("T") : QStringLiteral("F");
+    labelOf(grid)->setText(QStringLiteral("%1 / %2").arg(row).arg(grid->rowCountWithHeader() - 1));
+    deliverProduct(p);
+}
+
+void TfrmFindProd::quickAdd()
+{
+    const QString code = callerCode();
+    if (!checkQuickAdd(code))
+        return;
+    openProdAddMiniFromPicker(this, code);
+}
+
+bool openFindProd(QWidget* screen, const QString& code, std::function<void()> after)
+{
+    return openCallerDialog(frmFindProd, [screen] { return new TfrmFindProd(screen); }, code,
+                            {[screen](QDialog* d) {
+                                 static_cast<TfrmFindProd*>(d)->centreOn(frmQVMain ? frmQVMain.data() : screen);
+                             },
+                             std::move(after)});
+}

@@ -1,0 +1,199 @@
+#include "master/PickerGrids.h"
+#include "shell/QVMain.h"
+#include "ui/Messages.h"
+#include "ui/Named.h"
+#include "ui/SafeConnect.h"
+#include "ui/StringGrid.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+PickerGrids::PickerGrids(DialogKind kind, QWidget* owner, const char* name, const QString& caption)
+    : CallerCodeDialog(kind, owner, name, caption)
+{
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    auto* top = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    sbCallAdd = namedButton(this, "sbCallAdd", QStringLiteral("간편 추가"));
+    sbExit = namedButton(this, "sbExit", QStringLiteral("닫기"));
+    bar->addWidget(sbCallAdd);
+    bar->addStretch();
+    bar->addWidget(sbExit);
+    top->addLayout(bar);
+    auto* find = new QHBoxLayout;
+    coRef = named(new QComboBox(this), "coRef");
+    edRef = named(new QLineEdit(this), "edRef");
+    sbRef = namedButton(this, "sbRef", QStringLiteral("검색"));
+    find->addWidget(coRef);
+    find->addWidget(edRef, 1);
+    find->addWidget(sbRef);
+    top->addLayout(find);
+    apList = named(new QTabWidget(this), "apList");
+    top->addWidget(apList, 1);
+
+    onSignal(sbExit, &QPushButton::clicked, this, [this] { reject(); });
+    onSignal(sbRef, &QPushButton::clicked, this, [this] { search(); });
+    onSignal(sbCallAdd, &QPushButton::clicked, this, [this] { quickAdd(); });
+    onSignal(apList, &QTabWidget::currentChanged, this, [this] {
+        if (StringGrid* g = activeGrid(); g && apList->currentIndex() != apList->count() - 1)
+            g->setFocus();
+        else
+            edRef->setFocus();
+    });
+    edRef->installEventFilter(this);
+}
+
+StringGrid* PickerGrids::addGrid(const char* page, const QString& caption, const char* grid, const char* label,
+                                 const QStringList& headers, const QVector<int>& widths)
+{
+    auto* pa = named(new QWidget(apList), page);
+    auto* lay = new QVBoxLayout(pa);
+    auto* g = named(new StringGrid(pa), grid);
+    g->setColCount(headers.size());
+    g->setHeaders(headers);
+    for (int c = 0; c < widths.size(); ++c)
+        g->setColWidth(c, widths[c]);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->clearData();
+    auto* la = named(new QLabel(pa), label);
+    la->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lay->addWidget(g, 1);
+    lay->addWidget(la);
+    apList->addTab(pa, caption);
+    m_grids.emplace_back(g, la);
+    g->installEventFilter(this);
+    g->viewport()->installEventFilter(this);
+    // A click chooses on release (also the row already selected); the current
+    // cell that the press moves must not choose a second time.
+    onSignal(g, &QTableWidget::currentCellChanged, this, [this, g](int row, int, int prevRow, int) {
+        if (!m_loading && !m_mouseDown && row >= 0 && row != prevRow)
+            selected(g);
+    });
+    onSignal(g, &QTableWidget::cellClicked, this, [this, g] {
+        if (!m_loading)
+            selected(g);
+    });
+    onSignal(g, &QTableWidget::cellDoubleClicked, this, [this, g] {
+        selected(g);
+        accept();
+    });
+    return g;
+}
+
+void PickerGrids::fill(StringGrid* grid, const std::vector<QStringList>& rows, const QString& emptyLabel)
+{
+    m_loading = true;
+    struct Done { bool& f; ~Done() { f = false; } } done{m_loading};
+    grid->setSortingEnabled(false);
+    grid->clearData();
+    if (rows.empty()) {
+        labelOf(grid)->setText(emptyLabel);
+        return;
+    }
+    grid->setRowCountWithHeader(int(rows.size()) + 1);
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < rows[r].size() && c < grid->colCount(); ++c)
+            grid->setCell(c, r + 1, rows[r][c]);
+    // The query's order stands until the user clicks a title.
+    grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    grid->setSortingEnabled(true);
+    // The first shown column: a current cell in the hidden key column stops the arrow keys.
+    grid->setCurrentCell(0, 1);
+    labelOf(grid)->setText(QStringLiteral("1 / %1").arg(rows.size()));
+}
+
+QLabel* PickerGrids::labelOf(const StringGrid* grid) const
+{
+    for (const auto& [g, l] : m_grids)
+        if (g == grid)
+            return l;
+    return nullptr;
+}
+
+StringGrid* PickerGrids::activeGrid() const
+{
+    const int i = apList->currentIndex();
+    return i >= 0 && i < int(m_grids.size()) ? m_grids[i].first : nullptr;
+}
+
+void PickerGrids::selected(StringGrid* grid)
+{
+    const int row = grid->row();
+    if (row > 0)
+        choose(grid, row);
+}
+
+QString PickerGrids::searchText()
+{
+    const QString text = edRef->text();
+    if (text.trimmed().isEmpty()) {
+        Msg::show(QStringLiteral("검색할 [") + coRef->currentText() + QStringLiteral("]의 일부를 입력하십시오."));
+        edRef->setFocus();
+        return {};
+    }
+    return text;
+}
+
+bool PickerGrids::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonPress)
+        m_mouseDown = true;
+    else if (e->type() == QEvent::MouseButtonRelease)
+        m_mouseDown = false;
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (watched == edRef) {
+            if (enter) {
+                runGuarded([this] { search(); });
+                return true;
+            }
+            if (key == Qt::Key_Down) {
+                if (StringGrid* g = activeGrid())
+                    g->setFocus();
+                return true;
+            }
+        }
+        for (const auto& [g, l] : m_grids) {
+            if (watched == g && enter) {
+                // Without a caller code Enter does nothing: there is nowhere to deliver.
+                if (!callerCode().isEmpty() && runGuarded([this, g = g] { selected(g); }))
+                    accept();
+                return true;
+            }
+        }
+    }
+    return CallerCodeDialog::eventFilter(watched, e);
+}
+
+void keepInsideMainWindow(QWidget* picker)
+{
+    if (!frmQVMain)
+        return;
+    const QRect m = frmQVMain->frameGeometry();
+    QPoint p = picker->pos();
+    p.setX(qMin(qMax(p.x(), m.left() + 10), m.left() + m.width() - (picker->width() + 10)));
+    p.setY(qMin(qMax(p.y(), m.top() + 10), m.top() + m.height() - (picker->height() + 10)));
+    picker->move(p);
+}
+
+void placeQuickAddFromPicker(QWidget* quick, PickerGrids* picker, int top, int left)
+{
+    auto* screen = qobject_cast<QWidget*>(picker->route().receiver());
+    const QWidget* button = screen ? screen->findChild<QWidget*>(QStringLiteral("sbCallAdd")) : nullptr;
+    if (!button)
+        return;
+    placeBelowButton(quick, screen, button, top, left);
+    picker->move(quick->pos());
+    keepInsideMainWindow(picker);
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include "master/CallerCodeDialog.h"
+
+#include <QStringList>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class StringGrid;
+
+// What the customer and product pickers share: a search panel, one grid per
+// tab with its position label, and the choosing. Selecting a row by click or
+// arrow key hands that row to the caller at once (the picker stays open); a
+// double click, or Enter with a caller code, hands it on and closes. Rows
+// selected by loading are not handed on.
+class PickerGrids : public CallerCodeDialog {
+    Q_OBJECT
+public:
+    PickerGrids(DialogKind kind, QWidget* owner, const char* name, const QString& caption);
+
+    QPushButton* sbExit;
+    QPushButton* sbCallAdd;
+    QComboBox* coRef;
+    QLineEdit* edRef;
+    QPushButton* sbRef;
+    QTabWidget* apList;
+
+protected:
+    // Adds a tab holding a grid and its label.
+    StringGrid* addGrid(const char* page, const QString& caption, const char* grid, const char* label,
+                        const QStringList& headers, const QVector<int>& widths);
+    // Fills the grid: first row selected, label "1 / n"; no rows: one empty row
+    // and emptyLabel.
+    void fill(StringGrid* grid, const std::vector<QStringList>& rows, const QString& emptyLabel);
+    QLabel* labelOf(const StringGrid* grid) const;
+    StringGrid* activeGrid() const;
+    // Writes the row into the caller; false when nothing was handed on.
+    virtual void choose(StringGrid* grid, int row) = 0;
+    virtual void search() = 0;
+    virtual void quickAdd() = 0;
+    // The search text, or empty after telling the user to type one.
+    QString searchText();
+
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void selected(StringGrid* grid);
+    std::vector<std::pair<StringGrid*, QLabel*>> m_grids;
+    bool m_loading = false;
+    bool m_mouseDown = false;
+};
+
+// Places a quick-add dialog opened from a picker below the calling screen's
+// customer "추가" button (sbCallAdd), and moves the picker there with it.
+void placeQuickAddFromPicker(QWidget* quick, PickerGrids* picker, int top, int left);
+// Keeps a picker inside the main window, 10 pixels from its edges.
+void keepInsideMainWindow(QWidget* picker);

@@ -1,0 +1,173 @@
+#include "master/PickerStore.h"
+#include "common/AmountText.h"
+#include "common/StockBook.h"
+#include "data/Query.h"
+#include "ui/ListScreen.h"
+
+namespace PickerStore {
+namespace {
+bool startsWithAny(const QString& code, std::initializer_list<const char*> prefixes)
+{
+    for (const char* p : prefixes)
+        if (code.startsWith(QLatin1String(p)))
+            return true;
+    return false;
+}
+
+void addSide(Query& q, Side side)
+{
+    if (side == Side::NotPurchaseOnly)
+        q.add(QStringLiteral(" and c.cust_cat2 <> '2' "));
+    else if (side == Side::NotSalesOnly)
+        q.add(QStringLiteral(" and c.cust_cat2 <> '1' "));
+}
+
+QString groupName(const Query& q)
+{
+    const QString level = q.text(QStringLiteral("cso_level"));
+    if (level == QLatin1String("1"))
+        return q.text(QStringLiteral("cso_cat1_name"));
+    if (level == QLatin1String("2"))
+        return q.text(QStringLiteral("cso_cat2_name"));
+    if (level == QLatin1String("3"))
+        return q.text(QStringLiteral("cso_cat3_name"));
+    return {};
+}
+
+std::vector<QStringList> custRows(Query& q)
+{
+    q.add(QStringLiteral(" order by c.cust_name "));
+    q.open();
+    std::vector<QStringList> rows;
+    for (; !q.eof(); q.next()) {
+        const QString kind = q.text(QStringLiteral("cust_cat1"));
+        const QString side = q.text(QStringLiteral("cust_cat2"));
+        QStringList r;
+        r << q.text("cust_pk") << q.text("cust_name") << q.text("cust_ein") << q.text("cust_ceo")
+          << q.text("cust_ssn") << q.text("cust_ein2") << q.text("cust_addr") << q.text("cust_biz")
+          << q.text("cust_bcat") << q.text("cust_pn") << q.text("cust_fax") << q.text("cust_addr2")
+          << q.text("cust_zip")
+          << (kind == QLatin1String("C") ? QStringLiteral("회사") : kind == QLatin1String("P") ? QStringLiteral("개인") : QString())
+          << (side == QLatin1String("1")   ? QStringLiteral("매출")
+              : side == QLatin1String("2") ? QStringLiteral("매입")
+              : side == QLatin1String("3") ? QStringLiteral("혼합")
+                                           : QString())
+          << q.text("emo_pk") << q.text("emp_pk") << q.text("cust_org_pk") << groupName(q) << q.text("cust_memo")
+          << (q.text("cust_enable") == QLatin1String("T") ? QStringLiteral("O") : QStringLiteral("X"))
+          << q.text("cust_email");
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+void selectCust(Query& q)
+{
+    q.add(QStringLiteral("select c.*, co.cso_level, co.cso_cat1_name, co.cso_cat2_name, co.cso_cat3_name"));
+    q.add(QStringLiteral(" from cust c left outer join cust_org co on c.cust_org_pk = co.cust_org_pk "));
+}
+
+QString columnOf(const QStringList& captions, const char* const* columns, const QString& caption)
+{
+    const int i = captions.indexOf(caption);
+    return i < 0 ? QString() : QString::fromLatin1(columns[i]);
+}
+}
+
+Side listSide(const QString& code)
+{
+    if (startsWithAny(code, {"COLA", "COLE", "TRS", "TAS", "TFS", "ESS"}))
+        return Side::NotPurchaseOnly;
+    if (startsWithAny(code, {"PAYA", "PAYE", "TAP", "TFP", "TRP", "PO"}))
+        return Side::NotSalesOnly;
+    return Side::All;
+}
+
+Side searchSide(const QString& code)
+{
+    if (startsWithAny(code, {"TRS", "TAS", "TFS"}))
+        return Side::NotPurchaseOnly;
+    if (startsWithAny(code, {"TRP", "TAP", "TFP"}))
+        return Side::NotSalesOnly;
+    return Side::All;
+}
+
+const QStringList& custSearchCaptions()
+{
+    static const QStringList c{QStringLiteral("회사명"), QStringLiteral("사업자번호"), QStringLiteral("대표자명"),
+                               QStringLiteral("주민번호"), QStringLiteral("전화번호"), QStringLiteral("메모")};
+    return c;
+}
+
+QString custSearchColumn(const QString& caption)
+{
+    static const char* const columns[] = {"cust_name", "cust_ein", "cust_ceo", "cust_ssn", "cust_pn", "cust_memo"};
+    return columnOf(custSearchCaptions(), columns, caption);
+}
+
+std::vector<QStringList> customers(const QSqlDatabase& db, const QString& kind, Side side)
+{
+    Query q(db);
+    selectCust(q);
+    q.add(QStringLiteral(" where c.cust_cat1 = :kind and c.cust_enable = 'T' "));
+    q.param(QStringLiteral("kind"), kind);
+    addSide(q, side);
+    return custRows(q);
+}
+
+std::vector<QStringList> searchCustomers(const QSqlDatabase& db, const QString& column, const QString& text, Side side)
+{
+    // The column comes from the fixed list above, never from the user.
+    Query q(db);
+    selectCust(q);
+    q.add(QStringLiteral(" where upper(c.%1) like :ref escape '\\' and c.cust_enable = 'T' ").arg(column));
+    q.param(QStringLiteral("ref"), ListFilter::containsPattern(text));
+    addSide(q, side);
+    return custRows(q);
+}
+
+const QStringList& prodSearchCaptions()
+{
+    static const QStringList c{QStringLiteral("상품코드"), QStringLiteral("상품명"), QStringLiteral("메모")};
+    return c;
+}
+
+QString prodSearchColumn(const QString& caption)
+{
+    static const char* const columns[] = {"pd_code", "pd_name", "pd_memo"};
+    return columnOf(prodSearchCaptions(), columns, caption);
+}
+
+std::vector<QStringList> products(const QSqlDatabase& db, const QString& today, const QString& column,
+                                  const QString& text)
+{
+    // Current stock comes from the stock book's running totals, so opening the
+    // picker does not sum the whole book.
+    const QHash<QString, Money> stock = StockBook::currentStock(db, today);
+    Query q(db);
+    q.add(QStringLiteral("select pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_enable, pd_prc_out, pd_prc_in,"));
+    q.add(QStringLiteral(" pd_stock, pd_duty, pd_memo, pdo_org_pk from Prod1"));
+    if (!column.isEmpty()) {
+        q.add(QStringLiteral(" where upper(%1) like :ref escape '\\' ").arg(column));
+        q.param(QStringLiteral("ref"), ListFilter::containsPattern(text));
+    }
+    q.add(QStringLiteral(" order by pd_code, pd_name"));
+    q.open();
+    std::vector<QStringList> rows;
+    for (; !q.eof(); q.next()) {
+        const QString pk = q.text(QStringLiteral("pd_pk"));
+        const auto s = stock.constFind(pk);
+        const QString safety = q.text(QStringLiteral("pd_stock"));
+        QStringList r;
+        r << pk << q.text("pd_code") << q.text("pd_name") << q.text("pd_size") << q.text("pd_prc_out")
+          << q.text("pd_prc_in") << q.text("pd_unit")
+          << FormatAmountText(safety.isEmpty() ? QStringLiteral("0") : safety)
+          << (q.text("pd_duty") == QLatin1String("T") ? QStringLiteral("면세") : QStringLiteral("과세"))
+          << q.text("pdo_org_pk") << (s == stock.constEnd() ? QStringLiteral("0") : FormatAmountText(*s))
+          << q.text("pd_memo")
+          << (q.text("pd_enable") == QLatin1String("T") ? QStringLiteral("O") : QStringLiteral("X"));
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+}

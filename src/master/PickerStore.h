@@ -1,0 +1,45 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The rows the customer and product pickers show, read with bound values only.
+// Each row is the grid's cells in column order.
+namespace PickerStore {
+
+// Which customers a calling screen may pick: sales screens leave out
+// purchase-only customers, purchase screens sales-only ones.
+enum class Side { All, NotPurchaseOnly, NotSalesOnly };
+// The company and person tabs.
+Side listSide(const QString& callerCode);
+// The search tab filters fewer screens (estimates, orders, collections and
+// payments search every side).
+Side searchSide(const QString& callerCode);
+
+// The search choices of the customer picker and their columns.
+const QStringList& custSearchCaptions();
+QString custSearchColumn(const QString& caption);   // empty: not a choice
+
+// The 22 cells of the customer grids.
+enum CustCol { CcKey = 0, CcName, CcEin, CcCeo, CcSsn, CcEin2, CcAddr, CcBiz, CcBCat, CcPn, CcFax, CcAddr2,
+               CcZip, CcKind, CcSide, CcDept, CcEmp, CcOrg, CcGroup, CcMemo, CcEnable, CcEmail, CcCount };
+// Enabled customers of one kind ("C", "P"), by name.
+std::vector<QStringList> customers(const QSqlDatabase& db, const QString& kind, Side side);
+// Enabled customers of both kinds whose column holds the typed text anywhere
+// (case of Latin letters ignored; % and _ are plain characters).
+std::vector<QStringList> searchCustomers(const QSqlDatabase& db, const QString& column, const QString& text,
+                                         Side side);
+
+const QStringList& prodSearchCaptions();
+QString prodSearchColumn(const QString& caption);
+
+// The 13 cells of the product grids; the stock is the product's current
+// stock (rows dated today or earlier) as an amount text.
+enum ProdCol { PcKey = 0, PcCode, PcName, PcSize, PcPrcOut, PcPrcIn, PcUnit, PcSafety, PcDuty, PcOrg, PcStock,
+               PcMemo, PcEnable, PcCount };
+// Every product by code and name; with a column, only those holding the text.
+std::vector<QStringList> products(const QSqlDatabase& db, const QString& today, const QString& column = {},
+                                  const QString& text = {});
+
+}
