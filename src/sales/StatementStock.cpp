@@ -1,9 +1,9 @@
 #include "sales/StatementStock.h"
 
 #include "common/AmountText.h"
+#include "common/StockBook.h"
 #include "sales/SaleStatement.h"
 
-#include <stdexcept>
 
 std::vector<StatementStockRow> saleStockRows(const SaleStatement& s)
 {
@@ -38,7 +38,45 @@ std::vector<StatementStockRow> saleStockRows(const SaleStatement& s)
     return rows;
 }
 
+namespace {
+
+// Statement rows go through the one stock-book unit, like every other writer.
+class StockBookWriter : public StatementStockWriter {
+public:
+    void removeDocument(Transaction& tx, const QString& key, const QString& origin) override
+    {
+        StockBook::removeDocument(tx, origin == QLatin1String("TRP") ? StockKind::Purchase : StockKind::Sale, key);
+    }
+    void insert(Transaction& tx, const StatementStockRow& row) override
+    {
+        StockRow r;
+        r.key = row.sbPk;
+        r.date = row.sbDate;
+        r.shipDate = row.sbShipDate;
+        r.pdPk = row.pdPk;
+        r.orgPk = row.orgPk;
+        r.code = row.code;
+        r.name = row.name;
+        r.size = row.size;
+        r.unit = row.unit;
+        r.qty = row.qty;
+        r.price = row.price;
+        r.hq2Pk = row.hq2Pk;
+        r.hq2Name = row.hq2Name;
+        r.prcIn = row.purchasePrice;
+        r.mgAmt = row.margin;
+        r.mgRate = Money::fromWon(row.marginRate);
+        r.duty = row.duty;
+        r.remark = row.remark;
+        const StockKind kind = row.origin == QLatin1String("TRP") ? StockKind::Purchase : StockKind::Sale;
+        StockBook::insertRows(tx, kind, {r});
+    }
+};
+
+}
+
 StatementStockWriter& stockBookWriter()
 {
-    throw std::logic_error("The stock book is not connected to the statement store yet.");
+    static StockBookWriter writer;
+    return writer;
 }

@@ -41,6 +41,4 @@ public:
 };
 
 // The stock book behind the statement screens.
-// SEAM: connected to the stock-book unit when that unit joins this branch; until
-// then it throws, so that no statement is ever saved without its stock rows.
 StatementStockWriter& stockBookWriter();

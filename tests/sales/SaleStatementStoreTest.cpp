@@ -7,6 +7,7 @@
 #include "money/CollectBook.h"
 #include "money/MoneySql.h"
 #include "sales/SaleStatementStore.h"
+#include "common/StockBook.h"
 #include "sales/StatementStock.h"
 
 namespace {
@@ -432,4 +433,28 @@ TEST_F(SaleStatementStoreTest, PreviousBalanceOfTwoStatementsOnOneDate)
     EXPECT_EQ(*SaleStatementStore::ShowReceivable(dm->main(), third), won(40000 + 10000 + 5000 - 2000));
     // Another customer sees none of it.
     EXPECT_EQ(*SaleStatementStore::ShowReceivable(dm->main(), statement("2024-03-06", "C2")), won(0));
+}
+
+// The real stock book: a statement's lines become its stock, a rewrite replaces
+// them and a delete takes only this statement's rows.
+TEST_F(SaleStatementStoreTest, StatementLinesGoThroughTheStockBook)
+{
+    StatementStockWriter& book = stockBookWriter();
+    SaleStatement a = statement("2024-03-05");
+    a.lines = {line("P1", 3, 1000), line("P2", 2, 500)};
+    ASSERT_EQ(SaleStatementStore::save(dm->main(), a, book).outcome, SaleStatementStore::Outcome::Saved);
+    SaleStatement b = statement("2024-03-06");
+    b.lines = {line("P1", 4, 1000)};
+    ASSERT_EQ(SaleStatementStore::save(dm->main(), b, book).outcome, SaleStatementStore::Outcome::Saved);
+    auto stock = StockBook::currentStock(dm->main(), "2024-03-31");
+    EXPECT_EQ(stock.value("P1"), won(-7));
+    EXPECT_EQ(stock, StockBook::plainCurrentStock(dm->main(), "2024-03-31"));
+
+    a.lines = {line("P1", 1, 1000)};
+    ASSERT_EQ(SaleStatementStore::save(dm->main(), a, book).outcome, SaleStatementStore::Outcome::Saved);
+    EXPECT_TRUE(SaleStatementStore::remove(dm->main(), b.pk, book));
+    stock = StockBook::currentStock(dm->main(), "2024-03-31");
+    EXPECT_EQ(stock.value("P1"), won(-1));
+    EXPECT_EQ(stock.value("P2"), Money());
+    EXPECT_EQ(stock, StockBook::plainCurrentStock(dm->main(), "2024-03-31"));
 }
