@@ -28,7 +28,7 @@ CREATE TABLE StockBook (
   TS_ETC       VARCHAR(200)
 );
 -- A document's rows: deletes by key and origin, the ledgers' joins to their statements.
-CREATE INDEX ix_stockbook_pk ON StockBook (SB_PK);
+CREATE INDEX ix_stockbook_pk ON StockBook (SB_PK, SB_ORIGIN);
 -- Period readers, and the rows dated after today that current stock leaves out.
 CREATE INDEX ix_stockbook_date ON StockBook (SB_DATE);
 -- The movements of one product (ledger, movement lists, adjustment history page 2).

@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace StockBook {
@@ -20,8 +21,22 @@ bool isReturn(StockKind k) { return k == StockKind::SalesReturn || k == StockKin
 
 // Every row's quantity in ten-thousandths before it is summed, so that the sums
 // behind the running totals are exact integers whatever the order of the rows.
-const char* const kSignedUnits =
-    "cast(sum(case sb_io when '1' then round(pd_qty * 10000) when '2' then -round(pd_qty * 10000) end) as bigint)";
+// Grouped by pd_pk || '': Firebird 3 answers a plain "group by pd_pk" by walking
+// the (pd_pk, sb_date) index over the whole book, five times slower than a sort.
+const char* const kUnitsPerProduct =
+    "select pd_pk, cast(sum(case sb_io when '1' then round(pd_qty * 10000) when '2' then -round(pd_qty * 10000) end)"
+    " as bigint) as units from (select pd_pk || '' as pd_pk, sb_io, pd_qty from StockBook) group by 1";
+
+// One row's signed quantity in ten-thousandths; 0 for another direction.
+int64_t signedUnits(const Query& row)
+{
+    const QString io = row.text(QStringLiteral("sb_io"));
+    if (io != QLatin1String("1") && io != QLatin1String("2"))
+        return 0;
+    const QVariant q = row.value(QStringLiteral("pd_qty"));
+    const int64_t units = q.isNull() ? 0 : std::llround(q.toDouble() * Money::Scale);
+    return io == QLatin1String("1") ? units : -units;
+}
 
 // A text column is never left null by a writer: an empty field is stored as
 // empty text, so that conditions such as hq2_pk = '' find it.
@@ -94,16 +109,17 @@ QString insertSql(StockKind kind)
 int removeWhere(Transaction& tx, const QString& where, const std::vector<std::pair<QString, QVariant>>& params,
                 const QString& announceKey)
 {
-    Query sum(tx.db());
-    sum.add(QStringLiteral("select pd_pk, %1 as units from StockBook").arg(QLatin1String(kSignedUnits)));
-    sum.add(where);
-    sum.add(QStringLiteral("group by pd_pk"));
+    // Summed here, not grouped by the engine: a group by pd_pk walks the whole
+    // product index however few rows the condition selects.
+    Query rows(tx.db());
+    rows.add(QStringLiteral("select pd_pk, sb_io, pd_qty from StockBook"));
+    rows.add(where);
     for (const auto& p : params)
-        sum.param(p.first, p.second);
-    sum.open();
+        rows.param(p.first, p.second);
+    rows.open();
     std::map<QString, int64_t> deltas;
-    for (; !sum.eof(); sum.next())
-        deltas[sum.text(QStringLiteral("pd_pk"))] = -sum.value(QStringLiteral("units")).toLongLong();
+    for (; !rows.eof(); rows.next())
+        deltas[rows.text(QStringLiteral("pd_pk"))] -= signedUnits(rows);
 
     Query del(tx.db());
     del.add(QStringLiteral("delete from StockBook"));
@@ -271,32 +287,33 @@ QHash<QString, Money> stockSum(const QSqlDatabase& db, const StockFilter& f)
 
 int foldThreshold(int products)
 {
-    return std::max(2000, products / 4);
+    return std::max(1000, products / 20);
 }
 
 QHash<QString, Money> currentStock(const QSqlDatabase& db, const QString& today)
 {
-    Query t(db);
-    t.add(QStringLiteral("select pd_pk, sum(sbt_qty) as units, count(*) as n from StockTotal group by pd_pk"));
-    t.open();
+    // Summed here: a natural read of the small table beats the engine's sort.
+    QSqlQuery t(db);
+    t.setForwardOnly(true);
+    prepare(db, t, QStringLiteral("select pd_pk, sbt_qty from StockTotal"));
+    run(t);
     QHash<QString, int64_t> units;
-    units.reserve(t.recordCount());
     int64_t rows = 0;
-    for (; !t.eof(); t.next()) {
-        units.insert(t.text(QStringLiteral("pd_pk")), t.value(QStringLiteral("units")).toLongLong());
-        rows += t.value(QStringLiteral("n")).toLongLong();
+    while (t.next()) {
+        units[t.value(0).toString()] += t.value(1).toLongLong();
+        ++rows;
     }
-    const int products = t.recordCount();
+    if (t.lastError().isValid())
+        throwDbError(t.lastError());
+    const int products = static_cast<int>(units.size());
 
     // Rows dated after today are in the totals but not in today's stock.
     Query later(db);
-    later.add(QStringLiteral("select pd_pk, %1 as units from StockBook").arg(QLatin1String(kSignedUnits)));
-    later.add(QStringLiteral("where sb_date > :sb_date"));
-    later.add(QStringLiteral("group by pd_pk"));
+    later.add(QStringLiteral("select pd_pk, sb_io, pd_qty from StockBook where sb_date > :sb_date"));
     later.param(QStringLiteral("sb_date"), today);
     later.open();
     for (; !later.eof(); later.next())
-        units[later.text(QStringLiteral("pd_pk"))] -= later.value(QStringLiteral("units")).toLongLong();
+        units[later.text(QStringLiteral("pd_pk"))] -= signedUnits(later);
 
     QHash<QString, Money> out;
     out.reserve(units.size());
@@ -330,21 +347,91 @@ QHash<QString, Money> plainCurrentStock(const QSqlDatabase& db, const QString& t
 
 void foldTotals(Transaction& tx)
 {
-    Query top(tx.db(), QStringLiteral("select max(sbt_id) as m from StockTotal"));
-    top.open();
-    const QVariant m = top.value(QStringLiteral("m"));
-    if (m.isNull())
+    // Rows other PCs add meanwhile are not seen here and stay as they are; two
+    // folds at once collide on the rows both change and the later one rolls back.
+    const QSqlDatabase db = tx.db();
+    QSqlQuery read(db);
+    read.setForwardOnly(true);
+    prepare(db, read, QStringLiteral("select sbt_id, pd_pk, sbt_qty from StockTotal"));
+    run(read);
+    struct Product {
+        qint64 keep = 0;
+        int64_t units = 0;
+        std::vector<qint64> others;
+    };
+    QHash<QString, Product> products;
+    qint64 last = 0;
+    size_t deltas = 0;
+    while (read.next()) {
+        const qint64 id = read.value(0).toLongLong();
+        last = std::max(last, id);
+        Product& p = products[read.value(1).toString()];
+        p.units += read.value(2).toLongLong();
+        if (p.keep == 0) {
+            p.keep = id;
+        } else {
+            p.others.push_back(std::max(id, p.keep));
+            p.keep = std::min(id, p.keep);
+            ++deltas;
+        }
+    }
+    if (read.lastError().isValid())
+        throwDbError(read.lastError());
+    read.finish();
+    if (deltas == 0)
         return;
-    // Rows other PCs add meanwhile are not seen here and stay as they are.
-    Query merge(tx.db());
-    merge.add(QStringLiteral("insert into StockTotal (pd_pk, sbt_qty)"));
-    merge.add(QStringLiteral("select pd_pk, sum(sbt_qty) from StockTotal where sbt_id <= :m"));
-    merge.add(QStringLiteral("group by pd_pk having sum(sbt_qty) <> 0"));
-    merge.param(QStringLiteral("m"), m);
-    merge.exec();
-    Query drop(tx.db(), QStringLiteral("delete from StockTotal where sbt_id <= :m"));
-    drop.param(QStringLiteral("m"), m);
-    drop.exec();
+
+    // A pile far beyond what reads let gather (a bulk load, a book nobody read
+    // for months) is cheaper rewritten whole by two statements.
+    if (deltas > std::max<size_t>(10000, static_cast<size_t>(products.size()))) {
+        Query merge(db);
+        merge.add(QStringLiteral("insert into StockTotal (pd_pk, sbt_qty)"));
+        merge.add(QStringLiteral("select pd_pk, sum(sbt_qty) from StockTotal where sbt_id <= :m"));
+        merge.add(QStringLiteral("group by pd_pk having sum(sbt_qty) <> 0"));
+        merge.param(QStringLiteral("m"), QVariant::fromValue<qlonglong>(last));
+        merge.exec();
+        Query drop(db, QStringLiteral("delete from StockTotal where sbt_id <= :m"));
+        drop.param(QStringLiteral("m"), QVariant::fromValue<qlonglong>(last));
+        drop.exec();
+        return;
+    }
+
+    // Each product with several rows keeps its first row, set to the sum, and
+    // loses the others: the work follows the number of deltas, not of products,
+    // so that a fold (and the garbage it leaves for the next reader) stays small.
+    QSqlQuery update(db);
+    prepare(db, update, QStringLiteral("update StockTotal set sbt_qty = ? where sbt_id = ?"));
+    std::vector<qint64> gone;
+    for (const Product& p : std::as_const(products)) {
+        if (p.others.empty())
+            continue;
+        update.addBindValue(QVariant::fromValue<qlonglong>(p.units));
+        update.addBindValue(QVariant::fromValue<qlonglong>(p.keep));
+        run(update);
+        gone.insert(gone.end(), p.others.begin(), p.others.end());
+    }
+
+    // Deleted by lists of keys, a few hundred a statement.
+    constexpr size_t chunk = 200;
+    auto deleteSql = [](size_t n) {
+        QStringList marks;
+        for (size_t i = 0; i < n; ++i)
+            marks << QStringLiteral("?");
+        return QStringLiteral("delete from StockTotal where sbt_id in (%1)").arg(marks.join(QLatin1Char(',')));
+    };
+    QSqlQuery full(db);
+    if (gone.size() >= chunk)
+        prepare(db, full, deleteSql(chunk));
+    for (size_t at = 0; at < gone.size(); at += chunk) {
+        const size_t n = std::min(chunk, gone.size() - at);
+        QSqlQuery rest(db);
+        QSqlQuery& del = n == chunk ? full : rest;
+        if (n != chunk)
+            prepare(db, rest, deleteSql(n));
+        for (size_t i = 0; i < n; ++i)
+            del.addBindValue(QVariant::fromValue<qlonglong>(gone[at + i]));
+        run(del);
+    }
 }
 
 void rebuildTotals(Transaction& tx)
@@ -352,8 +439,7 @@ void rebuildTotals(Transaction& tx)
     Query(tx.db(), QStringLiteral("delete from StockTotal")).exec();
     Query fill(tx.db());
     fill.add(QStringLiteral("insert into StockTotal (pd_pk, sbt_qty)"));
-    fill.add(QStringLiteral("select pd_pk, units from (select pd_pk, %1 as units from StockBook group by pd_pk)")
-                 .arg(QLatin1String(kSignedUnits)));
+    fill.add(QStringLiteral("select pd_pk, units from (%1)").arg(QLatin1String(kUnitsPerProduct)));
     fill.add(QStringLiteral("where units <> 0"));
     fill.exec();
 }

@@ -383,17 +383,29 @@ TEST_F(StockBookTest, FoldingLeavesOneRowPerProductAndTheSameFigures)
     for (int i = 0; i < 30; ++i)
         write(i % 2 ? StockKind::Sale : StockKind::Purchase,
               {row(QString("202403150000000%1").arg(i, 2, 10, QLatin1Char('0')), QString("P%1").arg(i % 4), "3")});
-    const auto before = StockBook::currentStock(db(), kToday);
-    {
-        Transaction tx(db());
-        StockBook::foldTotals(tx);
-        tx.commit();
+    const auto figures = StockBook::currentStock(db(), kToday);
+    ASSERT_EQ(figures, StockBook::plainCurrentStock(db(), kToday));
+
+    // A few deltas are folded product by product, a pile beyond any product
+    // count (a bulk load) by rewriting the table; both give the same figures.
+    for (const int pile : {0, 12000}) {
+        {
+            Transaction tx(db());
+            QSqlQuery add(db());
+            add.prepare("insert into StockTotal (pd_pk, sbt_qty) values (?, ?)");
+            for (int i = 0; i < pile; ++i) {   // deltas that cancel out
+                add.addBindValue(QString("P%1").arg(i % 3));
+                add.addBindValue(i % 2 ? 12345 : -12345);
+                ASSERT_TRUE(add.exec());
+            }
+            StockBook::foldTotals(tx);
+            tx.commit();
+        }
+        Query q(db(), "select count(*) as n, count(distinct pd_pk) as d from StockTotal");
+        q.open();
+        EXPECT_EQ(q.value("n").toInt(), q.value("d").toInt()) << pile;
+        EXPECT_EQ(StockBook::currentStock(db(), kToday), figures) << pile;
     }
-    Query q(db(), "select count(*) as n, count(distinct pd_pk) as d from StockTotal");
-    q.open();
-    EXPECT_EQ(q.value("n").toInt(), q.value("d").toInt());
-    EXPECT_EQ(StockBook::currentStock(db(), kToday), before);
-    EXPECT_EQ(before, StockBook::plainCurrentStock(db(), kToday));
 }
 
 TEST_F(StockBookTest, CurrentStockFoldsThePiledUpDeltasByItself)
