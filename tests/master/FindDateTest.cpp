@@ -33,7 +33,7 @@ class FindDateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        screen.setGeometry(500, 400, 900, 600);
+        screen.setGeometry(100, 20, 900, 600);
         button = new QPushButton(QStringLiteral("기간"), &screen);
         button->setGeometry(420, 10, 60, 24);
         CallerRegistry::add("frmTransSale", &screen);
@@ -131,7 +131,7 @@ TEST_F(FindDateTest, OnlyTheChosenRowsArrowsAreOnAndThePickerOpensBelowTheButton
     setModalHandler([&](QDialog* d) {
         auto* dlg = static_cast<TfrmFindDate*>(d);
         // Ledger and reports: 150 below, 300 to the left.
-        EXPECT_EQ(dlg->pos(), QPoint(500 + 420 - 300, 400 + 24 + 150));
+        EXPECT_EQ(dlg->pos(), QPoint(100 + 420 - 300, 20 + 24 + 150));
         EXPECT_EQ(dlg->windowTitle(), QString("기간 선택"));
         EXPECT_EQ(dlg->edYY->text(), QString::number(QDate::currentDate().year()));
         EXPECT_TRUE(dlg->edDate1->isReadOnly());
@@ -156,7 +156,7 @@ TEST_F(FindDateTest, OnlyTheChosenRowsArrowsAreOnAndThePickerOpensBelowTheButton
     EXPECT_TRUE(openFindDate(&screen, button, "RPC"));
 
     setModalHandler([&](QDialog* d) {
-        EXPECT_EQ(d->pos(), QPoint(500 + 420 - 290, 400 + 24 + 180));   // list screens
+        EXPECT_EQ(d->pos(), QPoint(100 + 420 - 290, 20 + 24 + 180));   // list screens
         return 0;
     });
     EXPECT_TRUE(openFindDate(&screen, button, "TS1"));
