@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <ibase.h>
@@ -131,6 +132,69 @@ bool createDatabase(const QString& path, const QStringList& scripts, QString* er
     if (!ok) {
         QFile::remove(path);
         return fail(err);
+    }
+    return true;
+}
+
+namespace {
+// The object a CREATE TABLE or CREATE [UNIQUE] INDEX statement makes, upper case.
+bool createdObject(const QString& stmt, QString& kind, QString& name, QString& table)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*CREATE\s+(?:UNIQUE\s+)?(?:(?:ASC|DESC)[A-Z]*\s+)?(TABLE|INDEX)\s+(\w+)(?:\s+ON\s+(\w+))?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(stmt);
+    if (!m.hasMatch())
+        return false;
+    kind = m.captured(1).toUpper();
+    name = m.captured(2).toUpper();
+    table = kind == QLatin1String("TABLE") ? name : m.captured(3).toUpper();
+    return true;
+}
+
+bool exists(const QSqlDatabase& db, const QString& kind, const QString& name)
+{
+    QSqlQuery q(db);
+    q.prepare(kind == QLatin1String("TABLE")
+                  ? QStringLiteral("select 1 from rdb$relations where rdb$relation_name = :n")
+                  : QStringLiteral("select 1 from rdb$indices where rdb$index_name = :n"));
+    q.bindValue(QStringLiteral(":n"), name);
+    return q.exec() && q.next();
+}
+}
+
+bool upgrade(const QSqlDatabase& db, const QStringList& scripts, QString* error)
+{
+    for (const QString& file : scripts) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("cannot read %1").arg(file);
+            return false;
+        }
+        const QStringList statements = splitStatements(QString::fromUtf8(f.readAll()));
+        // A script whose tables are all missing is new to this database.
+        bool hasTables = false, anyTable = false;
+        for (const QString& stmt : statements) {
+            QString kind, name, table;
+            if (createdObject(stmt, kind, name, table) && kind == QLatin1String("TABLE")) {
+                hasTables = true;
+                anyTable = anyTable || exists(db, kind, name);
+            }
+        }
+        const bool fresh = hasTables && !anyTable;
+        for (const QString& stmt : statements) {
+            QString kind, name, table;
+            const bool creates = createdObject(stmt, kind, name, table);
+            if (!fresh && (!creates || exists(db, kind, name)))
+                continue;
+            QSqlQuery q(db);
+            if (!q.exec(stmt)) {
+                if (error)
+                    *error = QStringLiteral("%1: %2\n%3").arg(QFileInfo(file).fileName(), q.lastError().text(), stmt);
+                return false;
+            }
+        }
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -11,4 +12,9 @@ QStringList refFiles(const QString& schemaDir);
 QStringList splitStatements(const QString& script);
 // Creates the database file (never over an existing one) and applies the scripts.
 bool createDatabase(const QString& path, const QStringList& scripts, QString* error);
+// Brings a database made by an earlier version up to the scripts: a script none
+// of whose tables exist runs whole (tables, indexes, shipped rows); of the others
+// only the tables and indexes still missing are created. Rows are never touched.
+// False with the failing statement in error; what was created before it stays.
+bool upgrade(const QSqlDatabase& db, const QStringList& scripts, QString* error);
 }

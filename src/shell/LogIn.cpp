@@ -1,4 +1,7 @@
 #include "shell/LogIn.h"
+
+#include "data/ProgramSetup.h"
+#include "data/Schema.h"
 #include "shell/SessionState.h"
 #include "shell/Backup.h"
 #include "shell/FindServer.h"
@@ -262,6 +265,13 @@ void TfrmLogIn::sbOkClick()
         edUserPW->setFocus();
         return;
     }
+    // A database made by an earlier version gets the tables this version added.
+    const QString schema = ProgramSetup::installedSchemaDir();
+    QString upgradeError;
+    if (!Schema::upgrade(frmDM1->main(), Schema::mainFiles(schema), &upgradeError)
+        || !Schema::upgrade(frmDM1->ref(), Schema::refFiles(schema), &upgradeError))
+        Msg::show(QStringLiteral("데이터베이스를 이 버전에 맞추지 못했습니다.\r\r") + upgradeError);
+
     // The PC that holds the database files is the main PC: it backs them up.
     SessionState& session = Session::edit();
     session.mainPc = Backup::isMainPc();

@@ -6,6 +6,10 @@
 #include "data/PasswordHash.h"
 #include "data/Query.h"
 #include "data/Schema.h"
+#include "data/DbSettings.h"
+
+#include <QFile>
+#include <QRegularExpression>
 
 using DataTest = DatabaseTest;
 
@@ -165,4 +169,55 @@ TEST_F(DataTest, SecondTransactionOnOneConnectionIsAProgrammingError)
     // The other connection is independent.
     Transaction other(dm->ref());
     EXPECT_TRUE(outer.active());
+}
+
+using SchemaUpgradeTest = ProgramFolderTest;
+
+// A database made by an earlier version: the first script only, and that one
+// without its last index. The upgrade adds what is missing and nothing twice.
+TEST_F(SchemaUpgradeTest, AddsMissingTablesAndIndexesOnly)
+{
+    const QString schema = QStringLiteral(QVL_SCHEMA_SOURCE);
+    const QStringList all = Schema::mainFiles(schema);
+    ASSERT_GT(all.size(), 2);
+    QString first = file("01_old.sql");
+    {
+        QFile in(all[0]);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(in.readAll());
+        text.replace(QRegularExpression("CREATE UNIQUE INDEX ux_userdata_upper_id[^;]*;"), QString());
+        QFile out(first);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text.toUtf8());
+    }
+    const QString path = file("old.fdb");
+    QString error;
+    ASSERT_TRUE(Schema::createDatabase(path, {first}, &error)) << error.toStdString();
+
+    QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", "upgrade");
+    {
+        const DbSettings s = DbSettings::load();
+        db.setDatabaseName(path);
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        auto count = [&](const char* sql) {
+            Query q(db, sql);
+            q.open();
+            return q.value("n").toInt();
+        };
+        const int shippedRows = count("select count(*) as n from rdb$relations where rdb$system_flag = 0");
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(Schema::upgrade(db, all, &error)) << error.toStdString();
+            EXPECT_EQ(count("select count(*) as n from rdb$indices where rdb$index_name = 'UX_USERDATA_UPPER_ID'"), 1);
+            EXPECT_EQ(count("select count(*) as n from rdb$relations where rdb$relation_name in ('PROD1', 'CUST', 'STOCKBOOK')"), 3);
+            EXPECT_GT(count("select count(*) as n from rdb$relations where rdb$system_flag = 0"), shippedRows);
+            // Shipped rows of a new script come once.
+            EXPECT_EQ(count("select count(*) as n from ProdPriceName"), 10);
+        }
+        db.close();
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("upgrade");
 }
