@@ -90,6 +90,12 @@ QString templateFolder()
         lock.setStaleLockTime(0);
         lock.lock();
         if (!ready()) {
+            // Templates of older builds are of no further use; a day's margin
+            // leaves those of builds still running.
+            const QDateTime stale = QDateTime::currentDateTime().addDays(-1);
+            for (const QFileInfo& old : QDir(base).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+                if (old.lastModified() < stale)
+                    QDir(old.absoluteFilePath()).removeRecursively();
             QTemporaryDir work(target + QStringLiteral("-XXXXXX"));
             const QString saved = AppPaths::programFolder();
             QString report;
