@@ -1,4 +1,5 @@
 #include "master/CustFields.h"
+#include "common/ByteLimit.h"
 
 #include "common/Cp949.h"
 #include "ui/Named.h"
@@ -12,30 +13,6 @@
 #include <QValidator>
 
 namespace CustFields {
-namespace {
-
-class ByteLimit : public QValidator {
-public:
-    ByteLimit(int bytes, const QString& allowed, QObject* parent)
-        : QValidator(parent), m_bytes(bytes),
-          m_allowed(allowed.isEmpty() ? QRegularExpression() : QRegularExpression(QRegularExpression::anchoredPattern(allowed)))
-    {
-    }
-    State validate(QString& s, int&) const override
-    {
-        if (!m_allowed.pattern().isEmpty() && !m_allowed.match(s).hasMatch())
-            return Invalid;
-        if (m_bytes > 0 && Cp949::byteLength(s) > m_bytes)
-            return Invalid;
-        return Acceptable;
-    }
-
-private:
-    int m_bytes;
-    QRegularExpression m_allowed;
-};
-
-}
 
 void limit(QLineEdit* e, int bytes, const QString& allowed)
 {

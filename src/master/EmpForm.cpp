@@ -1,4 +1,5 @@
 #include "master/EmpForm.h"
+#include "common/ByteLimit.h"
 
 #include "common/Cp949.h"
 #include "common/DateRoutines.h"
@@ -40,29 +41,6 @@ namespace {
 
 const char* const kDateMask = "!9999-99-99;1;_";
 
-// A field's limit counts bytes of code page 949 (a Hangul syllable takes two),
-// and some fields take only some characters.
-class FieldValidator : public QValidator {
-public:
-    FieldValidator(int bytes, const QString& allowed, QObject* parent)
-        : QValidator(parent), m_bytes(bytes),
-          m_allowed(allowed.isEmpty() ? QRegularExpression() : QRegularExpression(QRegularExpression::anchoredPattern(allowed)))
-    {
-    }
-    State validate(QString& s, int&) const override
-    {
-        if (!m_allowed.pattern().isEmpty() && !m_allowed.match(s).hasMatch())
-            return Invalid;
-        if (m_bytes > 0 && Cp949::byteLength(s) > m_bytes)
-            return Invalid;
-        return Acceptable;
-    }
-
-private:
-    int m_bytes;
-    QRegularExpression m_allowed;
-};
-
 enum class Input { Korean, Latin };
 
 QLineEdit* edit(QWidget* parent, const char* name, int bytes, Input input, const QString& allowed = {})
@@ -71,7 +49,7 @@ QLineEdit* edit(QWidget* parent, const char* name, int bytes, Input input, const
     if (bytes > 0)
         e->setMaxLength(bytes);
     if (bytes > 0 || !allowed.isEmpty())
-        e->setValidator(new FieldValidator(bytes, allowed, e));
+        e->setValidator(new ByteLimit(bytes, allowed, e));
     if (input == Input::Latin)
         e->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
     return e;

@@ -1,4 +1,5 @@
 #include "master/ProdForm.h"
+#include "common/ByteLimit.h"
 
 #include "master/ProdRules.h"
 
@@ -40,19 +41,6 @@ namespace {
 const char* const kCalcHint = "부가세 포함인 판매단가에서 공급가액을 분리 계산합니다.";
 const char* const kRestoreHint = "계산 이전 판매단가로 복원합니다.";
 const int kAmountLength = 14;
-
-// Field limits count bytes of the code page, where a Hangul syllable takes two.
-class ByteLimit : public QValidator {
-public:
-    ByteLimit(int bytes, QObject* parent) : QValidator(parent), m_bytes(bytes) {}
-    State validate(QString& input, int&) const override
-    {
-        return Cp949::byteLength(input) <= m_bytes ? Acceptable : Invalid;
-    }
-
-private:
-    int m_bytes;
-};
 
 QLineEdit* textEdit(QWidget* parent, const QString& name, int bytes, bool latin)
 {
