@@ -305,7 +305,7 @@ QString freeKey(const QSqlDatabase& db, const QString& start)
     return QString::number(k);
 }
 
-SaveResult save(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock)
+SaveResult save(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock, const AlsoWrite& alsoWrite)
 {
     SaveResult result;
     SaleStatement work = s;
@@ -343,6 +343,8 @@ SaveResult save(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& 
         updateHeader(tx, work);
     }
     writeDependents(tx, work, stock);
+    if (alsoWrite)
+        alsoWrite(tx, work, inserting);
     tx.announce(QStringLiteral("TransSale1"), work.pk);
     tx.announce(QStringLiteral("CollectBook"), work.pk);
     tx.commit();

@@ -5,9 +5,11 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class StatementStockWriter;
+class Transaction;
 
 // Sales statements in the database: the header (TransSale1), its lines
 // (TransSale2), the sales price log (CPO_Log), its money-book rows and its
@@ -35,7 +37,12 @@ struct SaveResult {
 // inserted under a new one; with a key it is rewritten (NotFound when it is gone).
 // On success `s` holds what was stored: key, collection key, compacted lines.
 // A database error leaves nothing stored and `s` as it was, and propagates.
-SaveResult save(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock);
+// `alsoWrite` runs last inside the save's transaction with the statement as it
+// is stored and whether it was inserted, so what it writes (the user log)
+// commits or fails with the statement.
+using AlsoWrite = std::function<void(Transaction& tx, const SaleStatement& stored, bool inserted)>;
+SaveResult save(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock,
+                const AlsoWrite& alsoWrite = {});
 
 // Removes the statement with every row it wrote; false when there is none.
 bool remove(const QSqlDatabase& db, const QString& key, StatementStockWriter& stock);
