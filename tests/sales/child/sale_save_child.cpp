@@ -1,0 +1,77 @@
+// Saves sales statements into a program folder's database until it is killed.
+//   sale_save_child <program folder> <seed>
+// Prints "ready" once connected and the key of every statement after its commit.
+#include "data/DM1.h"
+#include "platform/AppPaths.h"
+#include "sales/SaleStatementStore.h"
+#include "sales/StatementStock.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <cstdio>
+
+namespace {
+
+SaleStatement randomStatement(QRandomGenerator& rnd, int n)
+{
+    SaleStatement s;
+    s.date = QStringLiteral("2024-03-%1").arg(1 + rnd.bounded(28), 2, 10, QLatin1Char('0'));
+    s.hqPk = QStringLiteral("1");
+    s.hqCName = QStringLiteral("우리상사");
+    s.custPk = QStringLiteral("C%1").arg(rnd.bounded(5));
+    s.custName = QStringLiteral("가나상사");
+    s.hq2Pk = QStringLiteral("W1");
+    s.hq2Name = QStringLiteral("본사 창고");
+    s.memo = QStringLiteral("자식 %1").arg(n);
+    const int lines = 1 + rnd.bounded(20);
+    for (int i = 0; i < lines; ++i) {
+        SaleLine l;
+        l.pdPk = QStringLiteral("P%1").arg(rnd.bounded(30));
+        l.code = l.pdPk;
+        l.name = QStringLiteral("상품 ") + l.pdPk;
+        l.unit = QStringLiteral("개");
+        l.duty = rnd.bounded(4) == 0 ? QStringLiteral("T") : QStringLiteral("F");
+        l.qty = Money::fromWon(1 + rnd.bounded(50));
+        l.price = Money::fromWon(100 * (1 + rnd.bounded(500)));
+        l.purchasePrice = Money::fromWon(50 * (1 + rnd.bounded(500)));
+        s.lines.push_back(l);
+    }
+    if (rnd.bounded(2) == 0) {
+        s.cash = Money::fromWon(1000 * (1 + rnd.bounded(20)));
+        s.collectDate = s.date;
+    }
+    return s;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: sale_save_child <program folder> <seed>\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    AppPaths::setProgramFolder(folder);
+    TfrmDM1::setForceEmbedded(true);
+    TfrmDM1 dm;
+    dm.configure(DbTarget{QStringLiteral("localhost"), folder});
+    if (!dm.connectMain()) {
+        std::fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    QRandomGenerator rnd(static_cast<quint32>(atoi(argv[2])));
+    for (int n = 0;; ++n) {
+        SaleStatement s = randomStatement(rnd, n);
+        const auto r = SaleStatementStore::save(dm.main(), s, stockBookWriter());
+        if (r.outcome != SaleStatementStore::Outcome::Saved) {
+            std::fprintf(stderr, "not saved\n");
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(s.pk));
+        std::fflush(stdout);
+    }
+}
