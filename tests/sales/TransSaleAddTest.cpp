@@ -148,12 +148,15 @@ TEST_F(TransSaleAddTest, AStatementTypedWithTheKeyboardIsStoredAsShownAndCarries
     // A taxable line, a VAT-included line and a tax-free line.
     typeLine(f, 1, "P1", "1,230", "F", "3");
     endLine(f, 1);
-    typeLine(f, 2, "P2", "5,000", "F", "1");
+    // A VAT-included price: the total typed below it is split.
+    typeLine(f, 2, "P2", "11,000", "F", "1");
     // The total cell is opened as the user does, by a click on it.
     QTest::mouseClick(f->stList->viewport(), Qt::LeftButton, {},
                       f->stList->visualRect(f->stList->model()->index(1, SaleCol::Total)).center());
     messages.clear();
     typeEnter("11000");
+    EXPECT_EQ(f->stList->cell(SaleCol::Vat, 2), QString("T"));
+    EXPECT_EQ(f->stList->cell(SaleCol::Supply, 2), QString("10,000"));
     endLine(f, 2);
     typeLine(f, 3, "P3", "777", "T", "2");
     endLine(f, 3);
@@ -265,18 +268,26 @@ TEST_F(TransSaleAddTest, RefusalsStopAtTheirFieldAndWriteNothing)
     EXPECT_EQ(ScreenRegistry::open(QStringLiteral("frmTransSaleAdd")), f);
 }
 
-// Open: the total typed into the cell of line 2 does not reach the rules when
-// the screen sits in the main window's workspace (the same keys work on a
-// top-level screen built on the base).
-TEST_F(TransSaleAddTest, DISABLED_AVatIncludedTotalTypedIntoALineSplitsIt)
+// The total cell reached with the keyboard alone: Enter runs from the quantity to
+// the remark, the left arrow steps back onto the total.
+TEST_F(TransSaleAddTest, AVatIncludedTotalTypedIntoALineSplitsIt)
 {
     auto* f = open();
     chooseCustomer();
     QTest::mouseClick(f->sbCallCust, Qt::LeftButton);
-    typeLine(f, 1, "P2", "5,000", "F", "1");
-    QTest::mouseClick(f->stList->viewport(), Qt::LeftButton, {},
-                      f->stList->visualRect(f->stList->model()->index(0, SaleCol::Total)).center());
-    typeEnter("11000");
+    typeLine(f, 1, "P2", "11,000", "F", "1");
+    for (int col : {SaleCol::Unit, SaleCol::Price, SaleCol::Supply, SaleCol::Tax}) {
+        EXPECT_EQ(f->stList->currentColumn(), col);
+        press(Qt::Key_Return);
+    }
+    EXPECT_EQ(f->stList->currentColumn(), int(SaleCol::Remark));
+    press(Qt::Key_Left);
+    EXPECT_EQ(f->stList->currentColumn(), int(SaleCol::Total));
+    typeEnter("10000");
     EXPECT_EQ(f->stList->cell(SaleCol::Vat, 1), QString("T"));
-    EXPECT_EQ(f->stList->cell(SaleCol::Supply, 1), QString("10,000"));
+    EXPECT_EQ(f->stList->cell(SaleCol::Supply, 1), QString("9,091"));
+    EXPECT_EQ(f->stList->cell(SaleCol::Tax, 1), QString("909"));
+    EXPECT_EQ(f->stList->cell(SaleCol::Total, 1), QString("10,000"));
+    EXPECT_EQ(f->edTotal->text(), QString("10,000"));
+    EXPECT_EQ(f->stList->currentColumn(), int(SaleCol::Remark));
 }
