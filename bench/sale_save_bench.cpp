@@ -73,6 +73,24 @@ void fillBooks(const QSqlDatabase& db, int from, int to)
     tx.commit();
 }
 
+// The books' own indexes off while the large fill runs, rebuilt in one sort each
+// afterwards, which is quicker than keeping them up row by row.
+void setIndexes(const QSqlDatabase& db, bool active)
+{
+    QStringList names;
+    {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select trim(rdb$index_name) from rdb$indices where rdb$index_name starting with 'IX_'"
+                                 " and trim(rdb$relation_name) in ('COLLECTBOOK', 'STOCKBOOK', 'TRANSSALE1', 'TRANSSALE2',"
+                                 " 'CPO_LOG')"));
+        q.exec();
+        while (q.next())
+            names << q.value(0).toString();
+    }
+    for (const QString& n : names)
+        run(db, QStringLiteral("alter index %1 %2").arg(n, active ? QStringLiteral("active") : QStringLiteral("inactive")));
+}
+
 SaleStatement statement()
 {
     SaleStatement s;
@@ -259,11 +277,13 @@ int main(int argc, char** argv)
 
     QElapsedTimer fill;
     fill.start();
+    setIndexes(db, false);
     fillBooks(db, 10000, 1000000);
+    setIndexes(db, true);
     const double fillSeconds = fill.elapsed() / 1000.0;
     const Figures big = measure(db, saves);
     print("1,000,000", big);
     std::printf("  %-36s %7.2fx %7.2fx\n", "1,000,000 against 10,000", big.store / small.store, big.plain / small.plain);
-    std::printf("  (990,000 rows appended to each book in %.1f s)\n", fillSeconds);
+    std::printf("  (990,000 rows appended to each book, indexes rebuilt, in %.1f s)\n", fillSeconds);
     return 0;
 }
