@@ -1,3 +1,4 @@
+#include "BenchDb.h"
 // The customer list on a large table: how long it takes to open, to search and
 // to show a customer's contacts, next to plain SQL of the same rows measured in
 // the same run.
@@ -180,12 +181,6 @@ void settle(TfrmCust* list, int page)
         QApplication::processEvents();
 }
 
-qint64 median(std::vector<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }
 
 int main(int argc, char** argv)
@@ -197,20 +192,9 @@ int main(int argc, char** argv)
     const int contacts = argc > 2 ? std::max(0, atoi(argv[2])) : 200000;
 
     QTemporaryDir dir;
-    QString report;
-    if (!ProgramSetup::prepare(dir.path(), QStringLiteral(QVL_SOURCE_DIR "/schema"),
-                               ProgramSetup::defaultInitialPassword(), &report)) {
-        fprintf(stderr, "set-up: %s\n", qPrintable(report));
-        return 1;
-    }
-    AppPaths::setProgramFolder(dir.path());
-    TfrmDM1::setForceEmbedded(true);
     TfrmDM1 dm;
-    dm.configure(DbTarget{QStringLiteral("localhost"), dir.path()});
-    if (!dm.connectMain() || !dm.connectRef()) {
-        fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));
+    if (!BenchDb::prepare(dir.path()) || !BenchDb::connect(dm, dir.path(), true))
         return 1;
-    }
     QElapsedTimer t;
     t.start();
     if (!fill(dm.main(), customers, contacts))

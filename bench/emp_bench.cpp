@@ -1,3 +1,4 @@
+#include "BenchDb.h"
 // The current posting of an employee and the members of a department, asked as
 // a document screen asks them, next to the plain indexed lookups they stand on
 // and to the grouping statement that reads every posting.
@@ -73,19 +74,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int employees = argc > 1 ? std::max(1, atoi(argv[1])) : 20000;
     QTemporaryDir dir;
-    QString report;
-    if (!ProgramSetup::prepare(dir.path(), QStringLiteral(QVL_SOURCE_DIR "/schema"), QStringLiteral("bench"), &report)) {
-        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(report));
-        return 1;
-    }
-    AppPaths::setProgramFolder(dir.path());
     TfrmDM1 dm;
-    TfrmDM1::setForceEmbedded(true);
-    dm.configure(DbTarget{QStringLiteral("localhost"), dir.path()});
-    if (!dm.connectMain()) {
-        std::fprintf(stderr, "connect failed: %s\n", qPrintable(dm.lastError()));
+    if (!BenchDb::prepare(dir.path()) || !BenchDb::connect(dm, dir.path()))
         return 1;
-    }
     const QSqlDatabase db = dm.main();
     fill(db, employees);
 

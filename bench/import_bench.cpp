@@ -1,3 +1,4 @@
+#include "BenchDb.h"
 // Importing a product list from .xlsx (read, check, save in one transaction, and
 // the same through the import screen) against the same rows inserted by plain SQL
 // in one transaction, measured in one run.
@@ -126,12 +127,6 @@ bool screenImport(const QString& xlsx)
     return ok;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 double measure(const QSqlDatabase& db, const std::function<bool()>& run)
 {
     std::vector<double> times;
@@ -165,20 +160,9 @@ int main(int argc, char** argv)
     const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
 
     QTemporaryDir dir;
-    QString report;
-    if (!ProgramSetup::prepare(dir.path(), QStringLiteral(QVL_SOURCE_DIR "/schema"),
-                               ProgramSetup::defaultInitialPassword(), &report)) {
-        fprintf(stderr, "set-up: %s\n", qPrintable(report));
-        return 1;
-    }
-    AppPaths::setProgramFolder(dir.path());
-    TfrmDM1::setForceEmbedded(true);
     TfrmDM1 dm;
-    dm.configure(DbTarget{QStringLiteral("localhost"), dir.path()});
-    if (!dm.connectMain() || !dm.connectRef()) {
-        fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));
+    if (!BenchDb::prepare(dir.path()) || !BenchDb::connect(dm, dir.path(), true))
         return 1;
-    }
     const QString xlsx = dir.filePath(QStringLiteral("products.xlsx"));
     if (!writeXlsx(xlsx, rows))
         return 1;

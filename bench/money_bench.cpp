@@ -1,3 +1,4 @@
+#include "BenchDb.h"
 // One customer's previous balance with 10,000 and 1,000,000 rows in the money
 // book, and the last price of a product with 1,000,000 rows in the price log,
 // each next to the same answer asked in plain SQL, and the plans Firebird picks.
@@ -169,14 +170,6 @@ Figures lastPrice(const QSqlDatabase& db, int calls)
 }
 
 // Only to fill the bench's own database quickly: a large page cache and
-// asynchronous writes. The figures are reads and hardly touch either.
-void tuneForFilling(const QString& dbFile)
-{
-    for (const QStringList& prop : {QStringList{"prp_page_buffers", "32768"}, QStringList{"prp_write_mode", "prp_wm_async"}})
-        QProcess::execute(QStringLiteral("fbsvcmgr"), QStringList{"service_mgr", "user", "SYSDBA", "action_properties",
-                                                                  "dbname", dbFile} + prop);
-}
-
 void print(const char* label, const Figures& f)
 {
     std::printf("  %-40s %8.0f %8.0f %8.0f  %s\n", label, f.unit, f.floor, f.preparedOnce, qPrintable(f.answer));
@@ -214,22 +207,13 @@ int main(int argc, char** argv)
     const int calls = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
 
     QTemporaryDir dir;
-    QString report;
-    if (!ProgramSetup::prepare(dir.path(), QStringLiteral(QVL_SOURCE_DIR "/schema"), ProgramSetup::defaultInitialPassword(),
-                               &report)) {
-        std::fprintf(stderr, "setup: %s\n", qPrintable(report));
+    if (!BenchDb::prepare(dir.path()))
         return 1;
-    }
-    AppPaths::setProgramFolder(dir.path());
-    TfrmDM1::setForceEmbedded(true);
     const DbTarget target{QStringLiteral("localhost"), dir.path()};
-    tuneForFilling(TfrmDM1::mainPath(target));
+    BenchDb::tuneForFilling(TfrmDM1::mainPath(target));
     auto dm = std::make_unique<TfrmDM1>();
-    dm->configure(target);
-    if (!dm->connectMain()) {
-        std::fprintf(stderr, "connect: %s\n", qPrintable(dm->lastError()));
+    if (!BenchDb::connect(*dm, dir.path()))
         return 1;
-    }
     {
     const QSqlDatabase db = dm->main();
 

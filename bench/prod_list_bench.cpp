@@ -1,3 +1,4 @@
+#include "BenchDb.h"
 // The product list on a large table: how long it takes to open and to search,
 // next to a plain SQL query of the same rows measured in the same run.
 //   prod_list_bench [products]     (100,000 by default)
@@ -104,12 +105,6 @@ void settle(TfrmProd* list, int page)
         QApplication::processEvents();
 }
 
-qint64 median(std::vector<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }
 
 int main(int argc, char** argv)
@@ -120,20 +115,9 @@ int main(int argc, char** argv)
     const int products = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
 
     QTemporaryDir dir;
-    QString report;
-    if (!ProgramSetup::prepare(dir.path(), QStringLiteral(QVL_SOURCE_DIR "/schema"),
-                               ProgramSetup::defaultInitialPassword(), &report)) {
-        fprintf(stderr, "set-up: %s\n", qPrintable(report));
-        return 1;
-    }
-    AppPaths::setProgramFolder(dir.path());
-    TfrmDM1::setForceEmbedded(true);
     TfrmDM1 dm;
-    dm.configure(DbTarget{QStringLiteral("localhost"), dir.path()});
-    if (!dm.connectMain() || !dm.connectRef()) {
-        fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));
+    if (!BenchDb::prepare(dir.path()) || !BenchDb::connect(dm, dir.path(), true))
         return 1;
-    }
     QElapsedTimer t;
     t.start();
     if (!fill(dm.main(), products))

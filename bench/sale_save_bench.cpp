@@ -1,3 +1,4 @@
+#include "BenchDb.h"
 // The save of a 20-line sales statement through the statement store next to the
 // same rows inserted as plain SQL in one transaction, with 10,000 and with
 // 1,000,000 rows already in the books.
@@ -230,14 +231,6 @@ Figures measure(const QSqlDatabase& db, int saves)
     return f;
 }
 
-// Only to fill the bench's own database quickly.
-void tuneForFilling(const QString& dbFile)
-{
-    for (const QStringList& prop : {QStringList{"prp_page_buffers", "32768"}, QStringList{"prp_write_mode", "prp_wm_async"}})
-        QProcess::execute(QStringLiteral("fbsvcmgr"), QStringList{"service_mgr", "user", "SYSDBA", "action_properties",
-                                                                  "dbname", dbFile} + prop);
-}
-
 void print(const char* label, const Figures& f)
 {
     std::printf("  %-36s %8.0f %8.0f %7.2fx\n", label, f.store, f.plain, f.store / f.plain);
@@ -251,22 +244,13 @@ int main(int argc, char** argv)
     const int saves = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
 
     QTemporaryDir dir;
-    QString report;
-    if (!ProgramSetup::prepare(dir.path(), QStringLiteral(QVL_SOURCE_DIR "/schema"), ProgramSetup::defaultInitialPassword(),
-                               &report)) {
-        std::fprintf(stderr, "setup: %s\n", qPrintable(report));
+    if (!BenchDb::prepare(dir.path()))
         return 1;
-    }
-    AppPaths::setProgramFolder(dir.path());
-    TfrmDM1::setForceEmbedded(true);
     const DbTarget target{QStringLiteral("localhost"), dir.path()};
-    tuneForFilling(TfrmDM1::mainPath(target));
+    BenchDb::tuneForFilling(TfrmDM1::mainPath(target));
     auto dm = std::make_unique<TfrmDM1>();
-    dm->configure(target);
-    if (!dm->connectMain()) {
-        std::fprintf(stderr, "connect: %s\n", qPrintable(dm->lastError()));
+    if (!BenchDb::connect(*dm, dir.path()))
         return 1;
-    }
     const QSqlDatabase db = dm->main();
 
     std::printf("sale_save_bench: 20-line statement, median of %d saves, microseconds per save\n", saves);

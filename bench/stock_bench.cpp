@@ -1,3 +1,4 @@
+#include "BenchDb.h"
 // Current stock of every product, as the product picker reads it, next to the
 // plain sum over the stock book, at 10,000 and at 1,000,000 stock rows over
 // 20,000 products, in one run on a fresh database.
@@ -285,22 +286,11 @@ int run(int argc, char** argv)
     const int large = argc > 3 ? std::max(small, atoi(argv[3])) : 1000000;
 
     QTemporaryDir dir;
-    QString report;
     QElapsedTimer setup;
     setup.start();
-    TfrmDM1::setForceEmbedded(true);
-    if (!ProgramSetup::prepare(dir.path(), QStringLiteral(QVL_SOURCE_DIR "/schema"),
-                               ProgramSetup::defaultInitialPassword(), &report)) {
-        std::fprintf(stderr, "setup: %s\n", qPrintable(report));
-        return 1;
-    }
-    AppPaths::setProgramFolder(dir.path());
     TfrmDM1 dm;
-    dm.configure(DbTarget{QStringLiteral("localhost"), dir.path()});
-    if (!dm.connectMain()) {
-        std::fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));
+    if (!BenchDb::prepare(dir.path()) || !BenchDb::connect(dm, dir.path()))
         return 1;
-    }
     const QSqlDatabase db = dm.main();
     std::printf("stock_bench: new database in %.1f s\n", setup.nsecsElapsed() / 1e9);
 
