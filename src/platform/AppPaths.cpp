@@ -1,7 +1,9 @@
 #include "platform/AppPaths.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 QString& overrideFolder()
@@ -39,6 +41,17 @@ QString join(const QString& folder, const QString& relativeName)
 QString file(const QString& relativeName)
 {
     return join(programFolder(), relativeName);
+}
+
+QString newSavePdf(const QString& prefix)
+{
+    const QString folder = file(QStringLiteral("save"));
+    QDir().mkpath(folder);
+    const QString stem = prefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    QString path = join(folder, stem + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = join(folder, stem + QStringLiteral("_%1.pdf").arg(n));
+    return path;
 }
 
 }
