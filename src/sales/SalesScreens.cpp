@@ -1,12 +1,18 @@
 #include "sales/SalesScreens.h"
 
 #include "sales/TransSaleAdd.h"
+#include "sales/TransSaleEdit.h"
+#include "sales/TransSaleView.h"
 #include "shell/ScreenRegistry.h"
 
 void registerSalesScreens()
 {
     ScreenRegistry::registerScreen(QStringLiteral("frmTransSaleAdd"), [] { return new TfrmTransSaleAdd; },
                                    &frmTransSaleAdd);
+    ScreenRegistry::registerScreen(QStringLiteral("frmTransSaleEdit"), [] { return new TfrmTransSaleEdit; },
+                                   &frmTransSaleEdit);
+    ScreenRegistry::registerScreen(QStringLiteral("frmTransSaleView"), [] { return new TfrmTransSaleView; },
+                                   &frmTransSaleView);
     // The statement list opens the entry screen with its "입력"; until that list
     // is registered the menu's item opens the entry screen itself.
     if (!ScreenRegistry::isRegistered(QStringLiteral("frmTransSale")))
