@@ -1,6 +1,7 @@
 // The program unit: the application object, then the program's start (splash,
 // main window, data module, message loop) with every subsystem's screens.
 #include "master/MasterScreens.h"
+#include "sales/Estim.h"
 #include "sales/TransSaleAdd.h"
 #include "shell/ProgramStart.h"
 #include "shell/ShellHooks.h"
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
         registerShellScreens();
         registerMasterScreens();
         registerSalesScreens();
+        registerEstimScreens();
     });
 }
