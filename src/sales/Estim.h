@@ -3,7 +3,6 @@
 #include "ui/ListScreen.h"
 
 #include <QPointer>
-#include <QSqlDatabase>
 
 class ListGrid;
 class ListModel;

@@ -1,10 +1,12 @@
 #include "sales/EstimStore.h"
 
 #include "common/AmountText.h"
+#include "data/ChangeBus.h"
 #include "data/Keys.h"
 #include "data/Query.h"
 #include "money/MoneySql.h"
 #include "shell/UserSettingsStore.h"
+#include "ui/SafeConnect.h"
 
 #include <QSet>
 
@@ -136,6 +138,13 @@ void deleteLines(Transaction& tx, const QString& key)
     q.exec();
 }
 
+// Told once the change is committed. A screen that fails to follow it reports
+// its own error: the estimate is stored all the same, and the save says so.
+void announceStored(const QString& key)
+{
+    runGuarded([&] { ChangeBus::publish(QStringLiteral("Estim1"), key); });
+}
+
 SaleLine lineFrom(const Query& q)
 {
     SaleLine l;
@@ -231,9 +240,9 @@ SaveResult save(const QSqlDatabase& db, Estimate& e, bool insert)
     }
     for (size_t i = 0; i < work.lines.size(); ++i)
         insertRow(tx, "Estim2", lineColumns(work, work.lines[i], static_cast<int>(i)));
-    tx.announce(QStringLiteral("Estim1"), work.pk);
     tx.commit();
     e = std::move(work);
+    announceStored(e.pk);
     return result;
 }
 
@@ -246,8 +255,8 @@ bool remove(const QSqlDatabase& db, const QString& key)
     if (q.exec() == 0)
         return false;
     deleteLines(tx, key);
-    tx.announce(QStringLiteral("Estim1"), key);
     tx.commit();
+    announceStored(key);
     return true;
 }
 

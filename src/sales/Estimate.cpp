@@ -25,6 +25,9 @@ SaleStatement asStatement(const Estimate& e)
 {
     SaleStatement s;
     s.lines = e.lines;
+    // The estimate keeps no typed total: a marked line splits quantity × price again.
+    for (SaleLine& l : s.lines)
+        l.typedTotal.reset();
     s.vatRate = e.vatRate;
     s.vatOn = e.vatOn;
     s.discount = e.discount;
