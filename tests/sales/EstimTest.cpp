@@ -19,6 +19,8 @@
 #include "sales/EstimStore.h"
 #include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
+#include "shell/SessionState.h"
+#include "shell/UserSettingsStore.h"
 #include "ui/LineGrid.h"
 #include "ui/MaskEdit.h"
 #include "ui/Modal.h"
@@ -620,4 +622,23 @@ TEST_F(EstimTest, DeletingAsksFirstAndRemovesHeaderAndLines)
     const QString text = pdfText(file("list.pdf"));
     EXPECT_TRUE(text.contains("견적서 목록") && text.contains("남는상사") && text.contains("3,300"))
         << text.toStdString();
+}
+
+// The stamp is judged by the extension of its file name, not by the first dot of the path.
+TEST_F(EstimTest, TheStampPathIsKeptForPicturesOnly)
+{
+    const QString user = Session::state().userPk;
+    const std::pair<const char*, const char*> cases[] = {
+        {"D:\\stamp.old\\seal.jpg", "D:\\stamp.old\\seal.jpg"},
+        {"C:\\seal.JPEG", "C:\\seal.JPEG"},
+        {"C:\\seal", "C:\\seal"},
+        {"C:\\seal.png", ""},
+        {"", ""},
+    };
+    for (auto [stored, kept] : cases) {
+        StampPaths s;
+        s.es = QString::fromUtf8(stored);
+        UserSettingsStore::saveStamp(dm->main(), user, s);
+        EXPECT_EQ(EstimStore::stampPath(dm->main(), user), QString::fromUtf8(kept)) << stored;
+    }
 }
