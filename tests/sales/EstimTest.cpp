@@ -505,6 +505,12 @@ TEST_F(EstimTest, PeriodsInEitherOrderAllDatesAndTheCustomerTab)
     };
     auto* from = child<MaskEdit>(list, "dpDate1");
     auto* to = child<MaskEdit>(list, "dpDate2");
+    // The period picker writes the pair of its caller code.
+    nextChoice([](CallerCodeDialog* d) { return d->deliverPeriod("2021-10-01", "2021-10-31"); });
+    click(list, "sbSelDate3");
+    EXPECT_EQ(codes, QStringList{"ES3"});
+    EXPECT_EQ(child<MaskEdit>(list, "dpRef1")->maskedText(), "2021-10-01");
+    EXPECT_EQ(child<MaskEdit>(list, "dpRef2")->maskedText(), "2021-10-31");
     for (auto [f, t, expected] : {std::tuple{"2021-11-01", "2021-11-30", QStringList{a, b}},
                                   {"2021-11-30", "2021-11-01", QStringList{a, b}},
                                   {"2021-11-05", "2021-11-05", QStringList{a}}}) {
