@@ -1,5 +1,6 @@
 #include "sales/SalesScreens.h"
 
+#include "sales/Estim.h"
 #include "sales/TransSaleAdd.h"
 #include "sales/TransSaleEdit.h"
 #include "sales/TransSaleView.h"
@@ -13,6 +14,7 @@ void registerSalesScreens()
                                    &frmTransSaleEdit);
     ScreenRegistry::registerScreen(QStringLiteral("frmTransSaleView"), [] { return new TfrmTransSaleView; },
                                    &frmTransSaleView);
+    registerEstimScreens();
     // The statement list opens the entry screen with its "입력"; until that list
     // is registered the menu's item opens the entry screen itself.
     if (!ScreenRegistry::isRegistered(QStringLiteral("frmTransSale")))

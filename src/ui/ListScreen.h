@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
+#include <QSqlDatabase>
 #include <QStringList>
 #include <QTableView>
 #include <QVariant>

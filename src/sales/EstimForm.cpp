@@ -1,0 +1,530 @@
+#include "sales/EstimForm.h"
+
+#include "common/OrgNodes.h"
+#include "data/DM1.h"
+#include "data/DbError.h"
+#include "data/Query.h"
+#include "master/CallerRegistry.h"
+#include "master/CustAddMini.h"
+#include "master/EmpStore.h"
+#include "master/FindCust.h"
+#include "master/FindProd.h"
+#include "master/PriceStore.h"
+#include "master/ProdAddMini.h"
+#include "master/ProductLine.h"
+#include "sales/EstimLineGrid.h"
+#include "sales/EstimStore.h"
+#include "sales/PriceProposal.h"
+#include "sales/SaleLineGrid.h"
+#include "shell/CompanyStore.h"
+#include "shell/DbErrorMessage.h"
+#include "shell/SessionState.h"
+#include "ui/Checks.h"
+#include "ui/FieldChain.h"
+#include "ui/MaskEdit.h"
+#include "ui/Messages.h"
+#include "ui/Named.h"
+#include "ui/SafeConnect.h"
+#include "ui/TreeComboBox.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+QSqlDatabase db()
+{
+    return frmDM1->main();
+}
+
+QLineEdit* box(const char* name, int maxLength = 0, bool readOnly = false, bool visible = true)
+{
+    auto* e = named(new QLineEdit, name);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    e->setReadOnly(readOnly);
+    e->setVisible(visible);
+    return e;
+}
+
+QComboBox* listBox(const char* name)
+{
+    auto* c = named(new QComboBox, name);
+    c->setEditable(true);
+    c->lineEdit()->setReadOnly(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+void row(QGridLayout* g, int r, int c, const QString& label, QWidget* w, int span = 1)
+{
+    g->addWidget(new QLabel(label), r, c);
+    g->addWidget(w, r, c + 1, 1, span);
+}
+
+}
+
+EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& callerCode, QWidget* parent)
+    : DocumentScreen(mode, SaleGrid::estimateLayout(), parent), m_code(callerCode)
+{
+    setObjectName(formVar);
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_e.con1 = Estimate::defaultTerms();
+    m_e.con2 = Estimate::defaultValidity();
+    m_e.vatRate = Session::state().vatRate;
+
+    // ---- Tool bar (the screens add their own buttons after "저장")
+    sbIns = addButton("sbIns", QStringLiteral("저장"));
+    sbInsTs = addButton("sbInsTs", QStringLiteral("거래명세서"));
+    sbInsTs->setToolTip(QStringLiteral("현재 견적서를 거래명세서로 저장합니다."));
+
+    // ---- Addressee and terms
+    auto* parties = new QHBoxLayout;
+    auto* to = new QGroupBox(QStringLiteral("수신"));
+    auto* g = new QGridLayout(to);
+    dpDate = named(new MaskEdit, "dpDate");
+    dpDate->setEditMask(QStringLiteral("!9999-99-99;1;_"));
+    edCustPK = box("edCustPK", 0, true, false);
+    edCustCName = box("edCustCName", 60);
+    edCustCpName = box("edCustCpName", 30);
+    edCustContact = box("edCustContact", 70);
+    edCon1 = box("edCon1", 50);
+    edCon2 = box("edCon2", 50);
+    sbCallCust = namedButton(this, "sbCallCust", QStringLiteral("..."));
+    sbCallCust->setToolTip(QStringLiteral("공급받는자를 선택합니다."));
+    sbCallAdd = namedButton(this, "sbCallAdd", QStringLiteral("추가"));
+    row(g, 0, 0, QStringLiteral("견적일"), dpDate);
+    row(g, 1, 0, QStringLiteral("수신"), edCustCName);
+    g->addWidget(new QLabel(QStringLiteral("님 귀하")), 1, 2);
+    g->addWidget(sbCallCust, 1, 3);
+    g->addWidget(sbCallAdd, 1, 4);
+    row(g, 2, 0, QStringLiteral("참조"), edCustCpName);
+    row(g, 3, 0, QStringLiteral("연락처"), edCustContact);
+    row(g, 4, 0, QStringLiteral("결제조건"), edCon1);
+    row(g, 5, 0, QStringLiteral("유효기간"), edCon2);
+    g->addWidget(edCustPK, 6, 0);
+    parties->addWidget(to, 1);
+
+    // ---- Supplier and manager
+    auto* from = new QGroupBox(QStringLiteral("공급자"));
+    g = new QGridLayout(from);
+    edHQPK = box("edHQPK", 0, true, false);
+    meHQEin = named(new MaskEdit, "meHQEin");
+    meHQEin->setEditMask(QStringLiteral("999-99-99999"));
+    meHQEin->setReadOnly(true);
+    edHQCName = box("edHQCName", 0, true);
+    edHQCeo = box("edHQCeo", 0, true);
+    sbHQ = namedButton(this, "sbHQ", QStringLiteral("..."));
+    sbHQ->setToolTip(QStringLiteral("공급자정보를 다시 불러옵니다."));
+    tcEmpOrg = named(new TreeComboBox, "tcEmpOrg");
+    tcEmpOrg->setToolTip(QStringLiteral("관리담당부서 선택"));
+    coEmpList = listBox("coEmpList");
+    coEmpList->setToolTip(QStringLiteral("관리담당자 선택"));
+    edEmoPK = box("edEmoPK", 0, true, false);
+    edEmpPK = box("edEmpPK", 0, true, false);
+    edEmpPn = box("edEmpPn", 0, true);
+    edEmpMail = box("edEmpMail", 0, true);
+    row(g, 0, 0, QStringLiteral("등록번호"), meHQEin);
+    g->addWidget(sbHQ, 0, 2);
+    row(g, 1, 0, QStringLiteral("상 호"), edHQCName);
+    row(g, 2, 0, QStringLiteral("대 표"), edHQCeo);
+    row(g, 3, 0, QStringLiteral("담당부서"), tcEmpOrg);
+    row(g, 4, 0, QStringLiteral("담당"), coEmpList);
+    row(g, 5, 0, QStringLiteral("전화번호"), edEmpPn);
+    row(g, 6, 0, QStringLiteral("이메일"), edEmpMail);
+    g->addWidget(edHQPK, 7, 0);
+    g->addWidget(edEmoPK, 7, 1);
+    g->addWidget(edEmpPK, 7, 2);
+    parties->addWidget(from, 1);
+    headerArea()->addLayout(parties);
+
+    // ---- Grid, totals and remarks
+    addVatBox(QStringLiteral("부가세를 계산합니다."), &m_e.vatOn);
+    edSupply = amountBox("edSupply");
+    edTax = amountBox("edTax");
+    edTotal = amountBox("edTotal");
+    edDiscount = amountBox("edDiscount", Typing::Typed);
+    for (QLineEdit* e : {edSupply, edTax, edTotal})
+        e->setMaxLength(14);
+    edMemo = box("edMemo", 50);
+    auto* sums = new QGridLayout;
+    row(sums, 0, 0, QStringLiteral("공급가액"), edSupply);
+    row(sums, 0, 2, QStringLiteral("세액"), edTax);
+    row(sums, 0, 4, QStringLiteral("할인"), edDiscount);
+    row(sums, 0, 6, QStringLiteral("합계금액"), edTotal);
+    row(sums, 1, 0, QStringLiteral("메모"), edMemo, 7);
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray name = "edRemark" + QByteArray::number(i + 1);
+        edRemark[i] = box(name.constData(), 100);
+        row(sums, 2 + i, 0, QStringLiteral("비고 %1.").arg(i + 1), edRemark[i], 7);
+    }
+    totalsArea()->addLayout(sums);
+
+    // ---- Bindings
+    for (auto [b, field] : std::initializer_list<std::pair<QLineEdit*, QString*>>{
+             {dpDate, &m_e.date},          {edCustPK, &m_e.custPk},       {edCustCName, &m_e.custName},
+             {edCustCpName, &m_e.custCpName}, {edCustContact, &m_e.custCpContact}, {edCon1, &m_e.con1},
+             {edCon2, &m_e.con2},          {edHQPK, &m_e.hqPk},           {meHQEin, &m_e.hqEin},
+             {edHQCName, &m_e.hqCName},    {edHQCeo, &m_e.hqCeo},         {edEmoPK, &m_e.emoPk},
+             {edEmpPK, &m_e.empPk},        {edEmpPn, &m_e.empPn},         {edEmpMail, &m_e.empMail},
+             {edMemo, &m_e.memo}})
+        bindText(b, field);
+    for (int i = 0; i < 4; ++i)
+        bindText(edRemark[i], &m_e.remarks[static_cast<size_t>(i)]);
+    bindChoice(coEmpList, &m_e.empName);
+    bind(tcEmpOrg, [this] { tcEmpOrg->setEditText(m_e.emoName); }, [this] { m_e.emoName = tcEmpOrg->currentText(); });
+    for (auto [b, field] : {std::pair{edSupply, &m_e.supply}, {edTax, &m_e.tax}, {edTotal, &m_e.total}})
+        bindAmount(b, field);
+    bindAmount(edDiscount, &m_e.discount, Typing::Typed);
+
+    fieldKeys()->chain({edCustCpName, edCustContact, edCon1, edCon2, dpDate});
+    fieldKeys()->setPrev(edCustCpName, edCustCName);
+    fieldKeys()->chain({edDiscount, edMemo, edRemark[0], edRemark[1], edRemark[2], edRemark[3], sbIns});
+    fieldKeys()->setPrev(edDiscount, stList);
+
+    // ---- Events
+    onSignal(sbIns, &QPushButton::clicked, this, [this] { sbInsClick(); });
+    onSignal(sbInsTs, &QPushButton::clicked, this, [this] { sbInsTsClick(); });
+    onSignal(sbCallCust, &QPushButton::clicked, this, [this] { sbCallCustClick(); });
+    onSignal(sbCallAdd, &QPushButton::clicked, this, [this] { sbCallAddClick(); });
+    onSignal(sbHQ, &QPushButton::clicked, this, [this] { ShowHQ1Re(); });
+    onSignal(tcEmpOrg, &TreeComboBox::selectedItemChanged, this, [this] { SelEmp(); });
+    onSignal(coEmpList, &QComboBox::activated, this, [this] { coEmpListChange(); });
+    for (QWidget* w : {static_cast<QWidget*>(dpDate), static_cast<QWidget*>(edCustCName),
+                       static_cast<QWidget*>(coEmpList)})
+        w->installEventFilter(this);
+
+    CallerRegistry::add(formVar, this);
+}
+
+EstimForm::~EstimForm()
+{
+    OrgNodes::clearTree(tcEmpOrg->tree());
+}
+
+// ---------------------------------------------------------------------------
+// Company, department and employee
+
+void EstimForm::ShowEmpOrgList()
+{
+    const QSignalBlocker b(tcEmpOrg);
+    OrgNodes::clearTree(tcEmpOrg->tree());
+    OrgNodes::loadTree<TEmpOrgData>(tcEmpOrg->tree(), db());
+    tcEmpOrg->tree()->expandAll();
+}
+
+bool EstimForm::fillCompany()
+{
+    const auto c = CompanyStore::load(db());
+    const Company hq = c.value_or(Company{});
+    m_e.hqPk = hq.pk;
+    m_e.hqCName = hq.cname;
+    m_e.hqEin = hq.ein;
+    m_e.hqCeo = hq.ceo;
+    // The company's contact person manages the estimate until one is chosen.
+    m_e.empName = hq.cpName;
+    m_e.empPn = hq.cpPn;
+    m_e.empMail = hq.cpMail;
+    m_e.emoName = hq.cpOrg;
+    return c.has_value();
+}
+
+void EstimForm::ShowHQ1Re()
+{
+    takeValues();
+    m_e.emoPk.clear();
+    m_e.empPk.clear();
+    {
+        const QSignalBlocker b(tcEmpOrg);
+        tcEmpOrg->setSelectedItem(nullptr);
+    }
+    fillCompany();
+    showValues();
+}
+
+void EstimForm::SelEmp()
+{
+    takeValues();
+    const QString key = OrgNodes::chosenOrgPK(*tcEmpOrg);
+    if (key.isEmpty())
+        return;
+    m_e.emoPk = key;
+    m_e.emoName = tcEmpOrg->currentText();
+    {
+        const QSignalBlocker b(coEmpList);
+        coEmpList->clear();
+        for (const EmpStore::Member& m : EmpStore::departmentMembers(db(), key))
+            coEmpList->addItem(m.name, m.empPk);
+        coEmpList->setCurrentIndex(-1);
+    }
+    m_e.empPk.clear();
+    m_e.empPn.clear();
+    m_e.empMail.clear();
+    m_e.empName.clear();
+    showValues();
+}
+
+void EstimForm::coEmpListChange()
+{
+    takeValues();
+    if (m_e.emoPk.trimmed().isEmpty() && m_e.empPk.trimmed().isEmpty())
+        return;
+    const int i = coEmpList->currentIndex();
+    if (i < 0)
+        return;
+    m_e.empPk = coEmpList->itemData(i).toString();
+    m_e.empName = coEmpList->itemText(i);
+    showValues();
+    FindEmpInfo();
+}
+
+void EstimForm::FindEmpInfo()
+{
+    takeValues();
+    if (m_e.empPk.isEmpty())
+        return;
+    Query q(db());
+    q.add(QStringLiteral("Select emp_pn, emp_hp, emp_mail from emp where emp_pk=:emp_pk"));
+    q.param(QStringLiteral("emp_pk"), m_e.empPk);
+    q.open();
+    if (q.eof())
+        return;
+    const QString pn = q.text(QStringLiteral("emp_pn")), hp = q.text(QStringLiteral("emp_hp"));
+    m_e.empPn = !pn.isEmpty() && !hp.isEmpty() ? pn + QLatin1Char(',') + hp : pn + hp;
+    m_e.empMail = q.text(QStringLiteral("emp_mail"));
+    showValues();
+}
+
+void EstimForm::FindOrgInfo()
+{
+    takeValues();
+    if (m_e.emoPk.isEmpty())
+        return;
+    Query q(db());
+    q.add(QStringLiteral("Select emo_level, emo_cat1_name, emo_cat2_name, emo_cat3_name from emp_org"));
+    q.add(QStringLiteral(" where emo_pk=:emo_pk"));
+    q.param(QStringLiteral("emo_pk"), m_e.emoPk);
+    q.open();
+    if (q.eof())
+        return;
+    const QString level = q.text(QStringLiteral("emo_level")).trimmed();
+    if (level == QLatin1String("1") || level == QLatin1String("2") || level == QLatin1String("3"))
+        m_e.emoName = q.text(QStringLiteral("emo_cat%1_name").arg(level));
+    else
+        m_e.emoName.clear();
+    showValues();
+}
+
+// ---------------------------------------------------------------------------
+// Customer
+
+void EstimForm::setCustomer(TargetFields fields, Sheet, const CustomerChoice& c)
+{
+    takeValues();
+    m_e.custPk = c.key;
+    m_e.custName = c.name;
+    m_e.custCpContact = c.phone;
+    if (fields == TargetFields::CustQuickEstimate) {
+        m_e.custCpName = c.ceo;
+        showValues();
+        dpDate->setFocus();
+        return;
+    }
+    m_e.custCpName.clear();
+    m_e.emoPk = c.deptKey;
+    m_e.empPk = c.empKey;
+    showValues();
+}
+
+void EstimForm::ProcSum()
+{
+    takeScreen();
+    for (const QString& m : EstimRules::ProcSum(m_e).messages)
+        Msg::show(m);
+    showValues();
+}
+
+void EstimForm::sbCallCustClick()
+{
+    openFindCust(this, m_code, [this] { dpDate->setFocus(); });
+}
+
+void EstimForm::sbCallAddClick()
+{
+    openCustAddMini(this, sbCallAdd, m_code);
+}
+
+void EstimForm::sbInsTsClick()
+{
+    Msg::show(QStringLiteral("본 기능은 곧 업데이트될 예정입니다."));
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+void EstimForm::takeScreen()
+{
+    takeValues();
+    m_e.lines = EstimGrid::lines(*stList);
+    m_e.vatRate = Session::state().vatRate;
+}
+
+void EstimForm::showEstimate()
+{
+    EstimGrid::showLines(*stList, m_e.lines.empty() ? std::vector<SaleLine>{SaleLine{}} : m_e.lines);
+    showValues();
+}
+
+EnterMove EstimForm::lineEnter(int row, int col, EnterMove planned)
+{
+    takeValues();
+    const EnterMove m = EstimGrid::enter(m_e, *stList, row, col, planned);
+    showValues();
+    return m;
+}
+
+void EstimForm::lineEnded(int row)
+{
+    takeValues();
+    EstimGrid::lineEnded(m_e, *stList, row);
+    showValues();
+}
+
+void EstimForm::linesChanged()
+{
+    takeValues();
+    EstimGrid::linesChanged(m_e, *stList);
+    showValues();
+}
+
+void EstimForm::pickProduct(int row)
+{
+    openFindProd(this, m_code + QString::number(row), [this, row] { ShowProdPrice(row); });
+}
+
+void EstimForm::quickAddProduct(int row)
+{
+    openProdAddMini(this, sbProdAdd, m_code + QString::number(row),
+                    [this, row] { stList->goTo(EstimCol::Qty, row); });
+}
+
+void EstimForm::setProductLine(int row, Sheet, const ProductChoice& p)
+{
+    writeProductLine(*stList, row, p, LinePrice::Sale);
+}
+
+void EstimForm::ShowProdPrice(int row)
+{
+    if (!stList->hasLine(row) || stList->cell(EstimCol::Pk, row).isEmpty())
+        return;
+    const QString custPk = edCustPK->text();
+    // A typed addressee has no prices of its own: the product's sale price stays.
+    if (custPk.isEmpty())
+        return;
+    SaleLine line = EstimRules::lineFromCells(stList->rowCells(row));
+    PriceProposal::ShowProdPrice(db(), custPk, PriceStore::saleOption(db(), custPk, line.pdPk), line);
+    stList->setCell(EstimCol::Price, row, EstimRules::cells(line).value(EstimCol::Price));
+}
+
+void EstimForm::fieldChanged(QWidget* w)
+{
+    takeScreen();
+    if (w == chVAT) {
+        EstimGrid::recomputeAll(m_e, *stList);
+    } else if (w == edDiscount) {
+        for (const QString& m : EstimRules::ProcSum(m_e).messages)
+            Msg::show(m);
+    }
+    showValues();
+}
+
+void EstimForm::focusGrid()
+{
+    stList->focusCell(stList->gridLayout().startColumn, std::max(1, stList->currentLine()));
+}
+
+bool EstimForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return DocumentScreen::eventFilter(watched, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    bool handled = false;
+    runGuarded([&] {
+        if (watched == edCustCName && enter) {
+            if (edCustCName->text().isEmpty())
+                sbCallCustClick();
+            else
+                edCustCpName->setFocus();
+            handled = true;
+        } else if (watched == dpDate && k->key() == Qt::Key_Tab && !dpDate->maskedText().contains(QLatin1Char(' '))) {
+            focusGrid();
+            handled = true;
+        } else if (watched == dpDate && k->key() == Qt::Key_Up) {
+            edCon2->setFocus();
+            handled = true;
+        } else if (watched == coEmpList && !k->text().isEmpty() && k->text().at(0).isPrint()) {
+            handled = true;   // typing in the employee list is discarded
+        }
+    });
+    return handled;
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+bool EstimForm::saveEstimate(bool insert)
+{
+    takeScreen();
+    Estimate work = m_e;
+    EstimStore::SaveResult r;
+    try {
+        r = EstimStore::save(db(), work, insert);
+    } catch (const DbError& e) {
+        // Nothing was stored; the screen keeps what was typed.
+        showDbError(EstimStore::saveFailedMessage(), e);
+        return false;
+    }
+    for (const QString& m : r.messages)
+        Msg::show(m);
+    switch (r.outcome) {
+    case EstimStore::Outcome::Refused: {
+        QWidget* field = nullptr;
+        switch (r.refusal->field) {
+        case EstimStore::Field::Company: field = edHQCName; break;
+        case EstimStore::Field::Customer: field = sbCallCust; break;
+        case EstimStore::Field::Date: field = dpDate; break;
+        }
+        refuseAt(field, r.refusal->message);
+        return false;
+    }
+    case EstimStore::Outcome::NotFound:
+        Msg::show(EstimStore::notFoundMessage());
+        return false;
+    case EstimStore::Outcome::Saved:
+        break;
+    }
+    m_e = std::move(work);
+    {
+        // The key of what is stored; writing it loads nothing on the entry screen.
+        const QSignalBlocker b(edPK);
+        edPK->setText(m_e.pk);
+    }
+    showEstimate();
+    return true;
+}
+
+void EstimForm::closeEvent(QCloseEvent* e)
+{
+    OrgNodes::clearTree(tcEmpOrg->tree());
+    coEmpList->clear();
+    DocumentScreen::closeEvent(e);
+}

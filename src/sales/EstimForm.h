@@ -1,0 +1,83 @@
+#pragma once
+#include "master/CallerTargets.h"
+#include "sales/Estimate.h"
+#include "ui/DocumentScreen.h"
+
+class MaskEdit;
+class QComboBox;
+class TreeComboBox;
+
+// The controls and rules the estimate entry and change screens share: the
+// addressee, terms, supplier and manager panels, the 14-column grid, the totals
+// and remarks. The screen copies its widgets into an Estimate and hands it to
+// EstimStore; the pickers write into it under its caller code ("ESSA", "ESSE").
+class EstimForm : public DocumentScreen,
+                  public CustomerTarget,
+                  public ProductLineTarget,
+                  public HasFindOrgInfo,
+                  public HasFindEmpInfo,
+                  public HasProcSum {
+    Q_OBJECT
+public:
+    EstimForm(DocMode mode, const QString& formVar, const QString& callerCode, QWidget* parent = nullptr);
+    ~EstimForm() override;
+
+    MaskEdit* dpDate;
+    QLineEdit *edCustPK, *edCustCName, *edCustCpName, *edCustContact, *edCon1, *edCon2;
+    QPushButton *sbCallCust, *sbCallAdd, *sbHQ;
+    QLineEdit* edHQPK;
+    MaskEdit* meHQEin;
+    QLineEdit *edHQCName, *edHQCeo;
+    TreeComboBox* tcEmpOrg;
+    QComboBox* coEmpList;
+    QLineEdit *edEmoPK, *edEmpPK, *edEmpPn, *edEmpMail;
+    QLineEdit *edSupply, *edTax, *edTotal, *edDiscount, *edMemo;
+    QLineEdit* edRemark[4];
+    QPushButton *sbIns, *sbInsTs, *sbExit;
+
+    const Estimate& estimate() const { return m_e; }
+
+    void ShowEmpOrgList();
+    void ShowHQ1Re();
+    void SelEmp();
+    void coEmpListChange();
+    void FindOrgInfo() override;
+    void FindEmpInfo() override;
+    void ProcSum() override;
+    void sbCallCustClick();
+    void sbCallAddClick();
+    void sbInsTsClick();
+    // "저장" / "수정".
+    virtual void sbInsClick() = 0;
+
+    void setCustomer(TargetFields fields, Sheet sheet, const CustomerChoice& c) override;
+    void setProductLine(int row, Sheet sheet, const ProductChoice& p) override;
+
+protected:
+    // Fills the company snapshot and its contact person from hq1; false without a row.
+    bool fillCompany();
+    // The widgets into the value (lines included).
+    void takeScreen();
+    // Shows the value: header, totals and lines.
+    void showEstimate();
+    // Saves the screen's estimate: inserted, or rewritten under its key. True
+    // once it is stored; refusals and failures have been shown.
+    bool saveEstimate(bool insert);
+
+    EnterMove lineEnter(int row, int col, EnterMove planned) override;
+    void lineEnded(int row) override;
+    void linesChanged() override;
+    void pickProduct(int row) override;
+    void quickAddProduct(int row) override;
+    void fieldChanged(QWidget* w) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+    QString callerCode() const { return m_code; }
+    Estimate m_e;
+
+private:
+    void ShowProdPrice(int row);
+    void focusGrid();
+    QString m_code;
+};

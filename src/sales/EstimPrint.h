@@ -1,0 +1,21 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+
+class Report;
+
+// The printed estimate ("Estim.fr3"), made from the stored rows, never from a
+// screen: the lines in their order, at most 27 a sheet, the header on every sheet.
+namespace EstimPrint {
+
+constexpr int kLinesPerPage = 27;
+
+// Sheets for n lines: n / 27 rounded up.
+int pageCount(int lines);
+
+enum class Result { Prepared, NoLines, NoTemplate };
+// Prepares the estimate's sheets into r; the stamp path (already checked for its
+// kind) goes into "esStamp" when its file exists and hides it when it does not.
+Result prepare(Report& r, const QSqlDatabase& db, const QString& key, const QString& stampPath);
+
+}
