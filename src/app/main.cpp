@@ -1,7 +1,7 @@
 // The program unit: the application object, then the program's start (splash,
 // main window, data module, message loop) with every subsystem's screens.
 #include "master/MasterScreens.h"
-#include "sales/TransSaleAdd.h"
+#include "sales/SalesScreens.h"
 #include "shell/ProgramStart.h"
 #include "shell/ShellHooks.h"
 #include "ui/Application.h"

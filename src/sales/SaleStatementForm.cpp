@@ -1,0 +1,821 @@
+#include "sales/SaleStatementForm.h"
+
+#include "common/Money.h"
+#include "common/OrgNodes.h"
+#include "data/DM1.h"
+#include "data/DbError.h"
+#include "data/Query.h"
+#include "master/CallerRegistry.h"
+#include "master/CustAddMini.h"
+#include "master/FindCust.h"
+#include "master/FindProd.h"
+#include "master/PriceStore.h"
+#include "master/ProdAddMini.h"
+#include "master/ProductLine.h"
+#include "master/EmpStore.h"
+#include "sales/PriceProposal.h"
+#include "sales/SaleLineGrid.h"
+#include "sales/SaleStatementStore.h"
+#include "sales/StatementStock.h"
+#include "shell/CompanyStore.h"
+#include "shell/DbErrorMessage.h"
+#include "shell/QVMain.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/SessionState.h"
+#include "shell/UserLog.h"
+#include "shell/UserSettingsStore.h"
+#include "ui/Checks.h"
+#include "ui/FieldChain.h"
+#include "ui/MaskEdit.h"
+#include "ui/Messages.h"
+#include "ui/Named.h"
+#include "ui/SafeConnect.h"
+#include "ui/TreeComboBox.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kDateMask = QStringLiteral("!9999-99-99;1;_");
+
+QSqlDatabase db()
+{
+    return frmDM1->main();
+}
+
+QLineEdit* box(const char* name, bool readOnly = false, bool visible = true)
+{
+    auto* e = named(new QLineEdit, name);
+    e->setReadOnly(readOnly);
+    e->setVisible(visible);
+    return e;
+}
+
+MaskEdit* maskBox(const char* name, const QString& mask)
+{
+    auto* e = named(new MaskEdit, name);
+    e->setEditMask(mask);
+    return e;
+}
+
+// A list that shows a chosen or written text but takes no typing.
+QComboBox* listBox(const char* name)
+{
+    auto* c = named(new QComboBox, name);
+    c->setEditable(true);
+    c->lineEdit()->setReadOnly(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+// A block with its caption written down its left side, one syllable a line.
+QGroupBox* block(const QString& caption, QGridLayout*& grid)
+{
+    auto* g = new QGroupBox;
+    auto* outer = new QHBoxLayout(g);
+    auto* side = new QLabel(caption.split(QString(), Qt::SkipEmptyParts).join(QLatin1Char('\n')));
+    side->setAlignment(Qt::AlignCenter);
+    outer->addWidget(side);
+    grid = new QGridLayout;
+    outer->addLayout(grid, 1);
+    return g;
+}
+
+void row(QGridLayout* g, int r, int c, const QString& label, QWidget* w, int span = 1)
+{
+    g->addWidget(new QLabel(label), r, c);
+    g->addWidget(w, r, c + 1, 1, span);
+}
+
+}
+
+SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, const QString& formVar, QWidget* parent)
+    : DocumentScreen(mode, SaleGrid::layout(), parent), m_code(callerCode)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    // ---- Tool bar
+    sbIns = addButton("sbIns", QStringLiteral("저장"));
+    sbDel = addButton("sbDel", QStringLiteral("삭제"));
+    sbDel->setVisible(false);
+    sbSavePdf = addButton("sbSavePdf", QStringLiteral("PDF저장"));
+    sbPrint = addButton("sbPrint", QStringLiteral("인쇄"));
+    sbInsTs = addButton("sbInsTs", QStringLiteral("(세금)계산서"));
+    sbInsTs->setToolTip(QStringLiteral("현재 거래명세서를 세금계산서로 저장합니다."));
+    sbAdd = addButton("sbAdd", QString());
+    laAdd = named(new QLabel, "laAdd");
+    laAdd->setVisible(false);
+    // Over the disabled print and PDF buttons, these carry the hints instead.
+    laSavePdf = named(new QLabel(sbSavePdf), "laSavePdf");
+    laPrint = named(new QLabel(sbPrint), "laPrint");
+    for (QLabel* l : {laSavePdf, laPrint}) {
+        l->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        l->setStyleSheet(QStringLiteral("background: transparent"));
+        l->resize(200, 40);
+        l->setVisible(false);
+    }
+    addToolStretch();
+    auto* printCaption = new QLabel(QStringLiteral("인쇄:"));
+    laPage = named(new QLabel, "laPage");
+    laPage->setToolTip(QStringLiteral("인쇄시 장수 표시"));
+    sbExit = addExitButton();
+    // Leaving is logged before the window closes; each screen wires its own.
+    QObject::disconnect(sbExit, &QPushButton::clicked, nullptr, nullptr);
+
+    // ---- Statement
+    QGridLayout* g = nullptr;
+    auto* top = new QHBoxLayout;
+    dpTransDate = maskBox("dpTransDate", kDateMask);
+    sbTodayPrev = namedButton(this, "sbTodayPrev", QStringLiteral("<"));
+    sbTodayPrev->setToolTip(QStringLiteral("작성일자 - 1"));
+    sbTodayNext = namedButton(this, "sbTodayNext", QStringLiteral(">"));
+    sbTodayNext->setToolTip(QStringLiteral("작성일자 + 1"));
+    edMemo = box("edMemo");
+    edMemo->setMaxLength(100);
+    top->addWidget(new QLabel(QStringLiteral("작성일자")));
+    top->addWidget(sbTodayPrev);
+    top->addWidget(dpTransDate);
+    top->addWidget(sbTodayNext);
+    top->addWidget(laAdd);
+    top->addWidget(new QLabel(QStringLiteral("비고")));
+    top->addWidget(edMemo, 1);
+    top->addWidget(printCaption);
+    top->addWidget(laPage);
+    headerArea()->addLayout(top);
+
+    auto* parties = new QHBoxLayout;
+    // ---- Supplier
+    QGroupBox* hq = block(QStringLiteral("공급자"), g);
+    edHQPK = box("edHQPK", true, false);
+    meHQEin = maskBox("meHQEin", QStringLiteral("999-99-99999"));
+    meHQEin->setReadOnly(true);
+    edHQEin2 = box("edHQEin2", true);
+    edHQCName = box("edHQCName", true);
+    edHQCeo = box("edHQCeo", true);
+    edHQAddr = box("edHQAddr", true);
+    edHQBiz = box("edHQBiz", true);
+    edHQBCat = box("edHQBCat", true);
+    edHQPn = box("edHQPn", true);
+    edHQFax = box("edHQFax", true);
+    row(g, 0, 0, QStringLiteral("등록번호"), meHQEin);
+    row(g, 0, 2, QStringLiteral("종사업장번호"), edHQEin2);
+    row(g, 1, 0, QStringLiteral("상호"), edHQCName);
+    row(g, 1, 2, QStringLiteral("성명"), edHQCeo);
+    row(g, 2, 0, QStringLiteral("사업장"), edHQAddr, 3);
+    row(g, 3, 0, QStringLiteral("업태"), edHQBiz);
+    row(g, 3, 2, QStringLiteral("종목"), edHQBCat);
+    row(g, 4, 0, QStringLiteral("전화"), edHQPn);
+    row(g, 4, 2, QStringLiteral("팩스"), edHQFax);
+    g->addWidget(edHQPK, 5, 0);
+    parties->addWidget(hq, 1);
+
+    // ---- Customer
+    QGroupBox* cust = block(QStringLiteral("공급받는자"), g);
+    edCustPK = box("edCustPK", true, false);
+    meCustEin = maskBox("meCustEin", QStringLiteral("999-99-99999"));
+    meCustEin->setReadOnly(true);
+    edCustEin2 = box("edCustEin2", true);
+    edCustCName = box("edCustCName", true);
+    edCustCeo = box("edCustCeo", true);
+    edCustAddr = box("edCustAddr", true);
+    edCustBiz = box("edCustBiz", true);
+    edCustBCat = box("edCustBCat", true);
+    coCustCpName = listBox("coCustCpName");
+    edCustCpPn = box("edCustCpPn");
+    edCustCat1 = box("edCustCat1", true, false);
+    edCustEmail1 = box("edCustEmail1", true, false);
+    sbCallCust = namedButton(this, "sbCallCust", QStringLiteral("..."));
+    sbCallCust->setToolTip(QStringLiteral("공급받는자를 선택합니다."));
+    sbCallAdd = namedButton(this, "sbCallAdd", QStringLiteral("추가"));
+    sbCallAdd->setToolTip(QStringLiteral("[간편 추가]\r\n거래처 정보를 간단히 추가합니다."));
+    row(g, 0, 0, QStringLiteral("등록번호"), meCustEin);
+    g->addWidget(sbCallCust, 0, 2);
+    g->addWidget(sbCallAdd, 0, 3);
+    row(g, 0, 4, QStringLiteral("종사업장"), edCustEin2);
+    row(g, 1, 0, QStringLiteral("상호"), edCustCName, 3);
+    row(g, 1, 4, QStringLiteral("성명"), edCustCeo);
+    row(g, 2, 0, QStringLiteral("사업장"), edCustAddr, 5);
+    row(g, 3, 0, QStringLiteral("업태"), edCustBiz, 3);
+    row(g, 3, 4, QStringLiteral("종목"), edCustBCat);
+    row(g, 4, 0, QStringLiteral("담당자"), coCustCpName, 3);
+    row(g, 4, 4, QStringLiteral("전화"), edCustCpPn);
+    g->addWidget(edCustPK, 5, 0);
+    g->addWidget(edCustCat1, 5, 1);
+    g->addWidget(edCustEmail1, 5, 2);
+    parties->addWidget(cust, 1);
+    headerArea()->addLayout(parties);
+
+    auto* lower = new QHBoxLayout;
+    // ---- Sales
+    QGroupBox* sales = block(QStringLiteral("영업"), g);
+    tcEmpOrg = named(new TreeComboBox, "tcEmpOrg");
+    tcEmpOrg->setToolTip(QStringLiteral("담당부서 선택"));
+    coEmpList = listBox("coEmpList");
+    coEmpList->setToolTip(QStringLiteral("관리담당자 선택"));
+    edEmpPn = box("edEmpPn");
+    edEmpMail = box("edEmpMail");
+    edEmoPK = box("edEmoPK", true, false);
+    edEmpPK = box("edEmpPK", true, false);
+    row(g, 0, 0, QStringLiteral("부서"), tcEmpOrg);
+    row(g, 0, 2, QStringLiteral("성명"), coEmpList);
+    row(g, 1, 0, QStringLiteral("전화"), edEmpPn);
+    row(g, 1, 2, QStringLiteral("메일"), edEmpMail);
+    g->addWidget(edEmoPK, 2, 0);
+    g->addWidget(edEmpPK, 2, 1);
+    lower->addWidget(sales, 1);
+
+    // ---- Shipping
+    QGroupBox* ship = block(QStringLiteral("출고"), g);
+    dpShipDate = maskBox("dpShipDate", kDateMask);
+    coWareHouse = named(new QComboBox, "coWareHouse");
+    edHQ2PK = box("edHQ2PK", true, false);
+    edCustZip = box("edCustZip", true);
+    edCustAddr2 = box("edCustAddr2", true);
+    sbInfo2 = namedButton(this, "sbInfo2", QStringLiteral("?"));
+    row(g, 0, 0, QStringLiteral("출고일"), dpShipDate);
+    g->addWidget(sbInfo2, 0, 2);
+    row(g, 0, 3, QStringLiteral("창고"), coWareHouse);
+    g->addWidget(new QLabel(QStringLiteral("배송주소")), 1, 0);
+    g->addWidget(edCustZip, 1, 1);
+    g->addWidget(edCustAddr2, 1, 2, 1, 3);
+    g->addWidget(edHQ2PK, 2, 0);
+    lower->addWidget(ship, 1);
+
+    // ---- Stamp
+    imgStamp = named(new QLabel, "imgStamp");
+    imgStamp->setToolTip(QStringLiteral("인쇄옵션에서 등록한 도장파일입니다."));
+    imgStamp->setFixedSize(60, 60);
+    imgStamp->setScaledContents(true);
+    imgStamp->setVisible(false);
+    edPic = box("edPic", true, false);
+    lower->addWidget(imgStamp);
+    lower->addWidget(edPic);
+    headerArea()->addLayout(lower);
+
+    // ---- Grid, totals and collection
+    addVatBox(QStringLiteral("부가세 계산"), &m_s.vatOn);
+    edSupply = amountBox("edSupply");
+    edTax = amountBox("edTax");
+    edDiscount = amountBox("edDiscount", Typing::Typed);
+    edTotal = amountBox("edTotal");
+    edReceivable = amountBox("edReceivable");
+    edSum = amountBox("edSum");
+    edRound = amountBox("edRound");
+    edCash = amountBox("edCash", Typing::Typed);
+    edCard = amountBox("edCard", Typing::Typed);
+    edDraft = amountBox("edDraft", Typing::Typed);
+    edCTotal = amountBox("edCTotal");
+    edCBPK = box("edCBPK", true, false);
+    edCBMemo = box("edCBMemo", true, false);
+    dpCollectDate = maskBox("dpCollectDate", kDateMask);
+    sbDate = namedButton(this, "sbDate", QStringLiteral("="));
+    sbDate->setToolTip(QStringLiteral("수금일자를 작성일자와 동일하게 지정합니다."));
+    sbInfo = namedButton(this, "sbInfo", QStringLiteral("?"));
+    chRound = named(new QCheckBox(QStringLiteral("합계에서 ")), "chRound");
+    coRound = named(new QComboBox, "coRound");
+    coRound->addItems({QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("1000")});
+    auto* sums = new QGridLayout;
+    const std::pair<const char*, QWidget*> cells[] = {
+        {"합계", edSupply},      {"세액", edTax},       {"할인", edDiscount}, {"합계금액", edTotal},
+        {"전잔금", edReceivable}, {"총합계", edSum},     {"절사", edRound},    {"현금", edCash},
+        {"카드", edCard},        {"어음", edDraft},     {"수금합계", edCTotal}, {"수금일자", dpCollectDate},
+    };
+    int i = 0;
+    for (const auto& [label, w] : cells) {
+        sums->addWidget(new QLabel(QString::fromUtf8(label)), i / 4, (i % 4) * 2);
+        sums->addWidget(w, i / 4, (i % 4) * 2 + 1);
+        ++i;
+    }
+    sums->addWidget(chRound, 3, 0);
+    sums->addWidget(coRound, 3, 1);
+    sums->addWidget(new QLabel(QStringLiteral("원 단위 절사")), 3, 2);
+    sums->addWidget(edCBPK, 3, 3);
+    sums->addWidget(edCBMemo, 3, 4);
+    sums->addWidget(sbDate, 3, 6);
+    sums->addWidget(sbInfo, 3, 7);
+    totalsArea()->addLayout(sums);
+
+    // ---- Bindings to the statement
+    for (auto [b, field] : std::initializer_list<std::pair<QLineEdit*, QString*>>{
+             {dpTransDate, &m_s.date},     {edMemo, &m_s.memo},         {edHQPK, &m_s.hqPk},
+             {meHQEin, &m_s.hqEin},        {edHQEin2, &m_s.hqEin2},     {edHQCName, &m_s.hqCName},
+             {edHQCeo, &m_s.hqCeo},        {edHQAddr, &m_s.hqAddr},     {edHQBiz, &m_s.hqBiz},
+             {edHQBCat, &m_s.hqBCat},      {edHQPn, &m_s.hqPn},         {edHQFax, &m_s.hqFax},
+             {edCustPK, &m_s.custPk},      {meCustEin, &m_s.custEin},   {edCustEin2, &m_s.custEin2},
+             {edCustCName, &m_s.custName}, {edCustCeo, &m_s.custCeo},   {edCustAddr, &m_s.custAddr},
+             {edCustBiz, &m_s.custBiz},    {edCustBCat, &m_s.custBCat}, {edCustCpPn, &m_s.custCpPn},
+             {edEmpPn, &m_s.empPn},        {edEmpMail, &m_s.empMail},   {edEmoPK, &m_s.emoPk},
+             {edEmpPK, &m_s.empPk},        {dpShipDate, &m_s.shipDate}, {edHQ2PK, &m_s.hq2Pk},
+             {edCustAddr2, &m_s.custAddr2}, {edCustZip, &m_s.custZip},  {dpCollectDate, &m_s.collectDate},
+             {edCBPK, &m_s.cbPk},          {edCBMemo, &m_s.cbMemo}})
+        bindText(b, field);
+    bindChoice(coCustCpName, &m_s.custCpName);
+    bindChoice(coEmpList, &m_s.empName);
+    bindChoice(coWareHouse, &m_s.hq2Name);
+    bind(tcEmpOrg, [this] { tcEmpOrg->setEditText(m_s.emoName); }, [this] { m_s.emoName = tcEmpOrg->currentText(); });
+    for (auto [b, field] : {std::pair{edSupply, &m_s.supply}, {edTax, &m_s.tax}, {edTotal, &m_s.total},
+                            {edReceivable, &m_s.receivable}, {edSum, &m_s.sum}, {edRound, &m_s.roundOff},
+                            {edCTotal, &m_s.collected}})
+        bindAmount(b, field);
+    for (auto [b, field] :
+         {std::pair{edDiscount, &m_s.discount}, {edCash, &m_s.cash}, {edCard, &m_s.card}, {edDraft, &m_s.draft}})
+        bindAmount(b, field, Typing::Typed);
+    bindCheck(chRound, &m_s.roundOn);
+    bind(coRound, [this] { coRound->setCurrentText(m_s.roundUnit); },
+         [this] { m_s.roundUnit = coRound->currentText(); });
+    onSignal(coRound, &QComboBox::textActivated, this, [this] {
+        takeValues();
+        fieldChanged(coRound);
+    });
+    fieldKeys()->chain({edDiscount, edCash, edCard, edDraft, dpCollectDate});
+
+    // ---- Events
+    onSignal(sbCallCust, &QPushButton::clicked, this, [this] { sbCallCustClick(); });
+    onSignal(sbCallAdd, &QPushButton::clicked, this, [this] { sbCallAddClick(); });
+    onSignal(sbTodayPrev, &QPushButton::clicked, this, [this] { sbTodayPrevClick(); });
+    onSignal(sbTodayNext, &QPushButton::clicked, this, [this] { sbTodayNextClick(); });
+    onSignal(sbDate, &QPushButton::clicked, this, [this] { sbDateClick(); });
+    onSignal(sbInfo, &QPushButton::clicked, this, [] {
+        Msg::show(QStringLiteral("거래명세서에서 수금 자료를 입력할 수 있습니다.\r\r"
+                                 "- 입력한 수금 자료는 [수금관리]에서 조회할 수 있습니다.\r"
+                                 "- 수금일자가 작성일자와 같거나 이전이면, 수금자료가 총합계에 반영됩니다.\r"
+                                 "- 수금일자가 작성일자 이후면, 수금자료가 다음에 작성하는\r"
+                                 "  거래명세서의 전잔금에 반영됩니다."));
+    });
+    onSignal(sbInfo2, &QPushButton::clicked, this, [] {
+        Msg::show(QStringLiteral("거래명세서에서 출고날짜를 작성일자와 다르게 입력할 수 있습니다.\r\r"
+                                 "- 재고와 관련한 자료는 출고날짜를 기준으로 조회됩니다."));
+    });
+    onSignal(coWareHouse, &QComboBox::textActivated, this, [this] { coWareHouseChange(); });
+    onSignal(coCustCpName, &QComboBox::activated, this, [this] { coCustCpNameChange(); });
+    onSignal(tcEmpOrg, &TreeComboBox::selectedItemChanged, this, [this] { SelEmp(); });
+    onSignal(coEmpList, &QComboBox::activated, this, [this] { coEmpListChange(); });
+    for (QWidget* w : {static_cast<QWidget*>(dpTransDate), static_cast<QWidget*>(meCustEin),
+                       static_cast<QWidget*>(dpShipDate), static_cast<QWidget*>(coWareHouse)})
+        w->installEventFilter(this);
+
+    CallerRegistry::add(formVar, this);
+}
+
+SaleStatementForm::~SaleStatementForm()
+{
+    OrgNodes::clearTree(tcEmpOrg->tree());
+}
+
+void SaleStatementForm::setSaved(bool saved)
+{
+    sbSavePdf->setEnabled(saved);
+    sbPrint->setEnabled(saved);
+    if (saved) {
+        sbPrint->setToolTip(QString());
+        laPrint->setToolTip(QString());
+        laPrint->lower();
+        sbSavePdf->setToolTip(QStringLiteral("매출 거래명세서를 PDF로 저장할 수 있습니다."));
+        laSavePdf->setToolTip(QString());
+        laSavePdf->lower();
+    } else {
+        const QString pdf = QStringLiteral("자료를 저장한 후에 PDF로 저장할 수 있습니다.");
+        const QString print = QStringLiteral("자료를 저장한 후에 인쇄할 수 있습니다.");
+        sbSavePdf->setToolTip(pdf);
+        laSavePdf->setToolTip(pdf);
+        laSavePdf->raise();
+        sbPrint->setToolTip(print);
+        laPrint->setToolTip(print);
+        laPrint->raise();
+    }
+    laSavePdf->setVisible(!saved);
+    laPrint->setVisible(!saved);
+}
+
+void SaleStatementForm::ShowHQ1()
+{
+    const auto c = CompanyStore::load(db());
+    Company hq = c.value_or(Company{});
+    takeValues();
+    m_s.hqPk = hq.pk;
+    m_s.hqCName = hq.cname;
+    m_s.hqEin = hq.ein;
+    m_s.hqEin2 = hq.ein2;
+    m_s.hqCeo = hq.ceo;
+    m_s.hqAddr = hq.addr;
+    m_s.hqBiz = hq.biz;
+    m_s.hqBCat = hq.bcat;
+    m_s.hqPn = hq.pn;
+    m_s.hqFax = hq.fax;
+    showValues();
+}
+
+void SaleStatementForm::ShowHQ2()
+{
+    const QSignalBlocker b(coWareHouse);
+    coWareHouse->clear();
+    for (const Warehouse& w : CompanyStore::warehouses(db()))
+        coWareHouse->addItem(w.name, w.pk);
+    coWareHouse->setCurrentIndex(-1);
+}
+
+void SaleStatementForm::coWareHouseChange()
+{
+    const int i = coWareHouse->currentIndex();
+    if (coWareHouse->currentText().isEmpty() || i < 0)
+        return;
+    edHQ2PK->setText(coWareHouse->itemData(i).toString());
+    m_s.hq2Pk = edHQ2PK->text();
+    m_s.hq2Name = coWareHouse->currentText();
+    dpShipDate->setFocus();
+}
+
+void SaleStatementForm::ShowStamp()
+{
+    const auto stamp = UserSettingsStore::loadStamp(db(), Session::state().userPk);
+    if (!stamp)
+        return;
+    if (!stamp->ts.isEmpty() && QFileInfo::exists(stamp->ts)) {
+        edPic->setText(stamp->ts);
+        imgStamp->setPixmap(QPixmap(stamp->ts));
+        imgStamp->setVisible(true);
+    } else {
+        edPic->clear();
+        imgStamp->setVisible(false);
+    }
+}
+
+void SaleStatementForm::ShowEmpOrgList()
+{
+    const QSignalBlocker b(tcEmpOrg);
+    OrgNodes::clearTree(tcEmpOrg->tree());
+    OrgNodes::loadTree<TEmpOrgData>(tcEmpOrg->tree(), db());
+}
+
+// ---------------------------------------------------------------------------
+// Customer, department and representative
+
+void SaleStatementForm::setCustomer(TargetFields fields, Sheet, const CustomerChoice& c)
+{
+    takeValues();
+    m_s.custPk = c.key;
+    m_s.custEin = c.regNo;
+    m_s.custName = c.name;
+    m_s.custCeo = c.ceo;
+    m_s.custAddr = c.address;
+    if (fields == TargetFields::CustQuickStatement) {
+        showValues();
+        dpTransDate->setFocus();
+        return;
+    }
+    m_s.custEin2 = c.ein2;
+    m_s.custBiz = c.business;
+    m_s.custBCat = c.item;
+    m_s.custCpName.clear();
+    m_s.custCpPn = c.phone;
+    m_s.custZip = c.zip;
+    m_s.custAddr2 = c.address2;
+    m_s.emoPk = c.deptKey;
+    m_s.empPk = c.empKey;
+    if (c.deptKey.isEmpty())
+        m_s.emoName.clear();
+    if (c.empKey.isEmpty())
+        m_s.empName.clear();
+    edCustCat1->setText(c.kind);
+    edCustEmail1->setText(c.email);
+    showValues();
+    if (c.deptKey.isEmpty())
+        tcEmpOrg->setSelectedItem(nullptr);
+}
+
+void SaleStatementForm::ReadyCustCp()
+{
+    const QSignalBlocker b(coCustCpName);
+    OrgNodes::fillContacts(coCustCpName, nullptr, OrgNodes::readContacts(db(), edCustPK->text()));
+    coCustCpName->setCurrentIndex(-1);
+    coCustCpName->setEditText(m_s.custCpName);
+}
+
+void SaleStatementForm::coCustCpNameChange()
+{
+    const auto contact = OrgNodes::contactOf(coCustCpName, coCustCpName->currentIndex());
+    takeValues();
+    if (contact)
+        m_s.custCpPn = contact->CpPn;
+    m_s.custCpName = coCustCpName->currentText();
+    showValues();
+}
+
+void SaleStatementForm::ShowHQCP()
+{
+    takeValues();
+    {
+        const QSignalBlocker b(tcEmpOrg);
+        OrgNodes::chooseByOrgPK(*tcEmpOrg, m_s.emoPk);
+    }
+    if (!tcEmpOrg->selectedItem())
+        return;
+    m_s.emoName = tcEmpOrg->currentText();
+    Query q(db());
+    q.add(QStringLiteral("Select emp_name, emp_pn, emp_mail from emp where emp_pk=:emp_pk"));
+    q.param(QStringLiteral("emp_pk"), m_s.empPk);
+    q.open();
+    if (!q.eof()) {
+        m_s.empName = q.text(QStringLiteral("emp_name"));
+        m_s.empPn = q.text(QStringLiteral("emp_pn"));
+        m_s.empMail = q.text(QStringLiteral("emp_mail"));
+    }
+    showValues();
+}
+
+void SaleStatementForm::SelEmp()
+{
+    takeValues();
+    const QString key = OrgNodes::chosenOrgPK(*tcEmpOrg);
+    if (key.isEmpty())
+        return;
+    m_s.emoPk = key;
+    m_s.emoName = tcEmpOrg->currentText();
+    {
+        const QSignalBlocker b(coEmpList);
+        coEmpList->clear();
+        for (const EmpStore::Member& m : EmpStore::departmentMembers(db(), key))
+            coEmpList->addItem(m.name, m.empPk);
+        coEmpList->setCurrentIndex(-1);
+    }
+    m_s.empPk.clear();
+    m_s.empPn.clear();
+    m_s.empMail.clear();
+    m_s.empName.clear();
+    showValues();
+    coEmpListChange();
+}
+
+void SaleStatementForm::coEmpListChange()
+{
+    takeValues();
+    if (m_s.emoPk.trimmed().isEmpty() && m_s.empPk.trimmed().isEmpty())
+        return;
+    const int i = coEmpList->currentIndex();
+    if (i < 0)
+        return;
+    m_s.empPk = coEmpList->itemData(i).toString();
+    m_s.empName = coEmpList->itemText(i);
+    ShowEmpInfo();
+}
+
+void SaleStatementForm::ShowEmpInfo()
+{
+    Query q(db());
+    q.add(QStringLiteral("Select emp_pn, emp_mail from emp where emp_pk=:emp_pk"));
+    q.param(QStringLiteral("emp_pk"), m_s.empPk);
+    q.open();
+    if (!q.eof()) {
+        m_s.empPn = q.text(QStringLiteral("emp_pn"));
+        m_s.empMail = q.text(QStringLiteral("emp_mail"));
+    }
+    showValues();
+}
+
+void SaleStatementForm::ShowReceivable()
+{
+    takeScreen();
+    if (const auto r = SaleStatementStore::ShowReceivable(db(), m_s))
+        m_s.receivable = *r;
+    showMessages(::ProcSum(m_s));
+    showValues();
+}
+
+void SaleStatementForm::ProcSum()
+{
+    takeScreen();
+    showMessages(::ProcSum(m_s));
+    showValues();
+}
+
+void SaleStatementForm::sbCallCustClick()
+{
+    openFindCust(this, m_code, [this] { dpTransDate->setFocus(); });
+}
+
+void SaleStatementForm::sbCallAddClick()
+{
+    openCustAddMini(this, sbCallAdd, m_code);
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+void SaleStatementForm::takeScreen()
+{
+    takeValues();
+    m_s.lines = SaleGrid::lines(*stList);
+    m_s.vatRate = Session::state().vatRate;
+}
+
+void SaleStatementForm::showMessages(const RuleResult& r)
+{
+    for (const QString& m : r.messages)
+        Msg::show(m);
+}
+
+EnterMove SaleStatementForm::lineEnter(int row, int col, EnterMove planned)
+{
+    takeValues();
+    const EnterMove m = SaleGrid::enter(m_s, *stList, row, col, planned);
+    showValues();
+    return m;
+}
+
+void SaleStatementForm::lineEnded(int row)
+{
+    takeValues();
+    SaleGrid::lineEnded(m_s, *stList, row);
+    showValues();
+}
+
+void SaleStatementForm::linesChanged()
+{
+    takeValues();
+    SaleGrid::linesChanged(m_s, *stList);
+    showValues();
+}
+
+void SaleStatementForm::pickProduct(int row)
+{
+    openFindProd(this, m_code + QString::number(row), [this, row] { ShowProdPrice(row); });
+}
+
+void SaleStatementForm::quickAddProduct(int row)
+{
+    openProdAddMini(this, sbProdAdd, m_code + QString::number(row),
+                    [this, row] { stList->goTo(SaleCol::Qty, row); });
+}
+
+void SaleStatementForm::setProductLine(int row, Sheet, const ProductChoice& p)
+{
+    writeProductLine(*stList, row, p, LinePrice::Sale);
+}
+
+void SaleStatementForm::ShowProdPrice(int row)
+{
+    if (!stList->hasLine(row) || stList->cell(SaleCol::Pk, row).isEmpty())
+        return;
+    SaleLine line = SaleLine::fromCells(stList->rowCells(row));
+    const QString custPk = edCustPK->text();
+    PriceProposal::ShowProdPrice(db(), custPk, PriceStore::saleOption(db(), custPk, line.pdPk), line);
+    stList->setRowCells(row, line.cells());
+}
+
+void SaleStatementForm::fieldChanged(QWidget* w)
+{
+    if (w == edCash || w == edCard || w == edDraft || w == dpCollectDate) {
+        collectionLeft(w);
+        return;
+    }
+    if (w == dpTransDate) {
+        transDateLeft();
+        return;
+    }
+    takeScreen();
+    if (w == chVAT)
+        SaleGrid::vatChanged(m_s, *stList);
+    else if (w == edDiscount || w == chRound || w == coRound)
+        showMessages(::ProcSum(m_s));
+    showValues();
+}
+
+void SaleStatementForm::collectionLeft(QWidget*)
+{
+    takeScreen();
+    showMessages(CollectSum(m_s));
+    showValues();
+}
+
+void SaleStatementForm::transDateLeft()
+{
+    takeScreen();
+    if (const auto r = SaleStatementStore::ShowReceivable(db(), m_s))
+        m_s.receivable = *r;
+    showMessages(::ProcSum(m_s));
+    showValues();
+}
+
+void SaleStatementForm::transDateKey()
+{
+    ShowReceivable();
+    stList->focusCell(stList->gridLayout().startColumn, std::max(1, stList->currentLine()));
+}
+
+// ---------------------------------------------------------------------------
+// Dates and keys
+
+void SaleStatementForm::moveDate(int days)
+{
+    takeValues();
+    const QDate d = QDate::fromString(m_s.date, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        return;
+    m_s.date = d.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
+    showValues();
+    dpTransDate->setFocus();
+}
+
+void SaleStatementForm::sbTodayPrevClick()
+{
+    moveDate(-1);
+}
+
+void SaleStatementForm::sbTodayNextClick()
+{
+    moveDate(1);
+}
+
+void SaleStatementForm::sbDateClick()
+{
+    takeValues();
+    m_s.collectDate = m_s.date;
+    showValues();
+    // As if the user passed through the collection date on the way to the cash.
+    dpCollectDate->setFocus();
+    collectionLeft(dpCollectDate);
+    edCash->setFocus();
+}
+
+bool SaleStatementForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return DocumentScreen::eventFilter(watched, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    bool handled = false;
+    runGuarded([&] {
+        if (watched == dpTransDate) {
+            if (k->key() == Qt::Key_Left || k->key() == Qt::Key_Right) {
+                moveDate(k->key() == Qt::Key_Left ? -1 : 1);
+                handled = true;
+            } else if (k->key() == Qt::Key_Tab || enter) {
+                transDateKey();
+                handled = true;
+            }
+        } else if (watched == meCustEin && enter) {
+            if (meCustEin->maskedText().contains(QLatin1Char(' ')) && edCustCName->text().isEmpty())
+                sbCallCustClick();
+            else
+                stList->focusCell(stList->gridLayout().startColumn, std::max(1, stList->currentLine()));
+            handled = true;
+        } else if (watched == dpShipDate && k->key() == Qt::Key_Tab) {
+            sbIns->setFocus();
+            handled = true;
+        } else if (watched == coWareHouse && !k->text().isEmpty() && k->text().at(0).isPrint()) {
+            handled = true;   // the list takes no typed characters
+        }
+    });
+    return handled;
+}
+
+bool SaleStatementForm::saveOutcome(const SaleStatementStore::SaveResult& r)
+{
+    for (const QString& m : r.messages)
+        Msg::show(m);
+    switch (r.outcome) {
+    case SaleStatementStore::Outcome::Refused: {
+        QWidget* field = nullptr;
+        switch (r.refusal->field) {
+        case SaleStatementStore::Field::Company: field = meHQEin; break;
+        case SaleStatementStore::Field::Customer: field = sbCallCust; break;
+        case SaleStatementStore::Field::Date: field = dpTransDate; break;
+        case SaleStatementStore::Field::CollectDate: field = dpCollectDate; break;
+        }
+        refuseAt(field, r.refusal->message);
+        return false;
+    }
+    case SaleStatementStore::Outcome::NotFound:
+        Msg::show(SaleStatementStore::notFoundMessage());
+        return false;
+    case SaleStatementStore::Outcome::Saved:
+        break;
+    }
+    return true;
+}
+
+void SaleStatementForm::showStatement()
+{
+    SaleGrid::showLines(*stList, m_s.lines);
+    showValues();
+}
+
+void SaleStatementForm::closeEvent(QCloseEvent* e)
+{
+    OrgNodes::clearTree(tcEmpOrg->tree());
+    coEmpList->clear();
+    DocumentScreen::closeEvent(e);
+}
+

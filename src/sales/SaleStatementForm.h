@@ -1,0 +1,138 @@
+#pragma once
+#include "master/CallerTargets.h"
+#include "sales/SaleStatement.h"
+#include "sales/SaleStatementStore.h"
+#include "ui/DocumentScreen.h"
+
+class MaskEdit;
+class QComboBox;
+class QLabel;
+class TreeComboBox;
+
+// The sales statement's screen: its panels, line grid, totals and collection,
+// and the field behaviour the entry, change, return and view screens share.
+// A screen on it is the form with its mode, its caller code ("TRSA", "TRSE",
+// ...) under which the pickers and quick-add dialogs write into it, and its
+// form variable name under which they find it. The screens differ in their
+// buttons and in the few rules they override below.
+class SaleStatementForm : public DocumentScreen,
+                          public CustomerTarget,
+                          public ProductLineTarget,
+                          public HasReadyCustCp,
+                          public HasShowHQCP,
+                          public HasShowReceivable,
+                          public HasProcSum {
+    Q_OBJECT
+public:
+    SaleStatementForm(DocMode mode, const QString& callerCode, const QString& formVar, QWidget* parent = nullptr);
+    ~SaleStatementForm() override;
+
+    // Statement.
+    MaskEdit* dpTransDate;
+    QPushButton *sbTodayPrev, *sbTodayNext;
+    QLineEdit* edMemo;
+    // Supplier (own company), read-only.
+    QLineEdit* edHQPK;
+    MaskEdit* meHQEin;
+    QLineEdit *edHQEin2, *edHQCName, *edHQCeo, *edHQAddr, *edHQBiz, *edHQBCat, *edHQPn, *edHQFax;
+    // Customer.
+    QLineEdit* edCustPK;
+    MaskEdit* meCustEin;
+    QLineEdit *edCustEin2, *edCustCName, *edCustCeo, *edCustAddr, *edCustBiz, *edCustBCat;
+    QComboBox* coCustCpName;
+    QLineEdit *edCustCpPn, *edCustCat1, *edCustEmail1;
+    QPushButton *sbCallCust, *sbCallAdd;
+    // Sales department and representative.
+    TreeComboBox* tcEmpOrg;
+    QComboBox* coEmpList;
+    QLineEdit *edEmpPn, *edEmpMail, *edEmoPK, *edEmpPK;
+    // Shipping.
+    MaskEdit* dpShipDate;
+    QComboBox* coWareHouse;
+    QLineEdit *edHQ2PK, *edCustAddr2, *edCustZip;
+    QPushButton* sbInfo2;
+    // Stamp and pages.
+    QLabel* imgStamp;
+    QLineEdit* edPic;
+    QLabel* laPage;
+    // Tool bar, in this order; each screen captions, shows and wires its own.
+    QPushButton *sbIns, *sbDel, *sbSavePdf, *sbPrint, *sbInsTs, *sbAdd, *sbExit;
+    QLabel *laSavePdf, *laPrint, *laAdd;
+    // Totals and collection.
+    QLineEdit *edSupply, *edTax, *edDiscount, *edTotal, *edReceivable, *edSum, *edRound;
+    QLineEdit *edCash, *edCard, *edDraft, *edCTotal, *edCBPK, *edCBMemo;
+    MaskEdit* dpCollectDate;
+    QPushButton* sbDate;   // "=": the collection dated as the statement
+    QPushButton* sbInfo;
+    QCheckBox* chRound;
+    QComboBox* coRound;
+
+    // The statement as the screen holds it.
+    const SaleStatement& statement() const { return m_s; }
+    // "TRSA", "TRSE", ...
+    const QString& callerCode() const { return m_code; }
+
+    void ShowHQ2();
+    void ShowStamp();
+    void ShowEmpOrgList();
+
+    // Follow-ups of the pickers and quick-add dialogs.
+    void ReadyCustCp() override;
+    void ShowHQCP() override;
+    // The entry screen's previous balance; the change screen has its own.
+    void ShowReceivable() override;
+    void ProcSum() override;
+
+    void sbCallCustClick();
+    void sbCallAddClick();
+    void sbTodayPrevClick();
+    void sbTodayNextClick();
+    void sbDateClick();
+
+    // Caller targets.
+    void setCustomer(TargetFields fields, Sheet sheet, const CustomerChoice& c) override;
+    void setProductLine(int row, Sheet sheet, const ProductChoice& p) override;
+
+protected:
+    // The screen's rules where the screens differ.
+    // Leaving the statement date (complete or not).
+    virtual void transDateLeft();
+    // Tab or Enter in the statement date.
+    virtual void transDateKey();
+    // Leaving the cash, card or draft box, or the collection date.
+    virtual void collectionLeft(QWidget* w);
+
+    // The print and PDF buttons: enabled once there is a stored statement to print.
+    void setSaved(bool saved);
+    // The screen's fields, grid lines included, into the statement.
+    void takeScreen();
+    // The statement, lines included, onto the screen.
+    void showStatement();
+    void showMessages(const RuleResult& r);
+    // Shows what a save had to say; true when it stored the statement.
+    bool saveOutcome(const SaleStatementStore::SaveResult& r);
+    // The supplier panel from the company's record.
+    void ShowHQ1();
+    void SelEmp();
+    void moveDate(int days);
+
+    EnterMove lineEnter(int row, int col, EnterMove planned) override;
+    void lineEnded(int row) override;
+    void linesChanged() override;
+    void pickProduct(int row) override;
+    void quickAddProduct(int row) override;
+    void fieldChanged(QWidget* w) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+    SaleStatement m_s;
+
+private:
+    void coWareHouseChange();
+    void coCustCpNameChange();
+    void coEmpListChange();
+    void ShowEmpInfo();
+    void ShowProdPrice(int row);
+
+    QString m_code;
+};

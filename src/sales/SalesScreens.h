@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the sales screens with the main menu.
+void registerSalesScreens();
