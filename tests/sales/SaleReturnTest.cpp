@@ -10,13 +10,34 @@
 #include "money/MoneySql.h"
 #include "sales/SaleStatementStore.h"
 #include "sales/StatementStock.h"
+#include "sales/SalesScreens.h"
+#include "sales/TransSaleReturnAdd.h"
+#include "shell/ScreenRegistry.h"
+#include "ui/LineGrid.h"
+#include "ui/MaskEdit.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
 class SaleReturnTest : public SignedInTest {
 protected:
+    void SetUp() override
+    {
+        SignedInTest::SetUp();
+        registerSalesScreens();
+    }
+    void TearDown() override
+    {
+        if (frmTransSaleReturnAdd)
+            frmTransSaleReturnAdd->close();
+        SignedInTest::TearDown();
+    }
     QString today() const { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
     SaleLine line(const QString& pk, qint64 qty, qint64 price)
@@ -185,4 +206,96 @@ TEST_F(SaleReturnTest, ReturnWithEveryLineDeletedStoresZeroHeaderAndNoLines)
     shown.custName.clear();
     const auto refused = SaleStatementStore::saveReturn(dm->main(), shown, stockBookWriter());
     EXPECT_EQ(refused.outcome, SaleStatementStore::Outcome::Refused);
+}
+
+TEST_F(SaleReturnTest, ReturnScreenCopiesTheStatementAndStoresItNegated)
+{
+    const Money balanceBefore = balance();
+    const Money stockP1 = stock("P1"), stockP2 = stock("P2");
+    SaleStatement source = saved(statement({line("P1", 3, 1000), line("P2", 2, 500)}));
+    ASSERT_EQ(balance(), balanceBefore + won(4400));
+
+    TfrmTransSaleReturnAdd* f = openTransSaleReturnAdd(source.pk, true);
+    ASSERT_TRUE(f);
+    QApplication::processEvents();
+    EXPECT_EQ(f->windowTitle(), "매출거래 - 반품자료 입력");
+    EXPECT_EQ(f->callerCode(), "TRSR");
+    EXPECT_EQ(f->edPK->text(), source.pk);
+    EXPECT_EQ(f->edCustCName->text(), "가나문구");
+    EXPECT_EQ(f->dpTransDate->text(), today());
+    EXPECT_EQ(f->stList->lineCount(), 2);
+    EXPECT_EQ(f->stList->cell(SaleCol::Qty, 1), "3");
+    EXPECT_EQ(f->edTotal->text(), "4,400");
+    EXPECT_FALSE(f->sbPrint->isVisible());
+    EXPECT_FALSE(f->sbSavePdf->isVisible());
+    EXPECT_FALSE(f->edCash->isVisible());
+    EXPECT_FALSE(f->chVAT->isEnabled());
+    EXPECT_EQ(scalar("select count(*) as n from UserLog where log_form = 'TransSaleEdit' and log_event = '반품'"), "1");
+
+    // Everything comes back.
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+    flushDeletes();
+    EXPECT_FALSE(frmTransSaleReturnAdd);
+    const QString key = scalar("select ts_pk as n from TransSale1 where ts_pk like '%ret'");
+    ASSERT_EQ(key.size(), 17);
+    EXPECT_EQ(money("TransSale1", "ts_total", "ts_pk = :k", key), "-4400");
+    EXPECT_EQ(money("CollectBook", "ts_total", "cb_pk = :k", key), "-4400");
+    EXPECT_EQ(text("select sum(pd_qty) as v from StockBook where sb_pk = :k", key), "-5");
+    EXPECT_EQ(balance(), balanceBefore);
+    EXPECT_EQ(stock("P1"), stockP1);
+    EXPECT_EQ(stock("P2"), stockP2);
+    EXPECT_EQ(scalar("select log_eventobj as n from UserLog where log_form = 'TransSaleReturnAdd'"), key);
+}
+
+TEST_F(SaleReturnTest, ReturnScreenStoresWhatTheUserTrimmed)
+{
+    SaleStatement source = saved(statement({line("P1", 3, 1000), line("P2", 2, 500)}));
+    const Money balanceAfterSale = balance();
+    TfrmTransSaleReturnAdd* f = openTransSaleReturnAdd(source.pk, true);
+    ASSERT_TRUE(f);
+    QApplication::processEvents();
+    QApplication::setActiveWindow(f->window());
+
+    // Line 2 stays with the customer; one piece of line 1 comes back.
+    f->stList->goTo(SaleCol::Qty, 2);
+    QTest::mouseClick(f->sbDelLine, Qt::LeftButton);
+    ASSERT_EQ(f->stList->lineCount(), 1);
+    f->stList->focusCell(SaleCol::Qty, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(f->stList->cell(SaleCol::Supply, 1), "1,000");
+    EXPECT_EQ(f->edTotal->text(), "1,100");
+
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    flushDeletes();
+    const QString key = scalar("select ts_pk as n from TransSale1 where ts_pk like '%ret'");
+    ASSERT_FALSE(key.isEmpty()) << messages.texts.join('|').toStdString();
+    EXPECT_EQ(text("select count(*) as v from TransSale2 where ts_pk = :k", key), "1");
+    EXPECT_EQ(text("select pd_qty as v from TransSale2 where ts_pk = :k", key), "-1");
+    EXPECT_EQ(money("TransSale2", "pd_tax", "ts_pk = :k", key), "-100");
+    EXPECT_EQ(balance(), balanceAfterSale - won(1100));
+    // The source statement is as it was.
+    EXPECT_EQ(text("select count(*) as v from TransSale2 where ts_pk = :k", source.pk), "2");
+}
+
+TEST_F(SaleReturnTest, ReturnScreenWarnsOfTheSourcesRoundOffAndRefusesWithoutCustomer)
+{
+    SaleStatement s = statement({line("P1", 3, 1050)});
+    s.roundOn = true;
+    s.roundUnit = "10";
+    SaleStatement source = saved(s);
+    messages.clear();
+    TfrmTransSaleReturnAdd* f = openTransSaleReturnAdd(source.pk, true);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith("원본 거래명세서 합계금액에  절사할인이 있습니다."));
+
+    f->edCustCName->clear();
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{"거래처를 선택하십시오."});
+    EXPECT_TRUE(frmTransSaleReturnAdd);
+    EXPECT_EQ(scalar("select count(*) as n from TransSale1 where ts_pk like '%ret'"), "0");
 }
