@@ -341,11 +341,12 @@ RuleResult ProcSum(SaleStatement& s)
     return r;
 }
 
-RuleResult CollectSum(SaleStatement& s)
+namespace {
+RuleResult collectSum(SaleStatement& s, RuleResult (*totals)(SaleStatement&))
 {
     s.collected = s.cash + s.card + s.draft;
     // The total does not depend on the collection; the state compares with a fresh one.
-    RuleResult r = ProcSum(s);
+    RuleResult r = totals(s);
     const Money c = s.collected;
     if (c.isNegative() || c.isZero())
         s.cbMemo = QStringLiteral("0");
@@ -354,6 +355,38 @@ RuleResult CollectSum(SaleStatement& s)
     else
         s.cbMemo = QStringLiteral("2");
     return r;
+}
+
+bool collectedBefore(const SaleStatement& s)
+{
+    return isCompleteDate(s.collectDate) && s.collectDate < s.date;
+}
+}
+
+RuleResult CollectSum(SaleStatement& s)
+{
+    return collectSum(s, ProcSum);
+}
+
+RuleResult ProcSum2(SaleStatement& s)
+{
+    RuleResult r = ProcSum(s);
+    if (collectedBefore(s)) {
+        if (s.receivable1)
+            s.receivable = *s.receivable1 - s.collected;
+        s.sum = s.receivable + s.total;
+    }
+    return r;
+}
+
+RuleResult CollectSum2(SaleStatement& s)
+{
+    return collectSum(s, isCompleteDate(s.collectDate) ? ProcSum2 : ProcSum);
+}
+
+Money balanceBeforeCollection(const SaleStatement& s)
+{
+    return collectionCountsInSum(s) ? s.sum + s.collected : s.sum;
 }
 
 int roundOffDigits(const QString& unit)

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/Money.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -77,6 +78,13 @@ struct SaleStatement {
     QString cbPk;                           // key of the collection row, once saved
     bool advance = false;
 
+    // The change screen: the balance before the statement with the statement and
+    // its own collection left out, as last read from the money book; none until read.
+    std::optional<Money> receivable1;
+    // What the stored rows were when the statement was loaded or last saved, so a
+    // save can tell that someone else changed them since; empty for a new one.
+    QByteArray storedVersion;
+
     bool isReturn() const { return pk.contains(QLatin1String("ret")); }
 };
 
@@ -104,6 +112,15 @@ RuleResult DividePrice(SaleStatement& s, int row);
 RuleResult ProcSum(SaleStatement& s);
 // The collected total and its state, then the totals.
 RuleResult CollectSum(SaleStatement& s);
+// The change screen's totals: those of ProcSum, except that a collection dated
+// before the statement goes into the previous balance (receivable1 less the
+// collection, when receivable1 was read) instead of coming off the grand total.
+RuleResult ProcSum2(SaleStatement& s);
+// The change screen's collection sum: ends with ProcSum2 once the collection is dated.
+RuleResult CollectSum2(SaleStatement& s);
+// The balance before the statement's collection, as its money-book row carries it:
+// the grand total plus the collection wherever the totals took it off.
+Money balanceBeforeCollection(const SaleStatement& s);
 
 // The margin of a line sold at `price` with purchase price `purchase`:
 // quantity × (price − purchase) and its rate on `sales`, rounded as the grid shows them.

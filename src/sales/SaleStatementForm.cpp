@@ -178,6 +178,10 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     row(g, 3, 2, QStringLiteral("종목"), edHQBCat);
     row(g, 4, 0, QStringLiteral("전화"), edHQPn);
     row(g, 4, 2, QStringLiteral("팩스"), edHQFax);
+    sbCallHQ = namedButton(this, "sbCallHQ", QStringLiteral("..."));
+    sbCallHQ->setToolTip(QStringLiteral("공급자 정보를 갱신합니다."));
+    sbCallHQ->setVisible(false);
+    g->addWidget(sbCallHQ, 0, 4);
     g->addWidget(edHQPK, 5, 0);
     parties->addWidget(hq, 1);
 

@@ -35,6 +35,7 @@ public:
     QLineEdit* edHQPK;
     MaskEdit* meHQEin;
     QLineEdit *edHQEin2, *edHQCName, *edHQCeo, *edHQAddr, *edHQBiz, *edHQBCat, *edHQPn, *edHQFax;
+    QPushButton* sbCallHQ;   // refreshes the panel from the company's record (hidden unless a screen shows it)
     // Customer.
     QLineEdit* edCustPK;
     MaskEdit* meCustEin;

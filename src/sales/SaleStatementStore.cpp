@@ -8,11 +8,15 @@
 #include "sales/StatementStock.h"
 
 #include <QDateTime>
+#include <QCryptographicHash>
+#include <QSqlRecord>
 
 namespace SaleStatementStore {
 namespace {
 
 const QString kSaleOrigin = QStringLiteral("TRS");
+// Firebird's SQL code for a row another transaction changed or holds.
+constexpr int kUpdateConflict = -913;
 
 struct TextColumn {
     const char* name;
@@ -273,6 +277,12 @@ QString notFoundMessage()
     return QStringLiteral("수정할 자료를 발견하지 못했습니다.");
 }
 
+QString changedMessage()
+{
+    return QStringLiteral("이 거래명세서는 불러온 뒤에 다른 곳에서 수정되었거나 수정되는 중입니다.\r\r"
+                          "저장하지 않았습니다. 화면을 닫고 거래명세서를 다시 불러온 후 수정해 주십시오.");
+}
+
 CollectBook::Party party(const SaleStatement& s)
 {
     return CollectBook::Party{s.custPk, s.custName, s.emoPk, s.emoName, s.empPk, s.empName};
@@ -299,7 +309,7 @@ std::optional<CollectBook::Row> collectionRow(const SaleStatement& s)
     r.cash = s.cash;
     r.card = s.card;
     r.draft = s.draft;
-    return CollectBook::statementCollectionRow(s.cbPk, s.pk, s.collectDate, party(s), r, s.receivable + s.total);
+    return CollectBook::statementCollectionRow(s.cbPk, s.pk, s.collectDate, party(s), r, balanceBeforeCollection(s));
 }
 
 QString freeKey(const QSqlDatabase& db, const QString& start)
@@ -313,12 +323,34 @@ QString freeKey(const QSqlDatabase& db, const QString& start)
     return QString::number(k);
 }
 
-SaveResult save(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock, const AlsoWrite& alsoWrite)
+namespace {
+
+enum class Screen { Entry, Change };
+
+// Takes the statement's header row for this transaction, so that no one else
+// rewrites or removes it until the commit; false when it is gone.
+bool lockHeader(Transaction& tx, const QString& key)
+{
+    Query q(tx.db());
+    q.add(QStringLiteral("update TransSale1 set ts_pk = ts_pk where ts_pk = :ts_pk"));
+    q.param(QStringLiteral("ts_pk"), key);
+    return q.exec() > 0;
+}
+
+SaveResult write(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock, const AlsoWrite& alsoWrite,
+                 Screen screen)
 {
     SaveResult result;
     SaleStatement work = s;
     result.messages << ProcPriceAll(work).messages;
-    result.messages << CollectSum(work).messages;
+    if (screen == Screen::Change) {
+        // A collection dated before the statement counts from the balance without it.
+        if (!work.receivable1 && isCompleteDate(work.collectDate) && work.collectDate < work.date)
+            work.receivable1 = previousBalance(db, work, true);
+        result.messages << CollectSum2(work).messages;
+    } else {
+        result.messages << CollectSum(work).messages;
+    }
     if (auto refusal = validate(work)) {
         result.outcome = Outcome::Refused;
         result.refusal = std::move(refusal);
@@ -326,41 +358,77 @@ SaveResult save(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& 
     }
     removeEmptyLines(work);
 
-    Transaction tx(db);
     const bool inserting = work.pk.isEmpty();
-    if (inserting) {
-        work.pk = freeKey(db, Keys::timeKey());
-    } else {
-        if (!statementExists(db, work.pk)) {
-            result.outcome = Outcome::NotFound;
-            return result;
+    if (!inserting && !statementExists(db, work.pk)) {
+        result.outcome = Outcome::NotFound;
+        return result;
+    }
+    try {
+        Transaction tx(db);
+        if (inserting) {
+            work.pk = freeKey(db, Keys::timeKey());
+        } else {
+            // Read again inside the transaction, with the header held: what this
+            // screen rewrites must still be what it loaded.
+            if (!lockHeader(tx, work.pk)) {
+                result.outcome = Outcome::NotFound;
+                return result;
+            }
+            const bool checked = screen == Screen::Change || !work.storedVersion.isEmpty();
+            if (checked && version(db, work.pk) != work.storedVersion) {
+                result.outcome = Outcome::Changed;
+                return result;
+            }
+            removeDependents(tx, work.pk, stock);
         }
-        removeDependents(tx, work.pk, stock);
-    }
-    // The collection keeps its key while no other row holds it.
-    if (work.collected.isZero())
-        work.cbPk.clear();
-    else if (work.cbPk.isEmpty() || CollectBook::keyTaken(db, work.cbPk))
-        work.cbPk = CollectBook::statementCollectionKey(db, work.pk, work.advance);
+        if (work.collected.isZero())
+            work.cbPk.clear();
+        else if (screen == Screen::Change)
+            // Every change writes its collection under a new key.
+            work.cbPk = CollectBook::freeKey(db, Keys::timeKey());
+        else if (work.cbPk.isEmpty() || CollectBook::keyTaken(db, work.cbPk))
+            // The collection keeps its key while no other row holds it.
+            work.cbPk = CollectBook::statementCollectionKey(db, work.pk, work.advance);
 
-    if (inserting) {
-        auto cols = headerColumns(work);
-        cols.insert(cols.begin(), Column{QStringLiteral("ts_pk"), work.pk});
-        insertRow(tx, "TransSale1", cols);
-    } else {
-        updateHeader(tx, work);
+        if (inserting) {
+            auto cols = headerColumns(work);
+            cols.insert(cols.begin(), Column{QStringLiteral("ts_pk"), work.pk});
+            insertRow(tx, "TransSale1", cols);
+        } else {
+            updateHeader(tx, work);
+        }
+        writeDependents(tx, work, stock);
+        if (alsoWrite)
+            alsoWrite(tx, work, inserting);
+        work.storedVersion = version(db, work.pk);
+        tx.announce(QStringLiteral("TransSale1"), work.pk);
+        tx.announce(QStringLiteral("CollectBook"), work.pk);
+        tx.commit();
+    } catch (const DbError& e) {
+        // A rewrite that collides with another PC's change of the same rows.
+        if (inserting || e.code() != kUpdateConflict)
+            throw;
+        result.outcome = Outcome::Changed;
+        return result;
     }
-    writeDependents(tx, work, stock);
-    if (alsoWrite)
-        alsoWrite(tx, work, inserting);
-    tx.announce(QStringLiteral("TransSale1"), work.pk);
-    tx.announce(QStringLiteral("CollectBook"), work.pk);
-    tx.commit();
     s = std::move(work);
     return result;
 }
 
-bool remove(const QSqlDatabase& db, const QString& key, StatementStockWriter& stock)
+}
+
+SaveResult save(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock, const AlsoWrite& alsoWrite)
+{
+    return write(db, s, stock, alsoWrite, Screen::Entry);
+}
+
+SaveResult update(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock, const AlsoWrite& alsoWrite)
+{
+    return write(db, s, stock, alsoWrite, Screen::Change);
+}
+
+bool remove(const QSqlDatabase& db, const QString& key, StatementStockWriter& stock,
+            const std::function<void(Transaction& tx)>& alsoWrite)
 {
     Transaction tx(db);
     Query q(db);
@@ -369,14 +437,56 @@ bool remove(const QSqlDatabase& db, const QString& key, StatementStockWriter& st
     if (q.exec() == 0)
         return false;
     removeDependents(tx, key, stock);
+    if (alsoWrite)
+        alsoWrite(tx);
     tx.announce(QStringLiteral("TransSale1"), key);
     tx.announce(QStringLiteral("CollectBook"), key);
     tx.commit();
     return true;
 }
 
+QByteArray version(const QSqlDatabase& db, const QString& key)
+{
+    // Every column as stored, whatever columns this database has.
+    static const char* const reads[] = {
+        "select * from TransSale1 where ts_pk = :k",
+        "select * from TransSale2 where ts_pk = :k order by ts_ord",
+        "select * from CollectBook where cb_pk = :k or ts_pk = :k order by cb_pk",
+    };
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    bool found = false;
+    for (const char* sql : reads) {
+        Query q(db, QLatin1String(sql));
+        q.param(QStringLiteral("k"), key);
+        q.open();
+        if (sql == reads[0])
+            found = !q.isEmpty();
+        const QSqlRecord rec = q.record();
+        for (; !q.eof(); q.next()) {
+            for (int i = 0; i < rec.count(); ++i) {
+                const QVariant v = q.value(rec.fieldName(i));
+                hash.addData(rec.fieldName(i).toUtf8());
+                if (v.isNull())
+                    hash.addData(QByteArrayView("\x01", 1));
+                else if (v.typeId() == QMetaType::Double)
+                    hash.addData(QByteArray::number(v.toDouble(), 'g', 17));
+                else
+                    hash.addData(v.toString().toUtf8());
+                hash.addData(QByteArrayView("\x00", 1));
+            }
+            hash.addData(QByteArrayView("\n", 1));
+        }
+        hash.addData(QByteArrayView("\x02", 1));
+    }
+    return found ? hash.result().toHex() : QByteArray();
+}
+
 std::optional<SaleStatement> load(const QSqlDatabase& db, const QString& key)
 {
+    // One snapshot for the rows and their version.
+    std::optional<Transaction> tx;
+    if (!Transaction::isOpenOn(db))
+        tx.emplace(db);
     QStringList fields{QStringLiteral("ts_pk"), QStringLiteral("ts_advance"), QStringLiteral("ts_round1"),
                        QStringLiteral("ts_round2")};
     for (const TextColumn& t : kHeaderTexts)
@@ -414,6 +524,7 @@ std::optional<SaleStatement> load(const QSqlDatabase& db, const QString& key)
     for (; !lines.eof(); lines.next())
         s.lines.push_back(lineFrom(lines));
     s.vatOn = vatOnForLoadedLines(s.lines);
+    s.storedVersion = version(db, key);
     return s;
 }
 
@@ -424,6 +535,14 @@ std::optional<Money> ShowReceivable(const QSqlDatabase& db, const SaleStatement&
     if (s.pk.isEmpty())
         return CollectBook::balanceAsOf(db, CollectBook::Balance::Receivable, s.custPk, s.date);
     return CollectBook::previousBalance(db, CollectBook::Balance::Receivable, s.custPk, s.date, s.pk, s.cbPk);
+}
+
+std::optional<Money> previousBalance(const QSqlDatabase& db, const SaleStatement& s, bool leaveOutCollection)
+{
+    if (s.custPk.isEmpty())
+        return std::nullopt;
+    return CollectBook::previousBalance(db, CollectBook::Balance::Receivable, s.custPk, s.date, s.pk,
+                                        leaveOutCollection ? s.cbPk : QString());
 }
 
 SaleStatement negatedForReturn(const SaleStatement& shown)

@@ -25,7 +25,9 @@ struct Refusal {
 // The first field that stops a save, if any.
 std::optional<Refusal> validate(const SaleStatement& s);
 
-enum class Outcome { Saved, Refused, NotFound };
+// Changed: the stored statement is no longer what the screen loaded (another PC
+// changed it since, or is changing it now); nothing was written.
+enum class Outcome { Saved, Refused, NotFound, Changed };
 struct SaveResult {
     Outcome outcome = Outcome::Saved;
     std::optional<Refusal> refusal;   // Refused: why
@@ -40,12 +42,28 @@ struct SaveResult {
 // `alsoWrite` runs last inside the save's transaction with the statement as it
 // is stored and whether it was inserted, so what it writes (the user log)
 // commits or fails with the statement.
+// A rewrite of a statement that carries a storedVersion (loaded, or saved before)
+// is Changed when the stored rows differ from that version.
 using AlsoWrite = std::function<void(Transaction& tx, const SaleStatement& stored, bool inserted)>;
 SaveResult save(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock,
                 const AlsoWrite& alsoWrite = {});
 
+// The change screen's rewrite of a loaded statement: as save, but the totals end
+// with the change screen's rules (CollectSum2; receivable1 is read first when a
+// collection dated before the statement needs it), the collection row gets a new
+// time key whenever money was collected, and the stored rows must still be the
+// loaded version.
+SaveResult update(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock,
+                  const AlsoWrite& alsoWrite = {});
+
 // Removes the statement with every row it wrote; false when there is none.
-bool remove(const QSqlDatabase& db, const QString& key, StatementStockWriter& stock);
+// `alsoWrite` runs inside the removal's transaction.
+bool remove(const QSqlDatabase& db, const QString& key, StatementStockWriter& stock,
+            const std::function<void(Transaction& tx)>& alsoWrite = {});
+
+// A digest of the statement's stored rows (header, lines and its money-book
+// rows); empty when there is no such statement.
+QByteArray version(const QSqlDatabase& db, const QString& key);
 
 // The stored statement, lines in their order; totals as stored, not recomputed.
 std::optional<SaleStatement> load(const QSqlDatabase& db, const QString& key);
@@ -58,6 +76,10 @@ QString freeKey(const QSqlDatabase& db, const QString& start);
 // has no key; once it has one, earlier days and smaller keys of its day, never its
 // own rows (neither its sale row nor its collection). None without a customer.
 std::optional<Money> ShowReceivable(const QSqlDatabase& db, const SaleStatement& s);
+// The change screen's previous balance of a stored statement: earlier days and
+// smaller keys of its day, never its own sale row, and with `leaveOutCollection`
+// not its collection row (cbPk) either. None without a customer.
+std::optional<Money> previousBalance(const QSqlDatabase& db, const SaleStatement& s, bool leaveOutCollection);
 
 // The statement's money-book rows as saving writes them.
 CollectBook::Party party(const SaleStatement& s);
@@ -84,5 +106,7 @@ QString returnKey(const QSqlDatabase& db, const QString& stamp);
 QString saveFailedMessage();
 // The message for a rewrite of a statement that is gone.
 QString notFoundMessage();
+// The message for a rewrite of a statement someone else changed since it was loaded.
+QString changedMessage();
 
 }

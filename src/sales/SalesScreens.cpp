@@ -2,6 +2,8 @@
 
 #include "sales/PdfTs.h"
 #include "sales/TransSaleAdd.h"
+#include "sales/TransSaleEdit.h"
+#include "sales/TransSaleView.h"
 #include "sales/TransSaleReturnAdd.h"
 #include "shell/ScreenRegistry.h"
 
@@ -9,9 +11,14 @@ void registerSalesScreens()
 {
     ScreenRegistry::registerScreen(QStringLiteral("frmTransSaleAdd"), [] { return new TfrmTransSaleAdd; },
                                    &frmTransSaleAdd);
+    ScreenRegistry::registerScreen(QStringLiteral("frmTransSaleEdit"), [] { return new TfrmTransSaleEdit; },
+                                   &frmTransSaleEdit);
+    ScreenRegistry::registerScreen(QStringLiteral("frmTransSaleView"), [] { return new TfrmTransSaleView; },
+                                   &frmTransSaleView);
     ScreenRegistry::registerScreen(QStringLiteral("frmTransSaleReturnAdd"), [] { return new TfrmTransSaleReturnAdd; },
                                    &frmTransSaleReturnAdd);
     TfrmPdfTs::registerCaller(QStringLiteral("TRSA"), []() -> StatementPdfSource* { return frmTransSaleAdd.data(); });
+    TfrmPdfTs::registerCaller(QStringLiteral("TRSE"), []() -> StatementPdfSource* { return frmTransSaleEdit.data(); });
     // The statement list opens the entry screen with its "입력"; until that list
     // is registered the menu's item opens the entry screen itself.
     if (!ScreenRegistry::isRegistered(QStringLiteral("frmTransSale")))

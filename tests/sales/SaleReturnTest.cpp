@@ -10,7 +10,9 @@
 #include "money/MoneySql.h"
 #include "sales/SaleStatementStore.h"
 #include "sales/StatementStock.h"
+#include "sales/SaleOpeners.h"
 #include "sales/SalesScreens.h"
+#include "sales/TransSaleEdit.h"
 #include "sales/TransSaleReturnAdd.h"
 #include "shell/ScreenRegistry.h"
 #include "ui/LineGrid.h"
@@ -36,6 +38,8 @@ protected:
     {
         if (frmTransSaleReturnAdd)
             frmTransSaleReturnAdd->close();
+        if (frmTransSaleEdit)
+            frmTransSaleEdit->close();
         SignedInTest::TearDown();
     }
     QString today() const { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
@@ -298,4 +302,36 @@ TEST_F(SaleReturnTest, ReturnScreenWarnsOfTheSourcesRoundOffAndRefusesWithoutCus
     EXPECT_EQ(messages.texts, QStringList{"거래처를 선택하십시오."});
     EXPECT_TRUE(frmTransSaleReturnAdd);
     EXPECT_EQ(scalar("select count(*) as n from TransSale1 where ts_pk like '%ret'"), "0");
+}
+
+TEST_F(SaleReturnTest, ChangeScreensReturnButtonOpensTheReturnOfItsStatement)
+{
+    SaleStatement source = saved(statement({line("P1", 3, 1000)}));
+    auto* edit = qobject_cast<TfrmTransSaleEdit*>(openTransSaleEdit(source.pk));
+    ASSERT_TRUE(edit);
+    QApplication::processEvents();
+    ASSERT_TRUE(edit->sbAdd->isVisible());
+    QTest::mouseClick(edit->sbAdd, Qt::LeftButton);
+    ASSERT_TRUE(frmTransSaleReturnAdd);
+    EXPECT_EQ(frmTransSaleReturnAdd->edPK->text(), source.pk);
+    EXPECT_EQ(frmTransSaleReturnAdd->chVAT->isChecked(), edit->chVAT->isChecked());
+    EXPECT_EQ(frmTransSaleReturnAdd->stList->cell(SaleCol::Qty, 1), "3");
+    EXPECT_EQ(scalar("select log_eventobj as n from UserLog where log_form = 'TransSaleEdit' and log_event = '반품'"),
+              source.pk);
+
+    // 종료 on the return closes the change screen too.
+    QTest::mouseClick(frmTransSaleReturnAdd->sbExit, Qt::LeftButton);
+    flushDeletes();
+    EXPECT_FALSE(frmTransSaleReturnAdd);
+    EXPECT_FALSE(frmTransSaleEdit);
+
+    // A return shown on the change screen offers no return of itself.
+    SaleStatement shown = *SaleStatementStore::load(dm->main(), source.pk);
+    shown.pk.clear();
+    ASSERT_EQ(SaleStatementStore::saveReturn(dm->main(), shown, stockBookWriter()).outcome,
+              SaleStatementStore::Outcome::Saved);
+    edit = qobject_cast<TfrmTransSaleEdit*>(openTransSaleEdit(shown.pk));
+    ASSERT_TRUE(edit);
+    QApplication::processEvents();
+    EXPECT_FALSE(edit->sbAdd->isVisible());
 }

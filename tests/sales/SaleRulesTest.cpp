@@ -403,3 +403,42 @@ TEST(SaleLines, LoadedVatBoxFollowsTheFirstAndLastLine)
     EXPECT_FALSE(vatOnForLoadedLines({computed(100, 0), computed(100, 10)}));
     EXPECT_FALSE(vatOnForLoadedLines({computed(100, 0, "T"), computed(100, 0)}));
 }
+
+// The change screen's totals: a collection dated before the statement goes into
+// the previous balance, read as receivable1; amounts with decimals add up exactly.
+TEST(SaleTotals, ProcSum2CountsAnEarlierCollectionIntoThePreviousBalance)
+{
+    const struct Case {
+        const char* collectDate;
+        const char* receivable1;   // "" when not read yet
+        const char* receivable;    // after the rule
+        const char* sum;
+    } cases[] = {
+        {"    -  -  ", "80,000", "100,000", "150,000"},
+        {"2024-03-04", "80,000", "50,000", "100,000"},
+        {"2024-03-04", "", "100,000", "150,000"},   // nothing read: the balance stands
+        {"2024-03-04", "80,000.5", "50,000.25", "100,000.25"},
+        {"2024-03-05", "80,000", "100,000", "120,000"},
+        {"2024-03-06", "80,000", "100,000", "150,000"},
+    };
+    for (const Case& c : cases) {
+        SaleStatement s = statement({computed(50000, 0, "T")});
+        s.vatOn = false;
+        s.receivable = won(100000);
+        if (*c.receivable1)
+            s.receivable1 = m(c.receivable1);
+        s.cash = m("30,000");
+        s.card = m(std::string_view(c.receivable1).find('.') != std::string_view::npos ? "0.25" : "0");
+        s.collectDate = QString::fromLatin1(c.collectDate);
+        EXPECT_NO_THROW(CollectSum2(s)) << c.collectDate;
+        EXPECT_EQ(s.receivable, m(c.receivable)) << c.collectDate << c.receivable1;
+        EXPECT_EQ(s.sum, m(c.sum)) << c.collectDate << c.receivable1;
+        EXPECT_EQ(s.cbMemo, "1");   // less than the total
+        // The collection row's balance before it.
+        const Money before = balanceBeforeCollection(s);
+        if (QString::fromLatin1(c.collectDate) <= s.date && isCompleteDate(s.collectDate))
+            EXPECT_EQ(before, s.sum + s.collected) << c.collectDate;
+        else
+            EXPECT_EQ(before, s.sum) << c.collectDate;
+    }
+}

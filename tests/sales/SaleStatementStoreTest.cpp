@@ -458,3 +458,151 @@ TEST_F(SaleStatementStoreTest, StatementLinesGoThroughTheStockBook)
     EXPECT_EQ(stock.value("P2"), Money());
     EXPECT_EQ(stock, StockBook::plainCurrentStock(dm->main(), "2024-03-31"));
 }
+
+// Two screens loaded one statement: the first change is stored, the second is
+// refused and leaves the first one's rows; a statement removed since is not found.
+TEST_F(SaleStatementStoreTest, ASaveOfAStatementChangedOrRemovedSinceItWasLoadedIsRefused)
+{
+    SaleStatement s = statement();
+    s.lines = {line("P1", 1, 1000), line("P2", 2, 2000)};
+    s = saved(s);
+    auto a = SaleStatementStore::load(dm->main(), s.pk);
+    auto b = SaleStatementStore::load(dm->main(), s.pk);
+    ASSERT_TRUE(a && b);
+    EXPECT_FALSE(a->storedVersion.isEmpty());
+    EXPECT_EQ(a->storedVersion, s.storedVersion);
+
+    a->lines.pop_back();
+    ASSERT_EQ(SaleStatementStore::update(dm->main(), *a, stock).outcome, SaleStatementStore::Outcome::Saved);
+    const size_t stockRows = stock.rows.size();
+    b->lines.push_back(line("P3", 5, 300));
+    b->custName = "다른상사";
+    const SaleStatement typed = *b;
+    EXPECT_EQ(SaleStatementStore::update(dm->main(), *b, stock).outcome, SaleStatementStore::Outcome::Changed);
+    EXPECT_EQ(b->lines.size(), typed.lines.size());   // the screen's value stays as typed
+    // The entry screen's second save of an older copy is refused alike.
+    SaleStatement older = s;
+    older.memo = "늦은 저장";
+    EXPECT_EQ(SaleStatementStore::save(dm->main(), older, stock).outcome, SaleStatementStore::Outcome::Changed);
+    EXPECT_EQ(count("select count(*) as n from TransSale2 where ts_pk = :k", s.pk), 1);
+    EXPECT_EQ(cell("TransSale1", "cust_name", "ts_pk = :k", s.pk), "가나상사");
+    EXPECT_EQ(cell("TransSale1", "ts_memo", "ts_pk = :k", s.pk), "");
+    EXPECT_EQ(stock.rows.size(), stockRows);
+    // The one that saved can save again: it holds the version it wrote.
+    a->memo = "두 번째";
+    EXPECT_EQ(SaleStatementStore::update(dm->main(), *a, stock).outcome, SaleStatementStore::Outcome::Saved);
+
+    // Removed elsewhere: nothing is written back.
+    auto c = SaleStatementStore::load(dm->main(), s.pk);
+    ASSERT_TRUE(SaleStatementStore::remove(dm->main(), s.pk, stock));
+    EXPECT_EQ(SaleStatementStore::update(dm->main(), *c, stock).outcome, SaleStatementStore::Outcome::NotFound);
+    EXPECT_EQ(count("select count(*) as n from TransSale1 where ts_pk = :k", s.pk), 0);
+    EXPECT_EQ(count("select count(*) as n from CollectBook where cb_pk = :k or ts_pk = :k", s.pk), 0);
+}
+
+// Another PC's transaction holding or having changed the rows makes the database
+// refuse the rewrite; that is a refusal too, not a failure, and nothing is kept.
+TEST_F(SaleStatementStoreTest, ARewriteThatCollidesWithAnotherTransactionIsRefused)
+{
+    SaleStatement s = statement();
+    s.lines = {line("P1", 1, 1000)};
+    s = saved(s);
+    struct Colliding : RecordingStock {
+        void removeDocument(Transaction&, const QString&, const QString&) override
+        {
+            throw DbError(-913, QStringLiteral("deadlock; update conflicts with concurrent update"));
+        }
+    } colliding;
+    auto a = SaleStatementStore::load(dm->main(), s.pk);
+    a->lines.push_back(line("P2", 1, 500));
+    EXPECT_EQ(SaleStatementStore::update(dm->main(), *a, colliding).outcome, SaleStatementStore::Outcome::Changed);
+    EXPECT_EQ(count("select count(*) as n from TransSale2 where ts_pk = :k", s.pk), 1);
+    EXPECT_FALSE(SaleStatementStore::changedMessage().isEmpty());
+}
+
+// The change screen's rewrite: the collection row gets a new time key each time,
+// carries the balance before it by its date, and goes when nothing is collected.
+TEST_F(SaleStatementStoreTest, AnUpdateWritesTheCollectionUnderANewKeyWithTheBalanceByItsDate)
+{
+    SaleStatement s = statement("2024-03-05");
+    s.lines = {line("P1", 1, 10000, "T")};
+    s.receivable = won(5000);
+    s.cash = won(3000);
+    s.collectDate = "2024-03-05";
+    s = saved(s);
+    EXPECT_EQ(s.cbPk, QString::number(s.pk.toLongLong() + 1));
+
+    const struct Case {
+        const char* collectDate;
+        qint64 cash;
+        qint64 sum, rowBalance;   // grand total and the collection row's balance
+    } cases[] = {
+        // On the statement date: off the grand total; the row has balance + total.
+        {"2024-03-05", 3000, 5000 + 10000 - 3000, 15000},
+        // After it: the grand total keeps it; the row has the grand total.
+        {"2024-03-06", 3000, 15000, 15000},
+        // Before it: into the previous balance (nothing else booked: 0 − 3,000).
+        {"2024-03-04", 3000, -3000 + 10000, 10000},
+    };
+    QString previousKey = s.cbPk;
+    for (const Case& c : cases) {
+        auto a = SaleStatementStore::load(dm->main(), s.pk);
+        a->collectDate = QString::fromLatin1(c.collectDate);
+        a->cash = won(c.cash);
+        ASSERT_EQ(SaleStatementStore::update(dm->main(), *a, stock).outcome, SaleStatementStore::Outcome::Saved)
+            << c.collectDate;
+        EXPECT_EQ(a->cbPk.size(), 17) << c.collectDate;
+        EXPECT_NE(a->cbPk, previousKey) << c.collectDate;
+        previousKey = a->cbPk;
+        EXPECT_EQ(a->sum, won(c.sum)) << c.collectDate;
+        EXPECT_EQ(cell("TransSale1", "cb_pk", "ts_pk = :k", s.pk), a->cbPk);
+        EXPECT_EQ(cell("TransSale1", "ts_sum", "ts_pk = :k", s.pk, true), won(c.sum).toString());
+        EXPECT_EQ(count("select count(*) as n from CollectBook where ts_pk = :k", s.pk), 1) << c.collectDate;
+        EXPECT_EQ(cell("CollectBook", "cb_pk", "ts_pk = :k", s.pk), a->cbPk);
+        EXPECT_EQ(cell("CollectBook", "ts_receivable", "ts_pk = :k", s.pk, true), won(c.rowBalance).toString())
+            << c.collectDate;
+        EXPECT_EQ(cell("CollectBook", "ts_receivable", "cb_pk = :k", s.pk, true), a->receivable.toString());
+    }
+    // Nothing collected: no row, no key.
+    auto a = SaleStatementStore::load(dm->main(), s.pk);
+    a->cash = won(0);
+    ASSERT_EQ(SaleStatementStore::update(dm->main(), *a, stock).outcome, SaleStatementStore::Outcome::Saved);
+    EXPECT_EQ(a->cbPk, "");
+    EXPECT_EQ(cell("TransSale1", "cb_pk", "ts_pk = :k", s.pk), "");
+    EXPECT_EQ(count("select count(*) as n from CollectBook where ts_pk = :k", s.pk), 0);
+    EXPECT_EQ(count("select count(*) as n from CollectBook where cb_pk = :k", s.pk), 1);
+}
+
+// The change screen's previous balance: earlier days, and of its own day the
+// keys before its own; never its own sale row, and its collection only when asked.
+TEST_F(SaleStatementStoreTest, TheChangeScreensPreviousBalanceLeavesTheStatementOut)
+{
+    const auto sale = [this](const char* key, const char* date, qint64 total) {
+        Transaction tx(dm->main());
+        CollectBook::StatementAmounts a;
+        a.total = won(total);
+        CollectBook::insert(tx, CollectBook::saleRow(key, date, SaleStatementStore::party(statement()), a));
+        tx.commit();
+    };
+    sale("20240304090000000", "2024-03-04", 1000);    // the day before
+    sale("20240305080000000", "2024-03-05", 200);     // same day, entered before
+    sale("20240305100000000", "2024-03-05", 30);      // same day, entered after
+    sale("20240306080000000", "2024-03-06", 4);       // the next day
+    SaleStatement s = statement("2024-03-05");
+    s.pk = "20240305090000000";
+    s.cbPk = "20240305085000000";
+    sale(s.pk.toLatin1().constData(), "2024-03-05", 50000);   // its own sale row
+    {
+        Transaction tx(dm->main());
+        CollectBook::insert(tx, CollectBook::statementCollectionRow(s.cbPk, s.pk, "2024-03-05", SaleStatementStore::party(s),
+                                                                    CollectBook::Receipt{won(7), {}, {}, {}}, won(0)));
+        tx.commit();
+    }
+    EXPECT_EQ(*SaleStatementStore::previousBalance(dm->main(), s, false), won(1000 + 200 - 7));
+    EXPECT_EQ(*SaleStatementStore::previousBalance(dm->main(), s, true), won(1000 + 200));
+    // Its own row is left out also when the screen shows another date.
+    s.date = "2024-03-07";
+    EXPECT_EQ(*SaleStatementStore::previousBalance(dm->main(), s, true), won(1000 + 200 + 30 + 4));
+    s.custPk.clear();
+    EXPECT_FALSE(SaleStatementStore::previousBalance(dm->main(), s, true));
+}

@@ -7,10 +7,13 @@
 #include "master/CallerCodeDialog.h"
 #include "report/Report.h"
 #include "sales/PdfTs.h"
+#include "sales/SaleOpeners.h"
 #include "sales/SaleLineGrid.h"
 #include "sales/SaleStatementStore.h"
 #include "sales/StatementStock.h"
 #include "sales/TransSaleAdd.h"
+#include "sales/TransSaleEdit.h"
+#include "sales/TransSaleView.h"
 #include "shell/ScreenRegistry.h"
 #include "ui/LineGrid.h"
 #include "ui/MaskEdit.h"
@@ -67,8 +70,10 @@ protected:
         setModalHandler({});
         if (frmPdfTs)
             frmPdfTs->close();
-        if (frmTransSaleAdd)
-            frmTransSaleAdd->close();
+        for (QWidget* w : {static_cast<QWidget*>(frmTransSaleAdd.data()), static_cast<QWidget*>(frmTransSaleEdit.data()),
+                           static_cast<QWidget*>(frmTransSaleView.data())})
+            if (w)
+                w->close();
         SignedInTest::TearDown();
     }
 
@@ -213,4 +218,58 @@ TEST_F(TransSaleOutputTest, PdfWindowWhoseScreenClosedActsOnNothing)
     QTest::mouseClick(frmPdfTs->sbSavePdf1, Qt::LeftButton);
     EXPECT_EQ(messages.texts, QStringList{"PDF로 저장할 거래명세서 화면이 닫혔습니다."});
     EXPECT_TRUE(savedPdfs().isEmpty());
+}
+
+TEST_F(TransSaleOutputTest, ChangeAndViewScreensPrintTheirStoredStatement)
+{
+    SaleStatement s;
+    s.date = "2024-03-05";
+    s.hqCName = company.cname;
+    s.custPk = "C1";
+    s.custName = "가나문구";
+    for (int i = 1; i <= 16; ++i)
+        s.lines.push_back(line(i));
+    ASSERT_EQ(SaleStatementStore::save(dm->main(), s, stockBookWriter()).outcome, SaleStatementStore::Outcome::Saved);
+
+    struct Job {
+        int pages;
+        QString b20;
+    };
+    std::vector<Job> jobs;
+    Report::setPrintHandler([&](const Report& r, const QString&, int) {
+        jobs.push_back({r.pageCount(), r.object("B20").text()});
+        return true;
+    });
+    const QString logs = "select count(*) as n from UserLog where log_event = '인쇄'";
+
+    auto* edit = qobject_cast<TfrmTransSaleEdit*>(openTransSaleEdit(s.pk));
+    ASSERT_TRUE(edit);
+    QApplication::processEvents();
+    QTest::mouseClick(edit->sbPrint, Qt::LeftButton);
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_TRUE(jobs[1].b20.isEmpty());
+    EXPECT_EQ(scalar(logs + " and log_form = 'TransSaleEdit'"), "1");
+
+    // The change screen takes the PDF window over.
+    showPdfTs("TRSA");
+    QTest::mouseClick(edit->sbSavePdf, Qt::LeftButton);
+    ASSERT_TRUE(frmPdfTs);
+    EXPECT_EQ(frmPdfTs->edClient->text(), "TRSE");
+    messages.answer(Msg::ResultNo);
+    QTest::mouseClick(frmPdfTs->sbSavePdf2, Qt::LeftButton);
+    ASSERT_EQ(savedPdfs().size(), 1);
+    EXPECT_EQ(pdfPages(file("save/" + savedPdfs()[0])).size(), 2);
+    EXPECT_EQ(scalar("select count(*) as n from UserLog where log_form = 'TransSaleEdit' and log_event = 'PDF저장-Half'"),
+              "1");
+
+    // The view keeps the first sheet's totals on every sheet and logs nothing.
+    auto* view = qobject_cast<TfrmTransSaleView*>(openTransSaleView(s.pk));
+    ASSERT_TRUE(view);
+    QApplication::processEvents();
+    jobs.clear();
+    ASSERT_TRUE(view->sbPrint->isVisible());
+    QTest::mouseClick(view->sbPrint, Qt::LeftButton);
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_FALSE(jobs[1].b20.isEmpty());
+    EXPECT_EQ(scalar(logs), "1");
 }

@@ -1,0 +1,71 @@
+#include "sales/TransSaleView.h"
+
+#include "data/DM1.h"
+#include "sales/SaleStatementStore.h"
+#include "sales/StatementOutput.h"
+#include "ui/SafeConnect.h"
+#include "ui/MaskEdit.h"
+#include "ui/Messages.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+QPointer<TfrmTransSaleView> frmTransSaleView;
+
+TfrmTransSaleView::TfrmTransSaleView(QWidget* parent)
+    : SaleStatementForm(DocMode::View, QString(), QStringLiteral("frmTransSaleView"), parent)
+{
+    setObjectName(QStringLiteral("frmTransSaleView"));
+    setWindowTitle(QStringLiteral("매출거래 조회"));
+    for (QPushButton* b : {sbIns, sbDel, sbSavePdf, sbInsTs, sbAdd})
+        b->setVisible(false);
+    edRound->setVisible(false);
+    // The dates are shown as texts here.
+    dpTransDate->setObjectName(QStringLiteral("edTransDate"));
+    dpCollectDate->setObjectName(QStringLiteral("edCollectDate"));
+    dpShipDate->setObjectName(QStringLiteral("edShipDate"));
+    // The stored warehouse name shows whether or not the list still holds it.
+    coWareHouse->setEditable(true);
+    connect(sbExit, &QPushButton::clicked, this, &QWidget::close);
+    // The view prints what is stored, its first-sheet totals on every sheet, and logs nothing.
+    onSignal(sbPrint, &QPushButton::clicked, this,
+             [this] { StatementOutput::printStatement(edPK->text(), QString(), true); });
+}
+
+void TfrmTransSaleView::loadDocument(const QString&)
+{
+    ShowTransSale();
+}
+
+void TfrmTransSaleView::ShowTransSale()
+{
+    auto loaded = SaleStatementStore::load(frmDM1->main(), edPK->text());
+    if (!loaded) {
+        Msg::show(QStringLiteral("DB에서 매출거래명세서를 찾을 수 없습니다."));
+    } else {
+        SaleStatement s = std::move(*loaded);
+        if (s.lines.empty()) {
+            Msg::show(QStringLiteral("DB에서 매출거래 상세자료를 찾을 수 없습니다."));
+            s.lines = m_s.lines;
+            s.vatOn = m_s.vatOn;
+        } else {
+            // Once a statement without VAT was shown the box stays off.
+            s.vatOn = m_s.vatOn && s.vatOn;
+        }
+        if (s.roundUnit.isEmpty())
+            s.roundUnit = m_s.roundUnit;
+        m_s = std::move(s);
+    }
+    showStatement();
+    if (m_s.sum.isZero())
+        ProcSum();
+}
+
+void TfrmTransSaleView::ProcSum()
+{
+    // Amounts are exact decimals here: a fractional one adds up as stored.
+    m_s.sum = m_s.receivable + m_s.total;
+    showValues();
+}
