@@ -196,8 +196,10 @@ void removeDependents(Transaction& tx, const QString& key, StatementStockWriter&
     deleteRows(tx, "CPO_Log", key);
 }
 
-void writeDependents(Transaction& tx, const SaleStatement& s, StatementStockWriter& stock, bool isReturn = false)
+void writeDependents(Transaction& tx, const SaleStatement& s, StatementStockWriter& stock)
 {
+    // A return, also when the change screen rewrites it.
+    const bool isReturn = s.isReturn();
     CollectBook::insert(tx, saleRow(s));
     if (const auto collection = collectionRow(s))
         CollectBook::insert(tx, *collection);
@@ -575,6 +577,8 @@ SaleStatement negatedForReturn(const SaleStatement& shown)
     r.cbMemo = QStringLiteral("0");
     r.cbPk.clear();
     r.advance = false;
+    r.receivable1.reset();
+    r.storedVersion.clear();
     return r;
 }
 
@@ -596,6 +600,7 @@ SaveResult saveReturn(const QSqlDatabase& db, SaleStatement& s, StatementStockWr
     SaveResult result;
     SaleStatement work = s;
     work.pk.clear();
+    work.storedVersion.clear();
     work.cash = work.card = work.draft = work.collected = Money();
     result.messages << ProcPriceAll(work).messages;
     if (auto refusal = validate(work)) {
@@ -614,7 +619,7 @@ SaveResult saveReturn(const QSqlDatabase& db, SaleStatement& s, StatementStockWr
     auto cols = headerColumns(stored);
     cols.insert(cols.begin(), Column{QStringLiteral("ts_pk"), stored.pk});
     insertRow(tx, "TransSale1", cols);
-    writeDependents(tx, stored, stock, true);
+    writeDependents(tx, stored, stock);
     if (alsoWrite)
         alsoWrite(tx, stored, true);
     tx.announce(QStringLiteral("TransSale1"), stored.pk);
