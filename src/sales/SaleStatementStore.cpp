@@ -7,6 +7,7 @@
 #include "money/MoneySql.h"
 #include "sales/StatementStock.h"
 
+#include <QDateTime>
 #include <QCryptographicHash>
 #include <QSqlRecord>
 
@@ -197,14 +198,22 @@ void removeDependents(Transaction& tx, const QString& key, StatementStockWriter&
 
 void writeDependents(Transaction& tx, const SaleStatement& s, StatementStockWriter& stock)
 {
+    // A return, also when the change screen rewrites it.
+    const bool isReturn = s.isReturn();
     CollectBook::insert(tx, saleRow(s));
     if (const auto collection = collectionRow(s))
         CollectBook::insert(tx, *collection);
-    const auto stockRows = saleStockRows(s);
+    auto stockRows = saleStockRows(s);
     for (size_t i = 0; i < s.lines.size(); ++i) {
         const SaleLine& l = s.lines[i];
         insertRow(tx, "TransSale2", lineColumns(s, l, static_cast<int>(i)));
+        // Goods come back on the day of the return, whatever the ship date says.
+        if (isReturn)
+            stockRows[i].sbDate = s.date;
         stock.insert(tx, stockRows[i]);
+        // A return's price is no price the customer agreed to pay.
+        if (isReturn)
+            continue;
         insertRow(tx, "CPO_Log",
                   {{QStringLiteral("ts_pk"), s.pk},
                    {QStringLiteral("cp_date"), s.date},
@@ -536,6 +545,89 @@ std::optional<Money> previousBalance(const QSqlDatabase& db, const SaleStatement
         return std::nullopt;
     return CollectBook::previousBalance(db, CollectBook::Balance::Receivable, s.custPk, s.date, s.pk,
                                         leaveOutCollection ? s.cbPk : QString());
+}
+
+SaleStatement negatedForReturn(const SaleStatement& shown)
+{
+    SaleStatement r = shown;
+    const auto neg = [](std::optional<Money>& m) {
+        if (m)
+            m = -*m;
+    };
+    for (SaleLine& l : r.lines) {
+        neg(l.qty);
+        neg(l.supply);
+        neg(l.tax);
+        neg(l.margin);
+        neg(l.total);
+        neg(l.typedTotal);
+        if (l.marginRate)
+            l.marginRate = -*l.marginRate;
+    }
+    r.supply = -shown.supply;
+    r.tax = -shown.tax;
+    r.discount = -shown.discount;
+    r.total = -shown.total;
+    // The cut goes back with the return, so the statement and its return add up to nothing.
+    r.roundOff = -shown.roundOff;
+    r.receivable = Money();
+    r.sum = Money();
+    r.cash = r.card = r.draft = r.collected = Money();
+    r.collectDate = kEmptyDate;
+    r.cbMemo = QStringLiteral("0");
+    r.cbPk.clear();
+    r.advance = false;
+    r.receivable1.reset();
+    r.storedVersion.clear();
+    return r;
+}
+
+QString returnKey(const QSqlDatabase& db, const QString& stamp)
+{
+    bool ok = false;
+    qint64 k = stamp.left(14).toLongLong(&ok);
+    if (!ok)
+        throw ConvertError(QStringLiteral("'%1'은(는) 올바른 키가 아닙니다.").arg(stamp));
+    for (;; ++k) {
+        const QString key = QString::number(k) + QStringLiteral("ret");
+        if (!statementExists(db, key) && !CollectBook::keyTaken(db, key))
+            return key;
+    }
+}
+
+SaveResult saveReturn(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock, const AlsoWrite& alsoWrite)
+{
+    SaveResult result;
+    SaleStatement work = s;
+    work.pk.clear();
+    work.storedVersion.clear();
+    work.cash = work.card = work.draft = work.collected = Money();
+    result.messages << ProcPriceAll(work).messages;
+    if (auto refusal = validate(work)) {
+        result.outcome = Outcome::Refused;
+        result.refusal = std::move(refusal);
+        return result;
+    }
+    removeEmptyLines(work);
+    // Every line deleted: the totals are those of no lines, not the source's.
+    if (work.lines.empty())
+        ProcSum(work);
+
+    Transaction tx(db);
+    SaleStatement stored = negatedForReturn(work);
+    stored.pk = returnKey(db, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
+    auto cols = headerColumns(stored);
+    cols.insert(cols.begin(), Column{QStringLiteral("ts_pk"), stored.pk});
+    insertRow(tx, "TransSale1", cols);
+    writeDependents(tx, stored, stock);
+    if (alsoWrite)
+        alsoWrite(tx, stored, true);
+    tx.announce(QStringLiteral("TransSale1"), stored.pk);
+    tx.announce(QStringLiteral("CollectBook"), stored.pk);
+    tx.commit();
+    work.pk = stored.pk;
+    s = std::move(work);
+    return result;
 }
 
 }

@@ -87,6 +87,21 @@ CollectBook::Row saleRow(const SaleStatement& s);
 // The collection typed into it, when money was collected.
 std::optional<CollectBook::Row> collectionRow(const SaleStatement& s);
 
+// A sales return (반품): the statement as the return screen shows it (amounts
+// and quantities positive) is recomputed, checked like a statement and stored
+// under a new return key with every amount, quantity and margin negated (unit
+// prices stay positive), its money-book row and stock rows negated alike, its
+// round-off cut and settings kept, and neither a price log nor a collection.
+// On success `s` holds the shown statement with its compacted lines and the new key.
+SaveResult saveReturn(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock,
+                      const AlsoWrite& alsoWrite = {});
+// The statement as a return stores it: amounts, quantities and margins negated,
+// the previous balance and grand total 0, no collection.
+SaleStatement negatedForReturn(const SaleStatement& shown);
+// A return key "yyyymmddhhmmss" + "ret" from `stamp` (14 digits) upwards that
+// neither the statements nor the money book hold.
+QString returnKey(const QSqlDatabase& db, const QString& stamp);
+
 // The message for a failed save.
 QString saveFailedMessage();
 // The message for a rewrite of a statement that is gone.

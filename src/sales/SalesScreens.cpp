@@ -1,9 +1,11 @@
 #include "sales/SalesScreens.h"
 
 #include "sales/Estim.h"
+#include "sales/PdfTs.h"
 #include "sales/TransSaleAdd.h"
 #include "sales/TransSaleEdit.h"
 #include "sales/TransSaleView.h"
+#include "sales/TransSaleReturnAdd.h"
 #include "shell/ScreenRegistry.h"
 
 void registerSalesScreens()
@@ -14,6 +16,10 @@ void registerSalesScreens()
                                    &frmTransSaleEdit);
     ScreenRegistry::registerScreen(QStringLiteral("frmTransSaleView"), [] { return new TfrmTransSaleView; },
                                    &frmTransSaleView);
+    ScreenRegistry::registerScreen(QStringLiteral("frmTransSaleReturnAdd"), [] { return new TfrmTransSaleReturnAdd; },
+                                   &frmTransSaleReturnAdd);
+    TfrmPdfTs::registerCaller(QStringLiteral("TRSA"), []() -> StatementPdfSource* { return frmTransSaleAdd.data(); });
+    TfrmPdfTs::registerCaller(QStringLiteral("TRSE"), []() -> StatementPdfSource* { return frmTransSaleEdit.data(); });
     registerEstimScreens();
     // The statement list opens the entry screen with its "입력"; until that list
     // is registered the menu's item opens the entry screen itself.

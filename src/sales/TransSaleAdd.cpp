@@ -4,6 +4,7 @@
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "sales/SaleStatementStore.h"
+#include "sales/StatementOutput.h"
 #include "sales/StatementStock.h"
 #include "shell/DbErrorMessage.h"
 #include "shell/QVMain.h"
@@ -37,6 +38,8 @@ TfrmTransSaleAdd::TfrmTransSaleAdd(QWidget* parent)
     onSignal(sbIns, &QPushButton::clicked, this, [this] { sbInsClick(); });
     onSignal(sbAdd, &QPushButton::clicked, this, [this] { sbAddClick(); });
     onSignal(sbExit, &QPushButton::clicked, this, [this] { sbExitClick(); });
+    onSignal(sbPrint, &QPushButton::clicked, this, [this] { sbPrintClick(); });
+    onSignal(sbSavePdf, &QPushButton::clicked, this, [this] { sbSavePdfClick(); });
 }
 
 void TfrmTransSaleAdd::FormShow()
@@ -122,4 +125,25 @@ void TfrmTransSaleAdd::sbExitClick()
 {
     WriteUserLog(kForm, QStringLiteral("종료"), QString());
     close();
+}
+
+void TfrmTransSaleAdd::sbPrintClick()
+{
+    if (StatementOutput::printStatement(edPK->text(), kForm).stamped)
+        imgStamp->setVisible(false);
+}
+
+void TfrmTransSaleAdd::sbSavePdfClick()
+{
+    showPdfTs(QStringLiteral("TRSA"));
+}
+
+void TfrmTransSaleAdd::SavePdf()
+{
+    StatementOutput::savePdf(edPK->text(), kForm, StatementPrint::Copies::Both);
+}
+
+void TfrmTransSaleAdd::SavePdfHalf()
+{
+    StatementOutput::savePdf(edPK->text(), kForm, StatementPrint::Copies::Receiver);
 }

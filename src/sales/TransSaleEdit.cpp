@@ -6,7 +6,9 @@
 #include "data/DbError.h"
 #include "sales/SaleLineGrid.h"
 #include "sales/SaleStatementStore.h"
+#include "sales/StatementOutput.h"
 #include "sales/StatementStock.h"
+#include "sales/TransSaleReturnAdd.h"
 #include "shell/DbErrorMessage.h"
 #include "shell/SessionState.h"
 #include "shell/UserLog.h"
@@ -63,6 +65,9 @@ TfrmTransSaleEdit::TfrmTransSaleEdit(QWidget* parent)
     onSignal(sbIns, &QPushButton::clicked, this, [this] { sbInsClick(); });
     onSignal(sbDel, &QPushButton::clicked, this, [this] { sbDelClick(); });
     onSignal(sbExit, &QPushButton::clicked, this, [this] { sbExitClick(); });
+    onSignal(sbPrint, &QPushButton::clicked, this, [this] { sbPrintClick(); });
+    onSignal(sbSavePdf, &QPushButton::clicked, this, [this] { sbSavePdfClick(); });
+    onSignal(sbAdd, &QPushButton::clicked, this, [this] { sbAddClick(); });
     onSignal(sbCallHQ, &QPushButton::clicked, this, [this] {
         ReCallHQ1();
         ReCallHQ2();
@@ -334,4 +339,36 @@ void TfrmTransSaleEdit::sbExitClick()
 {
     WriteUserLog(kForm, QStringLiteral("종료"), QString());
     close();
+}
+
+// ---------------------------------------------------------------------------
+// Printing, PDF and the return
+
+void TfrmTransSaleEdit::sbPrintClick()
+{
+    if (StatementOutput::printStatement(edPK->text(), kForm).stamped)
+        imgStamp->setVisible(false);
+}
+
+void TfrmTransSaleEdit::sbSavePdfClick()
+{
+    showPdfTs(QStringLiteral("TRSE"));
+}
+
+void TfrmTransSaleEdit::SavePdf()
+{
+    StatementOutput::savePdf(edPK->text(), kForm, StatementPrint::Copies::Both);
+}
+
+void TfrmTransSaleEdit::SavePdfHalf()
+{
+    StatementOutput::savePdf(edPK->text(), kForm, StatementPrint::Copies::Receiver);
+}
+
+void TfrmTransSaleEdit::sbAddClick()
+{
+    // A return is made from a sale, never from another return.
+    if (edPK->text().isEmpty() || edPK->text().contains(QLatin1String("ret")))
+        return;
+    openTransSaleReturnAdd(edPK->text(), chVAT && chVAT->isChecked(), this);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "sales/PdfTs.h"
 #include "sales/SaleStatementForm.h"
 
 #include <QPointer>
@@ -6,7 +7,7 @@
 // "매출거래 수정": a stored sales statement, loaded by writing its key into edPK,
 // changed ("수정") or deleted ("삭제") through SaleStatementStore. The pickers and
 // quick-add dialogs write into it under "TRSE".
-class TfrmTransSaleEdit : public SaleStatementForm {
+class TfrmTransSaleEdit : public SaleStatementForm, public StatementPdfSource {
     Q_OBJECT
 public:
     explicit TfrmTransSaleEdit(QWidget* parent = nullptr);
@@ -29,6 +30,12 @@ public:
     void sbInsClick();
     void sbDelClick();
     void sbExitClick();
+    // "인쇄", "PDF저장" and "반품" of the statement stored under edPK.
+    void sbPrintClick();
+    void sbSavePdfClick();
+    void SavePdf() override;
+    void SavePdfHalf() override;
+    void sbAddClick();
 
 protected:
     void loadDocument(const QString& key) override;

@@ -2,6 +2,8 @@
 
 #include "data/DM1.h"
 #include "sales/SaleStatementStore.h"
+#include "sales/StatementOutput.h"
+#include "ui/SafeConnect.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 
@@ -27,6 +29,9 @@ TfrmTransSaleView::TfrmTransSaleView(QWidget* parent)
     // The stored warehouse name shows whether or not the list still holds it.
     coWareHouse->setEditable(true);
     connect(sbExit, &QPushButton::clicked, this, &QWidget::close);
+    // The view prints what is stored, its first-sheet totals on every sheet, and logs nothing.
+    onSignal(sbPrint, &QPushButton::clicked, this,
+             [this] { StatementOutput::printStatement(edPK->text(), QString(), true); });
 }
 
 void TfrmTransSaleView::loadDocument(const QString&)
