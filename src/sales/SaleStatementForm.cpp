@@ -16,6 +16,7 @@
 #include "sales/PriceProposal.h"
 #include "sales/SaleLineGrid.h"
 #include "sales/SaleStatementStore.h"
+#include "sales/StatementPrint.h"
 #include "sales/StatementStock.h"
 #include "shell/CompanyStore.h"
 #include "shell/DbErrorMessage.h"
@@ -130,6 +131,20 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     auto* printCaption = new QLabel(QStringLiteral("인쇄:"));
     laPage = named(new QLabel, "laPage");
     laPage->setToolTip(QStringLiteral("인쇄시 장수 표시"));
+    // Counted as printing counts them: the lines that hold a product.
+    auto showSheets = [this] {
+        int lines = 0;
+        for (int r = 1; r <= stList->lineCount(); ++r)
+            if (!stList->cell(SaleCol::Pk, r).isEmpty())
+                ++lines;
+        laPage->setText(QString::number(StatementPrint::sheetCount(lines)));
+    };
+    LineModel* lineRows = stList->lineModel();
+    connect(lineRows, &QAbstractItemModel::modelReset, this, showSheets);
+    connect(lineRows, &QAbstractItemModel::rowsInserted, this, showSheets);
+    connect(lineRows, &QAbstractItemModel::rowsRemoved, this, showSheets);
+    connect(lineRows, &QAbstractItemModel::dataChanged, this, showSheets);
+    showSheets();
     sbExit = addExitButton();
     // Leaving is logged before the window closes; each screen wires its own.
     QObject::disconnect(sbExit, &QPushButton::clicked, nullptr, nullptr);

@@ -130,6 +130,7 @@ TEST_F(TransSaleOutputTest, ThirtyOneLineStatementPrintsThreeSheetsAndSavesWhole
     for (int i = 1; i <= 31; ++i)
         lines.push_back(line(i));
     SaleGrid::showLines(*f->stList, lines);
+    EXPECT_EQ(f->laPage->text(), "3");
     messages.clear();
     QTest::mouseClick(f->sbIns, Qt::LeftButton);
     const QString key = f->edPK->text();
@@ -144,6 +145,7 @@ TEST_F(TransSaleOutputTest, ThirtyOneLineStatementPrintsThreeSheetsAndSavesWhole
     f->stList->goTo(SaleCol::Qty, 31);
     QTest::mouseClick(f->sbDelLine, Qt::LeftButton);
     ASSERT_EQ(f->stList->lineCount(), 30);
+    EXPECT_EQ(f->laPage->text(), "2");
 
     // 인쇄: one job per sheet on the shell's printer.
     std::vector<int> jobs;
