@@ -106,10 +106,13 @@ EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& caller
     g->addWidget(new QLabel(QStringLiteral("님 귀하")), 1, 2);
     g->addWidget(sbCallCust, 1, 3);
     g->addWidget(sbCallAdd, 1, 4);
-    row(g, 2, 0, QStringLiteral("참조"), edCustCpName);
-    row(g, 3, 0, QStringLiteral("연락처"), edCustContact);
-    row(g, 4, 0, QStringLiteral("결제조건"), edCon1);
-    row(g, 5, 0, QStringLiteral("유효기간"), edCon2);
+    // The terms are sentences: their boxes take the block's whole width.
+    row(g, 2, 0, QStringLiteral("참조"), edCustCpName, 4);
+    row(g, 3, 0, QStringLiteral("연락처"), edCustContact, 4);
+    row(g, 4, 0, QStringLiteral("결제조건"), edCon1, 4);
+    row(g, 5, 0, QStringLiteral("유효기간"), edCon2, 4);
+    g->setColumnStretch(1, 1);
+    dpDate->setMinimumWidth(dpDate->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 24);
     g->addWidget(edCustPK, 6, 0);
     parties->addWidget(to, 1);
 
