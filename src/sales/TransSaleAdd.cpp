@@ -1,4 +1,5 @@
 #include "sales/TransSaleAdd.h"
+#include "sales/TransSale.h"
 
 #include "common/Money.h"
 #include "common/OrgNodes.h"
@@ -857,10 +858,5 @@ void registerSalesScreens()
 {
     ScreenRegistry::registerScreen(QStringLiteral("frmTransSaleAdd"), [] { return new TfrmTransSaleAdd; },
                                    &frmTransSaleAdd);
-    // The statement list opens the entry screen with its "입력"; until that list
-    // is registered the menu's item opens the entry screen itself.
-    if (!ScreenRegistry::isRegistered(QStringLiteral("frmTransSale")))
-        ScreenRegistry::registerEntry(QStringLiteral("frmTransSale"),
-                                      {[] { return ScreenRegistry::open(QStringLiteral("frmTransSaleAdd")); },
-                                       [] { return ScreenRegistry::window(QStringLiteral("frmTransSaleAdd")); }});
+    ScreenRegistry::registerScreen(QStringLiteral("frmTransSale"), [] { return new TfrmTransSale; }, &frmTransSale);
 }
