@@ -164,6 +164,8 @@ TfrmTransSale::TfrmTransSale(QWidget* parent) : ListScreen(parent)
     date.queryButton = QStringLiteral("sbDate");
     date.runOnShow = false;
     date.sortable = true;
+    // "전체" over years of statements: the first rows show at once, the rest follows.
+    date.batchRows = 1000;
     date.totals = sumFields();
     date.totalsText = [this](const QList<Money>& s) { return groupedShown() ? groupedTotals(s) : statementTotals(s); };
     date.query = [this](Query& q, const ListFilter& f) {
