@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <tuple>
 
 QPointer<TfrmTransSale> frmTransSale;
@@ -39,6 +40,28 @@ namespace {
 
 const QString kForm = QStringLiteral("TransSale");
 const int kMemoWidth = 165;
+const int kWidth = 1240, kHeight = 680;
+
+// At least as wide as the heading and a typical entry in the screen's font.
+void fitColumns(ListGrid* g)
+{
+    const ListModel* m = g->listModel();
+    const QFontMetrics fm = g->fontMetrics();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const ListColumn& col = m->columns()[c];
+        if (col.width <= 0)
+            continue;
+        QString sample = col.heading;
+        if (col.kind == ColumnKind::Date)
+            sample = QStringLiteral("0000-00-00");
+        else if (col.kind == ColumnKind::Money)
+            sample = QStringLiteral("00,000,000");
+        else if (col.field == QLatin1String("cust_ein"))
+            sample = QStringLiteral("000-00-00000");
+        g->setColumnWidth(c, std::max({col.width, fm.horizontalAdvance(col.heading) + 20,
+                                       fm.horizontalAdvance(sample) + 12}));
+    }
+}
 
 QStringList sumFields()
 {
@@ -64,6 +87,13 @@ QString groupedTotals(const QList<Money>& s)
     return sumsText(s) + QLatin1Char(' ');
 }
 
+// A date or number never typed is its mask's blanks and dashes: shown empty.
+QString typed(const QVariant& v)
+{
+    const QString t = v.isNull() ? QString() : v.toString();
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }) ? t : QString();
+}
+
 ListColumn me(ListColumn c, int n)
 {
     return c.reportAs(QStringLiteral("Me%1").arg(n));
@@ -75,7 +105,7 @@ QList<ListColumn> statementColumns()
     return {ListColumn::hidden(QStringLiteral("ts_pk"), QStringLiteral("TS_PK")),
             me(ListColumn::date(QStringLiteral("발행일"), 84, QStringLiteral("ts_date")), 1),
             me(ListColumn::text(QStringLiteral("거래처"), 137, QStringLiteral("cust_name")), 2),
-            me(ListColumn::text(QStringLiteral("사업자번호"), 99, QStringLiteral("cust_ein")), 3),
+            me(ListColumn::text(QStringLiteral("사업자번호"), 99, QStringLiteral("cust_ein")).mapped(typed), 3),
             me(ListColumn::text(QStringLiteral("상품"), 90, QStringLiteral("pd_name")), 4),
             me(ListColumn::money(QStringLiteral("공급가액"), 90, QStringLiteral("ts_supply")), 5),
             me(ListColumn::money(QStringLiteral("세액"), 80, QStringLiteral("ts_tax")), 6),
@@ -83,7 +113,7 @@ QList<ListColumn> statementColumns()
             me(ListColumn::money(QStringLiteral("합계액"), 90, QStringLiteral("ts_total")), 8),
             me(ListColumn::money(QStringLiteral("수금"), 80, QStringLiteral("cb_total")), 9),
             ListColumn::hidden(QString(), QStringLiteral("(예비)")),
-            ListColumn::date(QStringLiteral("출고일"), 84, QStringLiteral("ts_shipdate")),
+            ListColumn::date(QStringLiteral("출고일"), 84, QStringLiteral("ts_shipdate")).mapped(typed),
             me(ListColumn::text(QStringLiteral("창고"), 80, QStringLiteral("hq2_name")), 10),
             ListColumn::text(QStringLiteral("비고"), kMemoWidth, QStringLiteral("ts_memo"))};
 }
@@ -100,7 +130,7 @@ QList<ListColumn> customerStatementColumns()
             me(ListColumn::money(QStringLiteral("합계액"), 85, QStringLiteral("ts_total")), 6),
             me(ListColumn::money(QStringLiteral("수금"), 80, QStringLiteral("cb_total")), 7),
             ListColumn::hidden(QString(), QStringLiteral("(예비)")),
-            ListColumn::date(QStringLiteral("출고일"), 84, QStringLiteral("ts_shipdate")),
+            ListColumn::date(QStringLiteral("출고일"), 84, QStringLiteral("ts_shipdate")).mapped(typed),
             me(ListColumn::text(QStringLiteral("창고"), 70, QStringLiteral("hq2_name")), 8),
             ListColumn::text(QStringLiteral("비고"), kMemoWidth, QStringLiteral("ts_memo"))};
 }
@@ -110,13 +140,8 @@ ListGrid* customerGrid(QWidget* parent, const char* name, const QList<ListColumn
     auto* g = named(new ListGrid(parent), name);
     auto* m = new ListModel(columns, g);
     g->setModel(m);
-    for (int c = 0; c < columns.size(); ++c) {
-        const int least = g->fontMetrics().horizontalAdvance(columns[c].heading) + 16;
-        if (columns[c].width <= 0)
-            g->setColumnHidden(c, true);
-        else
-            g->setColumnWidth(c, std::max(columns[c].width, least));
-    }
+    for (int c = 0; c < columns.size(); ++c)
+        g->setColumnHidden(c, columns[c].width <= 0);
     g->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     g->setSortingEnabled(true);
     return g;
@@ -133,7 +158,7 @@ TfrmTransSale::TfrmTransSale(QWidget* parent) : ListScreen(parent)
 {
     setObjectName(QStringLiteral("frmTransSale"));
     setWindowTitle(QStringLiteral("매출거래"));
-    resize(1080, 640);
+    resize(kWidth, kHeight);
     CallerRegistry::add(QStringLiteral("frmTransSale"), this);
 
     // ---- tool bar
@@ -277,7 +302,7 @@ TfrmTransSale::TfrmTransSale(QWidget* parent) : ListScreen(parent)
     apCust = named(new QTabWidget(custPage), "apCust");
     const QList<ListColumn> companyColumns = {ListColumn::hidden(QStringLiteral("cust_pk"), QStringLiteral("Cust_PK")),
                                               ListColumn::text(QStringLiteral("회사명"), 110, QStringLiteral("cust_name")),
-                                              ListColumn::text(QStringLiteral("사업자번호"), 70, QStringLiteral("cust_ein")),
+                                              ListColumn::text(QStringLiteral("사업자번호"), 70, QStringLiteral("cust_ein")).mapped(typed),
                                               ListColumn::text(QStringLiteral("대표자"), 80, QStringLiteral("cust_ceo"))};
     auto* paCom = named(new QWidget, "paCom");
     stCustC = customerGrid(paCom, "stCustC", companyColumns);
@@ -320,7 +345,7 @@ TfrmTransSale::TfrmTransSale(QWidget* parent) : ListScreen(parent)
     r->addWidget(stCustR, 1);
     r->addWidget(laCustR);
     apCust->addTab(paR, QStringLiteral("검색"));
-    apCust->setMinimumWidth(300);
+    apCust->setMinimumWidth(360);
     besideGrid(PageCust)->insertWidget(0, apCust);
 
     for (auto [g, label, company] : {std::tuple{stCustC, laCustC, true}, std::tuple{stCustP, laCustP, false},
@@ -368,6 +393,11 @@ TfrmTransSale::TfrmTransSale(QWidget* parent) : ListScreen(parent)
 
 void TfrmTransSale::FormShow()
 {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        WindowRegistry::centreChild(this, std::max(sub->width(), kWidth), std::max(sub->height(), kHeight));
+    // In the font the window shows with.
+    for (ListGrid* g : {stTransDate, stTransCust, stTransR, stCustC, stCustP, stCustR})
+        fitColumns(g);
     ShowCust();
     ListScreen::FormShow();
     setCurrentPage(PageDate);

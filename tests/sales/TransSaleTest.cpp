@@ -7,6 +7,7 @@
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "report/Report.h"
+#include "master/FindDate.h"
 #include "sales/SaleStatementStore.h"
 #include "sales/StatementStock.h"
 #include "sales/TransSale.h"
@@ -193,6 +194,27 @@ TEST_F(TransSaleTest, TheMenuOpensTheEmptyListOnThisMonth)
     EXPECT_EQ(f->stCustC->dataRowCount(), 2);
     EXPECT_EQ(f->laCustC->text(), "1 / 2");
     EXPECT_EQ(f->stCustP->cell(1, 1), "홍길동");
+
+    // "기간" fills its own pair of dates and runs nothing.
+    setModalHandler([](QDialog* d) {
+        auto* pick = static_cast<TfrmFindDate*>(d);
+        EXPECT_EQ(pick->edClient->text(), "TS2");
+        pick->clock = [] { return QDate(2024, 2, 10); };
+        pick->show();
+        QTest::mouseClick(pick->sbMonth, Qt::LeftButton);
+        QTest::mouseClick(pick->sbOK, Qt::LeftButton);
+        return pick->result();
+    });
+    f->setCurrentPage(TfrmTransSale::PageCust);
+    click(f->sbSelDate2);
+    EXPECT_EQ(f->dpCust1->maskedText(), "2024-02-01");
+    EXPECT_EQ(f->dpCust2->maskedText(), "2024-02-29");
+    EXPECT_EQ(f->dpDate1->maskedText(), QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd"));
+    EXPECT_EQ(f->stTransCust->dataRowCount(), 0);
+
+    messages.clear();
+    click(f->sbInsTs);
+    EXPECT_EQ(messages.texts, QStringList{"본 기능은 곧 업데이트될 예정입니다."});
 }
 
 TEST_F(TransSaleTest, ThePeriodTabListsByDateWithTotalsOfItsRows)
@@ -414,6 +436,24 @@ TEST_F(TransSaleTest, DeleteAsksThenRemovesTheStatementWithItsMoneyAndStockRows)
     EXPECT_EQ(keys(f->stTransDate), QStringList{keep});
     EXPECT_EQ(f->laTransDate->text(), "1 건");
     EXPECT_EQ(log("삭제-성공"), key);
+
+    // A failure inside the delete leaves every row of the statement.
+    const QString other = statement("2024-03-07", "C1", 3000, {}, 1000);
+    exec("create exception ex_refused 'refused'");
+    exec("create trigger tr_refuse for StockBook before delete as begin exception ex_refused; end");
+    click(f->sbDate);
+    f->stTransDate->setCurrentRow(1);
+    ASSERT_EQ(f->stTransDate->cell(Col::ColPk, 2), other);
+    messages.clear();
+    click(f->sbDel);
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(messages.texts[1].startsWith("자료를 삭제하는 중에 오류가 발생했습니다.\r\r다시 삭제해 주십시오."));
+    for (auto [table, where, n] : {std::tuple{"TransSale1", "ts_pk = :k", 1}, {"TransSale2", "ts_pk = :k", 1},
+                                   {"CPO_Log", "ts_pk = :k", 1}, {"CollectBook", "cb_pk = :k or ts_pk = :k", 2},
+                                   {"StockBook", "sb_pk = :k", 1}})
+        EXPECT_EQ(rows(table, where, other), n) << table;
+    EXPECT_EQ(keys(f->stTransDate), (QStringList{keep, other}));
+    EXPECT_EQ(log("삭제-실패"), other);
 }
 
 TEST_F(TransSaleTest, EditAndAddOpenTheirScreensAndLogIt)
