@@ -19,7 +19,7 @@ QString amount(const QString& expr, const QString& alias)
 
 void selectStatements(Query& q)
 {
-    q.add(QStringLiteral("select ts_pk, ts_date, cust_pk, cust_name, cust_ein, pd_name,"));
+    q.add(QStringLiteral("select ts_pk, ts_date, cust_name, cust_ein, pd_name,"));
     q.add(QStringLiteral("       ") + amount(QStringLiteral("ts_supply"), QStringLiteral("ts_supply")) + QLatin1Char(','));
     q.add(QStringLiteral("       ") + amount(QStringLiteral("ts_tax"), QStringLiteral("ts_tax")) + QLatin1Char(','));
     q.add(QStringLiteral("       ") + amount(QStringLiteral("ts_discount"), QStringLiteral("ts_discount")) + QLatin1Char(','));
