@@ -59,8 +59,9 @@ CREATE TABLE TransSale1 (
   ts_roundoff    NUMERIC(18,4),
   CONSTRAINT pk_transsale1 PRIMARY KEY (ts_pk)
 );
--- The statement list reads by period and by customer and period.
-CREATE INDEX ix_transsale1_date ON TransSale1 (ts_date);
+-- The statement list reads by period and by customer and period, in date and
+-- key order: walking this index gives the first rows without sorting the table.
+CREATE INDEX ix_transsale1_date_pk ON TransSale1 (ts_date, ts_pk);
 CREATE INDEX ix_transsale1_cust_date ON TransSale1 (cust_pk, ts_date);
 
 -- One row per line. The order text is three digits or more, so that line 100

@@ -2,6 +2,7 @@
 
 #include "sales/Estim.h"
 #include "sales/PdfTs.h"
+#include "sales/TransSale.h"
 #include "sales/TransSaleAdd.h"
 #include "sales/TransSaleEdit.h"
 #include "sales/TransSaleView.h"
@@ -21,10 +22,5 @@ void registerSalesScreens()
     TfrmPdfTs::registerCaller(QStringLiteral("TRSA"), []() -> StatementPdfSource* { return frmTransSaleAdd.data(); });
     TfrmPdfTs::registerCaller(QStringLiteral("TRSE"), []() -> StatementPdfSource* { return frmTransSaleEdit.data(); });
     registerEstimScreens();
-    // The statement list opens the entry screen with its "입력"; until that list
-    // is registered the menu's item opens the entry screen itself.
-    if (!ScreenRegistry::isRegistered(QStringLiteral("frmTransSale")))
-        ScreenRegistry::registerEntry(QStringLiteral("frmTransSale"),
-                                      {[] { return ScreenRegistry::open(QStringLiteral("frmTransSaleAdd")); },
-                                       [] { return ScreenRegistry::window(QStringLiteral("frmTransSaleAdd")); }});
+    ScreenRegistry::registerScreen(QStringLiteral("frmTransSale"), [] { return new TfrmTransSale; }, &frmTransSale);
 }

@@ -569,6 +569,7 @@ struct ListScreen::PageState {
     ListPage decl;
     QWidget* widget = nullptr;
     QVBoxLayout* layout = nullptr;
+    QHBoxLayout* filters = nullptr;
     QHBoxLayout* beside = nullptr;
     ListGrid* grid = nullptr;
     ListModel* model = nullptr;
@@ -733,9 +734,10 @@ int ListScreen::addPage(const ListPage& decl)
         filters->addWidget(b);
         onSignal(b, &QPushButton::clicked, this, [this, index] { run(index); });
     }
-    if (filters->count() > 0)
+    if (filters->count() > 0) {
         p.layout->addLayout(filters);
-    else
+        p.filters = filters;
+    } else
         delete filters;
 
     // The grid with its counter and totals below it; the screen may add beside it.
@@ -819,6 +821,11 @@ QHBoxLayout* ListScreen::besideGrid(int page) const
 QVBoxLayout* ListScreen::pageLayout(int page) const
 {
     return state(page).layout;
+}
+
+QHBoxLayout* ListScreen::filterRow(int page) const
+{
+    return state(page).filters;
 }
 
 void ListScreen::refreshOn(const QStringList& tables)
@@ -959,6 +966,13 @@ void ListScreen::reload(int page)
     if (page < 0 || page >= pageCount() || !state(page).ran)
         return;
     runQuery(page, state(page).last, state(page).grid->currentRow());
+}
+
+void ListScreen::rerun(int page, bool keepRow)
+{
+    if (page < 0 || page >= pageCount())
+        return;
+    runQuery(page, filter(page), keepRow ? state(page).grid->currentRow() : -1);
 }
 
 void ListScreen::runQuery(int page, const ListFilter& f, int keepRow)

@@ -334,6 +334,9 @@ public:
     // the whole page (add notes below).
     QHBoxLayout* besideGrid(int page) const;
     QVBoxLayout* pageLayout(int page) const;
+    // The page's row of filters (a screen's own buttons beside them); nullptr
+    // when the page has no filter.
+    QHBoxLayout* filterRow(int page) const;
     // The row of the pages: a panel added here stays beside whichever page is in front.
     QHBoxLayout* besideTabs() const { return m_body; }
     // Re-runs the shown query after a committed change to any of these tables.
@@ -347,6 +350,10 @@ public:
     // Runs the page's last query again with the filters it ran with, no checks;
     // the selected row is kept where it still exists.
     void reload(int page);
+    // Runs the page's query with the filters as its widgets hold them now, no
+    // checks: a button that ignores the filters ("전체"), a refresh by what the
+    // user sees. keepRow keeps the selected row where it still exists.
+    void rerun(int page, bool keepRow = false);
     // After a change: re-runs the current page's query; other pages that have run
     // follow when they are shown. A screen whose own reload does more (clears a
     // detail panel, selects the first row) overrides it.

@@ -1,0 +1,628 @@
+#include "sales/TransSale.h"
+
+#include "common/AmountText.h"
+#include "data/DbError.h"
+#include "data/DM1.h"
+#include "data/Query.h"
+#include "master/CallerRegistry.h"
+#include "master/FindDate.h"
+#include "report/Report.h"
+#include "sales/SaleOpeners.h"
+#include "sales/SaleStatementList.h"
+#include "sales/SaleStatementStore.h"
+#include "sales/StatementStock.h"
+#include "shell/DbErrorMessage.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/SessionState.h"
+#include "shell/UserLog.h"
+#include "ui/FieldChain.h"
+#include "ui/MaskEdit.h"
+#include "ui/Messages.h"
+#include "ui/Named.h"
+#include "ui/SafeConnect.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <tuple>
+
+QPointer<TfrmTransSale> frmTransSale;
+
+namespace {
+
+const QString kForm = QStringLiteral("TransSale");
+const int kMemoWidth = 165;
+const int kWidth = 1240, kHeight = 680;
+
+// At least as wide as the heading and a typical entry in the screen's font.
+void fitColumns(ListGrid* g)
+{
+    const ListModel* m = g->listModel();
+    const QFontMetrics fm = g->fontMetrics();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const ListColumn& col = m->columns()[c];
+        if (col.width <= 0)
+            continue;
+        QString sample = col.heading;
+        if (col.kind == ColumnKind::Date)
+            sample = QStringLiteral("0000-00-00");
+        else if (col.kind == ColumnKind::Money)
+            sample = QStringLiteral("00,000,000");
+        else if (col.field == QLatin1String("cust_ein"))
+            sample = QStringLiteral("000-00-00000");
+        g->setColumnWidth(c, std::max({col.width, fm.horizontalAdvance(col.heading) + 20,
+                                       fm.horizontalAdvance(sample) + 12}));
+    }
+}
+
+QStringList sumFields()
+{
+    return {QStringLiteral("ts_supply"), QStringLiteral("ts_tax"), QStringLiteral("ts_discount"),
+            QStringLiteral("ts_total"), QStringLiteral("cb_total")};
+}
+
+QString sumsText(const QList<Money>& s)
+{
+    return QStringLiteral("공급가액: ") + FormatAmountText(s.value(0)) + QStringLiteral("   세액: ")
+        + FormatAmountText(s.value(1)) + QStringLiteral("   할인: ") + FormatAmountText(s.value(2))
+        + QStringLiteral("   합계금액: ") + FormatAmountText(s.value(3));
+}
+
+QString statementTotals(const QList<Money>& s)
+{
+    return sumsText(s) + QStringLiteral(" / 수금: ") + FormatAmountText(s.value(4));
+}
+
+// The grouped line has no collection part and ends in a blank.
+QString groupedTotals(const QList<Money>& s)
+{
+    return sumsText(s) + QLatin1Char(' ');
+}
+
+// A date or number never typed is its mask's blanks and dashes: shown empty.
+QString typed(const QVariant& v)
+{
+    const QString t = v.isNull() ? QString() : v.toString();
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }) ? t : QString();
+}
+
+ListColumn me(ListColumn c, int n)
+{
+    return c.reportAs(QStringLiteral("Me%1").arg(n));
+}
+
+// stTransDate and stTransR.
+QList<ListColumn> statementColumns()
+{
+    return {ListColumn::hidden(QStringLiteral("ts_pk"), QStringLiteral("TS_PK")),
+            me(ListColumn::date(QStringLiteral("발행일"), 84, QStringLiteral("ts_date")), 1),
+            me(ListColumn::text(QStringLiteral("거래처"), 137, QStringLiteral("cust_name")), 2),
+            me(ListColumn::text(QStringLiteral("사업자번호"), 99, QStringLiteral("cust_ein")).mapped(typed), 3),
+            me(ListColumn::text(QStringLiteral("상품"), 90, QStringLiteral("pd_name")), 4),
+            me(ListColumn::money(QStringLiteral("공급가액"), 90, QStringLiteral("ts_supply")), 5),
+            me(ListColumn::money(QStringLiteral("세액"), 80, QStringLiteral("ts_tax")), 6),
+            me(ListColumn::money(QStringLiteral("할인"), 80, QStringLiteral("ts_discount")), 7),
+            me(ListColumn::money(QStringLiteral("합계액"), 90, QStringLiteral("ts_total")), 8),
+            me(ListColumn::money(QStringLiteral("수금"), 80, QStringLiteral("cb_total")), 9),
+            ListColumn::hidden(QString(), QStringLiteral("(예비)")),
+            ListColumn::date(QStringLiteral("출고일"), 84, QStringLiteral("ts_shipdate")).mapped(typed),
+            me(ListColumn::text(QStringLiteral("창고"), 80, QStringLiteral("hq2_name")), 10),
+            ListColumn::text(QStringLiteral("비고"), kMemoWidth, QStringLiteral("ts_memo"))};
+}
+
+// stTransCust: the customer is the tab's.
+QList<ListColumn> customerStatementColumns()
+{
+    return {ListColumn::hidden(QStringLiteral("ts_pk"), QStringLiteral("TS_PK")),
+            me(ListColumn::date(QStringLiteral("발행일"), 84, QStringLiteral("ts_date")), 1),
+            me(ListColumn::text(QStringLiteral("상품"), 110, QStringLiteral("pd_name")), 2),
+            me(ListColumn::money(QStringLiteral("공급가액"), 85, QStringLiteral("ts_supply")), 3),
+            me(ListColumn::money(QStringLiteral("세액"), 75, QStringLiteral("ts_tax")), 4),
+            me(ListColumn::money(QStringLiteral("할인"), 75, QStringLiteral("ts_discount")), 5),
+            me(ListColumn::money(QStringLiteral("합계액"), 85, QStringLiteral("ts_total")), 6),
+            me(ListColumn::money(QStringLiteral("수금"), 80, QStringLiteral("cb_total")), 7),
+            ListColumn::hidden(QString(), QStringLiteral("(예비)")),
+            ListColumn::date(QStringLiteral("출고일"), 84, QStringLiteral("ts_shipdate")).mapped(typed),
+            me(ListColumn::text(QStringLiteral("창고"), 70, QStringLiteral("hq2_name")), 8),
+            ListColumn::text(QStringLiteral("비고"), kMemoWidth, QStringLiteral("ts_memo"))};
+}
+
+ListGrid* customerGrid(QWidget* parent, const char* name, const QList<ListColumn>& columns)
+{
+    auto* g = named(new ListGrid(parent), name);
+    auto* m = new ListModel(columns, g);
+    g->setModel(m);
+    for (int c = 0; c < columns.size(); ++c)
+        g->setColumnHidden(c, columns[c].width <= 0);
+    g->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    g->setSortingEnabled(true);
+    return g;
+}
+
+MaskEdit* dateBox(const QWidget* screen, const char* name)
+{
+    return screen->findChild<MaskEdit*>(QLatin1String(name));
+}
+
+}
+
+TfrmTransSale::TfrmTransSale(QWidget* parent) : ListScreen(parent)
+{
+    setObjectName(QStringLiteral("frmTransSale"));
+    setWindowTitle(QStringLiteral("매출거래"));
+    resize(kWidth, kHeight);
+    CallerRegistry::add(QStringLiteral("frmTransSale"), this);
+
+    // ---- tool bar
+    sbInsTs = addButton("sbInsTs", QStringLiteral("(세금)계산서"));
+    sbInsTs->setToolTip(QStringLiteral("거래명세서를 세금계산서로 변환합니다."));
+    chMemo = named(new QCheckBox(QStringLiteral("비고 보기"), this), "chMemo");
+    if (auto* tools = qobject_cast<QHBoxLayout*>(layout()->itemAt(0)->layout()))
+        tools->addWidget(chMemo);
+    addToolStretch();
+    addOutputButtons(ListOutput::Preview | ListOutput::Print);
+    sbPreview = findChild<QPushButton*>(QStringLiteral("sbPreview"));
+    sbPrint = findChild<QPushButton*>(QStringLiteral("sbPrint"));
+    sbPreview->hide();
+    sbAdd = addButton("sbAdd", QStringLiteral("입력"));
+    sbEdit = addButton("sbEdit", QStringLiteral("수정"));
+    sbDel = addButton("sbDel", QStringLiteral("삭제"));
+    sbExit = addButton("sbExit", QStringLiteral("종료"));
+
+    // ---- the three tabs
+    ListPage date;
+    date.caption = QStringLiteral("기간 조회");
+    date.name = QStringLiteral("paDate");
+    date.grid = QStringLiteral("stTransDate");
+    date.counter = QStringLiteral("laTransDate");
+    date.totalsLabel = QStringLiteral("laTaxDateTotal");
+    date.columns = statementColumns();
+    date.period = {QStringLiteral("dpDate1"), QStringLiteral("dpDate2")};
+    date.queryButton = QStringLiteral("sbDate");
+    date.runOnShow = false;
+    date.sortable = true;
+    // "전체" over years of statements: the first rows show at once, the rest follows.
+    date.batchRows = 1000;
+    date.totals = sumFields();
+    date.totalsText = [this](const QList<Money>& s) { return groupedShown() ? groupedTotals(s) : statementTotals(s); };
+    date.query = [this](Query& q, const ListFilter& f) {
+        if (m_all) {
+            SaleStatementList::all(q);
+            m_listed1[PageDate].clear();
+            m_listed2[PageDate].clear();
+            return;
+        }
+        if (chGroup->isChecked())
+            SaleStatementList::perCustomer(q, f.date1, f.date2);
+        else
+            SaleStatementList::byPeriod(q, f.date1, f.date2);
+        m_listed1[PageDate] = std::min(f.date1, f.date2);
+        m_listed2[PageDate] = std::max(f.date1, f.date2);
+    };
+    date.reportTemplate = QStringLiteral("ListTermTSale.fr3");
+    date.fillReport = [this](Report& r) { fillReport(PageDate, r); };
+    addPage(date);
+
+    ListPage cust = date;
+    cust.caption = QStringLiteral("거래처별 조회");
+    cust.name = QStringLiteral("paCust");
+    cust.grid = QStringLiteral("stTransCust");
+    cust.counter = QStringLiteral("laTransCust");
+    cust.totalsLabel = QStringLiteral("laTaxCustTotal");
+    cust.columns = customerStatementColumns();
+    cust.period = {QStringLiteral("dpCust1"), QStringLiteral("dpCust2")};
+    cust.customer = {QStringLiteral("edCustPK"), QStringLiteral("edName")};
+    cust.queryButton = QStringLiteral("sbCust");
+    cust.totalsText = statementTotals;
+    cust.query = [this](Query& q, const ListFilter& f) {
+        SaleStatementList::ofCustomer(q, f.customerKey, f.date1, f.date2);
+        m_listed1[PageCust] = std::min(f.date1, f.date2);
+        m_listed2[PageCust] = std::max(f.date1, f.date2);
+    };
+    cust.reportTemplate = QStringLiteral("ListTermCSale.fr3");
+    cust.fillReport = [this](Report& r) { fillReport(PageCust, r); };
+    addPage(cust);
+
+    ListPage ref = date;
+    ref.caption = QStringLiteral("검색조건 조회");
+    ref.name = QStringLiteral("paRef");
+    ref.grid = QStringLiteral("stTransR");
+    ref.counter = QStringLiteral("laTransR");
+    ref.totalsLabel = QStringLiteral("laTaxRefTotal");
+    ref.period = {QStringLiteral("dpRef1"), QStringLiteral("dpRef2")};
+    for (const auto& f : SaleStatementList::statementSearchFields())
+        ref.search.fields << ListPage::SearchField{f.caption, f.column};
+    ref.queryButton = QStringLiteral("sbRef");
+    ref.totalsText = statementTotals;
+    // The typed text is bound, % and _ standing for themselves; the column is
+    // one of the fixed choices.
+    ref.query = [this](Query& q, const ListFilter& f) {
+        SaleStatementList::matching(q, f.searchColumn, f.searchText, f.date1, f.date2);
+        m_listed1[PageRef] = std::min(f.date1, f.date2);
+        m_listed2[PageRef] = std::max(f.date1, f.date2);
+    };
+    ref.fillReport = [this](Report& r) { fillReport(PageRef, r); };
+    addPage(ref);
+    refreshOn({QStringLiteral("TransSale1"), QStringLiteral("cust")});
+
+    apList = findChild<QTabWidget*>(QStringLiteral("apList"));
+    dpDate1 = dateBox(this, "dpDate1");
+    dpDate2 = dateBox(this, "dpDate2");
+    dpCust1 = dateBox(this, "dpCust1");
+    dpCust2 = dateBox(this, "dpCust2");
+    dpRef1 = dateBox(this, "dpRef1");
+    dpRef2 = dateBox(this, "dpRef2");
+    sbDate = findChild<QPushButton*>(QStringLiteral("sbDate"));
+    sbCust = findChild<QPushButton*>(QStringLiteral("sbCust"));
+    sbRef = findChild<QPushButton*>(QStringLiteral("sbRef"));
+    coRef = findChild<QComboBox*>(QStringLiteral("coRef"));
+    edRef = findChild<QLineEdit*>(QStringLiteral("edRef"));
+    edCustPK = findChild<QLineEdit*>(QStringLiteral("edCustPK"));
+    edName = findChild<QLineEdit*>(QStringLiteral("edName"));
+    stTransDate = grid(PageDate);
+    stTransCust = grid(PageCust);
+    stTransR = grid(PageRef);
+    laTransDate = counterLabel(PageDate);
+    laTransCust = counterLabel(PageCust);
+    laTransR = counterLabel(PageRef);
+    laTaxDateTotal = totalsLabel(PageDate);
+    laTaxCustTotal = totalsLabel(PageCust);
+    laTaxRefTotal = totalsLabel(PageRef);
+
+    // ---- the period tab's own buttons, after the dates
+    auto periodButton = [this](int page, const char* name) {
+        QPushButton* b = namedButton(this, name, QStringLiteral("기간"));
+        b->setToolTip(QStringLiteral("미리 설정된 기간을 선택합니다."));
+        filterRow(page)->insertWidget(4, b);
+        return b;
+    };
+    sbSelDate1 = periodButton(PageDate, "sbSelDate1");
+    sbSelDate2 = periodButton(PageCust, "sbSelDate2");
+    sbSelDate3 = periodButton(PageRef, "sbSelDate3");
+    sbDateAll = namedButton(this, "sbDateAll", QStringLiteral("전체"));
+    sbDateAll->setToolTip(QStringLiteral("작성일자가 잘못 입력된 자료를 포함해 \r\n전체 자료를 조회합니다. "));
+    chGroup = named(new QCheckBox(QStringLiteral("거래처별 합계"), this), "chGroup");
+    filterRow(PageDate)->insertWidget(5, sbDateAll);
+    filterRow(PageDate)->insertSpacing(6, 12);
+    filterRow(PageDate)->insertWidget(7, chGroup);
+
+    // ---- the customers of the customer tab, left of its statements
+    QWidget* custPage = grid(PageCust)->parentWidget();
+    edEin = named(new QLineEdit(custPage), "edEin");
+    edEin->setReadOnly(true);
+    edEin->hide();
+    apCust = named(new QTabWidget(custPage), "apCust");
+    const QList<ListColumn> companyColumns = {ListColumn::hidden(QStringLiteral("cust_pk"), QStringLiteral("Cust_PK")),
+                                              ListColumn::text(QStringLiteral("회사명"), 110, QStringLiteral("cust_name")),
+                                              ListColumn::text(QStringLiteral("사업자번호"), 70, QStringLiteral("cust_ein")).mapped(typed),
+                                              ListColumn::text(QStringLiteral("대표자"), 80, QStringLiteral("cust_ceo"))};
+    auto* paCom = named(new QWidget, "paCom");
+    stCustC = customerGrid(paCom, "stCustC", companyColumns);
+    laCustC = named(new QLabel(paCom), "laCustC");
+    auto* com = new QVBoxLayout(paCom);
+    com->addWidget(stCustC, 1);
+    com->addWidget(laCustC);
+    apCust->addTab(paCom, QStringLiteral("회사"));
+
+    auto* paPer = named(new QWidget, "paPer");
+    stCustP = customerGrid(paPer, "stCustP",
+                           {ListColumn::hidden(QStringLiteral("cust_pk"), QStringLiteral("Cust_PK")),
+                            ListColumn::text(QStringLiteral("성명"), 100, QStringLiteral("cust_name")),
+                            ListColumn::text(QStringLiteral("대표자"), 120, QStringLiteral("cust_ceo"))});
+    laCustP = named(new QLabel(paPer), "laCustP");
+    auto* per = new QVBoxLayout(paPer);
+    per->addWidget(stCustP, 1);
+    per->addWidget(laCustP);
+    apCust->addTab(paPer, QStringLiteral("개인"));
+
+    auto* paR = named(new QWidget, "paR");
+    coR = named(new QComboBox(paR), "coR");
+    coR->setEditable(false);
+    for (const auto& f : SaleStatementList::customerSearchFields())
+        coR->addItem(f.caption);
+    edR = named(new QLineEdit(paR), "edR");
+    sbR = namedButton(paR, "sbR", QStringLiteral("검색"));
+    QList<ListColumn> searchColumns = companyColumns;
+    searchColumns[1].width = 90;
+    searchColumns[2].width = 80;
+    searchColumns[3].width = 56;
+    stCustR = customerGrid(paR, "stCustR", searchColumns);
+    laCustR = named(new QLabel(paR), "laCustR");
+    auto* r = new QVBoxLayout(paR);
+    auto* find = new QHBoxLayout;
+    find->addWidget(coR);
+    find->addWidget(edR, 1);
+    find->addWidget(sbR);
+    r->addLayout(find);
+    r->addWidget(stCustR, 1);
+    r->addWidget(laCustR);
+    apCust->addTab(paR, QStringLiteral("검색"));
+    apCust->setMinimumWidth(360);
+    besideGrid(PageCust)->insertWidget(0, apCust);
+
+    for (auto [g, label, company] : {std::tuple{stCustC, laCustC, true}, std::tuple{stCustP, laCustP, false},
+                                     std::tuple{stCustR, laCustR, true}}) {
+        ListGrid* gr = g;
+        QLabel* la = label;
+        const bool isCompany = company;
+        connect(gr->selectionModel(), &QItemSelectionModel::currentRowChanged, la, [gr, la] {
+            const int n = gr->dataRowCount();
+            la->setText(n == 0 ? QString() : QString::number(gr->currentRow() + 1) + QStringLiteral(" / ") + QString::number(n));
+        });
+        onSignal(gr, &QAbstractItemView::clicked, this, [this, gr, isCompany] { chooseCustomer(gr, isCompany); });
+        onSignal(gr, &ListGrid::opened, this, [this, gr, isCompany] { chooseCustomer(gr, isCompany); });
+    }
+
+    // ---- keys
+    auto* keys = new FieldChain(this);
+    const auto pair = [keys](QWidget* from, QWidget* to, QWidget* button) {
+        keys->setNext(from, to);
+        keys->setNext(to, button);
+        keys->setPrev(to, from);
+    };
+    pair(dpDate1, dpDate2, sbDate);
+    pair(dpCust1, dpCust2, sbCust);
+    pair(dpRef1, dpRef2, sbRef);
+    keys->setPrev(dpRef1, edRef);
+    keys->setNext(edRef, dpRef1);
+    keys->setLeaveGuard(edRef, [this] { return !edRef->text().isEmpty(); });
+    connect(coRef, &QComboBox::activated, edRef, [this] { edRef->setFocus(); });
+
+    onSignal(chGroup, &QCheckBox::clicked, this, [this] { run(PageDate); });
+    onSignal(sbDateAll, &QPushButton::clicked, this, [this] { ShowTRSDateAll(); });
+    onSignal(sbSelDate1, &QPushButton::clicked, this, [this] { openFindDate(this, sbSelDate1, QStringLiteral("TS1")); });
+    onSignal(sbSelDate2, &QPushButton::clicked, this, [this] { openFindDate(this, sbSelDate2, QStringLiteral("TS2")); });
+    onSignal(sbSelDate3, &QPushButton::clicked, this, [this] { openFindDate(this, sbSelDate3, QStringLiteral("TS3")); });
+    onSignal(sbR, &QPushButton::clicked, this, [this] { sbRClick(); });
+    onSignal(edR, &QLineEdit::returnPressed, this, [this] { sbRClick(); });
+    onSignal(sbAdd, &QPushButton::clicked, this, [this] { sbAddClick(); });
+    onSignal(sbEdit, &QPushButton::clicked, this, [this] { sbEditClick(); });
+    onSignal(sbDel, &QPushButton::clicked, this, [this] { sbDelClick(); });
+    onSignal(sbExit, &QPushButton::clicked, this, [this] { sbExitClick(); });
+    onSignal(sbInsTs, &QPushButton::clicked, this, [this] { sbInsTsClick(); });
+    onSignal(chMemo, &QCheckBox::clicked, this, [this] { chMemoClick(); });
+}
+
+void TfrmTransSale::FormShow()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        WindowRegistry::centreChild(this, std::max(sub->width(), kWidth), std::max(sub->height(), kHeight));
+    // In the font the window shows with.
+    for (ListGrid* g : {stTransDate, stTransCust, stTransR, stCustC, stCustP, stCustR})
+        fitColumns(g);
+    ShowCust();
+    ListScreen::FormShow();
+    setCurrentPage(PageDate);
+    dpDate1->setFocus();
+}
+
+bool TfrmTransSale::groupedShown() const
+{
+    const ListModel* m = model(PageDate);
+    return m->rowCount() > 0 && !m->value(0, QStringLiteral("grp")).isNull();
+}
+
+void TfrmTransSale::ShowTRSDateAll()
+{
+    // Whatever the dates and the grouping say; not remembered by a refresh.
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_all};
+    m_all = true;
+    rerun(PageDate);
+}
+
+void TfrmTransSale::refresh()
+{
+    const int page = currentPage();
+    // A search text emptied since is no request for every statement.
+    if (page == PageRef && edRef->text().trimmed().isEmpty())
+        reload(page);
+    else
+        rerun(page, true);
+}
+
+void TfrmTransSale::setPeriod(TargetFields pair, const QString& from, const QString& to)
+{
+    MaskEdit* boxes[2] = {dpDate1, dpDate2};
+    if (pair == TargetFields::PeriodCust)
+        boxes[0] = dpCust1, boxes[1] = dpCust2;
+    else if (pair == TargetFields::PeriodRef)
+        boxes[0] = dpRef1, boxes[1] = dpRef2;
+    else if (pair != TargetFields::PeriodDate)
+        return;
+    boxes[0]->setMaskedText(from);
+    boxes[1]->setMaskedText(to);
+}
+
+// ---- customers of the customer tab
+
+void TfrmTransSale::loadCustomers(ListGrid* g, QLabel* label, const std::function<void(Query&)>& query)
+{
+    Query q(frmDM1->main());
+    query(q);
+    q.open();
+    g->listModel()->load(q);
+    const int n = g->dataRowCount();
+    g->setCurrentRow(n > 0 ? 0 : -1);
+    label->setText(n > 0 ? QStringLiteral("1 / ") + QString::number(n) : QString());
+}
+
+void TfrmTransSale::ShowCust()
+{
+    loadCustomers(stCustC, laCustC, [](Query& q) { SaleStatementList::customers(q, QStringLiteral("C")); });
+    loadCustomers(stCustP, laCustP, [](Query& q) { SaleStatementList::customers(q, QStringLiteral("P")); });
+}
+
+void TfrmTransSale::sbRClick()
+{
+    const QString text = edR->text();
+    if (text.trimmed().isEmpty()) {
+        Msg::show(QStringLiteral("검색할 [") + coR->currentText() + QStringLiteral("]의 일부를 입력하십시오."));
+        edR->setFocus();
+        return;
+    }
+    const QString column = SaleStatementList::customerSearchFields().value(std::max(0, coR->currentIndex())).column;
+    loadCustomers(stCustR, laCustR,
+                  [&](Query& q) { SaleStatementList::customersMatching(q, column, text); });
+}
+
+void TfrmTransSale::chooseCustomer(ListGrid* g, bool company)
+{
+    const int row = g->currentRow();
+    if (row < 0)
+        return;
+    const ListModel* m = g->listModel();
+    setCustomer(PageCust, m->text(row, 0), m->text(row, 1));
+    // A person's list is headed by no business number, not by the company chosen before.
+    edEin->setText(company ? m->text(row, 2) : QString());
+    run(PageCust);
+}
+
+// ---- opening, deleting
+
+QString TfrmTransSale::selectedKey(int page) const
+{
+    return model(page)->text(currentRow(page), ColPk);
+}
+
+void TfrmTransSale::openRow(int page, int row)
+{
+    if (page == PageDate && groupedShown())
+        return;
+    const QString key = model(page)->text(row, ColPk);
+    if (key.isEmpty()) {
+        Msg::show(QStringLiteral("먼저 조회할 자료를 선택하십시오."));
+        return;
+    }
+    if (openTransSaleEdit(key))
+        WriteUserLog(kForm, QStringLiteral("수정"), key);
+}
+
+void TfrmTransSale::sbEditClick()
+{
+    const int page = currentPage();
+    if (page == PageDate && groupedShown())
+        return;
+    const QString key = selectedKey(page);
+    if (key.isEmpty()) {
+        Msg::show(QStringLiteral("먼저 수정할 자료를 선택하십시오."));
+        return;
+    }
+    if (openTransSaleEdit(key))
+        WriteUserLog(kForm, QStringLiteral("수정"), key);
+}
+
+void TfrmTransSale::sbAddClick()
+{
+    ScreenRegistry::open(QStringLiteral("frmTransSaleAdd"));
+    WriteUserLog(kForm, QStringLiteral("입력"), QString());
+}
+
+void TfrmTransSale::sbDelClick()
+{
+    const int page = currentPage();
+    const QString key = selectedKey(page);
+    if (key.isEmpty()) {
+        Msg::show(QStringLiteral("먼저 삭제할 자료를 선택하십시오."));
+        return;
+    }
+    // A customer's row holds the customer's key, never to be taken for a statement's.
+    if (page == PageDate && groupedShown()) {
+        Msg::show(QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
+        return;
+    }
+    if (!Msg::askYesNo(QStringLiteral("선택한 거래명세서 정보가 삭제됩니다.\r\r정말로 삭제하시겠습니까?"),
+                       Msg::Kind::Information))
+        return;
+    bool removed = false;
+    try {
+        removed = SaleStatementStore::remove(frmDM1->main(), key, stockBookWriter());
+    } catch (const DbError& e) {
+        showDbError(QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r다시 삭제해 주십시오."), e);
+        refresh();
+        WriteUserLog(kForm, QStringLiteral("삭제-실패"), key);
+        return;
+    }
+    if (!removed) {
+        Msg::show(QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
+        return;
+    }
+    refresh();
+    WriteUserLog(kForm, QStringLiteral("삭제-성공"), key);
+}
+
+// ---- printing
+
+void TfrmTransSale::fillReport(int page, Report& r)
+{
+    const auto& s = Session::state();
+    r.object(QStringLiteral("meCom")).setText(s.company ? s.company->cname : QString());
+    const QString from = m_listed1[page], to = m_listed2[page];
+    if (from.isEmpty() && to.isEmpty()) {
+        r.object(QStringLiteral("meDate1")).setText(QStringLiteral("전체 기간"));
+        r.object(QStringLiteral("meDate2")).setText(QString());
+        r.object(QStringLiteral("meTilde")).hide();
+    } else {
+        r.object(QStringLiteral("meDate1")).setText(from);
+        r.object(QStringLiteral("meDate2")).setText(to);
+    }
+    r.object(QStringLiteral("MeSUM")).setText(totalsLabel(page)->text().trimmed());
+    if (page == PageDate && groupedShown())
+        r.object(QStringLiteral("meTitle")).setText(QStringLiteral("거래처별 매출 합계표"));
+    if (page == PageCust) {
+        r.object(QStringLiteral("meReg")).setText(edEin->text());
+        r.object(QStringLiteral("meCom2")).setText(edName->text());
+    }
+}
+
+void TfrmTransSale::sbPrintClick()
+{
+    const int page = currentPage();
+    if (model(page)->rowCount() == 0)
+        Msg::show(QStringLiteral("인쇄할 자료가 없습니다."));
+    else if (print(page))
+        Msg::show(QStringLiteral("인쇄가 완료되었습니다."));
+    // Otherwise the engine has said why (no template, no printer).
+    WriteUserLog(kForm, QStringLiteral("인쇄"), QString());
+}
+
+void TfrmTransSale::sbPreviewClick()
+{
+    const int page = currentPage();
+    if (model(page)->rowCount() == 0) {
+        Msg::show(QStringLiteral("인쇄할 자료가 없습니다."));
+        return;
+    }
+    preview(page);
+    WriteUserLog(kForm, QStringLiteral("미리보기"), QString());
+}
+
+// ---- the rest of the tool bar
+
+void TfrmTransSale::chMemoClick()
+{
+    // The memo column lies past the grids' width: the window grows to show it.
+    QWidget* w = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : static_cast<QWidget*>(this);
+    w->resize(w->width() + (chMemo->isChecked() ? kMemoWidth : -kMemoWidth), w->height());
+}
+
+void TfrmTransSale::sbInsTsClick()
+{
+    Msg::show(QStringLiteral("본 기능은 곧 업데이트될 예정입니다."));
+}
+
+void TfrmTransSale::sbExitClick()
+{
+    WriteUserLog(kForm, QStringLiteral("종료"), QString());
+    close();
+}

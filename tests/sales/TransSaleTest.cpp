@@ -1,0 +1,532 @@
+// The sales statement list, worked through its widgets: the three tabs with
+// their totals, the search, deleting, opening and printing.
+#include "Print.h"
+#include "SignedInFixture.h"
+
+#include "common/AmountText.h"
+#include "data/DM1.h"
+#include "data/Query.h"
+#include "report/Report.h"
+#include "master/FindDate.h"
+#include "sales/SaleStatementStore.h"
+#include "sales/StatementStock.h"
+#include "sales/TransSale.h"
+#include "sales/TransSaleAdd.h"
+#include "shell/QVMain.h"
+#include "shell/ScreenRegistry.h"
+#include "ui/MaskEdit.h"
+#include "ui/Modal.h"
+#include "ui/WindowRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// Stands in for the change screen: it shows the key written into it.
+class FakeEdit : public QWidget {
+public:
+    FakeEdit()
+    {
+        setObjectName("frmTransSaleEdit");
+        edPK = new QLineEdit(this);
+        edPK->setObjectName("edPK");
+    }
+    QLineEdit* edPK;
+};
+QPointer<FakeEdit> fakeEdit;
+
+using Col = TfrmTransSale::Col;
+
+class TransSaleTest : public SignedInTest {
+protected:
+    void SetUp() override
+    {
+        SignedInTest::SetUp();
+        registerSalesScreens();
+        ScreenRegistry::registerScreen(QStringLiteral("frmTransSaleEdit"), [] { return new FakeEdit; }, &fakeEdit);
+        for (const char* t : {"ListTermTSale.fr3", "ListTermCSale.fr3"})
+            QFile::copy(QStringLiteral(QVL_SOURCE_DIR "/templates/") + t, file(t));
+        addCust("C1", "가나상사", "C", "211-22-33333", "박가나");
+        addCust("C2", "다라무역", "C", "311-22-44444", "최다라");
+        addCust("P1", "홍길동", "P", "   -  -     ", "홍길동");
+    }
+    void TearDown() override
+    {
+        Report::setPrintHandler({});
+        setModalHandler({});
+        for (QWidget* w : {static_cast<QWidget*>(frmTransSale.data()), static_cast<QWidget*>(fakeEdit.data()),
+                           static_cast<QWidget*>(frmTransSaleAdd.data())})
+            if (w)
+                w->close();
+        flushDeletes();
+        ScreenRegistry::unregisterScreen(QStringLiteral("frmTransSaleEdit"));
+        SignedInTest::TearDown();
+    }
+
+    void addCust(const char* pk, const char* name, const char* kind, const char* ein, const char* ceo)
+    {
+        exec("insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_ein, cust_ceo, cust_enable)"
+             " values (:pk, :kind, '1', :name, :ein, :ceo, 'T')",
+             {{"pk", pk}, {"kind", kind}, {"name", QString::fromUtf8(name)}, {"ein", ein}, {"ceo", QString::fromUtf8(ceo)}});
+    }
+
+    // A statement of one line (quantity 1 at `price`) saved as the entry screen saves it.
+    QString statement(const QString& date, const QString& cust, qint64 price, const QString& memo = QString(),
+                      qint64 cash = 0)
+    {
+        SaleStatement s;
+        s.date = date;
+        s.hqPk = company.pk;
+        s.hqCName = company.cname;
+        s.custPk = cust;
+        s.custName = scalar("select cust_name as n from cust where cust_pk = :k", {{"k", cust}});
+        s.custEin = scalar("select cust_ein as n from cust where cust_pk = :k", {{"k", cust}});
+        s.hq2Name = QStringLiteral("본사 창고");
+        s.memo = memo;
+        SaleLine l;
+        l.pdPk = QStringLiteral("P-%1").arg(price);
+        l.code = l.pdPk;
+        l.name = QStringLiteral("복사용지 A4");
+        l.unit = QStringLiteral("BOX");
+        l.duty = QStringLiteral("F");
+        l.qty = won(1);
+        l.price = won(price);
+        s.lines.push_back(l);
+        if (cash > 0) {
+            s.cash = won(cash);
+            s.collectDate = date;
+        }
+        const auto r = SaleStatementStore::save(dm->main(), s, stockBookWriter());
+        EXPECT_EQ(r.outcome, SaleStatementStore::Outcome::Saved);
+        return s.pk;
+    }
+
+    TfrmTransSale* open()
+    {
+        auto* f = qobject_cast<TfrmTransSale*>(ScreenRegistry::open(QStringLiteral("frmTransSale")));
+        QApplication::processEvents();
+        messages.clear();
+        return f;
+    }
+    static void dates(MaskEdit* a, MaskEdit* b, const QString& from, const QString& to)
+    {
+        a->setMaskedText(from);
+        b->setMaskedText(to);
+    }
+    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+
+    // The keys of a grid's rows, in order.
+    static QStringList keys(ListGrid* g)
+    {
+        QStringList out;
+        for (int r = 1; r <= g->dataRowCount(); ++r)
+            out << g->cell(0, r);
+        return out;
+    }
+    // Each money column's rows added up, as the totals line should show them.
+    static QList<Money> columnSums(ListGrid* g, const QList<int>& cols)
+    {
+        QList<Money> sums;
+        for (int c : cols) {
+            Money s;
+            for (int r = 1; r <= g->dataRowCount(); ++r)
+                s += Money::fromAmountText(g->cell(c, r));
+            sums << s;
+        }
+        return sums;
+    }
+    static QString totalsLine(const QList<Money>& s)
+    {
+        return QString("공급가액: %1   세액: %2   할인: %3   합계금액: %4 / 수금: %5")
+            .arg(FormatAmountText(s[0]), FormatAmountText(s[1]), FormatAmountText(s[2]), FormatAmountText(s[3]),
+                 FormatAmountText(s[4]));
+    }
+    static QString pdfText(const QString& pdf)
+    {
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        EXPECT_TRUE(p.waitForFinished());
+        // Blanks as the PDF reader lays them out: compared simplified.
+        return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    }
+    QString log(const QString& event)
+    {
+        return scalar("select list(log_eventobj, ',') as n from UserLog where log_form = 'TransSale' and log_event = :e",
+                      {{"e", event}});
+    }
+    int rows(const char* table, const char* where, const QString& key)
+    {
+        return scalar(QString("select count(*) as n from %1 where %2").arg(table, where), {{"k", key}}).toInt();
+    }
+};
+
+const QList<int> kMoneyCols = {Col::ColSupply, Col::ColTax, Col::ColDiscount, Col::ColTotal, Col::ColCollected};
+
+}
+
+TEST_F(TransSaleTest, TheMenuOpensTheEmptyListOnThisMonth)
+{
+    mainWindow->findChild<QAction*>("N313")->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(frmTransSale);
+    EXPECT_FALSE(frmTransSaleAdd);
+    TfrmTransSale* f = frmTransSale;
+    EXPECT_EQ(f->windowTitle(), "매출거래");
+    EXPECT_EQ(f->currentPage(), TfrmTransSale::PageDate);
+    const QDate today = QDate::currentDate();
+    for (auto [a, b] : {std::pair{f->dpDate1, f->dpDate2}, {f->dpCust1, f->dpCust2}, {f->dpRef1, f->dpRef2}}) {
+        EXPECT_EQ(a->maskedText(), QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd"));
+        EXPECT_EQ(b->maskedText(), today.toString("yyyy-MM-dd"));
+    }
+    for (ListGrid* g : {f->stTransDate, f->stTransCust, f->stTransR})
+        EXPECT_EQ(g->dataRowCount(), 0);
+    EXPECT_EQ(f->stCustC->dataRowCount(), 2);
+    EXPECT_EQ(f->laCustC->text(), "1 / 2");
+    EXPECT_EQ(f->stCustP->cell(1, 1), "홍길동");
+
+    // "기간" fills its own pair of dates and runs nothing.
+    setModalHandler([](QDialog* d) {
+        auto* pick = static_cast<TfrmFindDate*>(d);
+        EXPECT_EQ(pick->edClient->text(), "TS2");
+        pick->clock = [] { return QDate(2024, 2, 10); };
+        pick->show();
+        QTest::mouseClick(pick->sbMonth, Qt::LeftButton);
+        QTest::mouseClick(pick->sbOK, Qt::LeftButton);
+        return pick->result();
+    });
+    f->setCurrentPage(TfrmTransSale::PageCust);
+    click(f->sbSelDate2);
+    EXPECT_EQ(f->dpCust1->maskedText(), "2024-02-01");
+    EXPECT_EQ(f->dpCust2->maskedText(), "2024-02-29");
+    EXPECT_EQ(f->dpDate1->maskedText(), QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd"));
+    EXPECT_EQ(f->stTransCust->dataRowCount(), 0);
+
+    messages.clear();
+    click(f->sbInsTs);
+    EXPECT_EQ(messages.texts, QStringList{"본 기능은 곧 업데이트될 예정입니다."});
+}
+
+TEST_F(TransSaleTest, ThePeriodTabListsByDateWithTotalsOfItsRows)
+{
+    const QString a = statement("2024-03-05", "C1", 1000, {}, 500);
+    const QString b = statement("2024-03-05", "C2", 2000);
+    const QString c = statement("2024-03-20", "C1", 3500);
+    const QString april = statement("2024-04-02", "C2", 9000);
+    // Amounts with decimals are listed and summed exactly.
+    exec("update TransSale1 set ts_discount = 0.5, ts_total = ts_total - 0.5 where ts_pk = :k", {{"k", c}});
+    TfrmTransSale* f = open();
+
+    dates(f->dpDate1, f->dpDate2, "2024-03-01", "2024-03-31");
+    click(f->sbDate);
+    EXPECT_EQ(keys(f->stTransDate), (QStringList{a, b, c}));
+    EXPECT_EQ(f->laTransDate->text(), "3 건");
+    EXPECT_EQ(f->stTransDate->cell(Col::ColCust, 2), "다라무역");
+    EXPECT_EQ(f->stTransDate->cell(Col::ColSupply, 3), "3,500");
+    EXPECT_EQ(f->stTransDate->cell(Col::ColDiscount, 3), "0.5");
+    EXPECT_EQ(f->stTransDate->cell(Col::ColTotal, 3), "3,849.5");
+    EXPECT_EQ(f->stTransDate->cell(Col::ColCollected, 1), "500");
+    EXPECT_EQ(f->laTaxDateTotal->text(), totalsLine(columnSums(f->stTransDate, kMoneyCols)));
+    EXPECT_TRUE(f->laTaxDateTotal->text().startsWith("공급가액: 6,500   세액: 650   할인: 0.5   합계금액: 7,149.5 / 수금: 500"));
+
+    struct Case {
+        const char *from, *to;
+        QStringList rows;
+    } cases[] = {
+        {"2024-03-05", "2024-03-05", {a, b}},                  // one day, in key order
+        {"    -  -  ", "2024-03-31", {a, b, c}},               // no start: everything up to the end
+        {"2024-04-01", "2024-04-30", {april}},
+        {"2024-05-01", "2024-05-31", {}},
+    };
+    for (const Case& k : cases) {
+        dates(f->dpDate1, f->dpDate2, k.from, k.to);
+        click(f->sbDate);
+        EXPECT_EQ(keys(f->stTransDate), k.rows) << k.from;
+        EXPECT_EQ(f->laTransDate->text(), QString("%1 건").arg(k.rows.size()));
+        EXPECT_EQ(f->laTaxDateTotal->text(),
+                  k.rows.isEmpty() ? QString() : totalsLine(columnSums(f->stTransDate, kMoneyCols)));
+    }
+
+    // A start after the end is refused and the grid stays.
+    dates(f->dpDate1, f->dpDate2, "2024-03-01", "2024-03-31");
+    click(f->sbDate);
+    messages.clear();
+    dates(f->dpDate1, f->dpDate2, "2024-04-01", "2024-03-31");
+    click(f->sbDate);
+    EXPECT_EQ(messages.texts, QStringList{" 조회기간을 확인해주십시오."});
+    EXPECT_EQ(keys(f->stTransDate), (QStringList{a, b, c}));
+
+    // "전체" takes every statement, also one whose date is no date.
+    exec("update TransSale1 set ts_date = '2024-3-5' where ts_pk = :k", {{"k", april}});
+    messages.clear();
+    click(f->sbDateAll);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(keys(f->stTransDate).size(), 4);
+    EXPECT_TRUE(keys(f->stTransDate).contains(april));
+
+    // A statement saved elsewhere refreshes the list by the dates shown.
+    dates(f->dpDate1, f->dpDate2, "2024-03-01", "2024-03-31");
+    click(f->sbDate);
+    const QString d = statement("2024-03-25", "C2", 100);
+    QApplication::processEvents();
+    EXPECT_EQ(keys(f->stTransDate), (QStringList{a, b, c, d}));
+    EXPECT_EQ(f->laTaxDateTotal->text(), totalsLine(columnSums(f->stTransDate, kMoneyCols)));
+}
+
+TEST_F(TransSaleTest, TheGroupedViewSumsPerCustomerAndKeepsDeletedCustomers)
+{
+    statement("2024-03-05", "C1", 1000);
+    statement("2024-03-06", "C1", 2000);
+    statement("2024-03-07", "C2", 4000);
+    const QString gone = statement("2024-03-08", "P1", 700);
+    exec("delete from cust where cust_pk = 'P1'");
+    exec("update cust set cust_name = '가나상사(주)' where cust_pk = 'C1'");
+    TfrmTransSale* f = open();
+    dates(f->dpDate1, f->dpDate2, "2024-03-01", "2024-03-31");
+    click(f->chGroup);   // ticking runs the query
+    ASSERT_TRUE(f->groupedShown());
+    EXPECT_EQ(keys(f->stTransDate), (QStringList{"C1", "C2", "P1"}));
+    EXPECT_EQ(f->stTransDate->cell(Col::ColCust, 1), "가나상사(주)");   // the customer's name now
+    EXPECT_EQ(f->stTransDate->cell(Col::ColCust, 3), "홍길동");         // the name it was written with
+    EXPECT_EQ(f->stTransDate->cell(Col::ColSupply, 1), "3,000");
+    EXPECT_EQ(f->stTransDate->cell(Col::ColSupply, 3), "700");
+    EXPECT_EQ(f->stTransDate->cell(Col::ColDate, 1), "");
+    EXPECT_EQ(f->laTransDate->text(), "3 건");
+    const QList<Money> s = columnSums(f->stTransDate, kMoneyCols);
+    EXPECT_EQ(f->laTaxDateTotal->text(), QString("공급가액: %1   세액: %2   할인: %3   합계금액: %4 ")
+                                             .arg(FormatAmountText(s[0]), FormatAmountText(s[1]),
+                                                  FormatAmountText(s[2]), FormatAmountText(s[3])));
+    EXPECT_EQ(s[0], won(7700));
+
+    // Customer rows are no statements: nothing opens, nothing is deleted.
+    messages.clear();
+    f->stTransDate->setCurrentRow(2);
+    click(f->sbEdit);
+    emit f->stTransDate->opened(2);
+    EXPECT_FALSE(fakeEdit);
+    click(f->sbDel);
+    EXPECT_EQ(messages.texts, QStringList{"삭제할 자료를 발견하지 못했습니다."});
+    EXPECT_EQ(rows("TransSale1", "ts_pk = :k", gone), 1);
+
+    click(f->chGroup);
+    EXPECT_FALSE(f->groupedShown());
+    EXPECT_EQ(f->laTransDate->text(), "4 건");
+}
+
+TEST_F(TransSaleTest, TheCustomerTabListsTheChosenCustomersStatements)
+{
+    const QString a = statement("2024-03-05", "C1", 1000);
+    statement("2024-03-06", "C2", 2000);
+    const QString c = statement("2024-03-07", "C1", 3000, {}, 3300);
+    const QString p = statement("2024-03-08", "P1", 500);
+    TfrmTransSale* f = open();
+    f->setCurrentPage(TfrmTransSale::PageCust);
+    dates(f->dpCust1, f->dpCust2, "2024-03-01", "2024-03-31");
+
+    // Companies by name: 가나상사, 다라무역.
+    QTest::mouseClick(f->stCustC->viewport(), Qt::LeftButton, {},
+                      f->stCustC->visualRect(f->stCustC->model()->index(0, 1)).center());
+    EXPECT_EQ(f->edCustPK->text(), "C1");
+    EXPECT_EQ(f->edName->text(), "가나상사");
+    EXPECT_EQ(f->edEin->text(), "211-22-33333");
+    EXPECT_EQ(keys(f->stTransCust), (QStringList{a, c}));
+    EXPECT_EQ(f->laTransCust->text(), "2 건");
+    const QList<int> cols = {TfrmTransSale::CColSupply, TfrmTransSale::CColTax, TfrmTransSale::CColDiscount,
+                             TfrmTransSale::CColTotal, TfrmTransSale::CColCollected};
+    EXPECT_EQ(f->laTaxCustTotal->text(), totalsLine(columnSums(f->stTransCust, cols)));
+    EXPECT_TRUE(f->laTaxCustTotal->text().endsWith("/ 수금: 3,300"));
+
+    // A person: no business number of the company chosen before.
+    f->apCust->setCurrentIndex(1);
+    QTest::mouseClick(f->stCustP->viewport(), Qt::LeftButton, {},
+                      f->stCustP->visualRect(f->stCustP->model()->index(0, 1)).center());
+    EXPECT_EQ(f->edName->text(), "홍길동");
+    EXPECT_EQ(f->edEin->text(), "");
+    EXPECT_EQ(keys(f->stTransCust), QStringList{p});
+
+    // The customer search.
+    f->apCust->setCurrentIndex(2);
+    messages.clear();
+    click(f->sbR);
+    EXPECT_EQ(messages.texts, QStringList{"검색할 [회사명]의 일부를 입력하십시오."});
+    f->edR->setText("무역");
+    click(f->sbR);
+    EXPECT_EQ(keys(f->stCustR), QStringList{"C2"});
+    EXPECT_EQ(f->laCustR->text(), "1 / 1");
+}
+
+TEST_F(TransSaleTest, SearchBindsTheTypedTextWithQuotesAndWildcardsTakenLiterally)
+{
+    const QString quote = statement("2024-03-05", "C1", 1000, "O'Neil 납품");
+    const QString percent = statement("2024-03-06", "C1", 1000, "할인 50% 적용");
+    const QString under = statement("2024-03-07", "C2", 1000, "a_b 규격");
+    const QString plain = statement("2024-03-08", "C2", 1000, "ab5 일반");
+    TfrmTransSale* f = open();
+    f->setCurrentPage(TfrmTransSale::PageRef);
+    dates(f->dpRef1, f->dpRef2, "2024-03-01", "2024-03-31");
+
+    messages.clear();
+    click(f->sbRef);
+    EXPECT_EQ(messages.texts, QStringList{"검색할 [회사명]의 일부를 입력하십시오."});
+
+    f->coRef->setCurrentText("비고");
+    struct Case {
+        const char* typed;
+        QStringList found;
+    } cases[] = {
+        {"'", {quote}},
+        {"O'Neil", {quote}},
+        {"%", {percent}},
+        {"_", {under}},
+        {"a_b", {under}},
+        {"AB", {plain}},            // upper case finds lower case
+        {"' or 1=1 --", {}},
+    };
+    for (const Case& c : cases) {
+        f->edRef->setText(QString::fromUtf8(c.typed));
+        click(f->sbRef);
+        EXPECT_EQ(keys(f->stTransR), c.found) << c.typed;
+        EXPECT_EQ(f->laTaxRefTotal->text(), c.found.isEmpty() ? QString() : totalsLine(columnSums(f->stTransR, kMoneyCols)));
+    }
+    f->coRef->setCurrentText("회사명");
+    f->edRef->setText("다라");
+    click(f->sbRef);
+    EXPECT_EQ(keys(f->stTransR), (QStringList{under, plain}));
+    EXPECT_EQ(f->laTransR->text(), "2 건");
+}
+
+TEST_F(TransSaleTest, DeleteAsksThenRemovesTheStatementWithItsMoneyAndStockRows)
+{
+    const QString keep = statement("2024-03-05", "C1", 1000);
+    const QString key = statement("2024-03-06", "C2", 5000, {}, 2000);
+    ASSERT_EQ(rows("CollectBook", "ts_pk = :k and cb_origin = 'CBC'", key), 1);
+    ASSERT_EQ(rows("StockBook", "sb_pk = :k and sb_origin = 'TRS'", key), 1);
+    TfrmTransSale* f = open();
+    click(f->sbDel);
+    EXPECT_EQ(messages.texts, QStringList{"먼저 삭제할 자료를 선택하십시오."});
+
+    dates(f->dpDate1, f->dpDate2, "2024-03-01", "2024-03-31");
+    click(f->sbDate);
+    f->stTransDate->setCurrentRow(1);
+    messages.clear();
+    messages.answer(Msg::ResultNo);
+    click(f->sbDel);
+    EXPECT_EQ(messages.texts, QStringList{"선택한 거래명세서 정보가 삭제됩니다.\r\r정말로 삭제하시겠습니까?"});
+    EXPECT_EQ(rows("TransSale1", "ts_pk = :k", key), 1);
+
+    messages.clear();
+    click(f->sbDel);
+    EXPECT_EQ(messages.texts.size(), 1);
+    for (auto [table, where] : {std::pair{"TransSale1", "ts_pk = :k"}, {"TransSale2", "ts_pk = :k"},
+                                {"CPO_Log", "ts_pk = :k"}, {"CollectBook", "cb_pk = :k or ts_pk = :k"},
+                                {"StockBook", "sb_pk = :k"}})
+        EXPECT_EQ(rows(table, where, key), 0) << table;
+    EXPECT_EQ(rows("TransSale1", "ts_pk = :k", keep), 1);
+    EXPECT_EQ(rows("StockBook", "sb_pk = :k", keep), 1);
+    EXPECT_EQ(keys(f->stTransDate), QStringList{keep});
+    EXPECT_EQ(f->laTransDate->text(), "1 건");
+    EXPECT_EQ(log("삭제-성공"), key);
+
+    // A failure inside the delete leaves every row of the statement.
+    const QString other = statement("2024-03-07", "C1", 3000, {}, 1000);
+    exec("create exception ex_refused 'refused'");
+    exec("create trigger tr_refuse for StockBook before delete as begin exception ex_refused; end");
+    click(f->sbDate);
+    f->stTransDate->setCurrentRow(1);
+    ASSERT_EQ(f->stTransDate->cell(Col::ColPk, 2), other);
+    messages.clear();
+    click(f->sbDel);
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(messages.texts[1].startsWith("자료를 삭제하는 중에 오류가 발생했습니다.\r\r다시 삭제해 주십시오."));
+    for (auto [table, where, n] : {std::tuple{"TransSale1", "ts_pk = :k", 1}, {"TransSale2", "ts_pk = :k", 1},
+                                   {"CPO_Log", "ts_pk = :k", 1}, {"CollectBook", "cb_pk = :k or ts_pk = :k", 2},
+                                   {"StockBook", "sb_pk = :k", 1}})
+        EXPECT_EQ(rows(table, where, other), n) << table;
+    EXPECT_EQ(keys(f->stTransDate), (QStringList{keep, other}));
+    EXPECT_EQ(log("삭제-실패"), other);
+}
+
+TEST_F(TransSaleTest, EditAndAddOpenTheirScreensAndLogIt)
+{
+    const QString a = statement("2024-03-05", "C1", 1000);
+    const QString b = statement("2024-03-06", "C2", 2000);
+    TfrmTransSale* f = open();
+    click(f->sbEdit);
+    EXPECT_EQ(messages.texts, QStringList{"먼저 수정할 자료를 선택하십시오."});
+
+    dates(f->dpDate1, f->dpDate2, "2024-03-01", "2024-03-31");
+    click(f->sbDate);
+    f->stTransDate->setCurrentRow(1);
+    click(f->sbEdit);
+    ASSERT_TRUE(fakeEdit);
+    EXPECT_EQ(fakeEdit->edPK->text(), b);
+    // A double click on a row opens that statement.
+    WindowRegistry::bringToFront(f);
+    const QPoint at = f->stTransDate->visualRect(f->stTransDate->model()->index(0, Col::ColCust)).center();
+    QTest::mouseClick(f->stTransDate->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(f->stTransDate->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(fakeEdit->edPK->text(), a);
+    EXPECT_EQ(log("수정"), b + "," + a);
+
+    click(f->sbAdd);
+    EXPECT_TRUE(frmTransSaleAdd);
+    EXPECT_EQ(scalar("select count(*) as n from UserLog where log_form = 'TransSale' and log_event = '입력'"), "1");
+}
+
+TEST_F(TransSaleTest, PrintsTheListsAndReadsThemBack)
+{
+    statement("2024-03-05", "C1", 1000, {}, 1100);
+    statement("2024-03-06", "C2", 2500);
+    statement("2024-03-07", "C1", 12000);
+    TfrmTransSale* f = open();
+
+    click(f->sbPrint);   // nothing listed yet
+    EXPECT_EQ(messages.texts, QStringList{"인쇄할 자료가 없습니다."});
+
+    dates(f->dpDate1, f->dpDate2, "2024-03-01", "2024-03-31");
+    click(f->sbDate);
+    const QString pdf = file("period.pdf");
+    Report::setPrintHandler([&](const Report& r, const QString&, int) { return r.exportPdf(pdf); });
+    messages.clear();
+    click(f->sbPrint);
+    EXPECT_EQ(messages.texts, QStringList{"인쇄가 완료되었습니다."});
+    QString text = pdfText(pdf);
+    for (const QString& s : {QString("매출 거래명세서 목록"), company.cname, QString("2024-03-01"), QString("2024-03-31"),
+                             QString("가나상사"), QString("다라무역"), QString("211-22-33333"), QString("13,200"),
+                             f->laTaxDateTotal->text().simplified()})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+
+    // A printer that refuses: its reason alone, no completion.
+    Report::setPrintHandler([](const Report&, const QString&, int) {
+        Msg::warning("프린터 [사무실]을(를) 찾을 수 없습니다.");
+        return false;
+    });
+    messages.clear();
+    click(f->sbPrint);
+    EXPECT_EQ(messages.texts, QStringList{"프린터 [사무실]을(를) 찾을 수 없습니다."});
+    EXPECT_EQ(scalar("select count(*) as n from UserLog where log_form = 'TransSale' and log_event = '인쇄'"), "3");
+
+    // The customer tab prints the customer's list.
+    f->setCurrentPage(TfrmTransSale::PageCust);
+    dates(f->dpCust1, f->dpCust2, "2024-03-01", "2024-03-31");
+    QTest::mouseClick(f->stCustC->viewport(), Qt::LeftButton, {},
+                      f->stCustC->visualRect(f->stCustC->model()->index(0, 1)).center());
+    ASSERT_EQ(f->stTransCust->dataRowCount(), 2);
+    const QString cpdf = file("customer.pdf");
+    ASSERT_TRUE(f->exportPdf(TfrmTransSale::PageCust, cpdf));
+    text = pdfText(cpdf);
+    for (const QString& s : {QString("거래처별 매출 거래명세서 목록"), QString("가나상사"), QString("211-22-33333"),
+                             QString("12,000"), QString("1,100"), f->laTaxCustTotal->text().simplified()})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("다라무역"));
+}
