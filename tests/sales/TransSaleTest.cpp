@@ -11,6 +11,7 @@
 #include "sales/SaleStatementStore.h"
 #include "sales/StatementStock.h"
 #include "sales/TransSale.h"
+#include "sales/TransSaleEdit.h"
 #include "sales/TransSaleAdd.h"
 #include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
@@ -33,19 +34,6 @@
 
 namespace {
 
-// Stands in for the change screen: it shows the key written into it.
-class FakeEdit : public QWidget {
-public:
-    FakeEdit()
-    {
-        setObjectName("frmTransSaleEdit");
-        edPK = new QLineEdit(this);
-        edPK->setObjectName("edPK");
-    }
-    QLineEdit* edPK;
-};
-QPointer<FakeEdit> fakeEdit;
-
 using Col = TfrmTransSale::Col;
 
 class TransSaleTest : public SignedInTest {
@@ -54,7 +42,6 @@ protected:
     {
         SignedInTest::SetUp();
         registerSalesScreens();
-        ScreenRegistry::registerScreen(QStringLiteral("frmTransSaleEdit"), [] { return new FakeEdit; }, &fakeEdit);
         for (const char* t : {"ListTermTSale.fr3", "ListTermCSale.fr3"})
             QFile::copy(QStringLiteral(QVL_SOURCE_DIR "/templates/") + t, file(t));
         addCust("C1", "가나상사", "C", "211-22-33333", "박가나");
@@ -65,12 +52,11 @@ protected:
     {
         Report::setPrintHandler({});
         setModalHandler({});
-        for (QWidget* w : {static_cast<QWidget*>(frmTransSale.data()), static_cast<QWidget*>(fakeEdit.data()),
+        for (QWidget* w : {static_cast<QWidget*>(frmTransSale.data()), static_cast<QWidget*>(frmTransSaleEdit.data()),
                            static_cast<QWidget*>(frmTransSaleAdd.data())})
             if (w)
                 w->close();
         flushDeletes();
-        ScreenRegistry::unregisterScreen(QStringLiteral("frmTransSaleEdit"));
         SignedInTest::TearDown();
     }
 
@@ -313,7 +299,7 @@ TEST_F(TransSaleTest, TheGroupedViewSumsPerCustomerAndKeepsDeletedCustomers)
     f->stTransDate->setCurrentRow(2);
     click(f->sbEdit);
     emit f->stTransDate->opened(2);
-    EXPECT_FALSE(fakeEdit);
+    EXPECT_FALSE(frmTransSaleEdit);
     click(f->sbDel);
     EXPECT_EQ(messages.texts, QStringList{"삭제할 자료를 발견하지 못했습니다."});
     EXPECT_EQ(rows("TransSale1", "ts_pk = :k", gone), 1);
@@ -468,14 +454,16 @@ TEST_F(TransSaleTest, EditAndAddOpenTheirScreensAndLogIt)
     click(f->sbDate);
     f->stTransDate->setCurrentRow(1);
     click(f->sbEdit);
-    ASSERT_TRUE(fakeEdit);
-    EXPECT_EQ(fakeEdit->edPK->text(), b);
+    ASSERT_TRUE(frmTransSaleEdit);
+    EXPECT_EQ(frmTransSaleEdit->edPK->text(), b);
+    EXPECT_EQ(frmTransSaleEdit->edCustCName->text(), "다라무역");
     // A double click on a row opens that statement.
     WindowRegistry::bringToFront(f);
     const QPoint at = f->stTransDate->visualRect(f->stTransDate->model()->index(0, Col::ColCust)).center();
     QTest::mouseClick(f->stTransDate->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(f->stTransDate->viewport(), Qt::LeftButton, {}, at);
-    EXPECT_EQ(fakeEdit->edPK->text(), a);
+    EXPECT_EQ(frmTransSaleEdit->edPK->text(), a);
+    EXPECT_EQ(frmTransSaleEdit->edCustCName->text(), "가나상사");
     EXPECT_EQ(log("수정"), b + "," + a);
 
     click(f->sbAdd);
