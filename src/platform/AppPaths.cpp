@@ -43,9 +43,14 @@ QString file(const QString& relativeName)
     return join(programFolder(), relativeName);
 }
 
+QString saveFolder()
+{
+    return file(QStringLiteral("Save"));
+}
+
 QString newSavePdf(const QString& prefix)
 {
-    const QString folder = file(QStringLiteral("save"));
+    const QString folder = saveFolder();
     QDir().mkpath(folder);
     const QString stem = prefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
     QString path = join(folder, stem + QStringLiteral(".pdf"));

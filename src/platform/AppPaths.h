@@ -10,7 +10,9 @@ void setProgramFolder(const QString& folder);
 QString file(const QString& relativeName);
 // Joins a relative Windows-style name onto any folder with the platform's separator.
 QString join(const QString& folder, const QString& relativeName);
-// A new PDF file in the program's "save" folder (made when missing): prefix, the
+// The folder files are saved into ("Save", made by the set-up and at start).
+QString saveFolder();
+// A new PDF file in the save folder (made when missing): prefix, the
 // time as "yyyyMMddhhmmss" and ".pdf"; a second file within the same second gets
 // "_2", "_3" ... rather than replacing the first.
 QString newSavePdf(const QString& prefix);

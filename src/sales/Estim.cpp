@@ -16,8 +16,10 @@
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 #include "ui/Named.h"
+#include "ui/WindowRegistry.h"
 #include "ui/SafeConnect.h"
 
+#include <QMdiSubWindow>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,7 +55,7 @@ void addPeriod(Query& q, const ListFilter& f, const char* joiner)
 QList<ListColumn> estimateColumns(bool withCustomer)
 {
     QList<ListColumn> c{ListColumn::hidden(QStringLiteral("es_pk"), QStringLiteral("ES_PK")),
-                        ListColumn::text(QStringLiteral("발행일"), 70, QStringLiteral("es_date"))};
+                        ListColumn::date(QStringLiteral("발행일"), 70, QStringLiteral("es_date"))};
     if (withCustomer)
         c << ListColumn::text(QStringLiteral("거래처"), 180, QStringLiteral("cust_name"))
           << ListColumn::text(QStringLiteral("상품"), 150, QStringLiteral("pd_name"));
@@ -273,7 +275,12 @@ TfrmEstim::TfrmEstim(QWidget* parent) : ListScreen(parent)
 
 void TfrmEstim::FormShow()
 {
+    // Room for every column in the screen's font.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        WindowRegistry::centreChild(this, std::max(sub->width(), 1000), std::max(sub->height(), 600));
     ListScreen::FormShow();
+    for (ListGrid* g : {stCustC, stCustP, stCustR})
+        g->fitColumnsToFont();
     ShowCust();
     setCurrentPage(DatePage);
     if (auto* to = findChild<QWidget*>(QStringLiteral("dpDate2")))

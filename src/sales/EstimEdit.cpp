@@ -127,7 +127,7 @@ QString TfrmEstimEdit::SavePdf()
     if (!r.exportPdf(path))
         return QString();
     RunFile(path, QString(), QString());
-    Msg::show(QDir::toNativeSeparators(AppPaths::file(QStringLiteral("save")) + QLatin1Char('/'))
+    Msg::show(QDir::toNativeSeparators(AppPaths::saveFolder() + QLatin1Char('/'))
               + QStringLiteral(" 에 PDF파일이 저장되었습니다."));
     return path;
 }

@@ -47,7 +47,7 @@ bool savePdf(const QString& key, const QString& formName, StatementPrint::Copies
         Msg::show(StatementPrint::notFoundMessage());
     if (result != StatementPrint::Result::Done)
         return false;
-    const QString folder = QDir::toNativeSeparators(AppPaths::file(QStringLiteral("save")) + QLatin1Char('/'));
+    const QString folder = QDir::toNativeSeparators(AppPaths::saveFolder() + QLatin1Char('/'));
     if (Msg::askYesNo(folder + QStringLiteral(" 에 PDF파일이 저장되었습니다.\r\r파일을 확인하시겠습니까?"),
                       Msg::Kind::Information)
         && QFileInfo::exists(path))

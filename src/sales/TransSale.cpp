@@ -42,27 +42,6 @@ const QString kForm = QStringLiteral("TransSale");
 const int kMemoWidth = 165;
 const int kWidth = 1240, kHeight = 680;
 
-// At least as wide as the heading and a typical entry in the screen's font.
-void fitColumns(ListGrid* g)
-{
-    const ListModel* m = g->listModel();
-    const QFontMetrics fm = g->fontMetrics();
-    for (int c = 0; c < m->columnCount(); ++c) {
-        const ListColumn& col = m->columns()[c];
-        if (col.width <= 0)
-            continue;
-        QString sample = col.heading;
-        if (col.kind == ColumnKind::Date)
-            sample = QStringLiteral("0000-00-00");
-        else if (col.kind == ColumnKind::Money)
-            sample = QStringLiteral("00,000,000");
-        else if (col.field == QLatin1String("cust_ein"))
-            sample = QStringLiteral("000-00-00000");
-        g->setColumnWidth(c, std::max({col.width, fm.horizontalAdvance(col.heading) + 20,
-                                       fm.horizontalAdvance(sample) + 12}));
-    }
-}
-
 QStringList sumFields()
 {
     return {QStringLiteral("ts_supply"), QStringLiteral("ts_tax"), QStringLiteral("ts_discount"),
@@ -397,7 +376,7 @@ void TfrmTransSale::FormShow()
         WindowRegistry::centreChild(this, std::max(sub->width(), kWidth), std::max(sub->height(), kHeight));
     // In the font the window shows with.
     for (ListGrid* g : {stTransDate, stTransCust, stTransR, stCustC, stCustP, stCustR})
-        fitColumns(g);
+        g->fitColumnsToFont();
     ShowCust();
     ListScreen::FormShow();
     setCurrentPage(PageDate);

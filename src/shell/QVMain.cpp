@@ -165,7 +165,7 @@ void TfrmQVMain::FormShow()
     QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
     // Dates read "2024-03-05" everywhere, not the Korean locale's "24. 3. 5.".
     ShortDate::install(QStringLiteral("yyyy-MM-dd"), QLatin1Char('-'));
-    const QString save = AppPaths::file(QStringLiteral("Save"));
+    const QString save = AppPaths::saveFolder();
     if (!QDir(save).exists() && !QDir().mkpath(save))
         Msg::show(QDir::toNativeSeparators(AppPaths::programFolder() + QLatin1Char('/'))
                   + QStringLiteral("Save 폴더를 생성할 수 없습니다."));

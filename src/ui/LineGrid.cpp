@@ -323,6 +323,9 @@ protected:
                 const int col = editor->property("lineCol").toInt();
                 emit commitData(editor);
                 emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                // The view gives the focus back only when its window is active; the
+                // next Enter belongs to the grid in any case.
+                m_grid->setFocus();
                 runGuarded([&] { m_grid->enterOn(row, col); });
                 return true;
             }

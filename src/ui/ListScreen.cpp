@@ -266,7 +266,14 @@ QString ListModel::format(const ListColumn& c, const QVariant& v)
     switch (c.kind) {
     case ColumnKind::Money:
     case ColumnKind::Quantity: {
-        const QString plain = plainNumber(v);
+        QString plain = plainNumber(v);
+        // NUMERIC(18,4) read as text carries the scale's zeros: 30000.0000 shows 30,000.
+        if (plain.contains(QLatin1Char('.'))) {
+            while (plain.endsWith(QLatin1Char('0')))
+                plain.chop(1);
+            if (plain.endsWith(QLatin1Char('.')))
+                plain.chop(1);
+        }
         try {
             return FormatAmountText(plain);
         } catch (const ConvertError&) {
@@ -498,6 +505,28 @@ private:
 }
 
 // ---- ListGrid
+
+void ListGrid::fitColumnsToFont()
+{
+    const ListModel* m = listModel();
+    if (!m)
+        return;
+    const QFontMetrics fm = fontMetrics();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const ListColumn& col = m->columns()[c];
+        if (col.width <= 0 || isColumnHidden(c))
+            continue;
+        QString sample;
+        if (col.kind == ColumnKind::Date)
+            sample = QStringLiteral("0000-00-00");
+        else if (col.kind == ColumnKind::Money)
+            sample = QStringLiteral("00,000,000");
+        else if (col.field.endsWith(QLatin1String("_ein")))
+            sample = QStringLiteral("000-00-00000");
+        setColumnWidth(c, std::max({columnWidth(c), fm.horizontalAdvance(col.heading) + 20,
+                                    fm.horizontalAdvance(sample) + 12}));
+    }
+}
 
 ListGrid::ListGrid(QWidget* parent) : QTableView(parent)
 {
@@ -1177,7 +1206,7 @@ bool ListScreen::exportXlsx(int page, const QString& path)
 
 QString ListScreen::askSavePath(const QString& filter, const QString& suffix)
 {
-    QString folder = AppPaths::file(QStringLiteral("Save"));
+    QString folder = AppPaths::saveFolder();
     if (!QFileInfo(folder).isDir())
         folder = AppPaths::programFolder();
     QFileDialog dialog(this, QString(), folder, filter);
@@ -1217,6 +1246,8 @@ void ListScreen::sbExcelClick()
 
 void ListScreen::FormShow()
 {
+    for (int i = 0; i < pageCount(); ++i)
+        grid(i)->fitColumnsToFont();
     for (int i = 0; i < pageCount(); ++i)
         if (state(i).decl.runOnShow && !state(i).ran)
             runQuery(i, filter(i), -1);

@@ -300,6 +300,9 @@ public:
     // The selected row, 0-based; -1 when none.
     int currentRow() const;
     void setCurrentRow(int row);
+    // Widens the columns that would cut their heading or a typical entry in the
+    // font the grid shows with (declared widths are pixels of another font).
+    void fitColumnsToFont();
 
 signals:
     void opened(int row);

@@ -548,13 +548,13 @@ TEST_F(EstimTest, ASixtyLineEstimatePrintsThreeSheetsWithEveryLineOnce)
     messages.clear();
     click(f, "sbSavePdf");
     click(f, "sbSavePdf");
-    const QStringList pdfs = QDir(file("save")).entryList({"견적서_*.pdf"}, QDir::Files, QDir::Name);
+    const QStringList pdfs = QDir(AppPaths::saveFolder()).entryList({"견적서_*.pdf"}, QDir::Files, QDir::Name);
     ASSERT_EQ(pdfs.size(), 2);   // two in the same second keep both
     EXPECT_EQ(opened.size(), 2);
     ASSERT_EQ(messages.texts.size(), 2);
-    EXPECT_TRUE(messages.texts[0].endsWith("save/ 에 PDF파일이 저장되었습니다.")) << messages.texts[0].toStdString();
+    EXPECT_TRUE(messages.texts[0].endsWith("Save/ 에 PDF파일이 저장되었습니다.")) << messages.texts[0].toStdString();
 
-    const QString text = pdfText(file("save/" + pdfs[0]));
+    const QString text = pdfText(file("Save/" + pdfs[0]));
     const QStringList sheets = text.split('\f', Qt::SkipEmptyParts);
     ASSERT_EQ(sheets.size(), 3);
     for (int i = 1; i <= 60; ++i) {

@@ -1,5 +1,6 @@
 // Printing and PDF of stored sales statements: sheets from the stored lines, the
 // user's settings and stamp, the pre-printed form's offsets and the half sheet.
+#include "platform/AppPaths.h"
 #include "Print.h"
 #include "SignedInFixture.h"
 
@@ -307,7 +308,7 @@ TEST_F(StatementPrintTest, TwoPdfsInTheSameSecondAreBothKept)
     messages.answer(Msg::ResultNo);
     ASSERT_TRUE(StatementOutput::savePdf(s.pk, "TransSaleAdd", StatementPrint::Copies::Both));
     ASSERT_TRUE(StatementOutput::savePdf(s.pk, "TransSaleAdd", StatementPrint::Copies::Receiver));
-    const QStringList files = QDir(file("save")).entryList({"거래명세서_*.pdf"}, QDir::Files);
+    const QStringList files = QDir(AppPaths::saveFolder()).entryList({"거래명세서_*.pdf"}, QDir::Files);
     EXPECT_EQ(files.size(), 2) << files.join(' ').toStdString();
     ASSERT_EQ(messages.texts.size(), 2);
     EXPECT_TRUE(messages.texts[0].endsWith("에 PDF파일이 저장되었습니다.\r\r파일을 확인하시겠습니까?"));

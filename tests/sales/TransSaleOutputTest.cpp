@@ -1,5 +1,6 @@
 // "인쇄" and "PDF저장" of the entry screen, worked through the screen and the PDF
 // choice window, read back from the printed jobs and the PDF's text.
+#include "platform/AppPaths.h"
 #include "Print.h"
 #include "SignedInFixture.h"
 
@@ -92,7 +93,7 @@ protected:
 
     QStringList savedPdfs() const
     {
-        return QDir(file("save")).entryList({"거래명세서_*.pdf"}, QDir::Files, QDir::Name);
+        return QDir(AppPaths::saveFolder()).entryList({"거래명세서_*.pdf"}, QDir::Files, QDir::Name);
     }
 };
 
@@ -172,7 +173,7 @@ TEST_F(TransSaleOutputTest, ThirtyOneLineStatementPrintsThreeSheetsAndSavesWhole
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts[0].contains("PDF파일이 저장되었습니다."));
 
-    const QStringList pages = pdfPages(file("save/" + savedPdfs()[0]));
+    const QStringList pages = pdfPages(file("Save/" + savedPdfs()[0]));
     ASSERT_EQ(pages.size(), 3);
     for (int i = 1; i <= 31; ++i)
         for (int p = 0; p < 3; ++p)
@@ -197,10 +198,10 @@ TEST_F(TransSaleOutputTest, ThirtyOneLineStatementPrintsThreeSheetsAndSavesWhole
     ASSERT_EQ(files.size(), 2);
     QString half;
     for (const QString& name : files)
-        if (run("pdfinfo", {file("save/" + name)}).contains("A5"))
+        if (run("pdfinfo", {file("Save/" + name)}).contains("A5"))
             half = name;
     ASSERT_FALSE(half.isEmpty());
-    const QStringList halfPages = pdfPages(file("save/" + half));
+    const QStringList halfPages = pdfPages(file("Save/" + half));
     ASSERT_EQ(halfPages.size(), 3);
     EXPECT_EQ(halfPages[2].count(lineName(31)), 1);
     EXPECT_FALSE(halfPages[0].contains("공급자 보관용"));
@@ -260,7 +261,7 @@ TEST_F(TransSaleOutputTest, ChangeAndViewScreensPrintTheirStoredStatement)
     messages.answer(Msg::ResultNo);
     QTest::mouseClick(frmPdfTs->sbSavePdf2, Qt::LeftButton);
     ASSERT_EQ(savedPdfs().size(), 1);
-    EXPECT_EQ(pdfPages(file("save/" + savedPdfs()[0])).size(), 2);
+    EXPECT_EQ(pdfPages(file("Save/" + savedPdfs()[0])).size(), 2);
     EXPECT_EQ(scalar("select count(*) as n from UserLog where log_form = 'TransSaleEdit' and log_event = 'PDF저장-Half'"),
               "1");
 

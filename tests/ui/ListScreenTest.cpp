@@ -200,6 +200,12 @@ TEST_F(ListScreenTest, ColumnsFormatByKindAndMoneyIsSummedExactly)
     for (int r = 1; r <= g->dataRowCount(); ++r)
         amounts << g->cell(3, r);
     EXPECT_EQ(amounts, (QStringList{"1,234,567.5", "100", "0.25", "-1,000", ""}));
+
+    // Amounts read exactly as text keep their scale's zeros until shown.
+    const ListColumn money = ListColumn::money("금액", 80, "amt");
+    for (auto [stored, shown] : {std::pair{"30000.0000", "30,000"}, {"-1500.5000", "-1,500.5"}, {"0.0000", "0"},
+                                 {"1200", "1,200"}})
+        EXPECT_EQ(ListModel::format(money, QString(stored)), QString(shown)) << stored;
 }
 
 TEST_F(ListScreenTest, SearchTextIsBoundWithPercentAndUnderscoreTakenLiterally)
