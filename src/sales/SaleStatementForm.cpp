@@ -204,6 +204,7 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     QGroupBox* cust = block(QStringLiteral("공급받는자"), g);
     edCustPK = box("edCustPK", true, false);
     meCustEin = maskBox("meCustEin", QStringLiteral("999-99-99999"));
+    meCustEin->setMinimumWidth(meCustEin->fontMetrics().horizontalAdvance(QStringLiteral("000-00-00000")) + 16);
     meCustEin->setReadOnly(true);
     edCustEin2 = box("edCustEin2", true);
     edCustCName = box("edCustCName", true);

@@ -14,6 +14,7 @@
 #include "ui/SafeConnect.h"
 #include "ui/TreeComboBox.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -149,7 +150,13 @@ TfrmTransSaleReturnAdd* openTransSaleReturnAdd(const QString& sourceKey, bool va
     if (opener) {
         QWidget* from = opener->parentWidget() && opener->isWindow() == false ? opener->parentWidget() : opener;
         QWidget* to = f->parentWidget() && !f->isWindow() ? f->parentWidget() : f;
-        to->move(from->pos() + QPoint(100, 100));
+        QPoint at = from->pos() + QPoint(100, 100);
+        // On a small screen the offset would put the totals out of sight.
+        if (QWidget* area = to->parentWidget()) {
+            at.setX(std::max(0, std::min(at.x(), area->width() - to->width())));
+            at.setY(std::max(0, std::min(at.y(), area->height() - to->height())));
+        }
+        to->move(at);
     }
     if (f->chVAT)
         f->chVAT->setChecked(vatOn);
