@@ -1,3 +1,4 @@
+#include "PdfText.h"
 #include "QStringPrint.h"
 #include "SignedInFixture.h"
 
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -27,7 +27,7 @@ protected:
     {
         SignedInTest::SetUp();
         registerMasterScreens();
-        QFile::copy(QStringLiteral(QVL_SOURCE_DIR "/templates/ListProdPrice.fr3"), file("ListProdPrice.fr3"));
+        ASSERT_TRUE(copyTemplates({"ListProdPrice.fr3"}));
         messages.clear();
     }
     void TearDown() override
@@ -103,10 +103,7 @@ TEST_F(ProdPriceTest, PrintsTheTableWithCompanyAndPrices)
     });
     QTest::mouseClick(f->sbPrint, Qt::LeftButton);
     EXPECT_EQ(messages.texts, QStringList{"인쇄가 완료되었습니다."});
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    ASSERT_TRUE(p.waitForFinished());
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = pdfText(pdf);
     for (const char* s : {"상품 판매단가표", "(주)한빛상사", "도매가", "직원가", "A002", "녹차 티백", "12,500",
                           "10,500", "1,234,500"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();

@@ -1,3 +1,4 @@
+#include "PdfText.h"
 #include "TestEnv.h"
 
 #include "data/DM1.h"
@@ -11,29 +12,9 @@
 #include <QImage>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace {
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The PDF's text, one entry per page, as pdftotext lays it out.
-QStringList pdfPages(const QString& pdf)
-{
-    QStringList pages = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-                            .split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
 
 struct Word {
     double x = -1, y = -1;
@@ -42,7 +23,7 @@ struct Word {
 // Where a word stands on the first page that holds it, in points (pdftotext -bbox).
 Word wordAt(const QString& pdf, const QString& word)
 {
-    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QString html = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     const QRegularExpression re(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>%1</word>")
                                     .arg(QRegularExpression::escape(word)));
     const auto m = re.match(html);
@@ -126,7 +107,7 @@ TEST_F(ReportTest, ListOfFortyRowsFlowsOverTwoPagesWithTotalsAndPageNumbers)
     EXPECT_TRUE(p2.contains(QRegularExpression("\\b2\\s*/\\s*2\\b")));
 
     // The Korean font travels inside the file.
-    const QString fonts = run("pdffonts", {pdf("list.pdf")});
+    const QString fonts = runTool("pdffonts", {pdf("list.pdf")});
     EXPECT_TRUE(fonts.contains("NanumBarunGothic")) << fonts.toStdString();
     for (const QString& line : fonts.split('\n').mid(2)) {
         if (!line.trimmed().isEmpty()) {
@@ -219,7 +200,7 @@ TEST_F(ReportTest, SheetsAppendIntoOneDocumentAndKeepObjectSettings)
     EXPECT_EQ(pages[1].count("품목7"), 2);
     EXPECT_TRUE(pages[1].contains(QRegularExpression("품목7\\s+7,000")));
 
-    const QString images = run("pdfimages", {"-list", pdf("sheets.pdf")});
+    const QString images = runTool("pdfimages", {"-list", pdf("sheets.pdf")});
     EXPECT_EQ(images.count(QRegularExpression("^\\s*1\\s+\\d+\\s+image", QRegularExpression::MultilineOption)), 1)
         << images.toStdString();
     EXPECT_EQ(images.count(QRegularExpression("^\\s*2\\s+\\d+\\s+image", QRegularExpression::MultilineOption)), 0)

@@ -1,5 +1,6 @@
 // Estimates: the rules on the estimate's column map, and the list, entry and
 // change screens worked through their widgets, with what they store and print.
+#include "PdfText.h"
 #include "Print.h"
 #include "SignedInFixture.h"
 
@@ -30,10 +31,8 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
@@ -120,8 +119,7 @@ protected:
     {
         SignedInTest::SetUp();
         registerEstimScreens();
-        for (const char* t : {"Estim.fr3", "EstimListDate.fr3", "EstimListCust.fr3", "EstimListRef.fr3"})
-            QFile::copy(QStringLiteral(QVL_SOURCE_DIR "/templates/") + QLatin1String(t), file(t));
+        ASSERT_TRUE(copyTemplates({"Estim.fr3", "EstimListDate.fr3", "EstimListCust.fr3", "EstimListRef.fr3"}));
         Shell::setHook([this](const Shell::Launch& l) {
             opened << l.target;
             return true;
@@ -282,14 +280,6 @@ protected:
             QApplication::setActiveWindow(frmEstimEdit->window());
         return frmEstimEdit;
     }
-    QString pdfText(const QString& pdf)
-    {
-        QProcess p;
-        p.start("pdftotext", {"-layout", pdf, "-"});
-        EXPECT_TRUE(p.waitForFinished());
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
     QString today;
     QStringList codes, opened;
 };

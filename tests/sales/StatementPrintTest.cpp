@@ -1,6 +1,7 @@
 // Printing and PDF of stored sales statements: sheets from the stored lines, the
 // user's settings and stamp, the pre-printed form's offsets and the half sheet.
 #include "platform/AppPaths.h"
+#include "PdfText.h"
 #include "Print.h"
 #include "SignedInFixture.h"
 
@@ -14,30 +15,10 @@
 #include "shell/UserSettingsStore.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace {
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed>").arg(program);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QStringList pdfPages(const QString& pdf)
-{
-    QStringList pages = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-                            .split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
 
 QString lineName(int i)
 {
@@ -49,9 +30,7 @@ protected:
     void SetUp() override
     {
         SignedInTest::SetUp();
-        const QString dir = QStringLiteral(QVL_SOURCE_DIR "/templates");
-        for (const char* name : {"TransSales.fr3", "TransSalesL.fr3", "TransSalesExp.fr3"})
-            ASSERT_TRUE(QFile::copy(dir + QLatin1Char('/') + QLatin1String(name), file(QLatin1String(name))));
+        ASSERT_TRUE(copyTemplates({"TransSales.fr3", "TransSalesL.fr3", "TransSalesExp.fr3"}));
     }
     void TearDown() override
     {
@@ -297,7 +276,7 @@ TEST_F(StatementPrintTest, HalfSheetPdfHoldsTheReceiversCopyAlone)
     EXPECT_FALSE(pages[0].contains("공급자 보관용"));
     EXPECT_TRUE(pages[2].contains(QRegularExpression("3\\s*/\\s*3")));
     // A5 landscape: half of an A4 sheet.
-    const QString info = run("pdfinfo", {pdf});
+    const QString info = runTool("pdfinfo", {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595\\S* x 4(19|20)\\b"))) << info.toStdString();
 }
 

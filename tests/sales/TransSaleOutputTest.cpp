@@ -1,6 +1,7 @@
 // "인쇄" and "PDF저장" of the entry screen, worked through the screen and the PDF
 // choice window, read back from the printed jobs and the PDF's text.
 #include "platform/AppPaths.h"
+#include "PdfText.h"
 #include "Print.h"
 #include "SignedInFixture.h"
 
@@ -22,33 +23,13 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
 namespace {
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed>").arg(program);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QStringList pdfPages(const QString& pdf)
-{
-    QStringList pages = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-                            .split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
 
 QString lineName(int i)
 {
@@ -61,9 +42,7 @@ protected:
     {
         SignedInTest::SetUp();
         registerSalesScreens();
-        for (const char* name : {"TransSales.fr3", "TransSalesL.fr3", "TransSalesExp.fr3"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(QVL_SOURCE_DIR "/templates/") + QLatin1String(name),
-                                    file(QLatin1String(name))));
+        ASSERT_TRUE(copyTemplates({"TransSales.fr3", "TransSalesL.fr3", "TransSalesExp.fr3"}));
     }
     void TearDown() override
     {
@@ -198,7 +177,7 @@ TEST_F(TransSaleOutputTest, ThirtyOneLineStatementPrintsThreeSheetsAndSavesWhole
     ASSERT_EQ(files.size(), 2);
     QString half;
     for (const QString& name : files)
-        if (run("pdfinfo", {file("Save/" + name)}).contains("A5"))
+        if (runTool("pdfinfo", {file("Save/" + name)}).contains("A5"))
             half = name;
     ASSERT_FALSE(half.isEmpty());
     const QStringList halfPages = pdfPages(file("Save/" + half));

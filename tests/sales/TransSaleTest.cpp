@@ -1,5 +1,6 @@
 // The sales statement list, worked through its widgets: the three tabs with
 // their totals, the search, deleting, opening and printing.
+#include "PdfText.h"
 #include "Print.h"
 #include "SignedInFixture.h"
 
@@ -23,10 +24,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -42,8 +41,7 @@ protected:
     {
         SignedInTest::SetUp();
         registerSalesScreens();
-        for (const char* t : {"ListTermTSale.fr3", "ListTermCSale.fr3"})
-            QFile::copy(QStringLiteral(QVL_SOURCE_DIR "/templates/") + t, file(t));
+        ASSERT_TRUE(copyTemplates({"ListTermTSale.fr3", "ListTermCSale.fr3"}));
         addCust("C1", "가나상사", "C", "211-22-33333", "박가나");
         addCust("C2", "다라무역", "C", "311-22-44444", "최다라");
         addCust("P1", "홍길동", "P", "   -  -     ", "홍길동");
@@ -137,14 +135,6 @@ protected:
         return QString("공급가액: %1   세액: %2   할인: %3   합계금액: %4 / 수금: %5")
             .arg(FormatAmountText(s[0]), FormatAmountText(s[1]), FormatAmountText(s[2]), FormatAmountText(s[3]),
                  FormatAmountText(s[4]));
-    }
-    static QString pdfText(const QString& pdf)
-    {
-        QProcess p;
-        p.start("pdftotext", {"-layout", pdf, "-"});
-        EXPECT_TRUE(p.waitForFinished());
-        // Blanks as the PDF reader lays them out: compared simplified.
-        return QString::fromUtf8(p.readAllStandardOutput()).simplified();
     }
     QString log(const QString& event)
     {
@@ -488,7 +478,7 @@ TEST_F(TransSaleTest, PrintsTheListsAndReadsThemBack)
     messages.clear();
     click(f->sbPrint);
     EXPECT_EQ(messages.texts, QStringList{"인쇄가 완료되었습니다."});
-    QString text = pdfText(pdf);
+    QString text = pdfText(pdf).simplified();   // blanks as the reader lays them out
     for (const QString& s : {QString("매출 거래명세서 목록"), company.cname, QString("2024-03-01"), QString("2024-03-31"),
                              QString("가나상사"), QString("다라무역"), QString("211-22-33333"), QString("13,200"),
                              f->laTaxDateTotal->text().simplified()})
@@ -512,7 +502,7 @@ TEST_F(TransSaleTest, PrintsTheListsAndReadsThemBack)
     ASSERT_EQ(f->stTransCust->dataRowCount(), 2);
     const QString cpdf = file("customer.pdf");
     ASSERT_TRUE(f->exportPdf(TfrmTransSale::PageCust, cpdf));
-    text = pdfText(cpdf);
+    text = pdfText(cpdf).simplified();
     for (const QString& s : {QString("거래처별 매출 거래명세서 목록"), QString("가나상사"), QString("211-22-33333"),
                              QString("12,000"), QString("1,100"), f->laTaxCustTotal->text().simplified()})
         EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();

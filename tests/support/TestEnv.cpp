@@ -54,6 +54,14 @@ QString ProgramFolderTest::file(const QString& rel) const
     return AppPaths::join(m_dir->path(), rel);
 }
 
+bool ProgramFolderTest::copyTemplates(const QStringList& names) const
+{
+    bool all = true;
+    for (const QString& name : names)
+        all = QFile::copy(QStringLiteral(QVL_SOURCE_DIR "/templates/") + name, file(name)) && all;
+    return all;
+}
+
 QString schemaFolder()
 {
     const QString schema = qEnvironmentVariable("QVL_SCHEMA_DIR");

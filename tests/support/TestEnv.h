@@ -30,6 +30,9 @@ protected:
     void TearDown() override;
     QString folder() const { return m_dir->path(); }
     QString file(const QString& rel) const;
+    // Copies the source tree's report templates into the program folder, where
+    // the program looks for them; false when one could not be copied.
+    bool copyTemplates(const QStringList& names) const;
     std::unique_ptr<QTemporaryDir> m_dir;
     MessageRecorder messages;
 };

@@ -1,3 +1,4 @@
+#include "PdfText.h"
 #include "TestEnv.h"
 
 #include "common/AmountText.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -298,11 +298,8 @@ TEST_F(ListScreenTest, PrintoutAndSpreadsheetHoldTheGridRows)
     tpl.close();
     const QString pdf = file("list.pdf");
     ASSERT_TRUE(list->exportPdf(0, pdf));
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    ASSERT_TRUE(p.waitForFinished(60000));
     QStringList printed;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+    for (const QString& line : pdfText(pdf).split('\n'))
         if (line.contains('|'))
             printed << line.trimmed();
     QStringList expected;
