@@ -1,3 +1,4 @@
+#include "Keys.h"
 #include "QStringPrint.h"
 #include "SignedInFixture.h"
 
@@ -61,18 +62,10 @@ protected:
         flushDeletes();
         QApplication::processEvents();
     }
-    // Typed key by key; Hangul comes as the text of a key the keyboard has no name for.
     void type(QWidget* w, const QString& text)
     {
         w->setFocus();
-        for (QChar c : text) {
-            if (c.unicode() < 128) {
-                QTest::keyClick(w, c.toLatin1());
-            } else {
-                QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-                QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            }
-        }
+        Keys::typeInto(w, text);
     }
     void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 

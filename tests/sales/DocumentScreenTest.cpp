@@ -1,6 +1,7 @@
 // The document-entry base as the sales statement screens will use it: a small
 // screen declared on the base with the statement's grid, driving the statement
 // rules, worked through its widgets.
+#include "Keys.h"
 #include "Print.h"
 #include "TestEnv.h"
 
@@ -26,6 +27,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using namespace Keys;
 
 namespace {
 
@@ -273,25 +276,6 @@ protected:
         });
     }
 
-    // Keys go where the focus is, as the user's do: the grid, or the cell's editor once one opened.
-    static QWidget* focus() { return QApplication::focusWidget(); }
-    static void press(Qt::Key k) { QTest::keyClick(focus(), k); }
-    static void type(const QString& text)
-    {
-        for (QChar c : text) {
-            if (c.unicode() < 128) {
-                QTest::keyClick(focus(), c.toLatin1());
-            } else {
-                QTest::sendKeyEvent(QTest::Press, focus(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-                QTest::sendKeyEvent(QTest::Release, focus(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-            }
-        }
-    }
-    static void typeEnter(const QString& text)
-    {
-        type(text);
-        press(Qt::Key_Return);
-    }
     void at(int col, int row) { screen->stList->focusCell(col, row); }
     QString cell(int col, int row) const { return screen->stList->cell(col, row); }
     int col() const { return screen->stList->currentColumn(); }

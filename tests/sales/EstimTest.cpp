@@ -1,8 +1,9 @@
 // Estimates: the rules on the estimate's column map, and the list, entry and
 // change screens worked through their widgets, with what they store and print.
+#include "Keys.h"
 #include "PdfText.h"
 #include "Print.h"
-#include "SignedInFixture.h"
+#include "SaleFixtures.h"
 
 #include "data/ChangeBus.h"
 #include "data/DM1.h"
@@ -36,6 +37,8 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
+
+using namespace Keys;
 
 namespace {
 
@@ -113,7 +116,7 @@ TEST(EstimRulesTest, AmountsInWordsAndLineOrders)
 
 // ---- The screens
 
-class EstimTest : public SignedInTest {
+class EstimTest : public PickerTest {
 protected:
     void SetUp() override
     {
@@ -172,16 +175,6 @@ protected:
     }
     void click(QWidget* w, const char* name) { QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton); }
 
-    // The next picker that opens chooses this; its caller code is kept.
-    void nextChoice(std::function<bool(CallerCodeDialog*)> choose)
-    {
-        setModalHandler([this, choose](QDialog* d) {
-            auto* c = static_cast<CallerCodeDialog*>(d);
-            codes << c->callerCode();
-            EXPECT_TRUE(choose(c));
-            return int(QDialog::Accepted);
-        });
-    }
     void chooseProduct(const QString& key, const QString& price)
     {
         nextChoice([=](CallerCodeDialog* d) {
@@ -194,25 +187,6 @@ protected:
             p.taxFree = key == "P3" ? "T" : "F";
             return d->deliverProduct(p);
         });
-    }
-    static QWidget* focus() { return QApplication::focusWidget(); }
-    static void press(Qt::Key k) { QTest::keyClick(focus(), k); }
-    static void type(const QString& text)
-    {
-        for (QChar c : text) {
-            QWidget* w = focus();
-            if (c.unicode() < 128) {
-                QTest::keyClick(w, c.toLatin1());
-            } else {
-                QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-                QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            }
-        }
-    }
-    static void typeEnter(const QString& text)
-    {
-        type(text);
-        press(Qt::Key_Return);
     }
     // A line typed with the keyboard: Enter on the empty code cell opens the picker,
     // the quantity, Enter through unit and price, Enter at the end of the line.
@@ -281,7 +255,7 @@ protected:
         return frmEstimEdit;
     }
     QString today;
-    QStringList codes, opened;
+    QStringList opened;
 };
 
 }

@@ -1,7 +1,8 @@
 // The sales statement entry screen, worked through its widgets and keys, and
 // what its save leaves in the database.
+#include "Keys.h"
 #include "Print.h"
-#include "SignedInFixture.h"
+#include "SaleFixtures.h"
 
 #include "data/DM1.h"
 #include "data/Query.h"
@@ -19,9 +20,11 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Keys;
+
 namespace {
 
-class TransSaleAddTest : public SignedInTest {
+class TransSaleAddTest : public PickerTest {
 protected:
     void SetUp() override
     {
@@ -45,16 +48,6 @@ protected:
         return f;
     }
 
-    // The next picker or quick-add that opens chooses this; the caller code is kept.
-    void nextChoice(std::function<bool(CallerCodeDialog*)> choose)
-    {
-        setModalHandler([this, choose](QDialog* d) {
-            auto* c = static_cast<CallerCodeDialog*>(d);
-            codes << c->callerCode();
-            EXPECT_TRUE(choose(c));
-            return int(QDialog::Accepted);
-        });
-    }
     void chooseCustomer()
     {
         nextChoice([](CallerCodeDialog* d) {
@@ -83,25 +76,6 @@ protected:
         });
     }
 
-    static QWidget* focus() { return QApplication::focusWidget(); }
-    static void press(Qt::Key k) { QTest::keyClick(focus(), k); }
-    static void type(const QString& text)
-    {
-        for (QChar c : text) {
-            if (c.unicode() < 128) {
-                QTest::keyClick(focus(), c.toLatin1());
-            } else {
-                QTest::sendKeyEvent(QTest::Press, focus(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-                QTest::sendKeyEvent(QTest::Release, focus(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-            }
-        }
-    }
-    static void typeEnter(const QString& text)
-    {
-        type(text);
-        press(Qt::Key_Return);
-    }
-
     // A line typed with the keyboard: Enter on the empty code cell opens the
     // picker, then the quantity, and Enter to the end of the line.
     void typeLine(TfrmTransSaleAdd* f, int row, const QString& key, const QString& price, const QString& taxFree,
@@ -123,8 +97,6 @@ protected:
     {
         return Money::fromAmountText(scalar(sql, {{"k", key}}));
     }
-
-    QStringList codes;
 };
 
 }

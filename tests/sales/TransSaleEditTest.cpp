@@ -1,7 +1,8 @@
 // The sales statement change screen and view, worked through their widgets, and
 // what a change or a deletion leaves in the database.
+#include "Keys.h"
 #include "Print.h"
-#include "SignedInFixture.h"
+#include "SaleFixtures.h"
 
 #include "data/DM1.h"
 #include "data/Query.h"
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Keys;
+
 namespace {
 
 SaleLine line(const char* pk, qint64 qty, qint64 price)
@@ -39,7 +42,7 @@ SaleLine line(const char* pk, qint64 qty, qint64 price)
     return l;
 }
 
-class TransSaleEditTest : public SignedInTest {
+class TransSaleEditTest : public PickerTest {
 protected:
     void SetUp() override
     {
@@ -84,22 +87,6 @@ protected:
         return f;
     }
 
-    void nextChoice(std::function<bool(CallerCodeDialog*)> choose)
-    {
-        setModalHandler([this, choose](QDialog* d) {
-            auto* c = static_cast<CallerCodeDialog*>(d);
-            codes << c->callerCode();
-            EXPECT_TRUE(choose(c));
-            return int(QDialog::Accepted);
-        });
-    }
-
-    static QWidget* focus() { return QApplication::focusWidget(); }
-    static void typeEnter(const QString& text)
-    {
-        QTest::keyClicks(focus(), text);
-        QTest::keyClick(focus(), Qt::Key_Return);
-    }
     static void leave(QLineEdit* e) { emit e->editingFinished(); }
 
     QStringList column(const QString& sql, const QString& key)
@@ -121,8 +108,6 @@ protected:
     {
         return scalar(QString("select count(*) as n from %1 where %2").arg(table, where), {{"k", key}}).toInt();
     }
-
-    QStringList codes;
 };
 
 }
