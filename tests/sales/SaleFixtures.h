@@ -1,11 +1,28 @@
 #pragma once
+#include "Print.h"
 #include "SignedInFixture.h"
 
 #include "master/CallerCodeDialog.h"
+#include "sales/SaleStatement.h"
 #include "ui/Modal.h"
 
 #include <QDialog>
 #include <functional>
+
+// A line of product `pk` (code "A-pk", name "상품 pk"), bought in at half its price.
+inline SaleLine saleLine(const QString& pk, qint64 qty, qint64 price, const QString& duty = QStringLiteral("F"))
+{
+    SaleLine l;
+    l.pdPk = pk;
+    l.code = QStringLiteral("A-") + pk;
+    l.name = QStringLiteral("상품 ") + pk;
+    l.unit = QStringLiteral("개");
+    l.duty = duty;
+    l.qty = won(qty);
+    l.price = won(price);
+    l.purchasePrice = won(price / 2);
+    return l;
+}
 
 // A signed-in test that answers the screens' pickers itself.
 class PickerTest : public SignedInTest {

@@ -1,7 +1,7 @@
 // Sales returns: stored negated through the statement store, and made through the
 // return screen from a stored statement.
 #include "Print.h"
-#include "SignedInFixture.h"
+#include "SaleFixtures.h"
 
 #include "common/StockBook.h"
 #include "data/DM1.h"
@@ -44,19 +44,6 @@ protected:
     }
     QString today() const { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
-    SaleLine line(const QString& pk, qint64 qty, qint64 price)
-    {
-        SaleLine l;
-        l.pdPk = pk;
-        l.code = QStringLiteral("C-") + pk;
-        l.name = QStringLiteral("상품 ") + pk;
-        l.unit = QStringLiteral("개");
-        l.duty = QStringLiteral("F");
-        l.qty = won(qty);
-        l.price = won(price);
-        l.purchasePrice = won(price / 2);
-        return l;
-    }
     SaleStatement statement(std::vector<SaleLine> lines)
     {
         SaleStatement s;
@@ -108,7 +95,7 @@ TEST_F(SaleReturnTest, ReturnIsStoredNegatedAndPutsBalanceAndStockBack)
 {
     const Money balanceBefore = balance();
     const Money stockBefore = stock("P1");
-    SaleStatement source = saved(statement({line("P1", 3, 1000)}));
+    SaleStatement source = saved(statement({saleLine("P1", 3, 1000)}));
     EXPECT_EQ(balance(), balanceBefore + won(3300));
     EXPECT_EQ(stock("P1"), stockBefore - won(3));
 
@@ -148,7 +135,7 @@ TEST_F(SaleReturnTest, ReturnIsStoredNegatedAndPutsBalanceAndStockBack)
 
 TEST_F(SaleReturnTest, ReturnCarriesTheRoundOffCutSoTheBooksAddUp)
 {
-    SaleStatement s = statement({line("P1", 3, 1050)});   // 3,150 + 315 = 3,465
+    SaleStatement s = statement({saleLine("P1", 3, 1050)});   // 3,150 + 315 = 3,465
     s.roundOn = true;
     s.roundUnit = "10";
     SaleStatement source = saved(s);
@@ -176,7 +163,7 @@ TEST_F(SaleReturnTest, ReturnKeysWithinOneSecondCountUpAndFitTheKeyColumns)
     EXPECT_EQ(SaleStatementStore::returnKey(dm->main(), "20211103142501"), "20211103142503ret");
 
     // Two returns saved at once get two keys; every key column holds them whole.
-    SaleStatement source = saved(statement({line("P1", 1, 1000)}));
+    SaleStatement source = saved(statement({saleLine("P1", 1, 1000)}));
     QStringList keys;
     for (int i = 0; i < 2; ++i) {
         SaleStatement shown = *SaleStatementStore::load(dm->main(), source.pk);
@@ -195,7 +182,7 @@ TEST_F(SaleReturnTest, ReturnKeysWithinOneSecondCountUpAndFitTheKeyColumns)
 
 TEST_F(SaleReturnTest, ReturnWithEveryLineDeletedStoresZeroHeaderAndNoLines)
 {
-    SaleStatement source = saved(statement({line("P1", 1, 1000)}));
+    SaleStatement source = saved(statement({saleLine("P1", 1, 1000)}));
     SaleStatement shown = *SaleStatementStore::load(dm->main(), source.pk);
     shown.pk.clear();
     shown.lines = {SaleLine()};
@@ -216,7 +203,7 @@ TEST_F(SaleReturnTest, ReturnScreenCopiesTheStatementAndStoresItNegated)
 {
     const Money balanceBefore = balance();
     const Money stockP1 = stock("P1"), stockP2 = stock("P2");
-    SaleStatement source = saved(statement({line("P1", 3, 1000), line("P2", 2, 500)}));
+    SaleStatement source = saved(statement({saleLine("P1", 3, 1000), saleLine("P2", 2, 500)}));
     ASSERT_EQ(balance(), balanceBefore + won(4400));
 
     TfrmTransSaleReturnAdd* f = openTransSaleReturnAdd(source.pk, true);
@@ -255,7 +242,7 @@ TEST_F(SaleReturnTest, ReturnScreenCopiesTheStatementAndStoresItNegated)
 
 TEST_F(SaleReturnTest, ReturnScreenStoresWhatTheUserTrimmed)
 {
-    SaleStatement source = saved(statement({line("P1", 3, 1000), line("P2", 2, 500)}));
+    SaleStatement source = saved(statement({saleLine("P1", 3, 1000), saleLine("P2", 2, 500)}));
     const Money balanceAfterSale = balance();
     TfrmTransSaleReturnAdd* f = openTransSaleReturnAdd(source.pk, true);
     ASSERT_TRUE(f);
@@ -286,7 +273,7 @@ TEST_F(SaleReturnTest, ReturnScreenStoresWhatTheUserTrimmed)
 
 TEST_F(SaleReturnTest, ReturnScreenWarnsOfTheSourcesRoundOffAndRefusesWithoutCustomer)
 {
-    SaleStatement s = statement({line("P1", 3, 1050)});
+    SaleStatement s = statement({saleLine("P1", 3, 1050)});
     s.roundOn = true;
     s.roundUnit = "10";
     SaleStatement source = saved(s);
@@ -306,7 +293,7 @@ TEST_F(SaleReturnTest, ReturnScreenWarnsOfTheSourcesRoundOffAndRefusesWithoutCus
 
 TEST_F(SaleReturnTest, ChangeScreensReturnButtonOpensTheReturnOfItsStatement)
 {
-    SaleStatement source = saved(statement({line("P1", 3, 1000)}));
+    SaleStatement source = saved(statement({saleLine("P1", 3, 1000)}));
     auto* edit = qobject_cast<TfrmTransSaleEdit*>(openTransSaleEdit(source.pk));
     ASSERT_TRUE(edit);
     QApplication::processEvents();

@@ -1,4 +1,5 @@
 #include "Print.h"
+#include "SaleFixtures.h"
 #include "TestEnv.h"
 
 #include "data/DM1.h"
@@ -31,20 +32,6 @@ struct RecordingStock : StatementStockWriter {
         rows.push_back(row);
     }
 };
-
-SaleLine line(const char* pk, qint64 qty, qint64 price, const char* duty = "F")
-{
-    SaleLine l;
-    l.pdPk = QString::fromLatin1(pk);
-    l.code = QStringLiteral("C-") + l.pdPk;
-    l.name = QStringLiteral("상품 ") + l.pdPk;
-    l.unit = QStringLiteral("개");
-    l.duty = QString::fromLatin1(duty);
-    l.qty = won(qty);
-    l.price = won(price);
-    l.purchasePrice = won(price / 2);
-    return l;
-}
 
 class SaleStatementStoreTest : public DatabaseTest {
 protected:
@@ -129,7 +116,7 @@ TEST_F(SaleStatementStoreTest, SavesEveryRowOfAStatementInOneGo)
     SaleStatement s = statement();
     s.memo = "월말 정산";
     s.shipDate = "2024-03-07";
-    s.lines = {line("P1", 3, 1250), line("P2", 1, 5555, "T"), SaleLine{}, line("P3", 1, 11000)};
+    s.lines = {saleLine("P1", 3, 1250), saleLine("P2", 1, 5555, "T"), SaleLine{}, saleLine("P3", 1, 11000)};
     s.lines[3].remark = "포장 별도";
     // Enter on every quantity, then line 3's total typed as 11,000 with VAT included.
     for (int row : {0, 1, 3})
@@ -208,7 +195,7 @@ TEST_F(SaleStatementStoreTest, SavesEveryRowOfAStatementInOneGo)
 TEST_F(SaleStatementStoreTest, LoadGivesBackWhatWasSaved)
 {
     SaleStatement s = statement();
-    s.lines = {line("P1", 2, 1000), line("P2", 1, 11000)};
+    s.lines = {saleLine("P1", 2, 1000), saleLine("P2", 1, 11000)};
     s.lines[0].qty = Money::parse(u"2.5");
     ProcPrice(s, 0);
     ProcPrice(s, 1);
@@ -253,7 +240,7 @@ TEST_F(SaleStatementStoreTest, LineOrderSurvivesAHundredLinesAndMore)
 {
     SaleStatement s = statement();
     for (int i = 1; i <= 120; ++i)
-        s.lines.push_back(line(QByteArray::number(i).constData(), 1, i));
+        s.lines.push_back(saleLine(QByteArray::number(i).constData(), 1, i));
     s = saved(s);
     EXPECT_EQ(cell("TransSale2", "ts_ord", "ts_pk = :k and pd_pk = '100'", s.pk), "100");
     EXPECT_EQ(cell("TransSale2", "ts_ord", "ts_pk = :k and pd_pk = '9'", s.pk), "009");
@@ -266,14 +253,14 @@ TEST_F(SaleStatementStoreTest, LineOrderSurvivesAHundredLinesAndMore)
 TEST_F(SaleStatementStoreTest, SavingAgainRewritesTheStatementUnderItsKey)
 {
     SaleStatement s = statement();
-    s.lines = {line("P1", 1, 1000), line("P2", 1, 2000)};
+    s.lines = {saleLine("P1", 1, 1000), saleLine("P2", 1, 2000)};
     s.cash = won(500);
     s.collectDate = "2024-03-05";
     s = saved(s);
     const QString key = s.pk, collection = s.cbPk;
     // Another statement and a separate collection must come through untouched.
     SaleStatement other = statement();
-    other.lines = {line("P9", 1, 700)};
+    other.lines = {saleLine("P9", 1, 700)};
     other = saved(other);
     {
         Transaction tx(dm->main());
@@ -324,7 +311,7 @@ TEST_F(SaleStatementStoreTest, TheStatementKeyIsFreeInTheStatementsAndTheMoneyBo
 TEST_F(SaleStatementStoreTest, TheTypedCollectionKeyIsAllocatedAgainstTheMoneyBook)
 {
     SaleStatement a = statement();
-    a.lines = {line("P1", 1, 1000)};
+    a.lines = {saleLine("P1", 1, 1000)};
     a = saved(a);
     // Another document took K + 1 of the statement being saved again with money collected.
     const QString k1 = QString::number(a.pk.toLongLong() + 1);
@@ -344,12 +331,12 @@ TEST_F(SaleStatementStoreTest, TheTypedCollectionKeyIsAllocatedAgainstTheMoneyBo
 TEST_F(SaleStatementStoreTest, RemoveTakesExactlyTheStatementsRows)
 {
     SaleStatement a = statement();
-    a.lines = {line("P1", 1, 1000)};
+    a.lines = {saleLine("P1", 1, 1000)};
     a.cash = won(300);
     a.collectDate = "2024-03-05";
     a = saved(a);
     SaleStatement b = statement();
-    b.lines = {line("P2", 2, 1000)};
+    b.lines = {saleLine("P2", 2, 1000)};
     b = saved(b);
 
     EXPECT_TRUE(SaleStatementStore::remove(dm->main(), a.pk, stock));
@@ -365,7 +352,7 @@ TEST_F(SaleStatementStoreTest, RemoveTakesExactlyTheStatementsRows)
     EXPECT_FALSE(SaleStatementStore::remove(dm->main(), a.pk, stock));
 
     // Rewriting a statement that is gone stores nothing.
-    a.lines = {line("P1", 1, 1000)};
+    a.lines = {saleLine("P1", 1, 1000)};
     const auto r = SaleStatementStore::save(dm->main(), a, stock);
     EXPECT_EQ(r.outcome, SaleStatementStore::Outcome::NotFound);
     EXPECT_EQ(count("select count(*) as n from TransSale1 where ts_pk = :k", a.pk), 0);
@@ -374,7 +361,7 @@ TEST_F(SaleStatementStoreTest, RemoveTakesExactlyTheStatementsRows)
 TEST_F(SaleStatementStoreTest, AFailedSaveStoresNothingAndKeepsTheStatement)
 {
     SaleStatement s = statement();
-    s.lines = {line("P1", 1, 1000)};
+    s.lines = {saleLine("P1", 1, 1000)};
     s.cash = won(500);
     s.collectDate = "2024-03-05";
     stock.failOnInsert = true;
@@ -408,14 +395,14 @@ TEST_F(SaleStatementStoreTest, PreviousBalanceOfTwoStatementsOnOneDate)
     EXPECT_FALSE(SaleStatementStore::ShowReceivable(dm->main(), nothing));
 
     SaleStatement first = statement();
-    first.lines = {line("P1", 1, 10000, "T")};
+    first.lines = {saleLine("P1", 1, 10000, "T")};
     first.receivable = *SaleStatementStore::ShowReceivable(dm->main(), first);
     EXPECT_EQ(first.receivable, won(40000));
     first = saved(first);
 
     // The second statement of the day, before it has a key, sees the first.
     SaleStatement second = statement();
-    second.lines = {line("P2", 1, 5000, "T")};
+    second.lines = {saleLine("P2", 1, 5000, "T")};
     second.cash = won(2000);
     second.collectDate = "2024-03-04";   // collected the day before
     EXPECT_EQ(*SaleStatementStore::ShowReceivable(dm->main(), second), won(50000));
@@ -441,16 +428,16 @@ TEST_F(SaleStatementStoreTest, StatementLinesGoThroughTheStockBook)
 {
     StatementStockWriter& book = stockBookWriter();
     SaleStatement a = statement("2024-03-05");
-    a.lines = {line("P1", 3, 1000), line("P2", 2, 500)};
+    a.lines = {saleLine("P1", 3, 1000), saleLine("P2", 2, 500)};
     ASSERT_EQ(SaleStatementStore::save(dm->main(), a, book).outcome, SaleStatementStore::Outcome::Saved);
     SaleStatement b = statement("2024-03-06");
-    b.lines = {line("P1", 4, 1000)};
+    b.lines = {saleLine("P1", 4, 1000)};
     ASSERT_EQ(SaleStatementStore::save(dm->main(), b, book).outcome, SaleStatementStore::Outcome::Saved);
     auto stock = StockBook::currentStock(dm->main(), "2024-03-31");
     EXPECT_EQ(stock.value("P1"), won(-7));
     EXPECT_EQ(stock, StockBook::plainCurrentStock(dm->main(), "2024-03-31"));
 
-    a.lines = {line("P1", 1, 1000)};
+    a.lines = {saleLine("P1", 1, 1000)};
     ASSERT_EQ(SaleStatementStore::save(dm->main(), a, book).outcome, SaleStatementStore::Outcome::Saved);
     EXPECT_TRUE(SaleStatementStore::remove(dm->main(), b.pk, book));
     stock = StockBook::currentStock(dm->main(), "2024-03-31");
@@ -464,7 +451,7 @@ TEST_F(SaleStatementStoreTest, StatementLinesGoThroughTheStockBook)
 TEST_F(SaleStatementStoreTest, ASaveOfAStatementChangedOrRemovedSinceItWasLoadedIsRefused)
 {
     SaleStatement s = statement();
-    s.lines = {line("P1", 1, 1000), line("P2", 2, 2000)};
+    s.lines = {saleLine("P1", 1, 1000), saleLine("P2", 2, 2000)};
     s = saved(s);
     auto a = SaleStatementStore::load(dm->main(), s.pk);
     auto b = SaleStatementStore::load(dm->main(), s.pk);
@@ -475,7 +462,7 @@ TEST_F(SaleStatementStoreTest, ASaveOfAStatementChangedOrRemovedSinceItWasLoaded
     a->lines.pop_back();
     ASSERT_EQ(SaleStatementStore::update(dm->main(), *a, stock).outcome, SaleStatementStore::Outcome::Saved);
     const size_t stockRows = stock.rows.size();
-    b->lines.push_back(line("P3", 5, 300));
+    b->lines.push_back(saleLine("P3", 5, 300));
     b->custName = "다른상사";
     const SaleStatement typed = *b;
     EXPECT_EQ(SaleStatementStore::update(dm->main(), *b, stock).outcome, SaleStatementStore::Outcome::Changed);
@@ -505,7 +492,7 @@ TEST_F(SaleStatementStoreTest, ASaveOfAStatementChangedOrRemovedSinceItWasLoaded
 TEST_F(SaleStatementStoreTest, ARewriteThatCollidesWithAnotherTransactionIsRefused)
 {
     SaleStatement s = statement();
-    s.lines = {line("P1", 1, 1000)};
+    s.lines = {saleLine("P1", 1, 1000)};
     s = saved(s);
     struct Colliding : RecordingStock {
         void removeDocument(Transaction&, const QString&, const QString&) override
@@ -514,7 +501,7 @@ TEST_F(SaleStatementStoreTest, ARewriteThatCollidesWithAnotherTransactionIsRefus
         }
     } colliding;
     auto a = SaleStatementStore::load(dm->main(), s.pk);
-    a->lines.push_back(line("P2", 1, 500));
+    a->lines.push_back(saleLine("P2", 1, 500));
     EXPECT_EQ(SaleStatementStore::update(dm->main(), *a, colliding).outcome, SaleStatementStore::Outcome::Changed);
     EXPECT_EQ(count("select count(*) as n from TransSale2 where ts_pk = :k", s.pk), 1);
     EXPECT_FALSE(SaleStatementStore::changedMessage().isEmpty());
@@ -525,7 +512,7 @@ TEST_F(SaleStatementStoreTest, ARewriteThatCollidesWithAnotherTransactionIsRefus
 TEST_F(SaleStatementStoreTest, AnUpdateWritesTheCollectionUnderANewKeyWithTheBalanceByItsDate)
 {
     SaleStatement s = statement("2024-03-05");
-    s.lines = {line("P1", 1, 10000, "T")};
+    s.lines = {saleLine("P1", 1, 10000, "T")};
     s.receivable = won(5000);
     s.cash = won(3000);
     s.collectDate = "2024-03-05";

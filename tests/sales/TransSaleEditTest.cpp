@@ -28,20 +28,6 @@ using namespace Keys;
 
 namespace {
 
-SaleLine line(const char* pk, qint64 qty, qint64 price)
-{
-    SaleLine l;
-    l.pdPk = QString::fromLatin1(pk);
-    l.code = QStringLiteral("A-") + l.pdPk;
-    l.name = QStringLiteral("상품 ") + l.pdPk;
-    l.unit = QStringLiteral("개");
-    l.duty = QStringLiteral("F");
-    l.qty = won(qty);
-    l.price = won(price);
-    l.purchasePrice = won(price / 2);
-    return l;
-}
-
 class TransSaleEditTest : public PickerTest {
 protected:
     void SetUp() override
@@ -70,7 +56,7 @@ protected:
         s.hqCName = company.cname;
         s.custPk = QStringLiteral("C1");
         s.custName = QStringLiteral("가나문구");
-        s.lines = {line("P1", 2, 1000), line("P2", 1, 1000)};
+        s.lines = {saleLine("P1", 2, 1000), saleLine("P2", 1, 1000)};
         s.cash = won(500);
         s.collectDate = date;
         EXPECT_EQ(SaleStatementStore::save(dm->main(), s, stockBookWriter()).outcome,

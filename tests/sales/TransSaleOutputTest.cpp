@@ -70,6 +70,19 @@ protected:
         return l;
     }
 
+    // A statement to the customer the screens pick, of lines `from` to `to`.
+    SaleStatement statement(const QString& date, int from, int to)
+    {
+        SaleStatement s;
+        s.date = date;
+        s.hqCName = company.cname;
+        s.custPk = QStringLiteral("C1");
+        s.custName = QStringLiteral("가나문구");
+        for (int i = from; i <= to; ++i)
+            s.lines.push_back(line(i));
+        return s;
+    }
+
     QStringList savedPdfs() const
     {
         return QDir(AppPaths::saveFolder()).entryList({"거래명세서_*.pdf"}, QDir::Files, QDir::Name);
@@ -81,12 +94,7 @@ protected:
 TEST_F(TransSaleOutputTest, ThirtyOneLineStatementPrintsThreeSheetsAndSavesWholeAndHalfSheetPdfs)
 {
     // The customer owes for an earlier statement: the previous balance.
-    SaleStatement earlier;
-    earlier.date = "2024-03-01";
-    earlier.hqCName = company.cname;
-    earlier.custPk = "C1";
-    earlier.custName = "가나문구";
-    earlier.lines = {line(7)};
+    SaleStatement earlier = statement("2024-03-01", 7, 7);
     ASSERT_EQ(SaleStatementStore::save(dm->main(), earlier, stockBookWriter()).outcome,
               SaleStatementStore::Outcome::Saved);
 
@@ -204,13 +212,7 @@ TEST_F(TransSaleOutputTest, PdfWindowWhoseScreenClosedActsOnNothing)
 
 TEST_F(TransSaleOutputTest, ChangeAndViewScreensPrintTheirStoredStatement)
 {
-    SaleStatement s;
-    s.date = "2024-03-05";
-    s.hqCName = company.cname;
-    s.custPk = "C1";
-    s.custName = "가나문구";
-    for (int i = 1; i <= 16; ++i)
-        s.lines.push_back(line(i));
+    SaleStatement s = statement("2024-03-05", 1, 16);
     ASSERT_EQ(SaleStatementStore::save(dm->main(), s, stockBookWriter()).outcome, SaleStatementStore::Outcome::Saved);
 
     struct Job {
