@@ -5,6 +5,8 @@
 #include "platform/AppPaths.h"
 
 #include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <cstdio>
 
@@ -31,6 +33,42 @@ bool connect(TfrmDM1& dm, const QString& folder, bool withRef)
         return false;
     }
     return true;
+}
+
+bool open(TfrmDM1& dm, const QString& folder, bool withRef)
+{
+    return prepare(folder) && connect(dm, folder, withRef);
+}
+
+QString mainFile(const QString& folder)
+{
+    return TfrmDM1::mainPath(DbTarget{QStringLiteral("localhost"), folder});
+}
+
+bool openForFilling(TfrmDM1& dm, const QString& folder)
+{
+    if (!prepare(folder))
+        return false;
+    tuneForFilling(mainFile(folder));
+    return connect(dm, folder);
+}
+
+void preferOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+int readAll(QSqlQuery& q)
+{
+    const int fields = q.record().count();
+    int n = 0;
+    while (q.next()) {
+        for (int i = 0; i < fields; ++i)
+            q.value(i);
+        ++n;
+    }
+    return n;
 }
 
 void tuneForFilling(const QString& dbFile)

@@ -1,8 +1,10 @@
 #pragma once
+#include <QCoreApplication>
 #include <QString>
 #include <algorithm>
 #include <vector>
 
+class QSqlQuery;
 class TfrmDM1;
 
 // A benchmark's own program folder: the databases made by the set-up from the
@@ -10,8 +12,26 @@ class TfrmDM1;
 namespace BenchDb {
 bool prepare(const QString& folder);
 bool connect(TfrmDM1& dm, const QString& folder, bool withRef = false);
+// prepare, then connect.
+bool open(TfrmDM1& dm, const QString& folder, bool withRef = false);
 // Bulk fills run with a larger page cache and asynchronous writes.
 void tuneForFilling(const QString& dbFile);
+// open, with the main database tuned for filling before the connection.
+bool openForFilling(TfrmDM1& dm, const QString& folder);
+QString mainFile(const QString& folder);
+
+// Screens are measured offscreen unless a platform was chosen; before the QApplication.
+void preferOffscreen();
+// Reads every value of every row, as a screen would; the rows read.
+int readAll(QSqlQuery& q);
+}
+
+// Waits until a list's page has read its last row.
+template <class List>
+void readToEnd(List* list, int page)
+{
+    while (list->model(page)->hasMoreRows())
+        QCoreApplication::processEvents();
 }
 
 template <class T>

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -150,14 +149,7 @@ qint64 plainQuery(const QSqlDatabase& db, const QString& where, const QString& p
         q.bindValue(":ref", pattern);
     if (!q.exec())
         fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-    const int fields = q.record().count();
-    int n = 0;
-    while (q.next()) {
-        for (int i = 0; i < fields; ++i)
-            q.value(i);
-        ++n;
-    }
-    *rows = n;
+    *rows = BenchDb::readAll(q);
     return t.elapsed();
 }
 
@@ -175,25 +167,18 @@ qint64 plainContacts(const QSqlDatabase& db, const QString& custPk)
     return t.elapsed();
 }
 
-void settle(TfrmCust* list, int page)
-{
-    while (list->model(page)->hasMoreRows())
-        QApplication::processEvents();
-}
-
 }
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchDb::preferOffscreen();
     QApplication app(argc, argv);
     const int customers = argc > 1 ? std::max(1, atoi(argv[1])) : 50000;
     const int contacts = argc > 2 ? std::max(0, atoi(argv[2])) : 200000;
 
     QTemporaryDir dir;
     TfrmDM1 dm;
-    if (!BenchDb::prepare(dir.path()) || !BenchDb::connect(dm, dir.path(), true))
+    if (!BenchDb::open(dm, dir.path(), true))
         return 1;
     QElapsedTimer t;
     t.start();
@@ -228,7 +213,7 @@ int main(int argc, char** argv)
         list->show();
         QApplication::processEvents();
         listOpen.push_back(t.elapsed());
-        settle(list, TfrmCust::PageCom);
+        readToEnd(list, TfrmCust::PageCom);
         listAll.push_back(t.elapsed());
         listRows = list->model(TfrmCust::PageCom)->rowCount();
 
@@ -248,7 +233,7 @@ int main(int argc, char** argv)
             list->sbRefClick();
             QApplication::processEvents();
             searchFirst[static_cast<size_t>(s)].push_back(t.elapsed());
-            settle(list, TfrmCust::PageRef);
+            readToEnd(list, TfrmCust::PageRef);
             searchAll[static_cast<size_t>(s)].push_back(t.elapsed());
             listFound[s] = list->model(TfrmCust::PageRef)->rowCount();
         }

@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     const int employees = argc > 1 ? std::max(1, atoi(argv[1])) : 20000;
     QTemporaryDir dir;
     TfrmDM1 dm;
-    if (!BenchDb::prepare(dir.path()) || !BenchDb::connect(dm, dir.path()))
+    if (!BenchDb::open(dm, dir.path()))
         return 1;
     const QSqlDatabase db = dm.main();
     fill(db, employees);

@@ -154,14 +154,13 @@ int count(const QSqlDatabase& db)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchDb::preferOffscreen();
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
 
     QTemporaryDir dir;
     TfrmDM1 dm;
-    if (!BenchDb::prepare(dir.path()) || !BenchDb::connect(dm, dir.path(), true))
+    if (!BenchDb::open(dm, dir.path(), true))
         return 1;
     const QString xlsx = dir.filePath(QStringLiteral("products.xlsx"));
     if (!writeXlsx(xlsx, rows))

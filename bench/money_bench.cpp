@@ -207,12 +207,8 @@ int main(int argc, char** argv)
     const int calls = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
 
     QTemporaryDir dir;
-    if (!BenchDb::prepare(dir.path()))
-        return 1;
-    const DbTarget target{QStringLiteral("localhost"), dir.path()};
-    BenchDb::tuneForFilling(TfrmDM1::mainPath(target));
     auto dm = std::make_unique<TfrmDM1>();
-    if (!BenchDb::connect(*dm, dir.path()))
+    if (!BenchDb::openForFilling(*dm, dir.path()))
         return 1;
     {
     const QSqlDatabase db = dm->main();
@@ -243,6 +239,6 @@ int main(int argc, char** argv)
 
     dm.reset();
     std::printf("plans: previous balance left to the optimizer, as the money book asks it, last price\n%s",
-                qPrintable(plans(TfrmDM1::mainPath(target))));
+                qPrintable(plans(BenchDb::mainFile(dir.path()))));
     return 0;
 }

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -88,35 +87,21 @@ qint64 plainQuery(const QSqlDatabase& db, const QString& where, const QString& p
     if (!pattern.isEmpty())
         q.bindValue(":ref", pattern);
     q.exec();
-    const int fields = q.record().count();
-    int n = 0;
-    while (q.next()) {
-        for (int i = 0; i < fields; ++i)
-            q.value(i);
-        ++n;
-    }
-    *rows = n;
+    *rows = BenchDb::readAll(q);
     return t.elapsed();
-}
-
-void settle(TfrmProd* list, int page)
-{
-    while (list->model(page)->hasMoreRows())
-        QApplication::processEvents();
 }
 
 }
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchDb::preferOffscreen();
     QApplication app(argc, argv);
     const int products = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
 
     QTemporaryDir dir;
     TfrmDM1 dm;
-    if (!BenchDb::prepare(dir.path()) || !BenchDb::connect(dm, dir.path(), true))
+    if (!BenchDb::open(dm, dir.path(), true))
         return 1;
     QElapsedTimer t;
     t.start();
@@ -140,7 +125,7 @@ int main(int argc, char** argv)
         list->show();
         QApplication::processEvents();
         listOpen.push_back(t.elapsed());
-        settle(list, TfrmProd::PageCom);
+        readToEnd(list, TfrmProd::PageCom);
         listAll.push_back(t.elapsed());
         listRows = list->model(TfrmProd::PageCom)->rowCount();
 
@@ -152,7 +137,7 @@ int main(int argc, char** argv)
         list->SearchProd();
         QApplication::processEvents();
         searchFirst.push_back(t.elapsed());
-        settle(list, TfrmProd::PageRef);
+        readToEnd(list, TfrmProd::PageRef);
         searchAll.push_back(t.elapsed());
         listFound = list->model(TfrmProd::PageRef)->rowCount();
         delete list;

@@ -1,5 +1,6 @@
 // Pages per second of a 1,000-row list report written to PDF.
 //   report_bench [rows]
+#include "BenchDb.h"
 #include "platform/AppPaths.h"
 #include "report/Report.h"
 
@@ -50,8 +51,7 @@ const char* const kTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchDb::preferOffscreen();
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
 

@@ -244,12 +244,8 @@ int main(int argc, char** argv)
     const int saves = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
 
     QTemporaryDir dir;
-    if (!BenchDb::prepare(dir.path()))
-        return 1;
-    const DbTarget target{QStringLiteral("localhost"), dir.path()};
-    BenchDb::tuneForFilling(TfrmDM1::mainPath(target));
     auto dm = std::make_unique<TfrmDM1>();
-    if (!BenchDb::connect(*dm, dir.path()))
+    if (!BenchDb::openForFilling(*dm, dir.path()))
         return 1;
     const QSqlDatabase db = dm->main();
 

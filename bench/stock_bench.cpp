@@ -289,7 +289,7 @@ int run(int argc, char** argv)
     QElapsedTimer setup;
     setup.start();
     TfrmDM1 dm;
-    if (!BenchDb::prepare(dir.path()) || !BenchDb::connect(dm, dir.path()))
+    if (!BenchDb::open(dm, dir.path()))
         return 1;
     const QSqlDatabase db = dm.main();
     std::printf("stock_bench: new database in %.1f s\n", setup.nsecsElapsed() / 1e9);

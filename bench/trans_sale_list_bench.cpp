@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -92,14 +91,7 @@ qint64 plainQuery(const QSqlDatabase& db, const QString& from, const QString& to
     }
     if (!q.exec())
         std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-    const int fields = q.record().count();
-    int n = 0;
-    while (q.next()) {
-        for (int i = 0; i < fields; ++i)
-            q.value(i);
-        ++n;
-    }
-    *rows = n;
+    *rows = BenchDb::readAll(q);
     return t.elapsed();
 }
 
@@ -117,8 +109,7 @@ Timing timed(TfrmTransSale* list, const std::function<void()>& click)
     click();
     QApplication::processEvents();
     r.first = t.elapsed();
-    while (list->model(TfrmTransSale::PageDate)->hasMoreRows())
-        QApplication::processEvents();
+    readToEnd(list, TfrmTransSale::PageDate);
     QApplication::processEvents();
     r.all = t.elapsed();
     r.rows = list->stTransDate->dataRowCount();
@@ -129,14 +120,13 @@ Timing timed(TfrmTransSale* list, const std::function<void()>& click)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchDb::preferOffscreen();
     QApplication app(argc, argv);
     const int statements = argc > 1 ? std::max(1, atoi(argv[1])) : 200000;
 
     QTemporaryDir dir;
     TfrmDM1 dm;
-    if (!BenchDb::prepare(dir.path()) || !BenchDb::connect(dm, dir.path(), true))
+    if (!BenchDb::open(dm, dir.path(), true))
         return 1;
     QElapsedTimer t;
     t.start();
