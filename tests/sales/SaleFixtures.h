@@ -3,6 +3,7 @@
 #include "SignedInFixture.h"
 
 #include "master/CallerCodeDialog.h"
+#include "report/Report.h"
 #include "sales/SaleStatement.h"
 #include "ui/Modal.h"
 
@@ -23,6 +24,39 @@ inline SaleLine saleLine(const QString& pk, qint64 qty, qint64 price, const QStr
     l.purchasePrice = won(price / 2);
     return l;
 }
+
+// Line i of a printed statement: "품목ii", i pieces at 1,000 won. Names sort in line order.
+inline QString lineName(int i)
+{
+    return QStringLiteral("품목%1").arg(i, 2, 10, QLatin1Char('0'));
+}
+inline SaleLine numberedLine(int i)
+{
+    SaleLine l;
+    l.pdPk = QStringLiteral("P%1").arg(i);
+    l.code = QStringLiteral("C-%1").arg(i);
+    l.name = lineName(i);
+    l.unit = QStringLiteral("개");
+    l.duty = QStringLiteral("F");
+    l.qty = won(i);
+    l.price = won(1000);
+    return l;
+}
+
+// A signed-in test that prints statements, with their templates in the program folder.
+class StatementOutputTest : public SignedInTest {
+protected:
+    void SetUp() override
+    {
+        SignedInTest::SetUp();
+        ASSERT_TRUE(copyTemplates({"TransSales.fr3", "TransSalesL.fr3", "TransSalesExp.fr3"}));
+    }
+    void TearDown() override
+    {
+        Report::setPrintHandler({});
+        SignedInTest::TearDown();
+    }
+};
 
 // A signed-in test that answers the screens' pickers itself.
 class PickerTest : public SignedInTest {

@@ -3,7 +3,7 @@
 #include "platform/AppPaths.h"
 #include "PdfText.h"
 #include "Print.h"
-#include "SignedInFixture.h"
+#include "SaleFixtures.h"
 
 #include "data/DM1.h"
 #include "report/Report.h"
@@ -20,24 +20,8 @@
 
 namespace {
 
-QString lineName(int i)
-{
-    return QStringLiteral("품목%1").arg(i, 2, 10, QLatin1Char('0'));
-}
-
-class StatementPrintTest : public SignedInTest {
+class StatementPrintTest : public StatementOutputTest {
 protected:
-    void SetUp() override
-    {
-        SignedInTest::SetUp();
-        ASSERT_TRUE(copyTemplates({"TransSales.fr3", "TransSalesL.fr3", "TransSalesExp.fr3"}));
-    }
-    void TearDown() override
-    {
-        Report::setPrintHandler({});
-        SignedInTest::TearDown();
-    }
-
     // A stored statement of `lines` lines: line i sells i pieces at 1,000 won.
     SaleStatement stored(int lines, Money receivable = won(50000))
     {
@@ -51,17 +35,8 @@ protected:
         s.custName = QStringLiteral("가나문구");
         s.custCeo = QStringLiteral("박가나");
         s.receivable = receivable;
-        for (int i = 1; i <= lines; ++i) {
-            SaleLine l;
-            l.pdPk = QStringLiteral("P%1").arg(i);
-            l.code = QStringLiteral("C-%1").arg(i);
-            l.name = lineName(i);
-            l.unit = QStringLiteral("개");
-            l.duty = QStringLiteral("F");
-            l.qty = won(i);
-            l.price = won(1000);
-            s.lines.push_back(l);
-        }
+        for (int i = 1; i <= lines; ++i)
+            s.lines.push_back(numberedLine(i));
         const auto r = SaleStatementStore::save(dm->main(), s, stockBookWriter());
         EXPECT_EQ(r.outcome, SaleStatementStore::Outcome::Saved);
         return s;

@@ -3,7 +3,7 @@
 #include "platform/AppPaths.h"
 #include "PdfText.h"
 #include "Print.h"
-#include "SignedInFixture.h"
+#include "SaleFixtures.h"
 
 #include "data/DM1.h"
 #include "master/CallerCodeDialog.h"
@@ -31,22 +31,15 @@
 
 namespace {
 
-QString lineName(int i)
-{
-    return QStringLiteral("품목%1").arg(i, 2, 10, QLatin1Char('0'));
-}
-
-class TransSaleOutputTest : public SignedInTest {
+class TransSaleOutputTest : public StatementOutputTest {
 protected:
     void SetUp() override
     {
-        SignedInTest::SetUp();
+        StatementOutputTest::SetUp();
         registerSalesScreens();
-        ASSERT_TRUE(copyTemplates({"TransSales.fr3", "TransSalesL.fr3", "TransSalesExp.fr3"}));
     }
     void TearDown() override
     {
-        Report::setPrintHandler({});
         setModalHandler({});
         if (frmPdfTs)
             frmPdfTs->close();
@@ -54,20 +47,7 @@ protected:
                            static_cast<QWidget*>(frmTransSaleView.data())})
             if (w)
                 w->close();
-        SignedInTest::TearDown();
-    }
-
-    SaleLine line(int i)
-    {
-        SaleLine l;
-        l.pdPk = QStringLiteral("P%1").arg(i);
-        l.code = QStringLiteral("C-%1").arg(i);
-        l.name = lineName(i);
-        l.unit = QStringLiteral("개");
-        l.duty = QStringLiteral("F");
-        l.qty = won(i);
-        l.price = won(1000);
-        return l;
+        StatementOutputTest::TearDown();
     }
 
     // A statement to the customer the screens pick, of lines `from` to `to`.
@@ -79,7 +59,7 @@ protected:
         s.custPk = QStringLiteral("C1");
         s.custName = QStringLiteral("가나문구");
         for (int i = from; i <= to; ++i)
-            s.lines.push_back(line(i));
+            s.lines.push_back(numberedLine(i));
         return s;
     }
 
@@ -116,7 +96,7 @@ TEST_F(TransSaleOutputTest, ThirtyOneLineStatementPrintsThreeSheetsAndSavesWhole
     EXPECT_EQ(f->edReceivable->text(), "7,700");
     std::vector<SaleLine> lines;
     for (int i = 1; i <= 31; ++i)
-        lines.push_back(line(i));
+        lines.push_back(numberedLine(i));
     SaleGrid::showLines(*f->stList, lines);
     EXPECT_EQ(f->laPage->text(), "3");
     messages.clear();
