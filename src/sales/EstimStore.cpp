@@ -5,6 +5,7 @@
 #include "data/Keys.h"
 #include "data/Query.h"
 #include "money/MoneySql.h"
+#include "money/RowWriter.h"
 #include "shell/UserSettingsStore.h"
 #include "ui/SafeConnect.h"
 
@@ -13,16 +14,10 @@
 namespace EstimStore {
 namespace {
 
-struct TextColumn {
-    const char* name;
-    QString Estimate::*field;
-};
-struct MoneyColumn {
-    const char* name;
-    Money Estimate::*field;
-};
+using RowWriter::Column;
+using RowWriter::Columns;
 
-const TextColumn kHeaderTexts[] = {
+const RowWriter::TextField<Estimate> kHeaderTexts[] = {
     {"es_date", &Estimate::date},          {"hq_pk", &Estimate::hqPk},
     {"hq_ein", &Estimate::hqEin},          {"hq_cname", &Estimate::hqCName},
     {"hq_ceo", &Estimate::hqCeo},          {"emo_pk", &Estimate::emoPk},
@@ -33,27 +28,23 @@ const TextColumn kHeaderTexts[] = {
     {"cust_cp_contact", &Estimate::custCpContact}, {"es_memo", &Estimate::memo},
     {"es_con1", &Estimate::con1},          {"es_con2", &Estimate::con2},
 };
-const MoneyColumn kHeaderMoney[] = {
+const RowWriter::MoneyField<Estimate> kHeaderMoney[] = {
     {"es_total", &Estimate::total},
     {"es_supply", &Estimate::supply},
     {"es_tax", &Estimate::tax},
     {"es_discount", &Estimate::discount},
 };
+const RowWriter::Fields<Estimate> kHeader{kHeaderTexts, kHeaderMoney};
 
-struct Column {
-    QString name;
-    QVariant value;
-    bool money = false;
-    QString placeholder() const { return money ? MoneySql::param(name) : QLatin1Char(':') + name; }
-};
-
-std::vector<Column> headerColumns(const Estimate& e)
+Columns byKey(const QString& key)
 {
-    std::vector<Column> c;
-    for (const TextColumn& t : kHeaderTexts)
-        c.push_back({QLatin1String(t.name), e.*t.field});
-    for (const MoneyColumn& m : kHeaderMoney)
-        c.push_back({QLatin1String(m.name), MoneySql::value(e.*m.field), true});
+    return {{QStringLiteral("es_pk"), key}};
+}
+
+Columns headerColumns(const Estimate& e)
+{
+    Columns c;
+    kHeader.appendTo(c, e);
     for (int i = 0; i < 4; ++i)
         c.push_back({QStringLiteral("es_remark%1").arg(i + 1), e.remarks[static_cast<size_t>(i)]});
     c.push_back({QStringLiteral("pd_name"), e.lines.empty() ? QString() : e.lines.front().name});
@@ -61,15 +52,10 @@ std::vector<Column> headerColumns(const Estimate& e)
     return c;
 }
 
-QVariant quantityValue(const std::optional<Money>& m)
-{
-    return m ? QVariant(m->toString().toDouble()) : QVariant(QMetaType(QMetaType::Double));
-}
-
-std::vector<Column> lineColumns(const Estimate& e, const SaleLine& l, int index)
+Columns lineColumns(const Estimate& e, const SaleLine& l, int index)
 {
     const auto money = [](const char* n, const std::optional<Money>& m) {
-        return Column{QLatin1String(n), MoneySql::value(m.value_or(Money())), true};
+        return RowWriter::moneyColumn(QLatin1String(n), m);
     };
     return {
         {QStringLiteral("es_pk"), e.pk},
@@ -79,7 +65,7 @@ std::vector<Column> lineColumns(const Estimate& e, const SaleLine& l, int index)
         {QStringLiteral("pd_code"), l.code},
         {QStringLiteral("pd_name"), l.name},
         {QStringLiteral("pd_size"), l.size},
-        {QStringLiteral("pd_qty"), quantityValue(l.qty)},
+        {QStringLiteral("pd_qty"), MoneySql::quantity(l.qty)},
         {QStringLiteral("pd_unit"), l.unit},
         {QStringLiteral("pd_price"), l.price ? FormatAmountText(*l.price) : QString()},
         money("pd_supply", l.supply),
@@ -99,45 +85,6 @@ std::vector<Column> lineColumns(const Estimate& e, const SaleLine& l, int index)
     };
 }
 
-void insertRow(Transaction& tx, const char* table, const std::vector<Column>& cols)
-{
-    QStringList names, values;
-    for (const Column& c : cols) {
-        names << c.name;
-        values << c.placeholder();
-    }
-    Query q(tx.db());
-    q.add(QStringLiteral("insert into %1 (").arg(QLatin1String(table)) + names.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    q.add(QStringLiteral(" values (") + values.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    for (const Column& c : cols)
-        q.param(c.name, c.value);
-    q.exec();
-}
-
-// False when the header is gone.
-bool updateHeader(Transaction& tx, const Estimate& e)
-{
-    const auto cols = headerColumns(e);
-    QStringList sets;
-    for (const Column& c : cols)
-        sets << c.name + QStringLiteral(" = ") + c.placeholder();
-    Query q(tx.db());
-    q.add(QStringLiteral("update Estim1 set ") + sets.join(QStringLiteral(", ")));
-    q.add(QStringLiteral(" where es_pk = :es_pk"));
-    for (const Column& c : cols)
-        q.param(c.name, c.value);
-    q.param(QStringLiteral("es_pk"), e.pk);
-    return q.exec() > 0;
-}
-
-void deleteLines(Transaction& tx, const QString& key)
-{
-    Query q(tx.db());
-    q.add(QStringLiteral("delete from Estim2 where es_pk = :es_pk"));
-    q.param(QStringLiteral("es_pk"), key);
-    q.exec();
-}
-
 // Told once the change is committed. A screen that fails to follow it reports
 // its own error: the estimate is stored all the same, and the save says so.
 void announceStored(const QString& key)
@@ -154,9 +101,7 @@ SaleLine lineFrom(const Query& q)
     l.name = q.text(QStringLiteral("pd_name"));
     l.size = q.text(QStringLiteral("pd_size"));
     l.unit = q.text(QStringLiteral("pd_unit"));
-    const QVariant qty = q.value(QStringLiteral("pd_qty"));
-    if (!qty.isNull())
-        l.qty = Money::parse(QString::number(qty.toDouble(), 'f', 4));
+    l.qty = MoneySql::readQuantity(q.value(QStringLiteral("pd_qty")));
     const QString price = q.text(QStringLiteral("pd_price"));
     if (!price.trimmed().isEmpty())
         l.price = Money::fromAmountText(price);
@@ -230,16 +175,17 @@ SaveResult save(const QSqlDatabase& db, Estimate& e, bool insert)
         work.pk = Keys::freeTimeKey(db, "Estim1", "es_pk");
         auto cols = headerColumns(work);
         cols.insert(cols.begin(), Column{QStringLiteral("es_pk"), work.pk});
-        insertRow(tx, "Estim1", cols);
+        RowWriter::insert(tx, QStringLiteral("Estim1"), cols);
     } else {
-        if (!updateHeader(tx, work)) {
+        // Zero rows: the header is gone.
+        if (RowWriter::update(tx, QStringLiteral("Estim1"), headerColumns(work), byKey(work.pk)) == 0) {
             result.outcome = Outcome::NotFound;
             return result;
         }
-        deleteLines(tx, work.pk);
+        RowWriter::remove(tx, QStringLiteral("Estim2"), byKey(work.pk));
     }
     for (size_t i = 0; i < work.lines.size(); ++i)
-        insertRow(tx, "Estim2", lineColumns(work, work.lines[i], static_cast<int>(i)));
+        RowWriter::insert(tx, QStringLiteral("Estim2"), lineColumns(work, work.lines[i], static_cast<int>(i)));
     tx.commit();
     e = std::move(work);
     announceStored(e.pk);
@@ -249,12 +195,9 @@ SaveResult save(const QSqlDatabase& db, Estimate& e, bool insert)
 bool remove(const QSqlDatabase& db, const QString& key)
 {
     Transaction tx(db);
-    Query q(db);
-    q.add(QStringLiteral("delete from Estim1 where es_pk = :es_pk"));
-    q.param(QStringLiteral("es_pk"), key);
-    if (q.exec() == 0)
+    if (RowWriter::remove(tx, QStringLiteral("Estim1"), byKey(key)) == 0)
         return false;
-    deleteLines(tx, key);
+    RowWriter::remove(tx, QStringLiteral("Estim2"), byKey(key));
     tx.commit();
     announceStored(key);
     return true;
@@ -264,10 +207,7 @@ std::optional<Estimate> load(const QSqlDatabase& db, const QString& key)
 {
     QStringList fields{QStringLiteral("es_pk"), QStringLiteral("es_remark1"), QStringLiteral("es_remark2"),
                        QStringLiteral("es_remark3"), QStringLiteral("es_remark4")};
-    for (const TextColumn& t : kHeaderTexts)
-        fields << QLatin1String(t.name);
-    for (const MoneyColumn& m : kHeaderMoney)
-        fields << MoneySql::column(QLatin1String(m.name), QLatin1String(m.name));
+    fields << kHeader.selectList();
     Query q(db);
     q.add(QStringLiteral("select ") + fields.join(QStringLiteral(", ")));
     q.add(QStringLiteral("  from Estim1 where es_pk = :es_pk"));
@@ -277,10 +217,7 @@ std::optional<Estimate> load(const QSqlDatabase& db, const QString& key)
         return std::nullopt;
     Estimate e;
     e.pk = q.text(QStringLiteral("es_pk"));
-    for (const TextColumn& t : kHeaderTexts)
-        e.*t.field = q.text(QLatin1String(t.name));
-    for (const MoneyColumn& m : kHeaderMoney)
-        e.*m.field = MoneySql::read(q.value(QLatin1String(m.name)));
+    kHeader.read(q, e);
     for (int i = 0; i < 4; ++i)
         e.remarks[static_cast<size_t>(i)] = q.text(QStringLiteral("es_remark%1").arg(i + 1));
 

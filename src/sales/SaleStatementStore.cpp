@@ -5,6 +5,7 @@
 #include "data/Keys.h"
 #include "data/Query.h"
 #include "money/MoneySql.h"
+#include "money/RowWriter.h"
 #include "sales/StatementStock.h"
 
 #include <QDateTime>
@@ -18,17 +19,11 @@ const QString kSaleOrigin = QStringLiteral("TRS");
 // Firebird's SQL code for a row another transaction changed or holds.
 constexpr int kUpdateConflict = -913;
 
-struct TextColumn {
-    const char* name;
-    QString SaleStatement::*field;
-};
-struct MoneyColumn {
-    const char* name;
-    Money SaleStatement::*field;
-};
+using RowWriter::Column;
+using RowWriter::Columns;
 
 // Header columns taken straight from the statement.
-const TextColumn kHeaderTexts[] = {
+const RowWriter::TextField<SaleStatement> kHeaderTexts[] = {
     {"ts_date", &SaleStatement::date},        {"hq_pk", &SaleStatement::hqPk},
     {"hq_ein", &SaleStatement::hqEin},        {"hq_ein2", &SaleStatement::hqEin2},
     {"hq_cname", &SaleStatement::hqCName},    {"hq_ceo", &SaleStatement::hqCeo},
@@ -48,7 +43,7 @@ const TextColumn kHeaderTexts[] = {
     {"emp_mail", &SaleStatement::empMail},    {"cb_pk", &SaleStatement::cbPk},
     {"cb_date", &SaleStatement::collectDate}, {"cb_memo", &SaleStatement::cbMemo},
 };
-const MoneyColumn kHeaderMoney[] = {
+const RowWriter::MoneyField<SaleStatement> kHeaderMoney[] = {
     {"ts_total", &SaleStatement::total},     {"ts_supply", &SaleStatement::supply},
     {"ts_tax", &SaleStatement::tax},         {"ts_receivable", &SaleStatement::receivable},
     {"ts_sum", &SaleStatement::sum},         {"ts_discount", &SaleStatement::discount},
@@ -57,12 +52,12 @@ const MoneyColumn kHeaderMoney[] = {
     {"ts_roundoff", &SaleStatement::roundOff},
 };
 
-struct Column {
-    QString name;
-    QVariant value;
-    bool money = false;
-    QString placeholder() const { return money ? MoneySql::param(name) : QLatin1Char(':') + name; }
-};
+const RowWriter::Fields<SaleStatement> kHeader{kHeaderTexts, kHeaderMoney};
+
+Columns byKey(const QString& key)
+{
+    return {{QStringLiteral("ts_pk"), key}};
+}
 
 QString flag(bool on)
 {
@@ -70,13 +65,10 @@ QString flag(bool on)
 }
 
 // Every header column but the key.
-std::vector<Column> headerColumns(const SaleStatement& s)
+Columns headerColumns(const SaleStatement& s)
 {
-    std::vector<Column> c;
-    for (const TextColumn& t : kHeaderTexts)
-        c.push_back({QLatin1String(t.name), s.*t.field});
-    for (const MoneyColumn& m : kHeaderMoney)
-        c.push_back({QLatin1String(m.name), MoneySql::value(s.*m.field), true});
+    Columns c;
+    kHeader.appendTo(c, s);
     c.push_back({QStringLiteral("pd_name"), s.lines.empty() ? QString() : s.lines.front().name});
     c.push_back({QStringLiteral("ts_line"), static_cast<int>(std::max<size_t>(1, s.lines.size()))});
     c.push_back({QStringLiteral("ts_advance"), flag(s.advance)});
@@ -85,17 +77,11 @@ std::vector<Column> headerColumns(const SaleStatement& s)
     return c;
 }
 
-QVariant quantityValue(const std::optional<Money>& m)
+void insertHeader(Transaction& tx, const SaleStatement& s)
 {
-    // Quantities are floating point in the books; a NULL stays for an empty cell.
-    return m ? QVariant(m->toString().toDouble()) : QVariant(QMetaType(QMetaType::Double));
-}
-
-std::optional<Money> quantityFrom(const QVariant& v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    return Money::parse(QString::number(v.toDouble(), 'f', 4));
+    auto cols = headerColumns(s);
+    cols.insert(cols.begin(), Column{QStringLiteral("ts_pk"), s.pk});
+    RowWriter::insert(tx, QStringLiteral("TransSale1"), cols);
 }
 
 QString priceText(const std::optional<Money>& m)
@@ -103,10 +89,10 @@ QString priceText(const std::optional<Money>& m)
     return m ? FormatAmountText(*m) : QString();
 }
 
-std::vector<Column> lineColumns(const SaleStatement& s, const SaleLine& l, int index)
+Columns lineColumns(const SaleStatement& s, const SaleLine& l, int index)
 {
     const auto money = [](const char* n, const std::optional<Money>& m) {
-        return Column{QLatin1String(n), MoneySql::value(m.value_or(Money())), true};
+        return RowWriter::moneyColumn(QLatin1String(n), m);
     };
     return {
         {QStringLiteral("ts_pk"), s.pk},
@@ -116,7 +102,7 @@ std::vector<Column> lineColumns(const SaleStatement& s, const SaleLine& l, int i
         {QStringLiteral("pd_code"), l.code},
         {QStringLiteral("pd_name"), l.name},
         {QStringLiteral("pd_size"), l.size},
-        {QStringLiteral("pd_qty"), quantityValue(l.qty)},
+        {QStringLiteral("pd_qty"), MoneySql::quantity(l.qty)},
         {QStringLiteral("pd_unit"), l.unit},
         {QStringLiteral("pd_price"), priceText(l.price)},
         money("pd_supply", l.supply),
@@ -139,36 +125,6 @@ std::vector<Column> lineColumns(const SaleStatement& s, const SaleLine& l, int i
     };
 }
 
-void insertRow(Transaction& tx, const char* table, const std::vector<Column>& cols)
-{
-    QStringList names, values;
-    for (const Column& c : cols) {
-        names << c.name;
-        values << c.placeholder();
-    }
-    Query q(tx.db());
-    q.add(QStringLiteral("insert into %1 (").arg(QLatin1String(table)) + names.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    q.add(QStringLiteral(" values (") + values.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    for (const Column& c : cols)
-        q.param(c.name, c.value);
-    q.exec();
-}
-
-void updateHeader(Transaction& tx, const SaleStatement& s)
-{
-    const auto cols = headerColumns(s);
-    QStringList sets;
-    for (const Column& c : cols)
-        sets << c.name + QStringLiteral(" = ") + c.placeholder();
-    Query q(tx.db());
-    q.add(QStringLiteral("update TransSale1 set ") + sets.join(QStringLiteral(", ")));
-    q.add(QStringLiteral(" where ts_pk = :ts_pk"));
-    for (const Column& c : cols)
-        q.param(c.name, c.value);
-    q.param(QStringLiteral("ts_pk"), s.pk);
-    q.exec();
-}
-
 bool statementExists(const QSqlDatabase& db, const QString& key)
 {
     Query q(db);
@@ -178,22 +134,14 @@ bool statementExists(const QSqlDatabase& db, const QString& key)
     return !q.isEmpty();
 }
 
-void deleteRows(Transaction& tx, const char* table, const QString& key)
-{
-    Query q(tx.db());
-    q.add(QStringLiteral("delete from %1 where ts_pk = :ts_pk").arg(QLatin1String(table)));
-    q.param(QStringLiteral("ts_pk"), key);
-    q.exec();
-}
-
 // Everything the statement wrote besides its header.
 void removeDependents(Transaction& tx, const QString& key, StatementStockWriter& stock)
 {
     CollectBook::remove(tx, key, CollectBook::Origin::Sale);
     CollectBook::removeStatementCollections(tx, key);
-    deleteRows(tx, "TransSale2", key);
+    RowWriter::remove(tx, QStringLiteral("TransSale2"), byKey(key));
     stock.removeDocument(tx, key, kSaleOrigin);
-    deleteRows(tx, "CPO_Log", key);
+    RowWriter::remove(tx, QStringLiteral("CPO_Log"), byKey(key));
 }
 
 void writeDependents(Transaction& tx, const SaleStatement& s, StatementStockWriter& stock)
@@ -206,7 +154,7 @@ void writeDependents(Transaction& tx, const SaleStatement& s, StatementStockWrit
     auto stockRows = saleStockRows(s);
     for (size_t i = 0; i < s.lines.size(); ++i) {
         const SaleLine& l = s.lines[i];
-        insertRow(tx, "TransSale2", lineColumns(s, l, static_cast<int>(i)));
+        RowWriter::insert(tx, QStringLiteral("TransSale2"), lineColumns(s, l, static_cast<int>(i)));
         // Goods come back on the day of the return, whatever the ship date says.
         if (isReturn)
             stockRows[i].sbDate = s.date;
@@ -214,14 +162,14 @@ void writeDependents(Transaction& tx, const SaleStatement& s, StatementStockWrit
         // A return's price is no price the customer agreed to pay.
         if (isReturn)
             continue;
-        insertRow(tx, "CPO_Log",
-                  {{QStringLiteral("ts_pk"), s.pk},
-                   {QStringLiteral("cp_date"), s.date},
-                   {QStringLiteral("cust_pk"), s.custPk},
-                   {QStringLiteral("pd_pk"), l.pdPk},
-                   {QStringLiteral("pd_code"), l.code},
-                   {QStringLiteral("cp_price"), priceText(l.price)},
-                   {QStringLiteral("pd_vat"), l.vatIncluded ? QStringLiteral("T") : QString()}});
+        RowWriter::insert(tx, QStringLiteral("CPO_Log"),
+                          {{QStringLiteral("ts_pk"), s.pk},
+                           {QStringLiteral("cp_date"), s.date},
+                           {QStringLiteral("cust_pk"), s.custPk},
+                           {QStringLiteral("pd_pk"), l.pdPk},
+                           {QStringLiteral("pd_code"), l.code},
+                           {QStringLiteral("cp_price"), priceText(l.price)},
+                           {QStringLiteral("pd_vat"), l.vatIncluded ? QStringLiteral("T") : QString()}});
     }
 }
 
@@ -234,7 +182,7 @@ SaleLine lineFrom(const Query& q)
     l.name = q.text(QStringLiteral("pd_name"));
     l.size = q.text(QStringLiteral("pd_size"));
     l.unit = q.text(QStringLiteral("pd_unit"));
-    l.qty = quantityFrom(q.value(QStringLiteral("pd_qty")));
+    l.qty = MoneySql::readQuantity(q.value(QStringLiteral("pd_qty")));
     const QString price = q.text(QStringLiteral("pd_price"));
     if (!price.trimmed().isEmpty())
         l.price = Money::fromAmountText(price);
@@ -393,11 +341,9 @@ SaveResult write(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter&
             work.cbPk = CollectBook::statementCollectionKey(db, work.pk, work.advance);
 
         if (inserting) {
-            auto cols = headerColumns(work);
-            cols.insert(cols.begin(), Column{QStringLiteral("ts_pk"), work.pk});
-            insertRow(tx, "TransSale1", cols);
+            insertHeader(tx, work);
         } else {
-            updateHeader(tx, work);
+            RowWriter::update(tx, QStringLiteral("TransSale1"), headerColumns(work), byKey(work.pk));
         }
         writeDependents(tx, work, stock);
         if (alsoWrite)
@@ -433,10 +379,7 @@ bool remove(const QSqlDatabase& db, const QString& key, StatementStockWriter& st
             const std::function<void(Transaction& tx)>& alsoWrite)
 {
     Transaction tx(db);
-    Query q(db);
-    q.add(QStringLiteral("delete from TransSale1 where ts_pk = :ts_pk"));
-    q.param(QStringLiteral("ts_pk"), key);
-    if (q.exec() == 0)
+    if (RowWriter::remove(tx, QStringLiteral("TransSale1"), byKey(key)) == 0)
         return false;
     removeDependents(tx, key, stock);
     if (alsoWrite)
@@ -491,10 +434,7 @@ std::optional<SaleStatement> load(const QSqlDatabase& db, const QString& key)
         tx.emplace(db);
     QStringList fields{QStringLiteral("ts_pk"), QStringLiteral("ts_advance"), QStringLiteral("ts_round1"),
                        QStringLiteral("ts_round2")};
-    for (const TextColumn& t : kHeaderTexts)
-        fields << QLatin1String(t.name);
-    for (const MoneyColumn& m : kHeaderMoney)
-        fields << MoneySql::column(QLatin1String(m.name), QLatin1String(m.name));
+    fields << kHeader.selectList();
     Query q(db);
     q.add(QStringLiteral("select ") + fields.join(QStringLiteral(", ")));
     q.add(QStringLiteral("  from TransSale1 where ts_pk = :ts_pk"));
@@ -504,10 +444,7 @@ std::optional<SaleStatement> load(const QSqlDatabase& db, const QString& key)
         return std::nullopt;
     SaleStatement s;
     s.pk = q.text(QStringLiteral("ts_pk"));
-    for (const TextColumn& t : kHeaderTexts)
-        s.*t.field = q.text(QLatin1String(t.name));
-    for (const MoneyColumn& m : kHeaderMoney)
-        s.*m.field = MoneySql::read(q.value(QLatin1String(m.name)));
+    kHeader.read(q, s);
     s.advance = q.text(QStringLiteral("ts_advance")) == QLatin1String("1");
     s.roundOn = q.text(QStringLiteral("ts_round1")) == QLatin1String("1");
     s.roundUnit = roundUnitFromCode(q.text(QStringLiteral("ts_round2")));
@@ -616,9 +553,7 @@ SaveResult saveReturn(const QSqlDatabase& db, SaleStatement& s, StatementStockWr
     Transaction tx(db);
     SaleStatement stored = negatedForReturn(work);
     stored.pk = returnKey(db, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
-    auto cols = headerColumns(stored);
-    cols.insert(cols.begin(), Column{QStringLiteral("ts_pk"), stored.pk});
-    insertRow(tx, "TransSale1", cols);
+    insertHeader(tx, stored);
     writeDependents(tx, stored, stock);
     if (alsoWrite)
         alsoWrite(tx, stored, true);
