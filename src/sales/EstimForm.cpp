@@ -350,8 +350,7 @@ void EstimForm::setCustomer(TargetFields fields, Sheet, const CustomerChoice& c)
 void EstimForm::ProcSum()
 {
     takeScreen();
-    for (const QString& m : EstimRules::ProcSum(m_e).messages)
-        Msg::show(m);
+    Msg::showAll(EstimRules::ProcSum(m_e).messages);
     showValues();
 }
 
@@ -443,8 +442,7 @@ void EstimForm::fieldChanged(QWidget* w)
     if (w == chVAT) {
         EstimGrid::recomputeAll(m_e, *stList);
     } else if (w == edDiscount) {
-        for (const QString& m : EstimRules::ProcSum(m_e).messages)
-            Msg::show(m);
+        Msg::showAll(EstimRules::ProcSum(m_e).messages);
     }
     showValues();
 }
@@ -496,8 +494,7 @@ bool EstimForm::saveEstimate(bool insert)
         showDbError(EstimStore::saveFailedMessage(), e);
         return false;
     }
-    for (const QString& m : r.messages)
-        Msg::show(m);
+    Msg::showAll(r.messages);
     switch (r.outcome) {
     case EstimStore::Outcome::Refused: {
         QWidget* field = nullptr;

@@ -642,8 +642,7 @@ void SaleStatementForm::takeScreen()
 
 void SaleStatementForm::showMessages(const RuleResult& r)
 {
-    for (const QString& m : r.messages)
-        Msg::show(m);
+    Msg::showAll(r.messages);
 }
 
 EnterMove SaleStatementForm::lineEnter(int row, int col, EnterMove planned)
@@ -803,8 +802,7 @@ bool SaleStatementForm::eventFilter(QObject* watched, QEvent* e)
 
 bool SaleStatementForm::saveOutcome(const SaleStatementStore::SaveResult& r)
 {
-    for (const QString& m : r.messages)
-        Msg::show(m);
+    Msg::showAll(r.messages);
     switch (r.outcome) {
     case SaleStatementStore::Outcome::Refused: {
         QWidget* field = nullptr;

@@ -293,8 +293,7 @@ void TfrmTransSaleEdit::sbInsClick()
         return;
     }
     if (r.outcome == SaleStatementStore::Outcome::Changed) {
-        for (const QString& m : r.messages)
-            Msg::show(m);
+        Msg::showAll(r.messages);
         Msg::show(SaleStatementStore::changedMessage());
         return;
     }
