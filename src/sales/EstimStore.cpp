@@ -6,6 +6,7 @@
 #include "data/Query.h"
 #include "money/MoneySql.h"
 #include "money/RowWriter.h"
+#include "sales/SaleLineRow.h"
 #include "shell/UserSettingsStore.h"
 #include "ui/SafeConnect.h"
 
@@ -54,35 +55,14 @@ Columns headerColumns(const Estimate& e)
 
 Columns lineColumns(const Estimate& e, const SaleLine& l, int index)
 {
-    const auto money = [](const char* n, const std::optional<Money>& m) {
-        return RowWriter::moneyColumn(QLatin1String(n), m);
-    };
-    return {
+    Columns c{
         {QStringLiteral("es_pk"), e.pk},
         {QStringLiteral("es_ord"), EstimRules::lineOrder(index, static_cast<int>(e.lines.size()))},
         {QStringLiteral("es_date"), e.date},
-        {QStringLiteral("pd_pk"), l.pdPk},
-        {QStringLiteral("pd_code"), l.code},
-        {QStringLiteral("pd_name"), l.name},
-        {QStringLiteral("pd_size"), l.size},
-        {QStringLiteral("pd_qty"), MoneySql::quantity(l.qty)},
-        {QStringLiteral("pd_unit"), l.unit},
-        {QStringLiteral("pd_price"), l.price ? FormatAmountText(*l.price) : QString()},
-        money("pd_supply", l.supply),
-        money("pd_tax", l.tax),
-        money("pd_sum", l.total),
-        {QStringLiteral("pd_duty"), l.duty},
-        {QStringLiteral("pd_vat"), l.vatIncluded ? QStringLiteral("T") : QString()},
-        {QStringLiteral("es_etc"), l.remark},
-        {QStringLiteral("pdo_org_pk"), l.orgPk},
-        {QStringLiteral("hq_pk"), e.hqPk},
-        {QStringLiteral("hq_ein"), e.hqEin},
-        {QStringLiteral("cust_pk"), e.custPk},
-        {QStringLiteral("cust_name"), e.custName},
-        {QStringLiteral("emo_pk"), e.emoPk},
-        {QStringLiteral("emp_pk"), e.empPk},
-        {QStringLiteral("emp_name"), e.empName},
     };
+    SaleLineRow::appendColumns(c, l, QStringLiteral("es_etc"));
+    SaleLineRow::appendParties(c, e);
+    return c;
 }
 
 // Told once the change is committed. A screen that fails to follow it reports
@@ -92,27 +72,6 @@ void announceStored(const QString& key)
     runGuarded([&] { ChangeBus::publish(QStringLiteral("Estim1"), key); });
 }
 
-SaleLine lineFrom(const Query& q)
-{
-    SaleLine l;
-    l.pdPk = q.text(QStringLiteral("pd_pk"));
-    l.orgPk = q.text(QStringLiteral("pdo_org_pk"));
-    l.code = q.text(QStringLiteral("pd_code"));
-    l.name = q.text(QStringLiteral("pd_name"));
-    l.size = q.text(QStringLiteral("pd_size"));
-    l.unit = q.text(QStringLiteral("pd_unit"));
-    l.qty = MoneySql::readQuantity(q.value(QStringLiteral("pd_qty")));
-    const QString price = q.text(QStringLiteral("pd_price"));
-    if (!price.trimmed().isEmpty())
-        l.price = Money::fromAmountText(price);
-    l.supply = MoneySql::read(q.value(QStringLiteral("pd_supply")));
-    l.tax = MoneySql::read(q.value(QStringLiteral("pd_tax")));
-    l.total = MoneySql::read(q.value(QStringLiteral("pd_sum")));
-    l.duty = q.text(QStringLiteral("pd_duty"));
-    l.vatIncluded = q.text(QStringLiteral("pd_vat")).trimmed() == QLatin1String("T");
-    l.remark = q.text(QStringLiteral("es_etc"));
-    return l;
-}
 
 }
 
@@ -222,17 +181,12 @@ std::optional<Estimate> load(const QSqlDatabase& db, const QString& key)
         e.remarks[static_cast<size_t>(i)] = q.text(QStringLiteral("es_remark%1").arg(i + 1));
 
     Query lines(db);
-    lines.add(QStringLiteral("select pd_pk, pdo_org_pk, pd_code, pd_name, pd_size, pd_unit, pd_qty, pd_price,"));
-    lines.add(QStringLiteral("       pd_duty, pd_vat, es_etc, ")
-              + QStringList{MoneySql::column(QStringLiteral("pd_supply"), QStringLiteral("pd_supply")),
-                            MoneySql::column(QStringLiteral("pd_tax"), QStringLiteral("pd_tax")),
-                            MoneySql::column(QStringLiteral("pd_sum"), QStringLiteral("pd_sum"))}
-                    .join(QStringLiteral(", ")));
+    lines.add(QStringLiteral("select ") + SaleLineRow::selectList(QStringLiteral("es_etc")).join(QStringLiteral(", ")));
     lines.add(QStringLiteral("  from Estim2 where es_pk = :es_pk order by es_ord"));
     lines.param(QStringLiteral("es_pk"), key);
     lines.open();
     for (; !lines.eof(); lines.next())
-        e.lines.push_back(lineFrom(lines));
+        e.lines.push_back(SaleLineRow::read(lines, QStringLiteral("es_etc")));
     e.vatOn = vatOnForLoadedLines(e.lines);
     return e;
 }

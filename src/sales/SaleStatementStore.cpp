@@ -6,6 +6,7 @@
 #include "data/Query.h"
 #include "money/MoneySql.h"
 #include "money/RowWriter.h"
+#include "sales/SaleLineRow.h"
 #include "sales/StatementStock.h"
 
 #include <QDateTime>
@@ -84,45 +85,21 @@ void insertHeader(Transaction& tx, const SaleStatement& s)
     RowWriter::insert(tx, QStringLiteral("TransSale1"), cols);
 }
 
-QString priceText(const std::optional<Money>& m)
-{
-    return m ? FormatAmountText(*m) : QString();
-}
+using SaleLineRow::priceText;
 
 Columns lineColumns(const SaleStatement& s, const SaleLine& l, int index)
 {
-    const auto money = [](const char* n, const std::optional<Money>& m) {
-        return RowWriter::moneyColumn(QLatin1String(n), m);
-    };
-    return {
+    Columns c{
         {QStringLiteral("ts_pk"), s.pk},
         {QStringLiteral("ts_ord"), lineOrder(index, static_cast<int>(s.lines.size()))},
         {QStringLiteral("ts_date"), s.date},
-        {QStringLiteral("pd_pk"), l.pdPk},
-        {QStringLiteral("pd_code"), l.code},
-        {QStringLiteral("pd_name"), l.name},
-        {QStringLiteral("pd_size"), l.size},
-        {QStringLiteral("pd_qty"), MoneySql::quantity(l.qty)},
-        {QStringLiteral("pd_unit"), l.unit},
-        {QStringLiteral("pd_price"), priceText(l.price)},
-        money("pd_supply", l.supply),
-        money("pd_tax", l.tax),
-        {QStringLiteral("pdo_org_pk"), l.orgPk},
-        {QStringLiteral("hq_pk"), s.hqPk},
-        {QStringLiteral("hq_ein"), s.hqEin},
-        {QStringLiteral("cust_pk"), s.custPk},
-        {QStringLiteral("cust_name"), s.custName},
-        {QStringLiteral("emo_pk"), s.emoPk},
-        {QStringLiteral("emp_pk"), s.empPk},
-        {QStringLiteral("emp_name"), s.empName},
-        {QStringLiteral("pd_prc_in"), priceText(l.purchasePrice)},
-        money("mg_amt", l.margin),
-        {QStringLiteral("mg_rate"), static_cast<double>(l.marginRate.value_or(0))},
-        {QStringLiteral("pd_duty"), l.duty},
-        {QStringLiteral("ts_etc"), l.remark},
-        money("pd_sum", l.total),
-        {QStringLiteral("pd_vat"), l.vatIncluded ? QStringLiteral("T") : QString()},
     };
+    SaleLineRow::appendColumns(c, l, QStringLiteral("ts_etc"));
+    SaleLineRow::appendParties(c, s);
+    c.push_back({QStringLiteral("pd_prc_in"), priceText(l.purchasePrice)});
+    c.push_back(RowWriter::moneyColumn(QStringLiteral("mg_amt"), l.margin));
+    c.push_back({QStringLiteral("mg_rate"), static_cast<double>(l.marginRate.value_or(0))});
+    return c;
 }
 
 bool statementExists(const QSqlDatabase& db, const QString& key)
@@ -175,28 +152,12 @@ void writeDependents(Transaction& tx, const SaleStatement& s, StatementStockWrit
 
 SaleLine lineFrom(const Query& q)
 {
-    SaleLine l;
-    l.pdPk = q.text(QStringLiteral("pd_pk"));
-    l.orgPk = q.text(QStringLiteral("pdo_org_pk"));
-    l.code = q.text(QStringLiteral("pd_code"));
-    l.name = q.text(QStringLiteral("pd_name"));
-    l.size = q.text(QStringLiteral("pd_size"));
-    l.unit = q.text(QStringLiteral("pd_unit"));
-    l.qty = MoneySql::readQuantity(q.value(QStringLiteral("pd_qty")));
-    const QString price = q.text(QStringLiteral("pd_price"));
-    if (!price.trimmed().isEmpty())
-        l.price = Money::fromAmountText(price);
+    SaleLine l = SaleLineRow::read(q, QStringLiteral("ts_etc"));
     const QString prcIn = q.text(QStringLiteral("pd_prc_in"));
     if (!prcIn.trimmed().isEmpty())
         l.purchasePrice = Money::fromAmountText(prcIn);
-    l.supply = MoneySql::read(q.value(QStringLiteral("pd_supply")));
-    l.tax = MoneySql::read(q.value(QStringLiteral("pd_tax")));
     l.margin = MoneySql::read(q.value(QStringLiteral("mg_amt")));
     l.marginRate = qRound64(q.value(QStringLiteral("mg_rate")).toDouble());
-    l.duty = q.text(QStringLiteral("pd_duty"));
-    l.remark = q.text(QStringLiteral("ts_etc"));
-    l.total = MoneySql::read(q.value(QStringLiteral("pd_sum")));
-    l.vatIncluded = q.text(QStringLiteral("pd_vat")).trimmed() == QLatin1String("T");
     if (l.vatIncluded)
         l.typedTotal = l.total;
     return l;
@@ -450,13 +411,8 @@ std::optional<SaleStatement> load(const QSqlDatabase& db, const QString& key)
     s.roundUnit = roundUnitFromCode(q.text(QStringLiteral("ts_round2")));
 
     Query lines(db);
-    lines.add(QStringLiteral("select pd_pk, pdo_org_pk, pd_code, pd_name, pd_size, pd_unit, pd_qty, pd_price, pd_prc_in,"));
-    lines.add(QStringLiteral("       mg_rate, pd_duty, ts_etc, pd_vat, ")
-              + QStringList{MoneySql::column(QStringLiteral("pd_supply"), QStringLiteral("pd_supply")),
-                            MoneySql::column(QStringLiteral("pd_tax"), QStringLiteral("pd_tax")),
-                            MoneySql::column(QStringLiteral("mg_amt"), QStringLiteral("mg_amt")),
-                            MoneySql::column(QStringLiteral("pd_sum"), QStringLiteral("pd_sum"))}
-                    .join(QStringLiteral(", ")));
+    lines.add(QStringLiteral("select ") + SaleLineRow::selectList(QStringLiteral("ts_etc")).join(QStringLiteral(", ")));
+    lines.add(QStringLiteral("       , pd_prc_in, mg_rate, ") + MoneySql::column(QStringLiteral("mg_amt"), QStringLiteral("mg_amt")));
     lines.add(QStringLiteral("  from TransSale2 where ts_pk = :ts_pk order by ts_ord"));
     lines.param(QStringLiteral("ts_pk"), key);
     lines.open();
