@@ -5,13 +5,8 @@
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "master/CallerRegistry.h"
-#include "master/CustAddMini.h"
-#include "master/EmpStore.h"
 #include "master/FindCust.h"
-#include "master/FindProd.h"
 #include "master/PriceStore.h"
-#include "master/ProdAddMini.h"
-#include "master/ProductLine.h"
 #include "sales/EstimLineGrid.h"
 #include "sales/EstimStore.h"
 #include "sales/PriceProposal.h"
@@ -28,7 +23,6 @@
 #include "ui/TreeComboBox.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -73,7 +67,7 @@ void row(QGridLayout* g, int r, int c, const QString& label, QWidget* w, int spa
 }
 
 EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& callerCode, QWidget* parent)
-    : DocumentScreen(mode, SaleGrid::estimateLayout(), parent), m_code(callerCode)
+    : SalesDocumentForm(mode, SaleGrid::estimateLayout(), callerCode, parent)
 {
     setObjectName(formVar);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -208,19 +202,15 @@ EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& caller
     CallerRegistry::add(formVar, this);
 }
 
-EstimForm::~EstimForm()
-{
-    OrgNodes::clearTree(tcEmpOrg->tree());
-}
+EstimForm::~EstimForm() = default;
 
 // ---------------------------------------------------------------------------
 // Company, department and employee
 
 void EstimForm::ShowEmpOrgList()
 {
+    loadDepartments();
     const QSignalBlocker b(tcEmpOrg);
-    OrgNodes::clearTree(tcEmpOrg->tree());
-    OrgNodes::loadTree<TEmpOrgData>(tcEmpOrg->tree(), db());
     tcEmpOrg->tree()->expandAll();
 }
 
@@ -261,13 +251,7 @@ void EstimForm::SelEmp()
         return;
     m_e.emoPk = key;
     m_e.emoName = tcEmpOrg->currentText();
-    {
-        const QSignalBlocker b(coEmpList);
-        coEmpList->clear();
-        for (const EmpStore::Member& m : EmpStore::departmentMembers(db(), key))
-            coEmpList->addItem(m.name, m.empPk);
-        coEmpList->setCurrentIndex(-1);
-    }
+    listMembers(key);
     m_e.empPk.clear();
     m_e.empPn.clear();
     m_e.empMail.clear();
@@ -356,12 +340,7 @@ void EstimForm::ProcSum()
 
 void EstimForm::sbCallCustClick()
 {
-    openFindCust(this, m_code, [this] { dpDate->setFocus(); });
-}
-
-void EstimForm::sbCallAddClick()
-{
-    openCustAddMini(this, sbCallAdd, m_code);
+    openFindCust(this, callerCode(), [this] { dpDate->setFocus(); });
 }
 
 void EstimForm::sbInsTsClick()
@@ -407,22 +386,6 @@ void EstimForm::linesChanged()
     showValues();
 }
 
-void EstimForm::pickProduct(int row)
-{
-    openFindProd(this, m_code + QString::number(row), [this, row] { ShowProdPrice(row); });
-}
-
-void EstimForm::quickAddProduct(int row)
-{
-    openProdAddMini(this, sbProdAdd, m_code + QString::number(row),
-                    [this, row] { stList->goTo(EstimCol::Qty, row); });
-}
-
-void EstimForm::setProductLine(int row, Sheet, const ProductChoice& p)
-{
-    writeProductLine(*stList, row, p, LinePrice::Sale);
-}
-
 void EstimForm::ShowProdPrice(int row)
 {
     if (!stList->hasLine(row) || stList->cell(EstimCol::Pk, row).isEmpty())
@@ -447,11 +410,6 @@ void EstimForm::fieldChanged(QWidget* w)
     showValues();
 }
 
-void EstimForm::focusGrid()
-{
-    stList->focusCell(stList->gridLayout().startColumn, std::max(1, stList->currentLine()));
-}
-
 bool EstimForm::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() != QEvent::KeyPress)
@@ -467,7 +425,7 @@ bool EstimForm::eventFilter(QObject* watched, QEvent* e)
                 edCustCpName->setFocus();
             handled = true;
         } else if (watched == dpDate && k->key() == Qt::Key_Tab && !dpDate->maskedText().contains(QLatin1Char(' '))) {
-            focusGrid();
+            focusLines();
             handled = true;
         } else if (watched == dpDate && k->key() == Qt::Key_Up) {
             edCon2->setFocus();
@@ -520,11 +478,4 @@ bool EstimForm::saveEstimate(bool insert)
     }
     showEstimate();
     return true;
-}
-
-void EstimForm::closeEvent(QCloseEvent* e)
-{
-    OrgNodes::clearTree(tcEmpOrg->tree());
-    coEmpList->clear();
-    DocumentScreen::closeEvent(e);
 }

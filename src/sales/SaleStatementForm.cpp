@@ -6,13 +6,8 @@
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "master/CallerRegistry.h"
-#include "master/CustAddMini.h"
 #include "master/FindCust.h"
-#include "master/FindProd.h"
 #include "master/PriceStore.h"
-#include "master/ProdAddMini.h"
-#include "master/ProductLine.h"
-#include "master/EmpStore.h"
 #include "sales/PriceProposal.h"
 #include "sales/SaleLineGrid.h"
 #include "sales/SaleStatementStore.h"
@@ -34,7 +29,6 @@
 #include "ui/TreeComboBox.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QFileInfo>
@@ -103,7 +97,7 @@ void row(QGridLayout* g, int r, int c, const QString& label, QWidget* w, int spa
 }
 
 SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, const QString& formVar, QWidget* parent)
-    : DocumentScreen(mode, SaleGrid::layout(), parent), m_code(callerCode)
+    : SalesDocumentForm(mode, SaleGrid::layout(), callerCode, parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -389,10 +383,7 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     CallerRegistry::add(formVar, this);
 }
 
-SaleStatementForm::~SaleStatementForm()
-{
-    OrgNodes::clearTree(tcEmpOrg->tree());
-}
+SaleStatementForm::~SaleStatementForm() = default;
 
 void SaleStatementForm::setSaved(bool saved)
 {
@@ -474,9 +465,7 @@ void SaleStatementForm::ShowStamp()
 
 void SaleStatementForm::ShowEmpOrgList()
 {
-    const QSignalBlocker b(tcEmpOrg);
-    OrgNodes::clearTree(tcEmpOrg->tree());
-    OrgNodes::loadTree<TEmpOrgData>(tcEmpOrg->tree(), db());
+    loadDepartments();
 }
 
 // ---------------------------------------------------------------------------
@@ -563,13 +552,7 @@ void SaleStatementForm::SelEmp()
         return;
     m_s.emoPk = key;
     m_s.emoName = tcEmpOrg->currentText();
-    {
-        const QSignalBlocker b(coEmpList);
-        coEmpList->clear();
-        for (const EmpStore::Member& m : EmpStore::departmentMembers(db(), key))
-            coEmpList->addItem(m.name, m.empPk);
-        coEmpList->setCurrentIndex(-1);
-    }
+    listMembers(key);
     m_s.empPk.clear();
     m_s.empPn.clear();
     m_s.empMail.clear();
@@ -622,12 +605,7 @@ void SaleStatementForm::ProcSum()
 
 void SaleStatementForm::sbCallCustClick()
 {
-    openFindCust(this, m_code, [this] { dpTransDate->setFocus(); });
-}
-
-void SaleStatementForm::sbCallAddClick()
-{
-    openCustAddMini(this, sbCallAdd, m_code);
+    openFindCust(this, callerCode(), [this] { dpTransDate->setFocus(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -665,22 +643,6 @@ void SaleStatementForm::linesChanged()
     takeValues();
     SaleGrid::linesChanged(m_s, *stList);
     showValues();
-}
-
-void SaleStatementForm::pickProduct(int row)
-{
-    openFindProd(this, m_code + QString::number(row), [this, row] { ShowProdPrice(row); });
-}
-
-void SaleStatementForm::quickAddProduct(int row)
-{
-    openProdAddMini(this, sbProdAdd, m_code + QString::number(row),
-                    [this, row] { stList->goTo(SaleCol::Qty, row); });
-}
-
-void SaleStatementForm::setProductLine(int row, Sheet, const ProductChoice& p)
-{
-    writeProductLine(*stList, row, p, LinePrice::Sale);
 }
 
 void SaleStatementForm::ShowProdPrice(int row)
@@ -730,7 +692,7 @@ void SaleStatementForm::transDateLeft()
 void SaleStatementForm::transDateKey()
 {
     ShowReceivable();
-    stList->focusCell(stList->gridLayout().startColumn, std::max(1, stList->currentLine()));
+    focusLines();
 }
 
 // ---------------------------------------------------------------------------
@@ -788,7 +750,7 @@ bool SaleStatementForm::eventFilter(QObject* watched, QEvent* e)
             if (meCustEin->maskedText().contains(QLatin1Char(' ')) && edCustCName->text().isEmpty())
                 sbCallCustClick();
             else
-                stList->focusCell(stList->gridLayout().startColumn, std::max(1, stList->currentLine()));
+                focusLines();
             handled = true;
         } else if (watched == dpShipDate && k->key() == Qt::Key_Tab) {
             sbIns->setFocus();
@@ -828,12 +790,5 @@ void SaleStatementForm::showStatement()
 {
     SaleGrid::showLines(*stList, m_s.lines);
     showValues();
-}
-
-void SaleStatementForm::closeEvent(QCloseEvent* e)
-{
-    OrgNodes::clearTree(tcEmpOrg->tree());
-    coEmpList->clear();
-    DocumentScreen::closeEvent(e);
 }
 

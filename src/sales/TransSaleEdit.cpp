@@ -207,7 +207,7 @@ void TfrmTransSaleEdit::showBalance()
 
 void TfrmTransSaleEdit::focusGrid()
 {
-    stList->focusCell(stList->gridLayout().startColumn, std::max(1, stList->currentLine()));
+    focusLines();
 }
 
 void TfrmTransSaleEdit::transDateLeft()
