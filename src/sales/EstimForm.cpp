@@ -178,6 +178,7 @@ EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& caller
         bindText(edRemark[i], &m_e.remarks[static_cast<size_t>(i)]);
     bindChoice(coEmpList, &m_e.empName);
     bind(tcEmpOrg, [this] { tcEmpOrg->setEditText(m_e.emoName); }, [this] { m_e.emoName = tcEmpOrg->currentText(); });
+    bindStaff({&m_e.emoPk, &m_e.emoName, &m_e.empPk, &m_e.empName, &m_e.empPn, &m_e.empMail});
     for (auto [b, field] : {std::pair{edSupply, &m_e.supply}, {edTax, &m_e.tax}, {edTotal, &m_e.total}})
         bindAmount(b, field);
     bindAmount(edDiscount, &m_e.discount, Typing::Typed);
@@ -245,30 +246,13 @@ void EstimForm::ShowHQ1Re()
 
 void EstimForm::SelEmp()
 {
-    takeValues();
-    const QString key = OrgNodes::chosenOrgPK(*tcEmpOrg);
-    if (key.isEmpty())
-        return;
-    m_e.emoPk = key;
-    m_e.emoName = tcEmpOrg->currentText();
-    listMembers(key);
-    m_e.empPk.clear();
-    m_e.empPn.clear();
-    m_e.empMail.clear();
-    m_e.empName.clear();
-    showValues();
+    takeDepartment();
 }
 
 void EstimForm::coEmpListChange()
 {
-    takeValues();
-    if (m_e.emoPk.trimmed().isEmpty() && m_e.empPk.trimmed().isEmpty())
+    if (!takeMember())
         return;
-    const int i = coEmpList->currentIndex();
-    if (i < 0)
-        return;
-    m_e.empPk = coEmpList->itemData(i).toString();
-    m_e.empName = coEmpList->itemText(i);
     showValues();
     FindEmpInfo();
 }

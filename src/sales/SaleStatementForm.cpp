@@ -339,6 +339,7 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     bindChoice(coEmpList, &m_s.empName);
     bindChoice(coWareHouse, &m_s.hq2Name);
     bind(tcEmpOrg, [this] { tcEmpOrg->setEditText(m_s.emoName); }, [this] { m_s.emoName = tcEmpOrg->currentText(); });
+    bindStaff({&m_s.emoPk, &m_s.emoName, &m_s.empPk, &m_s.empName, &m_s.empPn, &m_s.empMail});
     for (auto [b, field] : {std::pair{edSupply, &m_s.supply}, {edTax, &m_s.tax}, {edTotal, &m_s.total},
                             {edReceivable, &m_s.receivable}, {edSum, &m_s.sum}, {edRound, &m_s.roundOff},
                             {edCTotal, &m_s.collected}})
@@ -546,32 +547,14 @@ void SaleStatementForm::ShowHQCP()
 
 void SaleStatementForm::SelEmp()
 {
-    takeValues();
-    const QString key = OrgNodes::chosenOrgPK(*tcEmpOrg);
-    if (key.isEmpty())
-        return;
-    m_s.emoPk = key;
-    m_s.emoName = tcEmpOrg->currentText();
-    listMembers(key);
-    m_s.empPk.clear();
-    m_s.empPn.clear();
-    m_s.empMail.clear();
-    m_s.empName.clear();
-    showValues();
-    coEmpListChange();
+    if (takeDepartment())
+        coEmpListChange();
 }
 
 void SaleStatementForm::coEmpListChange()
 {
-    takeValues();
-    if (m_s.emoPk.trimmed().isEmpty() && m_s.empPk.trimmed().isEmpty())
-        return;
-    const int i = coEmpList->currentIndex();
-    if (i < 0)
-        return;
-    m_s.empPk = coEmpList->itemData(i).toString();
-    m_s.empName = coEmpList->itemText(i);
-    ShowEmpInfo();
+    if (takeMember())
+        ShowEmpInfo();
 }
 
 void SaleStatementForm::ShowEmpInfo()

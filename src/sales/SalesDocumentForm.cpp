@@ -51,6 +51,34 @@ void SalesDocumentForm::listMembers(const QString& emoPk)
     coEmpList->setCurrentIndex(-1);
 }
 
+bool SalesDocumentForm::takeDepartment()
+{
+    takeValues();
+    const QString key = OrgNodes::chosenOrgPK(*tcEmpOrg);
+    if (key.isEmpty())
+        return false;
+    *m_staff.emoPk = key;
+    *m_staff.emoName = tcEmpOrg->currentText();
+    listMembers(key);
+    for (QString* f : {m_staff.empPk, m_staff.empPn, m_staff.empMail, m_staff.empName})
+        f->clear();
+    showValues();
+    return true;
+}
+
+bool SalesDocumentForm::takeMember()
+{
+    takeValues();
+    if (m_staff.emoPk->trimmed().isEmpty() && m_staff.empPk->trimmed().isEmpty())
+        return false;
+    const int i = coEmpList->currentIndex();
+    if (i < 0)
+        return false;
+    *m_staff.empPk = coEmpList->itemData(i).toString();
+    *m_staff.empName = coEmpList->itemText(i);
+    return true;
+}
+
 void SalesDocumentForm::pickProduct(int row)
 {
     openFindProd(this, m_code + QString::number(row), [this, row] { ShowProdPrice(row); });

@@ -27,6 +27,17 @@ public:
     void setProductLine(int row, Sheet sheet, const ProductChoice& p) override;
 
 protected:
+    // The value's department and employee fields, bound like the widgets.
+    struct StaffFields {
+        QString *emoPk, *emoName, *empPk, *empName, *empPn, *empMail;
+    };
+    void bindStaff(const StaffFields& f) { m_staff = f; }
+    // The department chosen in the tree: its members listed, no one chosen
+    // yet. False when the tree has no department chosen.
+    bool takeDepartment();
+    // The member chosen in the list; false when there is none to take.
+    bool takeMember();
+
     // The customer's price for the line the product picker filled.
     virtual void ShowProdPrice(int row) = 0;
     // The department tree afresh, nothing chosen.
@@ -40,4 +51,5 @@ protected:
 
 private:
     QString m_code;
+    StaffFields m_staff{};
 };
