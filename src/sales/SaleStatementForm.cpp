@@ -745,6 +745,22 @@ bool SaleStatementForm::eventFilter(QObject* watched, QEvent* e)
     return handled;
 }
 
+std::optional<SaleStatementStore::SaveResult>
+SaleStatementForm::storeStatement(SaleStatement& work,
+                                  const std::function<SaleStatementStore::SaveResult(SaleStatement&)>& store)
+{
+    takeScreen();
+    work = m_s;
+    // What the screen shows but the statement keeps only as names.
+    work.emoName = OrgNodes::chosenOrgPK(*tcEmpOrg).isEmpty() && work.emoPk.isEmpty() ? QString() : tcEmpOrg->currentText();
+    try {
+        return store(work);
+    } catch (const DbError& e) {
+        showDbError(SaleStatementStore::saveFailedMessage(), e);
+        return std::nullopt;
+    }
+}
+
 bool SaleStatementForm::saveOutcome(const SaleStatementStore::SaveResult& r)
 {
     Msg::showAll(r.messages);

@@ -101,6 +101,11 @@ protected:
     void showMessages(const RuleResult& r);
     // Shows what a save had to say; true when it stored the statement.
     bool saveOutcome(const SaleStatementStore::SaveResult& r);
+    // Takes the screen into `work`, a copy of its statement, and hands that to
+    // `store` (a save, a rewrite or a return). A database error is shown and
+    // gives nothing: nothing was stored and the screen keeps what was typed.
+    std::optional<SaleStatementStore::SaveResult>
+    storeStatement(SaleStatement& work, const std::function<SaleStatementStore::SaveResult(SaleStatement&)>& store);
     // The supplier panel from the company's record.
     void ShowHQ1();
     void SelEmp();
