@@ -238,6 +238,15 @@ namespace {
 
 enum class Screen { Entry, Change };
 
+// Records why the statement may not be stored; false when it may.
+bool refused(SaveResult& result, const SaleStatement& s)
+{
+    result.refusal = validate(s);
+    if (result.refusal)
+        result.outcome = Outcome::Refused;
+    return result.refusal.has_value();
+}
+
 // Takes the statement's header row for this transaction, so that no one else
 // rewrites or removes it until the commit; false when it is gone.
 bool lockHeader(Transaction& tx, const QString& key)
@@ -262,11 +271,8 @@ SaveResult write(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter&
     } else {
         result.messages << CollectSum(work).messages;
     }
-    if (auto refusal = validate(work)) {
-        result.outcome = Outcome::Refused;
-        result.refusal = std::move(refusal);
+    if (refused(result, work))
         return result;
-    }
     removeEmptyLines(work);
 
     const bool inserting = work.pk.isEmpty();
@@ -496,11 +502,8 @@ SaveResult saveReturn(const QSqlDatabase& db, SaleStatement& s, StatementStockWr
     work.storedVersion.clear();
     work.cash = work.card = work.draft = work.collected = Money();
     result.messages << ProcPriceAll(work).messages;
-    if (auto refusal = validate(work)) {
-        result.outcome = Outcome::Refused;
-        result.refusal = std::move(refusal);
+    if (refused(result, work))
         return result;
-    }
     removeEmptyLines(work);
     // Every line deleted: the totals are those of no lines, not the source's.
     if (work.lines.empty())
