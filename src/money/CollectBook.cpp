@@ -1,5 +1,6 @@
 #include "money/CollectBook.h"
 #include "money/MoneySql.h"
+#include "money/RowWriter.h"
 
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -41,17 +42,13 @@ Money sumBalance(const QSqlDatabase& db, Balance b, const QString& custPk, const
     return MoneySql::read(q.value(QStringLiteral("ts_total_sum"))) - MoneySql::read(q.value(QStringLiteral("cb_total_sum")));
 }
 
-struct Column {
-    QString name;
-    QVariant value;
-    bool money = false;
-    QString placeholder() const { return money ? MoneySql::param(name) : QLatin1Char(':') + name; }
-};
+using RowWriter::Column;
+using RowWriter::Columns;
 
 // The columns a row carries, in the table's order.
-std::vector<Column> columnsOf(const Row& r)
+Columns columnsOf(const Row& r)
 {
-    std::vector<Column> c;
+    Columns c;
     c.push_back({QStringLiteral("cb_pk"), r.cbPk});
     if (!r.tsPk.isEmpty())
         c.push_back({QStringLiteral("ts_pk"), r.tsPk});
@@ -88,6 +85,12 @@ std::vector<Column> columnsOf(const Row& r)
     }
     c.push_back({QStringLiteral("cb_origin"), originCode(r.origin)});
     return c;
+}
+
+// A row is found by its key and its kind.
+Columns keyOf(const QString& cbPk, Origin o)
+{
+    return {{QStringLiteral("cb_pk"), cbPk}, {QStringLiteral("cb_origin"), originCode(o)}};
 }
 
 Row statementRow(Origin o, const QString& key, const QString& date, const Party& party, const StatementAmounts& a)
@@ -208,42 +211,19 @@ Row initialBalanceRow(const QString& key, const QString& date, const QString& cu
 
 void insert(Transaction& tx, const Row& row)
 {
-    const auto cols = columnsOf(row);
-    QStringList names, params;
-    for (const auto& c : cols) {
-        names << c.name;
-        params << c.placeholder();
-    }
-    Query q(tx.db());
-    q.add(QStringLiteral("insert into CollectBook (") + names.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    q.add(QStringLiteral(" values (") + params.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    for (const auto& c : cols)
-        q.param(c.name, c.value);
-    q.exec();
+    RowWriter::insert(tx, QStringLiteral("CollectBook"), columnsOf(row));
 }
 
 int update(Transaction& tx, const Row& row)
 {
-    const auto cols = columnsOf(row);
-    QStringList sets;
-    for (const auto& c : cols)
-        if (c.name != QLatin1String("cb_pk"))
-            sets << c.name + QStringLiteral(" = ") + c.placeholder();
-    Query q(tx.db());
-    q.add(QStringLiteral("update CollectBook set ") + sets.join(QStringLiteral(", ")));
-    q.add(QStringLiteral(" where cb_pk = :cb_pk and cb_origin = :cb_origin"));
-    for (const auto& c : cols)
-        q.param(c.name, c.value);
-    return q.exec();
+    Columns cols = columnsOf(row);
+    std::erase_if(cols, [](const Column& c) { return c.name == QLatin1String("cb_pk"); });
+    return RowWriter::update(tx, QStringLiteral("CollectBook"), cols, keyOf(row.cbPk, row.origin));
 }
 
 int remove(Transaction& tx, const QString& key, Origin origin)
 {
-    Query q(tx.db());
-    q.add(QStringLiteral("delete from CollectBook"));
-    q.add(QStringLiteral(" where cb_pk = :cb_pk and cb_origin = :cb_origin"));
-    q.param(QStringLiteral("cb_pk"), key).param(QStringLiteral("cb_origin"), originCode(origin));
-    return q.exec();
+    return RowWriter::remove(tx, QStringLiteral("CollectBook"), keyOf(key, origin));
 }
 
 int removeStatementCollections(Transaction& tx, const QString& statementKey)

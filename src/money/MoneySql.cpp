@@ -24,4 +24,16 @@ Money read(const QVariant& v)
     return Money::parse(v.toString().trimmed());
 }
 
+QVariant quantity(const std::optional<Money>& m)
+{
+    return m ? QVariant(m->toString().toDouble()) : QVariant(QMetaType(QMetaType::Double));
+}
+
+std::optional<Money> readQuantity(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return Money::parse(QString::number(v.toDouble(), 'f', 4));
+}
+
 }

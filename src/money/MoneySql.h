@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // Money in and out of NUMERIC(18,4) columns without a double on the way: the
 // Firebird driver of QtSql binds and reads scaled numbers through double, which
@@ -16,4 +17,8 @@ QString column(const QString& expr, const QString& alias);
 QVariant value(Money m);
 // A money column read through column(); NULL reads as 0.
 Money read(const QVariant& v);
+// Quantities are floating point in the books: the bound value (NULL for none)
+// and the value read back, to four places.
+QVariant quantity(const std::optional<Money>& m);
+std::optional<Money> readQuantity(const QVariant& v);
 }

@@ -5,13 +5,8 @@
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "master/CallerRegistry.h"
-#include "master/CustAddMini.h"
-#include "master/EmpStore.h"
 #include "master/FindCust.h"
-#include "master/FindProd.h"
 #include "master/PriceStore.h"
-#include "master/ProdAddMini.h"
-#include "master/ProductLine.h"
 #include "sales/EstimLineGrid.h"
 #include "sales/EstimStore.h"
 #include "sales/PriceProposal.h"
@@ -28,7 +23,6 @@
 #include "ui/TreeComboBox.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -73,7 +67,7 @@ void row(QGridLayout* g, int r, int c, const QString& label, QWidget* w, int spa
 }
 
 EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& callerCode, QWidget* parent)
-    : DocumentScreen(mode, SaleGrid::estimateLayout(), parent), m_code(callerCode)
+    : SalesDocumentForm(mode, SaleGrid::estimateLayout(), callerCode, parent)
 {
     setObjectName(formVar);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -184,6 +178,7 @@ EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& caller
         bindText(edRemark[i], &m_e.remarks[static_cast<size_t>(i)]);
     bindChoice(coEmpList, &m_e.empName);
     bind(tcEmpOrg, [this] { tcEmpOrg->setEditText(m_e.emoName); }, [this] { m_e.emoName = tcEmpOrg->currentText(); });
+    bindStaff({&m_e.emoPk, &m_e.emoName, &m_e.empPk, &m_e.empName, &m_e.empPn, &m_e.empMail});
     for (auto [b, field] : {std::pair{edSupply, &m_e.supply}, {edTax, &m_e.tax}, {edTotal, &m_e.total}})
         bindAmount(b, field);
     bindAmount(edDiscount, &m_e.discount, Typing::Typed);
@@ -208,19 +203,15 @@ EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& caller
     CallerRegistry::add(formVar, this);
 }
 
-EstimForm::~EstimForm()
-{
-    OrgNodes::clearTree(tcEmpOrg->tree());
-}
+EstimForm::~EstimForm() = default;
 
 // ---------------------------------------------------------------------------
 // Company, department and employee
 
 void EstimForm::ShowEmpOrgList()
 {
+    loadDepartments();
     const QSignalBlocker b(tcEmpOrg);
-    OrgNodes::clearTree(tcEmpOrg->tree());
-    OrgNodes::loadTree<TEmpOrgData>(tcEmpOrg->tree(), db());
     tcEmpOrg->tree()->expandAll();
 }
 
@@ -255,36 +246,13 @@ void EstimForm::ShowHQ1Re()
 
 void EstimForm::SelEmp()
 {
-    takeValues();
-    const QString key = OrgNodes::chosenOrgPK(*tcEmpOrg);
-    if (key.isEmpty())
-        return;
-    m_e.emoPk = key;
-    m_e.emoName = tcEmpOrg->currentText();
-    {
-        const QSignalBlocker b(coEmpList);
-        coEmpList->clear();
-        for (const EmpStore::Member& m : EmpStore::departmentMembers(db(), key))
-            coEmpList->addItem(m.name, m.empPk);
-        coEmpList->setCurrentIndex(-1);
-    }
-    m_e.empPk.clear();
-    m_e.empPn.clear();
-    m_e.empMail.clear();
-    m_e.empName.clear();
-    showValues();
+    takeDepartment();
 }
 
 void EstimForm::coEmpListChange()
 {
-    takeValues();
-    if (m_e.emoPk.trimmed().isEmpty() && m_e.empPk.trimmed().isEmpty())
+    if (!takeMember())
         return;
-    const int i = coEmpList->currentIndex();
-    if (i < 0)
-        return;
-    m_e.empPk = coEmpList->itemData(i).toString();
-    m_e.empName = coEmpList->itemText(i);
     showValues();
     FindEmpInfo();
 }
@@ -350,19 +318,13 @@ void EstimForm::setCustomer(TargetFields fields, Sheet, const CustomerChoice& c)
 void EstimForm::ProcSum()
 {
     takeScreen();
-    for (const QString& m : EstimRules::ProcSum(m_e).messages)
-        Msg::show(m);
+    Msg::showAll(EstimRules::ProcSum(m_e).messages);
     showValues();
 }
 
 void EstimForm::sbCallCustClick()
 {
-    openFindCust(this, m_code, [this] { dpDate->setFocus(); });
-}
-
-void EstimForm::sbCallAddClick()
-{
-    openCustAddMini(this, sbCallAdd, m_code);
+    openFindCust(this, callerCode(), [this] { dpDate->setFocus(); });
 }
 
 void EstimForm::sbInsTsClick()
@@ -408,22 +370,6 @@ void EstimForm::linesChanged()
     showValues();
 }
 
-void EstimForm::pickProduct(int row)
-{
-    openFindProd(this, m_code + QString::number(row), [this, row] { ShowProdPrice(row); });
-}
-
-void EstimForm::quickAddProduct(int row)
-{
-    openProdAddMini(this, sbProdAdd, m_code + QString::number(row),
-                    [this, row] { stList->goTo(EstimCol::Qty, row); });
-}
-
-void EstimForm::setProductLine(int row, Sheet, const ProductChoice& p)
-{
-    writeProductLine(*stList, row, p, LinePrice::Sale);
-}
-
 void EstimForm::ShowProdPrice(int row)
 {
     if (!stList->hasLine(row) || stList->cell(EstimCol::Pk, row).isEmpty())
@@ -443,15 +389,9 @@ void EstimForm::fieldChanged(QWidget* w)
     if (w == chVAT) {
         EstimGrid::recomputeAll(m_e, *stList);
     } else if (w == edDiscount) {
-        for (const QString& m : EstimRules::ProcSum(m_e).messages)
-            Msg::show(m);
+        Msg::showAll(EstimRules::ProcSum(m_e).messages);
     }
     showValues();
-}
-
-void EstimForm::focusGrid()
-{
-    stList->focusCell(stList->gridLayout().startColumn, std::max(1, stList->currentLine()));
 }
 
 bool EstimForm::eventFilter(QObject* watched, QEvent* e)
@@ -469,7 +409,7 @@ bool EstimForm::eventFilter(QObject* watched, QEvent* e)
                 edCustCpName->setFocus();
             handled = true;
         } else if (watched == dpDate && k->key() == Qt::Key_Tab && !dpDate->maskedText().contains(QLatin1Char(' '))) {
-            focusGrid();
+            focusLines();
             handled = true;
         } else if (watched == dpDate && k->key() == Qt::Key_Up) {
             edCon2->setFocus();
@@ -496,8 +436,7 @@ bool EstimForm::saveEstimate(bool insert)
         showDbError(EstimStore::saveFailedMessage(), e);
         return false;
     }
-    for (const QString& m : r.messages)
-        Msg::show(m);
+    Msg::showAll(r.messages);
     switch (r.outcome) {
     case EstimStore::Outcome::Refused: {
         QWidget* field = nullptr;
@@ -523,11 +462,4 @@ bool EstimForm::saveEstimate(bool insert)
     }
     showEstimate();
     return true;
-}
-
-void EstimForm::closeEvent(QCloseEvent* e)
-{
-    OrgNodes::clearTree(tcEmpOrg->tree());
-    coEmpList->clear();
-    DocumentScreen::closeEvent(e);
 }

@@ -1,19 +1,14 @@
 #pragma once
-#include "master/CallerTargets.h"
 #include "sales/Estimate.h"
-#include "ui/DocumentScreen.h"
+#include "sales/SalesDocumentForm.h"
 
 class MaskEdit;
-class QComboBox;
-class TreeComboBox;
 
 // The controls and rules the estimate entry and change screens share: the
 // addressee, terms, supplier and manager panels, the 14-column grid, the totals
 // and remarks. The screen copies its widgets into an Estimate and hands it to
 // EstimStore; the pickers write into it under its caller code ("ESSA", "ESSE").
-class EstimForm : public DocumentScreen,
-                  public CustomerTarget,
-                  public ProductLineTarget,
+class EstimForm : public SalesDocumentForm,
                   public HasFindOrgInfo,
                   public HasFindEmpInfo,
                   public HasProcSum {
@@ -24,12 +19,10 @@ public:
 
     MaskEdit* dpDate;
     QLineEdit *edCustPK, *edCustCName, *edCustCpName, *edCustContact, *edCon1, *edCon2;
-    QPushButton *sbCallCust, *sbCallAdd, *sbHQ;
+    QPushButton *sbCallCust, *sbHQ;
     QLineEdit* edHQPK;
     MaskEdit* meHQEin;
     QLineEdit *edHQCName, *edHQCeo;
-    TreeComboBox* tcEmpOrg;
-    QComboBox* coEmpList;
     QLineEdit *edEmoPK, *edEmpPK, *edEmpPn, *edEmpMail;
     QLineEdit *edSupply, *edTax, *edTotal, *edDiscount, *edMemo;
     QLineEdit* edRemark[4];
@@ -45,13 +38,11 @@ public:
     void FindEmpInfo() override;
     void ProcSum() override;
     void sbCallCustClick();
-    void sbCallAddClick();
     void sbInsTsClick();
     // "저장" / "수정".
     virtual void sbInsClick() = 0;
 
     void setCustomer(TargetFields fields, Sheet sheet, const CustomerChoice& c) override;
-    void setProductLine(int row, Sheet sheet, const ProductChoice& p) override;
 
 protected:
     // Fills the company snapshot and its contact person from hq1; false without a row.
@@ -67,17 +58,11 @@ protected:
     EnterMove lineEnter(int row, int col, EnterMove planned) override;
     void lineEnded(int row) override;
     void linesChanged() override;
-    void pickProduct(int row) override;
-    void quickAddProduct(int row) override;
     void fieldChanged(QWidget* w) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
 
-    QString callerCode() const { return m_code; }
     Estimate m_e;
 
 private:
-    void ShowProdPrice(int row);
-    void focusGrid();
-    QString m_code;
+    void ShowProdPrice(int row) override;
 };

@@ -1,16 +1,13 @@
 #include "sales/EstimLineGrid.h"
 
 #include "common/AmountText.h"
+#include "sales/SaleLineGrid.h"
 #include "ui/Messages.h"
 
 namespace EstimGrid {
 namespace {
 
-void say(const QStringList& messages)
-{
-    for (const QString& m : messages)
-        Msg::show(m);
-}
+const SaleGrid::RowCells kEstimateCells{&EstimRules::lineFromCells, &EstimRules::cells};
 
 // A typed quantity or price: one minus sign in front, one decimal point,
 // grouped; throws ConvertError when it is no number.
@@ -23,25 +20,12 @@ QString tidied(const QString& text)
 
 std::vector<SaleLine> lines(const LineGrid& grid)
 {
-    std::vector<SaleLine> out;
-    out.reserve(static_cast<size_t>(grid.lineCount()));
-    for (int r = 1; r <= grid.lineCount(); ++r)
-        out.push_back(EstimRules::lineFromCells(grid.rowCells(r)));
-    return out;
+    return SaleGrid::lines(grid, kEstimateCells);
 }
 
 void showLines(LineGrid& grid, const std::vector<SaleLine>& lines)
 {
-    const int n = static_cast<int>(lines.size());
-    if (n != grid.lineCount()) {
-        QList<QStringList> rows;
-        for (const SaleLine& l : lines)
-            rows << EstimRules::cells(l);
-        grid.setLines(rows);
-        return;
-    }
-    for (int r = 1; r <= n; ++r)
-        grid.setRowCells(r, EstimRules::cells(lines[static_cast<size_t>(r - 1)]));
+    SaleGrid::showLines(grid, lines, kEstimateCells);
 }
 
 EnterMove enter(Estimate& e, LineGrid& grid, int row, int col, EnterMove planned)
@@ -83,39 +67,25 @@ EnterMove enter(Estimate& e, LineGrid& grid, int row, int col, EnterMove planned
         return planned;
     }
     showLines(grid, e.lines);
-    say(r.messages);
+    Msg::showAll(r.messages);
     return r.focusColumn >= 0 ? EnterMove::to(r.focusColumn) : planned;
 }
 
 void lineEnded(Estimate& e, LineGrid& grid, int row)
 {
     e.lines = lines(grid);
-    if (row < 1 || row > static_cast<int>(e.lines.size()))
-        return;
-    const SaleLine& l = e.lines[static_cast<size_t>(row - 1)];
-    if (l.code.isEmpty() || l.name.isEmpty())
-        Msg::show(QStringLiteral("상품코드, 상품명을 확인하십시오"));
-    if (!l.qty)
-        Msg::show(QStringLiteral("수량을 기록하지 않았습니다."));
-    const RuleResult r = EstimRules::ProcSum(e);
-    showLines(grid, e.lines);
-    say(r.messages);
+    if (SaleGrid::checkEndedLine(e.lines, row, QStringLiteral("상품코드, 상품명을 확인하십시오")))
+        linesChanged(e, grid);
 }
 
 void linesChanged(Estimate& e, LineGrid& grid)
 {
-    e.lines = lines(grid);
-    const RuleResult r = EstimRules::ProcSum(e);
-    showLines(grid, e.lines);
-    say(r.messages);
+    SaleGrid::rerun(e, grid, kEstimateCells, [](Estimate& d) { return EstimRules::ProcSum(d); });
 }
 
 void recomputeAll(Estimate& e, LineGrid& grid)
 {
-    e.lines = lines(grid);
-    const RuleResult r = EstimRules::ProcPriceAll(e);
-    showLines(grid, e.lines);
-    say(r.messages);
+    SaleGrid::rerun(e, grid, kEstimateCells, [](Estimate& d) { return EstimRules::ProcPriceAll(d); });
 }
 
 }

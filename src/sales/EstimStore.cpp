@@ -5,6 +5,8 @@
 #include "data/Keys.h"
 #include "data/Query.h"
 #include "money/MoneySql.h"
+#include "money/RowWriter.h"
+#include "sales/SaleLineRow.h"
 #include "shell/UserSettingsStore.h"
 #include "ui/SafeConnect.h"
 
@@ -13,16 +15,10 @@
 namespace EstimStore {
 namespace {
 
-struct TextColumn {
-    const char* name;
-    QString Estimate::*field;
-};
-struct MoneyColumn {
-    const char* name;
-    Money Estimate::*field;
-};
+using RowWriter::Column;
+using RowWriter::Columns;
 
-const TextColumn kHeaderTexts[] = {
+const RowWriter::TextField<Estimate> kHeaderTexts[] = {
     {"es_date", &Estimate::date},          {"hq_pk", &Estimate::hqPk},
     {"hq_ein", &Estimate::hqEin},          {"hq_cname", &Estimate::hqCName},
     {"hq_ceo", &Estimate::hqCeo},          {"emo_pk", &Estimate::emoPk},
@@ -33,27 +29,23 @@ const TextColumn kHeaderTexts[] = {
     {"cust_cp_contact", &Estimate::custCpContact}, {"es_memo", &Estimate::memo},
     {"es_con1", &Estimate::con1},          {"es_con2", &Estimate::con2},
 };
-const MoneyColumn kHeaderMoney[] = {
+const RowWriter::MoneyField<Estimate> kHeaderMoney[] = {
     {"es_total", &Estimate::total},
     {"es_supply", &Estimate::supply},
     {"es_tax", &Estimate::tax},
     {"es_discount", &Estimate::discount},
 };
+const RowWriter::Fields<Estimate> kHeader{kHeaderTexts, kHeaderMoney};
 
-struct Column {
-    QString name;
-    QVariant value;
-    bool money = false;
-    QString placeholder() const { return money ? MoneySql::param(name) : QLatin1Char(':') + name; }
-};
-
-std::vector<Column> headerColumns(const Estimate& e)
+Columns byKey(const QString& key)
 {
-    std::vector<Column> c;
-    for (const TextColumn& t : kHeaderTexts)
-        c.push_back({QLatin1String(t.name), e.*t.field});
-    for (const MoneyColumn& m : kHeaderMoney)
-        c.push_back({QLatin1String(m.name), MoneySql::value(e.*m.field), true});
+    return {{QStringLiteral("es_pk"), key}};
+}
+
+Columns headerColumns(const Estimate& e)
+{
+    Columns c;
+    kHeader.appendTo(c, e);
     for (int i = 0; i < 4; ++i)
         c.push_back({QStringLiteral("es_remark%1").arg(i + 1), e.remarks[static_cast<size_t>(i)]});
     c.push_back({QStringLiteral("pd_name"), e.lines.empty() ? QString() : e.lines.front().name});
@@ -61,81 +53,16 @@ std::vector<Column> headerColumns(const Estimate& e)
     return c;
 }
 
-QVariant quantityValue(const std::optional<Money>& m)
+Columns lineColumns(const Estimate& e, const SaleLine& l, int index)
 {
-    return m ? QVariant(m->toString().toDouble()) : QVariant(QMetaType(QMetaType::Double));
-}
-
-std::vector<Column> lineColumns(const Estimate& e, const SaleLine& l, int index)
-{
-    const auto money = [](const char* n, const std::optional<Money>& m) {
-        return Column{QLatin1String(n), MoneySql::value(m.value_or(Money())), true};
-    };
-    return {
+    Columns c{
         {QStringLiteral("es_pk"), e.pk},
         {QStringLiteral("es_ord"), EstimRules::lineOrder(index, static_cast<int>(e.lines.size()))},
         {QStringLiteral("es_date"), e.date},
-        {QStringLiteral("pd_pk"), l.pdPk},
-        {QStringLiteral("pd_code"), l.code},
-        {QStringLiteral("pd_name"), l.name},
-        {QStringLiteral("pd_size"), l.size},
-        {QStringLiteral("pd_qty"), quantityValue(l.qty)},
-        {QStringLiteral("pd_unit"), l.unit},
-        {QStringLiteral("pd_price"), l.price ? FormatAmountText(*l.price) : QString()},
-        money("pd_supply", l.supply),
-        money("pd_tax", l.tax),
-        money("pd_sum", l.total),
-        {QStringLiteral("pd_duty"), l.duty},
-        {QStringLiteral("pd_vat"), l.vatIncluded ? QStringLiteral("T") : QString()},
-        {QStringLiteral("es_etc"), l.remark},
-        {QStringLiteral("pdo_org_pk"), l.orgPk},
-        {QStringLiteral("hq_pk"), e.hqPk},
-        {QStringLiteral("hq_ein"), e.hqEin},
-        {QStringLiteral("cust_pk"), e.custPk},
-        {QStringLiteral("cust_name"), e.custName},
-        {QStringLiteral("emo_pk"), e.emoPk},
-        {QStringLiteral("emp_pk"), e.empPk},
-        {QStringLiteral("emp_name"), e.empName},
     };
-}
-
-void insertRow(Transaction& tx, const char* table, const std::vector<Column>& cols)
-{
-    QStringList names, values;
-    for (const Column& c : cols) {
-        names << c.name;
-        values << c.placeholder();
-    }
-    Query q(tx.db());
-    q.add(QStringLiteral("insert into %1 (").arg(QLatin1String(table)) + names.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    q.add(QStringLiteral(" values (") + values.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    for (const Column& c : cols)
-        q.param(c.name, c.value);
-    q.exec();
-}
-
-// False when the header is gone.
-bool updateHeader(Transaction& tx, const Estimate& e)
-{
-    const auto cols = headerColumns(e);
-    QStringList sets;
-    for (const Column& c : cols)
-        sets << c.name + QStringLiteral(" = ") + c.placeholder();
-    Query q(tx.db());
-    q.add(QStringLiteral("update Estim1 set ") + sets.join(QStringLiteral(", ")));
-    q.add(QStringLiteral(" where es_pk = :es_pk"));
-    for (const Column& c : cols)
-        q.param(c.name, c.value);
-    q.param(QStringLiteral("es_pk"), e.pk);
-    return q.exec() > 0;
-}
-
-void deleteLines(Transaction& tx, const QString& key)
-{
-    Query q(tx.db());
-    q.add(QStringLiteral("delete from Estim2 where es_pk = :es_pk"));
-    q.param(QStringLiteral("es_pk"), key);
-    q.exec();
+    SaleLineRow::appendColumns(c, l, QStringLiteral("es_etc"));
+    SaleLineRow::appendParties(c, e);
+    return c;
 }
 
 // Told once the change is committed. A screen that fails to follow it reports
@@ -145,29 +72,6 @@ void announceStored(const QString& key)
     runGuarded([&] { ChangeBus::publish(QStringLiteral("Estim1"), key); });
 }
 
-SaleLine lineFrom(const Query& q)
-{
-    SaleLine l;
-    l.pdPk = q.text(QStringLiteral("pd_pk"));
-    l.orgPk = q.text(QStringLiteral("pdo_org_pk"));
-    l.code = q.text(QStringLiteral("pd_code"));
-    l.name = q.text(QStringLiteral("pd_name"));
-    l.size = q.text(QStringLiteral("pd_size"));
-    l.unit = q.text(QStringLiteral("pd_unit"));
-    const QVariant qty = q.value(QStringLiteral("pd_qty"));
-    if (!qty.isNull())
-        l.qty = Money::parse(QString::number(qty.toDouble(), 'f', 4));
-    const QString price = q.text(QStringLiteral("pd_price"));
-    if (!price.trimmed().isEmpty())
-        l.price = Money::fromAmountText(price);
-    l.supply = MoneySql::read(q.value(QStringLiteral("pd_supply")));
-    l.tax = MoneySql::read(q.value(QStringLiteral("pd_tax")));
-    l.total = MoneySql::read(q.value(QStringLiteral("pd_sum")));
-    l.duty = q.text(QStringLiteral("pd_duty"));
-    l.vatIncluded = q.text(QStringLiteral("pd_vat")).trimmed() == QLatin1String("T");
-    l.remark = q.text(QStringLiteral("es_etc"));
-    return l;
-}
 
 }
 
@@ -230,16 +134,17 @@ SaveResult save(const QSqlDatabase& db, Estimate& e, bool insert)
         work.pk = Keys::freeTimeKey(db, "Estim1", "es_pk");
         auto cols = headerColumns(work);
         cols.insert(cols.begin(), Column{QStringLiteral("es_pk"), work.pk});
-        insertRow(tx, "Estim1", cols);
+        RowWriter::insert(tx, QStringLiteral("Estim1"), cols);
     } else {
-        if (!updateHeader(tx, work)) {
+        // Zero rows: the header is gone.
+        if (RowWriter::update(tx, QStringLiteral("Estim1"), headerColumns(work), byKey(work.pk)) == 0) {
             result.outcome = Outcome::NotFound;
             return result;
         }
-        deleteLines(tx, work.pk);
+        RowWriter::remove(tx, QStringLiteral("Estim2"), byKey(work.pk));
     }
     for (size_t i = 0; i < work.lines.size(); ++i)
-        insertRow(tx, "Estim2", lineColumns(work, work.lines[i], static_cast<int>(i)));
+        RowWriter::insert(tx, QStringLiteral("Estim2"), lineColumns(work, work.lines[i], static_cast<int>(i)));
     tx.commit();
     e = std::move(work);
     announceStored(e.pk);
@@ -249,12 +154,9 @@ SaveResult save(const QSqlDatabase& db, Estimate& e, bool insert)
 bool remove(const QSqlDatabase& db, const QString& key)
 {
     Transaction tx(db);
-    Query q(db);
-    q.add(QStringLiteral("delete from Estim1 where es_pk = :es_pk"));
-    q.param(QStringLiteral("es_pk"), key);
-    if (q.exec() == 0)
+    if (RowWriter::remove(tx, QStringLiteral("Estim1"), byKey(key)) == 0)
         return false;
-    deleteLines(tx, key);
+    RowWriter::remove(tx, QStringLiteral("Estim2"), byKey(key));
     tx.commit();
     announceStored(key);
     return true;
@@ -264,10 +166,7 @@ std::optional<Estimate> load(const QSqlDatabase& db, const QString& key)
 {
     QStringList fields{QStringLiteral("es_pk"), QStringLiteral("es_remark1"), QStringLiteral("es_remark2"),
                        QStringLiteral("es_remark3"), QStringLiteral("es_remark4")};
-    for (const TextColumn& t : kHeaderTexts)
-        fields << QLatin1String(t.name);
-    for (const MoneyColumn& m : kHeaderMoney)
-        fields << MoneySql::column(QLatin1String(m.name), QLatin1String(m.name));
+    fields << kHeader.selectList();
     Query q(db);
     q.add(QStringLiteral("select ") + fields.join(QStringLiteral(", ")));
     q.add(QStringLiteral("  from Estim1 where es_pk = :es_pk"));
@@ -277,25 +176,17 @@ std::optional<Estimate> load(const QSqlDatabase& db, const QString& key)
         return std::nullopt;
     Estimate e;
     e.pk = q.text(QStringLiteral("es_pk"));
-    for (const TextColumn& t : kHeaderTexts)
-        e.*t.field = q.text(QLatin1String(t.name));
-    for (const MoneyColumn& m : kHeaderMoney)
-        e.*m.field = MoneySql::read(q.value(QLatin1String(m.name)));
+    kHeader.read(q, e);
     for (int i = 0; i < 4; ++i)
         e.remarks[static_cast<size_t>(i)] = q.text(QStringLiteral("es_remark%1").arg(i + 1));
 
     Query lines(db);
-    lines.add(QStringLiteral("select pd_pk, pdo_org_pk, pd_code, pd_name, pd_size, pd_unit, pd_qty, pd_price,"));
-    lines.add(QStringLiteral("       pd_duty, pd_vat, es_etc, ")
-              + QStringList{MoneySql::column(QStringLiteral("pd_supply"), QStringLiteral("pd_supply")),
-                            MoneySql::column(QStringLiteral("pd_tax"), QStringLiteral("pd_tax")),
-                            MoneySql::column(QStringLiteral("pd_sum"), QStringLiteral("pd_sum"))}
-                    .join(QStringLiteral(", ")));
+    lines.add(QStringLiteral("select ") + SaleLineRow::selectList(QStringLiteral("es_etc")).join(QStringLiteral(", ")));
     lines.add(QStringLiteral("  from Estim2 where es_pk = :es_pk order by es_ord"));
     lines.param(QStringLiteral("es_pk"), key);
     lines.open();
     for (; !lines.eof(); lines.next())
-        e.lines.push_back(lineFrom(lines));
+        e.lines.push_back(SaleLineRow::read(lines, QStringLiteral("es_etc")));
     e.vatOn = vatOnForLoadedLines(e.lines);
     return e;
 }

@@ -9,11 +9,7 @@ using C = LineColumn;
 
 const Qt::Alignment kRight = Qt::AlignRight;
 
-void say(const QStringList& messages)
-{
-    for (const QString& m : messages)
-        Msg::show(m);
-}
+const RowCells kStatementCells{&SaleLine::fromCells, [](const SaleLine& l) { return l.cells(); }};
 
 // The typed amount as the grid shows amounts; throws ConvertError when it is no number.
 QString displayForm(const QString& text)
@@ -93,28 +89,50 @@ LineGridLayout estimateLayout()
     return l;
 }
 
-std::vector<SaleLine> lines(const LineGrid& grid)
+std::vector<SaleLine> lines(const LineGrid& grid, const RowCells& map)
 {
     std::vector<SaleLine> out;
     out.reserve(static_cast<size_t>(grid.lineCount()));
     for (int r = 1; r <= grid.lineCount(); ++r)
-        out.push_back(SaleLine::fromCells(grid.rowCells(r)));
+        out.push_back(map.line(grid.rowCells(r)));
     return out;
 }
 
-void showLines(LineGrid& grid, const std::vector<SaleLine>& lines)
+void showLines(LineGrid& grid, const std::vector<SaleLine>& lines, const RowCells& map)
 {
     const int n = static_cast<int>(lines.size());
     if (n != grid.lineCount()) {
         QList<QStringList> rows;
         for (const SaleLine& l : lines)
-            rows << l.cells();
+            rows << map.cells(l);
         grid.setLines(rows);
         return;
     }
     // The same lines: only the cells that changed are written, the cursor stays.
     for (int r = 1; r <= n; ++r)
-        grid.setRowCells(r, lines[static_cast<size_t>(r - 1)].cells());
+        grid.setRowCells(r, map.cells(lines[static_cast<size_t>(r - 1)]));
+}
+
+bool checkEndedLine(const std::vector<SaleLine>& lines, int row, const QString& productMessage)
+{
+    if (row < 1 || row > static_cast<int>(lines.size()))
+        return false;
+    const SaleLine& l = lines[static_cast<size_t>(row - 1)];
+    if (l.code.isEmpty() || l.name.isEmpty())
+        Msg::show(productMessage);
+    if (!l.qty)
+        Msg::show(QStringLiteral("수량을 기록하지 않았습니다."));
+    return true;
+}
+
+std::vector<SaleLine> lines(const LineGrid& grid)
+{
+    return lines(grid, kStatementCells);
+}
+
+void showLines(LineGrid& grid, const std::vector<SaleLine>& lines)
+{
+    showLines(grid, lines, kStatementCells);
 }
 
 EnterMove enter(SaleStatement& s, LineGrid& grid, int row, int col, EnterMove planned)
@@ -157,7 +175,7 @@ EnterMove enter(SaleStatement& s, LineGrid& grid, int row, int col, EnterMove pl
         return planned;
     }
     showLines(grid, s.lines);
-    say(r.messages);
+    Msg::showAll(r.messages);
     // A rule that stopped on a cell keeps the cursor there.
     return r.focusColumn >= 0 ? EnterMove::to(r.focusColumn) : planned;
 }
@@ -165,32 +183,18 @@ EnterMove enter(SaleStatement& s, LineGrid& grid, int row, int col, EnterMove pl
 void lineEnded(SaleStatement& s, LineGrid& grid, int row)
 {
     s.lines = lines(grid);
-    if (row < 1 || row > static_cast<int>(s.lines.size()))
-        return;
-    const SaleLine& l = s.lines[static_cast<size_t>(row - 1)];
-    if (l.code.isEmpty() || l.name.isEmpty())
-        Msg::show(QStringLiteral("상품코드, 상품명을 확인하십시오."));
-    if (!l.qty)
-        Msg::show(QStringLiteral("수량을 기록하지 않았습니다."));
-    const RuleResult r = ProcSum(s);
-    showLines(grid, s.lines);
-    say(r.messages);
+    if (checkEndedLine(s.lines, row, QStringLiteral("상품코드, 상품명을 확인하십시오.")))
+        linesChanged(s, grid);
 }
 
 void linesChanged(SaleStatement& s, LineGrid& grid)
 {
-    s.lines = lines(grid);
-    const RuleResult r = ProcSum(s);
-    showLines(grid, s.lines);
-    say(r.messages);
+    rerun(s, grid, kStatementCells, [](SaleStatement& d) { return ProcSum(d); });
 }
 
 void vatChanged(SaleStatement& s, LineGrid& grid)
 {
-    s.lines = lines(grid);
-    const RuleResult r = ProcPriceAll(s);
-    showLines(grid, s.lines);
-    say(r.messages);
+    rerun(s, grid, kStatementCells, [](SaleStatement& d) { return ProcPriceAll(d); });
 }
 
 }

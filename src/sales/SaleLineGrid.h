@@ -1,6 +1,7 @@
 #pragma once
 #include "sales/SaleStatement.h"
 #include "ui/LineGrid.h"
+#include "ui/Messages.h"
 
 #include <vector>
 
@@ -21,6 +22,29 @@ LineGridLayout estimateLayout();
 std::vector<SaleLine> lines(const LineGrid& grid);
 // Shows the value's lines: one grid line each (at least one).
 void showLines(LineGrid& grid, const std::vector<SaleLine>& lines);
+
+// A grid row and a sales line, both ways: all that sets the statement's grid
+// and the estimate's apart in what follows.
+struct RowCells {
+    SaleLine (*line)(const QStringList& cells);
+    QStringList (*cells)(const SaleLine& line);
+};
+std::vector<SaleLine> lines(const LineGrid& grid, const RowCells& map);
+void showLines(LineGrid& grid, const std::vector<SaleLine>& lines, const RowCells& map);
+// The document's lines from the grid, `rule` run on the document, the lines
+// shown again and what the rule said.
+template <class Doc, class Rule>
+RuleResult rerun(Doc& d, LineGrid& grid, const RowCells& map, Rule rule)
+{
+    d.lines = lines(grid, map);
+    const RuleResult r = rule(d);
+    showLines(grid, d.lines, map);
+    Msg::showAll(r.messages);
+    return r;
+}
+// Enter after the last column of line `row`: says what the line lacks (it
+// stays either way); false when there is no such line.
+bool checkEndedLine(const std::vector<SaleLine>& lines, int row, const QString& productMessage);
 
 // Enter on a cell of line `row`: the typed text in display form, the line
 // rules of the column (quantity, price and supply recompute the line, the total

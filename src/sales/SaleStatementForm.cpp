@@ -6,13 +6,8 @@
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "master/CallerRegistry.h"
-#include "master/CustAddMini.h"
 #include "master/FindCust.h"
-#include "master/FindProd.h"
 #include "master/PriceStore.h"
-#include "master/ProdAddMini.h"
-#include "master/ProductLine.h"
-#include "master/EmpStore.h"
 #include "sales/PriceProposal.h"
 #include "sales/SaleLineGrid.h"
 #include "sales/SaleStatementStore.h"
@@ -34,7 +29,6 @@
 #include "ui/TreeComboBox.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QFileInfo>
@@ -103,7 +97,7 @@ void row(QGridLayout* g, int r, int c, const QString& label, QWidget* w, int spa
 }
 
 SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, const QString& formVar, QWidget* parent)
-    : DocumentScreen(mode, SaleGrid::layout(), parent), m_code(callerCode)
+    : SalesDocumentForm(mode, SaleGrid::layout(), callerCode, parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -345,6 +339,7 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     bindChoice(coEmpList, &m_s.empName);
     bindChoice(coWareHouse, &m_s.hq2Name);
     bind(tcEmpOrg, [this] { tcEmpOrg->setEditText(m_s.emoName); }, [this] { m_s.emoName = tcEmpOrg->currentText(); });
+    bindStaff({&m_s.emoPk, &m_s.emoName, &m_s.empPk, &m_s.empName, &m_s.empPn, &m_s.empMail});
     for (auto [b, field] : {std::pair{edSupply, &m_s.supply}, {edTax, &m_s.tax}, {edTotal, &m_s.total},
                             {edReceivable, &m_s.receivable}, {edSum, &m_s.sum}, {edRound, &m_s.roundOff},
                             {edCTotal, &m_s.collected}})
@@ -389,10 +384,7 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     CallerRegistry::add(formVar, this);
 }
 
-SaleStatementForm::~SaleStatementForm()
-{
-    OrgNodes::clearTree(tcEmpOrg->tree());
-}
+SaleStatementForm::~SaleStatementForm() = default;
 
 void SaleStatementForm::setSaved(bool saved)
 {
@@ -474,9 +466,7 @@ void SaleStatementForm::ShowStamp()
 
 void SaleStatementForm::ShowEmpOrgList()
 {
-    const QSignalBlocker b(tcEmpOrg);
-    OrgNodes::clearTree(tcEmpOrg->tree());
-    OrgNodes::loadTree<TEmpOrgData>(tcEmpOrg->tree(), db());
+    loadDepartments();
 }
 
 // ---------------------------------------------------------------------------
@@ -557,38 +547,14 @@ void SaleStatementForm::ShowHQCP()
 
 void SaleStatementForm::SelEmp()
 {
-    takeValues();
-    const QString key = OrgNodes::chosenOrgPK(*tcEmpOrg);
-    if (key.isEmpty())
-        return;
-    m_s.emoPk = key;
-    m_s.emoName = tcEmpOrg->currentText();
-    {
-        const QSignalBlocker b(coEmpList);
-        coEmpList->clear();
-        for (const EmpStore::Member& m : EmpStore::departmentMembers(db(), key))
-            coEmpList->addItem(m.name, m.empPk);
-        coEmpList->setCurrentIndex(-1);
-    }
-    m_s.empPk.clear();
-    m_s.empPn.clear();
-    m_s.empMail.clear();
-    m_s.empName.clear();
-    showValues();
-    coEmpListChange();
+    if (takeDepartment())
+        coEmpListChange();
 }
 
 void SaleStatementForm::coEmpListChange()
 {
-    takeValues();
-    if (m_s.emoPk.trimmed().isEmpty() && m_s.empPk.trimmed().isEmpty())
-        return;
-    const int i = coEmpList->currentIndex();
-    if (i < 0)
-        return;
-    m_s.empPk = coEmpList->itemData(i).toString();
-    m_s.empName = coEmpList->itemText(i);
-    ShowEmpInfo();
+    if (takeMember())
+        ShowEmpInfo();
 }
 
 void SaleStatementForm::ShowEmpInfo()
@@ -622,12 +588,7 @@ void SaleStatementForm::ProcSum()
 
 void SaleStatementForm::sbCallCustClick()
 {
-    openFindCust(this, m_code, [this] { dpTransDate->setFocus(); });
-}
-
-void SaleStatementForm::sbCallAddClick()
-{
-    openCustAddMini(this, sbCallAdd, m_code);
+    openFindCust(this, callerCode(), [this] { dpTransDate->setFocus(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -642,8 +603,7 @@ void SaleStatementForm::takeScreen()
 
 void SaleStatementForm::showMessages(const RuleResult& r)
 {
-    for (const QString& m : r.messages)
-        Msg::show(m);
+    Msg::showAll(r.messages);
 }
 
 EnterMove SaleStatementForm::lineEnter(int row, int col, EnterMove planned)
@@ -666,22 +626,6 @@ void SaleStatementForm::linesChanged()
     takeValues();
     SaleGrid::linesChanged(m_s, *stList);
     showValues();
-}
-
-void SaleStatementForm::pickProduct(int row)
-{
-    openFindProd(this, m_code + QString::number(row), [this, row] { ShowProdPrice(row); });
-}
-
-void SaleStatementForm::quickAddProduct(int row)
-{
-    openProdAddMini(this, sbProdAdd, m_code + QString::number(row),
-                    [this, row] { stList->goTo(SaleCol::Qty, row); });
-}
-
-void SaleStatementForm::setProductLine(int row, Sheet, const ProductChoice& p)
-{
-    writeProductLine(*stList, row, p, LinePrice::Sale);
 }
 
 void SaleStatementForm::ShowProdPrice(int row)
@@ -731,7 +675,7 @@ void SaleStatementForm::transDateLeft()
 void SaleStatementForm::transDateKey()
 {
     ShowReceivable();
-    stList->focusCell(stList->gridLayout().startColumn, std::max(1, stList->currentLine()));
+    focusLines();
 }
 
 // ---------------------------------------------------------------------------
@@ -789,7 +733,7 @@ bool SaleStatementForm::eventFilter(QObject* watched, QEvent* e)
             if (meCustEin->maskedText().contains(QLatin1Char(' ')) && edCustCName->text().isEmpty())
                 sbCallCustClick();
             else
-                stList->focusCell(stList->gridLayout().startColumn, std::max(1, stList->currentLine()));
+                focusLines();
             handled = true;
         } else if (watched == dpShipDate && k->key() == Qt::Key_Tab) {
             sbIns->setFocus();
@@ -801,10 +745,25 @@ bool SaleStatementForm::eventFilter(QObject* watched, QEvent* e)
     return handled;
 }
 
+std::optional<SaleStatementStore::SaveResult>
+SaleStatementForm::storeStatement(SaleStatement& work,
+                                  const std::function<SaleStatementStore::SaveResult(SaleStatement&)>& store)
+{
+    takeScreen();
+    work = m_s;
+    // What the screen shows but the statement keeps only as names.
+    work.emoName = OrgNodes::chosenOrgPK(*tcEmpOrg).isEmpty() && work.emoPk.isEmpty() ? QString() : tcEmpOrg->currentText();
+    try {
+        return store(work);
+    } catch (const DbError& e) {
+        showDbError(SaleStatementStore::saveFailedMessage(), e);
+        return std::nullopt;
+    }
+}
+
 bool SaleStatementForm::saveOutcome(const SaleStatementStore::SaveResult& r)
 {
-    for (const QString& m : r.messages)
-        Msg::show(m);
+    Msg::showAll(r.messages);
     switch (r.outcome) {
     case SaleStatementStore::Outcome::Refused: {
         QWidget* field = nullptr;
@@ -830,12 +789,5 @@ void SaleStatementForm::showStatement()
 {
     SaleGrid::showLines(*stList, m_s.lines);
     showValues();
-}
-
-void SaleStatementForm::closeEvent(QCloseEvent* e)
-{
-    OrgNodes::clearTree(tcEmpOrg->tree());
-    coEmpList->clear();
-    DocumentScreen::closeEvent(e);
 }
 

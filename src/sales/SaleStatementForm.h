@@ -1,13 +1,10 @@
 #pragma once
-#include "master/CallerTargets.h"
 #include "sales/SaleStatement.h"
 #include "sales/SaleStatementStore.h"
-#include "ui/DocumentScreen.h"
+#include "sales/SalesDocumentForm.h"
 
 class MaskEdit;
-class QComboBox;
 class QLabel;
-class TreeComboBox;
 
 // The sales statement's screen: its panels, line grid, totals and collection,
 // and the field behaviour the entry, change, return and view screens share.
@@ -15,9 +12,7 @@ class TreeComboBox;
 // ...) under which the pickers and quick-add dialogs write into it, and its
 // form variable name under which they find it. The screens differ in their
 // buttons and in the few rules they override below.
-class SaleStatementForm : public DocumentScreen,
-                          public CustomerTarget,
-                          public ProductLineTarget,
+class SaleStatementForm : public SalesDocumentForm,
                           public HasReadyCustCp,
                           public HasShowHQCP,
                           public HasShowReceivable,
@@ -42,10 +37,8 @@ public:
     QLineEdit *edCustEin2, *edCustCName, *edCustCeo, *edCustAddr, *edCustBiz, *edCustBCat;
     QComboBox* coCustCpName;
     QLineEdit *edCustCpPn, *edCustCat1, *edCustEmail1;
-    QPushButton *sbCallCust, *sbCallAdd;
-    // Sales department and representative.
-    TreeComboBox* tcEmpOrg;
-    QComboBox* coEmpList;
+    QPushButton* sbCallCust;
+    // Sales department (tcEmpOrg) and representative (coEmpList).
     QLineEdit *edEmpPn, *edEmpMail, *edEmoPK, *edEmpPK;
     // Shipping.
     MaskEdit* dpShipDate;
@@ -70,8 +63,6 @@ public:
 
     // The statement as the screen holds it.
     const SaleStatement& statement() const { return m_s; }
-    // "TRSA", "TRSE", ...
-    const QString& callerCode() const { return m_code; }
 
     void ShowHQ2();
     void ShowStamp();
@@ -85,14 +76,12 @@ public:
     void ProcSum() override;
 
     void sbCallCustClick();
-    void sbCallAddClick();
     void sbTodayPrevClick();
     void sbTodayNextClick();
     void sbDateClick();
 
     // Caller targets.
     void setCustomer(TargetFields fields, Sheet sheet, const CustomerChoice& c) override;
-    void setProductLine(int row, Sheet sheet, const ProductChoice& p) override;
 
 protected:
     // The screen's rules where the screens differ.
@@ -112,6 +101,11 @@ protected:
     void showMessages(const RuleResult& r);
     // Shows what a save had to say; true when it stored the statement.
     bool saveOutcome(const SaleStatementStore::SaveResult& r);
+    // Takes the screen into `work`, a copy of its statement, and hands that to
+    // `store` (a save, a rewrite or a return). A database error is shown and
+    // gives nothing: nothing was stored and the screen keeps what was typed.
+    std::optional<SaleStatementStore::SaveResult>
+    storeStatement(SaleStatement& work, const std::function<SaleStatementStore::SaveResult(SaleStatement&)>& store);
     // The supplier panel from the company's record.
     void ShowHQ1();
     void SelEmp();
@@ -120,11 +114,8 @@ protected:
     EnterMove lineEnter(int row, int col, EnterMove planned) override;
     void lineEnded(int row) override;
     void linesChanged() override;
-    void pickProduct(int row) override;
-    void quickAddProduct(int row) override;
     void fieldChanged(QWidget* w) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
 
     SaleStatement m_s;
 
@@ -133,7 +124,5 @@ private:
     void coCustCpNameChange();
     void coEmpListChange();
     void ShowEmpInfo();
-    void ShowProdPrice(int row);
-
-    QString m_code;
+    void ShowProdPrice(int row) override;
 };

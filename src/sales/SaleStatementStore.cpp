@@ -5,6 +5,8 @@
 #include "data/Keys.h"
 #include "data/Query.h"
 #include "money/MoneySql.h"
+#include "money/RowWriter.h"
+#include "sales/SaleLineRow.h"
 #include "sales/StatementStock.h"
 
 #include <QDateTime>
@@ -18,17 +20,11 @@ const QString kSaleOrigin = QStringLiteral("TRS");
 // Firebird's SQL code for a row another transaction changed or holds.
 constexpr int kUpdateConflict = -913;
 
-struct TextColumn {
-    const char* name;
-    QString SaleStatement::*field;
-};
-struct MoneyColumn {
-    const char* name;
-    Money SaleStatement::*field;
-};
+using RowWriter::Column;
+using RowWriter::Columns;
 
 // Header columns taken straight from the statement.
-const TextColumn kHeaderTexts[] = {
+const RowWriter::TextField<SaleStatement> kHeaderTexts[] = {
     {"ts_date", &SaleStatement::date},        {"hq_pk", &SaleStatement::hqPk},
     {"hq_ein", &SaleStatement::hqEin},        {"hq_ein2", &SaleStatement::hqEin2},
     {"hq_cname", &SaleStatement::hqCName},    {"hq_ceo", &SaleStatement::hqCeo},
@@ -48,7 +44,7 @@ const TextColumn kHeaderTexts[] = {
     {"emp_mail", &SaleStatement::empMail},    {"cb_pk", &SaleStatement::cbPk},
     {"cb_date", &SaleStatement::collectDate}, {"cb_memo", &SaleStatement::cbMemo},
 };
-const MoneyColumn kHeaderMoney[] = {
+const RowWriter::MoneyField<SaleStatement> kHeaderMoney[] = {
     {"ts_total", &SaleStatement::total},     {"ts_supply", &SaleStatement::supply},
     {"ts_tax", &SaleStatement::tax},         {"ts_receivable", &SaleStatement::receivable},
     {"ts_sum", &SaleStatement::sum},         {"ts_discount", &SaleStatement::discount},
@@ -57,12 +53,12 @@ const MoneyColumn kHeaderMoney[] = {
     {"ts_roundoff", &SaleStatement::roundOff},
 };
 
-struct Column {
-    QString name;
-    QVariant value;
-    bool money = false;
-    QString placeholder() const { return money ? MoneySql::param(name) : QLatin1Char(':') + name; }
-};
+const RowWriter::Fields<SaleStatement> kHeader{kHeaderTexts, kHeaderMoney};
+
+Columns byKey(const QString& key)
+{
+    return {{QStringLiteral("ts_pk"), key}};
+}
 
 QString flag(bool on)
 {
@@ -70,13 +66,10 @@ QString flag(bool on)
 }
 
 // Every header column but the key.
-std::vector<Column> headerColumns(const SaleStatement& s)
+Columns headerColumns(const SaleStatement& s)
 {
-    std::vector<Column> c;
-    for (const TextColumn& t : kHeaderTexts)
-        c.push_back({QLatin1String(t.name), s.*t.field});
-    for (const MoneyColumn& m : kHeaderMoney)
-        c.push_back({QLatin1String(m.name), MoneySql::value(s.*m.field), true});
+    Columns c;
+    kHeader.appendTo(c, s);
     c.push_back({QStringLiteral("pd_name"), s.lines.empty() ? QString() : s.lines.front().name});
     c.push_back({QStringLiteral("ts_line"), static_cast<int>(std::max<size_t>(1, s.lines.size()))});
     c.push_back({QStringLiteral("ts_advance"), flag(s.advance)});
@@ -85,88 +78,28 @@ std::vector<Column> headerColumns(const SaleStatement& s)
     return c;
 }
 
-QVariant quantityValue(const std::optional<Money>& m)
+void insertHeader(Transaction& tx, const SaleStatement& s)
 {
-    // Quantities are floating point in the books; a NULL stays for an empty cell.
-    return m ? QVariant(m->toString().toDouble()) : QVariant(QMetaType(QMetaType::Double));
+    auto cols = headerColumns(s);
+    cols.insert(cols.begin(), Column{QStringLiteral("ts_pk"), s.pk});
+    RowWriter::insert(tx, QStringLiteral("TransSale1"), cols);
 }
 
-std::optional<Money> quantityFrom(const QVariant& v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    return Money::parse(QString::number(v.toDouble(), 'f', 4));
-}
+using SaleLineRow::priceText;
 
-QString priceText(const std::optional<Money>& m)
+Columns lineColumns(const SaleStatement& s, const SaleLine& l, int index)
 {
-    return m ? FormatAmountText(*m) : QString();
-}
-
-std::vector<Column> lineColumns(const SaleStatement& s, const SaleLine& l, int index)
-{
-    const auto money = [](const char* n, const std::optional<Money>& m) {
-        return Column{QLatin1String(n), MoneySql::value(m.value_or(Money())), true};
-    };
-    return {
+    Columns c{
         {QStringLiteral("ts_pk"), s.pk},
         {QStringLiteral("ts_ord"), lineOrder(index, static_cast<int>(s.lines.size()))},
         {QStringLiteral("ts_date"), s.date},
-        {QStringLiteral("pd_pk"), l.pdPk},
-        {QStringLiteral("pd_code"), l.code},
-        {QStringLiteral("pd_name"), l.name},
-        {QStringLiteral("pd_size"), l.size},
-        {QStringLiteral("pd_qty"), quantityValue(l.qty)},
-        {QStringLiteral("pd_unit"), l.unit},
-        {QStringLiteral("pd_price"), priceText(l.price)},
-        money("pd_supply", l.supply),
-        money("pd_tax", l.tax),
-        {QStringLiteral("pdo_org_pk"), l.orgPk},
-        {QStringLiteral("hq_pk"), s.hqPk},
-        {QStringLiteral("hq_ein"), s.hqEin},
-        {QStringLiteral("cust_pk"), s.custPk},
-        {QStringLiteral("cust_name"), s.custName},
-        {QStringLiteral("emo_pk"), s.emoPk},
-        {QStringLiteral("emp_pk"), s.empPk},
-        {QStringLiteral("emp_name"), s.empName},
-        {QStringLiteral("pd_prc_in"), priceText(l.purchasePrice)},
-        money("mg_amt", l.margin),
-        {QStringLiteral("mg_rate"), static_cast<double>(l.marginRate.value_or(0))},
-        {QStringLiteral("pd_duty"), l.duty},
-        {QStringLiteral("ts_etc"), l.remark},
-        money("pd_sum", l.total),
-        {QStringLiteral("pd_vat"), l.vatIncluded ? QStringLiteral("T") : QString()},
     };
-}
-
-void insertRow(Transaction& tx, const char* table, const std::vector<Column>& cols)
-{
-    QStringList names, values;
-    for (const Column& c : cols) {
-        names << c.name;
-        values << c.placeholder();
-    }
-    Query q(tx.db());
-    q.add(QStringLiteral("insert into %1 (").arg(QLatin1String(table)) + names.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    q.add(QStringLiteral(" values (") + values.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    for (const Column& c : cols)
-        q.param(c.name, c.value);
-    q.exec();
-}
-
-void updateHeader(Transaction& tx, const SaleStatement& s)
-{
-    const auto cols = headerColumns(s);
-    QStringList sets;
-    for (const Column& c : cols)
-        sets << c.name + QStringLiteral(" = ") + c.placeholder();
-    Query q(tx.db());
-    q.add(QStringLiteral("update TransSale1 set ") + sets.join(QStringLiteral(", ")));
-    q.add(QStringLiteral(" where ts_pk = :ts_pk"));
-    for (const Column& c : cols)
-        q.param(c.name, c.value);
-    q.param(QStringLiteral("ts_pk"), s.pk);
-    q.exec();
+    SaleLineRow::appendColumns(c, l, QStringLiteral("ts_etc"));
+    SaleLineRow::appendParties(c, s);
+    c.push_back({QStringLiteral("pd_prc_in"), priceText(l.purchasePrice)});
+    c.push_back(RowWriter::moneyColumn(QStringLiteral("mg_amt"), l.margin));
+    c.push_back({QStringLiteral("mg_rate"), static_cast<double>(l.marginRate.value_or(0))});
+    return c;
 }
 
 bool statementExists(const QSqlDatabase& db, const QString& key)
@@ -178,22 +111,14 @@ bool statementExists(const QSqlDatabase& db, const QString& key)
     return !q.isEmpty();
 }
 
-void deleteRows(Transaction& tx, const char* table, const QString& key)
-{
-    Query q(tx.db());
-    q.add(QStringLiteral("delete from %1 where ts_pk = :ts_pk").arg(QLatin1String(table)));
-    q.param(QStringLiteral("ts_pk"), key);
-    q.exec();
-}
-
 // Everything the statement wrote besides its header.
 void removeDependents(Transaction& tx, const QString& key, StatementStockWriter& stock)
 {
     CollectBook::remove(tx, key, CollectBook::Origin::Sale);
     CollectBook::removeStatementCollections(tx, key);
-    deleteRows(tx, "TransSale2", key);
+    RowWriter::remove(tx, QStringLiteral("TransSale2"), byKey(key));
     stock.removeDocument(tx, key, kSaleOrigin);
-    deleteRows(tx, "CPO_Log", key);
+    RowWriter::remove(tx, QStringLiteral("CPO_Log"), byKey(key));
 }
 
 void writeDependents(Transaction& tx, const SaleStatement& s, StatementStockWriter& stock)
@@ -206,7 +131,7 @@ void writeDependents(Transaction& tx, const SaleStatement& s, StatementStockWrit
     auto stockRows = saleStockRows(s);
     for (size_t i = 0; i < s.lines.size(); ++i) {
         const SaleLine& l = s.lines[i];
-        insertRow(tx, "TransSale2", lineColumns(s, l, static_cast<int>(i)));
+        RowWriter::insert(tx, QStringLiteral("TransSale2"), lineColumns(s, l, static_cast<int>(i)));
         // Goods come back on the day of the return, whatever the ship date says.
         if (isReturn)
             stockRows[i].sbDate = s.date;
@@ -214,41 +139,25 @@ void writeDependents(Transaction& tx, const SaleStatement& s, StatementStockWrit
         // A return's price is no price the customer agreed to pay.
         if (isReturn)
             continue;
-        insertRow(tx, "CPO_Log",
-                  {{QStringLiteral("ts_pk"), s.pk},
-                   {QStringLiteral("cp_date"), s.date},
-                   {QStringLiteral("cust_pk"), s.custPk},
-                   {QStringLiteral("pd_pk"), l.pdPk},
-                   {QStringLiteral("pd_code"), l.code},
-                   {QStringLiteral("cp_price"), priceText(l.price)},
-                   {QStringLiteral("pd_vat"), l.vatIncluded ? QStringLiteral("T") : QString()}});
+        RowWriter::insert(tx, QStringLiteral("CPO_Log"),
+                          {{QStringLiteral("ts_pk"), s.pk},
+                           {QStringLiteral("cp_date"), s.date},
+                           {QStringLiteral("cust_pk"), s.custPk},
+                           {QStringLiteral("pd_pk"), l.pdPk},
+                           {QStringLiteral("pd_code"), l.code},
+                           {QStringLiteral("cp_price"), priceText(l.price)},
+                           {QStringLiteral("pd_vat"), l.vatIncluded ? QStringLiteral("T") : QString()}});
     }
 }
 
 SaleLine lineFrom(const Query& q)
 {
-    SaleLine l;
-    l.pdPk = q.text(QStringLiteral("pd_pk"));
-    l.orgPk = q.text(QStringLiteral("pdo_org_pk"));
-    l.code = q.text(QStringLiteral("pd_code"));
-    l.name = q.text(QStringLiteral("pd_name"));
-    l.size = q.text(QStringLiteral("pd_size"));
-    l.unit = q.text(QStringLiteral("pd_unit"));
-    l.qty = quantityFrom(q.value(QStringLiteral("pd_qty")));
-    const QString price = q.text(QStringLiteral("pd_price"));
-    if (!price.trimmed().isEmpty())
-        l.price = Money::fromAmountText(price);
+    SaleLine l = SaleLineRow::read(q, QStringLiteral("ts_etc"));
     const QString prcIn = q.text(QStringLiteral("pd_prc_in"));
     if (!prcIn.trimmed().isEmpty())
         l.purchasePrice = Money::fromAmountText(prcIn);
-    l.supply = MoneySql::read(q.value(QStringLiteral("pd_supply")));
-    l.tax = MoneySql::read(q.value(QStringLiteral("pd_tax")));
     l.margin = MoneySql::read(q.value(QStringLiteral("mg_amt")));
     l.marginRate = qRound64(q.value(QStringLiteral("mg_rate")).toDouble());
-    l.duty = q.text(QStringLiteral("pd_duty"));
-    l.remark = q.text(QStringLiteral("ts_etc"));
-    l.total = MoneySql::read(q.value(QStringLiteral("pd_sum")));
-    l.vatIncluded = q.text(QStringLiteral("pd_vat")).trimmed() == QLatin1String("T");
     if (l.vatIncluded)
         l.typedTotal = l.total;
     return l;
@@ -329,6 +238,15 @@ namespace {
 
 enum class Screen { Entry, Change };
 
+// Records why the statement may not be stored; false when it may.
+bool refused(SaveResult& result, const SaleStatement& s)
+{
+    result.refusal = validate(s);
+    if (result.refusal)
+        result.outcome = Outcome::Refused;
+    return result.refusal.has_value();
+}
+
 // Takes the statement's header row for this transaction, so that no one else
 // rewrites or removes it until the commit; false when it is gone.
 bool lockHeader(Transaction& tx, const QString& key)
@@ -353,11 +271,8 @@ SaveResult write(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter&
     } else {
         result.messages << CollectSum(work).messages;
     }
-    if (auto refusal = validate(work)) {
-        result.outcome = Outcome::Refused;
-        result.refusal = std::move(refusal);
+    if (refused(result, work))
         return result;
-    }
     removeEmptyLines(work);
 
     const bool inserting = work.pk.isEmpty();
@@ -393,11 +308,9 @@ SaveResult write(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter&
             work.cbPk = CollectBook::statementCollectionKey(db, work.pk, work.advance);
 
         if (inserting) {
-            auto cols = headerColumns(work);
-            cols.insert(cols.begin(), Column{QStringLiteral("ts_pk"), work.pk});
-            insertRow(tx, "TransSale1", cols);
+            insertHeader(tx, work);
         } else {
-            updateHeader(tx, work);
+            RowWriter::update(tx, QStringLiteral("TransSale1"), headerColumns(work), byKey(work.pk));
         }
         writeDependents(tx, work, stock);
         if (alsoWrite)
@@ -433,10 +346,7 @@ bool remove(const QSqlDatabase& db, const QString& key, StatementStockWriter& st
             const std::function<void(Transaction& tx)>& alsoWrite)
 {
     Transaction tx(db);
-    Query q(db);
-    q.add(QStringLiteral("delete from TransSale1 where ts_pk = :ts_pk"));
-    q.param(QStringLiteral("ts_pk"), key);
-    if (q.exec() == 0)
+    if (RowWriter::remove(tx, QStringLiteral("TransSale1"), byKey(key)) == 0)
         return false;
     removeDependents(tx, key, stock);
     if (alsoWrite)
@@ -491,10 +401,7 @@ std::optional<SaleStatement> load(const QSqlDatabase& db, const QString& key)
         tx.emplace(db);
     QStringList fields{QStringLiteral("ts_pk"), QStringLiteral("ts_advance"), QStringLiteral("ts_round1"),
                        QStringLiteral("ts_round2")};
-    for (const TextColumn& t : kHeaderTexts)
-        fields << QLatin1String(t.name);
-    for (const MoneyColumn& m : kHeaderMoney)
-        fields << MoneySql::column(QLatin1String(m.name), QLatin1String(m.name));
+    fields << kHeader.selectList();
     Query q(db);
     q.add(QStringLiteral("select ") + fields.join(QStringLiteral(", ")));
     q.add(QStringLiteral("  from TransSale1 where ts_pk = :ts_pk"));
@@ -504,22 +411,14 @@ std::optional<SaleStatement> load(const QSqlDatabase& db, const QString& key)
         return std::nullopt;
     SaleStatement s;
     s.pk = q.text(QStringLiteral("ts_pk"));
-    for (const TextColumn& t : kHeaderTexts)
-        s.*t.field = q.text(QLatin1String(t.name));
-    for (const MoneyColumn& m : kHeaderMoney)
-        s.*m.field = MoneySql::read(q.value(QLatin1String(m.name)));
+    kHeader.read(q, s);
     s.advance = q.text(QStringLiteral("ts_advance")) == QLatin1String("1");
     s.roundOn = q.text(QStringLiteral("ts_round1")) == QLatin1String("1");
     s.roundUnit = roundUnitFromCode(q.text(QStringLiteral("ts_round2")));
 
     Query lines(db);
-    lines.add(QStringLiteral("select pd_pk, pdo_org_pk, pd_code, pd_name, pd_size, pd_unit, pd_qty, pd_price, pd_prc_in,"));
-    lines.add(QStringLiteral("       mg_rate, pd_duty, ts_etc, pd_vat, ")
-              + QStringList{MoneySql::column(QStringLiteral("pd_supply"), QStringLiteral("pd_supply")),
-                            MoneySql::column(QStringLiteral("pd_tax"), QStringLiteral("pd_tax")),
-                            MoneySql::column(QStringLiteral("mg_amt"), QStringLiteral("mg_amt")),
-                            MoneySql::column(QStringLiteral("pd_sum"), QStringLiteral("pd_sum"))}
-                    .join(QStringLiteral(", ")));
+    lines.add(QStringLiteral("select ") + SaleLineRow::selectList(QStringLiteral("ts_etc")).join(QStringLiteral(", ")));
+    lines.add(QStringLiteral("       , pd_prc_in, mg_rate, ") + MoneySql::column(QStringLiteral("mg_amt"), QStringLiteral("mg_amt")));
     lines.add(QStringLiteral("  from TransSale2 where ts_pk = :ts_pk order by ts_ord"));
     lines.param(QStringLiteral("ts_pk"), key);
     lines.open();
@@ -603,11 +502,8 @@ SaveResult saveReturn(const QSqlDatabase& db, SaleStatement& s, StatementStockWr
     work.storedVersion.clear();
     work.cash = work.card = work.draft = work.collected = Money();
     result.messages << ProcPriceAll(work).messages;
-    if (auto refusal = validate(work)) {
-        result.outcome = Outcome::Refused;
-        result.refusal = std::move(refusal);
+    if (refused(result, work))
         return result;
-    }
     removeEmptyLines(work);
     // Every line deleted: the totals are those of no lines, not the source's.
     if (work.lines.empty())
@@ -616,9 +512,7 @@ SaveResult saveReturn(const QSqlDatabase& db, SaleStatement& s, StatementStockWr
     Transaction tx(db);
     SaleStatement stored = negatedForReturn(work);
     stored.pk = returnKey(db, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
-    auto cols = headerColumns(stored);
-    cols.insert(cols.begin(), Column{QStringLiteral("ts_pk"), stored.pk});
-    insertRow(tx, "TransSale1", cols);
+    insertHeader(tx, stored);
     writeDependents(tx, stored, stock);
     if (alsoWrite)
         alsoWrite(tx, stored, true);

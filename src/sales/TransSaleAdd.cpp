@@ -91,23 +91,16 @@ void TfrmTransSaleAdd::SetNew()
 
 void TfrmTransSaleAdd::sbInsClick()
 {
-    takeScreen();
-    SaleStatement work = m_s;
-    // What the screen shows but the statement keeps only as names.
-    work.emoName = OrgNodes::chosenOrgPK(*tcEmpOrg).isEmpty() && work.emoPk.isEmpty() ? QString() : tcEmpOrg->currentText();
-    SaleStatementStore::SaveResult r;
-    try {
-        r = SaleStatementStore::save(frmDM1->main(), work, stockBookWriter(),
-                                     [](Transaction& tx, const SaleStatement& stored, bool inserted) {
-                                         WriteUserLog(tx, kForm, inserted ? QStringLiteral("입력") : QStringLiteral("수정"),
-                                                      stored.pk);
-                                     });
-    } catch (const DbError& e) {
-        // Nothing was stored; the screen keeps what was typed.
-        showDbError(SaleStatementStore::saveFailedMessage(), e);
-        return;
-    }
-    if (!saveOutcome(r))
+    SaleStatement work;
+    const auto r = storeStatement(work, [](SaleStatement& w) {
+        return SaleStatementStore::save(frmDM1->main(), w, stockBookWriter(),
+                                        [](Transaction& tx, const SaleStatement& stored, bool inserted) {
+                                            WriteUserLog(tx, kForm,
+                                                         inserted ? QStringLiteral("입력") : QStringLiteral("수정"),
+                                                         stored.pk);
+                                        });
+    });
+    if (!r || !saveOutcome(*r))
         return;
     m_s = work;
     edPK->setText(m_s.pk);

@@ -207,7 +207,7 @@ void TfrmTransSaleEdit::showBalance()
 
 void TfrmTransSaleEdit::focusGrid()
 {
-    stList->focusCell(stList->gridLayout().startColumn, std::max(1, stList->currentLine()));
+    focusLines();
 }
 
 void TfrmTransSaleEdit::transDateLeft()
@@ -277,28 +277,21 @@ void TfrmTransSaleEdit::ReCallHQ2()
 
 void TfrmTransSaleEdit::sbInsClick()
 {
-    takeScreen();
-    SaleStatement work = m_s;
-    // What the screen shows but the statement keeps only as names.
-    work.emoName = OrgNodes::chosenOrgPK(*tcEmpOrg).isEmpty() && work.emoPk.isEmpty() ? QString() : tcEmpOrg->currentText();
-    SaleStatementStore::SaveResult r;
-    try {
-        r = SaleStatementStore::update(db(), work, stockBookWriter(),
-                                       [](Transaction& tx, const SaleStatement& stored, bool) {
-                                           WriteUserLog(tx, kForm, QStringLiteral("수정"), stored.pk);
-                                       });
-    } catch (const DbError& e) {
-        // Nothing was stored; the screen keeps what was typed.
-        showDbError(SaleStatementStore::saveFailedMessage(), e);
+    SaleStatement work;
+    const auto r = storeStatement(work, [](SaleStatement& w) {
+        return SaleStatementStore::update(db(), w, stockBookWriter(),
+                                          [](Transaction& tx, const SaleStatement& stored, bool) {
+                                              WriteUserLog(tx, kForm, QStringLiteral("수정"), stored.pk);
+                                          });
+    });
+    if (!r)
         return;
-    }
-    if (r.outcome == SaleStatementStore::Outcome::Changed) {
-        for (const QString& m : r.messages)
-            Msg::show(m);
+    if (r->outcome == SaleStatementStore::Outcome::Changed) {
+        Msg::showAll(r->messages);
         Msg::show(SaleStatementStore::changedMessage());
         return;
     }
-    if (!saveOutcome(r))
+    if (!saveOutcome(*r))
         return;
     m_s = std::move(work);
     showStatement();

@@ -112,21 +112,14 @@ void TfrmTransSaleReturnAdd::quickAddProduct(int)
 
 void TfrmTransSaleReturnAdd::sbInsClick()
 {
-    takeScreen();
-    SaleStatement work = m_s;
-    work.emoName = OrgNodes::chosenOrgPK(*tcEmpOrg).isEmpty() && work.emoPk.isEmpty() ? QString() : tcEmpOrg->currentText();
-    SaleStatementStore::SaveResult r;
-    try {
-        r = SaleStatementStore::saveReturn(frmDM1->main(), work, stockBookWriter(),
-                                           [](Transaction& tx, const SaleStatement& stored, bool) {
-                                               WriteUserLog(tx, kForm, QStringLiteral("저장"), stored.pk);
-                                           });
-    } catch (const DbError& e) {
-        // Nothing was stored; the screen keeps the return as typed.
-        showDbError(SaleStatementStore::saveFailedMessage(), e);
-        return;
-    }
-    if (!saveOutcome(r))
+    SaleStatement work;
+    const auto r = storeStatement(work, [](SaleStatement& w) {
+        return SaleStatementStore::saveReturn(frmDM1->main(), w, stockBookWriter(),
+                                              [](Transaction& tx, const SaleStatement& stored, bool) {
+                                                  WriteUserLog(tx, kForm, QStringLiteral("저장"), stored.pk);
+                                              });
+    });
+    if (!r || !saveOutcome(*r))
         return;
     m_s = work;
     edPK->setText(m_s.pk);

@@ -282,6 +282,11 @@ void DocumentScreen::sbProdAddClick()
     stList->focusCell(l.afterProductColumn, row);
 }
 
+void DocumentScreen::focusLines()
+{
+    stList->focusCell(stList->gridLayout().startColumn, std::max(1, stList->currentLine()));
+}
+
 void DocumentScreen::sbDelLineClick()
 {
     if (isReadOnly())

@@ -104,6 +104,8 @@ public:
     void sbCallProdClick();
     void sbProdAddClick();
     void sbDelLineClick();
+    // The cursor into the grid: the current line (the first one at least) at its first column.
+    void focusLines();
 
     // The standard refusal of typing into the product columns.
     static QString productTypingMessage();

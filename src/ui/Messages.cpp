@@ -70,6 +70,11 @@ Result dialog(const Request& r)
 }
 
 void show(const QString& text) { dialog({text, Kind::Plain, Buttons::Ok, {}}); }
+void showAll(const QStringList& texts)
+{
+    for (const QString& t : texts)
+        show(t);
+}
 void info(const QString& text) { dialog({text, Kind::Information, Buttons::Ok, {}}); }
 void warning(const QString& text) { dialog({text, Kind::Warning, Buttons::Ok, {}}); }
 void error(const QString& text) { dialog({text, Kind::Error, Buttons::Ok, {}}); }

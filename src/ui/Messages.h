@@ -26,6 +26,8 @@ Result dialog(const Request& r);
 
 // ShowMessage: a plain box with OK.
 void show(const QString& text);
+// Each text in turn, as show() does.
+void showAll(const QStringList& texts);
 void info(const QString& text);
 void warning(const QString& text);
 void error(const QString& text);
