@@ -779,6 +779,9 @@ bool SaleStatementForm::saveOutcome(const SaleStatementStore::SaveResult& r)
     case SaleStatementStore::Outcome::NotFound:
         Msg::show(SaleStatementStore::notFoundMessage());
         return false;
+    case SaleStatementStore::Outcome::Changed:
+        Msg::show(SaleStatementStore::changedMessage());
+        return false;
     case SaleStatementStore::Outcome::Saved:
         break;
     }

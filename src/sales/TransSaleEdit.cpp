@@ -286,11 +286,6 @@ void TfrmTransSaleEdit::sbInsClick()
     });
     if (!r)
         return;
-    if (r->outcome == SaleStatementStore::Outcome::Changed) {
-        Msg::showAll(r->messages);
-        Msg::show(SaleStatementStore::changedMessage());
-        return;
-    }
     if (!saveOutcome(*r))
         return;
     m_s = std::move(work);

@@ -207,6 +207,25 @@ TEST_F(TransSaleAddTest, ASecondSaveRewritesTheStatementAndLogsAChange)
               QStringLiteral("입력,수정"));
 }
 
+TEST_F(TransSaleAddTest, ASecondSaveAfterAnotherPcChangedTheStatementIsRefused)
+{
+    auto* f = open();
+    chooseCustomer();
+    QTest::mouseClick(f->sbCallCust, Qt::LeftButton);
+    typeLine(f, 1, "P1", "1,000", "F", "2");
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    const QString key = f->edPK->text();
+    ASSERT_FALSE(key.isEmpty());
+    exec("update TransSale1 set ts_memo = '다른 PC' where ts_pk = :k", {{"k", key}});
+    f->stList->focusCell(SaleCol::Qty, 1);
+    typeEnter("4");
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{SaleStatementStore::changedMessage()});
+    EXPECT_EQ(scalar("select ts_memo as n from TransSale1 where ts_pk = :k", {{"k", key}}), QStringLiteral("다른 PC"));
+    EXPECT_EQ(money("select ts_supply as n from TransSale1 where ts_pk = :k", key), won(2000));
+}
+
 TEST_F(TransSaleAddTest, AFailedSaveKeepsTheScreenShowsTheReasonAndStoresNothing)
 {
     auto* f = open();
