@@ -189,7 +189,7 @@ TEST_F(TransSaleAddTest, AStatementTypedWithTheKeyboardIsStoredAsShownAndCarries
     EXPECT_EQ(Money::fromAmountText(f->edReceivable->text()), owed);
 }
 
-TEST_F(TransSaleAddTest, ASecondSaveRewritesTheStatementAndLogsAChange)
+TEST_F(TransSaleAddTest, ASecondSaveRewritesTheStatementUnlessAnotherPcChangedIt)
 {
     auto* f = open();
     chooseCustomer();
@@ -205,25 +205,16 @@ TEST_F(TransSaleAddTest, ASecondSaveRewritesTheStatementAndLogsAChange)
     EXPECT_EQ(money("select ts_supply as n from TransSale1 where ts_pk = :k", key), won(4000));
     EXPECT_EQ(scalar("select list(log_event, ',') as n from UserLog where log_eventobj = :k", {{"k", key}}),
               QStringLiteral("입력,수정"));
-}
 
-TEST_F(TransSaleAddTest, ASecondSaveAfterAnotherPcChangedTheStatementIsRefused)
-{
-    auto* f = open();
-    chooseCustomer();
-    QTest::mouseClick(f->sbCallCust, Qt::LeftButton);
-    typeLine(f, 1, "P1", "1,000", "F", "2");
-    QTest::mouseClick(f->sbIns, Qt::LeftButton);
-    const QString key = f->edPK->text();
-    ASSERT_FALSE(key.isEmpty());
+    // Once another PC has changed it, this screen's copy is stale: refused, nothing overwritten.
     exec("update TransSale1 set ts_memo = '다른 PC' where ts_pk = :k", {{"k", key}});
     f->stList->focusCell(SaleCol::Qty, 1);
-    typeEnter("4");
+    typeEnter("6");
     messages.clear();
     QTest::mouseClick(f->sbIns, Qt::LeftButton);
     EXPECT_EQ(messages.texts, QStringList{SaleStatementStore::changedMessage()});
     EXPECT_EQ(scalar("select ts_memo as n from TransSale1 where ts_pk = :k", {{"k", key}}), QStringLiteral("다른 PC"));
-    EXPECT_EQ(money("select ts_supply as n from TransSale1 where ts_pk = :k", key), won(2000));
+    EXPECT_EQ(money("select ts_supply as n from TransSale1 where ts_pk = :k", key), won(4000));
 }
 
 TEST_F(TransSaleAddTest, AFailedSaveKeepsTheScreenShowsTheReasonAndStoresNothing)
