@@ -53,16 +53,8 @@ bool TfrmProdAdd::InsertProd()
     // The key is made at the first attempt and kept for the next one.
     if (edPK->text().isEmpty())
         edPK->setText(Keys::timeKey());
-    if (edCode->text().isEmpty()) {
-        Msg::show(QStringLiteral("상품코드를 입력하십시오."));
-        edCode->setFocus();
+    if (!codeAndNameGiven())
         return false;
-    }
-    if (edName->text().isEmpty()) {
-        Msg::show(QStringLiteral("상품명를 입력하십시오."));
-        edName->setFocus();
-        return false;
-    }
     Product p = fieldsProduct();   // a safety stock that is no whole number stops here
     try {
         p.pk = ProdStore::freeKey(frmDM1->main(), edPK->text());

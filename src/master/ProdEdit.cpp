@@ -128,16 +128,8 @@ bool TfrmProdEdit::UpdateProd()
         Msg::show(QStringLiteral("오류 : 수정할 항목의 고유코드가 없습니다."));
         return false;
     }
-    if (edCode->text().isEmpty()) {
-        Msg::show(QStringLiteral("상품코드를 입력하십시오."));
-        edCode->setFocus();
+    if (!codeAndNameGiven())
         return false;
-    }
-    if (edName->text().isEmpty()) {
-        Msg::show(QStringLiteral("상품명를 입력하십시오."));
-        edName->setFocus();
-        return false;
-    }
     const Product p = fieldsProduct();   // a safety stock that is no whole number stops here
     try {
         switch (ProdStore::update(frmDM1->main(), p)) {

@@ -418,6 +418,21 @@ void ProdForm::sbUnitClick()
     ShowUnitList();
 }
 
+bool ProdForm::codeAndNameGiven()
+{
+    if (edCode->text().isEmpty()) {
+        Msg::show(QStringLiteral("상품코드를 입력하십시오."));
+        edCode->setFocus();
+        return false;
+    }
+    if (edName->text().isEmpty()) {
+        Msg::show(QStringLiteral("상품명를 입력하십시오."));
+        edName->setFocus();
+        return false;
+    }
+    return true;
+}
+
 Product ProdForm::fieldsProduct() const
 {
     Product p;

@@ -69,6 +69,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     FieldChain* keys() const { return m_keys; }
+    // Code and name are both filled in; otherwise says which is missing and
+    // puts the focus there.
+    bool codeAndNameGiven();
     // The fields' values are kept on a failed save; the key is made here once.
     static const QString kSaveError;
 
