@@ -1,5 +1,6 @@
 #include "master/ProdPriceCustForm.h"
 
+#include "master/CustStore.h"
 #include "master/ProdEdit.h"
 
 #include "common/Money.h"
@@ -106,10 +107,6 @@ ProdPriceCustForm::ProdPriceCustForm(PriceStore::Side side, QWidget* parent) : L
     // ---- customers: companies, persons, search
     // A sale screen lists who buys, a purchase screen who sells.
     const QString excluded = sale ? QStringLiteral("2") : QStringLiteral("1");
-    const auto kindText = [](const QVariant& v) {
-        return v.toString() == QLatin1String("C") ? QStringLiteral("회사")
-                                                  : v.toString() == QLatin1String("P") ? QStringLiteral("개인") : QString();
-    };
     ListPage com;
     com.caption = QStringLiteral("회사");
     com.name = QStringLiteral("paCom");
@@ -120,7 +117,9 @@ ProdPriceCustForm::ProdPriceCustForm(PriceStore::Side side, QWidget* parent) : L
                    ListColumn::text(QStringLiteral("사업자번호"), 95, QStringLiteral("cust_ein")),
                    ListColumn::text(QStringLiteral("대표자명"), 70, QStringLiteral("cust_ceo")),
                    ListColumn::text(QStringLiteral("주민번호"), 110, QStringLiteral("cust_ssn")),
-                   ListColumn::hidden(QStringLiteral("cust_cat1"), QStringLiteral("거래처구분")).mapped(kindText)};
+                   ListColumn::hidden(QStringLiteral("cust_cat1"), QStringLiteral("거래처구분")).mapped([](const QVariant& v) {
+                       return CustStore::kindText(v.toString());
+                   })};
     const QString fields =
         QStringLiteral("select cust_pk, cust_name, cust_ein, cust_ceo, cust_ssn, cust_cat1 from cust where cust_cat2 <> :excluded");
     com.query = [fields, excluded](Query& q, const ListFilter&) {
