@@ -203,8 +203,8 @@ void TfrmProdAddMini::sbInsClick()
     choice.name = p.name;
     choice.size = p.size;
     choice.unit = p.unit;
-    choice.salePrice = storedPrice(p.prcOut);
-    choice.purchasePrice = storedPrice(p.prcIn);
+    choice.salePrice = ProdStore::storedPrice(p.prcOut);
+    choice.purchasePrice = ProdStore::storedPrice(p.prcIn);
     choice.taxFree = p.taxFree ? QStringLiteral("T") : QStringLiteral("F");
     deliverTo<ProductLineTarget>(r, [&](ProductLineTarget& t) { t.setProductLine(r.route.row, r.route.sheet, choice); });
     if (frmFindProd)

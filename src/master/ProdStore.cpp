@@ -39,20 +39,14 @@ bool codeTaken(const QSqlDatabase& db, const QString& code, const QString& excep
     return false;
 }
 
-// The unique index catches a code stored by another PC after this one looked.
-bool isDuplicateCode(const DbError& e)
-{
-    return e.code() == -803 && e.message().contains(QLatin1String("UX_PROD1_CODE"), Qt::CaseInsensitive);
-}
-
 void bindColumns(Query& q, const Product& p)
 {
     q.param(QStringLiteral("pd_code"), p.code)
         .param(QStringLiteral("pd_name"), p.name)
         .param(QStringLiteral("pd_size"), p.size)
         .param(QStringLiteral("pd_unit"), p.unit)
-        .param(QStringLiteral("pd_prc_out"), p.prcOut.isEmpty() ? QStringLiteral("0") : p.prcOut)
-        .param(QStringLiteral("pd_prc_in"), p.prcIn.isEmpty() ? QStringLiteral("0") : p.prcIn)
+        .param(QStringLiteral("pd_prc_out"), storedPrice(p.prcOut))
+        .param(QStringLiteral("pd_prc_in"), storedPrice(p.prcIn))
         .param(QStringLiteral("pd_stock"), p.stock)
         .param(QStringLiteral("pd_duty"), p.taxFree ? QStringLiteral("T") : QStringLiteral("F"))
         .param(QStringLiteral("pd_memo"), p.memo)
@@ -80,6 +74,16 @@ bool execHitsDuplicateCode(Query& q, int* rows = nullptr)
     }
 }
 
+}
+
+bool isDuplicateCode(const DbError& e)
+{
+    return e.code() == -803 && e.message().contains(QLatin1String("UX_PROD1_CODE"), Qt::CaseInsensitive);
+}
+
+QString storedPrice(const QString& text)
+{
+    return text.isEmpty() ? QStringLiteral("0") : text;
 }
 
 QString duplicateCodeMessage()

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+class DbError;
+
 // One product row as the entry and change screens hold it. Prices are the amount
 // texts as shown (thousands separators kept); empty basic prices are stored as "0",
 // empty special prices as empty text.
@@ -19,8 +21,13 @@ namespace ProdStore {
 
 enum class Outcome { Saved, DuplicateCode, NotFound };
 
+// A basic price as stored and handed on: an empty box is "0".
+QString storedPrice(const QString& text);
+
 // The message for a code another product already has.
 QString duplicateCodeMessage();
+// The unique index refused a code another PC stored after this one looked.
+bool isDuplicateCode(const DbError& e);
 
 // The next free code after the highest one in text order ("A0099" gives "A0100",
 // "ABC" gives "ABC001"); "A0001" stands in for an empty table. Digit runs of any

@@ -1,5 +1,7 @@
 #include "master/QuickAddStore.h"
-#include "common/AmountText.h"
+#include "master/CustStore.h"
+#include "master/ProdRules.h"
+#include "master/ProdStore.h"
 #include "common/DateRoutines.h"
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -13,14 +15,6 @@ bool exists(const QSqlDatabase& db, const QString& sql, const QString& param, co
     q.param(param, value);
     q.open();
     return !q.isEmpty();
-}
-
-// The key, or the next number after it that no row of the table holds.
-QString freeKey(const QSqlDatabase& db, const QString& sql, const QString& param, QString key)
-{
-    while (exists(db, sql, param, key))
-        key = QString::number(key.toLongLong() + 1);
-    return key;
 }
 }
 
@@ -67,8 +61,7 @@ Outcome insertCustomer(const QSqlDatabase& db, NewCustomer& c)
     if (exists(db, QStringLiteral("select cust_name from cust where cust_name = :cust_name"),
                QStringLiteral("cust_name"), c.name))
         return Outcome::NameTaken;
-    c.key = freeKey(db, QStringLiteral("select cust_pk from cust where cust_pk = :cust_pk"),
-                    QStringLiteral("cust_pk"), c.key);
+    c.key = CustStore::freeKey(db, c.key);
     Query q(db);
     q.add(QStringLiteral("insert into cust (cust_pk, cust_ein, cust_name, cust_ceo, cust_addr, cust_pn, cust_memo,"));
     q.add(QStringLiteral(" cust_email, cust_cat1, cust_cat2, cust_enable, cust_td, cust_ein2, cust_ssn, cust_biz,"));
@@ -98,24 +91,8 @@ std::optional<ProdProblem> checkProduct(const NewProduct& p)
         return ProdProblem{ProdField::Code, QStringLiteral("상품코드를 입력하십시오.")};
     if (p.name.isEmpty())
         return ProdProblem{ProdField::Name, QStringLiteral("상품명를 입력하십시오.")};
-    safetyStock(p.stock);
+    ProdRules::stockFromText(p.stock);
     return std::nullopt;
-}
-
-qint64 safetyStock(const QString& text)
-{
-    if (text.isEmpty())
-        return 0;
-    bool ok = false;
-    const qint64 v = UnformatAmountText(text).toLongLong(&ok);
-    if (!ok)
-        throw ConvertError(QStringLiteral("'%1'은(는) 올바른 정수가 아닙니다.").arg(text));
-    return v;
-}
-
-QString storedPrice(const QString& text)
-{
-    return text.isEmpty() ? QStringLiteral("0") : text;
 }
 
 QString productCodeTakenMessage()
@@ -130,7 +107,7 @@ QString productNameTakenMessage()
 
 Outcome insertProduct(const QSqlDatabase& db, NewProduct& p)
 {
-    const qint64 stock = safetyStock(p.stock);
+    const qint64 stock = ProdRules::stockFromText(p.stock);
     Transaction tx(db);
     if (exists(db, QStringLiteral("select pd_code from prod1 where pd_code = :pd_code"), QStringLiteral("pd_code"),
                p.code))
@@ -138,7 +115,7 @@ Outcome insertProduct(const QSqlDatabase& db, NewProduct& p)
     if (exists(db, QStringLiteral("select pd_name from prod1 where pd_name = :pd_name"), QStringLiteral("pd_name"),
                p.name))
         return Outcome::NameTaken;
-    p.key = freeKey(db, QStringLiteral("select pd_pk from prod1 where pd_pk = :pd_pk"), QStringLiteral("pd_pk"), p.key);
+    p.key = ProdStore::freeKey(db, p.key);
     Query q(db);
     q.add(QStringLiteral("insert into prod1 (pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_prc_out, pd_prc_in,"));
     q.add(QStringLiteral(" pd_stock, pd_duty, pd_memo, pd_enable)"));
@@ -149,8 +126,8 @@ Outcome insertProduct(const QSqlDatabase& db, NewProduct& p)
     q.param(QStringLiteral("pd_name"), p.name);
     q.param(QStringLiteral("pd_size"), p.size);
     q.param(QStringLiteral("pd_unit"), p.unit);
-    q.param(QStringLiteral("pd_prc_out"), storedPrice(p.prcOut));
-    q.param(QStringLiteral("pd_prc_in"), storedPrice(p.prcIn));
+    q.param(QStringLiteral("pd_prc_out"), ProdStore::storedPrice(p.prcOut));
+    q.param(QStringLiteral("pd_prc_in"), ProdStore::storedPrice(p.prcIn));
     q.param(QStringLiteral("pd_stock"), stock);
     q.param(QStringLiteral("pd_duty"), p.taxFree ? QStringLiteral("T") : QStringLiteral("F"));
     q.param(QStringLiteral("pd_memo"), p.memo);
@@ -158,7 +135,7 @@ Outcome insertProduct(const QSqlDatabase& db, NewProduct& p)
         q.exec();
     } catch (const DbError& e) {
         // Another PC stored the same code a moment ago.
-        if (e.code() == -803 && e.message().contains(QLatin1String("UX_PROD1_CODE"), Qt::CaseInsensitive))
+        if (ProdStore::isDuplicateCode(e))
             return Outcome::CodeTaken;
         throw;
     }

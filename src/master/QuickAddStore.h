@@ -50,9 +50,6 @@ struct ProdProblem {
 };
 // Code and name typed; the stock a whole number (else ConvertError).
 std::optional<ProdProblem> checkProduct(const NewProduct& p);
-qint64 safetyStock(const QString& text);
-// The prices as they are stored and handed on.
-QString storedPrice(const QString& text);
 Outcome insertProduct(const QSqlDatabase& db, NewProduct& p);
 QString productCodeTakenMessage();
 QString productNameTakenMessage();

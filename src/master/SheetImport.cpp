@@ -447,8 +447,7 @@ SaveResult save(const QSqlDatabase& db, const Layout& l, const QList<QStringList
         out.message = summaryText(stored);
     } catch (const DbError& e) {
         out.failedRow = row;
-        const bool duplicate = e.code() == -803 && e.message().contains(QLatin1String("UX_PROD1_CODE"), Qt::CaseInsensitive);
-        out.message = failureText(l, row, duplicate ? ProdStore::duplicateCodeMessage() : e.message());
+        out.message = failureText(l, row, ProdStore::isDuplicateCode(e) ? ProdStore::duplicateCodeMessage() : e.message());
     }
     return out;
 }
