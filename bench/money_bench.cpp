@@ -96,22 +96,6 @@ void fillPriceLog(const QSqlDatabase& db, int rows)
     tx.commit();
 }
 
-// Microseconds per call: the median of `calls` calls after one warm-up call.
-double perCall(int calls, const std::function<void()>& f)
-{
-    f();
-    std::vector<double> times;
-    times.reserve(static_cast<size_t>(calls));
-    for (int i = 0; i < calls; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times.push_back(t.nsecsElapsed() / 1000.0);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 struct Figures {
     double unit = 0, floor = 0, preparedOnce = 0;
     QString answer;
@@ -121,7 +105,7 @@ struct Figures {
 // the program's queries are, and prepared once.
 void floors(const QSqlDatabase& db, int calls, const QString& sql, const QString& a, const QString& b, Figures& f)
 {
-    f.floor = perCall(calls, [&] {
+    f.floor = medianMicros(calls, [&] {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.prepare(sql);
@@ -135,7 +119,7 @@ void floors(const QSqlDatabase& db, int calls, const QString& sql, const QString
     q.prepare(sql);
     q.addBindValue(a);
     q.addBindValue(b);
-    f.preparedOnce = perCall(calls, [&] {
+    f.preparedOnce = medianMicros(calls, [&] {
         q.exec();
         q.next();
         q.finish();
@@ -145,7 +129,7 @@ void floors(const QSqlDatabase& db, int calls, const QString& sql, const QString
 Figures previousBalance(const QSqlDatabase& db, int calls)
 {
     Figures f;
-    f.unit = perCall(calls, [&] {
+    f.unit = medianMicros(calls, [&] {
         f.answer = CollectBook::previousBalance(db, CollectBook::Balance::Receivable, QLatin1String(kCustomer),
                                                 QLatin1String(kDate), QLatin1String(kKey))
                        .toString();
@@ -159,7 +143,7 @@ Figures previousBalance(const QSqlDatabase& db, int calls)
 Figures lastPrice(const QSqlDatabase& db, int calls)
 {
     Figures f;
-    f.unit = perCall(calls, [&] {
+    f.unit = medianMicros(calls, [&] {
         f.answer = PriceProposal::ShowLastPrice(db, QStringLiteral("C00042"), QLatin1String(kProduct));
     });
     floors(db, calls,

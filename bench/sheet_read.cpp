@@ -1,6 +1,7 @@
 // Reading a 10,000-row product list from .xlsx against the same rows from a CSV
 // file (the floor: one pass over plain text), both written here first.
 //   sheet_read [rows]
+#include "BenchDb.h"
 #include "platform/AnsiFile.h"
 #include "platform/SheetReader.h"
 
@@ -56,17 +57,12 @@ bool writeCsv(const QString& path, int rows)
 // The best of five runs, in milliseconds.
 double best(const std::function<bool()>& run)
 {
-    double best = 1e18;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
+    return bestMillis(5, [&] {
         if (!run()) {
             fprintf(stderr, "read failed\n");
             exit(1);
         }
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
+    });
 }
 
 }
