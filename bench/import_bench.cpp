@@ -5,10 +5,8 @@
 // in one transaction, measured in one run.
 //   import_bench [rows]     (10,000 by default)
 #include "data/DM1.h"
-#include "data/ProgramSetup.h"
 #include "master/ProdAddExcel.h"
 #include "master/SheetImport.h"
-#include "platform/AppPaths.h"
 #include "platform/SheetReader.h"
 #include "shell/QVMain.h"
 #include "ui/Messages.h"

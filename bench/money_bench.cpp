@@ -4,10 +4,8 @@
 // each next to the same answer asked in plain SQL, and the plans Firebird picks.
 //   money_bench [calls per figure]
 #include "data/DM1.h"
-#include "data/ProgramSetup.h"
 #include "data/Query.h"
 #include "money/CollectBook.h"
-#include "platform/AppPaths.h"
 #include "sales/PriceProposal.h"
 
 #include <QCoreApplication>
@@ -153,7 +151,6 @@ Figures lastPrice(const QSqlDatabase& db, int calls)
     return f;
 }
 
-// Only to fill the bench's own database quickly: a large page cache and
 void print(const char* label, const Figures& f)
 {
     std::printf("  %-40s %8.0f %8.0f %8.0f  %s\n", label, f.unit, f.floor, f.preparedOnce, qPrintable(f.answer));

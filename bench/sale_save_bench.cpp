@@ -6,15 +6,12 @@
 #include "common/AmountText.h"
 #include "common/StockBook.h"
 #include "data/DM1.h"
-#include "data/ProgramSetup.h"
 #include "data/Query.h"
-#include "platform/AppPaths.h"
 #include "sales/SaleStatementStore.h"
 #include "sales/StatementStock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>

@@ -6,9 +6,7 @@
 #include "common/StockBook.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
-#include "data/ProgramSetup.h"
 #include "data/Query.h"
-#include "platform/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QDate>
