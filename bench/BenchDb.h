@@ -1,7 +1,9 @@
 #pragma once
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QString>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 class QSqlQuery;
@@ -39,4 +41,32 @@ T median(std::vector<T> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Microseconds per call: the median of `calls` calls after one warm-up call.
+inline double medianMicros(int calls, const std::function<void()>& f)
+{
+    f();
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(calls));
+    for (int i = 0; i < calls; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        times.push_back(t.nsecsElapsed() / 1000.0);
+    }
+    return median(times);
+}
+
+// Milliseconds: the best of `runs` runs.
+inline double bestMillis(int runs, const std::function<void()>& f)
+{
+    double best = 1e18;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
 }

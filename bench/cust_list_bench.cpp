@@ -4,11 +4,9 @@
 // the same run.
 //   cust_list_bench [customers] [contacts]     (50,000 and 200,000 by default)
 #include "data/DM1.h"
-#include "data/ProgramSetup.h"
 #include "data/Query.h"
 #include "master/Cust.h"
 #include "master/CustStore.h"
-#include "platform/AppPaths.h"
 #include "ui/StringGrid.h"
 
 #include <QApplication>

@@ -4,10 +4,8 @@
 // and to the grouping statement that reads every posting.
 //   emp_bench [employees]     (default 20000, five postings each, 50 departments)
 #include "data/DM1.h"
-#include "data/ProgramSetup.h"
 #include "data/Query.h"
 #include "master/EmpStore.h"
-#include "platform/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,13 +1,12 @@
 #include "BenchDb.h"
+#include "ProductSheet.h"
 // Importing a product list from .xlsx (read, check, save in one transaction, and
 // the same through the import screen) against the same rows inserted by plain SQL
 // in one transaction, measured in one run.
 //   import_bench [rows]     (10,000 by default)
 #include "data/DM1.h"
-#include "data/ProgramSetup.h"
 #include "master/ProdAddExcel.h"
 #include "master/SheetImport.h"
-#include "platform/AppPaths.h"
 #include "platform/SheetReader.h"
 #include "shell/QVMain.h"
 #include "ui/Messages.h"
@@ -22,46 +21,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <xlsxwriter.h>
 
 namespace {
 
 const int kRuns = 3;
-
-QStringList productRow(int i)
-{
-    return {QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')),
-            QStringLiteral("상품 %1호 (특판)").arg(i),
-            QStringLiteral("%1kg").arg(i % 50 + 1),
-            QStringLiteral("박스"),
-            QString::number(1000 + i % 977 + 0.5, 'f', 1),
-            QString::number(800 + i % 613),
-            QString::number(i % 100),
-            i % 7 ? QStringLiteral("F") : QStringLiteral("T"),
-            QStringLiteral("메모 %1").arg(i % 31)};
-}
-
-// A heading row, then the products; prices and stock as numbers.
-bool writeXlsx(const QString& path, int rows)
-{
-    lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
-    if (!wb)
-        return false;
-    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-    const char* heads[] = {"상품코드", "상품명", "규격", "단위", "판매단가", "구매단가", "안전재고", "면세", "메모"};
-    for (int c = 0; c < 9; ++c)
-        worksheet_write_string(ws, 0, c, heads[c], nullptr);
-    for (int r = 0; r < rows; ++r) {
-        const QStringList row = productRow(r);
-        for (int c = 0; c < row.size(); ++c) {
-            if (c >= 4 && c <= 6)
-                worksheet_write_number(ws, r + 1, c, row[c].toDouble(), nullptr);
-            else
-                worksheet_write_string(ws, r + 1, c, row[c].toUtf8().constData(), nullptr);
-        }
-    }
-    return workbook_close(wb) == LXW_NO_ERROR;
-}
 
 void emptyTable(const QSqlDatabase& db)
 {
@@ -163,7 +126,8 @@ int main(int argc, char** argv)
     if (!BenchDb::open(dm, dir.path(), true))
         return 1;
     const QString xlsx = dir.filePath(QStringLiteral("products.xlsx"));
-    if (!writeXlsx(xlsx, rows))
+    // A heading row, then the products.
+    if (!writeProductsXlsx(xlsx, rows, {"상품코드", "상품명", "규격", "단위", "판매단가", "구매단가", "안전재고", "면세", "메모"}))
         return 1;
     // The screen's messages and its backup are not what is measured.
     Msg::setHandler([](const Msg::Request&) { return Msg::ResultYes; });

@@ -4,10 +4,8 @@
 // each next to the same answer asked in plain SQL, and the plans Firebird picks.
 //   money_bench [calls per figure]
 #include "data/DM1.h"
-#include "data/ProgramSetup.h"
 #include "data/Query.h"
 #include "money/CollectBook.h"
-#include "platform/AppPaths.h"
 #include "sales/PriceProposal.h"
 
 #include <QCoreApplication>
@@ -96,22 +94,6 @@ void fillPriceLog(const QSqlDatabase& db, int rows)
     tx.commit();
 }
 
-// Microseconds per call: the median of `calls` calls after one warm-up call.
-double perCall(int calls, const std::function<void()>& f)
-{
-    f();
-    std::vector<double> times;
-    times.reserve(static_cast<size_t>(calls));
-    for (int i = 0; i < calls; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times.push_back(t.nsecsElapsed() / 1000.0);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 struct Figures {
     double unit = 0, floor = 0, preparedOnce = 0;
     QString answer;
@@ -121,7 +103,7 @@ struct Figures {
 // the program's queries are, and prepared once.
 void floors(const QSqlDatabase& db, int calls, const QString& sql, const QString& a, const QString& b, Figures& f)
 {
-    f.floor = perCall(calls, [&] {
+    f.floor = medianMicros(calls, [&] {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.prepare(sql);
@@ -135,7 +117,7 @@ void floors(const QSqlDatabase& db, int calls, const QString& sql, const QString
     q.prepare(sql);
     q.addBindValue(a);
     q.addBindValue(b);
-    f.preparedOnce = perCall(calls, [&] {
+    f.preparedOnce = medianMicros(calls, [&] {
         q.exec();
         q.next();
         q.finish();
@@ -145,7 +127,7 @@ void floors(const QSqlDatabase& db, int calls, const QString& sql, const QString
 Figures previousBalance(const QSqlDatabase& db, int calls)
 {
     Figures f;
-    f.unit = perCall(calls, [&] {
+    f.unit = medianMicros(calls, [&] {
         f.answer = CollectBook::previousBalance(db, CollectBook::Balance::Receivable, QLatin1String(kCustomer),
                                                 QLatin1String(kDate), QLatin1String(kKey))
                        .toString();
@@ -159,7 +141,7 @@ Figures previousBalance(const QSqlDatabase& db, int calls)
 Figures lastPrice(const QSqlDatabase& db, int calls)
 {
     Figures f;
-    f.unit = perCall(calls, [&] {
+    f.unit = medianMicros(calls, [&] {
         f.answer = PriceProposal::ShowLastPrice(db, QStringLiteral("C00042"), QLatin1String(kProduct));
     });
     floors(db, calls,
@@ -169,7 +151,6 @@ Figures lastPrice(const QSqlDatabase& db, int calls)
     return f;
 }
 
-// Only to fill the bench's own database quickly: a large page cache and
 void print(const char* label, const Figures& f)
 {
     std::printf("  %-40s %8.0f %8.0f %8.0f  %s\n", label, f.unit, f.floor, f.preparedOnce, qPrintable(f.answer));

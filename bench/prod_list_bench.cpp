@@ -3,10 +3,8 @@
 // next to a plain SQL query of the same rows measured in the same run.
 //   prod_list_bench [products]     (100,000 by default)
 #include "data/DM1.h"
-#include "data/ProgramSetup.h"
 #include "data/Query.h"
 #include "master/Prod.h"
-#include "platform/AppPaths.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -6,15 +6,12 @@
 #include "common/AmountText.h"
 #include "common/StockBook.h"
 #include "data/DM1.h"
-#include "data/ProgramSetup.h"
 #include "data/Query.h"
-#include "platform/AppPaths.h"
 #include "sales/SaleStatementStore.h"
 #include "sales/StatementStock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -198,21 +195,6 @@ void plainSave(const QSqlDatabase& db, const SaleStatement& s, const QString& ke
     tx.commit();
 }
 
-// Microseconds per save: the median of `saves` saves after one warm-up save.
-double perSave(int saves, const std::function<void()>& f)
-{
-    f();
-    std::vector<double> times;
-    for (int i = 0; i < saves; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times.push_back(t.nsecsElapsed() / 1000.0);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 struct Figures {
     double store = 0, plain = 0;
 };
@@ -222,12 +204,12 @@ Figures measure(const QSqlDatabase& db, int saves)
     static int plainKey = 0;
     const SaleStatement base = statement();
     Figures f;
-    f.store = perSave(saves, [&] {
+    f.store = medianMicros(saves, [&] {
         SaleStatement s = base;
         if (SaleStatementStore::save(db, s, stockBookWriter()).outcome != SaleStatementStore::Outcome::Saved)
             std::exit(1);
     });
-    f.plain = perSave(saves, [&] { plainSave(db, base, QStringLiteral("9%1").arg(++plainKey, 16, 10, QLatin1Char('0'))); });
+    f.plain = medianMicros(saves, [&] { plainSave(db, base, QStringLiteral("9%1").arg(++plainKey, 16, 10, QLatin1Char('0'))); });
     return f;
 }
 

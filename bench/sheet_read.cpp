@@ -1,6 +1,8 @@
 // Reading a 10,000-row product list from .xlsx against the same rows from a CSV
 // file (the floor: one pass over plain text), both written here first.
 //   sheet_read [rows]
+#include "BenchDb.h"
+#include "ProductSheet.h"
 #include "platform/AnsiFile.h"
 #include "platform/SheetReader.h"
 
@@ -10,40 +12,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
-#include <xlsxwriter.h>
 
 namespace {
-
-QStringList productRow(int i)
-{
-    return {QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')),
-            QStringLiteral("상품 %1호 (특판)").arg(i),
-            QStringLiteral("%1kg").arg(i % 50 + 1),
-            QStringLiteral("박스"),
-            QString::number(1000 + i % 977 + 0.5, 'f', 1),
-            QString::number(800 + i % 613),
-            QString::number(i % 100),
-            i % 7 ? QStringLiteral("F") : QStringLiteral("T"),
-            QStringLiteral("메모 %1").arg(i % 31)};
-}
-
-bool writeXlsx(const QString& path, int rows)
-{
-    lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
-    if (!wb)
-        return false;
-    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-    for (int r = 0; r < rows; ++r) {
-        const QStringList row = productRow(r);
-        for (int c = 0; c < row.size(); ++c) {
-            if (c >= 4 && c <= 6)
-                worksheet_write_number(ws, r, c, row[c].toDouble(), nullptr);
-            else
-                worksheet_write_string(ws, r, c, row[c].toUtf8().constData(), nullptr);
-        }
-    }
-    return workbook_close(wb) == LXW_NO_ERROR;
-}
 
 bool writeCsv(const QString& path, int rows)
 {
@@ -56,17 +26,12 @@ bool writeCsv(const QString& path, int rows)
 // The best of five runs, in milliseconds.
 double best(const std::function<bool()>& run)
 {
-    double best = 1e18;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
+    return bestMillis(5, [&] {
         if (!run()) {
             fprintf(stderr, "read failed\n");
             exit(1);
         }
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
+    });
 }
 
 }
@@ -78,7 +43,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString xlsx = dir.filePath(QStringLiteral("products.xlsx"));
     const QString csv = dir.filePath(QStringLiteral("products.csv"));
-    if (!writeXlsx(xlsx, rows) || !writeCsv(csv, rows)) {
+    if (!writeProductsXlsx(xlsx, rows) || !writeCsv(csv, rows)) {
         fprintf(stderr, "cannot write the files\n");
         return 1;
     }

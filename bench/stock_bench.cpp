@@ -6,9 +6,7 @@
 #include "common/StockBook.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
-#include "data/ProgramSetup.h"
 #include "data/Query.h"
-#include "platform/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -26,18 +24,6 @@
 namespace {
 
 const QString kToday = QStringLiteral("2024-06-30");
-
-double bestOf(int runs, const std::function<void()>& f)
-{
-    double best = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
 
 void addProducts(const QSqlDatabase& db, int products)
 {
@@ -220,14 +206,14 @@ void measure(const QSqlDatabase& db, int products)
 
     // The first read folds the deltas the writes left.
     QHash<QString, Money> totals;
-    const double first = bestOf(1, [&] { totals = StockBook::currentStock(db, kToday); });
-    const double steady = bestOf(5, [&] { totals = StockBook::currentStock(db, kToday); });
+    const double first = bestMillis(1, [&] { totals = StockBook::currentStock(db, kToday); });
+    const double steady = bestMillis(5, [&] { totals = StockBook::currentStock(db, kToday); });
     const int slowRuns = rows > 100000 ? 2 : 5;
     QHash<QString, Money> plain, sorted;
-    const double plainMs = bestOf(slowRuns, [&] { plain = StockBook::plainCurrentStock(db, kToday); });
-    const double sortedMs = bestOf(slowRuns, [&] { sorted = plainSorted(db); });
-    const double productsMs = bestOf(5, [&] { productList(db); });
-    const double pickerMs = bestOf(5, [&] { pickerFromTotals(db); });
+    const double plainMs = bestMillis(slowRuns, [&] { plain = StockBook::plainCurrentStock(db, kToday); });
+    const double sortedMs = bestMillis(slowRuns, [&] { sorted = plainSorted(db); });
+    const double productsMs = bestMillis(5, [&] { productList(db); });
+    const double pickerMs = bestMillis(5, [&] { pickerFromTotals(db); });
 
     std::printf("  current stock from the totals      %9.1f ms  (%d products with stock)\n", steady,
                 static_cast<int>(totals.size()));
@@ -239,7 +225,7 @@ void measure(const QSqlDatabase& db, int products)
     std::printf("  first read, folding %7d deltas %9.1f ms\n", deltas, first);
     if (rows <= 100000) {
         int listed = 0;
-        const double joined = bestOf(1, [&] { listed = pickerStatement(db); });
+        const double joined = bestMillis(1, [&] { listed = pickerStatement(db); });
         std::printf("  picker as one statement (plain sum joined to the products) %.1f ms (%d products)\n", joined,
                     listed);
     }
@@ -253,9 +239,9 @@ void measure(const QSqlDatabase& db, int products)
     double unfolded = 0;
     {
         Transaction hold(db);   // a read inside a transaction does not fold
-        unfolded = bestOf(3, [&] { StockBook::currentStock(db, kToday); });
+        unfolded = bestMillis(3, [&] { StockBook::currentStock(db, kToday); });
     }
-    const double fold = bestOf(1, [&] {
+    const double fold = bestMillis(1, [&] {
         Transaction tx(db);
         StockBook::foldTotals(tx);
         tx.commit();

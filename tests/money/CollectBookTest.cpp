@@ -109,46 +109,45 @@ TEST_F(CollectBookTest, EachKindWritesOnlyTheColumnsItCarries)
     add(paymentRow("13", "2024-03-02", party(), Receipt{won(0), won(7000), won(0), won(0)}, "카드 지급"));
     add(initialBalanceRow("14", "2024-01-01", kCust, "가나상사", won(-500000)));
 
-    auto r = stored("10");
-    EXPECT_EQ(r["cb_origin"], "TRS");
-    EXPECT_EQ(r["cb_io"], "2");
-    EXPECT_EQ(r["ts_total"], "11000");
-    EXPECT_EQ(r["ts_supply"], "10000");
-    EXPECT_EQ(r["ts_receivable"], "50000");
-    EXPECT_EQ(r["ts_roundoff"], "79");
-    EXPECT_EQ(r["ts_memo"], "메모");
-    EXPECT_EQ(r["cb_total"], "<null>");
-    EXPECT_EQ(r["ts_pk"], "<null>");
-    EXPECT_EQ(r["emp_name"], "김철수");
-
-    // Typed into a statement: cash + card + draft, never a discount.
-    r = stored("11");
-    EXPECT_EQ(r["cb_origin"], "CBC");
-    EXPECT_EQ(r["ts_pk"], "10");
-    EXPECT_EQ(r["cb_total"], "12500");
-    EXPECT_EQ(r["cb_discount"], "0");
-    EXPECT_EQ(r["ts_receivable"], "61000");
-    EXPECT_EQ(r["ts_total"], "<null>");
-    EXPECT_EQ(r["cb_memo"], "<null>");
-
-    // The collection screens' row takes its discount off the total.
-    r = stored("12");
-    EXPECT_EQ(r["cb_total"], "9700");
-    EXPECT_EQ(r["cb_discount"], "300");
-    EXPECT_EQ(r["cb_memo"], "현금 수금");
-    EXPECT_EQ(r["ts_receivable"], "<null>");
-
-    r = stored("13");
-    EXPECT_EQ(r["cb_origin"], "CBP");
-    EXPECT_EQ(r["cb_io"], "1");
-    EXPECT_EQ(r["cb_total"], "7000");
-
-    r = stored("14");
-    EXPECT_EQ(r["cb_origin"], "CBI");
-    EXPECT_EQ(r["cb_memo"], "초기이월");
-    EXPECT_EQ(r["cb_total"], "-500000");
-    EXPECT_EQ(r["emo_pk"], "<null>");
-    EXPECT_EQ(r["cb_cash"], "<null>");
+    const struct { const char* key; const char* column; const char* value; } expected[] = {
+        {"10", "cb_origin", "TRS"},
+        {"10", "cb_io", "2"},
+        {"10", "ts_total", "11000"},
+        {"10", "ts_supply", "10000"},
+        {"10", "ts_receivable", "50000"},
+        {"10", "ts_roundoff", "79"},
+        {"10", "ts_memo", "메모"},
+        {"10", "cb_total", "<null>"},
+        {"10", "ts_pk", "<null>"},
+        {"10", "emp_name", "김철수"},
+        // Typed into a statement: cash + card + draft, never a discount.
+        {"11", "cb_origin", "CBC"},
+        {"11", "ts_pk", "10"},
+        {"11", "cb_total", "12500"},
+        {"11", "cb_discount", "0"},
+        {"11", "ts_receivable", "61000"},
+        {"11", "ts_total", "<null>"},
+        {"11", "cb_memo", "<null>"},
+        // The collection screens' row takes its discount off the total.
+        {"12", "cb_total", "9700"},
+        {"12", "cb_discount", "300"},
+        {"12", "cb_memo", "현금 수금"},
+        {"12", "ts_receivable", "<null>"},
+        {"13", "cb_origin", "CBP"},
+        {"13", "cb_io", "1"},
+        {"13", "cb_total", "7000"},
+        {"14", "cb_origin", "CBI"},
+        {"14", "cb_memo", "초기이월"},
+        {"14", "cb_total", "-500000"},
+        {"14", "emo_pk", "<null>"},
+        {"14", "cb_cash", "<null>"},
+    };
+    QMap<QString, QMap<QString, QString>> rows;
+    for (const auto& e : expected) {
+        if (!rows.contains(e.key))
+            rows[e.key] = stored(e.key);
+        EXPECT_EQ(rows[e.key].value(e.column), QString::fromUtf8(e.value)) << e.key << " " << e.column;
+    }
 }
 
 TEST_F(CollectBookTest, AmountsKeepEveryDigit)

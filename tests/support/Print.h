@@ -4,7 +4,7 @@
 #include <QString>
 #include <ostream>
 
-// Readable values in failure messages.
+// Readable values in failure messages, for the tests of every subsystem.
 inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
