@@ -17,7 +17,6 @@
 #include "ui/Messages.h"
 #include "ui/Modal.h"
 #include "ui/StringGrid.h"
-#include "ui/TextBoxes.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -272,7 +271,6 @@ void TfrmHQ::ShowHQ1()
     edCPMail->setText(c->cpMail);
     chPostSMS->setChecked(c->sms);
     laInfo->hide();
-    showTextStarts(this);
 }
 
 void TfrmHQ::SetNew()

@@ -10,6 +10,7 @@
 #include "ui/Messages.h"
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
+#include "ui/TextBoxes.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCloseEvent>
@@ -102,7 +103,7 @@ TfrmUserAccount::TfrmUserAccount(QWidget* parent) : ListScreen(parent)
         ++r;
     }
     // An address such as "kimminsu.hanbit@hanmail.net" is read whole.
-    edEmail->setMinimumWidth(textWidth(edEmail, QStringLiteral("kimminsu.hanbit@hanmail.net")));
+    fitWidthTo(edEmail, {QStringLiteral("kimminsu.hanbit@hanmail.net")});
     detail->setRowStretch(r, 1);
     besideGrid(0)->addLayout(detail, 1);
 

@@ -97,11 +97,8 @@ UserAccountForm::UserAccountForm(const QString& caption, const QString& saveCapt
     fields->addWidget(label("이메일"), 4, 0);
     // Both parts of an address such as "kimminsu.hanbit@hanmail.net" are read whole;
     // the domain choice goes below them so the fields keep that room.
-    auto fits = [](QLineEdit* e, const char* sample) {
-        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1String(sample)) + 24);
-    };
-    fits(edEmail, "kimminsu.hanbit");
-    fits(edEmail2, "hanmail.net");
+    // edEmail2 already fits the widest domain offered.
+    fitWidthTo(edEmail, {QStringLiteral("kimminsu.hanbit")});
     auto* mailRow = new QHBoxLayout;
     mailRow->addWidget(edEmail, 3);
     mailRow->addWidget(new QLabel(QStringLiteral("@"), this));

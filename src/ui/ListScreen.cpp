@@ -327,21 +327,25 @@ Money ListModel::sum(const QString& field) const
     return total;
 }
 
+void ListModel::takeFields(const QSqlRecord& rec)
+{
+    m_fields.clear();
+    for (int i = 0; i < rec.count(); ++i)
+        m_fields << rec.fieldName(i).toLower();
+    for (int c = 0; c < m_columns.size(); ++c)
+        m_columnField[static_cast<size_t>(c)] = m_columns[c].field.isEmpty() ? -1 : fieldIndex(m_columns[c].field);
+}
+
 void ListModel::load(Query& q, int maxRows)
 {
     beginResetModel();
     m_cursor.reset();
     m_tickNew = false;
-    m_fields.clear();
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        m_fields << rec.fieldName(i).toLower();
+    takeFields(q.record());
     m_rows = q.takeRows();
     if (maxRows >= 0 && m_rows.size() > static_cast<size_t>(maxRows))
         m_rows.resize(static_cast<size_t>(maxRows));
     m_ticks.assign(m_rows.size(), 0);
-    for (int c = 0; c < m_columns.size(); ++c)
-        m_columnField[static_cast<size_t>(c)] = m_columns[c].field.isEmpty() ? -1 : fieldIndex(m_columns[c].field);
     endResetModel();
 }
 
@@ -362,12 +366,7 @@ void ListModel::loadFirst(std::unique_ptr<QSqlQuery> cursor, int rows, int maxRo
     m_tickNew = false;
     m_rows.clear();
     m_ticks.clear();
-    m_fields.clear();
-    const QSqlRecord rec = m_cursor->record();
-    for (int i = 0; i < rec.count(); ++i)
-        m_fields << rec.fieldName(i).toLower();
-    for (int c = 0; c < m_columns.size(); ++c)
-        m_columnField[static_cast<size_t>(c)] = m_columns[c].field.isEmpty() ? -1 : fieldIndex(m_columns[c].field);
+    takeFields(m_cursor->record());
     endResetModel();
     fetch(rows);
 }
@@ -615,6 +614,14 @@ struct ListScreen::PageState {
     bool ran = false;
     bool stale = false;
     bool loading = false;
+
+    // The declared totals over the rows read so far.
+    void sumTotals()
+    {
+        sums.clear();
+        for (const QString& field : decl.totals)
+            sums << model->sum(field);
+    }
 };
 
 namespace {
@@ -1049,9 +1056,7 @@ void ListScreen::runQuery(int page, const ListFilter& f, int keepRow)
     p.last = f;
     p.ran = true;
     p.stale = false;
-    p.sums.clear();
-    for (const QString& field : p.decl.totals)
-        p.sums << p.model->sum(field);
+    p.sumTotals();
     showCounts(page);
     if (p.model->hasMoreRows())
         p.batches->start();
@@ -1072,9 +1077,7 @@ void ListScreen::finishRows(int page)
     PageState& p = state(page);
     if (p.batches)
         p.batches->stop();
-    p.sums.clear();
-    for (const QString& field : p.decl.totals)
-        p.sums << p.model->sum(field);
+    p.sumTotals();
     showCounts(page);
 }
 

@@ -25,6 +25,7 @@ class QLineEdit;
 class QCheckBox;
 class QPushButton;
 class QSqlQuery;
+class QSqlRecord;
 class QTabWidget;
 class QTimer;
 class QVBoxLayout;
@@ -276,6 +277,8 @@ public:
 
 private:
     int fieldIndex(const QString& field) const;
+    // The query's fields and where each column finds its own.
+    void takeFields(const QSqlRecord& rec);
     QList<ListColumn> m_columns;
     QStringList m_fields;                       // the query's fields, lower case
     std::vector<int> m_columnField;             // column -> field index, -1 none
