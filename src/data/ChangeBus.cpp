@@ -1,5 +1,30 @@
 #include "data/ChangeBus.h"
 
+#include <QDebug>
+
+namespace {
+ChangeBus::ErrorSink& sink()
+{
+    static ChangeBus::ErrorSink s;
+    return s;
+}
+
+void report(std::exception_ptr e)
+{
+    if (sink()) {
+        sink()(e);
+        return;
+    }
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        qWarning() << "change subscriber failed:" << ex.what();
+    } catch (...) {
+        qWarning() << "change subscriber failed";
+    }
+}
+}
+
 ChangeBus& ChangeBus::instance()
 {
     static ChangeBus bus;
@@ -10,12 +35,22 @@ QMetaObject::Connection ChangeBus::subscribe(QObject* context, const QStringList
 {
     return connect(&instance(), &ChangeBus::changed, context,
                    [tables, handler = std::move(handler)](const QString& table, const QString& key) {
-                       if (tables.contains(table, Qt::CaseInsensitive))
+                       if (!tables.contains(table, Qt::CaseInsensitive))
+                           return;
+                       try {
                            handler(table, key);
+                       } catch (...) {
+                           report(std::current_exception());
+                       }
                    });
 }
 
 void ChangeBus::publish(const QString& table, const QString& key)
 {
     emit instance().changed(table, key);
+}
+
+void ChangeBus::setErrorSink(ErrorSink s)
+{
+    sink() = std::move(s);
 }

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 
 // What changed in the database, told after the change committed. A store
@@ -19,6 +20,12 @@ public:
 
     // Delivers one change now (transactions call this after commit).
     static void publish(const QString& table, const QString& key);
+
+    // A subscriber that fails must not make a committed change look failed, nor
+    // keep the others from hearing of it: what it throws goes to the sink (the
+    // program's error handler once the main window runs; logged before that).
+    using ErrorSink = std::function<void(std::exception_ptr)>;
+    static void setErrorSink(ErrorSink sink);
 
 signals:
     void changed(const QString& table, const QString& key);

@@ -1,4 +1,6 @@
 #include "shell/QVMain.h"
+
+#include "data/ChangeBus.h"
 #include "shell/SessionState.h"
 #include "shell/ExceptionText.h"
 #include "shell/LogIn.h"
@@ -113,6 +115,7 @@ TfrmQVMain::TfrmQVMain(QWidget* parent) : QMainWindow(parent)
 TfrmQVMain::~TfrmQVMain()
 {
     QvlApplication::setExceptionHandler({});
+    ChangeBus::setErrorSink({});
     if (qApp)
         qApp->removeEventFilter(this);
     if (frmQVMain == this)
@@ -179,6 +182,7 @@ void TfrmQVMain::takeErrors()
         if (frmQVMain)
             frmQVMain->ControlException(e);
     });
+    ChangeBus::setErrorSink(&QvlApplication::handleException);
     qApp->installEventFilter(this);
 }
 

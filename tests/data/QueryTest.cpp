@@ -155,6 +155,33 @@ TEST_F(DataTest, ChangesAreToldOnlyAfterCommit)
         tx.commit();
     }
     EXPECT_EQ(told, QStringList({"uo_site:a"}));
+
+    // A listener that fails goes to the error sink; the commit stands and the others still hear of it.
+    QObject failing;
+    ChangeBus::subscribe(&failing, {"UO_SITE"}, [](const QString&, const QString&) {
+        throw std::runtime_error("reload failed");
+    });
+    QStringList sunk;
+    ChangeBus::setErrorSink([&](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& ex) {
+            sunk << ex.what();
+        }
+    });
+    told.clear();
+    {
+        Transaction tx(dm->main());
+        Query(dm->main(), "insert into uo_site (uo_id, uo_pw) values ('c', 'd')").exec();
+        tx.announce("uo_site", "c");
+        EXPECT_NO_THROW(tx.commit());
+    }
+    ChangeBus::setErrorSink({});
+    EXPECT_EQ(sunk, QStringList({"reload failed"}));
+    EXPECT_EQ(told, QStringList({"uo_site:c"}));
+    Query stored(dm->main(), "select count(*) as n from uo_site where uo_id = 'c'");
+    stored.open();
+    EXPECT_EQ(stored.text("n"), QString("1"));
 }
 
 TEST_F(DataTest, SecondTransactionOnOneConnectionIsAProgrammingError)
