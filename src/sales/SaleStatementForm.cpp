@@ -772,6 +772,22 @@ bool SaleStatementForm::saveOutcome(const SaleStatementStore::SaveResult& r)
     return true;
 }
 
+bool SaleStatementForm::adoptStored(SaleStatement s)
+{
+    const bool hasLines = !s.lines.empty();
+    if (hasLines) {
+        s.vatOn = m_s.vatOn && s.vatOn;
+    } else {
+        Msg::show(QStringLiteral("DB에서 매출거래 상세자료를 찾을 수 없습니다."));
+        s.lines = m_s.lines;
+        s.vatOn = m_s.vatOn;
+    }
+    if (s.roundUnit.isEmpty())
+        s.roundUnit = m_s.roundUnit;
+    m_s = std::move(s);
+    return hasLines;
+}
+
 void SaleStatementForm::showStatement()
 {
     SaleGrid::showLines(*stList, m_s.lines);
