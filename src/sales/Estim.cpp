@@ -11,6 +11,7 @@
 #include "sales/EstimAdd.h"
 #include "sales/EstimEdit.h"
 #include "sales/EstimStore.h"
+#include "sales/SaleStatementList.h"
 #include "shell/DbErrorMessage.h"
 #include "shell/ScreenRegistry.h"
 #include "ui/MaskEdit.h"
@@ -305,14 +306,9 @@ void TfrmEstim::fillCustomers(ListGrid* grid, QLabel* label, Query& q)
 
 void TfrmEstim::ShowCust()
 {
-    for (auto [grid, label, kind, order] :
-         {std::tuple{stCustC, laCustC, "C", "cust_name"}, {stCustP, laCustP, "P", "cust_ceo"}}) {
+    for (auto [grid, label, kind] : {std::tuple{stCustC, laCustC, "C"}, {stCustP, laCustP, "P"}}) {
         Query q(db());
-        q.add(QStringLiteral("select cust_pk, cust_name, cust_ein, cust_ceo from cust"));
-        q.add(QStringLiteral(" where cust_cat1 = :cat1"));
-        q.add(QStringLiteral("   and (cust_cat2 = '1' or cust_cat2 = '3')"));
-        q.add(QStringLiteral(" order by %1").arg(QLatin1String(order)));
-        q.param(QStringLiteral("cat1"), QString::fromLatin1(kind));
+        SaleStatementList::customers(q, QString::fromLatin1(kind));
         q.open();
         fillCustomers(grid, label, q);
     }

@@ -7,7 +7,7 @@
 #include "sales/EstimLineGrid.h"
 #include "sales/EstimPrint.h"
 #include "sales/EstimStore.h"
-#include "shell/QVMain.h"
+#include "sales/StatementOutput.h"
 #include "shell/SessionState.h"
 #include "ui/LineGrid.h"
 #include "ui/Messages.h"
@@ -17,16 +17,27 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 QPointer<TfrmEstimEdit> frmEstimEdit;
 
 namespace {
 
-QString printerName()
+// The stored estimate's sheets in r, with the user's stamp; false when there is
+// nothing to print (the user has been told) or no template.
+bool prepareStored(Report& r, const QString& key)
 {
-    return frmQVMain ? frmQVMain->mePrt->toPlainText().section(QLatin1Char('\n'), 0, 0).trimmed() : QString();
+    const QString stamp = EstimStore::stampPath(frmDM1->main(), Session::state().userPk);
+    switch (EstimPrint::prepare(r, frmDM1->main(), key, stamp)) {
+    case EstimPrint::Result::NoTemplate:
+        return false;
+    case EstimPrint::Result::NoLines:
+        Msg::show(QStringLiteral("인쇄할 상품 내역이 없습니다."));
+        return false;
+    case EstimPrint::Result::Prepared:
+        break;
+    }
+    return true;
 }
 
 }
@@ -93,17 +104,9 @@ void TfrmEstimEdit::sbInsClick()
 void TfrmEstimEdit::PrintEstim()
 {
     Report r;
-    const QString stamp = EstimStore::stampPath(frmDM1->main(), Session::state().userPk);
-    switch (EstimPrint::prepare(r, frmDM1->main(), edPK->text(), stamp)) {
-    case EstimPrint::Result::NoTemplate:
+    if (!prepareStored(r, edPK->text()))
         return;
-    case EstimPrint::Result::NoLines:
-        Msg::show(QStringLiteral("인쇄할 상품 내역이 없습니다."));
-        return;
-    case EstimPrint::Result::Prepared:
-        break;
-    }
-    if (r.print(printerName()))
+    if (r.print(StatementOutput::shellPrinter()))
         Msg::show(QStringLiteral("인쇄가 완료되었습니다."));
     else
         Msg::show(QStringLiteral("인쇄를 완료하지 못했습니다."));
@@ -112,16 +115,8 @@ void TfrmEstimEdit::PrintEstim()
 QString TfrmEstimEdit::SavePdf()
 {
     Report r;
-    const QString stamp = EstimStore::stampPath(frmDM1->main(), Session::state().userPk);
-    switch (EstimPrint::prepare(r, frmDM1->main(), edPK->text(), stamp)) {
-    case EstimPrint::Result::NoTemplate:
+    if (!prepareStored(r, edPK->text()))
         return QString();
-    case EstimPrint::Result::NoLines:
-        Msg::show(QStringLiteral("인쇄할 상품 내역이 없습니다."));
-        return QString();
-    case EstimPrint::Result::Prepared:
-        break;
-    }
     // A second file in the same second gets a name of its own.
     const QString path = AppPaths::newSavePdf(QStringLiteral("견적서_"));
     if (!r.exportPdf(path))

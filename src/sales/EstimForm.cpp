@@ -49,21 +49,6 @@ QLineEdit* box(const char* name, int maxLength = 0, bool readOnly = false, bool 
     return e;
 }
 
-QComboBox* listBox(const char* name)
-{
-    auto* c = named(new QComboBox, name);
-    c->setEditable(true);
-    c->lineEdit()->setReadOnly(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
-void row(QGridLayout* g, int r, int c, const QString& label, QWidget* w, int span = 1)
-{
-    g->addWidget(new QLabel(label), r, c);
-    g->addWidget(w, r, c + 1, 1, span);
-}
-
 }
 
 EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& callerCode, QWidget* parent)
@@ -95,16 +80,16 @@ EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& caller
     sbCallCust = namedButton(this, "sbCallCust", QStringLiteral("..."));
     sbCallCust->setToolTip(QStringLiteral("공급받는자를 선택합니다."));
     sbCallAdd = namedButton(this, "sbCallAdd", QStringLiteral("추가"));
-    row(g, 0, 0, QStringLiteral("견적일"), dpDate);
-    row(g, 1, 0, QStringLiteral("수신"), edCustCName);
+    labelled(g, 0, 0, QStringLiteral("견적일"), dpDate);
+    labelled(g, 1, 0, QStringLiteral("수신"), edCustCName);
     g->addWidget(new QLabel(QStringLiteral("님 귀하")), 1, 2);
     g->addWidget(sbCallCust, 1, 3);
     g->addWidget(sbCallAdd, 1, 4);
     // The terms are sentences: their boxes take the block's whole width.
-    row(g, 2, 0, QStringLiteral("참조"), edCustCpName, 4);
-    row(g, 3, 0, QStringLiteral("연락처"), edCustContact, 4);
-    row(g, 4, 0, QStringLiteral("결제조건"), edCon1, 4);
-    row(g, 5, 0, QStringLiteral("유효기간"), edCon2, 4);
+    labelled(g, 2, 0, QStringLiteral("참조"), edCustCpName, 4);
+    labelled(g, 3, 0, QStringLiteral("연락처"), edCustContact, 4);
+    labelled(g, 4, 0, QStringLiteral("결제조건"), edCon1, 4);
+    labelled(g, 5, 0, QStringLiteral("유효기간"), edCon2, 4);
     g->setColumnStretch(1, 1);
     dpDate->setMinimumWidth(dpDate->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 24);
     g->addWidget(edCustPK, 6, 0);
@@ -129,14 +114,14 @@ EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& caller
     edEmpPK = box("edEmpPK", 0, true, false);
     edEmpPn = box("edEmpPn", 0, true);
     edEmpMail = box("edEmpMail", 0, true);
-    row(g, 0, 0, QStringLiteral("등록번호"), meHQEin);
+    labelled(g, 0, 0, QStringLiteral("등록번호"), meHQEin);
     g->addWidget(sbHQ, 0, 2);
-    row(g, 1, 0, QStringLiteral("상 호"), edHQCName);
-    row(g, 2, 0, QStringLiteral("대 표"), edHQCeo);
-    row(g, 3, 0, QStringLiteral("담당부서"), tcEmpOrg);
-    row(g, 4, 0, QStringLiteral("담당"), coEmpList);
-    row(g, 5, 0, QStringLiteral("전화번호"), edEmpPn);
-    row(g, 6, 0, QStringLiteral("이메일"), edEmpMail);
+    labelled(g, 1, 0, QStringLiteral("상 호"), edHQCName);
+    labelled(g, 2, 0, QStringLiteral("대 표"), edHQCeo);
+    labelled(g, 3, 0, QStringLiteral("담당부서"), tcEmpOrg);
+    labelled(g, 4, 0, QStringLiteral("담당"), coEmpList);
+    labelled(g, 5, 0, QStringLiteral("전화번호"), edEmpPn);
+    labelled(g, 6, 0, QStringLiteral("이메일"), edEmpMail);
     g->addWidget(edHQPK, 7, 0);
     g->addWidget(edEmoPK, 7, 1);
     g->addWidget(edEmpPK, 7, 2);
@@ -153,15 +138,15 @@ EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& caller
         e->setMaxLength(14);
     edMemo = box("edMemo", 50);
     auto* sums = new QGridLayout;
-    row(sums, 0, 0, QStringLiteral("공급가액"), edSupply);
-    row(sums, 0, 2, QStringLiteral("세액"), edTax);
-    row(sums, 0, 4, QStringLiteral("할인"), edDiscount);
-    row(sums, 0, 6, QStringLiteral("합계금액"), edTotal);
-    row(sums, 1, 0, QStringLiteral("메모"), edMemo, 7);
+    labelled(sums, 0, 0, QStringLiteral("공급가액"), edSupply);
+    labelled(sums, 0, 2, QStringLiteral("세액"), edTax);
+    labelled(sums, 0, 4, QStringLiteral("할인"), edDiscount);
+    labelled(sums, 0, 6, QStringLiteral("합계금액"), edTotal);
+    labelled(sums, 1, 0, QStringLiteral("메모"), edMemo, 7);
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "edRemark" + QByteArray::number(i + 1);
         edRemark[i] = box(name.constData(), 100);
-        row(sums, 2 + i, 0, QStringLiteral("비고 %1.").arg(i + 1), edRemark[i], 7);
+        labelled(sums, 2 + i, 0, QStringLiteral("비고 %1.").arg(i + 1), edRemark[i], 7);
     }
     totalsArea()->addLayout(sums);
 

@@ -65,16 +65,6 @@ MaskEdit* maskBox(const char* name, const QString& mask)
     return e;
 }
 
-// A list that shows a chosen or written text but takes no typing.
-QComboBox* listBox(const char* name)
-{
-    auto* c = named(new QComboBox, name);
-    c->setEditable(true);
-    c->lineEdit()->setReadOnly(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
 // A block with its caption written down its left side, one syllable a line.
 QGroupBox* block(const QString& caption, QGridLayout*& grid)
 {
@@ -86,12 +76,6 @@ QGroupBox* block(const QString& caption, QGridLayout*& grid)
     grid = new QGridLayout;
     outer->addLayout(grid, 1);
     return g;
-}
-
-void row(QGridLayout* g, int r, int c, const QString& label, QWidget* w, int span = 1)
-{
-    g->addWidget(new QLabel(label), r, c);
-    g->addWidget(w, r, c + 1, 1, span);
 }
 
 }
@@ -178,15 +162,15 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     edHQBCat = box("edHQBCat", true);
     edHQPn = box("edHQPn", true);
     edHQFax = box("edHQFax", true);
-    row(g, 0, 0, QStringLiteral("등록번호"), meHQEin);
-    row(g, 0, 2, QStringLiteral("종사업장번호"), edHQEin2);
-    row(g, 1, 0, QStringLiteral("상호"), edHQCName);
-    row(g, 1, 2, QStringLiteral("성명"), edHQCeo);
-    row(g, 2, 0, QStringLiteral("사업장"), edHQAddr, 3);
-    row(g, 3, 0, QStringLiteral("업태"), edHQBiz);
-    row(g, 3, 2, QStringLiteral("종목"), edHQBCat);
-    row(g, 4, 0, QStringLiteral("전화"), edHQPn);
-    row(g, 4, 2, QStringLiteral("팩스"), edHQFax);
+    labelled(g, 0, 0, QStringLiteral("등록번호"), meHQEin);
+    labelled(g, 0, 2, QStringLiteral("종사업장번호"), edHQEin2);
+    labelled(g, 1, 0, QStringLiteral("상호"), edHQCName);
+    labelled(g, 1, 2, QStringLiteral("성명"), edHQCeo);
+    labelled(g, 2, 0, QStringLiteral("사업장"), edHQAddr, 3);
+    labelled(g, 3, 0, QStringLiteral("업태"), edHQBiz);
+    labelled(g, 3, 2, QStringLiteral("종목"), edHQBCat);
+    labelled(g, 4, 0, QStringLiteral("전화"), edHQPn);
+    labelled(g, 4, 2, QStringLiteral("팩스"), edHQFax);
     sbCallHQ = namedButton(this, "sbCallHQ", QStringLiteral("..."));
     sbCallHQ->setToolTip(QStringLiteral("공급자 정보를 갱신합니다."));
     sbCallHQ->setVisible(false);
@@ -214,17 +198,17 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     sbCallCust->setToolTip(QStringLiteral("공급받는자를 선택합니다."));
     sbCallAdd = namedButton(this, "sbCallAdd", QStringLiteral("추가"));
     sbCallAdd->setToolTip(QStringLiteral("[간편 추가]\r\n거래처 정보를 간단히 추가합니다."));
-    row(g, 0, 0, QStringLiteral("등록번호"), meCustEin);
+    labelled(g, 0, 0, QStringLiteral("등록번호"), meCustEin);
     g->addWidget(sbCallCust, 0, 2);
     g->addWidget(sbCallAdd, 0, 3);
-    row(g, 0, 4, QStringLiteral("종사업장"), edCustEin2);
-    row(g, 1, 0, QStringLiteral("상호"), edCustCName, 3);
-    row(g, 1, 4, QStringLiteral("성명"), edCustCeo);
-    row(g, 2, 0, QStringLiteral("사업장"), edCustAddr, 5);
-    row(g, 3, 0, QStringLiteral("업태"), edCustBiz, 3);
-    row(g, 3, 4, QStringLiteral("종목"), edCustBCat);
-    row(g, 4, 0, QStringLiteral("담당자"), coCustCpName, 3);
-    row(g, 4, 4, QStringLiteral("전화"), edCustCpPn);
+    labelled(g, 0, 4, QStringLiteral("종사업장"), edCustEin2);
+    labelled(g, 1, 0, QStringLiteral("상호"), edCustCName, 3);
+    labelled(g, 1, 4, QStringLiteral("성명"), edCustCeo);
+    labelled(g, 2, 0, QStringLiteral("사업장"), edCustAddr, 5);
+    labelled(g, 3, 0, QStringLiteral("업태"), edCustBiz, 3);
+    labelled(g, 3, 4, QStringLiteral("종목"), edCustBCat);
+    labelled(g, 4, 0, QStringLiteral("담당자"), coCustCpName, 3);
+    labelled(g, 4, 4, QStringLiteral("전화"), edCustCpPn);
     g->addWidget(edCustPK, 5, 0);
     g->addWidget(edCustCat1, 5, 1);
     g->addWidget(edCustEmail1, 5, 2);
@@ -242,10 +226,10 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     edEmpMail = box("edEmpMail");
     edEmoPK = box("edEmoPK", true, false);
     edEmpPK = box("edEmpPK", true, false);
-    row(g, 0, 0, QStringLiteral("부서"), tcEmpOrg);
-    row(g, 0, 2, QStringLiteral("성명"), coEmpList);
-    row(g, 1, 0, QStringLiteral("전화"), edEmpPn);
-    row(g, 1, 2, QStringLiteral("메일"), edEmpMail);
+    labelled(g, 0, 0, QStringLiteral("부서"), tcEmpOrg);
+    labelled(g, 0, 2, QStringLiteral("성명"), coEmpList);
+    labelled(g, 1, 0, QStringLiteral("전화"), edEmpPn);
+    labelled(g, 1, 2, QStringLiteral("메일"), edEmpMail);
     g->addWidget(edEmoPK, 2, 0);
     g->addWidget(edEmpPK, 2, 1);
     lower->addWidget(sales, 1);
@@ -258,9 +242,9 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     edCustZip = box("edCustZip", true);
     edCustAddr2 = box("edCustAddr2", true);
     sbInfo2 = namedButton(this, "sbInfo2", QStringLiteral("?"));
-    row(g, 0, 0, QStringLiteral("출고일"), dpShipDate);
+    labelled(g, 0, 0, QStringLiteral("출고일"), dpShipDate);
     g->addWidget(sbInfo2, 0, 2);
-    row(g, 0, 3, QStringLiteral("창고"), coWareHouse);
+    labelled(g, 0, 3, QStringLiteral("창고"), coWareHouse);
     g->addWidget(new QLabel(QStringLiteral("배송주소")), 1, 0);
     g->addWidget(edCustZip, 1, 1);
     g->addWidget(edCustAddr2, 1, 2, 1, 3);
@@ -786,6 +770,22 @@ bool SaleStatementForm::saveOutcome(const SaleStatementStore::SaveResult& r)
         break;
     }
     return true;
+}
+
+bool SaleStatementForm::adoptStored(SaleStatement s)
+{
+    const bool hasLines = !s.lines.empty();
+    if (hasLines) {
+        s.vatOn = m_s.vatOn && s.vatOn;
+    } else {
+        Msg::show(QStringLiteral("DB에서 매출거래 상세자료를 찾을 수 없습니다."));
+        s.lines = m_s.lines;
+        s.vatOn = m_s.vatOn;
+    }
+    if (s.roundUnit.isEmpty())
+        s.roundUnit = m_s.roundUnit;
+    m_s = std::move(s);
+    return hasLines;
 }
 
 void SaleStatementForm::showStatement()

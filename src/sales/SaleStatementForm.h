@@ -98,6 +98,11 @@ protected:
     void takeScreen();
     // The statement, lines included, onto the screen.
     void showStatement();
+    // The stored statement `s` becomes the screen's. Without stored lines the
+    // screen keeps its lines and VAT box and says so; otherwise a statement
+    // without VAT turns the box off. One stored without a rounding unit keeps
+    // the screen's. False when it had no lines.
+    bool adoptStored(SaleStatement s);
     void showMessages(const RuleResult& r);
     // Shows what a save had to say; true when it stored the statement.
     bool saveOutcome(const SaleStatementStore::SaveResult& r);

@@ -7,10 +7,14 @@
 #include "master/FindProd.h"
 #include "master/ProdAddMini.h"
 #include "master/ProductLine.h"
+#include "ui/Named.h"
 #include "ui/TreeComboBox.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 SalesDocumentForm::SalesDocumentForm(DocMode mode, const LineGridLayout& lines, const QString& callerCode,
@@ -23,6 +27,21 @@ SalesDocumentForm::~SalesDocumentForm()
 {
     if (tcEmpOrg)
         OrgNodes::clearTree(tcEmpOrg->tree());
+}
+
+QComboBox* SalesDocumentForm::listBox(const char* name)
+{
+    auto* c = named(new QComboBox, name);
+    c->setEditable(true);
+    c->lineEdit()->setReadOnly(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+void SalesDocumentForm::labelled(QGridLayout* g, int r, int c, const QString& label, QWidget* w, int span)
+{
+    g->addWidget(new QLabel(label), r, c);
+    g->addWidget(w, r, c + 1, 1, span);
 }
 
 void SalesDocumentForm::sbCallAddClick()

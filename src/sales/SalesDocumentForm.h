@@ -3,6 +3,7 @@
 #include "ui/DocumentScreen.h"
 
 class QComboBox;
+class QGridLayout;
 class TreeComboBox;
 
 // What the sales document screens (statements, estimates) share on the
@@ -27,6 +28,12 @@ public:
     void setProductLine(int row, Sheet sheet, const ProductChoice& p) override;
 
 protected:
+    // Panel parts both screens build with.
+    // A list that shows a chosen or written text but takes no typing.
+    static QComboBox* listBox(const char* name);
+    // `label` in column c of row r, `w` beside it over `span` columns.
+    static void labelled(QGridLayout* g, int r, int c, const QString& label, QWidget* w, int span = 1);
+
     // The value's department and employee fields, bound like the widgets.
     struct StaffFields {
         QString *emoPk, *emoName, *empPk, *empName, *empPn, *empMail;

@@ -116,19 +116,8 @@ void TfrmTransSaleEdit::ShowTransSale()
     }
     SaleStatement s = std::move(*loaded);
     s.vatRate = Session::state().vatRate;
-    const bool hasLines = !s.lines.empty();
-    if (hasLines) {
-        // The box goes off for a statement without VAT and stays as it was otherwise.
-        s.vatOn = m_s.vatOn && s.vatOn;
-    } else {
-        Msg::show(QStringLiteral("DB에서 매출거래 상세자료를 찾을 수 없습니다."));
-        s.lines = m_s.lines;
-        s.vatOn = m_s.vatOn;
-    }
-    if (s.roundUnit.isEmpty())
-        s.roundUnit = m_s.roundUnit;
     const bool advance = s.advance;
-    m_s = std::move(s);
+    const bool hasLines = adoptStored(std::move(s));
     // A warehouse no longer in the list still shows, and is stored again as it was.
     if (!m_s.hq2Name.isEmpty() && coWareHouse->findText(m_s.hq2Name) < 0)
         coWareHouse->addItem(m_s.hq2Name, m_s.hq2Pk);

@@ -41,23 +41,10 @@ void TfrmTransSaleView::loadDocument(const QString&)
 
 void TfrmTransSaleView::ShowTransSale()
 {
-    auto loaded = SaleStatementStore::load(frmDM1->main(), edPK->text());
-    if (!loaded) {
+    if (auto loaded = SaleStatementStore::load(frmDM1->main(), edPK->text()))
+        adoptStored(std::move(*loaded));
+    else
         Msg::show(QStringLiteral("DB에서 매출거래명세서를 찾을 수 없습니다."));
-    } else {
-        SaleStatement s = std::move(*loaded);
-        if (s.lines.empty()) {
-            Msg::show(QStringLiteral("DB에서 매출거래 상세자료를 찾을 수 없습니다."));
-            s.lines = m_s.lines;
-            s.vatOn = m_s.vatOn;
-        } else {
-            // Once a statement without VAT was shown the box stays off.
-            s.vatOn = m_s.vatOn && s.vatOn;
-        }
-        if (s.roundUnit.isEmpty())
-            s.roundUnit = m_s.roundUnit;
-        m_s = std::move(s);
-    }
     showStatement();
     if (m_s.sum.isZero())
         ProcSum();
