@@ -209,20 +209,24 @@ Row initialBalanceRow(const QString& key, const QString& date, const QString& cu
     return r;
 }
 
+// Every write tells the open money screens once the caller commits, as the stock book does.
 void insert(Transaction& tx, const Row& row)
 {
     RowWriter::insert(tx, QStringLiteral("CollectBook"), columnsOf(row));
+    tx.announce(QStringLiteral("CollectBook"), row.cbPk);
 }
 
 int update(Transaction& tx, const Row& row)
 {
     Columns cols = columnsOf(row);
     std::erase_if(cols, [](const Column& c) { return c.name == QLatin1String("cb_pk"); });
+    tx.announce(QStringLiteral("CollectBook"), row.cbPk);
     return RowWriter::update(tx, QStringLiteral("CollectBook"), cols, keyOf(row.cbPk, row.origin));
 }
 
 int remove(Transaction& tx, const QString& key, Origin origin)
 {
+    tx.announce(QStringLiteral("CollectBook"), key);
     return RowWriter::remove(tx, QStringLiteral("CollectBook"), keyOf(key, origin));
 }
 
@@ -232,11 +236,13 @@ int removeStatementCollections(Transaction& tx, const QString& statementKey)
     q.add(QStringLiteral("delete from CollectBook"));
     q.add(QStringLiteral(" where ts_pk = :ts_pk and cb_origin = 'CBC'"));
     q.param(QStringLiteral("ts_pk"), statementKey);
+    tx.announce(QStringLiteral("CollectBook"), statementKey);
     return q.exec();
 }
 
 int removeInitialBalances(Transaction& tx)
 {
+    tx.announce(QStringLiteral("CollectBook"), QString());
     return Query(tx.db(), QStringLiteral("delete from CollectBook where cb_origin = 'CBI'")).exec();
 }
 

@@ -1,14 +1,12 @@
 #include "sales/EstimStore.h"
 
 #include "common/AmountText.h"
-#include "data/ChangeBus.h"
 #include "data/Keys.h"
 #include "data/Query.h"
 #include "money/MoneySql.h"
 #include "money/RowWriter.h"
 #include "sales/SaleLineRow.h"
 #include "shell/UserSettingsStore.h"
-#include "ui/SafeConnect.h"
 
 #include <QSet>
 
@@ -65,12 +63,6 @@ Columns lineColumns(const Estimate& e, const SaleLine& l, int index)
     return c;
 }
 
-// Told once the change is committed. A screen that fails to follow it reports
-// its own error: the estimate is stored all the same, and the save says so.
-void announceStored(const QString& key)
-{
-    runGuarded([&] { ChangeBus::publish(QStringLiteral("Estim1"), key); });
-}
 
 
 }
@@ -145,9 +137,9 @@ SaveResult save(const QSqlDatabase& db, Estimate& e, bool insert)
     }
     for (size_t i = 0; i < work.lines.size(); ++i)
         RowWriter::insert(tx, QStringLiteral("Estim2"), lineColumns(work, work.lines[i], static_cast<int>(i)));
+    tx.announce(QStringLiteral("Estim1"), work.pk);
     tx.commit();
     e = std::move(work);
-    announceStored(e.pk);
     return result;
 }
 
@@ -157,8 +149,8 @@ bool remove(const QSqlDatabase& db, const QString& key)
     if (RowWriter::remove(tx, QStringLiteral("Estim1"), byKey(key)) == 0)
         return false;
     RowWriter::remove(tx, QStringLiteral("Estim2"), byKey(key));
+    tx.announce(QStringLiteral("Estim1"), key);
     tx.commit();
-    announceStored(key);
     return true;
 }
 

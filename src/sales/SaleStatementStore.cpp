@@ -317,7 +317,6 @@ SaveResult write(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter&
             alsoWrite(tx, work, inserting);
         work.storedVersion = version(db, work.pk);
         tx.announce(QStringLiteral("TransSale1"), work.pk);
-        tx.announce(QStringLiteral("CollectBook"), work.pk);
         tx.commit();
     } catch (const DbError& e) {
         // A rewrite that collides with another PC's change of the same rows.
@@ -352,7 +351,6 @@ bool remove(const QSqlDatabase& db, const QString& key, StatementStockWriter& st
     if (alsoWrite)
         alsoWrite(tx);
     tx.announce(QStringLiteral("TransSale1"), key);
-    tx.announce(QStringLiteral("CollectBook"), key);
     tx.commit();
     return true;
 }
@@ -517,7 +515,6 @@ SaveResult saveReturn(const QSqlDatabase& db, SaleStatement& s, StatementStockWr
     if (alsoWrite)
         alsoWrite(tx, stored, true);
     tx.announce(QStringLiteral("TransSale1"), stored.pk);
-    tx.announce(QStringLiteral("CollectBook"), stored.pk);
     tx.commit();
     work.pk = stored.pk;
     s = std::move(work);

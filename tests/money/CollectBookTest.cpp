@@ -1,6 +1,7 @@
 #include "Print.h"
 #include "TestEnv.h"
 
+#include "data/ChangeBus.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -199,6 +200,10 @@ TEST_F(CollectBookTest, DeletesNameTheirKindAndNeverTakeAnotherDocumentsRow)
     add(collectionRow("102", "2024-03-01", party(), cash(1000), ""));
     add(purchaseRow("103", "2024-03-01", party(), amounts(7000)));
     add(initialBalanceRow("104", "2024-01-01", kCust, "가나상사", won(-300)));
+    // Open money screens hear of every delete, once committed.
+    QObject screen;
+    QStringList told;
+    ChangeBus::subscribe(&screen, {"CollectBook"}, [&](const QString&, const QString& key) { told << key; });
     {
         Transaction tx(dm->main());
         // A sales delete under a key that another kind holds removes nothing.
@@ -208,6 +213,7 @@ TEST_F(CollectBookTest, DeletesNameTheirKindAndNeverTakeAnotherDocumentsRow)
         EXPECT_EQ(removeStatementCollections(tx, "100"), 1);
         tx.commit();
     }
+    EXPECT_EQ(told, (QStringList{"102", "103", "100", "100"}));
     EXPECT_EQ(receivable("2024-12-31"), won(-1000 + 300));
     EXPECT_EQ(balanceAsOf(dm->main(), Balance::Payable, kCust, "2024-12-31"), won(7000));
     {
