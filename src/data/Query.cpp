@@ -91,6 +91,11 @@ Query& Query::param(const QString& name, const QVariant& value)
     return *this;
 }
 
+Query& Query::textParam(const QString& name, const QString& text)
+{
+    return param(name, text.isNull() ? QString(QLatin1String("")) : text);
+}
+
 void Query::fail(const QSqlError& e) const
 {
     throwDbError(e);

@@ -32,6 +32,8 @@ public:
     QString sql() const { return m_lines.join(QLatin1Char('\n')); }
 
     Query& param(const QString& name, const QVariant& value);
+    // Binds a text that is never NULL: a null text goes in as an empty one.
+    Query& textParam(const QString& name, const QString& text);
 
     // Runs a select and buffers its rows; the cursor stands on the first row.
     void open();

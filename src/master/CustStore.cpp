@@ -15,12 +15,6 @@ const QLatin1String kContacts("cust_cp");
 // The managing employee's name is shown only while the employee has a posting.
 const char* const kEmpName = "iif(l.emp_pk is null, '', e.emp_name)";
 
-// Empty fields are stored as empty texts, not as NULL.
-QString stored(const QString& s)
-{
-    return s.isNull() ? QString(QLatin1String("")) : s;
-}
-
 bool isCompany(const Customer& c)
 {
     return c.kind != QLatin1String("P");
@@ -29,31 +23,31 @@ bool isCompany(const Customer& c)
 // Another PC stored the same key between our look and our insert.
 bool isDuplicateKey(const DbError& e)
 {
-    return e.code() == -803 && e.message().contains(QLatin1String("\"PK_CUST\""), Qt::CaseInsensitive);
+    return e.violates(QStringLiteral("PK_CUST"));
 }
 
 void bindColumns(Query& q, const Customer& c)
 {
     q.param(QStringLiteral("cust_cat1"), isCompany(c) ? QStringLiteral("C") : QStringLiteral("P"))
-        .param(QStringLiteral("cust_cat2"), stored(c.side))
-        .param(QStringLiteral("cust_name"), stored(c.name))
-        .param(QStringLiteral("cust_ein"), stored(c.ein))
-        .param(QStringLiteral("cust_ein2"), stored(c.ein2))
-        .param(QStringLiteral("cust_ceo"), stored(c.ceo))
-        .param(QStringLiteral("cust_ssn"), stored(c.ssn))
-        .param(QStringLiteral("cust_addr"), stored(c.addr))
-        .param(QStringLiteral("cust_biz"), stored(c.biz))
-        .param(QStringLiteral("cust_bcat"), stored(c.bcat))
-        .param(QStringLiteral("cust_pn"), stored(c.pn))
-        .param(QStringLiteral("cust_fax"), stored(c.fax))
-        .param(QStringLiteral("cust_addr2"), stored(c.addr2))
-        .param(QStringLiteral("cust_zip"), stored(c.zip))
-        .param(QStringLiteral("cust_email"), stored(c.email))
-        .param(QStringLiteral("cust_memo"), stored(c.memo))
+        .textParam(QStringLiteral("cust_cat2"), c.side)
+        .textParam(QStringLiteral("cust_name"), c.name)
+        .textParam(QStringLiteral("cust_ein"), c.ein)
+        .textParam(QStringLiteral("cust_ein2"), c.ein2)
+        .textParam(QStringLiteral("cust_ceo"), c.ceo)
+        .textParam(QStringLiteral("cust_ssn"), c.ssn)
+        .textParam(QStringLiteral("cust_addr"), c.addr)
+        .textParam(QStringLiteral("cust_biz"), c.biz)
+        .textParam(QStringLiteral("cust_bcat"), c.bcat)
+        .textParam(QStringLiteral("cust_pn"), c.pn)
+        .textParam(QStringLiteral("cust_fax"), c.fax)
+        .textParam(QStringLiteral("cust_addr2"), c.addr2)
+        .textParam(QStringLiteral("cust_zip"), c.zip)
+        .textParam(QStringLiteral("cust_email"), c.email)
+        .textParam(QStringLiteral("cust_memo"), c.memo)
         .param(QStringLiteral("cust_enable"), c.enabled ? QStringLiteral("T") : QStringLiteral("F"))
-        .param(QStringLiteral("emo_pk"), stored(c.deptPk))
-        .param(QStringLiteral("emp_pk"), stored(c.empPk))
-        .param(QStringLiteral("cust_org_pk"), stored(c.orgPk));
+        .textParam(QStringLiteral("emo_pk"), c.deptPk)
+        .textParam(QStringLiteral("emp_pk"), c.empPk)
+        .textParam(QStringLiteral("cust_org_pk"), c.orgPk);
 }
 
 void deleteContacts(const QSqlDatabase& db, const QString& pk)
@@ -82,18 +76,18 @@ void insertContacts(const QSqlDatabase& db, const Customer& c, const QString& pk
             continue;
         q.param(QStringLiteral("cust_cp_pk"), cp.pk)
             .param(QStringLiteral("cust_pk"), pk)
-            .param(QStringLiteral("cust_ein"), stored(c.ein))
-            .param(QStringLiteral("cust_name"), stored(c.name))
-            .param(QStringLiteral("cust_cp_org"), stored(cp.org))
-            .param(QStringLiteral("cust_cp_name"), stored(cp.name))
-            .param(QStringLiteral("cust_cp_pn"), stored(cp.pn))
-            .param(QStringLiteral("cust_cp_mail"), stored(cp.mail))
-            .param(QStringLiteral("cust_cp_hp"), stored(cp.hp))
-            .param(QStringLiteral("cust_cp_fax"), stored(cp.fax))
-            .param(QStringLiteral("cust_cp_date1"), stored(cp.date1))
-            .param(QStringLiteral("cust_cp_date2"), stored(cp.date2))
+            .textParam(QStringLiteral("cust_ein"), c.ein)
+            .textParam(QStringLiteral("cust_name"), c.name)
+            .textParam(QStringLiteral("cust_cp_org"), cp.org)
+            .textParam(QStringLiteral("cust_cp_name"), cp.name)
+            .textParam(QStringLiteral("cust_cp_pn"), cp.pn)
+            .textParam(QStringLiteral("cust_cp_mail"), cp.mail)
+            .textParam(QStringLiteral("cust_cp_hp"), cp.hp)
+            .textParam(QStringLiteral("cust_cp_fax"), cp.fax)
+            .textParam(QStringLiteral("cust_cp_date1"), cp.date1)
+            .textParam(QStringLiteral("cust_cp_date2"), cp.date2)
             .param(QStringLiteral("cust_cp_ord"), QString::asprintf("%02d", row))
-            .param(QStringLiteral("cust_cp_memo"), stored(cp.memo));
+            .textParam(QStringLiteral("cust_cp_memo"), cp.memo);
         q.exec();
     }
 }

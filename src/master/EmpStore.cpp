@@ -9,12 +9,6 @@ namespace {
 const QLatin1String kEmp("emp");
 const QLatin1String kLog("emp_log");
 
-// Empty fields are stored as empty texts, not as NULL.
-QString stored(const QString& s)
-{
-    return s.isNull() ? QString(QLatin1String("")) : s;
-}
-
 bool isForeigner(const Employee& e)
 {
     return e.kind == QLatin1String("F");
@@ -24,25 +18,25 @@ bool isForeigner(const Employee& e)
 void bindColumns(Query& q, const Employee& e)
 {
     const bool f = isForeigner(e);
-    q.param(QStringLiteral("emp_code"), stored(e.code))
-        .param(QStringLiteral("emp_name"), stored(e.name))
-        .param(QStringLiteral("emp_date1"), stored(e.date1))
+    q.textParam(QStringLiteral("emp_code"), e.code)
+        .textParam(QStringLiteral("emp_name"), e.name)
+        .textParam(QStringLiteral("emp_date1"), e.date1)
         .param(QStringLiteral("emp_local"), f ? QStringLiteral("F") : QStringLiteral("L"))
-        .param(QStringLiteral("emp_ssn"), f ? QString(QLatin1String("")) : stored(e.regNo))
-        .param(QStringLiteral("emp_aliennum"), f ? stored(e.regNo) : QString(QLatin1String("")))
-        .param(QStringLiteral("cc_alpha3"), stored(e.country))
-        .param(QStringLiteral("emp_passport"), stored(e.passport))
-        .param(QStringLiteral("ess_code"), stored(e.stayStatus))
-        .param(QStringLiteral("emp_pn"), stored(e.pn))
-        .param(QStringLiteral("emp_hp"), stored(e.hp))
-        .param(QStringLiteral("emp_mail"), stored(e.mail))
-        .param(QStringLiteral("emp_an1"), stored(e.bank))
-        .param(QStringLiteral("emp_an2"), stored(e.account))
-        .param(QStringLiteral("emp_an3"), stored(e.holder))
-        .param(QStringLiteral("emp_zip"), stored(e.zip))
-        .param(QStringLiteral("emp_addr"), stored(e.addr))
-        .param(QStringLiteral("emp_memo"), stored(e.memo))
-        .param(QStringLiteral("emp_date2"), stored(e.date2));
+        .textParam(QStringLiteral("emp_ssn"), f ? QString() : e.regNo)
+        .textParam(QStringLiteral("emp_aliennum"), f ? e.regNo : QString())
+        .textParam(QStringLiteral("cc_alpha3"), e.country)
+        .textParam(QStringLiteral("emp_passport"), e.passport)
+        .textParam(QStringLiteral("ess_code"), e.stayStatus)
+        .textParam(QStringLiteral("emp_pn"), e.pn)
+        .textParam(QStringLiteral("emp_hp"), e.hp)
+        .textParam(QStringLiteral("emp_mail"), e.mail)
+        .textParam(QStringLiteral("emp_an1"), e.bank)
+        .textParam(QStringLiteral("emp_an2"), e.account)
+        .textParam(QStringLiteral("emp_an3"), e.holder)
+        .textParam(QStringLiteral("emp_zip"), e.zip)
+        .textParam(QStringLiteral("emp_addr"), e.addr)
+        .textParam(QStringLiteral("emp_memo"), e.memo)
+        .textParam(QStringLiteral("emp_date2"), e.date2);
 }
 
 // A posting without a date holds the text of an empty date box.
@@ -59,8 +53,8 @@ void insertPosting(const QSqlDatabase& db, const QString& empPk, const Posting& 
     q.add(QStringLiteral("values(:emp_pk, :emp_pdate, :emp_pos, :emo_pk)"));
     q.param(QStringLiteral("emp_pk"), empPk)
         .param(QStringLiteral("emp_pdate"), postingDate(p.date))
-        .param(QStringLiteral("emp_pos"), stored(p.position))
-        .param(QStringLiteral("emo_pk"), stored(p.orgPk));
+        .textParam(QStringLiteral("emp_pos"), p.position)
+        .textParam(QStringLiteral("emo_pk"), p.orgPk);
     q.exec();
 }
 
@@ -270,7 +264,7 @@ std::vector<Member> departmentMembers(const QSqlDatabase& db, const QString& org
     q.add(QStringLiteral(" left outer join emp_org eo on el.emo_pk=eo.emo_pk "));
     q.add(QStringLiteral(" where el.emo_pk=:emo_pk and ") + latestPostingCondition(QStringLiteral("el")));
     q.add(QStringLiteral(" order by e.emp_name, e.emp_pk "));
-    q.param(QStringLiteral("emo_pk"), stored(orgPk));
+    q.textParam(QStringLiteral("emo_pk"), orgPk);
     q.open();
     std::vector<Member> out;
     for (; !q.eof(); q.next()) {

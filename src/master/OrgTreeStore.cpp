@@ -64,12 +64,6 @@ int levelOf(const TOrgNodeFields& node)
     const int level = node.Level.toInt(&ok);
     return ok && level >= 1 && level <= 3 ? level : 0;
 }
-
-// Empty fields are stored as empty texts, not as NULL.
-QString stored(const QString& s)
-{
-    return s.isNull() ? QString(QLatin1String("")) : s;
-}
 }
 
 std::optional<TOrgNodeFields> newNode(const TOrgNodeFields* parent, const QString& key, const QString& code,
@@ -135,7 +129,7 @@ Outcome add(const QSqlDatabase& db, const OrgTreeKind& kind, const TOrgNodeField
     ins.add(QStringLiteral(" values (%1)").arg(params.join(QStringLiteral(", "))));
     const auto fields = OrgNodes::fieldsOf(node);
     for (int i = 0; i < 11; ++i)
-        ins.param(t.column(i), stored(*fields[i]));
+        ins.textParam(t.column(i), *fields[i]);
     ins.exec();
     tx.announce(t.name(), key);
     tx.commit();
@@ -159,8 +153,8 @@ Outcome rename(const QSqlDatabase& db, const OrgTreeKind& kind, const TOrgNodeFi
     q.add(QStringLiteral(" %1=:catCode, %2=:catName ").arg(t.codeColumn(level), t.nameColumn(level)));
     q.add(QStringLiteral(" where %1=:catId ").arg(t.idColumn(level)));
     q.param(QStringLiteral("catId"), node.OrgPK);
-    q.param(QStringLiteral("catCode"), stored(code));
-    q.param(QStringLiteral("catName"), stored(name));
+    q.textParam(QStringLiteral("catCode"), code);
+    q.textParam(QStringLiteral("catName"), name);
     if (q.exec() == 0)
         return Outcome::Gone;
     tx.announce(t.name(), node.OrgPK);
