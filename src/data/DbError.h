@@ -26,6 +26,13 @@ public:
     int code() const { return m_code; }
     long status() const { return m_status; }
     const QString& message() const { return m_message; }
+    // True for a duplicate (-803) on the named unique index or key constraint;
+    // the engine quotes the name, so "PK_CUST" never matches "PK_CUST_CP".
+    bool violates(const QString& name) const
+    {
+        return m_code == -803
+            && m_message.contains(QLatin1Char('"') + name + QLatin1Char('"'), Qt::CaseInsensitive);
+    }
 
 private:
     int m_code;

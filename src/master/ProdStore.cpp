@@ -78,7 +78,7 @@ bool execHitsDuplicateCode(Query& q, int* rows = nullptr)
 
 bool isDuplicateCode(const DbError& e)
 {
-    return e.code() == -803 && e.message().contains(QLatin1String("UX_PROD1_CODE"), Qt::CaseInsensitive);
+    return e.violates(QStringLiteral("UX_PROD1_CODE"));
 }
 
 QString storedPrice(const QString& text)

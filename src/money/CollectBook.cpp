@@ -248,7 +248,7 @@ int removeInitialBalances(Transaction& tx)
 
 bool isDuplicateKey(const DbError& e)
 {
-    return e.code() == -803 && e.message().contains(QLatin1String("PK_COLLECTBOOK"), Qt::CaseInsensitive);
+    return e.violates(QStringLiteral("PK_COLLECTBOOK"));
 }
 
 bool keyTaken(const QSqlDatabase& db, const QString& key)

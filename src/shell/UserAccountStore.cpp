@@ -12,7 +12,7 @@ namespace {
 // in a transaction still open when this one looked.
 bool isDuplicateId(const DbError& e)
 {
-    return e.code() == -803 && e.message().contains(QLatin1String("UX_USERDATA_UPPER_ID"), Qt::CaseInsensitive);
+    return e.violates(QStringLiteral("UX_USERDATA_UPPER_ID"));
 }
 const char* const kDefault[] = {
     "frmHQ", "frmEmp", "frmProd", "frmCust", "frmPurcOrder", "frmTransPurc", "frmTaxPurc", "frmTaxFreePurc",
