@@ -158,6 +158,16 @@ Money Money::mulDiv(int64_t num, int64_t den) const
     return checked(divHalfEven(i128(m_raw) * num, den));
 }
 
+Money Money::productToWon(Money a, Money b, int64_t num, int64_t den)
+{
+    if (den == 0)
+        throw ConvertError(QStringLiteral("0으로 나눌 수 없습니다."));
+    i128 n;
+    if (__builtin_mul_overflow(i128(a.m_raw) * b.m_raw, i128(num), &n))
+        overflow();
+    return checked(divHalfEven(n, i128(Scale) * Scale * den) * Scale);
+}
+
 Money Money::operator-() const
 {
     return checked(-i128(m_raw));

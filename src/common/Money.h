@@ -45,6 +45,9 @@ public:
 
     // this × num ÷ den, computed exactly and rounded half to even to four decimals.
     Money mulDiv(int64_t num, int64_t den) const;
+    // a × b × num ÷ den rounded to the won, ties to the even won, in one step
+    // from the exact product (no rounding to four decimals on the way).
+    static Money productToWon(Money a, Money b, int64_t num = 1, int64_t den = 1);
 
     Money operator-() const;
     Money operator+(Money o) const;

@@ -1,44 +1,8 @@
 #include "sales/SaleStatement.h"
 
 #include "common/AmountText.h"
-#include "data/DbError.h"
 
 namespace {
-using i128 = __int128;
-
-[[noreturn]] void overflow()
-{
-    throw ConvertError(QStringLiteral("금액이 허용 범위를 벗어났습니다."));
-}
-
-i128 mul(i128 a, i128 b)
-{
-    i128 r;
-    if (__builtin_mul_overflow(a, b, &r))
-        overflow();
-    return r;
-}
-
-// n ÷ d to the nearest integer, ties to the even one.
-i128 divHalfEven(i128 n, i128 d)
-{
-    const bool negative = (n < 0) != (d < 0);
-    const i128 a = n < 0 ? -n : n;
-    const i128 b = d < 0 ? -d : d;
-    i128 q = a / b;
-    const i128 r = a % b;
-    if (2 * r > b || (2 * r == b && (q & 1)))
-        ++q;
-    return negative ? -q : q;
-}
-
-Money fromWonCount(i128 won)
-{
-    if (won > Money::MaxWon || won < -Money::MaxWon)
-        overflow();
-    return Money::fromWon(static_cast<int64_t>(won));
-}
-
 const Money kZero;
 
 qint64 pow10(int k)
@@ -71,7 +35,7 @@ qint64 percentOf(Money part, Money whole)
 {
     if (part.isZero() || whole.isZero())
         return 0;
-    return static_cast<qint64>(divHalfEven(mul(part.raw(), 100), whole.raw()));
+    return part.mulDiv(100, whole.raw()).raw();
 }
 
 // The line's amounts as a VAT-included total g splits them: the supply is
@@ -198,11 +162,7 @@ bool sumOnce(SaleStatement& s, QStringList& messages)
 
 Money roundedWon(Money a, Money b, qint64 num, qint64 den)
 {
-    if (den == 0)
-        throw ConvertError(QStringLiteral("0으로 나눌 수 없습니다."));
-    const i128 n = mul(mul(a.raw(), b.raw()), num);
-    const i128 d = mul(mul(Money::Scale, Money::Scale), den);
-    return fromWonCount(divHalfEven(n, d));
+    return Money::productToWon(a, b, num, den);
 }
 
 Margin lineMargin(Money qty, Money price, Money purchase, Money sales)
