@@ -8,6 +8,7 @@
 #include "sales/EstimPrint.h"
 #include "sales/EstimStore.h"
 #include "sales/StatementOutput.h"
+#include "shell/QVMain.h"
 #include "shell/SessionState.h"
 #include "ui/LineGrid.h"
 #include "ui/Messages.h"
@@ -106,7 +107,7 @@ void TfrmEstimEdit::PrintEstim()
     Report r;
     if (!prepareStored(r, edPK->text()))
         return;
-    if (r.print(StatementOutput::shellPrinter()))
+    if (r.print(TfrmQVMain::chosenPrinter()))
         Msg::show(QStringLiteral("인쇄가 완료되었습니다."));
     else
         Msg::show(QStringLiteral("인쇄를 완료하지 못했습니다."));

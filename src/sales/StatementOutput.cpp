@@ -10,14 +10,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 
 namespace StatementOutput {
-
-QString shellPrinter()
-{
-    return frmQVMain ? frmQVMain->mePrt->toPlainText().section(QLatin1Char('\n'), 0, 0).trimmed() : QString();
-}
 
 Printed printStatement(const QString& key, const QString& formName, bool keepLaterSheetTotals)
 {
@@ -25,7 +19,7 @@ Printed printStatement(const QString& key, const QString& formName, bool keepLat
     StatementPrint::Options o =
         StatementPrint::optionsFor(frmDM1->main(), Session::state(), StatementPrint::Copies::Both, true);
     o.emptyLaterSheetTotals = !keepLaterSheetTotals;
-    const auto result = StatementPrint::print(frmDM1->main(), key, o, shellPrinter());
+    const auto result = StatementPrint::print(frmDM1->main(), key, o, TfrmQVMain::chosenPrinter());
     if (result == StatementPrint::Result::NotFound)
         Msg::show(StatementPrint::notFoundMessage());
     if (result != StatementPrint::Result::Done)

@@ -22,7 +22,4 @@ Printed printStatement(const QString& key, const QString& formName, bool keepLat
 // always on the plain templates. Asks whether to open it; the user-log row
 // `formName`/"PDF저장" ("PDF저장-Half") is written whatever the answer.
 bool savePdf(const QString& key, const QString& formName, StatementPrint::Copies copies);
-
-// The printer the shell chose (first line of the main window's printer field).
-QString shellPrinter();
 }

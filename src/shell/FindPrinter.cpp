@@ -85,7 +85,7 @@ void TfrmFindPrinter::FormCreate()
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    const QString current = frmQVMain ? frmQVMain->mePrt->toPlainText().split(QLatin1Char('\n')).value(0) : QString();
+    const QString current = TfrmQVMain::chosenPrinter();
     if (current.isEmpty()) {
         showChoice(ShowDefaultPrinter());
     } else {

@@ -83,6 +83,8 @@ public:
     // Today's local date; tests set another day.
     static inline std::function<QDate()> LocalToday;
     static QDate today();
+    // The printer this PC chose (first line of mePrt); empty without a main window.
+    static QString chosenPrinter();
 
     QMdiArea* mdiArea() const { return m_mdi; }
     // Adds a menu command whose handler runs only when the message hook lets it.

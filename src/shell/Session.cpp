@@ -254,6 +254,11 @@ void TfrmQVMain::ShowPrt()
     }
 }
 
+QString TfrmQVMain::chosenPrinter()
+{
+    return frmQVMain ? frmQVMain->mePrt->toPlainText().section(QLatin1Char('\n'), 0, 0).trimmed() : QString();
+}
+
 void TfrmQVMain::ShowUO_SW()
 {
     const QString file = AppPaths::file(QStringLiteral("SW.ini"));

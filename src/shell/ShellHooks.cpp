@@ -12,8 +12,6 @@
 #include "shell/UserPageOption.h"
 #include "ui/ListScreen.h"
 
-#include <QPlainTextEdit>
-
 void registerShellScreens()
 {
     TfrmQVMain::ShowCompanyWindow = showCompanyWindow;
@@ -33,7 +31,5 @@ void registerShellScreens()
                                    &frmUserPageOption);
     TfrmQVMain::ShowUserOption = [] { showUserOption(); };
     // Lists print to the printer this PC chose, as every report does.
-    ListScreen::setPrinterSource([] {
-        return frmQVMain ? frmQVMain->mePrt->toPlainText().section(QLatin1Char('\n'), 0, 0).trimmed() : QString();
-    });
+    ListScreen::setPrinterSource(&TfrmQVMain::chosenPrinter);
 }
