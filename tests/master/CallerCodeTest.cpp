@@ -1,7 +1,7 @@
 #include "data/DbError.h"
 #include "master/CallerCode.h"
 #include "master/CallerRegistry.h"
-#include "QStringPrint.h"
+#include "Print.h"
 #include "TestEnv.h"
 
 #include <QObject>

@@ -1,5 +1,5 @@
 #include "ui/CallerDialog.h"
-#include "QStringPrint.h"
+#include "Print.h"
 #include "TestEnv.h"
 
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "master/CallerRegistry.h"
 #include "master/FindDate.h"
-#include "QStringPrint.h"
+#include "Print.h"
 #include "TestEnv.h"
 
 #include <QLineEdit>

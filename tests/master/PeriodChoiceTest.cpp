@@ -1,5 +1,5 @@
 #include "master/PeriodChoice.h"
-#include "QStringPrint.h"
+#include "Print.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "QStringPrint.h"
+#include "Print.h"
 #include "SignedInFixture.h"
 
 #include "data/DM1.h"

@@ -1,5 +1,5 @@
 #include "PdfText.h"
-#include "QStringPrint.h"
+#include "Print.h"
 #include "SignedInFixture.h"
 
 #include "data/DM1.h"

@@ -1,5 +1,5 @@
 #include "Keys.h"
-#include "QStringPrint.h"
+#include "Print.h"
 #include "SignedInFixture.h"
 
 #include "common/OrgNodes.h"
