@@ -155,9 +155,12 @@ QString ListPage::countOnly(int, int count)
 
 QString ListPage::positionOfCount(int current, int count)
 {
-    if (count == 0)
-        return QStringLiteral("0 / 0");
-    return QString::number(current) + QStringLiteral(" / ") + QString::number(count);
+    return count == 0 ? QStringLiteral("0 / 0") : positionOrBlank(current, count);
+}
+
+QString ListPage::positionOrBlank(int current, int count)
+{
+    return count == 0 ? QString() : QString::number(current) + QStringLiteral(" / ") + QString::number(count);
 }
 
 // ---- ListModel
