@@ -26,7 +26,6 @@
 #include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -321,10 +320,7 @@ QString EmpForm::saveError()
 void EmpForm::FormShow()
 {
     // The window takes the room its fields need, in the middle of the main window.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->adjustSize();
-        WindowRegistry::centreChild(this, sub->width(), sub->height());
-    }
+    WindowRegistry::centreAtNaturalSize(this);
     ShowOrgList();
     ReadyInsert();
     ReadyCountryCode();
