@@ -61,11 +61,6 @@ QString number(const QVariant& v)
 
 }
 
-QString TfrmCust::positionText(int current, int count)
-{
-    return count == 0 ? QString() : QString::number(current) + QStringLiteral(" / ") + QString::number(count);
-}
-
 QString TfrmCust::deleteQuestion(int page, int count)
 {
     const char* what = page == PageCom ? "건의 회사 거래처정보가 삭제됩니다." : page == PagePer ? "건의 개인 거래처정보가 삭제됩니다."
@@ -142,7 +137,7 @@ TfrmCust::TfrmCust(QWidget* parent) : ListScreen(parent)
         CustStore::selectList(q);
         q.add(QStringLiteral(" where c.cust_cat1 = 'C' order by c.cust_name"));
     };
-    com.counterText = positionText;
+    com.counterText = ListPage::positionOrBlank;
     com.sortable = true;
     // Tens of thousands of customers: the first rows show at once, the rest follows.
     com.batchRows = 1000;

@@ -53,8 +53,6 @@ public:
     void sbCustOrgClick();
     void sbAddExcelClick();
 
-    // "3 / 12"; empty without rows.
-    static QString positionText(int current, int count);
     // The delete question of a page.
     static QString deleteQuestion(int page, int count);
 

@@ -47,11 +47,6 @@ int widthFor(const QWidget* w, const QString& heading, const char* sample)
 }
 }
 
-QString TfrmEmp::positionText(int current, int count)
-{
-    return count == 0 ? QString() : QString::number(current) + QStringLiteral(" / ") + QString::number(count);
-}
-
 TfrmEmp::TfrmEmp(QWidget* parent) : ListScreen(parent)
 {
     setObjectName(QStringLiteral("frmEmp"));
@@ -102,7 +97,7 @@ TfrmEmp::TfrmEmp(QWidget* parent) : ListScreen(parent)
         q.add(QLatin1String(kSelect));
         q.add(QStringLiteral(" order by emp_code"));
     };
-    all.counterText = positionText;
+    all.counterText = ListPage::positionOrBlank;
     addPage(all);
 
     ListPage found = all;

@@ -37,8 +37,6 @@ public:
     void sbDelClick();
     void sbCustOrgClick();
 
-    static QString positionText(int current, int count);
-
 protected:
     void FormShow() override;
     void rowChosen(int page, int row) override;

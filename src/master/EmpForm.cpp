@@ -26,7 +26,6 @@
 #include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -38,8 +37,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const char* const kDateMask = "!9999-99-99;1;_";
 
 enum class Input { Korean, Latin };
 
@@ -55,10 +52,10 @@ QLineEdit* edit(QWidget* parent, const char* name, int bytes, Input input, const
     return e;
 }
 
-MaskEdit* maskEdit(QWidget* parent, const char* name, const char* mask)
+MaskEdit* maskEdit(QWidget* parent, const char* name, const QString& mask)
 {
     auto* e = named(new MaskEdit(parent), name);
-    e->setEditMask(QLatin1String(mask));
+    e->setEditMask(mask);
     e->setInputMethodHints(Qt::ImhDigitsOnly);
     e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000000-00000000")) + 16);
     return e;
@@ -67,10 +64,8 @@ MaskEdit* maskEdit(QWidget* parent, const char* name, const char* mask)
 // A date box: the masked date and a button that opens a calendar below it.
 MaskEdit* dateBox(QWidget* parent, const char* name, QHBoxLayout* row, std::function<void()> beforeOpen = {})
 {
-    auto* e = named(new MaskEdit(parent), name);
-    e->setEditMask(QLatin1String(kDateMask));
+    auto* e = named(MaskEdit::dateBox(parent), name);
     e->setAttribute(Qt::WA_InputMethodEnabled, false);
-    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-000")) + 16);
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name) + QStringLiteral("Button"));
     button->setArrowType(Qt::DownArrow);
@@ -147,7 +142,7 @@ EmpForm::EmpForm(const QString& caption, bool digitsOnlyCode, QWidget* parent) :
     raFor = named(new QRadioButton(QStringLiteral("외국인"), this), "raFor");
     raLoc->setChecked(true);
     laSsn = named(new QLabel(QStringLiteral("주민번호"), this), "laSsn");
-    meSsn = maskEdit(this, "meSsn", "999999-9999999;1;_");
+    meSsn = maskEdit(this, "meSsn", QStringLiteral("999999-9999999;1;_"));
     meSsn->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhDigitsOnly);
 
     paFor = named(new QFrame(this), "paFor");
@@ -186,7 +181,7 @@ EmpForm::EmpForm(const QString& caption, bool digitsOnlyCode, QWidget* parent) :
     tcOrgList = named(new TreeComboBox(this), "tcOrgList");
     tcOrgList->setDropDownSize(220, 200);
     edPos = edit(this, "edPos", 0, Input::Korean);
-    meDate2 = maskEdit(this, "meDate2", kDateMask);
+    meDate2 = maskEdit(this, "meDate2", MaskEdit::dateMask());
     meDate2->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhDigitsOnly);
 
     // Room for what is usually typed in each box.
@@ -321,10 +316,7 @@ QString EmpForm::saveError()
 void EmpForm::FormShow()
 {
     // The window takes the room its fields need, in the middle of the main window.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->adjustSize();
-        WindowRegistry::centreChild(this, sub->width(), sub->height());
-    }
+    WindowRegistry::centreAtNaturalSize(this);
     ShowOrgList();
     ReadyInsert();
     ReadyCountryCode();

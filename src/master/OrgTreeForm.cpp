@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -184,10 +183,7 @@ OrgTreeForm::OrgTreeForm(const OrgTreeKind& kind, QWidget* parent) : ChildForm(p
 
 void OrgTreeForm::FormShow()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->adjustSize();
-        WindowRegistry::centreChild(this, sub->width(), sub->height());
-    }
+    WindowRegistry::centreAtNaturalSize(this);
     runGuarded([this] { LoadOrgTree(); });
     edRef->setFocus();
 }

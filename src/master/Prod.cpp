@@ -382,10 +382,7 @@ T* openSized(TfrmProd* list, QPointer<T>& var, Make make)
     const bool fresh = !var;
     T* f = list->openFromList(var, make);
     if (fresh)
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
-            sub->adjustSize();
-            WindowRegistry::centreChild(f, sub->width(), sub->height());
-        }
+        WindowRegistry::centreAtNaturalSize(f);
     return f;
 }
 }

@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 QPointer<TfrmProdEdit> frmProdEdit;
@@ -37,10 +36,7 @@ TfrmProdEdit* openProdEditFor(const QString& tag, const QString& pk)
     const bool fresh = !frmProdEdit;
     TfrmProdEdit* f = WindowRegistry::showChild(frmProdEdit, [] { return new TfrmProdEdit; });
     if (fresh)
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
-            sub->adjustSize();
-            WindowRegistry::centreChild(f, sub->width(), sub->height());
-        }
+        WindowRegistry::centreAtNaturalSize(f);
     f->edPK->setText(pk);
     f->edClient->setText(tag);
     f->ShowProdInfo();

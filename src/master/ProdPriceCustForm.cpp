@@ -33,11 +33,6 @@ namespace {
 
 const QString kNoCustomer = QStringLiteral("거래처를 선택해 주십시오.");
 
-QString positionText(int current, int count)
-{
-    return count == 0 ? QString() : QString::number(current) + QStringLiteral(" / ") + QString::number(count);
-}
-
 QString countText(int count)
 {
     return QString::number(count) + QStringLiteral("건");
@@ -126,7 +121,7 @@ ProdPriceCustForm::ProdPriceCustForm(PriceStore::Side side, QWidget* parent) : L
         q.add(fields + QStringLiteral(" and cust_cat1 = 'C' and cust_enable = 'T' order by cust_name"));
         q.param(QStringLiteral("excluded"), excluded);
     };
-    com.counterText = positionText;
+    com.counterText = ListPage::positionOrBlank;
     com.sortable = true;
     addPage(com);
 

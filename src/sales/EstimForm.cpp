@@ -70,7 +70,7 @@ EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& caller
     auto* to = new QGroupBox(QStringLiteral("수신"));
     auto* g = new QGridLayout(to);
     dpDate = named(new MaskEdit, "dpDate");
-    dpDate->setEditMask(QStringLiteral("!9999-99-99;1;_"));
+    dpDate->setEditMask(MaskEdit::dateMask());
     edCustPK = box("edCustPK", 0, true, false);
     edCustCName = box("edCustCName", 60);
     edCustCpName = box("edCustCpName", 30);

@@ -43,8 +43,6 @@
 
 namespace {
 
-const QString kDateMask = QStringLiteral("!9999-99-99;1;_");
-
 QSqlDatabase db()
 {
     return frmDM1->main();
@@ -130,7 +128,7 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     // ---- Statement
     QGridLayout* g = nullptr;
     auto* top = new QHBoxLayout;
-    dpTransDate = maskBox("dpTransDate", kDateMask);
+    dpTransDate = maskBox("dpTransDate", MaskEdit::dateMask());
     sbTodayPrev = namedButton(this, "sbTodayPrev", QStringLiteral("<"));
     sbTodayPrev->setToolTip(QStringLiteral("작성일자 - 1"));
     sbTodayNext = namedButton(this, "sbTodayNext", QStringLiteral(">"));
@@ -236,7 +234,7 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
 
     // ---- Shipping
     QGroupBox* ship = block(QStringLiteral("출고"), g);
-    dpShipDate = maskBox("dpShipDate", kDateMask);
+    dpShipDate = maskBox("dpShipDate", MaskEdit::dateMask());
     coWareHouse = named(new QComboBox, "coWareHouse");
     edHQ2PK = box("edHQ2PK", true, false);
     edCustZip = box("edCustZip", true);
@@ -277,7 +275,7 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     edCTotal = amountBox("edCTotal");
     edCBPK = box("edCBPK", true, false);
     edCBMemo = box("edCBMemo", true, false);
-    dpCollectDate = maskBox("dpCollectDate", kDateMask);
+    dpCollectDate = maskBox("dpCollectDate", MaskEdit::dateMask());
     sbDate = namedButton(this, "sbDate", QStringLiteral("="));
     sbDate->setToolTip(QStringLiteral("수금일자를 작성일자와 동일하게 지정합니다."));
     sbInfo = namedButton(this, "sbInfo", QStringLiteral("?"));

@@ -155,9 +155,12 @@ QString ListPage::countOnly(int, int count)
 
 QString ListPage::positionOfCount(int current, int count)
 {
-    if (count == 0)
-        return QStringLiteral("0 / 0");
-    return QString::number(current) + QStringLiteral(" / ") + QString::number(count);
+    return count == 0 ? QStringLiteral("0 / 0") : positionOrBlank(current, count);
+}
+
+QString ListPage::positionOrBlank(int current, int count)
+{
+    return count == 0 ? QString() : QString::number(current) + QStringLiteral(" / ") + QString::number(count);
 }
 
 // ---- ListModel
@@ -718,11 +721,9 @@ int ListScreen::addPage(const ListPage& decl)
     if (!decl.period.from.isEmpty()) {
         const QDate today = QDate::currentDate();
         auto dateBox = [&](const QString& name, const QDate& d) {
-            auto* e = new MaskEdit(p.widget);
+            auto* e = MaskEdit::dateBox(p.widget);
             e->setObjectName(name);
-            e->setEditMask(QStringLiteral("!9999-99-99;1;_"));
             e->setMaskedText(d.toString(QStringLiteral("yyyy-MM-dd")));
-            e->setFixedWidth(widthFor(e, QStringLiteral("0000-00-000")));
             connect(e, &QLineEdit::editingFinished, e, [e] {
                 if (!e->isBlank())
                     e->setMaskedText(NormaliseDate(e->maskedText()));

@@ -206,6 +206,7 @@ struct ListPage {
     std::function<QString(int current, int count)> counterText = countOnly;
     static QString countOnly(int current, int count);        // "12 건"
     static QString positionOfCount(int current, int count);  // "3 / 12", "0 / 0"
+    static QString positionOrBlank(int current, int count);  // "3 / 12", "" when empty
 
     // Money columns summed over the listed rows (fields), and the totals line made
     // of the sums; by default "heading: sum" joined by three blanks. No rows: empty.

@@ -4,6 +4,20 @@
 
 MaskEdit::MaskEdit(QWidget* parent) : QLineEdit(parent) {}
 
+QString MaskEdit::dateMask()
+{
+    return QStringLiteral("!9999-99-99;1;_");
+}
+
+MaskEdit* MaskEdit::dateBox(QWidget* parent)
+{
+    auto* e = new MaskEdit(parent);
+    e->setEditMask(dateMask());
+    // One spare digit's room so the cursor never scrolls the date.
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-000")) + 16);
+    return e;
+}
+
 void MaskEdit::setEditMask(const QString& mask)
 {
     m_mask = mask;

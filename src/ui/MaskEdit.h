@@ -15,6 +15,10 @@ public:
     void setMaskedText(const QString& text);
     bool isBlank() const;
 
+    static QString dateMask();  // "yyyy-MM-dd" typed as digits
+    // A box for a date under dateMask, fixed to a date's width.
+    static MaskEdit* dateBox(QWidget* parent = nullptr);
+
 protected:
     void focusInEvent(QFocusEvent* e) override;
 

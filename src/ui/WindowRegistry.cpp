@@ -131,4 +131,12 @@ void centreChild(QWidget* form, int width, int height)
     sub->resize(width, height);
     centre(form, Placement::CentreOnMainWindow);
 }
+
+void centreAtNaturalSize(QWidget* form)
+{
+    if (auto* sub = subWindowOf(form)) {
+        sub->adjustSize();
+        centreChild(form, sub->width(), sub->height());
+    }
+}
 }

@@ -25,6 +25,8 @@ void addChild(QWidget* form);
 void bringToFront(QWidget* form);
 // Sizes a child window and centres it in the main window's work area.
 void centreChild(QWidget* form, int width, int height);
+// Sizes a child window to what its contents need, then centres it as above.
+void centreAtNaturalSize(QWidget* form);
 // Centres an open child window in the main window's work area, or over the
 // centre of the desktop (as near as the work area allows). Runs again once the
 // pending layout of the main window is done, unless the user moved it meanwhile.

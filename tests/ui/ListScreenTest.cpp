@@ -308,6 +308,15 @@ TEST_F(ListScreenTest, PrintoutAndSpreadsheetHoldTheGridRows)
     EXPECT_EQ(printed, expected);
 }
 
+TEST(ListPageCounter, PositionTextsDifferOnlyWhenEmpty)
+{
+    struct Case { int current, count; const char* ofCount; const char* orBlank; };
+    for (const Case& c : {Case{3, 12, "3 / 12", "3 / 12"}, Case{0, 5, "0 / 5", "0 / 5"}, Case{0, 0, "0 / 0", ""}}) {
+        EXPECT_EQ(ListPage::positionOfCount(c.current, c.count), QString(c.ofCount)) << c.count;
+        EXPECT_EQ(ListPage::positionOrBlank(c.current, c.count), QString(c.orBlank)) << c.count;
+    }
+}
+
 TEST_F(ListScreenTest, AnnouncedChangeRerunsTheShownQueryOnce)
 {
     ASSERT_TRUE(list->run(0));

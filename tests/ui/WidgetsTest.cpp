@@ -18,6 +18,19 @@ TEST(MaskEdit, EmptyBoxReadsAsBlanksAndTypedDigitsKeepTheDashes)
     EXPECT_TRUE(e.isBlank());
 }
 
+TEST(MaskEdit, DateBoxTakesEightDigitsAndKeepsItsWidth)
+{
+    QWidget parent;
+    MaskEdit* e = MaskEdit::dateBox(&parent);
+    EXPECT_EQ(e->parent(), &parent);
+    EXPECT_EQ(e->editMask(), MaskEdit::dateMask());
+    EXPECT_EQ(e->maskedText(), QString("    -  -  "));
+    QTest::keyClicks(e, "20240305");
+    EXPECT_EQ(e->maskedText(), QString("2024-03-05"));
+    EXPECT_EQ(e->minimumWidth(), e->maximumWidth());
+    EXPECT_GT(e->width(), e->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")));
+}
+
 TEST(StringGrid, CellsAreColumnFirstWithTheHeaderAsRowZero)
 {
     StringGrid g;
