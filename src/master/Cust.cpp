@@ -383,17 +383,13 @@ void TfrmCust::showRow(int page, int row)
         return;
     }
     auto cell = [m, row](int col) { return m->text(row, col); };
-    const std::pair<QLineEdit*, int> cells[] = {
+    m->showIn(row, {
         {edPK, ColPk},         {edCName, ColName},   {meEin, ColEin},       {edCeo, ColCeo},
         {meSsn, ColSsn},       {edEin2, ColEin2},    {edAddr, ColAddr},     {edBiz, ColBiz},
         {edBCat, ColBCat},     {edPn, ColPn},        {edFax, ColFax},       {edAddr2, ColAddr2},
         {edZip, ColZip},       {edCat1, ColKind},    {edCat2, ColSide},     {edEmpOrgPk, ColDeptPk},
         {edEmpPk, ColEmpPk},   {edCustOrgPk, ColOrgPk}, {edCustOrg, ColOrgName}, {edMemo, ColMemo},
-        {edEmail, ColEmail},   {edEmpName, ColEmpName}};
-    for (auto [edit, col] : cells) {
-        edit->setText(cell(col));
-        edit->setCursorPosition(0);
-    }
+        {edEmail, ColEmail},   {edEmpName, ColEmpName}});
     laCName->setText(m->value(row, QStringLiteral("cust_cat1")).toString() == QLatin1String("P")
                          ? QStringLiteral("03. 성명")
                          : QStringLiteral("03. 회사명"));

@@ -290,14 +290,10 @@ void TfrmEmp::showRow(int page, int row)
         return;
     }
     auto cell = [m, row](int col) { return m->text(row, col); };
-    const std::pair<QLineEdit*, int> cells[] = {
+    m->showIn(row, {
         {edPK, ColPk},   {edEmpCode, ColCode}, {edEmpName, ColName}, {edDate1, ColDate1}, {edPn, ColPn},
         {edHp, ColHp},   {edMail, ColMail},    {edAn1, ColAn1},      {edAn2, ColAn2},     {edAn3, ColAn3},
-        {edZip, ColZip}, {edAddr, ColAddr},    {edMemo, ColMemo},    {edDate2, ColDate2}};
-    for (auto [edit, col] : cells) {
-        edit->setText(cell(col));
-        edit->setCursorPosition(0);
-    }
+        {edZip, ColZip}, {edAddr, ColAddr},    {edMemo, ColMemo},    {edDate2, ColDate2}});
     meSsn->setText(cell(ColRegNo));
     if (cell(ColLocal) == QLatin1String("F")) {
         edLocal->setText(QStringLiteral("외국인"));

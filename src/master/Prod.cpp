@@ -323,15 +323,10 @@ void TfrmProd::showRow(int page, int row)
     const ListModel* m = model(page);
     if (row < 0 || row >= m->rowCount())
         return;
-    const std::pair<QLineEdit*, int> cells[] = {
+    m->showIn(row, {
         {edPK, ColPk},         {edCode, ColCode},   {edName, ColName},       {edSize, ColSize},
         {edUnit, ColUnit},     {edPrcOut, ColPrcOut}, {edPrcIn, ColPrcIn},   {edStock, ColStock},
-        {edOrgPk, ColOrgPk},   {edOrgName, ColOrgName}, {edMemo, ColMemo},
-    };
-    for (auto [edit, col] : cells) {
-        edit->setText(m->text(row, col));
-        edit->setCursorPosition(0);
-    }
+        {edOrgPk, ColOrgPk},   {edOrgName, ColOrgName}, {edMemo, ColMemo}});
     chDuty->setChecked(m->text(row, ColDuty) == QStringLiteral("면세"));
     chEnable->setChecked(m->text(row, ColEnable) == QLatin1String("O"));
     for (int i = 0; i < Product::SpecialPrices; ++i) {

@@ -310,6 +310,14 @@ int ListModel::fieldIndex(const QString& field) const
     return static_cast<int>(m_fields.indexOf(field.toLower()));
 }
 
+void ListModel::showIn(int row, std::initializer_list<std::pair<QLineEdit*, int>> boxes) const
+{
+    for (auto [box, column] : boxes) {
+        box->setText(text(row, column));
+        box->setCursorPosition(0);
+    }
+}
+
 QVariant ListModel::value(int row, const QString& field) const
 {
     const int f = fieldIndex(field);

@@ -11,6 +11,8 @@
 #include <QTableView>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -242,6 +244,8 @@ public:
     const QList<ListColumn>& columns() const { return m_columns; }
     // The cell as the grid shows it.
     QString text(int row, int column) const;
+    // The read-only panel beside a list: each box shows its column of `row`, from its beginning.
+    void showIn(int row, std::initializer_list<std::pair<QLineEdit*, int>> boxes) const;
     // A field of the row as stored (any field of the query, listed or not).
     QVariant value(int row, const QString& field) const;
     // The exact sum of a field over all rows; texts that are no amount count as 0.
