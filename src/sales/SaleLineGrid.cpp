@@ -18,10 +18,11 @@ QString displayForm(const QString& text)
 }
 }
 
-LineGridLayout layout()
+namespace {
+// Both grids begin alike: the product, its quantity and price, supply and tax.
+QList<LineColumn> productColumns()
 {
-    LineGridLayout l;
-    l.columns = {
+    return {
         C::hidden(QStringLiteral("PK")),
         C::hidden(QStringLiteral("상품그룹")),
         C::text(QStringLiteral("상품코드"), 70).picked(),
@@ -32,6 +33,15 @@ LineGridLayout layout()
         C::money(QStringLiteral("단가"), 80).input(),
         C::money(QStringLiteral("공급가액"), 90).input(),
         C::money(QStringLiteral("세액"), 80).input(),
+    };
+}
+}
+
+LineGridLayout layout()
+{
+    LineGridLayout l;
+    l.columns = productColumns();
+    l.columns << QList<LineColumn>{
         C::hidden(QStringLiteral("구매단가"), LineKind::Money),
         C::hidden(QStringLiteral("마진"), LineKind::Money),
         C::hidden(QStringLiteral("마진율"), LineKind::Quantity),
@@ -59,17 +69,8 @@ LineGridLayout layout()
 LineGridLayout estimateLayout()
 {
     LineGridLayout l;
-    l.columns = {
-        C::hidden(QStringLiteral("PK")),
-        C::hidden(QStringLiteral("상품그룹")),
-        C::text(QStringLiteral("상품코드"), 70).picked(),
-        C::text(QStringLiteral("상품명"), 130).picked(),
-        C::text(QStringLiteral("규격"), 70).input().aligned(kRight),
-        C::quantity(QStringLiteral("수량"), 50).input(),
-        C::text(QStringLiteral("단위"), 50).input().aligned(kRight),
-        C::money(QStringLiteral("단가"), 80).input(),
-        C::money(QStringLiteral("공급가액"), 90).input(),
-        C::money(QStringLiteral("세액"), 80).input(),
+    l.columns = productColumns();
+    l.columns << QList<LineColumn>{
         C::money(QStringLiteral("합계"), 89).input(),
         C::hidden(QStringLiteral("면세상품")),
         C::hidden(QStringLiteral("VAT포함")),
