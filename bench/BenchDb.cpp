@@ -1,7 +1,7 @@
 #include "BenchDb.h"
 
 #include "data/DM1.h"
-#include "data/ProgramSetup.h"
+#include "setup/ProgramSetup.h"
 #include "platform/AppPaths.h"
 
 #include <QProcess>

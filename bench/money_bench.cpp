@@ -5,7 +5,7 @@
 //   money_bench [calls per figure]
 #include "data/DM1.h"
 #include "data/Query.h"
-#include "money/CollectBook.h"
+#include "books/CollectBook.h"
 #include "sales/PriceProposal.h"
 
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 // same rows inserted as plain SQL in one transaction, with 10,000 and with
 // 1,000,000 rows already in the books.
 //   sale_save_bench [saves per figure]
-#include "common/AmountText.h"
-#include "common/StockBook.h"
+#include "core/AmountText.h"
+#include "books/StockBook.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "sales/SaleStatementStore.h"

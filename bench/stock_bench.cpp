@@ -3,7 +3,7 @@
 // plain sum over the stock book, at 10,000 and at 1,000,000 stock rows over
 // 20,000 products, in one run on a fresh database.
 //   stock_bench [products] [small rows] [large rows]
-#include "common/StockBook.h"
+#include "books/StockBook.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "data/Query.h"

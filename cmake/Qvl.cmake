@@ -14,13 +14,19 @@ set(QVL_PCH_HEADERS
   <QtSql/QSqlDatabase> <QtSql/QSqlQuery> <QtSql/QSqlError> <QtSql/QSqlRecord>
   <memory> <optional> <stdexcept> <string> <vector> <functional>)
 
-# qvl_library(name SOURCES ... DEPS ...): one static library per subsystem folder.
+# qvl_library(name [CORE] SOURCES ... DEPS ...): one static library per folder.
+# CORE: the library needs Qt Core alone (no widgets, no database).
 function(qvl_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "CORE" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC qvl_pch ${A_DEPS})
-  target_precompile_headers(${name} PRIVATE ${QVL_PCH_HEADERS})
+  if(A_CORE)
+    target_link_libraries(${name} PUBLIC Qt6::Core ${A_DEPS})
+    target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  else()
+    target_link_libraries(${name} PUBLIC qvl_pch ${A_DEPS})
+    target_precompile_headers(${name} PRIVATE ${QVL_PCH_HEADERS})
+  endif()
 endfunction()
 
 # qvl_test(name SOURCES ... DEPS ...): one GoogleTest executable per subsystem.

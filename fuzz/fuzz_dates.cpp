@@ -1,5 +1,5 @@
 #include "FuzzInput.h"
-#include "common/DateRoutines.h"
+#include "core/DateRoutines.h"
 #include "data/DbError.h"
 
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 #include "FuzzInput.h"
-#include "common/AmountText.h"
+#include "core/AmountText.h"
 #include "data/DbError.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // Prepares a program folder for a first start; existing databases are kept. The
 // schema is the one installed with the program ("schema" beside qvl-setup) unless
 // --schema names another.
-#include "data/ProgramSetup.h"
+#include "setup/ProgramSetup.h"
 
 #include <QCoreApplication>
 #include <QDir>

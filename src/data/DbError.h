@@ -1,4 +1,6 @@
 #pragma once
+#include "core/ConvertError.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -37,16 +39,5 @@ public:
 private:
     int m_code;
     long m_status;
-    QString m_message;
-};
-
-// A text that should have been a number or a date (the user typed something else).
-class ConvertError : public std::runtime_error {
-public:
-    explicit ConvertError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString& message() const { return m_message; }
-
-private:
     QString m_message;
 };

@@ -1,6 +1,6 @@
 #pragma once
 #include "master/CallerCode.h"
-#include "ui/PickerDialog.h"
+#include "frames/PickerDialog.h"
 
 #include <functional>
 

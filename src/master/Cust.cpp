@@ -1,4 +1,5 @@
 #include "master/Cust.h"
+#include "data/Topics.h"
 
 #include "master/CustAdd.h"
 #include "master/CustFields.h"
@@ -176,8 +177,8 @@ TfrmCust::TfrmCust(QWidget* parent) : ListScreen(parent)
     };
     ref.runOnShow = false;
     addPage(ref);
-    refreshOn({QStringLiteral("cust"), QStringLiteral("cust_cp"), QStringLiteral("cust_org"), QStringLiteral("emp"),
-               QStringLiteral("emp_log"), QStringLiteral("emp_org")});
+    refreshOn({Topic::Cust, Topic::CustCp, Topic::CustOrg, Topic::Emp,
+               Topic::EmpLog, Topic::EmpOrg});
 
     stCustC = grid(PageCom);
     stCustP = grid(PagePer);

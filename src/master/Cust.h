@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/ListScreen.h"
+#include "frames/ListScreen.h"
 
 #include <QPointer>
 

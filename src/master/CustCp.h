@@ -1,6 +1,6 @@
 #pragma once
 #include "master/CustStore.h"
-#include "ui/PickerDialog.h"
+#include "frames/PickerDialog.h"
 
 #include <QPointer>
 

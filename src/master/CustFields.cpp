@@ -1,7 +1,7 @@
 #include "master/CustFields.h"
-#include "common/ByteLimit.h"
+#include "ui/ByteLimit.h"
 
-#include "common/Cp949.h"
+#include "core/Cp949.h"
 #include "ui/Named.h"
 #include "ui/StringGrid.h"
 #include "ui/WindowRegistry.h"

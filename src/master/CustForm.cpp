@@ -3,7 +3,7 @@
 #include "master/CustFields.h"
 #include "master/EmpStore.h"
 
-#include "common/OrgNodes.h"
+#include "ui/OrgNodes.h"
 #include "data/DM1.h"
 #include "ui/CallerDialog.h"
 #include "ui/FieldChain.h"

@@ -1,6 +1,7 @@
 #include "master/CustStore.h"
+#include "data/Topics.h"
 
-#include "common/DateRoutines.h"
+#include "core/DateRoutines.h"
 #include "data/DbError.h"
 #include "data/Keys.h"
 #include "data/Query.h"
@@ -8,9 +9,6 @@
 
 namespace CustStore {
 namespace {
-
-const QLatin1String kCust("cust");
-const QLatin1String kContacts("cust_cp");
 
 // The managing employee's name is shown only while the employee has a posting.
 const char* const kEmpName = "iif(l.emp_pk is null, '', e.emp_name)";
@@ -214,8 +212,8 @@ QString insert(const QSqlDatabase& db, const Customer& c, const std::vector<Cust
         }
         deleteContacts(db, key);
         insertContacts(db, c, key, contacts);
-        tx.announce(kCust, key);
-        tx.announce(kContacts, key);
+        tx.announce(Topic::Cust, key);
+        tx.announce(Topic::CustCp, key);
         tx.commit();
         return key;
     }
@@ -240,8 +238,8 @@ Outcome update(const QSqlDatabase& db, const Customer& c, const std::vector<Cust
         return Outcome::Gone;
     deleteContacts(db, c.pk);
     insertContacts(db, c, c.pk, contacts);
-    tx.announce(kCust, c.pk);
-    tx.announce(kContacts, c.pk);
+    tx.announce(Topic::Cust, c.pk);
+    tx.announce(Topic::CustCp, c.pk);
     tx.commit();
     return Outcome::Saved;
 }
@@ -254,8 +252,8 @@ bool remove(const QSqlDatabase& db, const QString& pk)
     q.param(QStringLiteral("cust_pk"), pk);
     const bool found = q.exec() > 0;
     deleteContacts(db, pk);
-    tx.announce(kCust, pk);
-    tx.announce(kContacts, pk);
+    tx.announce(Topic::Cust, pk);
+    tx.announce(Topic::CustCp, pk);
     tx.commit();
     return found;
 }

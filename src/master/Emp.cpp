@@ -1,4 +1,5 @@
 #include "master/Emp.h"
+#include "data/Topics.h"
 
 #include "master/EmpAdd.h"
 #include "master/EmpEdit.h"
@@ -6,7 +7,7 @@
 #include "master/EmpStore.h"
 #include "shell/DbErrorMessage.h"
 
-#include "common/Lookups.h"
+#include "data/Lookups.h"
 #include "data/DbError.h"
 #include "data/DM1.h"
 #include "data/Query.h"
@@ -121,7 +122,7 @@ TfrmEmp::TfrmEmp(QWidget* parent) : ListScreen(parent)
     };
     found.runOnShow = false;
     addPage(found);
-    refreshOn({QStringLiteral("emp"), QStringLiteral("emp_log"), QStringLiteral("emp_org")});
+    refreshOn({Topic::Emp, Topic::EmpLog, Topic::EmpOrg});
 
     stEmp = grid(PageList);
     stEmpR = grid(PageSearch);

@@ -1,11 +1,12 @@
 #include "master/EmpEdit.h"
+#include "data/Topics.h"
 
 #include "master/EmpLog.h"
 #include "master/EmpStore.h"
 #include "shell/DbErrorMessage.h"
 
-#include "common/DateRoutines.h"
-#include "common/OrgNodes.h"
+#include "core/DateRoutines.h"
+#include "ui/OrgNodes.h"
 #include "data/ChangeBus.h"
 #include "data/DbError.h"
 #include "data/DM1.h"
@@ -32,7 +33,7 @@ TfrmEmpEdit::TfrmEmpEdit(QWidget* parent) : EmpForm(QStringLiteral("사원정보
 
     // A posting deleted in the history, or a department deleted, changes what
     // the posting fields should show; a posting of another employee does not.
-    ChangeBus::subscribe(this, {QStringLiteral("emp_log")}, [this](const QString&, const QString& key) {
+    ChangeBus::subscribe(this, {Topic::EmpLog}, [this](const QString&, const QString& key) {
         if (!key.isEmpty() && key != edPK->text())
             return;
         QMetaObject::invokeMethod(

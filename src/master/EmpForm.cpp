@@ -1,9 +1,9 @@
 #include "master/EmpForm.h"
-#include "common/ByteLimit.h"
+#include "ui/ByteLimit.h"
 
-#include "common/Cp949.h"
-#include "common/DateRoutines.h"
-#include "common/OrgNodes.h"
+#include "core/Cp949.h"
+#include "core/DateRoutines.h"
+#include "ui/OrgNodes.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "ui/FieldChain.h"

@@ -1,13 +1,11 @@
 #include "master/EmpStore.h"
+#include "data/Topics.h"
 
 #include "data/Keys.h"
 #include "data/Query.h"
 
 namespace EmpStore {
 namespace {
-
-const QLatin1String kEmp("emp");
-const QLatin1String kLog("emp_log");
 
 bool isForeigner(const Employee& e)
 {
@@ -135,8 +133,8 @@ QString insert(const QSqlDatabase& db, const Employee& e, const Posting& first)
     bindColumns(q, e);
     q.exec();
     insertPosting(db, key, first);
-    tx.announce(kEmp, key);
-    tx.announce(kLog, key);
+    tx.announce(Topic::Emp, key);
+    tx.announce(Topic::EmpLog, key);
     tx.commit();
     return key;
 }
@@ -159,8 +157,8 @@ Outcome update(const QSqlDatabase& db, const Employee& e, const Posting& posting
         return Outcome::Gone;
     deletePosting(db, e.pk, posting.date);
     insertPosting(db, e.pk, posting);
-    tx.announce(kEmp, e.pk);
-    tx.announce(kLog, e.pk);
+    tx.announce(Topic::Emp, e.pk);
+    tx.announce(Topic::EmpLog, e.pk);
     tx.commit();
     return Outcome::Saved;
 }
@@ -180,8 +178,8 @@ bool remove(const QSqlDatabase& db, const QString& pk)
         d.param(QStringLiteral("emp_pk"), pk);
         d.exec();
     }
-    tx.announce(kEmp, pk);
-    tx.announce(kLog, pk);
+    tx.announce(Topic::Emp, pk);
+    tx.announce(Topic::EmpLog, pk);
     tx.commit();
     return found;
 }
@@ -249,7 +247,7 @@ int removePosting(const QSqlDatabase& db, const QString& empPk, const QString& d
 {
     Transaction tx(db);
     const int n = deletePosting(db, empPk, date);
-    tx.announce(kLog, empPk);
+    tx.announce(Topic::EmpLog, empPk);
     tx.commit();
     return n;
 }

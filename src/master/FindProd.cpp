@@ -1,7 +1,7 @@
 #include "master/FindProd.h"
 #include "master/PickerStore.h"
 #include "master/ProdAddMini.h"
-#include "common/AmountText.h"
+#include "core/AmountText.h"
 #include "data/DM1.h"
 #include "shell/QVMain.h"
 #include "ui/Named.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "common/OrgNodes.h"
+#include "ui/OrgNodes.h"
 
 #include <QSqlDatabase>
 #include <QString>

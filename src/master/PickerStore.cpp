@@ -1,8 +1,8 @@
 #include "master/PickerStore.h"
-#include "common/AmountText.h"
-#include "common/StockBook.h"
+#include "core/AmountText.h"
+#include "books/StockBook.h"
 #include "data/Query.h"
-#include "ui/ListScreen.h"
+#include "frames/ListScreen.h"
 
 namespace PickerStore {
 namespace {

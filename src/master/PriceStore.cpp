@@ -1,7 +1,8 @@
 #include "master/PriceStore.h"
+#include "data/Topics.h"
 
 #include "data/Query.h"
-#include "ui/ListScreen.h"
+#include "frames/ListScreen.h"
 
 #include <stdexcept>
 
@@ -28,7 +29,7 @@ std::optional<QString> option(const QSqlDatabase& db, Side side, const QString& 
 
 QString table(Side side)
 {
-    return side == Side::Sale ? QStringLiteral("ProdPrice") : QStringLiteral("ProdPrice2");
+    return side == Side::Sale ? Topic::ProdPrice : Topic::ProdPrice2;
 }
 
 QStringList priceNames(const QSqlDatabase& db)

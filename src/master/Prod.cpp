@@ -1,4 +1,5 @@
 #include "master/Prod.h"
+#include "data/Topics.h"
 
 #include "master/ProdAdd.h"
 #include "master/ProdEdit.h"
@@ -159,7 +160,7 @@ TfrmProd::TfrmProd(QWidget* parent) : ListScreen(parent)
     };
     ref.runOnShow = false;
     addPage(ref);
-    refreshOn({QStringLiteral("prod1"), QStringLiteral("prod_org")});
+    refreshOn({Topic::Prod, Topic::ProdOrg});
 
     stProd = grid(PageCom);
     stProdR = grid(PageRef);

@@ -2,7 +2,7 @@
 #include "master/FindProd.h"
 #include "master/ProdStore.h"
 #include "master/QuickAddStore.h"
-#include "common/AmountText.h"
+#include "core/AmountText.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "data/Keys.h"

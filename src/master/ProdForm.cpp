@@ -1,11 +1,12 @@
 #include "master/ProdForm.h"
-#include "common/ByteLimit.h"
+#include "data/Topics.h"
+#include "ui/ByteLimit.h"
 
 #include "master/ProdRules.h"
 
-#include "common/AmountText.h"
-#include "common/Cp949.h"
-#include "common/OrgNodes.h"
+#include "core/AmountText.h"
+#include "core/Cp949.h"
+#include "ui/OrgNodes.h"
 #include "data/ChangeBus.h"
 #include "data/DbError.h"
 #include "data/DM1.h"
@@ -334,12 +335,12 @@ void ProdForm::followChanges()
 {
     // Groups and units changed elsewhere while the screen is open: a group that
     // is gone can no longer be chosen, and the choice made stays if it still exists.
-    ChangeBus::subscribe(this, {QStringLiteral("prod_org")}, [this](const QString&, const QString&) {
+    ChangeBus::subscribe(this, {Topic::ProdOrg}, [this](const QString&, const QString&) {
         const QString chosen = OrgNodes::chosenOrgPK(*tcOrgList);
         runGuarded([this] { ShowOrgList(); });
         SearchData(chosen);
     });
-    ChangeBus::subscribe(this, {QStringLiteral("prod_unit")},
+    ChangeBus::subscribe(this, {Topic::ProdUnit},
                          [this](const QString&, const QString&) { runGuarded([this] { ShowUnitList(); }); });
 }
 

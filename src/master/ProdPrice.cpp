@@ -1,4 +1,5 @@
 #include "master/ProdPrice.h"
+#include "data/Topics.h"
 
 #include "master/PriceStore.h"
 #include "master/ProdEdit.h"
@@ -69,7 +70,7 @@ TfrmProdPrice::TfrmProdPrice(QWidget* parent) : ListScreen(parent)
         r.setVariable(QStringLiteral("meDate"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     };
     addPage(p);
-    refreshOn({QStringLiteral("prod1"), QStringLiteral("ProdPriceName")});
+    refreshOn({Topic::Prod, Topic::ProdPriceName});
 
     stProd = grid(0);
     laLine = counterLabel(0);

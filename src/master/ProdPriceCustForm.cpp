@@ -1,9 +1,10 @@
 #include "master/ProdPriceCustForm.h"
+#include "data/Topics.h"
 
 #include "master/CustStore.h"
 #include "master/ProdEdit.h"
 
-#include "common/Money.h"
+#include "core/Money.h"
 #include "data/ChangeBus.h"
 #include "data/DbError.h"
 #include "data/DM1.h"
@@ -158,7 +159,7 @@ ProdPriceCustForm::ProdPriceCustForm(PriceStore::Side side, QWidget* parent) : L
     };
     ref.runOnShow = false;
     addPage(ref);
-    refreshOn({QStringLiteral("cust")});
+    refreshOn({Topic::Cust});
 
     stCustC = grid(PageCom);
     stCustP = grid(PagePer);
@@ -272,7 +273,7 @@ ProdPriceCustForm::ProdPriceCustForm(PriceStore::Side side, QWidget* parent) : L
     onSignal(chAllP, &QCheckBox::clicked, this, [this](bool on) { tickAll(stProd, on); });
     onSignal(chAllR, &QCheckBox::clicked, this, [this](bool on) { tickAll(stProdR, on); });
     // A product changed from here (or anywhere) shows its new prices.
-    ChangeBus::subscribe(this, {QStringLiteral("prod1")}, [this](const QString&, const QString&) {
+    ChangeBus::subscribe(this, {Topic::Prod}, [this](const QString&, const QString&) {
         runGuarded([this] {
             if (!edCustPk->text().isEmpty())
                 ShowProd();

@@ -1,6 +1,6 @@
 #pragma once
 #include "master/PriceStore.h"
-#include "ui/ListScreen.h"
+#include "frames/ListScreen.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,7 +1,7 @@
 #include "master/ProdRules.h"
 
-#include "common/AmountText.h"
-#include "common/Money.h"
+#include "core/AmountText.h"
+#include "core/Money.h"
 #include "data/DbError.h"
 
 namespace ProdRules {

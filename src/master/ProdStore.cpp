@@ -1,12 +1,11 @@
 #include "master/ProdStore.h"
+#include "data/Topics.h"
 
 #include "data/DbError.h"
 #include "data/Query.h"
 
 namespace ProdStore {
 namespace {
-
-const QLatin1String kTable("prod1");
 
 QString spName(const char* stem, int i)
 {
@@ -147,7 +146,7 @@ Outcome insert(const QSqlDatabase& db, const Product& p)
     bindColumns(ins, p);
     if (execHitsDuplicateCode(ins))
         return Outcome::DuplicateCode;
-    tx.announce(kTable, p.pk);
+    tx.announce(Topic::Prod, p.pk);
     tx.commit();
     return Outcome::Saved;
 }
@@ -171,7 +170,7 @@ Outcome update(const QSqlDatabase& db, const Product& p)
         return Outcome::DuplicateCode;
     if (rows == 0)
         return Outcome::NotFound;
-    tx.announce(kTable, p.pk);
+    tx.announce(Topic::Prod, p.pk);
     tx.commit();
     return Outcome::Saved;
 }
@@ -184,7 +183,7 @@ bool remove(const QSqlDatabase& db, const QString& pk)
     del.param(QStringLiteral("pd_pk"), pk);
     if (del.exec() == 0)
         return false;
-    tx.announce(kTable, pk);
+    tx.announce(Topic::Prod, pk);
     tx.commit();
     return true;
 }
@@ -243,7 +242,7 @@ void saveUnits(const QSqlDatabase& db, const QString& text)
         ins.param(QStringLiteral("pdu_ord"), QString::asprintf("%04d", i + 1)).param(QStringLiteral("pdu_name"), line);
         ins.exec();
     }
-    tx.announce(QStringLiteral("prod_unit"), QString());
+    tx.announce(Topic::ProdUnit, QString());
     tx.commit();
 }
 

@@ -1,8 +1,8 @@
 #include "master/ProductLine.h"
 
-#include "common/AmountText.h"
+#include "core/AmountText.h"
 #include "data/DbError.h"
-#include "ui/LineGrid.h"
+#include "frames/LineGrid.h"
 
 namespace {
 QString shownPrice(const QString& text)

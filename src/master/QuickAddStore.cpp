@@ -1,8 +1,9 @@
 #include "master/QuickAddStore.h"
+#include "data/Topics.h"
 #include "master/CustStore.h"
 #include "master/ProdRules.h"
 #include "master/ProdStore.h"
-#include "common/DateRoutines.h"
+#include "core/DateRoutines.h"
 #include "data/DbError.h"
 #include "data/Query.h"
 
@@ -80,7 +81,7 @@ Outcome insertCustomer(const QSqlDatabase& db, NewCustomer& c)
     q.param(QStringLiteral("cust_cat2"), c.side);
     q.param(QStringLiteral("cust_td"), c.kind == QLatin1String("C") && c.incomplete ? QStringLiteral("F") : QString(""));
     q.exec();
-    tx.announce(QStringLiteral("cust"), c.key);
+    tx.announce(Topic::Cust, c.key);
     tx.commit();
     return Outcome::Saved;
 }
@@ -139,7 +140,7 @@ Outcome insertProduct(const QSqlDatabase& db, NewProduct& p)
             return Outcome::CodeTaken;
         throw;
     }
-    tx.announce(QStringLiteral("prod1"), p.key);
+    tx.announce(Topic::Prod, p.key);
     tx.commit();
     return Outcome::Saved;
 }

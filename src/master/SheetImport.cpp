@@ -1,7 +1,7 @@
 #include "master/SheetImport.h"
 
-#include "common/AmountText.h"
-#include "common/Cp949.h"
+#include "core/AmountText.h"
+#include "core/Cp949.h"
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "master/ProdStore.h"
@@ -118,7 +118,7 @@ int byteLength(const QString& v)
         }
     if (ascii)
         return static_cast<int>(v.size());
-    thread_local QStringEncoder enc(AnsiFile::kCodePage, QStringConverter::Flag::Stateless);
+    thread_local QStringEncoder enc(Cp949::kCodePage, QStringConverter::Flag::Stateless);
     if (!enc.isValid())
         return Cp949::byteLength(v);
     return static_cast<int>(QByteArray(enc.encode(v)).size());

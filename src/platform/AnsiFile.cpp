@@ -1,4 +1,5 @@
 #include "platform/AnsiFile.h"
+#include "core/Cp949.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -9,18 +10,12 @@ namespace AnsiFile {
 
 QByteArray encode(const QString& text)
 {
-    QStringEncoder enc(kCodePage, QStringConverter::Flag::Stateless);
-    if (!enc.isValid())
-        return text.toLocal8Bit();
-    return enc.encode(text);
+    return Cp949::encode(text);
 }
 
 QString decode(const QByteArray& bytes)
 {
-    QStringDecoder dec(kCodePage, QStringConverter::Flag::Stateless);
-    if (!dec.isValid())
-        return QString::fromLocal8Bit(bytes);
-    return dec.decode(bytes);
+    return Cp949::decode(bytes);
 }
 
 bool readLines(const QString& path, QStringList& lines)

@@ -8,9 +8,7 @@ namespace AnsiFile {
 bool readLines(const QString& path, QStringList& lines);
 // Writes every line followed by CR LF, the last one too; replaces the file atomically.
 bool writeLines(const QString& path, const QStringList& lines);
-// The code page's ICU name. ICU's "CP949" alias is IBM's table, which turns '\'
-// into 0x82 and lacks the Hangul that Windows adds; Windows' table is this one.
-inline constexpr const char* kCodePage = "windows-949";
+// Code page 949 (see core/Cp949.h).
 QByteArray encode(const QString& text);
 QString decode(const QByteArray& bytes);
 }

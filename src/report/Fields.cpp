@@ -1,7 +1,7 @@
 // Fields in object texts and the number formats applied to their values.
 #include "report/ReportModel.h"
 
-#include "common/AmountText.h"
+#include "core/AmountText.h"
 
 namespace report {
 namespace {

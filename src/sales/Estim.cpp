@@ -1,12 +1,13 @@
 #include "sales/Estim.h"
+#include "data/Topics.h"
 
-#include "common/AmountText.h"
+#include "core/AmountText.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "master/CallerRegistry.h"
 #include "master/FindDate.h"
-#include "money/MoneySql.h"
+#include "books/MoneySql.h"
 #include "report/Report.h"
 #include "sales/EstimAdd.h"
 #include "sales/EstimEdit.h"
@@ -197,7 +198,7 @@ TfrmEstim::TfrmEstim(QWidget* parent) : ListScreen(parent)
     };
     addPage(ref);
 
-    refreshOn({QStringLiteral("Estim1")});
+    refreshOn({Topic::Estim});
 
     // ---- The period buttons and "전체"
     const auto periodButton = [this](int page, const char* name, const char* code) {

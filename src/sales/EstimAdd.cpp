@@ -4,7 +4,7 @@
 #include "sales/EstimStore.h"
 #include "shell/QVMain.h"
 #include "shell/SessionState.h"
-#include "ui/LineGrid.h"
+#include "frames/LineGrid.h"
 #include "ui/MaskEdit.h"
 
 #include <QCheckBox>

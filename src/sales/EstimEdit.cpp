@@ -1,6 +1,6 @@
 #include "sales/EstimEdit.h"
 
-#include "common/ShellRoutines.h"
+#include "ui/ShellRoutines.h"
 #include "data/DM1.h"
 #include "platform/AppPaths.h"
 #include "report/Report.h"
@@ -10,7 +10,7 @@
 #include "sales/StatementOutput.h"
 #include "shell/QVMain.h"
 #include "shell/SessionState.h"
-#include "ui/LineGrid.h"
+#include "frames/LineGrid.h"
 #include "ui/Messages.h"
 #include "ui/SafeConnect.h"
 #include "ui/TreeComboBox.h"

@@ -1,6 +1,6 @@
 #include "sales/EstimForm.h"
 
-#include "common/OrgNodes.h"
+#include "ui/OrgNodes.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "data/Query.h"

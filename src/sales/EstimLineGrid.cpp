@@ -1,6 +1,6 @@
 #include "sales/EstimLineGrid.h"
 
-#include "common/AmountText.h"
+#include "core/AmountText.h"
 #include "sales/SaleLineGrid.h"
 #include "ui/Messages.h"
 

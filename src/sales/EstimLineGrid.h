@@ -1,6 +1,6 @@
 #pragma once
 #include "sales/Estimate.h"
-#include "ui/LineGrid.h"
+#include "frames/LineGrid.h"
 
 #include <vector>
 

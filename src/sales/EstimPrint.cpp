@@ -1,8 +1,8 @@
 #include "sales/EstimPrint.h"
 
-#include "common/Money.h"
+#include "core/Money.h"
 #include "data/Query.h"
-#include "money/MoneySql.h"
+#include "books/MoneySql.h"
 #include "report/Report.h"
 #include "sales/Estimate.h"
 

@@ -1,10 +1,11 @@
 #include "sales/EstimStore.h"
+#include "data/Topics.h"
 
-#include "common/AmountText.h"
+#include "core/AmountText.h"
 #include "data/Keys.h"
 #include "data/Query.h"
-#include "money/MoneySql.h"
-#include "money/RowWriter.h"
+#include "books/MoneySql.h"
+#include "books/RowWriter.h"
 #include "sales/SaleLineRow.h"
 #include "shell/UserSettingsStore.h"
 
@@ -137,7 +138,7 @@ SaveResult save(const QSqlDatabase& db, Estimate& e, bool insert)
     }
     for (size_t i = 0; i < work.lines.size(); ++i)
         RowWriter::insert(tx, QStringLiteral("Estim2"), lineColumns(work, work.lines[i], static_cast<int>(i)));
-    tx.announce(QStringLiteral("Estim1"), work.pk);
+    tx.announce(Topic::Estim, work.pk);
     tx.commit();
     e = std::move(work);
     return result;
@@ -149,7 +150,7 @@ bool remove(const QSqlDatabase& db, const QString& key)
     if (RowWriter::remove(tx, QStringLiteral("Estim1"), byKey(key)) == 0)
         return false;
     RowWriter::remove(tx, QStringLiteral("Estim2"), byKey(key));
-    tx.announce(QStringLiteral("Estim1"), key);
+    tx.announce(Topic::Estim, key);
     tx.commit();
     return true;
 }

@@ -1,6 +1,6 @@
 #include "sales/Estimate.h"
 
-#include "common/AmountText.h"
+#include "core/AmountText.h"
 
 namespace EstimRules {
 namespace {

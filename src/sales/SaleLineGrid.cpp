@@ -1,6 +1,6 @@
 #include "sales/SaleLineGrid.h"
 
-#include "common/AmountText.h"
+#include "core/AmountText.h"
 #include "ui/Messages.h"
 
 namespace SaleGrid {

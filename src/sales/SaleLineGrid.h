@@ -1,6 +1,6 @@
 #pragma once
 #include "sales/SaleStatement.h"
-#include "ui/LineGrid.h"
+#include "frames/LineGrid.h"
 #include "ui/Messages.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "sales/SaleLineRow.h"
 
-#include "common/AmountText.h"
-#include "money/MoneySql.h"
+#include "core/AmountText.h"
+#include "books/MoneySql.h"
 
 namespace SaleLineRow {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "money/RowWriter.h"
+#include "books/RowWriter.h"
 #include "sales/SaleStatement.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "sales/SaleStatement.h"
 
-#include "common/AmountText.h"
+#include "core/AmountText.h"
 
 namespace {
 const Money kZero;

@@ -1,5 +1,5 @@
 #pragma once
-#include "common/Money.h"
+#include "core/Money.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "sales/SaleStatementForm.h"
 
-#include "common/Money.h"
-#include "common/OrgNodes.h"
+#include "core/Money.h"
+#include "ui/OrgNodes.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "data/Query.h"

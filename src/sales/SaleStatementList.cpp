@@ -1,7 +1,7 @@
 #include "sales/SaleStatementList.h"
 
 #include "data/Query.h"
-#include "ui/ListScreen.h"
+#include "frames/ListScreen.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,11 +1,12 @@
 #include "sales/SaleStatementStore.h"
+#include "data/Topics.h"
 
-#include "common/AmountText.h"
+#include "core/AmountText.h"
 #include "data/DbError.h"
 #include "data/Keys.h"
 #include "data/Query.h"
-#include "money/MoneySql.h"
-#include "money/RowWriter.h"
+#include "books/MoneySql.h"
+#include "books/RowWriter.h"
 #include "sales/SaleLineRow.h"
 #include "sales/StatementStock.h"
 
@@ -316,7 +317,7 @@ SaveResult write(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter&
         if (alsoWrite)
             alsoWrite(tx, work, inserting);
         work.storedVersion = version(db, work.pk);
-        tx.announce(QStringLiteral("TransSale1"), work.pk);
+        tx.announce(Topic::TransSale, work.pk);
         tx.commit();
     } catch (const DbError& e) {
         // A rewrite that collides with another PC's change of the same rows.
@@ -350,7 +351,7 @@ bool remove(const QSqlDatabase& db, const QString& key, StatementStockWriter& st
     removeDependents(tx, key, stock);
     if (alsoWrite)
         alsoWrite(tx);
-    tx.announce(QStringLiteral("TransSale1"), key);
+    tx.announce(Topic::TransSale, key);
     tx.commit();
     return true;
 }
@@ -514,7 +515,7 @@ SaveResult saveReturn(const QSqlDatabase& db, SaleStatement& s, StatementStockWr
     writeDependents(tx, stored, stock);
     if (alsoWrite)
         alsoWrite(tx, stored, true);
-    tx.announce(QStringLiteral("TransSale1"), stored.pk);
+    tx.announce(Topic::TransSale, stored.pk);
     tx.commit();
     work.pk = stored.pk;
     s = std::move(work);

@@ -1,5 +1,5 @@
 #pragma once
-#include "money/CollectBook.h"
+#include "books/CollectBook.h"
 #include "sales/SaleStatement.h"
 
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #include "sales/SalesDocumentForm.h"
 
-#include "common/OrgNodes.h"
+#include "ui/OrgNodes.h"
 #include "data/DM1.h"
 #include "master/CustAddMini.h"
 #include "master/EmpStore.h"

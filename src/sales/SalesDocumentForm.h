@@ -1,6 +1,6 @@
 #pragma once
 #include "master/CallerTargets.h"
-#include "ui/DocumentScreen.h"
+#include "frames/DocumentScreen.h"
 
 class QComboBox;
 class QGridLayout;

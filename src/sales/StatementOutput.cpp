@@ -1,6 +1,6 @@
 #include "sales/StatementOutput.h"
 
-#include "common/ShellRoutines.h"
+#include "ui/ShellRoutines.h"
 #include "data/DM1.h"
 #include "platform/AppPaths.h"
 #include "shell/QVMain.h"

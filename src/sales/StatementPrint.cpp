@@ -1,6 +1,6 @@
 #include "sales/StatementPrint.h"
 
-#include "common/AmountText.h"
+#include "core/AmountText.h"
 #include "data/Query.h"
 #include "sales/SaleStatement.h"
 #include "sales/SaleStatementStore.h"

@@ -1,7 +1,7 @@
 #include "sales/StatementStock.h"
 
-#include "common/AmountText.h"
-#include "common/StockBook.h"
+#include "core/AmountText.h"
+#include "books/StockBook.h"
 #include "sales/SaleStatement.h"
 
 

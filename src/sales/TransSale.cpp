@@ -1,6 +1,7 @@
 #include "sales/TransSale.h"
+#include "data/Topics.h"
 
-#include "common/AmountText.h"
+#include "core/AmountText.h"
 #include "data/DbError.h"
 #include "data/DM1.h"
 #include "data/Query.h"
@@ -230,7 +231,7 @@ TfrmTransSale::TfrmTransSale(QWidget* parent) : ListScreen(parent)
     };
     ref.fillReport = [this](Report& r) { fillReport(PageRef, r); };
     addPage(ref);
-    refreshOn({QStringLiteral("TransSale1"), QStringLiteral("cust")});
+    refreshOn({Topic::TransSale, Topic::Cust});
 
     apList = findChild<QTabWidget*>(QStringLiteral("apList"));
     dpDate1 = dateBox(this, "dpDate1");

@@ -1,6 +1,6 @@
 #pragma once
 #include "master/CallerTargets.h"
-#include "ui/ListScreen.h"
+#include "frames/ListScreen.h"
 
 #include <QPointer>
 

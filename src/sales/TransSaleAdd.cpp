@@ -1,6 +1,6 @@
 #include "sales/TransSaleAdd.h"
 
-#include "common/OrgNodes.h"
+#include "ui/OrgNodes.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "sales/SaleStatementStore.h"

@@ -1,7 +1,7 @@
 #include "sales/TransSaleEdit.h"
 
-#include "common/AmountText.h"
-#include "common/OrgNodes.h"
+#include "core/AmountText.h"
+#include "ui/OrgNodes.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "sales/SaleLineGrid.h"
@@ -12,7 +12,7 @@
 #include "shell/DbErrorMessage.h"
 #include "shell/SessionState.h"
 #include "shell/UserLog.h"
-#include "ui/LineGrid.h"
+#include "frames/LineGrid.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 #include "ui/Named.h"

@@ -1,6 +1,6 @@
 #include "sales/TransSaleReturnAdd.h"
 
-#include "common/OrgNodes.h"
+#include "ui/OrgNodes.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "sales/SaleStatementStore.h"
@@ -8,7 +8,7 @@
 #include "shell/DbErrorMessage.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/UserLog.h"
-#include "ui/LineGrid.h"
+#include "frames/LineGrid.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 #include "ui/SafeConnect.h"

@@ -5,8 +5,8 @@
 #include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
 
-#include "common/AmountText.h"
-#include "common/DateRoutines.h"
+#include "core/AmountText.h"
+#include "core/DateRoutines.h"
 #include "data/DbError.h"
 #include "data/DM1.h"
 #include "data/Keys.h"

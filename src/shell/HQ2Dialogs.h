@@ -1,6 +1,6 @@
 #pragma once
 #include "shell/CompanyStore.h"
-#include "ui/PickerDialog.h"
+#include "frames/PickerDialog.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "shell/LogIn.h"
 
-#include "data/ProgramSetup.h"
+#include "setup/ProgramSetup.h"
 #include "data/Schema.h"
 #include "shell/SessionState.h"
 #include "shell/Backup.h"

@@ -4,7 +4,7 @@
 #include "shell/Rights.h"
 #include "shell/ScreenRegistry.h"
 
-#include "common/ShellRoutines.h"
+#include "ui/ShellRoutines.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 

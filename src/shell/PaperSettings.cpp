@@ -1,6 +1,6 @@
 #include "shell/PaperSettings.h"
 
-#include "common/Money.h"
+#include "core/Money.h"
 #include "data/Query.h"
 
 namespace PaperStore {

@@ -2,7 +2,7 @@
 #include "shell/MakerPages.h"
 #include "shell/QVMain.h"
 
-#include "common/ShellRoutines.h"
+#include "ui/ShellRoutines.h"
 #include "platform/AppPaths.h"
 #include "ui/WindowRegistry.h"
 

@@ -10,9 +10,9 @@
 #include "shell/SessionState.h"
 #include "shell/UserSettingsStore.h"
 
-#include "common/AmountText.h"
-#include "common/Lookups.h"
-#include "common/ShellRoutines.h"
+#include "core/AmountText.h"
+#include "data/Lookups.h"
+#include "ui/ShellRoutines.h"
 #include "data/DM1.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppPaths.h"

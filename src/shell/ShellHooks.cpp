@@ -10,7 +10,7 @@
 #include "shell/UserAccount.h"
 #include "shell/UserOption.h"
 #include "shell/UserPageOption.h"
-#include "ui/ListScreen.h"
+#include "frames/ListScreen.h"
 
 void registerShellScreens()
 {

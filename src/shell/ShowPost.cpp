@@ -4,7 +4,7 @@
 #include "shell/ScreenRegistry.h"
 
 #include "platform/AppPaths.h"
-#include "common/ShellRoutines.h"
+#include "ui/ShellRoutines.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>

@@ -1,4 +1,5 @@
 #include "shell/UserAccount.h"
+#include "data/Topics.h"
 
 #include "shell/DbErrorMessage.h"
 #include "shell/UserAccountAdd.h"
@@ -78,7 +79,7 @@ TfrmUserAccount::TfrmUserAccount(QWidget* parent) : ListScreen(parent)
         return count == 0 ? QStringLiteral("0 / 0") : QStringLiteral("1 / ") + QString::number(count);
     };
     addPage(accounts);
-    refreshOn({QStringLiteral("UserData")});
+    refreshOn({Topic::UserData});
     stList = grid(0);
     laList = counterLabel(0);
 

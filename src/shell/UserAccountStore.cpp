@@ -1,4 +1,5 @@
 #include "shell/UserAccountStore.h"
+#include "data/Topics.h"
 
 #include "data/DbError.h"
 #include "data/Keys.h"
@@ -185,7 +186,7 @@ Outcome add(const QSqlDatabase& db, AccountInput& in)
         throw;
     }
     grant(db, in.pk, id, in.rights);
-    tx.announce(QStringLiteral("UserData"), in.pk);
+    tx.announce(Topic::UserData, in.pk);
     tx.commit();
     return Outcome::Saved;
 }
@@ -225,7 +226,7 @@ Outcome change(const QSqlDatabase& db, const AccountInput& in)
     if (changed == 0)
         return Outcome::NotFound;
     grant(db, in.pk, id, in.rights);
-    tx.announce(QStringLiteral("UserData"), in.pk);
+    tx.announce(Topic::UserData, in.pk);
     tx.commit();
     return Outcome::Saved;
 }
@@ -246,7 +247,7 @@ Outcome remove(const QSqlDatabase& db, const QString& pk)
     del.add(QStringLiteral(" where ud_pk=:ud_pk "));
     del.param(QStringLiteral("ud_pk"), pk);
     del.exec();
-    tx.announce(QStringLiteral("UserData"), pk);
+    tx.announce(Topic::UserData, pk);
     tx.commit();
     return Outcome::Saved;
 }

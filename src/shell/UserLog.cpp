@@ -1,7 +1,7 @@
 #include "shell/UserLog.h"
 #include "shell/SessionState.h"
 
-#include "common/Lookups.h"
+#include "books/UserLogBook.h"
 
 
 UserLogContext userLogContext()

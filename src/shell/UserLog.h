@@ -1,5 +1,5 @@
 #pragma once
-#include "common/Lookups.h"
+#include "books/UserLogBook.h"
 
 #include <QString>
 

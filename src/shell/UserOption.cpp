@@ -4,7 +4,7 @@
 #include "shell/SwSettings.h"
 #include "shell/UserSettingsStore.h"
 
-#include "common/ShellRoutines.h"
+#include "ui/ShellRoutines.h"
 #include "data/DM1.h"
 #include "platform/AppPaths.h"
 #include "service/ServiceLibrary.h"

@@ -1,6 +1,6 @@
 #include "shell/UserSettingsStore.h"
 
-#include "common/ShellRoutines.h"
+#include "ui/ShellRoutines.h"
 #include "data/DM1.h"
 #include "data/DbSettings.h"
 #include "data/Query.h"

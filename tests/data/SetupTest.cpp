@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 
-#include "data/ProgramSetup.h"
+#include "setup/ProgramSetup.h"
 #include "data/ServerFile.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppPaths.h"

@@ -1,7 +1,7 @@
 #include "Print.h"
 #include "SignedInFixture.h"
 
-#include "common/OrgNodes.h"
+#include "ui/OrgNodes.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "master/Emp.h"

@@ -1,8 +1,8 @@
 #include "Print.h"
 #include "SignedInFixture.h"
 
-#include "common/AmountText.h"
-#include "common/StockBook.h"
+#include "core/AmountText.h"
+#include "books/StockBook.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "master/CallerRegistry.h"

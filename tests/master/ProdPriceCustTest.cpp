@@ -1,7 +1,7 @@
 #include "Print.h"
 #include "SignedInFixture.h"
 
-#include "common/Money.h"
+#include "core/Money.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "master/MasterScreens.h"

@@ -2,7 +2,7 @@
 #include "Print.h"
 #include "SignedInFixture.h"
 
-#include "common/OrgNodes.h"
+#include "ui/OrgNodes.h"
 #include "data/ChangeBus.h"
 #include "data/DM1.h"
 #include "data/Query.h"

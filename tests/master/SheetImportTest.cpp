@@ -12,7 +12,7 @@
 #include "shell/Backup.h"
 #include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
-#include "ui/ListScreen.h"
+#include "frames/ListScreen.h"
 #include "ui/StringGrid.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "master/ProductLine.h"
 #include "sales/SaleLineGrid.h"
 #include "ui/Checks.h"
-#include "ui/DocumentScreen.h"
+#include "frames/DocumentScreen.h"
 #include "ui/MaskEdit.h"
 #include "ui/Modal.h"
 #include "ui/Named.h"

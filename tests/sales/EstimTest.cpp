@@ -23,7 +23,7 @@
 #include "shell/ScreenRegistry.h"
 #include "shell/SessionState.h"
 #include "shell/UserSettingsStore.h"
-#include "ui/LineGrid.h"
+#include "frames/LineGrid.h"
 #include "ui/MaskEdit.h"
 #include "ui/Modal.h"
 

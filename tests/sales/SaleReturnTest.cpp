@@ -3,11 +3,11 @@
 #include "Print.h"
 #include "SaleFixtures.h"
 
-#include "common/StockBook.h"
+#include "books/StockBook.h"
 #include "data/DM1.h"
 #include "data/Query.h"
-#include "money/CollectBook.h"
-#include "money/MoneySql.h"
+#include "books/CollectBook.h"
+#include "books/MoneySql.h"
 #include "sales/SaleStatementStore.h"
 #include "sales/StatementStock.h"
 #include "sales/SaleOpeners.h"
@@ -15,7 +15,7 @@
 #include "sales/TransSaleEdit.h"
 #include "sales/TransSaleReturnAdd.h"
 #include "shell/ScreenRegistry.h"
-#include "ui/LineGrid.h"
+#include "frames/LineGrid.h"
 #include "ui/MaskEdit.h"
 
 #include <QApplication>

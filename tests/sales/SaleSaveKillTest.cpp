@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 
-#include "common/StockBook.h"
+#include "books/StockBook.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 

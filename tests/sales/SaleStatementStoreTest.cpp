@@ -5,10 +5,10 @@
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "data/Query.h"
-#include "money/CollectBook.h"
-#include "money/MoneySql.h"
+#include "books/CollectBook.h"
+#include "books/MoneySql.h"
 #include "sales/SaleStatementStore.h"
-#include "common/StockBook.h"
+#include "books/StockBook.h"
 #include "sales/StatementStock.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "master/CallerCodeDialog.h"
 #include "sales/TransSaleAdd.h"
 #include "shell/ScreenRegistry.h"
-#include "ui/LineGrid.h"
+#include "frames/LineGrid.h"
 #include "ui/MaskEdit.h"
 #include "ui/Modal.h"
 

@@ -13,7 +13,7 @@
 #include "sales/StatementStock.h"
 #include "sales/TransSaleEdit.h"
 #include "sales/TransSaleView.h"
-#include "ui/LineGrid.h"
+#include "frames/LineGrid.h"
 #include "ui/MaskEdit.h"
 #include "ui/Modal.h"
 

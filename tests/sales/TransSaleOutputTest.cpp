@@ -17,7 +17,7 @@
 #include "sales/TransSaleEdit.h"
 #include "sales/TransSaleView.h"
 #include "shell/ScreenRegistry.h"
-#include "ui/LineGrid.h"
+#include "frames/LineGrid.h"
 #include "ui/MaskEdit.h"
 #include "ui/Modal.h"
 

@@ -4,7 +4,7 @@
 #include "Print.h"
 #include "SignedInFixture.h"
 
-#include "common/AmountText.h"
+#include "core/AmountText.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "report/Report.h"

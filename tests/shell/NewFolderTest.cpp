@@ -2,9 +2,9 @@
 // enter the company, sign in again, test the service account.
 #include "ShellFixture.h"
 
-#include "common/DateRoutines.h"
+#include "core/DateRoutines.h"
 #include "data/DM1.h"
-#include "data/ProgramSetup.h"
+#include "setup/ProgramSetup.h"
 #include "platform/EngineCheck.h"
 #include "service/ServiceSimulation.h"
 #include "shell/HQ.h"

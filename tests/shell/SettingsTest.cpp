@@ -7,7 +7,7 @@
 #include "platform/AnsiFile.h"
 #include "platform/Printers.h"
 #include "service/ServiceSimulation.h"
-#include "common/ShellRoutines.h"
+#include "ui/ShellRoutines.h"
 #include "shell/FindPrinter.h"
 #include "shell/PaperSettings.h"
 #include "shell/QVMain.h"

@@ -1,7 +1,7 @@
 #include "TestEnv.h"
 
 #include "data/DM1.h"
-#include "data/ProgramSetup.h"
+#include "setup/ProgramSetup.h"
 #include "platform/AppPaths.h"
 #include "ui/Modal.h"
 

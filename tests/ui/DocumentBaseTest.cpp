@@ -1,7 +1,7 @@
 #include "TestEnv.h"
 
 #include "ui/Checks.h"
-#include "ui/LineGrid.h"
+#include "frames/LineGrid.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 #include "PdfText.h"
 #include "TestEnv.h"
 
-#include "common/AmountText.h"
+#include "core/AmountText.h"
 #include "data/ChangeBus.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "report/Report.h"
-#include "ui/ListScreen.h"
+#include "frames/ListScreen.h"
 #include "ui/MaskEdit.h"
 
 #include <QFile>

@@ -1,0 +1,309 @@
+#include "books/CollectBook.h"
+#include "data/Topics.h"
+#include "books/MoneySql.h"
+#include "books/RowWriter.h"
+
+#include "data/DbError.h"
+#include "data/Query.h"
+
+#include <QStringList>
+
+namespace CollectBook {
+namespace {
+
+// The balance's kinds, as a condition on cb_origin; constant texts only.
+QString originCondition(Balance b)
+{
+    return b == Balance::Receivable
+        ? QStringLiteral("(cb_origin = 'TRS' or cb_origin = 'CBC' or cb_origin = 'CBI')")
+        : QStringLiteral("(cb_origin = 'TRP' or cb_origin = 'CBP')");
+}
+
+// One balance: the sum of ts_total minus the sum of cb_total over the customer's
+// rows of the balance's kinds that the date condition selects.
+Money sumBalance(const QSqlDatabase& db, Balance b, const QString& custPk, const QString& dateCondition,
+                 const std::vector<std::pair<QString, QString>>& params)
+{
+    Query q(db);
+    q.add(QStringLiteral("select ") + MoneySql::column(QStringLiteral("sum(ts_total)"), QStringLiteral("ts_total_sum")) + QLatin1Char(','));
+    q.add(QStringLiteral("       ") + MoneySql::column(QStringLiteral("sum(cb_total)"), QStringLiteral("cb_total_sum")));
+    q.add(QStringLiteral("  from CollectBook"));
+    q.add(QStringLiteral(" where cust_pk = :cust_pk"));
+    q.add(QStringLiteral("   and ") + dateCondition);
+    q.add(QStringLiteral("   and ") + originCondition(b));
+    // Left to itself the optimizer also walks the key index for "cb_pk < k" (the
+    // whole book) or the kind index; one customer's date range is all it needs.
+    q.add(QStringLiteral(" plan (CollectBook index (ix_collectbook_cust_date))"));
+    q.param(QStringLiteral("cust_pk"), custPk);
+    for (const auto& p : params)
+        q.param(p.first, p.second);
+    q.open();
+    if (q.isEmpty())
+        return Money();
+    return MoneySql::read(q.value(QStringLiteral("ts_total_sum"))) - MoneySql::read(q.value(QStringLiteral("cb_total_sum")));
+}
+
+using RowWriter::Column;
+using RowWriter::Columns;
+
+// The columns a row carries, in the table's order.
+Columns columnsOf(const Row& r)
+{
+    Columns c;
+    c.push_back({QStringLiteral("cb_pk"), r.cbPk});
+    if (!r.tsPk.isEmpty())
+        c.push_back({QStringLiteral("ts_pk"), r.tsPk});
+    c.push_back({QStringLiteral("cb_date"), r.cbDate});
+    c.push_back({QStringLiteral("cb_io"), sideCode(r.origin)});
+    c.push_back({QStringLiteral("cust_pk"), r.party.custPk});
+    c.push_back({QStringLiteral("cust_name"), r.party.custName});
+    const auto money = [&c](const char* name, const std::optional<Money>& m) {
+        if (m)
+            c.push_back({QLatin1String(name), MoneySql::value(*m), true});
+    };
+    const auto text = [&c](const char* name, const std::optional<QString>& t) {
+        if (t)
+            c.push_back({QLatin1String(name), *t});
+    };
+    money("ts_total", r.tsTotal);
+    money("ts_supply", r.tsSupply);
+    money("ts_tax", r.tsTax);
+    money("ts_receivable", r.tsReceivable);
+    money("ts_discount", r.tsDiscount);
+    text("ts_memo", r.tsMemo);
+    money("ts_roundoff", r.tsRoundOff);
+    money("cb_total", r.cbTotal);
+    money("cb_cash", r.cbCash);
+    money("cb_card", r.cbCard);
+    money("cb_draft", r.cbDraft);
+    money("cb_discount", r.cbDiscount);
+    text("cb_memo", r.cbMemo);
+    if (r.origin != Origin::InitialBalance) {
+        c.push_back({QStringLiteral("emo_pk"), r.party.emoPk});
+        c.push_back({QStringLiteral("emo_name"), r.party.emoName});
+        c.push_back({QStringLiteral("emp_pk"), r.party.empPk});
+        c.push_back({QStringLiteral("emp_name"), r.party.empName});
+    }
+    c.push_back({QStringLiteral("cb_origin"), originCode(r.origin)});
+    return c;
+}
+
+// A row is found by its key and its kind.
+Columns keyOf(const QString& cbPk, Origin o)
+{
+    return {{QStringLiteral("cb_pk"), cbPk}, {QStringLiteral("cb_origin"), originCode(o)}};
+}
+
+Row statementRow(Origin o, const QString& key, const QString& date, const Party& party, const StatementAmounts& a)
+{
+    Row r;
+    r.cbPk = key;
+    r.origin = o;
+    r.cbDate = date;
+    r.party = party;
+    r.tsTotal = a.total;
+    r.tsSupply = a.supply;
+    r.tsTax = a.tax;
+    r.tsReceivable = a.receivable;
+    r.tsDiscount = a.discount;
+    r.tsMemo = a.memo;
+    if (o == Origin::Sale)
+        r.tsRoundOff = a.roundOff;
+    return r;
+}
+
+Row receiptRow(Origin o, const QString& key, const QString& date, const Party& party, const Receipt& rc)
+{
+    Row r;
+    r.cbPk = key;
+    r.origin = o;
+    r.cbDate = date;
+    r.party = party;
+    r.cbCash = rc.cash;
+    r.cbCard = rc.card;
+    r.cbDraft = rc.draft;
+    r.cbDiscount = rc.discount;
+    r.cbTotal = rc.cash + rc.card + rc.draft - rc.discount;
+    return r;
+}
+
+qint64 keyNumber(const QString& key)
+{
+    bool ok = false;
+    const qint64 n = key.toLongLong(&ok);
+    if (!ok)
+        throw ConvertError(QStringLiteral("'%1'은(는) 올바른 키가 아닙니다.").arg(key));
+    return n;
+}
+
+}
+
+QString originCode(Origin o)
+{
+    switch (o) {
+    case Origin::Sale: return QStringLiteral("TRS");
+    case Origin::Purchase: return QStringLiteral("TRP");
+    case Origin::Collection: return QStringLiteral("CBC");
+    case Origin::Payment: return QStringLiteral("CBP");
+    case Origin::InitialBalance: return QStringLiteral("CBI");
+    }
+    return {};
+}
+
+QString sideCode(Origin o)
+{
+    return o == Origin::Purchase || o == Origin::Payment ? QStringLiteral("1") : QStringLiteral("2");
+}
+
+std::optional<Origin> originFromCode(const QString& code)
+{
+    for (Origin o : {Origin::Sale, Origin::Purchase, Origin::Collection, Origin::Payment, Origin::InitialBalance})
+        if (originCode(o) == code)
+            return o;
+    return std::nullopt;
+}
+
+Row saleRow(const QString& key, const QString& date, const Party& party, const StatementAmounts& a)
+{
+    return statementRow(Origin::Sale, key, date, party, a);
+}
+
+Row purchaseRow(const QString& key, const QString& date, const Party& party, const StatementAmounts& a)
+{
+    return statementRow(Origin::Purchase, key, date, party, a);
+}
+
+Row collectionRow(const QString& key, const QString& date, const Party& party, const Receipt& r, const QString& memo)
+{
+    Row row = receiptRow(Origin::Collection, key, date, party, r);
+    row.cbMemo = memo;
+    return row;
+}
+
+Row statementCollectionRow(const QString& key, const QString& statementKey, const QString& date, const Party& party,
+                           const Receipt& r, Money balanceBefore)
+{
+    Row row = receiptRow(Origin::Collection, key, date, party, Receipt{r.cash, r.card, r.draft, Money()});
+    row.tsPk = statementKey;
+    row.tsReceivable = balanceBefore;
+    return row;
+}
+
+Row paymentRow(const QString& key, const QString& date, const Party& party, const Receipt& r, const QString& memo)
+{
+    Row row = receiptRow(Origin::Payment, key, date, party, r);
+    row.cbMemo = memo;
+    return row;
+}
+
+Row initialBalanceRow(const QString& key, const QString& date, const QString& custPk, const QString& custName,
+                      Money amount)
+{
+    Row r;
+    r.cbPk = key;
+    r.origin = Origin::InitialBalance;
+    r.cbDate = date;
+    r.party.custPk = custPk;
+    r.party.custName = custName;
+    r.cbTotal = amount;
+    r.cbMemo = QStringLiteral("초기이월");
+    return r;
+}
+
+// Every write tells the open money screens once the caller commits, as the stock book does.
+void insert(Transaction& tx, const Row& row)
+{
+    RowWriter::insert(tx, QStringLiteral("CollectBook"), columnsOf(row));
+    tx.announce(Topic::CollectBook, row.cbPk);
+}
+
+int update(Transaction& tx, const Row& row)
+{
+    Columns cols = columnsOf(row);
+    std::erase_if(cols, [](const Column& c) { return c.name == QLatin1String("cb_pk"); });
+    tx.announce(Topic::CollectBook, row.cbPk);
+    return RowWriter::update(tx, QStringLiteral("CollectBook"), cols, keyOf(row.cbPk, row.origin));
+}
+
+int remove(Transaction& tx, const QString& key, Origin origin)
+{
+    tx.announce(Topic::CollectBook, key);
+    return RowWriter::remove(tx, QStringLiteral("CollectBook"), keyOf(key, origin));
+}
+
+int removeStatementCollections(Transaction& tx, const QString& statementKey)
+{
+    Query q(tx.db());
+    q.add(QStringLiteral("delete from CollectBook"));
+    q.add(QStringLiteral(" where ts_pk = :ts_pk and cb_origin = 'CBC'"));
+    q.param(QStringLiteral("ts_pk"), statementKey);
+    tx.announce(Topic::CollectBook, statementKey);
+    return q.exec();
+}
+
+int removeInitialBalances(Transaction& tx)
+{
+    tx.announce(Topic::CollectBook, QString());
+    return Query(tx.db(), QStringLiteral("delete from CollectBook where cb_origin = 'CBI'")).exec();
+}
+
+bool isDuplicateKey(const DbError& e)
+{
+    return e.violates(QStringLiteral("PK_COLLECTBOOK"));
+}
+
+bool keyTaken(const QSqlDatabase& db, const QString& key)
+{
+    Query q(db);
+    q.add(QStringLiteral("select cb_pk from CollectBook where cb_pk = :cb_pk"));
+    q.param(QStringLiteral("cb_pk"), key);
+    q.open();
+    return !q.isEmpty();
+}
+
+QString freeKey(const QSqlDatabase& db, const QString& start)
+{
+    qint64 k = keyNumber(start);
+    while (keyTaken(db, QString::number(k)))
+        ++k;
+    return QString::number(k);
+}
+
+QString statementCollectionKey(const QSqlDatabase& db, const QString& statementKey, bool advance)
+{
+    const qint64 step = advance ? -1 : 1;
+    qint64 k = keyNumber(statementKey) + step;
+    while (keyTaken(db, QString::number(k)))
+        k += step;
+    return QString::number(k);
+}
+
+QString initialBalanceKey(const QString& stamp, int gridRow)
+{
+    return stamp + QString::asprintf("%03d", gridRow);
+}
+
+Money balanceAsOf(const QSqlDatabase& db, Balance b, const QString& custPk, const QString& date)
+{
+    return sumBalance(db, b, custPk, QStringLiteral("cb_date <= :cb_date"), {{QStringLiteral("cb_date"), date}});
+}
+
+Money previousBalance(const QSqlDatabase& db, Balance b, const QString& custPk, const QString& date,
+                      const QString& key, const QString& otherKey)
+{
+    // "cb_date <= d" repeats what the disjunction says, so the index range ends at d.
+    QString cond = QStringLiteral("cb_date <= :cb_date and (cb_date < :cb_date or cb_pk < :cb_pk) and cb_pk <> :cb_pk");
+    std::vector<std::pair<QString, QString>> params{{QStringLiteral("cb_date"), date}, {QStringLiteral("cb_pk"), key}};
+    if (!otherKey.isEmpty()) {
+        cond += QStringLiteral(" and cb_pk <> :other_pk");
+        params.emplace_back(QStringLiteral("other_pk"), otherKey);
+    }
+    return sumBalance(db, b, custPk, cond, params);
+}
+
+Money balanceBefore(const QSqlDatabase& db, Balance b, const QString& custPk, const QString& date)
+{
+    return sumBalance(db, b, custPk, QStringLiteral("cb_date < :cb_date"), {{QStringLiteral("cb_date"), date}});
+}
+
+}

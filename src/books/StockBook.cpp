@@ -1,0 +1,448 @@
+#include "books/StockBook.h"
+#include "data/Topics.h"
+#include "data/DbError.h"
+#include "data/Query.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace StockBook {
+
+const char* const kInitialMemo = "상품재고 초기이월";
+
+namespace {
+
+bool isSale(StockKind k) { return k == StockKind::Sale || k == StockKind::SalesReturn; }
+bool isPurchase(StockKind k) { return k == StockKind::Purchase || k == StockKind::PurchaseReturn; }
+bool isStatement(StockKind k) { return isSale(k) || isPurchase(k); }
+bool isReturn(StockKind k) { return k == StockKind::SalesReturn || k == StockKind::PurchaseReturn; }
+
+// Every row's quantity in ten-thousandths before it is summed, so that the sums
+// behind the running totals are exact integers whatever the order of the rows.
+// Grouped by pd_pk || '': Firebird 3 answers a plain "group by pd_pk" by walking
+// the (pd_pk, sb_date) index over the whole book, five times slower than a sort.
+const char* const kUnitsPerProduct =
+    "select pd_pk, cast(sum(case sb_io when '1' then round(pd_qty * 10000) when '2' then -round(pd_qty * 10000) end)"
+    " as bigint) as units from (select pd_pk || '' as pd_pk, sb_io, pd_qty from StockBook) group by 1";
+
+// One row's signed quantity in ten-thousandths; 0 for another direction.
+int64_t signedUnits(const Query& row)
+{
+    const QString io = row.text(QStringLiteral("sb_io"));
+    if (io != QLatin1String("1") && io != QLatin1String("2"))
+        return 0;
+    const QVariant q = row.value(QStringLiteral("pd_qty"));
+    const int64_t units = q.isNull() ? 0 : std::llround(q.toDouble() * Money::Scale);
+    return io == QLatin1String("1") ? units : -units;
+}
+
+// A text column is never left null by a writer: an empty field is stored as
+// empty text, so that conditions such as hq2_pk = '' find it.
+QString text(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+double toDouble(Money m)
+{
+    return static_cast<double>(m.raw()) / Money::Scale;
+}
+
+// A sum of PD_QTY as the database gives it (a double), to four decimals.
+Money quantityOf(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    return Money::parse(QString::number(v.toDouble(), 'f', 8));
+}
+
+void run(QSqlQuery& q)
+{
+    if (!q.exec())
+        throwDbError(q.lastError());
+}
+
+void prepare(const QSqlDatabase& db, QSqlQuery& q, const QString& sql)
+{
+    if (!db.isOpen())
+        throw DbError(-902, QStringLiteral("Connection is not open."));
+    if (!q.prepare(sql))
+        throwDbError(q.lastError());
+}
+
+void addDeltas(const QSqlDatabase& db, const std::map<QString, int64_t>& deltas)
+{
+    QSqlQuery q(db);
+    prepare(db, q, QStringLiteral("insert into StockTotal (pd_pk, sbt_qty) values (:pd_pk, :sbt_qty)"));
+    for (const auto& [pd, units] : deltas) {
+        if (units == 0)
+            continue;
+        q.bindValue(QStringLiteral(":pd_pk"), pd);
+        q.bindValue(QStringLiteral(":sbt_qty"), QVariant::fromValue<qlonglong>(units));
+        run(q);
+    }
+}
+
+QString insertSql(StockKind kind)
+{
+    QString cols = QStringLiteral(
+        "SB_PK, SB_DATE, SB_SHIPDATE, SB_IO, SB_MEMO, PD_PK, PDO_ORG_PK, PD_CODE, PD_NAME, PD_SIZE, PD_QTY, PD_UNIT, "
+        "PD_PRICE, SB_ORIGIN, HQ2_PK, HQ2_NAME");
+    QString vals = QStringLiteral(
+        ":SB_PK, :SB_DATE, :SB_SHIPDATE, :SB_IO, :SB_MEMO, :PD_PK, :PDO_ORG_PK, :PD_CODE, :PD_NAME, :PD_SIZE, "
+        ":PD_QTY, :PD_UNIT, :PD_PRICE, :SB_ORIGIN, :HQ2_PK, :HQ2_NAME");
+    if (isSale(kind)) {
+        cols += QStringLiteral(", PD_PRC_IN, MG_AMT, MG_RATE");
+        vals += QStringLiteral(", :PD_PRC_IN, :MG_AMT, :MG_RATE");
+    }
+    if (isStatement(kind)) {
+        cols += QStringLiteral(", PD_DUTY, TS_ETC");
+        vals += QStringLiteral(", :PD_DUTY, :TS_ETC");
+    }
+    return QStringLiteral("insert into StockBook (%1) values (%2)").arg(cols, vals);
+}
+
+// The rows one remove takes away, as deltas per product, then the delete.
+// where is this unit's own text; the values are bound.
+int removeWhere(Transaction& tx, const QString& where, const std::vector<std::pair<QString, QVariant>>& params,
+                const QString& announceKey)
+{
+    // Summed here, not grouped by the engine: a group by pd_pk walks the whole
+    // product index however few rows the condition selects.
+    Query rows(tx.db());
+    rows.add(QStringLiteral("select pd_pk, sb_io, pd_qty from StockBook"));
+    rows.add(where);
+    for (const auto& p : params)
+        rows.param(p.first, p.second);
+    rows.open();
+    std::map<QString, int64_t> deltas;
+    for (; !rows.eof(); rows.next())
+        deltas[rows.text(QStringLiteral("pd_pk"))] -= signedUnits(rows);
+
+    Query del(tx.db());
+    del.add(QStringLiteral("delete from StockBook"));
+    del.add(where);
+    for (const auto& p : params)
+        del.param(p.first, p.second);
+    const int n = del.exec();
+    addDeltas(tx.db(), deltas);
+    if (n > 0)
+        tx.announce(Topic::StockBook, announceKey);
+    return n;
+}
+
+} // namespace
+
+const char* originOf(StockKind kind)
+{
+    switch (kind) {
+    case StockKind::Sale:
+    case StockKind::SalesReturn: return "TRS";
+    case StockKind::Purchase:
+    case StockKind::PurchaseReturn: return "TRP";
+    case StockKind::Initial: return "SAI";
+    case StockKind::Adjustment: return "SAD";
+    }
+    return "";
+}
+
+const char* directionOf(StockKind kind)
+{
+    return isSale(kind) ? "2" : "1";
+}
+
+QString stockDate(const QString& statementDate, const QString& shipDateText)
+{
+    const bool complete = !shipDateText.isEmpty() && !shipDateText.contains(QLatin1Char(' '));
+    return complete ? shipDateText : statementDate;
+}
+
+void insertRows(Transaction& tx, StockKind kind, const std::vector<StockRow>& rows)
+{
+    const QString origin = QLatin1String(originOf(kind));
+    const QString io = QLatin1String(directionOf(kind));
+    const bool negate = isReturn(kind);
+    const bool out = io == QLatin1String("2");
+
+    QSqlQuery q(tx.db());
+    prepare(tx.db(), q, insertSql(kind));
+    std::map<QString, int64_t> deltas;
+    QString firstKey;
+    bool oneKey = true;
+    for (const StockRow& r : rows) {
+        if (r.pdPk.isEmpty())
+            continue;
+        const Money qty = negate ? -r.qty : r.qty;
+        q.bindValue(QStringLiteral(":SB_PK"), text(r.key));
+        q.bindValue(QStringLiteral(":SB_DATE"), text(r.date));
+        q.bindValue(QStringLiteral(":SB_SHIPDATE"), isStatement(kind) ? text(r.shipDate) : QStringLiteral(""));
+        q.bindValue(QStringLiteral(":SB_IO"), io);
+        q.bindValue(QStringLiteral(":SB_MEMO"), kind == StockKind::Initial      ? QString::fromUtf8(kInitialMemo)
+                                                : kind == StockKind::Adjustment ? text(r.memo)
+                                                                                : QStringLiteral(""));
+        q.bindValue(QStringLiteral(":PD_PK"), text(r.pdPk));
+        q.bindValue(QStringLiteral(":PDO_ORG_PK"), text(r.orgPk));
+        q.bindValue(QStringLiteral(":PD_CODE"), text(r.code));
+        q.bindValue(QStringLiteral(":PD_NAME"), text(r.name));
+        q.bindValue(QStringLiteral(":PD_SIZE"), text(r.size));
+        q.bindValue(QStringLiteral(":PD_QTY"), toDouble(qty));
+        q.bindValue(QStringLiteral(":PD_UNIT"), text(r.unit));
+        q.bindValue(QStringLiteral(":PD_PRICE"), r.price.toString());
+        q.bindValue(QStringLiteral(":SB_ORIGIN"), origin);
+        q.bindValue(QStringLiteral(":HQ2_PK"), text(r.hq2Pk));
+        q.bindValue(QStringLiteral(":HQ2_NAME"), text(r.hq2Name));
+        if (isSale(kind)) {
+            q.bindValue(QStringLiteral(":PD_PRC_IN"), text(r.prcIn));
+            q.bindValue(QStringLiteral(":MG_AMT"), (negate ? -r.mgAmt : r.mgAmt).toString());
+            q.bindValue(QStringLiteral(":MG_RATE"), toDouble(negate ? -r.mgRate : r.mgRate));
+        }
+        if (isStatement(kind)) {
+            q.bindValue(QStringLiteral(":PD_DUTY"), text(r.duty));
+            q.bindValue(QStringLiteral(":TS_ETC"), text(r.remark));
+        }
+        run(q);
+        deltas[r.pdPk] += out ? -qty.raw() : qty.raw();
+        if (firstKey.isNull())
+            firstKey = r.key;
+        else if (r.key != firstKey)
+            oneKey = false;
+    }
+    addDeltas(tx.db(), deltas);
+    if (!firstKey.isNull())
+        tx.announce(Topic::StockBook, oneKey ? firstKey : QString());
+}
+
+int removeDocument(Transaction& tx, StockKind kind, const QString& key)
+{
+    return removeWhere(tx, QStringLiteral("where sb_pk = :sb_pk and sb_origin = :sb_origin"),
+                       {{QStringLiteral("sb_pk"), key}, {QStringLiteral("sb_origin"), QLatin1String(originOf(kind))}},
+                       key);
+}
+
+int removeAdjustment(Transaction& tx, const QString& key, const QString& pdPk)
+{
+    return removeWhere(tx, QStringLiteral("where sb_pk = :sb_pk and pd_pk = :pd_pk and sb_origin = :sb_origin"),
+                       {{QStringLiteral("sb_pk"), key},
+                        {QStringLiteral("pd_pk"), pdPk},
+                        {QStringLiteral("sb_origin"), QLatin1String(originOf(StockKind::Adjustment))}},
+                       key);
+}
+
+int removeInitial(Transaction& tx, const std::optional<QString>& warehouse)
+{
+    const QString origin = QLatin1String(originOf(StockKind::Initial));
+    if (!warehouse)
+        return removeWhere(tx, QStringLiteral("where sb_origin = :sb_origin"), {{QStringLiteral("sb_origin"), origin}},
+                           QString());
+    return removeWhere(tx, QStringLiteral("where sb_origin = :sb_origin and hq2_pk = :hq2_pk"),
+                       {{QStringLiteral("sb_origin"), origin}, {QStringLiteral("hq2_pk"), text(*warehouse)}}, QString());
+}
+
+void addStockSum(Query& q, const StockFilter& f)
+{
+    QString from = f.from, to = f.to;
+    if (!from.isEmpty() && !to.isEmpty() && from > to)
+        std::swap(from, to);
+    QStringList conds;
+    if (!from.isEmpty()) {
+        conds << QStringLiteral("sb_date >= :sb_date1");
+        q.param(QStringLiteral("sb_date1"), from);
+    }
+    if (!to.isEmpty()) {
+        conds << QStringLiteral("sb_date <= :sb_date2");
+        q.param(QStringLiteral("sb_date2"), to);
+    }
+    if (f.warehouse) {
+        conds << QStringLiteral("hq2_pk = :hq2_pk");
+        q.param(QStringLiteral("hq2_pk"), text(*f.warehouse));
+    }
+    if (!f.pdPk.isEmpty()) {
+        conds << QStringLiteral("pd_pk = :pd_pk");
+        q.param(QStringLiteral("pd_pk"), f.pdPk);
+    }
+    q.add(QStringLiteral("select pd_pk, sum(qty) as pd_amt from"));
+    q.add(QStringLiteral("("));
+    q.add(QStringLiteral("select pd_pk, sb_io, case sb_io when '1' then pd_qty"));
+    q.add(QStringLiteral("when '2' then -pd_qty end as qty"));
+    q.add(QStringLiteral("from StockBook"));
+    for (int i = 0; i < conds.size(); ++i)
+        q.add((i == 0 ? QStringLiteral("where ") : QStringLiteral("and ")) + conds[i]);
+    q.add(QStringLiteral(")"));
+    q.add(QStringLiteral("group by pd_pk"));
+}
+
+QHash<QString, Money> stockSum(const QSqlDatabase& db, const StockFilter& f)
+{
+    Query q(db);
+    addStockSum(q, f);
+    q.open();
+    QHash<QString, Money> out;
+    out.reserve(q.recordCount());
+    for (; !q.eof(); q.next())
+        out.insert(q.text(QStringLiteral("pd_pk")), quantityOf(q.value(QStringLiteral("pd_amt"))));
+    return out;
+}
+
+int foldThreshold(int products)
+{
+    return std::max(1000, products / 20);
+}
+
+QHash<QString, Money> currentStock(const QSqlDatabase& db, const QString& today)
+{
+    // Summed here: a natural read of the small table beats the engine's sort.
+    QSqlQuery t(db);
+    t.setForwardOnly(true);
+    prepare(db, t, QStringLiteral("select pd_pk, sbt_qty from StockTotal"));
+    run(t);
+    QHash<QString, int64_t> units;
+    int64_t rows = 0;
+    while (t.next()) {
+        units[t.value(0).toString()] += t.value(1).toLongLong();
+        ++rows;
+    }
+    if (t.lastError().isValid())
+        throwDbError(t.lastError());
+    const int products = static_cast<int>(units.size());
+
+    // Rows dated after today are in the totals but not in today's stock.
+    Query later(db);
+    later.add(QStringLiteral("select pd_pk, sb_io, pd_qty from StockBook where sb_date > :sb_date"));
+    later.param(QStringLiteral("sb_date"), today);
+    later.open();
+    for (; !later.eof(); later.next())
+        units[later.text(QStringLiteral("pd_pk"))] -= signedUnits(later);
+
+    QHash<QString, Money> out;
+    out.reserve(units.size());
+    for (auto it = units.cbegin(); it != units.cend(); ++it)
+        if (it.value() != 0)
+            out.insert(it.key(), Money::fromRaw(it.value()));
+
+    if (rows - products > foldThreshold(products) && !Transaction::isOpenOn(db)) {
+        try {
+            Transaction tx(db);
+            foldTotals(tx);
+            tx.commit();
+        } catch (const DbError& e) {
+            // Another PC folding at the same moment wins; the figures read stand.
+            if (e.code() != -913 && e.code() != -901)
+                throw;
+        }
+    }
+    return out;
+}
+
+QHash<QString, Money> plainCurrentStock(const QSqlDatabase& db, const QString& today)
+{
+    StockFilter f;
+    f.to = today;
+    QHash<QString, Money> out = stockSum(db, f);
+    for (auto it = out.begin(); it != out.end();)
+        it = it.value().isZero() ? out.erase(it) : std::next(it);
+    return out;
+}
+
+void foldTotals(Transaction& tx)
+{
+    // Rows other PCs add meanwhile are not seen here and stay as they are; two
+    // folds at once collide on the rows both change and the later one rolls back.
+    const QSqlDatabase db = tx.db();
+    QSqlQuery read(db);
+    read.setForwardOnly(true);
+    prepare(db, read, QStringLiteral("select sbt_id, pd_pk, sbt_qty from StockTotal"));
+    run(read);
+    struct Product {
+        qint64 keep = 0;
+        int64_t units = 0;
+        std::vector<qint64> others;
+    };
+    QHash<QString, Product> products;
+    qint64 last = 0;
+    size_t deltas = 0;
+    while (read.next()) {
+        const qint64 id = read.value(0).toLongLong();
+        last = std::max(last, id);
+        Product& p = products[read.value(1).toString()];
+        p.units += read.value(2).toLongLong();
+        if (p.keep == 0) {
+            p.keep = id;
+        } else {
+            p.others.push_back(std::max(id, p.keep));
+            p.keep = std::min(id, p.keep);
+            ++deltas;
+        }
+    }
+    if (read.lastError().isValid())
+        throwDbError(read.lastError());
+    read.finish();
+    if (deltas == 0)
+        return;
+
+    // A pile far beyond what reads let gather (a bulk load, a book nobody read
+    // for months) is cheaper rewritten whole by two statements.
+    if (deltas > std::max<size_t>(10000, static_cast<size_t>(products.size()))) {
+        Query merge(db);
+        merge.add(QStringLiteral("insert into StockTotal (pd_pk, sbt_qty)"));
+        merge.add(QStringLiteral("select pd_pk, sum(sbt_qty) from StockTotal where sbt_id <= :m"));
+        merge.add(QStringLiteral("group by pd_pk having sum(sbt_qty) <> 0"));
+        merge.param(QStringLiteral("m"), QVariant::fromValue<qlonglong>(last));
+        merge.exec();
+        Query drop(db, QStringLiteral("delete from StockTotal where sbt_id <= :m"));
+        drop.param(QStringLiteral("m"), QVariant::fromValue<qlonglong>(last));
+        drop.exec();
+        return;
+    }
+
+    // Each product with several rows keeps its first row, set to the sum, and
+    // loses the others: the work follows the number of deltas, not of products,
+    // so that a fold (and the garbage it leaves for the next reader) stays small.
+    QSqlQuery update(db);
+    prepare(db, update, QStringLiteral("update StockTotal set sbt_qty = ? where sbt_id = ?"));
+    std::vector<qint64> gone;
+    for (const Product& p : std::as_const(products)) {
+        if (p.others.empty())
+            continue;
+        update.addBindValue(QVariant::fromValue<qlonglong>(p.units));
+        update.addBindValue(QVariant::fromValue<qlonglong>(p.keep));
+        run(update);
+        gone.insert(gone.end(), p.others.begin(), p.others.end());
+    }
+
+    // Deleted by lists of keys, a few hundred a statement.
+    constexpr size_t chunk = 200;
+    auto deleteSql = [](size_t n) {
+        QStringList marks;
+        for (size_t i = 0; i < n; ++i)
+            marks << QStringLiteral("?");
+        return QStringLiteral("delete from StockTotal where sbt_id in (%1)").arg(marks.join(QLatin1Char(',')));
+    };
+    QSqlQuery full(db);
+    if (gone.size() >= chunk)
+        prepare(db, full, deleteSql(chunk));
+    for (size_t at = 0; at < gone.size(); at += chunk) {
+        const size_t n = std::min(chunk, gone.size() - at);
+        QSqlQuery rest(db);
+        QSqlQuery& del = n == chunk ? full : rest;
+        if (n != chunk)
+            prepare(db, rest, deleteSql(n));
+        for (size_t i = 0; i < n; ++i)
+            del.addBindValue(QVariant::fromValue<qlonglong>(gone[at + i]));
+        run(del);
+    }
+}
+
+void rebuildTotals(Transaction& tx)
+{
+    Query(tx.db(), QStringLiteral("delete from StockTotal")).exec();
+    Query fill(tx.db());
+    fill.add(QStringLiteral("insert into StockTotal (pd_pk, sbt_qty)"));
+    fill.add(QStringLiteral("select pd_pk, units from (%1)").arg(QLatin1String(kUnitsPerProduct)));
+    fill.add(QStringLiteral("where units <> 0"));
+    fill.exec();
+}
+
+} // namespace StockBook

@@ -1,0 +1,121 @@
+#pragma once
+#include "core/Money.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class Query;
+class Transaction;
+
+// The stock book: every stock movement is one row of StockBook, and every
+// writer (sales and purchase statements and returns, initial stock,
+// adjustments) and reader (pickers, stock lists, ledger, profit) goes through
+// this unit. Writers pass their own Transaction: the rows commit or roll back
+// with the rest of the document, and the unit never opens one for a write.
+//
+// Stock of a product = Σ PD_QTY of its rows with SB_IO "1" − Σ PD_QTY of its
+// rows with SB_IO "2"; rows with any other direction add nothing.
+//
+// Beside the rows the unit keeps StockTotal, every product's stock over all
+// its rows, in the same transaction, so that current stock (the product
+// picker, opened for every document line) is read without summing the book.
+// Quantities are the program's four-decimal type; sums are given in it too.
+
+// The kind of a row decides its origin, direction and sign.
+//   kind            SB_ORIGIN  SB_IO  PD_QTY
+//   Sale            "TRS"      "2"    the line quantity
+//   SalesReturn     "TRS"      "2"    the line quantity negated (margin and rate too)
+//   Purchase        "TRP"      "1"    the line quantity
+//   PurchaseReturn  "TRP"      "1"    the line quantity negated
+//   Initial         "SAI"      "1"    the quantity
+//   Adjustment      "SAD"      "1"    the quantity with its sign
+enum class StockKind { Sale, SalesReturn, Purchase, PurchaseReturn, Initial, Adjustment };
+
+// One movement as a writer hands it over.
+struct StockRow {
+    QString key;        // SB_PK: the document's key (initial stock: the row's own key)
+    QString date;       // SB_DATE "yyyy-mm-dd" (statements: see stockDate)
+    QString shipDate;   // statement rows: the ship-date field's text; ignored on other kinds
+    QString memo;       // adjustments: the line's remark; ignored on other kinds
+    QString pdPk, orgPk, code, name, size, unit;
+    Money qty;          // as on the line; the kind decides the sign written
+    Money price;        // unit price, never negated
+    QString hq2Pk, hq2Name;   // empty: no warehouse
+    // Sale and sales-return rows only.
+    QString prcIn;      // the line's purchase price as shown ("12,500")
+    Money mgAmt;        // the line's margin
+    Money mgRate;       // the line's margin rate in percent
+    // Statement rows only.
+    QString duty;       // "T" tax-free, "F" taxed
+    QString remark;     // TS_ETC: the line's remark (sales returns included)
+};
+
+namespace StockBook {
+
+extern const char* const kInitialMemo;   // SB_MEMO of every initial-stock row
+
+const char* originOf(StockKind kind);     // "TRS", "TRP", "SAI", "SAD"
+const char* directionOf(StockKind kind);  // "1" in, "2" out
+
+// The stock date of a statement line: the ship date when its field holds a
+// complete date (no blank in the text), else the statement date.
+QString stockDate(const QString& statementDate, const QString& shipDateText);
+
+// Inserts the rows in their order, all of one kind. Rows without a product
+// key are skipped; a quantity of 0 still writes a row.
+void insertRows(Transaction& tx, StockKind kind, const std::vector<StockRow>& rows);
+
+// Every delete names the origin with the key, so one document's delete never
+// removes another's rows that happen to share the key text. Each returns the
+// number of rows removed.
+// The rows of one document: key and the kind's origin (a sale and a sales
+// return are both "TRS"; an adjustment key removes the whole batch).
+int removeDocument(Transaction& tx, StockKind kind, const QString& key);
+// One product's rows of one adjustment batch.
+int removeAdjustment(Transaction& tx, const QString& key, const QString& pdPk);
+// Initial stock of one warehouse (an empty key: the rows without warehouse),
+// or of every warehouse when warehouse is nullopt.
+int removeInitial(Transaction& tx, const std::optional<QString>& warehouse);
+
+// The rows a stock sum reads. Dates are compared as text, as the date boxes
+// show them (the blank mask "    -  -  " sorts before every date, so it reaches
+// back to the first row); a reversed pair is searched from the earlier to the
+// later date; an empty text sets no bound.
+struct StockFilter {
+    QString from, to;
+    std::optional<QString> warehouse;   // nullopt: every warehouse, rows without one included
+    QString pdPk;                       // empty: every product
+};
+
+// Appends the grouped stock sum to q, one row per product with rows in the
+// selection: "select pd_pk, sum(qty) as pd_amt from (...) group by pd_pk",
+// its parameters bound. Readers wrap it to join the product master:
+//   q.add("select a.pd_amt, p.* from ("); StockBook::addStockSum(q, f);
+//   q.add(") a right join Prod1 p on a.pd_pk = p.pd_pk");
+void addStockSum(Query& q, const StockFilter& f);
+// The same sum per product key; products without rows are absent.
+QHash<QString, Money> stockSum(const QSqlDatabase& db, const StockFilter& f);
+
+// Current stock (rows dated today or earlier, every warehouse) of every
+// product that has rows; a product absent from the map has stock 0. Read from
+// the running totals with the rows dated after today taken off, so its cost
+// follows the number of products, not of rows. Equal to plainCurrentStock.
+QHash<QString, Money> currentStock(const QSqlDatabase& db, const QString& today);
+// The same figure summed from the whole book (the reference).
+QHash<QString, Money> plainCurrentStock(const QSqlDatabase& db, const QString& today);
+
+// Merges the running totals into one row per product. Safe beside writers on
+// other PCs (they only add rows); currentStock runs it by itself when the
+// deltas have piled up.
+void foldTotals(Transaction& tx);
+// Recomputes the running totals from the rows of the book, for a database
+// whose rows were written around this unit.
+void rebuildTotals(Transaction& tx);
+
+// How many delta rows currentStock lets pile up before it folds.
+int foldThreshold(int products);
+
+}

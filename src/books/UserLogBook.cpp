@@ -1,0 +1,48 @@
+#include "books/UserLogBook.h"
+#include "data/DM1.h"
+#include "data/DbError.h"
+#include "data/Query.h"
+
+#include <QDateTime>
+
+namespace {
+QSqlDatabase mainDb()
+{
+    if (!frmDM1)
+        throw DbError(-902, QStringLiteral("데이터 모듈이 없습니다."));
+    return frmDM1->main();
+}
+
+void writeUserLog(const QSqlDatabase& db, const UserLogContext& ctx, const QString& form, const QString& event,
+                  const QString& obj)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    Query q(db);
+    q.add(QStringLiteral("Insert into UserLog"));
+    q.add(QStringLiteral("(log_pk, log_date, home_id, user_id, user_type, user_pip, user_ip, log_form, log_event, log_eventobj)"));
+    q.add(QStringLiteral("values (:log_pk, :log_date, :home_id, :user_id, :user_type, :user_pip, :user_ip, :log_form, :log_event, :log_eventobj)"));
+    q.param(QStringLiteral("log_pk"), now.toString(QStringLiteral("yyyyMMddHHmmsszzz")));
+    q.param(QStringLiteral("log_date"), now.toString(QStringLiteral("yyyy-MM-dd")));
+    q.param(QStringLiteral("home_id"), ctx.homeId.trimmed());
+    q.param(QStringLiteral("user_id"), ctx.userId.trimmed());
+    q.param(QStringLiteral("user_type"), ctx.mainPc ? QStringLiteral("S") : QStringLiteral("C"));
+    q.param(QStringLiteral("user_pip"), ctx.pip.trimmed());
+    q.param(QStringLiteral("user_ip"), ctx.ip.trimmed());
+    q.param(QStringLiteral("log_form"), form);
+    q.param(QStringLiteral("log_event"), event);
+    q.param(QStringLiteral("log_eventobj"), obj);
+    q.exec();
+}
+}
+
+void WriteUserLog(Transaction& tx, const UserLogContext& ctx, const QString& form, const QString& event,
+                  const QString& obj)
+{
+    writeUserLog(tx.db(), ctx, form, event, obj);
+}
+
+void WriteUserLog(const UserLogContext& ctx, const QString& form, const QString& event, const QString& obj)
+{
+    writeUserLog(mainDb(), ctx, form, event, obj);
+}
+

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+// A text that should have been a number or a date (the user typed something else).
+class ConvertError : public std::runtime_error {
+public:
+    explicit ConvertError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};

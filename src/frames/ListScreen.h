@@ -1,0 +1,458 @@
+#pragma once
+#include "core/Money.h"
+#include "ui/ChildForm.h"
+#include "ui/WindowRegistry.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QTableView>
+#include <QVariant>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <memory>
+#include <vector>
+
+class Query;
+class Report;
+class MaskEdit;
+class QBoxLayout;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QCheckBox;
+class QPushButton;
+class QSqlQuery;
+class QSqlRecord;
+class QTabWidget;
+class QTimer;
+class QVBoxLayout;
+
+// The base of every list and report screen. A screen declares its pages; the base
+// builds the tabs, filters, grid and labels, runs the query, counts, sums, prints,
+// previews and exports, and re-runs the query when a store announces a change to
+// a table the screen shows. The grid, the printout and the export all read the
+// same rows, held once in the page's model.
+//
+// A customer list, declared:
+//
+//   class TfrmCust : public ListScreen {
+//   public:
+//       TfrmCust() {
+//           setObjectName("frmCust");
+//           setWindowTitle("거래처정보");
+//           addButton("sbAdd", "추가");
+//           addButton("sbEdit", "수정");
+//           addToolStretch();
+//           addOutputButtons(ListOutput::Print | ListOutput::Excel);
+//           addExitButton();
+//
+//           ListPage com;
+//           com.caption = "회사";
+//           com.name = "paCom";
+//           com.grid = "stCustC";
+//           com.counter = "laCustC";
+//           com.columns = {ListColumn::hidden("cust_pk"),
+//                          ListColumn::text("회사명", 150, "cust_name"),
+//                          ListColumn::text("사업자번호", 100, "cust_ein"),
+//                          ListColumn::text("구분", 60, "cust_cat2").mapped(sideText)};
+//           com.query = [](Query& q, const ListFilter&) {
+//               q.add("select * from cust where cust_cat1 = 'C' order by cust_name");
+//           };
+//           com.reportTemplate = "ListCust.fr3";
+//           addPage(com);
+//
+//           ListPage ref = com;                       // the search page
+//           ref.caption = "검색"; ref.name = "paRef"; ref.grid = "stCustR"; ref.counter = "laCustR";
+//           ref.search.fields = {{"회사명", "cust_name"}, {"대표자명", "cust_ceo"}};
+//           ref.queryButton = "sbRef";
+//           ref.query = [](Query& q, const ListFilter& f) {
+//               q.add("select * from cust where " + f.searchCondition() + " order by cust_name");
+//               f.bindSearch(q);
+//           };
+//           ref.runOnShow = false;
+//           addPage(ref);
+//
+//           refreshOn({"cust"});
+//           besideGrid(0)->addLayout(detailPanel);    // the screen's own widgets
+//       }
+//   protected:
+//       void rowChosen(int page, int row) override { ... model(page)->text(row, 2) into the panel ... }
+//       void openRow(int page, int row) override { sbEditClick(); }
+//   };
+//
+// A page by period with money totals (a sales list):
+//
+//   p.period = {"dpDate1", "dpDate2"};               // date boxes, first of the month to today
+//   p.queryButton = "sbDate";
+//   p.columns = {..., ListColumn::money("공급가액", 90, "ts_supply").reportAs("Me5"), ...};
+//   p.query = [](Query& q, const ListFilter& f) {
+//       q.add("select * from TransSale1 where ts_date >= :d1 and ts_date <= :d2 order by ts_date, ts_pk");
+//       q.param("d1", f.date1).param("d2", f.date2);
+//   };
+//   p.totals = {"ts_supply", "ts_tax"};
+//   p.totalsLabel = "laTaxDateTotal";
+//   p.totalsText = [](const QList<Money>& s) {
+//       return "공급가액: " + FormatAmountText(s[0]) + "   세액: " + FormatAmountText(s[1]);
+//   };
+//   p.fillReport = [this](Report& r) { r.object("MeSUM").setText(totalsLabel(0)->text()); };
+//
+// Rows are 0-based in this class and its model; the grid also offers the
+// cell(col, row) addressing of StringGrid (row 1 the first data row). Queries run
+// when the screen is first shown (runOnShow), on the page's "조회" button or Enter
+// in its search text (run), and after announced changes (refresh).
+//
+// Rows the user ticks for an action (a delete of several products):
+//
+//   p.columns = {ListColumn::hidden("pd_pk"), ListColumn::tick(30), ...};
+//   p.tickAll = "chAllP";                            // "전체 선택" below the grid
+//   ... model(page)->tickedRows() ...
+//
+// A page that may hold a great many rows reads them in batches: the first
+// batch shows at once, the rest follows while the user already works.
+//
+//   p.batchRows = 500;
+
+enum class ColumnKind {
+    Text,       // the stored text
+    Money,      // amount text: digits grouped, sign and decimals kept; right-aligned; summed exactly
+    Quantity,   // as Money, but not a sum of money
+    Date,       // "yyyy-mm-dd", centred
+    Tick,       // a tick box the user sets with the mouse; no field, unticked after every load
+};
+
+// One grid column. A column without a field stays empty (a spare column); width 0
+// hides it (keys), but its cells stay readable by screens and printouts.
+struct ListColumn {
+    QString heading;
+    int width = 80;
+    QString field;                                      // the query's column, any case
+    ColumnKind kind = ColumnKind::Text;
+    Qt::Alignment align;                                // none: by kind
+    std::function<QString(const QVariant&)> display;    // codes shown as words ("1" -> "관리자")
+    QString reportName;                                 // a further name the printout reads it by ("Me1")
+
+    static ListColumn text(const QString& heading, int width, const QString& field);
+    static ListColumn money(const QString& heading, int width, const QString& field);
+    static ListColumn quantity(const QString& heading, int width, const QString& field);
+    static ListColumn date(const QString& heading, int width, const QString& field);
+    static ListColumn hidden(const QString& field, const QString& heading = QString());
+    static ListColumn tick(int width, const QString& heading = QString());
+    ListColumn mapped(std::function<QString(const QVariant&)> f) const;
+    ListColumn aligned(Qt::Alignment a) const;
+    ListColumn reportAs(const QString& name) const;
+
+    Qt::Alignment alignment() const;
+};
+
+// What the page's filters hold when its query runs.
+struct ListFilter {
+    QString date1, date2;       // the period boxes as text ("yyyy-mm-dd"; blank "    -  -  ")
+    QString customerKey, customerName;
+    QString searchCaption;      // the chosen search item as shown
+    QString searchColumn;       // its column, from the page's fixed list (never typed)
+    QString searchText;         // as typed
+
+    // " upper(<column>) like :<param> escape '\' ": the typed text is bound, upper-cased
+    // (Latin letters), found anywhere in the column, with % and _ taken literally.
+    QString searchCondition(const QString& param = QStringLiteral("ref")) const;
+    void bindSearch(Query& q, const QString& param = QStringLiteral("ref")) const;
+    // The bound pattern itself: "%" + escaped upper-cased text + "%".
+    static QString containsPattern(const QString& text);
+};
+
+struct ListPage {
+    QString caption;                    // the tab's text
+    QString name;                       // the page's object name ("paDate")
+    QString grid = QStringLiteral("stList");
+    QString counter = QStringLiteral("laList");   // the row counter label; empty: none
+    QString totalsLabel;                // the totals line; empty: none
+
+    QList<ListColumn> columns;
+    // Fills the statement: lines and bound parameters only. Runs on the main
+    // connection unless database is set.
+    std::function<void(Query& q, const ListFilter& f)> query;
+    std::function<QSqlDatabase()> database;
+    int maxRows = -1;                   // more rows are not listed
+
+    // Filters, each present when named.
+    struct Period {
+        QString from, to;               // the date boxes ("dpDate1", "dpDate2")
+        bool checkOrder = true;         // a start after the end is refused (" 조회기간을 확인해주십시오.")
+    } period;
+    struct SearchField {
+        QString caption, column;        // "회사명", "cust_name" (an expression of the statement)
+    };
+    struct Search {
+        QString choice = QStringLiteral("coRef"), text = QStringLiteral("edRef");
+        QList<SearchField> fields;      // present when not empty; the first is chosen at start
+        QString label;                  // a caption before the chooser ("검색"); empty: none
+        bool required = true;           // an empty text is refused ("검색할 [..]의 일부를 입력하십시오.")
+    } search;
+    struct Customer {
+        QString key, name;              // the hidden key and read-only name box ("edCustPK", "edName")
+    } customer;
+    QString queryButton;                // the page's "조회" button; empty: none
+    QString queryCaption = QStringLiteral("조회");   // its caption
+    bool runOnShow = true;              // loaded when the screen is first shown
+    QString tickAll;                    // a "전체 선택" box that ticks every row; empty: none
+    // Rows read at once; the rest follows in larger batches while the screen is
+    // already in use. 0: every row at once.
+    int batchRows = 0;
+
+    // The row counter's text for the selected row (1-based; 0 none) and the row count.
+    std::function<QString(int current, int count)> counterText = countOnly;
+    static QString countOnly(int current, int count);        // "12 건"
+    static QString positionOfCount(int current, int count);  // "3 / 12", "0 / 0"
+    static QString positionOrBlank(int current, int count);  // "3 / 12", "" when empty
+
+    // Money columns summed over the listed rows (fields), and the totals line made
+    // of the sums; by default "heading: sum" joined by three blanks. No rows: empty.
+    QStringList totals;
+    std::function<QString(const QList<Money>& sums)> totalsText;
+
+    bool sortable = false;              // a heading click sorts (money as numbers)
+
+    // The printout: a template of the program folder, one data-source row per grid
+    // row, in grid order. Its columns are the fields (lower case), the report names
+    // of the columns and "no" (1, 2, ...), each as shown in the grid. fillReport
+    // sets the screen's objects and variables (company, period, totals).
+    QString reportTemplate;
+    QString reportSource = QStringLiteral("UserSet");
+    std::function<void(Report& r)> fillReport;
+};
+
+// The rows of one page, held once: the query's values, formatted for display only
+// when a cell is drawn, printed or exported.
+class ListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ListModel(QList<ListColumn> columns, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    const QList<ListColumn>& columns() const { return m_columns; }
+    // The cell as the grid shows it.
+    QString text(int row, int column) const;
+    // The read-only panel beside a list: each box shows its column of `row`, from its beginning.
+    void showIn(int row, std::initializer_list<std::pair<QLineEdit*, int>> boxes) const;
+    // A field of the row as stored (any field of the query, listed or not).
+    QVariant value(int row, const QString& field) const;
+    // The exact sum of a field over all rows; texts that are no amount count as 0.
+    Money sum(const QString& field) const;
+
+    // Takes the rows of an opened query (at most maxRows); clear() empties.
+    void load(Query& q, int maxRows = -1);
+    void clear();
+
+    // Reading in batches: takes the opened cursor and reads its first `rows` rows;
+    // fetch reads up to n more (false once every row is read, when the cursor is
+    // let go); fetchAll reads the rest. Database errors throw.
+    void loadFirst(std::unique_ptr<QSqlQuery> cursor, int rows, int maxRows = -1);
+    bool fetch(int n);
+    void fetchAll();
+    bool hasMoreRows() const { return m_cursor != nullptr; }
+
+    // Tick boxes (the Tick columns share one per row).
+    bool isTicked(int row) const;
+    void setTicked(int row, bool on);
+    // Every row, also those still to be read.
+    void setAllTicked(bool on);
+    // The ticked rows in grid order, after reading the rest of the rows.
+    QList<int> tickedRows();
+
+signals:
+    // The last row of a load read in batches has come.
+    void allRowsRead();
+
+public:
+    // A stored value as an amount text ("-1234.5"); empty for NULL.
+    static QString plainNumber(const QVariant& v);
+    static QString format(const ListColumn& c, const QVariant& v);
+
+private:
+    int fieldIndex(const QString& field) const;
+    // The query's fields and where each column finds its own.
+    void takeFields(const QSqlRecord& rec);
+    QList<ListColumn> m_columns;
+    QStringList m_fields;                       // the query's fields, lower case
+    std::vector<int> m_columnField;             // column -> field index, -1 none
+    std::vector<std::vector<QVariant>> m_rows;
+    std::vector<char> m_ticks;                  // per row
+    bool m_tickNew = false;                     // rows still to come arrive ticked
+    std::unique_ptr<QSqlQuery> m_cursor;
+    int m_maxRows = -1;
+};
+
+// The grid of a list page: whole rows, read-only, a view on the page's model.
+// Enter or a double click opens the row.
+class ListGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit ListGrid(QWidget* parent = nullptr);
+    ListModel* listModel() const;
+
+    int dataRowCount() const;
+    // StringGrid addressing: row 1 is the first data row; empty outside the rows.
+    QString cell(int col, int row) const;
+    // The selected row, 0-based; -1 when none.
+    int currentRow() const;
+    void setCurrentRow(int row);
+    // Widens the columns that would cut their heading or a typical entry in the
+    // font the grid shows with (declared widths are pixels of another font).
+    void fitColumnsToFont();
+
+signals:
+    void opened(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+enum class ListOutput { Preview = 1, Print = 2, Pdf = 4, Excel = 8 };
+Q_DECLARE_FLAGS(ListOutputs, ListOutput)
+Q_DECLARE_OPERATORS_FOR_FLAGS(ListOutputs)
+
+class ListScreen : public ChildForm {
+    Q_OBJECT
+public:
+    explicit ListScreen(QWidget* parent = nullptr);
+    ~ListScreen() override;
+
+    // ---- Declaring (in the screen's constructor)
+
+    // A button of the top bar, left to right, named as the screen is written.
+    QPushButton* addButton(const char* name, const QString& caption);
+    void addToolStretch();
+    // sbPreview "미리보기", sbPrint "인쇄", sbPdf "PDF 저장", sbExcel "엑셀 저장" for
+    // the current page, in that order.
+    void addOutputButtons(ListOutputs outputs);
+    // sbExit "종료": closes the screen.
+    QPushButton* addExitButton();
+    // Builds the page's tab, filters, grid and labels; returns its index.
+    int addPage(const ListPage& page);
+    // The page's layouts: the row of the grid (add a detail panel beside it) and
+    // the whole page (add notes below).
+    QHBoxLayout* besideGrid(int page) const;
+    QVBoxLayout* pageLayout(int page) const;
+    // The page's row of filters (a screen's own buttons beside them); nullptr
+    // when the page has no filter.
+    QHBoxLayout* filterRow(int page) const;
+    // The row of the pages: a panel added here stays beside whichever page is in front.
+    QHBoxLayout* besideTabs() const { return m_body; }
+    // Re-runs the shown query after a committed change to any of these tables.
+    void refreshOn(const QStringList& tables);
+
+    // ---- Running
+
+    // Checks the page's filters (messages as declared) and runs its query; false
+    // when a check refused. The first row is selected. Database errors throw.
+    bool run(int page);
+    // Runs the page's last query again with the filters it ran with, no checks;
+    // the selected row is kept where it still exists.
+    void reload(int page);
+    // Runs the page's query with the filters as its widgets hold them now, no
+    // checks: a button that ignores the filters ("전체"), a refresh by what the
+    // user sees. keepRow keeps the selected row where it still exists.
+    void rerun(int page, bool keepRow = false);
+    // After a change: re-runs the current page's query; other pages that have run
+    // follow when they are shown. A screen whose own reload does more (clears a
+    // detail panel, selects the first row) overrides it.
+    virtual void refresh();
+
+    int pageCount() const { return static_cast<int>(m_pages.size()); }
+    int currentPage() const;
+    void setCurrentPage(int page);
+    const ListPage& page(int page) const;
+    ListGrid* grid(int page) const;
+    ListModel* model(int page) const;
+    QLabel* counterLabel(int page) const;
+    QLabel* totalsLabel(int page) const;
+    QCheckBox* tickAllBox(int page) const;
+    int currentRow(int page) const;
+    // The filters as the page's widgets hold them now.
+    ListFilter filter(int page) const;
+    QList<Money> totals(int page) const;
+    void setCustomer(int page, const QString& key, const QString& name);
+
+    // ---- Output: the same rows as the grid, in grid order
+
+    // The visible columns: headings, then one row of texts per grid row.
+    QList<QStringList> exportRows(int page) const;
+    bool print(int page);                       // to the session's printer, no dialog
+    void preview(int page);
+    bool exportPdf(int page, const QString& path);
+    bool exportXlsx(int page, const QString& path);
+
+    // The printer list printouts go to (the session's); empty: the system's default.
+    static void setPrinterSource(std::function<QString()> printer);
+
+    // Opens a screen from this list (brought to the front if open): when it
+    // closes, this list comes to the front again.
+    template <class T, class Make>
+    T* openFromList(QPointer<T>& var, Make make, int width = 0, int height = 0)
+    {
+        const bool fresh = !var;
+        T* f = WindowRegistry::showChild(var, make);
+        if (fresh) {
+            if (width > 0)
+                WindowRegistry::centreChild(f, width, height);
+            returnHereWhenClosed(f);
+        }
+        return f;
+    }
+
+protected:
+    // The selected row of a page changed (also after a load); -1 when none.
+    virtual void rowChosen(int page, int row) {}
+    // Enter or a double click on a row.
+    virtual void openRow(int page, int row) {}
+    // A page's query has run.
+    virtual void loaded(int page) {}
+    // True while the base puts the selection on a row after a query, so that
+    // rowChosen can tell a load from the user's own choice.
+    bool choosingAfterLoad() const { return m_choosingAfterLoad; }
+    // Reads the rest of a page read in batches (before an action on every row).
+    void fetchAllRows(int page);
+
+    // The output buttons; by default on the current page.
+    virtual void sbPrintClick();
+    virtual void sbPreviewClick();
+    virtual void sbPdfClick();
+    virtual void sbExcelClick();
+
+    void FormShow() override;
+    // Esc does not close a list: it is where the user works from.
+    void keyPressEvent(QKeyEvent* e) override;
+    void returnHereWhenClosed(QWidget* opened);
+
+private:
+    struct PageState;
+    PageState& state(int page) const;
+    void runQuery(int page, const ListFilter& f, int keepRow);
+    void showCounts(int page);
+    bool prepareReport(int page, Report& r);
+    QString askSavePath(const QString& filter, const QString& suffix);
+    void changed();
+    void refreshStale();
+    void fetchBatch(int page);
+    void finishRows(int page);
+
+    QVBoxLayout* m_root = nullptr;
+    QHBoxLayout* m_tools = nullptr;
+    QHBoxLayout* m_body = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    std::vector<std::unique_ptr<PageState>> m_pages;
+    bool m_refreshPosted = false;
+    bool m_choosingAfterLoad = false;
+};

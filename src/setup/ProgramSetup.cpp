@@ -1,0 +1,308 @@
+#include "setup/ProgramSetup.h"
+#include "data/DbError.h"
+#include "data/DbSettings.h"
+#include "data/Keys.h"
+#include "data/PasswordHash.h"
+#include "data/Query.h"
+#include "data/Schema.h"
+#include "data/ServerFile.h"
+#include "platform/AppPaths.h"
+#include "platform/EngineCheck.h"
+#include "platform/ProgramIni.h"
+#include "service/ServiceSimulation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QTemporaryFile>
+#include <QUuid>
+
+namespace ProgramSetup {
+namespace {
+const char* const kMemberCode = "QV01";
+
+QSqlDatabase openFile(const QString& name, const QString& path)
+{
+    const DbSettings s = DbSettings::load();
+    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+    c.setDatabaseName(path);
+    c.setUserName(s.user);
+    c.setPassword(s.password);
+    c.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!c.open())
+        throwDbError(c.lastError());
+    return c;
+}
+
+// What the set-up made, removed again in reverse order when a later step fails.
+class Made {
+public:
+    void file(const QString& path) { m_items.push_back({path, false}); }
+    void folder(const QString& path) { m_items.push_back({path, true}); }
+    // Makes the folder and the missing ones above it, noting each made.
+    bool makeFolder(const QString& path)
+    {
+        QStringList missing;
+        for (QDir d(QDir::cleanPath(QDir(path).absolutePath())); !d.exists(); ) {
+            missing.prepend(d.absolutePath());
+            if (!d.cdUp())
+                break;
+        }
+        for (const QString& f : missing) {
+            if (!QDir().mkdir(f))
+                return false;
+            folder(f);
+        }
+        return true;
+    }
+    void undo()
+    {
+        for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
+            if (it->isFolder)
+                QDir(it->path).removeRecursively();
+            else
+                QFile::remove(it->path);
+        }
+        m_items.clear();
+    }
+
+private:
+    struct Item {
+        QString path;
+        bool isFolder;
+    };
+    std::vector<Item> m_items;
+};
+
+// The nearest folder that exists at or above path.
+QString existingAncestor(const QString& path)
+{
+    QDir d(QDir::cleanPath(QDir(path).absolutePath()));
+    while (!d.exists() && d.cdUp()) {
+    }
+    return d.exists() ? d.absolutePath() : QString();
+}
+
+bool writable(const QString& folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".qvl-setup-XXXXXX")));
+    return probe.open();
+}
+
+// Everything the set-up needs, before anything is made; the reasons it cannot run.
+QStringList problems(const QString& folder, const QString& schemaDir, const QString& password, bool needMain,
+                     bool needRef)
+{
+    QStringList out;
+    if (password.isEmpty())
+        out << QStringLiteral("the initial password is empty");
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir())
+        out << QStringLiteral("%1 is not a folder").arg(folder);
+    const QString base = existingAncestor(folder);
+    if (base.isEmpty() || !writable(base))
+        out << QStringLiteral("cannot write in %1").arg(base.isEmpty() ? folder : base);
+    if (needMain || needRef) {
+        if (!QFileInfo(schemaDir).isDir()) {
+            out << QStringLiteral("no schema folder %1 (give it with --schema)").arg(schemaDir);
+        } else {
+            const QStringList mainScripts = Schema::mainFiles(schemaDir);
+            const QStringList refScripts = Schema::refFiles(schemaDir);
+            if (needMain && mainScripts.isEmpty())
+                out << QStringLiteral("%1 holds no main database script (NN_name.sql)").arg(schemaDir);
+            if (needRef && refScripts.isEmpty())
+                out << QStringLiteral("%1 holds no reference database script (NN_name.sub.sql)").arg(schemaDir);
+            for (const QString& f : mainScripts + refScripts) {
+                QFile script(f);
+                if (!script.open(QIODevice::ReadOnly))
+                    out << QStringLiteral("cannot read %1").arg(f);
+            }
+        }
+        if (EngineCheck::serviceState(QString(), QStringLiteral("FirebirdServerDefaultInstance"))
+            != EngineCheck::StateRunning)
+            out << QStringLiteral("the Firebird database engine cannot be loaded on this PC");
+    }
+    return out;
+}
+}
+
+QString defaultInitialPassword()
+{
+    return QStringLiteral("qvl1234");
+}
+
+QString serviceAccountId()
+{
+    return QStringLiteral("qvlservice");
+}
+
+QString serviceAccountPassword()
+{
+    return QStringLiteral("qvl1234");
+}
+
+QString installedSchemaDir()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("schema"));
+}
+
+QString newInstallationNumber()
+{
+    QRandomGenerator* r = QRandomGenerator::global();
+    auto group = [r] { return QStringLiteral("%1").arg(r->bounded(10000), 4, 10, QLatin1Char('0')); };
+    return group() + QLatin1Char('-') + group() + QLatin1Char('-') + group();
+}
+
+void addInitialAccounts(const QString& mainDbPath, const QString& refDbPath, const QString& password)
+{
+    const QString mainName = QStringLiteral("setup-main-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString refName = QStringLiteral("setup-ref-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase mainDb = openFile(mainName, mainDbPath);
+        QSqlDatabase refDb = openFile(refName, refDbPath);
+        Query rights(refDb);
+        rights.add(QStringLiteral("select ml_name from MenuList where ml_use = :u order by ml_order"));
+        rights.param(QStringLiteral("u"), QStringLiteral("1"));
+        rights.open();
+
+        Transaction tx(mainDb);
+        struct Account { const char* id; const char* cls; };
+        for (const Account a : {Account{"admin", "1"}, Account{"client1", "0"}}) {
+            const QString pk = Keys::freeTimeKey(mainDb, "UserData", "ud_pk");
+            // Each account's hash has its own salt, even with the same password.
+            const QString hash = PasswordHash::make(password);
+            if (hash.isEmpty())
+                throw DbError(0, QStringLiteral("password hash failed"));
+            Query ins(mainDb);
+            ins.add(QStringLiteral("insert into UserData (ud_pk, ud_id, ud_pw, ud_hp, ud_email, ud_memo, ud_class)"));
+            ins.add(QStringLiteral(" values (:ud_pk, :ud_id, :ud_pw, '', '', '', :ud_class)"));
+            ins.param(QStringLiteral("ud_pk"), pk)
+                .param(QStringLiteral("ud_id"), QLatin1String(a.id))
+                .param(QStringLiteral("ud_pw"), hash)
+                .param(QStringLiteral("ud_class"), QLatin1String(a.cls));
+            ins.exec();
+            if (QLatin1String(a.cls) == QLatin1String("0")) {
+                Query grant(mainDb);
+                grant.add(QStringLiteral("insert into UserMenu (ud_pk, ud_id, ml_name) values (:ud_pk, :ud_id, :ml_name)"));
+                for (rights.first(); !rights.eof(); rights.next()) {
+                    grant.param(QStringLiteral("ud_pk"), pk)
+                        .param(QStringLiteral("ud_id"), QLatin1String(a.id))
+                        .param(QStringLiteral("ml_name"), rights.text(QStringLiteral("ml_name")));
+                    grant.exec();
+                }
+            }
+        }
+        // The service account the installation is registered with, so that the
+        // session reaches the service from the first sign-in on.
+        Query site(mainDb);
+        site.add(QStringLiteral("insert into uo_site (uo_id, uo_pw) values (:uo_id, :uo_pw)"));
+        site.param(QStringLiteral("uo_id"), serviceAccountId()).param(QStringLiteral("uo_pw"), serviceAccountPassword());
+        site.exec();
+        tx.commit();
+        mainDb.close();
+        refDb.close();
+    }
+    QSqlDatabase::removeDatabase(mainName);
+    QSqlDatabase::removeDatabase(refName);
+}
+
+bool prepare(const QString& programFolder, const QString& schemaDir, const QString& initialPassword,
+             QString* report)
+{
+    QStringList lines;
+    auto say = [&](const QString& s) { lines << s; };
+    auto finish = [&](bool ok) {
+        if (report)
+            *report = lines.join(QLatin1Char('\n'));
+        return ok;
+    };
+    const QString folder = QDir::cleanPath(QDir(programFolder).absolutePath());
+    AppPaths::setProgramFolder(folder);
+    const QString mainPath = AppPaths::file(QStringLiteral("Data\\QVLData.fdb"));
+    const QString refPath = AppPaths::file(QStringLiteral("Data\\QVLDataSub.fdb"));
+    const bool haveMain = QFileInfo::exists(mainPath);
+    const bool haveRef = QFileInfo::exists(refPath);
+
+    const QStringList wrong = problems(folder, schemaDir, initialPassword, !haveMain, !haveRef);
+    if (!wrong.isEmpty()) {
+        for (const QString& w : wrong)
+            say(QStringLiteral("cannot prepare %1: %2").arg(folder, w));
+        say(QStringLiteral("nothing was made"));
+        return finish(false);
+    }
+
+    Made made;
+    auto fail = [&](const QString& why) {
+        say(why);
+        made.undo();
+        say(QStringLiteral("removed what this set-up had made"));
+        return finish(false);
+    };
+    if (!made.makeFolder(folder))
+        return fail(QStringLiteral("cannot make %1").arg(folder));
+    if (!QFileInfo::exists(ProgramIni::path())) {
+        if (!ProgramIni::writeDefaults(ProgramIni::path()))
+            return fail(QStringLiteral("cannot write %1").arg(ProgramIni::path()));
+        made.file(ProgramIni::path());
+        say(QStringLiteral("wrote %1").arg(ProgramIni::path()));
+    }
+    for (const char* sub : {"Data", "Save", "Backup"})
+        if (!made.makeFolder(AppPaths::file(QLatin1String(sub))))
+            return fail(QStringLiteral("cannot make %1").arg(AppPaths::file(QLatin1String(sub))));
+
+    QString err;
+    if (!haveRef) {
+        if (!Schema::createDatabase(refPath, Schema::refFiles(schemaDir), &err))
+            return fail(QStringLiteral("cannot create %1: %2").arg(refPath, err));
+        made.file(refPath);
+        say(QStringLiteral("created %1").arg(refPath));
+    }
+    if (!haveMain) {
+        if (!Schema::createDatabase(mainPath, Schema::mainFiles(schemaDir), &err))
+            return fail(QStringLiteral("cannot create %1: %2").arg(mainPath, err));
+        made.file(mainPath);
+        say(QStringLiteral("created %1").arg(mainPath));
+        try {
+            addInitialAccounts(mainPath, refPath, initialPassword);
+        } catch (const DbError& e) {
+            return fail(QStringLiteral("cannot add the accounts: %1").arg(e.message()));
+        }
+        say(QStringLiteral("accounts admin and client1 added; service account %1").arg(serviceAccountId()));
+    } else {
+        say(QStringLiteral("kept %1").arg(mainPath));
+    }
+
+    // This PC serves the folder; the installation number identifies it to the service.
+    QStringList server = ServerFile::exists() ? ServerFile::read() : QStringList();
+    const bool newServerFile = server.isEmpty();
+    if (newServerFile)
+        server = {QStringLiteral("localhost"), QDir::toNativeSeparators(folder)};
+    QString number = server.value(2).trimmed();
+    if (number.isEmpty()) {
+        number = newInstallationNumber();
+        if (!ServerFile::write(server.value(0), server.value(1), number))
+            return fail(QStringLiteral("cannot write %1").arg(ServerFile::path()));
+        if (newServerFile)
+            made.file(ServerFile::path());
+        say(QStringLiteral("wrote %1 (installation number %2)").arg(ServerFile::path(), number));
+    }
+
+    if (!QFileInfo::exists(ServiceSimulation::statePath())) {
+        const bool newServiceFolder = !QFileInfo::exists(QFileInfo(ServiceSimulation::statePath()).absolutePath());
+        ServiceSimulation().registerInstallation(number, server.value(0), server.value(1), serviceAccountId(),
+                                                 serviceAccountPassword(), QLatin1String(kMemberCode));
+        if (!QFileInfo::exists(ServiceSimulation::statePath()))
+            return fail(QStringLiteral("cannot write %1").arg(ServiceSimulation::statePath()));
+        if (newServiceFolder)
+            made.folder(QFileInfo(ServiceSimulation::statePath()).absolutePath());
+        else
+            made.file(ServiceSimulation::statePath());
+        say(QStringLiteral("registered installation %1 with the local service simulation").arg(number));
+    }
+    return finish(true);
+}
+
+}

@@ -1,0 +1,288 @@
+#include "Print.h"
+#include "TestEnv.h"
+
+#include "data/ChangeBus.h"
+#include "data/DM1.h"
+#include "data/DbError.h"
+#include "data/Query.h"
+#include "books/CollectBook.h"
+#include "books/MoneySql.h"
+
+using namespace CollectBook;
+
+namespace {
+
+const QString kCust = QStringLiteral("C1");
+const QString kOther = QStringLiteral("C2");
+
+Party party(const QString& cust = kCust)
+{
+    return Party{cust, QStringLiteral("가나상사"), QStringLiteral("E1"), QStringLiteral("영업부"), QStringLiteral("P1"),
+                 QStringLiteral("김철수")};
+}
+
+Receipt cash(qint64 w)
+{
+    Receipt r;
+    r.cash = won(w);
+    return r;
+}
+
+StatementAmounts amounts(qint64 total)
+{
+    StatementAmounts a;
+    a.total = won(total);
+    a.supply = won(total).mulDiv(10, 11).roundToWonHalfEven();
+    a.tax = a.total - a.supply;
+    a.memo = QStringLiteral("메모");
+    return a;
+}
+
+class CollectBookTest : public DatabaseTest {
+protected:
+    void add(const Row& r)
+    {
+        Transaction tx(dm->main());
+        insert(tx, r);
+        tx.commit();
+    }
+    // The stored row's columns as text (money read exactly), NULL as "<null>".
+    QMap<QString, QString> stored(const QString& key)
+    {
+        Query q(dm->main());
+        q.add("select cb_pk, ts_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, ts_memo, cb_memo,");
+        q.add(" emo_pk, emo_name, emp_pk, emp_name,");
+        QStringList money;
+        for (const char* c : {"ts_total", "ts_supply", "ts_tax", "ts_receivable", "ts_discount", "ts_roundoff",
+                              "cb_total", "cb_cash", "cb_card", "cb_draft", "cb_discount"})
+            money << MoneySql::column(c, c);
+        q.add(money.join(", "));
+        q.add(" from CollectBook where cb_pk = :k");
+        q.param("k", key);
+        q.open();
+        QMap<QString, QString> out;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QString f = q.record().fieldName(i).toLower();
+            const QVariant v = q.value(f);
+            out[f] = v.isNull() ? QStringLiteral("<null>")
+                                : (money.join(",").contains(f) ? MoneySql::read(v).toString() : v.toString());
+        }
+        return out;
+    }
+    Money receivable(const QString& date, const QString& cust = kCust)
+    {
+        return balanceAsOf(dm->main(), Balance::Receivable, cust, date);
+    }
+};
+
+}
+
+TEST(CollectBookRows, KindsCarryTheirSideAndOrigin)
+{
+    const struct { Row row; const char* origin; const char* side; } cases[] = {
+        {saleRow("1", "2024-03-01", party(), amounts(1100)), "TRS", "2"},
+        {purchaseRow("1", "2024-03-01", party(), amounts(1100)), "TRP", "1"},
+        {collectionRow("1", "2024-03-01", party(), Receipt{}, ""), "CBC", "2"},
+        {paymentRow("1", "2024-03-01", party(), Receipt{}, ""), "CBP", "1"},
+        {initialBalanceRow("1", "2024-03-01", kCust, "가나상사", won(5)), "CBI", "2"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(originCode(c.row.origin), c.origin);
+        EXPECT_EQ(sideCode(c.row.origin), c.side) << c.origin;
+        EXPECT_EQ(originFromCode(c.origin), c.row.origin);
+    }
+    EXPECT_FALSE(originFromCode("XXX"));
+    // The purchase row has no round-off; the sale row has.
+    EXPECT_FALSE(cases[1].row.tsRoundOff);
+    EXPECT_TRUE(cases[0].row.tsRoundOff);
+}
+
+TEST_F(CollectBookTest, EachKindWritesOnlyTheColumnsItCarries)
+{
+    StatementAmounts a = amounts(11000);
+    a.receivable = won(50000);
+    a.discount = won(0);
+    a.roundOff = won(79);
+    add(saleRow("10", "2024-03-01", party(), a));
+    add(statementCollectionRow("11", "10", "2024-03-01", party(), Receipt{won(10000), won(2000), won(500), won(999)},
+                               won(61000)));
+    add(collectionRow("12", "2024-03-02", party(), Receipt{won(10000), won(0), won(0), won(300)}, "현금 수금"));
+    add(paymentRow("13", "2024-03-02", party(), Receipt{won(0), won(7000), won(0), won(0)}, "카드 지급"));
+    add(initialBalanceRow("14", "2024-01-01", kCust, "가나상사", won(-500000)));
+
+    const struct { const char* key; const char* column; const char* value; } expected[] = {
+        {"10", "cb_origin", "TRS"},
+        {"10", "cb_io", "2"},
+        {"10", "ts_total", "11000"},
+        {"10", "ts_supply", "10000"},
+        {"10", "ts_receivable", "50000"},
+        {"10", "ts_roundoff", "79"},
+        {"10", "ts_memo", "메모"},
+        {"10", "cb_total", "<null>"},
+        {"10", "ts_pk", "<null>"},
+        {"10", "emp_name", "김철수"},
+        // Typed into a statement: cash + card + draft, never a discount.
+        {"11", "cb_origin", "CBC"},
+        {"11", "ts_pk", "10"},
+        {"11", "cb_total", "12500"},
+        {"11", "cb_discount", "0"},
+        {"11", "ts_receivable", "61000"},
+        {"11", "ts_total", "<null>"},
+        {"11", "cb_memo", "<null>"},
+        // The collection screens' row takes its discount off the total.
+        {"12", "cb_total", "9700"},
+        {"12", "cb_discount", "300"},
+        {"12", "cb_memo", "현금 수금"},
+        {"12", "ts_receivable", "<null>"},
+        {"13", "cb_origin", "CBP"},
+        {"13", "cb_io", "1"},
+        {"13", "cb_total", "7000"},
+        {"14", "cb_origin", "CBI"},
+        {"14", "cb_memo", "초기이월"},
+        {"14", "cb_total", "-500000"},
+        {"14", "emo_pk", "<null>"},
+        {"14", "cb_cash", "<null>"},
+    };
+    QMap<QString, QMap<QString, QString>> rows;
+    for (const auto& e : expected) {
+        if (!rows.contains(e.key))
+            rows[e.key] = stored(e.key);
+        EXPECT_EQ(rows[e.key].value(e.column), QString::fromUtf8(e.value)) << e.key << " " << e.column;
+    }
+}
+
+TEST_F(CollectBookTest, AmountsKeepEveryDigit)
+{
+    StatementAmounts a;
+    a.total = Money::parse(u"1234567890123.4567");
+    a.tax = Money::parse(u"-0.0001");
+    add(saleRow("1", "2024-03-01", party(), a));
+    EXPECT_EQ(stored("1")["ts_total"], "1234567890123.4567");
+    EXPECT_EQ(stored("1")["ts_tax"], "-0.0001");
+    EXPECT_EQ(receivable("2024-03-01"), Money::parse(u"1234567890123.4567"));
+}
+
+TEST_F(CollectBookTest, KeyIsUniqueByConstraint)
+{
+    add(saleRow("20240301120000000", "2024-03-01", party(), amounts(1000)));
+    try {
+        add(collectionRow("20240301120000000", "2024-03-01", party(), cash(1), ""));
+        FAIL() << "a second row under the same key was stored";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(isDuplicateKey(e)) << e.message().toStdString();
+    }
+    EXPECT_EQ(receivable("2024-03-01"), won(1000));
+}
+
+TEST_F(CollectBookTest, KeysAreTestedInTheBook)
+{
+    const QString k = QStringLiteral("20240301120000000");
+    EXPECT_EQ(statementCollectionKey(dm->main(), k), "20240301120000001");
+    EXPECT_EQ(statementCollectionKey(dm->main(), k, true), "20240301119999999");
+    add(collectionRow("20240301120000001", "2024-03-01", party(), cash(1), ""));
+    add(collectionRow("20240301120000002", "2024-03-01", party(), cash(1), ""));
+    add(collectionRow("20240301119999999", "2024-03-01", party(), cash(1), ""));
+    EXPECT_EQ(statementCollectionKey(dm->main(), k), "20240301120000003");
+    EXPECT_EQ(statementCollectionKey(dm->main(), k, true), "20240301119999998");
+    EXPECT_EQ(freeKey(dm->main(), "20240301120000001"), "20240301120000003");
+    EXPECT_EQ(freeKey(dm->main(), "20240301120000000"), "20240301120000000");
+    EXPECT_TRUE(keyTaken(dm->main(), "20240301120000002"));
+
+    EXPECT_EQ(initialBalanceKey("20240301120000", 1), "20240301120000001");
+    EXPECT_EQ(initialBalanceKey("20240301120000", 999), "20240301120000999");
+    EXPECT_EQ(initialBalanceKey("20240301120000", 1000), "202403011200001000");
+}
+
+TEST_F(CollectBookTest, DeletesNameTheirKindAndNeverTakeAnotherDocumentsRow)
+{
+    add(saleRow("100", "2024-03-01", party(), amounts(5000)));
+    add(statementCollectionRow("101", "100", "2024-03-01", party(), cash(2000), won(5000)));
+    add(collectionRow("102", "2024-03-01", party(), cash(1000), ""));
+    add(purchaseRow("103", "2024-03-01", party(), amounts(7000)));
+    add(initialBalanceRow("104", "2024-01-01", kCust, "가나상사", won(-300)));
+    // Open money screens hear of every delete, once committed.
+    QObject screen;
+    QStringList told;
+    ChangeBus::subscribe(&screen, {"CollectBook"}, [&](const QString&, const QString& key) { told << key; });
+    {
+        Transaction tx(dm->main());
+        // A sales delete under a key that another kind holds removes nothing.
+        EXPECT_EQ(remove(tx, "102", Origin::Sale), 0);
+        EXPECT_EQ(remove(tx, "103", Origin::Sale), 0);
+        EXPECT_EQ(remove(tx, "100", Origin::Sale), 1);
+        EXPECT_EQ(removeStatementCollections(tx, "100"), 1);
+        tx.commit();
+    }
+    EXPECT_EQ(told, (QStringList{"102", "103", "100", "100"}));
+    EXPECT_EQ(receivable("2024-12-31"), won(-1000 + 300));
+    EXPECT_EQ(balanceAsOf(dm->main(), Balance::Payable, kCust, "2024-12-31"), won(7000));
+    {
+        Transaction tx(dm->main());
+        EXPECT_EQ(removeInitialBalances(tx), 1);
+        tx.commit();
+    }
+    EXPECT_EQ(receivable("2024-12-31"), won(-1000));
+}
+
+TEST_F(CollectBookTest, UpdateRewritesOneRowOfItsKind)
+{
+    add(collectionRow("200", "2024-03-01", party(), cash(1000), "처음"));
+    Transaction tx(dm->main());
+    EXPECT_EQ(update(tx, paymentRow("200", "2024-03-05", party(), cash(9), "")), 0);
+    EXPECT_EQ(update(tx, collectionRow("200", "2024-03-05", party(kOther), Receipt{won(3000), won(0), won(0), won(100)},
+                                       "바뀜")),
+              1);
+    tx.commit();
+    const auto r = stored("200");
+    EXPECT_EQ(r["cb_date"], "2024-03-05");
+    EXPECT_EQ(r["cust_pk"], "C2");
+    EXPECT_EQ(r["cb_total"], "2900");
+    EXPECT_EQ(r["cb_memo"], "바뀜");
+}
+
+// A small book of every kind for one customer, with another customer's rows around it.
+TEST_F(CollectBookTest, BalanceRulesOnABookOfEveryKind)
+{
+    // Carried forward: the customer owed 500,000.
+    add(initialBalanceRow("20240101090000001", "2024-01-01", kCust, "가나상사", won(-500000)));
+    // 3 March: a statement K = ...000 of 110,000 with a typed collection of 30,000 (K + 1),
+    // an advance typed before it (K - 1) of 5,000, a separate collection with a discount.
+    const QString k = QStringLiteral("20240303100000000");
+    add(saleRow(k, "2024-03-03", party(), amounts(110000)));
+    add(statementCollectionRow("20240303100000001", k, "2024-03-03", party(), cash(30000), won(610000)));
+    add(statementCollectionRow("20240303099999999", k, "2024-03-03", party(), cash(5000), won(500000)));
+    add(collectionRow("20240303080000000", "2024-03-03", party(), Receipt{won(20000), won(0), won(0), won(1000)}, ""));
+    // 5 March: a sales return of 11,000.
+    add(saleRow("20240305101010ret", "2024-03-05", party(), amounts(-11000)));
+    // The purchase side of the same customer, and another customer.
+    add(purchaseRow("20240302100000000", "2024-03-02", party(), amounts(70000)));
+    add(paymentRow("20240304100000000", "2024-03-04", party(), Receipt{won(20000), won(0), won(0), won(1000)}, ""));
+    add(saleRow("20240303100000005", "2024-03-03", party(kOther), amounts(999999)));
+
+    const auto db = dm->main();
+    // Rule 1, as of a date: every row of that day counts, whatever its key.
+    EXPECT_EQ(receivable("2023-12-31"), won(0));
+    EXPECT_EQ(receivable("2024-01-01"), won(500000));
+    EXPECT_EQ(receivable("2024-03-03"), won(500000 + 110000 - 30000 - 5000 - 19000));
+    EXPECT_EQ(receivable("2024-03-05"), won(556000 - 11000));
+    EXPECT_EQ(receivable("2024-03-05", "nobody"), won(0));
+
+    // Rule 2: on the statement's day only smaller keys count; the advance (K - 1)
+    // and the earlier collection count, the typed collection (K + 1) does not.
+    EXPECT_EQ(previousBalance(db, Balance::Receivable, kCust, "2024-03-03", k), won(500000 - 5000 - 19000));
+    // Leaving out the statement's own collection as well (the advance here).
+    EXPECT_EQ(previousBalance(db, Balance::Receivable, kCust, "2024-03-03", k, "20240303099999999"),
+              won(500000 - 19000));
+    // The return sorts after every numeric key of its day and never counts itself.
+    EXPECT_EQ(previousBalance(db, Balance::Receivable, kCust, "2024-03-05", "20240305101010ret"), won(556000));
+
+    // Rule 3: carried into a period, every row before its first day.
+    EXPECT_EQ(balanceBefore(db, Balance::Receivable, kCust, "2024-03-03"), won(500000));
+    EXPECT_EQ(balanceBefore(db, Balance::Receivable, kCust, "2024-03-04"), won(556000));
+
+    // Payables: TRP and CBP only.
+    EXPECT_EQ(balanceAsOf(db, Balance::Payable, kCust, "2024-03-03"), won(70000));
+    EXPECT_EQ(balanceAsOf(db, Balance::Payable, kCust, "2024-03-04"), won(70000 - 19000));
+    EXPECT_EQ(previousBalance(db, Balance::Payable, kCust, "2024-03-04", "20240304100000000"), won(70000));
+    EXPECT_EQ(balanceBefore(db, Balance::Payable, kCust, "2024-03-02"), won(0));
+}

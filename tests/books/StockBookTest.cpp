@@ -1,0 +1,473 @@
+#include "TestEnv.h"
+
+#include "books/StockBook.h"
+#include "data/DM1.h"
+#include "data/Query.h"
+
+#include <QDate>
+#include <random>
+
+namespace {
+
+const QString kToday = QStringLiteral("2024-03-15");
+const QString kTomorrow = QStringLiteral("2024-03-16");
+
+Money qty(const char* text)
+{
+    return Money::parse(QString::fromLatin1(text));
+}
+
+StockRow row(const QString& key, const QString& pd, const char* quantity, const QString& date = kToday)
+{
+    StockRow r;
+    r.key = key;
+    r.date = date;
+    r.pdPk = pd;
+    r.orgPk = "G1";
+    r.code = "C-" + pd;
+    r.name = "상품 " + pd;
+    r.size = "10x20";
+    r.unit = "EA";
+    r.qty = qty(quantity);
+    r.price = qty("1000");
+    return r;
+}
+
+class StockBookTest : public DatabaseTest {
+protected:
+    QSqlDatabase db() const { return dm->main(); }
+
+    void write(StockKind kind, const std::vector<StockRow>& rows)
+    {
+        Transaction tx(db());
+        StockBook::insertRows(tx, kind, rows);
+        tx.commit();
+    }
+    int removeDoc(StockKind kind, const QString& key)
+    {
+        Transaction tx(db());
+        const int n = StockBook::removeDocument(tx, kind, key);
+        tx.commit();
+        return n;
+    }
+    Money current(const QString& pd, const QString& today = kToday)
+    {
+        return StockBook::currentStock(db(), today).value(pd);
+    }
+    Money plain(const QString& pd, const QString& today = kToday)
+    {
+        return StockBook::plainCurrentStock(db(), today).value(pd);
+    }
+    int count(const QString& where = QString())
+    {
+        Query q(db(), "select count(*) as n from StockBook " + where);
+        q.open();
+        return q.value("n").toInt();
+    }
+};
+
+} // namespace
+
+// The row-kind table: origin, direction and the sign of the stored quantity,
+// the stock each row moves, and the columns each kind leaves unset.
+TEST_F(StockBookTest, EveryKindWritesItsOriginDirectionAndSign)
+{
+    struct Case {
+        StockKind kind;
+        const char* origin;
+        const char* io;
+        const char* stored;   // PD_QTY for a line quantity of 2 (adjustment: -4)
+        const char* stock;    // the product's stock afterwards
+        bool saleColumns, statementColumns;
+    };
+    const Case cases[] = {
+        {StockKind::Sale, "TRS", "2", "2", "-2", true, true},
+        {StockKind::SalesReturn, "TRS", "2", "-2", "2", true, true},
+        {StockKind::Purchase, "TRP", "1", "2", "2", false, true},
+        {StockKind::PurchaseReturn, "TRP", "1", "-2", "-2", false, true},
+        {StockKind::Initial, "SAI", "1", "2", "2", false, false},
+        {StockKind::Adjustment, "SAD", "1", "-4", "-4", false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString pd = QString("P%1").arg(++n);
+        StockRow r = row("20240315101010" + QString::number(100 + n), pd, c.kind == StockKind::Adjustment ? "-4" : "2");
+        r.shipDate = "    -  -  ";
+        r.memo = "실사 차이";
+        r.prcIn = "12,500";
+        r.mgAmt = qty("-1500");
+        r.mgRate = qty("7");
+        r.duty = "F";
+        r.remark = "비고";
+        r.hq2Pk = "W1";
+        r.hq2Name = "본창고";
+        write(c.kind, {r});
+
+        Query q(db(), "select * from StockBook where pd_pk = :pd");
+        q.param("pd", pd);
+        q.open();
+        ASSERT_EQ(q.recordCount(), 1) << c.origin;
+        EXPECT_EQ(q.text("sb_origin"), QString(c.origin));
+        EXPECT_EQ(q.text("sb_io"), QString(c.io)) << c.origin;
+        EXPECT_EQ(q.value("pd_qty").toDouble(), qty(c.stored).raw() / 10000.0) << c.origin;
+        EXPECT_EQ(q.text("pd_price").toDouble(), 1000.0);
+        EXPECT_EQ(current(pd), qty(c.stock)) << c.origin;
+        EXPECT_EQ(plain(pd), qty(c.stock)) << c.origin;
+
+        const bool statement = c.statementColumns;
+        EXPECT_EQ(q.text("sb_shipdate"), statement ? QString("    -  -  ") : QString()) << c.origin;
+        EXPECT_FALSE(q.value("sb_shipdate").isNull());
+        const QString memo = c.kind == StockKind::Initial      ? QString("상품재고 초기이월")
+                             : c.kind == StockKind::Adjustment ? QString("실사 차이")
+                                                               : QString();
+        EXPECT_EQ(q.text("sb_memo"), memo) << c.origin;
+        EXPECT_EQ(q.value("pd_prc_in").isNull(), !c.saleColumns) << c.origin;
+        EXPECT_EQ(q.value("mg_amt").isNull(), !c.saleColumns) << c.origin;
+        EXPECT_EQ(q.value("mg_rate").isNull(), !c.saleColumns) << c.origin;
+        EXPECT_EQ(q.value("pd_duty").isNull(), !statement) << c.origin;
+        EXPECT_EQ(q.value("ts_etc").isNull(), !statement) << c.origin;
+        if (c.saleColumns) {
+            const bool ret = c.kind == StockKind::SalesReturn;
+            EXPECT_EQ(q.text("pd_prc_in"), QString("12,500"));
+            EXPECT_EQ(q.value("mg_amt").toDouble(), ret ? 1500.0 : -1500.0);
+            EXPECT_EQ(q.value("mg_rate").toDouble(), ret ? -7.0 : 7.0);
+        }
+        if (statement) {
+            EXPECT_EQ(q.text("ts_etc"), QString("비고"));
+        }
+        EXPECT_EQ(q.text("hq2_pk"), QString("W1"));
+        EXPECT_EQ(q.text("pd_code"), "C-" + pd);
+    }
+}
+
+TEST_F(StockBookTest, SalesAndPurchasesOfTodayNetAndLaterRowsWait)
+{
+    write(StockKind::Sale, {row("20240315000000001", "P1", "5")});
+    write(StockKind::Purchase, {row("20240315000000002", "P1", "8")});
+    EXPECT_EQ(current("P1"), qty("3"));
+
+    // Purchases of 10 and sales of 3 up to today, a sale of 2 dated tomorrow: 7 now, 5 tomorrow.
+    write(StockKind::Purchase, {row("20240301000000001", "P2", "10", "2024-03-01")});
+    write(StockKind::Sale, {row("20240310000000001", "P2", "3", "2024-03-10")});
+    write(StockKind::Sale, {row("20240315000000003", "P2", "2", kTomorrow)});
+    EXPECT_EQ(current("P2"), qty("7"));
+    EXPECT_EQ(plain("P2"), qty("7"));
+    EXPECT_EQ(current("P2", kTomorrow), qty("5"));
+
+    // Fractions sum exactly: 0.1 + 0.2 - 0.3 leaves nothing behind.
+    write(StockKind::Purchase, {row("20240315000000004", "P3", "0.1"), row("20240315000000004", "P3", "0.2")});
+    write(StockKind::Sale, {row("20240315000000005", "P3", "0.3")});
+    EXPECT_EQ(current("P3"), Money());
+    EXPECT_FALSE(StockBook::currentStock(db(), kToday).contains("P3"));
+    EXPECT_FALSE(StockBook::plainCurrentStock(db(), kToday).contains("P3"));
+}
+
+TEST_F(StockBookTest, LinesWithoutProductAreSkippedAndZeroQuantitiesWritten)
+{
+    write(StockKind::Sale, {row("20240315000000001", "P1", "1"), row("20240315000000001", "", "4"),
+                            row("20240315000000001", "P1", "0"), row("20240315000000001", "P1", "2")});
+    EXPECT_EQ(count("where sb_pk = '20240315000000001' and pd_pk = 'P1'"), 3);
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(current("P1"), qty("-3"));
+}
+
+TEST_F(StockBookTest, AChangeReplacesOnlyItsOwnRowsAndADeleteOnlyItsKind)
+{
+    const QString key = "20240315000000001";
+    write(StockKind::Sale, {row(key, "P1", "5"), row(key, "P2", "1")});
+    write(StockKind::Purchase, {row(key, "P1", "20")});   // same key text, another book side
+    write(StockKind::Sale, {row("20240315000000009", "P1", "4")});
+
+    {   // a change: the document's rows out, the current lines in, one transaction
+        Transaction tx(db());
+        EXPECT_EQ(StockBook::removeDocument(tx, StockKind::Sale, key), 2);
+        StockBook::insertRows(tx, StockKind::Sale, {row(key, "P1", "7")});
+        tx.commit();
+    }
+    EXPECT_EQ(count("where sb_origin = 'TRS'"), 2);
+    EXPECT_EQ(current("P1"), qty("9"));   // 20 - 7 - 4
+    EXPECT_EQ(current("P2"), Money());
+
+    EXPECT_EQ(removeDoc(StockKind::SalesReturn, key), 1);   // a sales return shares the sale's origin
+    EXPECT_EQ(count("where sb_pk = '20240315000000001'"), 1);
+    EXPECT_EQ(current("P1"), qty("16"));
+    EXPECT_EQ(removeDoc(StockKind::Purchase, key), 1);
+    EXPECT_EQ(removeDoc(StockKind::Purchase, key), 0);
+    EXPECT_EQ(current("P1"), qty("-4"));
+}
+
+TEST_F(StockBookTest, AdjustmentAndInitialDeletesKeepToTheirOrigin)
+{
+    const QString batch = "20240315000000001";
+    write(StockKind::Adjustment, {row(batch, "P1", "-4"), row(batch, "P2", "3")});
+    write(StockKind::Sale, {row(batch, "P1", "1")});   // a sale with the same key text
+    StockRow w1 = row("20240315100000001", "P1", "10");
+    w1.hq2Pk = "W1";
+    StockRow none = row("20240315100000002", "P1", "5");
+    StockRow w2 = row("20240315100000003", "P2", "6");
+    w2.hq2Pk = "W2";
+    write(StockKind::Initial, {w1, none, w2});
+
+    {
+        Transaction tx(db());
+        EXPECT_EQ(StockBook::removeAdjustment(tx, batch, "P1"), 1);
+        tx.commit();
+    }
+    EXPECT_EQ(count("where sb_pk = '20240315000000001'"), 2);   // P2's adjustment and the sale stay
+    EXPECT_EQ(current("P1"), qty("14"));
+
+    Transaction tx(db());
+    EXPECT_EQ(StockBook::removeInitial(tx, QString("W1")), 1);
+    EXPECT_EQ(StockBook::removeInitial(tx, QString()), 1);   // the rows without warehouse
+    EXPECT_EQ(StockBook::removeInitial(tx, std::nullopt), 1);
+    tx.commit();
+    EXPECT_EQ(count("where sb_origin = 'SAI'"), 0);
+    EXPECT_EQ(current("P1"), qty("-1"));
+    EXPECT_EQ(current("P2"), qty("3"));
+}
+
+TEST_F(StockBookTest, ARolledBackDocumentLeavesNoRowsAndNoTotals)
+{
+    write(StockKind::Purchase, {row("20240315000000001", "P1", "8")});
+    {
+        Transaction tx(db());
+        StockBook::insertRows(tx, StockKind::Sale, {row("20240315000000002", "P1", "5")});
+        StockBook::removeDocument(tx, StockKind::Purchase, "20240315000000001");
+    }
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(current("P1"), qty("8"));
+}
+
+TEST_F(StockBookTest, TheShipDateCountsWhenComplete)
+{
+    struct Case { const char* statement; const char* ship; const char* stock; };
+    const Case cases[] = {
+        {"2021-11-05", "2021-11-10", "2021-11-10"},
+        {"2021-11-05", "    -  -  ", "2021-11-05"},
+        {"2021-11-05", "2021-11-  ", "2021-11-05"},
+        {"2021-11-05", "", "2021-11-05"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StockBook::stockDate(c.statement, c.ship), QString(c.stock)) << c.ship;
+}
+
+TEST_F(StockBookTest, StockSumsSelectByPeriodWarehouseAndProduct)
+{
+    auto at = [](const char* key, const char* pd, const char* q, const char* date, const char* wh) {
+        StockRow r = row(key, pd, q, date);
+        r.hq2Pk = wh;
+        return r;
+    };
+    write(StockKind::Purchase, {at("20210101000000001", "P1", "10", "2021-01-01", "W1"),
+                                at("20210101000000001", "P2", "7", "2021-01-01", "")});
+    write(StockKind::Sale, {at("20210201000000001", "P1", "3", "2021-02-01", "W1"),
+                            at("20210201000000001", "P1", "1", "2021-02-01", "")});
+    write(StockKind::Adjustment, {at("20210301000000001", "P1", "-2", "2021-03-01", "W2")});
+
+    using F = StockBook::StockFilter;
+    struct Case { F filter; const char* p1; const char* p2; };
+    const Case cases[] = {
+        {F{}, "4", "7"},
+        {F{"    -  -  ", "2021-02-01", std::nullopt, {}}, "6", "7"},   // blank start: from the first row
+        {F{"2021-02-01", "2021-01-15", std::nullopt, {}}, "-4", nullptr},   // reversed period
+        {F{"2021-02-01", "2021-02-01", std::nullopt, {}}, "-4", nullptr},
+        {F{"", "", QString("W1"), {}}, "7", nullptr},
+        {F{"", "", QString(""), {}}, "-1", "7"},   // rows without warehouse on their own
+        {F{"", "2021-02-28", std::nullopt, "P2"}, nullptr, "7"},
+    };
+    for (const Case& c : cases) {
+        const QHash<QString, Money> s = StockBook::stockSum(db(), c.filter);
+        const auto expect = [&](const char* pd, const char* v) {
+            if (v) {
+                EXPECT_EQ(s.value(pd, qty("999")), qty(v)) << pd << " " << c.filter.from.toStdString() << "~"
+                                                            << c.filter.to.toStdString();
+            } else {
+                EXPECT_FALSE(s.contains(pd)) << pd;
+            }
+        };
+        expect("P1", c.p1);
+        expect("P2", c.p2);
+    }
+
+    // Readers wrap the sum to join the product master.
+    Query q(db());
+    q.add("select a.pd_pk, a.pd_amt from (");
+    StockBook::addStockSum(q, F{"", "2021-01-31", std::nullopt, {}});
+    q.add(") a order by a.pd_pk");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.value("pd_amt").toDouble(), 10.0);
+}
+
+TEST_F(StockBookTest, MoneyColumnsKeepTheirFourDecimals)
+{
+    const char* const prices[] = {"4.35", "0.0001", "1234567.8901", "-2.675", "99999999.9999"};
+    int n = 0;
+    for (const char* p : prices) {
+        StockRow r = row("20240315000000001", QString("P%1").arg(++n), "1");
+        r.price = qty(p);
+        r.mgAmt = qty(p);
+        write(StockKind::Sale, {r});
+        Query q(db(), "select cast(pd_price as varchar(30)) as price, cast(mg_amt as varchar(30)) as mg "
+                      "from StockBook where pd_pk = :pd");
+        q.param("pd", r.pdPk);
+        q.open();
+        EXPECT_EQ(Money::parse(q.text("price")), qty(p)) << p;
+        EXPECT_EQ(Money::parse(q.text("mg")), qty(p)) << p;
+    }
+}
+
+// Random writes, changes and deletes of every kind, with rows dated before,
+// on and after today and fractional quantities: the running totals give the
+// plain sum of the book after every step, also when folded on the way.
+TEST_F(StockBookTest, RunningTotalsEqualThePlainSumUnderRandomWork)
+{
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const StockKind kinds[] = {StockKind::Sale, StockKind::SalesReturn, StockKind::Purchase,
+                               StockKind::PurchaseReturn, StockKind::Initial, StockKind::Adjustment};
+    const QString dates[] = {"2024-01-31", "2024-03-14", kToday, kTomorrow, "2025-01-01"};
+    struct Doc { StockKind kind; QString key; };
+    std::vector<Doc> docs;
+
+    auto lines = [&](const QString& key) {
+        std::vector<StockRow> rows;
+        const int n = 1 + pick(4);
+        for (int i = 0; i < n; ++i) {
+            const QString q = QString("%1.%2").arg(pick(50) - 10).arg(pick(10000), 4, 10, QLatin1Char('0'));
+            StockRow r = row(key, QString("P%1").arg(pick(6)), "0", dates[pick(5)]);
+            r.qty = Money::parse(q);
+            r.hq2Pk = pick(2) ? "W1" : "";
+            rows.push_back(r);
+        }
+        return rows;
+    };
+
+    for (int step = 0; step < 120; ++step) {
+        Transaction tx(db());
+        const int action = docs.empty() ? 0 : pick(10);
+        if (action < 5) {   // a new document
+            const Doc d{kinds[pick(6)], QString("2024031500%1").arg(step, 7, 10, QLatin1Char('0'))};
+            StockBook::insertRows(tx, d.kind, lines(d.key));
+            docs.push_back(d);
+        } else if (action < 8) {   // a change: its rows replaced
+            const Doc& d = docs[static_cast<size_t>(pick(static_cast<int>(docs.size())))];
+            StockBook::removeDocument(tx, d.kind, d.key);
+            StockBook::insertRows(tx, d.kind, lines(d.key));
+        } else if (action < 9) {   // a delete
+            const size_t i = static_cast<size_t>(pick(static_cast<int>(docs.size())));
+            StockBook::removeDocument(tx, docs[i].kind, docs[i].key);
+            docs.erase(docs.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            StockBook::removeAdjustment(tx, docs[0].key, QString("P%1").arg(pick(6)));
+        }
+        if (pick(15) == 0)
+            StockBook::foldTotals(tx);
+        if (pick(4) == 0)
+            tx.rollback();   // the totals go with the rows
+        else
+            tx.commit();
+        for (const QString& today : {kToday, QString("2024-02-01")})
+            ASSERT_EQ(StockBook::currentStock(db(), today), StockBook::plainCurrentStock(db(), today))
+                << "step " << step << " on " << today.toStdString();
+    }
+    Query left(db(), "select count(*) as n from StockBook");
+    left.open();
+    EXPECT_GT(left.value("n").toInt(), 0);
+}
+
+TEST_F(StockBookTest, FoldingLeavesOneRowPerProductAndTheSameFigures)
+{
+    for (int i = 0; i < 30; ++i)
+        write(i % 2 ? StockKind::Sale : StockKind::Purchase,
+              {row(QString("202403150000000%1").arg(i, 2, 10, QLatin1Char('0')), QString("P%1").arg(i % 4), "3")});
+    const auto figures = StockBook::currentStock(db(), kToday);
+    ASSERT_EQ(figures, StockBook::plainCurrentStock(db(), kToday));
+
+    // A few deltas are folded product by product, a pile beyond any product
+    // count (a bulk load) by rewriting the table; both give the same figures.
+    for (const int pile : {0, 12000}) {
+        {
+            Transaction tx(db());
+            QSqlQuery add(db());
+            add.prepare("insert into StockTotal (pd_pk, sbt_qty) values (?, ?)");
+            for (int i = 0; i < pile; ++i) {   // deltas that cancel out
+                add.addBindValue(QString("P%1").arg(i % 3));
+                add.addBindValue(i % 2 ? 12345 : -12345);
+                ASSERT_TRUE(add.exec());
+            }
+            StockBook::foldTotals(tx);
+            tx.commit();
+        }
+        Query q(db(), "select count(*) as n, count(distinct pd_pk) as d from StockTotal");
+        q.open();
+        EXPECT_EQ(q.value("n").toInt(), q.value("d").toInt()) << pile;
+        EXPECT_EQ(StockBook::currentStock(db(), kToday), figures) << pile;
+    }
+}
+
+TEST_F(StockBookTest, CurrentStockFoldsThePiledUpDeltasByItself)
+{
+    const int threshold = StockBook::foldThreshold(1);
+    {
+        Transaction tx(db());
+        for (int i = 0; i < threshold + 2; ++i)
+            StockBook::insertRows(tx, StockKind::Purchase, {row(QString("2024031500%1").arg(i, 7, 10, QLatin1Char('0')), "P1", "1")});
+        tx.commit();
+    }
+    EXPECT_EQ(current("P1"), Money::fromWon(threshold + 2));
+    Query q(db(), "select count(*) as n from StockTotal");
+    q.open();
+    EXPECT_EQ(q.value("n").toInt(), 1);
+    EXPECT_EQ(current("P1"), Money::fromWon(threshold + 2));
+}
+
+TEST_F(StockBookTest, RebuildRestoresTotalsFromTheBook)
+{
+    write(StockKind::Purchase, {row("20240315000000001", "P1", "8.5"), row("20240315000000001", "P2", "2")});
+    write(StockKind::Sale, {row("20240315000000002", "P1", "1.25", kTomorrow)});
+    // Rows written around the unit (an import, a repair by hand) and a lost total.
+    Query(db(), "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin) "
+                "values ('20240101000000001', '2024-01-01', '2', 'P3', 4, 'TRS')").exec();
+    Query(db(), "delete from StockTotal where pd_pk = 'P2'").exec();
+    EXPECT_NE(StockBook::currentStock(db(), kToday), StockBook::plainCurrentStock(db(), kToday));
+
+    Transaction tx(db());
+    StockBook::rebuildTotals(tx);
+    tx.commit();
+    const auto rebuilt = StockBook::currentStock(db(), kToday);
+    EXPECT_EQ(rebuilt, StockBook::plainCurrentStock(db(), kToday));
+    EXPECT_EQ(rebuilt.value("P1"), qty("8.5"));
+    EXPECT_EQ(rebuilt.value("P3"), qty("-4"));
+    EXPECT_EQ(StockBook::currentStock(db(), kTomorrow).value("P1"), qty("7.25"));
+}
+
+// Two PCs saving movements of one product at the same moment both keep their
+// rows: the totals only ever gain rows, so neither save waits for or fails on
+// the other, and a fold meanwhile leaves the unseen rows alone.
+TEST_F(StockBookTest, ConcurrentWritersOfOneProductNeverCollide)
+{
+    write(StockKind::Purchase, {row("20240315000000001", "P1", "100")});
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(db(), "other");
+    ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+    {
+        Transaction a(db());
+        Transaction b(other);
+        StockBook::insertRows(a, StockKind::Sale, {row("20240315000000002", "P1", "3")});
+        StockBook::insertRows(b, StockKind::Sale, {row("20240315000000003", "P1", "4")});
+        b.commit();
+        {
+            Transaction fold(other);
+            StockBook::foldTotals(fold);
+            fold.commit();
+        }
+        a.commit();
+    }
+    EXPECT_EQ(current("P1"), qty("93"));
+    EXPECT_EQ(StockBook::currentStock(other, kToday).value("P1"), qty("93"));
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other");
+}
