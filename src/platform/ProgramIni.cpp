@@ -1,5 +1,6 @@
 #include "platform/ProgramIni.h"
 #include "platform/AnsiFile.h"
+#include "platform/PrivateFile.h"
 #include "platform/AppPaths.h"
 
 #include <QSettings>
@@ -58,7 +59,7 @@ bool writeDefaults(const QString& file)
             lines << QStringLiteral("; ") + QLatin1String(k.note);
         lines << key.mid(slash + 1) + QLatin1Char('=') + QLatin1String(k.fallback);
     }
-    return AnsiFile::writeLines(file, lines);
+    return AnsiFile::writeLines(file, lines) && PrivateFile::restrict(file);
 }
 
 }

@@ -9,6 +9,7 @@
 #include "data/Query.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppPaths.h"
+#include "platform/PrivateFile.h"
 #include "platform/HostInfo.h"
 #include "ui/Messages.h"
 
@@ -194,6 +195,11 @@ void zipOne(const QString& archive, const QString& source)
         zip_discard(za);
         QFile::remove(archive);
         throw BackupError(QStringLiteral("압축 파일을 만들 수 없습니다.\r") + why);
+    }
+    // The archive holds the whole database, resident numbers included.
+    if (!PrivateFile::restrict(archive)) {
+        QFile::remove(archive);
+        throw BackupError(QStringLiteral("압축 파일의 권한을 설정할 수 없습니다.\r") + QDir::toNativeSeparators(archive));
     }
 }
 

@@ -142,6 +142,8 @@ TEST_F(SetupTest, WritesQvlIniWithTheDefaultsAndKeepsAnExistingOne)
     QSettings ini(path("a/qvl.ini"), QSettings::IniFormat);
     for (const ProgramIni::Key& k : ProgramIni::keys())
         EXPECT_EQ(ini.value(QLatin1String(k.key)).toString(), QLatin1String(k.fallback)) << k.key;
+    // It holds the database password.
+    EXPECT_FALSE(QFile::permissions(path("a/qvl.ini")) & (QFile::ReadOther | QFile::WriteOther));
 
     QDir().mkpath(path("b"));
     QFile own(path("b/qvl.ini"));

@@ -215,6 +215,8 @@ TEST_F(BackupTest, BackupThenRestoreDropsLaterRowsAndValidates)
     ASSERT_EQ(made.size(), 1) << made.join(' ').toStdString();
     EXPECT_TRUE(QRegularExpression("^QVLData_\\d{14}\\.zip$").match(made[0]).hasMatch()) << made[0].toStdString();
     const QString archive = AppPaths::join(backupDir(), made[0]);
+    // The whole database is in it: no one but the program's user and group reads it.
+    EXPECT_FALSE(QFile::permissions(archive) & (QFile::ReadOther | QFile::WriteOther));
     const auto entries = readZip(archive);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, QByteArray("QVLData.FDB"));
@@ -238,6 +240,7 @@ TEST_F(BackupTest, BackupThenRestoreDropsLaterRowsAndValidates)
     const QStringList safety = QDir(backupDir()).entryList({"QVLData_*_Restore*.zip"}, QDir::Files);
     ASSERT_EQ(safety.size(), 1);
     EXPECT_TRUE(QRegularExpression("^QVLData_\\d{10}_Restore\\.zip$").match(safety[0]).hasMatch());
+    EXPECT_FALSE(QFile::permissions(AppPaths::join(backupDir(), safety[0])) & QFile::ReadOther);
     expectValid();
 
     delete frmLogIn.data();
