@@ -139,8 +139,13 @@ QString dateTimeText(const QDate& date, qint64 seconds)
     return text;
 }
 
+// Control characters other than tab and line ends mean nothing in a cell and
+// would be stored as they are (a NUL inside a product code).
 Cell makeCell(QString text, CellKind kind)
 {
+    text.removeIf([](QChar c) {
+        return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r');
+    });
     if (text.isEmpty())
         return {};
     return {std::move(text), kind};
@@ -939,6 +944,8 @@ Fault parseCsv(const QString& text, const Limits& limits, Sheet& out)
 
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
+        if (field.size() > limits.maxCellChars)
+            return Fault::CellTooLong;
         const QChar c = text[i];
         if (inQuotes) {
             if (c == QLatin1Char('"')) {
@@ -974,9 +981,16 @@ Fault parseCsv(const QString& text, const Limits& limits, Sheet& out)
             fieldStart = false;
         }
     }
+    if (field.size() > limits.maxCellChars)
+        return Fault::CellTooLong;
     if (pending || inQuotes)
         return endRecord();
     return Fault::None;
+}
+
+SheetReader::Cell textCell(QString text, SheetReader::CellKind kind)
+{
+    return makeCell(std::move(text), kind);
 }
 
 }

@@ -20,6 +20,7 @@ enum class Fault {
     TooManyColumns,
     TooManyCells,
     TooManyStrings,
+    CellTooLong,
 };
 
 // Fills buf with up to max bytes: the count, 0 at the end, -1 when reading fails.
@@ -80,6 +81,10 @@ struct XlsScan {
     QList<Result> formulas;
 };
 Fault scanXls(const QByteArray& file, const SheetReader::Limits& limits, XlsScan& out);
+
+// A cell of text as every reader stores it: control characters other than tab
+// and line ends removed, nothing at all when that leaves it empty.
+SheetReader::Cell textCell(QString text, SheetReader::CellKind kind);
 
 // A CSV file's bytes as text: UTF-8 after a byte-order mark, code page 949 otherwise.
 QString decodeCsv(const QByteArray& bytes);

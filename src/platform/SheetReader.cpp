@@ -70,6 +70,11 @@ QString msgTooManyCells(const Limits& l)
 {
     return QStringLiteral("자료가 너무 많습니다.\r\r한 번에 %1칸까지 읽을 수 있습니다.").arg(grouped(l.maxCells));
 }
+QString msgCellTooLong(const Limits& l)
+{
+    return QStringLiteral("한 칸에 든 글자가 너무 많습니다.\r\r한 칸에 %1자까지 읽을 수 있습니다. 닫히지 않은 따옴표(\")가 있는지 확인해주십시오.")
+        .arg(grouped(l.maxCellChars));
+}
 QString msgNoSheet()
 {
     return QStringLiteral("읽을 수 있는 시트가 없습니다.\r\r파일을 확인해주십시오.");
@@ -95,6 +100,7 @@ QString faultMessage(Fault fault, const Limits& limits)
     case Fault::TooManyColumns: return msgTooManyColumns(limits);
     case Fault::TooManyCells:
     case Fault::TooManyStrings: return msgTooManyCells(limits);
+    case Fault::CellTooLong: return msgCellTooLong(limits);
     default: return msgDamaged();
     }
 }
@@ -338,7 +344,7 @@ bool readXls(const QString& path, Sheet& out, QString* error, const Limits& limi
                 break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
-                place(r, c, {QString::fromUtf8(v.value.text_value), CellKind::Text});
+                place(r, c, SheetParse::textCell(QString::fromUtf8(v.value.text_value), CellKind::Text));
                 break;
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:

@@ -43,6 +43,7 @@ struct Limits {
     int maxRows = 100000;
     int maxColumns = 1000;
     qint64 maxCells = 2000000;                    // rows x columns of the result
+    int maxCellChars = 32767;                     // a spreadsheet program's own limit for one cell
 };
 
 enum class Format { Unknown, Xlsx, Xls, Csv };

@@ -560,6 +560,30 @@ TEST(CsvText, too_many_rows_fields_or_cells_are_refused)
     }
 }
 
+TEST(CsvText, an_overlong_cell_is_refused_and_control_characters_are_dropped)
+{
+    Limits l;
+    l.maxCellChars = 5;
+    Sheet sheet;
+    EXPECT_EQ(SheetParse::parseCsv(QStringLiteral("12345,a"), l, sheet), SheetParse::Fault::None);
+    EXPECT_EQ(SheetParse::parseCsv(QStringLiteral("123456,a"), l, sheet), SheetParse::Fault::CellTooLong);
+    // An unclosed quote would otherwise take the rest of the file into one cell.
+    EXPECT_EQ(SheetParse::parseCsv(QStringLiteral("a,\"open\nb,c\nd,e\n"), l, sheet), SheetParse::Fault::CellTooLong);
+
+    ASSERT_EQ(SheetParse::parseCsv(QString::fromUtf8("A\0-1,\x01\x02,x\ty", 11), Limits{}, sheet), SheetParse::Fault::None);
+    EXPECT_EQ(rowTexts(sheet, 0), QStringList({"A-1", "", "x\ty"}));
+    EXPECT_TRUE(sheet.rows[0][1].text.isEmpty());
+}
+
+TEST_F(SheetReaderTest, an_overlong_csv_cell_is_refused_with_a_message)
+{
+    Sheet sheet;
+    QString error;
+    EXPECT_FALSE(read(writeBytes("a,\"" + QByteArray(40000, 'x'), "open.csv"), sheet, &error));
+    EXPECT_TRUE(error.contains(u("한 칸에 든 글자가 너무 많습니다."))) << error.toStdString();
+    EXPECT_EQ(sheet.rowCount(), 0);
+}
+
 TEST(SheetFormat, by_the_extension_of_the_file_name)
 {
     const QList<std::pair<const char*, Format>> cases = {
