@@ -4,6 +4,7 @@
 #include "core/DateRoutines.h"
 #include "data/DbError.h"
 #include "data/Keys.h"
+#include "data/KeyRetry.h"
 #include "data/Query.h"
 #include "master/EmpStore.h"
 
@@ -16,12 +17,6 @@ const char* const kEmpName = "iif(l.emp_pk is null, '', e.emp_name)";
 bool isCompany(const Customer& c)
 {
     return c.kind != QLatin1String("P");
-}
-
-// Another PC stored the same key between our look and our insert.
-bool isDuplicateKey(const DbError& e)
-{
-    return e.violates(QStringLiteral("PK_CUST"));
 }
 
 void bindColumns(Query& q, const Customer& c)
@@ -190,9 +185,11 @@ QString freeKey(const QSqlDatabase& db, const QString& start)
 QString insert(const QSqlDatabase& db, const Customer& c, const std::vector<CustContact>& contacts)
 {
     QString start = c.pk;
-    for (int attempt = 0;; ++attempt) {
+    // A key another PC took at the same moment is looked up again from the next number.
+    return KeyRetry::run({"CUST_PK"}, [&] {
         Transaction tx(db);
         const QString key = freeKey(db, start);
+        start = QString::number(key.toLongLong() + 1);
         Query q(db);
         q.add(QStringLiteral("insert into cust (cust_pk, cust_ein, cust_ein2, cust_name, cust_ceo, cust_ssn, cust_addr, "
                              "cust_biz, cust_bcat, cust_pn, cust_fax, cust_memo, cust_addr2, cust_zip, cust_email, "
@@ -202,21 +199,14 @@ QString insert(const QSqlDatabase& db, const Customer& c, const std::vector<Cust
                              ":cust_email, :cust_cat1, :cust_cat2, :cust_enable, :emo_pk, :emp_pk, :cust_org_pk)"));
         q.param(QStringLiteral("cust_pk"), key);
         bindColumns(q, c);
-        try {
-            q.exec();
-        } catch (const DbError& e) {
-            if (!isDuplicateKey(e) || attempt >= 20)
-                throw;
-            start = QString::number(key.toLongLong() + 1);
-            continue;   // rolled back; look again from the next number
-        }
+        q.exec();
         deleteContacts(db, key);
         insertContacts(db, c, key, contacts);
         tx.announce(Topic::Cust, key);
         tx.announce(Topic::CustCp, key);
         tx.commit();
         return key;
-    }
+    });
 }
 
 Outcome update(const QSqlDatabase& db, const Customer& c, const std::vector<CustContact>& contacts)

@@ -1,6 +1,7 @@
 #include "master/EmpStore.h"
 #include "data/Topics.h"
 
+#include "data/KeyRetry.h"
 #include "data/Keys.h"
 #include "data/Query.h"
 
@@ -117,7 +118,8 @@ QString freeKey(const QSqlDatabase& db, const QString& start)
     }
 }
 
-QString insert(const QSqlDatabase& db, const Employee& e, const Posting& first)
+namespace {
+QString insertOnce(const QSqlDatabase& db, const Employee& e, const Posting& first)
 {
     Transaction tx(db);
     const QString key = freeKey(db, e.pk);
@@ -137,6 +139,13 @@ QString insert(const QSqlDatabase& db, const Employee& e, const Posting& first)
     tx.announce(Topic::EmpLog, key);
     tx.commit();
     return key;
+}
+}
+
+// The employee's clock key may be taken by another PC at the same moment.
+QString insert(const QSqlDatabase& db, const Employee& e, const Posting& first)
+{
+    return KeyRetry::run({"EMP_PK"}, [&] { return insertOnce(db, e, first); });
 }
 
 Outcome update(const QSqlDatabase& db, const Employee& e, const Posting& posting)

@@ -1,5 +1,6 @@
 #include "master/OrgTreeStore.h"
 
+#include "data/KeyRetry.h"
 #include "data/Keys.h"
 #include "data/Query.h"
 
@@ -100,7 +101,8 @@ std::optional<TOrgNodeFields> newNode(const TOrgNodeFields* parent, const QStrin
     return n;
 }
 
-Outcome add(const QSqlDatabase& db, const OrgTreeKind& kind, const TOrgNodeFields* parent, const QString& code,
+namespace {
+Outcome addOnce(const QSqlDatabase& db, const OrgTreeKind& kind, const TOrgNodeFields* parent, const QString& code,
             const QString& name, TOrgNodeFields* added)
 {
     const OrgNodes::OrgTable& t = *kind.table;
@@ -136,6 +138,14 @@ Outcome add(const QSqlDatabase& db, const OrgTreeKind& kind, const TOrgNodeField
     if (added)
         *added = node;
     return Outcome::Saved;
+}
+}
+
+// The node's clock key may be taken by another PC at the same moment.
+Outcome add(const QSqlDatabase& db, const OrgTreeKind& kind, const TOrgNodeFields* parent, const QString& code,
+            const QString& name, TOrgNodeFields* added)
+{
+    return KeyRetry::run({kind.table->columns[0]}, [&] { return addOnce(db, kind, parent, code, name, added); });
 }
 
 Outcome rename(const QSqlDatabase& db, const OrgTreeKind& kind, const TOrgNodeFields& node, const QString& code,

@@ -57,9 +57,10 @@ bool TfrmProdAdd::InsertProd()
         return false;
     Product p = fieldsProduct();   // a safety stock that is no whole number stops here
     try {
-        p.pk = ProdStore::freeKey(frmDM1->main(), edPK->text());
+        p.pk = edPK->text();
+        const ProdStore::Outcome outcome = ProdStore::insertNew(frmDM1->main(), p);
         edPK->setText(p.pk);
-        if (ProdStore::insert(frmDM1->main(), p) == ProdStore::Outcome::DuplicateCode) {
+        if (outcome == ProdStore::Outcome::DuplicateCode) {
             Msg::show(ProdStore::duplicateCodeMessage());
             edCode->setFocus();
             return false;

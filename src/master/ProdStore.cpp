@@ -2,6 +2,7 @@
 #include "data/Topics.h"
 
 #include "data/DbError.h"
+#include "data/KeyRetry.h"
 #include "data/Query.h"
 
 namespace ProdStore {
@@ -149,6 +150,14 @@ Outcome insert(const QSqlDatabase& db, const Product& p)
     tx.announce(Topic::Prod, p.pk);
     tx.commit();
     return Outcome::Saved;
+}
+
+Outcome insertNew(const QSqlDatabase& db, Product& p)
+{
+    return KeyRetry::run({"PD_PK"}, [&] {
+        p.pk = freeKey(db, p.pk);
+        return insert(db, p);
+    });
 }
 
 Outcome update(const QSqlDatabase& db, const Product& p)

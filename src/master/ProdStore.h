@@ -41,6 +41,9 @@ QString freeKey(const QSqlDatabase& db, const QString& start);
 
 // Inserts p under p.pk (which must be set); DuplicateCode when the code is taken.
 Outcome insert(const QSqlDatabase& db, const Product& p);
+// The same under the first free key from p.pk up (set into p), taken again
+// when another PC takes it at the same moment.
+Outcome insertNew(const QSqlDatabase& db, Product& p);
 // Writes every column but the key; NotFound when the row is gone.
 Outcome update(const QSqlDatabase& db, const Product& p);
 // Deletes one product; false when there was no such row.

@@ -5,6 +5,7 @@
 #include "master/ProdStore.h"
 #include "core/DateRoutines.h"
 #include "data/DbError.h"
+#include "data/KeyRetry.h"
 #include "data/Query.h"
 
 namespace QuickAddStore {
@@ -56,7 +57,8 @@ QString customerNameTakenMessage()
     return QStringLiteral("등록된 거래처중에 동일한 회사명이 있습니다.\r회사명을 변경하고 저장하십시오.");
 }
 
-Outcome insertCustomer(const QSqlDatabase& db, NewCustomer& c)
+namespace {
+Outcome writeCustomer(const QSqlDatabase& db, NewCustomer& c)
 {
     Transaction tx(db);
     if (exists(db, QStringLiteral("select cust_name from cust where cust_name = :cust_name"),
@@ -85,6 +87,13 @@ Outcome insertCustomer(const QSqlDatabase& db, NewCustomer& c)
     tx.commit();
     return Outcome::Saved;
 }
+}
+
+// The key is looked up free, and taken again when another PC takes it at the same moment.
+Outcome insertCustomer(const QSqlDatabase& db, NewCustomer& c)
+{
+    return KeyRetry::run({"CUST_PK"}, [&] { return writeCustomer(db, c); });
+}
 
 std::optional<ProdProblem> checkProduct(const NewProduct& p)
 {
@@ -106,7 +115,8 @@ QString productNameTakenMessage()
     return QStringLiteral("동일한 상품명이 있습니다.\r상품명을 변경해주십시오.");
 }
 
-Outcome insertProduct(const QSqlDatabase& db, NewProduct& p)
+namespace {
+Outcome writeProduct(const QSqlDatabase& db, NewProduct& p)
 {
     const qint64 stock = ProdRules::stockFromText(p.stock);
     Transaction tx(db);
@@ -143,6 +153,12 @@ Outcome insertProduct(const QSqlDatabase& db, NewProduct& p)
     tx.announce(Topic::Prod, p.key);
     tx.commit();
     return Outcome::Saved;
+}
+}
+
+Outcome insertProduct(const QSqlDatabase& db, NewProduct& p)
+{
+    return KeyRetry::run({"PD_PK"}, [&] { return writeProduct(db, p); });
 }
 
 QString saveFailedMessage()

@@ -3,6 +3,7 @@
 #include "core/AmountText.h"
 #include "core/Cp949.h"
 #include "data/DbError.h"
+#include "data/KeyRetry.h"
 #include "data/Query.h"
 #include "master/ProdStore.h"
 #include "platform/AnsiFile.h"
@@ -394,57 +395,61 @@ SaveResult save(const QSqlDatabase& db, const Layout& l, const QList<QStringList
 
     int row = 0;
     try {
-        Transaction tx(db);
-        // Checked again in the transaction that saves, so nothing changed in between.
-        const CheckResult checked = check(db, l, rows, m);
-        if (!checked.passed()) {
-            out.failedRow = checked.badRows.value(0);
-            QString line = checked.report.value(checked.report.size() - checked.badRows.size());
-            line = line.section(QLatin1Char(','), 1).remove(QRegularExpression(QStringLiteral(",+$")));
-            out.message = failureText(l, out.failedRow, line);
-            return out;
-        }
-        KeyMaker keys(db, l, now);
-        // One statement prepared in this transaction serves every row.
-        QSqlQuery ins(db);
-        if (!ins.prepare(sql))
-            throwDbError(ins.lastError());
-        int stored = 0;
-        for (row = std::max(1, m.startRow); row <= rows.size(); ++row) {
-            const QStringList& r = rows[row - 1];
-            if (skipped(l, r))
-                continue;
-            ins.bindValue(QLatin1Char(':') + l.keyColumn, keys.key(row));
-            for (int i = 0; i < l.items.size(); ++i) {
-                const Item& it = l.items[i];
-                const QString v = cell(r, m.columns.value(i));
-                QVariant value = v;
-                if (it.kind == ValueKind::Amount) {
-                    QString shown = QStringLiteral("0");
-                    if (!v.trimmed().isEmpty())
-                        amountForm(v, &shown);
-                    value = shown;
-                } else if (it.kind == ValueKind::Whole) {
-                    qint64 n = 0;
-                    wholeNumber(v, &n);
-                    value = n;
-                } else if (it.kind == ValueKind::Category) {
-                    value = it.codes.value(it.allowedTexts.indexOf(v));
-                } else if (it.column == QLatin1String("pd_duty")) {
-                    value = v == QLatin1String("T") ? QStringLiteral("T") : QStringLiteral("F");
-                }
-                ins.bindValue(QLatin1Char(':') + it.column, value);
+        // Keys are stamp + row; another PC importing in the same minute may take
+        // some first, and then the whole import is run again on the next free ones.
+        KeyRetry::run({l.keyColumn}, [&] {
+            Transaction tx(db);
+            // Checked again in the transaction that saves, so nothing changed in between.
+            const CheckResult checked = check(db, l, rows, m);
+            if (!checked.passed()) {
+                out.failedRow = checked.badRows.value(0);
+                QString line = checked.report.value(checked.report.size() - checked.badRows.size());
+                line = line.section(QLatin1Char(','), 1).remove(QRegularExpression(QStringLiteral(",+$")));
+                out.message = failureText(l, out.failedRow, line);
+                return;
             }
-            ins.bindValue(QLatin1Char(':') + enable, QStringLiteral("T"));
-            if (!ins.exec())
+            KeyMaker keys(db, l, now);
+            // One statement prepared in this transaction serves every row.
+            QSqlQuery ins(db);
+            if (!ins.prepare(sql))
                 throwDbError(ins.lastError());
-            ++stored;
-        }
-        tx.announce(l.table, QString());
-        tx.commit();
-        out.saved = true;
-        out.stored = stored;
-        out.message = summaryText(stored);
+            int stored = 0;
+            for (row = std::max(1, m.startRow); row <= rows.size(); ++row) {
+                const QStringList& r = rows[row - 1];
+                if (skipped(l, r))
+                    continue;
+                ins.bindValue(QLatin1Char(':') + l.keyColumn, keys.key(row));
+                for (int i = 0; i < l.items.size(); ++i) {
+                    const Item& it = l.items[i];
+                    const QString v = cell(r, m.columns.value(i));
+                    QVariant value = v;
+                    if (it.kind == ValueKind::Amount) {
+                        QString shown = QStringLiteral("0");
+                        if (!v.trimmed().isEmpty())
+                            amountForm(v, &shown);
+                        value = shown;
+                    } else if (it.kind == ValueKind::Whole) {
+                        qint64 n = 0;
+                        wholeNumber(v, &n);
+                        value = n;
+                    } else if (it.kind == ValueKind::Category) {
+                        value = it.codes.value(it.allowedTexts.indexOf(v));
+                    } else if (it.column == QLatin1String("pd_duty")) {
+                        value = v == QLatin1String("T") ? QStringLiteral("T") : QStringLiteral("F");
+                    }
+                    ins.bindValue(QLatin1Char(':') + it.column, value);
+                }
+                ins.bindValue(QLatin1Char(':') + enable, QStringLiteral("T"));
+                if (!ins.exec())
+                    throwDbError(ins.lastError());
+                ++stored;
+            }
+            tx.announce(l.table, QString());
+            tx.commit();
+            out.saved = true;
+            out.stored = stored;
+            out.message = summaryText(stored);
+        });
     } catch (const DbError& e) {
         out.failedRow = row;
         out.message = failureText(l, row, ProdStore::isDuplicateCode(e) ? ProdStore::duplicateCodeMessage() : e.message());

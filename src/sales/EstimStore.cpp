@@ -2,6 +2,7 @@
 #include "data/Topics.h"
 
 #include "core/AmountText.h"
+#include "data/KeyRetry.h"
 #include "data/Keys.h"
 #include "data/Query.h"
 #include "books/MoneySql.h"
@@ -103,7 +104,8 @@ bool exists(const QSqlDatabase& db, const QString& key)
     return !q.isEmpty();
 }
 
-SaveResult save(const QSqlDatabase& db, Estimate& e, bool insert)
+namespace {
+SaveResult write(const QSqlDatabase& db, Estimate& e, bool insert)
 {
     SaveResult result;
     Estimate work = e;
@@ -142,6 +144,13 @@ SaveResult save(const QSqlDatabase& db, Estimate& e, bool insert)
     tx.commit();
     e = std::move(work);
     return result;
+}
+}
+
+// The estimate's clock key may be taken by another PC at the same moment.
+SaveResult save(const QSqlDatabase& db, Estimate& e, bool insert)
+{
+    return KeyRetry::run({"ES_PK"}, [&] { return write(db, e, insert); });
 }
 
 bool remove(const QSqlDatabase& db, const QString& key)

@@ -3,6 +3,7 @@
 
 #include "core/AmountText.h"
 #include "data/DbError.h"
+#include "data/KeyRetry.h"
 #include "data/Keys.h"
 #include "data/Query.h"
 #include "books/MoneySql.h"
@@ -332,14 +333,16 @@ SaveResult write(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter&
 
 }
 
+// The statement's key and its collection's key are clock keys that another PC
+// may take at the same moment.
 SaveResult save(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock, const AlsoWrite& alsoWrite)
 {
-    return write(db, s, stock, alsoWrite, Screen::Entry);
+    return KeyRetry::run({"TS_PK", "CB_PK"}, [&] { return write(db, s, stock, alsoWrite, Screen::Entry); });
 }
 
 SaveResult update(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock, const AlsoWrite& alsoWrite)
 {
-    return write(db, s, stock, alsoWrite, Screen::Change);
+    return KeyRetry::run({"TS_PK", "CB_PK"}, [&] { return write(db, s, stock, alsoWrite, Screen::Change); });
 }
 
 bool remove(const QSqlDatabase& db, const QString& key, StatementStockWriter& stock,
@@ -493,7 +496,8 @@ QString returnKey(const QSqlDatabase& db, const QString& stamp)
     }
 }
 
-SaveResult saveReturn(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock, const AlsoWrite& alsoWrite)
+namespace {
+SaveResult writeReturn(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock, const AlsoWrite& alsoWrite)
 {
     SaveResult result;
     SaleStatement work = s;
@@ -520,6 +524,12 @@ SaveResult saveReturn(const QSqlDatabase& db, SaleStatement& s, StatementStockWr
     work.pk = stored.pk;
     s = std::move(work);
     return result;
+}
+}
+
+SaveResult saveReturn(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock, const AlsoWrite& alsoWrite)
+{
+    return KeyRetry::run({"TS_PK", "CB_PK"}, [&] { return writeReturn(db, s, stock, alsoWrite); });
 }
 
 }

@@ -2,6 +2,7 @@
 #include "data/Topics.h"
 
 #include "data/DbError.h"
+#include "data/KeyRetry.h"
 #include "data/Keys.h"
 #include "data/PasswordHash.h"
 #include "data/Query.h"
@@ -154,7 +155,8 @@ QList<MenuRight> offeredRights(const QSqlDatabase& refDb)
     return out;
 }
 
-Outcome add(const QSqlDatabase& db, AccountInput& in)
+namespace {
+Outcome addOnce(const QSqlDatabase& db, AccountInput& in)
 {
     if (const Outcome o = missing(in, true); o != Outcome::Saved)
         return o;
@@ -189,6 +191,14 @@ Outcome add(const QSqlDatabase& db, AccountInput& in)
     tx.announce(Topic::UserData, in.pk);
     tx.commit();
     return Outcome::Saved;
+}
+}
+
+// The account's clock key may be taken by another PC at the same moment; its
+// id is the user's and is refused as a duplicate instead.
+Outcome add(const QSqlDatabase& db, AccountInput& in)
+{
+    return KeyRetry::run({"UD_PK"}, [&] { return addOnce(db, in); });
 }
 
 Outcome change(const QSqlDatabase& db, const AccountInput& in)

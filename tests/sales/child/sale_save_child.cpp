@@ -1,12 +1,21 @@
 // Saves sales statements into a program folder's database until it is killed.
 //   sale_save_child <program folder> <seed>
 // Prints "ready" once connected and the key of every statement after its commit.
+//
+// As one of two PCs saving at the same moment, through the server on this PC:
+//   sale_save_child <program folder> <seed> race <count> <start file>
+// Prints "ready", waits for the start file, saves count statements for one
+// customer as fast as it can and prints "saved KEY", "refused TEXT" or
+// "error TEXT" for each.
 #include "data/DM1.h"
+#include "data/DbError.h"
 #include "platform/AppPaths.h"
 #include "sales/SaleStatementStore.h"
 #include "sales/StatementStock.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
 #include <QRandomGenerator>
 #include <cstdio>
 
@@ -53,10 +62,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
+    const bool race = argc >= 6 && qstrcmp(argv[3], "race") == 0;
     AppPaths::setProgramFolder(folder);
-    TfrmDM1::setForceEmbedded(true);
+    TfrmDM1::setForceEmbedded(!race);
     TfrmDM1 dm;
-    dm.configure(DbTarget{QStringLiteral("localhost"), folder});
+    dm.configure(DbTarget{race ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost"), folder});
     if (!dm.connectMain()) {
         std::fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));
         return 1;
@@ -64,6 +74,30 @@ int main(int argc, char** argv)
     std::printf("ready\n");
     std::fflush(stdout);
     QRandomGenerator rnd(static_cast<quint32>(atoi(argv[2])));
+    if (race) {
+        const int count = atoi(argv[4]);
+        const QString start = QString::fromLocal8Bit(argv[5]);
+        while (!QFileInfo::exists(start))
+            QThread::usleep(200);
+        for (int n = 0; n < count; ++n) {
+            SaleStatement s = randomStatement(rnd, n);
+            s.custPk = QStringLiteral("C1");
+            s.date = QStringLiteral("2024-03-01");
+            s.cash = Money::fromWon(1000);
+            s.collectDate = s.date;
+            try {
+                const auto r = SaleStatementStore::save(dm.main(), s, stockBookWriter());
+                if (r.outcome == SaleStatementStore::Outcome::Saved)
+                    std::printf("saved %s\n", qPrintable(s.pk));
+                else
+                    std::printf("refused %s\n", qPrintable(SaleStatementStore::saveFailedMessage()));
+            } catch (const DbError& e) {
+                std::printf("error %s\n", qPrintable(QString(e.message()).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+            }
+        }
+        std::fflush(stdout);
+        return 0;
+    }
     for (int n = 0;; ++n) {
         SaleStatement s = randomStatement(rnd, n);
         const auto r = SaleStatementStore::save(dm.main(), s, stockBookWriter());

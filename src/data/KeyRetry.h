@@ -1,0 +1,37 @@
+#pragma once
+#include "data/DbError.h"
+
+#include <QStringList>
+
+// Keys the program chooses itself (clock keys, next numbers) are looked up
+// free before they are used, but another PC can take the same key before this
+// save commits, and the database then refuses the second one as a duplicate.
+// Such a save is simply run again: its new transaction sees the other PC's
+// row, so the key it picks is the next free one. A duplicate of anything else
+// (a value the user typed, such as an account id) is no clash of keys and goes
+// to the caller, who reports it in Korean.
+namespace KeyRetry {
+
+// How often one save is tried before the clash goes to the caller.
+inline constexpr int kTries = 20;
+
+// A duplicate (-803) whose refused value is in one of the named key columns
+// ("TS_PK"); the engine names the column with the value it refused.
+bool isKeyClash(const DbError& e, const QStringList& keyColumns);
+
+// Runs save until it does not fail on a key clash. save opens its own
+// Transaction and picks its keys inside it, so every run starts afresh.
+template <class Save>
+decltype(auto) run(const QStringList& keyColumns, Save&& save)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return save();
+        } catch (const DbError& e) {
+            if (attempt >= kTries || !isKeyClash(e, keyColumns))
+                throw;
+        }
+    }
+}
+
+}
