@@ -359,6 +359,37 @@ bool remove(const QSqlDatabase& db, const QString& key, StatementStockWriter& st
     return true;
 }
 
+Outcome removeChecked(const QSqlDatabase& db, const QString& key, const QByteArray& storedVersion,
+                      StatementStockWriter& stock, const std::function<void(Transaction& tx)>& alsoWrite)
+{
+    try {
+        Transaction tx(db);
+        // Held first, then compared: what is removed is what the screen showed.
+        if (!lockHeader(tx, key))
+            return Outcome::NotFound;
+        if (!storedVersion.isEmpty() && version(db, key) != storedVersion)
+            return Outcome::Changed;
+        RowWriter::remove(tx, QStringLiteral("TransSale1"), byKey(key));
+        removeDependents(tx, key, stock);
+        if (alsoWrite)
+            alsoWrite(tx);
+        tx.announce(Topic::TransSale, key);
+        tx.commit();
+    } catch (const DbError& e) {
+        // Another PC changed or removed it while this removal waited for it.
+        if (e.code() != kUpdateConflict)
+            throw;
+        return Outcome::Changed;
+    }
+    return Outcome::Saved;
+}
+
+QString removeChangedMessage()
+{
+    return QStringLiteral("이 거래명세서는 불러온 뒤에 다른 곳에서 수정되었거나 수정되는 중입니다.\r\r"
+                          "삭제하지 않았습니다. 거래명세서를 다시 불러온 후 삭제해 주십시오.");
+}
+
 QByteArray version(const QSqlDatabase& db, const QString& key)
 {
     // Every column as stored, whatever columns this database has.

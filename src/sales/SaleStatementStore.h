@@ -60,6 +60,14 @@ SaveResult update(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter
 // `alsoWrite` runs inside the removal's transaction.
 bool remove(const QSqlDatabase& db, const QString& key, StatementStockWriter& stock,
             const std::function<void(Transaction& tx)>& alsoWrite = {});
+// The same for a screen that shows the statement: Changed, and nothing removed,
+// when its stored rows are no longer those of storedVersion (changed on another
+// PC since it was loaded; no check when empty) or another PC is changing it now;
+// NotFound when it is gone; Saved when removed.
+Outcome removeChecked(const QSqlDatabase& db, const QString& key, const QByteArray& storedVersion,
+                      StatementStockWriter& stock, const std::function<void(Transaction& tx)>& alsoWrite = {});
+// What a refused removal says.
+QString removeChangedMessage();
 
 // A digest of the statement's stored rows (header, lines and its money-book
 // rows); empty when there is no such statement.

@@ -524,16 +524,21 @@ void TfrmTransSale::sbDelClick()
     if (!Msg::askYesNo(QStringLiteral("선택한 거래명세서 정보가 삭제됩니다.\r\r정말로 삭제하시겠습니까?"),
                        Msg::Kind::Information))
         return;
-    bool removed = false;
+    SaleStatementStore::Outcome removed = SaleStatementStore::Outcome::NotFound;
     try {
-        removed = SaleStatementStore::remove(frmDM1->main(), key, stockBookWriter());
+        removed = SaleStatementStore::removeChecked(frmDM1->main(), key, {}, stockBookWriter());
     } catch (const DbError& e) {
         showDbError(QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r다시 삭제해 주십시오."), e);
         refresh();
         WriteUserLog(kForm, QStringLiteral("삭제-실패"), key);
         return;
     }
-    if (!removed) {
+    if (removed == SaleStatementStore::Outcome::Changed) {
+        Msg::show(SaleStatementStore::removeChangedMessage());
+        refresh();
+        return;
+    }
+    if (removed == SaleStatementStore::Outcome::NotFound) {
         Msg::show(QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
         return;
     }

@@ -292,11 +292,12 @@ void TfrmTransSaleEdit::sbDelClick()
     if (!Msg::askYesNo(QStringLiteral("이 거래명세서 정보가 삭제됩니다.\r\r정말로 삭제하시겠습니까?"),
                        Msg::Kind::Information))
         return;
-    bool removed = false;
+    SaleStatementStore::Outcome removed = SaleStatementStore::Outcome::NotFound;
     try {
-        removed = SaleStatementStore::remove(db(), key, stockBookWriter(), [&key](Transaction& tx) {
-            WriteUserLog(tx, kForm, QStringLiteral("삭제-성공"), key);
-        });
+        removed = SaleStatementStore::removeChecked(db(), key, statement().storedVersion, stockBookWriter(),
+                                                    [&key](Transaction& tx) {
+                                                        WriteUserLog(tx, kForm, QStringLiteral("삭제-성공"), key);
+                                                    });
     } catch (const DbError& e) {
         showDbError(QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r다시 삭제해 주십시오."), e);
         try {
@@ -307,7 +308,12 @@ void TfrmTransSaleEdit::sbDelClick()
         close();
         return;
     }
-    if (!removed)
+    if (removed == SaleStatementStore::Outcome::Changed) {
+        // The screen keeps what it shows; the user reloads and decides again.
+        Msg::show(SaleStatementStore::removeChangedMessage());
+        return;
+    }
+    if (removed == SaleStatementStore::Outcome::NotFound)
         Msg::show(QStringLiteral("DB에서 삭제할 자료를 발견하지 못했습니다."));
     close();
 }

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QTest>
 
 using namespace Keys;
@@ -329,4 +330,56 @@ TEST_F(TransSaleEditTest, AReturnIsMarkedAndTheViewShowsItReadOnly)
     QTest::mouseClick(v->sbExit, Qt::LeftButton);
     flushDeletes();
     EXPECT_TRUE(frmTransSaleView.isNull());
+}
+
+// The change screen's 삭제 after another PC changed the statement removes
+// nothing and says why; a removal that waited on another PC's change of the
+// same statement is refused in Korean, not with the database's text.
+TEST_F(TransSaleEditTest, ADeleteAfterOrDuringAChangeElsewhereRemovesNothing)
+{
+    const SaleStatement s = stored();
+    auto* f = open(s.pk);
+    auto elsewhere = SaleStatementStore::load(dm->main(), s.pk);
+    elsewhere->memo = QStringLiteral("다른 PC");
+    ASSERT_EQ(SaleStatementStore::update(dm->main(), *elsewhere, stockBookWriter()).outcome,
+              SaleStatementStore::Outcome::Saved);
+    QTest::mouseClick(f->sbDel, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), SaleStatementStore::removeChangedMessage());
+    flushDeletes();
+    EXPECT_FALSE(frmTransSaleEdit.isNull());
+    EXPECT_EQ(rows("TransSale1", "ts_pk = :k", s.pk), 1);
+    EXPECT_GT(rows("StockBook", "sb_pk = :k", s.pk), 0);
+    f->close();
+    flushDeletes();
+
+    // Another PC holds the statement in an unfinished change; the removal waits
+    // for it and is refused when that change commits.
+    const QString name = QStringLiteral("otherPc");
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(QLatin1String(kMainConnection), name);
+        ASSERT_TRUE(other.open());
+        SaleStatementStore::Outcome outcome = SaleStatementStore::Outcome::Saved;
+        std::unique_ptr<QThread> remover;
+        {
+            Transaction tx(other);
+            Query(other, "update TransSale1 set ts_memo = 'held' where ts_pk = :k").param("k", s.pk).exec();
+            const QString connection = QStringLiteral("remover");
+            remover.reset(QThread::create([&] {
+                {
+                    QSqlDatabase db = QSqlDatabase::cloneDatabase(QLatin1String(kMainConnection), connection);
+                    if (db.open())
+                        outcome = SaleStatementStore::removeChecked(db, s.pk, {}, stockBookWriter());
+                }
+                QSqlDatabase::removeDatabase(connection);
+            }));
+            remover->start();
+            remover->wait(700);
+            tx.commit();
+        }
+        ASSERT_TRUE(remover->wait(30000));
+        EXPECT_EQ(outcome, SaleStatementStore::Outcome::Changed);
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    EXPECT_EQ(rows("TransSale1", "ts_pk = :k", s.pk), 1);
 }
