@@ -2,6 +2,7 @@
 
 #include "core/AmountText.h"
 #include "core/DateRoutines.h"
+#include "ui/ShellRoutines.h"
 #include "data/ChangeBus.h"
 #include "data/DbError.h"
 #include "data/DM1.h"
@@ -15,10 +16,12 @@
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -34,6 +37,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <numeric>
+#include <tuple>
 #include <algorithm>
 
 // ---- ListColumn
@@ -620,6 +624,8 @@ struct ListScreen::PageState {
     QComboBox* choice = nullptr;
     QLineEdit* search = nullptr;
     QLineEdit *customerKey = nullptr, *customerName = nullptr;
+    QPushButton *presets = nullptr, *all = nullptr;
+    std::unique_ptr<CustomerLists> chooser;
     ListFilter last;
     QList<Money> sums;
     bool ran = false;
@@ -688,6 +694,13 @@ QPushButton* ListScreen::addButton(const char* name, const QString& caption)
     return b;
 }
 
+QCheckBox* ListScreen::addCheck(const char* name, const QString& caption)
+{
+    auto* c = named(new QCheckBox(caption, this), name);
+    m_tools->addWidget(c);
+    return c;
+}
+
 void ListScreen::addToolStretch()
 {
     m_tools->addStretch();
@@ -719,6 +732,8 @@ int ListScreen::addPage(const ListPage& decl)
     PageState& p = *s;
     m_pages.push_back(std::move(s));
     p.decl = decl;
+    if (decl.customerChooser && decl.customer.key.isEmpty())
+        p.decl.customer = {QStringLiteral("edCustPK"), QStringLiteral("edName")};
     p.widget = new QWidget;
     if (!decl.name.isEmpty())
         p.widget->setObjectName(decl.name);
@@ -745,12 +760,30 @@ int ListScreen::addPage(const ListPage& decl)
         filters->addWidget(new QLabel(QStringLiteral("~"), p.widget));
         filters->addWidget(p.to);
     }
-    if (!decl.customer.key.isEmpty()) {
+    QHBoxLayout* presetsRow = nullptr;
+    if (!decl.period.from.isEmpty() && (!decl.period.presets.button.isEmpty() || !decl.allButton.isEmpty())) {
+        presetsRow = decl.period.presets.ownRow ? new QHBoxLayout : filters;
+        if (!decl.period.presets.button.isEmpty()) {
+            p.presets = namedButton(p.widget, decl.period.presets.button.toLatin1().constData(), QStringLiteral("기간"));
+            p.presets->setToolTip(QStringLiteral("미리 설정된 기간을 선택합니다."));
+            presetsRow->addWidget(p.presets);
+            QPushButton* b = p.presets;
+            onSignal(b, &QPushButton::clicked, this,
+                     [this, index, b] { choosePeriod(index, b, state(index).decl.period.presets.code); });
+        }
+        if (!decl.allButton.isEmpty()) {
+            p.all = namedButton(p.widget, decl.allButton.toLatin1().constData(), QStringLiteral("전체"));
+            p.all->setToolTip(decl.allHint);
+            presetsRow->addWidget(p.all);
+            onSignal(p.all, &QPushButton::clicked, this, [this, index] { runAll(index); });
+        }
+    }
+    if (!p.decl.customer.key.isEmpty()) {
         p.customerKey = new QLineEdit(p.widget);
-        p.customerKey->setObjectName(decl.customer.key);
+        p.customerKey->setObjectName(p.decl.customer.key);
         p.customerKey->hide();
         p.customerName = new QLineEdit(p.widget);
-        p.customerName->setObjectName(decl.customer.name);
+        p.customerName->setObjectName(p.decl.customer.name);
         p.customerName->setReadOnly(true);
         p.customerName->setMinimumWidth(widthFor(p.customerName, QStringLiteral("(주)한빛상사 영업본부")));
         filters->addWidget(new QLabel(QStringLiteral("거래처"), p.widget));
@@ -773,6 +806,21 @@ int ListScreen::addPage(const ListPage& decl)
         connect(p.choice, &QComboBox::activated, text, [text] { text->setFocus(); });
         onSignal(p.search, &QLineEdit::returnPressed, this, [this, index] { run(index); });
     }
+    if (!decl.buttons.isEmpty())
+        filters->addSpacing(12);
+    for (const ListPage::Button& d : decl.buttons) {
+        QAbstractButton* b = nullptr;
+        if (d.kind == ListPage::Button::Check)
+            b = new QCheckBox(d.caption, p.widget);
+        else
+            b = namedButton(p.widget, "", d.caption);
+        b->setObjectName(d.name);
+        if (!d.hint.isEmpty())
+            b->setToolTip(d.hint);
+        filters->addWidget(b);
+        if (d.clicked)
+            onSignal(b, &QAbstractButton::clicked, this, d.clicked);
+    }
     if (!decl.queryButton.isEmpty()) {
         filters->addStretch();
         QPushButton* b = namedButton(p.widget, decl.queryButton.toLatin1().constData(), decl.queryCaption);
@@ -784,6 +832,10 @@ int ListScreen::addPage(const ListPage& decl)
         p.filters = filters;
     } else
         delete filters;
+    if (presetsRow && presetsRow != filters) {
+        presetsRow->addStretch();
+        p.layout->addLayout(presetsRow);
+    }
 
     // The grid with its counter and totals below it; the screen may add beside it.
     p.grid = new ListGrid(p.widget);
@@ -854,8 +906,217 @@ int ListScreen::addPage(const ListPage& decl)
              });
     onSignal(p.grid, &ListGrid::opened, this, [this, index](int row) { openRow(index, row); });
 
+    if (decl.customerChooser)
+        buildChooser(index);
+
     m_tabs->addTab(p.widget, decl.caption);
     return index;
+}
+
+// ---- The customer chooser
+
+namespace {
+// The search fields of the customer search, in the order of its drop-down.
+const QList<ListPage::SearchField>& customerSearchFields()
+{
+    static const QList<ListPage::SearchField> fields{
+        {QStringLiteral("회사명"), QStringLiteral("cust_name")},   {QStringLiteral("사업자번호"), QStringLiteral("cust_ein")},
+        {QStringLiteral("대표자명"), QStringLiteral("cust_ceo")},  {QStringLiteral("주민번호"), QStringLiteral("cust_ssn")},
+        {QStringLiteral("전화번호"), QStringLiteral("cust_pn")},   {QStringLiteral("메모"), QStringLiteral("cust_memo")}};
+    return fields;
+}
+
+// A number never typed is its mask's blanks and dashes: shown empty.
+QString typedOnly(const QVariant& v)
+{
+    const QString t = v.isNull() ? QString() : v.toString();
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }) ? t : QString();
+}
+
+void selectCustomers(Query& q)
+{
+    q.add(QStringLiteral("select cust_pk, cust_name, cust_ein, cust_ceo from cust"));
+}
+
+// The kinds as bound parameters; none: every kind.
+void onlyKinds(Query& q, const QStringList& kinds)
+{
+    if (kinds.isEmpty())
+        return;
+    QStringList names;
+    for (int i = 0; i < kinds.size(); ++i) {
+        const QString name = QStringLiteral("cust_cat2_%1").arg(i);
+        names << QLatin1Char(':') + name;
+        q.param(name, kinds[i]);
+    }
+    q.add(QStringLiteral("   and cust_cat2 in (") + names.join(QStringLiteral(", ")) + QLatin1Char(')'));
+}
+
+void fillCustomers(ListGrid* g, QLabel* label, Query& q)
+{
+    q.open();
+    g->listModel()->load(q);
+    const int n = g->dataRowCount();
+    g->setCurrentRow(n > 0 ? 0 : -1);
+    label->setText(ListPage::positionOrBlank(n > 0 ? 1 : 0, n));
+}
+}
+
+void ListScreen::buildChooser(int index)
+{
+    PageState& p = state(index);
+    const CustomerChooser& d = *p.decl.customerChooser;
+    auto c = std::make_unique<CustomerLists>();
+    c->tabs = named(new QTabWidget(p.widget), "apCust");
+    const ListColumn key = ListColumn::hidden(QStringLiteral("cust_pk"), QStringLiteral("Cust_PK"));
+    const auto name = [](int w) { return ListColumn::text(QStringLiteral("회사명"), w, QStringLiteral("cust_name")); };
+    const auto ein = [](int w) {
+        return ListColumn::text(QStringLiteral("사업자번호"), w, QStringLiteral("cust_ein")).mapped(typedOnly);
+    };
+    const auto ceo = [](int w) { return ListColumn::text(QStringLiteral("대표자"), w, QStringLiteral("cust_ceo")); };
+    const auto tab = [&](const char* pageName, const QString& caption, const char* gridName, const char* labelName,
+                         const QList<ListColumn>& columns, ListGrid*& grid, QLabel*& label) {
+        auto* w = named(new QWidget, pageName);
+        grid = named(new ListGrid(w), gridName);
+        grid->setModel(new ListModel(columns, grid));
+        for (int col = 0; col < columns.size(); ++col) {
+            if (columns[col].width <= 0)
+                grid->setColumnHidden(col, true);
+            else
+                grid->setColumnWidth(col, columns[col].width);
+        }
+        if (d.sortable) {
+            grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+            grid->setSortingEnabled(true);
+        }
+        label = named(new QLabel(w), labelName);
+        auto* l = new QVBoxLayout(w);
+        l->addWidget(grid, 1);
+        l->addWidget(label);
+        c->tabs->addTab(w, caption);
+        return l;
+    };
+    tab("paCom", QStringLiteral("회사"), "stCustC", "laCustC", {key, name(110), ein(70), ceo(80)}, c->companies,
+        c->companyCount);
+    tab("paPer", QStringLiteral("개인"), "stCustP", "laCustP",
+        {key, ListColumn::text(QStringLiteral("성명"), 100, QStringLiteral("cust_name")), ceo(120)}, c->persons,
+        c->personCount);
+    QVBoxLayout* search =
+        tab("paR", QStringLiteral("검색"), "stCustR", "laCustR", {key, name(90), ein(80), ceo(56)}, c->found, c->foundCount);
+    c->field = named(new QComboBox(c->found->parentWidget()), "coR");
+    c->field->setEditable(false);
+    for (const auto& f : customerSearchFields())
+        c->field->addItem(f.caption);
+    c->text = named(new QLineEdit(c->found->parentWidget()), "edR");
+    c->find = namedButton(c->found->parentWidget(), "sbR", QStringLiteral("검색"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(c->field);
+    row->addWidget(c->text, 1);
+    row->addWidget(c->find);
+    search->insertLayout(0, row);
+    if (!d.ein.isEmpty()) {
+        c->ein = new QLineEdit(p.widget);
+        c->ein->setObjectName(d.ein);
+        c->ein->setReadOnly(true);
+        c->ein->hide();
+    }
+    c->tabs->setMinimumWidth(360);
+    p.beside->insertWidget(0, c->tabs);
+
+    QLineEdit* text = c->text;
+    connect(c->field, &QComboBox::activated, text, [text] { text->setFocus(); });
+    onSignal(c->find, &QPushButton::clicked, this, [this, index] { findCustomers(index); });
+    onSignal(c->text, &QLineEdit::returnPressed, this, [this, index] { findCustomers(index); });
+    for (auto [grid, label] : {std::pair{c->companies, c->companyCount}, {c->persons, c->personCount},
+                               {c->found, c->foundCount}}) {
+        ListGrid* g = grid;
+        QLabel* la = label;
+        // The label follows the row, also by the keys.
+        connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, la, [g, la] {
+            la->setText(ListPage::positionOrBlank(g->currentRow() + 1, g->dataRowCount()));
+        });
+        onSignal(g, &QAbstractItemView::clicked, this,
+                 [this, index, g](const QModelIndex& i) { chooseCustomer(index, g, i.row()); });
+        onSignal(g, &ListGrid::opened, this, [this, index, g](int r) { chooseCustomer(index, g, r); });
+    }
+    p.chooser = std::move(c);
+}
+
+const CustomerLists* ListScreen::customerLists(int page) const
+{
+    return state(page).chooser.get();
+}
+
+QPushButton* ListScreen::presetsButton(int page) const
+{
+    return state(page).presets;
+}
+
+QPushButton* ListScreen::allButton(int page) const
+{
+    return state(page).all;
+}
+
+void ListScreen::showCustomers(int page)
+{
+    const PageState& p = state(page);
+    if (!p.chooser)
+        return;
+    const QSqlDatabase db = p.decl.database ? p.decl.database() : frmDM1->main();
+    for (auto [grid, label, cat1] : {std::tuple{p.chooser->companies, p.chooser->companyCount, "C"},
+                                     {p.chooser->persons, p.chooser->personCount, "P"}}) {
+        Query q(db);
+        selectCustomers(q);
+        q.add(QStringLiteral(" where cust_cat1 = :cust_cat1"));
+        q.param(QStringLiteral("cust_cat1"), QString::fromLatin1(cat1));
+        onlyKinds(q, p.decl.customerChooser->kinds);
+        // Persons by their representative, as the persons' tab has always listed them.
+        q.add(QLatin1String(cat1) == QLatin1String("P") ? QStringLiteral(" order by cust_ceo, cust_pk")
+                                                         : QStringLiteral(" order by cust_name, cust_pk"));
+        fillCustomers(grid, label, q);
+    }
+}
+
+bool ListScreen::findCustomers(int page)
+{
+    const PageState& p = state(page);
+    if (!p.chooser)
+        return false;
+    const CustomerLists& c = *p.chooser;
+    const QString text = c.text->text();
+    if (p.decl.customerChooser->blankSearchRefused ? text.trimmed().isEmpty() : text.isEmpty()) {
+        Msg::show(QStringLiteral("검색할 [") + c.field->currentText() + QStringLiteral("]의 일부를 입력하십시오."));
+        c.text->setFocus();
+        return false;
+    }
+    ListFilter f;
+    f.searchColumn = customerSearchFields().value(std::max(0, c.field->currentIndex())).column;
+    f.searchText = text;
+    Query q(p.decl.database ? p.decl.database() : frmDM1->main());
+    selectCustomers(q);
+    q.add(QStringLiteral(" where") + f.searchCondition());
+    f.bindSearch(q);
+    onlyKinds(q, p.decl.customerChooser->searchKinds);
+    q.add(QStringLiteral(" order by cust_name, cust_pk"));
+    fillCustomers(c.found, c.foundCount, q);
+    return true;
+}
+
+void ListScreen::chooseCustomer(int page, ListGrid* g, int row)
+{
+    const PageState& p = state(page);
+    const ListModel* m = g->listModel();
+    if (row < 0 || row >= m->rowCount())
+        return;
+    const CustomerLists& c = *p.chooser;
+    QString name = m->value(row, QStringLiteral("cust_name")).toString();
+    if (g == c.found && name.isEmpty() && p.decl.customerChooser->searchNameFromCeo)
+        name = m->value(row, QStringLiteral("cust_ceo")).toString();
+    setCustomer(page, m->value(row, QStringLiteral("cust_pk")).toString(), name);
+    // A person's documents are headed by no business number, not by the company chosen before.
+    if (c.ein)
+        c.ein->setText(g == c.persons ? QString() : m->text(row, 2));
+    run(page);
 }
 
 QHBoxLayout* ListScreen::besideGrid(int page) const
@@ -1011,6 +1272,15 @@ void ListScreen::reload(int page)
     if (page < 0 || page >= pageCount() || !state(page).ran)
         return;
     runQuery(page, state(page).last, state(page).grid->currentRow());
+}
+
+void ListScreen::runAll(int page)
+{
+    if (page < 0 || page >= pageCount())
+        return;
+    ListFilter f = filter(page);
+    f.all = true;
+    runQuery(page, f, -1);
 }
 
 void ListScreen::rerun(int page, bool keepRow)
@@ -1216,19 +1486,31 @@ bool ListScreen::exportXlsx(int page, const QString& path)
     return true;
 }
 
-QString ListScreen::askSavePath(const QString& filter, const QString& suffix)
+QString ListScreen::saveByRule(int page, bool pdf)
 {
-    QString folder = AppPaths::saveFolder();
-    if (!QFileInfo(folder).isDir())
-        folder = AppPaths::programFolder();
-    QFileDialog dialog(this, QString(), folder, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(suffix);
-    dialog.selectFile(windowTitle() + QLatin1Char('_') + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
-                      + QLatin1Char('.') + suffix);
-    if (execModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const ListPage::Output& rule = state(page).decl.output;
+    QString stem = pdf && !rule.pdfStem.isEmpty() ? rule.pdfStem : rule.stem;
+    if (stem.isEmpty())
+        stem = windowTitle() + QLatin1Char('_');
+    const QString path = AppPaths::newSaveFile(stem, pdf ? QStringLiteral("pdf") : QStringLiteral("xlsx"));
+    if (!(pdf ? exportPdf(page, path) : exportXlsx(page, path)))
         return {};
-    return dialog.selectedFiles().constFirst();
+    const QString folder = QDir::toNativeSeparators(AppPaths::saveFolder() + QLatin1Char('/'));
+    const QString saved = pdf ? QStringLiteral(" 에 PDF파일이 저장되었습니다.") : QStringLiteral(" 에 엑셀파일이 저장되었습니다.");
+    if (Msg::askYesNo(folder + saved + QStringLiteral("\r\r파일을 확인하시겠습니까?"), Msg::Kind::Information)
+        && QFileInfo::exists(path))
+        RunFile(path, QString(), QString());
+    return path;
+}
+
+QString ListScreen::savePdf(int page)
+{
+    return saveByRule(page, true);
+}
+
+QString ListScreen::saveXlsx(int page)
+{
+    return saveByRule(page, false);
 }
 
 void ListScreen::sbPrintClick()
@@ -1244,22 +1526,24 @@ void ListScreen::sbPreviewClick()
 
 void ListScreen::sbPdfClick()
 {
-    const QString path = askSavePath(QStringLiteral("PDF 파일 (*.pdf)"), QStringLiteral("pdf"));
-    if (!path.isEmpty() && exportPdf(currentPage(), path))
-        Msg::show(QStringLiteral("PDF 파일을 저장했습니다.\r\r") + path);
+    savePdf(currentPage());
 }
 
 void ListScreen::sbExcelClick()
 {
-    const QString path = askSavePath(QStringLiteral("엑셀 파일 (*.xlsx)"), QStringLiteral("xlsx"));
-    if (!path.isEmpty() && exportXlsx(currentPage(), path))
-        Msg::show(QStringLiteral("엑셀 파일을 저장했습니다.\r\r") + path);
+    saveXlsx(currentPage());
 }
 
 void ListScreen::FormShow()
 {
-    for (int i = 0; i < pageCount(); ++i)
+    for (int i = 0; i < pageCount(); ++i) {
         grid(i)->fitColumnsToFont();
+        if (const CustomerLists* c = customerLists(i)) {
+            for (ListGrid* g : {c->companies, c->persons, c->found})
+                g->fitColumnsToFont();
+            showCustomers(i);
+        }
+    }
     for (int i = 0; i < pageCount(); ++i)
         if (state(i).decl.runOnShow && !state(i).ran)
             runQuery(i, filter(i), -1);

@@ -14,8 +14,10 @@
 #include <initializer_list>
 #include <utility>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class ListGrid;
 class Query;
 class Report;
 class MaskEdit;
@@ -116,6 +118,20 @@ class QVBoxLayout;
 // batch shows at once, the rest follows while the user already works.
 //
 //   p.batchRows = 500;
+//
+// The parts the statement, invoice, collection and purchase lists repeat:
+//
+//   p.period.presets = {"sbSelDate1", "TS1"};       // "기간": the period picker, caller code TS1
+//   p.allButton = "sbDateAll";                       // "전체": the query runs with f.all set
+//   p.buttons = {{"chGroup", "거래처별 합계", {}, ListPage::Button::Check, [this] { run(0); }}};
+//   cust.customerChooser = CustomerChooser{.kinds = CustomerChooser::sales(), .ein = "edEin"};
+//   p.output.stem = "매출현황_기간별_";               // Save\매출현황_기간별_20240305142510.xlsx
+//
+// The customer chooser puts the company, person and search lists (apCust)
+// left of the page's grid; a click on a customer fills the page's customer
+// boxes (f.customerKey, f.customerName) and runs the page. The period picker
+// itself lives above this layer: a screen with presets derives from
+// PeriodListScreen (master/PeriodListScreen.h), which opens it.
 
 enum class ColumnKind {
     Text,       // the stored text
@@ -156,6 +172,7 @@ struct ListFilter {
     QString searchCaption;      // the chosen search item as shown
     QString searchColumn;       // its column, from the page's fixed list (never typed)
     QString searchText;         // as typed
+    bool all = false;           // "전체": every row, whatever the other filters hold
 
     // " upper(<column>) like :<param> escape '\' ": the typed text is bound, upper-cased
     // (Latin letters), found anywhere in the column, with % and _ taken literally.
@@ -163,6 +180,33 @@ struct ListFilter {
     void bindSearch(Query& q, const QString& param = QStringLiteral("ref")) const;
     // The bound pattern itself: "%" + escaped upper-cased text + "%".
     static QString containsPattern(const QString& text);
+};
+
+// The customer lists of a page that lists one customer's documents (see ListPage).
+struct CustomerChooser {
+    // The kinds listed (cust_cat2: "1" sales, "2" purchases, "3" both); empty: every customer.
+    QStringList kinds;
+    QStringList searchKinds;            // the same for the search
+    QString ein;                        // a hidden box for the chosen company's business number
+                                        // ("edEin"); a person empties it. Empty: none
+    bool sortable = false;              // a heading click sorts
+    bool blankSearchRefused = true;     // blanks alone are refused like an empty text
+    bool searchNameFromCeo = false;     // a found customer without a name goes by its representative
+
+    static QStringList sales() { return {QStringLiteral("1"), QStringLiteral("3")}; }
+    static QStringList purchases() { return {QStringLiteral("2"), QStringLiteral("3")}; }
+};
+
+// The chooser's widgets, by their names: apCust; paCom stCustC laCustC; paPer
+// stCustP laCustP; paR coR edR sbR stCustR laCustR; the ein box.
+struct CustomerLists {
+    QTabWidget* tabs = nullptr;
+    ListGrid *companies = nullptr, *persons = nullptr, *found = nullptr;
+    QLabel *companyCount = nullptr, *personCount = nullptr, *foundCount = nullptr;
+    QComboBox* field = nullptr;
+    QLineEdit* text = nullptr;
+    QPushButton* find = nullptr;
+    QLineEdit* ein = nullptr;
 };
 
 struct ListPage {
@@ -183,7 +227,28 @@ struct ListPage {
     struct Period {
         QString from, to;               // the date boxes ("dpDate1", "dpDate2")
         bool checkOrder = true;         // a start after the end is refused (" 조회기간을 확인해주십시오.")
+        // The "기간" button: opens the period picker with the caller code that
+        // names this pair of boxes (choosePeriod). ownRow: it and "전체" stand on
+        // a row of their own below the filters rather than after the dates.
+        struct Presets {
+            QString button, code;
+            bool ownRow = false;
+        } presets;
     } period;
+    // "전체" beside the period: runs the query with ListFilter::all, no checks.
+    QString allButton;
+    QString allHint = QStringLiteral("작성일자가 잘못 입력된 자료를 포함해 \r\n전체 자료를 조회합니다. ");
+    // The page's own buttons, after its filters; clicked runs guarded.
+    struct Button {
+        enum Kind { Push, Check };
+        QString name, caption, hint;
+        Kind kind = Push;
+        std::function<void()> clicked;
+    };
+    QList<Button> buttons;
+    // Companies, persons and a customer search left of the grid (see CustomerChooser);
+    // the customer boxes default to "edCustPK" and "edName".
+    std::optional<CustomerChooser> customerChooser;
     struct SearchField {
         QString caption, column;        // "회사명", "cust_name" (an expression of the statement)
     };
@@ -224,6 +289,14 @@ struct ListPage {
     QString reportTemplate;
     QString reportSource = QStringLiteral("UserSet");
     std::function<void(Report& r)> fillReport;
+
+    // Files saved by "PDF 저장" and "엑셀 저장": the Save folder, no dialog, the stem
+    // and the time ("yyyyMMddhhmmss"), "_2", "_3" within one second; then the
+    // question whether to open the file. Empty stem: the screen's title and "_".
+    struct Output {
+        QString stem;
+        QString pdfStem;                // when the PDF's name starts otherwise
+    } output;
 };
 
 // The rows of one page, held once: the query's values, formatted for display only
@@ -333,6 +406,7 @@ public:
 
     // A button of the top bar, left to right, named as the screen is written.
     QPushButton* addButton(const char* name, const QString& caption);
+    QCheckBox* addCheck(const char* name, const QString& caption);
     void addToolStretch();
     // sbPreview "미리보기", sbPrint "인쇄", sbPdf "PDF 저장", sbExcel "엑셀 저장" for
     // the current page, in that order.
@@ -365,6 +439,8 @@ public:
     // checks: a button that ignores the filters ("전체"), a refresh by what the
     // user sees. keepRow keeps the selected row where it still exists.
     void rerun(int page, bool keepRow = false);
+    // "전체": the page's query with ListFilter::all set, no checks.
+    void runAll(int page);
     // After a change: re-runs the current page's query; other pages that have run
     // follow when they are shown. A screen whose own reload does more (clears a
     // detail panel, selects the first row) overrides it.
@@ -384,6 +460,14 @@ public:
     ListFilter filter(int page) const;
     QList<Money> totals(int page) const;
     void setCustomer(int page, const QString& key, const QString& name);
+    // The page's declared parts; nullptr when it has none.
+    const CustomerLists* customerLists(int page) const;
+    QPushButton* presetsButton(int page) const;
+    QPushButton* allButton(int page) const;
+    // The customer chooser: the company and person lists (when the screen is
+    // shown), and the search ("sbR"); false when the search text was refused.
+    void showCustomers(int page);
+    bool findCustomers(int page);
 
     // ---- Output: the same rows as the grid, in grid order
 
@@ -393,6 +477,9 @@ public:
     void preview(int page);
     bool exportPdf(int page, const QString& path);
     bool exportXlsx(int page, const QString& path);
+    // By the page's output rule (ListPage::output): the file written, or empty.
+    QString savePdf(int page);
+    QString saveXlsx(int page);
 
     // The printer list printouts go to (the session's); empty: the system's default.
     static void setPrinterSource(std::function<QString()> printer);
@@ -419,6 +506,8 @@ protected:
     virtual void openRow(int page, int row) {}
     // A page's query has run.
     virtual void loaded(int page) {}
+    // The page's "기간" button: opens the period picker with the declared code.
+    virtual void choosePeriod(int page, QPushButton* button, const QString& code) {}
     // True while the base puts the selection on a row after a query, so that
     // rowChosen can tell a load from the user's own choice.
     bool choosingAfterLoad() const { return m_choosingAfterLoad; }
@@ -442,7 +531,9 @@ private:
     void runQuery(int page, const ListFilter& f, int keepRow);
     void showCounts(int page);
     bool prepareReport(int page, Report& r);
-    QString askSavePath(const QString& filter, const QString& suffix);
+    QString saveByRule(int page, bool pdf);
+    void buildChooser(int page);
+    void chooseCustomer(int page, ListGrid* grid, int row);
     void changed();
     void refreshStale();
     void fetchBatch(int page);

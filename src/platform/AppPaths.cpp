@@ -48,15 +48,20 @@ QString saveFolder()
     return file(QStringLiteral("Save"));
 }
 
-QString newSavePdf(const QString& prefix)
+QString newSaveFile(const QString& prefix, const QString& suffix)
 {
     const QString folder = saveFolder();
     QDir().mkpath(folder);
     const QString stem = prefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
-    QString path = join(folder, stem + QStringLiteral(".pdf"));
+    QString path = join(folder, stem + QLatin1Char('.') + suffix);
     for (int n = 2; QFileInfo::exists(path); ++n)
-        path = join(folder, stem + QStringLiteral("_%1.pdf").arg(n));
+        path = join(folder, stem + QStringLiteral("_%1.").arg(n) + suffix);
     return path;
+}
+
+QString newSavePdf(const QString& prefix)
+{
+    return newSaveFile(prefix, QStringLiteral("pdf"));
 }
 
 }

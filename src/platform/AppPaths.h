@@ -12,8 +12,9 @@ QString file(const QString& relativeName);
 QString join(const QString& folder, const QString& relativeName);
 // The folder files are saved into ("Save", made by the set-up and at start).
 QString saveFolder();
-// A new PDF file in the save folder (made when missing): prefix, the
-// time as "yyyyMMddhhmmss" and ".pdf"; a second file within the same second gets
+// A new file in the save folder (made when missing): prefix, the time as
+// "yyyyMMddhhmmss" and "." suffix; a second file within the same second gets
 // "_2", "_3" ... rather than replacing the first.
+QString newSaveFile(const QString& prefix, const QString& suffix);
 QString newSavePdf(const QString& prefix);
 }

@@ -6,13 +6,11 @@
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "master/CallerRegistry.h"
-#include "master/FindDate.h"
 #include "books/MoneySql.h"
 #include "report/Report.h"
 #include "sales/EstimAdd.h"
 #include "sales/EstimEdit.h"
 #include "sales/EstimStore.h"
-#include "sales/SaleStatementList.h"
 #include "shell/DbErrorMessage.h"
 #include "shell/ScreenRegistry.h"
 #include "ui/MaskEdit.h"
@@ -23,12 +21,10 @@
 
 #include <QMdiSubWindow>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 QPointer<TfrmEstim> frmEstim;
 
@@ -84,23 +80,9 @@ QString selectEstimates()
            + QStringLiteral(" from Estim1");
 }
 
-ListGrid* customerGrid(const char* name, const QList<ListColumn>& columns, QWidget* parent)
-{
-    auto* g = named(new ListGrid(parent), name);
-    auto* m = new ListModel(columns, g);
-    g->setModel(m);
-    for (int c = 0; c < columns.size(); ++c) {
-        if (columns[c].width <= 0)
-            g->setColumnHidden(c, true);
-        else
-            g->setColumnWidth(c, columns[c].width);
-    }
-    return g;
 }
 
-}
-
-TfrmEstim::TfrmEstim(QWidget* parent) : ListScreen(parent)
+TfrmEstim::TfrmEstim(QWidget* parent) : PeriodListScreen(parent)
 {
     setObjectName(QStringLiteral("frmEstim"));
     setWindowTitle(QStringLiteral("견적서"));
@@ -123,13 +105,15 @@ TfrmEstim::TfrmEstim(QWidget* parent) : ListScreen(parent)
     date.grid = QStringLiteral("stEstimDate");
     date.counter = QStringLiteral("laEstimDate");
     date.columns = estimateColumns(true);
-    date.period = {QStringLiteral("dpDate1"), QStringLiteral("dpDate2"), false};
+    date.period = {QStringLiteral("dpDate1"), QStringLiteral("dpDate2"), false,
+                   {QStringLiteral("sbSelDate1"), QStringLiteral("ES1"), true}};
+    date.allButton = QStringLiteral("sbDateAll");
     date.queryButton = QStringLiteral("sbDate");
     date.runOnShow = false;
     date.sortable = true;
-    date.query = [this](Query& q, const ListFilter& f) {
+    date.query = [](Query& q, const ListFilter& f) {
         q.add(selectEstimates());
-        if (!m_all)
+        if (!f.all)
             addPeriod(q, f, " where");
         q.add(QStringLiteral(" order by es_date, es_pk"));
     };
@@ -144,13 +128,19 @@ TfrmEstim::TfrmEstim(QWidget* parent) : ListScreen(parent)
 
     // ---- 거래처별 조회
     ListPage cust = date;
+    cust.allButton.clear();
     cust.caption = QStringLiteral("거래처별 조회");
     cust.name = QStringLiteral("paCust");
     cust.grid = QStringLiteral("stEstimCust");
     cust.counter = QStringLiteral("laEstimCust");
     cust.columns = estimateColumns(false);
-    cust.period = {QStringLiteral("dpCust1"), QStringLiteral("dpCust2"), false};
+    cust.period = {QStringLiteral("dpCust1"), QStringLiteral("dpCust2"), false,
+                   {QStringLiteral("sbSelDate2"), QStringLiteral("ES2"), true}};
     cust.customer = {QStringLiteral("edCustPK"), QStringLiteral("lbCustName")};
+    // The search finds every customer, also purchase-only ones, and takes a text of blanks.
+    cust.customerChooser = CustomerChooser{.kinds = CustomerChooser::sales(),
+                                           .blankSearchRefused = false,
+                                           .searchNameFromCeo = true};
     cust.queryButton = QStringLiteral("sbCust");
     cust.query = [](Query& q, const ListFilter& f) {
         q.add(selectEstimates());
@@ -170,11 +160,13 @@ TfrmEstim::TfrmEstim(QWidget* parent) : ListScreen(parent)
 
     // ---- 검색조건 조회
     ListPage ref = date;
+    ref.allButton.clear();
     ref.caption = QStringLiteral("검색조건 조회");
     ref.name = QStringLiteral("paRef");
     ref.grid = QStringLiteral("stEstimR");
     ref.counter = QStringLiteral("laEstimR");
-    ref.period = {QStringLiteral("dpRef1"), QStringLiteral("dpRef2"), false};
+    ref.period = {QStringLiteral("dpRef1"), QStringLiteral("dpRef2"), false,
+                  {QStringLiteral("sbSelDate3"), QStringLiteral("ES3"), true}};
     ref.search.fields = {{QStringLiteral("회사명"), QStringLiteral("cust_name")},
                          {QStringLiteral("관리담당자"), QStringLiteral("emp_name")},
                          {QStringLiteral("거래처 담당자"), QStringLiteral("cust_cp_name")},
@@ -200,77 +192,21 @@ TfrmEstim::TfrmEstim(QWidget* parent) : ListScreen(parent)
 
     refreshOn({Topic::Estim});
 
-    // ---- The period buttons and "전체"
-    const auto periodButton = [this](int page, const char* name, const char* code) {
-        auto* b = namedButton(this, name, QStringLiteral("기간"));
-        b->setToolTip(QStringLiteral("미리 설정된 기간을 선택합니다."));
-        auto* row = new QHBoxLayout;
-        row->addWidget(b);
-        row->addStretch();
-        pageLayout(page)->insertLayout(1, row);
-        onSignal(b, &QPushButton::clicked, this, [this, b, code] { openFindDate(this, b, QString::fromLatin1(code)); });
-        return std::pair{b, row};
-    };
-    QHBoxLayout* dateRow = nullptr;
-    std::tie(sbSelDate1, dateRow) = periodButton(DatePage, "sbSelDate1", "ES1");
-    sbSelDate2 = periodButton(CustPage, "sbSelDate2", "ES2").first;
-    sbSelDate3 = periodButton(RefPage, "sbSelDate3", "ES3").first;
-    sbDateAll = namedButton(this, "sbDateAll", QStringLiteral("전체"));
-    sbDateAll->setToolTip(QStringLiteral("작성일자가 잘못 입력된 자료를 포함해 \r\n전체 자료를 조회합니다. "));
-    dateRow->insertWidget(1, sbDateAll);
-    onSignal(sbDateAll, &QPushButton::clicked, this, [this] { ShowEstDateAll(); });
-    // "조회" lists the period again, whatever "전체" listed before.
-    if (auto* sbDate = findChild<QPushButton*>(QStringLiteral("sbDate")))
-        connect(sbDate, &QPushButton::pressed, this, [this] { m_all = false; });
-
-    // ---- The customers of the customer tab
-    apCust = named(new QTabWidget, "apCust");
-    const auto tab = [this](const char* page, const QString& caption, ListGrid* grid, QLabel*& label) {
-        auto* w = named(new QWidget, page);
-        auto* l = new QVBoxLayout(w);
-        l->addWidget(grid, 1);
-        label = named(new QLabel(w), (QByteArray("la") + grid->objectName().mid(2).toLatin1()).constData());
-        l->addWidget(label);
-        apCust->addTab(w, caption);
-        return l;
-    };
-    const ListColumn key = ListColumn::hidden(QStringLiteral("cust_pk"), QStringLiteral("Cust_PK"));
-    stCustC = customerGrid("stCustC",
-                           {key, ListColumn::text(QStringLiteral("회사명"), 110, QStringLiteral("cust_name")),
-                            ListColumn::text(QStringLiteral("사업자번호"), 70, QStringLiteral("cust_ein")),
-                            ListColumn::text(QStringLiteral("대표자"), 80, QStringLiteral("cust_ceo"))},
-                           this);
-    stCustP = customerGrid("stCustP",
-                           {key, ListColumn::text(QStringLiteral("성명"), 100, QStringLiteral("cust_name")),
-                            ListColumn::text(QStringLiteral("대표자"), 120, QStringLiteral("cust_ceo"))},
-                           this);
-    stCustR = customerGrid("stCustR",
-                           {key, ListColumn::text(QStringLiteral("회사명"), 90, QStringLiteral("cust_name")),
-                            ListColumn::text(QStringLiteral("사업자번호"), 80, QStringLiteral("cust_ein")),
-                            ListColumn::text(QStringLiteral("대표자"), 56, QStringLiteral("cust_ceo"))},
-                           this);
-    tab("paCom", QStringLiteral("회사"), stCustC, laCustC);
-    tab("paPer", QStringLiteral("개인"), stCustP, laCustP);
-    QVBoxLayout* search = tab("paR", QStringLiteral("검색"), stCustR, laCustR);
-    auto* searchRow = new QHBoxLayout;
-    coR = named(new QComboBox, "coR");
-    coR->addItems({QStringLiteral("회사명"), QStringLiteral("사업자번호"), QStringLiteral("대표자명"),
-                   QStringLiteral("주민번호"), QStringLiteral("전화번호"), QStringLiteral("메모")});
-    edR = named(new QLineEdit, "edR");
-    sbR = namedButton(this, "sbR", QStringLiteral("검색"));
-    searchRow->addWidget(coR);
-    searchRow->addWidget(edR, 1);
-    searchRow->addWidget(sbR);
-    search->insertLayout(0, searchRow);
-    besideGrid(CustPage)->insertWidget(0, apCust);
-    onSignal(sbR, &QPushButton::clicked, this, [this] { sbRClick(); });
-    onSignal(edR, &QLineEdit::returnPressed, this, [this] { sbRClick(); });
-    for (auto [grid, label] : {std::pair{stCustC, &laCustC}, {stCustP, &laCustP}, {stCustR, &laCustR}}) {
-        ListGrid* g = grid;
-        QLabel** l = label;
-        onSignal(g, &QAbstractItemView::clicked, this,
-                 [this, g, l](const QModelIndex& i) { customerChosen(g, *l, i.row()); });
-    }
+    sbSelDate1 = presetsButton(DatePage);
+    sbSelDate2 = presetsButton(CustPage);
+    sbSelDate3 = presetsButton(RefPage);
+    sbDateAll = allButton(DatePage);
+    const CustomerLists& c = *customerLists(CustPage);
+    apCust = c.tabs;
+    stCustC = c.companies;
+    stCustP = c.persons;
+    stCustR = c.found;
+    laCustC = c.companyCount;
+    laCustP = c.personCount;
+    laCustR = c.foundCount;
+    edR = c.text;
+    coR = c.field;
+    sbR = c.find;
 
     CallerRegistry::add(QStringLiteral("frmEstim"), this);
 }
@@ -281,95 +217,13 @@ void TfrmEstim::FormShow()
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         WindowRegistry::centreChild(this, std::max(sub->width(), 1000), std::max(sub->height(), 600));
     ListScreen::FormShow();
-    for (ListGrid* g : {stCustC, stCustP, stCustR})
-        g->fitColumnsToFont();
-    ShowCust();
     setCurrentPage(DatePage);
     if (auto* to = findChild<QWidget*>(QStringLiteral("dpDate2")))
         to->setFocus();
 }
 
 // ---------------------------------------------------------------------------
-// Customers
-
-void TfrmEstim::fillCustomers(ListGrid* grid, QLabel* label, Query& q)
-{
-    auto* m = grid->listModel();
-    m->load(q);
-    const int n = m->rowCount();
-    if (n > 0) {
-        grid->setCurrentRow(0);
-        label->setText(QStringLiteral("1 / %1").arg(n));
-    } else {
-        label->clear();
-    }
-}
-
-void TfrmEstim::ShowCust()
-{
-    for (auto [grid, label, kind] : {std::tuple{stCustC, laCustC, "C"}, {stCustP, laCustP, "P"}}) {
-        Query q(db());
-        SaleStatementList::customers(q, QString::fromLatin1(kind));
-        q.open();
-        fillCustomers(grid, label, q);
-    }
-}
-
-void TfrmEstim::sbRClick()
-{
-    if (edR->text().isEmpty()) {
-        Msg::show(QStringLiteral("검색할 [") + coR->currentText() + QStringLiteral("]의 일부를 입력하십시오."));
-        edR->setFocus();
-        return;
-    }
-    static const char* columns[] = {"cust_name", "cust_ein", "cust_ceo", "cust_ssn", "cust_pn", "cust_memo"};
-    ListFilter f;
-    f.searchColumn = QLatin1String(columns[std::clamp(coR->currentIndex(), 0, 5)]);
-    f.searchText = edR->text();
-    Query q(db());
-    q.add(QStringLiteral("select cust_pk, cust_name, cust_ein, cust_ceo from cust"));
-    q.add(QStringLiteral(" where") + f.searchCondition());
-    q.add(QStringLiteral(" order by cust_name"));
-    f.bindSearch(q);
-    q.open();
-    fillCustomers(stCustR, laCustR, q);
-}
-
-void TfrmEstim::customerChosen(ListGrid* grid, QLabel* label, int row)
-{
-    const ListModel* m = grid->listModel();
-    if (row < 0 || row >= m->rowCount())
-        return;
-    label->setText(QStringLiteral("%1 / %2").arg(row + 1).arg(m->rowCount()));
-    QString name = m->value(row, QStringLiteral("cust_name")).toString();
-    if (grid == stCustR && name.isEmpty())
-        name = m->value(row, QStringLiteral("cust_ceo")).toString();
-    setCustomer(CustPage, m->value(row, QStringLiteral("cust_pk")).toString(), name);
-    run(CustPage);
-}
-
-// ---------------------------------------------------------------------------
 // Estimates
-
-void TfrmEstim::ShowEstDateAll()
-{
-    m_all = true;
-    setCurrentPage(DatePage);
-    run(DatePage);
-}
-
-void TfrmEstim::setPeriod(TargetFields pair, const QString& from, const QString& to)
-{
-    const char* names[2] = {"dpDate1", "dpDate2"};
-    if (pair == TargetFields::PeriodCust)
-        names[0] = "dpCust1", names[1] = "dpCust2";
-    else if (pair == TargetFields::PeriodRef)
-        names[0] = "dpRef1", names[1] = "dpRef2";
-    if (auto* a = findChild<MaskEdit*>(QLatin1String(names[0])))
-        a->setMaskedText(from);
-    if (auto* b = findChild<MaskEdit*>(QLatin1String(names[1])))
-        b->setMaskedText(to);
-}
 
 QString TfrmEstim::selectedKey() const
 {

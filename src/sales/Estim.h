@@ -1,6 +1,5 @@
 #pragma once
-#include "master/CallerTargets.h"
-#include "frames/ListScreen.h"
+#include "master/PeriodListScreen.h"
 
 #include <QPointer>
 
@@ -14,7 +13,7 @@ class QTabWidget;
 // "견적서": the stored estimates by period, by customer and by a search
 // condition; the door to the entry and change screens; deletes estimates and
 // prints the list shown.
-class TfrmEstim : public ListScreen, public PeriodTarget {
+class TfrmEstim : public PeriodListScreen {
     Q_OBJECT
 public:
     explicit TfrmEstim(QWidget* parent = nullptr);
@@ -32,14 +31,9 @@ public:
     QPushButton* sbR;
 
     void FormShow() override;
-    void ShowCust();
-    void sbRClick();
-    void ShowEstDateAll();
     void sbAddClick();
     void sbEditClick();
     void sbDelClick();
-
-    void setPeriod(TargetFields pair, const QString& from, const QString& to) override;
 
 protected:
     void openRow(int page, int row) override;
@@ -48,9 +42,6 @@ protected:
 private:
     // The key of the selected estimate of the page in front, or empty.
     QString selectedKey() const;
-    void customerChosen(ListGrid* grid, QLabel* label, int row);
-    void fillCustomers(ListGrid* grid, QLabel* label, Query& q);
-    bool m_all = false;   // "전체": the period page lists every date
 };
 
 extern QPointer<TfrmEstim> frmEstim;

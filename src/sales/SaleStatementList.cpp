@@ -61,16 +61,6 @@ QList<SearchField> statementSearchFields()
             {QStringLiteral("비고"), QStringLiteral("ts_memo")}};
 }
 
-QList<SearchField> customerSearchFields()
-{
-    return {{QStringLiteral("회사명"), QStringLiteral("cust_name")},
-            {QStringLiteral("사업자번호"), QStringLiteral("cust_ein")},
-            {QStringLiteral("대표자명"), QStringLiteral("cust_ceo")},
-            {QStringLiteral("주민번호"), QStringLiteral("cust_ssn")},
-            {QStringLiteral("전화번호"), QStringLiteral("cust_pn")},
-            {QStringLiteral("메모"), QStringLiteral("cust_memo")}};
-}
-
 void byPeriod(Query& q, const QString& date1, const QString& date2)
 {
     selectStatements(q);
@@ -127,26 +117,6 @@ void perCustomer(Query& q, const QString& date1, const QString& date2)
     q.add(QStringLiteral("         group by cust_pk) A"));
     q.add(QStringLiteral("  left join cust C on C.cust_pk = A.cust_pk"));
     q.add(QStringLiteral(" order by 2, 1"));
-}
-
-void customers(Query& q, const QString& kind)
-{
-    q.add(QStringLiteral("select cust_pk, cust_name, cust_ein, cust_ceo from cust"));
-    q.add(QStringLiteral(" where cust_cat1 = :kind and (cust_cat2 = '1' or cust_cat2 = '3')"));
-    q.add(kind == QLatin1String("P") ? QStringLiteral(" order by cust_ceo, cust_pk")
-                                     : QStringLiteral(" order by cust_name, cust_pk"));
-    q.param(QStringLiteral("kind"), kind);
-}
-
-void customersMatching(Query& q, const QString& column, const QString& text)
-{
-    if (!known(customerSearchFields(), column))
-        throw std::invalid_argument("no such search column");
-    q.add(QStringLiteral("select cust_pk, cust_name, cust_ein, cust_ceo from cust"));
-    q.add(QStringLiteral(" where upper(") + column + QStringLiteral(") like :ref escape '\\'"));
-    q.add(QStringLiteral("   and (cust_cat2 = '1' or cust_cat2 = '3')"));
-    q.add(QStringLiteral(" order by cust_name, cust_pk"));
-    q.param(QStringLiteral("ref"), ListFilter::containsPattern(text));
 }
 
 }

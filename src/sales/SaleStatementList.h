@@ -17,8 +17,6 @@ struct SearchField {
 };
 // "회사명", "주소", ... over the statement's own copies in TransSale1.
 QList<SearchField> statementSearchFields();
-// "회사명", "사업자번호", ... over the customer table.
-QList<SearchField> customerSearchFields();
 
 // A period given in either order is the range between its dates; an empty
 // date ("    -  -  ") sorts before every date.
@@ -33,10 +31,5 @@ void matching(Query& q, const QString& column, const QString& text, const QStrin
 // ts_pk, its current name and number (the statement's copies when the customer
 // is gone), the four sums, and grp = 'G'.
 void perCustomer(Query& q, const QString& date1, const QString& date2);
-
-// The sales customers of the customer tab: kind 'C' companies by name, 'P'
-// persons by representative.
-void customers(Query& q, const QString& kind);
-void customersMatching(Query& q, const QString& column, const QString& text);
 
 }

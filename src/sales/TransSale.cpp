@@ -6,7 +6,6 @@
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "master/CallerRegistry.h"
-#include "master/FindDate.h"
 #include "report/Report.h"
 #include "sales/SaleOpeners.h"
 #include "sales/SaleStatementList.h"
@@ -24,16 +23,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <algorithm>
-#include <tuple>
 
 QPointer<TfrmTransSale> frmTransSale;
 
@@ -115,18 +110,6 @@ QList<ListColumn> customerStatementColumns()
             ListColumn::text(QStringLiteral("비고"), kMemoWidth, QStringLiteral("ts_memo"))};
 }
 
-ListGrid* customerGrid(QWidget* parent, const char* name, const QList<ListColumn>& columns)
-{
-    auto* g = named(new ListGrid(parent), name);
-    auto* m = new ListModel(columns, g);
-    g->setModel(m);
-    for (int c = 0; c < columns.size(); ++c)
-        g->setColumnHidden(c, columns[c].width <= 0);
-    g->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    g->setSortingEnabled(true);
-    return g;
-}
-
 MaskEdit* dateBox(const QWidget* screen, const char* name)
 {
     return screen->findChild<MaskEdit*>(QLatin1String(name));
@@ -134,7 +117,7 @@ MaskEdit* dateBox(const QWidget* screen, const char* name)
 
 }
 
-TfrmTransSale::TfrmTransSale(QWidget* parent) : ListScreen(parent)
+TfrmTransSale::TfrmTransSale(QWidget* parent) : PeriodListScreen(parent)
 {
     setObjectName(QStringLiteral("frmTransSale"));
     setWindowTitle(QStringLiteral("매출거래"));
@@ -144,9 +127,7 @@ TfrmTransSale::TfrmTransSale(QWidget* parent) : ListScreen(parent)
     // ---- tool bar
     sbInsTs = addButton("sbInsTs", QStringLiteral("(세금)계산서"));
     sbInsTs->setToolTip(QStringLiteral("거래명세서를 세금계산서로 변환합니다."));
-    chMemo = named(new QCheckBox(QStringLiteral("비고 보기"), this), "chMemo");
-    if (auto* tools = qobject_cast<QHBoxLayout*>(layout()->itemAt(0)->layout()))
-        tools->addWidget(chMemo);
+    chMemo = addCheck("chMemo", QStringLiteral("비고 보기"));
     addToolStretch();
     addOutputButtons(ListOutput::Preview | ListOutput::Print);
     sbPreview = findChild<QPushButton*>(QStringLiteral("sbPreview"));
@@ -157,7 +138,7 @@ TfrmTransSale::TfrmTransSale(QWidget* parent) : ListScreen(parent)
     sbDel = addButton("sbDel", QStringLiteral("삭제"));
     sbExit = addButton("sbExit", QStringLiteral("종료"));
 
-    // ---- the three tabs
+    // ---- the three tabs, alike but for their filters
     ListPage date;
     date.caption = QStringLiteral("기간 조회");
     date.name = QStringLiteral("paDate");
@@ -165,16 +146,26 @@ TfrmTransSale::TfrmTransSale(QWidget* parent) : ListScreen(parent)
     date.counter = QStringLiteral("laTransDate");
     date.totalsLabel = QStringLiteral("laTaxDateTotal");
     date.columns = statementColumns();
-    date.period = {QStringLiteral("dpDate1"), QStringLiteral("dpDate2")};
     date.queryButton = QStringLiteral("sbDate");
     date.runOnShow = false;
     date.sortable = true;
     // "전체" over years of statements: the first rows show at once, the rest follows.
     date.batchRows = 1000;
     date.totals = sumFields();
+    date.totalsText = statementTotals;
+    date.reportTemplate = QStringLiteral("ListTermTSale.fr3");
+
+    ListPage cust = date;
+    ListPage ref = date;
+
+    date.period = {QStringLiteral("dpDate1"), QStringLiteral("dpDate2"), true, {QStringLiteral("sbSelDate1"), QStringLiteral("TS1")}};
+    // "전체" takes every statement, also those with a date that is no date.
+    date.allButton = QStringLiteral("sbDateAll");
+    date.buttons = {{QStringLiteral("chGroup"), QStringLiteral("거래처별 합계"), {}, ListPage::Button::Check,
+                     [this] { run(PageDate); }}};
     date.totalsText = [this](const QList<Money>& s) { return groupedShown() ? groupedTotals(s) : statementTotals(s); };
     date.query = [this](Query& q, const ListFilter& f) {
-        if (m_all) {
+        if (f.all) {
             SaleStatementList::all(q);
             m_listed1[PageDate].clear();
             m_listed2[PageDate].clear();
@@ -187,21 +178,22 @@ TfrmTransSale::TfrmTransSale(QWidget* parent) : ListScreen(parent)
         m_listed1[PageDate] = std::min(f.date1, f.date2);
         m_listed2[PageDate] = std::max(f.date1, f.date2);
     };
-    date.reportTemplate = QStringLiteral("ListTermTSale.fr3");
     date.fillReport = [this](Report& r) { fillReport(PageDate, r); };
     addPage(date);
 
-    ListPage cust = date;
     cust.caption = QStringLiteral("거래처별 조회");
     cust.name = QStringLiteral("paCust");
     cust.grid = QStringLiteral("stTransCust");
     cust.counter = QStringLiteral("laTransCust");
     cust.totalsLabel = QStringLiteral("laTaxCustTotal");
     cust.columns = customerStatementColumns();
-    cust.period = {QStringLiteral("dpCust1"), QStringLiteral("dpCust2")};
+    cust.period = {QStringLiteral("dpCust1"), QStringLiteral("dpCust2"), true, {QStringLiteral("sbSelDate2"), QStringLiteral("TS2")}};
     cust.customer = {QStringLiteral("edCustPK"), QStringLiteral("edName")};
+    cust.customerChooser = CustomerChooser{.kinds = CustomerChooser::sales(),
+                                           .searchKinds = CustomerChooser::sales(),
+                                           .ein = QStringLiteral("edEin"),
+                                           .sortable = true};
     cust.queryButton = QStringLiteral("sbCust");
-    cust.totalsText = statementTotals;
     cust.query = [this](Query& q, const ListFilter& f) {
         SaleStatementList::ofCustomer(q, f.customerKey, f.date1, f.date2);
         m_listed1[PageCust] = std::min(f.date1, f.date2);
@@ -211,17 +203,15 @@ TfrmTransSale::TfrmTransSale(QWidget* parent) : ListScreen(parent)
     cust.fillReport = [this](Report& r) { fillReport(PageCust, r); };
     addPage(cust);
 
-    ListPage ref = date;
     ref.caption = QStringLiteral("검색조건 조회");
     ref.name = QStringLiteral("paRef");
     ref.grid = QStringLiteral("stTransR");
     ref.counter = QStringLiteral("laTransR");
     ref.totalsLabel = QStringLiteral("laTaxRefTotal");
-    ref.period = {QStringLiteral("dpRef1"), QStringLiteral("dpRef2")};
+    ref.period = {QStringLiteral("dpRef1"), QStringLiteral("dpRef2"), true, {QStringLiteral("sbSelDate3"), QStringLiteral("TS3")}};
     for (const auto& f : SaleStatementList::statementSearchFields())
         ref.search.fields << ListPage::SearchField{f.caption, f.column};
     ref.queryButton = QStringLiteral("sbRef");
-    ref.totalsText = statementTotals;
     // The typed text is bound, % and _ standing for themselves; the column is
     // one of the fixed choices.
     ref.query = [this](Query& q, const ListFilter& f) {
@@ -256,90 +246,23 @@ TfrmTransSale::TfrmTransSale(QWidget* parent) : ListScreen(parent)
     laTaxDateTotal = totalsLabel(PageDate);
     laTaxCustTotal = totalsLabel(PageCust);
     laTaxRefTotal = totalsLabel(PageRef);
-
-    // ---- the period tab's own buttons, after the dates
-    auto periodButton = [this](int page, const char* name) {
-        QPushButton* b = namedButton(this, name, QStringLiteral("기간"));
-        b->setToolTip(QStringLiteral("미리 설정된 기간을 선택합니다."));
-        filterRow(page)->insertWidget(4, b);
-        return b;
-    };
-    sbSelDate1 = periodButton(PageDate, "sbSelDate1");
-    sbSelDate2 = periodButton(PageCust, "sbSelDate2");
-    sbSelDate3 = periodButton(PageRef, "sbSelDate3");
-    sbDateAll = namedButton(this, "sbDateAll", QStringLiteral("전체"));
-    sbDateAll->setToolTip(QStringLiteral("작성일자가 잘못 입력된 자료를 포함해 \r\n전체 자료를 조회합니다. "));
-    chGroup = named(new QCheckBox(QStringLiteral("거래처별 합계"), this), "chGroup");
-    filterRow(PageDate)->insertWidget(5, sbDateAll);
-    filterRow(PageDate)->insertSpacing(6, 12);
-    filterRow(PageDate)->insertWidget(7, chGroup);
-
-    // ---- the customers of the customer tab, left of its statements
-    QWidget* custPage = grid(PageCust)->parentWidget();
-    edEin = named(new QLineEdit(custPage), "edEin");
-    edEin->setReadOnly(true);
-    edEin->hide();
-    apCust = named(new QTabWidget(custPage), "apCust");
-    const QList<ListColumn> companyColumns = {ListColumn::hidden(QStringLiteral("cust_pk"), QStringLiteral("Cust_PK")),
-                                              ListColumn::text(QStringLiteral("회사명"), 110, QStringLiteral("cust_name")),
-                                              ListColumn::text(QStringLiteral("사업자번호"), 70, QStringLiteral("cust_ein")).mapped(typed),
-                                              ListColumn::text(QStringLiteral("대표자"), 80, QStringLiteral("cust_ceo"))};
-    auto* paCom = named(new QWidget, "paCom");
-    stCustC = customerGrid(paCom, "stCustC", companyColumns);
-    laCustC = named(new QLabel(paCom), "laCustC");
-    auto* com = new QVBoxLayout(paCom);
-    com->addWidget(stCustC, 1);
-    com->addWidget(laCustC);
-    apCust->addTab(paCom, QStringLiteral("회사"));
-
-    auto* paPer = named(new QWidget, "paPer");
-    stCustP = customerGrid(paPer, "stCustP",
-                           {ListColumn::hidden(QStringLiteral("cust_pk"), QStringLiteral("Cust_PK")),
-                            ListColumn::text(QStringLiteral("성명"), 100, QStringLiteral("cust_name")),
-                            ListColumn::text(QStringLiteral("대표자"), 120, QStringLiteral("cust_ceo"))});
-    laCustP = named(new QLabel(paPer), "laCustP");
-    auto* per = new QVBoxLayout(paPer);
-    per->addWidget(stCustP, 1);
-    per->addWidget(laCustP);
-    apCust->addTab(paPer, QStringLiteral("개인"));
-
-    auto* paR = named(new QWidget, "paR");
-    coR = named(new QComboBox(paR), "coR");
-    coR->setEditable(false);
-    for (const auto& f : SaleStatementList::customerSearchFields())
-        coR->addItem(f.caption);
-    edR = named(new QLineEdit(paR), "edR");
-    sbR = namedButton(paR, "sbR", QStringLiteral("검색"));
-    QList<ListColumn> searchColumns = companyColumns;
-    searchColumns[1].width = 90;
-    searchColumns[2].width = 80;
-    searchColumns[3].width = 56;
-    stCustR = customerGrid(paR, "stCustR", searchColumns);
-    laCustR = named(new QLabel(paR), "laCustR");
-    auto* r = new QVBoxLayout(paR);
-    auto* find = new QHBoxLayout;
-    find->addWidget(coR);
-    find->addWidget(edR, 1);
-    find->addWidget(sbR);
-    r->addLayout(find);
-    r->addWidget(stCustR, 1);
-    r->addWidget(laCustR);
-    apCust->addTab(paR, QStringLiteral("검색"));
-    apCust->setMinimumWidth(360);
-    besideGrid(PageCust)->insertWidget(0, apCust);
-
-    for (auto [g, label, company] : {std::tuple{stCustC, laCustC, true}, std::tuple{stCustP, laCustP, false},
-                                     std::tuple{stCustR, laCustR, true}}) {
-        ListGrid* gr = g;
-        QLabel* la = label;
-        const bool isCompany = company;
-        connect(gr->selectionModel(), &QItemSelectionModel::currentRowChanged, la, [gr, la] {
-            const int n = gr->dataRowCount();
-            la->setText(n == 0 ? QString() : QString::number(gr->currentRow() + 1) + QStringLiteral(" / ") + QString::number(n));
-        });
-        onSignal(gr, &QAbstractItemView::clicked, this, [this, gr, isCompany] { chooseCustomer(gr, isCompany); });
-        onSignal(gr, &ListGrid::opened, this, [this, gr, isCompany] { chooseCustomer(gr, isCompany); });
-    }
+    sbSelDate1 = presetsButton(PageDate);
+    sbSelDate2 = presetsButton(PageCust);
+    sbSelDate3 = presetsButton(PageRef);
+    sbDateAll = allButton(PageDate);
+    chGroup = findChild<QCheckBox*>(QStringLiteral("chGroup"));
+    const CustomerLists& c = *customerLists(PageCust);
+    apCust = c.tabs;
+    stCustC = c.companies;
+    stCustP = c.persons;
+    stCustR = c.found;
+    laCustC = c.companyCount;
+    laCustP = c.personCount;
+    laCustR = c.foundCount;
+    coR = c.field;
+    edR = c.text;
+    sbR = c.find;
+    edEin = c.ein;
 
     // ---- keys
     auto* keys = new FieldChain(this);
@@ -356,13 +279,6 @@ TfrmTransSale::TfrmTransSale(QWidget* parent) : ListScreen(parent)
     keys->setLeaveGuard(edRef, [this] { return !edRef->text().isEmpty(); });
     connect(coRef, &QComboBox::activated, edRef, [this] { edRef->setFocus(); });
 
-    onSignal(chGroup, &QCheckBox::clicked, this, [this] { run(PageDate); });
-    onSignal(sbDateAll, &QPushButton::clicked, this, [this] { ShowTRSDateAll(); });
-    onSignal(sbSelDate1, &QPushButton::clicked, this, [this] { openFindDate(this, sbSelDate1, QStringLiteral("TS1")); });
-    onSignal(sbSelDate2, &QPushButton::clicked, this, [this] { openFindDate(this, sbSelDate2, QStringLiteral("TS2")); });
-    onSignal(sbSelDate3, &QPushButton::clicked, this, [this] { openFindDate(this, sbSelDate3, QStringLiteral("TS3")); });
-    onSignal(sbR, &QPushButton::clicked, this, [this] { sbRClick(); });
-    onSignal(edR, &QLineEdit::returnPressed, this, [this] { sbRClick(); });
     onSignal(sbAdd, &QPushButton::clicked, this, [this] { sbAddClick(); });
     onSignal(sbEdit, &QPushButton::clicked, this, [this] { sbEditClick(); });
     onSignal(sbDel, &QPushButton::clicked, this, [this] { sbDelClick(); });
@@ -375,10 +291,6 @@ void TfrmTransSale::FormShow()
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         WindowRegistry::centreChild(this, std::max(sub->width(), kWidth), std::max(sub->height(), kHeight));
-    // In the font the window shows with.
-    for (ListGrid* g : {stTransDate, stTransCust, stTransR, stCustC, stCustP, stCustR})
-        g->fitColumnsToFont();
-    ShowCust();
     ListScreen::FormShow();
     setCurrentPage(PageDate);
     dpDate1->setFocus();
@@ -390,17 +302,6 @@ bool TfrmTransSale::groupedShown() const
     return m->rowCount() > 0 && !m->value(0, QStringLiteral("grp")).isNull();
 }
 
-void TfrmTransSale::ShowTRSDateAll()
-{
-    // Whatever the dates and the grouping say; not remembered by a refresh.
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{m_all};
-    m_all = true;
-    rerun(PageDate);
-}
-
 void TfrmTransSale::refresh()
 {
     const int page = currentPage();
@@ -409,63 +310,6 @@ void TfrmTransSale::refresh()
         reload(page);
     else
         rerun(page, true);
-}
-
-void TfrmTransSale::setPeriod(TargetFields pair, const QString& from, const QString& to)
-{
-    MaskEdit* boxes[2] = {dpDate1, dpDate2};
-    if (pair == TargetFields::PeriodCust)
-        boxes[0] = dpCust1, boxes[1] = dpCust2;
-    else if (pair == TargetFields::PeriodRef)
-        boxes[0] = dpRef1, boxes[1] = dpRef2;
-    else if (pair != TargetFields::PeriodDate)
-        return;
-    boxes[0]->setMaskedText(from);
-    boxes[1]->setMaskedText(to);
-}
-
-// ---- customers of the customer tab
-
-void TfrmTransSale::loadCustomers(ListGrid* g, QLabel* label, const std::function<void(Query&)>& query)
-{
-    Query q(frmDM1->main());
-    query(q);
-    q.open();
-    g->listModel()->load(q);
-    const int n = g->dataRowCount();
-    g->setCurrentRow(n > 0 ? 0 : -1);
-    label->setText(n > 0 ? QStringLiteral("1 / ") + QString::number(n) : QString());
-}
-
-void TfrmTransSale::ShowCust()
-{
-    loadCustomers(stCustC, laCustC, [](Query& q) { SaleStatementList::customers(q, QStringLiteral("C")); });
-    loadCustomers(stCustP, laCustP, [](Query& q) { SaleStatementList::customers(q, QStringLiteral("P")); });
-}
-
-void TfrmTransSale::sbRClick()
-{
-    const QString text = edR->text();
-    if (text.trimmed().isEmpty()) {
-        Msg::show(QStringLiteral("검색할 [") + coR->currentText() + QStringLiteral("]의 일부를 입력하십시오."));
-        edR->setFocus();
-        return;
-    }
-    const QString column = SaleStatementList::customerSearchFields().value(std::max(0, coR->currentIndex())).column;
-    loadCustomers(stCustR, laCustR,
-                  [&](Query& q) { SaleStatementList::customersMatching(q, column, text); });
-}
-
-void TfrmTransSale::chooseCustomer(ListGrid* g, bool company)
-{
-    const int row = g->currentRow();
-    if (row < 0)
-        return;
-    const ListModel* m = g->listModel();
-    setCustomer(PageCust, m->text(row, 0), m->text(row, 1));
-    // A person's list is headed by no business number, not by the company chosen before.
-    edEin->setText(company ? m->text(row, 2) : QString());
-    run(PageCust);
 }
 
 // ---- opening, deleting

@@ -1,6 +1,5 @@
 #pragma once
-#include "master/CallerTargets.h"
-#include "frames/ListScreen.h"
+#include "master/PeriodListScreen.h"
 
 #include <QPointer>
 
@@ -15,7 +14,7 @@ class QTabWidget;
 // "매출거래": the stored sales statements by period (or summed per customer),
 // by customer and by a search; opens the entry and change screens, deletes a
 // statement with every row it wrote, and prints the list.
-class TfrmTransSale : public ListScreen, public PeriodTarget {
+class TfrmTransSale : public PeriodListScreen {
     Q_OBJECT
 public:
     explicit TfrmTransSale(QWidget* parent = nullptr);
@@ -61,11 +60,6 @@ public:
     QPushButton *sbInsTs, *sbPreview, *sbPrint, *sbAdd, *sbEdit, *sbDel, *sbExit;
     QCheckBox* chMemo;
 
-    // "전체": every statement, also those with a date that is no date.
-    void ShowTRSDateAll();
-    // The customer lists of the customer tab.
-    void ShowCust();
-    void sbRClick();
     void sbAddClick();
     void sbEditClick();
     void sbDelClick();
@@ -75,8 +69,6 @@ public:
 
     // True while stTransDate shows one row per customer.
     bool groupedShown() const;
-
-    void setPeriod(TargetFields pair, const QString& from, const QString& to) override;
 
     // Another screen saved or deleted a statement: the current tab again with
     // the dates and texts as they stand now.
@@ -89,13 +81,9 @@ protected:
     void sbPreviewClick() override;
 
 private:
-    void chooseCustomer(ListGrid* grid, bool company);
-    void loadCustomers(ListGrid* grid, QLabel* label, const std::function<void(Query&)>& query);
     QString selectedKey(int page) const;
     void fillReport(int page, Report& r);
 
-    // The period tab's next query lists every statement.
-    bool m_all = false;
     // The period each tab's rows were listed for; empty dates for "전체".
     QString m_listed1[3], m_listed2[3];
 };

@@ -5,14 +5,22 @@
 #include "data/ChangeBus.h"
 #include "data/DM1.h"
 #include "data/Query.h"
+#include "platform/AppPaths.h"
+#include "platform/Shell.h"
 #include "report/Report.h"
 #include "frames/ListScreen.h"
 #include "ui/MaskEdit.h"
+#include "ui/Modal.h"
 
+#include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QTest>
 #include <QXmlStreamReader>
 #include <ostream>
@@ -484,4 +492,216 @@ TEST_F(TickListTest, BatchesShowTheFirstRowsAtOnceAndTheRestFollows)
     EXPECT_EQ(tickedKeys(l), QStringList{"1"});
     EXPECT_FALSE(l.model(0)->hasMoreRows());
     EXPECT_EQ(l.counterLabel(0)->text(), QString("1 / 5"));
+}
+
+namespace {
+
+// The parts the document lists repeat, declared: a period page with "기간",
+// "전체", a button of its own and the output rule, and a page of one customer's
+// rows with the customer chooser.
+class ChooserList : public ListScreen {
+public:
+    ChooserList()
+    {
+        setWindowTitle(QStringLiteral("선택 시험"));
+        addOutputButtons(ListOutput::Pdf | ListOutput::Excel);
+        const QList<ListColumn> columns = {ListColumn::hidden(QStringLiteral("k")),
+                                           ListColumn::date(QStringLiteral("일자"), 84, QStringLiteral("d")),
+                                           ListColumn::text(QStringLiteral("이름"), 120, QStringLiteral("name"))};
+        ListPage date;
+        date.caption = QStringLiteral("기간");
+        date.columns = columns;
+        date.period = {QStringLiteral("dpDate1"), QStringLiteral("dpDate2"), true, {QStringLiteral("sbSelDate1"), QStringLiteral("LT1")}};
+        date.allButton = QStringLiteral("sbDateAll");
+        date.buttons = {{QStringLiteral("sbMark"), QStringLiteral("표시"), QStringLiteral("표시합니다."),
+                         ListPage::Button::Push, [this] { ++marks; }}};
+        date.queryButton = QStringLiteral("sbDate");
+        date.runOnShow = false;
+        date.query = [](Query& q, const ListFilter& f) {
+            q.add(QStringLiteral("select * from ListTest"));
+            if (!f.all) {
+                q.add(QStringLiteral(" where d >= :d1 and d <= :d2"));
+                q.param(QStringLiteral("d1"), f.date1).param(QStringLiteral("d2"), f.date2);
+            }
+            q.add(QStringLiteral(" order by k"));
+        };
+        date.reportTemplate = QStringLiteral("ListTest.fr3");
+        date.output = {QStringLiteral("목록시험_"), QStringLiteral("목록시험PDF_")};
+        addPage(date);
+
+        ListPage cust;
+        cust.caption = QStringLiteral("거래처별");
+        cust.grid = QStringLiteral("stCust");
+        cust.counter = QStringLiteral("laCust");
+        cust.columns = columns;
+        cust.customerChooser = CustomerChooser{.kinds = CustomerChooser::sales(), .ein = QStringLiteral("edEin"),
+                                               .searchNameFromCeo = true};
+        cust.queryButton = QStringLiteral("sbCust");
+        cust.runOnShow = false;
+        cust.query = [this](Query& q, const ListFilter& f) {
+            chosenKey = f.customerKey;
+            q.add(QStringLiteral("select * from ListTest where name = :name order by k"));
+            q.param(QStringLiteral("name"), f.customerName);
+        };
+        addPage(cust);
+    }
+    QList<std::pair<int, QString>> picks;
+    QString chosenKey;
+    int marks = 0;
+
+protected:
+    void choosePeriod(int page, QPushButton*, const QString& code) override { picks.append({page, code}); }
+};
+
+class ChooserListTest : public ListScreenTest {
+protected:
+    void SetUp() override
+    {
+        ListScreenTest::SetUp();
+        // Sales, purchase-only, both; the last without a name.
+        const char* custs[][5] = {{"C1", "C", "1", "a_b", "211-22-33333"},
+                                  {"C2", "C", "2", "axb", "311-22-44444"},
+                                  {"P1", "P", "3", "A_B 상사", ""},
+                                  {"P2", "P", "1", "", ""}};
+        for (const auto& c : custs) {
+            Query q(frmDM1->main(), "insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_ein, cust_ceo)"
+                                    " values (:pk, :c1, :c2, :name, :ein, :ceo)");
+            q.param("pk", c[0]).param("c1", c[1]).param("c2", c[2]).param("name", QString::fromUtf8(c[3]));
+            q.param("ein", c[4]).param("ceo", QString::fromUtf8(c[0][0] == 'P' ? "홍대표" : "김대표")).exec();
+        }
+        chooser = std::make_unique<ChooserList>();
+        chooser->resize(900, 500);
+        chooser->show();   // the customer lists are read when the screen is shown
+    }
+    void TearDown() override
+    {
+        chooser.reset();
+        Shell::setHook({});
+        setModalHandler({});
+        ListScreenTest::TearDown();
+    }
+    static void clickRow(ListGrid* g, int row)
+    {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 1)).center());
+    }
+    std::unique_ptr<ChooserList> chooser;
+};
+
+}
+
+TEST_F(ChooserListTest, TheChosenCustomerRunsThePageAndTheSearchFindsCustomers)
+{
+    const CustomerLists* c = chooser->customerLists(1);
+    ASSERT_TRUE(c && c->ein);
+    EXPECT_EQ(chooser->customerLists(0), nullptr);
+    EXPECT_EQ(c->companies->dataRowCount(), 1);   // the purchase-only company is not offered
+    EXPECT_EQ(c->companyCount->text(), QString("1 / 1"));
+    EXPECT_EQ(c->persons->cell(1, 1), QString("A_B 상사"));
+    EXPECT_EQ(c->persons->dataRowCount(), 2);
+
+    chooser->setCurrentPage(1);
+    clickRow(c->companies, 0);
+    EXPECT_EQ(chooser->chosenKey, QString("C1"));
+    EXPECT_EQ(chooser->findChild<QLineEdit*>("edName")->text(), QString("a_b"));
+    EXPECT_EQ(c->ein->text(), QString("211-22-33333"));
+    EXPECT_EQ(chooser->grid(1)->cell(0, 1), QString("3"));
+    // A person empties the business number of the company chosen before.
+    c->tabs->setCurrentIndex(1);
+    clickRow(c->persons, 0);
+    EXPECT_EQ(chooser->chosenKey, QString("P1"));
+    EXPECT_EQ(c->ein->text(), QString());
+    EXPECT_EQ(chooser->grid(1)->cell(0, 1), QString("5"));
+
+    // The search: blanks are refused; it finds any kind, in upper case.
+    c->tabs->setCurrentIndex(2);
+    c->text->setText("  ");
+    QTest::mouseClick(c->find, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QString("검색할 [회사명]의 일부를 입력하십시오."));
+    c->text->setText("X");
+    QTest::keyClick(c->text, Qt::Key_Return);
+    EXPECT_EQ(c->found->cell(0, 1), QString("C2"));
+    EXPECT_EQ(c->foundCount->text(), QString("1 / 1"));
+    // A customer without a name goes by its representative.
+    c->field->setCurrentIndex(2);
+    c->text->setText("홍");
+    QTest::mouseClick(c->find, Qt::LeftButton);
+    ASSERT_EQ(c->found->dataRowCount(), 2);
+    const int row = c->found->cell(0, 1) == "P2" ? 0 : 1;
+    c->found->setCurrentRow(row);
+    QTest::keyClick(c->found, Qt::Key_Return);
+    EXPECT_EQ(chooser->chosenKey, QString("P2"));
+    EXPECT_EQ(chooser->findChild<QLineEdit*>("edName")->text(), QString("홍대표"));
+    EXPECT_EQ(c->foundCount->text(), QString("%1 / 2").arg(row + 1));
+}
+
+TEST_F(ChooserListTest, PeriodButtonsAllAndThePagesOwnButton)
+{
+    QPushButton* pick = chooser->presetsButton(0);
+    QPushButton* all = chooser->allButton(0);
+    ASSERT_TRUE(pick && all);
+    EXPECT_EQ(pick->objectName(), QString("sbSelDate1"));
+    EXPECT_EQ(pick->text(), QString("기간"));
+    EXPECT_EQ(all->text(), QString("전체"));
+    QTest::mouseClick(pick, Qt::LeftButton);
+    EXPECT_EQ(chooser->picks, (QList<std::pair<int, QString>>{{0, "LT1"}}));
+
+    chooser->findChild<MaskEdit*>("dpDate1")->setMaskedText("2024-03-02");
+    chooser->findChild<MaskEdit*>("dpDate2")->setMaskedText("2024-03-03");
+    QTest::mouseClick(chooser->findChild<QPushButton*>("sbDate"), Qt::LeftButton);
+    EXPECT_EQ(chooser->grid(0)->dataRowCount(), 2);
+    // "전체" ignores the period, also one the checks would refuse.
+    chooser->findChild<MaskEdit*>("dpDate1")->setMaskedText("2024-03-09");
+    messages.clear();
+    QTest::mouseClick(all, Qt::LeftButton);
+    EXPECT_EQ(chooser->grid(0)->dataRowCount(), 5);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    chooser->reload(0);   // a reload lists what was listed
+    EXPECT_EQ(chooser->grid(0)->dataRowCount(), 5);
+
+    auto* mark = chooser->findChild<QPushButton*>("sbMark");
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark->toolTip(), QString("표시합니다."));
+    QTest::mouseClick(mark, Qt::LeftButton);
+    EXPECT_EQ(chooser->marks, 1);
+}
+
+TEST_F(ChooserListTest, ExportsGoToTheSaveFolderByStemAndTimeAndAskToOpen)
+{
+    setModalHandler([](QDialog*) {
+        ADD_FAILURE() << "no dialog expected";
+        return 0;
+    });
+    QStringList opened;
+    Shell::setHook([&](const Shell::Launch& l) {
+        opened << l.target;
+        return true;
+    });
+    chooser->runAll(0);
+    const QString ask = QDir::toNativeSeparators(AppPaths::saveFolder() + "/") + " 에 엑셀파일이 저장되었습니다.\r\r파일을 확인하시겠습니까?";
+    messages.answer(Msg::ResultYes);
+    messages.answer(Msg::ResultNo);
+    QTest::mouseClick(chooser->findChild<QPushButton*>("sbExcel"), Qt::LeftButton);
+    const QString second = chooser->saveXlsx(0);
+    EXPECT_EQ(messages.texts, (QStringList{ask, ask}));
+    const QStringList files = QDir(AppPaths::saveFolder()).entryList({"*.xlsx"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 2);   // two within one second keep both
+    const QRegularExpression name("^목록시험_\\d{14}(_2)?\\.xlsx$");
+    for (const QString& f : files)
+        EXPECT_TRUE(name.match(f).hasMatch()) << f.toStdString();
+    EXPECT_EQ(opened, QStringList{AppPaths::join(AppPaths::saveFolder(), files.first())});   // Yes opens, No does not
+    EXPECT_TRUE(second.endsWith(files.last()));
+    EXPECT_EQ(sheetRows(second).size(), 6);
+
+    QFile tpl(file("ListTest.fr3"));
+    ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
+    tpl.write(R"(<report><page><band type="data" source="UserSet" height="20">
+      <text left="0" top="0" width="600" height="20">[name]</text></band></page></report>)");
+    tpl.close();
+    messages.clear();
+    messages.answer(Msg::ResultNo);
+    const QString pdf = chooser->savePdf(0);
+    EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith("목록시험PDF_")) << pdf.toStdString();
+    EXPECT_TRUE(pdfText(pdf).contains("A_B 상사"));
+    EXPECT_EQ(messages.texts, QStringList{QDir::toNativeSeparators(AppPaths::saveFolder() + "/")
+                                          + " 에 PDF파일이 저장되었습니다.\r\r파일을 확인하시겠습니까?"});
 }
