@@ -1,6 +1,9 @@
 #include "data/Schema.h"
+#include "data/DbError.h"
 #include "data/DbSettings.h"
+#include "data/Query.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,22 +11,41 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 
 #include <ibase.h>
 
 namespace Schema {
 namespace {
+const char* const kBaselineFolder = "baseline";
+const char* const kStepsFolder = "steps";
+
 QStringList filesMatching(const QString& dir, bool ref)
 {
     QStringList out;
-    const QStringList all = QDir(dir).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    for (const QString& f : all) {
-        const bool isRef = f.endsWith(QLatin1String(".sub.sql"));
-        if (isRef == ref)
-            out << QDir(dir).filePath(f);
+    for (const char* sub : {kBaselineFolder, kStepsFolder}) {
+        const QDir d(QDir(dir).filePath(QLatin1String(sub)));
+        for (const QString& f : d.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+            const bool isRef = f.endsWith(QLatin1String(".sub.sql"));
+            if (isRef == ref)
+                out << d.filePath(f);
+        }
     }
     return out;
+}
+
+// The number a step's name starts with ("0011_sales_indexes" is 11); -1 when none.
+int stepNumber(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^(\d+)_\w)"));
+    const QRegularExpressionMatch m = re.match(name);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+bool isBaseline(const QString& file)
+{
+    return QFileInfo(file).absoluteDir().dirName() == QLatin1String(kBaselineFolder);
 }
 
 QString statusText(const ISC_STATUS* status)
@@ -45,10 +67,161 @@ QString quoted(const QString& s)
     q.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
+
+// The object a CREATE TABLE or CREATE [UNIQUE] INDEX statement makes, upper case.
+bool createdObject(const QString& stmt, QString& kind, QString& name)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*CREATE\s+(?:UNIQUE\s+)?(?:(?:ASC|DESC)[A-Z]*\s+)?(TABLE|INDEX)\s+(\w+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(stmt);
+    if (!m.hasMatch())
+        return false;
+    kind = m.captured(1).toUpper();
+    name = m.captured(2).toUpper();
+    return true;
+}
+
+bool isRowChange(const QString& stmt)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\s*(INSERT|UPDATE|DELETE|MERGE|EXECUTE|SELECT)\b)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(stmt).hasMatch();
+}
+
+bool exists(const QSqlDatabase& db, const QString& kind, const QString& name)
+{
+    QSqlQuery q(db);
+    q.prepare(kind == QLatin1String("TABLE")
+                  ? QStringLiteral("select 1 from rdb$relations where rdb$relation_name = :n")
+                  : QStringLiteral("select 1 from rdb$indices where rdb$index_name = :n"));
+    q.bindValue(QStringLiteral(":n"), name);
+    return q.exec() && q.next();
+}
+
+bool readStatements(const QString& file, QStringList& out, QString* error)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1").arg(file);
+        return false;
+    }
+    out = splitStatements(QString::fromUtf8(f.readAll()));
+    return true;
+}
+
+// Runs the statements and, when a step is named, its record in one transaction.
+// False with the database's text and the failing statement in error.
+bool runTransaction(const QSqlDatabase& db, const QStringList& statements, const QString& step, QString* error)
+{
+    QString current;
+    try {
+        Transaction tx(db);
+        for (const QString& stmt : statements) {
+            current = stmt;
+            QSqlQuery q(db);
+            if (!q.exec(stmt))
+                throwDbError(q.lastError());
+        }
+        current.clear();
+        if (!step.isEmpty()) {
+            Query rec(db);
+            rec.add(QStringLiteral("insert into SchemaStep (step_no, step_name, applied_at)"));
+            rec.add(QStringLiteral(" values (:step_no, :step_name, :applied_at)"));
+            rec.param(QStringLiteral("step_no"), stepNumber(step))
+                .param(QStringLiteral("step_name"), step)
+                .param(QStringLiteral("applied_at"), QDateTime::currentDateTime());
+            rec.exec();
+        }
+        // A new unique index is built, and can fail, only here.
+        tx.commit();
+    } catch (const DbError& e) {
+        *error = current.isEmpty() ? e.message() : e.message() + QLatin1Char('\n') + current;
+        return false;
+    }
+    return true;
+}
+
+// A script whose tables do not exist yet, run whole: Firebird lets no row into a
+// table made in the same transaction, so the tables and indexes are made first,
+// then the rows go in with the record. When the rows fail, the tables made for
+// them are dropped again, so that the script is new to the database next time.
+bool runWhole(const QSqlDatabase& db, const QStringList& statements, const QString& step, QString* error)
+{
+    QStringList ddl, rows, tables;
+    for (const QString& stmt : statements) {
+        (isRowChange(stmt) ? rows : ddl) << stmt;
+        QString kind, name;
+        if (createdObject(stmt, kind, name) && kind == QLatin1String("TABLE"))
+            tables.prepend(QStringLiteral("DROP TABLE ") + name);
+    }
+    if (!runTransaction(db, ddl, QString(), error))
+        return false;
+    if (runTransaction(db, rows, step, error))
+        return true;
+    QString ignored;
+    runTransaction(db, tables, QString(), &ignored);
+    return false;
+}
+
+bool ensureVersionTable(const QSqlDatabase& db, QString* error)
+{
+    if (exists(db, QStringLiteral("TABLE"), QStringLiteral("SCHEMASTEP")))
+        return true;
+    return runTransaction(db,
+                          {QStringLiteral("CREATE TABLE SchemaStep (\n"
+                                          "  step_no     INTEGER NOT NULL,\n"
+                                          "  step_name   VARCHAR(60) NOT NULL PRIMARY KEY,\n"
+                                          "  applied_at  TIMESTAMP NOT NULL\n"
+                                          ")")},
+                          QString(), error);
+}
+
+QSet<QString> recordedSteps(const QSqlDatabase& db)
+{
+    QSet<QString> out;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("select step_name from SchemaStep")))
+        while (q.next())
+            out.insert(q.value(0).toString());
+    return out;
+}
+
+AfterSteps& afterSteps()
+{
+    static AfterSteps hook;
+    return hook;
+}
 }
 
 QStringList mainFiles(const QString& schemaDir) { return filesMatching(schemaDir, false); }
 QStringList refFiles(const QString& schemaDir) { return filesMatching(schemaDir, true); }
+
+QString stepName(const QString& file)
+{
+    QString name = QFileInfo(file).fileName();
+    if (name.endsWith(QLatin1String(".sql"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name;
+}
+
+QStringList problems(const QStringList& scripts)
+{
+    QStringList out;
+    int last = -1;
+    for (const QString& file : scripts) {
+        const QString name = stepName(file);
+        const int number = stepNumber(name);
+        if (number < 0)
+            out << QStringLiteral("%1 does not start with its step number (NNNN_name.sql)").arg(file);
+        else if (number <= last)
+            out << QStringLiteral("%1: step number %2 is not above the one before it").arg(file).arg(number);
+        else if (name.size() > 60)
+            out << QStringLiteral("%1: the step name is longer than 60 characters").arg(file);
+        last = std::max(last, number);
+    }
+    return out;
+}
 
 QStringList splitStatements(const QString& script)
 {
@@ -71,6 +244,45 @@ QStringList splitStatements(const QString& script)
     if (!current.trimmed().isEmpty())
         out << current.trimmed();
     return out;
+}
+
+bool turnSweepOff(const QSqlDatabase& db, QString* error)
+{
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("select mon$sweep_interval from mon$database")) && q.next() && q.value(0).toInt() == 0)
+            return true;
+    }
+    // The interval is a property of the attachment request: a second attachment
+    // to the same database, as the connection names it, sets it.
+    QByteArray target;
+    if (!db.hostName().isEmpty()) {
+        target = db.hostName().toLocal8Bit();
+        if (db.port() != -1)
+            target += '/' + QByteArray::number(db.port());
+        target += ':';
+    }
+    target += db.databaseName().toLocal8Bit();
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    const auto add = [&dpb](char tag, const QByteArray& value) {
+        dpb.append(tag);
+        dpb.append(char(value.size()));
+        dpb.append(value);
+    };
+    add(isc_dpb_user_name, db.userName().toUtf8());
+    add(isc_dpb_password, db.password().toUtf8());
+    add(isc_dpb_sweep_interval, QByteArray(4, '\0'));
+
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle handle = 0;
+    if (isc_attach_database(status, 0, target.constData(), &handle, static_cast<short>(dpb.size()), dpb.constData())) {
+        if (error)
+            *error = statusText(status);
+        return false;
+    }
+    isc_detach_database(status, &handle);
+    return true;
 }
 
 bool createDatabase(const QString& path, const QStringList& scripts, QString* error)
@@ -108,22 +320,15 @@ bool createDatabase(const QString& path, const QStringList& scripts, QString* er
             ok = false;
             err = c.lastError().text();
         }
+        ok = ok && turnSweepOff(c, &err) && ensureVersionTable(c, &err);
+        // Every script is new to an empty database: each runs whole, steps too.
         for (const QString& file : scripts) {
             if (!ok)
                 break;
-            QFile f(file);
-            if (!f.open(QIODevice::ReadOnly)) {
+            QStringList statements;
+            if (!readStatements(file, statements, &err) || !runWhole(c, statements, stepName(file), &err)) {
                 ok = false;
-                err = QStringLiteral("cannot read %1").arg(file);
-                break;
-            }
-            for (const QString& stmt : splitStatements(QString::fromUtf8(f.readAll()))) {
-                QSqlQuery q(c);
-                if (!q.exec(stmt)) {
-                    ok = false;
-                    err = QStringLiteral("%1: %2\n%3").arg(QFileInfo(file).fileName(), q.lastError().text(), stmt);
-                    break;
-                }
+                err = QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), err);
             }
         }
         c.close();
@@ -136,67 +341,77 @@ bool createDatabase(const QString& path, const QStringList& scripts, QString* er
     return true;
 }
 
-namespace {
-// The object a CREATE TABLE or CREATE [UNIQUE] INDEX statement makes, upper case.
-bool createdObject(const QString& stmt, QString& kind, QString& name, QString& table)
+Outcome bringForward(const QSqlDatabase& db, const QStringList& scripts)
 {
-    static const QRegularExpression re(
-        QStringLiteral(R"(^\s*CREATE\s+(?:UNIQUE\s+)?(?:(?:ASC|DESC)[A-Z]*\s+)?(TABLE|INDEX)\s+(\w+)(?:\s+ON\s+(\w+))?)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(stmt);
-    if (!m.hasMatch())
-        return false;
-    kind = m.captured(1).toUpper();
-    name = m.captured(2).toUpper();
-    table = kind == QLatin1String("TABLE") ? name : m.captured(3).toUpper();
-    return true;
-}
-
-bool exists(const QSqlDatabase& db, const QString& kind, const QString& name)
-{
-    QSqlQuery q(db);
-    q.prepare(kind == QLatin1String("TABLE")
-                  ? QStringLiteral("select 1 from rdb$relations where rdb$relation_name = :n")
-                  : QStringLiteral("select 1 from rdb$indices where rdb$index_name = :n"));
-    q.bindValue(QStringLiteral(":n"), name);
-    return q.exec() && q.next();
-}
+    Outcome out;
+    auto fail = [&out](const QString& step, const QString& error) {
+        out.ok = false;
+        out.failedStep = step;
+        out.error = error;
+    };
+    QString err;
+    if (!turnSweepOff(db, &err)) {
+        fail(QStringLiteral("sweep"), err);
+        return out;
+    }
+    if (!ensureVersionTable(db, &err)) {
+        fail(QStringLiteral("SchemaStep"), err);
+        return out;
+    }
+    const QSet<QString> done = recordedSteps(db);
+    for (const QString& file : scripts) {
+        const QString step = stepName(file);
+        if (done.contains(step))
+            continue;
+        QStringList statements;
+        if (!readStatements(file, statements, &err)) {
+            fail(step, err);
+            break;
+        }
+        bool ran = false;
+        if (!isBaseline(file)) {
+            ran = runTransaction(db, statements, step, &err);
+        } else {
+            // A script none of whose tables exist is new to this database.
+            bool hasTables = false, anyTable = false;
+            QStringList missing;
+            for (const QString& stmt : statements) {
+                QString kind, name;
+                if (!createdObject(stmt, kind, name))
+                    continue;
+                const bool there = exists(db, kind, name);
+                if (kind == QLatin1String("TABLE")) {
+                    hasTables = true;
+                    anyTable = anyTable || there;
+                }
+                if (!there)
+                    missing << stmt;
+            }
+            ran = hasTables && !anyTable ? runWhole(db, statements, step, &err)
+                                         : runTransaction(db, missing, step, &err);
+        }
+        if (!ran) {
+            fail(step, err);
+            break;
+        }
+        out.applied << step;
+    }
+    if (!out.applied.isEmpty() && afterSteps())
+        afterSteps()(db, out.applied);
+    return out;
 }
 
 bool upgrade(const QSqlDatabase& db, const QStringList& scripts, QString* error)
 {
-    for (const QString& file : scripts) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = QStringLiteral("cannot read %1").arg(file);
-            return false;
-        }
-        const QStringList statements = splitStatements(QString::fromUtf8(f.readAll()));
-        // A script whose tables are all missing is new to this database.
-        bool hasTables = false, anyTable = false;
-        for (const QString& stmt : statements) {
-            QString kind, name, table;
-            if (createdObject(stmt, kind, name, table) && kind == QLatin1String("TABLE")) {
-                hasTables = true;
-                anyTable = anyTable || exists(db, kind, name);
-            }
-        }
-        const bool fresh = hasTables && !anyTable;
-        for (const QString& stmt : statements) {
-            QString kind, name, table;
-            const bool creates = createdObject(stmt, kind, name, table);
-            if (!fresh && (!creates || exists(db, kind, name)))
-                continue;
-            QSqlQuery q(db);
-            if (!q.exec(stmt)) {
-                if (error)
-                    *error = QStringLiteral("%1: %2\n%3").arg(QFileInfo(file).fileName(), q.lastError().text(), stmt);
-                return false;
-            }
-        }
-    }
-    return true;
+    const Outcome o = bringForward(db, scripts);
+    if (!o.ok && error)
+        *error = QStringLiteral("%1: %2").arg(o.failedStep, o.error);
+    return o.ok;
+}
+
+void setAfterSteps(AfterSteps hook)
+{
+    afterSteps() = std::move(hook);
 }
 
 }

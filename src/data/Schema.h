@@ -2,19 +2,56 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
-// Makes new databases from the schema files: "NN_name.sql" for the main database,
-// "NN_name.sub.sql" for the reference database, applied in name order.
+// The database as numbered steps, each run once and recorded in the database's
+// table SchemaStep (STEP_NO, STEP_NAME, APPLIED_AT). A schema folder holds
+// baseline/ (the tables of the first versions, "NN_name.sql") and steps/ (every
+// change since, "NNNN_name.sql"); "*.sub.sql" files are the reference database's.
+// A step's name is its file name without ".sql" ("0011_sales_indexes",
+// "01_shell.sub"); the record is kept by name.
 namespace Schema {
+// The scripts of the main and of the reference database: baseline, then steps.
 QStringList mainFiles(const QString& schemaDir);
 QStringList refFiles(const QString& schemaDir);
+QString stepName(const QString& file);
+// Why these scripts cannot be one database's steps (a name without its leading
+// number, a number used twice or out of order); empty when they can.
+QStringList problems(const QStringList& scripts);
 // Statements of a script: each ends with ';' at the end of a line; "--" lines are comments.
 QStringList splitStatements(const QString& script);
-// Creates the database file (never over an existing one) and applies the scripts.
+
+// Creates the database file (never over an existing one) with the automatic sweep
+// off, applies the scripts and records each as a step.
 bool createDatabase(const QString& path, const QStringList& scripts, QString* error);
-// Brings a database made by an earlier version up to the scripts: a script none
-// of whose tables exist runs whole (tables, indexes, shipped rows); of the others
-// only the tables and indexes still missing are created. Rows are never touched.
-// False with the failing statement in error; what was created before it stays.
+
+struct Outcome {
+    bool ok = true;
+    QString failedStep;   // the step that failed (or "sweep" for the sweep setting)
+    QString error;        // the database's text, then the failing statement
+    QStringList applied;  // the steps this run recorded, in order
+};
+// Brings a database to the scripts: turns the automatic sweep off, then runs every
+// step not yet recorded, in order, stopping at the first that fails. A baseline
+// script (one in a folder named "baseline") not yet recorded comes from a database
+// of an earlier version, made before steps were recorded: it runs whole when none
+// of its tables exist, otherwise only its missing tables and indexes are created
+// (rows are never touched). Any other step runs whole, in one transaction with its
+// record: a failing step leaves the database as it was before it. Firebird does
+// not let a statement use a table or column made earlier in the same transaction,
+// so such a step is two steps.
+Outcome bringForward(const QSqlDatabase& db, const QStringList& scripts);
+// The same, with the failure as "step: text" in error.
 bool upgrade(const QSqlDatabase& db, const QStringList& scripts, QString* error);
+
+// Work that must follow a change of tables (rebuilding the running totals): called
+// by bringForward with the steps it applied, when it applied any (a later step may
+// have failed; those applied stay). An empty function removes it.
+using AfterSteps = std::function<void(const QSqlDatabase& db, const QStringList& applied)>;
+void setAfterSteps(AfterSteps hook);
+
+// Turns the automatic sweep off on the open database (the database account owns
+// it). With the embedded engine a process killed inside a save is an engine crash,
+// and a sweep after a crash can make rows of the killed transaction visible.
+bool turnSweepOff(const QSqlDatabase& db, QString* error);
 }

@@ -112,9 +112,10 @@ QStringList problems(const QString& folder, const QString& schemaDir, const QStr
             const QStringList mainScripts = Schema::mainFiles(schemaDir);
             const QStringList refScripts = Schema::refFiles(schemaDir);
             if (needMain && mainScripts.isEmpty())
-                out << QStringLiteral("%1 holds no main database script (NN_name.sql)").arg(schemaDir);
+                out << QStringLiteral("%1 holds no main database script (baseline/NN_name.sql)").arg(schemaDir);
             if (needRef && refScripts.isEmpty())
-                out << QStringLiteral("%1 holds no reference database script (NN_name.sub.sql)").arg(schemaDir);
+                out << QStringLiteral("%1 holds no reference database script (baseline/NN_name.sub.sql)").arg(schemaDir);
+            out << Schema::problems(mainScripts) << Schema::problems(refScripts);
             for (const QString& f : mainScripts + refScripts) {
                 QFile script(f);
                 if (!script.open(QIODevice::ReadOnly))
@@ -144,9 +145,24 @@ QString serviceAccountPassword()
     return QStringLiteral("qvl1234");
 }
 
+namespace {
+QString& schemaDirOverride()
+{
+    static QString dir;
+    return dir;
+}
+}
+
 QString installedSchemaDir()
 {
+    if (!schemaDirOverride().isEmpty())
+        return schemaDirOverride();
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("schema"));
+}
+
+void setInstalledSchemaDir(const QString& dir)
+{
+    schemaDirOverride() = dir;
 }
 
 QString newInstallationNumber()

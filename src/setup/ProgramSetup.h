@@ -17,6 +17,8 @@ QString serviceAccountId();
 QString serviceAccountPassword();
 // The schema installed with the program: "schema" beside the running executable.
 QString installedSchemaDir();
+// Tests point the program at another schema folder; an empty one puts it back.
+void setInstalledSchemaDir(const QString& dir);
 // A new installation number "9999-9999-9999".
 QString newInstallationNumber();
 bool prepare(const QString& programFolder, const QString& schemaDir, const QString& initialPassword,

@@ -265,12 +265,18 @@ void TfrmLogIn::sbOkClick()
         edUserPW->setFocus();
         return;
     }
-    // A database made by an earlier version gets the tables this version added.
+    // A database made by an earlier version is brought to this one, step by step;
+    // a step that fails leaves it as it was and nobody works on it until it is fixed.
     const QString schema = ProgramSetup::installedSchemaDir();
-    QString upgradeError;
-    if (!Schema::upgrade(frmDM1->main(), Schema::mainFiles(schema), &upgradeError)
-        || !Schema::upgrade(frmDM1->ref(), Schema::refFiles(schema), &upgradeError))
-        Msg::show(QStringLiteral("데이터베이스를 이 버전에 맞추지 못했습니다.\r\r") + upgradeError);
+    Schema::Outcome upgraded = Schema::bringForward(frmDM1->main(), Schema::mainFiles(schema));
+    if (upgraded.ok)
+        upgraded = Schema::bringForward(frmDM1->ref(), Schema::refFiles(schema));
+    if (!upgraded.ok) {
+        frmDM1->disconnectAll();
+        Msg::show(QStringLiteral("데이터베이스를 새 버전으로 바꾸지 못했습니다.") + QStringLiteral("\r")
+                  + QStringLiteral("단계: ") + upgraded.failedStep + QStringLiteral("\r\r") + upgraded.error);
+        return;
+    }
 
     // The PC that holds the database files is the main PC: it backs them up.
     SessionState& session = Session::edit();

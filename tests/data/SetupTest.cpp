@@ -31,6 +31,8 @@ void copyFolder(const QString& from, const QString& to)
     QDir().mkpath(to);
     for (const QString& f : QDir(from).entryList(QDir::Files))
         ASSERT_TRUE(QFile::copy(QDir(from).filePath(f), QDir(to).filePath(f))) << f.toStdString();
+    for (const QString& d : QDir(from).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        copyFolder(QDir(from).filePath(d), QDir(to).filePath(d));
 }
 
 // The set-up tool copied into `folder` (with the schema beside it when asked), as an
@@ -116,10 +118,13 @@ TEST_F(SetupTest, LaterFailureRemovesWhatTheSetUpMade)
     for (const Case& c : cases) {
         const QString schema = path(QStringLiteral("schema-") + QLatin1String(c.name));
         copyFolder(QStringLiteral(QVL_SCHEMA_SOURCE), schema);
-        for (const QString& f : QDir(schema).entryList({"*.sql"}, QDir::Files))
-            if (!f.endsWith(".sub.sql"))
-                QFile::remove(QDir(schema).filePath(f));
-        QFile main(QDir(schema).filePath("01_main.sql"));
+        for (const char* sub : {"baseline", "steps"}) {
+            const QDir dir(QDir(schema).filePath(QLatin1String(sub)));
+            for (const QString& f : dir.entryList({"*.sql"}, QDir::Files))
+                if (!f.endsWith(".sub.sql"))
+                    QFile::remove(dir.filePath(f));
+        }
+        QFile main(QDir(schema).filePath("baseline/01_main.sql"));
         ASSERT_TRUE(main.open(QIODevice::WriteOnly));
         main.write(c.mainScript);
         main.close();

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "data/DM1.h"
+#include "data/ProgramSetup.h"
 #include "data/ServerFile.h"
 #include "platform/AnsiFile.h"
 #include "shell/FindServer.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -52,6 +54,40 @@ TEST_F(ShellTest, FolderWithoutFinalSeparatorConnectsButIsStoredAsTyped)
     EXPECT_EQ(frmDM1->main().databaseName(), folder() + "/Data/QVLData.fdb");
     EXPECT_EQ(ServerFile::read().value(1), typed);
     EXPECT_EQ(mainWindow->edSPath->text(), typed);
+}
+
+// A schema step that cannot be applied stops the sign-in and names the step; the
+// program's own schema then signs in (the test databases are at its last step).
+TEST_F(ShellTest, FailingSchemaStepStopsTheSignIn)
+{
+    const QString schema = file("schema");
+    for (const char* sub : {"baseline", "steps"}) {
+        const QDir from(QDir(schemaFolder()).filePath(QLatin1String(sub)));
+        QDir().mkpath(QDir(schema).filePath(QLatin1String(sub)));
+        for (const QString& f : from.entryList({"*.sql"}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(from.filePath(f), QDir(schema).filePath(QLatin1String(sub) + '/' + f)));
+    }
+    QFile broken(schema + "/steps/9999_broken.sql");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("ALTER TABLE NoSuchTable ADD b INTEGER;\n");
+    broken.close();
+    ProgramSetup::setInstalledSchemaDir(schema);
+
+    signIn("client1", templateInitialPassword());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.last().startsWith("데이터베이스를 새 버전으로 바꾸지 못했습니다.\r단계: 9999_broken\r\r"))
+        << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains("NOSUCHTABLE", Qt::CaseInsensitive)) << messages.last().toStdString();
+    EXPECT_TRUE(frmLogIn);
+    EXPECT_NE(mainWindow->edLogOn->text(), QString("ON"));
+    EXPECT_EQ(sessionSetups, 0);
+
+    ProgramSetup::setInstalledSchemaDir(schemaFolder());
+    signIn("client1", templateInitialPassword());
+    ProgramSetup::setInstalledSchemaDir(QString());
+    EXPECT_EQ(messages.texts.size(), 1) << messages.last().toStdString();
+    EXPECT_FALSE(frmLogIn);
+    EXPECT_EQ(mainWindow->edLogOn->text(), QString("ON"));
 }
 
 TEST_F(ShellTest, RequiredFieldsInOrder)

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QCryptographicHash>
 #include <QLockFile>
@@ -81,7 +82,11 @@ QString templateFolder()
     const QString schema = schemaFolder();
     QCryptographicHash hash(QCryptographicHash::Sha1);
     const QDir dir(schema);
-    for (const QString& f : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+    QStringList scripts;
+    for (QDirIterator it(schema, {QStringLiteral("*.sql")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        scripts << dir.relativeFilePath(it.next());
+    scripts.sort();
+    for (const QString& f : scripts) {
         QFile in(dir.filePath(f));
         if (in.open(QIODevice::ReadOnly))
             hash.addData(f.toUtf8() + in.readAll());

@@ -1,0 +1,248 @@
+#include "TestEnv.h"
+
+#include "data/DbSettings.h"
+#include "data/Query.h"
+#include "data/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+
+#include <ibase.h>
+
+namespace {
+// A schema folder in the program folder: the baseline of the source tree, its
+// steps unless left out, and the test's own steps.
+class SchemaStepsTest : public ProgramFolderTest {
+protected:
+    void TearDown() override
+    {
+        Schema::setAfterSteps({});
+        for (const QString& name : m_connections) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+        ProgramFolderTest::TearDown();
+    }
+
+    QString makeSchema(const QString& name, const std::vector<std::pair<QString, QString>>& steps,
+                       bool realSteps = true, const QStringList& leaveOut = {})
+    {
+        const QString root = file(name);
+        for (const char* sub : {"baseline", "steps"}) {
+            if (!realSteps && QLatin1String(sub) == QLatin1String("steps"))
+                continue;
+            const QDir from(QDir(schemaFolder()).filePath(QLatin1String(sub)));
+            const QDir to(QDir(root).filePath(QLatin1String(sub)));
+            QDir().mkpath(to.path());
+            for (const QString& f : from.entryList({"*.sql"}, QDir::Files))
+                if (!leaveOut.contains(f))
+                    EXPECT_TRUE(QFile::copy(from.filePath(f), to.filePath(f))) << f.toStdString();
+        }
+        QDir().mkpath(root + "/steps");
+        for (const auto& [fileName, text] : steps) {
+            QFile out(root + "/steps/" + fileName);
+            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(text.toUtf8());
+        }
+        return root;
+    }
+
+    // A main database made from the baseline alone, open.
+    QSqlDatabase baselineDatabase(const QString& name, const QStringList& leaveOut = {})
+    {
+        const QString path = file(name + ".fdb");
+        QString error;
+        EXPECT_TRUE(Schema::createDatabase(path, Schema::mainFiles(makeSchema(name + "-schema", {}, false, leaveOut)), &error))
+            << error.toStdString();
+        return open(path);
+    }
+
+    QSqlDatabase open(const QString& path)
+    {
+        const QString name = QStringLiteral("steps-%1").arg(m_connections.size());
+        m_connections << name;
+        QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", name);
+        const DbSettings s = DbSettings::load();
+        db.setDatabaseName(path);
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        return db;
+    }
+
+    static int count(const QSqlDatabase& db, const QString& sql)
+    {
+        Query q(db, sql);
+        q.open();
+        return q.value(q.record().fieldName(0)).toInt();
+    }
+    static bool hasTable(const QSqlDatabase& db, const QString& name)
+    {
+        return count(db, "select count(*) from rdb$relations where rdb$relation_name = '" + name + "'") == 1;
+    }
+    static bool hasIndex(const QSqlDatabase& db, const QString& name)
+    {
+        return count(db, "select count(*) from rdb$indices where rdb$index_name = '" + name + "'") == 1;
+    }
+    static bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& column)
+    {
+        return count(db, "select count(*) from rdb$relation_fields where rdb$relation_name = '" + table
+                             + "' and rdb$field_name = '" + column + "'") == 1;
+    }
+    static QStringList recorded(const QSqlDatabase& db)
+    {
+        QStringList out;
+        Query q(db, "select step_no, step_name from SchemaStep order by step_no");
+        for (q.open(); !q.eof(); q.next())
+            out << q.text("step_no") + ' ' + q.text("step_name");
+        return out;
+    }
+    static int sweepInterval(const QSqlDatabase& db)
+    {
+        return count(db, "select mon$sweep_interval from mon$database");
+    }
+    // The engine's default, as a database made by another program has it.
+    static void setSweepInterval(const QSqlDatabase& db, int interval)
+    {
+        QByteArray dpb(1, char(isc_dpb_version1));
+        for (const auto& [tag, value] : {std::pair{char(isc_dpb_user_name), db.userName().toUtf8()},
+                                         std::pair{char(isc_dpb_password), db.password().toUtf8()}}) {
+            dpb.append(tag).append(char(value.size())).append(value);
+        }
+        dpb.append(char(isc_dpb_sweep_interval)).append(char(4));
+        for (int i = 0; i < 4; ++i)
+            dpb.append(char((interval >> (8 * i)) & 0xff));
+        ISC_STATUS_ARRAY status{};
+        isc_db_handle handle = 0;
+        const QByteArray path = db.databaseName().toLocal8Bit();
+        ASSERT_EQ(isc_attach_database(status, 0, path.constData(), &handle, short(dpb.size()), dpb.constData()), 0);
+        isc_detach_database(status, &handle);
+    }
+    // What an earlier version made: no record of steps.
+    static void forgetSteps(const QSqlDatabase& db)
+    {
+        Query(db, "drop table SchemaStep").exec();
+    }
+
+    QStringList m_connections;
+};
+
+const QStringList kBaseline = {"1 01_shell", "2 02_master", "3 03_products", "4 04_employees", "5 05_stock",
+                               "6 06_money", "7 07_sales", "8 08_customers", "9 09_prices", "10 10_estimates"};
+}
+
+TEST_F(SchemaStepsTest, NewStepsRunOnceAndAreRecorded)
+{
+    QSqlDatabase db = baselineDatabase("base");
+    EXPECT_EQ(recorded(db), kBaseline);
+    EXPECT_EQ(sweepInterval(db), 0);
+
+    const QString schema = makeSchema("schema", {{"0090_probe.sql",
+                                                  "-- a column, a table and its index\n"
+                                                  "ALTER TABLE TransSale2 ADD ts_probe VARCHAR(10);\n"
+                                                  "CREATE TABLE StepProbe (\n  a VARCHAR(10)\n);\n"
+                                                  "CREATE INDEX ix_stepprobe_a ON StepProbe (a);\n"}});
+    std::vector<QStringList> hooked;
+    Schema::setAfterSteps([&](const QSqlDatabase&, const QStringList& applied) { hooked.push_back(applied); });
+
+    const Schema::Outcome first = Schema::bringForward(db, Schema::mainFiles(schema));
+    ASSERT_TRUE(first.ok) << first.failedStep.toStdString() << ": " << first.error.toStdString();
+    const QStringList steps = {"0011_sales_indexes", "0090_probe"};
+    EXPECT_EQ(first.applied, steps);
+    EXPECT_TRUE(hasColumn(db, "TRANSSALE2", "TS_PROBE"));
+    EXPECT_TRUE(hasTable(db, "STEPPROBE"));
+    for (const char* index : {"IX_STEPPROBE_A", "IX_TRANSSALE2_DATE", "IX_TRANSSALE2_CUST_DATE"})
+        EXPECT_TRUE(hasIndex(db, index)) << index;
+    EXPECT_EQ(recorded(db), kBaseline + QStringList({"11 0011_sales_indexes", "90 0090_probe"}));
+    ASSERT_EQ(hooked.size(), 1u);
+    EXPECT_EQ(hooked[0], steps);
+
+    const Schema::Outcome second = Schema::bringForward(db, Schema::mainFiles(schema));
+    EXPECT_TRUE(second.ok);
+    EXPECT_TRUE(second.applied.isEmpty());
+    EXPECT_EQ(hooked.size(), 1u);
+}
+
+TEST_F(SchemaStepsTest, FailingStepIsNamedAndLeavesTheDatabaseAsItWas)
+{
+    // Fails at a statement, or only at the commit, where a unique index is built
+    // (the price names share their first digit).
+    struct Case { const char* name; const char* lastStatement; const char* engineText; };
+    const Case cases[] = {
+        {"statement", "ALTER TABLE NoSuchTable ADD b INTEGER;\n", "NOSUCHTABLE"},
+        {"commit", "CREATE UNIQUE INDEX ux_probe ON ProdPriceName COMPUTED BY (substring(PriceCode from 1 for 1));\n",
+         "UX_PROBE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSqlDatabase db = baselineDatabase(QString("fail-") + c.name);
+        const QString schema = makeSchema(QString("schema-") + c.name,
+                                          {{"0090_half.sql", QString("ALTER TABLE TransSale2 ADD ts_half VARCHAR(10);\n"
+                                                                     "CREATE TABLE StepHalf (\n  a INTEGER\n);\n"
+                                                                     "CREATE INDEX ix_stephalf ON StepHalf (a);\n")
+                                                                 + c.lastStatement},
+                                           {"0091_after.sql", "CREATE TABLE StepAfter (\n  a INTEGER\n);\n"}});
+        const Schema::Outcome o = Schema::bringForward(db, Schema::mainFiles(schema));
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.failedStep, QString("0090_half"));
+        EXPECT_TRUE(o.error.contains(c.engineText, Qt::CaseInsensitive)) << o.error.toStdString();
+        EXPECT_EQ(o.applied, QStringList{"0011_sales_indexes"});
+        QString error;
+        EXPECT_FALSE(Schema::upgrade(db, Schema::mainFiles(schema), &error));
+        EXPECT_TRUE(error.startsWith("0090_half: ")) << error.toStdString();
+
+        EXPECT_EQ(recorded(db), kBaseline + QStringList{"11 0011_sales_indexes"});
+        EXPECT_FALSE(hasColumn(db, "TRANSSALE2", "TS_HALF"));
+        for (const char* table : {"STEPHALF", "STEPAFTER"})
+            EXPECT_FALSE(hasTable(db, table)) << table;
+        EXPECT_FALSE(hasIndex(db, "IX_STEPHALF"));
+        EXPECT_FALSE(hasIndex(db, "UX_PROBE"));
+        // Still the database the version before it works on.
+        EXPECT_EQ(Query(db, "insert into ProdPriceName (PriceCode, PriceName) values ('11', 'x')").exec(), 1);
+    }
+}
+
+// A database an earlier version made, without a record of steps and without the
+// tables of the last baseline script: recognised and brought forward.
+TEST_F(SchemaStepsTest, DatabaseOfAnEarlierVersionIsBroughtForward)
+{
+    QSqlDatabase db = baselineDatabase("legacy", {"10_estimates.sql"});
+    forgetSteps(db);
+    setSweepInterval(db, 20000);
+    ASSERT_EQ(sweepInterval(db), 20000);
+    Query(db, "insert into UserData (ud_pk, ud_id) values ('1', 'kim')").exec();
+
+    const Schema::Outcome o = Schema::bringForward(db, Schema::mainFiles(schemaFolder()));
+    ASSERT_TRUE(o.ok) << o.failedStep.toStdString() << ": " << o.error.toStdString();
+    EXPECT_EQ(recorded(db), kBaseline + QStringList{"11 0011_sales_indexes"});
+    EXPECT_TRUE(hasTable(db, "ESTIM1"));
+    EXPECT_TRUE(hasIndex(db, "IX_TRANSSALE2_DATE"));
+    EXPECT_EQ(count(db, "select count(*) from ProdPriceName"), 10);   // shipped rows not twice
+    EXPECT_EQ(count(db, "select count(*) from UserData"), 1);
+    EXPECT_EQ(sweepInterval(db), 0);
+}
+
+// Two accounts "kim" and "KIM" made before their ids had to differ in more than
+// case: the unique index cannot be built, and the upgrade says so every time.
+TEST_F(SchemaStepsTest, DuplicateAccountsStopTheUpgradeAtTheBaseline)
+{
+    QSqlDatabase db = baselineDatabase("kim");
+    forgetSteps(db);
+    Query(db, "drop index ux_userdata_upper_id").exec();
+    Query(db, "insert into UserData (ud_pk, ud_id) values ('1', 'kim')").exec();
+    Query(db, "insert into UserData (ud_pk, ud_id) values ('2', 'KIM')").exec();
+
+    for (int round = 0; round < 2; ++round) {
+        const Schema::Outcome o = Schema::bringForward(db, Schema::mainFiles(schemaFolder()));
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.failedStep, QString("01_shell"));
+        EXPECT_TRUE(o.error.contains("UX_USERDATA_UPPER_ID", Qt::CaseInsensitive)) << o.error.toStdString();
+        EXPECT_TRUE(o.applied.isEmpty());
+        EXPECT_TRUE(recorded(db).isEmpty());
+        EXPECT_FALSE(hasIndex(db, "UX_USERDATA_UPPER_ID"));
+        EXPECT_FALSE(hasIndex(db, "IX_TRANSSALE2_DATE"));
+    }
+    EXPECT_EQ(count(db, "select count(*) from UserData"), 2);
+}
