@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
 #include "data/DM1.h"
-#include "data/ProgramSetup.h"
+#include "setup/ProgramSetup.h"
 #include "data/ServerFile.h"
 #include "platform/AnsiFile.h"
 #include "shell/FindServer.h"
