@@ -15,10 +15,8 @@ const char* const kInitialMemo = "상품재고 초기이월";
 
 namespace {
 
-bool isSale(StockKind k) { return k == StockKind::Sale || k == StockKind::SalesReturn; }
-bool isPurchase(StockKind k) { return k == StockKind::Purchase || k == StockKind::PurchaseReturn; }
-bool isStatement(StockKind k) { return isSale(k) || isPurchase(k); }
-bool isReturn(StockKind k) { return k == StockKind::SalesReturn || k == StockKind::PurchaseReturn; }
+bool isSale(StockKind k) { return k == StockKind::Sale; }
+bool isStatement(StockKind k) { return k == StockKind::Sale || k == StockKind::Purchase; }
 
 // Every row's quantity in ten-thousandths before it is summed, so that the sums
 // behind the running totals are exact integers whatever the order of the rows.
@@ -139,10 +137,8 @@ int removeWhere(Transaction& tx, const QString& where, const std::vector<std::pa
 const char* originOf(StockKind kind)
 {
     switch (kind) {
-    case StockKind::Sale:
-    case StockKind::SalesReturn: return "TRS";
-    case StockKind::Purchase:
-    case StockKind::PurchaseReturn: return "TRP";
+    case StockKind::Sale: return "TRS";
+    case StockKind::Purchase: return "TRP";
     case StockKind::Initial: return "SAI";
     case StockKind::Adjustment: return "SAD";
     }
@@ -164,7 +160,6 @@ void insertRows(Transaction& tx, StockKind kind, const std::vector<StockRow>& ro
 {
     const QString origin = QLatin1String(originOf(kind));
     const QString io = QLatin1String(directionOf(kind));
-    const bool negate = isReturn(kind);
     const bool out = io == QLatin1String("2");
 
     QSqlQuery q(tx.db());
@@ -175,7 +170,6 @@ void insertRows(Transaction& tx, StockKind kind, const std::vector<StockRow>& ro
     for (const StockRow& r : rows) {
         if (r.pdPk.isEmpty())
             continue;
-        const Money qty = negate ? -r.qty : r.qty;
         q.bindValue(QStringLiteral(":SB_PK"), text(r.key));
         q.bindValue(QStringLiteral(":SB_DATE"), text(r.date));
         q.bindValue(QStringLiteral(":SB_SHIPDATE"), isStatement(kind) ? text(r.shipDate) : QStringLiteral(""));
@@ -188,7 +182,7 @@ void insertRows(Transaction& tx, StockKind kind, const std::vector<StockRow>& ro
         q.bindValue(QStringLiteral(":PD_CODE"), text(r.code));
         q.bindValue(QStringLiteral(":PD_NAME"), text(r.name));
         q.bindValue(QStringLiteral(":PD_SIZE"), text(r.size));
-        q.bindValue(QStringLiteral(":PD_QTY"), toDouble(qty));
+        q.bindValue(QStringLiteral(":PD_QTY"), toDouble(r.qty));
         q.bindValue(QStringLiteral(":PD_UNIT"), text(r.unit));
         q.bindValue(QStringLiteral(":PD_PRICE"), r.price.toString());
         q.bindValue(QStringLiteral(":SB_ORIGIN"), origin);
@@ -196,15 +190,15 @@ void insertRows(Transaction& tx, StockKind kind, const std::vector<StockRow>& ro
         q.bindValue(QStringLiteral(":HQ2_NAME"), text(r.hq2Name));
         if (isSale(kind)) {
             q.bindValue(QStringLiteral(":PD_PRC_IN"), text(r.prcIn));
-            q.bindValue(QStringLiteral(":MG_AMT"), (negate ? -r.mgAmt : r.mgAmt).toString());
-            q.bindValue(QStringLiteral(":MG_RATE"), toDouble(negate ? -r.mgRate : r.mgRate));
+            q.bindValue(QStringLiteral(":MG_AMT"), r.mgAmt.toString());
+            q.bindValue(QStringLiteral(":MG_RATE"), toDouble(r.mgRate));
         }
         if (isStatement(kind)) {
             q.bindValue(QStringLiteral(":PD_DUTY"), text(r.duty));
             q.bindValue(QStringLiteral(":TS_ETC"), text(r.remark));
         }
         run(q);
-        deltas[r.pdPk] += out ? -qty.raw() : qty.raw();
+        deltas[r.pdPk] += out ? -r.qty.raw() : r.qty.raw();
         if (firstKey.isNull())
             firstKey = r.key;
         else if (r.key != firstKey)
@@ -446,3 +440,25 @@ void rebuildTotals(Transaction& tx)
 }
 
 } // namespace StockBook
+
+namespace {
+
+class StockBookWriter : public StatementStockWriter {
+public:
+    void removeDocument(Transaction& tx, StockKind kind, const QString& key) override
+    {
+        StockBook::removeDocument(tx, kind, key);
+    }
+    void insert(Transaction& tx, StockKind kind, const StockRow& row) override
+    {
+        StockBook::insertRows(tx, kind, {row});
+    }
+};
+
+}
+
+StatementStockWriter& stockBookWriter()
+{
+    static StockBookWriter writer;
+    return writer;
+}

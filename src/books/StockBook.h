@@ -24,15 +24,17 @@ class Transaction;
 // picker, opened for every document line) is read without summing the book.
 // Quantities are the program's four-decimal type; sums are given in it too.
 
-// The kind of a row decides its origin, direction and sign.
-//   kind            SB_ORIGIN  SB_IO  PD_QTY
-//   Sale            "TRS"      "2"    the line quantity
-//   SalesReturn     "TRS"      "2"    the line quantity negated (margin and rate too)
-//   Purchase        "TRP"      "1"    the line quantity
-//   PurchaseReturn  "TRP"      "1"    the line quantity negated
-//   Initial         "SAI"      "1"    the quantity
-//   Adjustment      "SAD"      "1"    the quantity with its sign
-enum class StockKind { Sale, SalesReturn, Purchase, PurchaseReturn, Initial, Adjustment };
+// The kind of a row decides its origin and direction; the quantity is written
+// with the sign the writer gives it.
+//   kind            SB_ORIGIN  SB_IO
+//   Sale            "TRS"      "2"
+//   Purchase        "TRP"      "1"
+//   Initial         "SAI"      "1"
+//   Adjustment      "SAD"      "1"
+// A return is a statement of its side whose lines were turned by the return
+// rule (books/ReturnRule.h): its rows are Sale or Purchase rows with the
+// quantity, margin and rate already negated.
+enum class StockKind { Sale, Purchase, Initial, Adjustment };
 
 // One movement as a writer hands it over.
 struct StockRow {
@@ -41,16 +43,16 @@ struct StockRow {
     QString shipDate;   // statement rows: the ship-date field's text; ignored on other kinds
     QString memo;       // adjustments: the line's remark; ignored on other kinds
     QString pdPk, orgPk, code, name, size, unit;
-    Money qty;          // as on the line; the kind decides the sign written
+    Money qty;          // as on the line, written with its sign
     Money price;        // unit price, never negated
     QString hq2Pk, hq2Name;   // empty: no warehouse
-    // Sale and sales-return rows only.
+    // Sale rows only.
     QString prcIn;      // the line's purchase price as shown ("12,500")
     Money mgAmt;        // the line's margin
     Money mgRate;       // the line's margin rate in percent
     // Statement rows only.
     QString duty;       // "T" tax-free, "F" taxed
-    QString remark;     // TS_ETC: the line's remark (sales returns included)
+    QString remark;     // TS_ETC: the line's remark
 };
 
 namespace StockBook {
@@ -72,7 +74,7 @@ void insertRows(Transaction& tx, StockKind kind, const std::vector<StockRow>& ro
 // removes another's rows that happen to share the key text. Each returns the
 // number of rows removed.
 // The rows of one document: key and the kind's origin (a sale and a sales
-// return are both "TRS"; an adjustment key removes the whole batch).
+// return are both Sale rows; an adjustment key removes the whole batch).
 int removeDocument(Transaction& tx, StockKind kind, const QString& key);
 // One product's rows of one adjustment batch.
 int removeAdjustment(Transaction& tx, const QString& key, const QString& pdPk);
@@ -119,3 +121,14 @@ void rebuildTotals(Transaction& tx);
 int foldThreshold(int products);
 
 }
+
+// The stock book as a statement store writes it, line by line inside the
+// store's transaction. A seam, so that a test can record the rows a store hands
+// over or make a write fail; stockBookWriter() is the stock book itself.
+class StatementStockWriter {
+public:
+    virtual ~StatementStockWriter() = default;
+    virtual void removeDocument(Transaction& tx, StockKind kind, const QString& key) = 0;
+    virtual void insert(Transaction& tx, StockKind kind, const StockRow& row) = 0;
+};
+StatementStockWriter& stockBookWriter();

@@ -1,5 +1,6 @@
 #include "sales/PriceProposal.h"
 
+#include "books/PriceLog.h"
 #include "core/AmountText.h"
 #include "data/Query.h"
 #include "sales/SaleStatement.h"
@@ -10,7 +11,7 @@ namespace {
 // The last price applied to the line; false when there is none.
 bool applyLastPrice(const QSqlDatabase& db, const QString& custPk, SaleLine& line)
 {
-    const auto last = lastPrice(db, custPk, line.pdPk);
+    const auto last = PriceLog::lastPrice(db, PriceLog::Side::Sale, custPk, line.pdPk);
     if (!last)
         return false;
     line.price = Money::fromAmountText(last->price);
@@ -23,22 +24,9 @@ bool applyLastPrice(const QSqlDatabase& db, const QString& custPk, SaleLine& lin
 
 }
 
-std::optional<LastPrice> lastPrice(const QSqlDatabase& db, const QString& custPk, const QString& pdPk)
-{
-    Query q(db);
-    q.add(QStringLiteral("select first 1 cp_price, pd_vat from CPO_Log"));
-    q.add(QStringLiteral(" where cust_pk = :cust_pk and pd_pk = :pd_pk"));
-    q.add(QStringLiteral(" order by cust_pk desc, pd_pk desc, cp_date desc, ts_pk desc"));
-    q.param(QStringLiteral("cust_pk"), custPk).param(QStringLiteral("pd_pk"), pdPk);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    return LastPrice{FormatAmountText(q.text(QStringLiteral("cp_price"))), q.text(QStringLiteral("pd_vat")).trimmed()};
-}
-
 QString ShowLastPrice(const QSqlDatabase& db, const QString& custPk, const QString& pdPk)
 {
-    const auto last = lastPrice(db, custPk, pdPk);
+    const auto last = PriceLog::lastPrice(db, PriceLog::Side::Sale, custPk, pdPk);
     return last ? last->price + QLatin1Char('_') + last->vat : QStringLiteral("N_");
 }
 

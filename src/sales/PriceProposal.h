@@ -9,13 +9,8 @@ struct SaleLine;
 // customer's price option, the sales price log and the product's special prices.
 namespace PriceProposal {
 
-struct LastPrice {
-    QString price;   // as shown, with thousands separators
-    QString vat;     // "T" when that line's total was VAT-included
-};
-// What the customer last paid for the product: the newest log row by date, then key.
-std::optional<LastPrice> lastPrice(const QSqlDatabase& db, const QString& custPk, const QString& pdPk);
-// The same as one text "price_mark"; "N_" when the customer never bought it.
+// What the customer last paid for the product (the sales price log's newest row
+// by date, then key) as one text "price_mark"; "N_" when the customer never bought it.
 QString ShowLastPrice(const QSqlDatabase& db, const QString& custPk, const QString& pdPk);
 // The product's special price of level "01".."10" as shown; "N" when the product
 // is missing, the level is none of these or the price is empty.

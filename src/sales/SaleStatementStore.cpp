@@ -7,6 +7,8 @@
 #include "data/Keys.h"
 #include "data/Query.h"
 #include "books/MoneySql.h"
+#include "books/PriceLog.h"
+#include "books/ReturnRule.h"
 #include "books/RowWriter.h"
 #include "sales/SaleLineRow.h"
 #include "sales/StatementStock.h"
@@ -18,7 +20,6 @@
 namespace SaleStatementStore {
 namespace {
 
-const QString kSaleOrigin = QStringLiteral("TRS");
 // Firebird's SQL code for a row another transaction changed or holds.
 constexpr int kUpdateConflict = -913;
 
@@ -119,8 +120,8 @@ void removeDependents(Transaction& tx, const QString& key, StatementStockWriter&
     CollectBook::remove(tx, key, CollectBook::Origin::Sale);
     CollectBook::removeStatementCollections(tx, key);
     RowWriter::remove(tx, QStringLiteral("TransSale2"), byKey(key));
-    stock.removeDocument(tx, key, kSaleOrigin);
-    RowWriter::remove(tx, QStringLiteral("CPO_Log"), byKey(key));
+    stock.removeDocument(tx, StockKind::Sale, key);
+    PriceLog::remove(tx, PriceLog::Side::Sale, key);
 }
 
 void writeDependents(Transaction& tx, const SaleStatement& s, StatementStockWriter& stock)
@@ -131,25 +132,19 @@ void writeDependents(Transaction& tx, const SaleStatement& s, StatementStockWrit
     if (const auto collection = collectionRow(s))
         CollectBook::insert(tx, *collection);
     auto stockRows = saleStockRows(s);
+    std::vector<PriceLog::Line> prices;
     for (size_t i = 0; i < s.lines.size(); ++i) {
         const SaleLine& l = s.lines[i];
         RowWriter::insert(tx, QStringLiteral("TransSale2"), lineColumns(s, l, static_cast<int>(i)));
         // Goods come back on the day of the return, whatever the ship date says.
         if (isReturn)
-            stockRows[i].sbDate = s.date;
-        stock.insert(tx, stockRows[i]);
-        // A return's price is no price the customer agreed to pay.
-        if (isReturn)
-            continue;
-        RowWriter::insert(tx, QStringLiteral("CPO_Log"),
-                          {{QStringLiteral("ts_pk"), s.pk},
-                           {QStringLiteral("cp_date"), s.date},
-                           {QStringLiteral("cust_pk"), s.custPk},
-                           {QStringLiteral("pd_pk"), l.pdPk},
-                           {QStringLiteral("pd_code"), l.code},
-                           {QStringLiteral("cp_price"), priceText(l.price)},
-                           {QStringLiteral("pd_vat"), l.vatIncluded ? QStringLiteral("T") : QString()}});
+            stockRows[i].date = s.date;
+        stock.insert(tx, StockKind::Sale, stockRows[i]);
+        prices.push_back({l.pdPk, l.code, priceText(l.price), l.vatIncluded});
     }
+    // A return's price is no price the customer agreed to pay.
+    if (!isReturn)
+        PriceLog::write(tx, PriceLog::Side::Sale, s.pk, s.date, s.custPk, prices);
 }
 
 SaleLine lineFrom(const Query& q)
@@ -482,26 +477,9 @@ std::optional<Money> previousBalance(const QSqlDatabase& db, const SaleStatement
 SaleStatement negatedForReturn(const SaleStatement& shown)
 {
     SaleStatement r = shown;
-    const auto neg = [](std::optional<Money>& m) {
-        if (m)
-            m = -*m;
-    };
-    for (SaleLine& l : r.lines) {
-        neg(l.qty);
-        neg(l.supply);
-        neg(l.tax);
-        neg(l.margin);
-        neg(l.total);
-        neg(l.typedTotal);
-        if (l.marginRate)
-            l.marginRate = -*l.marginRate;
-    }
-    r.supply = -shown.supply;
-    r.tax = -shown.tax;
-    r.discount = -shown.discount;
-    r.total = -shown.total;
-    // The cut goes back with the return, so the statement and its return add up to nothing.
-    r.roundOff = -shown.roundOff;
+    for (SaleLine& l : r.lines)
+        ReturnRule::turnLine(l);
+    ReturnRule::turnTotals(r);
     r.receivable = Money();
     r.sum = Money();
     r.cash = r.card = r.draft = r.collected = Money();

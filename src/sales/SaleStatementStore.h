@@ -103,8 +103,8 @@ std::optional<CollectBook::Row> collectionRow(const SaleStatement& s);
 // On success `s` holds the shown statement with its compacted lines and the new key.
 SaveResult saveReturn(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock,
                       const AlsoWrite& alsoWrite = {});
-// The statement as a return stores it: amounts, quantities and margins negated,
-// the previous balance and grand total 0, no collection.
+// The statement as a return stores it: its lines and totals turned by the return
+// rule (books/ReturnRule.h), the previous balance and grand total 0, no collection.
 SaleStatement negatedForReturn(const SaleStatement& shown);
 // A return key "yyyymmddhhmmss" + "ret" from `stamp` (14 digits) upwards that
 // neither the statements nor the money book hold.

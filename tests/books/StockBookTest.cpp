@@ -69,11 +69,13 @@ protected:
 } // namespace
 
 // The row-kind table: origin, direction and the sign of the stored quantity,
-// the stock each row moves, and the columns each kind leaves unset.
+// the stock each row moves, and the columns each kind leaves unset. A return's
+// rows are rows of its side whose quantity, margin and rate the return rule turned.
 TEST_F(StockBookTest, EveryKindWritesItsOriginDirectionAndSign)
 {
     struct Case {
         StockKind kind;
+        bool turned;          // a return's row
         const char* origin;
         const char* io;
         const char* stored;   // PD_QTY for a line quantity of 2 (adjustment: -4)
@@ -81,12 +83,12 @@ TEST_F(StockBookTest, EveryKindWritesItsOriginDirectionAndSign)
         bool saleColumns, statementColumns;
     };
     const Case cases[] = {
-        {StockKind::Sale, "TRS", "2", "2", "-2", true, true},
-        {StockKind::SalesReturn, "TRS", "2", "-2", "2", true, true},
-        {StockKind::Purchase, "TRP", "1", "2", "2", false, true},
-        {StockKind::PurchaseReturn, "TRP", "1", "-2", "-2", false, true},
-        {StockKind::Initial, "SAI", "1", "2", "2", false, false},
-        {StockKind::Adjustment, "SAD", "1", "-4", "-4", false, false},
+        {StockKind::Sale, false, "TRS", "2", "2", "-2", true, true},
+        {StockKind::Sale, true, "TRS", "2", "-2", "2", true, true},
+        {StockKind::Purchase, false, "TRP", "1", "2", "2", false, true},
+        {StockKind::Purchase, true, "TRP", "1", "-2", "-2", false, true},
+        {StockKind::Initial, false, "SAI", "1", "2", "2", false, false},
+        {StockKind::Adjustment, false, "SAD", "1", "-4", "-4", false, false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -101,6 +103,11 @@ TEST_F(StockBookTest, EveryKindWritesItsOriginDirectionAndSign)
         r.remark = "비고";
         r.hq2Pk = "W1";
         r.hq2Name = "본창고";
+        if (c.turned) {
+            r.qty = -r.qty;
+            r.mgAmt = -r.mgAmt;
+            r.mgRate = -r.mgRate;
+        }
         write(c.kind, {r});
 
         Query q(db(), "select * from StockBook where pd_pk = :pd");
@@ -127,7 +134,7 @@ TEST_F(StockBookTest, EveryKindWritesItsOriginDirectionAndSign)
         EXPECT_EQ(q.value("pd_duty").isNull(), !statement) << c.origin;
         EXPECT_EQ(q.value("ts_etc").isNull(), !statement) << c.origin;
         if (c.saleColumns) {
-            const bool ret = c.kind == StockKind::SalesReturn;
+            const bool ret = c.turned;
             EXPECT_EQ(q.text("pd_prc_in"), QString("12,500"));
             EXPECT_EQ(q.value("mg_amt").toDouble(), ret ? 1500.0 : -1500.0);
             EXPECT_EQ(q.value("mg_rate").toDouble(), ret ? -7.0 : 7.0);
@@ -188,7 +195,7 @@ TEST_F(StockBookTest, AChangeReplacesOnlyItsOwnRowsAndADeleteOnlyItsKind)
     EXPECT_EQ(current("P1"), qty("9"));   // 20 - 7 - 4
     EXPECT_EQ(current("P2"), Money());
 
-    EXPECT_EQ(removeDoc(StockKind::SalesReturn, key), 1);   // a sales return shares the sale's origin
+    EXPECT_EQ(removeDoc(StockKind::Sale, key), 1);   // a sales return's rows are Sale rows too
     EXPECT_EQ(count("where sb_pk = '20240315000000001'"), 1);
     EXPECT_EQ(current("P1"), qty("16"));
     EXPECT_EQ(removeDoc(StockKind::Purchase, key), 1);
@@ -326,8 +333,7 @@ TEST_F(StockBookTest, RunningTotalsEqualThePlainSumUnderRandomWork)
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    const StockKind kinds[] = {StockKind::Sale, StockKind::SalesReturn, StockKind::Purchase,
-                               StockKind::PurchaseReturn, StockKind::Initial, StockKind::Adjustment};
+    const StockKind kinds[] = {StockKind::Sale, StockKind::Purchase, StockKind::Initial, StockKind::Adjustment};
     const QString dates[] = {"2024-01-31", "2024-03-14", kToday, kTomorrow, "2025-01-01"};
     struct Doc { StockKind kind; QString key; };
     std::vector<Doc> docs;
@@ -349,7 +355,7 @@ TEST_F(StockBookTest, RunningTotalsEqualThePlainSumUnderRandomWork)
         Transaction tx(db());
         const int action = docs.empty() ? 0 : pick(10);
         if (action < 5) {   // a new document
-            const Doc d{kinds[pick(6)], QString("2024031500%1").arg(step, 7, 10, QLatin1Char('0'))};
+            const Doc d{kinds[pick(static_cast<int>(std::size(kinds)))], QString("2024031500%1").arg(step, 7, 10, QLatin1Char('0'))};
             StockBook::insertRows(tx, d.kind, lines(d.key));
             docs.push_back(d);
         } else if (action < 8) {   // a change: its rows replaced

@@ -357,8 +357,9 @@ TEST_F(PickerTest, TheStockColumnIsTheStockBooksSumUpToToday)
         Transaction tx(dm->main());
         StockBook::insertRows(tx, StockKind::Purchase, {row("T1", "PD1", "10"), row("T1", "PD4", "12500")});
         StockBook::insertRows(tx, StockKind::Sale, {row("T2", "PD1", "3"), row("T3", "PD1", "2", "2024-03-16")});
-        StockBook::insertRows(tx, StockKind::SalesReturn, {row("T4", "PD2", "4")});
-        StockBook::insertRows(tx, StockKind::PurchaseReturn, {row("T5", "PD2", "1.5")});
+        // A sales return and a purchase return: rows of their side with the quantity turned.
+        StockBook::insertRows(tx, StockKind::Sale, {row("T4", "PD2", "-4")});
+        StockBook::insertRows(tx, StockKind::Purchase, {row("T5", "PD2", "-1.5")});
         StockBook::insertRows(tx, StockKind::Adjustment, {row("T6", "PD2", "-0.25"), row("T6", "PD1", "1", "2024-03-16")});
         tx.commit();
     }

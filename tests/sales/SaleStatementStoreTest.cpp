@@ -15,21 +15,26 @@ namespace {
 
 // Stands in for the stock book: records what the store hands it, inside its transaction.
 struct RecordingStock : StatementStockWriter {
-    std::vector<StatementStockRow> rows;
+    struct Recorded : StockRow {
+        StockKind kind;
+        QString origin() const { return QLatin1String(StockBook::originOf(kind)); }
+        QString io() const { return QLatin1String(StockBook::directionOf(kind)); }
+    };
+    std::vector<Recorded> rows;
     std::vector<std::pair<QString, QString>> removed;
     bool failOnInsert = false;
-    void removeDocument(Transaction& tx, const QString& key, const QString& origin) override
+    void removeDocument(Transaction& tx, StockKind kind, const QString& key) override
     {
         EXPECT_TRUE(tx.active());
-        removed.emplace_back(key, origin);
-        std::erase_if(rows, [&](const StatementStockRow& r) { return r.sbPk == key && r.origin == origin; });
+        removed.emplace_back(key, QLatin1String(StockBook::originOf(kind)));
+        std::erase_if(rows, [&](const Recorded& r) { return r.key == key && r.kind == kind; });
     }
-    void insert(Transaction& tx, const StatementStockRow& row) override
+    void insert(Transaction& tx, StockKind kind, const StockRow& row) override
     {
         EXPECT_TRUE(tx.active());
         if (failOnInsert)
             throw DbError(-902, QStringLiteral("연결이 끊어졌습니다."));
-        rows.push_back(row);
+        rows.push_back({row, kind});
     }
 };
 
@@ -181,14 +186,14 @@ TEST_F(SaleStatementStoreTest, SavesEveryRowOfAStatementInOneGo)
 
     // Stock rows: one per line, out, dated by the ship date, carrying the line's remark.
     ASSERT_EQ(stock.rows.size(), 3u);
-    EXPECT_EQ(stock.rows[2].sbPk, k);
-    EXPECT_EQ(stock.rows[2].sbDate, "2024-03-07");
-    EXPECT_EQ(stock.rows[2].sbIo, "2");
-    EXPECT_EQ(stock.rows[2].origin, "TRS");
+    EXPECT_EQ(stock.rows[2].key, k);
+    EXPECT_EQ(stock.rows[2].date, "2024-03-07");
+    EXPECT_EQ(stock.rows[2].io(), "2");
+    EXPECT_EQ(stock.rows[2].origin(), "TRS");
     EXPECT_EQ(stock.rows[2].remark, "포장 별도");
     EXPECT_EQ(stock.rows[2].price, won(11000));
     EXPECT_EQ(stock.rows[0].qty, won(3));
-    EXPECT_EQ(stock.rows[0].purchasePrice, "625");
+    EXPECT_EQ(stock.rows[0].prcIn, "625");
     EXPECT_EQ(stock.rows[1].hq2Name, "본사 창고");
 }
 
@@ -348,7 +353,7 @@ TEST_F(SaleStatementStoreTest, RemoveTakesExactlyTheStatementsRows)
         EXPECT_EQ(count(sql, b.pk), 1) << sql;
     }
     EXPECT_EQ(stock.rows.size(), 1u);
-    EXPECT_EQ(stock.rows[0].sbPk, b.pk);
+    EXPECT_EQ(stock.rows[0].key, b.pk);
     EXPECT_FALSE(SaleStatementStore::remove(dm->main(), a.pk, stock));
 
     // Rewriting a statement that is gone stores nothing.
@@ -495,7 +500,7 @@ TEST_F(SaleStatementStoreTest, ARewriteThatCollidesWithAnotherTransactionIsRefus
     s.lines = {saleLine("P1", 1, 1000)};
     s = saved(s);
     struct Colliding : RecordingStock {
-        void removeDocument(Transaction&, const QString&, const QString&) override
+        void removeDocument(Transaction&, StockKind, const QString&) override
         {
             throw DbError(-913, QStringLiteral("deadlock; update conflicts with concurrent update"));
         }
