@@ -71,19 +71,6 @@ void prepare(const QSqlDatabase& db, QSqlQuery& q, const QString& sql)
         throwDbError(q.lastError());
 }
 
-void addDeltas(const QSqlDatabase& db, const std::map<QString, int64_t>& deltas)
-{
-    QSqlQuery q(db);
-    prepare(db, q, QStringLiteral("insert into StockTotal (pd_pk, sbt_qty) values (:pd_pk, :sbt_qty)"));
-    for (const auto& [pd, units] : deltas) {
-        if (units == 0)
-            continue;
-        q.bindValue(QStringLiteral(":pd_pk"), pd);
-        q.bindValue(QStringLiteral(":sbt_qty"), QVariant::fromValue<qlonglong>(units));
-        run(q);
-    }
-}
-
 QString insertSql(StockKind kind)
 {
     QString cols = QStringLiteral(
@@ -103,30 +90,17 @@ QString insertSql(StockKind kind)
     return QStringLiteral("insert into StockBook (%1) values (%2)").arg(cols, vals);
 }
 
-// The rows one remove takes away, as deltas per product, then the delete.
+// The delete of the rows where selects; the database's trigger moves the totals.
 // where is this unit's own text; the values are bound.
 int removeWhere(Transaction& tx, const QString& where, const std::vector<std::pair<QString, QVariant>>& params,
                 const QString& announceKey)
 {
-    // Summed here, not grouped by the engine: a group by pd_pk walks the whole
-    // product index however few rows the condition selects.
-    Query rows(tx.db());
-    rows.add(QStringLiteral("select pd_pk, sb_io, pd_qty from StockBook"));
-    rows.add(where);
-    for (const auto& p : params)
-        rows.param(p.first, p.second);
-    rows.open();
-    std::map<QString, int64_t> deltas;
-    for (; !rows.eof(); rows.next())
-        deltas[rows.text(QStringLiteral("pd_pk"))] -= signedUnits(rows);
-
     Query del(tx.db());
     del.add(QStringLiteral("delete from StockBook"));
     del.add(where);
     for (const auto& p : params)
         del.param(p.first, p.second);
     const int n = del.exec();
-    addDeltas(tx.db(), deltas);
     if (n > 0)
         tx.announce(Topic::StockBook, announceKey);
     return n;
@@ -160,11 +134,9 @@ void insertRows(Transaction& tx, StockKind kind, const std::vector<StockRow>& ro
 {
     const QString origin = QLatin1String(originOf(kind));
     const QString io = QLatin1String(directionOf(kind));
-    const bool out = io == QLatin1String("2");
 
     QSqlQuery q(tx.db());
     prepare(tx.db(), q, insertSql(kind));
-    std::map<QString, int64_t> deltas;
     QString firstKey;
     bool oneKey = true;
     for (const StockRow& r : rows) {
@@ -198,13 +170,11 @@ void insertRows(Transaction& tx, StockKind kind, const std::vector<StockRow>& ro
             q.bindValue(QStringLiteral(":TS_ETC"), text(r.remark));
         }
         run(q);
-        deltas[r.pdPk] += out ? -r.qty.raw() : r.qty.raw();
         if (firstKey.isNull())
             firstKey = r.key;
         else if (r.key != firstKey)
             oneKey = false;
     }
-    addDeltas(tx.db(), deltas);
     if (!firstKey.isNull())
         tx.announce(Topic::StockBook, oneKey ? firstKey : QString());
 }

@@ -19,9 +19,10 @@ class Transaction;
 // Stock of a product = Σ PD_QTY of its rows with SB_IO "1" − Σ PD_QTY of its
 // rows with SB_IO "2"; rows with any other direction add nothing.
 //
-// Beside the rows the unit keeps StockTotal, every product's stock over all
-// its rows, in the same transaction, so that current stock (the product
-// picker, opened for every document line) is read without summing the book.
+// Beside the rows the database keeps StockTotal, every product's stock over all
+// its rows, by a trigger on the book (schema step 0012): whoever writes the
+// rows, the totals follow in the same transaction, so that current stock (the
+// product picker, opened for every document line) is read without summing the book.
 // Quantities are the program's four-decimal type; sums are given in it too.
 
 // The kind of a row decides its origin and direction; the quantity is written
@@ -113,8 +114,8 @@ QHash<QString, Money> plainCurrentStock(const QSqlDatabase& db, const QString& t
 // other PCs (they only add rows); currentStock runs it by itself when the
 // deltas have piled up.
 void foldTotals(Transaction& tx);
-// Recomputes the running totals from the rows of the book, for a database
-// whose rows were written around this unit.
+// Recomputes the running totals from the rows of the book: after a restore and
+// after schema steps, when the trigger was not there for every row.
 void rebuildTotals(Transaction& tx);
 
 // How many delta rows currentStock lets pile up before it folds.

@@ -227,17 +227,29 @@ QStringList splitStatements(const QString& script)
 {
     QStringList out;
     QString current;
+    // A trigger's body holds ';' of its own: as in isql, "SET TERM ^ ;" makes
+    // "^" end a statement until "SET TERM ; ^".
+    QString terminator = QStringLiteral(";");
+    static const QRegularExpression setTerm(QStringLiteral(R"(^SET\s+TERM\s+(\S+)\s*\S*$)"),
+                                            QRegularExpression::CaseInsensitiveOption);
     const QStringList lines = script.split(QLatin1Char('\n'));
     for (QString line : lines) {
         line.remove(QLatin1Char('\r'));
         const QString t = line.trimmed();
         if (current.isEmpty() && (t.isEmpty() || t.startsWith(QLatin1String("--"))))
             continue;
+        if (current.isEmpty()) {
+            const QRegularExpressionMatch m = setTerm.match(t);
+            if (m.hasMatch()) {
+                terminator = m.captured(1);
+                continue;
+            }
+        }
         current += line + QLatin1Char('\n');
-        if (t.endsWith(QLatin1Char(';'))) {
+        if (t.endsWith(terminator)) {
             current = current.trimmed();
-            current.chop(1);
-            out << current;
+            current.chop(terminator.size());
+            out << current.trimmed();
             current.clear();
         }
     }

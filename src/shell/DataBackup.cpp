@@ -4,7 +4,9 @@
 #include "shell/Backup.h"
 #include "shell/QVMain.h"
 
+#include "books/StockBook.h"
 #include "data/DbError.h"
+#include "data/Query.h"
 #include "data/DM1.h"
 #include "platform/AppPaths.h"
 #include "ui/Named.h"
@@ -241,6 +243,14 @@ void TfrmDataBackup::sbRestoreClick()
             QFile::remove(prepared);
         showDbError(QString::fromUtf8(kRestoreFailed), e);
         return;
+    }
+    // The restored rows are the truth; totals kept beside them are made from them anew.
+    try {
+        Transaction tx(frmDM1->main());
+        StockBook::rebuildTotals(tx);
+        tx.commit();
+    } catch (const DbError& e) {
+        showDbError(QStringLiteral("데이터는 복원되었으나 재고 합계를 다시 계산하지 못했습니다."), e);
     }
     Msg::show(QStringLiteral("복원이 완료되었습니다."));
     close();

@@ -8,7 +8,9 @@
 #include "shell/QVMain.h"
 #include "shell/UserAuth.h"
 
+#include "books/StockBook.h"
 #include "data/DM1.h"
+#include "data/Query.h"
 #include "data/ServerFile.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppPaths.h"
@@ -59,6 +61,19 @@ QString connectFailure(const char* db, const QString& host, const QString& folde
         + QStringLiteral("4) DB엔진이 올바로 설치되고 실행되었는지 확인해주십시오.");
 }
 
+}
+
+namespace {
+// Steps may change the stock book or bring in its trigger: the running totals
+// are rebuilt from the rows instead of trusted.
+void rebuildStockTotals(const QSqlDatabase& db, const QStringList&)
+{
+    if (db.connectionName() != QLatin1String(kMainConnection))
+        return;
+    Transaction tx(db);
+    StockBook::rebuildTotals(tx);
+    tx.commit();
+}
 }
 
 TfrmLogIn::TfrmLogIn(QWidget* parent) : QWidget(parent)
@@ -268,6 +283,7 @@ void TfrmLogIn::sbOkClick()
     // A database made by an earlier version is brought to this one, step by step;
     // a step that fails leaves it as it was and nobody works on it until it is fixed.
     const QString schema = ProgramSetup::installedSchemaDir();
+    Schema::setAfterSteps(rebuildStockTotals);
     Schema::Outcome upgraded = Schema::bringForward(frmDM1->main(), Schema::mainFiles(schema));
     if (upgraded.ok)
         upgraded = Schema::bringForward(frmDM1->ref(), Schema::refFiles(schema));

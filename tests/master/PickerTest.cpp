@@ -377,6 +377,44 @@ TEST_F(PickerTest, TheStockColumnIsTheStockBooksSumUpToToday)
     EXPECT_EQ(shown, (QStringList{"7", "2.25", "0", "12,500"}));
 }
 
+// Rows written beside the program (another version, an import, a repair by
+// hand) move the running totals too: the database keeps them.
+TEST_F(PickerTest, StockWrittenWithPlainSqlBesideTheProgramShowsThePlainSum)
+{
+    {
+        Transaction tx(dm->main());
+        StockRow r;
+        r.key = "T1";
+        r.pdPk = "PD1";
+        r.date = kToday;
+        r.qty = Money::parse(QStringLiteral("10"));
+        StockBook::insertRows(tx, StockKind::Purchase, {r});
+        tx.commit();
+    }
+    const char* const plainWrites[] = {
+        "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin) values ('H1', '2024-03-01', '1', 'PD2', 7.5, 'SAD')",
+        "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin) values ('H2', '2024-03-01', '2', 'PD1', 4, 'TRS')",
+        "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin) values ('H3', '2024-03-01', '3', 'PD1', 99, 'XXX')",
+        "update StockBook set pd_qty = 2.25 where sb_pk = 'H1'",
+        "update StockBook set pd_pk = 'PD2' where sb_pk = 'H2'",
+        "delete from StockBook where sb_pk = 'T1'",
+        "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin) values ('H4', '2024-03-02', '1', 'PD1', 1, 'SAI')",
+    };
+    for (const char* sql : plainWrites)
+        Query(dm->main(), QString::fromLatin1(sql)).exec();
+
+    const QHash<QString, Money> plain = StockBook::plainCurrentStock(dm->main(), kToday);
+    EXPECT_EQ(StockBook::currentStock(dm->main(), kToday), plain);
+    QStringList shown;
+    onDialogs([&](QDialog* d) {
+        auto* f = static_cast<TfrmFindProd*>(d);
+        for (int r = 1; r < f->stProd->rowCountWithHeader(); ++r)
+            shown << f->stProd->cell(10, r);
+    });
+    openFindProd(screenFor("frmStockList"), "STLI");
+    EXPECT_EQ(shown, (QStringList{"1", "-1.75"}));
+}
+
 TEST_F(PickerTest, TheProductQuickAddRefusesATakenCodeOrNameAndFillsTheLine)
 {
     CallingScreen* screen = screenFor("frmPurcOrderAdd");

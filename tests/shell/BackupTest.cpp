@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "books/StockBook.h"
 #include "data/DbSettings.h"
 #include "data/DM1.h"
 #include "data/Query.h"
@@ -249,6 +250,21 @@ TEST_F(BackupTest, BackupThenRestoreDropsLaterRowsAndValidates)
     EXPECT_TRUE(hasLog("after"));
     // The second restore in the hour keeps the first safety archive and adds another.
     EXPECT_EQ(QDir(backupDir()).entryList({"QVLData_*_Restore*.zip"}, QDir::Files).size(), 2);
+}
+
+// Totals kept beside the stock book are not trusted after a restore: they are
+// made anew from the restored rows.
+TEST_F(BackupTest, RestoreRebuildsTheStockTotalsFromTheRows)
+{
+    Query(db(), "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin) "
+                "values ('R1', '2024-01-01', '1', 'P1', 5, 'SAI')").exec();
+    Query(db(), "delete from StockTotal").exec();
+    ASSERT_NE(StockBook::currentStock(db(), "2099-12-31"), StockBook::plainCurrentStock(db(), "2099-12-31"));
+    const QString archive = makeArchive(backupDir(), "QVLData_20240101000000");
+    restoreThroughScreen(archive);
+    EXPECT_EQ(messages.last(), QString("복원이 완료되었습니다.")) << messages.last().toStdString();
+    ASSERT_TRUE(frmDM1->mainConnected());
+    EXPECT_EQ(StockBook::currentStock(db(), "2099-12-31").value("P1"), Money::fromWon(5));
 }
 
 TEST_F(BackupTest, NamesInTheSameSecondDoNotCollide)
