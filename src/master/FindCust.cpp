@@ -3,6 +3,7 @@
 #include "master/PickerStore.h"
 #include "data/DM1.h"
 #include "shell/QVMain.h"
+#include "shell/SessionState.h"
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
 #include "ui/StringGrid.h"
@@ -65,7 +66,7 @@ void TfrmFindCust::load()
     const auto side = PickerStore::listSide(callerCode());
     fill(stCustC, PickerStore::customers(db, QStringLiteral("C"), side), QString());
     fill(stCustP, PickerStore::customers(db, QStringLiteral("P"), side), QString());
-    const bool person = frmQVMain && frmQVMain->edFindCust->text() == QLatin1String("P");
+    const bool person = Session::state().sw.findCust == QLatin1String("P");
     apList->setCurrentIndex(person ? 1 : 0);
     edRef->setFocus();
 }

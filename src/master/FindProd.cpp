@@ -4,6 +4,7 @@
 #include "core/AmountText.h"
 #include "data/DM1.h"
 #include "shell/QVMain.h"
+#include "shell/SessionState.h"
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
 #include "ui/StringGrid.h"
@@ -71,8 +72,9 @@ void TfrmFindProd::load()
 {
     fillProducts(stProd, PickerStore::products(frmDM1->main(), TfrmQVMain::today().toString("yyyy-MM-dd")));
     apList->setCurrentIndex(0);
-    if (frmQVMain && !frmQVMain->edFindProd->text().trimmed().isEmpty())
-        coRef->setCurrentText(frmQVMain->edFindProd->text().trimmed());
+    const QString field = Session::state().sw.findProd.trimmed();
+    if (!field.isEmpty())
+        coRef->setCurrentText(field);
     edRef->setFocus();
 }
 

@@ -70,7 +70,7 @@ void TfrmEstimAdd::ShowHQ1()
 void TfrmEstimAdd::ShowRemark()
 {
     takeValues();
-    const bool shared = frmQVMain && frmQVMain->edUseText->text() == QLatin1String("G");
+    const bool shared = Session::state().sw.useText == QLatin1String("G");
     m_e.remarks = EstimStore::remarks(frmDM1->main(), Session::state().userPk, shared);
     showValues();
 }

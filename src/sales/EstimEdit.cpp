@@ -62,14 +62,14 @@ void TfrmEstimEdit::FormShow()
     edCustCName->setFocus();
 }
 
-void TfrmEstimEdit::loadDocument(const QString&)
+void TfrmEstimEdit::loadDocument(const QString& key)
 {
-    ShowEstim();
+    ShowEstim(key);
 }
 
-void TfrmEstimEdit::ShowEstim()
+void TfrmEstimEdit::ShowEstim(const QString& key)
 {
-    if (const auto e = EstimStore::load(frmDM1->main(), edPK->text())) {
+    if (const auto e = EstimStore::load(frmDM1->main(), key)) {
         {
             const QSignalBlocker b1(tcEmpOrg), b2(coEmpList);
             tcEmpOrg->setSelectedItem(nullptr);

@@ -13,7 +13,8 @@ public:
     QPushButton *sbPrint, *sbSavePdf;
 
     void FormShow() override;
-    void ShowEstim();
+    // Reads the estimate stored under `key` into the screen.
+    void ShowEstim(const QString& key);
     void TestProd();
     void sbInsClick() override;
     void PrintEstim();

@@ -2,6 +2,7 @@
 
 #include "ui/OrgNodes.h"
 #include "data/DM1.h"
+#include "documents/PartyPanels.h"
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "master/CallerRegistry.h"
@@ -39,20 +40,16 @@ QSqlDatabase db()
     return frmDM1->main();
 }
 
-QLineEdit* box(const char* name, int maxLength = 0, bool readOnly = false, bool visible = true)
+// The estimate's boxes: most are typed into, with a length.
+QLineEdit* box(const char* name, int maxLength = 0)
 {
-    auto* e = named(new QLineEdit, name);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    e->setReadOnly(readOnly);
-    e->setVisible(visible);
-    return e;
+    return Panels::box(name, false, true, maxLength);
 }
 
 }
 
 EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& callerCode, QWidget* parent)
-    : SalesDocumentForm(mode, SaleGrid::estimateLayout(), callerCode, parent)
+    : TradeDocumentForm(mode, TradeSide::Sale, SaleGrid::estimateLayout(), callerCode, parent)
 {
     setObjectName(formVar);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -71,57 +68,56 @@ EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& caller
     auto* g = new QGridLayout(to);
     dpDate = named(new MaskEdit, "dpDate");
     dpDate->setEditMask(MaskEdit::dateMask());
-    edCustPK = box("edCustPK", 0, true, false);
+    edCustPK = Panels::box("edCustPK", true, false);
     edCustCName = box("edCustCName", 60);
     edCustCpName = box("edCustCpName", 30);
     edCustContact = box("edCustContact", 70);
     edCon1 = box("edCon1", 50);
     edCon2 = box("edCon2", 50);
-    sbCallCust = namedButton(this, "sbCallCust", QStringLiteral("..."));
-    sbCallCust->setToolTip(QStringLiteral("공급받는자를 선택합니다."));
-    sbCallAdd = namedButton(this, "sbCallAdd", QStringLiteral("추가"));
-    labelled(g, 0, 0, QStringLiteral("견적일"), dpDate);
-    labelled(g, 1, 0, QStringLiteral("수신"), edCustCName);
+    const PartyPanel party = PartyPanel::buttons(this, side());
+    sbCallCust = party.sbCallCust;
+    sbCallAdd = party.sbCallAdd;
+    Panels::labelled(g, 0, 0, QStringLiteral("견적일"), dpDate);
+    Panels::labelled(g, 1, 0, QStringLiteral("수신"), edCustCName);
     g->addWidget(new QLabel(QStringLiteral("님 귀하")), 1, 2);
     g->addWidget(sbCallCust, 1, 3);
     g->addWidget(sbCallAdd, 1, 4);
     // The terms are sentences: their boxes take the block's whole width.
-    labelled(g, 2, 0, QStringLiteral("참조"), edCustCpName, 4);
-    labelled(g, 3, 0, QStringLiteral("연락처"), edCustContact, 4);
-    labelled(g, 4, 0, QStringLiteral("결제조건"), edCon1, 4);
-    labelled(g, 5, 0, QStringLiteral("유효기간"), edCon2, 4);
+    Panels::labelled(g, 2, 0, QStringLiteral("참조"), edCustCpName, 4);
+    Panels::labelled(g, 3, 0, QStringLiteral("연락처"), edCustContact, 4);
+    Panels::labelled(g, 4, 0, QStringLiteral("결제조건"), edCon1, 4);
+    Panels::labelled(g, 5, 0, QStringLiteral("유효기간"), edCon2, 4);
     g->setColumnStretch(1, 1);
     dpDate->setMinimumWidth(dpDate->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 24);
     g->addWidget(edCustPK, 6, 0);
     parties->addWidget(to, 1);
 
     // ---- Supplier and manager
-    auto* from = new QGroupBox(QStringLiteral("공급자"));
+    auto* from = new QGroupBox(Trade::companyCaption(side()));
     g = new QGridLayout(from);
-    edHQPK = box("edHQPK", 0, true, false);
-    meHQEin = named(new MaskEdit, "meHQEin");
-    meHQEin->setEditMask(QStringLiteral("999-99-99999"));
-    meHQEin->setReadOnly(true);
-    edHQCName = box("edHQCName", 0, true);
-    edHQCeo = box("edHQCeo", 0, true);
+    const CompanyPanel hq = CompanyPanel::shortFields();
+    edHQPK = hq.edHQPK;
+    meHQEin = hq.meHQEin;
+    edHQCName = hq.edHQCName;
+    edHQCeo = hq.edHQCeo;
     sbHQ = namedButton(this, "sbHQ", QStringLiteral("..."));
     sbHQ->setToolTip(QStringLiteral("공급자정보를 다시 불러옵니다."));
-    tcEmpOrg = named(new TreeComboBox, "tcEmpOrg");
+    const StaffPanel staff = StaffPanel::fields(true);
+    tcEmpOrg = staff.tcEmpOrg;
     tcEmpOrg->setToolTip(QStringLiteral("관리담당부서 선택"));
-    coEmpList = listBox("coEmpList");
-    coEmpList->setToolTip(QStringLiteral("관리담당자 선택"));
-    edEmoPK = box("edEmoPK", 0, true, false);
-    edEmpPK = box("edEmpPK", 0, true, false);
-    edEmpPn = box("edEmpPn", 0, true);
-    edEmpMail = box("edEmpMail", 0, true);
-    labelled(g, 0, 0, QStringLiteral("등록번호"), meHQEin);
+    coEmpList = staff.coEmpList;
+    edEmoPK = staff.edEmoPK;
+    edEmpPK = staff.edEmpPK;
+    edEmpPn = staff.edEmpPn;
+    edEmpMail = staff.edEmpMail;
+    Panels::labelled(g, 0, 0, QStringLiteral("등록번호"), meHQEin);
     g->addWidget(sbHQ, 0, 2);
-    labelled(g, 1, 0, QStringLiteral("상 호"), edHQCName);
-    labelled(g, 2, 0, QStringLiteral("대 표"), edHQCeo);
-    labelled(g, 3, 0, QStringLiteral("담당부서"), tcEmpOrg);
-    labelled(g, 4, 0, QStringLiteral("담당"), coEmpList);
-    labelled(g, 5, 0, QStringLiteral("전화번호"), edEmpPn);
-    labelled(g, 6, 0, QStringLiteral("이메일"), edEmpMail);
+    Panels::labelled(g, 1, 0, QStringLiteral("상 호"), edHQCName);
+    Panels::labelled(g, 2, 0, QStringLiteral("대 표"), edHQCeo);
+    Panels::labelled(g, 3, 0, QStringLiteral("담당부서"), tcEmpOrg);
+    Panels::labelled(g, 4, 0, QStringLiteral("담당"), coEmpList);
+    Panels::labelled(g, 5, 0, QStringLiteral("전화번호"), edEmpPn);
+    Panels::labelled(g, 6, 0, QStringLiteral("이메일"), edEmpMail);
     g->addWidget(edHQPK, 7, 0);
     g->addWidget(edEmoPK, 7, 1);
     g->addWidget(edEmpPK, 7, 2);
@@ -138,15 +134,15 @@ EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& caller
         e->setMaxLength(14);
     edMemo = box("edMemo", 50);
     auto* sums = new QGridLayout;
-    labelled(sums, 0, 0, QStringLiteral("공급가액"), edSupply);
-    labelled(sums, 0, 2, QStringLiteral("세액"), edTax);
-    labelled(sums, 0, 4, QStringLiteral("할인"), edDiscount);
-    labelled(sums, 0, 6, QStringLiteral("합계금액"), edTotal);
-    labelled(sums, 1, 0, QStringLiteral("메모"), edMemo, 7);
+    Panels::labelled(sums, 0, 0, QStringLiteral("공급가액"), edSupply);
+    Panels::labelled(sums, 0, 2, QStringLiteral("세액"), edTax);
+    Panels::labelled(sums, 0, 4, QStringLiteral("할인"), edDiscount);
+    Panels::labelled(sums, 0, 6, QStringLiteral("합계금액"), edTotal);
+    Panels::labelled(sums, 1, 0, QStringLiteral("메모"), edMemo, 7);
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "edRemark" + QByteArray::number(i + 1);
         edRemark[i] = box(name.constData(), 100);
-        labelled(sums, 2 + i, 0, QStringLiteral("비고 %1.").arg(i + 1), edRemark[i], 7);
+        Panels::labelled(sums, 2 + i, 0, QStringLiteral("비고 %1.").arg(i + 1), edRemark[i], 7);
     }
     totalsArea()->addLayout(sums);
 
@@ -204,10 +200,7 @@ bool EstimForm::fillCompany()
 {
     const auto c = CompanyStore::load(db());
     const Company hq = c.value_or(Company{});
-    m_e.hqPk = hq.pk;
-    m_e.hqCName = hq.cname;
-    m_e.hqEin = hq.ein;
-    m_e.hqCeo = hq.ceo;
+    CompanyFields{.pk = &m_e.hqPk, .ein = &m_e.hqEin, .cname = &m_e.hqCName, .ceo = &m_e.hqCeo}.fill(hq);
     // The company's contact person manages the estimate until one is chosen.
     m_e.empName = hq.cpName;
     m_e.empPn = hq.cpPn;

@@ -1,6 +1,6 @@
 #pragma once
 #include "sales/Estimate.h"
-#include "sales/SalesDocumentForm.h"
+#include "documents/TradeDocumentForm.h"
 
 class MaskEdit;
 
@@ -8,7 +8,7 @@ class MaskEdit;
 // addressee, terms, supplier and manager panels, the 14-column grid, the totals
 // and remarks. The screen copies its widgets into an Estimate and hands it to
 // EstimStore; the pickers write into it under its caller code ("ESSA", "ESSE").
-class EstimForm : public SalesDocumentForm,
+class EstimForm : public TradeDocumentForm,
                   public HasFindOrgInfo,
                   public HasFindEmpInfo,
                   public HasProcSum {

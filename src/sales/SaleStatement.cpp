@@ -30,32 +30,34 @@ std::optional<Money> cellMoney(const QString& text)
     return Money::fromAmountText(text);
 }
 
-// The rate in whole percent of part on whole, 0 when either is 0.
-qint64 percentOf(Money part, Money whole)
+LineArithmetic::Vat vatOf(const SaleStatement& s)
 {
-    if (part.isZero() || whole.isZero())
-        return 0;
-    return part.mulDiv(100, whole.raw()).raw();
+    return {s.vatOn, s.vatRate};
 }
 
-// The line's amounts as a VAT-included total g splits them: the supply is
-// g × 10/11 whatever the rate, the tax the rest (none with the VAT box off).
+void setAmounts(SaleLine& l, const LineArithmetic::Amounts& a)
+{
+    l.supply = a.supply;
+    l.tax = a.tax;
+    l.total = a.total;
+}
+
+void setMargin(SaleLine& l, const Margin& m)
+{
+    l.margin = m.amount;
+    l.marginRate = m.rate;
+}
+
+// The line's amounts as a VAT-included total g splits them.
 void splitIncluded(const SaleStatement& s, SaleLine& l, Money g)
 {
-    const Money supply = splitVatIncluded(g).supply;
-    const Money tax = s.vatOn ? g - supply : kZero;
-    l.supply = supply;
-    l.tax = tax;
-    l.total = supply + tax;
+    setAmounts(l, LineArithmetic::included(g, vatOf(s)));
 }
 
 // The line's supply and tax from quantity × price, at the company's rate.
 void computeExclusive(const SaleStatement& s, SaleLine& l, Money supply)
 {
-    const Money tax = (!l.isTaxFree() && s.vatOn) ? roundedWon(supply, Money::fromWon(1), s.vatRate, 100) : kZero;
-    l.supply = supply;
-    l.tax = tax;
-    l.total = supply + tax;
+    setAmounts(l, LineArithmetic::exclusive(supply, l.isTaxFree(), vatOf(s)));
 }
 
 bool validRow(const SaleStatement& s, int row)
@@ -160,19 +162,6 @@ bool sumOnce(SaleStatement& s, QStringList& messages)
 
 }
 
-Money roundedWon(Money a, Money b, qint64 num, qint64 den)
-{
-    return Money::productToWon(a, b, num, den);
-}
-
-Margin lineMargin(Money qty, Money price, Money purchase, Money sales)
-{
-    Margin m;
-    m.amount = roundedWon(qty, price - purchase);
-    m.rate = percentOf(m.amount, sales);
-    return m;
-}
-
 QStringList SaleLine::cells() const
 {
     QStringList c;
@@ -227,17 +216,15 @@ RuleResult ProcPrice(SaleStatement& s, int row)
     const Money p = valueOr0(l.price);
     const Money c = valueOr0(l.purchasePrice);
     l.price = p;
-    const Money supply = roundedWon(q, p);
-    if (FormatAmountText(supply).size() >= 15) {
+    const auto priced = LineArithmetic::price(q, p, c, l.isTaxFree(), vatOf(s));
+    if (!priced) {
         r.messages << QStringLiteral("공급가액을 확인하십시오.");
         l.supply.reset();
         r.focusColumn = SaleCol::Price;
         return r;
     }
-    computeExclusive(s, l, supply);
-    const Margin m = lineMargin(q, p, c, supply);
-    l.margin = m.amount;
-    l.marginRate = m.rate;
+    setAmounts(l, priced->amounts);
+    setMargin(l, priced->margin);
     r.messages << ProcSum(s).messages;
     return r;
 }
@@ -266,7 +253,8 @@ RuleResult DividePrice(SaleStatement& s, int row)
     const Money q = valueOr0(l.qty);
     const Money p = valueOr0(l.price);
     const Money g = *l.total;
-    if (g >= roundedWon(p, q, 11, 10)) {
+    const auto split = LineArithmetic::divide(q, p, valueOr0(l.purchasePrice), g, vatOf(s));
+    if (!split) {
         // Not below quantity × price with VAT: no VAT-included total. The line
         // shows its own amounts again, as it will be saved.
         l.vatIncluded = false;
@@ -275,15 +263,10 @@ RuleResult DividePrice(SaleStatement& s, int row)
             l.total = *l.supply + valueOr0(l.tax);
         return r;
     }
-    splitIncluded(s, l, g);
+    setAmounts(l, split->amounts);
+    setMargin(l, split->margin);
     l.vatIncluded = true;
     l.typedTotal = g;
-    const Money net = roundedWon(p, Money::fromWon(1), 10, 11);
-    const Money c = valueOr0(l.purchasePrice);
-    const Money sales = roundedWon(q, net);
-    const Margin m = lineMargin(q, net, c, sales);
-    l.margin = m.amount;
-    l.marginRate = m.rate;
     r.messages << ProcSum(s).messages;
     return r;
 }

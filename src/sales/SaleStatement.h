@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Money.h"
+#include "documents/LineArithmetic.h"
 
 #include <QByteArray>
 #include <QString>
@@ -96,9 +97,6 @@ struct RuleResult {
     bool ok() const { return messages.isEmpty(); }
 };
 
-// Rounds a × b × num ÷ den to the won, ties to the even won, exactly.
-Money roundedWon(Money a, Money b, qint64 num = 1, qint64 den = 1);
-
 // Recomputes line `row` from its quantity and unit price (Enter on quantity,
 // price or supply), then the totals.
 RuleResult ProcPrice(SaleStatement& s, int row);
@@ -121,14 +119,6 @@ RuleResult CollectSum2(SaleStatement& s);
 // The balance before the statement's collection, as its money-book row carries it:
 // the grand total plus the collection wherever the totals took it off.
 Money balanceBeforeCollection(const SaleStatement& s);
-
-// The margin of a line sold at `price` with purchase price `purchase`:
-// quantity × (price − purchase) and its rate on `sales`, rounded as the grid shows them.
-struct Margin {
-    Money amount;
-    qint64 rate = 0;
-};
-Margin lineMargin(Money qty, Money price, Money purchase, Money sales);
 
 // Digits a round-off unit cuts ("1" → 1 ... "1000" → 4); 0 for any other text.
 int roundOffDigits(const QString& unit);

@@ -5,6 +5,7 @@
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "data/Query.h"
+#include "documents/PartyPanels.h"
 #include "master/CallerRegistry.h"
 #include "master/FindCust.h"
 #include "master/PriceStore.h"
@@ -41,6 +42,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+using namespace Panels;
+
 namespace {
 
 QSqlDatabase db()
@@ -48,38 +51,10 @@ QSqlDatabase db()
     return frmDM1->main();
 }
 
-QLineEdit* box(const char* name, bool readOnly = false, bool visible = true)
-{
-    auto* e = named(new QLineEdit, name);
-    e->setReadOnly(readOnly);
-    e->setVisible(visible);
-    return e;
-}
-
-MaskEdit* maskBox(const char* name, const QString& mask)
-{
-    auto* e = named(new MaskEdit, name);
-    e->setEditMask(mask);
-    return e;
-}
-
-// A block with its caption written down its left side, one syllable a line.
-QGroupBox* block(const QString& caption, QGridLayout*& grid)
-{
-    auto* g = new QGroupBox;
-    auto* outer = new QHBoxLayout(g);
-    auto* side = new QLabel(caption.split(QString(), Qt::SkipEmptyParts).join(QLatin1Char('\n')));
-    side->setAlignment(Qt::AlignCenter);
-    outer->addWidget(side);
-    grid = new QGridLayout;
-    outer->addLayout(grid, 1);
-    return g;
-}
-
 }
 
 SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, const QString& formVar, QWidget* parent)
-    : SalesDocumentForm(mode, SaleGrid::layout(), callerCode, parent)
+    : TradeDocumentForm(mode, TradeSide::Sale, SaleGrid::layout(), callerCode, parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -126,7 +101,6 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     QObject::disconnect(sbExit, &QPushButton::clicked, nullptr, nullptr);
 
     // ---- Statement
-    QGridLayout* g = nullptr;
     auto* top = new QHBoxLayout;
     dpTransDate = maskBox("dpTransDate", MaskEdit::dateMask());
     sbTodayPrev = namedButton(this, "sbTodayPrev", QStringLiteral("<"));
@@ -148,106 +122,59 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
 
     auto* parties = new QHBoxLayout;
     // ---- Supplier
-    QGroupBox* hq = block(QStringLiteral("공급자"), g);
-    edHQPK = box("edHQPK", true, false);
-    meHQEin = maskBox("meHQEin", QStringLiteral("999-99-99999"));
-    meHQEin->setReadOnly(true);
-    edHQEin2 = box("edHQEin2", true);
-    edHQCName = box("edHQCName", true);
-    edHQCeo = box("edHQCeo", true);
-    edHQAddr = box("edHQAddr", true);
-    edHQBiz = box("edHQBiz", true);
-    edHQBCat = box("edHQBCat", true);
-    edHQPn = box("edHQPn", true);
-    edHQFax = box("edHQFax", true);
-    labelled(g, 0, 0, QStringLiteral("등록번호"), meHQEin);
-    labelled(g, 0, 2, QStringLiteral("종사업장번호"), edHQEin2);
-    labelled(g, 1, 0, QStringLiteral("상호"), edHQCName);
-    labelled(g, 1, 2, QStringLiteral("성명"), edHQCeo);
-    labelled(g, 2, 0, QStringLiteral("사업장"), edHQAddr, 3);
-    labelled(g, 3, 0, QStringLiteral("업태"), edHQBiz);
-    labelled(g, 3, 2, QStringLiteral("종목"), edHQBCat);
-    labelled(g, 4, 0, QStringLiteral("전화"), edHQPn);
-    labelled(g, 4, 2, QStringLiteral("팩스"), edHQFax);
-    sbCallHQ = namedButton(this, "sbCallHQ", QStringLiteral("..."));
-    sbCallHQ->setToolTip(QStringLiteral("공급자 정보를 갱신합니다."));
-    sbCallHQ->setVisible(false);
-    g->addWidget(sbCallHQ, 0, 4);
-    g->addWidget(edHQPK, 5, 0);
-    parties->addWidget(hq, 1);
+    const CompanyPanel hq = CompanyPanel::statementBlock(this, side());
+    edHQPK = hq.edHQPK;
+    meHQEin = hq.meHQEin;
+    edHQEin2 = hq.edHQEin2;
+    edHQCName = hq.edHQCName;
+    edHQCeo = hq.edHQCeo;
+    edHQAddr = hq.edHQAddr;
+    edHQBiz = hq.edHQBiz;
+    edHQBCat = hq.edHQBCat;
+    edHQPn = hq.edHQPn;
+    edHQFax = hq.edHQFax;
+    sbCallHQ = hq.sbCallHQ;
+    parties->addWidget(hq.block, 1);
 
     // ---- Customer
-    QGroupBox* cust = block(QStringLiteral("공급받는자"), g);
-    edCustPK = box("edCustPK", true, false);
-    meCustEin = maskBox("meCustEin", QStringLiteral("999-99-99999"));
-    meCustEin->setMinimumWidth(meCustEin->fontMetrics().horizontalAdvance(QStringLiteral("000-00-00000")) + 16);
-    meCustEin->setReadOnly(true);
-    edCustEin2 = box("edCustEin2", true);
-    edCustCName = box("edCustCName", true);
-    edCustCeo = box("edCustCeo", true);
-    edCustAddr = box("edCustAddr", true);
-    edCustBiz = box("edCustBiz", true);
-    edCustBCat = box("edCustBCat", true);
-    coCustCpName = listBox("coCustCpName");
-    edCustCpPn = box("edCustCpPn");
-    edCustCat1 = box("edCustCat1", true, false);
-    edCustEmail1 = box("edCustEmail1", true, false);
-    sbCallCust = namedButton(this, "sbCallCust", QStringLiteral("..."));
-    sbCallCust->setToolTip(QStringLiteral("공급받는자를 선택합니다."));
-    sbCallAdd = namedButton(this, "sbCallAdd", QStringLiteral("추가"));
-    sbCallAdd->setToolTip(QStringLiteral("[간편 추가]\r\n거래처 정보를 간단히 추가합니다."));
-    labelled(g, 0, 0, QStringLiteral("등록번호"), meCustEin);
-    g->addWidget(sbCallCust, 0, 2);
-    g->addWidget(sbCallAdd, 0, 3);
-    labelled(g, 0, 4, QStringLiteral("종사업장"), edCustEin2);
-    labelled(g, 1, 0, QStringLiteral("상호"), edCustCName, 3);
-    labelled(g, 1, 4, QStringLiteral("성명"), edCustCeo);
-    labelled(g, 2, 0, QStringLiteral("사업장"), edCustAddr, 5);
-    labelled(g, 3, 0, QStringLiteral("업태"), edCustBiz, 3);
-    labelled(g, 3, 4, QStringLiteral("종목"), edCustBCat);
-    labelled(g, 4, 0, QStringLiteral("담당자"), coCustCpName, 3);
-    labelled(g, 4, 4, QStringLiteral("전화"), edCustCpPn);
-    g->addWidget(edCustPK, 5, 0);
-    g->addWidget(edCustCat1, 5, 1);
-    g->addWidget(edCustEmail1, 5, 2);
-    parties->addWidget(cust, 1);
+    const PartyPanel cust = PartyPanel::statementBlock(this, side());
+    edCustPK = cust.edCustPK;
+    meCustEin = cust.meCustEin;
+    edCustEin2 = cust.edCustEin2;
+    edCustCName = cust.edCustCName;
+    edCustCeo = cust.edCustCeo;
+    edCustAddr = cust.edCustAddr;
+    edCustBiz = cust.edCustBiz;
+    edCustBCat = cust.edCustBCat;
+    coCustCpName = cust.coCustCpName;
+    edCustCpPn = cust.edCustCpPn;
+    edCustCat1 = cust.edCustCat1;
+    edCustEmail1 = cust.edCustEmail1;
+    sbCallCust = cust.sbCallCust;
+    sbCallAdd = cust.sbCallAdd;
+    parties->addWidget(cust.block, 1);
     headerArea()->addLayout(parties);
 
     auto* lower = new QHBoxLayout;
     // ---- Sales
-    QGroupBox* sales = block(QStringLiteral("영업"), g);
-    tcEmpOrg = named(new TreeComboBox, "tcEmpOrg");
-    tcEmpOrg->setToolTip(QStringLiteral("담당부서 선택"));
-    coEmpList = listBox("coEmpList");
-    coEmpList->setToolTip(QStringLiteral("관리담당자 선택"));
-    edEmpPn = box("edEmpPn");
-    edEmpMail = box("edEmpMail");
-    edEmoPK = box("edEmoPK", true, false);
-    edEmpPK = box("edEmpPK", true, false);
-    labelled(g, 0, 0, QStringLiteral("부서"), tcEmpOrg);
-    labelled(g, 0, 2, QStringLiteral("성명"), coEmpList);
-    labelled(g, 1, 0, QStringLiteral("전화"), edEmpPn);
-    labelled(g, 1, 2, QStringLiteral("메일"), edEmpMail);
-    g->addWidget(edEmoPK, 2, 0);
-    g->addWidget(edEmpPK, 2, 1);
-    lower->addWidget(sales, 1);
+    const StaffPanel staff = StaffPanel::statementBlock(side());
+    tcEmpOrg = staff.tcEmpOrg;
+    coEmpList = staff.coEmpList;
+    edEmpPn = staff.edEmpPn;
+    edEmpMail = staff.edEmpMail;
+    edEmoPK = staff.edEmoPK;
+    edEmpPK = staff.edEmpPK;
+    lower->addWidget(staff.block, 1);
 
     // ---- Shipping
-    QGroupBox* ship = block(QStringLiteral("출고"), g);
-    dpShipDate = maskBox("dpShipDate", MaskEdit::dateMask());
-    coWareHouse = named(new QComboBox, "coWareHouse");
-    edHQ2PK = box("edHQ2PK", true, false);
-    edCustZip = box("edCustZip", true);
-    edCustAddr2 = box("edCustAddr2", true);
-    sbInfo2 = namedButton(this, "sbInfo2", QStringLiteral("?"));
-    labelled(g, 0, 0, QStringLiteral("출고일"), dpShipDate);
-    g->addWidget(sbInfo2, 0, 2);
-    labelled(g, 0, 3, QStringLiteral("창고"), coWareHouse);
-    g->addWidget(new QLabel(QStringLiteral("배송주소")), 1, 0);
-    g->addWidget(edCustZip, 1, 1);
-    g->addWidget(edCustAddr2, 1, 2, 1, 3);
-    g->addWidget(edHQ2PK, 2, 0);
-    lower->addWidget(ship, 1);
+    m_warehouse = WarehousePanel::statementBlock(this, side());
+    dpShipDate = m_warehouse.dpShipDate;
+    coWareHouse = m_warehouse.coWareHouse;
+    edHQ2PK = m_warehouse.edHQ2PK;
+    edCustZip = m_warehouse.edCustZip;
+    edCustAddr2 = m_warehouse.edCustAddr2;
+    sbInfo2 = m_warehouse.sbInfo2;
+    lower->addWidget(m_warehouse.block, 1);
 
     // ---- Stamp
     imgStamp = named(new QLabel, "imgStamp");
@@ -398,26 +325,15 @@ void SaleStatementForm::ShowHQ1()
     const auto c = CompanyStore::load(db());
     Company hq = c.value_or(Company{});
     takeValues();
-    m_s.hqPk = hq.pk;
-    m_s.hqCName = hq.cname;
-    m_s.hqEin = hq.ein;
-    m_s.hqEin2 = hq.ein2;
-    m_s.hqCeo = hq.ceo;
-    m_s.hqAddr = hq.addr;
-    m_s.hqBiz = hq.biz;
-    m_s.hqBCat = hq.bcat;
-    m_s.hqPn = hq.pn;
-    m_s.hqFax = hq.fax;
+    CompanyFields{&m_s.hqPk, &m_s.hqEin, &m_s.hqEin2, &m_s.hqCName, &m_s.hqCeo, &m_s.hqAddr, &m_s.hqBiz, &m_s.hqBCat,
+                  &m_s.hqPn, &m_s.hqFax}
+        .fill(hq);
     showValues();
 }
 
 void SaleStatementForm::ShowHQ2()
 {
-    const QSignalBlocker b(coWareHouse);
-    coWareHouse->clear();
-    for (const Warehouse& w : CompanyStore::warehouses(db()))
-        coWareHouse->addItem(w.name, w.pk);
-    coWareHouse->setCurrentIndex(-1);
+    m_warehouse.load(db());
 }
 
 void SaleStatementForm::coWareHouseChange()

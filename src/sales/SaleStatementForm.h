@@ -1,7 +1,8 @@
 #pragma once
 #include "sales/SaleStatement.h"
 #include "sales/SaleStatementStore.h"
-#include "sales/SalesDocumentForm.h"
+#include "documents/PartyPanels.h"
+#include "documents/TradeDocumentForm.h"
 
 class MaskEdit;
 class QLabel;
@@ -12,7 +13,7 @@ class QLabel;
 // ...) under which the pickers and quick-add dialogs write into it, and its
 // form variable name under which they find it. The screens differ in their
 // buttons and in the few rules they override below.
-class SaleStatementForm : public SalesDocumentForm,
+class SaleStatementForm : public TradeDocumentForm,
                           public HasReadyCustCp,
                           public HasShowHQCP,
                           public HasShowReceivable,
@@ -125,6 +126,7 @@ protected:
     SaleStatement m_s;
 
 private:
+    WarehousePanel m_warehouse;
     void coWareHouseChange();
     void coCustCpNameChange();
     void coEmpListChange();

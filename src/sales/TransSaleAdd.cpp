@@ -63,11 +63,9 @@ void TfrmTransSaleAdd::SetNew()
     SaleStatement blank;
     blank.date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     blank.vatRate = Session::state().vatRate;
-    blank.roundUnit = QStringLiteral("1");
-    if (frmQVMain) {
-        blank.roundOn = frmQVMain->chRound->isChecked();
-        blank.roundUnit = frmQVMain->coRound->currentText();
-    }
+    // This PC's round-off setting starts every new statement.
+    blank.roundOn = Session::state().sw.round;
+    blank.roundUnit = Session::state().sw.roundUnit;
     blank.collectDate = kEmptyDate;
     blank.shipDate = kEmptyDate;
     blank.cbMemo.clear();

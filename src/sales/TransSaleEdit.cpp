@@ -94,7 +94,7 @@ void TfrmTransSaleEdit::loadDocument(const QString& key)
 {
     ShowEmpOrgList();
     ShowHQ2();
-    ShowTransSale();
+    ShowTransSale(key);
     ReadyCustCp();
     const bool isReturn = key.contains(QLatin1String("ret"));
     sbAdd->setVisible(!isReturn);
@@ -102,10 +102,10 @@ void TfrmTransSaleEdit::loadDocument(const QString& key)
     laAdd->setVisible(isReturn);
 }
 
-void TfrmTransSaleEdit::ShowTransSale()
+void TfrmTransSaleEdit::ShowTransSale(const QString& key)
 {
     takeScreen();
-    auto loaded = SaleStatementStore::load(db(), edPK->text());
+    auto loaded = SaleStatementStore::load(db(), key);
     if (!loaded) {
         // Nothing to show: the screen keeps what it held.
         m_s.advance = false;

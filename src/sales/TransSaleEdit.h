@@ -17,7 +17,8 @@ public:
     QCheckBox* chAdvance;   // "선수금", carried from the stored statement
 
     void FormShow() override;
-    void ShowTransSale();
+    // Reads the statement stored under `key` into the screen.
+    void ShowTransSale(const QString& key);
     // Previous balance without the statement's sale row, then ProcSum; the second
     // leaves its collection row out too and ends with ProcSum2.
     void ShowReceivable() override;

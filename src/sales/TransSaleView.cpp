@@ -34,14 +34,14 @@ TfrmTransSaleView::TfrmTransSaleView(QWidget* parent)
              [this] { StatementOutput::printStatement(edPK->text(), QString(), true); });
 }
 
-void TfrmTransSaleView::loadDocument(const QString&)
+void TfrmTransSaleView::loadDocument(const QString& key)
 {
-    ShowTransSale();
+    ShowTransSale(key);
 }
 
-void TfrmTransSaleView::ShowTransSale()
+void TfrmTransSaleView::ShowTransSale(const QString& key)
 {
-    if (auto loaded = SaleStatementStore::load(frmDM1->main(), edPK->text()))
+    if (auto loaded = SaleStatementStore::load(frmDM1->main(), key))
         adoptStored(std::move(*loaded));
     else
         Msg::show(QStringLiteral("DB에서 매출거래명세서를 찾을 수 없습니다."));

@@ -10,7 +10,8 @@ class TfrmTransSaleView : public SaleStatementForm {
 public:
     explicit TfrmTransSaleView(QWidget* parent = nullptr);
 
-    void ShowTransSale();
+    // Reads the statement stored under `key` into the screen.
+    void ShowTransSale(const QString& key);
     // Completes the grand total of a statement stored without one.
     void ProcSum() override;
 

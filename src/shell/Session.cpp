@@ -261,17 +261,11 @@ QString TfrmQVMain::chosenPrinter()
 
 void TfrmQVMain::ShowUO_SW()
 {
-    const QString file = AppPaths::file(QStringLiteral("SW.ini"));
-    auto value = [&](const char* key) { return IniFile::read(file, QStringLiteral("SW"), QLatin1String(key)); };
-    edFindCust->setText(value("FindCust") == QLatin1String("P") ? QStringLiteral("P") : QStringLiteral("C"));
-    edUseText->setText(value("UseText") == QLatin1String("G") ? QStringLiteral("G") : QStringLiteral("L"));
-    chRound->setChecked(value("Round1") == QLatin1String("1"));
-    const QString round2 = value("Round2");
-    static const QStringList kCodes{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
-    static const QStringList kUnits{QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("1000")};
-    const qsizetype i = kCodes.indexOf(round2);
-    coRound->setCurrentText(kUnits.value(i < 0 ? 0 : i));
-    edFindProd->setText(value("FindProd"));
+    // A file that cannot be read gives the defaults, as missing keys do.
+    SwSettings sw;
+    SwSettings::read(sw);
+    Session::edit().sw = sw;
+    mirrorSession();
 }
 
 void TfrmQVMain::ShowBackup2()
@@ -324,6 +318,12 @@ void TfrmQVMain::mirrorSession()
     edTrsUse->setText(p.trsUse);
     edTrsL->setText(p.trsL);
     edTrsT->setText(p.trsT);
+    const SwSettings& sw = s.sw;
+    edFindCust->setText(sw.findCust);
+    edUseText->setText(sw.useText);
+    chRound->setChecked(sw.round);
+    coRound->setCurrentText(sw.roundUnit);
+    edFindProd->setText(sw.findProd);
 }
 
 void TfrmQVMain::applyCompany(const Company& c)

@@ -1,6 +1,7 @@
 #pragma once
 #include "shell/CompanyStore.h"
 #include "shell/PaperSettings.h"
+#include "shell/SwSettings.h"
 
 #include <QString>
 #include <optional>
@@ -19,6 +20,7 @@ struct SessionState {
     bool mainPc = false;              // this PC holds the database files
     bool online = false;              // the service session is open for this company
     QString pip, ip;                  // public and private address of this PC
+    SwSettings sw;                    // this PC's program settings ("SW.ini")
 
     bool hasCompany() const { return company && !company->pk.isEmpty(); }
     QString companyKey() const { return company ? company->pk : QString(); }

@@ -543,7 +543,7 @@ void TfrmUserOption::InsertUO_Stamp()
 
 void TfrmUserOption::ShowUO_Text()
 {
-    const bool shared = frmQVMain && frmQVMain->edUseText->text() == QLatin1String("G");
+    const bool shared = Session::state().sw.useText == QLatin1String("G");
     const auto t = UserSettingsStore::loadTexts(frmDM1->main(), userKey(), shared).value_or(PrintTexts());
     for (int i = 0; i < 4; ++i) {
         edTextEs[i]->setText(t.es[i]);
@@ -561,7 +561,7 @@ void TfrmUserOption::ShowUO_Text()
 void TfrmUserOption::InsertUO_Text()
 {
     const bool mainPc = onMainPc();
-    if (!mainPc && frmQVMain && frmQVMain->edUseText->text() == QLatin1String("G")) {
+    if (!mainPc && Session::state().sw.useText == QLatin1String("G")) {
         Msg::show(QStringLiteral("[설정]의 견적서,발주서 문구 사용이 공용 설정으로 되어 있어서\r문구 변경은 메인 PC에서만 "
                                  "가능합니다.\r\r[개별설정]을 선택한 사용자는 문구를 변경할 수 있습니다."));
         return;

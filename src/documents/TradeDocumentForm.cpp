@@ -1,4 +1,4 @@
-#include "sales/SalesDocumentForm.h"
+#include "documents/TradeDocumentForm.h"
 
 #include "ui/OrgNodes.h"
 #include "data/DM1.h"
@@ -12,56 +12,39 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-SalesDocumentForm::SalesDocumentForm(DocMode mode, const LineGridLayout& lines, const QString& callerCode,
-                                     QWidget* parent)
-    : DocumentScreen(mode, lines, parent), m_code(callerCode)
+TradeDocumentForm::TradeDocumentForm(DocMode mode, TradeSide side, const LineGridLayout& lines,
+                                     const QString& callerCode, QWidget* parent)
+    : DocumentScreen(mode, lines, parent), m_side(side), m_code(callerCode)
 {
 }
 
-SalesDocumentForm::~SalesDocumentForm()
+TradeDocumentForm::~TradeDocumentForm()
 {
     if (tcEmpOrg)
         OrgNodes::clearTree(tcEmpOrg->tree());
 }
 
-QComboBox* SalesDocumentForm::listBox(const char* name)
-{
-    auto* c = named(new QComboBox, name);
-    c->setEditable(true);
-    c->lineEdit()->setReadOnly(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
-void SalesDocumentForm::labelled(QGridLayout* g, int r, int c, const QString& label, QWidget* w, int span)
-{
-    g->addWidget(new QLabel(label), r, c);
-    g->addWidget(w, r, c + 1, 1, span);
-}
-
-void SalesDocumentForm::sbCallAddClick()
+void TradeDocumentForm::sbCallAddClick()
 {
     openCustAddMini(this, sbCallAdd, m_code);
 }
 
-void SalesDocumentForm::setProductLine(int row, Sheet, const ProductChoice& p)
+void TradeDocumentForm::setProductLine(int row, Sheet, const ProductChoice& p)
 {
-    writeProductLine(*stList, row, p, LinePrice::Sale);
+    writeProductLine(*stList, row, p, Trade::linePrice(m_side));
 }
 
-void SalesDocumentForm::loadDepartments()
+void TradeDocumentForm::loadDepartments()
 {
     const QSignalBlocker b(tcEmpOrg);
     OrgNodes::clearTree(tcEmpOrg->tree());
     OrgNodes::loadTree<TEmpOrgData>(tcEmpOrg->tree(), frmDM1->main());
 }
 
-void SalesDocumentForm::listMembers(const QString& emoPk)
+void TradeDocumentForm::listMembers(const QString& emoPk)
 {
     const QSignalBlocker b(coEmpList);
     coEmpList->clear();
@@ -70,7 +53,7 @@ void SalesDocumentForm::listMembers(const QString& emoPk)
     coEmpList->setCurrentIndex(-1);
 }
 
-bool SalesDocumentForm::takeDepartment()
+bool TradeDocumentForm::takeDepartment()
 {
     takeValues();
     const QString key = OrgNodes::chosenOrgPK(*tcEmpOrg);
@@ -85,7 +68,7 @@ bool SalesDocumentForm::takeDepartment()
     return true;
 }
 
-bool SalesDocumentForm::takeMember()
+bool TradeDocumentForm::takeMember()
 {
     takeValues();
     if (m_staff.emoPk->trimmed().isEmpty() && m_staff.empPk->trimmed().isEmpty())
@@ -98,20 +81,22 @@ bool SalesDocumentForm::takeMember()
     return true;
 }
 
-void SalesDocumentForm::pickProduct(int row)
+void TradeDocumentForm::pickProduct(int row)
 {
     openFindProd(this, m_code + QString::number(row), [this, row] { ShowProdPrice(row); });
 }
 
-void SalesDocumentForm::quickAddProduct(int row)
+void TradeDocumentForm::quickAddProduct(int row)
 {
     openProdAddMini(this, sbProdAdd, m_code + QString::number(row),
                     [this, row] { stList->goTo(stList->gridLayout().afterProductColumn, row); });
 }
 
-void SalesDocumentForm::closeEvent(QCloseEvent* e)
+void TradeDocumentForm::closeEvent(QCloseEvent* e)
 {
-    OrgNodes::clearTree(tcEmpOrg->tree());
-    coEmpList->clear();
+    if (tcEmpOrg)
+        OrgNodes::clearTree(tcEmpOrg->tree());
+    if (coEmpList)
+        coEmpList->clear();
     DocumentScreen::closeEvent(e);
 }

@@ -1,39 +1,40 @@
 #pragma once
-#include "master/CallerTargets.h"
+#include "documents/TradeSide.h"
 #include "frames/DocumentScreen.h"
+#include "master/CallerTargets.h"
 
 class QComboBox;
-class QGridLayout;
 class TreeComboBox;
 
-// What the sales document screens (statements, estimates) share on the
-// document base: the caller code the pickers and quick-add dialogs write
-// under, the product line pickers, the department tree with its member list,
-// and the customer quick add. Each screen makes the widgets in its own panels
-// and keeps its own value and rules.
-class SalesDocumentForm : public DocumentScreen, public CustomerTarget, public ProductLineTarget {
+// What the trade document screens (statements, estimates, orders; sale or
+// purchase) share on the document base: the side, the caller code the pickers
+// and quick-add dialogs write under, the product line pickers, the department
+// tree with its member list, and the party quick add. Each screen builds its
+// panels (documents/PartyPanels.h) and keeps its own value and rules.
+//
+//   class TfrmTransPurcAdd : public TradeDocumentForm, ... {
+//       TfrmTransPurcAdd() : TradeDocumentForm(DocMode::Entry, TradeSide::Purchase, layout, "TRPA") { ... }
+//   };
+class TradeDocumentForm : public DocumentScreen, public CustomerTarget, public ProductLineTarget {
     Q_OBJECT
 public:
-    SalesDocumentForm(DocMode mode, const LineGridLayout& lines, const QString& callerCode, QWidget* parent = nullptr);
-    ~SalesDocumentForm() override;
+    TradeDocumentForm(DocMode mode, TradeSide side, const LineGridLayout& lines, const QString& callerCode,
+                      QWidget* parent = nullptr);
+    ~TradeDocumentForm() override;
 
     // Made by the screen's constructor.
     TreeComboBox* tcEmpOrg = nullptr;
     QComboBox* coEmpList = nullptr;
     QPushButton* sbCallAdd = nullptr;
 
+    TradeSide side() const { return m_side; }
     const QString& callerCode() const { return m_code; }
 
     void sbCallAddClick();
+    // The picked product into line `row`, at the side's price.
     void setProductLine(int row, Sheet sheet, const ProductChoice& p) override;
 
 protected:
-    // Panel parts both screens build with.
-    // A list that shows a chosen or written text but takes no typing.
-    static QComboBox* listBox(const char* name);
-    // `label` in column c of row r, `w` beside it over `span` columns.
-    static void labelled(QGridLayout* g, int r, int c, const QString& label, QWidget* w, int span = 1);
-
     // The value's department and employee fields, bound like the widgets.
     struct StaffFields {
         QString *emoPk, *emoName, *empPk, *empName, *empPn, *empMail;
@@ -45,8 +46,9 @@ protected:
     // The member chosen in the list; false when there is none to take.
     bool takeMember();
 
-    // The customer's price for the line the product picker filled.
-    virtual void ShowProdPrice(int row) = 0;
+    // After the product picker filled line `row`: the party's own price for
+    // it, where the screen has one. The product's price stays otherwise.
+    virtual void ShowProdPrice(int row) {}
     // The department tree afresh, nothing chosen.
     void loadDepartments();
     // The members of department `emoPk` in coEmpList, none chosen.
@@ -57,6 +59,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    TradeSide m_side;
     QString m_code;
     StaffFields m_staff{};
 };

@@ -1,0 +1,66 @@
+#include "documents/LineArithmetic.h"
+
+#include "core/AmountText.h"
+
+namespace {
+
+// The rate in whole percent of part on whole, 0 when either is 0.
+qint64 percentOf(Money part, Money whole)
+{
+    if (part.isZero() || whole.isZero())
+        return 0;
+    return part.mulDiv(100, whole.raw()).raw();
+}
+
+}
+
+Money roundedWon(Money a, Money b, qint64 num, qint64 den)
+{
+    return Money::productToWon(a, b, num, den);
+}
+
+Margin lineMargin(Money qty, Money price, Money purchase, Money sales)
+{
+    Margin m;
+    m.amount = roundedWon(qty, price - purchase);
+    m.rate = percentOf(m.amount, sales);
+    return m;
+}
+
+namespace LineArithmetic {
+
+Amounts exclusive(Money supply, bool taxFree, const Vat& vat)
+{
+    const Money tax = (!taxFree && vat.on) ? roundedWon(supply, Money::fromWon(1), vat.rate, 100) : Money();
+    return {supply, tax, supply + tax};
+}
+
+Amounts included(Money g, const Vat& vat)
+{
+    const Money supply = splitVatIncluded(g).supply;
+    const Money tax = vat.on ? g - supply : Money();
+    return {supply, tax, supply + tax};
+}
+
+bool supplyTooLong(Money supply)
+{
+    return FormatAmountText(supply).size() >= 15;
+}
+
+std::optional<Priced> price(Money qty, Money price, Money purchase, bool taxFree, const Vat& vat)
+{
+    const Money supply = roundedWon(qty, price);
+    if (supplyTooLong(supply))
+        return std::nullopt;
+    return Priced{exclusive(supply, taxFree, vat), lineMargin(qty, price, purchase, supply)};
+}
+
+std::optional<Priced> divide(Money qty, Money price, Money purchase, Money g, const Vat& vat)
+{
+    if (g >= roundedWon(price, qty, 11, 10))
+        return std::nullopt;
+    const Money net = roundedWon(price, Money::fromWon(1), 10, 11);
+    return Priced{included(g, vat), lineMargin(qty, net, purchase, roundedWon(qty, net))};
+}
+
+}
