@@ -131,6 +131,24 @@ protected:
 
 const QStringList kBaseline = {"1 01_shell", "2 02_master", "3 03_products", "4 04_employees", "5 05_stock",
                                "6 06_money", "7 07_sales", "8 08_customers", "9 09_prices", "10 10_estimates"};
+
+// The steps this version ships after the baseline, by name ("0011_sales_indexes").
+QStringList shippedSteps()
+{
+    QStringList names;
+    for (const QString& f : QDir(schemaFolder() + "/steps").entryList({"*.sql"}, QDir::Files, QDir::Name))
+        if (!f.endsWith(".sub.sql"))
+            names << f.chopped(4);
+    return names;
+}
+// The same as the version table records them ("11 0011_sales_indexes").
+QStringList shippedRecords()
+{
+    QStringList records;
+    for (const QString& name : shippedSteps())
+        records << QString::number(name.left(4).toInt()) + " " + name;
+    return records;
+}
 }
 
 TEST_F(SchemaStepsTest, NewStepsRunOnceAndAreRecorded)
@@ -149,13 +167,13 @@ TEST_F(SchemaStepsTest, NewStepsRunOnceAndAreRecorded)
 
     const Schema::Outcome first = Schema::bringForward(db, Schema::mainFiles(schema));
     ASSERT_TRUE(first.ok) << first.failedStep.toStdString() << ": " << first.error.toStdString();
-    const QStringList steps = {"0011_sales_indexes", "0090_probe"};
+    const QStringList steps = shippedSteps() + QStringList{"0090_probe"};
     EXPECT_EQ(first.applied, steps);
     EXPECT_TRUE(hasColumn(db, "TRANSSALE2", "TS_PROBE"));
     EXPECT_TRUE(hasTable(db, "STEPPROBE"));
     for (const char* index : {"IX_STEPPROBE_A", "IX_TRANSSALE2_DATE", "IX_TRANSSALE2_CUST_DATE"})
         EXPECT_TRUE(hasIndex(db, index)) << index;
-    EXPECT_EQ(recorded(db), kBaseline + QStringList({"11 0011_sales_indexes", "90 0090_probe"}));
+    EXPECT_EQ(recorded(db), kBaseline + shippedRecords() + QStringList{"90 0090_probe"});
     ASSERT_EQ(hooked.size(), 1u);
     EXPECT_EQ(hooked[0], steps);
 
@@ -188,12 +206,12 @@ TEST_F(SchemaStepsTest, FailingStepIsNamedAndLeavesTheDatabaseAsItWas)
         EXPECT_FALSE(o.ok);
         EXPECT_EQ(o.failedStep, QString("0090_half"));
         EXPECT_TRUE(o.error.contains(c.engineText, Qt::CaseInsensitive)) << o.error.toStdString();
-        EXPECT_EQ(o.applied, QStringList{"0011_sales_indexes"});
+        EXPECT_EQ(o.applied, shippedSteps());
         QString error;
         EXPECT_FALSE(Schema::upgrade(db, Schema::mainFiles(schema), &error));
         EXPECT_TRUE(error.startsWith("0090_half: ")) << error.toStdString();
 
-        EXPECT_EQ(recorded(db), kBaseline + QStringList{"11 0011_sales_indexes"});
+        EXPECT_EQ(recorded(db), kBaseline + shippedRecords());
         EXPECT_FALSE(hasColumn(db, "TRANSSALE2", "TS_HALF"));
         for (const char* table : {"STEPHALF", "STEPAFTER"})
             EXPECT_FALSE(hasTable(db, table)) << table;
@@ -216,7 +234,7 @@ TEST_F(SchemaStepsTest, DatabaseOfAnEarlierVersionIsBroughtForward)
 
     const Schema::Outcome o = Schema::bringForward(db, Schema::mainFiles(schemaFolder()));
     ASSERT_TRUE(o.ok) << o.failedStep.toStdString() << ": " << o.error.toStdString();
-    EXPECT_EQ(recorded(db), kBaseline + QStringList{"11 0011_sales_indexes"});
+    EXPECT_EQ(recorded(db), kBaseline + shippedRecords());
     EXPECT_TRUE(hasTable(db, "ESTIM1"));
     EXPECT_TRUE(hasIndex(db, "IX_TRANSSALE2_DATE"));
     EXPECT_EQ(count(db, "select count(*) from ProdPriceName"), 10);   // shipped rows not twice
