@@ -3,6 +3,7 @@
 // shared line arithmetic.
 #include "Keys.h"
 #include "Print.h"
+#include "ScreenHarness.h"
 #include "SignedInFixture.h"
 
 #include "core/AmountText.h"
@@ -116,27 +117,6 @@ protected:
         QApplication::setActiveWindow(screen.get());
         return screen.get();
     }
-    // The product picker, when it opens, searches the code and takes the row found
-    // with Down and Enter.
-    void pickCode(const QString& productCode)
-    {
-        setModalHandler([this, productCode](QDialog* d) {
-            auto* f = static_cast<TfrmFindProd*>(d);
-            codes << f->callerCode();
-            d->show();
-            QApplication::processEvents();
-            typeInto(f->edRef, productCode);
-            QTest::keyClick(f->edRef, Qt::Key_Return);
-            QTest::keyClick(f->stProdR, Qt::Key_Down);
-            QTest::keyClick(f->stProdR, Qt::Key_Return);
-            const int result = d->result();
-            d->hide();
-            // The document is the active window again, as when the dialog closes on screen.
-            QApplication::setActiveWindow(screen.get());
-            return result;
-        });
-    }
-
     std::unique_ptr<TfrmTradeDemo> screen;
     QStringList codes;
 };
@@ -158,7 +138,7 @@ TEST_F(TradeDocumentTest, APickedProductBringsTheSidesPriceAndTheLineIsPricedFro
     for (const Case& c : cases) {
         TfrmTradeDemo* f = open(c.side, c.callerCode, c.formVar);
         codes.clear();
-        pickCode(c.product);
+        Harness::pickProduct(c.product, {}, &codes);
         f->stList->focusCell(Col::Code, 1);
         press(Qt::Key_Return);
         EXPECT_EQ(codes, QStringList{QString::fromLatin1(c.callerCode) + "1"}) << c.product;

@@ -1,6 +1,7 @@
 // The sales statement list, worked through its widgets: the three tabs with
 // their totals, the search, deleting, opening and printing.
 #include "PdfText.h"
+#include "ScreenHarness.h"
 #include "Print.h"
 #include "SignedInFixture.h"
 
@@ -507,4 +508,43 @@ TEST_F(TransSaleTest, PrintsTheListsAndReadsThemBack)
                              QString("12,000"), QString("1,100"), f->laTaxCustTotal->text().simplified()})
         EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("다라무역"));
+}
+
+// The screen harnesses end to end: a statement typed through the real customer
+// and product pickers, its book rows, then the list showing, summing and
+// printing it.
+TEST_F(TransSaleTest, AStatementTypedThroughTheRealPickersIsInTheBooksTheListAndItsPdf)
+{
+    exec("insert into prod1 (pd_pk, pd_code, pd_name, pd_unit, pd_prc_out, pd_prc_in, pd_stock, pd_duty, pd_enable)"
+         " values ('PD1', 'A0001', '볼펜', '개', '1,000', '700', 0, 'F', 'T')");
+    auto* f = Harness::openScreen<TfrmTransSaleAdd>("frmTransSaleAdd");
+    ASSERT_TRUE(f);
+    Harness::pickCustomer(QStringLiteral("가나"), QStringLiteral("회사명"));
+    f->meCustEin->setFocus();
+    Keys::press(Qt::Key_Return);
+    ASSERT_EQ(f->edCustCName->text(), QStringLiteral("가나상사"));
+    f->dpTransDate->setMaskedText(QStringLiteral("2024-03-05"));
+    Harness::pickProduct(QStringLiteral("A0001"), QStringLiteral("상품코드"));
+    Harness::typeLine(f->stList, 1, SaleCol::Code, QStringLiteral("3"));
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+    const QString key = f->edPK->text();
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_EQ(Harness::bookRows(dm->main(), "StockBook", "sb_pk", key, {"pd_pk", "sb_io", "cast(pd_qty as integer)"}),
+              QStringList{"PD1|2|3"});
+    EXPECT_EQ(Harness::bookRows(dm->main(), "CollectBook", "cb_pk", key, {"cb_origin", "cast(ts_total as integer)"}),
+              QStringList{"TRS|3300"});
+    f->close();
+
+    auto* list = Harness::openScreen<TfrmTransSale>("frmTransSale");
+    ASSERT_TRUE(list);
+    dates(list->dpDate1, list->dpDate2, "2024-03-01", "2024-03-31");
+    click(list->sbDate);
+    EXPECT_EQ(Harness::listColumn(list, 0, QStringLiteral("거래처")), QStringList{QStringLiteral("가나상사")});
+    EXPECT_TRUE(list->laTaxDateTotal->text().startsWith(QStringLiteral("공급가액: 3,000   세액: 300")))
+        << list->laTaxDateTotal->text().toStdString();
+    const QString pdf = Harness::listPdfText(list, 0, folder());
+    EXPECT_TRUE(pdf.contains(QStringLiteral("가나상사"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("3,300"))) << pdf.toStdString();
 }
