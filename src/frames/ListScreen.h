@@ -207,6 +207,22 @@ struct CustomerLists {
     QLineEdit* text = nullptr;
     QPushButton* find = nullptr;
     QLineEdit* ein = nullptr;
+
+    // Hands the widgets to a screen's members of the names its lists use
+    // (apCust, stCustC/P/R, laCustC/P/R, coR, edR).
+    template <class Screen>
+    void exposeTo(Screen& s) const
+    {
+        s.apCust = tabs;
+        s.stCustC = companies;
+        s.stCustP = persons;
+        s.stCustR = found;
+        s.laCustC = companyCount;
+        s.laCustP = personCount;
+        s.laCustR = foundCount;
+        s.coR = field;
+        s.edR = text;
+    }
 };
 
 struct ListPage {

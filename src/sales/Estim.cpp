@@ -197,15 +197,7 @@ TfrmEstim::TfrmEstim(QWidget* parent) : PeriodListScreen(parent)
     sbSelDate3 = presetsButton(RefPage);
     sbDateAll = allButton(DatePage);
     const CustomerLists& c = *customerLists(CustPage);
-    apCust = c.tabs;
-    stCustC = c.companies;
-    stCustP = c.persons;
-    stCustR = c.found;
-    laCustC = c.companyCount;
-    laCustP = c.personCount;
-    laCustR = c.foundCount;
-    edR = c.text;
-    coR = c.field;
+    c.exposeTo(*this);
     sbR = c.find;
 
     CallerRegistry::add(QStringLiteral("frmEstim"), this);

@@ -252,15 +252,7 @@ TfrmTransSale::TfrmTransSale(QWidget* parent) : PeriodListScreen(parent)
     sbDateAll = allButton(PageDate);
     chGroup = findChild<QCheckBox*>(QStringLiteral("chGroup"));
     const CustomerLists& c = *customerLists(PageCust);
-    apCust = c.tabs;
-    stCustC = c.companies;
-    stCustP = c.persons;
-    stCustR = c.found;
-    laCustC = c.companyCount;
-    laCustP = c.personCount;
-    laCustR = c.foundCount;
-    coR = c.field;
-    edR = c.text;
+    c.exposeTo(*this);
     sbR = c.find;
     edEin = c.ein;
 
