@@ -140,9 +140,11 @@ QString ListFilter::containsPattern(const QString& text)
     return QLatin1Char('%') + p + QLatin1Char('%');
 }
 
+// The pattern is cast wider than any column: bound as it stands it would take the
+// column's length, and a whole business number with its '%' would not fit.
 QString ListFilter::searchCondition(const QString& param) const
 {
-    return QStringLiteral(" upper(%1) like :%2 escape '\\' ").arg(searchColumn, param);
+    return QStringLiteral(" upper(%1) like cast(:%2 as varchar(1000)) escape '\\' ").arg(searchColumn, param);
 }
 
 void ListFilter::bindSearch(Query& q, const QString& param) const

@@ -119,7 +119,7 @@ std::vector<QStringList> searchCustomers(const QSqlDatabase& db, const QString& 
     // The column comes from the fixed list above, never from the user.
     Query q(db);
     selectCust(q);
-    q.add(QStringLiteral(" where upper(c.%1) like :ref escape '\\' and c.cust_enable = 'T' ").arg(column));
+    q.add(QStringLiteral(" where upper(c.%1) like cast(:ref as varchar(1000)) escape '\\' and c.cust_enable = 'T' ").arg(column));
     q.param(QStringLiteral("ref"), ListFilter::containsPattern(text));
     addSide(q, side);
     return custRows(q);
@@ -147,7 +147,7 @@ std::vector<QStringList> products(const QSqlDatabase& db, const QString& today, 
     q.add(QStringLiteral("select pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_enable, pd_prc_out, pd_prc_in,"));
     q.add(QStringLiteral(" pd_stock, pd_duty, pd_memo, pdo_org_pk from Prod1"));
     if (!column.isEmpty()) {
-        q.add(QStringLiteral(" where upper(%1) like :ref escape '\\' ").arg(column));
+        q.add(QStringLiteral(" where upper(%1) like cast(:ref as varchar(1000)) escape '\\' ").arg(column));
         q.param(QStringLiteral("ref"), ListFilter::containsPattern(text));
     }
     q.add(QStringLiteral(" order by pd_code, pd_name"));

@@ -92,7 +92,7 @@ void matching(Query& q, const QString& column, const QString& text, const QStrin
     if (!known(statementSearchFields(), column))
         throw std::invalid_argument("no such search column");
     selectStatements(q);
-    q.add(QStringLiteral(" where upper(") + column + QStringLiteral(") like :ref escape '\\'"));
+    q.add(QStringLiteral(" where upper(") + column + QStringLiteral(") like cast(:ref as varchar(1000)) escape '\\'"));
     q.param(QStringLiteral("ref"), ListFilter::containsPattern(text));
     period(q, "   and", date1, date2);
     order(q);

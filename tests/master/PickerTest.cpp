@@ -9,6 +9,7 @@
 #include "master/CustAddMini.h"
 #include "master/FindCust.h"
 #include "master/FindProd.h"
+#include "master/PickerStore.h"
 #include "master/MasterScreens.h"
 #include "master/ProdAddMini.h"
 #include "shell/QVMain.h"
@@ -379,6 +380,20 @@ TEST_F(PickerTest, TheStockColumnIsTheStockBooksSumUpToToday)
 
 // Rows written beside the program (another version, an import, a repair by
 // hand) move the running totals too: the database keeps them.
+// A whole business or resident number is longer with its wildcards than its
+// column; the search still runs and finds it.
+TEST_F(PickerTest, AWholeBusinessOrResidentNumberIsFound)
+{
+    const auto found = [&](const char* column, const char* text) {
+        QStringList names;
+        for (const QStringList& r : PickerStore::searchCustomers(dm->main(), column, text, PickerStore::Side::All))
+            names << r[PickerStore::CcName];
+        return names;
+    };
+    EXPECT_EQ(found("cust_ein", "123-45-67890"), QStringList{QStringLiteral("가람상사")});
+    EXPECT_EQ(found("cust_ssn", "800101-1234567"), QStringList{QStringLiteral("홍길동")});
+}
+
 TEST_F(PickerTest, StockWrittenWithPlainSqlBesideTheProgramShowsThePlainSum)
 {
     {

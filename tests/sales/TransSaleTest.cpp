@@ -380,6 +380,14 @@ TEST_F(TransSaleTest, SearchBindsTheTypedTextWithQuotesAndWildcardsTakenLiterall
     click(f->sbRef);
     EXPECT_EQ(keys(f->stTransR), (QStringList{under, plain}));
     EXPECT_EQ(f->laTransR->text(), "2 건");
+
+    // A whole business number is longer with its wildcards than the column.
+    messages.clear();
+    f->coRef->setCurrentText("사업자번호");
+    f->edRef->setText("211-22-33333");
+    click(f->sbRef);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+    EXPECT_EQ(keys(f->stTransR), (QStringList{quote, percent}));
 }
 
 TEST_F(TransSaleTest, DeleteAsksThenRemovesTheStatementWithItsMoneyAndStockRows)
