@@ -1,4 +1,5 @@
 #include "ui/MaskEdit.h"
+#include "core/DateRoutines.h"
 
 #include <QFocusEvent>
 
@@ -62,6 +63,24 @@ void MaskEdit::focusInEvent(QFocusEvent* e)
     // An empty box is typed from its first position, wherever the click landed.
     if (isBlank())
         setCursorPosition(0);
+}
+
+void MaskEdit::focusOutEvent(QFocusEvent* e)
+{
+    // A day that cannot be (2026-02-30, 0000-00-00) is repaired on leaving, as
+    // the date routines repair a typed date, so none reaches a document or a book.
+    if (m_mask == dateMask() && !isBlank()) {
+        const QString t = maskedText();
+        if (!QDate::fromString(t, QStringLiteral("yyyy-MM-dd")).isValid()) {
+            QString fixed = NormaliseDate(t);
+            // Today's day put into a shorter month (the 30th into February) is its last day.
+            const QDate first = QDate::fromString(fixed.left(8) + QStringLiteral("01"), QStringLiteral("yyyy-MM-dd"));
+            if (!QDate::fromString(fixed, QStringLiteral("yyyy-MM-dd")).isValid() && first.isValid())
+                fixed = first.addDays(first.daysInMonth() - 1).toString(QStringLiteral("yyyy-MM-dd"));
+            setMaskedText(fixed);
+        }
+    }
+    QLineEdit::focusOutEvent(e);
 }
 
 bool MaskEdit::isBlank() const

@@ -273,3 +273,31 @@ TEST_F(TransSaleAddTest, AVatIncludedTotalTypedIntoALineSplitsIt)
     EXPECT_EQ(f->edTotal->text(), QString("10,000"));
     EXPECT_EQ(f->stList->currentColumn(), int(SaleCol::Remark));
 }
+
+// A day that cannot be is repaired when the date box is left, as the date
+// routines repair a typed date, so it never reaches the statement or the books.
+TEST_F(TransSaleAddTest, AnImpossibleDateIsRepairedOnLeavingTheBox)
+{
+    auto* f = open();
+    const QDate today = QDate::currentDate();
+    const auto day = [&](int y, int m) {
+        return QDate(y, m, std::min(today.day(), QDate(y, m, 1).daysInMonth())).toString("yyyy-MM-dd");
+    };
+    const struct {
+        const char* typed;
+        QString shown;
+    } cases[] = {
+        {"20260230", day(2026, 2)},
+        {"00000000", today.toString("yyyy-MM-dd")},
+        {"20261345", QStringLiteral("2026-%1-%2").arg(today.toString("MM"), today.toString("dd"))},
+        {"20240229", QStringLiteral("2024-02-29")},
+    };
+    for (const auto& c : cases) {
+        f->dpTransDate->setMaskedText(QStringLiteral("    -  -  "));
+        f->dpTransDate->setFocus();
+        typeInto(f->dpTransDate, QString::fromLatin1(c.typed));
+        press(Qt::Key_Tab);
+        EXPECT_FALSE(f->dpTransDate->hasFocus()) << c.typed;
+        EXPECT_EQ(f->dpTransDate->maskedText(), c.shown) << c.typed;
+    }
+}
