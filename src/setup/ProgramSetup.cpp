@@ -225,6 +225,34 @@ void addInitialAccounts(const QString& mainDbPath, const QString& refDbPath, con
     QSqlDatabase::removeDatabase(refName);
 }
 
+bool registerInstallation(const QString& folder, QString* number, QString* error)
+{
+    const auto fail = [&](const QString& e) {
+        if (error)
+            *error = e;
+        return false;
+    };
+    // This PC serves the folder; the installation number identifies it to the service.
+    QStringList server = ServerFile::exists() ? ServerFile::read() : QStringList();
+    if (server.isEmpty())
+        server = {QStringLiteral("localhost"), QDir::toNativeSeparators(folder)};
+    QString n = server.value(2).trimmed();
+    if (n.isEmpty()) {
+        n = newInstallationNumber();
+        if (!ServerFile::write(server.value(0), server.value(1), n))
+            return fail(QStringLiteral("cannot write %1").arg(ServerFile::path()));
+    }
+    if (number)
+        *number = n;
+    if (!QFileInfo::exists(ServiceSimulation::statePath())) {
+        ServiceSimulation().registerInstallation(n, server.value(0), server.value(1), serviceAccountId(),
+                                                 serviceAccountPassword(), QLatin1String(kMemberCode));
+        if (!QFileInfo::exists(ServiceSimulation::statePath()))
+            return fail(QStringLiteral("cannot write %1").arg(ServiceSimulation::statePath()));
+    }
+    return true;
+}
+
 bool prepare(const QString& programFolder, const QString& schemaDir, const QString& initialPassword,
              QString* report)
 {
@@ -291,33 +319,22 @@ bool prepare(const QString& programFolder, const QString& schemaDir, const QStri
         say(QStringLiteral("kept %1").arg(mainPath));
     }
 
-    // This PC serves the folder; the installation number identifies it to the service.
-    QStringList server = ServerFile::exists() ? ServerFile::read() : QStringList();
-    const bool newServerFile = server.isEmpty();
-    if (newServerFile)
-        server = {QStringLiteral("localhost"), QDir::toNativeSeparators(folder)};
-    QString number = server.value(2).trimmed();
-    if (number.isEmpty()) {
-        number = newInstallationNumber();
-        if (!ServerFile::write(server.value(0), server.value(1), number))
-            return fail(QStringLiteral("cannot write %1").arg(ServerFile::path()));
-        if (newServerFile)
-            made.file(ServerFile::path());
-        say(QStringLiteral("wrote %1 (installation number %2)").arg(ServerFile::path(), number));
-    }
-
-    if (!QFileInfo::exists(ServiceSimulation::statePath())) {
-        const bool newServiceFolder = !QFileInfo::exists(QFileInfo(ServiceSimulation::statePath()).absolutePath());
-        ServiceSimulation().registerInstallation(number, server.value(0), server.value(1), serviceAccountId(),
-                                                 serviceAccountPassword(), QLatin1String(kMemberCode));
-        if (!QFileInfo::exists(ServiceSimulation::statePath()))
-            return fail(QStringLiteral("cannot write %1").arg(ServiceSimulation::statePath()));
-        if (newServiceFolder)
+    const bool hadServerFile = ServerFile::exists();
+    const bool hadServiceFolder = QFileInfo::exists(QFileInfo(ServiceSimulation::statePath()).absolutePath());
+    const bool hadServiceState = QFileInfo::exists(ServiceSimulation::statePath());
+    QString number;
+    const bool registered = registerInstallation(folder, &number, &err);
+    if (!hadServerFile && ServerFile::exists())
+        made.file(ServerFile::path());
+    if (!hadServiceState && QFileInfo::exists(ServiceSimulation::statePath())) {
+        if (!hadServiceFolder)
             made.folder(QFileInfo(ServiceSimulation::statePath()).absolutePath());
         else
             made.file(ServiceSimulation::statePath());
-        say(QStringLiteral("registered installation %1 with the local service simulation").arg(number));
     }
+    if (!registered)
+        return fail(err);
+    say(QStringLiteral("installation number %1, registered with the local service simulation").arg(number));
     return finish(true);
 }
 

@@ -21,6 +21,11 @@ QString installedSchemaDir();
 void setInstalledSchemaDir(const QString& dir);
 // A new installation number "9999-9999-9999".
 QString newInstallationNumber();
+// The folder's installation: a number in SvrDat.fdb (made when missing) and its
+// registration with the local service simulation (made when the simulation has
+// no state yet), as a new folder gets them. A folder an earlier version prepared
+// gets them at its first sign-in. False with the reason when a file could not be written.
+bool registerInstallation(const QString& programFolder, QString* number, QString* error);
 bool prepare(const QString& programFolder, const QString& schemaDir, const QString& initialPassword,
              QString* report);
 // Adds the administrator "admin" (class 1) and the user account "client1" (class 0)

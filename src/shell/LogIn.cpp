@@ -297,6 +297,12 @@ void TfrmLogIn::sbOkClick()
     // The PC that holds the database files is the main PC: it backs them up.
     SessionState& session = Session::edit();
     session.mainPc = Backup::isMainPc();
+    // A folder an earlier version prepared is registered with the service as a new one is.
+    if (session.mainPc) {
+        QString why;
+        if (!ProgramSetup::registerInstallation(AppPaths::programFolder(), nullptr, &why))
+            Msg::show(QStringLiteral("이 PC의 설치 정보를 등록하지 못했습니다.\r\r") + why);
+    }
     session.userId = edUserID->text();
     session.userPk = pk;
     frmQVMain->mirrorSession();

@@ -3,6 +3,7 @@
 #include "data/DM1.h"
 #include "setup/ProgramSetup.h"
 #include "data/ServerFile.h"
+#include "service/ServiceSimulation.h"
 #include "platform/AnsiFile.h"
 #include "shell/FindServer.h"
 #include "shell/LogIn.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -41,6 +43,18 @@ TEST_F(ShellTest, UserAccountSignsInAndServerFileIsRewritten)
     const QByteArray expected = "localhost\r\n" + folder().toLocal8Bit() + "\r\n1111-2222-3333\r\n";
     EXPECT_EQ(bytesOf(ServerFile::path()), expected);
     EXPECT_EQ(mainWindow->edSN->text(), QString("1111-2222-3333"));
+}
+
+// A folder an earlier version prepared holds its databases and SvrDat.fdb but was
+// never registered with the service: the first sign-in on the main PC registers it.
+TEST_F(ShellTest, AFolderOfAnEarlierVersionIsRegisteredAtSignIn)
+{
+    ASSERT_FALSE(QFileInfo::exists(ServiceSimulation::statePath()));
+    signIn("client1", templateInitialPassword());
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.last().toStdString();
+    EXPECT_FALSE(frmLogIn);
+    EXPECT_TRUE(QFileInfo::exists(ServiceSimulation::statePath()));
+    EXPECT_EQ(ServiceSimulation().installationNumber(), QString("1234-5678-9012"));
 }
 
 TEST_F(ShellTest, FolderWithoutFinalSeparatorConnectsButIsStoredAsTyped)
