@@ -1,4 +1,5 @@
 #include "documents/LineArithmetic.h"
+#include "core/ConvertError.h"
 
 #include "core/AmountText.h"
 
@@ -47,20 +48,30 @@ bool supplyTooLong(Money supply)
     return FormatAmountText(supply).size() >= 15;
 }
 
+// A product beyond the amounts the program holds is a line that cannot be
+// priced, as a supply too long for its cell is, never a conversion error.
 std::optional<Priced> price(Money qty, Money price, Money purchase, bool taxFree, const Vat& vat)
 {
-    const Money supply = roundedWon(qty, price);
-    if (supplyTooLong(supply))
+    try {
+        const Money supply = roundedWon(qty, price);
+        if (supplyTooLong(supply))
+            return std::nullopt;
+        return Priced{exclusive(supply, taxFree, vat), lineMargin(qty, price, purchase, supply)};
+    } catch (const ConvertError&) {
         return std::nullopt;
-    return Priced{exclusive(supply, taxFree, vat), lineMargin(qty, price, purchase, supply)};
+    }
 }
 
 std::optional<Priced> divide(Money qty, Money price, Money purchase, Money g, const Vat& vat)
 {
-    if (g >= roundedWon(price, qty, 11, 10))
+    try {
+        if (g >= roundedWon(price, qty, 11, 10))
+            return std::nullopt;
+        const Money net = roundedWon(price, Money::fromWon(1), 10, 11);
+        return Priced{included(g, vat), lineMargin(qty, net, purchase, roundedWon(qty, net))};
+    } catch (const ConvertError&) {
         return std::nullopt;
-    const Money net = roundedWon(price, Money::fromWon(1), 10, 11);
-    return Priced{included(g, vat), lineMargin(qty, net, purchase, roundedWon(qty, net))};
+    }
 }
 
 }

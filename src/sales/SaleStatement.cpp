@@ -220,7 +220,11 @@ RuleResult ProcPrice(SaleStatement& s, int row)
     if (!priced) {
         r.messages << QStringLiteral("공급가액을 확인하십시오.");
         l.supply.reset();
+        l.tax.reset();
+        l.total.reset();
         r.focusColumn = SaleCol::Price;
+        // The totals leave the line's old figures out.
+        ProcSum(s);
         return r;
     }
     setAmounts(l, priced->amounts);

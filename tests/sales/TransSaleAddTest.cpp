@@ -301,3 +301,22 @@ TEST_F(TransSaleAddTest, AnImpossibleDateIsRepairedOnLeavingTheBox)
         EXPECT_EQ(f->dpTransDate->maskedText(), c.shown) << c.typed;
     }
 }
+
+// Quantity × price beyond the amounts the program holds is one refusal of the
+// line, not a conversion error, and the totals no longer show the line's old figures.
+TEST_F(TransSaleAddTest, AProductBeyondTheAmountRangeIsRefusedOnceAndLeavesNoOldTotals)
+{
+    auto* f = open();
+    chooseCustomer();
+    press(Qt::Key_Return);
+    f->dpTransDate->setMaskedText(QStringLiteral("2024-03-05"));
+    typeLine(f, 1, "P1", "1,000", "F", "3");
+    EXPECT_EQ(f->edSupply->text(), QString("3,000"));
+    for (const auto& [column, typed] : {std::pair{SaleCol::Qty, "999999999999"}, {SaleCol::Price, "99999999999"}}) {
+        messages.clear();
+        f->stList->focusCell(column, 1);
+        typeEnter(typed);
+        EXPECT_EQ(messages.texts, QStringList{QStringLiteral("공급가액을 확인하십시오.")}) << typed;
+        EXPECT_NE(f->edSupply->text(), QString("3,000")) << typed;
+    }
+}
