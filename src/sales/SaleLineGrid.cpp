@@ -3,6 +3,8 @@
 #include "core/AmountText.h"
 #include "ui/Messages.h"
 
+#include <QRegularExpression>
+
 namespace SaleGrid {
 namespace {
 using C = LineColumn;
@@ -152,6 +154,11 @@ EnterMove enter(SaleStatement& s, LineGrid& grid, int row, int col, EnterMove pl
     RuleResult r;
     switch (col) {
     case SaleCol::Qty:
+        // Finer than the four decimals kept, a quantity would be stored as none at all.
+        if (Money::fromAmountText(text).isZero() && text.contains(QRegularExpression(QStringLiteral("[1-9]")))) {
+            Msg::show(QStringLiteral("수량을 확인하십시오."));
+            return EnterMove::stay();
+        }
         grid.setCell(col, row, displayForm(text));
         s.lines = lines(grid);
         r = ProcPrice(s, row - 1);

@@ -302,9 +302,10 @@ TEST_F(TransSaleAddTest, AnImpossibleDateIsRepairedOnLeavingTheBox)
     }
 }
 
-// Quantity × price beyond the amounts the program holds is one refusal of the
-// line, not a conversion error, and the totals no longer show the line's old figures.
-TEST_F(TransSaleAddTest, AProductBeyondTheAmountRangeIsRefusedOnceAndLeavesNoOldTotals)
+// A quantity finer than the program keeps, and quantity × price beyond the
+// amounts it holds, are one refusal of the line each, not a conversion error,
+// and the totals no longer show the line's old figures.
+TEST_F(TransSaleAddTest, ATooFineQuantityOrAProductBeyondTheAmountRangeIsRefusedOnce)
 {
     auto* f = open();
     chooseCustomer();
@@ -312,6 +313,11 @@ TEST_F(TransSaleAddTest, AProductBeyondTheAmountRangeIsRefusedOnceAndLeavesNoOld
     f->dpTransDate->setMaskedText(QStringLiteral("2024-03-05"));
     typeLine(f, 1, "P1", "1,000", "F", "3");
     EXPECT_EQ(f->edSupply->text(), QString("3,000"));
+    messages.clear();
+    f->stList->focusCell(SaleCol::Qty, 1);
+    typeEnter("0.00001");
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("수량을 확인하십시오.")});
+    EXPECT_EQ(f->stList->currentColumn(), int(SaleCol::Qty));
     for (const auto& [column, typed] : {std::pair{SaleCol::Qty, "999999999999"}, {SaleCol::Price, "99999999999"}}) {
         messages.clear();
         f->stList->focusCell(column, 1);
