@@ -34,15 +34,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(rows.size() <= limits.maxRows);
     FUZZ_CHECK(sheet.columnCount == (rows.isEmpty() ? 0 : rows[0].size()));
 
-    // Without quotes a line is cut at every comma, as it always was.
+    // Without quotes a line is cut at every comma, as it always was; control
+    // characters other than tab leave the cells.
     if (!text.contains(QLatin1Char('"'))) {
         static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
         QStringList lines = text.split(lineEnd);
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
         QList<QStringList> plain;
-        for (const QString& line : lines)
-            plain << line.split(QLatin1Char(','));
+        for (const QString& line : lines) {
+            QStringList fields = line.split(QLatin1Char(','));
+            for (QString& f : fields)
+                f.removeIf([](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\t'); });
+            plain << fields;
+        }
         FUZZ_CHECK(plain == rows);
     }
 
