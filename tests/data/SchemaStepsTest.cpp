@@ -72,24 +72,27 @@ protected:
         return db;
     }
 
-    static int count(const QSqlDatabase& db, const QString& sql)
+    static int count(const QSqlDatabase& db, const QString& sql,
+                     const std::vector<std::pair<QString, QString>>& params = {})
     {
         Query q(db, sql);
+        for (const auto& [name, value] : params)
+            q.param(name, value);
         q.open();
         return q.value(q.record().fieldName(0)).toInt();
     }
     static bool hasTable(const QSqlDatabase& db, const QString& name)
     {
-        return count(db, "select count(*) from rdb$relations where rdb$relation_name = '" + name + "'") == 1;
+        return count(db, "select count(*) from rdb$relations where rdb$relation_name = :n", {{"n", name}}) == 1;
     }
     static bool hasIndex(const QSqlDatabase& db, const QString& name)
     {
-        return count(db, "select count(*) from rdb$indices where rdb$index_name = '" + name + "'") == 1;
+        return count(db, "select count(*) from rdb$indices where rdb$index_name = :n", {{"n", name}}) == 1;
     }
     static bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& column)
     {
-        return count(db, "select count(*) from rdb$relation_fields where rdb$relation_name = '" + table
-                             + "' and rdb$field_name = '" + column + "'") == 1;
+        return count(db, "select count(*) from rdb$relation_fields where rdb$relation_name = :t and rdb$field_name = :c",
+                     {{"t", table}, {"c", column}}) == 1;
     }
     static QStringList recorded(const QSqlDatabase& db)
     {
