@@ -24,7 +24,7 @@
 //                          interval, 20000, or QVL_KILL_SWEEP_INTERVAL); it
 //                          starts once that many transactions followed the
 //                          oldest one a kill left unfinished
-// and QVL_KILL_ROUNDS=n for more kills (default 80); damage shows as failures.
+// and QVL_KILL_ROUNDS=n for more kills (default 120); damage shows as failures.
 
 namespace {
 
@@ -229,9 +229,9 @@ protected:
 
 }
 
-TEST_F(SaleSaveKillTest, AfterEveryKillAndSweepEveryStatementIsWholeAndAsLastCommitted)
+TEST_F(SaleSaveKillTest, AfterEveryKillEveryStatementIsWholeAndAsLastCommitted)
 {
-    const int rounds = envInt("QVL_KILL_ROUNDS", 80);
+    const int rounds = envInt("QVL_KILL_ROUNDS", 120);
     const QByteArray sweepMode = qgetenv("QVL_KILL_SWEEP");
     const bool autoSweep = sweepMode == "auto";
     const bool sweepAfterKill = sweepMode == "manual";

@@ -75,9 +75,15 @@ int main(int argc, char** argv)
     TfrmDM1::setForceEmbedded(!race);
     TfrmDM1 dm;
     dm.configure(DbTarget{race ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost"), folder});
-    if (!dm.connectMain()) {
-        std::fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));
-        return 1;
+    // An automatic sweep the killer's engine started holds the file a while.
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!dm.connectMain()) {
+        if (waiting.elapsed() > 60000) {
+            std::fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));
+            return 1;
+        }
+        QThread::msleep(100);
     }
     std::printf("ready\n");
     std::fflush(stdout);
