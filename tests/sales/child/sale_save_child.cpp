@@ -1,6 +1,11 @@
-// Saves sales statements into a program folder's database until it is killed.
+// Works on a program folder's sales statements as users do until it is killed:
+// saves new statements, changes and deletes stored ones, saves returns and
+// reads the current stock, in a random mix.
 //   sale_save_child <program folder> <seed>
-// Prints "ready" once connected and the key of every statement after its commit.
+// Prints "ready" once connected, then for every write "begin OP KEY" before it
+// starts and "done OP KEY VERSION" once it committed (OP save, update, remove,
+// return; KEY "-" while a new statement has none; VERSION the stored rows'
+// digest, "-" once removed), so the killer knows whether it hit a write.
 //
 // As one of two PCs saving at the same moment, through the server on this PC:
 //   sale_save_child <program folder> <seed> race <count> <start file>
@@ -9,11 +14,14 @@
 // "error TEXT" for each.
 #include "data/DM1.h"
 #include "data/DbError.h"
+#include "data/Query.h"
+#include "books/StockBook.h"
 #include "platform/AppPaths.h"
 #include "sales/SaleStatementStore.h"
 #include "sales/StatementStock.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 #include <QRandomGenerator>
@@ -67,9 +75,15 @@ int main(int argc, char** argv)
     TfrmDM1::setForceEmbedded(!race);
     TfrmDM1 dm;
     dm.configure(DbTarget{race ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost"), folder});
-    if (!dm.connectMain()) {
-        std::fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));
-        return 1;
+    // An automatic sweep the killer's engine started holds the file a while.
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!dm.connectMain()) {
+        if (waiting.elapsed() > 60000) {
+            std::fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));
+            return 1;
+        }
+        QThread::msleep(100);
     }
     std::printf("ready\n");
     std::fflush(stdout);
@@ -98,14 +112,66 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         return 0;
     }
-    for (int n = 0;; ++n) {
-        SaleStatement s = randomStatement(rnd, n);
-        const auto r = SaleStatementStore::save(dm.main(), s, stockBookWriter());
-        if (r.outcome != SaleStatementStore::Outcome::Saved) {
-            std::fprintf(stderr, "not saved\n");
-            return 1;
-        }
-        std::printf("%s\n", qPrintable(s.pk));
-        std::fflush(stdout);
+    // The stored statements the child may change (not returns) or delete.
+    QStringList statements, returns;
+    {
+        Query q(dm.main(), QStringLiteral("select ts_pk from TransSale1"));
+        q.open();
+        for (; !q.eof(); q.next())
+            (q.text("ts_pk").endsWith(QLatin1String("ret")) ? returns : statements) << q.text("ts_pk");
     }
+    const auto say = [](const char* what, const char* op, const QString& key, const QByteArray& version) {
+        std::printf("%s %s %s %s\n", what, op, key.isEmpty() ? "-" : qPrintable(key),
+                    version.isEmpty() ? "-" : version.constData());
+        std::fflush(stdout);
+    };
+    const auto stopped = [](const char* op, const QString& key) {
+        std::fprintf(stderr, "%s %s: not written\n", op, qPrintable(key));
+        return 1;
+    };
+    // A child whose killer died stops by itself.
+    QElapsedTimer alive;
+    alive.start();
+    for (int n = 0; alive.elapsed() < 120000; ++n) {
+        // Keeps the book small enough to check whole after every kill.
+        const int stored = int(statements.size() + returns.size());
+        const int pick = rnd.bounded(100);
+        if (pick < 15) {
+            StockBook::currentStock(dm.main(), QStringLiteral("2099-12-31"));
+        } else if (pick < 45 || statements.isEmpty()) {
+            SaleStatement s = randomStatement(rnd, n);
+            say("begin", "save", {}, {});
+            if (SaleStatementStore::save(dm.main(), s, stockBookWriter()).outcome != SaleStatementStore::Outcome::Saved)
+                return stopped("save", s.pk);
+            say("done", "save", s.pk, SaleStatementStore::version(dm.main(), s.pk));
+            statements << s.pk;
+        } else if (pick < 70) {
+            const QString key = statements.at(rnd.bounded(int(statements.size())));
+            std::optional<SaleStatement> s = SaleStatementStore::load(dm.main(), key);
+            if (!s)
+                return stopped("load", key);
+            // New lines, so a header over the old lines or both sets of rows shows.
+            s->lines = randomStatement(rnd, n).lines;
+            s->memo = QStringLiteral("변경 %1").arg(n);
+            say("begin", "update", key, {});
+            if (SaleStatementStore::update(dm.main(), *s, stockBookWriter()).outcome != SaleStatementStore::Outcome::Saved)
+                return stopped("update", key);
+            say("done", "update", key, SaleStatementStore::version(dm.main(), key));
+        } else if (pick < 85 + (stored > 40 ? 10 : 0)) {
+            QStringList& from = returns.isEmpty() || rnd.bounded(3) != 0 ? statements : returns;
+            const QString key = from.takeAt(rnd.bounded(int(from.size())));
+            say("begin", "remove", key, {});
+            if (!SaleStatementStore::remove(dm.main(), key, stockBookWriter()))
+                return stopped("remove", key);
+            say("done", "remove", key, {});
+        } else {
+            SaleStatement s = randomStatement(rnd, n);
+            say("begin", "return", {}, {});
+            if (SaleStatementStore::saveReturn(dm.main(), s, stockBookWriter()).outcome != SaleStatementStore::Outcome::Saved)
+                return stopped("return", s.pk);
+            say("done", "return", s.pk, SaleStatementStore::version(dm.main(), s.pk));
+            returns << s.pk;
+        }
+    }
+    return 3;
 }
