@@ -7,6 +7,7 @@
 #include "data/DbError.h"
 #include "data/DM1.h"
 #include "data/Query.h"
+#include "data/Topics.h"
 #include "platform/AppPaths.h"
 #include "platform/XlsxSheet.h"
 #include "report/Report.h"
@@ -968,6 +969,14 @@ void ListScreen::buildChooser(int index)
 {
     PageState& p = state(index);
     const CustomerChooser& d = *p.decl.customerChooser;
+    // A customer added or changed elsewhere (a quick add on a document) appears
+    // in the lists of a screen already open; they are read anew once the save is done.
+    ChangeBus::subscribe(this, {Topic::Cust}, [this, index](const QString&, const QString&) {
+        if (!isVisible())
+            return;
+        QMetaObject::invokeMethod(
+            this, [this, index] { runGuarded([this, index] { showCustomers(index); }); }, Qt::QueuedConnection);
+    });
     auto c = std::make_unique<CustomerLists>();
     c->tabs = named(new QTabWidget(p.widget), "apCust");
     const ListColumn key = ListColumn::hidden(QStringLiteral("cust_pk"), QStringLiteral("Cust_PK"));

@@ -5,6 +5,7 @@
 #include "data/ChangeBus.h"
 #include "data/DM1.h"
 #include "data/Query.h"
+#include "data/Topics.h"
 #include "platform/AppPaths.h"
 #include "platform/Shell.h"
 #include "report/Report.h"
@@ -632,6 +633,24 @@ TEST_F(ChooserListTest, TheChosenCustomerRunsThePageAndTheSearchFindsCustomers)
     EXPECT_EQ(chooser->chosenKey, QString("P2"));
     EXPECT_EQ(chooser->findChild<QLineEdit*>("edName")->text(), QString("홍대표"));
     EXPECT_EQ(c->foundCount->text(), QString("%1 / 2").arg(row + 1));
+}
+
+// A customer saved on another screen while the list is open joins its lists.
+TEST_F(ChooserListTest, ACustomerSavedElsewhereJoinsTheOpenLists)
+{
+    const CustomerLists* c = chooser->customerLists(1);
+    ASSERT_EQ(c->companies->dataRowCount(), 1);
+    {
+        Transaction tx(frmDM1->main());
+        Query q(frmDM1->main(), "insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_ein, cust_ceo)"
+                                " values ('C9', 'C', '1', 'new', '', '')");
+        q.exec();
+        tx.announce(Topic::Cust, "C9");
+        tx.commit();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(c->companies->dataRowCount(), 2);
+    EXPECT_EQ(c->companyCount->text(), QString("1 / 2"));
 }
 
 TEST_F(ChooserListTest, PeriodButtonsAllAndThePagesOwnButton)
