@@ -54,6 +54,23 @@ struct CompanyPanel {
     static CompanyPanel statementBlock(QWidget* owner, TradeSide side);
     // Key, number, name and head alone, for a screen that lays them out itself.
     static CompanyPanel shortFields();
+
+    // Hands the widgets to a form's members of the same names.
+    template <class Form>
+    void exposeTo(Form& f) const
+    {
+        f.edHQPK = edHQPK;
+        f.meHQEin = meHQEin;
+        f.edHQEin2 = edHQEin2;
+        f.edHQCName = edHQCName;
+        f.edHQCeo = edHQCeo;
+        f.edHQAddr = edHQAddr;
+        f.edHQBiz = edHQBiz;
+        f.edHQBCat = edHQBCat;
+        f.edHQPn = edHQPn;
+        f.edHQFax = edHQFax;
+        f.sbCallHQ = sbCallHQ;
+    }
 };
 
 // The other party: the customer on a sale, the supplier on a purchase.
@@ -70,6 +87,25 @@ struct PartyPanel {
     static PartyPanel statementBlock(QWidget* owner, TradeSide side);
     // The picker and quick-add buttons alone.
     static PartyPanel buttons(QWidget* owner, TradeSide side);
+
+    template <class Form>
+    void exposeTo(Form& f) const
+    {
+        f.edCustPK = edCustPK;
+        f.meCustEin = meCustEin;
+        f.edCustEin2 = edCustEin2;
+        f.edCustCName = edCustCName;
+        f.edCustCeo = edCustCeo;
+        f.edCustAddr = edCustAddr;
+        f.edCustBiz = edCustBiz;
+        f.edCustBCat = edCustBCat;
+        f.coCustCpName = coCustCpName;
+        f.edCustCpPn = edCustCpPn;
+        f.edCustCat1 = edCustCat1;
+        f.edCustEmail1 = edCustEmail1;
+        f.sbCallCust = sbCallCust;
+        f.sbCallAdd = sbCallAdd;
+    }
 };
 
 // The responsible department (a tree) and member (a list), with the member's
@@ -84,6 +120,17 @@ struct StaffPanel {
     static StaffPanel fields(bool contactsReadOnly);
     // The statement's block: department and name, phone and mail.
     static StaffPanel statementBlock(TradeSide side);
+
+    template <class Form>
+    void exposeTo(Form& f) const
+    {
+        f.tcEmpOrg = tcEmpOrg;
+        f.coEmpList = coEmpList;
+        f.edEmpPn = edEmpPn;
+        f.edEmpMail = edEmpMail;
+        f.edEmoPK = edEmoPK;
+        f.edEmpPK = edEmpPK;
+    }
 };
 
 // The warehouse the goods leave or enter, its date and the delivery address.
@@ -97,4 +144,15 @@ struct WarehousePanel {
     static WarehousePanel statementBlock(QWidget* owner, TradeSide side);
     // The company's warehouses into the list, none chosen.
     void load(const QSqlDatabase& db) const;
+
+    template <class Form>
+    void exposeTo(Form& f) const
+    {
+        f.dpShipDate = dpShipDate;
+        f.coWareHouse = coWareHouse;
+        f.edHQ2PK = edHQ2PK;
+        f.edCustZip = edCustZip;
+        f.edCustAddr2 = edCustAddr2;
+        f.sbInfo2 = sbInfo2;
+    }
 };

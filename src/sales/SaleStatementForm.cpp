@@ -123,57 +123,24 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     auto* parties = new QHBoxLayout;
     // ---- Supplier
     const CompanyPanel hq = CompanyPanel::statementBlock(this, side());
-    edHQPK = hq.edHQPK;
-    meHQEin = hq.meHQEin;
-    edHQEin2 = hq.edHQEin2;
-    edHQCName = hq.edHQCName;
-    edHQCeo = hq.edHQCeo;
-    edHQAddr = hq.edHQAddr;
-    edHQBiz = hq.edHQBiz;
-    edHQBCat = hq.edHQBCat;
-    edHQPn = hq.edHQPn;
-    edHQFax = hq.edHQFax;
-    sbCallHQ = hq.sbCallHQ;
+    hq.exposeTo(*this);
     parties->addWidget(hq.block, 1);
 
     // ---- Customer
     const PartyPanel cust = PartyPanel::statementBlock(this, side());
-    edCustPK = cust.edCustPK;
-    meCustEin = cust.meCustEin;
-    edCustEin2 = cust.edCustEin2;
-    edCustCName = cust.edCustCName;
-    edCustCeo = cust.edCustCeo;
-    edCustAddr = cust.edCustAddr;
-    edCustBiz = cust.edCustBiz;
-    edCustBCat = cust.edCustBCat;
-    coCustCpName = cust.coCustCpName;
-    edCustCpPn = cust.edCustCpPn;
-    edCustCat1 = cust.edCustCat1;
-    edCustEmail1 = cust.edCustEmail1;
-    sbCallCust = cust.sbCallCust;
-    sbCallAdd = cust.sbCallAdd;
+    cust.exposeTo(*this);
     parties->addWidget(cust.block, 1);
     headerArea()->addLayout(parties);
 
     auto* lower = new QHBoxLayout;
     // ---- Sales
     const StaffPanel staff = StaffPanel::statementBlock(side());
-    tcEmpOrg = staff.tcEmpOrg;
-    coEmpList = staff.coEmpList;
-    edEmpPn = staff.edEmpPn;
-    edEmpMail = staff.edEmpMail;
-    edEmoPK = staff.edEmoPK;
-    edEmpPK = staff.edEmpPK;
+    staff.exposeTo(*this);
     lower->addWidget(staff.block, 1);
 
     // ---- Shipping
     m_warehouse = WarehousePanel::statementBlock(this, side());
-    dpShipDate = m_warehouse.dpShipDate;
-    coWareHouse = m_warehouse.coWareHouse;
-    edHQ2PK = m_warehouse.edHQ2PK;
-    edCustZip = m_warehouse.edCustZip;
-    edCustAddr2 = m_warehouse.edCustAddr2;
-    sbInfo2 = m_warehouse.sbInfo2;
+    m_warehouse.exposeTo(*this);
     lower->addWidget(m_warehouse.block, 1);
 
     // ---- Stamp
