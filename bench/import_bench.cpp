@@ -1,6 +1,6 @@
 #include "BenchDb.h"
 #include "ProductSheet.h"
-// Importing a product list from .xlsx (read, check, save in one transaction, and
+// Importing a product list from .xlsx (read, check, save each row in its own transaction, and
 // the same through the import screen) against the same rows inserted by plain SQL
 // in one transaction, measured in one run.
 //   import_bench [rows]     (10,000 by default)

@@ -58,13 +58,8 @@ bool TfrmProdAdd::InsertProd()
     Product p = fieldsProduct();   // a safety stock that is no whole number stops here
     try {
         p.pk = edPK->text();
-        const ProdStore::Outcome outcome = ProdStore::insertNew(frmDM1->main(), p);
+        ProdStore::insertNew(frmDM1->main(), p);
         edPK->setText(p.pk);
-        if (outcome == ProdStore::Outcome::DuplicateCode) {
-            Msg::show(ProdStore::duplicateCodeMessage());
-            edCode->setFocus();
-            return false;
-        }
     } catch (const DbError& e) {
         showDbError(kSaveError, e, Msg::Kind::Plain);
         return false;

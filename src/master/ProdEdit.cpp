@@ -131,11 +131,6 @@ bool TfrmProdEdit::UpdateProd()
         switch (ProdStore::update(frmDM1->main(), p)) {
         case ProdStore::Outcome::Saved:
             break;
-        case ProdStore::Outcome::DuplicateCode:
-            Msg::show(ProdStore::duplicateCodeMessage());
-            if (edCode->isEnabled())
-                edCode->setFocus();
-            return false;
         case ProdStore::Outcome::NotFound:
             Msg::show(QString::fromUtf8(kGone));
             return false;

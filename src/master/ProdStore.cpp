@@ -27,16 +27,13 @@ QString incrementDigits(QString digits)
     return QLatin1Char('1') + digits;
 }
 
-bool codeTaken(const QSqlDatabase& db, const QString& code, const QString& exceptPk = QString())
+bool codeTaken(const QSqlDatabase& db, const QString& code)
 {
     Query q(db);
-    q.add(QStringLiteral("select pd_pk from prod1 where pd_code=:pd_code"));
+    q.add(QStringLiteral("select first 1 pd_pk from prod1 where pd_code=:pd_code"));
     q.param(QStringLiteral("pd_code"), code);
     q.open();
-    for (; !q.eof(); q.next())
-        if (q.text(QStringLiteral("pd_pk")) != exceptPk)
-            return true;
-    return false;
+    return !q.isEmpty();
 }
 
 void bindColumns(Query& q, const Product& p)
@@ -59,36 +56,11 @@ void bindColumns(Query& q, const Product& p)
     }
 }
 
-// Runs a statement that may meet the code index; true when it did.
-bool execHitsDuplicateCode(Query& q, int* rows = nullptr)
-{
-    try {
-        const int n = q.exec();
-        if (rows)
-            *rows = n;
-        return false;
-    } catch (const DbError& e) {
-        if (isDuplicateCode(e))
-            return true;
-        throw;
-    }
-}
-
-}
-
-bool isDuplicateCode(const DbError& e)
-{
-    return e.violates(QStringLiteral("UX_PROD1_CODE"));
 }
 
 QString storedPrice(const QString& text)
 {
     return text.isEmpty() ? QStringLiteral("0") : text;
-}
-
-QString duplicateCodeMessage()
-{
-    return QStringLiteral("동일한 상품코드가 이미 등록되어 있습니다.\r\r다른 상품코드를 입력하십시오.");
 }
 
 QString successorCode(const QString& code)
@@ -131,8 +103,6 @@ QString freeKey(const QSqlDatabase& db, const QString& start)
 Outcome insert(const QSqlDatabase& db, const Product& p)
 {
     Transaction tx(db);
-    if (codeTaken(db, p.code))
-        return Outcome::DuplicateCode;
     Query ins(db);
     QString cols = QStringLiteral("pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_prc_out, pd_prc_in, pd_stock, pd_duty,"
                                   " pd_memo, pd_enable, pdo_org_pk");
@@ -145,8 +115,7 @@ Outcome insert(const QSqlDatabase& db, const Product& p)
     ins.add(QStringLiteral("insert into prod1 (") + cols + QStringLiteral(")"));
     ins.add(QStringLiteral(" values (") + vals + QStringLiteral(")"));
     bindColumns(ins, p);
-    if (execHitsDuplicateCode(ins))
-        return Outcome::DuplicateCode;
+    ins.exec();
     tx.announce(Topic::Prod, p.pk);
     tx.commit();
     return Outcome::Saved;
@@ -163,8 +132,6 @@ Outcome insertNew(const QSqlDatabase& db, Product& p)
 Outcome update(const QSqlDatabase& db, const Product& p)
 {
     Transaction tx(db);
-    if (codeTaken(db, p.code, p.pk))
-        return Outcome::DuplicateCode;
     Query up(db);
     QString sets = QStringLiteral("pd_code=:pd_code, pd_name=:pd_name, pd_size=:pd_size, pd_unit=:pd_unit,"
                                   " pd_prc_out=:pd_prc_out, pd_prc_in=:pd_prc_in, pd_stock=:pd_stock, pd_duty=:pd_duty,"
@@ -174,10 +141,7 @@ Outcome update(const QSqlDatabase& db, const Product& p)
     up.add(QStringLiteral("update prod1 set ") + sets);
     up.add(QStringLiteral(" where pd_pk=:pd_pk"));
     bindColumns(up, p);
-    int rows = 0;
-    if (execHitsDuplicateCode(up, &rows))
-        return Outcome::DuplicateCode;
-    if (rows == 0)
+    if (up.exec() == 0)
         return Outcome::NotFound;
     tx.announce(Topic::Prod, p.pk);
     tx.commit();

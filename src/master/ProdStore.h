@@ -4,8 +4,6 @@
 #include <QStringList>
 #include <optional>
 
-class DbError;
-
 // One product row as the entry and change screens hold it. Prices are the amount
 // texts as shown (thousands separators kept); empty basic prices are stored as "0",
 // empty special prices as empty text.
@@ -19,15 +17,11 @@ struct Product {
 
 namespace ProdStore {
 
-enum class Outcome { Saved, DuplicateCode, NotFound };
+// Codes are free text and may repeat: two products with one code are both stored.
+enum class Outcome { Saved, NotFound };
 
 // A basic price as stored and handed on: an empty box is "0".
 QString storedPrice(const QString& text);
-
-// The message for a code another product already has.
-QString duplicateCodeMessage();
-// The unique index refused a code another PC stored after this one looked.
-bool isDuplicateCode(const DbError& e);
 
 // The next free code after the highest one in text order ("A0099" gives "A0100",
 // "ABC" gives "ABC001"); "A0001" stands in for an empty table. Digit runs of any
@@ -39,7 +33,7 @@ QString successorCode(const QString& code);
 // A free product key: `start` (a time key) or the next number not taken.
 QString freeKey(const QSqlDatabase& db, const QString& start);
 
-// Inserts p under p.pk (which must be set); DuplicateCode when the code is taken.
+// Inserts p under p.pk (which must be set).
 Outcome insert(const QSqlDatabase& db, const Product& p);
 // The same under the first free key from p.pk up (set into p), taken again
 // when another PC takes it at the same moment.

@@ -142,14 +142,7 @@ Outcome writeProduct(const QSqlDatabase& db, NewProduct& p)
     q.param(QStringLiteral("pd_stock"), stock);
     q.param(QStringLiteral("pd_duty"), p.taxFree ? QStringLiteral("T") : QStringLiteral("F"));
     q.param(QStringLiteral("pd_memo"), p.memo);
-    try {
-        q.exec();
-    } catch (const DbError& e) {
-        // Another PC stored the same code a moment ago.
-        if (ProdStore::isDuplicateCode(e))
-            return Outcome::CodeTaken;
-        throw;
-    }
+    q.exec();
     tx.announce(Topic::Prod, p.key);
     tx.commit();
     return Outcome::Saved;

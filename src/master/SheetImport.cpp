@@ -5,17 +5,12 @@
 #include "data/DbError.h"
 #include "data/KeyRetry.h"
 #include "data/Query.h"
-#include "master/ProdStore.h"
 #include "platform/AnsiFile.h"
 #include "platform/SheetReader.h"
 
-#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringEncoder>
-#include <optional>
 
 namespace SheetImport {
 namespace {
@@ -150,40 +145,6 @@ bool wholeNumber(const QString& cellText, qint64* out)
     return ok;
 }
 
-// Firebird compares texts with trailing blanks ignored, as the code index does.
-QString codeKey(const QString& code)
-{
-    QString k = code;
-    while (k.endsWith(QLatin1Char(' ')))
-        k.chop(1);
-    return k;
-}
-
-// The product codes of `codes` already stored. One prepared statement looked up
-// once per code beats a list of codes per statement here by far.
-QSet<QString> storedCodes(const QSqlDatabase& db, const QStringList& codes)
-{
-    QSet<QString> out;
-    if (codes.isEmpty())
-        return out;
-    // The lookups share one transaction: the save's, or a read-only one of their own.
-    std::optional<Transaction> own;
-    if (!Transaction::isOpenOn(db))
-        own.emplace(db);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("select pd_code from prod1 where pd_code = ?")))
-        throwDbError(q.lastError());
-    for (const QString& code : codes) {
-        q.bindValue(0, code);
-        if (!q.exec())
-            throwDbError(q.lastError());
-        while (q.next())
-            out.insert(codeKey(q.value(0).toString()));
-    }
-    return out;
-}
-
 QString piece(int number, const Item& it, const char* what, bool last)
 {
     return QStringLiteral("%1열-%2:").arg(number).arg(it.pieceName) + u(what) + (last ? QString() : QStringLiteral(","));
@@ -195,6 +156,31 @@ QString failureText(const Layout& l, int row, const QString& detail)
     if (!detail.isEmpty())
         t += QStringLiteral("\r") + detail;
     return t + QStringLiteral("\r\r") + u("입력된 자료는 없습니다. (0건)");
+}
+
+// The end of an import with rows the database refused: each named by its row
+// and name with the database's reason, then what was stored.
+QString resultText(const Layout& l, const SaveResult& r)
+{
+    if (r.failed.isEmpty())
+        return summaryText(r.stored);
+    // A long list is cut so that the message still fits the screen.
+    const int shown = 20;
+    QStringList lines;
+    for (const FailedRow& f : r.failed.mid(0, shown)) {
+        QString reason = f.reason.simplified();
+        if (reason.size() > 120)
+            reason = reason.left(120) + QStringLiteral("…");
+        lines << u("<오류: %1번째줄> ").arg(f.row) + f.name + QStringLiteral(" - ") + reason;
+    }
+    if (r.failed.size() > shown)
+        lines << u("외 %1건").arg(r.failed.size() - shown);
+    QString t = l.insertError + QStringLiteral("\r\r") + u("입력하지 못한 자료: %1건").arg(r.failed.size())
+        + QStringLiteral("\r") + lines.join(QStringLiteral("\r")) + QStringLiteral("\r\r");
+    if (r.stored == 0)
+        return t + u("입력된 자료는 없습니다. (0건)");
+    return t + QString::number(r.stored) + u("건의 자료가 입력되었습니다.") + QStringLiteral("\r\r")
+        + u("[OK]를 클릭하면, 이 화면이 종료됩니다.");
 }
 
 // Keys stamp+row, moved up while taken by a stored row or an earlier row of this save.
@@ -316,27 +302,6 @@ CheckResult check(const QSqlDatabase& db, const Layout& l, const QList<QStringLi
     r.report << QString(60, QLatin1Char('-')) << QString();
 
     const int start = std::max(1, m.startRow);
-    const bool products = l.target == Target::Products;
-    // Codes: the first row of the file holding each, and those already stored.
-    QHash<QString, int> firstRowOfCode;
-    QSet<QString> stored;
-    if (products) {
-        QStringList codes;
-        for (int n = start; n <= rows.size(); ++n) {
-            const QStringList& row = rows[n - 1];
-            if (skipped(l, row))
-                continue;
-            const QString code = cell(row, m.columns.value(0));
-            if (code.trimmed().isEmpty())
-                continue;
-            if (!firstRowOfCode.contains(codeKey(code))) {
-                firstRowOfCode.insert(codeKey(code), n);
-                codes << code;
-            }
-        }
-        stored = storedCodes(db, codes);
-    }
-
     for (int n = start; n <= rows.size(); ++n) {
         const QStringList& row = rows[n - 1];
         if (skipped(l, row))
@@ -359,9 +324,6 @@ CheckResult check(const QSqlDatabase& db, const Layout& l, const QList<QStringLi
                 fault = "형식오류";
             else if (it.kind == ValueKind::Whole && !wholeNumber(v, &whole))
                 fault = "형식오류";
-            else if (products && i == 0
-                     && (stored.contains(codeKey(v)) || firstRowOfCode.value(codeKey(v), n) != n))
-                fault = "중복코드";
             if (fault) {
                 ++errors;
                 line += piece(i + 1, it, fault, last);
@@ -382,6 +344,17 @@ SaveResult save(const QSqlDatabase& db, const Layout& l, const QList<QStringList
                 const QDateTime& now)
 {
     SaveResult out;
+    // Nothing is stored while a row fails the check: the grid may have been
+    // edited since the check passed.
+    const CheckResult checked = check(db, l, rows, m);
+    if (!checked.passed()) {
+        out.failedRow = checked.badRows.value(0);
+        QString line = checked.report.value(checked.report.size() - checked.badRows.size());
+        line = line.section(QLatin1Char(','), 1).remove(QRegularExpression(QStringLiteral(",+$")));
+        out.message = failureText(l, out.failedRow, line);
+        return out;
+    }
+
     QStringList columns{l.keyColumn};
     for (const Item& it : l.items)
         columns << it.column;
@@ -392,33 +365,20 @@ SaveResult save(const QSqlDatabase& db, const Layout& l, const QList<QStringList
         marks << QLatin1Char(':') + c;
     const QString sql = QStringLiteral("insert into ") + l.table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
         + QStringLiteral(") values (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    // The name that tells the user which row failed: product name or company name.
+    const int nameItem = l.target == Target::Products ? 1 : 2;
 
-    int row = 0;
-    try {
-        // Keys are stamp + row; another PC importing in the same minute may take
-        // some first, and then the whole import is run again on the next free ones.
-        KeyRetry::run({l.keyColumn}, [&] {
-            Transaction tx(db);
-            // Checked again in the transaction that saves, so nothing changed in between.
-            const CheckResult checked = check(db, l, rows, m);
-            if (!checked.passed()) {
-                out.failedRow = checked.badRows.value(0);
-                QString line = checked.report.value(checked.report.size() - checked.badRows.size());
-                line = line.section(QLatin1Char(','), 1).remove(QRegularExpression(QStringLiteral(",+$")));
-                out.message = failureText(l, out.failedRow, line);
-                return;
-            }
-            KeyMaker keys(db, l, now);
-            // One statement prepared in this transaction serves every row.
-            QSqlQuery ins(db);
-            if (!ins.prepare(sql))
-                throwDbError(ins.lastError());
-            int stored = 0;
-            for (row = std::max(1, m.startRow); row <= rows.size(); ++row) {
-                const QStringList& r = rows[row - 1];
-                if (skipped(l, r))
-                    continue;
-                ins.bindValue(QLatin1Char(':') + l.keyColumn, keys.key(row));
+    KeyMaker keys(db, l, now);
+    for (int row = std::max(1, m.startRow); row <= rows.size(); ++row) {
+        const QStringList& r = rows[row - 1];
+        if (skipped(l, r))
+            continue;
+        try {
+            // Keys are stamp + row; one another PC took meanwhile is taken again.
+            KeyRetry::run({l.keyColumn}, [&] {
+                Transaction tx(db);
+                Query ins(db, sql);
+                ins.param(l.keyColumn, keys.key(row));
                 for (int i = 0; i < l.items.size(); ++i) {
                     const Item& it = l.items[i];
                     const QString v = cell(r, m.columns.value(i));
@@ -437,23 +397,24 @@ SaveResult save(const QSqlDatabase& db, const Layout& l, const QList<QStringList
                     } else if (it.column == QLatin1String("pd_duty")) {
                         value = v == QLatin1String("T") ? QStringLiteral("T") : QStringLiteral("F");
                     }
-                    ins.bindValue(QLatin1Char(':') + it.column, value);
+                    ins.param(it.column, value);
                 }
-                ins.bindValue(QLatin1Char(':') + enable, QStringLiteral("T"));
-                if (!ins.exec())
-                    throwDbError(ins.lastError());
-                ++stored;
-            }
-            tx.announce(l.table, QString());
-            tx.commit();
-            out.saved = true;
-            out.stored = stored;
-            out.message = summaryText(stored);
-        });
-    } catch (const DbError& e) {
-        out.failedRow = row;
-        out.message = failureText(l, row, ProdStore::isDuplicateCode(e) ? ProdStore::duplicateCodeMessage() : e.message());
+                ins.param(enable, QStringLiteral("T"));
+                ins.exec();
+                tx.announce(l.table, QString());
+                tx.commit();
+            });
+            ++out.stored;
+        } catch (const DbError& e) {
+            // Without a connection no later row can be stored either.
+            if (e.code() == -902)
+                throw;
+            out.failed << FailedRow{row, cell(r, m.columns.value(nameItem)), e.message()};
+        }
     }
+    out.saved = out.stored > 0;
+    out.failedRow = out.failed.isEmpty() ? 0 : out.failed.first().row;
+    out.message = resultText(l, out);
     return out;
 }
 

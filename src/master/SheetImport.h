@@ -10,8 +10,8 @@ struct Sheet;
 }
 
 // The rules of the product and customer imports, without widgets: which file
-// column fills which item, the check of every row, and the save of all rows in
-// one transaction. The screens copy their grid and choices into these values.
+// column fills which item, the check of every row, and the save of each row in
+// a transaction of its own. The screens copy their grid and choices into these values.
 namespace SheetImport {
 
 enum class Target { Products, Customers };
@@ -69,21 +69,30 @@ struct CheckResult {
     bool passed() const { return errors == 0; }
 };
 
-// Checks every row from the start row on: required items, lengths, formats of
-// categories and numbers, and (products) codes taken by another row of the file
-// or already stored.
+// Checks every row from the start row on: required items, lengths, and formats
+// of categories and numbers. Product codes may repeat, in the file and in the table.
 CheckResult check(const QSqlDatabase& db, const Layout& l, const QList<QStringList>& rows, const Mapping& m);
 
+// A row the database refused: its screen row number, its name (product or
+// company name) and the database's text.
+struct FailedRow {
+    int row = 0;
+    QString name, reason;
+};
+
 struct SaveResult {
-    bool saved = false;
-    int stored = 0;            // rows stored (0 unless saved)
-    int failedRow = 0;         // the screen row that stopped the save
+    bool saved = false;        // at least one row stored
+    int stored = 0;            // rows stored
+    int failedRow = 0;         // the first screen row that failed the check or the insert
+    QList<FailedRow> failed;   // rows the database refused; the others are stored
     QString message;           // the summary shown to the user, always set
 };
 
-// Checks again, then inserts every row in one transaction; a failure rolls all
-// of it back. Keys are the minute stamp of `now` followed by the row number in
-// five digits, moved up while taken.
+// Checks again, and stores nothing when a row fails the check. Then inserts each
+// row in a transaction of its own: a row the database refuses is rolled back and
+// named in the message, the rows before and after it are stored. Keys are the
+// minute stamp of `now` followed by the row number in five digits, moved up while
+// taken. A lost connection ends the import at that row (DbError -902).
 SaveResult save(const QSqlDatabase& db, const Layout& l, const QList<QStringList>& rows, const Mapping& m,
                 const QDateTime& now = QDateTime::currentDateTime());
 

@@ -468,6 +468,10 @@ void SheetImportForm::sbInsClick()
         laTest->clear();
         return;
     }
-    Msg::show(r.message);
+    // Stored rows stay stored; the refused ones are named in the message.
+    if (r.failed.isEmpty())
+        Msg::show(r.message);
+    else
+        Msg::error(r.message);
     close();
 }

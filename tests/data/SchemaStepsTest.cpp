@@ -267,3 +267,31 @@ TEST_F(SchemaStepsTest, DuplicateAccountsStopTheUpgradeAtTheBaseline)
     }
     EXPECT_EQ(count(db, "select count(*) from UserData"), 2);
 }
+
+// Product codes may repeat: a database made before this was decided loses its
+// unique code index when brought forward, and a new one is made without it;
+// both keep a plain index for the lookups by code.
+TEST_F(SchemaStepsTest, ProductCodesRepeatInAnUpgradedAndInANewDatabase)
+{
+    QSqlDatabase earlier = baselineDatabase("earlier");
+    ASSERT_TRUE(hasIndex(earlier, "UX_PROD1_CODE"));
+    const Schema::Outcome o = Schema::bringForward(earlier, Schema::mainFiles(schemaFolder()));
+    ASSERT_TRUE(o.ok) << o.failedStep.toStdString() << ": " << o.error.toStdString();
+
+    const QString path = file("new.fdb");
+    QString error;
+    ASSERT_TRUE(Schema::createDatabase(path, Schema::mainFiles(schemaFolder()), &error)) << error.toStdString();
+    QSqlDatabase made = open(path);
+
+    for (const QSqlDatabase& db : {earlier, made}) {
+        SCOPED_TRACE(db.databaseName().toStdString());
+        EXPECT_FALSE(hasIndex(db, "UX_PROD1_CODE"));
+        EXPECT_TRUE(hasIndex(db, "IX_PROD1_CODE"));
+        for (const char* pk : {"1", "2"}) {
+            Query ins(db, "insert into prod1 (pd_pk, pd_code) values (:pk, :code)");
+            ins.param("pk", QString(pk)).param("code", QString("A0001"));
+            EXPECT_EQ(ins.exec(), 1);
+        }
+        EXPECT_EQ(count(db, "select count(*) from prod1 where pd_code = :c", {{"c", "A0001"}}), 2);
+    }
+}

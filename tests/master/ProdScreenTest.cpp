@@ -243,7 +243,7 @@ TEST_F(ProdScreenTest, SplitOfAVatIncludedPriceAndItsRestore)
     EXPECT_EQ(focusName(f), QString("edPrcOut"));
 }
 
-TEST_F(ProdScreenTest, EntryRefusesWhatIsMissingOrTakenAndKeepsItsKey)
+TEST_F(ProdScreenTest, EntryRefusesWhatIsMissingKeepsItsKeyAndTakesACodeInUse)
 {
     store("1", "A0001", "있는 상품");
     TfrmProdAdd* f = openAdd(openList());
@@ -258,7 +258,6 @@ TEST_F(ProdScreenTest, EntryRefusesWhatIsMissingOrTakenAndKeepsItsKey)
     const Case cases[] = {
         {"", "볼펜", "", "상품코드를 입력하십시오.", "edCode"},
         {"B0001", "", "", "상품명를 입력하십시오.", "edName"},
-        {"A0001", "볼펜", "", "동일한 상품코드가 이미 등록되어 있습니다.\r\r다른 상품코드를 입력하십시오.", "edCode"},
         {"B0001", "볼펜", "1.5", "변환 오류 : 문자/숫자 입력 확인", nullptr},
         {"B0001", "볼펜", "-", "변환 오류 : 문자/숫자 입력 확인", nullptr},
     };
@@ -281,10 +280,12 @@ TEST_F(ProdScreenTest, EntryRefusesWhatIsMissingOrTakenAndKeepsItsKey)
     }
     ASSERT_EQ(key.size(), 17);
     f->edStock->clear();
+    f->edCode->setText("A0001");   // codes may repeat
     messages.clear();
     click(f->sbIns);
     EXPECT_TRUE(messages.texts.isEmpty());
-    EXPECT_EQ(column(key, "pd_code"), QString("B0001"));
+    EXPECT_EQ(column(key, "pd_code"), QString("A0001"));
+    EXPECT_EQ(count("select count(*) as n from prod1 where pd_code = 'A0001'"), 2);
     EXPECT_EQ(column(key, "pd_stock"), QString("0"));
     EXPECT_EQ(column(key, "pd_prc_out"), QString("0"));   // empty basic prices are stored as 0
 }
@@ -521,6 +522,58 @@ TEST_F(ProdScreenTest, ListShowsProductsWithTheirGroupsAndDetails)
     EXPECT_FALSE(frmProdAdd);
     EXPECT_FALSE(frmProdEdit);
     EXPECT_FALSE(frmProdOrg);
+}
+
+// The detail panel always shows the highlighted row as stored: a click copies
+// any row into it, the highlighted one too, and a save brings the panel and the
+// highlight to the saved product, so a later change never stores old values.
+TEST_F(ProdScreenTest, ThePanelFollowsTheHighlightedRowSoAChangeKeepsTheEarlierOne)
+{
+    store("1", "A0001", "볼펜");
+    store("2", "A0002", "무선 마우스");
+    TfrmProd* list = openList();
+    ASSERT_EQ(list->stProd->currentRow(), 0);
+    choose(list->stProd, 0);   // the row highlighted from the start
+    click(list->sbEdit);
+    settle();
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.last().toStdString();
+    ASSERT_TRUE(frmProdEdit);
+    EXPECT_EQ(frmProdEdit->edCode->text(), QString("A0001"));
+    frmProdEdit->close();
+    settle();
+
+    // Renamed, repriced and given a code that sorts first.
+    choose(list->stProd, 1);
+    click(list->sbEdit);
+    settle();
+    ASSERT_TRUE(frmProdEdit);
+    frmProdEdit->edCode->setText("0002");
+    frmProdEdit->edName->setText("무선 마우스 Pro");
+    frmProdEdit->edPrcOut->setText("12,000");
+    click(frmProdEdit->sbUpdate);
+    settle();
+    ASSERT_FALSE(frmProdEdit);
+    EXPECT_EQ(list->stProd->currentRow(), 0);
+    EXPECT_EQ(list->stProd->cell(TfrmProd::ColCode, 1), QString("0002"));
+    EXPECT_EQ(list->edName->text(), QString("무선 마우스 Pro"));
+    EXPECT_EQ(list->edPrcOut->text(), QString("12,000"));
+    EXPECT_EQ(list->laLine->text(), QString("1 / 2"));
+
+    // A click on the highlighted row, 수정 and a memo change.
+    choose(list->stProd, 0);
+    click(list->sbEdit);
+    settle();
+    ASSERT_TRUE(frmProdEdit);
+    EXPECT_EQ(frmProdEdit->edName->text(), QString("무선 마우스 Pro"));
+    frmProdEdit->edMemo->setText("재고 확인");
+    click(frmProdEdit->sbUpdate);
+    settle();
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(column("2", "pd_code"), QString("0002"));
+    EXPECT_EQ(column("2", "pd_name"), QString("무선 마우스 Pro"));
+    EXPECT_EQ(column("2", "pd_prc_out"), QString("12,000"));
+    EXPECT_EQ(column("2", "pd_memo"), QString("재고 확인"));
+    EXPECT_EQ(list->edMemo->text(), QString("재고 확인"));
 }
 
 TEST_F(ProdScreenTest, SearchBindsTheTextWithQuotesPercentAndUnderscore)

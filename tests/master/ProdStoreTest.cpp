@@ -59,11 +59,15 @@ TEST_F(ProdStoreTest, SavesLoadsChangesAndDeletes)
     EXPECT_TRUE(back->taxFree);
     EXPECT_TRUE(back->sellable);
 
-    EXPECT_EQ(ProdStore::insert(dm->main(), product("2", "A0002")), ProdStore::Outcome::DuplicateCode);
+    // Codes are free text: a second product with a code in use is stored, and a
+    // change to another product's code too.
+    EXPECT_EQ(ProdStore::insert(dm->main(), product("2", "A0002")), ProdStore::Outcome::Saved);
     ASSERT_EQ(ProdStore::insert(dm->main(), product("3", "A0003")), ProdStore::Outcome::Saved);
     Product changed = *back;
     changed.code = "A0003";
-    EXPECT_EQ(ProdStore::update(dm->main(), changed), ProdStore::Outcome::DuplicateCode);
+    EXPECT_EQ(ProdStore::update(dm->main(), changed), ProdStore::Outcome::Saved);
+    EXPECT_EQ(ProdStore::load(dm->main(), "3")->code, "A0003");
+    EXPECT_EQ(ProdStore::load(dm->main(), "2")->code, "A0002");
     changed.code = "B0001";
     EXPECT_EQ(ProdStore::update(dm->main(), changed), ProdStore::Outcome::Saved);
     EXPECT_EQ(ProdStore::load(dm->main(), p.pk)->code, "B0001");
@@ -86,9 +90,9 @@ TEST_F(ProdStoreTest, UnitListKeepsLineNumbersAndBlanks)
     EXPECT_EQ(ProdStore::units(dm->main()), QStringList({"EA", " BOX", "kg  "}));
 }
 
-// Two PCs save the same automatic code at once: the second waits on the first
-// and is refused by the database, not stored twice.
-TEST_F(ProdStoreTest, TwoPcsSavingOneCodeEndWithOneProduct)
+// Two PCs save the same automatic code at once: neither waits for the other's
+// code and both products are stored.
+TEST_F(ProdStoreTest, TwoPcsSavingOneCodeStoreBothProducts)
 {
     ProdStore::Outcome other = ProdStore::Outcome::Saved;
     QString otherError;
@@ -118,10 +122,10 @@ TEST_F(ProdStoreTest, TwoPcsSavingOneCodeEndWithOneProduct)
     }
     ASSERT_TRUE(otherPc->wait(30000));
     EXPECT_EQ(otherError, QString());
-    EXPECT_EQ(other, ProdStore::Outcome::DuplicateCode);
-    Query q(dm->main(), "select count(*) as n from prod1");
+    EXPECT_EQ(other, ProdStore::Outcome::Saved);
+    Query q(dm->main(), "select count(*) as n from prod1 where pd_code = 'A0002'");
     q.open();
-    EXPECT_EQ(q.value("n").toInt(), 1);
+    EXPECT_EQ(q.value("n").toInt(), 2);
 }
 
 // Deleting a group releases the products of the group and of its subgroups.

@@ -209,49 +209,76 @@ TEST_F(SheetImportTest, every_row_is_checked_before_the_first_insert)
     const QList<QStringList> rows = {
         {"코드", "이름", "", "", "판매", "구매", "재고", "면세", "메모"},
         {"A1", "연필", "", "", "1,000", "", "10", "T", ""},
-        {"OLD", "중복", "", "", "", "", "", "", ""},                       // stored already
-        {"A1", "다시", "", "", "", "", "", "", ""},                        // earlier in the file
+        {"OLD", "중복", "", "", "", "", "", "", ""},                       // stored already: codes may repeat
+        {"A1", "다시", "", "", "", "", "", "", ""},                        // earlier in the file: likewise
         {"A4", "가격", "", "", "12x", "1.2.3", "1.5", "", ""},             // numbers
         {"A5", QString(50, QChar(u'가')), "", "", "", "", "", "TF", ""},   // exactly 100 bytes; 2 for 1
         {"A6", QString(51, QChar(u'가')), "", "", "", "", "", "", QString(41, 'm')},
     };
     const SheetImport::CheckResult r =
         SheetImport::check(dm->main(), SheetImport::products(), rows, SheetImport::defaultMapping(SheetImport::products()));
-    EXPECT_EQ(r.badRows, (QList<int>{3, 4, 5, 6, 7}));
-    EXPECT_EQ(r.errors, 8);
+    EXPECT_EQ(r.badRows, (QList<int>{5, 6, 7}));
+    EXPECT_EQ(r.errors, 6);
     const QStringList expected = {
-        "<오류: 3번째줄>,1열-상품코드:중복코드,,,,,,,,,",
-        "<오류: 4번째줄>,1열-상품코드:중복코드,,,,,,,,,",
         "<오류: 5번째줄>,,,,,5열-판매단가(기본):형식오류,6열-구매단가(기본):형식오류,7열-안전재고량:형식오류,,,",
         "<오류: 6번째줄>,,,,,,,,8열-면세여부:길이초과,,",
         "<오류: 7번째줄>,,2열-상품명:길이초과,,,,,,,9열-메모:길이초과",
     };
-    EXPECT_EQ(r.report.mid(r.report.size() - 5), expected);
+    EXPECT_EQ(r.report.mid(r.report.size() - 3), expected);
 
     const SheetImport::SaveResult s = SheetImport::save(dm->main(), SheetImport::products(), rows,
                                                         SheetImport::defaultMapping(SheetImport::products()));
     EXPECT_FALSE(s.saved);
-    EXPECT_EQ(s.failedRow, 3);
-    EXPECT_TRUE(s.message.contains("<오류: 3번째줄>")) << s.message.toStdString();
+    EXPECT_EQ(s.failedRow, 5);
+    EXPECT_TRUE(s.message.contains("<오류: 5번째줄>")) << s.message.toStdString();
     EXPECT_TRUE(s.message.endsWith("입력된 자료는 없습니다. (0건)"));
     EXPECT_EQ(count("prod1"), 1);
 }
 
-TEST_F(SheetImportTest, a_failed_insert_rolls_every_row_back_and_ends_with_a_summary)
+// Each row is stored on its own: a row the database refuses is named with its
+// row and name, the rows before and after it stay stored, and a code already
+// in use is stored again.
+TEST_F(SheetImportTest, a_refused_row_is_named_and_the_others_are_stored)
 {
-    // Another rule of the database refuses the third product.
-    exec("create trigger t_refuse for prod1 before insert as begin if (new.pd_code = 'A3') then new.pd_pk = null; end");
-    TfrmProdAddExcel* f = openProducts();
-    load(f, writeCsv("three.csv", {"코드,이름", "A1,연필", "A2,볼펜", "A3,지우개"}));
-    click(f->sbTestData);
-    click(f->sbIns);
-    ASSERT_TRUE(frmProdAddExcel);   // the screen stays open with its rows
-    EXPECT_TRUE(messages.last().startsWith(
-        "자료를 입력하는 중에 오류가 발생했습니다.\r\r목록을 확인하시고 다시 [입력]을 클릭하십시오.\r\r<오류: 4번째줄>"))
-        << messages.last().toStdString();
-    EXPECT_TRUE(messages.last().endsWith("입력된 자료는 없습니다. (0건)"));
-    EXPECT_EQ(count("prod1"), 0);
-    EXPECT_FALSE(f->chTest->isChecked());
+    struct Case {
+        const char* refused;       // the codes the database refuses
+        int stored;
+        QStringList named;         // the failed rows as the message names them
+        bool closed;
+    } cases[] = {
+        {"'A2'", 3, {"<오류: 3번째줄> 볼펜"}, true},
+        {"'A1', 'A2', 'A3'", 0,
+         {"<오류: 2번째줄> 연필", "<오류: 3번째줄> 볼펜", "<오류: 4번째줄> 연필", "<오류: 5번째줄> 지우개"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        exec("delete from prod1");
+        exec("insert into prod1 (pd_pk, pd_code, pd_name) values ('1', 'A1', '기존')");
+        // Another rule of the database refuses some products.
+        exec(QString("recreate trigger t_refuse for prod1 before insert as begin"
+                     " if (new.pd_code in (%1) and new.pd_pk <> '1') then new.pd_pk = null; end").arg(c.refused));
+        TfrmProdAddExcel* f = openProducts();
+        load(f, writeCsv("rows.csv", {"코드,이름", "A1,연필", "A2,볼펜", "A1,연필", "A3,지우개"}));
+        click(f->sbTestData);
+        EXPECT_EQ(messages.last(), kNoError);
+        click(f->sbIns);
+        const QString shown = messages.last();
+        EXPECT_TRUE(shown.startsWith("자료를 입력하는 중에 오류가 발생했습니다.\r\r목록을 확인하시고 다시 [입력]을 클릭하십시오."
+                                     "\r\r입력하지 못한 자료: " + QString::number(c.named.size()) + "건\r"))
+            << shown.toStdString();
+        for (const QString& name : c.named)
+            EXPECT_TRUE(shown.contains(name)) << name.toStdString();
+        EXPECT_EQ(shown.count("<오류: "), c.named.size());
+        EXPECT_TRUE(shown.endsWith(c.stored ? QString::number(c.stored) + "건의 자료가 입력되었습니다.\r\r"
+                                                   "[OK]를 클릭하면, 이 화면이 종료됩니다."
+                                            : QString("입력된 자료는 없습니다. (0건)")))
+            << shown.toStdString();
+        EXPECT_EQ(count("prod1"), 1 + c.stored);
+        EXPECT_EQ(scalar("select count(*) as n from prod1 where pd_code = 'A1'").toInt(), c.stored ? 3 : 1);
+        EXPECT_EQ(!frmProdAddExcel, c.closed);
+        if (frmProdAddExcel)
+            EXPECT_FALSE(f->chTest->isChecked());   // a new save needs a new check
+    }
 }
 
 TEST_F(SheetImportTest, a_change_after_a_passed_check_needs_a_new_check)
