@@ -133,9 +133,12 @@ SaveResult save(const QSqlDatabase& db, Side side, const QString& custPk, const 
         if (q.isEmpty() || q.text(QStringLiteral("sprc")).trimmed().isEmpty())
             result.invalid << i;
     }
-    if (!result.invalid.isEmpty())
+    if (result.invalid.size() == changes.size())
         return result;
-    for (const OptionChange& c : changes) {
+    for (int i = 0; i < changes.size(); ++i) {
+        if (result.invalid.contains(i))
+            continue;
+        const OptionChange& c = changes[i];
         Query q(db);
         q.add(QStringLiteral("update or insert into ") + table(side)
               + QStringLiteral(" (cust_pk, pd_pk, prc_type) values (:cust_pk, :pd_pk, :prc_type)"));
@@ -144,6 +147,7 @@ SaveResult save(const QSqlDatabase& db, Side side, const QString& custPk, const 
             .param(QStringLiteral("pd_pk"), c.pdPk)
             .param(QStringLiteral("prc_type"), c.code);
         q.exec();
+        ++result.written;
     }
     tx.announce(table(side), custPk);
     tx.commit();

@@ -63,14 +63,15 @@ struct OptionChange {
     QString pdPk, code;
 };
 struct SaveResult {
-    bool saved = false;
+    bool saved = false;        // at least one change written
+    int written = 0;
     // Indexes into the changes whose option cannot be used: a special price the
-    // product has no value for, or a code the side does not know. Nothing is
-    // written while there are any.
+    // product has no value for, or a code the side does not know. These are
+    // skipped; the others are written.
     QList<int> invalid;
 };
-// Checks every change against the products as stored, then writes them all in
-// one transaction, each matched on (customer, product).
+// Checks every change against the products as stored, then writes the valid
+// ones in one transaction, each matched on (customer, product).
 SaveResult save(const QSqlDatabase& db, Side side, const QString& custPk, const QList<OptionChange>& changes);
 
 }

@@ -8,7 +8,6 @@ TfrmProdPriceCust::TfrmProdPriceCust(QWidget* parent) : ProdPriceCustForm(PriceS
 {
     setObjectName(QStringLiteral("frmProdPriceCust"));
     setWindowTitle(QStringLiteral("거래처별 판매단가 옵션 설정"));
-    resize(1106, 544);
 }
 
 TfrmProdPriceCust::~TfrmProdPriceCust()

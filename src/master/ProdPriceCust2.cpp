@@ -6,7 +6,6 @@ TfrmProdPriceCust2::TfrmProdPriceCust2(QWidget* parent) : ProdPriceCustForm(Pric
 {
     setObjectName(QStringLiteral("frmProdPriceCust2"));
     setWindowTitle(QStringLiteral("거래처별 구매단가 옵션 설정"));
-    resize(1002, 544);
 }
 
 TfrmProdPriceCust2::~TfrmProdPriceCust2()

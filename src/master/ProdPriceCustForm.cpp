@@ -3,6 +3,7 @@
 
 #include "master/CustStore.h"
 #include "master/ProdEdit.h"
+#include "master/ProdPriceWindow.h"
 
 #include "core/Money.h"
 #include "data/ChangeBus.h"
@@ -17,6 +18,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -25,9 +27,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -75,6 +81,29 @@ public:
             emit self->closeEditor(c);
         });
         return c;
+    }
+    // The drop-down button shows on every row at once, not only while a list is open.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        item.text.clear();
+        const QWidget* w = option.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, w);
+        if (index.data().toString().isEmpty() && index.siblingAtColumn(0).data().toString().isEmpty())
+            return;   // the blank row of an empty list
+        QStyleOptionComboBox box;
+        box.rect = option.rect.adjusted(1, 1, -1, -1);
+        box.state = QStyle::State_Enabled | (option.state & QStyle::State_Selected);
+        box.palette = option.palette;
+        box.direction = option.direction;
+        box.fontMetrics = option.fontMetrics;
+        box.currentText = index.data().toString();
+        box.frame = true;
+        box.subControls = QStyle::SC_All;
+        style->drawComplexControl(QStyle::CC_ComboBox, &box, painter, w);
+        style->drawControl(QStyle::CE_ComboBoxLabel, &box, painter, w);
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
@@ -200,11 +229,16 @@ ProdPriceCustForm::ProdPriceCustForm(PriceStore::Side side, QWidget* parent) : L
                       QStringLiteral("단위"), QStringLiteral("저장여부"), QStringLiteral("단가옵션")};
         return h + m_names;
     }();
+    // The option column shows its longest caption beside the drop-down button.
+    int optionWidth = 90;
+    for (const QString& caption : optionCaptions())
+        optionWidth = std::max(optionWidth, fontMetrics().horizontalAdvance(caption)
+                                                + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 24);
     const auto makeGrid = [&](QWidget* page, const char* name) {
         auto* g = named(new StringGrid(page), name);
         g->setColCount(static_cast<int>(headers.size()));
         g->setHeaders(headers);
-        const int widths[] = {0, 80, 150, sale ? 0 : 70, sale ? 0 : 50, 60, 90};
+        const int widths[] = {0, 80, 150, sale ? 0 : 70, sale ? 0 : 50, 60, optionWidth};
         for (int c = 0; c < ColSpecial; ++c)
             g->setColWidth(c, widths[c]);
         for (int c = ColSpecial; c < g->colCount(); ++c) {
@@ -219,6 +253,16 @@ ProdPriceCustForm::ProdPriceCustForm(PriceStore::Side side, QWidget* parent) : L
         onSignal(g, &QTableWidget::itemChanged, this, [this, g](QTableWidgetItem* it) {
             if (!m_loading && it->column() == ColOption)
                 optionPicked(g, it->row() + 1);
+        });
+        // One click on an option opens its list.
+        onSignal(g, &QAbstractItemView::pressed, this, [g](const QModelIndex& i) {
+            if (i.column() != ColOption || g->cell(ColPk, i.row() + 1).isEmpty())
+                return;
+            if (!g->indexWidget(i))
+                g->edit(i);
+            // After the view has done with the press, which opens and focuses the editor.
+            if (auto* c = qobject_cast<QComboBox*>(g->indexWidget(i)))
+                QTimer::singleShot(0, c, [c] { c->showPopup(); });
         });
         onSignal(g, &QTableWidget::cellDoubleClicked, this, [this, g](int row, int col) {
             if (col != ColOption && col != ColSave)
@@ -279,6 +323,15 @@ ProdPriceCustForm::ProdPriceCustForm(PriceStore::Side side, QWidget* parent) : L
                 ShowProd();
         });
     });
+}
+
+void ProdPriceCustForm::FormShow()
+{
+    if (m_side == PriceStore::Side::Sale)
+        openWithClientArea(this, 1106, 544);
+    else
+        openWithClientArea(this, 1002, 544);
+    ListScreen::FormShow();
 }
 
 QStringList ProdPriceCustForm::optionCaptions() const
@@ -456,27 +509,34 @@ void ProdPriceCustForm::save(StringGrid* g, bool searchPage)
                     Msg::Kind::Plain);
         return;
     }
+    // The rows whose option has no price are skipped and named; they stay
+    // ticked, so the user corrects them and saves again.
+    QStringList lines;
+    for (int i : result.invalid) {
+        const int r = rows[i];
+        lines << QStringLiteral("[") + g->cell(ColCode, r) + QStringLiteral("] ") + g->cell(ColName, r)
+                + QStringLiteral(" : ") + g->cell(ColOption, r);
+    }
+    const QString correct = QStringLiteral("\r\r단가옵션을 다시 지정하거나 [저장여부] 선택을 해제해 주십시오.");
     if (!result.saved) {
-        // Nothing was written: the user corrects the named rows and saves again.
-        QStringList lines;
-        for (int i : result.invalid) {
-            const int r = rows[i];
-            lines << QStringLiteral("[") + g->cell(ColCode, r) + QStringLiteral("] ") + g->cell(ColName, r)
-                    + QStringLiteral(" : ") + g->cell(ColOption, r);
-        }
-        Msg::show(QStringLiteral("지정한 단가에 값이 없는 상품이 있어 설정을 저장하지 않았습니다.\r\r") + lines.join(QLatin1Char('\r'))
-                  + QStringLiteral("\r\r단가옵션을 다시 지정하거나 [저장여부] 선택을 해제해 주십시오."));
+        Msg::show(QStringLiteral("지정한 단가에 값이 없는 상품이 있어 설정을 저장하지 않았습니다.\r\r")
+                  + lines.join(QLatin1Char('\r')) + correct);
         g->setCurrentCell(rows[result.invalid.first()] - 1, ColOption);
         return;
     }
-    if (searchPage) {
-        ResetCheckProdRList();
+    (searchPage ? chAllR : chAllP)->setChecked(false);
+    for (int i = 0; i < rows.size(); ++i)
+        if (!result.invalid.contains(i))
+            g->item(rows[i] - 1, ColSave)->setCheckState(Qt::Unchecked);
+    if (lines.isEmpty())
         Msg::show(QStringLiteral("저장되었습니다."));
+    else
+        Msg::show(QStringLiteral("저장되었습니다.\r\r지정한 단가에 값이 없는 다음 상품은 저장하지 않았습니다.\r")
+                  + lines.join(QLatin1Char('\r')) + correct);
+    if (searchPage)
         ShowProd();
-    } else {
-        ResetCheckProdList();
-        Msg::show(QStringLiteral("저장되었습니다."));
-    }
+    if (!result.invalid.isEmpty())
+        g->setCurrentCell(rows[result.invalid.first()] - 1, ColOption);
 }
 
 void ProdPriceCustForm::pickOption(StringGrid* g, int row, const QString& caption)

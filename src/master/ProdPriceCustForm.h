@@ -55,6 +55,8 @@ public:
     // A pick in column 6 of a grid's row (1-based), as the drop-down list makes it.
     void pickOption(StringGrid* grid, int row, const QString& caption);
 
+    void FormShow() override;
+
 protected:
     void rowChosen(int page, int row) override;
     // The tag the product change screen is opened with.

@@ -35,16 +35,22 @@ TEST_F(PriceStoreTest, ShippedNamesAndCaptions)
     EXPECT_EQ(PriceStore::optionCode(Side::Purchase, "직원가", names), "99");
 }
 
-// A save with an option the product has no price for writes nothing and names the row.
-TEST_F(PriceStoreTest, InvalidRowsStopTheWholeSave)
+// A save skips and names the options the product has no price for, and writes the others.
+TEST_F(PriceStoreTest, InvalidRowsAreSkippedAndTheValidOnesWritten)
 {
     product("1", "900");
     product("2", "");
     using PriceStore::Side;
-    auto r = PriceStore::save(dm->main(), Side::Sale, "K1", {{"1", "03"}, {"2", "03"}, {"1", "12"}});
+    auto r = PriceStore::save(dm->main(), Side::Sale, "K1", {{"2", "03"}, {"1", "12"}});
     EXPECT_FALSE(r.saved);
+    EXPECT_EQ(r.invalid, (QList<int>{0, 1}));
+    EXPECT_EQ(scalar("select count(*) as n from ProdPrice"), "0");
+    r = PriceStore::save(dm->main(), Side::Sale, "K1", {{"1", "03"}, {"2", "03"}, {"1", "12"}});
+    EXPECT_TRUE(r.saved);
+    EXPECT_EQ(r.written, 1);
     EXPECT_EQ(r.invalid, (QList<int>{1, 2}));
-    EXPECT_FALSE(PriceStore::saleOption(dm->main(), "K1", "1"));
+    EXPECT_EQ(PriceStore::saleOption(dm->main(), "K1", "1"), QString("03"));
+    EXPECT_FALSE(PriceStore::saleOption(dm->main(), "K1", "2"));
 
     r = PriceStore::save(dm->main(), Side::Sale, "K1", {{"1", "03"}, {"2", "00"}});
     EXPECT_TRUE(r.saved);

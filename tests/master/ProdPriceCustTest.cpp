@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,7 +167,7 @@ TEST_F(ProdPriceCustTest, OptionsSavedForSeveralCustomersAreWhatTheStatementProp
     EXPECT_EQ(f->stProd->cell(Form::ColOption, rowOf(f->stProd, "A002")), "기본단가");
 }
 
-TEST_F(ProdPriceCustTest, RowsWithoutTheirSpecialPriceAreReportedAndNothingIsWritten)
+TEST_F(ProdPriceCustTest, RowsWithoutTheirSpecialPriceAreNamedAndTheValidOnesWritten)
 {
     auto* f = open<TfrmProdPriceCust>("frmProdPriceCust");
     chooseCustomer(f->stCustC, customerRow(f->stCustC, "(주)가람상사"));
@@ -179,18 +180,45 @@ TEST_F(ProdPriceCustTest, RowsWithoutTheirSpecialPriceAreReportedAndNothingIsWri
     messages.clear();
     QTest::mouseClick(f->sbUpdate, Qt::LeftButton);
     ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_NE(messages.last(), "저장되었습니다.");
+    EXPECT_TRUE(messages.last().startsWith("저장되었습니다.\r\r지정한 단가에 값이 없는 다음 상품은 저장하지 않았습니다.\r"))
+        << messages.last().toStdString();
     EXPECT_TRUE(messages.last().contains("[B001] 복사용지 : 대리점가")) << messages.last().toStdString();
     EXPECT_FALSE(messages.last().contains("A001"));
-    EXPECT_EQ(scalar("select count(*) as n from ProdPrice"), "0");
-    EXPECT_EQ(f->GetCheckProdCount(), 2);
+    EXPECT_EQ(PriceStore::saleOption(dm->main(), "K1", "P1"), QString("01"));
+    EXPECT_FALSE(PriceStore::saleOption(dm->main(), "K1", "P3"));
+    EXPECT_EQ(f->GetCheckProdCount(), 1);   // the skipped row stays ticked for its correction
 
-    tick(f->stProd, "B001", false);
+    // Only invalid rows: nothing is written and they are named.
+    messages.clear();
+    QTest::mouseClick(f->sbUpdate, Qt::LeftButton);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.last().startsWith("지정한 단가에 값이 없는 상품이 있어 설정을 저장하지 않았습니다.\r\r[B001] 복사용지"))
+        << messages.last().toStdString();
+    EXPECT_EQ(scalar("select count(*) as n from ProdPrice"), "1");
+
+    f->pickOption(f->stProd, rowOf(f->stProd, "B001"), "기본단가");
     messages.clear();
     QTest::mouseClick(f->sbUpdate, Qt::LeftButton);
     EXPECT_EQ(messages.texts, QStringList{"저장되었습니다."});
-    EXPECT_EQ(PriceStore::saleOption(dm->main(), "K1", "P1"), QString("01"));
-    EXPECT_FALSE(PriceStore::saleOption(dm->main(), "K1", "P3"));
+    EXPECT_EQ(PriceStore::saleOption(dm->main(), "K1", "P3"), QString("00"));
+    EXPECT_EQ(f->GetCheckProdCount(), 0);
+}
+
+// The option's drop-down button is drawn on every row, and one click opens its list.
+TEST_F(ProdPriceCustTest, OneClickOnAnOptionOpensItsList)
+{
+    auto* f = open<TfrmProdPriceCust>("frmProdPriceCust");
+    chooseCustomer(f->stCustC, customerRow(f->stCustC, "(주)가람상사"));
+    StringGrid* g = f->stProd;
+    const QModelIndex cell = g->model()->index(rowOf(g, "A002") - 1, Form::ColOption);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cell).center());
+    QApplication::processEvents();
+    auto* c = qobject_cast<QComboBox*>(g->indexWidget(cell));
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->view()->isVisible());
+    EXPECT_EQ(c->currentText(), "최종단가");
+    EXPECT_EQ(c->count(), 12);
+    c->hidePopup();
 }
 
 TEST_F(ProdPriceCustTest, SearchPagesAndRefusals)
