@@ -38,13 +38,13 @@ namespace {
 const char* const kPriceOptions = "frmProdPriceCust";
 const char* const kImport = "frmProdAddExcel";
 
-// The group's name at its own level, or empty without a group. Codes are
-// unique, so the code alone orders the rows, straight from its index.
+// The group's name at its own level, or empty without a group. Codes may
+// repeat: the name, then the key, order the products of one code.
 const char* const kSelect =
     "select a.*, case b.pdo_level when '1' then b.pdo_cat1_name when '2' then b.pdo_cat2_name"
     " when '3' then b.pdo_cat3_name else '' end as org_name"
     " from prod1 a left outer join prod_org b on a.pdo_org_pk = b.pdo_org_pk ";
-const char* const kOrder = " order by a.pd_code";
+const char* const kOrder = " order by a.pd_code, a.pd_name, a.pd_pk";
 
 QString dutyText(const QVariant& v)
 {
@@ -254,6 +254,13 @@ TfrmProd::TfrmProd(QWidget* parent) : ListScreen(parent)
     panel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     besideTabs()->addWidget(panel, 0, Qt::AlignTop);
 
+    // A click copies its row into the panel, the highlighted row too (a change
+    // of row alone would leave a reloaded or first row out).
+    for (int page : {PageCom, PageRef})
+        onSignal(grid(page), &QAbstractItemView::clicked, this, [this, page](const QModelIndex& i) {
+            if (i.isValid())
+                showRow(page, i.row());
+        });
     onSignal(sbAdd, &QPushButton::clicked, this, [this] { sbAddClick(); });
     onSignal(sbEdit, &QPushButton::clicked, this, [this] { sbEditClick(); });
     onSignal(sbDel, &QPushButton::clicked, this, [this] { sbDelClick(); });
@@ -317,6 +324,26 @@ void TfrmProd::rowChosen(int page, int row)
     // Only the user's own choice fills the panel; a reload leaves it as it is.
     if (!choosingAfterLoad())
         showRow(page, row);
+}
+
+void TfrmProd::loaded(int page)
+{
+    // After a reload the panel shows the product it showed, as now stored, and
+    // that product's row is the highlighted one; a panel still empty stays so.
+    if (edPK->text().isEmpty() || page != currentPage())
+        return;
+    // Looked for among the rows read so far; a long list is not read whole for it.
+    const ListModel* m = model(page);
+    int row = grid(page)->currentRow();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->text(r, ColPk) == edPK->text()) {
+            row = r;
+            break;
+        }
+    if (row < 0)
+        return;
+    grid(page)->setCurrentRow(row);
+    showRow(page, row);
 }
 
 void TfrmProd::showRow(int page, int row)

@@ -56,6 +56,7 @@ public:
 protected:
     void rowChosen(int page, int row) override;
     void openRow(int page, int row) override;
+    void loaded(int page) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:

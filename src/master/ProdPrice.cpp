@@ -3,6 +3,7 @@
 
 #include "master/PriceStore.h"
 #include "master/ProdEdit.h"
+#include "master/ProdPriceWindow.h"
 
 #include "master/CsvText.h"
 #include "data/DM1.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 
 QPointer<TfrmProdPrice> frmProdPrice;
 
@@ -28,7 +30,6 @@ TfrmProdPrice::TfrmProdPrice(QWidget* parent) : ListScreen(parent)
     setObjectName(QStringLiteral("frmProdPrice"));
     setWindowTitle(QStringLiteral("상품 판매단가표 조회"));
     WindowRegistry::setPlacement(this, WindowRegistry::Placement::CentreOnMainWindow);
-    resize(1204, 563);
 
     addOutputButtons(ListOutput::Print);
     sbSaveFile = addButton("sbSaveFile", QStringLiteral("저장"));
@@ -82,6 +83,69 @@ TfrmProdPrice::~TfrmProdPrice()
 {
     if (frmProdPrice == this)
         frmProdPrice = nullptr;
+}
+
+void TfrmProdPrice::FormShow()
+{
+    openWithClientArea(this, 1204, 563);
+    ListScreen::FormShow();
+    fitColumns();
+}
+
+void TfrmProdPrice::fitColumns()
+{
+    // Every column shows without scrolling sideways: the prices keep room for
+    // "9,999,999" or their heading, the texts share what is left, the name most.
+    if (layout())
+        layout()->activate();
+    const int available = stProd->viewport()->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2;
+    const QFontMetrics fm = stProd->fontMetrics();
+    const QAbstractItemModel* m = stProd->model();
+    auto heading = [&](int c) { return fm.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + 16; };
+    int prices = 0;
+    QList<int> priceWidth;
+    for (int c = ColPrcOut; c < ColSpare; ++c) {
+        priceWidth << std::max(heading(c), fm.horizontalAdvance(QStringLiteral("9,999,999")) + 12);
+        prices += priceWidth.last();
+    }
+    const QList<int> texts = {ColCode, ColName, ColSize, ColUnit};
+    QList<int> textWidth;
+    int wanted = 0;
+    for (int c : texts) {
+        textWidth << stProd->columnWidth(c);
+        wanted += textWidth.last();
+    }
+    const int rest = available - prices;
+    if (rest >= wanted) {
+        textWidth[1] += rest - wanted;   // the name takes what is over
+    } else {
+        // Too narrow for both: texts shrink first, down to their headings, then the prices.
+        int least = 0;
+        for (int i = 0; i < texts.size(); ++i)
+            least += heading(texts[i]);
+        const int room = std::max(least, rest);
+        for (int i = 0; i < texts.size(); ++i)
+            textWidth[i] = std::max(heading(texts[i]), textWidth[i] * room / std::max(1, wanted));
+        int used = 0;
+        for (int w : textWidth)
+            used += w;
+        if (used + prices > available)
+            for (int& w : priceWidth)
+                w = w * (available - used) / prices;
+    }
+    for (int i = 0; i < texts.size(); ++i)
+        stProd->setColumnWidth(texts[i], textWidth[i]);
+    for (int i = 0; i < priceWidth.size(); ++i)
+        stProd->setColumnWidth(ColPrcOut + i, priceWidth[i]);
+}
+
+void TfrmProdPrice::sbPrintClick()
+{
+    if (model(0)->rowCount() == 0 || model(0)->text(0, ColCode).isEmpty()) {
+        Msg::show(QStringLiteral("인쇄할 내용이 없습니다."));
+        return;
+    }
+    ListScreen::sbPrintClick();
 }
 
 void TfrmProdPrice::ShowProd()

@@ -28,8 +28,15 @@ public:
     // where they need it.
     QStringList csvLines() const;
 
+    void FormShow() override;
+
 protected:
     void openRow(int page, int row) override;
+    // An empty table prints nothing.
+    void sbPrintClick() override;
+
+private:
+    void fitColumns();
 };
 
 extern QPointer<TfrmProdPrice> frmProdPrice;

@@ -5,10 +5,12 @@
 #include "data/DM1.h"
 #include "master/MasterScreens.h"
 #include "master/ProdPrice.h"
+#include "master/ProdPriceCust.h"
 #include "master/ProdStore.h"
 #include "platform/AnsiFile.h"
 #include "platform/SheetReader.h"
 #include "report/Report.h"
+#include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
 #include "ui/Modal.h"
 
@@ -16,6 +18,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTableView>
 #include <QPushButton>
 #include <QTest>
 
@@ -164,18 +170,64 @@ TEST_F(ProdPriceTest, CsvQuotesAmountsInCodePage949AndAsksBeforeOverwriting)
     EXPECT_EQ(messages.texts, QStringList{"인쇄가 완료되었습니다."});
 }
 
-TEST_F(ProdPriceTest, EmptyTableSavesNothing)
+TEST_F(ProdPriceTest, EmptyTableSavesAndPrintsNothing)
 {
     TfrmProdPrice* f = open();
     EXPECT_EQ(f->laLine->text(), "0 / 0");
-    bool asked = false;
+    bool asked = false, printed = false;
     setModalHandler([&](QDialog*) {
         asked = true;
         return int(QDialog::Rejected);
     });
-    QTest::mouseClick(f->sbSaveFile, Qt::LeftButton);
-    EXPECT_EQ(messages.texts, QStringList{"저장할 내용이 없습니다."});
+    Report::setPrintHandler([&](const Report&, const QString&, int) { return printed = true; });
+    const std::pair<QPushButton*, QString> cases[] = {
+        {f->sbSaveFile, "저장할 내용이 없습니다."},
+        {f->sbPrint, "인쇄할 내용이 없습니다."},
+    };
+    for (const auto& [button, message] : cases) {
+        messages.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(messages.texts, QStringList{message});
+    }
     EXPECT_FALSE(asked);
+    EXPECT_FALSE(printed);
+}
+
+// On a 1366 x 768 screen both price screens open at their full client area,
+// inside the main window, with the columns they are opened for in view.
+TEST_F(ProdPriceTest, PriceScreensOpenWholeOnA1366By768Screen)
+{
+    fill();
+    mainWindow->resize(1366, 768);
+    QApplication::processEvents();
+    struct Case {
+        const char* name;
+        QSize client;
+        const char* grid;
+        int lastColumn;   // shown whole, without scrolling
+    } cases[] = {
+        {"frmProdPrice", {1204, 563}, "stProd", TfrmProdPrice::ColSpecial + 9},
+        {"frmProdPriceCust", {1106, 544}, "stProd", ProdPriceCustForm::ColOption},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* f = ScreenRegistry::open(c.name);
+        QApplication::processEvents();
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->size(), c.client);
+        auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+        ASSERT_TRUE(sub && sub->mdiArea());
+        EXPECT_TRUE(QRect(QPoint(), sub->mdiArea()->viewport()->size()).contains(sub->geometry()))
+            << sub->geometry().width() << "x" << sub->geometry().height();
+        auto* g = f->findChild<QTableView*>(c.grid);
+        ASSERT_TRUE(g);
+        g->show();
+        QApplication::processEvents();
+        EXPECT_EQ(g->horizontalScrollBar()->value(), 0);
+        EXPECT_LE(g->columnViewportPosition(c.lastColumn) + g->columnWidth(c.lastColumn), g->viewport()->width());
+        f->close();
+        flushDeletes();
+    }
 }
 
 }
