@@ -31,6 +31,14 @@ int main(int argc, char** argv)
     }
     folder = QDir(folder).absolutePath();
     schema = schema.isEmpty() ? ProgramSetup::installedSchemaDir() : QDir(schema).absolutePath();
+    // A schema folder that lost a script would make a database without its tables.
+    const QStringList missing = ProgramSetup::missingScripts(
+        schema, QString::fromUtf8(QVL_SHIPPED_SCRIPTS).split(QLatin1Char('|'), Qt::SkipEmptyParts));
+    if (!missing.isEmpty()) {
+        err << "the schema folder " << schema << " lacks " << missing.join(QStringLiteral(", "))
+            << ": nothing was made\n";
+        return 1;
+    }
     QString report;
     const bool ok = ProgramSetup::prepare(folder, schema, password, &report);
     if (ok)

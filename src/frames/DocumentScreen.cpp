@@ -2,6 +2,7 @@
 
 #include "core/AmountText.h"
 #include "ui/FieldChain.h"
+#include "ui/InputGuard.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 #include "ui/Named.h"
@@ -67,6 +68,15 @@ DocumentScreen::DocumentScreen(DocMode mode, const LineGridLayout& lines, QWidge
     onSignal(sbDelLine, &QPushButton::clicked, this, [this] { sbDelLineClick(); });
     onSignal(stList, &LineGrid::positionChanged, this, [this] { updatePosition(); });
     onSignal(stList->lineModel(), &QAbstractItemModel::dataChanged, this, [this] { updatePosition(); });
+    // Lines count as input however they came (typed, picked, quick-added); a
+    // load or a save marks what then shows as saved.
+    auto linesTouched = [this] {
+        if (inputGuard())
+            inputGuard()->setDirty();
+    };
+    connect(stList->lineModel(), &QAbstractItemModel::dataChanged, this, linesTouched);
+    connect(stList->lineModel(), &QAbstractItemModel::rowsInserted, this, linesTouched);
+    connect(stList->lineModel(), &QAbstractItemModel::rowsRemoved, this, linesTouched);
 }
 
 DocumentScreen::~DocumentScreen()
@@ -197,6 +207,7 @@ void DocumentScreen::edPKChange()
     if (m_mode == DocMode::Entry || key.isEmpty())
         return;
     loadDocument(key);
+    markSaved();
 }
 
 void DocumentScreen::applyMode()
@@ -204,6 +215,7 @@ void DocumentScreen::applyMode()
     m_modeApplied = true;
     if (!isReadOnly())
         return;
+    setGuardsInput(false);
     stList->setReadOnly(true);
     for (QPushButton* b : {sbCallProd, sbProdAdd, sbDelLine})
         b->setVisible(false);

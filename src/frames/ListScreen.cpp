@@ -670,6 +670,8 @@ void ListScreen::setPrinterSource(std::function<QString()> printer)
 
 ListScreen::ListScreen(QWidget* parent) : ChildForm(parent)
 {
+    // A list holds search texts only: closing it loses nothing.
+    setGuardsInput(false);
     m_root = new QVBoxLayout(this);
     m_tools = new QHBoxLayout;
     m_root->addLayout(m_tools);

@@ -1,5 +1,7 @@
 #include "frames/PickerDialog.h"
 #include "ui/FieldChain.h"
+#include "ui/InputGuard.h"
+#include "ui/WindowRegistry.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -59,4 +61,43 @@ bool PickerDialog::eventFilter(QObject* watched, QEvent* e)
         }
     }
     return QDialog::eventFilter(watched, e);
+}
+
+void PickerDialog::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (m_guardsInput && !m_guard) {
+        m_guard = new InputGuard(this);
+        m_guard->watch();
+    }
+}
+
+void PickerDialog::keyPressEvent(QKeyEvent* e)
+{
+    if (m_guardsInput && e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void PickerDialog::reject()
+{
+    if (m_guard && !m_guard->mayClose())
+        return;
+    QDialog::reject();
+}
+
+void PickerDialog::setVisible(bool visible)
+{
+    if (visible && !isVisible() && isWindow() && minimumSize() == maximumSize())
+        WindowRegistry::fixedWindowFrame(this);
+    QDialog::setVisible(visible);
+}
+
+void PickerDialog::rejectDiscarding()
+{
+    if (m_guard)
+        m_guard->markClean();
+    QDialog::reject();
 }

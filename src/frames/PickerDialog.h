@@ -5,6 +5,7 @@
 #include <QVector>
 #include <utility>
 
+class InputGuard;
 class QAbstractButton;
 class QLineEdit;
 
@@ -31,11 +32,26 @@ public:
     // on the main window).
     void centreOn(const QWidget* w);
 
+    // A dialog into which a record is typed (a quick-add that Escape must not
+    // close, a change dialog): Escape closes nothing, and closing it with typed
+    // input asks first. Pickers, which hold only a search, close on Escape.
+    void setGuardsInput(bool on) { m_guardsInput = on; }
+    bool guardsInput() const { return m_guardsInput; }
+    void reject() override;
+    // Closes as reject() does, without asking (the user already chose to close).
+    void rejectDiscarding();
+    // A dialog of a fixed size shows no maximise box.
+    void setVisible(bool visible) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QAbstractButton* m_action = nullptr;
+    bool m_guardsInput = false;
+    InputGuard* m_guard = nullptr;
 };
 
 // Where a choice goes. A flavour of the base turns a caller code into a route,

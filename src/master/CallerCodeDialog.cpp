@@ -5,6 +5,8 @@
 CallerCodeDialog::CallerCodeDialog(DialogKind kind, QWidget* owner, const char* name, const QString& caption)
     : RoutedDialog(owner, name, caption), m_kind(kind)
 {
+    // Of the quick-adds only the product's closes on Escape.
+    setGuardsInput(kind == DialogKind::CustomerQuickAdd);
 }
 
 CodeRoute CallerCodeDialog::route() const

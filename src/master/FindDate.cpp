@@ -94,6 +94,13 @@ TfrmFindDate::TfrmFindDate(QWidget* owner)
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c)
             rows->addWidget(rowButtons[r][c], r, c);
+    // The arrows take only their own room, so the period captions show whole.
+    for (int r = 0; r < 4; ++r) {
+        for (int c : {0, 2})
+            rowButtons[r][c]->setFixedWidth(rowButtons[r][c]->fontMetrics().horizontalAdvance(QStringLiteral("<")) + 18);
+        QPushButton* period = rowButtons[r][1];
+        period->setMinimumWidth(period->fontMetrics().horizontalAdvance(period->text()) + 20);
+    }
     auto* fixed = new QGridLayout;
     fixed->addWidget(sb1Q, 0, 0);
     fixed->addWidget(sb2Q, 0, 1);

@@ -165,6 +165,17 @@ void setInstalledSchemaDir(const QString& dir)
     schemaDirOverride() = dir;
 }
 
+QStringList missingScripts(const QString& schemaDir, const QStringList& shipped)
+{
+    QStringList out;
+    if (!QFileInfo(schemaDir).isDir())
+        return out;
+    for (const QString& rel : shipped)
+        if (!QFileInfo(QDir(schemaDir).filePath(rel)).isFile())
+            out << rel;
+    return out;
+}
+
 QString newInstallationNumber()
 {
     QRandomGenerator* r = QRandomGenerator::global();

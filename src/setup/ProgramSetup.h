@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // Prepares a program folder for its first start: "qvl.ini" with the defaults, Data
 // with new main and reference databases (never over existing ones) holding the
@@ -19,6 +20,10 @@ QString serviceAccountPassword();
 QString installedSchemaDir();
 // Tests point the program at another schema folder; an empty one puts it back.
 void setInstalledSchemaDir(const QString& dir);
+// The scripts of `shipped` (relative to the schema folder, "baseline/02_master.sql")
+// that schemaDir lacks; the schema folder missing altogether lacks none (the
+// set-up reports that itself).
+QStringList missingScripts(const QString& schemaDir, const QStringList& shipped);
 // A new installation number "9999-9999-9999".
 QString newInstallationNumber();
 // The folder's installation: a number in SvrDat.fdb (made when missing) and its

@@ -411,6 +411,11 @@ void BackupEngine::replaceDatabase(const QString& prepared)
     for (int i = 0; aside.isEmpty() || QFileInfo::exists(aside); ++i)
         aside = m_file + QStringLiteral(".before-restore") + (i ? QString::number(i) : QString());
 
+    // The restored file is the database as the set-up makes it: owner and group
+    // read and write (a temporary file is made for its owner only).
+    if (!PrivateFile::restrict(prepared))
+        throw BackupError(failed);
+
     m_db.close();
     if (!renameNoThrow(m_file, aside)) {
         m_db.open();

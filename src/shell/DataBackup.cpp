@@ -254,6 +254,9 @@ void TfrmDataBackup::sbRestoreClick()
     }
     Msg::show(QStringLiteral("복원이 완료되었습니다."));
     close();
+    // What the other screens show and hold came from the replaced database: one
+    // save there would write it back over the restored data.
+    WindowRegistry::closeAll();
     if (frmQVMain) {
         frmQVMain->Run_Step1();
         frmQVMain->PrepareMySetting();

@@ -6,6 +6,7 @@
 #include "data/ServerFile.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
+#include "ui/WindowRegistry.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -57,6 +58,7 @@ TfrmFindServer::TfrmFindServer(QWidget* owner) : QDialog(owner)
     b->addWidget(sbExit);
     g->addLayout(b, 5, 0, 1, 3);
     setFixedSize(sizeHint());
+    WindowRegistry::fixedWindowFrame(this);
 
     connect(sbShowSrv, &QPushButton::clicked, this, &TfrmFindServer::sbShowSrvClick);
     connect(sbOK, &QPushButton::clicked, this, &TfrmFindServer::sbOKClick);

@@ -1,4 +1,5 @@
 #include "shell/HQ.h"
+#include "ui/TextBoxes.h"
 
 #include "shell/DbErrorMessage.h"
 #include "shell/CompanyStore.h"
@@ -378,6 +379,7 @@ void TfrmHQ::sbInsClick()
     if (frmQVMain)
         frmQVMain->applyCompany(c);
     Msg::show(QStringLiteral("회사정보가 저장되었습니다."));
+    markSaved();
     laInfo->hide();
 }
 
@@ -403,6 +405,8 @@ void TfrmHQ::sbEditHQ2Click()
         d->edHQ2Pn->setText(stHQ2->cell(3, row));
         d->edHQ2Addr->setText(stHQ2->cell(4, row));
         d->edHQ2Memo->setText(stHQ2->cell(5, row));
+        // A long address shows its beginning.
+        showTextStarts(d);
     };
     openCallerDialog(frmHQ2Edit, [this] { return new TfrmHQ2Edit(this); }, QString::number(row),
                      {fill, [this] { stHQ2->setFocus(); }});

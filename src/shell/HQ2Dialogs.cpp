@@ -18,6 +18,7 @@ HQ2Dialog::HQ2Dialog(bool change, QWidget* owner)
                    change ? QStringLiteral("창고정보 수정") : QStringLiteral("창고정보 추가")),
       m_change(change)
 {
+    setGuardsInput(true);
     auto edit = [this](const char* name, int max) {
         auto* e = named(new QLineEdit(this), name);
         e->setMaxLength(max);
@@ -62,7 +63,7 @@ void HQ2Dialog::sbOKClick()
 {
     if (m_change && edClient->text().trimmed().isEmpty()) {
         Msg::show(QStringLiteral("기록할 줄번호를 확인할 수 없습니다."));
-        reject();
+        rejectDiscarding();
         return;
     }
     if (edHQ2Name->text().isEmpty() || edHQ2Addr->text().isEmpty()) {
@@ -70,7 +71,7 @@ void HQ2Dialog::sbOKClick()
                                                        "이 창을 닫으시려면 [No]를 클릭하십시오."),
                                         Msg::Kind::Information);
         if (!back)
-            reject();
+            rejectDiscarding();
         return;
     }
     const Warehouse line{edPK->text(), edHQ2Name->text(), edHQ2Emp->text(), edHQ2Pn->text(), edHQ2Addr->text(),

@@ -14,7 +14,8 @@
 int RunProgram(const std::function<void()>& registerScreens)
 {
     QApplication::setApplicationName(QStringLiteral("qvl"));
-    QApplication::setApplicationDisplayName(QStringLiteral("쿼비아"));
+    // No display name: the window system would append it to every caption,
+    // which must read exactly as the screens set them.
     // Every window and message box speaks Korean in the same face and size.
     QFont font(QStringLiteral("NanumGothic"));
     font.setPixelSize(16);

@@ -1,4 +1,5 @@
 #include "shell/QVMain.h"
+#include "ui/ChildForm.h"
 
 #include "data/ChangeBus.h"
 #include "shell/SessionState.h"
@@ -290,12 +291,19 @@ void TfrmQVMain::ShowDB_Client()
     WindowRegistry::showChild(frmLogIn, [] { return new TfrmLogIn; });
 }
 
-void TfrmQVMain::closeChildrenLastToFirst()
+bool TfrmQVMain::closeChildrenLastToFirst()
 {
     const auto subs = m_mdi->subWindowList(QMdiArea::CreationOrder);
     for (auto it = subs.crbegin(); it != subs.crend(); ++it)
-        if (*it)
-            (*it)->close();
+        if (*it && !(*it)->close()) {
+            // Only a screen kept for its typed input keeps the program open.
+            auto* form = qobject_cast<ChildForm*>((*it)->widget());
+            if (form && form->hasUnsavedInput()) {
+                m_screenStayed = true;
+                return false;
+            }
+        }
+    return true;
 }
 
 void TfrmQVMain::FormClose()
@@ -318,12 +326,18 @@ void TfrmQVMain::FormClose()
 
 void TfrmQVMain::closeEvent(QCloseEvent* e)
 {
+    m_screenStayed = false;
     try {
         FormClose();
     } catch (...) {
         // A failed exit backup keeps the program open with its message.
         e->ignore();
         ControlException(std::current_exception());
+        return;
+    }
+    if (m_screenStayed) {
+        // A screen with unsaved input was kept open by its user.
+        e->ignore();
         return;
     }
     e->accept();

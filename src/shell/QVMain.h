@@ -124,7 +124,9 @@ private:
     void FormClose();
     // From here on, exceptions no screen handled come to ControlException.
     void takeErrors();
-    void closeChildrenLastToFirst();
+    // False when a screen stayed open (its user kept what was typed).
+    bool closeChildrenLastToFirst();
+    bool m_screenStayed = false;
     QMdiArea* m_mdi = nullptr;
     bool m_shown = false;
 };

@@ -372,6 +372,7 @@ void TfrmUserOption::InsertUO_Server()
         return focusAfter(QString::fromUtf8(kNoFolder), edSPath);
     UserSettingsStore::saveServer(frmDM1->main(), {edSip->text(), edSPath->text()});
     Msg::show(QStringLiteral("서버 접속정보가 저장되었습니다."));
+    markSaved();
 }
 
 void TfrmUserOption::sbTestSrvClick()
@@ -452,6 +453,7 @@ void TfrmUserOption::InsertUO_Site()
     }
     UserSettingsStore::saveSite(frmDM1->main(), {edLoginID->text(), edLoginPW->text()});
     Msg::show(QStringLiteral("서비스 접속정보가 저장되었습니다."));
+    markSaved();
     if (frmQVMain)
         frmQVMain->ShowSite();
 }
@@ -537,6 +539,7 @@ void TfrmUserOption::InsertUO_Stamp()
 {
     UserSettingsStore::saveStamp(frmDM1->main(), userKey(), {edStampEs->text(), edStampTs->text(), edStampTa->text()});
     Msg::show(QStringLiteral("[도장파일 정보]가 저장되었습니다."));
+    markSaved();
 }
 
 // --- 인쇄옵션: 문구 ---
@@ -579,6 +582,7 @@ void TfrmUserOption::InsertUO_Text()
     t.noPrices = chPrtPrc->isChecked();
     UserSettingsStore::saveTexts(frmDM1->main(), userKey(), t, mainPc);
     Msg::show(QStringLiteral("[인쇄옵션:문구]가 저장되었습니다."));
+    markSaved();
 }
 
 void TfrmUserOption::sbMoveClick()
@@ -615,6 +619,7 @@ void TfrmUserOption::InsertUO_SW()
         return;
     }
     Msg::show(QStringLiteral("프로그램 설정이 저장되었습니다."));
+    markSaved();
     if (frmQVMain)
         frmQVMain->ShowUO_SW();
     ShowUO_Text();

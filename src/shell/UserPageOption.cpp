@@ -285,4 +285,5 @@ void TfrmUserPageOption::InsertPaper()
     if (frmQVMain)
         frmQVMain->mirrorSession();
     Msg::show(QStringLiteral("전산용지 설정정보가 저장되었습니다."));
+    markSaved();
 }

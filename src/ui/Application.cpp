@@ -1,11 +1,64 @@
 #include "ui/Application.h"
 #include "ui/Messages.h"
 
+#include <QHelpEvent>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
+#include <QToolTip>
 #include <QTranslator>
+#include <QWidget>
 
 namespace {
+// Texts of Qt's file pickers that Qt's Korean translation leaves in English.
+class KoreanSupplement : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override
+    {
+        static const QHash<QString, QString> texts{
+            {QStringLiteral("QAbstractFileIconProvider|Folder"), QStringLiteral("폴더")},
+            {QStringLiteral("QAbstractFileIconProvider|Drive"), QStringLiteral("드라이브")},
+            {QStringLiteral("QAbstractFileIconProvider|File"), QStringLiteral("파일")},
+            {QStringLiteral("QAbstractFileIconProvider|%1 File"), QStringLiteral("%1 파일")},
+            {QStringLiteral("QFileDialog|Date Modified"), QStringLiteral("수정한 날짜")},
+        };
+        return texts.value(QLatin1String(context) + QLatin1Char('|') + QLatin1String(source));
+    }
+};
+
+// Shows a widget's hint itself, tied to the nearest widget that carries no
+// style sheet of its own or from above: the hint's label would take such a sheet
+// (a transparent background) as its own.
+class ToolTips : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::ToolTip || !watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->toolTip().isEmpty())
+            return false;
+        QWidget* anchor = w;
+        for (QWidget* p = w; p; p = p->parentWidget())
+            if (!p->styleSheet().isEmpty())
+                anchor = p->parentWidget();
+        if (anchor == w)
+            return false;
+        auto* help = static_cast<QHelpEvent*>(e);
+        if (anchor)
+            QToolTip::showText(help->globalPos(), w->toolTip(), anchor, QRect(w->mapTo(anchor, QPoint(0, 0)), w->size()));
+        else
+            QToolTip::showText(help->globalPos(), w->toolTip());
+        return true;
+    }
+};
+
 QvlApplication::ExceptionHandler& handler()
 {
     static QvlApplication::ExceptionHandler h;
@@ -13,7 +66,38 @@ QvlApplication::ExceptionHandler& handler()
 }
 }
 
-QvlApplication::QvlApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+// Dates the system writes for Qt (the file pickers' date column) are Korean;
+// read by Qt when the application object is made.
+int& koreanDates(int& argc)
+{
+    if (qEnvironmentVariableIsEmpty("LC_ALL"))
+        qputenv("LC_TIME", "ko_KR.UTF-8");
+    return argc;
+}
+}
+
+QvlApplication::QvlApplication(int& argc, char** argv) : QApplication(koreanDates(argc), argv)
+{
+    installToolTips();
+}
+
+void QvlApplication::installToolTips()
+{
+    if (!qApp)
+        return;
+    static QPointer<ToolTips> filter;
+    if (filter)
+        return;
+    filter = new ToolTips(qApp);
+    qApp->installEventFilter(filter);
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase, QColor(0xff, 0xff, 0xe1));
+    tips.setColor(QPalette::ToolTipText, Qt::black);
+    tips.setColor(QPalette::Window, QColor(0xff, 0xff, 0xe1));
+    tips.setColor(QPalette::WindowText, Qt::black);
+    QToolTip::setPalette(tips);
+}
 
 void QvlApplication::setExceptionHandler(ExceptionHandler h)
 {
@@ -49,6 +133,10 @@ bool QvlApplication::installKoreanTranslations()
         return false;
     }
     QCoreApplication::installTranslator(t);
+    // Searched before Qt's own (the last installed is asked first).
+    QCoreApplication::installTranslator(new KoreanSupplement(qApp));
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
     installed = t;
     return true;
 }

@@ -16,6 +16,13 @@ public:
     static void handleException(std::exception_ptr e);
 
     // Qt's own texts (file and folder pickers, message-box buttons) in Korean, from
-    // the translations installed with Qt; false when they are not installed.
+    // the translations installed with Qt and the few they lack; the pickers are
+    // Qt's own (a system picker would speak the system's language), and dates
+    // are written the Korean way. False when Qt's translations are not installed.
     static bool installKoreanTranslations();
+
+    // Hints (tooltips) in their own colours, black on light yellow, whatever
+    // the widget they belong to paints behind itself (a transparent label over a
+    // button made them black boxes).
+    static void installToolTips();
 };

@@ -1,7 +1,16 @@
 #include "ui/ChildForm.h"
+#include "ui/FieldChain.h"
+#include "ui/InputGuard.h"
 #include "ui/TextBoxes.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
+#include <QTimer>
+
+ChildForm::ChildForm(QWidget* parent) : QWidget(parent)
+{
+    FieldChain::installButtonKeys();
+}
 
 void ChildForm::showEvent(QShowEvent* e)
 {
@@ -11,14 +20,52 @@ void ChildForm::showEvent(QShowEvent* e)
         FormShow();
         // What the screen loaded shows its beginning.
         showTextStarts(this);
+        if (m_guardsInput) {
+            m_guard = new InputGuard(this);
+            m_guard->watch();
+            // Widgets the screen makes once it is shown are followed too.
+            // What the screen set up meanwhile is no input of the user's.
+            QTimer::singleShot(0, m_guard, [g = m_guard] {
+                g->watch();
+                g->markClean();
+            });
+        }
     }
+}
+
+bool ChildForm::hasUnsavedInput() const
+{
+    return m_guard && m_guard->isDirty();
+}
+
+void ChildForm::markSaved()
+{
+    if (m_guard)
+        m_guard->markCleanAfterwards();
+}
+
+void ChildForm::closeDiscarding()
+{
+    if (m_guard)
+        m_guard->markClean();
+    close();
 }
 
 void ChildForm::keyPressEvent(QKeyEvent* e)
 {
+    // Escape closes nothing: a half-typed record must not vanish by one key.
     if (e->key() == Qt::Key_Escape) {
-        close();
+        e->accept();
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+bool ChildForm::event(QEvent* e)
+{
+    if (e->type() == QEvent::Close && m_guard && !m_guard->mayClose()) {
+        e->ignore();
+        return true;
+    }
+    return QWidget::event(e);
 }

@@ -1,18 +1,36 @@
 #pragma once
 #include <QWidget>
 
-// A screen that loads itself when it is first shown (FormShow) and closes on Esc.
-// Texts it loaded into its boxes show their beginning.
+class InputGuard;
+
+// A screen that loads itself when it is first shown (FormShow). Texts it loaded
+// into its boxes show their beginning. Escape closes no screen; a screen that
+// holds what the user typed and did not save asks before it closes (lists,
+// which hold only search texts, say they guard nothing).
 class ChildForm : public QWidget {
     Q_OBJECT
 public:
-    explicit ChildForm(QWidget* parent = nullptr) : QWidget(parent) {}
+    explicit ChildForm(QWidget* parent = nullptr);
     virtual void FormShow() {}
+
+    void setGuardsInput(bool on) { m_guardsInput = on; }
+    bool guardsInput() const { return m_guardsInput; }
+    // Null until the screen was first shown, and for screens that guard nothing.
+    InputGuard* inputGuard() const { return m_guard; }
+    bool hasUnsavedInput() const;
+    // What the screen shows now counts as saved (a save that announces no change).
+    void markSaved();
+    // Closes without asking, whatever was typed (the database under it was replaced).
+    void closeDiscarding();
 
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    // The question comes before any screen's own closing work (clearing its trees).
+    bool event(QEvent* e) override;
 
 private:
     bool m_shown = false;
+    bool m_guardsInput = true;
+    InputGuard* m_guard = nullptr;
 };

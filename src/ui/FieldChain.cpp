@@ -1,9 +1,62 @@
 #include "ui/FieldChain.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QRadioButton>
 #include <QWidget>
 
-FieldChain::FieldChain(QObject* parent) : QObject(parent) {}
+namespace {
+// Enter on a focused button presses it: Qt presses a button on Enter only in
+// dialogs, and the screens lead the user to their buttons with Enter.
+class ButtonKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || k->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        auto* b = qobject_cast<QAbstractButton*>(watched);
+        // Check boxes and radio buttons keep Enter for moving on.
+        if (!b || qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b) || !b->hasFocus())
+            return false;
+        if (b->isEnabled() && b->isVisible())
+            b->click();
+        return true;
+    }
+};
+}
+
+void FieldChain::installButtonKeys()
+{
+    static QPointer<ButtonKeys> keys;
+    if (keys || !qApp)
+        return;
+    keys = new ButtonKeys(qApp);
+    qApp->installEventFilter(keys);
+}
+
+void FieldChain::focusByKey(QWidget* w)
+{
+    if (!w)
+        return;
+    // Styles draw the focus frame of buttons, check and group boxes only after a
+    // focus change by the keyboard.
+    w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    w->setFocus(Qt::TabFocusReason);
+}
+
+FieldChain::FieldChain(QObject* parent) : QObject(parent)
+{
+    installButtonKeys();
+}
 
 FieldChain::Links& FieldChain::links(QWidget* w)
 {
@@ -50,12 +103,12 @@ bool FieldChain::eventFilter(QObject* watched, QEvent* e)
         if (l.mayLeave && !l.mayLeave())
             return true;
         if (l.next)
-            l.next->setFocus();
+            focusByKey(l.next);
         return l.next != nullptr || key != Qt::Key_Down;
     }
     if (key == Qt::Key_Up) {
         if (l.prev)
-            l.prev->setFocus();
+            focusByKey(l.prev);
         return l.prevSet;
     }
     return false;

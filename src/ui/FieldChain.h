@@ -8,10 +8,17 @@ class QWidget;
 
 // Enter and Down move to the next field, Up to the previous one, along a chain the
 // screen declares. A guard can hold the focus in a field (an incomplete number).
+// Enter on a button presses it, wherever it stands (in a chain or not), and a
+// field reached by these keys shows the focus as Tab would.
 class FieldChain : public QObject {
     Q_OBJECT
 public:
     explicit FieldChain(QObject* parent = nullptr);
+    // Makes Enter press a focused push or tool button in every window (done by
+    // the first chain and by every screen; once is enough).
+    static void installButtonKeys();
+    // Moves the focus as a key does, the focus frame shown.
+    static void focusByKey(QWidget* w);
     // Links the widgets in order: each one's next is the following one.
     void chain(const QVector<QWidget*>& widgets);
     void setNext(QWidget* from, QWidget* to);

@@ -1,7 +1,36 @@
 #include "ui/MaskEdit.h"
 #include "core/DateRoutines.h"
 
+#include <QAction>
+#include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QScreen>
+
+namespace {
+// A small arrow pointing down: the calendar drops from it.
+QIcon dropArrow(const QColor& colour)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.moveTo(4, 6);
+    path.lineTo(12, 6);
+    path.lineTo(8, 11);
+    path.closeSubpath();
+    p.fillPath(path, colour);
+    return QIcon(pm);
+}
+
+// Room the arrow takes inside the box.
+constexpr int kArrowRoom = 22;
+}
 
 MaskEdit::MaskEdit(QWidget* parent) : QLineEdit(parent) {}
 
@@ -14,9 +43,98 @@ MaskEdit* MaskEdit::dateBox(QWidget* parent)
 {
     auto* e = new MaskEdit(parent);
     e->setEditMask(dateMask());
-    // One spare digit's room so the cursor never scrolls the date.
-    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-000")) + 16);
+    // One spare digit's room so the cursor never scrolls the date, and the arrow's.
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-000")) + 16 + kArrowRoom);
     return e;
+}
+
+bool MaskEdit::isDateBox() const
+{
+    return m_mask == dateMask();
+}
+
+void MaskEdit::showCalendar()
+{
+    if (!isDateBox() || isReadOnly() || !isEnabled())
+        return;
+    if (m_calendar)
+        m_calendar->close();
+    auto* cal = new QCalendarWidget(this);
+    cal->setObjectName(QStringLiteral("calendar"));
+    cal->setWindowFlags(Qt::Popup);
+    cal->setAttribute(Qt::WA_DeleteOnClose);
+    // Korean day and month names whatever the system's language.
+    cal->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    cal->setFirstDayOfWeek(Qt::Sunday);
+    cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    cal->setGridVisible(true);
+    const QDate shown = QDate::fromString(maskedText(), QStringLiteral("yyyy-MM-dd"));
+    cal->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
+    connect(cal, &QCalendarWidget::clicked, this, &MaskEdit::pickDay);
+    connect(cal, &QCalendarWidget::activated, this, &MaskEdit::pickDay);
+    m_calendar = cal;
+    cal->adjustSize();
+    // Below the box, kept on the screen.
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (QScreen* sc = screen()) {
+        const QRect room = sc->availableGeometry();
+        if (at.y() + cal->height() > room.bottom())
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - cal->height());
+        at.setX(qBound(room.left(), at.x(), qMax(room.left(), room.right() - cal->width())));
+    }
+    cal->move(at);
+    cal->show();
+    cal->setFocus();
+}
+
+void MaskEdit::pickDay(const QDate& day)
+{
+    if (m_calendar)
+        m_calendar->close();
+    setFocus();
+    setMaskedText(day.toString(QStringLiteral("yyyy-MM-dd")));
+    // As if the user had typed it: the screen takes and checks it.
+    emit textEdited(text());
+    emit editingFinished();
+}
+
+int MaskEdit::firstFreePosition() const
+{
+    const QString shown = displayText();
+    if (inputMask().isEmpty()) {
+        return static_cast<int>(text().size());
+    }
+    const int blank = static_cast<int>(shown.indexOf(QLatin1Char('_')));
+    return blank < 0 ? static_cast<int>(shown.size()) : blank;
+}
+
+void MaskEdit::mousePressEvent(QMouseEvent* e)
+{
+    QLineEdit::mousePressEvent(e);
+    // A click past what is typed puts the caret where typing goes on, not into
+    // the blanks of the mask (where typing would land in the middle or nowhere).
+    if (e->button() == Qt::LeftButton && !inputMask().isEmpty() && !hasSelectedText()) {
+        const int free = firstFreePosition();
+        if (cursorPosition() > free)
+            setCursorPosition(free);
+    }
+}
+
+void MaskEdit::changeEvent(QEvent* e)
+{
+    QLineEdit::changeEvent(e);
+    // A box that takes nothing offers no calendar.
+    if (m_calendarAction && (e->type() == QEvent::ReadOnlyChange || e->type() == QEvent::EnabledChange))
+        m_calendarAction->setVisible(!isReadOnly() && isEnabled());
+}
+
+void MaskEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (isDateBox() && (e->key() == Qt::Key_F4 || (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier)))) {
+        showCalendar();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
 }
 
 void MaskEdit::setEditMask(const QString& mask)
@@ -39,6 +157,17 @@ void MaskEdit::setEditMask(const QString& mask)
         }
     }
     setInputMask(qt + QStringLiteral(";_"));
+    if (isDateBox() && !m_calendarAction) {
+        m_calendarAction = new QAction(dropArrow(palette().color(QPalette::Text)), QStringLiteral("달력"), this);
+        m_calendarAction->setObjectName(QStringLiteral("calendarAction"));
+        m_calendarAction->setToolTip(QStringLiteral("달력에서 날짜를 선택합니다."));
+        addAction(m_calendarAction, QLineEdit::TrailingPosition);
+        connect(m_calendarAction, &QAction::triggered, this, &MaskEdit::showCalendar);
+        m_calendarAction->setVisible(!isReadOnly());
+    } else if (!isDateBox() && m_calendarAction) {
+        delete m_calendarAction;
+        m_calendarAction = nullptr;
+    }
 }
 
 QString MaskEdit::maskedText() const

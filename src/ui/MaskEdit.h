@@ -1,5 +1,9 @@
 #pragma once
 #include <QLineEdit>
+#include <QPointer>
+
+class QAction;
+#include <QCalendarWidget>
 
 // A masked edit with the masks the screens are written with ("!9999-9999-9999;1;_",
 // "999-99-99999"): '9' an optional digit, '0' a required digit, 'L' a letter,
@@ -19,10 +23,29 @@ public:
     // A box for a date under dateMask, fixed to a date's width.
     static MaskEdit* dateBox(QWidget* parent = nullptr);
 
+    // A box under dateMask drops down a month calendar from the arrow at its
+    // right end (or by Alt+Down, F4); the day picked goes into the box as if typed.
+    // The calendar opens on the box's date, or today's when it is empty.
+    bool isDateBox() const;
+    QAction* calendarAction() const { return m_calendarAction; }
+    void showCalendar();
+    QCalendarWidget* calendar() const { return m_calendar && m_calendar->isVisible() ? m_calendar.data() : nullptr; }
+
+    // Where typing goes on in a box: the first position still blank (the
+    // end when the box is full).
+    int firstFreePosition() const;
+
 protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    void pickDay(const QDate& day);
+
     QString m_mask;
+    QAction* m_calendarAction = nullptr;
+    QPointer<QCalendarWidget> m_calendar;
 };

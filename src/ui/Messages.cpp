@@ -41,6 +41,11 @@ void setHandler(Handler h)
     handler() = std::move(h);
 }
 
+QString programTitle()
+{
+    return QStringLiteral("쿼비아");
+}
+
 Result dialog(const Request& r)
 {
     if (handler())
@@ -48,7 +53,7 @@ Result dialog(const Request& r)
     QString text = r.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(iconOf(r.kind), r.title.isEmpty() ? QApplication::applicationDisplayName() : r.title, text,
+    QMessageBox box(iconOf(r.kind), r.title.isEmpty() ? programTitle() : r.title, text,
                     buttonsOf(r.buttons), QApplication::activeWindow());
     if (r.colour.isValid()) {
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {

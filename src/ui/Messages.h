@@ -21,6 +21,9 @@ struct Request {
     QString title = QString();   // the box's title; empty: the program's name
 };
 
+// The title of a box that names none: the program's name.
+QString programTitle();
+
 // The general dialog; returns the button pressed.
 Result dialog(const Request& r);
 

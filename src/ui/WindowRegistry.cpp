@@ -1,5 +1,8 @@
 #include "ui/WindowRegistry.h"
 
+#include "ui/ChildForm.h"
+
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -51,6 +54,16 @@ void setPlacement(QWidget* form, Placement placement)
     form->setProperty(kPlacement, static_cast<int>(placement));
 }
 
+void fixedWindowFrame(QWidget* window)
+{
+    Qt::WindowFlags flags = window->windowFlags();
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+        | Qt::MSWindowsFixedSizeDialogHint;
+    flags &= ~(Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint);
+    if (flags != window->windowFlags())
+        window->setWindowFlags(flags);
+}
+
 void setTitleOnlyFrame(QWidget* form)
 {
     form->setProperty(kTitleOnly, true);
@@ -75,6 +88,10 @@ void centre(QWidget* form, Placement placement)
 void setMdiArea(QMdiArea* a)
 {
     area() = a;
+    // A maximised window stays so while another opens beside it; Qt would
+    // restore it to a sliver and maximise the new one (a fixed-size one too).
+    if (a)
+        a->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
 }
 
 QMdiArea* mdiArea()
@@ -87,13 +104,26 @@ void addChild(QWidget* form)
     form->setAttribute(Qt::WA_DeleteOnClose);
     if (area()) {
         const bool titleOnly = form->property(kTitleOnly).toBool();
-        QMdiSubWindow* sub = titleOnly
-            ? area()->addSubWindow(form, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-            : area()->addSubWindow(form);
+        // A screen of a fixed size can be neither maximised nor resized: no such
+        // button and no such entries in its window menu.
+        const bool fixed = form->minimumSize() == form->maximumSize()
+            || form->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
+        Qt::WindowFlags flags = Qt::SubWindow;
+        if (titleOnly)
+            flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        else if (fixed)
+            flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                | Qt::WindowCloseButtonHint;
+        // (Qt would give a title-only frame a close box with this hint.)
+        if (fixed && !titleOnly)
+            flags |= Qt::MSWindowsFixedSizeDialogHint;
+        QMdiSubWindow* sub = titleOnly || fixed ? area()->addSubWindow(form, flags) : area()->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(form->windowTitle());
         QObject::connect(form, &QObject::destroyed, sub, [sub] { sub->close(); });
         sub->show();
+        if (fixed)
+            sub->setFixedSize(sub->size());
         const QVariant placement = form->property(kPlacement);
         if (placement.isValid())
             centre(form, static_cast<Placement>(placement.toInt()));
@@ -138,5 +168,20 @@ void centreAtNaturalSize(QWidget* form)
         sub->adjustSize();
         centreChild(form, sub->width(), sub->height());
     }
+}
+
+void closeAll()
+{
+    if (area()) {
+        for (QMdiSubWindow* sub : area()->subWindowList()) {
+            if (auto* form = qobject_cast<ChildForm*>(sub->widget()))
+                form->closeDiscarding();
+            sub->close();
+        }
+    }
+    // Screens shown without a main window (no work area) are windows of their own.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<ChildForm*>(w); form && form->isVisible())
+            form->closeDiscarding();
 }
 }

@@ -20,6 +20,11 @@ void setPlacement(QWidget* form, Placement placement);
 // button and no window menu. The form decides itself when it closes.
 void setTitleOnlyFrame(QWidget* form);
 
+// A window of its own (a dialog) whose size is fixed offers no maximise: its
+// frame shows exactly the title, the window menu, the close box and a minimise
+// box when it had one. Call before it is shown.
+void fixedWindowFrame(QWidget* window);
+
 // Shows a form as a child window of the main window (deleted when closed).
 void addChild(QWidget* form);
 void bringToFront(QWidget* form);
@@ -31,6 +36,10 @@ void centreAtNaturalSize(QWidget* form);
 // centre of the desktop (as near as the work area allows). Runs again once the
 // pending layout of the main window is done, unless the user moved it meanwhile.
 void centre(QWidget* form, Placement placement);
+
+// Closes every child window now, whatever its screen holds typed (the
+// database under them was replaced); the windows free themselves afterwards.
+void closeAll();
 
 template <class T, class Make>
 T* showChild(QPointer<T>& var, Make make)

@@ -88,6 +88,21 @@ TEST_F(SetupTest, ToolFindsTheSchemaInstalledBesideItAndPreparesTheFolder)
     EXPECT_EQ(ServiceSimulation().installationNumber(), server[2]);
 }
 
+TEST_F(SetupTest, ToolRefusesASchemaThatLostAScript)
+{
+    // A baseline table script and a later step, each missing in turn.
+    for (const char* lost : {"baseline/08_customers.sql", "steps/0012_stock_totals_trigger.sql"}) {
+        const QString install = path(QStringLiteral("install-") + QString::number(qHash(QLatin1String(lost))));
+        const QString tool = installTool(install, true);
+        ASSERT_TRUE(QFile::remove(QDir(install).filePath(QStringLiteral("schema/") + QLatin1String(lost)))) << lost;
+        const QString target = path(QStringLiteral("folder-") + QString::number(qHash(QLatin1String(lost))));
+        QString out;
+        EXPECT_EQ(run(tool, {target}, &out), 1) << lost;
+        EXPECT_TRUE(out.contains(QLatin1String(lost))) << out.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target)) << lost;
+    }
+}
+
 TEST_F(SetupTest, ToolWithoutSchemaMakesNothing)
 {
     const QString tool = installTool(path("install"), false);

@@ -1,4 +1,6 @@
 #include "ShellFixture.h"
+#include "shell/HQ.h"
+#include "ui/InputGuard.h"
 
 #include "books/StockBook.h"
 #include "data/DbSettings.h"
@@ -250,6 +252,30 @@ TEST_F(BackupTest, BackupThenRestoreDropsLaterRowsAndValidates)
     EXPECT_TRUE(hasLog("after"));
     // The second restore in the hour keeps the first safety archive and adds another.
     EXPECT_EQ(QDir(backupDir()).entryList({"QVLData_*_Restore*.zip"}, QDir::Files).size(), 2);
+}
+
+// What the open screens show came from the replaced database: they close, the
+// typed input of one with it (its save would write the old data back), and the
+// restored file is shared with the group as the set-up makes it.
+TEST_F(BackupTest, RestoreClosesEveryScreenAndKeepsTheDatabaseFileMode)
+{
+    const QString archive = makeArchive(backupDir(), "QVLData_20240101000000");
+    TfrmQVMain::ShowCompanyWindow();
+    ASSERT_TRUE(frmHQ);
+    QPointer<TfrmHQ> company = frmHQ.data();
+    QApplication::processEvents();
+    company->edCeo->setFocus();
+    QTest::keyClicks(company->edCeo, "kim");
+    ASSERT_TRUE(company->hasUnsavedInput());
+    messages.clear();
+    restoreThroughScreen(archive);
+    EXPECT_EQ(messages.last(), QString("복원이 완료되었습니다."));
+    EXPECT_FALSE(messages.texts.contains(InputGuard::question()));
+    EXPECT_FALSE(company);
+    EXPECT_TRUE(frmLogIn);
+    const QFile::Permissions mode = QFile::permissions(Backup::databaseFile());
+    EXPECT_EQ(mode & (QFile::ReadGroup | QFile::WriteGroup), QFile::ReadGroup | QFile::WriteGroup);
+    EXPECT_FALSE(mode & (QFile::ReadOther | QFile::WriteOther));
 }
 
 // Totals kept beside the stock book are not trusted after a restore: they are

@@ -5,6 +5,7 @@
 #include "shell/HQ.h"
 #include "shell/HQ2Dialogs.h"
 #include "shell/QVMain.h"
+#include "ui/InputGuard.h"
 #include "ui/MaskEdit.h"
 #include "ui/Modal.h"
 #include "ui/StringGrid.h"
@@ -120,6 +121,36 @@ TEST_F(CompanyTest, FirstCompanyRequiredFieldsInOrderThenStateAfterSaving)
     EXPECT_EQ(VatRate, 10);
     save();
     EXPECT_EQ(sessionSetups, setups + 1);
+}
+
+// Escape throws nothing away; closing with typed input asks first, and a save
+// leaves nothing to ask about.
+TEST_F(CompanyTest, EscapeKeepsTypedInputAndClosingAsksBeforeDiscarding)
+{
+    QApplication::processEvents();
+    hq->edCeo->setFocus();
+    QTest::keyClicks(hq->edCeo, "kim");
+    QTest::keyClick(hq->edCeo, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(hq->isVisible());
+    EXPECT_EQ(hq->edCeo->text(), QString("kim"));
+    EXPECT_TRUE(messages.texts.isEmpty());
+
+    messages.answer(Msg::ResultNo);
+    QTest::mouseClick(hq->sbExit, Qt::LeftButton);
+    flushDeletes();
+    ASSERT_TRUE(hq);
+    EXPECT_TRUE(hq->isVisible());
+    EXPECT_EQ(messages.texts, QStringList{InputGuard::question()});
+
+    fillRequired();
+    save();
+    ASSERT_EQ(messages.last(), QString("회사정보가 저장되었습니다."));
+    messages.clear();
+    QTest::mouseClick(hq->sbExit, Qt::LeftButton);
+    flushDeletes();
+    EXPECT_FALSE(hq);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(' ').toStdString();
 }
 
 TEST_F(CompanyTest, ZeroBusinessNumberIsRefused)

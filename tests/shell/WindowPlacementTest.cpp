@@ -54,6 +54,8 @@ TEST_F(WindowPlacementTest, SignInFrameHasNoButtonsAndOnlyCancelLeavesIt)
                                 Qt::WindowSystemMenuHint})
         EXPECT_FALSE(flags & hint) << hint;
     EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    // Its fixed size: no "크기" in the window menu either.
+    EXPECT_EQ(sub->minimumSize(), sub->maximumSize());
 
     sub->close();   // what the frame would do
     flushDeletes();
@@ -88,4 +90,27 @@ TEST_F(WindowPlacementTest, CompanyInformationAndNoticeOpenCentred)
         ASSERT_TRUE(frameOf(form)) << c.screen;
         expectNear(globalCentre(frameOf(form)), c.onDesktop ? desktopCentre() : workAreaCentre(), c.screen);
     }
+}
+
+// A maximised screen stays maximised whole while a fixed-size one opens as a
+// normal framed window over it, offering neither maximise nor resize.
+TEST_F(WindowPlacementTest, FixedSizeScreenOpensFramedBesideAMaximisedOne)
+{
+    signIn("client1", templateInitialPassword());
+    QWidget* company = ScreenRegistry::open(QStringLiteral("frmHQ"));
+    QApplication::processEvents();
+    ASSERT_TRUE(frameOf(company));
+    frameOf(company)->showMaximized();
+    QApplication::processEvents();
+    QWidget* info = ScreenRegistry::open(QStringLiteral("frmQVInfo"));
+    QApplication::processEvents();
+    QMdiSubWindow* sub = frameOf(info);
+    ASSERT_TRUE(sub);
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_EQ(info->size(), info->minimumSize());
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(sub->windowFlags() & Qt::MSWindowsFixedSizeDialogHint);
+    EXPECT_EQ(sub->minimumSize(), sub->maximumSize());
+    EXPECT_TRUE(frameOf(company)->isMaximized());
+    EXPECT_EQ(frameOf(company)->size(), mainWindow->mdiArea()->viewport()->size());
 }

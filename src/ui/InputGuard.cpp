@@ -1,0 +1,149 @@
+#include "ui/InputGuard.h"
+#include "data/ChangeBus.h"
+#include "ui/Messages.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+QList<InputGuard*>& guards()
+{
+    static QList<InputGuard*> list;
+    return list;
+}
+
+// The guard whose window last received a key or a click: the window a save
+// that commits now was started from.
+QPointer<InputGuard>& lastUsed()
+{
+    static QPointer<InputGuard> g;
+    return g;
+}
+
+class UserInput : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::ShortcutOverride:
+            if (watched->isWidgetType())
+                if (InputGuard* g = InputGuard::of(static_cast<QWidget*>(watched)))
+                    lastUsed() = g;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+void followSaves()
+{
+    static bool done = false;
+    if (done || !qApp)
+        return;
+    done = true;
+    qApp->installEventFilter(new UserInput(qApp));
+    QObject::connect(&ChangeBus::instance(), &ChangeBus::changed, qApp, [] {
+        if (InputGuard* g = lastUsed())
+            g->markCleanAfterwards();
+        if (InputGuard* g = InputGuard::of(QApplication::focusWidget()))
+            g->markCleanAfterwards();
+    });
+}
+}
+
+InputGuard::InputGuard(QWidget* window) : QObject(window), m_window(window)
+{
+    guards().append(this);
+    followSaves();
+}
+
+InputGuard::~InputGuard()
+{
+    guards().removeAll(this);
+}
+
+InputGuard* InputGuard::of(const QWidget* w)
+{
+    // The innermost guarded window wins (a dialog inside a screen).
+    InputGuard* found = nullptr;
+    for (InputGuard* g : guards()) {
+        if (!w || !(g->m_window == w || g->m_window->isAncestorOf(w)))
+            continue;
+        if (!found || found->m_window->isAncestorOf(g->m_window))
+            found = g;
+    }
+    return found;
+}
+
+void InputGuard::markCleanAfterwards()
+{
+    m_dirty = false;
+    QTimer::singleShot(0, this, [this] { m_dirty = false; });
+}
+
+void InputGuard::watch()
+{
+    auto once = [this](QObject* o) {
+        if (m_watched.contains(o))
+            return false;
+        m_watched.insert(o);
+        connect(o, &QObject::destroyed, this, [this, o] { m_watched.remove(o); });
+        return true;
+    };
+    for (QLineEdit* e : m_window->findChildren<QLineEdit*>())
+        if (once(e))
+            connect(e, &QLineEdit::textEdited, this, [this] { m_dirty = true; });
+    for (QComboBox* c : m_window->findChildren<QComboBox*>())
+        if (once(c))
+            connect(c, &QComboBox::activated, this, [this] { m_dirty = true; });
+    for (QAbstractButton* b : m_window->findChildren<QAbstractButton*>())
+        if (b->isCheckable() && once(b))
+            connect(b, &QAbstractButton::clicked, this, [this] { m_dirty = true; });
+    for (QPlainTextEdit* t : m_window->findChildren<QPlainTextEdit*>())
+        if (once(t))
+            connect(t, &QPlainTextEdit::textChanged, this, [this, t] {
+                if (t->hasFocus() && !t->isReadOnly())
+                    m_dirty = true;
+            });
+    for (QTextEdit* t : m_window->findChildren<QTextEdit*>())
+        if (once(t))
+            connect(t, &QTextEdit::textChanged, this, [this, t] {
+                if (t->hasFocus() && !t->isReadOnly())
+                    m_dirty = true;
+            });
+    for (QAbstractItemView* v : m_window->findChildren<QAbstractItemView*>())
+        if (v->itemDelegate() && once(v))
+            connect(v->itemDelegate(), &QAbstractItemDelegate::commitData, this, [this] { m_dirty = true; });
+}
+
+QString InputGuard::question()
+{
+    return QStringLiteral("입력한 내용이 저장되지 않았습니다.\r\r저장하지 않고 닫으시겠습니까?");
+}
+
+bool InputGuard::mayClose()
+{
+    if (!m_dirty)
+        return true;
+    if (!Msg::askYesNo(question()))
+        return false;
+    m_dirty = false;
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+class QWidget;
+
+// What the user typed or chose in a window and has not saved yet. A window that
+// holds such input is not closed by Escape, and closing it asks before the input
+// is thrown away. Only what the user does counts (typing, choosing, ticking);
+// what the program writes into the widgets does not. A save that commits marks
+// the window it was started from as holding nothing unsaved.
+class InputGuard : public QObject {
+    Q_OBJECT
+public:
+    explicit InputGuard(QWidget* window);
+    ~InputGuard() override;
+
+    // Follows the input widgets now under the window (again for ones made since).
+    void watch();
+    bool isDirty() const { return m_dirty; }
+    void setDirty() { m_dirty = true; }
+    void markClean() { m_dirty = false; }
+    // Marks clean now and once more after the events being handled (a screen
+    // that clears its fields after a save).
+    void markCleanAfterwards();
+    // True when the window may close: nothing unsaved, or the user agrees to
+    // discard it.
+    bool mayClose();
+
+    static QString question();
+    // The guard of the window that holds w, or nullptr.
+    static InputGuard* of(const QWidget* w);
+
+private:
+    QWidget* m_window;
+    QSet<QObject*> m_watched;
+    bool m_dirty = false;
+};
