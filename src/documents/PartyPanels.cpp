@@ -6,6 +6,7 @@
 #include "ui/TreeComboBox.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -44,6 +45,39 @@ void labelled(QGridLayout* g, int r, int c, const QString& label, QWidget* w, in
 {
     g->addWidget(new QLabel(label), r, c);
     g->addWidget(w, r, c + 1, 1, span);
+}
+
+// A box at least as wide as `sample` in its font, so a number such as a phone
+// number is seen whole.
+namespace {
+// Keeps a box as wide as its sample in the font it has, also once the window's
+// font reaches it.
+class FitsText : public QObject {
+public:
+    FitsText(QLineEdit* e, QString sample) : QObject(e), m_box(e), m_sample(std::move(sample))
+    {
+        e->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* ev) override
+    {
+        if (watched == m_box && (ev->type() == QEvent::FontChange || ev->type() == QEvent::Polish))
+            fit();
+        return false;
+    }
+
+private:
+    void fit() { m_box->setMinimumWidth(m_box->fontMetrics().horizontalAdvance(m_sample) + 16); }
+    QLineEdit* m_box;
+    QString m_sample;
+};
+}
+
+void fitsText(QLineEdit* e, const QString& sample)
+{
+    new FitsText(e, sample);
 }
 
 QGroupBox* sideBlock(const QString& caption, QGridLayout*& grid)
@@ -104,6 +138,8 @@ CompanyPanel CompanyPanel::statementBlock(QWidget* owner, TradeSide side)
     p.edHQBCat = box("edHQBCat", true);
     p.edHQPn = box("edHQPn", true);
     p.edHQFax = box("edHQFax", true);
+    for (QLineEdit* phone : {p.edHQPn, p.edHQFax})
+        fitsText(phone, QStringLiteral("0000-0000-0000"));
     labelled(g, 0, 0, QStringLiteral("등록번호"), p.meHQEin);
     labelled(g, 0, 2, QStringLiteral("종사업장번호"), p.edHQEin2);
     labelled(g, 1, 0, QStringLiteral("상호"), p.edHQCName);
@@ -147,6 +183,7 @@ PartyPanel PartyPanel::statementBlock(QWidget* owner, TradeSide side)
     p.edCustBCat = box("edCustBCat", true);
     p.coCustCpName = listBox("coCustCpName");
     p.edCustCpPn = box("edCustCpPn");
+    fitsText(p.edCustCpPn, QStringLiteral("0000-0000-0000"));
     p.edCustCat1 = box("edCustCat1", true, false);
     p.edCustEmail1 = box("edCustEmail1", true, false);
     const PartyPanel b = buttons(owner, side);
@@ -190,6 +227,7 @@ StaffPanel StaffPanel::statementBlock(TradeSide side)
     QGridLayout* g = nullptr;
     QGroupBox* block = sideBlock(side == TradeSide::Sale ? QStringLiteral("영업") : QStringLiteral("구매"), g);
     StaffPanel p = fields(false);
+    fitsText(p.edEmpPn, QStringLiteral("0000-0000-0000"));
     labelled(g, 0, 0, QStringLiteral("부서"), p.tcEmpOrg);
     labelled(g, 0, 2, QStringLiteral("성명"), p.coEmpList);
     labelled(g, 1, 0, QStringLiteral("전화"), p.edEmpPn);

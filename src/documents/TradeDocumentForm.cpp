@@ -11,9 +11,15 @@
 #include "ui/TreeComboBox.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
+
+#include <algorithm>
 
 TradeDocumentForm::TradeDocumentForm(DocMode mode, TradeSide side, const LineGridLayout& lines,
                                      const QString& callerCode, QWidget* parent)
@@ -90,6 +96,35 @@ void TradeDocumentForm::quickAddProduct(int row)
 {
     openProdAddMini(this, sbProdAdd, m_code + QString::number(row),
                     [this, row] { stList->goTo(stList->gridLayout().afterProductColumn, row); });
+}
+
+void TradeDocumentForm::showEvent(QShowEvent* e)
+{
+    DocumentScreen::showEvent(e);
+    if (!m_fitted) {
+        m_fitted = true;
+        fitToWorkspace();
+    }
+}
+
+void TradeDocumentForm::fitToWorkspace()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || !sub->mdiArea() || sub->isMaximized())
+        return;
+    const QSize area = sub->mdiArea()->viewport()->size();
+    if (area.isEmpty())
+        return;
+    // Wide enough for every grid column beside the frame, the panels' own width at least.
+    const QSize frame = sub->size() - size();
+    int gridWidth = stList->verticalHeader()->width() + 2 * stList->frameWidth() + 24;
+    for (int c = 0; c < stList->model()->columnCount(); ++c)
+        if (!stList->isColumnHidden(c))
+            gridWidth += stList->columnWidth(c);
+    const int width = std::min(area.width(), std::max(sub->sizeHint().width(), gridWidth + frame.width()));
+    const int height = std::min(area.height(), 900);
+    sub->resize(width, height);
+    sub->move(std::clamp(sub->x(), 0, area.width() - width), std::clamp(sub->y(), 0, area.height() - height));
 }
 
 void TradeDocumentForm::closeEvent(QCloseEvent* e)

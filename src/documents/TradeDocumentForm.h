@@ -57,9 +57,15 @@ protected:
     void pickProduct(int row) override;
     void quickAddProduct(int row) override;
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
+    // The first showing: as tall as the main window's work area allows and as
+    // wide as the panels need, so the line grid shows its lines and columns.
+    void fitToWorkspace();
+
     TradeSide m_side;
     QString m_code;
     StaffFields m_staff{};
+    bool m_fitted = false;
 };

@@ -148,7 +148,14 @@ void DocumentScreen::bindAmount(QLineEdit* box, Money* field, Typing typing)
         bind(box, [box, field] { box->setText(FormatAmountText(*field)); }, {});
         return;
     }
-    bind(box, [box, field] { box->setText(FormatAmountText(*field)); },
+    // On a new document a typed box left empty stays empty while its amount is
+    // zero: a "0" there would be typed in front of.
+    const bool keepEmpty = m_mode == DocMode::Entry;
+    bind(box,
+         [box, field, keepEmpty] {
+             if (!(keepEmpty && field->isZero() && box->text().trimmed().isEmpty()))
+                 box->setText(FormatAmountText(*field));
+         },
          [box, field] { *field = Money::fromAmountText(box->text().trimmed()); });
     onSignal(box, &QLineEdit::editingFinished, this, [this, box] { changedBy(box); });
 }

@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "ui/SafeConnect.h"
 
+#include <algorithm>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -60,6 +61,13 @@ LineColumn LineColumn::aligned(Qt::Alignment a) const
     return c;
 }
 
+LineColumn LineColumn::limited(int chars) const
+{
+    LineColumn c = *this;
+    c.maxLength = chars;
+    return c;
+}
+
 Qt::Alignment LineColumn::alignment() const
 {
     Qt::Alignment h = align & Qt::AlignHorizontal_Mask;
@@ -110,6 +118,10 @@ protected:
             const QString t = static_cast<QKeyEvent*>(e)->text();
             if (t.size() == 1 && t[0].isPrint() && !amountChar(t[0]))
                 return true;
+            // A box that holds a zero takes a typed amount in its place: a caret
+            // before the 0 would make 1000 into 10,000.
+            if (t.size() == 1 && (t[0].isDigit() || t[0] == QLatin1Char('-')) && m_box->text().trimmed() == QLatin1String("0"))
+                m_box->clear();
         }
         return false;
     }
@@ -298,6 +310,8 @@ public:
         e->setAlignment(c.alignment());
         if (c.kind == LineKind::Money || c.kind == LineKind::Quantity)
             typeAsAmount(e);
+        if (c.maxLength > 0)
+            e->setMaxLength(c.maxLength);
         e->setProperty("lineRow", index.row() + 1);
         e->setProperty("lineCol", index.column());
         return e;
@@ -356,16 +370,22 @@ LineGrid::LineGrid(const LineGridLayout& layout, QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
     applyWidths();
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyWidths(); });
+    // "r / n" counts the lines: a line deleted or added changes it where the cursor stays.
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &LineGrid::positionChanged);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &LineGrid::positionChanged);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &LineGrid::positionChanged);
     goTo(layout.startColumn, 1);
 }
 
 void LineGrid::applyWidths()
 {
     const auto& cols = gridLayout().columns;
+    // An amount column shows the longest amount a line takes (14 characters) whole.
+    const int amountWidth = fontMetrics().horizontalAdvance(QStringLiteral("-9,999,999,999")) + 12;
     for (int i = 0; i < cols.size(); ++i) {
         setColumnHidden(i, cols[i].isHidden());
         if (!cols[i].isHidden())
-            setColumnWidth(i, cols[i].width);
+            setColumnWidth(i, cols[i].kind == LineKind::Money ? std::max(cols[i].width, amountWidth) : cols[i].width);
     }
 }
 
@@ -571,6 +591,14 @@ void LineGrid::mousePressEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton && i.isValid() && (m_model->flags(i) & Qt::ItemIsEditable)
         && state() != QAbstractItemView::EditingState)
         edit(i);
+}
+
+void LineGrid::changeEvent(QEvent* e)
+{
+    QTableView::changeEvent(e);
+    // The amount columns' width follows the font the window gives the grid.
+    if (e->type() == QEvent::FontChange)
+        applyWidths();
 }
 
 void LineGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)

@@ -27,6 +27,7 @@ struct LineColumn {
     bool editable = false;              // the user types into it
     bool product = false;               // filled by the product picker only (code, name)
     Qt::Alignment align;                // none: by kind
+    int maxLength = 0;                  // characters a typed text may hold; 0: no limit
 
     static LineColumn text(const QString& heading, int width);
     static LineColumn money(const QString& heading, int width);
@@ -37,6 +38,7 @@ struct LineColumn {
     LineColumn input() const;           // editable
     LineColumn picked() const;          // a product column
     LineColumn aligned(Qt::Alignment a) const;
+    LineColumn limited(int chars) const;   // as long as the column that stores it
 
     bool isHidden() const { return width <= 0; }
     Qt::Alignment alignment() const;
@@ -193,6 +195,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     friend class LineDelegate;

@@ -1157,6 +1157,10 @@ void ListScreen::changed()
     for (const auto& p : m_pages)
         if (p->ran)
             p->stale = true;
+    // The page in front is asked too, run or not: a screen whose refresh presses
+    // its "조회" shows the first document saved while the list was open.
+    if (const int page = currentPage(); page >= 0)
+        state(page).stale = true;
     // One reload for all the changes of a save, after the saving screen is done.
     if (m_refreshPosted)
         return;

@@ -4,6 +4,7 @@
 #include "report/Layout.h"
 
 #include <QPaintDevice>
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace report {
@@ -64,13 +65,20 @@ void paintPage(QPainter& p, const PreparedPage& page, int totalPages)
                 p.setPen(s.color);
                 const QRectF inner = r.adjusted(kPadX * sx, kPadY * sy, -kPadX * sx, -kPadY * sy);
                 const int flags = int(s.align) | (s.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
-                if (d.totalPages) {
-                    QString text = d.text;
+                QString text = d.text;
+                if (d.totalPages)
                     text.replace(kTotalPagesMark, QString::number(totalPages));
-                    p.drawText(inner, flags, text);
-                } else {
-                    p.drawText(inner, flags, d.text);
+                if (s.shrink && !s.wrap) {
+                    // Seen whole in a smaller font rather than cut at the box's edge.
+                    const double wide = QFontMetricsF(s.font, p.device()).horizontalAdvance(text);
+                    if (wide > inner.width() && inner.width() > 0) {
+                        QFont smaller = s.font;
+                        smaller.setPointSizeF(s.font.pointSizeF() * inner.width() / wide * 0.97);
+                        p.setFont(smaller);
+                        fontOf = nullptr;
+                    }
                 }
+                p.drawText(inner, flags, text);
             }
             drawFrame(p, r, s, sx);
             break;

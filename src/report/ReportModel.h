@@ -37,6 +37,7 @@ struct Style {
     QColor frameColor = Qt::black;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     bool wrap = true;
+    bool shrink = false;                // one line wider than its box: a smaller font, never cut
     int frame = 0;                      // FrameLeft | FrameTop | ...
     double pen = 1.0;                   // line and frame width
     bool stretch = false;               // pictures: fill the box instead of keeping the aspect

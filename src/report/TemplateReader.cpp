@@ -160,6 +160,7 @@ private:
         if (s->pen < 0)
             fail(QStringLiteral("pen은 0 이상이어야 합니다."));
         s->wrap = flag(a, "wrap", true);
+        s->shrink = flag(a, "shrink", false);
         s->stretch = flag(a, "stretch", false);
 
         Qt::Alignment h = Qt::AlignLeft, v = Qt::AlignTop;
@@ -227,7 +228,7 @@ private:
         if (tag == QLatin1String("text")) {
             const Attrs a = attributes({"name", "left", "top", "width", "height", "visible", "font", "fontSize",
                                         "bold", "italic", "underline", "color", "fill", "frame", "frameColor",
-                                        "pen", "align", "valign", "wrap", "format"});
+                                        "pen", "align", "valign", "wrap", "shrink", "format"});
             item->kind = Item::Text;
             setName(t, item.get(), a);
             readGeometry(item.get(), a, true);

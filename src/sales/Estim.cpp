@@ -203,6 +203,16 @@ TfrmEstim::TfrmEstim(QWidget* parent) : PeriodListScreen(parent)
     CallerRegistry::add(QStringLiteral("frmEstim"), this);
 }
 
+void TfrmEstim::refresh()
+{
+    const int page = currentPage();
+    // A search text emptied since is no request for every estimate.
+    if (page == RefPage && filter(page).searchText.trimmed().isEmpty())
+        reload(page);
+    else
+        rerun(page, true);
+}
+
 void TfrmEstim::FormShow()
 {
     // Room for every column in the screen's font.

@@ -31,6 +31,9 @@ public:
     QPushButton* sbR;
 
     void FormShow() override;
+    // A save or a deletion elsewhere: the tab in front runs again with its dates
+    // and texts as they stand, as its "조회" would, pressed before or not.
+    void refresh() override;
     void sbAddClick();
     void sbEditClick();
     void sbDelClick();

@@ -48,6 +48,7 @@ void TfrmEstimAdd::SetNew()
     blank.lines = m_e.lines;
     m_e = blank;
     edPK->clear();
+    edDiscount->clear();
     {
         const QSignalBlocker b(coEmpList);
         coEmpList->clear();

@@ -122,8 +122,7 @@ QString TfrmEstimEdit::SavePdf()
     const QString path = AppPaths::newSavePdf(QStringLiteral("견적서_"));
     if (!r.exportPdf(path))
         return QString();
-    RunFile(path, QString(), QString());
-    Msg::show(QDir::toNativeSeparators(AppPaths::saveFolder() + QLatin1Char('/'))
-              + QStringLiteral(" 에 PDF파일이 저장되었습니다."));
+    // Asked first, as for a statement: no viewer is started unasked.
+    StatementOutput::offerToOpen(path);
     return path;
 }

@@ -138,11 +138,13 @@ EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& caller
     Panels::labelled(sums, 0, 2, QStringLiteral("세액"), edTax);
     Panels::labelled(sums, 0, 4, QStringLiteral("할인"), edDiscount);
     Panels::labelled(sums, 0, 6, QStringLiteral("합계금액"), edTotal);
-    Panels::labelled(sums, 1, 0, QStringLiteral("메모"), edMemo, 7);
+    // The memo and the remark lines two a row, so that the lines get the height.
+    Panels::labelled(sums, 1, 0, QStringLiteral("메모"), edMemo, 3);
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "edRemark" + QByteArray::number(i + 1);
         edRemark[i] = box(name.constData(), 100);
-        Panels::labelled(sums, 2 + i, 0, QStringLiteral("비고 %1.").arg(i + 1), edRemark[i], 7);
+        const int at = i + 1;   // after the memo
+        Panels::labelled(sums, 1 + at / 2, (at % 2) * 4, QStringLiteral("비고 %1.").arg(i + 1), edRemark[i], 3);
     }
     totalsArea()->addLayout(sums);
 
@@ -357,7 +359,8 @@ void EstimForm::ShowProdPrice(int row)
     if (custPk.isEmpty())
         return;
     SaleLine line = EstimRules::lineFromCells(stList->rowCells(row));
-    PriceProposal::ShowProdPrice(db(), custPk, PriceStore::saleOption(db(), custPk, line.pdPk), line);
+    PriceProposal::ShowProdPrice(db(), custPk, PriceStore::saleOption(db(), custPk, line.pdPk), line,
+                                 PriceProposal::Rule::SalePrice);
     stList->setCell(EstimCol::Price, row, EstimRules::cells(line).value(EstimCol::Price));
 }
 
@@ -419,6 +422,11 @@ bool EstimForm::saveEstimate(bool insert)
     case EstimStore::Outcome::Refused: {
         QWidget* field = nullptr;
         switch (r.refusal->field) {
+        case EstimStore::Field::Line:
+            // As Enter on the line: the cursor on its price.
+            Msg::show(r.refusal->message);
+            stList->focusCell(EstimCol::Price, r.refusal->line + 1);
+            return false;
         case EstimStore::Field::Company: field = edHQCName; break;
         case EstimStore::Field::Customer: field = sbCallCust; break;
         case EstimStore::Field::Date: field = dpDate; break;

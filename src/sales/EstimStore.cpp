@@ -71,6 +71,8 @@ Columns lineColumns(const Estimate& e, const SaleLine& l, int index)
 
 std::optional<Refusal> validate(const Estimate& e)
 {
+    if (const auto line = lineBeyondSupply(e.lines))
+        return Refusal{Field::Line, supplyRefusedMessage(), *line};
     if (e.hqCName.trimmed().isEmpty())
         return Refusal{Field::Company, QStringLiteral("회사정보가 입력되지 않았습니다.")};
     if (e.custName.trimmed().isEmpty())

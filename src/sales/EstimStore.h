@@ -12,10 +12,12 @@
 namespace EstimStore {
 
 // The fields a save checks, in the order it checks them.
-enum class Field { Company, Customer, Date };
+// Line: a line whose supply does not fit, refused as on Enter; checked first.
+enum class Field { Line, Company, Customer, Date };
 struct Refusal {
     Field field;
     QString message;
+    int line = -1;   // Line: the line's index (0-based, empty lines counted)
 };
 std::optional<Refusal> validate(const Estimate& e);
 

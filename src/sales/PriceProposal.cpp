@@ -47,8 +47,21 @@ QString ShowSPrice(const QSqlDatabase& db, const QString& pdPk, const QString& l
     return price.isEmpty() ? QStringLiteral("N") : FormatAmountText(price);
 }
 
-void ShowProdPrice(const QSqlDatabase& db, const QString& custPk, const std::optional<QString>& option, SaleLine& line)
+void ShowProdPrice(const QSqlDatabase& db, const QString& custPk, const std::optional<QString>& option, SaleLine& line,
+                   Rule rule)
 {
+    if (rule == Rule::SalePrice) {
+        if (!option || *option == QLatin1String("00"))
+            return;
+        if (*option == QLatin1String("99")) {
+            applyLastPrice(db, custPk, line);
+            return;
+        }
+        const QString special = ShowSPrice(db, line.pdPk, *option);
+        if (special != QLatin1String("N"))
+            line.price = Money::fromAmountText(special);
+        return;
+    }
     if (!option) {
         applyLastPrice(db, custPk, line);
         return;

@@ -16,10 +16,20 @@ QString ShowLastPrice(const QSqlDatabase& db, const QString& custPk, const QStri
 // is missing, the level is none of these or the price is empty.
 QString ShowSPrice(const QSqlDatabase& db, const QString& pdPk, const QString& level);
 
+// Which price a line keeps where the customer's option gives none.
+enum class Rule {
+    // The statement: the customer's last price, else the product's sale price;
+    // a customer with an option has the line's VAT-included mark cleared.
+    LastPrice,
+    // Returns and estimates: the product's sale price, the last price only for
+    // the option "99"; the mark is set only by a last price that carries it.
+    SalePrice,
+};
+
 // Puts the proposed price into the line, whose price the picker has set to the
 // product's sale price. `option` is the customer's price option for the product
 // ("00" sale price, "99" last price, "01".."10" special price), none without one.
 void ShowProdPrice(const QSqlDatabase& db, const QString& custPk, const std::optional<QString>& option,
-                   SaleLine& line);
+                   SaleLine& line, Rule rule = Rule::LastPrice);
 
 }

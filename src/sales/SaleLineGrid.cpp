@@ -10,6 +10,8 @@ namespace {
 using C = LineColumn;
 
 const Qt::Alignment kRight = Qt::AlignRight;
+// The line remark's column holds 100 characters (TransSale2.ts_etc, Estim2.es_etc).
+constexpr int kRemarkLength = 100;
 
 const RowCells kStatementCells{&SaleLine::fromCells, [](const SaleLine& l) { return l.cells(); }};
 
@@ -50,7 +52,7 @@ LineGridLayout layout()
         C::hidden(QStringLiteral("면세")),
         C::money(QStringLiteral("합계"), 90).input(),
         C::hidden(QStringLiteral("포함여부")),
-        C::text(QStringLiteral("비고"), 95).input(),
+        C::text(QStringLiteral("비고"), 95).input().limited(kRemarkLength),
     };
     l.extraCells = 1;   // SaleCol::TypedTotal
     l.keyColumn = SaleCol::Pk;
@@ -76,7 +78,7 @@ LineGridLayout estimateLayout()
         C::money(QStringLiteral("합계"), 89).input(),
         C::hidden(QStringLiteral("면세상품")),
         C::hidden(QStringLiteral("VAT포함")),
-        C::text(QStringLiteral("비고"), 109).input(),
+        C::text(QStringLiteral("비고"), 109).input().limited(kRemarkLength),
     };
     l.keyColumn = 0;
     l.startColumn = 2;

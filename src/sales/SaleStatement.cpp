@@ -65,10 +65,22 @@ bool validRow(const SaleStatement& s, int row)
     return row >= 0 && row < static_cast<int>(s.lines.size());
 }
 
-// Every line recomputed as on saving; margins and price texts stay.
+bool beyondSupply(const SaleLine& l)
+{
+    return l.qty && l.price && !LineArithmetic::price(*l.qty, *l.price, Money(), false, {}).has_value();
+}
+
+// Every line recomputed as on saving; margins and price texts stay. A line
+// whose supply does not fit is left without amounts, as Enter leaves it.
 void recomputeLines(SaleStatement& s)
 {
     for (SaleLine& l : s.lines) {
+        if (beyondSupply(l)) {
+            l.supply.reset();
+            l.tax.reset();
+            l.total.reset();
+            continue;
+        }
         if (l.isTaxFree()) {
             // Like a taxable line, a tax-free one follows quantity × price, so a
             // price changed without Enter is not saved with a stale supply.
@@ -218,7 +230,7 @@ RuleResult ProcPrice(SaleStatement& s, int row)
     l.price = p;
     const auto priced = LineArithmetic::price(q, p, c, l.isTaxFree(), vatOf(s));
     if (!priced) {
-        r.messages << QStringLiteral("공급가액을 확인하십시오.");
+        r.messages << supplyRefusedMessage();
         l.supply.reset();
         l.tax.reset();
         l.total.reset();
@@ -392,6 +404,19 @@ QString lineOrder(int index, int count)
 {
     const int width = std::max(3, static_cast<int>(QString::number(count).size()));
     return QString::number(index + 1).rightJustified(width, QLatin1Char('0'));
+}
+
+std::optional<int> lineBeyondSupply(const std::vector<SaleLine>& lines)
+{
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].hasProduct() && beyondSupply(lines[i]))
+            return static_cast<int>(i);
+    return std::nullopt;
+}
+
+QString supplyRefusedMessage()
+{
+    return QStringLiteral("공급가액을 확인하십시오.");
 }
 
 void removeEmptyLines(SaleStatement& s)

@@ -137,6 +137,12 @@ bool vatOnForLoadedLines(const std::vector<SaleLine>& lines);
 // The stored order of line i (0-based) of n lines: three digits, more when n needs
 // them, so that text order is line order.
 QString lineOrder(int index, int count);
+// The first line (0-based) whose quantity × price is a supply too long for its
+// cell, as Enter on the line refuses it; none when every line fits.
+std::optional<int> lineBeyondSupply(const std::vector<SaleLine>& lines);
+// What such a line is refused with, on Enter and at saving.
+QString supplyRefusedMessage();
+
 // Lines without a product go before saving; the rest keep their order.
 void removeEmptyLines(SaleStatement& s);
 // A date text with a blank in it is not a complete date.

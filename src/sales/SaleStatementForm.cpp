@@ -162,6 +162,7 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     edTotal = amountBox("edTotal");
     edReceivable = amountBox("edReceivable");
     edSum = amountBox("edSum");
+    edSum->setToolTip(QStringLiteral("총합계=(전잔금)+(합계금액)"));
     edRound = amountBox("edRound");
     edCash = amountBox("edCash", Typing::Typed);
     edCard = amountBox("edCard", Typing::Typed);
@@ -254,7 +255,8 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     onSignal(tcEmpOrg, &TreeComboBox::selectedItemChanged, this, [this] { SelEmp(); });
     onSignal(coEmpList, &QComboBox::activated, this, [this] { coEmpListChange(); });
     for (QWidget* w : {static_cast<QWidget*>(dpTransDate), static_cast<QWidget*>(meCustEin),
-                       static_cast<QWidget*>(dpShipDate), static_cast<QWidget*>(coWareHouse)})
+                       static_cast<QWidget*>(dpShipDate), static_cast<QWidget*>(coWareHouse),
+                       static_cast<QWidget*>(dpCollectDate)})
         w->installEventFilter(this);
 
     CallerRegistry::add(formVar, this);
@@ -395,9 +397,10 @@ void SaleStatementForm::ShowHQCP()
         const QSignalBlocker b(tcEmpOrg);
         OrgNodes::chooseByOrgPK(*tcEmpOrg, m_s.emoPk);
     }
-    if (!tcEmpOrg->selectedItem())
-        return;
-    m_s.emoName = tcEmpOrg->currentText();
+    // The department and the employee are the new customer's even where its
+    // department has no node: a name left from the customer before would be
+    // stored beside this customer's keys.
+    m_s.emoName = tcEmpOrg->selectedItem() ? tcEmpOrg->currentText() : QString();
     Query q(db());
     q.add(QStringLiteral("Select emp_name, emp_pn, emp_mail from emp where emp_pk=:emp_pk"));
     q.param(QStringLiteral("emp_pk"), m_s.empPk);
@@ -406,6 +409,10 @@ void SaleStatementForm::ShowHQCP()
         m_s.empName = q.text(QStringLiteral("emp_name"));
         m_s.empPn = q.text(QStringLiteral("emp_pn"));
         m_s.empMail = q.text(QStringLiteral("emp_mail"));
+    } else {
+        m_s.empName.clear();
+        m_s.empPn.clear();
+        m_s.empMail.clear();
     }
     showValues();
 }
@@ -499,7 +506,7 @@ void SaleStatementForm::ShowProdPrice(int row)
         return;
     SaleLine line = SaleLine::fromCells(stList->rowCells(row));
     const QString custPk = edCustPK->text();
-    PriceProposal::ShowProdPrice(db(), custPk, PriceStore::saleOption(db(), custPk, line.pdPk), line);
+    PriceProposal::ShowProdPrice(db(), custPk, PriceStore::saleOption(db(), custPk, line.pdPk), line, m_priceRule);
     stList->setRowCells(row, line.cells());
 }
 
@@ -600,6 +607,12 @@ bool SaleStatementForm::eventFilter(QObject* watched, QEvent* e)
             else
                 focusLines();
             handled = true;
+        } else if (watched == dpCollectDate && k->key() == Qt::Key_Tab) {
+            // The change screen moves on only from a complete date.
+            if (mode() != DocMode::Change || isCompleteDate(dpCollectDate->maskedText())) {
+                edCash->setFocus(Qt::TabFocusReason);
+                handled = true;
+            }
         } else if (watched == dpShipDate && k->key() == Qt::Key_Tab) {
             sbIns->setFocus();
             handled = true;
@@ -633,6 +646,11 @@ bool SaleStatementForm::saveOutcome(const SaleStatementStore::SaveResult& r)
     case SaleStatementStore::Outcome::Refused: {
         QWidget* field = nullptr;
         switch (r.refusal->field) {
+        case SaleStatementStore::Field::Line:
+            // As Enter on the line: the cursor on its price.
+            Msg::show(r.refusal->message);
+            stList->focusCell(SaleCol::Price, r.refusal->line + 1);
+            return false;
         case SaleStatementStore::Field::Company: field = meHQEin; break;
         case SaleStatementStore::Field::Customer: field = sbCallCust; break;
         case SaleStatementStore::Field::Date: field = dpTransDate; break;

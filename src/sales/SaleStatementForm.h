@@ -1,4 +1,5 @@
 #pragma once
+#include "sales/PriceProposal.h"
 #include "sales/SaleStatement.h"
 #include "sales/SaleStatementStore.h"
 #include "documents/PartyPanels.h"
@@ -124,6 +125,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
     SaleStatement m_s;
+    // Where the customer's option gives no price: the statement's last price, or
+    // (the return) the product's sale price.
+    PriceProposal::Rule m_priceRule = PriceProposal::Rule::LastPrice;
 
 private:
     WarehousePanel m_warehouse;

@@ -164,6 +164,8 @@ SaleLine lineFrom(const Query& q)
 
 std::optional<Refusal> validate(const SaleStatement& s)
 {
+    if (const auto line = lineBeyondSupply(s.lines))
+        return Refusal{Field::Line, supplyRefusedMessage(), *line};
     if (s.hqCName.trimmed().isEmpty())
         return Refusal{Field::Company, QStringLiteral("회사정보가 입력되지 않았습니다.")};
     if (s.custName.trimmed().isEmpty())

@@ -17,10 +17,12 @@ class Transaction;
 namespace SaleStatementStore {
 
 // The fields a save checks, in the order it checks them.
-enum class Field { Company, Customer, Date, CollectDate };
+// Line: a line whose supply does not fit, refused as on Enter; checked first.
+enum class Field { Line, Company, Customer, Date, CollectDate };
 struct Refusal {
     Field field;
     QString message;
+    int line = -1;   // Line: the line's index (0-based, empty lines counted)
 };
 // The first field that stops a save, if any.
 std::optional<Refusal> validate(const SaleStatement& s);

@@ -41,15 +41,21 @@ bool savePdf(const QString& key, const QString& formName, StatementPrint::Copies
         Msg::show(StatementPrint::notFoundMessage());
     if (result != StatementPrint::Result::Done)
         return false;
-    const QString folder = QDir::toNativeSeparators(AppPaths::saveFolder() + QLatin1Char('/'));
-    if (Msg::askYesNo(folder + QStringLiteral(" 에 PDF파일이 저장되었습니다.\r\r파일을 확인하시겠습니까?"),
-                      Msg::Kind::Information)
-        && QFileInfo::exists(path))
-        RunFile(path, QString(), QString());
+    offerToOpen(path);
     WriteUserLog(formName,
                  copies == StatementPrint::Copies::Both ? QStringLiteral("PDF저장") : QStringLiteral("PDF저장-Half"),
                  key);
     return true;
+}
+
+bool offerToOpen(const QString& path)
+{
+    const QString folder = QDir::toNativeSeparators(AppPaths::saveFolder() + QLatin1Char('/'));
+    if (!Msg::askYesNo(folder + QStringLiteral(" 에 PDF파일이 저장되었습니다.\r\r파일을 확인하시겠습니까?"),
+                       Msg::Kind::Information)
+        || !QFileInfo::exists(path))
+        return false;
+    return RunFile(path, QString(), QString());
 }
 
 }

@@ -22,4 +22,8 @@ Printed printStatement(const QString& key, const QString& formName, bool keepLat
 // always on the plain templates. Asks whether to open it; the user-log row
 // `formName`/"PDF저장" ("PDF저장-Half") is written whatever the answer.
 bool savePdf(const QString& key, const QString& formName, StatementPrint::Copies copies);
+
+// Says that the PDF at `path` is in the save folder and asks whether to open
+// it; opens it only on Yes. True when it was opened.
+bool offerToOpen(const QString& path);
 }

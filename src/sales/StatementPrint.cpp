@@ -68,14 +68,24 @@ double millimetres(const QString& text)
     return ok ? mm : 0.0;
 }
 
+// Grouped, with the decimals as stored: a 0.5 discount prints 0.5, so the
+// printed figures add up as the stored ones do.
 QString amount(const Money& m)
 {
-    return m.toString();
+    return FormatAmountText(m);
 }
 
 QString amount(const std::optional<Money>& m)
 {
-    return m ? m->toString() : QString();
+    return m ? FormatAmountText(*m) : QString();
+}
+
+// What the grand total is: the collection comes off it when it is dated on or
+// before the statement.
+QString sumLabel(const SaleStatement& s)
+{
+    return !s.collected.isZero() && collectionCountsInSum(s) ? QStringLiteral("총합계(전잔금+합계금액-수금합계)")
+                                                              : QStringLiteral("총합계(전잔금+합계금액)");
 }
 
 }
@@ -157,6 +167,7 @@ Report::Rows rows(const SaleStatement& s)
         {"cust_addr2", s.custAddr2}, {"cust_zip", s.custZip}, {"ts_memo", s.memo},
         {"ts_total", amount(s.total)},   {"ts_supply", amount(s.supply)}, {"ts_tax", amount(s.tax)},
         {"ts_receivable", amount(s.receivable)}, {"ts_discount", amount(s.discount)}, {"ts_sum", amount(s.sum)},
+        {"ts_sum_label", sumLabel(s)},
     };
     for (const auto& [name, value] : texts)
         header.insert(QLatin1String(name), value);

@@ -60,7 +60,8 @@ void ApplyPos(Report& r, double leftMm, double topMm);
 
 // The report data "frxDB" of a statement: one row per line in stored order, the
 // header's columns repeated on each; a statement without lines gives one row of
-// its header alone.
+// its header alone. Amounts are grouped texts with their stored decimals;
+// "ts_sum_label" names the grand total as it was computed.
 Report::Rows rows(const SaleStatement& s);
 
 enum class Result { Done, NotFound, Failed };

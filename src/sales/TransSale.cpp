@@ -284,6 +284,14 @@ void TfrmTransSale::FormShow()
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         WindowRegistry::centreChild(this, std::max(sub->width(), kWidth), std::max(sub->height(), kHeight));
     ListScreen::FormShow();
+    // A ten-digit amount with its minus is seen whole in every money column.
+    for (ListGrid* g : {stTransDate, stTransCust, stTransR}) {
+        const int wide = g->fontMetrics().horizontalAdvance(QStringLiteral("-0,000,000,000")) + 12;
+        const ListModel* m = g->listModel();
+        for (int c = 0; m && c < m->columnCount(); ++c)
+            if (m->columns()[c].kind == ColumnKind::Money && !g->isColumnHidden(c))
+                g->setColumnWidth(c, std::max(g->columnWidth(c), wide));
+    }
     setCurrentPage(PageDate);
     dpDate1->setFocus();
 }

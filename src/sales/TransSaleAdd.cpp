@@ -81,6 +81,8 @@ void TfrmTransSaleAdd::SetNew()
     edCustCat1->clear();
     edCustEmail1->clear();
     edPic->clear();
+    for (QLineEdit* typed : {edCash, edCard, edDraft, edDiscount})
+        typed->clear();
     showValues();
     tcEmpOrg->setSelectedItem(nullptr);
     imgStamp->update();

@@ -37,12 +37,12 @@ TfrmTransSaleReturnAdd::TfrmTransSaleReturnAdd(QWidget* parent)
     // No printing, no invoice, no quick adds, no collection: a return is only stored.
     for (QWidget* w : std::initializer_list<QWidget*>{sbPrint, sbSavePdf, laPrint, laSavePdf, sbInsTs, sbAdd, sbDel,
                                                        laAdd, sbCallAdd, sbProdAdd, edCash, edCard, edDraft, edCTotal,
-                                                       dpCollectDate, sbDate, sbInfo, chRound, coRound, edRound})
+                                                       dpCollectDate, sbDate, sbInfo, chRound, coRound, edRound, laPage})
         w->setVisible(false);
     // Their captions go with them.
     const QStringList hiddenCaptions{QStringLiteral("현금"), QStringLiteral("카드"), QStringLiteral("어음"),
                                      QStringLiteral("수금합계"), QStringLiteral("수금일자"), QStringLiteral("절사"),
-                                     QStringLiteral("원 단위 절사")};
+                                     QStringLiteral("원 단위 절사"), QStringLiteral("인쇄:")};
     for (QLabel* l : findChildren<QLabel*>())
         if (hiddenCaptions.contains(l->text()))
             l->setVisible(false);
@@ -51,6 +51,7 @@ TfrmTransSaleReturnAdd::TfrmTransSaleReturnAdd(QWidget* parent)
         chVAT->setToolTip(QStringLiteral("부가세 계산 여부 선택\r\n원본 자료의 설정을 변경할 수 없습니다."));
     }
     edMemo->setMaxLength(100);
+    m_priceRule = PriceProposal::Rule::SalePrice;
     onSignal(sbIns, &QPushButton::clicked, this, [this] { sbInsClick(); });
     onSignal(sbExit, &QPushButton::clicked, this, [this] { sbExitClick(); });
 }

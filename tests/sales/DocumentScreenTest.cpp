@@ -416,8 +416,10 @@ TEST_F(DocumentScreenTest, LinesAreDeletedAndAddedAndTheTotalsFollow)
     EXPECT_EQ(f->edSupply->text(), QString("7,000"));
 
     at(SaleCol::Price, 1);
+    EXPECT_EQ(f->laList->text(), QString("1 / 3"));
     QTest::mouseClick(f->sbDelLine, Qt::LeftButton);
     EXPECT_EQ(f->stList->lineCount(), 2);
+    EXPECT_EQ(f->laList->text(), QString("1 / 2"));   // the count follows where the cursor stays
     EXPECT_EQ(cell(SaleCol::Pk, 1), QString("P2"));
     EXPECT_EQ(cell(SaleCol::Pk, 2), QString("P3"));
     EXPECT_EQ(f->edSupply->text(), QString("6,000"));

@@ -516,7 +516,13 @@ TEST_F(EstimTest, ASixtyLineEstimatePrintsThreeSheetsWithEveryLineOnce)
     ASSERT_EQ(pdfs.size(), 2);   // two in the same second keep both
     EXPECT_EQ(opened.size(), 2);
     ASSERT_EQ(messages.texts.size(), 2);
-    EXPECT_TRUE(messages.texts[0].endsWith("Save/ 에 PDF파일이 저장되었습니다.")) << messages.texts[0].toStdString();
+    // Asked before the viewer opens, as for a statement.
+    EXPECT_TRUE(messages.texts[0].endsWith("Save/ 에 PDF파일이 저장되었습니다.\r\r파일을 확인하시겠습니까?"))
+        << messages.texts[0].toStdString();
+    EXPECT_EQ(messages.requests[0].buttons, Msg::Buttons::YesNo);
+    messages.answer(Msg::ResultNo);
+    click(f, "sbSavePdf");
+    EXPECT_EQ(opened.size(), 2);   // "No" opens nothing
 
     const QString text = pdfText(file("Save/" + pdfs[0]));
     const QStringList sheets = text.split('\f', Qt::SkipEmptyParts);
@@ -611,4 +617,44 @@ TEST_F(EstimTest, TheStampPathIsKeptForPicturesOnly)
         UserSettingsStore::saveStamp(dm->main(), user, s);
         EXPECT_EQ(EstimStore::stampPath(dm->main(), user), QString::fromUtf8(kept)) << stored;
     }
+}
+
+// A picked customer who paid 900 before and has no price option: the estimate
+// offers the product's sale price.
+TEST_F(EstimTest, APickedCustomerWithoutAPriceOptionGetsTheSalePrice)
+{
+    Query log(dm->main());
+    log.add("insert into CPO_Log (ts_pk, cp_date, cust_pk, pd_pk, pd_code, cp_price, pd_vat)");
+    log.add(" values ('20240302000000001', '2024-03-02', 'C1', 'P1', 'A-P1', '900', '')");
+    log.exec();
+    TfrmEstimAdd* f = openAdd(openList());
+    ASSERT_TRUE(f);
+    nextChoice([](CallerCodeDialog* d) {
+        CustomerChoice c;
+        c.key = "C1";
+        c.name = "가나문구";
+        return d->deliverCustomer(c);
+    });
+    click(f, "sbCallCust");
+    ASSERT_EQ(f->edCustPK->text(), "C1");
+    typeLine(f, 1, "P1", "1,000", "2");
+    EXPECT_EQ(f->stList->cell(EstimCol::Price, 1), "1,000");
+    EXPECT_EQ(f->stList->cell(EstimCol::Supply, 1), "2,000");
+}
+
+// The first estimate of a new user: the open list was never queried, and the
+// save still shows it there.
+TEST_F(EstimTest, ASaveShowsTheEstimateInAListWhoseQueryWasNeverPressed)
+{
+    TfrmEstim* list = openList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->model(TfrmEstim::DatePage)->rowCount(), 0);
+    TfrmEstimAdd* f = openAdd(list);
+    ASSERT_TRUE(f);
+    f->edCustCName->setText("첫상사");
+    typeLine(f, 1, "P1", "1,000", "2");
+    click(f, "sbIns");
+    settle();
+    EXPECT_FALSE(frmEstimAdd);
+    EXPECT_EQ(list->model(TfrmEstim::DatePage)->rowCount(), 1);
 }

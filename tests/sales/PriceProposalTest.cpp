@@ -92,3 +92,32 @@ TEST_F(PriceProposalTest, TheCustomersOptionDecidesTheProposedPrice)
         EXPECT_EQ(l.vatIncluded, c.vatIncluded) << label;
     }
 }
+
+TEST_F(PriceProposalTest, ReturnsAndEstimatesKeepTheSalePriceWithoutAnOption)
+{
+    const struct Case {
+        std::optional<QString> option;
+        qint64 price;
+        bool vatIncluded;
+    } cases[] = {
+        {std::nullopt, 10000, false},
+        {QStringLiteral("00"), 10000, false},
+        {QStringLiteral("99"), 8500, true},
+        {QStringLiteral("01"), 9000, false},
+        // An empty special price keeps the sale price, not the last one.
+        {QStringLiteral("03"), 10000, false},
+    };
+    logPrice("20240302000000001", "2024-03-02", "C1", "P1", "8,500", "T");
+    for (const Case& c : cases) {
+        SaleLine l = picked();
+        ShowProdPrice(dm->main(), "C1", c.option, l, Rule::SalePrice);
+        const std::string label = c.option.value_or("none").toStdString();
+        EXPECT_EQ(l.price, won(c.price)) << label;
+        EXPECT_EQ(l.vatIncluded, c.vatIncluded) << label;
+    }
+    // A mark already on the line stays: only a last price sets it.
+    SaleLine marked = picked();
+    marked.vatIncluded = true;
+    ShowProdPrice(dm->main(), "C1", QStringLiteral("00"), marked, Rule::SalePrice);
+    EXPECT_TRUE(marked.vatIncluded);
+}

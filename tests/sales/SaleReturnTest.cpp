@@ -16,11 +16,14 @@
 #include "sales/TransSaleReturnAdd.h"
 #include "shell/ScreenRegistry.h"
 #include "frames/LineGrid.h"
+#include "master/CallerCodeDialog.h"
 #include "ui/MaskEdit.h"
+#include "ui/Modal.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -321,4 +324,31 @@ TEST_F(SaleReturnTest, ChangeScreensReturnButtonOpensTheReturnOfItsStatement)
     ASSERT_TRUE(edit);
     QApplication::processEvents();
     EXPECT_FALSE(edit->sbAdd->isVisible());
+}
+
+// The customer paid 900 last time and has no price option: a product picked on
+// the return comes back at its sale price, as the screen prints no sheets.
+TEST_F(SaleReturnTest, ReturnScreenProposesTheSalePriceAndShowsNoSheetCount)
+{
+    SaleStatement source = saved(statement({saleLine("P1", 3, 900)}));
+    TfrmTransSaleReturnAdd* f = openTransSaleReturnAdd(source.pk, true);
+    ASSERT_TRUE(f);
+    QApplication::processEvents();
+    QApplication::setActiveWindow(f->window());
+    EXPECT_FALSE(f->laPage->isVisible());
+
+    setModalHandler([](QDialog* d) {
+        ProductChoice p;
+        p.key = QStringLiteral("P1");
+        p.code = QStringLiteral("A-P1");
+        p.name = QStringLiteral("상품 P1");
+        p.salePrice = QStringLiteral("1,000");
+        p.taxFree = QStringLiteral("F");
+        EXPECT_TRUE(static_cast<CallerCodeDialog*>(d)->deliverProduct(p));
+        return int(QDialog::Accepted);
+    });
+    f->stList->goTo(SaleCol::Code, 1);
+    QTest::mouseClick(f->sbCallProd, Qt::LeftButton);
+    setModalHandler({});
+    EXPECT_EQ(f->stList->cell(SaleCol::Price, 1), "1,000");
 }

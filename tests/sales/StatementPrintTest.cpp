@@ -268,3 +268,32 @@ TEST_F(StatementPrintTest, TwoPdfsInTheSameSecondAreBothKept)
     EXPECT_TRUE(messages.texts[0].endsWith("에 PDF파일이 저장되었습니다.\r\r파일을 확인하시겠습니까?"));
     EXPECT_EQ(scalar("select count(*) as n from UserLog where log_event in ('PDF저장', 'PDF저장-Half')"), "2");
 }
+
+// The largest figures the lines allow print whole with their signs, a 0.5
+// discount prints as stored, and a grand total that took the day's collection
+// off says so.
+TEST_F(StatementPrintTest, LargeFiguresPrintWholeDecimalsAsStoredAndTheGrandTotalSaysWhatItIs)
+{
+    SaleStatement s;
+    s.date = QStringLiteral("2024-03-05");
+    s.hqCName = company.cname;
+    s.custPk = QStringLiteral("C1");
+    s.custName = QStringLiteral("가나문구");
+    for (int i = 1; i <= 2; ++i) {
+        SaleLine l = numberedLine(i);
+        l.qty = won(-1);
+        l.price = won(5000000000);   // supply -5,000,000,000, tax -500,000,000
+        s.lines.push_back(l);
+    }
+    s.discount = Money::fromAmountText(QStringLiteral("0.5"));
+    s.cash = won(1000);
+    s.collectDate = s.date;
+    ASSERT_EQ(SaleStatementStore::save(dm->main(), s, stockBookWriter()).outcome, SaleStatementStore::Outcome::Saved);
+    const QString pdf = file("big.pdf");
+    ASSERT_EQ(StatementPrint::exportPdf(dm->main(), s.pk, plain(), pdf), StatementPrint::Result::Done);
+    const QString page = pdfPages(pdf).value(0);
+    for (const char* figure : {"-500,000,000", "-10,000,000,000", "-1,000,000,000", "-11,000,000,000.5", "0.5"})
+        EXPECT_GE(page.count(QString::fromLatin1(figure)), 2) << figure << "\n" << page.toStdString();
+    EXPECT_EQ(page.count(QRegularExpression("총합계\\(전잔금\\+합계금액-수금합계\\)\\s+-11,000,001,000.5")), 2)
+        << page.toStdString();
+}

@@ -12,6 +12,7 @@
 #include "frames/LineGrid.h"
 #include "ui/MaskEdit.h"
 #include "ui/Modal.h"
+#include "ui/TreeComboBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -325,4 +326,126 @@ TEST_F(TransSaleAddTest, ATooFineQuantityOrAProductBeyondTheAmountRangeIsRefused
         EXPECT_EQ(messages.texts, QStringList{QStringLiteral("공급가액을 확인하십시오.")}) << typed;
         EXPECT_NE(f->edSupply->text(), QString("3,000")) << typed;
     }
+}
+
+// Customer A has a department and 김일; customer B has no department and 이이;
+// customer C has neither. Each pick shows that customer's employee, and the
+// statement stores one employee's key, name and phone, in the money book too.
+TEST_F(TransSaleAddTest, PickingAnotherCustomerTakesItsEmployeeEvenWithoutADepartment)
+{
+    exec("insert into emp_org (emo_pk, emo_level, emo_cat1_id, emo_cat1_name) values ('D1', '1', 'D1', '영업부')");
+    exec("insert into emp (emp_pk, emp_name, emp_pn, emp_mail) values ('E1', '김일', '010-1111-1111', 'a@x.kr')");
+    exec("insert into emp (emp_pk, emp_name, emp_pn, emp_mail) values ('E2', '이이', '010-2222-2222', '')");
+    auto* f = open();
+    const auto pick = [&](const QString& key, const QString& dept, const QString& emp) {
+        nextChoice([=](CallerCodeDialog* d) {
+            CustomerChoice c;
+            c.key = key;
+            c.name = QStringLiteral("거래처 ") + key;
+            c.deptKey = dept;
+            c.empKey = emp;
+            return d->deliverCustomer(c);
+        });
+        QTest::mouseClick(f->sbCallCust, Qt::LeftButton);
+    };
+    pick("A", "D1", "E1");
+    EXPECT_EQ(f->tcEmpOrg->currentText(), QStringLiteral("영업부"));
+    EXPECT_EQ(f->coEmpList->currentText(), QStringLiteral("김일"));
+    pick("B", "", "E2");
+    EXPECT_EQ(f->tcEmpOrg->currentText(), QString());
+    EXPECT_EQ(f->coEmpList->currentText(), QStringLiteral("이이"));
+    EXPECT_EQ(f->edEmpPn->text(), QStringLiteral("010-2222-2222"));
+    EXPECT_EQ(f->edEmpMail->text(), QString());
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    const QString key = f->edPK->text();
+    ASSERT_FALSE(key.isEmpty()) << messages.texts.join('|').toStdString();
+    EXPECT_EQ(scalar("select emp_pk || '/' || emp_name || '/' || emp_pn as n from TransSale1 where ts_pk = :k",
+                     {{"k", key}}),
+              QStringLiteral("E2/이이/010-2222-2222"));
+    EXPECT_EQ(scalar("select emp_pk || '/' || emp_name as n from CollectBook where cb_pk = :k", {{"k", key}}),
+              QStringLiteral("E2/이이"));
+
+    pick("C", "", "");
+    EXPECT_EQ(f->coEmpList->currentText(), QString());
+    EXPECT_EQ(f->edEmpPn->text(), QString());
+    EXPECT_EQ(f->edEmpPK->text(), QString());
+}
+
+// The money boxes start empty and stay so while the totals are worked out; a
+// box that holds 0 takes what is typed in its place, wherever the caret fell.
+TEST_F(TransSaleAddTest, MoneyBoxesStartEmptyAndAZeroIsTypedOver)
+{
+    auto* f = open();
+    const QList<QLineEdit*> typed{f->edCash, f->edCard, f->edDraft, f->edDiscount};
+    for (QLineEdit* e : typed)
+        EXPECT_EQ(e->text(), QString()) << e->objectName().toStdString();
+    EXPECT_EQ(f->edSum->toolTip(), QStringLiteral("총합계=(전잔금)+(합계금액)"));
+    chooseCustomer();
+    QTest::mouseClick(f->sbCallCust, Qt::LeftButton);
+    typeLine(f, 1, "P1", "10,000", "F", "1");
+    endLine(f, 1);
+    for (QLineEdit* e : typed)
+        EXPECT_EQ(e->text(), QString()) << e->objectName().toStdString();
+
+    // Tab in the collection date goes to the cash.
+    f->dpCollectDate->setMaskedText(f->dpTransDate->maskedText());
+    f->dpCollectDate->setFocus();
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(f->edCash->hasFocus());
+    for (QLineEdit* e : typed) {
+        e->setFocus();
+        typeEnter("0");
+        e->setFocus();
+        ASSERT_EQ(e->text(), QString("0")) << e->objectName().toStdString();
+        QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(3, e->height() / 2));
+        EXPECT_EQ(e->cursorPosition(), 0);
+        type("1000");
+        EXPECT_EQ(e->text(), QString("1,000")) << e->objectName().toStdString();
+    }
+    f->edMemo->setFocus();   // leaving the discount sums again
+    EXPECT_EQ(f->edTotal->text(), QString("10,000"));   // 11,000 less the discount
+    EXPECT_EQ(f->edCTotal->text(), QString("3,000"));
+
+    // A new statement empties them again.
+    QTest::mouseClick(f->sbAdd, Qt::LeftButton);
+    for (QLineEdit* e : typed)
+        EXPECT_EQ(e->text(), QString()) << e->objectName().toStdString();
+}
+
+// A supply of 15 characters is refused on Enter and again by the save, which
+// would otherwise recompute and store it; the remark takes no more than its
+// column holds.
+TEST_F(TransSaleAddTest, ALineRefusedOnEnterIsRefusedAtSaveAndTheRemarkKeepsToItsColumn)
+{
+    auto* f = open();
+    chooseCustomer();
+    QTest::mouseClick(f->sbCallCust, Qt::LeftButton);
+    typeLine(f, 1, "P1", "1,000", "F", "1");
+    endLine(f, 1);
+    typeLine(f, 2, "P2", "100,000,000", "F", "999");
+    f->stList->focusCell(SaleCol::Remark, 2);
+    type(QString(120, QChar('x')));
+    press(Qt::Key_Return);
+    EXPECT_EQ(f->stList->cell(SaleCol::Remark, 2), QString(100, QChar('x')));
+
+    f->stList->focusCell(SaleCol::Qty, 2);
+    messages.clear();
+    typeEnter("1000");   // 100,000,000,000
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("공급가액을 확인하십시오.")});
+    EXPECT_EQ(f->stList->cell(SaleCol::Supply, 2), QString());
+
+    f->edMemo->setFocus();
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("공급가액을 확인하십시오.")});
+    EXPECT_TRUE(f->stList->hasFocus());
+    EXPECT_EQ(f->stList->currentLine(), 2);
+    EXPECT_EQ(f->stList->currentColumn(), int(SaleCol::Price));
+    EXPECT_EQ(scalar("select count(*) as n from TransSale1"), QString("0"));
+
+    // Brought back into range, the line is stored with its remark.
+    f->stList->focusCell(SaleCol::Qty, 2);
+    typeEnter("2");
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_EQ(scalar("select ts_etc as n from TransSale2 where pd_pk = 'P2'"), QString(100, QChar('x')));
 }

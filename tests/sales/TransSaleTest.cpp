@@ -556,3 +556,14 @@ TEST_F(TransSaleTest, AStatementTypedThroughTheRealPickersIsInTheBooksTheListAnd
     EXPECT_TRUE(pdf.contains(QStringLiteral("가나상사"))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("3,300"))) << pdf.toStdString();
 }
+
+// A new user's first statement: the list was opened but never queried, and the
+// save still shows the statement on the tab in front.
+TEST_F(TransSaleTest, ASaveShowsTheStatementInAListWhoseQueryWasNeverPressed)
+{
+    TfrmTransSale* f = open();
+    ASSERT_EQ(f->stTransDate->dataRowCount(), 0);
+    const QString key = statement(QDate::currentDate().toString("yyyy-MM-dd"), "C1", 1000);
+    QApplication::processEvents();
+    EXPECT_EQ(keys(f->stTransDate), QStringList{key});
+}
