@@ -391,7 +391,10 @@ QByteArray version(const QSqlDatabase& db, const QString& key)
     static const char* const reads[] = {
         "select * from TransSale1 where ts_pk = :k",
         "select * from TransSale2 where ts_pk = :k order by ts_ord",
-        "select * from CollectBook where cb_pk = :k or ts_pk = :k order by cb_pk",
+        // Two indexed lookups, the handful of rows sorted afterwards: "cb_pk = :k or
+        // ts_pk = :k order by cb_pk" walks the whole key index for its order.
+        "select * from (select * from CollectBook where cb_pk = :k"
+        " union all select * from CollectBook where ts_pk = :k and cb_pk <> :k) order by cb_pk",
     };
     QCryptographicHash hash(QCryptographicHash::Sha256);
     bool found = false;
