@@ -20,7 +20,13 @@ enum Tag : unsigned char {
     DateTime,    // + int64 milliseconds since the epoch
     Bool,        // + one byte
     Bytes,       // + length + bytes
+    SharedText,  // + uint32: a text kept once for the field
 };
+
+// Texts shorter than this are not worth sharing; a field shares at most this
+// many different texts.
+constexpr int kShareFrom = 4;
+constexpr int kMostShared = 4096;
 
 constexpr size_t kBlock = 256 * 1024;
 
@@ -176,7 +182,7 @@ char* write(char* p, const QVariant& v, Tag tag)
 }
 
 // The value at p and where the next one starts.
-const char* read(const char* p, QVariant* out)
+const char* decode(const char* p, QVariant* out, quint32* sharedId = nullptr)
 {
     const auto tag = static_cast<Tag>(*p++);
     size_t n = 0;
@@ -235,6 +241,10 @@ const char* read(const char* p, QVariant* out)
         if (out)
             *out = QByteArray(p, static_cast<qsizetype>(n));
         return p + n;
+    case SharedText:
+        if (sharedId)
+            *sharedId = get<quint32>(p);
+        return p + 4;
     }
     return p;
 }
@@ -253,25 +263,69 @@ char* PackedRows::reserve(size_t bytes)
     return p;
 }
 
+std::optional<quint32> PackedRows::shared(int field, const QString& text)
+{
+    if (text.size() < kShareFrom)
+        return std::nullopt;
+    if (m_shared.size() <= static_cast<size_t>(field))
+        m_shared.resize(static_cast<size_t>(field) + 1);
+    Shared& s = m_shared[static_cast<size_t>(field)];
+    if (s.off)
+        return std::nullopt;
+    if (const auto it = s.ids.constFind(text); it != s.ids.constEnd())
+        return *it;
+    if (s.ids.size() >= kMostShared) {
+        // Mostly different texts (keys, memos): kept in the rows themselves.
+        s.off = true;
+        s.ids = {};
+        return std::nullopt;
+    }
+    const QVariant v(text);
+    const Plan pl = plan(v);
+    char* at = reserve(pl.bytes);
+    write(at, v, pl.tag);
+    const auto id = static_cast<quint32>(m_texts.size());
+    m_texts.push_back(at);
+    s.ids.insert(text, id);
+    return id;
+}
+
 void PackedRows::append(const QVariant* values, int count)
 {
     // Small rows are planned on the stack; a wide query gets a vector.
     Plan local[64];
+    quint32 localIds[64];
     std::vector<Plan> wide;
+    std::vector<quint32> wideIds;
     Plan* plans = local;
+    quint32* ids = localIds;
     if (count > 64) {
         wide.resize(static_cast<size_t>(count));
+        wideIds.resize(static_cast<size_t>(count));
         plans = wide.data();
+        ids = wideIds.data();
     }
     size_t bytes = 0;
     for (int i = 0; i < count; ++i) {
         plans[i] = plan(values[i]);
+        if (plans[i].tag == Latin1 || plans[i].tag == Utf16) {
+            if (const auto id = shared(i, values[i].toString())) {
+                plans[i] = {SharedText, 5};
+                ids[i] = *id;
+            }
+        }
         bytes += plans[i].bytes;
     }
     char* row = reserve(std::max<size_t>(bytes, 1));
     char* p = row;
-    for (int i = 0; i < count; ++i)
-        p = write(p, values[i], plans[i].tag);
+    for (int i = 0; i < count; ++i) {
+        if (plans[i].tag == SharedText) {
+            *p++ = static_cast<char>(SharedText);
+            p = put<quint32>(p, ids[i]);
+        } else {
+            p = write(p, values[i], plans[i].tag);
+        }
+    }
     m_rows.push_back(row);
 }
 
@@ -279,9 +333,15 @@ QVariant PackedRows::value(size_t row, int field) const
 {
     const char* p = m_rows[row];
     for (int i = 0; i < field; ++i)
-        p = read(p, nullptr);
+        p = decode(p, nullptr);
     QVariant v;
-    read(p, &v);
+    quint32 id = 0;
+    if (static_cast<Tag>(*p) == SharedText) {
+        decode(p, nullptr, &id);
+        decode(m_texts[id], &v);
+    } else {
+        decode(p, &v);
+    }
     return v;
 }
 
@@ -303,6 +363,8 @@ void PackedRows::reorder(const std::vector<size_t>& order)
 void PackedRows::clear()
 {
     std::vector<const char*>().swap(m_rows);
+    std::vector<const char*>().swap(m_texts);
+    std::vector<Shared>().swap(m_shared);
     std::vector<std::unique_ptr<char[]>>().swap(m_blocks);
     m_blockSize = m_blockUsed = 0;
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include <QHash>
+#include <QString>
 #include <QVariant>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -26,7 +29,16 @@ public:
 
 private:
     char* reserve(size_t bytes);
+    // A text seen before in the same field is kept once: rows hold its number.
+    // A field stops sharing once it has shown too many different texts (keys).
+    struct Shared {
+        bool off = false;
+        QHash<QString, quint32> ids;
+    };
+    std::optional<quint32> shared(int field, const QString& text);
     std::vector<std::unique_ptr<char[]>> m_blocks;
     size_t m_blockSize = 0, m_blockUsed = 0;
     std::vector<const char*> m_rows;
+    std::vector<Shared> m_shared;
+    std::vector<const char*> m_texts;   // shared texts, stored as a value
 };
