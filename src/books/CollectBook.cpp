@@ -36,49 +36,39 @@ Money sumBalance(const QSqlDatabase& db, Balance b, const QString& custPk, const
 {
     // Text comparison: a date whose first seven characters sort lower is lower.
     const QString month = date.left(7);
-    const auto sumsOf = [](Query& q) {
-        q.open();
-        if (q.isEmpty())
-            return Money();
-        return MoneySql::read(q.value(QStringLiteral("ts_total_sum"))) - MoneySql::read(q.value(QStringLiteral("cb_total_sum")));
-    };
-    const QString sums = QStringLiteral("select ") + MoneySql::column(QStringLiteral("sum(ts_total)"), QStringLiteral("ts_total_sum"))
-        + QStringLiteral(", ") + MoneySql::column(QStringLiteral("sum(cb_total)"), QStringLiteral("cb_total_sum"));
-
-    Query carried(db);
-    carried.add(sums);
-    carried.add(QStringLiteral("  from CollectTotal"));
-    carried.add(QStringLiteral(" where cust_pk = :cust_pk and cbt_side = :side and cbt_month < :month"));
-    carried.param(QStringLiteral("cust_pk"), custPk).param(QStringLiteral("side"), sideOf(b));
-    carried.param(QStringLiteral("month"), month);
-
+    // One statement: the carried monthly sums, the month's rows, and the rows the
+    // rule leaves out (a document's own rows) that lie in the carried months
+    // taken off again, each by its own index.
     Query q(db);
-    q.add(sums);
-    q.add(QStringLiteral("  from CollectBook"));
-    q.add(QStringLiteral(" where cust_pk = :cust_pk and cb_date >= :month"));
-    q.add(QStringLiteral("   and ") + dateCondition);
-    q.add(QStringLiteral("   and ") + originCondition(b));
+    q.add(QStringLiteral("select ") + MoneySql::column(QStringLiteral("sum(t)"), QStringLiteral("ts_total_sum")) + QStringLiteral(", ")
+          + MoneySql::column(QStringLiteral("sum(c)"), QStringLiteral("cb_total_sum")));
+    q.add(QStringLiteral("  from (select ts_total as t, cb_total as c from CollectTotal"));
+    q.add(QStringLiteral("         where cust_pk = :cust_pk and cbt_side = :side and cbt_month < :month"));
+    q.add(QStringLiteral("        union all"));
+    q.add(QStringLiteral("        select ts_total, cb_total from CollectBook"));
+    q.add(QStringLiteral("         where cust_pk = :cust_pk and cb_date >= :month"));
+    q.add(QStringLiteral("           and ") + dateCondition);
+    q.add(QStringLiteral("           and ") + originCondition(b));
     // Left to itself the optimizer also walks the key index for "cb_pk < k" (the
     // whole book) or the kind index; one customer's date range is all it needs.
-    q.add(QStringLiteral(" plan (CollectBook index (ix_collectbook_cust_date))"));
-    q.param(QStringLiteral("cust_pk"), custPk).param(QStringLiteral("month"), month);
+    q.add(QStringLiteral("        plan (CollectBook index (ix_collectbook_cust_date))"));
+    for (int i = 0; i < leftOut.size(); ++i) {
+        const QString name = QStringLiteral("left_out%1").arg(i);
+        q.add(QStringLiteral("        union all"));
+        q.add(QStringLiteral("        select -ts_total, -cb_total from CollectBook"));
+        q.add(QStringLiteral("         where cb_pk = :") + name + QStringLiteral(" and cust_pk = :cust_pk and cb_date < :month"));
+        q.add(QStringLiteral("           and ") + originCondition(b));
+        q.param(name, leftOut[i]);
+    }
+    q.add(QStringLiteral("       )"));
+    q.param(QStringLiteral("cust_pk"), custPk).param(QStringLiteral("side"), sideOf(b));
+    q.param(QStringLiteral("month"), month);
     for (const auto& p : params)
         q.param(p.first, p.second);
-    Money sum = sumsOf(carried) + sumsOf(q);
-
-    // Rows the rule leaves out (a document's own rows) that lie in the carried
-    // months are in the sums there: taken off again, found by their keys.
-    for (const QString& key : leftOut) {
-        Query out(db);
-        out.add(sums);
-        out.add(QStringLiteral("  from CollectBook"));
-        out.add(QStringLiteral(" where cb_pk = :cb_pk and cust_pk = :cust_pk and cb_date < :month"));
-        out.add(QStringLiteral("   and ") + originCondition(b));
-        out.param(QStringLiteral("cb_pk"), key).param(QStringLiteral("cust_pk"), custPk);
-        out.param(QStringLiteral("month"), month);
-        sum -= sumsOf(out);
-    }
-    return sum;
+    q.open();
+    if (q.isEmpty())
+        return Money();
+    return MoneySql::read(q.value(QStringLiteral("ts_total_sum"))) - MoneySql::read(q.value(QStringLiteral("cb_total_sum")));
 }
 
 using RowWriter::Column;
