@@ -2,6 +2,7 @@
 #include "data/Topics.h"
 #include "books/MoneySql.h"
 #include "books/RowWriter.h"
+#include "books/TotalsFolder.h"
 
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -19,22 +20,49 @@ QString originCondition(Balance b)
         : QStringLiteral("(cb_origin = 'TRP' or cb_origin = 'CBP')");
 }
 
-// One balance: the sum of ts_total minus the sum of cb_total over the customer's
-// rows of the balance's kinds that the date condition selects.
-Money sumBalance(const QSqlDatabase& db, Balance b, const QString& custPk, const QString& dateCondition,
-                 const std::vector<std::pair<QString, QString>>& params)
+QString sideOf(Balance b)
 {
+    return b == Balance::Receivable ? QStringLiteral("R") : QStringLiteral("P");
+}
+
+// One balance: the sum of ts_total minus the sum of cb_total over the customer's
+// rows of the balance's kinds that the date condition selects. Every condition
+// ends at `date`, so the months before date's month come whole from the running
+// sums (CollectTotal) and only that month's rows are read: the cost is one
+// month of one customer, whatever the customer's history.
+Money sumBalance(const QSqlDatabase& db, Balance b, const QString& custPk, const QString& date,
+                 const QString& dateCondition, const std::vector<std::pair<QString, QString>>& params,
+                 const QStringList& leftOut = {})
+{
+    // Text comparison: a date whose first seven characters sort lower is lower.
+    const QString month = date.left(7);
+    // One statement: the carried monthly sums, the month's rows, and the rows the
+    // rule leaves out (a document's own rows) that lie in the carried months
+    // taken off again, each by its own index.
     Query q(db);
-    q.add(QStringLiteral("select ") + MoneySql::column(QStringLiteral("sum(ts_total)"), QStringLiteral("ts_total_sum")) + QLatin1Char(','));
-    q.add(QStringLiteral("       ") + MoneySql::column(QStringLiteral("sum(cb_total)"), QStringLiteral("cb_total_sum")));
-    q.add(QStringLiteral("  from CollectBook"));
-    q.add(QStringLiteral(" where cust_pk = :cust_pk"));
-    q.add(QStringLiteral("   and ") + dateCondition);
-    q.add(QStringLiteral("   and ") + originCondition(b));
+    q.add(QStringLiteral("select ") + MoneySql::column(QStringLiteral("sum(t)"), QStringLiteral("ts_total_sum")) + QStringLiteral(", ")
+          + MoneySql::column(QStringLiteral("sum(c)"), QStringLiteral("cb_total_sum")));
+    q.add(QStringLiteral("  from (select ts_total as t, cb_total as c from CollectTotal"));
+    q.add(QStringLiteral("         where cust_pk = :cust_pk and cbt_side = :side and cbt_month < :month"));
+    q.add(QStringLiteral("        union all"));
+    q.add(QStringLiteral("        select ts_total, cb_total from CollectBook"));
+    q.add(QStringLiteral("         where cust_pk = :cust_pk and cb_date >= :month"));
+    q.add(QStringLiteral("           and ") + dateCondition);
+    q.add(QStringLiteral("           and ") + originCondition(b));
     // Left to itself the optimizer also walks the key index for "cb_pk < k" (the
     // whole book) or the kind index; one customer's date range is all it needs.
-    q.add(QStringLiteral(" plan (CollectBook index (ix_collectbook_cust_date))"));
-    q.param(QStringLiteral("cust_pk"), custPk);
+    q.add(QStringLiteral("        plan (CollectBook index (ix_collectbook_cust_date))"));
+    for (int i = 0; i < leftOut.size(); ++i) {
+        const QString name = QStringLiteral("left_out%1").arg(i);
+        q.add(QStringLiteral("        union all"));
+        q.add(QStringLiteral("        select -ts_total, -cb_total from CollectBook"));
+        q.add(QStringLiteral("         where cb_pk = :") + name + QStringLiteral(" and cust_pk = :cust_pk and cb_date < :month"));
+        q.add(QStringLiteral("           and ") + originCondition(b));
+        q.param(name, leftOut[i]);
+    }
+    q.add(QStringLiteral("       )"));
+    q.param(QStringLiteral("cust_pk"), custPk).param(QStringLiteral("side"), sideOf(b));
+    q.param(QStringLiteral("month"), month);
     for (const auto& p : params)
         q.param(p.first, p.second);
     q.open();
@@ -215,6 +243,7 @@ void insert(Transaction& tx, const Row& row)
 {
     RowWriter::insert(tx, QStringLiteral("CollectBook"), columnsOf(row));
     tx.announce(Topic::CollectBook, row.cbPk);
+    TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Collect);
 }
 
 int update(Transaction& tx, const Row& row)
@@ -222,12 +251,14 @@ int update(Transaction& tx, const Row& row)
     Columns cols = columnsOf(row);
     std::erase_if(cols, [](const Column& c) { return c.name == QLatin1String("cb_pk"); });
     tx.announce(Topic::CollectBook, row.cbPk);
+    TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Collect);
     return RowWriter::update(tx, QStringLiteral("CollectBook"), cols, keyOf(row.cbPk, row.origin));
 }
 
 int remove(Transaction& tx, const QString& key, Origin origin)
 {
     tx.announce(Topic::CollectBook, key);
+    TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Collect);
     return RowWriter::remove(tx, QStringLiteral("CollectBook"), keyOf(key, origin));
 }
 
@@ -238,12 +269,14 @@ int removeStatementCollections(Transaction& tx, const QString& statementKey)
     q.add(QStringLiteral(" where ts_pk = :ts_pk and cb_origin = 'CBC'"));
     q.param(QStringLiteral("ts_pk"), statementKey);
     tx.announce(Topic::CollectBook, statementKey);
+    TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Collect);
     return q.exec();
 }
 
 int removeInitialBalances(Transaction& tx)
 {
     tx.announce(Topic::CollectBook, QString());
+    TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Collect);
     return Query(tx.db(), QStringLiteral("delete from CollectBook where cb_origin = 'CBI'")).exec();
 }
 
@@ -285,7 +318,7 @@ QString initialBalanceKey(const QString& stamp, int gridRow)
 
 Money balanceAsOf(const QSqlDatabase& db, Balance b, const QString& custPk, const QString& date)
 {
-    return sumBalance(db, b, custPk, QStringLiteral("cb_date <= :cb_date"), {{QStringLiteral("cb_date"), date}});
+    return sumBalance(db, b, custPk, date, QStringLiteral("cb_date <= :cb_date"), {{QStringLiteral("cb_date"), date}});
 }
 
 Money previousBalance(const QSqlDatabase& db, Balance b, const QString& custPk, const QString& date,
@@ -294,16 +327,35 @@ Money previousBalance(const QSqlDatabase& db, Balance b, const QString& custPk, 
     // "cb_date <= d" repeats what the disjunction says, so the index range ends at d.
     QString cond = QStringLiteral("cb_date <= :cb_date and (cb_date < :cb_date or cb_pk < :cb_pk) and cb_pk <> :cb_pk");
     std::vector<std::pair<QString, QString>> params{{QStringLiteral("cb_date"), date}, {QStringLiteral("cb_pk"), key}};
-    if (!otherKey.isEmpty()) {
+    QStringList leftOut{key};
+    if (!otherKey.isEmpty() && otherKey != key) {
         cond += QStringLiteral(" and cb_pk <> :other_pk");
         params.emplace_back(QStringLiteral("other_pk"), otherKey);
+        leftOut << otherKey;
     }
-    return sumBalance(db, b, custPk, cond, params);
+    return sumBalance(db, b, custPk, date, cond, params, leftOut);
 }
 
 Money balanceBefore(const QSqlDatabase& db, Balance b, const QString& custPk, const QString& date)
 {
-    return sumBalance(db, b, custPk, QStringLiteral("cb_date < :cb_date"), {{QStringLiteral("cb_date"), date}});
+    return sumBalance(db, b, custPk, date, QStringLiteral("cb_date < :cb_date"), {{QStringLiteral("cb_date"), date}});
+}
+
+void rebuildTotals(Transaction& tx)
+{
+    Query(tx.db(), QStringLiteral("delete from CollectTotal")).exec();
+    Query fill(tx.db());
+    fill.add(QStringLiteral("insert into CollectTotal (cust_pk, cbt_side, cbt_month, ts_total, cb_total)"));
+    fill.add(QStringLiteral("select cust_pk, side, left(cb_date, 7), sum(coalesce(ts_total, 0)), sum(coalesce(cb_total, 0))"));
+    fill.add(QStringLiteral("  from (select cust_pk, cb_date, ts_total, cb_total,"));
+    fill.add(QStringLiteral("               case when cb_origin in ('TRS', 'CBC', 'CBI') then 'R'"));
+    fill.add(QStringLiteral("                    when cb_origin in ('TRP', 'CBP') then 'P' end as side"));
+    fill.add(QStringLiteral("          from CollectBook"));
+    fill.add(QStringLiteral("         where cust_pk is not null and cb_date is not null"));
+    fill.add(QStringLiteral("           and (ts_total is not null or cb_total is not null))"));
+    fill.add(QStringLiteral(" where side is not null"));
+    fill.add(QStringLiteral(" group by 1, 2, 3"));
+    fill.exec();
 }
 
 }

@@ -10,7 +10,10 @@ class Transaction;
 
 // The money book. Every document that changes what a customer owes, or what
 // the company owes a supplier, writes its row here through this unit, and every
-// balance is summed here; no balance is stored anywhere.
+// balance is summed here. Beside the rows the database keeps each customer's
+// sums per side and month (CollectTotal, by a trigger, schema step 0015), so a
+// balance reads the months before its day's month from those sums and only
+// that month's rows: its cost does not grow with the customer's history.
 //
 // Writers build a row with one of the builders below and insert it inside their
 // own document's transaction; nothing here opens a transaction.
@@ -108,7 +111,9 @@ QString statementCollectionKey(const QSqlDatabase& db, const QString& statementK
 // three digits (four from row 1000 on).
 QString initialBalanceKey(const QString& stamp, int gridRow);
 
-// The three balance rules; each is one indexed query. Rows without a sum count 0.
+// The three balance rules; each reads the carried monthly sums and one month of
+// the customer's rows, both by index. Rows without a sum count 0. Each equals
+// the plain sum over the customer's rows.
 // 1. As of date d: every row dated d or earlier.
 Money balanceAsOf(const QSqlDatabase& db, Balance b, const QString& custPk, const QString& date);
 // 2. Previous balance of the document of key k dated d: earlier days, and on day d
@@ -118,5 +123,9 @@ Money previousBalance(const QSqlDatabase& db, Balance b, const QString& custPk, 
                       const QString& key, const QString& otherKey = QString());
 // 3. Carried into a period starting on d: every row dated before d.
 Money balanceBefore(const QSqlDatabase& db, Balance b, const QString& custPk, const QString& date);
+
+// Makes the monthly sums anew from the rows: after a restore and after schema
+// steps, when the trigger was not there for every row.
+void rebuildTotals(Transaction& tx);
 
 }

@@ -18,15 +18,17 @@ QString table(Side side)
 void write(Transaction& tx, Side side, const QString& key, const QString& date, const QString& custPk,
            const std::vector<Line>& lines)
 {
+    std::vector<RowWriter::Columns> rows;
+    rows.reserve(lines.size());
     for (const Line& l : lines)
-        RowWriter::insert(tx, table(side),
-                          {{QStringLiteral("ts_pk"), key},
-                           {QStringLiteral("cp_date"), date},
-                           {QStringLiteral("cust_pk"), custPk},
-                           {QStringLiteral("pd_pk"), l.pdPk},
-                           {QStringLiteral("pd_code"), l.code},
-                           {QStringLiteral("cp_price"), l.price},
-                           {QStringLiteral("pd_vat"), l.vatIncluded ? QStringLiteral("T") : QString()}});
+        rows.push_back({{QStringLiteral("ts_pk"), key},
+                        {QStringLiteral("cp_date"), date},
+                        {QStringLiteral("cust_pk"), custPk},
+                        {QStringLiteral("pd_pk"), l.pdPk},
+                        {QStringLiteral("pd_code"), l.code},
+                        {QStringLiteral("cp_price"), l.price},
+                        {QStringLiteral("pd_vat"), l.vatIncluded ? QStringLiteral("T") : QString()}});
+    RowWriter::insertMany(tx, table(side), rows);
 }
 
 int remove(Transaction& tx, Side side, const QString& key)

@@ -1,6 +1,22 @@
 #include "books/RowWriter.h"
+#include "data/DbError.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
 
 namespace RowWriter {
+
+QString Column::placeholder() const
+{
+    return money ? MoneySql::param(name) : QLatin1Char(':') + name;
+}
+
+Column moneyColumn(const QString& name, const std::optional<Money>& m)
+{
+    return Column{name, MoneySql::value(m.value_or(Money())), true};
+}
+
 namespace {
 
 QStringList assignments(const Columns& cols)
@@ -17,30 +33,54 @@ void bind(Query& q, const Columns& cols)
         q.param(c.name, c.value);
 }
 
-}
-
-QString Column::placeholder() const
-{
-    return money ? MoneySql::param(name) : QLatin1Char(':') + name;
-}
-
-Column moneyColumn(const QString& name, const std::optional<Money>& m)
-{
-    return Column{name, MoneySql::value(m.value_or(Money())), true};
-}
-
-void insert(Transaction& tx, const QString& table, const Columns& cols)
+QString insertSql(const QString& table, const Columns& cols)
 {
     QStringList names, values;
     for (const Column& c : cols) {
         names << c.name;
         values << c.placeholder();
     }
-    Query q(tx.db());
-    q.add(QStringLiteral("insert into ") + table + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    q.add(QStringLiteral(" values (") + values.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    return QStringLiteral("insert into ") + table + QStringLiteral(" (") + names.join(QStringLiteral(", "))
+        + QStringLiteral(") values (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+bool sameColumns(const Columns& a, const Columns& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Column& x, const Column& y) { return x.name == y.name && x.money == y.money; });
+}
+
+}
+
+void insert(Transaction& tx, const QString& table, const Columns& cols)
+{
+    Query q(tx.db(), insertSql(table, cols));
     bind(q, cols);
     q.exec();
+}
+
+void insertMany(Transaction& tx, const QString& table, const std::vector<Columns>& rows)
+{
+    if (rows.empty())
+        return;
+    const QSqlDatabase& db = tx.db();
+    if (!db.isOpen())
+        throw DbError(-902, QStringLiteral("Connection is not open."));
+    // Prepared here, inside the caller's transaction, and run once per row.
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(insertSql(table, rows.front())))
+        throwDbError(q.lastError());
+    for (const Columns& cols : rows) {
+        if (!sameColumns(cols, rows.front())) {
+            insert(tx, table, cols);
+            continue;
+        }
+        for (const Column& c : cols)
+            q.bindValue(QLatin1Char(':') + c.name, c.value);
+        if (!q.exec())
+            throwDbError(q.lastError());
+    }
 }
 
 int update(Transaction& tx, const QString& table, const Columns& cols, const Columns& key)

@@ -26,6 +26,9 @@ using Columns = std::vector<Column>;
 Column moneyColumn(const QString& name, const std::optional<Money>& m);
 
 void insert(Transaction& tx, const QString& table, const Columns& cols);
+// Several rows of the same columns (a document's lines): one statement prepared
+// for them all. A row with other columns than the first is inserted on its own.
+void insertMany(Transaction& tx, const QString& table, const std::vector<Columns>& rows);
 // Sets `cols` on the rows whose `key` columns hold the key's values; returns
 // how many rows changed.
 int update(Transaction& tx, const QString& table, const Columns& cols, const Columns& key);

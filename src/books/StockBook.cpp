@@ -1,4 +1,5 @@
 #include "books/StockBook.h"
+#include "books/TotalsFolder.h"
 #include "data/Topics.h"
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -101,8 +102,10 @@ int removeWhere(Transaction& tx, const QString& where, const std::vector<std::pa
     for (const auto& p : params)
         del.param(p.first, p.second);
     const int n = del.exec();
-    if (n > 0)
+    if (n > 0) {
         tx.announce(Topic::StockBook, announceKey);
+        TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Stock);
+    }
     return n;
 }
 
@@ -175,8 +178,10 @@ void insertRows(Transaction& tx, StockKind kind, const std::vector<StockRow>& ro
         else if (r.key != firstKey)
             oneKey = false;
     }
-    if (!firstKey.isNull())
+    if (!firstKey.isNull()) {
         tx.announce(Topic::StockBook, oneKey ? firstKey : QString());
+        TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Stock);
+    }
 }
 
 int removeDocument(Transaction& tx, StockKind kind, const QString& key)
@@ -262,15 +267,12 @@ QHash<QString, Money> currentStock(const QSqlDatabase& db, const QString& today)
     t.setForwardOnly(true);
     prepare(db, t, QStringLiteral("select pd_pk, sbt_qty from StockTotal"));
     run(t);
+    // The deltas not folded yet are summed with the rest: the reader never folds.
     QHash<QString, int64_t> units;
-    int64_t rows = 0;
-    while (t.next()) {
+    while (t.next())
         units[t.value(0).toString()] += t.value(1).toLongLong();
-        ++rows;
-    }
     if (t.lastError().isValid())
         throwDbError(t.lastError());
-    const int products = static_cast<int>(units.size());
 
     // Rows dated after today are in the totals but not in today's stock.
     Query later(db);
@@ -285,18 +287,6 @@ QHash<QString, Money> currentStock(const QSqlDatabase& db, const QString& today)
     for (auto it = units.cbegin(); it != units.cend(); ++it)
         if (it.value() != 0)
             out.insert(it.key(), Money::fromRaw(it.value()));
-
-    if (rows - products > foldThreshold(products) && !Transaction::isOpenOn(db)) {
-        try {
-            Transaction tx(db);
-            foldTotals(tx);
-            tx.commit();
-        } catch (const DbError& e) {
-            // Another PC folding at the same moment wins; the figures read stand.
-            if (e.code() != -913 && e.code() != -901)
-                throw;
-        }
-    }
     return out;
 }
 
@@ -422,6 +412,11 @@ public:
     void insert(Transaction& tx, StockKind kind, const StockRow& row) override
     {
         StockBook::insertRows(tx, kind, {row});
+    }
+    // One statement prepared for the whole document.
+    void insertAll(Transaction& tx, StockKind kind, const std::vector<StockRow>& rows) override
+    {
+        StockBook::insertRows(tx, kind, rows);
     }
 };
 

@@ -111,14 +111,14 @@ QHash<QString, Money> currentStock(const QSqlDatabase& db, const QString& today)
 QHash<QString, Money> plainCurrentStock(const QSqlDatabase& db, const QString& today);
 
 // Merges the running totals into one row per product. Safe beside writers on
-// other PCs (they only add rows); currentStock runs it by itself when the
-// deltas have piled up.
+// other PCs (they only add rows). The writers' own deltas are merged soon after
+// their commit (books/TotalsFolder.h); a reader never folds.
 void foldTotals(Transaction& tx);
 // Recomputes the running totals from the rows of the book: after a restore and
 // after schema steps, when the trigger was not there for every row.
 void rebuildTotals(Transaction& tx);
 
-// How many delta rows currentStock lets pile up before it folds.
+// A pile of deltas that a read may meet between folds (the benchmarks' worst case).
 int foldThreshold(int products);
 
 }
@@ -131,5 +131,11 @@ public:
     virtual ~StatementStockWriter() = default;
     virtual void removeDocument(Transaction& tx, StockKind kind, const QString& key) = 0;
     virtual void insert(Transaction& tx, StockKind kind, const StockRow& row) = 0;
+    // A document's rows in their order; one insert each unless the writer does better.
+    virtual void insertAll(Transaction& tx, StockKind kind, const std::vector<StockRow>& rows)
+    {
+        for (const StockRow& r : rows)
+            insert(tx, kind, r);
+    }
 };
 StatementStockWriter& stockBookWriter();

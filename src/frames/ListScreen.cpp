@@ -179,7 +179,7 @@ ListModel::ListModel(QList<ListColumn> columns, QObject* parent)
 
 int ListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_shown);
 }
 
 int ListModel::columnCount(const QModelIndex& parent) const
@@ -308,7 +308,7 @@ QString ListModel::text(int row, int column) const
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return {};
     const int f = m_columnField[static_cast<size_t>(column)];
-    const QVariant v = f < 0 ? QVariant() : m_rows[static_cast<size_t>(row)][static_cast<size_t>(f)];
+    const QVariant v = f < 0 ? QVariant() : m_rows.value(static_cast<size_t>(row), f);
     return format(m_columns[column], v);
 }
 
@@ -330,7 +330,7 @@ QVariant ListModel::value(int row, const QString& field) const
     const int f = fieldIndex(field);
     if (f < 0 || row < 0 || row >= rowCount())
         return {};
-    return m_rows[static_cast<size_t>(row)][static_cast<size_t>(f)];
+    return m_rows.value(static_cast<size_t>(row), f);
 }
 
 Money ListModel::sum(const QString& field) const
@@ -339,8 +339,8 @@ Money ListModel::sum(const QString& field) const
     const int f = fieldIndex(field);
     if (f < 0)
         return total;
-    for (const auto& row : m_rows)
-        if (const auto m = Money::tryParse(plainNumber(row[static_cast<size_t>(f)])))
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        if (const auto m = Money::tryParse(plainNumber(m_rows.value(r, f))))
             total += *m;
     return total;
 }
@@ -360,9 +360,15 @@ void ListModel::load(Query& q, int maxRows)
     m_cursor.reset();
     m_tickNew = false;
     takeFields(q.record());
-    m_rows = q.takeRows();
-    if (maxRows >= 0 && m_rows.size() > static_cast<size_t>(maxRows))
-        m_rows.resize(static_cast<size_t>(maxRows));
+    m_rows.clear();
+    {
+        const auto rows = q.takeRows();
+        for (const auto& row : rows)
+            m_rows.append(row.data(), static_cast<int>(row.size()));
+    }
+    if (maxRows >= 0)
+        m_rows.truncate(static_cast<size_t>(maxRows));
+    m_shown = m_rows.size();
     m_ticks.assign(m_rows.size(), 0);
     endResetModel();
 }
@@ -372,6 +378,7 @@ void ListModel::clear()
     beginResetModel();
     m_cursor.reset();
     m_rows.clear();
+    m_shown = 0;
     m_ticks.clear();
     endResetModel();
 }
@@ -383,6 +390,7 @@ void ListModel::loadFirst(std::unique_ptr<QSqlQuery> cursor, int rows, int maxRo
     m_maxRows = maxRows;
     m_tickNew = false;
     m_rows.clear();
+    m_shown = 0;
     m_ticks.clear();
     takeFields(m_cursor->record());
     endResetModel();
@@ -393,33 +401,34 @@ bool ListModel::fetch(int n)
 {
     if (!m_cursor)
         return false;
-    const size_t had = m_rows.size();
+    const size_t had = m_shown;
     size_t limit = static_cast<size_t>(std::max(0, n));
     if (m_maxRows >= 0)
         limit = std::min(limit, static_cast<size_t>(m_maxRows) > had ? static_cast<size_t>(m_maxRows) - had : 0);
     const int fields = static_cast<int>(m_fields.size());
-    std::vector<std::vector<QVariant>> batch;
-    batch.reserve(limit);
+    size_t taken = 0;
     bool more = limit > 0 || m_maxRows < 0;
-    while (batch.size() < limit) {
+    std::vector<QVariant> row(static_cast<size_t>(fields));
+    // Packed as they come; the view hears of them once the batch is read.
+    while (taken < limit) {
         if (!m_cursor->next()) {
             more = false;
             break;
         }
-        std::vector<QVariant> row;
-        row.reserve(static_cast<size_t>(fields));
         for (int i = 0; i < fields; ++i)
-            row.push_back(m_cursor->value(i));
-        batch.push_back(std::move(row));
+            row[static_cast<size_t>(i)] = m_cursor->value(i);
+        m_rows.append(row.data(), fields);
+        ++taken;
     }
     QSqlError error;
     if (!more) {
         error = m_cursor->lastError();
         m_cursor.reset();
     }
-    if (!batch.empty()) {
-        beginInsertRows(QModelIndex(), static_cast<int>(had), static_cast<int>(had + batch.size() - 1));
-        std::move(batch.begin(), batch.end(), std::back_inserter(m_rows));
+    if (taken > 0) {
+        // Packed already; the views see them from the insertion on.
+        beginInsertRows(QModelIndex(), static_cast<int>(had), static_cast<int>(had + taken - 1));
+        m_shown = m_rows.size();
         m_ticks.resize(m_rows.size(), m_tickNew);
         endInsertRows();
     }
@@ -445,29 +454,34 @@ void ListModel::sort(int column, Qt::SortOrder order)
     const bool numeric = !c.display && (c.kind == ColumnKind::Money || c.kind == ColumnKind::Quantity);
     fetchAll();
     beginResetModel();
-    // Empty cells sort below everything.
-    auto less = [&](const std::vector<QVariant>& a, const std::vector<QVariant>& b) {
+    // Each row's key read once; empty cells sort below everything.
+    const size_t n = m_rows.size();
+    std::vector<std::optional<Money>> amounts;
+    std::vector<QString> texts;
+    if (numeric)
+        amounts.reserve(n);
+    else
+        texts.reserve(n);
+    for (size_t r = 0; r < n; ++r) {
+        const QVariant v = m_rows.value(r, static_cast<int>(f));
         if (numeric)
-            return Money::tryParse(plainNumber(a[f])) < Money::tryParse(plainNumber(b[f]));
-        return format(c, a[f]) < format(c, b[f]);
-    };
+            amounts.push_back(Money::tryParse(plainNumber(v)));
+        else
+            texts.push_back(format(c, v));
+    }
+    auto byRow = [&](size_t a, size_t b) { return numeric ? amounts[a] < amounts[b] : texts[a] < texts[b]; };
     // Sorted through the row numbers, so each tick stays with its row.
-    std::vector<size_t> order_(m_rows.size());
+    std::vector<size_t> order_(n);
     std::iota(order_.begin(), order_.end(), size_t{0});
-    auto byRow = [&](size_t a, size_t b) { return less(m_rows[a], m_rows[b]); };
     if (order == Qt::AscendingOrder)
         std::stable_sort(order_.begin(), order_.end(), byRow);
     else
         std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) { return byRow(b, a); });
-    std::vector<std::vector<QVariant>> rows;
     std::vector<char> ticks;
-    rows.reserve(m_rows.size());
     ticks.reserve(m_ticks.size());
-    for (size_t i : order_) {
-        rows.push_back(std::move(m_rows[i]));
+    for (size_t i : order_)
         ticks.push_back(m_ticks[i]);
-    }
-    m_rows = std::move(rows);
+    m_rows.reorder(order_);
     m_ticks = std::move(ticks);
     endResetModel();
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTableView>
 #include <QVariant>
+#include "frames/PackedRows.h"
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -376,7 +377,8 @@ private:
     QList<ListColumn> m_columns;
     QStringList m_fields;                       // the query's fields, lower case
     std::vector<int> m_columnField;             // column -> field index, -1 none
-    std::vector<std::vector<QVariant>> m_rows;
+    PackedRows m_rows;                          // the query's values, packed
+    size_t m_shown = 0;                         // rows the views know of
     std::vector<char> m_ticks;                  // per row
     bool m_tickNew = false;                     // rows still to come arrive ticked
     std::unique_ptr<QSqlQuery> m_cursor;

@@ -1,5 +1,7 @@
 #include "master/FindProd.h"
 #include "master/PickerStore.h"
+#include "books/StockBook.h"
+#include "frames/PackedRows.h"
 #include "master/ProdAddMini.h"
 #include "core/AmountText.h"
 #include "data/DM1.h"
@@ -42,10 +44,23 @@ TfrmFindProd::TfrmFindProd(QWidget* owner)
     laLineR = labelOf(stProdR);
     laLine->setText(QStringLiteral("0 / 0"));
     laLineR->setText(QStringLiteral("0 / 0"));
-    for (StringGrid* g : {stProd, stProdR})
-        for (int c : {int(PickerStore::PcPrcOut), int(PickerStore::PcPrcIn), int(PickerStore::PcSafety),
-                      int(PickerStore::PcStock)})
-            g->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    // Texts sort without regard to case, prices as amounts; the stock cell in
+    // the tooltip colour.
+    QVector<ColumnLook> looks(PickerStore::PcCount);
+    for (int c : {int(PickerStore::PcCode), int(PickerStore::PcName), int(PickerStore::PcSize),
+                  int(PickerStore::PcUnit)})
+        looks[c].sort = SortAs::TextIgnoringCase;
+    for (int c : {int(PickerStore::PcPrcOut), int(PickerStore::PcPrcIn)})
+        looks[c].sort = SortAs::Amount;
+    for (int c : {int(PickerStore::PcPrcOut), int(PickerStore::PcPrcIn), int(PickerStore::PcSafety),
+                  int(PickerStore::PcStock)})
+        looks[c].alignment = Qt::AlignRight | Qt::AlignVCenter;
+    looks[PickerStore::PcStock].background = QGuiApplication::palette().color(QPalette::ToolTipBase);
+    for (StringGrid* g : {stProd, stProdR}) {
+        for (int c = 0; c < looks.size(); ++c)
+            g->setColAlignment(c, looks[c].alignment);
+        setColumnLooks(g, looks);
+    }
     resize(722, 491);
     setFixedSize(722, 491);
 }
@@ -61,16 +76,20 @@ void TfrmFindProd::showEvent(QShowEvent* e)
 
 void TfrmFindProd::fillProducts(StringGrid* grid, const std::vector<QStringList>& rows)
 {
-    fill(grid, rows, QStringLiteral("0 / 0"));
-    const QColor tip = QGuiApplication::palette().color(QPalette::ToolTipBase);
-    for (int r = 1; r <= int(rows.size()); ++r)
-        if (QTableWidgetItem* it = grid->item(r - 1, PickerStore::PcStock))
-            it->setBackground(tip);
+    fillLazily(grid, int(rows.size()), [rows](int r) { return rows[size_t(r)]; }, QStringLiteral("0 / 0"));
 }
 
 void TfrmFindProd::load()
 {
-    fillProducts(stProd, PickerStore::products(frmDM1->main(), TfrmQVMain::today().toString("yyyy-MM-dd")));
+    // The product list kept from the last opening unless the products changed;
+    // the stock read anew, from the running totals.
+    const QSqlDatabase db = frmDM1->main();
+    const auto list = PickerStore::productList(db);
+    const auto stock = std::make_shared<const QHash<QString, Money>>(
+        StockBook::currentStock(db, TfrmQVMain::today().toString("yyyy-MM-dd")));
+    fillLazily(stProd, int(list->size()),
+               [list, stock](int r) { return PickerStore::productRow(*list, size_t(r), *stock); },
+               QStringLiteral("0 / 0"));
     apList->setCurrentIndex(0);
     const QString field = Session::state().sw.findProd.trimmed();
     if (!field.isEmpty())

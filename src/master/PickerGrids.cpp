@@ -1,4 +1,5 @@
 #include "master/PickerGrids.h"
+#include "core/Money.h"
 #include "shell/QVMain.h"
 #include "ui/Messages.h"
 #include "ui/Named.h"
@@ -11,7 +12,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -87,6 +90,14 @@ StringGrid* PickerGrids::addGrid(const char* page, const QString& caption, const
         selected(g);
         accept();
     });
+    // A title clicked while rows are still coming: every row in, then sorted.
+    onSignal(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, g](int section) {
+        const auto it = m_lazy.find(g);
+        if (it == m_lazy.end() || it->second.done >= it->second.count)
+            return;
+        finishFilling(g);
+        g->sortByColumn(section, Qt::AscendingOrder);
+    });
     return g;
 }
 
@@ -94,6 +105,8 @@ void PickerGrids::fill(StringGrid* grid, const std::vector<QStringList>& rows, c
 {
     m_loading = true;
     struct Done { bool& f; ~Done() { f = false; } } done{m_loading};
+    if (const auto it = m_lazy.find(grid); it != m_lazy.end())
+        it->second.count = it->second.done = 0;   // a lazy fill still going stops
     grid->setSortingEnabled(false);
     grid->clearData();
     if (rows.empty()) {
@@ -110,6 +123,137 @@ void PickerGrids::fill(StringGrid* grid, const std::vector<QStringList>& rows, c
     // The first shown column: a current cell in the hidden key column stops the arrow keys.
     grid->setCurrentCell(0, 1);
     labelOf(grid)->setText(QStringLiteral("1 / %1").arg(rows.size()));
+}
+
+namespace {
+
+// Rows put in at once, and per pass of the event loop after them.
+constexpr int kFirstRows = 300;
+constexpr int kBatchRows = 4000;
+
+// A cell that sorts as its column says: amounts by their value, texts with or
+// without regard to case. The sort key is worked out once, when it is made.
+class PickerCell : public QTableWidgetItem {
+public:
+    PickerCell(const QString& text, PickerGrids::SortAs sort) : QTableWidgetItem(text), m_sort(sort)
+    {
+        if (sort == PickerGrids::SortAs::Amount) {
+            QString plain = text.trimmed();
+            plain.remove(QLatin1Char(','));
+            m_amount = Money::tryParse(plain);
+        }
+    }
+    bool operator<(const QTableWidgetItem& other) const override
+    {
+        const auto* o = dynamic_cast<const PickerCell*>(&other);
+        if (!o || o->m_sort != m_sort)
+            return QTableWidgetItem::operator<(other);
+        switch (m_sort) {
+        case PickerGrids::SortAs::Amount:
+            // A cell that is no amount sorts below every amount.
+            return m_amount < o->m_amount;
+        case PickerGrids::SortAs::TextIgnoringCase:
+            return text().compare(o->text(), Qt::CaseInsensitive) < 0;
+        case PickerGrids::SortAs::Text:
+            break;
+        }
+        return QTableWidgetItem::operator<(other);
+    }
+
+private:
+    PickerGrids::SortAs m_sort;
+    std::optional<Money> m_amount;
+};
+
+}
+
+void PickerGrids::setColumnLooks(StringGrid* grid, QVector<ColumnLook> looks)
+{
+    m_lazy[grid].looks = std::move(looks);
+}
+
+void PickerGrids::fillLazily(StringGrid* grid, int count, std::function<QStringList(int)> rowAt,
+                             const QString& emptyLabel)
+{
+    Lazy& lazy = m_lazy[grid];
+    lazy.count = count;
+    lazy.done = 0;
+    lazy.rowAt = std::move(rowAt);
+    m_loading = true;
+    struct Done { bool& f; ~Done() { f = false; } } done{m_loading};
+    grid->setSortingEnabled(false);
+    grid->clearData();
+    if (count == 0) {
+        labelOf(grid)->setText(emptyLabel);
+        return;
+    }
+    grid->setRowCountWithHeader(count + 1);
+    fillRows(grid, std::min(count, kFirstRows));
+    // The query's order stands until the user clicks a title.
+    grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    // The first shown column: a current cell in the hidden key column stops the arrow keys.
+    grid->setCurrentCell(0, 1);
+    labelOf(grid)->setText(QStringLiteral("1 / %1").arg(count));
+    if (lazy.done < count)
+        fillLater(grid);
+    else
+        grid->setSortingEnabled(true);
+}
+
+void PickerGrids::fillRows(StringGrid* grid, int to)
+{
+    Lazy& lazy = m_lazy[grid];
+    const int cols = grid->colCount();
+    for (int r = lazy.done; r < to; ++r) {
+        const QStringList cells = lazy.rowAt(r);
+        for (int c = 0; c < cells.size() && c < cols; ++c) {
+            const ColumnLook look = c < lazy.looks.size() ? lazy.looks[c] : ColumnLook{};
+            auto* it = new PickerCell(cells[c], look.sort);
+            it->setTextAlignment(look.alignment);
+            if (look.background.isValid())
+                it->setBackground(look.background);
+            grid->setItem(r, c, it);
+        }
+    }
+    lazy.done = std::max(lazy.done, to);
+}
+
+void PickerGrids::fillLater(StringGrid* grid)
+{
+    QTimer::singleShot(0, this, [this, grid] {
+        Lazy& lazy = m_lazy[grid];
+        if (lazy.done >= lazy.count)
+            return;
+        m_loading = true;
+        struct Done { bool& f; ~Done() { f = false; } } done{m_loading};
+        fillRows(grid, std::min(lazy.count, lazy.done + kBatchRows));
+        if (lazy.done < lazy.count)
+            fillLater(grid);
+        else
+            grid->setSortingEnabled(true);
+    });
+}
+
+void PickerGrids::finishFilling(StringGrid* grid)
+{
+    Lazy& lazy = m_lazy[grid];
+    if (lazy.done >= lazy.count)
+        return;
+    m_loading = true;
+    struct Done { bool& f; ~Done() { f = false; } } done{m_loading};
+    fillRows(grid, lazy.count);
+    grid->setSortingEnabled(true);
+}
+
+void PickerGrids::moveEvent(QMoveEvent* e)
+{
+    CallerCodeDialog::moveEvent(e);
+    // Wherever it is dragged, the picker stays inside the main window.
+    if (m_keeping)
+        return;
+    m_keeping = true;
+    keepInsideMainWindow(this);
+    m_keeping = false;
 }
 
 QLabel* PickerGrids::labelOf(const StringGrid* grid) const

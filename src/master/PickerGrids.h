@@ -1,7 +1,11 @@
 #pragma once
 #include "master/CallerCodeDialog.h"
 
+#include <QColor>
 #include <QStringList>
+#include <QVector>
+#include <functional>
+#include <map>
 #include <vector>
 
 class QComboBox;
@@ -27,6 +31,14 @@ public:
     QPushButton* sbRef;
     QTabWidget* apList;
 
+    // How a column of a lazily filled grid shows and sorts its cells.
+    enum class SortAs { Text, TextIgnoringCase, Amount };
+    struct ColumnLook {
+        SortAs sort = SortAs::Text;
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        QColor background;   // invalid: the grid's own
+    };
+
 protected:
     // Adds a tab holding a grid and its label.
     StringGrid* addGrid(const char* page, const QString& caption, const char* grid, const char* label,
@@ -34,6 +46,18 @@ protected:
     // Fills the grid: first row selected, label "1 / n"; no rows: one empty row
     // and emptyLabel.
     void fill(StringGrid* grid, const std::vector<QStringList>& rows, const QString& emptyLabel);
+
+    void setColumnLooks(StringGrid* grid, QVector<ColumnLook> looks);
+    // Fills the grid as fill() does with `count` rows made by rowAt, the first
+    // screenfuls at once and the rest in batches from the event loop, so that
+    // the picker shows its rows at once however many there are. A title click
+    // sorts once every row is in.
+    void fillLazily(StringGrid* grid, int count, std::function<QStringList(int row)> rowAt,
+                    const QString& emptyLabel);
+    // Every row of the grid's lazy fill in place now.
+    void finishFilling(StringGrid* grid);
+
+    void moveEvent(QMoveEvent* e) override;
     QLabel* labelOf(const StringGrid* grid) const;
     StringGrid* activeGrid() const;
     // Writes the row into the caller; false when nothing was handed on.
@@ -47,7 +71,17 @@ protected:
 
 private:
     void selected(StringGrid* grid);
+    struct Lazy {
+        int count = 0, done = 0;
+        std::function<QStringList(int)> rowAt;
+        QVector<ColumnLook> looks;
+    };
+    // Puts rows [done, to) of the grid's lazy fill in.
+    void fillRows(StringGrid* grid, int to);
+    void fillLater(StringGrid* grid);
     std::vector<std::pair<StringGrid*, QLabel*>> m_grids;
+    std::map<const StringGrid*, Lazy> m_lazy;
+    bool m_keeping = false;
     bool m_loading = false;
     bool m_mouseDown = false;
 };

@@ -2,7 +2,12 @@
 #include "core/AmountText.h"
 #include "books/StockBook.h"
 #include "data/Query.h"
+#include "data/DbError.h"
 #include "frames/ListScreen.h"
+#include "frames/PackedRows.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace PickerStore {
 namespace {
@@ -137,13 +142,10 @@ QString prodSearchColumn(const QString& caption)
     return columnOf(prodSearchCaptions(), columns, caption);
 }
 
-std::vector<QStringList> products(const QSqlDatabase& db, const QString& today, const QString& column,
-                                  const QString& text)
+namespace {
+
+void selectProducts(Query& q, const QString& column, const QString& text)
 {
-    // Current stock comes from the stock book's running totals, so opening the
-    // picker does not sum the whole book.
-    const QHash<QString, Money> stock = StockBook::currentStock(db, today);
-    Query q(db);
     q.add(QStringLiteral("select pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_enable, pd_prc_out, pd_prc_in,"));
     q.add(QStringLiteral(" pd_stock, pd_duty, pd_memo, pdo_org_pk from Prod1"));
     if (!column.isEmpty()) {
@@ -151,23 +153,119 @@ std::vector<QStringList> products(const QSqlDatabase& db, const QString& today, 
         q.param(QStringLiteral("ref"), ListFilter::containsPattern(text));
     }
     q.add(QStringLiteral(" order by pd_code, pd_name"));
+}
+
+QString stockCell(const QHash<QString, Money>& stock, const QString& pk)
+{
+    const auto s = stock.constFind(pk);
+    return s == stock.constEnd() ? QStringLiteral("0") : FormatAmountText(*s);
+}
+
+// The cells of the current row, the stock cell left empty.
+QStringList productCells(const Query& q)
+{
+    const QString safety = q.text(QStringLiteral("pd_stock"));
+    QStringList r;
+    r << q.text("pd_pk") << q.text("pd_code") << q.text("pd_name") << q.text("pd_size") << q.text("pd_prc_out")
+      << q.text("pd_prc_in") << q.text("pd_unit")
+      << FormatAmountText(safety.isEmpty() ? QStringLiteral("0") : safety)
+      << (q.text("pd_duty") == QLatin1String("T") ? QStringLiteral("면세") : QStringLiteral("과세"))
+      << q.text("pdo_org_pk") << QString() << q.text("pd_memo")
+      << (q.text("pd_enable") == QLatin1String("T") ? QStringLiteral("O") : QStringLiteral("X"));
+    return r;
+}
+
+qint64 productChanges(const QSqlDatabase& db)
+{
+    Query q(db, QStringLiteral("select gen_id(prod1_changes, 0) as n from rdb$database"));
+    q.open();
+    return q.value(QStringLiteral("n")).toLongLong();
+}
+
+struct KeptList {
+    QString database;
+    qint64 changes = -1;
+    std::shared_ptr<const PackedRows> rows;
+};
+
+KeptList& kept()
+{
+    static KeptList k;
+    return k;
+}
+
+}
+
+std::vector<QStringList> products(const QSqlDatabase& db, const QString& today, const QString& column,
+                                  const QString& text)
+{
+    // Current stock comes from the stock book's running totals, so opening the
+    // picker does not sum the whole book.
+    const QHash<QString, Money> stock = StockBook::currentStock(db, today);
+    Query q(db);
+    selectProducts(q, column, text);
     q.open();
     std::vector<QStringList> rows;
     for (; !q.eof(); q.next()) {
-        const QString pk = q.text(QStringLiteral("pd_pk"));
-        const auto s = stock.constFind(pk);
-        const QString safety = q.text(QStringLiteral("pd_stock"));
-        QStringList r;
-        r << pk << q.text("pd_code") << q.text("pd_name") << q.text("pd_size") << q.text("pd_prc_out")
-          << q.text("pd_prc_in") << q.text("pd_unit")
-          << FormatAmountText(safety.isEmpty() ? QStringLiteral("0") : safety)
-          << (q.text("pd_duty") == QLatin1String("T") ? QStringLiteral("면세") : QStringLiteral("과세"))
-          << q.text("pdo_org_pk") << (s == stock.constEnd() ? QStringLiteral("0") : FormatAmountText(*s))
-          << q.text("pd_memo")
-          << (q.text("pd_enable") == QLatin1String("T") ? QStringLiteral("O") : QStringLiteral("X"));
-        rows.push_back(r);
+        QStringList r = productCells(q);
+        r[PcStock] = stockCell(stock, r[PcKey]);
+        rows.push_back(std::move(r));
     }
     return rows;
+}
+
+std::shared_ptr<const PackedRows> productList(const QSqlDatabase& db)
+{
+    KeptList& k = kept();
+    const QString database = db.connectionName() + QLatin1Char('\n') + db.databaseName();
+    const qint64 changes = productChanges(db);
+    if (k.rows && k.database == database && k.changes == changes)
+        return k.rows;
+    auto rows = std::make_shared<PackedRows>();
+    Query built(db);
+    selectProducts(built, {}, {});
+    // Read row by row straight into the packed list: no second copy of the rows.
+    QSqlQuery q(db);
+    built.openCursor(q);
+    const auto text = [&q](int i) {
+        const QVariant v = q.value(i);
+        return v.isNull() ? QString() : v.toString();
+    };
+    std::vector<QVariant> cells(PcCount);
+    const auto cell = [&cells](ProdCol c) -> QVariant& { return cells[static_cast<size_t>(c)]; };
+    while (q.next()) {
+        // The select list: pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_enable, pd_prc_out,
+        // pd_prc_in, pd_stock, pd_duty, pd_memo, pdo_org_pk.
+        const QString safety = text(8);
+        cell(PcKey) = text(0);
+        cell(PcCode) = text(1);
+        cell(PcName) = text(2);
+        cell(PcSize) = text(3);
+        cell(PcPrcOut) = text(6);
+        cell(PcPrcIn) = text(7);
+        cell(PcUnit) = text(4);
+        cell(PcSafety) = FormatAmountText(safety.isEmpty() ? QStringLiteral("0") : safety);
+        cell(PcDuty) = text(9) == QLatin1String("T") ? QStringLiteral("면세") : QStringLiteral("과세");
+        cell(PcOrg) = text(11);
+        cell(PcStock) = QString();
+        cell(PcMemo) = text(10);
+        cell(PcEnable) = text(5) == QLatin1String("T") ? QStringLiteral("O") : QStringLiteral("X");
+        rows->append(cells.data(), PcCount);
+    }
+    if (q.lastError().isValid())
+        throwDbError(q.lastError());
+    k = KeptList{database, changes, rows};
+    return rows;
+}
+
+QStringList productRow(const PackedRows& list, size_t row, const QHash<QString, Money>& stock)
+{
+    QStringList r;
+    r.reserve(PcCount);
+    for (int c = 0; c < PcCount; ++c)
+        r << list.value(row, c).toString();
+    r[PcStock] = stockCell(stock, r[PcKey]);
+    return r;
 }
 
 }

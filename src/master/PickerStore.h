@@ -1,8 +1,14 @@
 #pragma once
+#include "core/Money.h"
+
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
+
+class PackedRows;
 
 // The rows the customer and product pickers show, read with bound values only.
 // Each row is the grid's cells in column order.
@@ -41,5 +47,13 @@ enum ProdCol { PcKey = 0, PcCode, PcName, PcSize, PcPrcOut, PcPrcIn, PcUnit, PcS
 // Every product by code and name; with a column, only those holding the text.
 std::vector<QStringList> products(const QSqlDatabase& db, const QString& today, const QString& column = {},
                                   const QString& text = {});
+
+// The picker's whole product list, its cells as products() gives them but the
+// stock cell, kept between openings: it is read again only when the product
+// master changed since (the database counts every change of Prod1, whoever
+// makes it), so opening the picker reads current stock and nothing else.
+std::shared_ptr<const PackedRows> productList(const QSqlDatabase& db);
+// A row of productList with its stock cell, from current stock.
+QStringList productRow(const PackedRows& list, size_t row, const QHash<QString, Money>& stock);
 
 }

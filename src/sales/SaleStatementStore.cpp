@@ -133,15 +133,19 @@ void writeDependents(Transaction& tx, const SaleStatement& s, StatementStockWrit
         CollectBook::insert(tx, *collection);
     auto stockRows = saleStockRows(s);
     std::vector<PriceLog::Line> prices;
+    std::vector<Columns> lines;
     for (size_t i = 0; i < s.lines.size(); ++i) {
         const SaleLine& l = s.lines[i];
-        RowWriter::insert(tx, QStringLiteral("TransSale2"), lineColumns(s, l, static_cast<int>(i)));
-        // Goods come back on the day of the return, whatever the ship date says.
-        if (isReturn)
-            stockRows[i].date = s.date;
-        stock.insert(tx, StockKind::Sale, stockRows[i]);
+        lines.push_back(lineColumns(s, l, static_cast<int>(i)));
         prices.push_back({l.pdPk, l.code, priceText(l.price), l.vatIncluded});
     }
+    // Each table's rows through one prepared statement.
+    RowWriter::insertMany(tx, QStringLiteral("TransSale2"), lines);
+    // Goods come back on the day of the return, whatever the ship date says.
+    if (isReturn)
+        for (StockRow& r : stockRows)
+            r.date = s.date;
+    stock.insertAll(tx, StockKind::Sale, stockRows);
     // A return's price is no price the customer agreed to pay.
     if (!isReturn)
         PriceLog::write(tx, PriceLog::Side::Sale, s.pk, s.date, s.custPk, prices);
@@ -393,7 +397,10 @@ QByteArray version(const QSqlDatabase& db, const QString& key)
     static const char* const reads[] = {
         "select * from TransSale1 where ts_pk = :k",
         "select * from TransSale2 where ts_pk = :k order by ts_ord",
-        "select * from CollectBook where cb_pk = :k or ts_pk = :k order by cb_pk",
+        // Two indexed lookups, the handful of rows sorted afterwards: "cb_pk = :k or
+        // ts_pk = :k order by cb_pk" walks the whole key index for its order.
+        "select * from (select * from CollectBook where cb_pk = :k"
+        " union all select * from CollectBook where ts_pk = :k and cb_pk <> :k) order by cb_pk",
     };
     QCryptographicHash hash(QCryptographicHash::Sha256);
     bool found = false;

@@ -4,6 +4,7 @@
 #include "shell/Backup.h"
 #include "shell/QVMain.h"
 
+#include "books/CollectBook.h"
 #include "books/StockBook.h"
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -244,13 +245,20 @@ void TfrmDataBackup::sbRestoreClick()
         showDbError(QString::fromUtf8(kRestoreFailed), e);
         return;
     }
-    // The restored rows are the truth; totals kept beside them are made from them anew.
+    // The restored rows are the truth; the totals kept beside them (stock, balances) are made from them anew.
     try {
         Transaction tx(frmDM1->main());
         StockBook::rebuildTotals(tx);
+        try {
+            CollectBook::rebuildTotals(tx);
+        } catch (const DbError& e) {
+            // A backup older than the balance sums has none yet; the steps at sign-in make them.
+            if (e.code() != -204)
+                throw;
+        }
         tx.commit();
     } catch (const DbError& e) {
-        showDbError(QStringLiteral("데이터는 복원되었으나 재고 합계를 다시 계산하지 못했습니다."), e);
+        showDbError(QStringLiteral("데이터는 복원되었으나 재고 합계와 잔액 합계를 다시 계산하지 못했습니다."), e);
     }
     Msg::show(QStringLiteral("복원이 완료되었습니다."));
     close();

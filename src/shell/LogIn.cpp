@@ -8,6 +8,7 @@
 #include "shell/QVMain.h"
 #include "shell/UserAuth.h"
 
+#include "books/CollectBook.h"
 #include "books/StockBook.h"
 #include "data/DM1.h"
 #include "data/Query.h"
@@ -64,14 +65,15 @@ QString connectFailure(const char* db, const QString& host, const QString& folde
 }
 
 namespace {
-// Steps may change the stock book or bring in its trigger: the running totals
-// are rebuilt from the rows instead of trusted.
+// Steps may change the books or bring in their triggers: the running totals
+// (stock, money book) are rebuilt from the rows instead of trusted.
 void rebuildStockTotals(const QSqlDatabase& db, const QStringList&)
 {
     if (db.connectionName() != QLatin1String(kMainConnection))
         return;
     Transaction tx(db);
     StockBook::rebuildTotals(tx);
+    CollectBook::rebuildTotals(tx);
     tx.commit();
 }
 }

@@ -9,7 +9,21 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QThread>
+
+namespace {
+
+// The text the start-up delay writes; nothing reads it.
+const char* volatile g_startText = nullptr;
+
+// A short busy delay behind the splash window: a fixed number of passes, no
+// sleep and no message processing, so it costs a few milliseconds of processor.
+void busyDelay()
+{
+    for (int counter = 0; counter != 30000001; ++counter)
+        g_startText = "Ready";
+}
+
+}
 
 int RunProgram(const std::function<void()>& registerScreens)
 {
@@ -28,8 +42,7 @@ int RunProgram(const std::function<void()>& registerScreens)
     splash->show();
     splash->repaint();
     QApplication::processEvents();
-    // A short fixed pause so the splash window is seen; nothing waits on it.
-    QThread::msleep(800);
+    busyDelay();
 
     if (registerScreens)
         registerScreens();

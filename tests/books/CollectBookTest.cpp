@@ -7,6 +7,9 @@
 #include "data/Query.h"
 #include "books/CollectBook.h"
 #include "books/MoneySql.h"
+#include "books/TotalsFolder.h"
+
+#include <random>
 
 using namespace CollectBook;
 
@@ -285,4 +288,102 @@ TEST_F(CollectBookTest, BalanceRulesOnABookOfEveryKind)
     EXPECT_EQ(balanceAsOf(db, Balance::Payable, kCust, "2024-03-04"), won(70000 - 19000));
     EXPECT_EQ(previousBalance(db, Balance::Payable, kCust, "2024-03-04", "20240304100000000"), won(70000));
     EXPECT_EQ(balanceBefore(db, Balance::Payable, kCust, "2024-03-02"), won(0));
+}
+
+// The balances read the months before their day from the kept monthly sums. After
+// every kind of write (statements, returns, collections, payments, initial
+// balances; inserted, rewritten, removed, rolled back, folded at random moments)
+// each rule equals the plain sum over the customer's rows, to the won.
+TEST_F(CollectBookTest, KeptSumsGiveThePlainBalanceAfterEveryKindOfWrite)
+{
+    const auto db = dm->main();
+    std::mt19937 rng(29);
+    const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const QStringList custs{"C1", "C2", "C3"};
+    const auto date = [&] { return QString("2024-%1-%2").arg(1 + pick(4), 2, 10, QLatin1Char('0')).arg(1 + pick(28), 2, 10, QLatin1Char('0')); };
+    const auto amount = [&] { return Money::parse(QString("%1.%2").arg(pick(200000) - 40000).arg(pick(10000), 4, 10, QLatin1Char('0'))); };
+    struct Doc { QString key; Origin origin; };
+    std::vector<Doc> docs;
+    qint64 next = 20240101000000000LL;
+
+    // The plain sum of one rule's rows; the condition is the test's own text.
+    const auto plain = [&](Balance b, const QString& cust, const QString& cond,
+                           const std::vector<std::pair<QString, QString>>& params) {
+        Query q(db);
+        q.add("select " + MoneySql::column("sum(ts_total)", "t") + ", " + MoneySql::column("sum(cb_total)", "c"));
+        q.add(" from CollectBook where cust_pk = :cust and " + cond);
+        q.add(b == Balance::Receivable ? " and cb_origin in ('TRS', 'CBC', 'CBI')" : " and cb_origin in ('TRP', 'CBP')");
+        q.param("cust", cust);
+        for (const auto& [n, v] : params)
+            q.param(n, v);
+        q.open();
+        return MoneySql::read(q.value("t")) - MoneySql::read(q.value("c"));
+    };
+
+    for (int step = 0; step < 120; ++step) {
+        {
+            Transaction tx(db);
+            const int action = docs.empty() ? 0 : pick(12);
+            const QString cust = custs[pick(custs.size())];
+            Party p = party(cust);
+            if (action < 6) {   // a new document of any kind
+                const QString key = QString::number(next += 1 + pick(3));
+                const QString d = date();
+                Row r;
+                switch (pick(7)) {
+                case 0: r = saleRow(key, d, p, amounts(pick(200000) - 30000)); break;
+                case 1: r = saleRow(key.right(14) + "ret", d, p, amounts(-pick(90000))); break;   // a return
+                case 2: r = purchaseRow(key, d, p, amounts(pick(90000))); break;
+                case 3: r = collectionRow(key, d, p, Receipt{amount(), won(pick(100)), won(0), won(pick(50))}, ""); break;
+                case 4: r = statementCollectionRow(key, docs.empty() ? key : docs.back().key, d, p, cash(pick(5000)), won(0)); break;
+                case 5: r = paymentRow(key, d, p, Receipt{amount(), won(0), won(pick(10)), won(0)}, ""); break;
+                default: r = initialBalanceRow(key, d, cust, "가나상사", amount()); break;
+                }
+                insert(tx, r);
+                docs.push_back({r.cbPk, r.origin});
+            } else if (action < 9) {   // a change: another day, customer or amount
+                const Doc& d = docs[static_cast<size_t>(pick(static_cast<int>(docs.size())))];
+                Row r = d.origin == Origin::Purchase ? purchaseRow(d.key, date(), p, amounts(pick(50000)))
+                      : d.origin == Origin::Sale     ? saleRow(d.key, date(), p, amounts(pick(50000) - 20000))
+                      : d.origin == Origin::Payment  ? paymentRow(d.key, date(), p, cash(pick(9000)), "")
+                                                     : collectionRow(d.key, date(), p, cash(pick(9000)), "");
+                r.origin = d.origin;
+                update(tx, r);
+            } else if (action < 11) {   // a delete
+                const size_t i = static_cast<size_t>(pick(static_cast<int>(docs.size())));
+                remove(tx, docs[i].key, docs[i].origin);
+                docs.erase(docs.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                removeStatementCollections(tx, docs.back().key);
+            }
+            if (pick(4) == 0)
+                tx.rollback();   // the sums go with the rows
+            else
+                tx.commit();
+        }
+        if (pick(10) == 0)
+            TotalsFolder::fold(db, TotalsFolder::Totals::Collect);
+
+        for (int probe = 0; probe < 2; ++probe) {
+            const QString cust = custs[pick(custs.size())];
+            const Balance b = pick(3) ? Balance::Receivable : Balance::Payable;
+            const QString d = pick(8) ? date() : QString("2024-%1-01").arg(1 + pick(5), 2, 10, QLatin1Char('0'));
+            const auto anyKey = [&] {
+                return docs.empty() ? QString("20240101000000000") : docs[static_cast<size_t>(pick(static_cast<int>(docs.size())))].key;
+            };
+            // The document's own key and its collection's, which may lie in an earlier month.
+            const QString key = anyKey(), other = anyKey();
+            ASSERT_EQ(balanceAsOf(db, b, cust, d), plain(b, cust, "cb_date <= :d", {{"d", d}})) << step;
+            ASSERT_EQ(balanceBefore(db, b, cust, d), plain(b, cust, "cb_date < :d", {{"d", d}})) << step;
+            ASSERT_EQ(previousBalance(db, b, cust, d, key, other),
+                      plain(b, cust, "(cb_date < :d or (cb_date = :d and cb_pk < :k)) and cb_pk <> :k and cb_pk <> :o",
+                            {{"d", d}, {"k", key}, {"o", other}}))
+                << step;
+        }
+    }
+    // The folds left one row per customer, side and month.
+    ASSERT_TRUE(TotalsFolder::fold(db, TotalsFolder::Totals::Collect));
+    Query rows(db, "select count(*) as n from (select 1 as one from CollectTotal group by cust_pk, cbt_side, cbt_month having count(*) > 1)");
+    rows.open();
+    EXPECT_EQ(rows.value("n").toInt(), 0);
 }

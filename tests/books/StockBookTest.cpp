@@ -4,6 +4,7 @@
 #include "data/DM1.h"
 #include "data/Query.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <random>
 
@@ -414,7 +415,9 @@ TEST_F(StockBookTest, FoldingLeavesOneRowPerProductAndTheSameFigures)
     }
 }
 
-TEST_F(StockBookTest, CurrentStockFoldsThePiledUpDeltasByItself)
+// The reader never folds (it sums the deltas as they are); the writers' deltas
+// are folded once the event loop runs after their commit.
+TEST_F(StockBookTest, PiledUpDeltasAreFoldedOnceTheWriterIsDone)
 {
     const int threshold = StockBook::foldThreshold(1);
     {
@@ -424,6 +427,10 @@ TEST_F(StockBookTest, CurrentStockFoldsThePiledUpDeltasByItself)
         tx.commit();
     }
     EXPECT_EQ(current("P1"), Money::fromWon(threshold + 2));
+    Query piled(db(), "select count(*) as n from StockTotal");
+    piled.open();
+    EXPECT_EQ(piled.value("n").toInt(), threshold + 2);
+    QCoreApplication::processEvents();
     Query q(db(), "select count(*) as n from StockTotal");
     q.open();
     EXPECT_EQ(q.value("n").toInt(), 1);

@@ -20,10 +20,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 #include <map>
@@ -533,4 +535,100 @@ TEST_F(PickerTest, QuickAddFromAPickerServesOnlyStatementsEstimatesAndOrders)
     });
     openFindCust(screenFor("frmTaxSaleAdd"), "TASA");
     EXPECT_EQ(messages.last(), "이 기능은 [매출 거래명세서], [견적서], [발주서]에서만 동작합니다.");
+}
+
+// Prices sort as amounts, texts without regard to case; the order holds for a
+// list that came in batches too.
+TEST_F(PickerTest, TitlesSortPricesAsAmountsAndTextsIgnoringCase)
+{
+    addProduct("PD3", "a0003", "apple", "9,500", "100,000");
+    addProduct("PD4", "B0004", "Banana", "100,000", "80");
+    std::map<int, QStringList> sorted;
+    onDialogs([&](QDialog* d) {
+        auto* f = static_cast<TfrmFindProd*>(d);
+        for (int col : {1, 2, 4, 5}) {
+            f->stProd->horizontalHeader()->setSortIndicator(col, Qt::AscendingOrder);
+            for (int r = 1; r < f->stProd->rowCountWithHeader(); ++r)
+                sorted[col] << f->stProd->cell(0, r);
+        }
+    });
+    openFindProd(screenFor("frmStockList"), "STLI");
+    EXPECT_EQ(sorted[1], (QStringList{"PD1", "PD2", "PD3", "PD4"}));   // A0001 A0002 a0003 B0004
+    EXPECT_EQ(sorted[2], (QStringList{"PD3", "PD4", "PD2", "PD1"}));   // apple Banana 공책 볼펜
+    EXPECT_EQ(sorted[4], (QStringList{"PD1", "PD3", "PD2", "PD4"}));   // 1000 9,500 12,500 100,000
+    EXPECT_EQ(sorted[5], (QStringList{"PD4", "PD1", "PD2", "PD3"}));   // 80 700 9,000 100,000
+}
+
+// The product list is kept between openings and read again once the products
+// changed, whoever changed them; the stock is read at every opening. A long
+// list shows its first rows at once and the rest as the event loop runs.
+TEST_F(PickerTest, TheKeptListFollowsEveryChangeAndALongListComesInWhole)
+{
+    const auto shown = [&] {
+        QStringList cells;
+        onDialogs([&](QDialog* d) {
+            auto* f = static_cast<TfrmFindProd*>(d);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            for (int r = 1; r < f->stProd->rowCountWithHeader(); ++r)
+                cells << f->stProd->cell(2, r) + "/" + f->stProd->cell(10, r);
+        });
+        openFindProd(screenFor("frmStockList"), "STLI");
+        return cells;
+    };
+    EXPECT_EQ(shown(), (QStringList{"볼펜/0", "공책/0"}));
+    exec("update prod1 set pd_name = '만년필' where pd_pk = 'PD1'", {});
+    Query(dm->main(), "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin)"
+                      " values ('H1', '2024-03-01', '1', 'PD2', 3, 'SAD')").exec();
+    EXPECT_EQ(shown(), (QStringList{"만년필/0", "공책/3"}));
+
+    {
+        Transaction tx(dm->main());
+        QSqlQuery add(dm->main());
+        add.prepare("insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out, pd_prc_in, pd_stock, pd_duty, pd_enable)"
+                    " values (?, ?, ?, '1', '1', 0, 'F', 'T')");
+        for (int i = 3; i <= 5000; ++i) {
+            add.addBindValue(QString("PD%1").arg(i));
+            add.addBindValue(QString("B%1").arg(i, 5, 10, QLatin1Char('0')));
+            add.addBindValue(QString("N%1").arg(i));
+            ASSERT_TRUE(add.exec());
+        }
+        tx.commit();
+    }
+    int firstRows = 0;
+    QStringList last;
+    onDialogs([&](QDialog* d) {
+        auto* f = static_cast<TfrmFindProd*>(d);
+        for (int r = 1; r < f->stProd->rowCountWithHeader() && !f->stProd->cell(0, r).isEmpty(); ++r)
+            ++firstRows;
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        for (int r = 1; r < f->stProd->rowCountWithHeader(); ++r)
+            if (!f->stProd->cell(0, r).isEmpty())
+                last = QStringList{QString::number(r), f->stProd->cell(2, r)};
+        EXPECT_EQ(f->laLine->text(), "1 / 5000");
+    });
+    openFindProd(screenFor("frmStockList"), "STLI");
+    EXPECT_GT(firstRows, 0);
+    EXPECT_LT(firstRows, 5000);
+    EXPECT_EQ(last, (QStringList{"5000", "N5000"}));
+}
+
+// Wherever it is dragged, the picker stays inside the main window, 10 pixels
+// from its edges.
+TEST_F(PickerTest, AMovedPickerStaysInsideTheMainWindow)
+{
+    ASSERT_TRUE(frmQVMain);
+    frmQVMain->setGeometry(100, 100, 1000, 700);
+    QRect m;
+    QPoint moved;
+    onDialogs([&](QDialog* d) {
+        m = frmQVMain->frameGeometry();
+        d->move(m.right() + 500, m.top() - 300);
+        QApplication::processEvents();
+        moved = d->pos();
+    });
+    openFindProd(screenFor("frmStockList"), "STLI");
+    EXPECT_EQ(moved.y(), m.top() + 10);
+    EXPECT_EQ(moved.x(), m.left() + m.width() - (722 + 10));
 }

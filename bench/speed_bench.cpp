@@ -1,0 +1,630 @@
+#include "BenchDb.h"
+// The program's speed figures, each next to its floor, in one run on one
+// database with the program's ordinary settings (the fill alone runs with the
+// books' indexes and triggers off, rebuilt afterwards):
+//   launch -> sign-in window shown (offscreen, in this process);
+//   a 20-line statement saved through the store vs the same inserts as plain SQL,
+//     at 10,000 rows in each book and at N;
+//   current stock from the running totals at 10,000 and at N stock rows;
+//   one customer's previous balance, the customer with a tenth of the money
+//     book's rows, vs the plain sum over those rows;
+//   the statement list "전체" over N/5 statements: resident memory, and a month
+//     listed right after it;
+//   the real product picker over N/10 products and N stock rows, open -> rows shown.
+//
+//   speed_bench [N]      (N = 100,000 by default; the sizes with 1000000)
+#include "books/CollectBook.h"
+#include "books/StockBook.h"
+#include "core/AmountText.h"
+#include "data/DM1.h"
+#include "data/DbError.h"
+#include "data/Query.h"
+#include "data/ServerFile.h"
+#include "frames/PackedRows.h"
+#include "master/FindProd.h"
+#include "master/PickerStore.h"
+#include "platform/EngineCheck.h"
+#include "sales/SaleStatementStore.h"
+#include "sales/StatementStock.h"
+#include "sales/TransSale.h"
+#include "shell/LogIn.h"
+#include "shell/ProgramStart.h"
+#include "shell/QVMain.h"
+#include "shell/ShellHooks.h"
+#include "ui/MaskEdit.h"
+#include "ui/Modal.h"
+#include "ui/StringGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString kToday = QStringLiteral("2026-06-30");
+
+void run(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(q.lastError().text()));
+        std::exit(1);
+    }
+}
+
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// ---- launch
+
+// From the call of the program's start to the sign-in window on the screen.
+double launchMillis(bool firstTime)
+{
+    QElapsedTimer t;
+    double shown = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (frmLogIn && frmLogIn->isVisible() && shown < 0) {
+            shown = t.nsecsElapsed() / 1e6;
+            QCoreApplication::exit(0);
+        }
+    });
+    poll.start(0);
+    t.start();
+    RunProgram(firstTime ? std::function<void()>(registerShellScreens) : std::function<void()>([] {}));
+    poll.stop();
+    if (frmLogIn)
+        delete frmLogIn.data();
+    if (frmQVMain)
+        delete frmQVMain.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return shown;
+}
+
+// The floor: a bare main window and one window on it shown offscreen.
+double bareWindowMillis()
+{
+    QElapsedTimer t;
+    t.start();
+    QMainWindow w;
+    w.showMaximized();
+    QWidget child;
+    child.resize(417, 339);
+    child.show();
+    while (!child.isVisible())
+        QApplication::processEvents();
+    QApplication::processEvents();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// ---- the books
+
+constexpr int kCustomers = 5000;
+// The books' stock rows move 2,000 products, every one already at 10,000 rows,
+// so that the stock figures of both sizes read the same totals.
+constexpr int kStockProducts = 2000;
+
+// Book rows [from, to) as one server-side loop per table: money book over 5,000
+// customers (every tenth row on the customer CBIG), stock book over `products`
+// products (the first 20 rows dated after today: documents shipped later),
+// statement lines, a header for every fifth line (full headers, as the entry
+// screen writes them) and the price log.
+void fillBooks(const QSqlDatabase& db, int from, int to, int products)
+{
+    const QString head = QStringLiteral("execute block as declare i integer = %1; begin while (i < %2) do begin ")
+                             .arg(from)
+                             .arg(to);
+    const QString tail = QStringLiteral(" i = i + 1; end end");
+    const QString date = QStringLiteral("cast(dateadd(mod(:i / 20, 1800) day to date '2020-01-01') as varchar(10))");
+    const QString key = QStringLiteral("'1' || lpad(:i / 5, 16, '0')");
+    const QString cust = QStringLiteral("iif(mod(:i, 10) = 0, 'CBIG', 'C' || lpad(mod(:i, %1), 5, '0'))").arg(kCustomers);
+    const QString prod = QStringLiteral("'P' || lpad(mod(:i * 7, %1), 6, '0')").arg(products);
+    Transaction tx(db);
+    run(db, head
+                + QStringLiteral("insert into CollectBook (cb_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, ts_total,"
+                                 " cb_total) values ('1' || lpad(:i, 16, '0'), %1, '2', iif(mod(:i, 4) = 0, 'CBC', 'TRS'),"
+                                 " %2, '거래처', iif(mod(:i, 4) = 0, null, mod(:i, 997) * 100),"
+                                 " iif(mod(:i, 4) = 0, mod(:i, 503) * 100, null));")
+                      .arg(date, cust)
+                + tail);
+    run(db, head
+                + QStringLiteral("insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, pd_price, sb_origin)"
+                                 " values (%1, iif(:i < 20, '2026-12-31', %2), iif(mod(:i, 3) = 0, '1', '2'),"
+                                 " %3, mod(:i, 9) + 1, 1000, iif(mod(:i, 3) = 0, 'TRP', 'TRS'));")
+                      .arg(key, date, prod)
+                + tail);
+    run(db, head
+                + QStringLiteral("insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_qty, pd_price, pd_supply,"
+                                 " pd_tax, pd_sum, cust_pk) values (%1, lpad(mod(:i, 5), 3, '0'), %2, %3, 1, '1,000',"
+                                 " 1000, 100, 1100, %4);"
+                                 " if (mod(:i, 20) = 0) then insert into CPO_Log (ts_pk, cp_date, cust_pk, pd_pk,"
+                                 " pd_code, cp_price, pd_vat) values (%1, %2, %4, %3, 'A', '1,000', '');"
+                                 " if (mod(:i, 5) = 0) then"
+                                 " insert into TransSale1 (ts_pk, ts_date, hq_pk, hq_ein, hq_cname, hq_ceo, hq_addr,"
+                                 " cust_pk, cust_ein, cust_name, cust_ceo, cust_addr, pd_name, ts_supply, ts_tax,"
+                                 " ts_discount, ts_total, ts_memo, ts_line, hq2_pk, hq2_name, ts_shipdate, emo_pk,"
+                                 " emo_name, emp_pk, emp_name, cb_total, ts_advance, ts_round1, ts_roundoff)"
+                                 " values (%1, %2, '1', '123-45-67890', '(주)한빛상사', '김한빛',"
+                                 " '서울특별시 중구 세종대로 110', %4, '123-45-' || lpad(mod(:i, 5000), 5, '0'),"
+                                 " '거래처 ' || mod(:i, 5000), '대표', '부산광역시 중구 중앙대로 1',"
+                                 " '복사용지 A4 ' || mod(:i, 300), mod(:i, 997) * 1000, mod(:i, 997) * 100, 0,"
+                                 " mod(:i, 997) * 1100, iif(mod(:i, 13) = 0, '월말 결제', ''), 5, 'W1', '본사 창고',"
+                                 " '    -  -  ', 'E1', '영업부', 'P1', '김영업', 0, '0', '0', 0);")
+                      .arg(key, date, prod, cust)
+                + tail);
+    tx.commit();
+}
+
+void addProducts(const QSqlDatabase& db, int from, int to)
+{
+    Transaction tx(db);
+    run(db, QStringLiteral("execute block as declare i integer = %1; begin while (i < %2) do begin"
+                           " insert into Prod1 (pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_prc_out, pd_prc_in,"
+                           " pd_stock, pd_duty, pd_memo, pd_enable, pdo_org_pk) values ('P' || lpad(:i, 6, '0'),"
+                           " 'A' || lpad(:i, 6, '0'), '무선 마우스 M-' || :i, '10x20', 'EA', '12,000', '9,500', 10,"
+                           " 'F', '', 'T', ''); i = i + 1; end end")
+                .arg(from)
+                .arg(to));
+    tx.commit();
+}
+
+// The books' own indexes and the totals' triggers off while a large fill runs;
+// afterwards the indexes are rebuilt in one sort each and the totals made from
+// the rows, which is quicker than keeping them up row by row.
+void setBulk(const QSqlDatabase& db, bool bulk)
+{
+    QStringList names;
+    {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("select trim(rdb$index_name) from rdb$indices where rdb$index_name starting with 'IX_'"
+                              " and trim(rdb$relation_name) in ('COLLECTBOOK', 'STOCKBOOK', 'TRANSSALE1', 'TRANSSALE2',"
+                              " 'CPO_LOG')"));
+        while (q.next())
+            names << q.value(0).toString();
+    }
+    const QString state = bulk ? QStringLiteral("inactive") : QStringLiteral("active");
+    for (const QString& n : names)
+        run(db, QStringLiteral("alter index %1 %2").arg(n, state));
+    for (const char* trigger : {"stockbook_totals", "collectbook_totals"})
+        run(db, QStringLiteral("alter trigger %1 %2").arg(QLatin1String(trigger), state));
+    if (!bulk) {
+        Transaction tx(db);
+        StockBook::rebuildTotals(tx);
+        CollectBook::rebuildTotals(tx);
+        tx.commit();
+    }
+}
+
+// ---- the statement save
+
+SaleStatement statement()
+{
+    SaleStatement s;
+    s.date = QStringLiteral("2024-06-30");
+    s.hqPk = QStringLiteral("1");
+    s.hqCName = QStringLiteral("우리상사");
+    s.hqEin = QStringLiteral("123-45-67890");
+    s.custPk = QStringLiteral("C00042");
+    s.custName = QStringLiteral("가나상사");
+    s.emoPk = QStringLiteral("E1");
+    s.emoName = QStringLiteral("영업부");
+    s.empPk = QStringLiteral("P1");
+    s.empName = QStringLiteral("김철수");
+    s.hq2Pk = QStringLiteral("W1");
+    s.hq2Name = QStringLiteral("본사 창고");
+    for (int i = 0; i < 20; ++i) {
+        SaleLine l;
+        l.pdPk = QStringLiteral("P%1").arg(i * 37, 6, 10, QLatin1Char('0'));
+        l.code = QStringLiteral("A-") + l.pdPk;
+        l.name = QStringLiteral("상품 ") + l.pdPk;
+        l.unit = QStringLiteral("개");
+        l.duty = i % 5 == 0 ? QStringLiteral("T") : QStringLiteral("F");
+        l.qty = Money::fromWon(1 + i);
+        l.price = Money::fromWon(1000 + 110 * i);
+        l.purchasePrice = Money::fromWon(600 + 50 * i);
+        s.lines.push_back(l);
+    }
+    ProcPriceAll(s);
+    return s;
+}
+
+// One insert, prepared for the call as a hand-written save would.
+void insert(const QSqlDatabase& db, const char* table, const std::vector<std::pair<const char*, QVariant>>& cols)
+{
+    QStringList names, marks;
+    for (const auto& c : cols) {
+        names << QLatin1String(c.first);
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
+                  .arg(QLatin1String(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    for (const auto& c : cols)
+        q.addBindValue(c.second);
+    if (!q.exec()) {
+        std::fprintf(stderr, "%s: %s\n", table, qPrintable(q.lastError().text()));
+        std::exit(1);
+    }
+}
+
+// The statement's rows written by hand in one transaction: header, lines, price
+// log, the money book's row and the stock rows (the database's triggers add the
+// running totals to both, as they do for the store).
+void plainSave(const QSqlDatabase& db, const SaleStatement& s, const QString& key)
+{
+    const auto m = [](Money v) { return QVariant(v.toString()); };
+    const auto om = [](const std::optional<Money>& v) { return QVariant(v.value_or(Money()).toString()); };
+    const auto price = [](const std::optional<Money>& v) { return QVariant(v ? FormatAmountText(*v) : QString()); };
+    const auto qty = [](const std::optional<Money>& v) { return QVariant(v ? v->toString().toDouble() : 0.0); };
+    Transaction tx(db);
+    insert(db, "TransSale1",
+           {{"ts_pk", key}, {"ts_date", s.date}, {"hq_pk", s.hqPk}, {"hq_ein", s.hqEin}, {"hq_ein2", s.hqEin2},
+            {"hq_cname", s.hqCName}, {"hq_ceo", s.hqCeo}, {"hq_addr", s.hqAddr}, {"hq_biz", s.hqBiz},
+            {"hq_bcat", s.hqBCat}, {"hq_pn", s.hqPn}, {"hq_fax", s.hqFax}, {"cust_pk", s.custPk},
+            {"cust_ein", s.custEin}, {"cust_ein2", s.custEin2}, {"cust_name", s.custName}, {"cust_ceo", s.custCeo},
+            {"cust_addr", s.custAddr}, {"cust_biz", s.custBiz}, {"cust_bcat", s.custBCat},
+            {"cust_addr2", s.custAddr2}, {"cust_zip", s.custZip}, {"cust_cp_pn", s.custCpPn},
+            {"cust_cp_name", s.custCpName}, {"ts_memo", s.memo}, {"hq2_pk", s.hq2Pk}, {"hq2_name", s.hq2Name},
+            {"ts_shipdate", s.shipDate}, {"emo_pk", s.emoPk}, {"emo_name", s.emoName}, {"emp_pk", s.empPk},
+            {"emp_name", s.empName}, {"emp_pn", s.empPn}, {"emp_mail", s.empMail}, {"cb_pk", s.cbPk},
+            {"cb_date", s.collectDate}, {"cb_memo", s.cbMemo}, {"ts_total", m(s.total)}, {"ts_supply", m(s.supply)},
+            {"ts_tax", m(s.tax)}, {"ts_receivable", m(s.receivable)}, {"ts_sum", m(s.sum)},
+            {"ts_discount", m(s.discount)}, {"cb_cash", m(s.cash)}, {"cb_card", m(s.card)}, {"cb_draft", m(s.draft)},
+            {"cb_total", m(s.collected)}, {"ts_roundoff", m(s.roundOff)}, {"pd_name", s.lines.front().name},
+            {"ts_line", int(s.lines.size())}, {"ts_advance", "0"}, {"ts_round1", "0"}, {"ts_round2", ""}});
+    insert(db, "CollectBook",
+           {{"cb_pk", key}, {"cb_date", s.date}, {"cb_io", "2"}, {"cb_origin", "TRS"}, {"cust_pk", s.custPk},
+            {"cust_name", s.custName}, {"ts_total", m(s.total)}, {"ts_supply", m(s.supply)}, {"ts_tax", m(s.tax)},
+            {"ts_receivable", m(s.receivable)}, {"ts_discount", m(s.discount)}, {"ts_roundoff", m(s.roundOff)},
+            {"emo_pk", s.emoPk}, {"emo_name", s.emoName}, {"emp_pk", s.empPk}, {"emp_name", s.empName}});
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+        const SaleLine& l = s.lines[i];
+        insert(db, "TransSale2",
+               {{"ts_pk", key}, {"ts_ord", QStringLiteral("%1").arg(int(i) + 1, 3, 10, QLatin1Char('0'))},
+                {"ts_date", s.date}, {"pd_pk", l.pdPk}, {"pd_code", l.code}, {"pd_name", l.name}, {"pd_size", l.size},
+                {"pd_qty", qty(l.qty)}, {"pd_unit", l.unit}, {"pd_price", price(l.price)}, {"pd_supply", om(l.supply)},
+                {"pd_tax", om(l.tax)}, {"pdo_org_pk", l.orgPk}, {"hq_pk", s.hqPk}, {"hq_ein", s.hqEin},
+                {"cust_pk", s.custPk}, {"cust_name", s.custName}, {"emo_pk", s.emoPk}, {"emp_pk", s.empPk},
+                {"emp_name", s.empName}, {"pd_prc_in", price(l.purchasePrice)}, {"mg_amt", om(l.margin)},
+                {"mg_rate", double(l.marginRate.value_or(0))}, {"pd_duty", l.duty}, {"ts_etc", l.remark},
+                {"pd_sum", om(l.total)}, {"pd_vat", ""}});
+        insert(db, "StockBook",
+               {{"sb_pk", key}, {"sb_date", s.date}, {"sb_shipdate", s.shipDate}, {"sb_io", "2"}, {"sb_memo", ""},
+                {"pd_pk", l.pdPk}, {"pdo_org_pk", l.orgPk}, {"pd_code", l.code}, {"pd_name", l.name},
+                {"pd_size", l.size}, {"pd_qty", qty(l.qty)}, {"pd_unit", l.unit}, {"pd_price", om(l.price)},
+                {"sb_origin", "TRS"}, {"hq2_pk", s.hq2Pk}, {"hq2_name", s.hq2Name},
+                {"pd_prc_in", price(l.purchasePrice)}, {"mg_amt", om(l.margin)},
+                {"mg_rate", double(l.marginRate.value_or(0))}, {"pd_duty", l.duty}, {"ts_etc", l.remark}});
+        insert(db, "CPO_Log",
+               {{"ts_pk", key}, {"cp_date", s.date}, {"cust_pk", s.custPk}, {"pd_pk", l.pdPk}, {"pd_code", l.code},
+                {"cp_price", price(l.price)}, {"pd_vat", ""}});
+    }
+    tx.commit();
+}
+
+struct Pair {
+    double value = 0, floor = 0;
+};
+
+// Microseconds per save, store and plain taking turns.
+Pair saves(const QSqlDatabase& db, int count)
+{
+    static int plainKey = 0;
+    const SaleStatement base = statement();
+    std::vector<double> store, plain;
+    for (int i = 0; i <= count; ++i) {
+        QElapsedTimer t;
+        t.start();
+        SaleStatement s = base;
+        if (SaleStatementStore::save(db, s, stockBookWriter()).outcome != SaleStatementStore::Outcome::Saved)
+            std::exit(1);
+        const double a = t.nsecsElapsed() / 1e3;
+        t.restart();
+        plainSave(db, base, QStringLiteral("9%1").arg(++plainKey, 16, 10, QLatin1Char('0')));
+        const double b = t.nsecsElapsed() / 1e3;
+        if (i > 0) {   // the first of each is a warm-up
+            store.push_back(a);
+            plain.push_back(b);
+        }
+    }
+    return {median(store), median(plain)};
+}
+
+// ---- current stock and a customer's balance
+
+// Current stock through the totals, and the floor: the totals table alone, read.
+Pair stock(const QSqlDatabase& db)
+{
+    Pair p;
+    p.value = medianMicros(9, [&] { StockBook::currentStock(db, kToday); }) / 1e3;
+    p.floor = medianMicros(9, [&] {
+                  QSqlQuery q(db);
+                  q.setForwardOnly(true);
+                  q.exec(QStringLiteral("select pd_pk, sbt_qty from StockTotal"));
+                  BenchDb::readAll(q);
+              })
+        / 1e3;
+    return p;
+}
+
+// The balance before a statement of the customer's last month, and the plain
+// sum of the same rows in one statement.
+QString bigKey;
+Money plainBalance(const QSqlDatabase& db, const QString& date, const QString& key)
+{
+    Query q(db);
+    q.add(QStringLiteral("select cast(sum(ts_total) as varchar(40)) as t, cast(sum(cb_total) as varchar(40)) as c"));
+    q.add(QStringLiteral("  from CollectBook where cust_pk = 'CBIG' and cb_date <= :d and (cb_date < :d or cb_pk < :k)"));
+    q.add(QStringLiteral("   and cb_pk <> :k and cb_origin in ('TRS', 'CBC', 'CBI')"));
+    q.add(QStringLiteral(" plan (CollectBook index (ix_collectbook_cust_date))"));
+    q.param(QStringLiteral("d"), date).param(QStringLiteral("k"), key);
+    q.open();
+    return Money::parse(q.text(QStringLiteral("t")).trimmed()) - Money::parse(q.text(QStringLiteral("c")).trimmed());
+}
+
+Pair balance(const QSqlDatabase& db, int* rows, bool* equal)
+{
+    Query last(db, QStringLiteral("select max(cb_date) as d, count(*) as n from CollectBook where cust_pk = 'CBIG'"));
+    last.open();
+    const QString date = last.text(QStringLiteral("d"));
+    *rows = last.value(QStringLiteral("n")).toInt();
+    const QString key = QStringLiteral("1") + QString(16, QLatin1Char('9'));
+    Money kept, plain;
+    Pair p;
+    p.value = medianMicros(15, [&] {
+                  kept = CollectBook::previousBalance(db, CollectBook::Balance::Receivable, QStringLiteral("CBIG"), date, key);
+              })
+        / 1e3;
+    p.floor = medianMicros(15, [&] { plain = plainBalance(db, date, key); }) / 1e3;
+    *equal = kept == plain;
+    return p;
+}
+
+// ---- the statement list
+
+struct ListFigures {
+    double before = 0, afterAll = 0, afterMonth = 0;
+    double month = 0, monthAfterAll = 0, all = 0;
+    int rows = 0;
+};
+
+ListFigures statementList()
+{
+    ListFigures f;
+    auto* list = new TfrmTransSale;
+    list->resize(1080, 640);
+    list->show();
+    QApplication::processEvents();
+    const auto month = [&] {
+        QElapsedTimer t;
+        t.start();
+        list->dpDate1->setMaskedText(QStringLiteral("2022-03-01"));
+        list->dpDate2->setMaskedText(QStringLiteral("2022-03-31"));
+        list->sbDate->click();
+        readToEnd(list, TfrmTransSale::PageDate);
+        QApplication::processEvents();
+        return t.nsecsElapsed() / 1e6;
+    };
+    list->chGroup->setChecked(false);
+    f.month = month();
+    f.before = residentMb();
+    QElapsedTimer t;
+    t.start();
+    list->sbDateAll->click();
+    readToEnd(list, TfrmTransSale::PageDate);
+    QApplication::processEvents();
+    f.all = t.nsecsElapsed() / 1e6;
+    f.rows = list->stTransDate->dataRowCount();
+    f.afterAll = residentMb();
+    f.monthAfterAll = month();
+    f.afterMonth = residentMb();
+    delete list;
+    return f;
+}
+
+// ---- the product picker
+
+struct PickerFigures {
+    double first = 0, again = 0, floor = 0;
+    int rows = 0;
+};
+
+// Stock rows [from, to) over `products` products, every product moved.
+void fillStock(const QSqlDatabase& db, int from, int to, int products)
+{
+    Transaction tx(db);
+    run(db, QStringLiteral("execute block as declare i integer = %1; begin while (i < %2) do begin"
+                           " insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, pd_price, sb_origin)"
+                           " values ('1' || lpad(:i / 10, 16, '0'),"
+                           " cast(dateadd(mod(:i / 50, 1800) day to date '2020-01-01') as varchar(10)),"
+                           " iif(mod(:i, 3) = 0, '1', '2'), 'P' || lpad(mod(:i, %3), 6, '0'), mod(:i, 9) + 1, 1000,"
+                           " iif(mod(:i, 3) = 0, 'TRP', 'TRS')); i = i + 1; end end")
+                .arg(from)
+                .arg(to)
+                .arg(products));
+    tx.commit();
+}
+
+PickerFigures picker(const QSqlDatabase& db)
+{
+    PickerFigures f;
+    QWidget host;
+    double shown = 0;
+    QElapsedTimer t;
+    setModalHandler([&](QDialog* d) {
+        d->show();
+        QApplication::processEvents();
+        shown = t.nsecsElapsed() / 1e6;
+        f.rows = static_cast<TfrmFindProd*>(d)->stProd->rowCountWithHeader() - 1;
+        d->hide();
+        return int(QDialog::Rejected);
+    });
+    const auto open = [&] {
+        t.start();
+        openFindProd(&host, QStringLiteral("STLI"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return shown;
+    };
+    f.first = open();
+    std::vector<double> again;
+    for (int i = 0; i < 3; ++i)
+        again.push_back(open());
+    f.again = median(again);
+    // The floor: the product list and the running totals read by plain queries.
+    f.floor = medianMicros(3, [&] {
+                  QSqlQuery q(db);
+                  q.setForwardOnly(true);
+                  q.exec(QStringLiteral("select pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_enable, pd_prc_out,"
+                                        " pd_prc_in, pd_stock, pd_duty, pd_memo, pdo_org_pk from Prod1"
+                                        " order by pd_code, pd_name"));
+                  BenchDb::readAll(q);
+                  QSqlQuery s(db);
+                  s.setForwardOnly(true);
+                  s.exec(QStringLiteral("select pd_pk, sbt_qty from StockTotal"));
+                  BenchDb::readAll(s);
+              })
+        / 1e3;
+    setModalHandler({});
+    return f;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    BenchDb::preferOffscreen();
+    QApplication app(argc, argv);
+    const int big = argc > 1 ? std::max(20000, atoi(argv[1])) : 100000;
+    const int small = 10000;
+    const int products = big / 10;
+    const int saveCount = 15;
+    TfrmQVMain::LocalToday = [] { return QDate::fromString(kToday, Qt::ISODate); };
+
+    std::printf("speed_bench: N = %d (products %d, statements %d, the big customer %d money-book rows)\n", big,
+                products, big / 5, big / 10);
+
+    // 1. Launch, before anything else runs in this process.
+    QTemporaryDir launchDir;
+    if (!BenchDb::prepare(launchDir.path()))
+        return 1;
+    ServerFile::write(QStringLiteral("localhost"), launchDir.path(), QStringLiteral("1234-5678-9012"));
+    EngineCheck::setOverride([](const QString&, const QString&) { return EngineCheck::StateRunning; });
+    std::vector<double> launches, bare;
+    for (int i = 0; i < 3; ++i) {
+        launches.push_back(launchMillis(i == 0));
+        bare.push_back(bareWindowMillis());
+    }
+    EngineCheck::setOverride({});
+    std::fflush(stdout);
+
+    Pair saveSmall, saveBig, stockSmall, stockBig, balanceSmall, balanceBig;
+    int balanceRowsSmall = 0, balanceRowsBig = 0;
+    bool balanceEqualSmall = false, balanceEqualBig = false;
+    ListFigures list;
+    QElapsedTimer fill;
+    {
+        QTemporaryDir dir;
+        auto dm = std::make_unique<TfrmDM1>();
+        if (!BenchDb::open(*dm, dir.path()))
+            return 1;
+        const QSqlDatabase db = dm->main();
+        fill.start();
+        addProducts(db, 0, kStockProducts);
+        setBulk(db, true);
+        fillBooks(db, 0, small, kStockProducts);
+        setBulk(db, false);
+        std::printf("filled to %d rows in each book in %.1f s\n", small, fill.nsecsElapsed() / 1e9);
+        std::fflush(stdout);
+
+        saveSmall = saves(db, saveCount);
+        QCoreApplication::processEvents();   // the folds the saves asked for, as the program's loop runs them
+        stockSmall = stock(db);
+        balanceSmall = balance(db, &balanceRowsSmall, &balanceEqualSmall);
+
+        fill.restart();
+        setBulk(db, true);
+        for (int from = small; from < big; from += 250000)
+            fillBooks(db, from, std::min(big, from + 250000), kStockProducts);
+        setBulk(db, false);
+        std::printf("filled to %d rows in each book in %.1f s\n\n", big, fill.nsecsElapsed() / 1e9);
+        std::fflush(stdout);
+
+        saveBig = saves(db, saveCount);
+        QCoreApplication::processEvents();
+        stockBig = stock(db);
+        balanceBig = balance(db, &balanceRowsBig, &balanceEqualBig);
+        list = statementList();
+    }
+
+    // The picker on a database of its own: N/10 products, every one moved, N stock rows.
+    QTemporaryDir pickerDir;
+    auto pickerDm = std::make_unique<TfrmDM1>();
+    if (!BenchDb::open(*pickerDm, pickerDir.path()))
+        return 1;
+    const QSqlDatabase pdb = pickerDm->main();
+    fill.restart();
+    addProducts(pdb, 0, products);
+    setBulk(pdb, true);
+    for (int from = 0; from < big; from += 250000)
+        fillStock(pdb, from, std::min(big, from + 250000), products);
+    setBulk(pdb, false);
+    std::printf("picker database: %d products, %d stock rows in %.1f s\n\n", products, big,
+                fill.nsecsElapsed() / 1e9);
+    const PickerFigures pick = picker(pdb);
+
+    std::printf("%-58s %10s %10s %8s\n", "figure", "measured", "floor", "ratio");
+    std::printf("%-58s %8.1f ms %8.1f ms %7.2fx\n", "launch -> sign-in shown (floor: a bare window shown)",
+                median(launches), median(bare), median(launches) / median(bare));
+    const auto save = [](const char* label, const Pair& p) {
+        std::printf("%-58s %8.2f ms %8.2f ms %7.2fx\n", label, p.value / 1e3, p.floor / 1e3, p.value / p.floor);
+    };
+    save("statement save, store vs plain, 10,000 book rows", saveSmall);
+    char label[120];
+    std::snprintf(label, sizeof label, "statement save, store vs plain, %d book rows", big);
+    save(label, saveBig);
+    std::printf("%-58s %8.2fx %8.2fx\n", "  growth of the save from 10,000", saveBig.value / saveSmall.value,
+                saveBig.floor / saveSmall.floor);
+    const auto two = [](const char* l, const Pair& p) {
+        std::printf("%-58s %8.2f ms %8.2f ms %7.2fx\n", l, p.value, p.floor, p.value / p.floor);
+    };
+    two("current stock from the totals, 10,000 stock rows", stockSmall);
+    std::snprintf(label, sizeof label, "current stock from the totals, %d stock rows", big);
+    two(label, stockBig);
+    std::printf("%-58s %8.2fx %8.2fx\n", "  growth of the read from 10,000", stockBig.value / stockSmall.value,
+                stockBig.floor / stockSmall.floor);
+    std::snprintf(label, sizeof label, "previous balance, customer of %d rows (floor: plain sum)", balanceRowsSmall);
+    two(label, balanceSmall);
+    std::snprintf(label, sizeof label, "previous balance, customer of %d rows (floor: plain sum)", balanceRowsBig);
+    two(label, balanceBig);
+    std::printf("%-58s %s\n", "  kept balance equals the plain sum", balanceEqualSmall && balanceEqualBig ? "yes" : "NO");
+    std::snprintf(label, sizeof label, "statement list \"전체\", %d rows: resident (floor: before)", list.rows);
+    std::printf("%-58s %7.1f MB %7.1f MB   +%.1f MB\n", label, list.afterAll, list.before, list.afterAll - list.before);
+    std::printf("%-58s %8.1f ms %8.1f ms\n", "  a month listed right after \"전체\" (floor: before it)", list.monthAfterAll,
+                list.month);
+    std::printf("%-58s %7.1f MB\n", "  resident after that month", list.afterMonth);
+    std::printf("%-58s %8.1f ms\n", "  \"전체\" until every row, count and total are in", list.all);
+    std::snprintf(label, sizeof label, "product picker, %d products: first open -> rows shown", pick.rows);
+    std::printf("%-58s %8.1f ms %8.1f ms\n", label, pick.first, pick.floor);
+    std::printf("%-58s %8.1f ms %8.1f ms\n", "  later opens -> rows shown (floor: list + totals read)", pick.again,
+                pick.floor);
+    return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <QSqlDatabase>
+
+// The running totals beside the stock book (StockTotal) and the money book
+// (CollectTotal) gain one delta row per write, added by the database's
+// triggers so that writers never wait on each other. Readers sum whatever rows
+// are there, so figures are exact at any moment; to keep those reads short the
+// deltas are merged soon after the writes, here, and never by a reader.
+//
+// A book writer notes its connection inside its transaction; once the event
+// loop runs again (the save is done and nobody waits on it) the deltas added
+// since the last fold on that database are merged in one short transaction of
+// their own. A fold that meets another PC's fold gives way; the next one picks
+// up what it left.
+namespace TotalsFolder {
+
+enum class Totals { Stock, Collect };
+
+void noteWrite(const QSqlDatabase& db, Totals totals);
+
+// Folds what the writers noted, now (the zero timer does the same).
+void foldNoted();
+
+// Merges the deltas of db: everything on the first call for a database in this
+// process, then those added since the last call. False when another
+// transaction's fold was in the way (nothing changed then).
+bool fold(const QSqlDatabase& db, Totals totals);
+
+}
