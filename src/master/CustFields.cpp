@@ -18,7 +18,9 @@ void limit(QLineEdit* e, int bytes, const QString& allowed)
 {
     delete e->validator();
     e->setValidator(nullptr);
-    e->setMaxLength(bytes > 0 ? bytes : 32767);
+    // The byte limit bounds the length; a character count would cut a pasted
+    // text silently before the limit could say so.
+    e->setMaxLength(32767);
     if (bytes > 0 || !allowed.isEmpty())
         e->setValidator(new ByteLimit(bytes, allowed, e));
 }

@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/DM1.h"
 #include "shell/DbErrorMessage.h"
+#include "ui/ByteLimit.h"
 #include "ui/FieldChain.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
@@ -13,6 +14,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -62,10 +64,10 @@ OrgNodeDialog::OrgNodeDialog(Mode mode, OrgTreeForm* owner) : QDialog(owner), m_
     Label2 = named(new QLabel(text(k.nameLabel), this), "Label2");
     edCode = named(new QLineEdit(this), "edCode");
     edName = named(new QLineEdit(this), "edName");
-    if (k.codeMax > 0)
-        edCode->setMaxLength(k.codeMax);
-    if (k.nameMax > 0)
-        edName->setMaxLength(k.nameMax);
+    // The columns hold the code and name in code-page-949 bytes: every tree's
+    // dialogs count so, and cut a longer pasted text with a message.
+    edCode->setValidator(new ByteLimit(k.codeMax, edCode));
+    edName->setValidator(new ByteLimit(k.nameMax, edName));
     sbSave = named(new QPushButton(QStringLiteral("저장"), this), "sbSave");
     sbExit = namedButton(this, "sbExit", QStringLiteral("닫기"));
     // Enter on the save button, where the fields lead, saves.
@@ -138,6 +140,10 @@ OrgTreeForm::OrgTreeForm(const OrgTreeKind& kind, QWidget* parent) : ChildForm(p
     tvOrgList->setSelectionMode(QAbstractItemView::SingleSelection);
     tvOrgList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvOrgList->viewport()->installEventFilter(this);
+    // A long name widens its column and the tree scrolls sideways to it.
+    tvOrgList->header()->setStretchLastSection(false);
+    tvOrgList->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tvOrgList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     edRef = named(new QLineEdit(this), "edRef");
     edRef->setMaxLength(50);
@@ -179,6 +185,23 @@ OrgTreeForm::OrgTreeForm(const OrgTreeKind& kind, QWidget* parent) : ChildForm(p
     onSignal(sbRef, &QPushButton::clicked, this, [this] { sbRefClick(); });
     onSignal(edRef, &QLineEdit::returnPressed, this, [this] { sbRefClick(); });
     onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
+    // The boxes follow the highlighted node however it became so (a click, the
+    // keys, a search, a delete that took the highlighted one away).
+    onSignal(tvOrgList, &QTreeWidget::itemSelectionChanged, this, [this] { ShowChosenNode(); });
+}
+
+OrgTreeForm::~OrgTreeForm()
+{
+    // The tree empties itself as it goes; the boxes may be gone by then.
+    tvOrgList->disconnect(this);
+}
+
+void OrgTreeForm::ShowChosenNode()
+{
+    QString code, name;
+    GetNodeCodeName(chosenNode(), code, name);
+    edCatCode->setText(code);
+    edCatName->setText(name);
 }
 
 void OrgTreeForm::FormShow()
@@ -257,6 +280,7 @@ void OrgTreeForm::RenameOrgNode(const QString& code, const QString& name)
     }
     item->setText(0, name);
     RenameOrgSubtree(item, levelOf(*node), name, code);
+    ShowChosenNode();
 }
 
 void OrgTreeForm::RenameOrgSubtree(QTreeWidgetItem* node, int level, const QString& name, const QString& code)
@@ -282,6 +306,7 @@ void OrgTreeForm::DeleteOrgNode(QTreeWidgetItem* node)
         return;
     }
     delete node;
+    ShowChosenNode();
 }
 
 bool OrgTreeForm::FindOrgNode(const QString& term)

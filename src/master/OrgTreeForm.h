@@ -37,6 +37,7 @@ class OrgTreeForm : public ChildForm {
     Q_OBJECT
 public:
     explicit OrgTreeForm(const OrgTreeKind& kind, QWidget* parent = nullptr);
+    ~OrgTreeForm() override;
     const OrgTreeKind& kind() const { return m_kind; }
 
     QPushButton *sbAdd, *sbEdit, *sbDelete, *sbExit, *sbRef;
@@ -51,6 +52,8 @@ public:
     void GetNodeCodeName(const QTreeWidgetItem* node, QString& code, QString& name) const;
     // The chosen node, or nullptr.
     QTreeWidgetItem* chosenNode() const;
+    // edCatCode and edCatName show the chosen node's code and name (empty without one).
+    void ShowChosenNode();
 
     void AddOrgNode(const QString& code, const QString& name);
     void RenameOrgNode(const QString& code, const QString& name);

@@ -38,7 +38,7 @@ const OrgTreeKind& customer()
         &OrgNodes::tableOf<TCustOrgData>(), {"cust", "cust_org_pk", true},
         "frmCustOrg", "frmCustOrgAdd", "frmCustOrgEdit",
         "거래처그룹 설정", "그룹정보추가", "그룹정보수정", "그룹코드", "그룹명",
-        "그룹코드와 그룹명을 입력해 주십시오.", 0, 0,
+        "그룹코드와 그룹명을 입력해 주십시오.", 30, 50,
         &setNodeAs<TCustOrgData>, &loadTreeOf<TCustOrgData>};
     return k;
 }

@@ -33,7 +33,7 @@ struct OrgTreeKind {
     const char* codeLabel;
     const char* nameLabel;
     const char* emptyMessage;   // an empty code or name in a dialog
-    int codeMax, nameMax;       // the dialogs' limits; 0 leaves the column to bound it
+    int codeMax, nameMax;       // the dialogs' limits in code-page-949 bytes: the columns' sizes
 
     // The node type the tree's items carry.
     void (*setNode)(QTreeWidgetItem* item, const TOrgNodeFields& node);

@@ -5,6 +5,7 @@
 #include "data/DbError.h"
 #include "data/KeyRetry.h"
 #include "data/Query.h"
+#include "master/CustImportRules.h"
 #include "platform/AnsiFile.h"
 #include "platform/SheetReader.h"
 
@@ -81,7 +82,8 @@ Layout makeCustomers()
         kind,
         side,
         item("03. 회사명 (*)", "03. 회사명", "회사명", "회사명", "cust_name", "edCName", 200, true),
-        item("04. 사업자번호 (*)", "04. 사업자번호", "사업자번호", "사업자번호", "cust_ein", "edEin", 12, true),
+        item("04. 사업자번호 (*)", "04. 사업자번호", "사업자번호", "사업자번호", "cust_ein", "edEin", 12, true,
+             ValueKind::BizNumber),
         item("05. 종사업장번호", "05. 종사업장번호", "종사업장번호", "종사업장번호", "cust_ein2", "edEin2", 4, false),
         item("06. 대표자명 (*)", "06. 대표자명", "대표자명", "대표자명", "cust_ceo", "edCeo", 100, true),
         item("07. 주민등록번호", "07. 주민등록번호", "주민등록번호", "주민등록번호", "cust_ssn", "edSsn", 14, false),
@@ -131,6 +133,34 @@ bool skipped(const Layout& l, const QStringList& row)
         if (!cell(row, c).isEmpty())
             return false;
     return true;
+}
+
+// An empty cell is stored as an empty text, as the screens store it, not NULL.
+QString storedText(const QString& v)
+{
+    return v.isNull() ? QString(QLatin1String("")) : v;
+}
+
+// The rows (from the start row) whose customer, by business number, is stored
+// already or stands on an earlier row; none for products.
+QSet<int> customersTaken(const QSqlDatabase& db, const Layout& l, const QList<QStringList>& rows, const Mapping& m)
+{
+    int einItem = -1, ein2Item = -1;
+    for (int i = 0; i < l.items.size(); ++i) {
+        if (l.items[i].kind == ValueKind::BizNumber)
+            einItem = i;
+        if (l.items[i].column == QLatin1String("cust_ein2"))
+            ein2Item = i;
+    }
+    if (einItem < 0)
+        return {};
+    QList<CustImportRules::EinRow> numbers;
+    for (int n = std::max(1, m.startRow); n <= rows.size(); ++n) {
+        const QStringList& row = rows[n - 1];
+        if (!skipped(l, row))
+            numbers.append({n, cell(row, m.columns.value(einItem)), cell(row, m.columns.value(ein2Item))});
+    }
+    return CustImportRules::duplicateRows(db, numbers);
 }
 
 bool wholeNumber(const QString& cellText, qint64* out)
@@ -296,6 +326,7 @@ bool amountForm(const QString& cellText, QString* out)
 CheckResult check(const QSqlDatabase& db, const Layout& l, const QList<QStringList>& rows, const Mapping& m)
 {
     CheckResult r;
+    const QSet<int> takenCustomers = customersTaken(db, l, rows, m);
     r.report << u("[항목 설명]");
     for (int i = 0; i < l.items.size(); ++i)
         r.report << QString::number(m.columns.value(i)) + u("열 : ") + l.items[i].name;
@@ -318,6 +349,10 @@ CheckResult check(const QSqlDatabase& db, const Layout& l, const QList<QStringLi
                 fault = "필수자료";
             else if (it.kind == ValueKind::Category && !it.allowedTexts.contains(v))
                 fault = "형식오류";
+            else if (it.kind == ValueKind::BizNumber && CustImportRules::einForm(v).isEmpty())
+                fault = "형식오류";
+            else if (it.kind == ValueKind::BizNumber && takenCustomers.contains(n))
+                fault = "중복거래처";
             else if (it.allowed > 0 && byteLength(v) > it.allowed)
                 fault = "길이초과";
             else if (it.kind == ValueKind::Amount && !v.trimmed().isEmpty() && !amountForm(v, nullptr))
@@ -382,7 +417,7 @@ SaveResult save(const QSqlDatabase& db, const Layout& l, const QList<QStringList
                 for (int i = 0; i < l.items.size(); ++i) {
                     const Item& it = l.items[i];
                     const QString v = cell(r, m.columns.value(i));
-                    QVariant value = v;
+                    QVariant value = it.kind == ValueKind::BizNumber ? CustImportRules::einForm(v) : storedText(v);
                     if (it.kind == ValueKind::Amount) {
                         QString shown = QStringLiteral("0");
                         if (!v.trimmed().isEmpty())

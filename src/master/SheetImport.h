@@ -21,6 +21,8 @@ enum class ValueKind {
     Amount,     // a price: a number, stored grouped as a typed price is
     Whole,      // the safety stock: a whole number, separators allowed
     Category,   // one of `allowed`, stored as the code of the same index
+    BizNumber,  // a business number of ten digits, stored as "999-99-99999"; a customer
+                // stored already or twice in the file is refused
 };
 
 struct Item {

@@ -18,8 +18,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -147,35 +150,57 @@ SheetImportForm::SheetImportForm(SheetImport::Target target, QWidget* parent)
                             | QAbstractItemView::AnyKeyPressed);
     laLine = label(this, QStringLiteral("0 / 0"), "laLine");
 
-    // Preview and mapping, one line per item.
+    // Preview and mapping, one line per item. Many items (the customers' 16)
+    // stand in two columns each, so that the screen fits a 1366 x 768 display
+    // with room left for the file's rows.
+    const int perColumn = items > 10 ? (items + 1) / 2 : items;
+    const int columns = (items + perColumn - 1) / perColumn;
     auto* preview = new QGroupBox(QStringLiteral("▨ 미리보기"), this);
     auto* pg = new QGridLayout(preview);
-    pg->addWidget(label(preview, QStringLiteral("선택한 목록의 내용을 순서대로 보여줍니다.")), 0, 0, 1, 3);
-    pg->addWidget(label(preview, QStringLiteral("허용길이")), 1, 2);
+    pg->addWidget(label(preview, QStringLiteral("선택한 목록의 내용을 순서대로 보여줍니다.")), 0, 0, 1, 3 * columns);
     auto* mapBox = new QGroupBox(QStringLiteral("▨ 순서지정"), this);
     auto* mg = new QGridLayout(mapBox);
     mg->addWidget(label(mapBox, products ? QStringLiteral("위 목록에서 상품정보에 해당하는 열번호를 선택하십시오.")
                                          : QStringLiteral("위 목록에서 거래처정보에 해당하는 열번호를 선택하십시오.")),
-                  0, 0, 1, 3);
-    mg->addWidget(label(mapBox, QStringLiteral("열 번호")), 1, 1);
+                  0, 0, 1, 3 * columns);
+    for (int c = 0; c < columns; ++c) {
+        pg->addWidget(label(preview, QStringLiteral("허용길이")), 1, 3 * c + 2);
+        mg->addWidget(label(mapBox, QStringLiteral("열 번호")), 1, 3 * c + 1);
+        pg->setColumnStretch(3 * c + 1, 1);
+    }
+    if (columns > 1) {
+        for (QGridLayout* g : {pg, mg}) {
+            g->setVerticalSpacing(1);
+            g->setContentsMargins(6, 2, 6, 2);
+        }
+    }
+    // Compact lines where items stand in two columns; the text still fits.
+    const int lineHeight = fontMetrics().height() + 8;
     for (int i = 0; i < items; ++i) {
         const SheetImport::Item& it = m_layout.items[i];
+        const int row = i % perColumn + 2;
+        const int col = 3 * (i / perColumn);
         auto* e = new QLineEdit(preview);
         e->setObjectName(it.component);
         e->setReadOnly(true);
+        if (columns > 1)
+            e->setFixedHeight(lineHeight);
         previews << e;
-        pg->addWidget(label(preview, it.previewCaption), i + 2, 0);
-        pg->addWidget(e, i + 2, 1);
-        pg->addWidget(label(preview, allowedText(it)), i + 2, 2);
+        pg->addWidget(label(preview, it.previewCaption), row, col);
+        pg->addWidget(e, row, col + 1);
+        pg->addWidget(label(preview, allowedText(it)), row, col + 2);
 
         auto* c = new QComboBox(mapBox);
         c->setObjectName(QStringLiteral("coCol%1").arg(i + 1));
+        if (columns > 1)
+            c->setFixedHeight(lineHeight);
         coCols << c;
-        mg->addWidget(label(mapBox, it.mapCaption), i + 2, 0);
-        mg->addWidget(c, i + 2, 1);
+        mg->addWidget(label(mapBox, it.mapCaption), row, col);
+        mg->addWidget(c, row, col + 1);
         if (!products && i < 2) {
             auto* info = button(mapBox, i == 0 ? "sbCat1" : "sbCat2", QStringLiteral("?"));
-            mg->addWidget(info, i + 2, 2);
+            info->setFixedSize(info->fontMetrics().horizontalAdvance(QStringLiteral("??")) + 12, lineHeight);
+            mg->addWidget(info, row, col + 2);
             const QString text = i == 0 ? QStringLiteral("거래처는 \"회사\", \"개인\"으로 구분합니다.")
                                         : QStringLiteral("거래는 \"매출\", \"매입\", \"혼합\"으로 구분합니다.");
             onSignal(info, &QPushButton::clicked, this, [text] { Msg::info(text); });
@@ -194,7 +219,7 @@ SheetImportForm::SheetImportForm(SheetImport::Target target, QWidget* parent)
     rowLine->addWidget(label(mapBox, QStringLiteral("행 번호")));
     rowLine->addWidget(coRow);
     rowLine->addWidget(label(mapBox, QStringLiteral("행부터 입력")));
-    mg->addLayout(rowLine, items + 2, 0, 1, 3);
+    mg->addLayout(rowLine, perColumn + 2, 0, 1, 3 * columns);
 
     auto* checkBar = new QHBoxLayout;
     sbTestData = button(this, "sbTestData", QStringLiteral("검사"));
@@ -204,29 +229,59 @@ SheetImportForm::SheetImportForm(SheetImport::Target target, QWidget* parent)
     chTest = new QCheckBox(this);
     chTest->setObjectName(QStringLiteral("chTest"));
     chTest->hide();
-    checkBar->addWidget(sbTestData);
-    checkBar->addWidget(sbInfo);
-    checkBar->addWidget(laTest);
-    checkBar->addStretch();
+    if (columns == 1) {
+        checkBar->addWidget(sbTestData);
+        checkBar->addWidget(sbInfo);
+        checkBar->addWidget(laTest);
+        checkBar->addStretch();
+    }
 
-    auto* left = new QVBoxLayout;
-    left->addLayout(fileBar);
-    left->addWidget(stFile, 1);
-    left->addWidget(laLine);
-    left->addWidget(preview);
-    auto* right = new QVBoxLayout;
-    right->addWidget(mapBox);
-    right->addLayout(checkBar);
-    right->addStretch();
-    auto* body = new QHBoxLayout;
-    body->addLayout(left, 3);
-    body->addLayout(right, 2);
+    const QString footnote = QStringLiteral("* 허용길이 이내라도 인쇄시 내용 일부가 표시되지 않을 수 있습니다. "
+                                            "<한글 = 2 Byte, 영문/숫자 = 1 Byte>");
     auto* v = new QVBoxLayout(this);
-    v->addLayout(top);
-    v->addLayout(body, 1);
-    v->addWidget(label(this, QStringLiteral("* 허용길이 이내라도 인쇄시 내용 일부가 표시되지 않을 수 있습니다. "
-                                            "<한글 = 2 Byte, 영문/숫자 = 1 Byte>")));
+    if (columns > 1) {
+        // The file's rows across the whole width, as many as the height allows;
+        // the check beside the save, the row count beside the file, and the
+        // preview and mapping below.
+        top->insertWidget(2, sbTestData);
+        top->insertWidget(3, sbInfo);
+        top->insertWidget(4, laTest);
+        top->insertSpacing(2, 16);
+        fileBar->addWidget(laLine);
+        v->setSpacing(4);
+        v->addLayout(top);
+        v->addLayout(fileBar);
+        stFile->verticalHeader()->setDefaultSectionSize(lineHeight);
+        v->addWidget(stFile, 1);
+        auto* note = label(preview, footnote);
+        note->setWordWrap(true);
+        pg->addWidget(note, perColumn + 2, 0, 1, 3 * columns);
+        auto* below = new QHBoxLayout;
+        below->addWidget(preview, 3);
+        below->addWidget(mapBox, 2, Qt::AlignTop);
+        v->addLayout(below);
+    } else {
+        v->addLayout(top);
+        auto* left = new QVBoxLayout;
+        left->addLayout(fileBar);
+        left->addWidget(stFile, 1);
+        left->addWidget(laLine);
+        left->addWidget(preview);
+        auto* right = new QVBoxLayout;
+        right->addWidget(mapBox);
+        right->addLayout(checkBar);
+        right->addStretch();
+        auto* body = new QHBoxLayout;
+        body->addLayout(left, 3);
+        body->addLayout(right, 2);
+        v->addLayout(body, 1);
+        v->addWidget(label(this, footnote));
+    }
     resize(810, 569);
+    // Two columns of items need more width, and the rows of the file more height
+    // than that; the window opens as large as that, within the work area.
+    if (columns > 1)
+        m_openHeight = 600;
 
     resetChoices(products ? 15 : 16);
 
@@ -246,6 +301,20 @@ SheetImportForm::SheetImportForm(SheetImport::Target target, QWidget* parent)
         onSignal(c, &QComboBox::currentIndexChanged, this, [this] { invalidateCheck(); });
     onSignal(coRow, &QComboBox::currentIndexChanged, this, [this] { invalidateCheck(); });
     onSignal(chOrder, &QCheckBox::toggled, this, [this] { showRow(stFile->row()); });
+}
+
+void SheetImportForm::FormShow()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (m_openHeight <= 0 || !sub || !sub->mdiArea())
+        return;
+    const QSize frame = sub->size() - size();
+    const QSize room = sub->mdiArea()->viewport()->size();
+    const QSize wanted(std::max(810, sizeHint().width()), m_openHeight);
+    const QSize outer = (wanted + frame).boundedTo(room);
+    sub->resize(outer);
+    sub->move(std::clamp(sub->x(), 0, std::max(0, room.width() - outer.width())),
+              std::clamp(sub->y(), 0, std::max(0, room.height() - outer.height())));
 }
 
 void SheetImportForm::invalidateCheck()

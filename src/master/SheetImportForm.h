@@ -52,6 +52,8 @@ public:
     QList<QLineEdit*> previews;   // edCode ... in item order
     QList<QComboBox*> coCols;     // coCol1 ... in item order
 
+    // Sized to what the items' layout needs, within the main window's work area.
+    void FormShow() override;
     void sbLoadClick();
     // Reads a spreadsheet / a CSV file into the grid; false when refused.
     bool ReadFile1(const QString& path);
@@ -83,4 +85,5 @@ private:
 
     QStringList m_report;
     bool m_filling = false;
+    int m_openHeight = 0;   // a height to open with, when the default does not serve
 };

@@ -23,6 +23,10 @@ TreeComboBox::TreeComboBox(QWidget* parent) : QComboBox(parent)
     m_tree->setColumnCount(1);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A long name widens its column and the drop-down scrolls sideways to it.
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* l = new QVBoxLayout(m_popup);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(m_tree);

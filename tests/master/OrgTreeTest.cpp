@@ -10,13 +10,16 @@
 #include "master/ProdOrg.h"
 #include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
+#include "ui/ByteLimit.h"
 #include "ui/Modal.h"
+#include "ui/TreeComboBox.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -121,6 +124,12 @@ protected:
     }
 
     int count(const QString& sql) { return scalar(sql).toInt(); }
+
+    static int byteLimitOf(const QLineEdit* e)
+    {
+        const auto* limit = dynamic_cast<const ByteLimit*>(e->validator());
+        return limit ? limit->bytes() : -1;
+    }
 
     int dialogs = 0;
     QHash<QString, QString> names;   // key -> the name the node was added with
@@ -278,7 +287,7 @@ TEST_F(OrgTreeTest, DialogsOfEachTree)
         {"frmProdOrg", "상품그룹 설정", "그룹정보추가", "그룹정보수정", "그룹코드", "그룹명", "그룹코드와 그룹명을 입력해 주십시오.",
          30, 50, "prod_org"},
         {"frmCustOrg", "거래처그룹 설정", "그룹정보추가", "그룹정보수정", "그룹코드", "그룹명", "그룹코드와 그룹명을 입력해 주십시오.",
-         32767, 32767, "cust_org"},
+         30, 50, "cust_org"},
         {"frmEmpOrg", "소속설정", "소속추가", "소속수정", "소속코드", "소속명", "소속코드와 소속명을 입력해 주십시오.", 30, 50,
          "emp_org"},
     };
@@ -303,8 +312,9 @@ TEST_F(OrgTreeTest, DialogsOfEachTree)
                 EXPECT_EQ(dlg->windowTitle(), QString(c.addCaption));
                 EXPECT_EQ(dlg->Label1->text(), QString(c.code));
                 EXPECT_EQ(dlg->Label2->text(), QString(c.name));
-                EXPECT_EQ(dlg->edCode->maxLength(), c.codeMax);
-                EXPECT_EQ(dlg->edName->maxLength(), c.nameMax);
+                // The limits count code-page-949 bytes, as the columns hold them.
+                EXPECT_EQ(byteLimitOf(dlg->edCode), c.codeMax);
+                EXPECT_EQ(byteLimitOf(dlg->edName), c.nameMax);
                 EXPECT_EQ(dlg->size(), QSize(265, 137));
                 dlg->edCode->insert(e.code);
                 dlg->edName->insert(e.name);
@@ -432,16 +442,21 @@ TEST_F(OrgTreeTest, ChangesRefusedByTheDatabaseOrOvertakenAreReportedNotShown)
     add(f, nullptr, "A", "서울");
     add(f, item(f, "서울"), "A1", "강남");
 
-    // The customer-group dialogs set no limit: the column does.
+    // A rule of the database refuses a group named "거절" (the dialogs keep
+    // every text within the columns).
+    exec("create trigger t_refuse_ins for cust_org before insert as begin "
+         "if (new.cso_cat1_name = '거절' or new.cso_cat2_name = '거절') then new.cust_org_pk = null; end");
+    exec("create trigger t_refuse_upd for cust_org before update as begin "
+         "if (new.cso_cat1_name = '거절' or new.cso_cat2_name = '거절') then new.cust_org_pk = null; end");
     messages.clear();
-    add(f, nullptr, "B", QString(51, QChar(0xAC00)));
+    add(f, nullptr, "B", "거절");
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.last().startsWith(kSaveError)) << messages.last().toStdString();
     EXPECT_EQ(f->tvOrgList->topLevelItemCount(), 1);
     EXPECT_EQ(count("select count(*) as n from cust_org"), 2);
 
     messages.clear();
-    rename(f, item(f, "강남"), "A1", QString(51, QChar(0xAC00)));
+    rename(f, item(f, "강남"), "A1", "거절");
     ASSERT_EQ(messages.texts.size(), 2);
     EXPECT_TRUE(messages.last().startsWith(kSaveError));
     EXPECT_TRUE(item(f, "강남"));
@@ -495,4 +510,128 @@ TEST_F(OrgTreeTest, DeletingABranchReleasesItsMembersOnly)
     EXPECT_EQ(count("select count(*) as n from prod_org"), 1);
     // The released members keep their rows, with an empty text for a group.
     EXPECT_EQ(count("select count(*) as n from org_member_probe where pdo_org_pk = ''"), 4);
+}
+
+// Every tree's dialogs hold a code of 30 and a name of 50 bytes of code page 949,
+// where a Hangul syllable takes two. A longer text put in at once is cut to what
+// fits, and the user is told; a typed character that does not fit is refused.
+TEST_F(OrgTreeTest, DialogsCutALongerTextToTheColumnsBytesAndSaySo)
+{
+    const QString hangul40 = QString(40, QChar(0xAC00));   // 80 bytes
+    for (const char* screen : {"frmProdOrg", "frmCustOrg", "frmEmpOrg"}) {
+        SCOPED_TRACE(screen);
+        OrgTreeForm* f = open(screen);
+        messages.clear();
+        setModalHandler([&](QDialog* d) {
+            auto* dlg = qobject_cast<OrgNodeDialog*>(d);
+            // Put in at once (pasted): cut, with a message once the edit has taken it.
+            dlg->edCode->insert(QString(35, 'C'));
+            dlg->edName->insert(hangul40);
+            QApplication::processEvents();
+            EXPECT_EQ(dlg->edCode->text(), QString(30, 'C'));
+            EXPECT_EQ(dlg->edName->text(), QString(25, QChar(0xAC00)));
+            EXPECT_EQ(messages.texts, (QStringList{ByteLimit::cutMessage(30), ByteLimit::cutMessage(50)}));
+            // Full: a typed character is refused without a message; an odd byte left
+            // takes a letter but not a syllable.
+            QTest::keyClick(dlg->edCode, Qt::Key_X);
+            EXPECT_EQ(dlg->edCode->text(), QString(30, 'C'));
+            dlg->edName->setCursorPosition(0);
+            dlg->edName->del();
+            dlg->edName->insert("a");
+            QTest::sendKeyEvent(QTest::Click, dlg->edName, Qt::Key_unknown, QString(QChar(0xAC01)), Qt::NoModifier);
+            EXPECT_EQ(dlg->edName->text(), "a" + QString(24, QChar(0xAC00)));
+            // A paste into the middle keeps both ends and cuts only what came in.
+            dlg->edName->setCursorPosition(1);
+            dlg->edName->insert("xyz");
+            QApplication::processEvents();
+            EXPECT_EQ(dlg->edName->text(), "ax" + QString(24, QChar(0xAC00)));
+            EXPECT_EQ(dlg->edName->cursorPosition(), 2);
+            EXPECT_EQ(messages.texts.size(), 3);
+            QTest::mouseClick(dlg->sbSave, Qt::LeftButton);
+            return dlg->result();
+        });
+        click(f, nullptr);
+        QTest::mouseClick(f->sbAdd, Qt::LeftButton);
+        EXPECT_EQ(messages.texts.size(), 3) << messages.last().toStdString();
+        const OrgNodes::OrgTable& t = *f->kind().table;
+        EXPECT_EQ(scalar("select " + t.codeColumn(1) + " as n from " + t.name()), QString(30, 'C'));
+        EXPECT_EQ(scalar("select " + t.nameColumn(1) + " as n from " + t.name()), "ax" + QString(24, QChar(0xAC00)));
+
+        // A name stored longer by an older version opens as it is, and can be shortened.
+        const QString longer = QString(30, QChar(0xAC00));   // 60 bytes
+        exec("update " + t.name() + " set " + t.nameColumn(1) + " = :n", {{"n", longer}});
+        f->close();
+        flushDeletes();
+        f = open(screen);
+        messages.clear();
+        setModalHandler([&](QDialog* d) {
+            auto* dlg = qobject_cast<OrgNodeDialog*>(d);
+            EXPECT_EQ(dlg->edName->text(), longer);
+            dlg->edName->end(false);
+            dlg->edName->backspace();
+            EXPECT_EQ(dlg->edName->text(), QString(29, QChar(0xAC00)));
+            return 0;
+        });
+        click(f, f->tvOrgList->topLevelItem(0));
+        QTest::mouseClick(f->sbEdit, Qt::LeftButton);
+        EXPECT_TRUE(messages.texts.isEmpty());
+        f->close();
+        flushDeletes();
+    }
+}
+
+TEST_F(OrgTreeTest, BoxesShowTheHighlightedNodeAfterARenameOrDelete)
+{
+    OrgTreeForm* f = open("frmCustOrg");
+    add(f, nullptr, "A", "서울");
+    add(f, item(f, "서울"), "A1", "강남");
+    add(f, nullptr, "B", "부산");
+    rename(f, item(f, "강남"), "A2", "서초");
+    EXPECT_EQ(f->chosenNode(), item(f, "서초"));
+    EXPECT_EQ(f->edCatCode->text(), QString("A2"));
+    EXPECT_EQ(f->edCatName->text(), QString("서초"));
+
+    // After a delete the boxes show whatever is highlighted then, or nothing.
+    click(f, item(f, "서초"));
+    QTest::mouseClick(f->sbDelete, Qt::LeftButton);
+    ASSERT_FALSE(item(f, "서초"));
+    QString code, name;
+    f->GetNodeCodeName(f->chosenNode(), code, name);
+    EXPECT_EQ(f->edCatCode->text(), code);
+    EXPECT_EQ(f->edCatName->text(), name);
+    EXPECT_NE(f->edCatName->text(), QString("서초"));
+
+    // Keys move the highlight, and the boxes with it.
+    click(f, item(f, "서울"));
+    f->tvOrgList->setFocus();
+    QTest::keyClick(f->tvOrgList, Qt::Key_Down);
+    ASSERT_EQ(f->chosenNode(), item(f, "부산"));
+    EXPECT_EQ(f->edCatCode->text(), QString("B"));
+    EXPECT_EQ(f->edCatName->text(), QString("부산"));
+}
+
+TEST_F(OrgTreeTest, LongNamesScrollSidewaysInTheTreeAndTheDropDown)
+{
+    OrgTreeForm* f = open("frmProdOrg");
+    const QString longName = QString(25, QChar(0xAC00)) + "끝";
+    add(f, nullptr, "L", longName);
+    add(f, item(f, longName), "L1", "둘째 " + longName);
+    QApplication::processEvents();
+    QTreeWidget* tree = f->tvOrgList;
+    const int needed = tree->visualItemRect(item(f, "둘째 " + longName)).left()
+        + tree->fontMetrics().horizontalAdvance("둘째 " + longName);
+    EXPECT_GT(needed, tree->viewport()->width());
+    EXPECT_GE(tree->columnWidth(0), tree->fontMetrics().horizontalAdvance(longName));
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
+
+    // The tree combo boxes of the other screens show the same way.
+    TreeComboBox box;
+    box.resize(120, 24);
+    box.setDropDownSize(150, 200);
+    OrgNodes::loadTree<TProdOrgData>(box.tree(), frmDM1->main());
+    box.showPopup();
+    QApplication::processEvents();
+    EXPECT_GE(box.tree()->columnWidth(0), box.tree()->fontMetrics().horizontalAdvance(longName));
+    EXPECT_GT(box.tree()->horizontalScrollBar()->maximum(), 0);
+    box.hidePopup();
 }

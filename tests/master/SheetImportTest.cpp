@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -409,6 +411,101 @@ TEST_F(SheetImportTest, customers_import_with_their_kinds_coded)
     EXPECT_EQ(scalar("select cust_cat1 || cust_cat2 || cust_ein2 as n from cust where cust_name = '다라상회'"),
               QString("P30001"));
     EXPECT_EQ(scalar("select cust_email as n from cust where cust_name = '(주)가나, 본점'"), QString("a@b.kr"));
+}
+
+TEST_F(SheetImportTest, customer_rows_with_a_malformed_or_taken_business_number_are_flagged)
+{
+    exec("insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_ein, cust_ein2, cust_ceo) "
+         "values ('1', 'C', '1', '기존상사', '123-45-67890', '', '홍길동')");
+    ASSERT_TRUE(ScreenRegistry::open("frmCustAddExcel"));
+    settle();
+    TfrmCustAddExcel* f = frmCustAddExcel.data();
+    ASSERT_TRUE(f);
+    // Short lines leave the file's later columns without a cell at all.
+    load(f, writeCsv("cust.csv", {"구분,거래,회사명,사업자,종,대표,주민,주소,업태,종목,전화,팩스,배송,우편,메모,메일",
+                                  "회사,매출,가나,12345,,김가나",          // 2: not ten digits
+                                  "회사,매출,다라,1234567890,,이다라",     // 3: stored already
+                                  "회사,매출,다라 지점,123-45-67890,0001,이다라",   // 4: another branch
+                                  "개인,매입,마바,2223344444,,박마바",     // 5
+                                  "회사,혼합,사아,222-33-44444,,최사아",   // 6: the customer of row 5
+                                  "회사,매출,자차,123-4567890,,정자차",    // 7: one dash only
+                                  "회사,매출,카타, 3334455555,,강카타"}));   // 8: a blank before
+    messages.answer(Msg::ResultYes);
+    click(f->sbTestData);
+    EXPECT_EQ(f->laTest->text(), QString("오류발견"));
+    const QString rest = QString(12, ',');
+    EXPECT_EQ(f->report().mid(f->report().size() - 4),
+              (QStringList{"<오류: 2번째줄>,,,,4열-사업자번호:형식오류," + rest,
+                           "<오류: 3번째줄>,,,,4열-사업자번호:중복거래처," + rest,
+                           "<오류: 6번째줄>,,,,4열-사업자번호:중복거래처," + rest,
+                           "<오류: 7번째줄>,,,,4열-사업자번호:형식오류," + rest}));
+    ASSERT_TRUE(frmCustAddExcelTest);
+    EXPECT_TRUE(frmCustAddExcelTest->mmFile->toPlainText().contains("<오류: 3번째줄>,,,,4열-사업자번호:중복거래처,"));
+
+    // Mended in the grid, the rows pass and are stored with the number as the
+    // screens write it, and every empty cell as an empty text.
+    struct Mend {
+        int row;
+        const char* ein;
+    } mends[] = {{2, "444-55-66666"}, {3, "555-66-77777"}, {6, "666-77-88888"}, {7, "7778899999"}};
+    for (const Mend& m : mends)
+        f->stFile->setCell(3, m.row, m.ein);
+    click(f->sbTestData);
+    EXPECT_EQ(messages.last(), kNoError);
+    click(f->sbIns);
+    EXPECT_EQ(messages.last(), QString("7건의 자료가 입력되었습니다.\r\r[OK]를 클릭하면, 이 화면이 종료됩니다."));
+    EXPECT_EQ(scalar("select cust_ein as n from cust where cust_name = '마바'"), QString("222-33-44444"));
+    EXPECT_EQ(scalar("select cust_ein as n from cust where cust_name = '자차'"), QString("777-88-99999"));
+    EXPECT_EQ(scalar("select cust_ein as n from cust where cust_name = '카타'"), QString("333-44-55555"));
+    EXPECT_EQ(scalar("select cust_ein || '/' || cust_ein2 as n from cust where cust_name = '다라 지점'"),
+              QString("123-45-67890/0001"));
+    QStringList nulls;
+    for (const SheetImport::Item& it : SheetImport::customers().items)
+        nulls << it.column + " is null";
+    EXPECT_EQ(scalar("select count(*) as n from cust where cust_pk <> '1' and (" + nulls.join(" or ") + ")").toInt(), 0);
+    EXPECT_EQ(scalar("select count(*) as n from cust where cust_email = '' and cust_ssn = ''").toInt(), 7);
+}
+
+TEST_F(SheetImportTest, the_customer_import_fits_a_1366_by_768_screen_with_every_control_in_reach)
+{
+    // A 1366 x 768 display less its task bar and the main window's title bar.
+    mainWindow->resize(1366, 768 - 40 - 31);
+    settle();
+    ASSERT_TRUE(ScreenRegistry::open("frmCustAddExcel"));
+    settle();
+    TfrmCustAddExcel* f = frmCustAddExcel.data();
+    ASSERT_TRUE(f);
+    auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+    ASSERT_TRUE(sub);
+    QWidget* area = sub->mdiArea()->viewport();
+    QStringList lines{"구분,거래,회사명,사업자,종,대표,주민,주소,업태,종목,전화,팩스,배송,우편,메모,메일"};
+    for (int i = 0; i < 40; ++i)
+        lines << QString("회사,매출,상사%1,%2,,대표,,,,,,,,,,").arg(i).arg(1000000000 + i);
+    load(f, writeCsv("many.csv", lines));
+
+    QList<QWidget*> controls{f->sbIns,  f->sbExit, f->sbLoad, f->sbDelFile, f->sbTestData, f->sbInfo,
+                             f->laTest, f->laLine, f->chOrder, f->coRow,     f->stFile};
+    controls << f->findChild<QPushButton*>("sbCat1") << f->findChild<QPushButton*>("sbCat2");
+    for (QLineEdit* e : f->previews)
+        controls << e;
+    for (QComboBox* c : f->coCols)
+        controls << c;
+    for (bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "as opened");
+        if (maximised)
+            sub->showMaximized();
+        settle();
+        for (QWidget* w : controls) {
+            ASSERT_TRUE(w);
+            EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+            const QRect at(w->mapTo(area, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(area->rect().contains(at)) << w->objectName().toStdString();
+        }
+        // The preview boxes are wide enough to read a company name.
+        EXPECT_GE(f->previews[2]->width(), f->previews[2]->fontMetrics().horizontalAdvance("(주)가나다라마바"));
+        const int rowsShown = f->stFile->viewport()->height() / f->stFile->rowHeight(0);
+        EXPECT_GE(rowsShown, maximised ? 10 : 8);
+    }
 }
 
 }
