@@ -4,6 +4,7 @@
 #include "sales/SalesScreens.h"
 #include "shell/ProgramStart.h"
 #include "shell/ShellHooks.h"
+#include "taxinvoice/TaxInvoiceScreens.h"
 #include "ui/Application.h"
 
 int main(int argc, char** argv)
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
         registerShellScreens();
         registerMasterScreens();
         registerSalesScreens();
+        registerTaxInvoiceScreens();
     });
 }

@@ -1,0 +1,123 @@
+#include "taxinvoice/TaxInvoice.h"
+
+#include "core/AmountText.h"
+#include "core/ConvertError.h"
+
+#include <QDate>
+
+namespace InvoiceRules {
+
+Money lineSupply(Money qty, Money price)
+{
+    return Money::productToWon(qty, price);
+}
+
+Money computedTax(Money supply, TaxRate rate)
+{
+    if (rate == TaxRate::Zero)
+        return Money();
+    return supply.mulDiv(1, 10).truncToWon();
+}
+
+Money typedTax(Money supply, TaxRate rate)
+{
+    if (rate == TaxRate::Zero)
+        return Money();
+    return supply.mulDiv(1, 10).roundToWonHalfEven();
+}
+
+Split splitTotal(Money total)
+{
+    const VatSplit s = splitVatIncluded(total);
+    return {s.supply, s.tax};
+}
+
+bool CheckNumDot(const QString& text, bool dots)
+{
+    const qsizetype minus = text.indexOf(QLatin1Char('-'));
+    if (minus > 0 || (minus == 0 && text.indexOf(QLatin1Char('-'), 1) >= 0))
+        return false;
+    if (dots) {
+        const qsizetype point = text.indexOf(QLatin1Char('.'));
+        if (point == 0 || (point > 0 && text.indexOf(QLatin1Char('.'), point + 1) >= 0))
+            return false;
+    }
+    return true;
+}
+
+int CheckNumDot2(const QString& text)
+{
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+std::optional<QString> CheckDateString5(const QString& lineDate, const QString& writingDate)
+{
+    const QDate w = QDate::fromString(writingDate.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    if (!w.isValid())
+        return std::nullopt;
+    QString t = lineDate;
+    t.remove(QLatin1Char(' '));
+    const qsizetype dash = t.indexOf(QLatin1Char('-'));
+    QString monthText = dash >= 1 ? t.left(dash) : QStringLiteral("0");
+    QString dayText = dash >= 0 ? t.mid(dash + 1) : t;
+    if (dayText.isEmpty())
+        dayText = QStringLiteral("0");
+    bool okMonth = false, okDay = false;
+    const int month = monthText.toInt(&okMonth);
+    const int day = dayText.toInt(&okDay);
+    if (!okMonth || !okDay || month < 1 || month > 12 || day < 1)
+        return std::nullopt;
+    if (day > QDate(w.year(), month, 1).daysInMonth())
+        return std::nullopt;
+    if (month != w.month() || day > w.day())
+        return std::nullopt;
+    return QStringLiteral("%1-%2").arg(month, 2, 10, QLatin1Char('0')).arg(day, 2, 10, QLatin1Char('0'));
+}
+
+QString monthDay(const QString& writingDate)
+{
+    const QDate w = QDate::fromString(writingDate.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    return w.isValid() ? w.toString(QStringLiteral("MM-dd")) : QString();
+}
+
+Totals CalcSum(const std::vector<InvoiceLine>& lines, InvoiceKind kind)
+{
+    Totals t;
+    for (const InvoiceLine& l : lines) {
+        if (l.supply)
+            t.supply += *l.supply;
+        if (kind == InvoiceKind::Taxed && l.tax)
+            t.tax += *l.tax;
+    }
+    t.total = t.supply + t.tax;
+    return t;
+}
+
+bool fitsTotalBox(Money m)
+{
+    return FormatAmountText(m).size() <= kTotalBoxChars;
+}
+
+QString typeCode(InvoiceKind kind, TaxRate rate)
+{
+    if (kind == InvoiceKind::TaxFree)
+        return QStringLiteral("0301");
+    return rate == TaxRate::Zero ? QStringLiteral("0102") : QStringLiteral("0101");
+}
+
+bool paymentSplitMatches(const TaxInvoice& inv)
+{
+    const QString parts[] = {inv.cash, inv.check, inv.draft, inv.receivable};
+    bool any = false;
+    Money sum;
+    for (const QString& p : parts) {
+        if (p.trimmed().isEmpty())
+            continue;
+        any = true;
+        sum += Money::fromAmountText(p.trimmed());
+    }
+    return !any || sum == inv.total;
+}
+
+}

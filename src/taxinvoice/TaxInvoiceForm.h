@@ -1,0 +1,104 @@
+#pragma once
+#include "documents/TradeDocumentForm.h"
+#include "master/CallerTargets.h"
+#include "taxinvoice/InvoiceLineGrid.h"
+#include "taxinvoice/TaxSaleStore.h"
+
+class MaskEdit;
+class QComboBox;
+class QGroupBox;
+class QRadioButton;
+
+// The sales invoice screen, taxed (세금계산서) or tax-free (계산서): the
+// writing date, the supplier and the buyer, up to four lines with their
+// arithmetic, the totals, the payment split and the purpose. The entry screens
+// are this form in entry mode under "TASA" / "TFSA"; the change screens use
+// the same form, grid and rules under their own codes. The pickers write into
+// it through the caller targets and call ShowCustCp and ShowProdPrice.
+class TaxInvoiceForm : public TradeDocumentForm, public HasShowCustCp, public HasShowProdPrice {
+    Q_OBJECT
+public:
+    TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& callerCode, const QString& formVar,
+                   QWidget* parent = nullptr);
+    ~TaxInvoiceForm() override;
+
+    InvoiceKind kind() const { return m_kind; }
+    bool taxed() const { return m_kind == InvoiceKind::Taxed; }
+    const InvoiceGrid::Columns& cols() const { return m_cols; }
+
+    MaskEdit* dpTaxDate;
+    QLineEdit* edIssueId;
+    QGroupBox* paTypeCode = nullptr;           // tax invoices only
+    QRadioButton *raTax = nullptr, *raTax0 = nullptr;
+    QLineEdit *edSupply, *edTax = nullptr, *edTotal, *edMemo;
+    // Supplier.
+    QLineEdit* edHQPK;
+    MaskEdit* meHQEin;
+    QLineEdit *edHQEin2, *edHQCName, *edHQCeo, *edHQAddr, *edHQBiz, *edHQBCat, *edHQPn, *edHQFax, *edHQEmail;
+    QPushButton* sbCallHQ;
+    // Buyer.
+    QLineEdit* edCustPK;
+    MaskEdit* meCustEin;
+    QLineEdit *edCustEin2, *edCustCName, *edCustCeo, *edCustAddr, *edCustBiz, *edCustBCat;
+    QComboBox *coCustCpName, *coCustEmail2;
+    QLineEdit *edCustCpPn, *edCustCat1, *edCustEmail1;
+    QPushButton* sbCallCust;
+    // Payment split and purpose.
+    QLineEdit *edCash, *edCheck, *edDraft, *edReceivable;
+    QComboBox* coType;
+    QPushButton *sbIns, *sbExit;
+
+    TaxRate rate() const;
+
+    // The published steps.
+    void SetNew();
+    void ShowHQ1();
+    void InitGrid();
+    void CalcSum();
+    void SetRowLabel(int row);
+    void ShowCustCp() override;
+    void ShowProdPrice() override;
+    void sbCallCustClick();
+    // The "계산" button of line `row`: the price calculator for it.
+    void calcClick(int row);
+    QPushButton* calcButton(int row) const;
+    // The screen as an invoice: header fields and the grid's lines.
+    TaxInvoice invoice() const;
+
+    // Caller targets.
+    void setCustomer(TargetFields fields, Sheet sheet, const CustomerChoice& c) override;
+
+protected:
+    // Checks and stores the screen's invoice; true when it was stored. A
+    // refusal focuses its field; a database error is shown and the screen,
+    // its key included, stays as it was.
+    bool saveInvoice();
+    // What the save does with the checked invoice (the entry: insert).
+    virtual TaxSaleStore::SaveResult store(TaxInvoice& inv);
+
+    EnterMove lineEnter(int row, int col, EnterMove planned) override;
+    void linesChanged() override;
+    void pickProduct(int row) override;
+    void quickAddProduct(int) override {}
+    void quickAddKey() override {}
+    void ShowProdPrice(int row) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void endOfLine(int row);
+    bool amountEnter(int row, int col);
+    void typedSupply(int row);
+    void reformatLine(int row);
+    void rateSwitched();
+    void coCustCpNameChange();
+    void dateLeft();
+    void gridEntered();
+    void placeCalcButtons();
+    void setTotals(const InvoiceRules::Totals& t);
+    void clearAmounts(int row);
+    QString writingDate() const;
+
+    InvoiceKind m_kind;
+    InvoiceGrid::Columns m_cols;
+};

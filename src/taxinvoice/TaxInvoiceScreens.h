@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the sales invoice screens with the screen registry.
+void registerTaxInvoiceScreens();

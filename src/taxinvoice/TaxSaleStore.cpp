@@ -1,0 +1,327 @@
+#include "taxinvoice/TaxSaleStore.h"
+
+#include "books/MoneySql.h"
+#include "books/RowWriter.h"
+#include "core/ConvertError.h"
+#include "data/DbError.h"
+#include "data/KeyRetry.h"
+#include "data/Keys.h"
+#include "data/Query.h"
+#include "data/Topics.h"
+
+namespace TaxSaleStore {
+namespace {
+
+using RowWriter::Column;
+using RowWriter::Columns;
+
+// The tables of a kind; names of the program's own, never from input.
+QString headerTable(InvoiceKind k)
+{
+    return k == InvoiceKind::Taxed ? QStringLiteral("taxSale1") : QStringLiteral("taxFreeSale1");
+}
+
+QString lineTable(InvoiceKind k)
+{
+    return k == InvoiceKind::Taxed ? QStringLiteral("taxSale2") : QStringLiteral("taxFreeSale2");
+}
+
+QLatin1String topic(InvoiceKind k)
+{
+    return k == InvoiceKind::Taxed ? Topic::TaxSale : Topic::TaxFreeSale;
+}
+
+Columns byKey(const QString& key)
+{
+    return {{QStringLiteral("ts_pk"), key}};
+}
+
+const RowWriter::TextField<TaxInvoice> kHeaderTexts[] = {
+    {"ts_date", &TaxInvoice::date},           {"ts_cash", &TaxInvoice::cash},
+    {"ts_check", &TaxInvoice::check},         {"ts_draft", &TaxInvoice::draft},
+    {"ts_receivable", &TaxInvoice::receivable}, {"ts_memo", &TaxInvoice::memo},
+    {"ts_type", &TaxInvoice::type},           {"ts_amendCode", &TaxInvoice::amendCode},
+    {"cust_pk", &TaxInvoice::custPk},         {"cust_ein", &TaxInvoice::custEin},
+    {"cust_ein2", &TaxInvoice::custEin2},     {"cust_name", &TaxInvoice::custName},
+    {"cust_ceo", &TaxInvoice::custCeo},       {"cust_cat1", &TaxInvoice::custCat1},
+    {"cust_addr", &TaxInvoice::custAddr},     {"cust_biz", &TaxInvoice::custBiz},
+    {"cust_bcat", &TaxInvoice::custBCat},     {"cust_cp_name", &TaxInvoice::custCpName},
+    {"cust_cp_pn", &TaxInvoice::custCpPn},    {"cust_email1", &TaxInvoice::custEmail1},
+    {"cust_email2", &TaxInvoice::custEmail2}, {"hq_pk", &TaxInvoice::hqPk},
+    {"hq_ein", &TaxInvoice::hqEin},           {"hq_ein2", &TaxInvoice::hqEin2},
+    {"hq_cName", &TaxInvoice::hqCName},       {"hq_ceo", &TaxInvoice::hqCeo},
+    {"hq_addr", &TaxInvoice::hqAddr},         {"hq_biz", &TaxInvoice::hqBiz},
+    {"hq_bcat", &TaxInvoice::hqBCat},         {"hq_pn", &TaxInvoice::hqPn},
+    {"hq_fax", &TaxInvoice::hqFax},           {"hq_email", &TaxInvoice::hqEmail},
+};
+// Read back by load only: the chain and the issuance state.
+const RowWriter::TextField<TaxInvoice> kStoredTexts[] = {
+    {"ts_oriIssueId", &TaxInvoice::oriIssueId}, {"ts_oriPk", &TaxInvoice::oriPk},
+    {"ts_prePk", &TaxInvoice::prePk},           {"ts_amendCnt", &TaxInvoice::amendCnt},
+    {"ts_amendOrd", &TaxInvoice::amendOrd},     {"ts_refDocId", &TaxInvoice::refDocId},
+    {"ts_issueId", &TaxInvoice::issueId},       {"ts_refdocstate", &TaxInvoice::refDocState},
+    {"ts_sendDate", &TaxInvoice::sendDate},     {"ts_result", &TaxInvoice::result},
+    {"ts_otherCom", &TaxInvoice::otherCom},     {"ts_typeCode", &TaxInvoice::typeCode},
+};
+
+QString storedTypeCode(const TaxInvoice& inv)
+{
+    return inv.typeCode.isEmpty() ? InvoiceRules::typeCode(inv.kind, inv.rate) : inv.typeCode;
+}
+
+bool amended(const TaxInvoice& inv)
+{
+    return !inv.amendCode.isEmpty();
+}
+
+// Every header column an insert writes but the key.
+Columns headerColumns(const TaxInvoice& inv)
+{
+    Columns c;
+    RowWriter::Fields<TaxInvoice>{kHeaderTexts, {}}.appendTo(c, inv);
+    c.push_back({QStringLiteral("pd_name"), inv.lines.empty() ? QString() : inv.lines.front().name});
+    c.push_back(RowWriter::moneyColumn(QStringLiteral("ts_total"), inv.total));
+    c.push_back(RowWriter::moneyColumn(QStringLiteral("ts_supply"), inv.supply));
+    if (inv.taxed())
+        c.push_back(RowWriter::moneyColumn(QStringLiteral("ts_tax"), inv.tax));
+    c.push_back({QStringLiteral("ts_line"), static_cast<int>(inv.lines.size())});
+    c.push_back({QStringLiteral("ts_typeCode"), storedTypeCode(inv)});
+    return c;
+}
+
+// The amendment chain of an amended invoice.
+void appendChain(Columns& c, const TaxInvoice& inv)
+{
+    if (!amended(inv))
+        return;
+    c.push_back({QStringLiteral("ts_oriIssueId"), inv.oriIssueId});
+    c.push_back({QStringLiteral("ts_oriPk"), inv.oriPk});
+    c.push_back({QStringLiteral("ts_prePk"), inv.prePk});
+    c.push_back({QStringLiteral("ts_amendCnt"), inv.amendCnt});
+    c.push_back({QStringLiteral("ts_amendOrd"), inv.amendOrd});
+    if (inv.taxed() && !inv.local.isEmpty())
+        c.push_back({QStringLiteral("ts_local"), inv.local});
+}
+
+void insertLines(Transaction& tx, const TaxInvoice& inv)
+{
+    for (size_t i = 0; i < inv.lines.size(); ++i) {
+        const InvoiceLine& l = inv.lines[i];
+        Columns c{
+            {QStringLiteral("ts_pk"), inv.pk},
+            {QStringLiteral("ts_ord"), QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'))},
+            {QStringLiteral("ts_date"), inv.date},
+            {QStringLiteral("pd_date"), l.date},
+            {QStringLiteral("pd_pk"), l.pdPk},
+            {QStringLiteral("pd_name"), l.name},
+            {QStringLiteral("pd_size"), l.size},
+            {QStringLiteral("pd_qty"), MoneySql::quantity(l.qty)},
+            {QStringLiteral("pd_price"), l.price},
+            RowWriter::moneyColumn(QStringLiteral("pd_supply"), l.supply),
+        };
+        if (inv.taxed())
+            c.push_back(RowWriter::moneyColumn(QStringLiteral("pd_tax"), inv.rate == TaxRate::Zero ? Money() : l.tax.value_or(Money())));
+        c.push_back({QStringLiteral("pd_memo"), l.memo});
+        c.push_back({QStringLiteral("cust_pk"), inv.custPk});
+        c.push_back({QStringLiteral("cust_name"), inv.custName});
+        c.push_back({QStringLiteral("hq_pk"), inv.hqPk});
+        c.push_back({QStringLiteral("hq_ein"), inv.hqEin});
+        RowWriter::insert(tx, lineTable(inv.kind), c);
+    }
+}
+
+Refusal at(Field f, const QString& message, int line = 0)
+{
+    return Refusal{f, message, line};
+}
+
+}
+
+QString saveFailedMessage()
+{
+    return QStringLiteral("자료를 저장하는 중에 오류가 발생했습니다.\r\r목록을 확인하시고 자료를 다시 저장해 주십시오.");
+}
+
+QString notFoundMessage()
+{
+    return QStringLiteral("저장할 계산서가 목록에 없습니다. 다른 곳에서 삭제되었습니다.\r\r"
+                          "품목을 저장하지 않았습니다. 목록을 확인해 주십시오.");
+}
+
+std::optional<Refusal> validate(TaxInvoice& inv)
+{
+    if (inv.hqPk.trimmed().isEmpty())
+        return at(Field::Company, QStringLiteral("회사정보가 입력되지 않았습니다."));
+    if (inv.custPk.trimmed().isEmpty())
+        return at(Field::Customer, QStringLiteral("거래처를 선택하십시오."));
+    for (size_t i = 0; i < inv.lines.size(); ++i) {
+        const InvoiceLine& l = inv.lines[i];
+        if (!l.supply || (inv.taxed() && !l.tax))
+            return at(Field::LineAmounts,
+                      inv.taxed() ? QStringLiteral("공급가액, 세액을 입력해 주십시오.")
+                                  : QStringLiteral("공급가액을 입력해 주십시오."),
+                      static_cast<int>(i) + 1);
+    }
+    for (size_t i = 0; i < inv.lines.size(); ++i) {
+        const auto d = InvoiceRules::CheckDateString5(inv.lines[i].date, inv.date);
+        if (!d)
+            return at(Field::LineDate, QStringLiteral("품목란의 거래일자는 작성일자와 같거나 이전이어야 합니다."),
+                      static_cast<int>(i) + 1);
+        inv.lines[i].date = *d;
+    }
+    const QString tooLarge = QStringLiteral("공급가액, 세액, 합계금액은 쉼표를 포함해 14자리까지 저장할 수 있습니다.\r\r"
+                                            "품목의 금액을 확인해 주십시오.");
+    try {
+        const InvoiceRules::Totals t = InvoiceRules::CalcSum(inv.lines, inv.kind);
+        inv.supply = t.supply;
+        inv.tax = t.tax;
+        inv.total = t.total;
+    } catch (const ConvertError&) {
+        // Beyond the amounts the program holds: refused, never wrapped.
+        return at(Field::Totals, tooLarge);
+    }
+    // A figure that does not fit its box is refused rather than cut.
+    for (Money m : {inv.supply, inv.tax, inv.total})
+        if (!InvoiceRules::fitsTotalBox(m))
+            return at(Field::Totals, tooLarge);
+    bool split = false;
+    try {
+        split = InvoiceRules::paymentSplitMatches(inv);
+    } catch (const ConvertError&) {
+        split = false;
+    }
+    if (!split)
+        return at(Field::Payment, QStringLiteral("합계금액과 현금, 수표, 어음, 외상미수금의 합계금액이 동일하지 않습니다.\r\r"
+                                                 "입력된 금액을 확인해 주십시오."));
+    return std::nullopt;
+}
+
+bool keyTaken(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
+{
+    Query q(db);
+    q.add(QStringLiteral("select ts_pk from %1 where ts_pk = :ts_pk").arg(headerTable(kind)));
+    q.param(QStringLiteral("ts_pk"), key);
+    q.open();
+    return !q.isEmpty();
+}
+
+SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock)
+{
+    SaveResult result;
+    TaxInvoice work = inv;
+    result.refusal = validate(work);
+    if (result.refusal) {
+        // The dates checked so far are shown rewritten, as the check left them.
+        inv.lines = work.lines;
+        result.outcome = Outcome::Refused;
+        return result;
+    }
+    const Clock now = clock ? clock : Clock(&Keys::timeKey);
+    KeyRetry::run({"TS_PK"}, [&] {
+        Transaction tx(db);
+        // Looked up inside the save: a key another PC took since is seen here
+        // on the next try, and the clock is read again.
+        QString key = work.pk.isEmpty() ? now() : work.pk;
+        while (keyTaken(db, work.kind, key))
+            key = now();
+        work.pk = key;
+        inv.pk = key;
+        Columns c = headerColumns(work);
+        c.insert(c.begin(), Column{QStringLiteral("ts_pk"), work.pk});
+        appendChain(c, work);
+        RowWriter::insert(tx, headerTable(work.kind), c);
+        insertLines(tx, work);
+        tx.announce(topic(work.kind), work.pk);
+        tx.commit();
+    });
+    inv = std::move(work);
+    return result;
+}
+
+SaveResult update(const QSqlDatabase& db, TaxInvoice& inv)
+{
+    SaveResult result;
+    TaxInvoice work = inv;
+    result.refusal = validate(work);
+    if (result.refusal) {
+        inv.lines = work.lines;
+        result.outcome = Outcome::Refused;
+        return result;
+    }
+    Transaction tx(db);
+    Columns c = headerColumns(work);
+    if (amended(work))
+        c.push_back({QStringLiteral("ts_oriIssueId"), work.oriIssueId});
+    // A header that is gone takes no lines: they would stand without it.
+    if (RowWriter::update(tx, headerTable(work.kind), c, byKey(work.pk)) == 0) {
+        result.outcome = Outcome::NotFound;
+        return result;
+    }
+    RowWriter::remove(tx, lineTable(work.kind), byKey(work.pk));
+    insertLines(tx, work);
+    tx.announce(topic(work.kind), work.pk);
+    tx.commit();
+    inv = std::move(work);
+    return result;
+}
+
+std::optional<TaxInvoice> load(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
+{
+    const bool taxed = kind == InvoiceKind::Taxed;
+    Query h(db);
+    QStringList cols{QStringLiteral("ts_pk"), QStringLiteral("pd_name"), QStringLiteral("ts_line")};
+    for (const auto& t : kHeaderTexts)
+        cols << QLatin1String(t.name);
+    for (const auto& t : kStoredTexts)
+        cols << QLatin1String(t.name);
+    if (taxed)
+        cols << QStringLiteral("ts_local") << MoneySql::column(QStringLiteral("ts_tax"), QStringLiteral("ts_tax"));
+    cols << MoneySql::column(QStringLiteral("ts_total"), QStringLiteral("ts_total"))
+         << MoneySql::column(QStringLiteral("ts_supply"), QStringLiteral("ts_supply"));
+    h.add(QStringLiteral("select %1 from %2 where ts_pk = :ts_pk").arg(cols.join(QStringLiteral(", ")), headerTable(kind)));
+    h.param(QStringLiteral("ts_pk"), key);
+    h.open();
+    if (h.isEmpty())
+        return std::nullopt;
+    TaxInvoice inv;
+    inv.kind = kind;
+    inv.pk = h.text(QStringLiteral("ts_pk"));
+    RowWriter::Fields<TaxInvoice>{kHeaderTexts, {}}.read(h, inv);
+    RowWriter::Fields<TaxInvoice>{kStoredTexts, {}}.read(h, inv);
+    if (taxed) {
+        inv.local = h.text(QStringLiteral("ts_local"));
+        inv.tax = MoneySql::read(h.value(QStringLiteral("ts_tax")));
+    }
+    inv.total = MoneySql::read(h.value(QStringLiteral("ts_total")));
+    inv.supply = MoneySql::read(h.value(QStringLiteral("ts_supply")));
+    inv.rate = (inv.typeCode == QLatin1String("0102") || inv.typeCode == QLatin1String("0202")) ? TaxRate::Zero
+                                                                                                 : TaxRate::Normal;
+
+    Query l(db);
+    QStringList lineCols{QStringLiteral("pd_date"),  QStringLiteral("pd_pk"),    QStringLiteral("pd_name"),
+                         QStringLiteral("pd_size"),  QStringLiteral("pd_qty"),   QStringLiteral("pd_price"),
+                         QStringLiteral("pd_memo"),  MoneySql::column(QStringLiteral("pd_supply"), QStringLiteral("pd_supply"))};
+    if (taxed)
+        lineCols << MoneySql::column(QStringLiteral("pd_tax"), QStringLiteral("pd_tax"));
+    l.add(QStringLiteral("select %1 from %2 where ts_pk = :ts_pk order by ts_ord")
+              .arg(lineCols.join(QStringLiteral(", ")), lineTable(kind)));
+    l.param(QStringLiteral("ts_pk"), key);
+    l.open();
+    for (; !l.eof(); l.next()) {
+        InvoiceLine line;
+        line.date = l.text(QStringLiteral("pd_date"));
+        line.pdPk = l.text(QStringLiteral("pd_pk"));
+        line.name = l.text(QStringLiteral("pd_name"));
+        line.size = l.text(QStringLiteral("pd_size"));
+        line.qty = MoneySql::readQuantity(l.value(QStringLiteral("pd_qty")));
+        line.price = l.text(QStringLiteral("pd_price"));
+        line.memo = l.text(QStringLiteral("pd_memo"));
+        line.supply = MoneySql::read(l.value(QStringLiteral("pd_supply")));
+        if (taxed)
+            line.tax = MoneySql::read(l.value(QStringLiteral("pd_tax")));
+        inv.lines.push_back(line);
+    }
+    return inv;
+}
+
+}

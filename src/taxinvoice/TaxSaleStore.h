@@ -1,0 +1,66 @@
+#pragma once
+#include "taxinvoice/TaxInvoice.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Sales invoices in the database: tax invoices in taxSale1/taxSale2, tax-free
+// invoices in taxFreeSale1/taxFreeSale2, header and lines always written
+// together in one transaction and announced as (taxSale1 | taxFreeSale1, key).
+namespace TaxSaleStore {
+
+// The fields a save checks, in the order it checks them.
+enum class Field { Company, Customer, LineAmounts, LineDate, Totals, Payment };
+struct Refusal {
+    Field field;
+    QString message;
+    int line = 0;   // LineAmounts, LineDate: the line (from 1)
+};
+
+// The entry screens' checks before saving, in their order: the own company,
+// the buyer, supply and tax on every line, every line date in the writing
+// month and not after it (rewritten "mm-dd" as far as they pass), the totals
+// computed from the lines, totals that fit their boxes, and the payment split
+// equal to the total when any of it is given. `inv` keeps the rewritten dates
+// and the totals computed so far.
+std::optional<Refusal> validate(TaxInvoice& inv);
+
+// Refused: nothing written, `refusal` says why. NotFound: the invoice to be
+// rewritten is no longer stored; nothing written.
+enum class Outcome { Saved, Refused, NotFound };
+struct SaveResult {
+    Outcome outcome = Outcome::Saved;
+    std::optional<Refusal> refusal;
+};
+
+// Reads the clock as "yyyymmddhhnnsszzz"; tests give their own.
+using Clock = std::function<QString()>;
+
+// A new invoice: checked, then inserted with its lines. The key is the one
+// `inv` holds, or the clock's time; while the header table holds it, the
+// clock is read again. It is chosen inside the save, and a key another PC
+// took meanwhile is chosen again the same way. `inv.pk` keeps the key from
+// the moment it is chosen, also when the save then fails, so that saving
+// again tries the same key first. A database error propagates; nothing of
+// the failed save stays stored.
+SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock = {});
+
+// A stored invoice rewritten under its key (the change screens): every header
+// column but the key and the issuance state (amended invoices also
+// ts_oriIssueId), its lines deleted and inserted again. NotFound, with no line
+// written, when no header row has the key (deleted meanwhile).
+SaveResult update(const QSqlDatabase& db, TaxInvoice& inv);
+
+// The stored invoice with its lines in their order; none without a header row.
+std::optional<TaxInvoice> load(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
+
+// True when the header table holds the key.
+bool keyTaken(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
+
+// The messages.
+QString saveFailedMessage();
+QString notFoundMessage();
+
+}
