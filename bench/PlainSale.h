@@ -1,0 +1,20 @@
+#pragma once
+// A 20-line sales statement and the same rows written by hand, the floor the
+// store's save is measured against.
+
+#include "sales/SaleStatement.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace PlainSale {
+
+// Product keys are "P" and keyDigits digits, as the filled database has them.
+SaleStatement statement(int keyDigits);
+
+// The statement's rows written by hand in one transaction: header, lines, price
+// log, the money book's row and the stock rows (the database's triggers add the
+// running totals to both, as they do for the store).
+void plainSave(const QSqlDatabase& db, const SaleStatement& s, const QString& key);
+
+}
