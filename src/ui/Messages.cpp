@@ -55,6 +55,8 @@ Result dialog(const Request& r)
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(iconOf(r.kind), r.title.isEmpty() ? programTitle() : r.title, text,
                     buttonsOf(r.buttons), QApplication::activeWindow());
+    // A message is not a window to resize: the window manager offers no maximise.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     if (r.colour.isValid()) {
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             QFont f = label->font();
