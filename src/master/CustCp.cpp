@@ -21,6 +21,7 @@ CustCpDialog::CustCpDialog(bool change, QWidget* owner)
                    change ? QStringLiteral("거래처 담당자 수정") : QStringLiteral("거래처 담당자 추가")),
       m_change(change)
 {
+    setGuardsInput(true);
     // A window of its own: it takes the program's font from the screen that opens it.
     setAttribute(Qt::WA_WindowPropagation);
     if (owner)
