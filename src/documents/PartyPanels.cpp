@@ -84,10 +84,13 @@ QGroupBox* sideBlock(const QString& caption, QGridLayout*& grid)
 {
     auto* g = new QGroupBox;
     auto* outer = new QHBoxLayout(g);
+    // Tight rows leave the line grid the height of the screen.
+    outer->setContentsMargins(6, 3, 6, 3);
     auto* side = new QLabel(caption.split(QString(), Qt::SkipEmptyParts).join(QLatin1Char('\n')));
     side->setAlignment(Qt::AlignCenter);
     outer->addWidget(side);
     grid = new QGridLayout;
+    grid->setVerticalSpacing(2);
     outer->addLayout(grid, 1);
     return g;
 }

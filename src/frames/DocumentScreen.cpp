@@ -22,6 +22,7 @@ DocumentScreen::DocumentScreen(DocMode mode, const LineGridLayout& lines, QWidge
     : ChildForm(parent), m_mode(mode)
 {
     auto* root = new QVBoxLayout(this);
+    root->setSpacing(4);
 
     m_tools = new QHBoxLayout;
     root->addLayout(m_tools);

@@ -178,6 +178,7 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     coRound = named(new QComboBox, "coRound");
     coRound->addItems({QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("1000")});
     auto* sums = new QGridLayout;
+    sums->setVerticalSpacing(2);
     const std::pair<const char*, QWidget*> cells[] = {
         {"합계", edSupply},      {"세액", edTax},       {"할인", edDiscount}, {"합계금액", edTotal},
         {"전잔금", edReceivable}, {"총합계", edSum},     {"절사", edRound},    {"현금", edCash},
