@@ -1,4 +1,5 @@
 #include "master/OrgTreeForm.h"
+#include "ui/InputGuard.h"
 
 #include "data/DbError.h"
 #include "data/DM1.h"
@@ -95,7 +96,17 @@ OrgNodeDialog::OrgNodeDialog(Mode mode, OrgTreeForm* owner) : QDialog(owner), m_
 
     onSignal(sbSave, &QPushButton::clicked, this, [this] { sbSaveClick(); });
     onSignal(sbExit, &QPushButton::clicked, this, [this] { reject(); });
+    // What the tree then puts in the boxes is no input of the user's: only typing marks them.
+    m_guard = new InputGuard(this);
+    m_guard->watch();
     edCode->setFocus();
+}
+
+void OrgNodeDialog::reject()
+{
+    if (m_guard && !m_guard->mayClose())
+        return;
+    QDialog::reject();
 }
 
 void OrgNodeDialog::sbSaveClick()

@@ -11,6 +11,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class OrgTreeForm;
+class InputGuard;
 
 // The add and rename dialogs of a group tree: a code and a name, handed to the
 // tree screen that owns the dialog.
@@ -25,8 +26,11 @@ public:
     QLineEdit *edCode, *edName;
 
     void sbSaveClick();
+    // Escape and 닫기 ask before a typed code or name is thrown away.
+    void reject() override;
 
 private:
+    InputGuard* m_guard = nullptr;
     Mode m_mode;
     QPointer<OrgTreeForm> m_owner;
 };

@@ -11,6 +11,7 @@
 #include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
 #include "ui/ByteLimit.h"
+#include "ui/InputGuard.h"
 #include "ui/Modal.h"
 #include "ui/TreeComboBox.h"
 
@@ -634,4 +635,26 @@ TEST_F(OrgTreeTest, LongNamesScrollSidewaysInTheTreeAndTheDropDown)
     EXPECT_GE(box.tree()->columnWidth(0), box.tree()->fontMetrics().horizontalAdvance(longName));
     EXPECT_GT(box.tree()->horizontalScrollBar()->maximum(), 0);
     box.hidePopup();
+}
+
+TEST_F(OrgTreeTest, EscapeAsksBeforeATypedNameIsThrownAway)
+{
+    OrgTreeForm* f = open("frmProdOrg");
+    bool keptOpen = false;
+    setModalHandler([&](QDialog* d) {
+        auto* dlg = qobject_cast<TfrmProdOrgAdd*>(d);
+        int rejected = 0;
+        QObject::connect(dlg, &QDialog::rejected, dlg, [&] { ++rejected; });
+        QTest::keyClicks(dlg->edCode, "K");
+        messages.answer(Msg::ResultNo);
+        QTest::keyClick(dlg->edCode, Qt::Key_Escape);
+        keptOpen = rejected == 0 && dlg->edCode->text() == "K";
+        messages.answer(Msg::ResultYes);
+        QTest::keyClick(dlg->edCode, Qt::Key_Escape);
+        return dlg->result();
+    });
+    QTest::mouseClick(f->sbAdd, Qt::LeftButton);
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(messages.texts, QStringList({InputGuard::question(), InputGuard::question()}));
+    EXPECT_EQ(count("select count(*) as n from prod_org"), 0);
 }
