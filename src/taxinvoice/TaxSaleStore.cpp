@@ -205,17 +205,27 @@ bool keyTaken(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
     return !q.isEmpty();
 }
 
+namespace {
+
+// Checks a copy; a refused invoice keeps its dates rewritten, as the check left them.
+bool refused(TaxInvoice& inv, TaxInvoice& work, SaveResult& result)
+{
+    result.refusal = validate(work);
+    if (!result.refusal)
+        return false;
+    inv.lines = work.lines;
+    result.outcome = Outcome::Refused;
+    return true;
+}
+
+}
+
 SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock)
 {
     SaveResult result;
     TaxInvoice work = inv;
-    result.refusal = validate(work);
-    if (result.refusal) {
-        // The dates checked so far are shown rewritten, as the check left them.
-        inv.lines = work.lines;
-        result.outcome = Outcome::Refused;
+    if (refused(inv, work, result))
         return result;
-    }
     const Clock now = clock ? clock : Clock(&Keys::timeKey);
     KeyRetry::run({"TS_PK"}, [&] {
         Transaction tx(db);
@@ -242,12 +252,8 @@ SaveResult update(const QSqlDatabase& db, TaxInvoice& inv)
 {
     SaveResult result;
     TaxInvoice work = inv;
-    result.refusal = validate(work);
-    if (result.refusal) {
-        inv.lines = work.lines;
-        result.outcome = Outcome::Refused;
+    if (refused(inv, work, result))
         return result;
-    }
     Transaction tx(db);
     Columns c = headerColumns(work);
     if (amended(work))
