@@ -60,7 +60,10 @@ void followSaves()
     done = true;
     qApp->installEventFilter(new UserInput(qApp));
     QObject::connect(&ChangeBus::instance(), &ChangeBus::changed, qApp, [] {
-        if (InputGuard* g = lastUsed())
+        // Only while its window is still the one in front: a save committed
+        // from a dialog over it (a quick add) leaves its unsaved input alone.
+        QWidget* front = QApplication::activeWindow();
+        if (InputGuard* g = lastUsed(); g && (!front || front == g->window()->window()))
             g->markCleanAfterwards();
         if (InputGuard* g = InputGuard::of(QApplication::focusWidget()))
             g->markCleanAfterwards();

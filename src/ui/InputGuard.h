@@ -19,6 +19,7 @@ public:
     // Follows the input widgets now under the window (again for ones made since).
     void watch();
     bool isDirty() const { return m_dirty; }
+    QWidget* window() const { return m_window; }
     void setDirty() { m_dirty = true; }
     void markClean() { m_dirty = false; }
     // Marks clean now and once more after the events being handled (a screen
