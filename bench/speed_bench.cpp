@@ -11,7 +11,8 @@
 //     book's rows, vs the plain sum over those rows;
 //   the statement list "전체" over N/5 statements: resident memory, and a month
 //     listed right after it;
-//   the real product picker over N/10 products and N stock rows, open -> rows shown.
+//   the real product picker over N/10 products and N stock rows, open -> first rows
+//     shown and open -> every product in the grid.
 //
 //   speed_bench [N]      (N = 100,000 by default; the sizes with 1000000)
 #include "books/CollectBook.h"
@@ -50,6 +51,7 @@
 #include <functional>
 #include <memory>
 #include <unistd.h>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -342,7 +344,8 @@ ListFigures statementList()
 
 struct PickerFigures {
     double first = 0, again = 0, floor = 0;
-    int rows = 0;
+    double firstWhole = 0, againWhole = 0;   // until every product is in the grid
+    int rows = 0;                            // shown at first
 };
 
 // Stock rows [from, to) over `products` products, every product moved.
@@ -361,17 +364,21 @@ void fillStock(const QSqlDatabase& db, int from, int to, int products)
     tx.commit();
 }
 
-PickerFigures picker(const QSqlDatabase& db)
+PickerFigures picker(const QSqlDatabase& db, int products)
 {
     PickerFigures f;
     QWidget host;
-    double shown = 0;
+    double shown = 0, whole = 0;
     QElapsedTimer t;
     setModalHandler([&](QDialog* d) {
+        auto* picker = static_cast<TfrmFindProd*>(d);
         d->show();
         QApplication::processEvents();
         shown = t.nsecsElapsed() / 1e6;
-        f.rows = static_cast<TfrmFindProd*>(d)->stProd->rowCountWithHeader() - 1;
+        f.rows = picker->stProd->rowCountWithHeader() - 1;
+        while (picker->stProd->rowCountWithHeader() - 1 < products)
+            QApplication::processEvents();
+        whole = t.nsecsElapsed() / 1e6;
         d->hide();
         return int(QDialog::Rejected);
     });
@@ -379,13 +386,17 @@ PickerFigures picker(const QSqlDatabase& db)
         t.start();
         openFindProd(&host, QStringLiteral("STLI"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return shown;
+        return std::pair{shown, whole};
     };
-    f.first = open();
-    std::vector<double> again;
-    for (int i = 0; i < 3; ++i)
-        again.push_back(open());
+    std::tie(f.first, f.firstWhole) = open();
+    std::vector<double> again, againWhole;
+    for (int i = 0; i < 3; ++i) {
+        const auto [a, w] = open();
+        again.push_back(a);
+        againWhole.push_back(w);
+    }
     f.again = median(again);
+    f.againWhole = median(againWhole);
     // The floor: the product list and the running totals read by plain queries.
     f.floor = medianMicros(3, [&] {
                   QSqlQuery q(db);
@@ -486,7 +497,7 @@ int main(int argc, char** argv)
     setBulk(pdb, false);
     std::printf("picker database: %d products, %d stock rows in %.1f s\n\n", products, big,
                 fill.nsecsElapsed() / 1e9);
-    const PickerFigures pick = picker(pdb);
+    const PickerFigures pick = picker(pdb, products);
 
     std::printf("%-58s %10s %10s %8s\n", "figure", "measured", "floor", "ratio");
     std::printf("%-58s %8.1f ms %8.1f ms %7.2fx\n", "launch -> sign-in shown (floor: a bare window shown)",
@@ -519,9 +530,12 @@ int main(int argc, char** argv)
                 list.month);
     std::printf("%-58s %7.1f MB\n", "  resident after that month", list.afterMonth);
     std::printf("%-58s %8.1f ms\n", "  \"전체\" until every row, count and total are in", list.all);
-    std::snprintf(label, sizeof label, "product picker, %d products: first open -> rows shown", pick.rows);
+    std::snprintf(label, sizeof label, "product picker, %d products: first open -> %d rows shown", products,
+                  pick.rows);
     std::printf("%-58s %8.1f ms %8.1f ms\n", label, pick.first, pick.floor);
-    std::printf("%-58s %8.1f ms %8.1f ms\n", "  later opens -> rows shown (floor: list + totals read)", pick.again,
-                pick.floor);
+    std::printf("%-58s %8.1f ms %8.1f ms\n", "  first open -> every product in (floor: list + totals read)",
+                pick.firstWhole, pick.floor);
+    std::printf("%-58s %8.1f ms %8.1f ms\n", "  later opens -> rows shown", pick.again, pick.floor);
+    std::printf("%-58s %8.1f ms %8.1f ms\n", "  later opens -> every product in", pick.againWhole, pick.floor);
     return 0;
 }

@@ -260,6 +260,32 @@ int foldThreshold(int products)
     return std::max(1000, products / 20);
 }
 
+namespace {
+// Takes the rows dated after today off the totals (they are in the totals but
+// not in today's stock), for the products in `units` or, with every, all; the
+// products left at 0 are dropped.
+QHash<QString, Money> stockOnDay(const QSqlDatabase& db, const QString& today, QHash<QString, int64_t>& units,
+                                 bool every)
+{
+    Query later(db);
+    later.add(QStringLiteral("select pd_pk, sb_io, pd_qty from StockBook where sb_date > :sb_date"));
+    later.param(QStringLiteral("sb_date"), today);
+    later.open();
+    for (; !later.eof(); later.next()) {
+        const QString product = later.text(QStringLiteral("pd_pk"));
+        if (every || units.contains(product))
+            units[product] -= signedUnits(later);
+    }
+
+    QHash<QString, Money> out;
+    out.reserve(units.size());
+    for (auto it = units.cbegin(); it != units.cend(); ++it)
+        if (it.value() != 0)
+            out.insert(it.key(), Money::fromRaw(it.value()));
+    return out;
+}
+}
+
 QHash<QString, Money> currentStock(const QSqlDatabase& db, const QString& today)
 {
     // Summed here: a natural read of the small table beats the engine's sort.
@@ -273,21 +299,21 @@ QHash<QString, Money> currentStock(const QSqlDatabase& db, const QString& today)
         units[t.value(0).toString()] += t.value(1).toLongLong();
     if (t.lastError().isValid())
         throwDbError(t.lastError());
+    return stockOnDay(db, today, units, true);
+}
 
-    // Rows dated after today are in the totals but not in today's stock.
-    Query later(db);
-    later.add(QStringLiteral("select pd_pk, sb_io, pd_qty from StockBook where sb_date > :sb_date"));
-    later.param(QStringLiteral("sb_date"), today);
-    later.open();
-    for (; !later.eof(); later.next())
-        units[later.text(QStringLiteral("pd_pk"))] -= signedUnits(later);
-
-    QHash<QString, Money> out;
-    out.reserve(units.size());
-    for (auto it = units.cbegin(); it != units.cend(); ++it)
-        if (it.value() != 0)
-            out.insert(it.key(), Money::fromRaw(it.value()));
-    return out;
+QHash<QString, Money> currentStockOf(const QSqlDatabase& db, const QString& today, const QStringList& products)
+{
+    QSqlQuery t(db);
+    t.setForwardOnly(true);
+    prepare(db, t, QStringLiteral("select sum(sbt_qty) from StockTotal where pd_pk = ?"));
+    QHash<QString, int64_t> units;
+    for (const QString& p : products) {
+        t.bindValue(0, p);
+        run(t);
+        units[p] = t.next() ? t.value(0).toLongLong() : 0;
+    }
+    return stockOnDay(db, today, units, false);
 }
 
 QHash<QString, Money> plainCurrentStock(const QSqlDatabase& db, const QString& today)

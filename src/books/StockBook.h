@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -107,6 +108,9 @@ QHash<QString, Money> stockSum(const QSqlDatabase& db, const StockFilter& f);
 // the running totals with the rows dated after today taken off, so its cost
 // follows the number of products, not of rows. Equal to plainCurrentStock.
 QHash<QString, Money> currentStock(const QSqlDatabase& db, const QString& today);
+// The same for the products named only, each read by its key: what a screen
+// showing a few products needs, whatever the number of products.
+QHash<QString, Money> currentStockOf(const QSqlDatabase& db, const QString& today, const QStringList& products);
 // The same figure summed from the whole book (the reference).
 QHash<QString, Money> plainCurrentStock(const QSqlDatabase& db, const QString& today);
 

@@ -177,6 +177,9 @@ char* write(char* p, const QVariant& v, Tag tag)
         std::memcpy(p, b.constData(), static_cast<size_t>(b.size()));
         return p + b.size();
     }
+    case SharedText:
+        // Written by the row packer itself, with the field's text number.
+        break;
     }
     return p;
 }

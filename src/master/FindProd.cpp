@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QTabWidget>
+#include <QTimer>
 
 QPointer<TfrmFindProd> frmFindProd;
 
@@ -79,22 +80,70 @@ void TfrmFindProd::fillProducts(StringGrid* grid, const std::vector<QStringList>
     fillLazily(grid, int(rows.size()), [rows](int r) { return rows[size_t(r)]; }, QStringLiteral("0 / 0"));
 }
 
+namespace {
+// Shown at once, each with its stock read by its key; the rest of the list and
+// the stock of every product come while the event loop runs.
+constexpr size_t kShownAtOnce = 300;
+constexpr size_t kRowsPerTurn = 5000;
+}
+
 void TfrmFindProd::load()
 {
     // The product list kept from the last opening unless the products changed;
     // the stock read anew, from the running totals.
     const QSqlDatabase db = frmDM1->main();
-    const auto list = PickerStore::productList(db);
+    m_reader = std::make_unique<PickerStore::ProductListReader>(db);
+    const bool whole = m_reader->read(kShownAtOnce);
+    const auto list = m_reader->rows();
+    const size_t shown = std::min(list->size(), kShownAtOnce);
+    QStringList keys;
+    for (size_t r = 0; r < shown; ++r)
+        keys << list->value(r, PickerStore::PcKey).toString();
     const auto stock = std::make_shared<const QHash<QString, Money>>(
-        StockBook::currentStock(db, TfrmQVMain::today().toString("yyyy-MM-dd")));
-    fillLazily(stProd, int(list->size()),
+        StockBook::currentStockOf(db, TfrmQVMain::today().toString("yyyy-MM-dd"), keys));
+    fillLazily(stProd, int(shown),
                [list, stock](int r) { return PickerStore::productRow(*list, size_t(r), *stock); },
                QStringLiteral("0 / 0"));
+    if (whole && list->size() == shown)
+        m_reader.reset();
+    else
+        readRest();
     apList->setCurrentIndex(0);
     const QString field = Session::state().sw.findProd.trimmed();
     if (!field.isEmpty())
         coRef->setCurrentText(field);
     edRef->setFocus();
+}
+
+void TfrmFindProd::readRest()
+{
+    // Titles sort once every row is in.
+    stProd->setSortingEnabled(false);
+    QTimer::singleShot(0, this, [this] {
+        runGuarded([this] {
+            if (!m_reader)
+                return;
+            if (!m_reader->read(kRowsPerTurn)) {
+                readRest();
+                return;
+            }
+            const QSqlDatabase db = frmDM1->main();
+            const auto list = m_reader->rows();
+            m_reader.reset();
+            const auto stock = std::make_shared<const QHash<QString, Money>>(
+                StockBook::currentStock(db, TfrmQVMain::today().toString("yyyy-MM-dd")));
+            // The same rows lead the whole list: the user's place stays.
+            const int row = stProd->currentRow();
+            const int col = stProd->currentColumn();
+            fillLazily(stProd, int(list->size()),
+                       [list, stock](int r) { return PickerStore::productRow(*list, size_t(r), *stock); },
+                       QStringLiteral("0 / 0"));
+            if (row > 0) {
+                stProd->setCurrentCell(row, std::max(col, 1));
+                labelOf(stProd)->setText(QStringLiteral("%1 / %2").arg(row + 1).arg(list->size()));
+            }
+        });
+    });
 }
 
 void TfrmFindProd::search()

@@ -1,8 +1,10 @@
 #pragma once
 #include "master/PickerGrids.h"
+#include "master/PickerStore.h"
 
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 // "상품 선택": every product with its current stock; every row selected is
 // written into the line (or the product boxes) the caller code names, through
@@ -26,8 +28,10 @@ protected:
 
 private:
     void load();
+    void readRest();
     void fillProducts(StringGrid* grid, const std::vector<QStringList>& rows);
     bool m_loaded = false;
+    std::unique_ptr<PickerStore::ProductListReader> m_reader;   // while the list is read
 };
 
 extern QPointer<TfrmFindProd> frmFindProd;

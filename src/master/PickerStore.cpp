@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <limits>
+
 namespace PickerStore {
 namespace {
 bool startsWithAny(const QString& code, std::initializer_list<const char*> prefixes)
@@ -214,26 +216,49 @@ std::vector<QStringList> products(const QSqlDatabase& db, const QString& today, 
     return rows;
 }
 
-std::shared_ptr<const PackedRows> productList(const QSqlDatabase& db)
+ProductListReader::ProductListReader(const QSqlDatabase& db) : m_cursor(std::make_unique<QSqlQuery>(db))
 {
     KeptList& k = kept();
-    const QString database = db.connectionName() + QLatin1Char('\n') + db.databaseName();
-    const qint64 changes = productChanges(db);
-    if (k.rows && k.database == database && k.changes == changes)
-        return k.rows;
-    auto rows = std::make_shared<PackedRows>();
+    m_database = db.connectionName() + QLatin1Char('\n') + db.databaseName();
+    // Counted before the rows are read: a change made meanwhile makes the next
+    // opening read them again.
+    m_changes = productChanges(db);
+    if (k.rows && k.database == m_database && k.changes == m_changes) {
+        m_rows = k.rows;
+        m_cursor.reset();
+        return;
+    }
+    m_building = std::make_shared<PackedRows>();
+    m_rows = m_building;
     Query built(db);
     selectProducts(built, {}, {});
-    // Read row by row straight into the packed list: no second copy of the rows.
-    QSqlQuery q(db);
-    built.openCursor(q);
+    m_cursor->setForwardOnly(true);
+    built.openCursor(*m_cursor);
+}
+
+ProductListReader::~ProductListReader() = default;
+
+bool ProductListReader::read(size_t rows)
+{
+    if (!m_cursor)
+        return true;
+    QSqlQuery& q = *m_cursor;
     const auto text = [&q](int i) {
         const QVariant v = q.value(i);
         return v.isNull() ? QString() : v.toString();
     };
     std::vector<QVariant> cells(PcCount);
     const auto cell = [&cells](ProdCol c) -> QVariant& { return cells[static_cast<size_t>(c)]; };
-    while (q.next()) {
+    // Row by row straight into the packed list: no second copy of the rows.
+    for (size_t n = 0; n < rows; ++n) {
+        if (!q.next()) {
+            if (q.lastError().isValid())
+                throwDbError(q.lastError());
+            m_cursor.reset();
+            kept() = KeptList{m_database, m_changes, m_rows};
+            m_building.reset();
+            return true;
+        }
         // The select list: pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_enable, pd_prc_out,
         // pd_prc_in, pd_stock, pd_duty, pd_memo, pdo_org_pk.
         const QString safety = text(8);
@@ -250,12 +275,16 @@ std::shared_ptr<const PackedRows> productList(const QSqlDatabase& db)
         cell(PcStock) = QString();
         cell(PcMemo) = text(10);
         cell(PcEnable) = text(5) == QLatin1String("T") ? QStringLiteral("O") : QStringLiteral("X");
-        rows->append(cells.data(), PcCount);
+        m_building->append(cells.data(), PcCount);
     }
-    if (q.lastError().isValid())
-        throwDbError(q.lastError());
-    k = KeptList{database, changes, rows};
-    return rows;
+    return false;
+}
+
+std::shared_ptr<const PackedRows> productList(const QSqlDatabase& db)
+{
+    ProductListReader reader(db);
+    reader.read(std::numeric_limits<size_t>::max());
+    return reader.rows();
 }
 
 QStringList productRow(const PackedRows& list, size_t row, const QHash<QString, Money>& stock)

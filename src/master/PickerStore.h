@@ -9,6 +9,7 @@
 #include <vector>
 
 class PackedRows;
+class QSqlQuery;
 
 // The rows the customer and product pickers show, read with bound values only.
 // Each row is the grid's cells in column order.
@@ -53,6 +54,26 @@ std::vector<QStringList> products(const QSqlDatabase& db, const QString& today, 
 // master changed since (the database counts every change of Prod1, whoever
 // makes it), so opening the picker reads current stock and nothing else.
 std::shared_ptr<const PackedRows> productList(const QSqlDatabase& db);
+
+// The same list a slice at a time, so that a screen shows its first rows
+// while the rest is read; the kept list when the products did not change.
+// Read whole, the list is the one productList() keeps.
+class ProductListReader {
+public:
+    explicit ProductListReader(const QSqlDatabase& db);
+    ~ProductListReader();
+    // Reads up to `rows` more rows; true once the list is whole.
+    bool read(size_t rows);
+    // The rows read so far, in the list's order.
+    std::shared_ptr<const PackedRows> rows() const { return m_rows; }
+
+private:
+    std::unique_ptr<QSqlQuery> m_cursor;   // none once the list is whole
+    std::shared_ptr<PackedRows> m_building;
+    std::shared_ptr<const PackedRows> m_rows;
+    QString m_database;
+    qint64 m_changes = -1;
+};
 // A row of productList with its stock cell, from current stock.
 QStringList productRow(const PackedRows& list, size_t row, const QHash<QString, Money>& stock);
 

@@ -376,9 +376,17 @@ TEST_F(StockBookTest, RunningTotalsEqualThePlainSumUnderRandomWork)
             tx.rollback();   // the totals go with the rows
         else
             tx.commit();
-        for (const QString& today : {kToday, QString("2024-02-01")})
-            ASSERT_EQ(StockBook::currentStock(db(), today), StockBook::plainCurrentStock(db(), today))
+        for (const QString& today : {kToday, QString("2024-02-01")}) {
+            const QHash<QString, Money> plain = StockBook::plainCurrentStock(db(), today);
+            ASSERT_EQ(StockBook::currentStock(db(), today), plain) << "step " << step << " on " << today.toStdString();
+            // A few products by their keys, one of them never moved.
+            QHash<QString, Money> some;
+            for (const QString p : {"P1", "P4", "P9"})
+                if (plain.contains(p))
+                    some.insert(p, plain.value(p));
+            ASSERT_EQ(StockBook::currentStockOf(db(), today, {"P1", "P4", "P9"}), some)
                 << "step " << step << " on " << today.toStdString();
+        }
     }
     Query left(db(), "select count(*) as n from StockBook");
     left.open();
