@@ -85,6 +85,8 @@ namespace {
 // the stock of every product come while the event loop runs.
 constexpr size_t kShownAtOnce = 300;
 constexpr size_t kRowsPerTurn = 5000;
+// Long enough for the window to paint its first rows before the rest is read.
+constexpr int kPaintFirstMs = 30;
 }
 
 void TfrmFindProd::load()
@@ -107,7 +109,7 @@ void TfrmFindProd::load()
     if (whole && list->size() == shown)
         m_reader.reset();
     else
-        readRest();
+        readRest(kPaintFirstMs);
     apList->setCurrentIndex(0);
     const QString field = Session::state().sw.findProd.trimmed();
     if (!field.isEmpty())
@@ -115,16 +117,16 @@ void TfrmFindProd::load()
     edRef->setFocus();
 }
 
-void TfrmFindProd::readRest()
+void TfrmFindProd::readRest(int afterMs)
 {
     // Titles sort once every row is in.
     stProd->setSortingEnabled(false);
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(afterMs, this, [this] {
         runGuarded([this] {
             if (!m_reader)
                 return;
             if (!m_reader->read(kRowsPerTurn)) {
-                readRest();
+                readRest(0);
                 return;
             }
             const QSqlDatabase db = frmDM1->main();

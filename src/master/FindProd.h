@@ -28,7 +28,7 @@ protected:
 
 private:
     void load();
-    void readRest();
+    void readRest(int afterMs);
     void fillProducts(StringGrid* grid, const std::vector<QStringList>& rows);
     bool m_loaded = false;
     std::unique_ptr<PickerStore::ProductListReader> m_reader;   // while the list is read

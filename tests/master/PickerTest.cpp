@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <map>
 
@@ -601,8 +602,11 @@ TEST_F(PickerTest, TheKeptListFollowsEveryChangeAndALongListComesInWhole)
         auto* f = static_cast<TfrmFindProd*>(d);
         for (int r = 1; r < f->stProd->rowCountWithHeader() && !f->stProd->cell(0, r).isEmpty(); ++r)
             ++firstRows;
-        for (int i = 0; i < 10; ++i)
-            QCoreApplication::processEvents();
+        const auto whole = [f] {
+            return f->stProd->rowCountWithHeader() == 5001 && !f->stProd->cell(0, 5000).isEmpty();
+        };
+        for (QDeadlineTimer until(20000); !whole() && !until.hasExpired();)
+            QTest::qWait(10);
         for (int r = 1; r < f->stProd->rowCountWithHeader(); ++r)
             if (!f->stProd->cell(0, r).isEmpty())
                 last = QStringList{QString::number(r), f->stProd->cell(2, r)};
