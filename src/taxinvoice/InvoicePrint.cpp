@@ -137,22 +137,27 @@ Result fill(Report& r, const QSqlDatabase& db, const QString& key, const Options
     return r.prepare() ? Result::Done : Result::Failed;
 }
 
-Result print(const QSqlDatabase& db, const QString& key, const Options& o, const QString& printerName)
+namespace {
+// Fills a report and hands it to `out` (print or export).
+template <class Out>
+Result filled(const QSqlDatabase& db, const QString& key, const Options& o, Out out)
 {
     Report r;
     const Result res = fill(r, db, key, o);
     if (res != Result::Done)
         return res;
-    return r.print(printerName) ? Result::Done : Result::Failed;
+    return out(r) ? Result::Done : Result::Failed;
+}
+}
+
+Result print(const QSqlDatabase& db, const QString& key, const Options& o, const QString& printerName)
+{
+    return filled(db, key, o, [&](const Report& r) { return r.print(printerName); });
 }
 
 Result exportPdf(const QSqlDatabase& db, const QString& key, const Options& o, const QString& path)
 {
-    Report r;
-    const Result res = fill(r, db, key, o);
-    if (res != Result::Done)
-        return res;
-    return r.exportPdf(path) ? Result::Done : Result::Failed;
+    return filled(db, key, o, [&](const Report& r) { return r.exportPdf(path); });
 }
 
 QString pdfStem(InvoiceKind kind)

@@ -69,6 +69,10 @@ TfrmSaveTax1::TfrmSaveTax1(QWidget* parent) : QWidget(parent)
     rbTS = named(new QRadioButton(QStringLiteral("세금계산서에 반영"), paDiscount), "rbTS");
     rbTF = named(new QRadioButton(QStringLiteral("계산서에 반영"), paDiscount), "rbTF");
     rbTS->setChecked(true);
+    // The window keeps its size whether the panel shows or not.
+    QSizePolicy keep = paDiscount->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    paDiscount->setSizePolicy(keep);
     paDiscount->hide();
     edClient = named(new QLineEdit(this), "edClient");
     edType = named(new QLineEdit(this), "edType");
@@ -103,7 +107,7 @@ TfrmSaveTax1::TfrmSaveTax1(QWidget* parent) : QWidget(parent)
                              "* 거래목록은 세금계산서 1줄로 통합됩니다."})
         l->addWidget(new QLabel(QString::fromUtf8(text), this));
     l->addWidget(sbExit, 0, Qt::AlignRight);
-    setFixedSize(sizeHint().expandedTo(QSize(400, 0)));
+    setFixedSize(l->sizeHint().expandedTo(QSize(400, 0)));
 
     onSignal(sbTax, &QPushButton::clicked, this, [this] { sbTaxClick(); });
     onSignal(sbTaxFree, &QPushButton::clicked, this, [this] { sbTaxFreeClick(); });

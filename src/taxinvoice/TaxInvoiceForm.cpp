@@ -132,7 +132,8 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
     const CompanyPanel hq = CompanyPanel::statementBlock(this, side());
     hq.exposeTo(*this);
     edHQEmail = box("edHQEmail", true);
-    if (auto* g = qobject_cast<QGridLayout*>(hq.block->layout()))
+    // The block's fields sit in a grid beside its side caption.
+    if (auto* g = hq.block->findChild<QGridLayout*>())
         labelled(g, 6, 0, QStringLiteral("이메일"), edHQEmail, 3);
     parties->addWidget(hq.block, 1);
 
@@ -142,7 +143,7 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
     sbCallCust->setToolTip(QStringLiteral("공급받는자를 선택합니다."));
     edCustCpPn->setReadOnly(true);
     coCustEmail2 = listBox("coCustEmail2");
-    if (auto* g = qobject_cast<QGridLayout*>(cust.block->layout())) {
+    if (auto* g = cust.block->findChild<QGridLayout*>()) {
         g->removeWidget(edCustEmail1);
         edCustEmail1->setVisible(true);
         labelled(g, 6, 0, QStringLiteral("이메일"), edCustEmail1, 3);
