@@ -15,6 +15,8 @@
 #include "ui/WindowRegistry.h"
 
 #include <QDate>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -54,8 +56,10 @@ TfrmSaveTax1::TfrmSaveTax1(QWidget* parent) : QWidget(parent)
     laTitle = named(new QLabel(QStringLiteral("거래명세서 - 세금계산서 변환"), this), "laTitle");
     QFont f = laTitle->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() + 2);
+    // The application's font may be sized in pixels: grow it from what it shows.
+    f.setPixelSize(QFontInfo(f).pixelSize() + 3);
     laTitle->setFont(f);
+    laTitle->setMinimumHeight(QFontMetrics(f).height() + 6);
     edCountT = countBox(this, "edCountT");
     edCountF = countBox(this, "edCountF");
     sbTax = namedButton(this, "sbTax", QStringLiteral("세금계산서로 변환"));
@@ -107,7 +111,8 @@ TfrmSaveTax1::TfrmSaveTax1(QWidget* parent) : QWidget(parent)
                              "* 거래목록은 세금계산서 1줄로 통합됩니다."})
         l->addWidget(new QLabel(QString::fromUtf8(text), this));
     l->addWidget(sbExit, 0, Qt::AlignRight);
-    setFixedSize(l->sizeHint().expandedTo(QSize(400, 0)));
+    l->activate();
+    setFixedSize(l->totalSizeHint().expandedTo(QSize(400, 0)));
 
     onSignal(sbTax, &QPushButton::clicked, this, [this] { sbTaxClick(); });
     onSignal(sbTaxFree, &QPushButton::clicked, this, [this] { sbTaxFreeClick(); });
