@@ -38,6 +38,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -694,3 +695,19 @@ void SaleStatementForm::showStatement()
     showValues();
 }
 
+
+void SaleStatementForm::sbInsTsClick()
+{
+    const QString key = edPK->text();
+    if (key.isEmpty() || SaleStatementStore::version(db(), key).isEmpty()) {
+        Msg::show(QStringLiteral("거래명세서를 저장한 후에 세금계산서로 저장할 수 있습니다."));
+        return;
+    }
+    // The invoice is made of the statement as stored, so what the screen shows must be that.
+    if (hasUnsavedInput()) {
+        Msg::show(QStringLiteral("변경된 내용을 저장한 후에 세금계산서로 저장할 수 있습니다."));
+        return;
+    }
+    if (QWidget* w = ScreenRegistry::open(QStringLiteral("frmSaveTax1")))
+        QMetaObject::invokeMethod(w, "Prepare", Q_ARG(QString, callerCode()), Q_ARG(QString, key));
+}

@@ -78,6 +78,10 @@ public:
     void ProcSum() override;
 
     void sbCallCustClick();
+    // "(세금)계산서": the stored statement into the conversion window, which
+    // the invoice side registers as "frmSaveTax1". Refused while the statement
+    // is not stored or the screen holds unsaved changes.
+    void sbInsTsClick();
     void sbTodayPrevClick();
     void sbTodayNextClick();
     void sbDateClick();

@@ -38,6 +38,7 @@ TfrmTransSaleAdd::TfrmTransSaleAdd(QWidget* parent)
     onSignal(sbIns, &QPushButton::clicked, this, [this] { sbInsClick(); });
     onSignal(sbAdd, &QPushButton::clicked, this, [this] { sbAddClick(); });
     onSignal(sbExit, &QPushButton::clicked, this, [this] { sbExitClick(); });
+    onSignal(sbInsTs, &QPushButton::clicked, this, [this] { sbInsTsClick(); });
     onSignal(sbPrint, &QPushButton::clicked, this, [this] { sbPrintClick(); });
     onSignal(sbSavePdf, &QPushButton::clicked, this, [this] { sbSavePdfClick(); });
 }

@@ -65,6 +65,7 @@ TfrmTransSaleEdit::TfrmTransSaleEdit(QWidget* parent)
     onSignal(sbIns, &QPushButton::clicked, this, [this] { sbInsClick(); });
     onSignal(sbDel, &QPushButton::clicked, this, [this] { sbDelClick(); });
     onSignal(sbExit, &QPushButton::clicked, this, [this] { sbExitClick(); });
+    onSignal(sbInsTs, &QPushButton::clicked, this, [this] { sbInsTsClick(); });
     onSignal(sbPrint, &QPushButton::clicked, this, [this] { sbPrintClick(); });
     onSignal(sbSavePdf, &QPushButton::clicked, this, [this] { sbSavePdfClick(); });
     onSignal(sbAdd, &QPushButton::clicked, this, [this] { sbAddClick(); });

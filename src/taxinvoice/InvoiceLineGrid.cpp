@@ -49,7 +49,7 @@ LineGridLayout layout(InvoiceKind kind)
     const Qt::Alignment left = Qt::AlignLeft;
     LineGridLayout l;
     l.columns = {
-        C::text(QStringLiteral("날짜"), 50).input(),
+        C::text(QStringLiteral("날짜"), 60).input(),
         // A product is picked on Enter, or its name typed.
         C::text(QStringLiteral("상품명"), 100).input(),
         C::text(QStringLiteral("규격"), 114).input(),

@@ -47,6 +47,8 @@ struct TaxInvoice {
     QString refDocId, issueId, refDocState, sendDate, result, otherCom;
 
     std::vector<InvoiceLine> lines;
+    // The header's product name; empty: line 1's name.
+    QString headerName;
 
     bool taxed() const { return kind == InvoiceKind::Taxed; }
 };

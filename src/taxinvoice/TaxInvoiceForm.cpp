@@ -1,6 +1,12 @@
 #include "taxinvoice/TaxInvoiceForm.h"
 
 #include "books/PriceLog.h"
+#include "core/ServiceText.h"
+#include "platform/AppPaths.h"
+#include "sales/StatementOutput.h"
+#include "shell/QVMain.h"
+#include "shell/SessionState.h"
+#include "taxinvoice/InvoicePrint.h"
 #include "core/AmountText.h"
 #include "core/ConvertError.h"
 #include "core/DateRoutines.h"
@@ -71,6 +77,15 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
     setAttribute(Qt::WA_DeleteOnClose);
 
     // ---- Tool bar
+    if (mode == DocMode::Change) {
+        sbAmend = addButton("sbAmend", taxed() ? QStringLiteral("수정세금계산서 작성") : QStringLiteral("수정계산서 작성"));
+        sbAmend->setToolTip(taxed() ? QStringLiteral("수정세금계산서를 \r\n발행합니다.")
+                                    : QStringLiteral("수정계산서를 \r\n발행합니다."));
+        sbSendMail = addButton("sbSendMail", QStringLiteral("이메일 재전송"));
+        sbSendMail->setVisible(false);
+        sbSendNTS = addButton("sbSendNTS", taxed() ? QStringLiteral("전자세금계산서") : QStringLiteral("전자계산서"));
+        sbPrint = addButton("sbPrint", QStringLiteral("인쇄"));
+    }
     sbIns = addButton("sbIns", QStringLiteral("저장"));
     addToolStretch();
     sbExit = addExitButton();
@@ -95,6 +110,20 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
     }
     top->addWidget(new QLabel(QStringLiteral("승인번호")));
     top->addWidget(edIssueId, 1);
+    if (mode == DocMode::Change) {
+        edSendDate = box("edSendDate", true);
+        edSendDate->setMaximumWidth(90);
+        edResultText = box("edResultText", true);
+        edResultText->setMaximumWidth(90);
+        edResult = box("edResult", true);
+        edResult->setVisible(false);
+        edRefDocId = box("edRefDocId", true);
+        edRefDocId->setVisible(false);
+        top->addWidget(new QLabel(QStringLiteral("전송일자")));
+        top->addWidget(edSendDate);
+        top->addWidget(new QLabel(QStringLiteral("전송결과")));
+        top->addWidget(edResultText);
+    }
     top->addWidget(new QLabel(QStringLiteral("비고")));
     top->addWidget(edMemo, 1);
     headerArea()->addLayout(top);
@@ -103,7 +132,8 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
     const CompanyPanel hq = CompanyPanel::statementBlock(this, side());
     hq.exposeTo(*this);
     edHQEmail = box("edHQEmail", true);
-    if (auto* g = qobject_cast<QGridLayout*>(hq.block->layout()))
+    // The block's fields sit in a grid beside its side caption.
+    if (auto* g = hq.block->findChild<QGridLayout*>())
         labelled(g, 6, 0, QStringLiteral("이메일"), edHQEmail, 3);
     parties->addWidget(hq.block, 1);
 
@@ -113,7 +143,7 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
     sbCallCust->setToolTip(QStringLiteral("공급받는자를 선택합니다."));
     edCustCpPn->setReadOnly(true);
     coCustEmail2 = listBox("coCustEmail2");
-    if (auto* g = qobject_cast<QGridLayout*>(cust.block->layout())) {
+    if (auto* g = cust.block->findChild<QGridLayout*>()) {
         g->removeWidget(edCustEmail1);
         edCustEmail1->setVisible(true);
         labelled(g, 6, 0, QStringLiteral("이메일"), edCustEmail1, 3);
@@ -159,6 +189,10 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
     purpose->addWidget(coType);
     purpose->addWidget(new QLabel(QStringLiteral("함")));
     purpose->addStretch();
+    if (mode == DocMode::Change) {
+        sbSavePdf = namedButton(this, "sbSavePdf", QStringLiteral("PDF저장"));
+        purpose->addWidget(sbSavePdf);
+    }
     sums->addLayout(purpose, 2, 0, 1, 8);
     totalsArea()->addLayout(sums);
     fieldKeys()->chain({edCash, edCheck, edDraft, edReceivable, coType});
@@ -169,6 +203,15 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
             close();
     });
     onSignal(sbCallCust, &QPushButton::clicked, this, [this] { sbCallCustClick(); });
+    if (mode == DocMode::Change) {
+        sbCallHQ->setVisible(true);
+        sbCallHQ->setToolTip(QStringLiteral("공급자 정보를 갱신합니다."));
+        onSignal(sbCallHQ, &QPushButton::clicked, this, [this] { ReCallHQ1(); });
+        onSignal(sbPrint, &QPushButton::clicked, this, [this] { sbPrintClick(); });
+        onSignal(sbSavePdf, &QPushButton::clicked, this, [this] { sbSavePdfClick(); });
+        for (QPushButton* b : {sbAmend, sbSendMail, sbSendNTS})
+            onSignal(b, &QPushButton::clicked, this, [this] { notYet(); });
+    }
     onSignal(coCustCpName, &QComboBox::activated, this, [this] { coCustCpNameChange(); });
     if (taxed()) {
         // Each change of the rate, one way or the other.
@@ -233,6 +276,14 @@ void TaxInvoiceForm::SetNew()
         coCustEmail2->setCurrentIndex(-1);
     }
     coType->setCurrentIndex(0);
+    for (QLineEdit* e : {edResult, edResultText, edRefDocId, edSendDate})
+        if (e)
+            e->clear();
+    // A window reused for the next invoice starts with the buttons of one not issued.
+    if (sbSendMail)
+        sbSendMail->setVisible(false);
+    if (sbSendNTS)
+        sbSendNTS->setEnabled(true);
     if (raTax) {
         const QSignalBlocker b(raTax0);
         raTax->setChecked(true);
@@ -711,7 +762,9 @@ TaxInvoice TaxInvoiceForm::invoice() const
     inv.custAddr = edCustAddr->text();
     inv.custBiz = edCustBiz->text();
     inv.custBCat = edCustBCat->text();
-    inv.custCpName = coCustCpName->currentIndex() >= 0 ? coCustCpName->currentText() : QString();
+    // The change screens keep a stored contact name that no contact has any more.
+    inv.custCpName = coCustCpName->currentIndex() >= 0 || mode() == DocMode::Change ? coCustCpName->currentText()
+                                                                                     : QString();
     inv.custCpPn = edCustCpPn->text();
     inv.custEmail1 = edCustEmail1->text();
     inv.custEmail2 = coCustEmail2->currentText();
@@ -732,11 +785,19 @@ TaxInvoice TaxInvoiceForm::invoice() const
 
 TaxSaleStore::SaveResult TaxInvoiceForm::store(TaxInvoice& inv)
 {
+    if (mode() == DocMode::Change)
+        return TaxSaleStore::update(db(), inv);
     return TaxSaleStore::save(db(), inv);
 }
 
 bool TaxInvoiceForm::saveInvoice()
 {
+    if (edIssueId && (!edIssueId->text().isEmpty() || (edRefDocId && !edRefDocId->text().isEmpty()))) {
+        // Handed to the issuance service: printed and shown, never changed here.
+        Msg::show(taxed() ? QStringLiteral("전자세금계산서는 인쇄, 조회만 가능합니다.")
+                          : QStringLiteral("전자계산서는 인쇄, 조회만 가능합니다."));
+        return false;
+    }
     TaxInvoice inv = invoice();
     TaxSaleStore::SaveResult r;
     try {
@@ -785,4 +846,130 @@ bool TaxInvoiceForm::saveInvoice()
         return false;
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// The change screens
+
+void TaxInvoiceForm::notYet()
+{
+    Msg::show(QStringLiteral("본 기능은 곧 업데이트될 예정입니다."));
+}
+
+void TaxInvoiceForm::ShowData(const QString& key)
+{
+    if (edPK->text() == key)
+        loadDocument(key);
+    else
+        edPK->setText(key);   // loads
+}
+
+void TaxInvoiceForm::loadDocument(const QString& key)
+{
+    const std::optional<TaxInvoice> inv = TaxSaleStore::load(db(), m_kind, key);
+    if (!inv) {
+        Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
+        return;
+    }
+    dpTaxDate->setMaskedText(inv->date);
+    edSendDate->setText(inv->sendDate);
+    setTotals({inv->supply, inv->tax, inv->total});
+    edCash->setText(inv->cash);
+    edCheck->setText(inv->check);
+    edDraft->setText(inv->draft);
+    edReceivable->setText(inv->receivable);
+    edMemo->setText(inv->memo);
+    coType->setCurrentIndex(std::max(0, coType->findText(inv->type)));
+    edRefDocId->setText(inv->refDocId);
+    edIssueId->setText(inv->issueId);
+    edResult->setText(inv->result);
+    edResultText->setText(inv->result.isEmpty() ? QString() : TaxResultMessage(inv->result));
+    if (raTax) {
+        // Loading never recomputes a line's tax.
+        const QSignalBlocker b(raTax0);
+        (inv->typeCode == QLatin1String("0102") ? raTax0 : raTax)->setChecked(true);
+    }
+
+    edHQPK->setText(inv->hqPk);
+    meHQEin->setMaskedText(inv->hqEin);
+    edHQEin2->setText(inv->hqEin2);
+    edHQCName->setText(inv->hqCName);
+    edHQCeo->setText(inv->hqCeo);
+    edHQAddr->setText(inv->hqAddr);
+    edHQBiz->setText(inv->hqBiz);
+    edHQBCat->setText(inv->hqBCat);
+    edHQPn->setText(inv->hqPn);
+    edHQFax->setText(inv->hqFax);
+    edHQEmail->setText(inv->hqEmail);
+
+    edCustPK->setText(inv->custPk);
+    meCustEin->setMaskedText(inv->custEin);
+    edCustEin2->setText(inv->custEin2);
+    edCustCName->setText(inv->custName);
+    edCustCeo->setText(inv->custCeo);
+    edCustCat1->setText(inv->custCat1);
+    edCustAddr->setText(inv->custAddr);
+    edCustBiz->setText(inv->custBiz);
+    edCustBCat->setText(inv->custBCat);
+    SetCustCp(inv->custPk, inv->custCpName);
+    // The stored contact details win over what the contact brought.
+    edCustCpPn->setText(inv->custCpPn);
+    edCustEmail1->setText(inv->custEmail1);
+    {
+        const QSignalBlocker b(coCustEmail2);
+        int i = coCustEmail2->findText(inv->custEmail2);
+        if (i < 0 && !inv->custEmail2.isEmpty()) {
+            coCustEmail2->addItem(inv->custEmail2);
+            i = coCustEmail2->count() - 1;
+        }
+        coCustEmail2->setCurrentIndex(i);
+    }
+
+    InvoiceGrid::showLines(*stList, inv->lines, m_kind);
+    if (stList->lineCount() == 0)
+        InitGrid();
+    placeCalcButtons();
+    SetRowLabel(1);
+    if (inv->issueId.size() == 24 || inv->result == QLatin1String("SUC001"))
+        sbSendMail->setVisible(true);
+}
+
+void TaxInvoiceForm::SetCustCp(const QString& custKey, const QString& cpName)
+{
+    if (custKey.isEmpty())
+        return;
+    OrgNodes::setStoredContact(coCustCpName, coCustEmail2, db(), custKey, cpName, [this] { coCustCpNameChange(); });
+}
+
+void TaxInvoiceForm::ReCallHQ1()
+{
+    // The snapshot of the invoice changes only when it is saved.
+    if (!CompanyStore::load(db())) {
+        for (QLineEdit* e : {edHQPK, edHQEin2, edHQCName, edHQCeo, edHQAddr, edHQBiz, edHQBCat, edHQPn, edHQFax, edHQEmail})
+            e->clear();
+        meHQEin->setMaskedText(QString());
+        return;
+    }
+    ShowHQ1();
+}
+
+void TaxInvoiceForm::sbPrintClick()
+{
+    const InvoicePrint::Options o = InvoicePrint::optionsFor(db(), Session::state(), m_kind, true);
+    const auto r = InvoicePrint::print(db(), edPK->text(), o, TfrmQVMain::chosenPrinter());
+    if (r == InvoicePrint::Result::NotFound)
+        Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
+    if (r == InvoicePrint::Result::Done)
+        Msg::show(QStringLiteral("인쇄가 완료되었습니다."));
+}
+
+void TaxInvoiceForm::sbSavePdfClick()
+{
+    const InvoicePrint::Options o = InvoicePrint::optionsFor(db(), Session::state(), m_kind, false);
+    const QString path = AppPaths::newSavePdf(InvoicePrint::pdfStem(m_kind));
+    const auto r = InvoicePrint::exportPdf(db(), edPK->text(), o, path);
+    if (r == InvoicePrint::Result::NotFound)
+        Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
+    if (r == InvoicePrint::Result::Done)
+        StatementOutput::offerToOpen(path);
 }

@@ -47,6 +47,10 @@ public:
     QLineEdit *edCash, *edCheck, *edDraft, *edReceivable;
     QComboBox* coType;
     QPushButton *sbIns, *sbExit;
+    // The change screens only (nullptr on the entry screens).
+    QLineEdit *edSendDate = nullptr, *edResult = nullptr, *edResultText = nullptr, *edRefDocId = nullptr;
+    QPushButton *sbAmend = nullptr, *sbSendMail = nullptr, *sbSendNTS = nullptr, *sbPrint = nullptr,
+                *sbSavePdf = nullptr;
 
     TaxRate rate() const;
 
@@ -59,6 +63,15 @@ public:
     void ShowCustCp() override;
     void ShowProdPrice() override;
     void sbCallCustClick();
+    // The change screens: the stored invoice under `key` onto the screen (blank,
+    // with a message, when it is not stored); the contacts with the stored name
+    // chosen; the supplier refreshed from the company's record.
+    void ShowData(const QString& key);
+    void SetCustCp(const QString& custKey, const QString& cpName);
+    void ReCallHQ1();
+    // "인쇄" and "PDF저장": the invoice stored under edPK.
+    void sbPrintClick();
+    void sbSavePdfClick();
     // The "계산" button of line `row`: the price calculator for it.
     void calcClick(int row);
     QPushButton* calcButton(int row) const;
@@ -76,6 +89,7 @@ protected:
     // What the save does with the checked invoice (the entry: insert).
     virtual TaxSaleStore::SaveResult store(TaxInvoice& inv);
 
+    void loadDocument(const QString& key) override;
     EnterMove lineEnter(int row, int col, EnterMove planned) override;
     void linesChanged() override;
     void pickProduct(int row) override;
@@ -97,6 +111,8 @@ private:
     void placeCalcButtons();
     void setTotals(const InvoiceRules::Totals& t);
     void clearAmounts(int row);
+    void buildChangeParts();
+    void notYet();
     QString writingDate() const;
 
     InvoiceKind m_kind;

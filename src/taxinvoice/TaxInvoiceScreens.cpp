@@ -1,12 +1,19 @@
 #include "taxinvoice/TaxInvoiceScreens.h"
 
 #include "shell/ScreenRegistry.h"
+#include "taxinvoice/SaveTax1.h"
 #include "taxinvoice/TaxFreeSaleAdd.h"
+#include "taxinvoice/TaxFreeSaleEdit.h"
 #include "taxinvoice/TaxSaleAdd.h"
+#include "taxinvoice/TaxSaleEdit.h"
 
 void registerTaxInvoiceScreens()
 {
     ScreenRegistry::registerScreen(QStringLiteral("frmTaxSaleAdd"), [] { return new TfrmTaxSaleAdd; }, &frmTaxSaleAdd);
     ScreenRegistry::registerScreen(QStringLiteral("frmTaxFreeSaleAdd"), [] { return new TfrmTaxFreeSaleAdd; },
                                    &frmTaxFreeSaleAdd);
+    ScreenRegistry::registerScreen(QStringLiteral("frmTaxSaleEdit"), [] { return new TfrmTaxSaleEdit; }, &frmTaxSaleEdit);
+    ScreenRegistry::registerScreen(QStringLiteral("frmTaxFreeSaleEdit"), [] { return new TfrmTaxFreeSaleEdit; },
+                                   &frmTaxFreeSaleEdit);
+    ScreenRegistry::registerScreen(QStringLiteral("frmSaveTax1"), [] { return new TfrmSaveTax1; }, &frmSaveTax1);
 }

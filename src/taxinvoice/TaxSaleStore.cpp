@@ -79,7 +79,9 @@ Columns headerColumns(const TaxInvoice& inv)
 {
     Columns c;
     RowWriter::Fields<TaxInvoice>{kHeaderTexts, {}}.appendTo(c, inv);
-    c.push_back({QStringLiteral("pd_name"), inv.lines.empty() ? QString() : inv.lines.front().name});
+    c.push_back({QStringLiteral("pd_name"), !inv.headerName.isEmpty() ? inv.headerName
+                                            : inv.lines.empty()       ? QString()
+                                                                      : inv.lines.front().name});
     c.push_back(RowWriter::moneyColumn(QStringLiteral("ts_total"), inv.total));
     c.push_back(RowWriter::moneyColumn(QStringLiteral("ts_supply"), inv.supply));
     if (inv.taxed())
@@ -220,7 +222,7 @@ bool refused(TaxInvoice& inv, TaxInvoice& work, SaveResult& result)
 
 }
 
-SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock)
+SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock, const AlsoWrite& alsoWrite)
 {
     SaveResult result;
     TaxInvoice work = inv;
@@ -241,6 +243,8 @@ SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock)
         appendChain(c, work);
         RowWriter::insert(tx, headerTable(work.kind), c);
         insertLines(tx, work);
+        if (alsoWrite)
+            alsoWrite(tx, work);
         tx.announce(topic(work.kind), work.pk);
         tx.commit();
     });

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class Transaction;
+
 // Sales invoices in the database: tax invoices in taxSale1/taxSale2, tax-free
 // invoices in taxFreeSale1/taxFreeSale2, header and lines always written
 // together in one transaction and announced as (taxSale1 | taxFreeSale1, key).
@@ -45,7 +47,9 @@ using Clock = std::function<QString()>;
 // the moment it is chosen, also when the save then fails, so that saving
 // again tries the same key first. A database error propagates; nothing of
 // the failed save stays stored.
-SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock = {});
+// `alsoWrite` writes more rows in the same transaction, after the invoice's.
+using AlsoWrite = std::function<void(Transaction& tx, const TaxInvoice& stored)>;
+SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock = {}, const AlsoWrite& alsoWrite = {});
 
 // A stored invoice rewritten under its key (the change screens): every header
 // column but the key and the issuance state (amended invoices also

@@ -1,0 +1,42 @@
+#include "taxinvoice/TaxSaleEdit.h"
+
+#include "taxinvoice/TaxFreeSaleEdit.h"
+#include "ui/InputGuard.h"
+#include "ui/WindowRegistry.h"
+
+QPointer<TfrmTaxSaleEdit> frmTaxSaleEdit;
+
+TfrmTaxSaleEdit::TfrmTaxSaleEdit(QWidget* parent)
+    : TaxInvoiceForm(DocMode::Change, InvoiceKind::Taxed, QStringLiteral("TASE"), QStringLiteral("frmTaxSaleEdit"),
+                     parent)
+{
+    setObjectName(QStringLiteral("frmTaxSaleEdit"));
+    setWindowTitle(QStringLiteral("매출 세금계산서 수정"));
+}
+
+void TfrmTaxSaleEdit::FormShow()
+{
+    SetNew();
+}
+
+namespace {
+template <class T>
+TaxInvoiceForm* open(QPointer<T>& var, const QString& key)
+{
+    if (var && var->hasUnsavedInput() && var->edPK->text() != key) {
+        WindowRegistry::bringToFront(var.data());
+        if (InputGuard* g = var->inputGuard(); g && !g->mayClose())
+            return nullptr;
+    }
+    T* w = WindowRegistry::showChild(var, [] { return new T; });
+    w->SetNew();
+    w->ShowData(key);
+    w->markSaved();
+    return w;
+}
+}
+
+TaxInvoiceForm* openTaxInvoiceEdit(InvoiceKind kind, const QString& key)
+{
+    return kind == InvoiceKind::Taxed ? open(frmTaxSaleEdit, key) : open(frmTaxFreeSaleEdit, key);
+}
