@@ -52,6 +52,15 @@ bool codeTaken(const QSqlDatabase& db, const PayBookItem& i)
     return q.value(QStringLiteral("n")).toInt() > 0;
 }
 
+// The columns both the insert and the update write, and the key.
+void bindItem(Query& q, const PayBookItem& i)
+{
+    q.param(QStringLiteral("pi_pk"), i.pk).param(QStringLiteral("pi_class"), classOf(i.pay));
+    q.textParam(QStringLiteral("pi_code"), i.code).textParam(QStringLiteral("pi_name"), i.name);
+    q.param(QStringLiteral("pi_count"), flag(i.count)).textParam(QStringLiteral("pi_formula"), i.formula);
+    q.param(QStringLiteral("pi_tax"), flag(i.tax)).param(QStringLiteral("pi_use"), flag(i.use));
+}
+
 QString freeKey(const QSqlDatabase& db, const QString& start)
 {
     qint64 key = start.isEmpty() ? Keys::timeKey().toLongLong() : start.toLongLong();
@@ -141,10 +150,7 @@ Outcome insert(const QSqlDatabase& db, PayBookItem& item)
             q.add(QStringLiteral("insert into PayBookItem "));
             q.add(QStringLiteral("(pi_pk, pi_class, pi_code, pi_name, pi_count, pi_formula, pi_tax, pi_use, pi_basic) "));
             q.add(QStringLiteral("values(:pi_pk, :pi_class, :pi_code, :pi_name, :pi_count, :pi_formula, :pi_tax, :pi_use, '0')"));
-            q.param(QStringLiteral("pi_pk"), i.pk).param(QStringLiteral("pi_class"), classOf(i.pay));
-            q.textParam(QStringLiteral("pi_code"), i.code).textParam(QStringLiteral("pi_name"), i.name);
-            q.param(QStringLiteral("pi_count"), flag(i.count)).textParam(QStringLiteral("pi_formula"), i.formula);
-            q.param(QStringLiteral("pi_tax"), flag(i.tax)).param(QStringLiteral("pi_use"), flag(i.use));
+            bindItem(q, i);
             q.exec();
             tx.announce(PayTopic::PayBookItem, i.pk);
             tx.commit();
@@ -181,11 +187,7 @@ Outcome update(const QSqlDatabase& db, const PayBookItem& item)
         q.add(QStringLiteral(" pi_class=:pi_class, pi_code=:pi_code, pi_name=:pi_name, pi_count=:pi_count, "));
         q.add(QStringLiteral(" pi_formula=:pi_formula, pi_tax=:pi_tax, pi_use=:pi_use "));
         q.add(QStringLiteral(" where pi_pk=:pi_pk"));
-        q.param(QStringLiteral("pi_class"), classOf(i.pay));
-        q.textParam(QStringLiteral("pi_code"), i.code).textParam(QStringLiteral("pi_name"), i.name);
-        q.param(QStringLiteral("pi_count"), flag(i.count)).textParam(QStringLiteral("pi_formula"), i.formula);
-        q.param(QStringLiteral("pi_tax"), flag(i.tax)).param(QStringLiteral("pi_use"), flag(i.use));
-        q.param(QStringLiteral("pi_pk"), i.pk);
+        bindItem(q, i);
         if (q.exec() == 0)
             return Outcome::Gone;
         tx.announce(PayTopic::PayBookItem, i.pk);
