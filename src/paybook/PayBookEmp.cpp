@@ -267,7 +267,8 @@ TfrmPayBookEmp::TfrmPayBookEmp(QWidget* parent) : ChildForm(parent)
     stEmpFam->setColCount(3);
     stEmpFam->setHeaders({QStringLiteral("성명"), QStringLiteral("주민번호"), QStringLiteral("관계")});
     stEmpFam->setColWidth(ColName, 80);
-    stEmpFam->setColWidth(ColSsn, 124);
+    // A whole number shows in the font the grid draws with.
+    stEmpFam->setColWidth(ColSsn, std::max(124, stEmpFam->fontMetrics().horizontalAdvance(QStringLiteral("000000-0000000")) + 16));
     stEmpFam->setColWidth(ColRel, 113);
     stEmpFam->setSelectionBehavior(QAbstractItemView::SelectItems);
     stEmpFam->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
@@ -361,7 +362,8 @@ void TfrmPayBookEmp::ShowEmp()
     edAn3->setText(emp->holder);
     meDate2->setText(emp->date2 == EmpStore::blankDate() ? QString() : emp->date2);
 
-    coTax->setCurrentIndex(coTax->findText(b->tax));
+    // A never-saved employee starts at the screen's 100 %, so no save stores an empty rate.
+    coTax->setCurrentIndex(coTax->findText(b->tax.isEmpty() ? QStringLiteral("100") : b->tax));
     edBasePay->setText(b->saved ? amountText(b->basePay) : QString());
     edBasePayFree->setText(b->saved ? amountText(b->basePayFree) : QString());
     auto insurance = [](QCheckBox* ch, bool on, std::initializer_list<std::pair<QLineEdit*, Money>> boxes) {

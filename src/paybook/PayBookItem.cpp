@@ -71,6 +71,12 @@ TfrmPayBookItem::TfrmPayBookItem(QWidget* parent) : ListScreen(parent)
     refreshOn({PayTopic::PayBookItem});
     stList = grid(0);
     laLine = counterLabel(0);
+    // The listed columns and about fifteen rows fit without scrolling.
+    int columns = 0;
+    for (int c = 0; c < model(0)->columnCount(); ++c)
+        if (!stList->isColumnHidden(c))
+            columns += stList->columnWidth(c);
+    stList->setMinimumSize(columns + 30, 330);
 
     QWidget* page = stList->parentWidget();
     edPK = named(new QLineEdit(page), "edPK");

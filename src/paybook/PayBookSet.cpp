@@ -66,6 +66,12 @@ TfrmPayBookSet::TfrmPayBookSet(QWidget* parent) : ListScreen(parent)
     refreshOn({Topic::Emp});
     stList = grid(0);
     laList = counterLabel(0);
+    // The listed columns and about fifteen rows fit without scrolling.
+    int columns = 0;
+    for (int c = 0; c < model(0)->columnCount(); ++c)
+        if (!stList->isColumnHidden(c))
+            columns += stList->columnWidth(c);
+    stList->setMinimumSize(columns + 30, 330);
 
     onSignal(sbIns, &QPushButton::clicked, this, [this] { sbInsClick(); });
     onSignal(sbHint, &QPushButton::clicked, this, [this] { sbHintClick(); });
