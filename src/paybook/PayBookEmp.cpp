@@ -377,6 +377,8 @@ void TfrmPayBookEmp::ShowEmp()
     insurance(chEiy, b->eiy, {{edEi, b->ei}, {edEip, b->eip}});
     for (QLineEdit* e : findChildren<QLineEdit*>())
         e->setCursorPosition(0);
+    // What is typed first replaces the base pay rather than running into it.
+    edBasePay->selectAll();
     markSaved();
 }
 

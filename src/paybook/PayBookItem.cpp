@@ -11,6 +11,7 @@
 #include "ui/Messages.h"
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
+#include "ui/WindowRegistry.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -71,12 +73,14 @@ TfrmPayBookItem::TfrmPayBookItem(QWidget* parent) : ListScreen(parent)
     refreshOn({PayTopic::PayBookItem});
     stList = grid(0);
     laLine = counterLabel(0);
-    // The listed columns and about fifteen rows fit without scrolling.
+    // The listed columns, as wide as the font needs, and about ten rows fit without scrolling.
+    stList->fitColumnsToFont();
     int columns = 0;
     for (int c = 0; c < model(0)->columnCount(); ++c)
         if (!stList->isColumnHidden(c))
             columns += stList->columnWidth(c);
-    stList->setMinimumSize(columns + 30, 330);
+    // Beyond the screen's width the grid scrolls sideways instead.
+    stList->setMinimumSize(std::min(columns + 30, 1240), 330);
 
     QWidget* page = stList->parentWidget();
     edPK = named(new QLineEdit(page), "edPK");
@@ -221,4 +225,14 @@ void TfrmPayBookItem::sbDelClick()
         return;
     }
     ShowItem();
+}
+
+void TfrmPayBookItem::FormShow()
+{
+    // As large as the grid's columns need, and not below the usual size.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        const QSize least = sub->minimumSizeHint();
+        WindowRegistry::centreChild(this, std::max({least.width(), stList->minimumWidth() + 60, 760}), std::max(least.height(), 460));
+    }
+    ListScreen::FormShow();
 }

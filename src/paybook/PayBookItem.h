@@ -33,6 +33,7 @@ public:
     void refresh() override { ShowItem(); }
 
 protected:
+    void FormShow() override;
     void rowChosen(int, int row) override;
     void openRow(int, int) override { sbEditClick(); }
     void closeEvent(QCloseEvent* e) override;

@@ -5,8 +5,10 @@
 #include "data/Topics.h"
 #include "ui/Messages.h"
 #include "ui/SafeConnect.h"
+#include "ui/WindowRegistry.h"
 
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 QPointer<TfrmPayBookSet> frmPayBookSet;
@@ -37,23 +39,24 @@ TfrmPayBookSet::TfrmPayBookSet(QWidget* parent) : ListScreen(parent)
     emps.queryButton = QStringLiteral("sbDate");
     emps.sortable = true;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    // The insurance a pair of columns belongs to stands above its headings.
+    // The insurance of a pair of columns stands above the amount's heading.
+    const int dateWidth = std::max(80, fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 16);
     emps.columns = {
         ListColumn::hidden(QStringLiteral("emp_pk"), QStringLiteral("EMP_PK")),
         ListColumn::text(QStringLiteral("사원번호"), 100, QStringLiteral("emp_code")),
         ListColumn::text(QStringLiteral("성명"), 90, QStringLiteral("emp_name")),
-        ListColumn::text(QStringLiteral("입사일"), 80, QStringLiteral("emp_date1")),
-        ListColumn::text(QStringLiteral("작성일"), 80, QStringLiteral("emp_pbdate")),
+        ListColumn::text(QStringLiteral("입사일"), dateWidth, QStringLiteral("emp_date1")),
+        ListColumn::text(QStringLiteral("작성일"), dateWidth, QStringLiteral("emp_pbdate")),
         ListColumn::text(QStringLiteral("부양"), 50, QStringLiteral("emp_depfam")).aligned(right),
         ListColumn::text(QStringLiteral("적용율(%)"), 80, QStringLiteral("emp_tax")).aligned(right),
         ListColumn::money(QStringLiteral("기본급여"), 85, QStringLiteral("emp_basetotal")),
-        ListColumn::text(QStringLiteral("국민연금\n적용"), 40, QStringLiteral("emp_npy")).aligned(right),
+        ListColumn::text(QStringLiteral("적용"), 40, QStringLiteral("emp_npy")).aligned(right),
         ListColumn::money(QStringLiteral("국민연금\n소득월액"), 85, QStringLiteral("emp_np")),
-        ListColumn::text(QStringLiteral("건강보험\n적용"), 40, QStringLiteral("emp_hiy")).aligned(right),
+        ListColumn::text(QStringLiteral("적용"), 40, QStringLiteral("emp_hiy")).aligned(right),
         ListColumn::money(QStringLiteral("건강보험\n보수월액"), 85, QStringLiteral("emp_hi")),
-        ListColumn::text(QStringLiteral("고용보험\n적용"), 40, QStringLiteral("emp_eiy")).aligned(right),
+        ListColumn::text(QStringLiteral("적용"), 40, QStringLiteral("emp_eiy")).aligned(right),
         ListColumn::money(QStringLiteral("고용보험\n보수월액"), 80, QStringLiteral("emp_ei")),
-        ListColumn::text(QStringLiteral("노인장기요양보험\n적용"), 40, QStringLiteral("emp_lcy")).aligned(right),
+        ListColumn::text(QStringLiteral("적용"), 40, QStringLiteral("emp_lcy")).aligned(right),
         ListColumn::money(QStringLiteral("노인장기요양보험\n요양보험"), 80, QStringLiteral("emp_lc")),
     };
     emps.query = [](Query& q, const ListFilter&) {
@@ -66,12 +69,14 @@ TfrmPayBookSet::TfrmPayBookSet(QWidget* parent) : ListScreen(parent)
     refreshOn({Topic::Emp});
     stList = grid(0);
     laList = counterLabel(0);
-    // The listed columns and about fifteen rows fit without scrolling.
+    // The listed columns, as wide as the font needs, and about ten rows fit without scrolling.
+    stList->fitColumnsToFont();
     int columns = 0;
     for (int c = 0; c < model(0)->columnCount(); ++c)
         if (!stList->isColumnHidden(c))
             columns += stList->columnWidth(c);
-    stList->setMinimumSize(columns + 30, 330);
+    // Beyond the screen's width the grid scrolls sideways instead.
+    stList->setMinimumSize(std::min(columns + 30, 1240), 330);
 
     onSignal(sbIns, &QPushButton::clicked, this, [this] { sbInsClick(); });
     onSignal(sbHint, &QPushButton::clicked, this, [this] { sbHintClick(); });
@@ -106,4 +111,14 @@ void TfrmPayBookSet::sbHintClick()
 {
     Msg::show(QStringLiteral("사원별 급여계산 기초자료를 보여줍니다.\r\r: 사원정보, 부양가족(본인제외), 소득세 적용율,\r"
                              "  기본급여(과세+비과세), 연금/보험료의 적용여부, 부담금"));
+}
+
+void TfrmPayBookSet::FormShow()
+{
+    // As large as the grid's columns need, and not below the usual size.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        const QSize least = sub->minimumSizeHint();
+        WindowRegistry::centreChild(this, std::max({least.width(), stList->minimumWidth() + 60, 1100}), std::max(least.height(), 520));
+    }
+    ListScreen::FormShow();
 }

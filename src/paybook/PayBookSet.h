@@ -22,6 +22,7 @@ public:
     void sbHintClick();
 
 protected:
+    void FormShow() override;
     void openRow(int, int) override { sbInsClick(); }
 };
 
