@@ -193,6 +193,13 @@ Money Money::operator*(int64_t n) const
     return checked(i128(m_raw) * n);
 }
 
+Money Money::operator/(Money o) const
+{
+    if (o.m_raw == 0)
+        throw ConvertError(QStringLiteral("0으로 나눌 수 없습니다."));
+    return checked(divHalfEven(i128(m_raw) * Scale, o.m_raw));
+}
+
 VatSplit splitVatIncluded(Money amount)
 {
     // Exact: amount × 10 / 11 to the won in one rounding step.

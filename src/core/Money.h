@@ -57,6 +57,9 @@ public:
     // Product of two money values (quantity × price), rounded half to even to four decimals.
     Money operator*(Money o) const;
     Money operator*(int64_t n) const;
+    // Quotient of two money values, rounded half to even to four decimals;
+    // throws ConvertError for a zero divisor.
+    Money operator/(Money o) const;
 
     constexpr auto operator<=>(const Money&) const = default;
 

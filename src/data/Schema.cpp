@@ -164,6 +164,17 @@ bool runWhole(const QSqlDatabase& db, const QStringList& statements, const QStri
     return false;
 }
 
+bool makesAndFillsTables(const QStringList& statements)
+{
+    bool makes = false, fills = false;
+    for (const QString& stmt : statements) {
+        QString kind, name;
+        makes = makes || (createdObject(stmt, kind, name) && kind == QLatin1String("TABLE"));
+        fills = fills || isRowChange(stmt);
+    }
+    return makes && fills;
+}
+
 bool ensureVersionTable(const QSqlDatabase& db, QString* error)
 {
     if (exists(db, QStringLiteral("TABLE"), QStringLiteral("SCHEMASTEP")))
@@ -382,7 +393,11 @@ Outcome bringForward(const QSqlDatabase& db, const QStringList& scripts)
         }
         bool ran = false;
         if (!isBaseline(file)) {
-            ran = runTransaction(db, statements, step, &err);
+            // Rows cannot go into a table of the same transaction: a step that makes
+            // tables and fills them commits the tables first (dropped again when the
+            // rows fail).
+            ran = makesAndFillsTables(statements) ? runWhole(db, statements, step, &err)
+                                                  : runTransaction(db, statements, step, &err);
         } else {
             // A script none of whose tables exist is new to this database.
             bool hasTables = false, anyTable = false;

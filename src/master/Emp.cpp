@@ -1,4 +1,5 @@
 #include "master/Emp.h"
+#include "core/RegNo.h"
 #include "data/Topics.h"
 
 #include "master/EmpAdd.h"
@@ -79,7 +80,9 @@ TfrmEmp::TfrmEmp(QWidget* parent) : ListScreen(parent)
         ListColumn::date(QStringLiteral("입사일"), widthFor(this, QStringLiteral("입사일"), "0000-00-00"),
                          QStringLiteral("emp_date1")),
         text("내/외국인", widthFor(this, QStringLiteral("내/외국인"), "L"), "emp_local").aligned(Qt::AlignCenter),
-        text("등록번호", widthFor(this, QStringLiteral("등록번호"), "000000-0000000"), "emp_regno"),
+        // Lists and printouts show the number masked; the change screen shows it whole.
+        text("등록번호", widthFor(this, QStringLiteral("등록번호"), "000000-0000000"), "emp_regno")
+            .mapped([](const QVariant& v) { return RegNo::masked(v.toString()); }),
         hidden("cc_alpha3", "국적"),
         hidden("emp_passport", "여권번호"),
         hidden("ess_code", "체류자격"),

@@ -205,6 +205,9 @@ void TfrmQVMain::BuildMainMenu()
     screen(m, "N520", "사원별 급여계산 기초자료", "frmPayBookSet");
     screen(m, "N530", "급여명세서", "frmPayBook");
     screen(m, "N540", "급여대장", "frmPayBookReport");
+    // A hidden item with its separator: only the rights test lets it open.
+    m->addSeparator()->setVisible(false);
+    screen(m, "extCalc1", "(숨김) TextCalc", "frmTestCalc")->setVisible(false);
 
     m = menu(MainMenu1, "N6", "알림기능");
     screen(m, "N610", "문자전송", "frmSendMsgAdd");

@@ -241,6 +241,9 @@ TEST_F(SchemaStepsTest, DatabaseOfAnEarlierVersionIsBroughtForward)
     EXPECT_TRUE(hasTable(db, "ESTIM1"));
     EXPECT_TRUE(hasIndex(db, "IX_TRANSSALE2_DATE"));
     EXPECT_EQ(count(db, "select count(*) from ProdPriceName"), 10);   // shipped rows not twice
+    // A step that makes a table and fills it.
+    EXPECT_EQ(count(db, "select count(*) from PayBookItem where pi_basic = '1'"), 9);
+    EXPECT_EQ(count(db, "select count(*) from PayRate"), 1);
     EXPECT_EQ(count(db, "select count(*) from UserData"), 1);
     EXPECT_EQ(sweepInterval(db), 0);
 }

@@ -507,7 +507,8 @@ TEST_F(EmpTest, ChangedListedSearchedAndDeleted)
     choose(list, TfrmEmp::PageSearch, 1);
     EXPECT_EQ(list->edLocal->text(), "외국인");
     EXPECT_EQ(list->laSsn->text(), "외국인번호");
-    EXPECT_EQ(list->meSsn->text(), "950315-5123456");
+    // The list masks the number; the change screen below shows it whole.
+    EXPECT_EQ(list->meSsn->text(), "950315-5******");
     EXPECT_EQ(list->edCountry->text(), "베트남");
     EXPECT_EQ(list->edStayCode->text() + " " + list->edStayName->text(), "E-9 비전문취업");
     EXPECT_EQ(list->laEmpR->text(), "2 / 2");

@@ -109,6 +109,7 @@ TEST_F(MenuTest, EveryItemInOrderWithItsCaption)
         "    N424 매출현황(영업주체별)", "    -", "    N425 매출이익 조회", "    N10 거래처원장 (매출)", "  -",
         "  N460 세금계산서 합계표", "  N470 계산서 합계표",
         "N5 급여관리", "  N510 급여/공제항목 관리", "  N520 사원별 급여계산 기초자료", "  N530 급여명세서", "  N540 급여대장",
+        "  -", "  extCalc1 (숨김) TextCalc",
         "N6 알림기능", "  N610 문자전송", "  N620 문자전송 결과",
         "N7 환경설정", "  N710 사용자 설정", "  N720 사용자 계정 및 사용권한 설정", "  -", "  N730 프린터 설정",
         "  N740 전산용지 설정", "  -", "  N750 데이터 백업 및 복원",
@@ -122,7 +123,8 @@ TEST_F(MenuTest, EveryItemInOrderWithItsCaption)
     EXPECT_EQ(rightOf["N313"], "frmTransSale");
     EXPECT_EQ(rightOf["N10"], "frmLedger");
     EXPECT_EQ(rightOf["N17"], "frmShowPost");
-    EXPECT_EQ(items.size(), 56u);
+    EXPECT_EQ(items.size(), 57u);
+    EXPECT_FALSE(item("extCalc1")->isVisible());
     EXPECT_FALSE(item("CtrlT1")->isEnabled());
     EXPECT_FALSE(item("muTest")->isVisible());
     EXPECT_TRUE(item("CtrlT1")->shortcut().isEmpty());
