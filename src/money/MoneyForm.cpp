@@ -1,5 +1,7 @@
 #include "money/MoneyForm.h"
 
+#include "money/MoneyLayout.h"
+
 #include "core/AmountText.h"
 #include "core/ConvertError.h"
 #include "data/ChangeBus.h"
@@ -151,7 +153,7 @@ void MoneyForm::build()
 
     dpDate = named(MaskEdit::dateBox(this), "dpDate");
     edCustCName = shownBox(this, "edCustCName", Qt::AlignHCenter);
-    edCustCName->setMinimumWidth(edCustCName->fontMetrics().horizontalAdvance(QStringLiteral("(주)한빛정보통신 서울지사")) + 16);
+    MoneyLayout::widenName(edCustCName);
     edCustPK = hiddenBox(this, "edCustPK");
     sbCallCust = namedButton(this, "sbCallCust", QStringLiteral("..."));
     sbCallCust->setToolTip(QStringLiteral("거래처를 선택합니다."));
@@ -177,6 +179,8 @@ void MoneyForm::build()
     edMemo->setMaxLength(50);
     edTotal = shownBox(this, "edTotal", Qt::AlignRight);
     edTotal->setMaxLength(14);
+    // Tab passes the computed total by; a refused save still puts the focus there.
+    edTotal->setFocusPolicy(Qt::ClickFocus);
     const StaffPanel staff = StaffPanel::fields(true);
     tcEmpOrg = staff.tcEmpOrg;
     tcEmpOrg->setDropDownSize(220, 200);
@@ -192,9 +196,7 @@ void MoneyForm::build()
     laNote->setWordWrap(true);
     laNote->hide();
 
-    const int amountWidth = edCash->fontMetrics().horizontalAdvance(QStringLiteral("-000,000,000,000")) + 16;
-    for (QLineEdit* e : {edReceivable, edCash, edCard, edDraft, edDiscount, edTotal})
-        e->setMinimumWidth(amountWidth);
+    MoneyLayout::widenAmounts({edReceivable, edCash, edCard, edDraft, edDiscount, edTotal});
 
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("작성일자")), 0, 0);
@@ -209,28 +211,8 @@ void MoneyForm::build()
     g->addWidget(new QLabel(QStringLiteral("합계금액")), 2, 2);
     g->addWidget(edTotal, 2, 3);
 
-    auto* pay = new QGroupBox(QStringLiteral("[결제방법]"));
-    auto* pg = new QGridLayout(pay);
-    pg->addWidget(new QLabel(QStringLiteral("현금")), 0, 0);
-    pg->addWidget(edCash, 0, 1);
-    pg->addWidget(new QLabel(QStringLiteral("카드")), 0, 2);
-    pg->addWidget(edCard, 0, 3);
-    pg->addWidget(new QLabel(QStringLiteral("어음")), 1, 0);
-    pg->addWidget(edDraft, 1, 1);
-    pg->addWidget(new QLabel(QStringLiteral("할인")), 1, 2);
-    pg->addWidget(edDiscount, 1, 3);
-    pg->addWidget(new QLabel(QStringLiteral("메모")), 2, 0);
-    pg->addWidget(edMemo, 2, 1, 1, 3);
-
-    auto* staffBox = new QGroupBox(QStringLiteral("영업담당"));
-    auto* sg = new QGridLayout(staffBox);
-    const int nameWidth = coEmpList->fontMetrics().horizontalAdvance(QStringLiteral("영업2팀 (수도권 북부)")) + 40;
-    tcEmpOrg->setMinimumWidth(nameWidth);
-    coEmpList->setMinimumWidth(nameWidth);
-    sg->addWidget(new QLabel(QStringLiteral("부서")), 0, 0);
-    sg->addWidget(tcEmpOrg, 0, 1);
-    sg->addWidget(new QLabel(QStringLiteral("성명")), 0, 2);
-    sg->addWidget(coEmpList, 0, 3);
+    QGroupBox* pay = MoneyLayout::paymentBlock(QStringLiteral("[결제방법]"), edCash, edCard, edDraft, edDiscount, edMemo);
+    QGroupBox* staffBox = MoneyLayout::staffBlock(tcEmpOrg, coEmpList);
 
     auto* hidden = new QHBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(edCustPK), static_cast<QWidget*>(edEmoPK),

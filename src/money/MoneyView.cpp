@@ -1,5 +1,7 @@
 #include "money/MoneyView.h"
 
+#include "money/MoneyLayout.h"
+
 #include "core/AmountText.h"
 #include "data/DM1.h"
 #include "ui/MaskEdit.h"
@@ -38,7 +40,7 @@ MoneyView::MoneyView(const QString& caption, const char* formName, QWidget* pare
     dpDate = named(MaskEdit::dateBox(this), "dpDate");
     dpDate->setReadOnly(true);
     edCustCName = shown(this, "edCustCName", Qt::AlignHCenter);
-    edCustCName->setMinimumWidth(edCustCName->fontMetrics().horizontalAdvance(QStringLiteral("(주)한빛정보통신 서울지사")) + 16);
+    MoneyLayout::widenName(edCustCName);
     edCustPK = shown(this, "edCustPK", Qt::AlignLeft, false);
     edTotal = shown(this, "edTotal", Qt::AlignRight);
     edCash = shown(this, "edCash", Qt::AlignRight);
@@ -51,9 +53,7 @@ MoneyView::MoneyView(const QString& caption, const char* formName, QWidget* pare
     edEmoPK = shown(this, "edEmoPK", Qt::AlignLeft, false);
     edEmpPK = shown(this, "edEmpPK", Qt::AlignLeft, false);
     edPK = shown(this, "edPK", Qt::AlignLeft, false);
-    const int amountWidth = edCash->fontMetrics().horizontalAdvance(QStringLiteral("-000,000,000,000")) + 16;
-    for (QLineEdit* e : {edTotal, edCash, edCard, edDraft, edDiscount})
-        e->setMinimumWidth(amountWidth);
+    MoneyLayout::widenAmounts({edTotal, edCash, edCard, edDraft, edDiscount});
 
     auto* tools = new QHBoxLayout;
     tools->addStretch();
@@ -67,25 +67,8 @@ MoneyView::MoneyView(const QString& caption, const char* formName, QWidget* pare
     g->addWidget(new QLabel(QStringLiteral("합계금액")), 2, 0);
     g->addWidget(edTotal, 2, 1);
 
-    auto* pay = new QGroupBox(QStringLiteral("결제방법"));
-    auto* pg = new QGridLayout(pay);
-    pg->addWidget(new QLabel(QStringLiteral("현금")), 0, 0);
-    pg->addWidget(edCash, 0, 1);
-    pg->addWidget(new QLabel(QStringLiteral("카드")), 0, 2);
-    pg->addWidget(edCard, 0, 3);
-    pg->addWidget(new QLabel(QStringLiteral("어음")), 1, 0);
-    pg->addWidget(edDraft, 1, 1);
-    pg->addWidget(new QLabel(QStringLiteral("할인")), 1, 2);
-    pg->addWidget(edDiscount, 1, 3);
-    pg->addWidget(new QLabel(QStringLiteral("메모")), 2, 0);
-    pg->addWidget(edMemo, 2, 1, 1, 3);
-
-    auto* staff = new QGroupBox(QStringLiteral("영업담당"));
-    auto* sg = new QGridLayout(staff);
-    sg->addWidget(new QLabel(QStringLiteral("부서")), 0, 0);
-    sg->addWidget(edEmpOrg, 0, 1);
-    sg->addWidget(new QLabel(QStringLiteral("성명")), 0, 2);
-    sg->addWidget(edEmpName, 0, 3);
+    QGroupBox* pay = MoneyLayout::paymentBlock(QStringLiteral("결제방법"), edCash, edCard, edDraft, edDiscount, edMemo);
+    QGroupBox* staff = MoneyLayout::staffBlock(edEmpOrg, edEmpName);
 
     auto* hidden = new QHBoxLayout;
     for (QLineEdit* e : {edCustPK, edEmoPK, edEmpPK, edPK})
