@@ -229,6 +229,8 @@ void MoneyForm::build()
     l->addWidget(laNote);
     l->addLayout(hidden);
     l->setSizeConstraint(QLayout::SetFixedSize);
+    // Fixed before it is shown, so its frame offers no maximise.
+    l->activate();
 
     setTabOrder(dpDate, edCustCName);
     setTabOrder(edCustCName, edCash);

@@ -81,6 +81,8 @@ MoneyView::MoneyView(const QString& caption, const char* formName, QWidget* pare
     l->addWidget(staff);
     l->addLayout(hidden);
     l->setSizeConstraint(QLayout::SetFixedSize);
+    // Fixed before it is shown, so its frame offers no maximise.
+    l->activate();
 
     onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
     onSignal(edPK, &QLineEdit::textChanged, this, [this] { ShowCollect(); });

@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -152,6 +153,10 @@ TEST_F(MoneyScreensTest, ACollectionEnteredChangedAndDeletedMovesTheStatementBal
 
     auto* f = open<TfrmCollectAdd>("frmCollectAdd");
     EXPECT_EQ(f->windowTitle(), QStringLiteral("수금 입력"));
+    // A fixed window: no maximise in its frame.
+    auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+    ASSERT_TRUE(sub);
+    EXPECT_FALSE(sub->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(f->dpDate->hasFocus());
     EXPECT_EQ(f->dpDate->maskedText(), QDate::currentDate().toString("yyyy-MM-dd"));
     f->dpDate->setMaskedText("2024-03-05");
