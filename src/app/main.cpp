@@ -1,6 +1,7 @@
 // The program unit: the application object, then the program's start (splash,
 // main window, data module, message loop) with every subsystem's screens.
 #include "master/MasterScreens.h"
+#include "money/MoneyScreens.h"
 #include "paybook/PaybookScreens.h"
 #include "sales/SalesScreens.h"
 #include "shell/ProgramStart.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
         registerMasterScreens();
         registerSalesScreens();
         registerTaxInvoiceScreens();
+        registerMoneyScreens();
         registerPaybookScreens();
     });
 }

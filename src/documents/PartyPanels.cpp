@@ -1,6 +1,9 @@
 #include "documents/PartyPanels.h"
 
+#include "master/EmpStore.h"
 #include "shell/CompanyStore.h"
+#include "ui/OrgData.h"
+#include "ui/OrgNodes.h"
 #include "ui/MaskEdit.h"
 #include "ui/Named.h"
 #include "ui/TreeComboBox.h"
@@ -239,6 +242,37 @@ StaffPanel StaffPanel::statementBlock(TradeSide side)
     g->addWidget(p.edEmpPK, 2, 1);
     p.block = block;
     return p;
+}
+
+void StaffPanel::loadDepartments(const QSqlDatabase& db) const
+{
+    const QSignalBlocker b(tcEmpOrg);
+    OrgNodes::clearTree(tcEmpOrg->tree());
+    OrgNodes::loadTree<TEmpOrgData>(tcEmpOrg->tree(), db);
+}
+
+void StaffPanel::listMembers(const QSqlDatabase& db, const QString& emoPk) const
+{
+    const QSignalBlocker b(coEmpList);
+    coEmpList->clear();
+    for (const EmpStore::Member& m : EmpStore::departmentMembers(db, emoPk))
+        coEmpList->addItem(m.name, m.empPk);
+    coEmpList->setCurrentIndex(-1);
+}
+
+void StaffPanel::showStored(const QString& emoName, const QString& empName) const
+{
+    {
+        const QSignalBlocker b(tcEmpOrg);
+        tcEmpOrg->setSelectedItem(nullptr);
+        // The box's one entry carries the shown text (TreeComboBox).
+        tcEmpOrg->setItemText(0, emoName);
+        tcEmpOrg->setCurrentIndex(emoName.isEmpty() ? -1 : 0);
+    }
+    const QSignalBlocker b(coEmpList);
+    coEmpList->clear();
+    coEmpList->setCurrentIndex(-1);
+    coEmpList->setEditText(empName);
 }
 
 WarehousePanel WarehousePanel::statementBlock(QWidget* owner, TradeSide side)

@@ -121,6 +121,14 @@ struct StaffPanel {
     // The statement's block: department and name, phone and mail.
     static StaffPanel statementBlock(TradeSide side);
 
+    // The department tree afresh, nothing chosen.
+    void loadDepartments(const QSqlDatabase& db) const;
+    // The members of department `emoPk` in coEmpList, none chosen.
+    void listMembers(const QSqlDatabase& db, const QString& emoPk) const;
+    // A stored department and member shown by name only: nothing chosen in the
+    // tree and the member list left empty until the user chooses a department.
+    void showStored(const QString& emoName, const QString& empName) const;
+
     template <class Form>
     void exposeTo(Form& f) const
     {

@@ -3,7 +3,7 @@
 #include "ui/OrgNodes.h"
 #include "data/DM1.h"
 #include "master/CustAddMini.h"
-#include "master/EmpStore.h"
+#include "documents/PartyPanels.h"
 #include "master/FindProd.h"
 #include "master/ProdAddMini.h"
 #include "master/ProductLine.h"
@@ -43,20 +43,22 @@ void TradeDocumentForm::setProductLine(int row, Sheet, const ProductChoice& p)
     writeProductLine(*stList, row, p, Trade::linePrice(m_side));
 }
 
+StaffPanel TradeDocumentForm::staff() const
+{
+    StaffPanel p;
+    p.tcEmpOrg = tcEmpOrg;
+    p.coEmpList = coEmpList;
+    return p;
+}
+
 void TradeDocumentForm::loadDepartments()
 {
-    const QSignalBlocker b(tcEmpOrg);
-    OrgNodes::clearTree(tcEmpOrg->tree());
-    OrgNodes::loadTree<TEmpOrgData>(tcEmpOrg->tree(), frmDM1->main());
+    staff().loadDepartments(frmDM1->main());
 }
 
 void TradeDocumentForm::listMembers(const QString& emoPk)
 {
-    const QSignalBlocker b(coEmpList);
-    coEmpList->clear();
-    for (const EmpStore::Member& m : EmpStore::departmentMembers(frmDM1->main(), emoPk))
-        coEmpList->addItem(m.name, m.empPk);
-    coEmpList->setCurrentIndex(-1);
+    staff().listMembers(frmDM1->main(), emoPk);
 }
 
 bool TradeDocumentForm::takeDepartment()

@@ -60,6 +60,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    struct StaffPanel staff() const;
     // The first showing: as tall as the main window's work area allows and as
     // wide as the panels need, so the line grid shows its lines and columns.
     void fitToWorkspace();

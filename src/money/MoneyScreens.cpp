@@ -1,0 +1,23 @@
+#include "money/MoneyScreens.h"
+
+#include "money/CollectAdd.h"
+#include "money/CollectEdit.h"
+#include "money/CollectView.h"
+#include "money/PaymentAdd.h"
+#include "money/PaymentEdit.h"
+#include "money/PaymentView.h"
+#include "shell/ScreenRegistry.h"
+
+void registerMoneyScreens()
+{
+    ScreenRegistry::registerScreen(QStringLiteral("frmCollectAdd"), [] { return new TfrmCollectAdd; }, &frmCollectAdd);
+    ScreenRegistry::registerScreen(QStringLiteral("frmCollectEdit"), [] { return new TfrmCollectEdit; },
+                                   &frmCollectEdit);
+    ScreenRegistry::registerScreen(QStringLiteral("frmCollectView"), [] { return new TfrmCollectView; },
+                                   &frmCollectView);
+    ScreenRegistry::registerScreen(QStringLiteral("frmPaymentAdd"), [] { return new TfrmPaymentAdd; }, &frmPaymentAdd);
+    ScreenRegistry::registerScreen(QStringLiteral("frmPaymentEdit"), [] { return new TfrmPaymentEdit; },
+                                   &frmPaymentEdit);
+    ScreenRegistry::registerScreen(QStringLiteral("frmPaymentView"), [] { return new TfrmPaymentView; },
+                                   &frmPaymentView);
+}

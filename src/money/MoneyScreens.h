@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the collection and payment screens with the screen registry.
+void registerMoneyScreens();

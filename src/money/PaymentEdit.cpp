@@ -1,0 +1,5 @@
+#include "money/PaymentEdit.h"
+
+QPointer<TfrmPaymentEdit> frmPaymentEdit;
+
+TfrmPaymentEdit::TfrmPaymentEdit(QWidget* parent) : MoneyForm(MoneyStore::Kind::Payment, Mode::Change, "frmPaymentEdit", parent) {}
