@@ -1,6 +1,7 @@
 // The program unit: the application object, then the program's start (splash,
 // main window, data module, message loop) with every subsystem's screens.
 #include "master/MasterScreens.h"
+#include "purchase/PurchaseScreens.h"
 #include "sales/SalesScreens.h"
 #include "shell/ProgramStart.h"
 #include "shell/ShellHooks.h"
@@ -15,5 +16,6 @@ int main(int argc, char** argv)
         registerMasterScreens();
         registerSalesScreens();
         registerTaxInvoiceScreens();
+        registerPurchaseScreens();
     });
 }
