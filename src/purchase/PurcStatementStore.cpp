@@ -3,6 +3,7 @@
 #include "books/MoneySql.h"
 #include "books/PriceLog.h"
 #include "books/ReturnRule.h"
+#include "books/RowDigest.h"
 #include "books/RowWriter.h"
 #include "core/AmountText.h"
 #include "core/ConvertError.h"
@@ -12,9 +13,7 @@
 #include "data/Query.h"
 #include "data/Topics.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
-#include <QSqlRecord>
 
 namespace PurcStatementStore {
 namespace {
@@ -342,37 +341,10 @@ Outcome remove(const QSqlDatabase& db, const QString& key, const QByteArray& sto
 
 QByteArray version(const QSqlDatabase& db, const QString& key)
 {
-    static const char* const reads[] = {
+    return rowsDigest(db, {
         "select * from TransPurc1 where ts_pk = :k",
         "select * from TransPurc2 where ts_pk = :k order by ts_ord",
-        "select * from CollectBook where cb_pk = :k and cb_origin = 'TRP'",
-    };
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    bool found = false;
-    for (const char* sql : reads) {
-        Query q(db, QLatin1String(sql));
-        q.param(QStringLiteral("k"), key);
-        q.open();
-        if (sql == reads[0])
-            found = !q.isEmpty();
-        const QSqlRecord rec = q.record();
-        for (; !q.eof(); q.next()) {
-            for (int i = 0; i < rec.count(); ++i) {
-                const QVariant v = q.value(rec.fieldName(i));
-                hash.addData(rec.fieldName(i).toUtf8());
-                if (v.isNull())
-                    hash.addData(QByteArrayView("\x01", 1));
-                else if (v.typeId() == QMetaType::Double)
-                    hash.addData(QByteArray::number(v.toDouble(), 'g', 17));
-                else
-                    hash.addData(v.toString().toUtf8());
-                hash.addData(QByteArrayView("\x00", 1));
-            }
-            hash.addData(QByteArrayView("\n", 1));
-        }
-        hash.addData(QByteArrayView("\x02", 1));
-    }
-    return found ? hash.result().toHex() : QByteArray();
+        "select * from CollectBook where cb_pk = :k and cb_origin = 'TRP'"}, key);
 }
 
 std::optional<PurcStatement> load(const QSqlDatabase& db, const QString& key)
