@@ -3,6 +3,7 @@
 #include "master/MasterScreens.h"
 #include "money/MoneyScreens.h"
 #include "paybook/PaybookScreens.h"
+#include "purchase/PurchaseScreens.h"
 #include "sales/SalesScreens.h"
 #include "shell/ProgramStart.h"
 #include "shell/ShellHooks.h"
@@ -19,5 +20,6 @@ int main(int argc, char** argv)
         registerTaxInvoiceScreens();
         registerMoneyScreens();
         registerPaybookScreens();
+        registerPurchaseScreens();
     });
 }

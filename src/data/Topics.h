@@ -20,6 +20,7 @@ inline constexpr QLatin1String ProdPriceName("ProdPriceName");
 inline constexpr QLatin1String StockBook("StockBook");
 inline constexpr QLatin1String CollectBook("CollectBook");
 inline constexpr QLatin1String TransSale("TransSale1");
+inline constexpr QLatin1String TransPurc("TransPurc1");
 inline constexpr QLatin1String Estim("Estim1");
 inline constexpr QLatin1String TaxSale("taxSale1");
 inline constexpr QLatin1String TaxFreeSale("taxFreeSale1");

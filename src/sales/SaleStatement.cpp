@@ -400,12 +400,6 @@ bool vatOnForLoadedLines(const std::vector<SaleLine>& lines)
     return !taxableWithoutTax(lines.front()) && !taxableWithoutTax(lines.back());
 }
 
-QString lineOrder(int index, int count)
-{
-    const int width = std::max(3, static_cast<int>(QString::number(count).size()));
-    return QString::number(index + 1).rightJustified(width, QLatin1Char('0'));
-}
-
 std::optional<int> lineBeyondSupply(const std::vector<SaleLine>& lines)
 {
     for (size_t i = 0; i < lines.size(); ++i)
@@ -414,17 +408,7 @@ std::optional<int> lineBeyondSupply(const std::vector<SaleLine>& lines)
     return std::nullopt;
 }
 
-QString supplyRefusedMessage()
-{
-    return QStringLiteral("공급가액을 확인하십시오.");
-}
-
 void removeEmptyLines(SaleStatement& s)
 {
     std::erase_if(s.lines, [](const SaleLine& l) { return !l.hasProduct(); });
-}
-
-bool isCompleteDate(const QString& date)
-{
-    return !date.isEmpty() && !date.contains(QLatin1Char(' '));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Money.h"
+#include "documents/DocumentRules.h"
 #include "documents/LineArithmetic.h"
 
 #include <QByteArray>
@@ -22,9 +23,6 @@ enum : int {
     TypedTotal = Count,
 };
 }
-
-// A date field left empty.
-inline const QString kEmptyDate = QStringLiteral("    -  -  ");
 
 struct SaleLine {
     QString pdPk, orgPk, code, name, size, unit;
@@ -89,14 +87,6 @@ struct SaleStatement {
     bool isReturn() const { return pk.contains(QLatin1String("ret")); }
 };
 
-// What a rule has to tell the user, in order, and the grid column the cursor goes
-// to when a rule stops on a cell (-1: the caller decides).
-struct RuleResult {
-    QStringList messages;
-    int focusColumn = -1;
-    bool ok() const { return messages.isEmpty(); }
-};
-
 // Recomputes line `row` from its quantity and unit price (Enter on quantity,
 // price or supply), then the totals.
 RuleResult ProcPrice(SaleStatement& s, int row);
@@ -134,16 +124,9 @@ bool collectionCountsInSum(const SaleStatement& s);
 // taxable with no tax.
 bool vatOnForLoadedLines(const std::vector<SaleLine>& lines);
 
-// The stored order of line i (0-based) of n lines: three digits, more when n needs
-// them, so that text order is line order.
-QString lineOrder(int index, int count);
 // The first line (0-based) whose quantity × price is a supply too long for its
 // cell, as Enter on the line refuses it; none when every line fits.
 std::optional<int> lineBeyondSupply(const std::vector<SaleLine>& lines);
-// What such a line is refused with, on Enter and at saving.
-QString supplyRefusedMessage();
 
 // Lines without a product go before saving; the rest keep their order.
 void removeEmptyLines(SaleStatement& s);
-// A date text with a blank in it is not a complete date.
-bool isCompleteDate(const QString& date);

@@ -9,13 +9,12 @@
 #include "books/MoneySql.h"
 #include "books/PriceLog.h"
 #include "books/ReturnRule.h"
+#include "books/RowDigest.h"
 #include "books/RowWriter.h"
 #include "sales/SaleLineRow.h"
 #include "sales/StatementStock.h"
 
 #include <QDateTime>
-#include <QCryptographicHash>
-#include <QSqlRecord>
 
 namespace SaleStatementStore {
 namespace {
@@ -393,41 +392,13 @@ QString removeChangedMessage()
 
 QByteArray version(const QSqlDatabase& db, const QString& key)
 {
-    // Every column as stored, whatever columns this database has.
-    static const char* const reads[] = {
+    return rowsDigest(db, {
         "select * from TransSale1 where ts_pk = :k",
         "select * from TransSale2 where ts_pk = :k order by ts_ord",
         // Two indexed lookups, the handful of rows sorted afterwards: "cb_pk = :k or
         // ts_pk = :k order by cb_pk" walks the whole key index for its order.
         "select * from (select * from CollectBook where cb_pk = :k"
-        " union all select * from CollectBook where ts_pk = :k and cb_pk <> :k) order by cb_pk",
-    };
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    bool found = false;
-    for (const char* sql : reads) {
-        Query q(db, QLatin1String(sql));
-        q.param(QStringLiteral("k"), key);
-        q.open();
-        if (sql == reads[0])
-            found = !q.isEmpty();
-        const QSqlRecord rec = q.record();
-        for (; !q.eof(); q.next()) {
-            for (int i = 0; i < rec.count(); ++i) {
-                const QVariant v = q.value(rec.fieldName(i));
-                hash.addData(rec.fieldName(i).toUtf8());
-                if (v.isNull())
-                    hash.addData(QByteArrayView("\x01", 1));
-                else if (v.typeId() == QMetaType::Double)
-                    hash.addData(QByteArray::number(v.toDouble(), 'g', 17));
-                else
-                    hash.addData(v.toString().toUtf8());
-                hash.addData(QByteArrayView("\x00", 1));
-            }
-            hash.addData(QByteArrayView("\n", 1));
-        }
-        hash.addData(QByteArrayView("\x02", 1));
-    }
-    return found ? hash.result().toHex() : QByteArray();
+        " union all select * from CollectBook where ts_pk = :k and cb_pk <> :k) order by cb_pk"}, key);
 }
 
 std::optional<SaleStatement> load(const QSqlDatabase& db, const QString& key)

@@ -12,14 +12,6 @@ class PriceLogTest : public DatabaseTest {
 protected:
     QSqlDatabase db() const { return dm->main(); }
 
-    // The purchase log comes with the purchase statements; until then the test
-    // makes it with the sales log's columns.
-    void makePurchaseLog()
-    {
-        Query(db(), "create table CPI_Log (ts_pk varchar(17) not null, cp_date varchar(10), cust_pk varchar(20),"
-                    " pd_pk varchar(20), pd_code varchar(30), cp_price varchar(30), pd_vat varchar(1))")
-            .exec();
-    }
     void write(Side side, const QString& key, const QString& date, const QString& cust,
                const std::vector<PriceLog::Line>& lines)
     {
@@ -54,7 +46,6 @@ protected:
 // only that statement's rows.
 TEST_F(PriceLogTest, WriteReadTheLastPriceAndRemoveOnEitherSide)
 {
-    makePurchaseLog();
     for (const Side side : {Side::Sale, Side::Purchase}) {
         SCOPED_TRACE(side == Side::Sale ? "sale" : "purchase");
         const QString table = side == Side::Sale ? "CPO_Log" : "CPI_Log";

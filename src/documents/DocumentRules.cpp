@@ -1,0 +1,19 @@
+#include "documents/DocumentRules.h"
+
+#include <algorithm>
+
+bool isCompleteDate(const QString& date)
+{
+    return !date.isEmpty() && !date.contains(QLatin1Char(' '));
+}
+
+QString lineOrder(int index, int count)
+{
+    const int width = std::max(3, static_cast<int>(QString::number(count).size()));
+    return QString::number(index + 1).rightJustified(width, QLatin1Char('0'));
+}
+
+QString supplyRefusedMessage()
+{
+    return QStringLiteral("공급가액을 확인하십시오.");
+}

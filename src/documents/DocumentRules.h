@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// What the statements of both sides share beyond the line arithmetic: the
+// blank date text, the stored line order and what a rule has to tell the user.
+
+// A date field left empty.
+inline const QString kEmptyDate = QStringLiteral("    -  -  ");
+
+// A date text with a blank in it is not a complete date.
+bool isCompleteDate(const QString& date);
+
+// The stored order of line i (0-based) of n lines: three digits, more when n needs
+// them, so that text order is line order.
+QString lineOrder(int index, int count);
+
+// What a line whose quantity × price does not fit its cell is refused with, on
+// Enter and at saving.
+QString supplyRefusedMessage();
+
+// What a rule has to tell the user, in order, and the grid column the cursor goes
+// to when a rule stops on a cell (-1: the caller decides).
+struct RuleResult {
+    QStringList messages;
+    int focusColumn = -1;
+    bool ok() const { return messages.isEmpty(); }
+};

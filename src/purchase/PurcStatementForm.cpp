@@ -1,0 +1,493 @@
+#include "purchase/PurcStatementForm.h"
+
+#include "books/PriceLog.h"
+#include "core/AmountText.h"
+#include "data/DM1.h"
+#include "data/DbError.h"
+#include "data/Query.h"
+#include "master/CallerRegistry.h"
+#include "master/FindCust.h"
+#include "master/PriceStore.h"
+#include "purchase/PurcLineGrid.h"
+#include "shell/CompanyStore.h"
+#include "shell/DbErrorMessage.h"
+#include "shell/SessionState.h"
+#include "ui/Checks.h"
+#include "ui/FieldChain.h"
+#include "ui/MaskEdit.h"
+#include "ui/Messages.h"
+#include "ui/Named.h"
+#include "ui/OrgNodes.h"
+#include "ui/SafeConnect.h"
+#include "ui/TreeComboBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace Panels;
+
+namespace {
+QSqlDatabase db()
+{
+    return frmDM1->main();
+}
+}
+
+PurcStatementForm::PurcStatementForm(DocMode mode, const QString& callerCode, const QString& formVar, QWidget* parent)
+    : TradeDocumentForm(mode, TradeSide::Purchase, PurcGrid::layout(), callerCode, parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    // ---- Tool bar
+    sbIns = addButton("sbIns", QStringLiteral("저장"));
+    sbDel = addButton("sbDel", QStringLiteral("삭제"));
+    sbDel->setVisible(false);
+    sbAdd = addButton("sbAdd", QStringLiteral("반품"));
+    sbAdd->setVisible(false);
+    addToolStretch();
+    sbExit = addExitButton();
+    // Each screen wires its own leaving.
+    QObject::disconnect(sbExit, &QPushButton::clicked, nullptr, nullptr);
+
+    // ---- Statement
+    auto* top = new QHBoxLayout;
+    dpTransDate = maskBox("dpTransDate", MaskEdit::dateMask());
+    edMemo = box("edMemo");
+    edMemo->setMaxLength(100);
+    laAdd = named(new QLabel(QStringLiteral("[반품 자료]")), "laAdd");
+    laAdd->setVisible(false);
+    top->addWidget(new QLabel(QStringLiteral("작성일자")));
+    top->addWidget(dpTransDate);
+    top->addWidget(laAdd);
+    top->addWidget(new QLabel(QStringLiteral("비고")));
+    top->addWidget(edMemo, 1);
+    headerArea()->addLayout(top);
+
+    auto* parties = new QHBoxLayout;
+    const CompanyPanel hq = CompanyPanel::statementBlock(this, side());
+    hq.exposeTo(*this);
+    const PartyPanel cust = PartyPanel::statementBlock(this, side());
+    cust.exposeTo(*this);
+    // The supplier first, as the paper reads.
+    parties->addWidget(cust.block, 1);
+    parties->addWidget(hq.block, 1);
+    headerArea()->addLayout(parties);
+
+    auto* lower = new QHBoxLayout;
+    const StaffPanel staff = StaffPanel::statementBlock(side());
+    staff.exposeTo(*this);
+    lower->addWidget(staff.block, 1);
+    m_warehouse = WarehousePanel::statementBlock(this, side());
+    m_warehouse.exposeTo(*this);
+    lower->addWidget(m_warehouse.block, 1);
+    headerArea()->addLayout(lower);
+
+    // ---- Totals
+    addVatBox(QStringLiteral("부가세를 계산합니다."), &m_s.vatOn);
+    chVAT->setToolTip(QStringLiteral("부가세 계산 여부 선택"));
+    edSupply = amountBox("edSupply");
+    edTax = amountBox("edTax");
+    edDiscount = amountBox("edDiscount", Typing::Typed);
+    edTotal = amountBox("edTotal");
+    edReceivable = amountBox("edReceivable", Typing::Typed);
+    edSum = amountBox("edSum");
+    edSum->setToolTip(QStringLiteral("총합계=(전잔금)+(합계금액)"));
+    auto* sums = new QGridLayout;
+    sums->setVerticalSpacing(2);
+    const std::pair<const char*, QWidget*> cells[] = {
+        {"합계", edSupply}, {"세액", edTax}, {"할인", edDiscount},
+        {"합계금액", edTotal}, {"전잔금", edReceivable}, {"총합계", edSum},
+    };
+    int i = 0;
+    for (const auto& [label, w] : cells) {
+        sums->addWidget(new QLabel(QString::fromUtf8(label)), i / 3, (i % 3) * 2);
+        sums->addWidget(w, i / 3, (i % 3) * 2 + 1);
+        ++i;
+    }
+    totalsArea()->addLayout(sums);
+
+    // ---- Bindings
+    for (auto [b, field] : std::initializer_list<std::pair<QLineEdit*, QString*>>{
+             {dpTransDate, &m_s.date},     {edMemo, &m_s.memo},         {edHQPK, &m_s.hqPk},
+             {meHQEin, &m_s.hqEin},        {edHQEin2, &m_s.hqEin2},     {edHQCName, &m_s.hqCName},
+             {edHQCeo, &m_s.hqCeo},        {edHQAddr, &m_s.hqAddr},     {edHQBiz, &m_s.hqBiz},
+             {edHQBCat, &m_s.hqBCat},      {edHQPn, &m_s.hqPn},         {edHQFax, &m_s.hqFax},
+             {edCustPK, &m_s.custPk},      {meCustEin, &m_s.custEin},   {edCustEin2, &m_s.custEin2},
+             {edCustCName, &m_s.custName}, {edCustCeo, &m_s.custCeo},   {edCustAddr, &m_s.custAddr},
+             {edCustBiz, &m_s.custBiz},    {edCustBCat, &m_s.custBCat}, {edCustCpPn, &m_s.custCpPn},
+             {edEmpPn, &m_s.empPn},        {edEmpMail, &m_s.empMail},   {edEmoPK, &m_s.emoPk},
+             {edEmpPK, &m_s.empPk},        {dpShipDate, &m_s.shipDate}, {edHQ2PK, &m_s.hq2Pk},
+             {edCustAddr2, &m_s.custAddr2}, {edCustZip, &m_s.custZip}})
+        bindText(b, field);
+    bindChoice(coCustCpName, &m_s.custCpName);
+    bindChoice(coEmpList, &m_s.empName);
+    bindChoice(coWareHouse, &m_s.hq2Name);
+    bind(tcEmpOrg, [this] { tcEmpOrg->setEditText(m_s.emoName); }, [this] { m_s.emoName = tcEmpOrg->currentText(); });
+    bindStaff({&m_s.emoPk, &m_s.emoName, &m_s.empPk, &m_s.empName, &m_s.empPn, &m_s.empMail});
+    for (auto [b, field] : {std::pair{edSupply, &m_s.supply}, {edTax, &m_s.tax}, {edTotal, &m_s.total},
+                            {edSum, &m_s.sum}})
+        bindAmount(b, field);
+    bindAmount(edDiscount, &m_s.discount, Typing::Typed);
+    bindAmount(edReceivable, &m_s.receivable, Typing::Typed);
+    fieldKeys()->chain({edReceivable, edDiscount});
+
+    // ---- Events
+    onSignal(sbCallCust, &QPushButton::clicked, this, [this] { sbCallCustClick(); });
+    onSignal(sbCallAdd, &QPushButton::clicked, this, [this] { sbCallAddClick(); });
+    onSignal(sbInfo2, &QPushButton::clicked, this, [] {
+        Msg::show(QStringLiteral("거래명세서에서 입고날짜를 작성일자와 다르게 입력할 수 있습니다.\r\r"
+                                 "- 재고와 관련한 자료는 입고날짜를 기준으로 조회됩니다."));
+    });
+    onSignal(coWareHouse, &QComboBox::textActivated, this, [this] { coWareHouseChange(); });
+    onSignal(coCustCpName, &QComboBox::activated, this, [this] { coCustCpNameChange(); });
+    onSignal(tcEmpOrg, &TreeComboBox::selectedItemChanged, this, [this] { SelEmp(); });
+    onSignal(coEmpList, &QComboBox::activated, this, [this] { coEmpListChange(); });
+    for (QWidget* w : {static_cast<QWidget*>(dpTransDate), static_cast<QWidget*>(meCustEin),
+                       static_cast<QWidget*>(dpShipDate), static_cast<QWidget*>(coWareHouse)})
+        w->installEventFilter(this);
+
+    CallerRegistry::add(formVar, this);
+}
+
+PurcStatementForm::~PurcStatementForm() = default;
+
+void PurcStatementForm::ShowHQ1()
+{
+    const Company hq = CompanyStore::load(db()).value_or(Company{});
+    takeValues();
+    CompanyFields{&m_s.hqPk, &m_s.hqEin, &m_s.hqEin2, &m_s.hqCName, &m_s.hqCeo, &m_s.hqAddr, &m_s.hqBiz, &m_s.hqBCat,
+                  &m_s.hqPn, &m_s.hqFax}
+        .fill(hq);
+    showValues();
+}
+
+void PurcStatementForm::ShowHQ2()
+{
+    m_warehouse.load(db());
+}
+
+void PurcStatementForm::ShowEmpOrgList()
+{
+    loadDepartments();
+}
+
+void PurcStatementForm::coWareHouseChange()
+{
+    const int i = coWareHouse->currentIndex();
+    if (coWareHouse->currentText().isEmpty() || i < 0)
+        return;
+    takeValues();
+    m_s.hq2Pk = coWareHouse->itemData(i).toString();
+    m_s.hq2Name = coWareHouse->currentText();
+    // The warehouse's address is where the goods are delivered.
+    Query q(db());
+    q.add(QStringLiteral("select hq2_addr from hq2 where hq2_pk = :hq2_pk"));
+    q.param(QStringLiteral("hq2_pk"), m_s.hq2Pk);
+    q.open();
+    if (!q.isEmpty())
+        m_s.custAddr2 = q.text(QStringLiteral("hq2_addr"));
+    showValues();
+    dpShipDate->setFocus();
+}
+
+// ---------------------------------------------------------------------------
+// Supplier, department and employee
+
+void PurcStatementForm::setCustomer(TargetFields fields, Sheet, const CustomerChoice& c)
+{
+    takeValues();
+    m_s.custPk = c.key;
+    m_s.custEin = c.regNo;
+    m_s.custName = c.name;
+    m_s.custCeo = c.ceo;
+    m_s.custAddr = c.address;
+    if (fields == TargetFields::CustQuickStatement) {
+        showValues();
+        ReadyCustCp();
+        dpTransDate->setFocus();
+        return;
+    }
+    m_s.custEin2 = c.ein2;
+    m_s.custBiz = c.business;
+    m_s.custBCat = c.item;
+    m_s.custCpName.clear();
+    m_s.custCpPn = c.phone;
+    m_s.emoPk = c.deptKey;
+    m_s.empPk = c.empKey;
+    namesOfStaffKeys();
+    showValues();
+    ReadyCustCp();
+    dpTransDate->setFocus();
+}
+
+void PurcStatementForm::namesOfStaffKeys()
+{
+    // The names stored beside the keys are the keys' own, never those of the
+    // supplier chosen before.
+    {
+        const QSignalBlocker b(tcEmpOrg);
+        OrgNodes::chooseByOrgPK(*tcEmpOrg, m_s.emoPk);
+    }
+    m_s.emoName = !m_s.emoPk.isEmpty() && tcEmpOrg->selectedItem() ? tcEmpOrg->currentText() : QString();
+    if (m_s.emoPk.isEmpty())
+        tcEmpOrg->setSelectedItem(nullptr);
+    listMembers(m_s.emoPk);
+    m_s.empName.clear();
+    m_s.empPn.clear();
+    m_s.empMail.clear();
+    if (m_s.empPk.isEmpty())
+        return;
+    Query q(db());
+    q.add(QStringLiteral("select emp_name, emp_pn, emp_mail from emp where emp_pk = :emp_pk"));
+    q.param(QStringLiteral("emp_pk"), m_s.empPk);
+    q.open();
+    if (q.isEmpty())
+        return;
+    m_s.empName = q.text(QStringLiteral("emp_name"));
+    m_s.empPn = q.text(QStringLiteral("emp_pn"));
+    m_s.empMail = q.text(QStringLiteral("emp_mail"));
+}
+
+void PurcStatementForm::ReadyCustCp()
+{
+    const QSignalBlocker b(coCustCpName);
+    OrgNodes::fillContacts(coCustCpName, nullptr, OrgNodes::readContacts(db(), m_s.custPk));
+    coCustCpName->setCurrentIndex(-1);
+    coCustCpName->setEditText(m_s.custCpName);
+}
+
+void PurcStatementForm::coCustCpNameChange()
+{
+    const auto contact = OrgNodes::contactOf(coCustCpName, coCustCpName->currentIndex());
+    takeValues();
+    if (contact)
+        m_s.custCpPn = contact->CpPn;
+    m_s.custCpName = coCustCpName->currentText();
+    showValues();
+}
+
+void PurcStatementForm::SelEmp()
+{
+    if (takeDepartment())
+        coEmpListChange();
+}
+
+void PurcStatementForm::coEmpListChange()
+{
+    if (takeMember())
+        ShowEmpInfo();
+}
+
+void PurcStatementForm::ShowEmpInfo()
+{
+    Query q(db());
+    q.add(QStringLiteral("select emp_pn, emp_mail from emp where emp_pk = :emp_pk"));
+    q.param(QStringLiteral("emp_pk"), m_s.empPk);
+    q.open();
+    if (!q.isEmpty()) {
+        m_s.empPn = q.text(QStringLiteral("emp_pn"));
+        m_s.empMail = q.text(QStringLiteral("emp_mail"));
+    }
+    showValues();
+}
+
+void PurcStatementForm::ShowReceivable()
+{
+    takeScreen();
+    if (const auto r = PurcStatementStore::ShowReceivable(db(), m_s))
+        m_s.receivable = *r;
+    ::ProcSum(m_s);
+    showValues();
+}
+
+void PurcStatementForm::ProcSum()
+{
+    takeScreen();
+    ::ProcSum(m_s);
+    showValues();
+}
+
+void PurcStatementForm::sbCallCustClick()
+{
+    openFindCust(this, callerCode(), [this] { dpTransDate->setFocus(); });
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+void PurcStatementForm::takeScreen()
+{
+    takeValues();
+    m_s.lines = PurcGrid::lines(*stList);
+    m_s.vatRate = Session::state().vatRate;
+}
+
+void PurcStatementForm::showStatement()
+{
+    PurcGrid::showLines(*stList, m_s.lines);
+    showValues();
+}
+
+EnterMove PurcStatementForm::lineEnter(int row, int col, EnterMove planned)
+{
+    takeValues();
+    m_s.vatRate = Session::state().vatRate;
+    const EnterMove m = PurcGrid::enter(m_s, *stList, row, col, planned);
+    showValues();
+    return m;
+}
+
+void PurcStatementForm::lineEnded(int row)
+{
+    takeValues();
+    PurcGrid::lineEnded(m_s, *stList, row);
+    showValues();
+}
+
+void PurcStatementForm::linesChanged()
+{
+    takeValues();
+    PurcGrid::linesChanged(m_s, *stList);
+    showValues();
+}
+
+void PurcStatementForm::ShowProdPrice(int row)
+{
+    if (!stList->hasLine(row) || stList->cell(PurcCol::Pk, row).isEmpty())
+        return;
+    PurcLine line = PurcLine::fromCells(stList->rowCells(row));
+    const QString custPk = edCustPK->text();
+    line.vatIncluded = false;
+    line.typedTotal.reset();
+    // "00": the product's purchase price the picker wrote; otherwise the last
+    // price paid to this supplier, where there is one.
+    if (PriceStore::purchaseOption(db(), custPk, line.pdPk) != PriceStore::kBasic) {
+        if (const auto last = PriceLog::lastPrice(db(), PriceLog::Side::Purchase, custPk, line.pdPk)) {
+            line.price = Money::fromAmountText(last->price);
+            line.vatIncluded = last->vat == QLatin1String("T");
+            if (line.vatIncluded && line.qty && line.price)
+                line.typedTotal = roundedWon(*line.qty, *line.price);
+        }
+    }
+    stList->setRowCells(row, line.cells());
+}
+
+void PurcStatementForm::fieldChanged(QWidget* w)
+{
+    if (w == dpTransDate) {
+        transDateLeft();
+        return;
+    }
+    takeScreen();
+    if (w == chVAT)
+        PurcGrid::vatChanged(m_s, *stList);
+    else if (w == edDiscount || w == edReceivable)
+        ::ProcSum(m_s);
+    showValues();
+}
+
+void PurcStatementForm::transDateLeft()
+{
+    if (!isCompleteDate(dpTransDate->maskedText()))
+        return;
+    ShowReceivable();
+}
+
+void PurcStatementForm::transDateKey()
+{
+    transDateLeft();
+    focusLines();
+}
+
+bool PurcStatementForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return DocumentScreen::eventFilter(watched, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    bool handled = false;
+    runGuarded([&] {
+        if (watched == dpTransDate && (k->key() == Qt::Key_Tab || enter)) {
+            transDateKey();
+            handled = true;
+        } else if (watched == meCustEin && enter) {
+            if (meCustEin->maskedText().contains(QLatin1Char(' ')) && edCustCName->text().isEmpty())
+                sbCallCustClick();
+            else
+                focusLines();
+            handled = true;
+        } else if (watched == dpShipDate && k->key() == Qt::Key_Tab) {
+            sbIns->setFocus();
+            handled = true;
+        } else if (watched == coWareHouse && !k->text().isEmpty() && k->text().at(0).isPrint()) {
+            handled = true;   // the list takes no typed characters
+        }
+    });
+    return handled;
+}
+
+// ---------------------------------------------------------------------------
+// Loading and saving
+
+void PurcStatementForm::adoptStored(PurcStatement s)
+{
+    s.vatRate = Session::state().vatRate;
+    s.vatOn = vatOnForStoredLines(s.lines, s.vatRate);
+    if (s.lines.empty()) {
+        Msg::show(QStringLiteral("DB에서 매입거래 상세자료를 찾을 수 없습니다."));
+        s.lines = m_s.lines;
+    }
+    m_s = std::move(s);
+    // A warehouse no longer in the list still shows, and is stored again as it was.
+    if (!m_s.hq2Name.isEmpty() && coWareHouse->findText(m_s.hq2Name) < 0)
+        coWareHouse->addItem(m_s.hq2Name, m_s.hq2Pk);
+}
+
+bool PurcStatementForm::storeStatement(const std::function<PurcStatementStore::SaveResult(PurcStatement&)>& store)
+{
+    takeScreen();
+    PurcStatement work = m_s;
+    PurcStatementStore::SaveResult r;
+    try {
+        r = store(work);
+    } catch (const DbError& e) {
+        showDbError(PurcStatementStore::saveFailedMessage(), e);
+        return false;
+    }
+    switch (r.outcome) {
+    case PurcStatementStore::Outcome::Refused: {
+        QWidget* field = nullptr;
+        switch (r.refusal->field) {
+        case PurcStatementStore::Field::Line:
+            Msg::show(r.refusal->message);
+            stList->focusCell(PurcCol::Price, r.refusal->line + 1);
+            return false;
+        case PurcStatementStore::Field::Company: field = meHQEin; break;
+        case PurcStatementStore::Field::Supplier: field = sbCallCust; break;
+        case PurcStatementStore::Field::Date: field = dpTransDate; break;
+        }
+        refuseAt(field, r.refusal->message);
+        return false;
+    }
+    case PurcStatementStore::Outcome::NotFound:
+        Msg::show(PurcStatementStore::notFoundMessage());
+        return false;
+    case PurcStatementStore::Outcome::Changed:
+        Msg::show(PurcStatementStore::changedMessage());
+        return false;
+    case PurcStatementStore::Outcome::Saved:
+        break;
+    }
+    m_s = std::move(work);
+    showStatement();
+    markSaved();
+    return true;
+}

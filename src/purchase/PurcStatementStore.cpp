@@ -1,0 +1,467 @@
+#include "purchase/PurcStatementStore.h"
+
+#include "books/MoneySql.h"
+#include "books/PriceLog.h"
+#include "books/ReturnRule.h"
+#include "books/RowDigest.h"
+#include "books/RowWriter.h"
+#include "core/AmountText.h"
+#include "core/ConvertError.h"
+#include "data/DbError.h"
+#include "data/KeyRetry.h"
+#include "data/Keys.h"
+#include "data/Query.h"
+#include "data/Topics.h"
+
+#include <QDateTime>
+
+namespace PurcStatementStore {
+namespace {
+
+// Firebird's SQL code for a row another transaction changed or holds.
+constexpr int kUpdateConflict = -913;
+
+const QString kHeaderTable = QStringLiteral("TransPurc1");
+const QString kLineTable = QStringLiteral("TransPurc2");
+
+using RowWriter::Column;
+using RowWriter::Columns;
+
+const RowWriter::TextField<PurcStatement> kHeaderTexts[] = {
+    {"ts_date", &PurcStatement::date},        {"hq_pk", &PurcStatement::hqPk},
+    {"hq_ein", &PurcStatement::hqEin},        {"hq_ein2", &PurcStatement::hqEin2},
+    {"hq_cname", &PurcStatement::hqCName},    {"hq_ceo", &PurcStatement::hqCeo},
+    {"hq_addr", &PurcStatement::hqAddr},      {"hq_biz", &PurcStatement::hqBiz},
+    {"hq_bcat", &PurcStatement::hqBCat},      {"hq_pn", &PurcStatement::hqPn},
+    {"hq_fax", &PurcStatement::hqFax},        {"cust_pk", &PurcStatement::custPk},
+    {"cust_ein", &PurcStatement::custEin},    {"cust_ein2", &PurcStatement::custEin2},
+    {"cust_name", &PurcStatement::custName},  {"cust_ceo", &PurcStatement::custCeo},
+    {"cust_addr", &PurcStatement::custAddr},  {"cust_biz", &PurcStatement::custBiz},
+    {"cust_bcat", &PurcStatement::custBCat},  {"cust_addr2", &PurcStatement::custAddr2},
+    {"cust_zip", &PurcStatement::custZip},    {"cust_cp_pn", &PurcStatement::custCpPn},
+    {"cust_cp_name", &PurcStatement::custCpName}, {"ts_memo", &PurcStatement::memo},
+    {"hq2_pk", &PurcStatement::hq2Pk},        {"hq2_name", &PurcStatement::hq2Name},
+    {"ts_shipdate", &PurcStatement::shipDate}, {"emo_pk", &PurcStatement::emoPk},
+    {"emo_name", &PurcStatement::emoName},    {"emp_pk", &PurcStatement::empPk},
+    {"emp_name", &PurcStatement::empName},    {"emp_pn", &PurcStatement::empPn},
+    {"emp_mail", &PurcStatement::empMail},
+};
+const RowWriter::MoneyField<PurcStatement> kHeaderMoney[] = {
+    {"ts_total", &PurcStatement::total},   {"ts_supply", &PurcStatement::supply},
+    {"ts_tax", &PurcStatement::tax},       {"ts_receivable", &PurcStatement::receivable},
+    {"ts_sum", &PurcStatement::sum},       {"ts_discount", &PurcStatement::discount},
+};
+const RowWriter::Fields<PurcStatement> kHeader{kHeaderTexts, kHeaderMoney};
+
+Columns byKey(const QString& key)
+{
+    return {{QStringLiteral("ts_pk"), key}};
+}
+
+Columns headerColumns(const PurcStatement& s)
+{
+    Columns c;
+    kHeader.appendTo(c, s);
+    c.push_back({QStringLiteral("pd_name"), s.lines.empty() ? QString() : s.lines.front().name});
+    c.push_back({QStringLiteral("ts_line"), static_cast<int>(std::max<size_t>(1, s.lines.size()))});
+    return c;
+}
+
+QString priceText(const std::optional<Money>& m)
+{
+    return m ? FormatAmountText(*m) : QString();
+}
+
+Columns lineColumns(const PurcStatement& s, const PurcLine& l, int index)
+{
+    return {
+        {QStringLiteral("ts_pk"), s.pk},
+        {QStringLiteral("ts_ord"), lineOrder(index, static_cast<int>(s.lines.size()))},
+        {QStringLiteral("ts_date"), s.date},
+        {QStringLiteral("pd_pk"), l.pdPk},
+        {QStringLiteral("pdo_org_pk"), l.orgPk},
+        {QStringLiteral("pd_code"), l.code},
+        {QStringLiteral("pd_name"), l.name},
+        {QStringLiteral("pd_size"), l.size},
+        {QStringLiteral("pd_qty"), MoneySql::quantity(l.qty)},
+        {QStringLiteral("pd_unit"), l.unit},
+        {QStringLiteral("pd_price"), priceText(l.price)},
+        RowWriter::moneyColumn(QStringLiteral("pd_supply"), l.supply),
+        RowWriter::moneyColumn(QStringLiteral("pd_tax"), l.tax),
+        RowWriter::moneyColumn(QStringLiteral("pd_sum"), l.total),
+        {QStringLiteral("pd_duty"), l.duty},
+        {QStringLiteral("pd_vat"), l.vatIncluded ? QStringLiteral("T") : QString()},
+        {QStringLiteral("ts_etc"), l.remark},
+        {QStringLiteral("hq_pk"), s.hqPk},
+        {QStringLiteral("hq_ein"), s.hqEin},
+        {QStringLiteral("cust_pk"), s.custPk},
+        {QStringLiteral("cust_name"), s.custName},
+        {QStringLiteral("emo_pk"), s.emoPk},
+        {QStringLiteral("emp_pk"), s.empPk},
+        {QStringLiteral("emp_name"), s.empName},
+    };
+}
+
+bool statementExists(const QSqlDatabase& db, const QString& key)
+{
+    Query q(db);
+    q.add(QStringLiteral("select ts_pk from TransPurc1 where ts_pk = :ts_pk"));
+    q.param(QStringLiteral("ts_pk"), key);
+    q.open();
+    return !q.isEmpty();
+}
+
+// Takes the header row for this transaction, so that no one else rewrites or
+// removes it until the commit; false when it is gone.
+bool lockHeader(Transaction& tx, const QString& key)
+{
+    Query q(tx.db());
+    q.add(QStringLiteral("update TransPurc1 set ts_pk = ts_pk where ts_pk = :ts_pk"));
+    q.param(QStringLiteral("ts_pk"), key);
+    return q.exec() > 0;
+}
+
+void removeDependents(Transaction& tx, const QString& key, StatementStockWriter& stock)
+{
+    CollectBook::remove(tx, key, CollectBook::Origin::Purchase);
+    RowWriter::remove(tx, kLineTable, byKey(key));
+    stock.removeDocument(tx, StockKind::Purchase, key);
+    PriceLog::remove(tx, PriceLog::Side::Purchase, key);
+}
+
+void writeDependents(Transaction& tx, const PurcStatement& s, StatementStockWriter& stock)
+{
+    CollectBook::insert(tx, purchaseRow(s));
+    std::vector<Columns> lines;
+    std::vector<PriceLog::Line> prices;
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+        const PurcLine& l = s.lines[i];
+        lines.push_back(lineColumns(s, l, static_cast<int>(i)));
+        prices.push_back({l.pdPk, l.code, priceText(l.price), l.vatIncluded});
+    }
+    RowWriter::insertMany(tx, kLineTable, lines);
+    stock.insertAll(tx, StockKind::Purchase, stockRows(s));
+    // A return's price is no price the company agreed to pay.
+    if (!s.isReturn())
+        PriceLog::write(tx, PriceLog::Side::Purchase, s.pk, s.date, s.custPk, prices);
+}
+
+// The lines to store and the totals they add up to.
+void prepare(PurcStatement& s)
+{
+    removeEmptyLines(s);
+    if (s.lines.empty())
+        ProcSum(s);
+    else
+        ProcPriceAll(s);
+}
+
+bool refused(SaveResult& result, const PurcStatement& s)
+{
+    result.refusal = validate(s);
+    if (result.refusal)
+        result.outcome = Outcome::Refused;
+    return result.refusal.has_value();
+}
+
+SaveResult write(const QSqlDatabase& db, PurcStatement& s, StatementStockWriter& stock, const AlsoWrite& alsoWrite)
+{
+    SaveResult result;
+    PurcStatement work = s;
+    if (refused(result, work))
+        return result;
+    prepare(work);
+
+    const bool inserting = work.pk.isEmpty();
+    try {
+        Transaction tx(db);
+        if (inserting) {
+            work.pk = freeKey(db, Keys::timeKey());
+            RowWriter::insert(tx, kHeaderTable, [&] {
+                Columns c = headerColumns(work);
+                c.insert(c.begin(), Column{QStringLiteral("ts_pk"), work.pk});
+                return c;
+            }());
+        } else {
+            if (!lockHeader(tx, work.pk)) {
+                result.outcome = Outcome::NotFound;
+                return result;
+            }
+            if (!work.storedVersion.isEmpty() && version(db, work.pk) != work.storedVersion) {
+                result.outcome = Outcome::Changed;
+                return result;
+            }
+            removeDependents(tx, work.pk, stock);
+            if (RowWriter::update(tx, kHeaderTable, headerColumns(work), byKey(work.pk)) != 1) {
+                result.outcome = Outcome::NotFound;
+                return result;
+            }
+        }
+        writeDependents(tx, work, stock);
+        if (alsoWrite)
+            alsoWrite(tx, work, inserting);
+        work.storedVersion = version(db, work.pk);
+        tx.announce(Topic::TransPurc, work.pk);
+        tx.commit();
+    } catch (const DbError& e) {
+        if (inserting || e.code() != kUpdateConflict)
+            throw;
+        result.outcome = Outcome::Changed;
+        return result;
+    }
+    s = std::move(work);
+    return result;
+}
+
+SaveResult writeReturn(const QSqlDatabase& db, PurcStatement& s, StatementStockWriter& stock,
+                       const AlsoWrite& alsoWrite)
+{
+    SaveResult result;
+    PurcStatement work = s;
+    work.pk.clear();
+    work.storedVersion.clear();
+    if (refused(result, work))
+        return result;
+    prepare(work);
+
+    Transaction tx(db);
+    PurcStatement stored = negatedForReturn(work);
+    stored.pk = returnKey(db, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
+    Columns c = headerColumns(stored);
+    c.insert(c.begin(), Column{QStringLiteral("ts_pk"), stored.pk});
+    RowWriter::insert(tx, kHeaderTable, c);
+    writeDependents(tx, stored, stock);
+    if (alsoWrite)
+        alsoWrite(tx, stored, true);
+    tx.announce(Topic::TransPurc, stored.pk);
+    tx.commit();
+    work.pk = stored.pk;
+    s = std::move(work);
+    return result;
+}
+
+PurcLine lineFrom(const Query& q)
+{
+    PurcLine l;
+    l.pdPk = q.text(QStringLiteral("pd_pk"));
+    l.orgPk = q.text(QStringLiteral("pdo_org_pk"));
+    l.code = q.text(QStringLiteral("pd_code"));
+    l.name = q.text(QStringLiteral("pd_name"));
+    l.size = q.text(QStringLiteral("pd_size"));
+    l.unit = q.text(QStringLiteral("pd_unit"));
+    l.qty = MoneySql::readQuantity(q.value(QStringLiteral("pd_qty")));
+    const QString price = q.text(QStringLiteral("pd_price"));
+    if (!price.trimmed().isEmpty())
+        l.price = Money::fromAmountText(price);
+    l.supply = MoneySql::read(q.value(QStringLiteral("pd_supply")));
+    l.tax = MoneySql::read(q.value(QStringLiteral("pd_tax")));
+    l.total = MoneySql::read(q.value(QStringLiteral("pd_sum")));
+    l.duty = q.text(QStringLiteral("pd_duty"));
+    l.vatIncluded = q.text(QStringLiteral("pd_vat")).trimmed() == QLatin1String("T");
+    l.remark = q.text(QStringLiteral("ts_etc"));
+    if (l.vatIncluded)
+        l.typedTotal = l.total;
+    return l;
+}
+
+}
+
+std::optional<Refusal> validate(const PurcStatement& s)
+{
+    if (const auto line = lineBeyondSupply(s.lines))
+        return Refusal{Field::Line, supplyRefusedMessage(), *line};
+    if (s.hqCName.trimmed().isEmpty())
+        return Refusal{Field::Company, QStringLiteral("회사정보가 입력되지 않았습니다.")};
+    if (s.custName.trimmed().isEmpty())
+        return Refusal{Field::Supplier, QStringLiteral("거래처를 선택하십시오.")};
+    if (!isCompleteDate(s.date))
+        return Refusal{Field::Date, QStringLiteral("작성일자를 입력하십시오.")};
+    return std::nullopt;
+}
+
+// The statement key is a clock key another PC may take at the same moment.
+SaveResult save(const QSqlDatabase& db, PurcStatement& s, StatementStockWriter& stock, const AlsoWrite& alsoWrite)
+{
+    return KeyRetry::run({"TS_PK", "CB_PK"}, [&] { return write(db, s, stock, alsoWrite); });
+}
+
+SaveResult saveReturn(const QSqlDatabase& db, PurcStatement& s, StatementStockWriter& stock,
+                      const AlsoWrite& alsoWrite)
+{
+    return KeyRetry::run({"TS_PK", "CB_PK"}, [&] { return writeReturn(db, s, stock, alsoWrite); });
+}
+
+PurcStatement negatedForReturn(const PurcStatement& shown)
+{
+    PurcStatement r = shown;
+    for (PurcLine& l : r.lines)
+        ReturnRule::turnLine(l);
+    ReturnRule::turnTotals(r);
+    r.receivable = Money();
+    r.sum = r.total;
+    r.storedVersion.clear();
+    return r;
+}
+
+QString returnKey(const QSqlDatabase& db, const QString& stamp)
+{
+    bool ok = false;
+    qint64 k = stamp.left(14).toLongLong(&ok);
+    if (!ok)
+        throw ConvertError(QStringLiteral("'%1'은(는) 올바른 키가 아닙니다.").arg(stamp));
+    for (;; ++k) {
+        const QString key = QString::number(k) + QStringLiteral("ret");
+        if (!statementExists(db, key) && !CollectBook::keyTaken(db, key))
+            return key;
+    }
+}
+
+Outcome remove(const QSqlDatabase& db, const QString& key, const QByteArray& storedVersion,
+               StatementStockWriter& stock, const std::function<void(Transaction& tx)>& alsoWrite)
+{
+    try {
+        Transaction tx(db);
+        if (!lockHeader(tx, key))
+            return Outcome::NotFound;
+        if (!storedVersion.isEmpty() && version(db, key) != storedVersion)
+            return Outcome::Changed;
+        RowWriter::remove(tx, kHeaderTable, byKey(key));
+        removeDependents(tx, key, stock);
+        if (alsoWrite)
+            alsoWrite(tx);
+        tx.announce(Topic::TransPurc, key);
+        tx.commit();
+    } catch (const DbError& e) {
+        if (e.code() != kUpdateConflict)
+            throw;
+        return Outcome::Changed;
+    }
+    return Outcome::Saved;
+}
+
+QByteArray version(const QSqlDatabase& db, const QString& key)
+{
+    return rowsDigest(db, {
+        "select * from TransPurc1 where ts_pk = :k",
+        "select * from TransPurc2 where ts_pk = :k order by ts_ord",
+        "select * from CollectBook where cb_pk = :k and cb_origin = 'TRP'"}, key);
+}
+
+std::optional<PurcStatement> load(const QSqlDatabase& db, const QString& key)
+{
+    std::optional<Transaction> tx;
+    if (!Transaction::isOpenOn(db))
+        tx.emplace(db);
+    QStringList fields{QStringLiteral("ts_pk")};
+    fields << kHeader.selectList();
+    Query q(db);
+    q.add(QStringLiteral("select ") + fields.join(QStringLiteral(", ")));
+    q.add(QStringLiteral("  from TransPurc1 where ts_pk = :ts_pk"));
+    q.param(QStringLiteral("ts_pk"), key);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    PurcStatement s;
+    s.pk = q.text(QStringLiteral("ts_pk"));
+    kHeader.read(q, s);
+
+    Query lines(db);
+    lines.add(QStringLiteral("select pd_pk, pdo_org_pk, pd_code, pd_name, pd_size, pd_unit, pd_qty, pd_price,"
+                             " pd_duty, pd_vat, ts_etc, "));
+    lines.add(MoneySql::column(QStringLiteral("pd_supply"), QStringLiteral("pd_supply")) + QStringLiteral(", ")
+              + MoneySql::column(QStringLiteral("pd_tax"), QStringLiteral("pd_tax")) + QStringLiteral(", ")
+              + MoneySql::column(QStringLiteral("pd_sum"), QStringLiteral("pd_sum")));
+    lines.add(QStringLiteral("  from TransPurc2 where ts_pk = :ts_pk order by ts_ord"));
+    lines.param(QStringLiteral("ts_pk"), key);
+    lines.open();
+    for (; !lines.eof(); lines.next())
+        s.lines.push_back(lineFrom(lines));
+    s.storedVersion = version(db, key);
+    return s;
+}
+
+QString freeKey(const QSqlDatabase& db, const QString& start)
+{
+    bool ok = false;
+    qint64 k = start.toLongLong(&ok);
+    if (!ok)
+        throw ConvertError(QStringLiteral("'%1'은(는) 올바른 키가 아닙니다.").arg(start));
+    while (statementExists(db, QString::number(k)) || CollectBook::keyTaken(db, QString::number(k)))
+        ++k;
+    return QString::number(k);
+}
+
+std::optional<Money> ShowReceivable(const QSqlDatabase& db, const PurcStatement& s)
+{
+    if (s.custPk.isEmpty())
+        return std::nullopt;
+    if (s.pk.isEmpty())
+        return CollectBook::balanceAsOf(db, CollectBook::Balance::Payable, s.custPk, s.date);
+    return CollectBook::previousBalance(db, CollectBook::Balance::Payable, s.custPk, s.date, s.pk);
+}
+
+CollectBook::Row purchaseRow(const PurcStatement& s)
+{
+    CollectBook::StatementAmounts a;
+    a.total = s.total;
+    a.supply = s.supply;
+    a.tax = s.tax;
+    a.receivable = s.receivable;
+    a.discount = s.discount;
+    a.memo = s.memo;
+    return CollectBook::purchaseRow(s.pk, s.date,
+                                    CollectBook::Party{s.custPk, s.custName, s.emoPk, s.emoName, s.empPk, s.empName}, a);
+}
+
+std::vector<StockRow> stockRows(const PurcStatement& s)
+{
+    std::vector<StockRow> rows;
+    // Goods go back on the day of the return, whatever the receiving date says.
+    const QString date = s.isReturn() ? s.date : StockBook::stockDate(s.date, s.shipDate);
+    for (const PurcLine& l : s.lines) {
+        if (!l.hasProduct())
+            continue;
+        StockRow r;
+        r.key = s.pk;
+        r.date = date;
+        r.shipDate = s.shipDate;
+        r.pdPk = l.pdPk;
+        r.orgPk = l.orgPk;
+        r.code = l.code;
+        r.name = l.name;
+        r.size = l.size;
+        r.unit = l.unit;
+        r.qty = l.qty.value_or(Money());
+        r.price = l.price.value_or(Money());
+        r.hq2Pk = s.hq2Pk;
+        r.hq2Name = s.hq2Name;
+        r.duty = l.duty;
+        r.remark = l.remark;
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+QString saveFailedMessage()
+{
+    return QStringLiteral("자료를 저장하는 중에 오류가 발생했습니다.\r\r목록을 확인하시고 자료를 다시 저장해 주십시오.");
+}
+
+QString notFoundMessage()
+{
+    return QStringLiteral("수정할 자료를 발견하지 못했습니다.");
+}
+
+QString changedMessage()
+{
+    return QStringLiteral("이 거래명세서는 불러온 뒤에 다른 곳에서 수정되었거나 수정되는 중입니다.\r\r"
+                          "저장하지 않았습니다. 화면을 닫고 거래명세서를 다시 불러온 후 수정해 주십시오.");
+}
+
+QString removeChangedMessage()
+{
+    return QStringLiteral("이 거래명세서는 불러온 뒤에 다른 곳에서 수정되었거나 수정되는 중입니다.\r\r"
+                          "삭제하지 않았습니다. 거래명세서를 다시 불러온 후 삭제해 주십시오.");
+}
+
+}
