@@ -57,7 +57,7 @@ TfrmPayBookItem::TfrmPayBookItem(QWidget* parent) : ListScreen(parent)
         ListColumn::text(QStringLiteral("구분"), 50, QStringLiteral("pi_class"))
             .mapped(whenOne(QStringLiteral("급여"), QStringLiteral("공제"))),
         ListColumn::text(QStringLiteral("코드"), 50, QStringLiteral("pi_code")),
-        ListColumn::text(QStringLiteral("이름"), 110, QStringLiteral("pi_name")),
+        ListColumn::text(QStringLiteral("이름"), 140, QStringLiteral("pi_name")),
         ListColumn::text(QStringLiteral("수량"), 50, QStringLiteral("pi_count")).mapped(whenOne(QStringLiteral("수량"))),
         ListColumn::text(QStringLiteral("계산방법"), 160, QStringLiteral("pi_formula")),
         ListColumn::text(QStringLiteral("상태"), 50, QStringLiteral("pi_use")).mapped(whenOne(QStringLiteral("표시"))),
@@ -229,10 +229,11 @@ void TfrmPayBookItem::sbDelClick()
 
 void TfrmPayBookItem::FormShow()
 {
-    // As large as the grid's columns need, and not below the usual size.
+    // As large as the grid's columns and the panel beside it need, and not below the usual size.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         const QSize least = sub->minimumSizeHint();
-        WindowRegistry::centreChild(this, std::max({least.width(), stList->minimumWidth() + 60, 760}), std::max(least.height(), 460));
+        const int row = besideGrid(0)->minimumSize().width() + 60;
+        WindowRegistry::centreChild(this, std::max({least.width(), row, 760}), std::max(least.height(), 460));
     }
     ListScreen::FormShow();
 }
