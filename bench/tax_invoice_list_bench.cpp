@@ -78,7 +78,7 @@ int main(int argc, char** argv)
 
     std::vector<qint64> first, floorFirst;
     auto* list = new TfrmTaxSale;
-    list->resize(1180, 640);
+    list->resize(1340, 640);
     list->show();
     QApplication::processEvents();
     for (int r = 0; r < kRuns; ++r) {

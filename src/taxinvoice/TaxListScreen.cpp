@@ -30,7 +30,7 @@
 
 namespace {
 
-const int kWidth = 1180, kHeight = 640;
+const int kWidth = 1340, kHeight = 640;
 // More results than this are no answer to a month's query.
 const int kMostResults = 100000;
 
@@ -242,6 +242,16 @@ void TaxListScreen::FormShow()
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         WindowRegistry::centreChild(this, std::max(sub->width(), kWidth), std::max(sub->height(), kHeight));
     ListScreen::FormShow();
+    // Dates, products and the 24-digit approval number seen whole in the program's font.
+    for (ListGrid* g : {stTaxDate, stTaxCust}) {
+        g->fitColumnsToFont();
+        const int issue = g == stTaxDate ? issueIdColumn() : issueIdColumn() - 3;
+        const int wide = g->fontMetrics().horizontalAdvance(QStringLiteral("000000000000000000000000")) + 12;
+        g->setColumnWidth(issue, std::max(g->columnWidth(issue), wide));
+        const int date = g->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 12;
+        for (int c : {1, 2})
+            g->setColumnWidth(c, std::max(g->columnWidth(c), date));
+    }
     setCurrentPage(PageDate);
     stTaxDate->setFocus();
 }
