@@ -197,6 +197,8 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(m_columns[index.column()].alignment());
     if (role == Qt::CheckStateRole && m_columns[index.column()].kind == ColumnKind::Tick)
         return isTicked(index.row()) ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::ForegroundRole && m_rowColour)
+        return m_rowColour(*this, index.row());
     return {};
 }
 
@@ -307,9 +309,27 @@ QString ListModel::text(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return {};
+    if (!m_shown_texts.isEmpty()) {
+        const auto it = m_shown_texts.constFind((qint64(row) << 16) | column);
+        if (it != m_shown_texts.constEnd())
+            return *it;
+    }
     const int f = m_columnField[static_cast<size_t>(column)];
     const QVariant v = f < 0 ? QVariant() : m_rows.value(static_cast<size_t>(row), f);
     return format(m_columns[column], v);
+}
+
+void ListModel::setShownText(int row, int column, const QString& text)
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return;
+    m_shown_texts.insert((qint64(row) << 16) | column, text);
+    emit dataChanged(index(row, column), index(row, column), {Qt::DisplayRole});
+}
+
+void ListModel::setRowColour(std::function<QVariant(const ListModel& m, int row)> colour)
+{
+    m_rowColour = std::move(colour);
 }
 
 int ListModel::fieldIndex(const QString& field) const
@@ -357,6 +377,7 @@ void ListModel::takeFields(const QSqlRecord& rec)
 void ListModel::load(Query& q, int maxRows)
 {
     beginResetModel();
+    m_shown_texts.clear();
     m_cursor.reset();
     m_tickNew = false;
     takeFields(q.record());
@@ -376,6 +397,7 @@ void ListModel::load(Query& q, int maxRows)
 void ListModel::clear()
 {
     beginResetModel();
+    m_shown_texts.clear();
     m_cursor.reset();
     m_rows.clear();
     m_shown = 0;
@@ -386,6 +408,7 @@ void ListModel::clear()
 void ListModel::loadFirst(std::unique_ptr<QSqlQuery> cursor, int rows, int maxRows)
 {
     beginResetModel();
+    m_shown_texts.clear();
     m_cursor = std::move(cursor);
     m_maxRows = maxRows;
     m_tickNew = false;
@@ -454,6 +477,7 @@ void ListModel::sort(int column, Qt::SortOrder order)
     const bool numeric = !c.display && (c.kind == ColumnKind::Money || c.kind == ColumnKind::Quantity);
     fetchAll();
     beginResetModel();
+    m_shown_texts.clear();
     // Each row's key read once; empty cells sort below everything.
     const size_t n = m_rows.size();
     std::vector<std::optional<Money>> amounts;
@@ -860,6 +884,8 @@ int ListScreen::addPage(const ListPage& decl)
     p.grid = new ListGrid(p.widget);
     p.grid->setObjectName(decl.grid);
     p.model = new ListModel(decl.columns, p.grid);
+    if (decl.rowColour)
+        p.model->setRowColour(decl.rowColour);
     p.grid->setModel(p.model);
     for (int c = 0; c < decl.columns.size(); ++c) {
         if (decl.columns[c].width <= 0)

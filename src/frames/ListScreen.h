@@ -4,6 +4,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSqlDatabase>
@@ -19,6 +20,7 @@
 #include <vector>
 
 class ListGrid;
+class ListModel;
 class Query;
 class Report;
 class MaskEdit;
@@ -298,6 +300,8 @@ struct ListPage {
     std::function<QString(const QList<Money>& sums)> totalsText;
 
     bool sortable = false;              // a heading click sorts (money as numbers)
+    // The text colour of a row (ListModel::setRowColour); none: default.
+    std::function<QVariant(const ListModel& m, int row)> rowColour;
 
     // The printout: a template of the program folder, one data-source row per grid
     // row, in grid order. Its columns are the fields (lower case), the report names
@@ -338,6 +342,11 @@ public:
     void showIn(int row, std::initializer_list<std::pair<QLineEdit*, int>> boxes) const;
     // A field of the row as stored (any field of the query, listed or not).
     QVariant value(int row, const QString& field) const;
+    // A cell shown otherwise than stored until the next load (a result fetched
+    // but not yet read back from the database).
+    void setShownText(int row, int column, const QString& text);
+    // The text colour of a whole row (an amended invoice in red); none: default.
+    void setRowColour(std::function<QVariant(const ListModel& m, int row)> colour);
     // The exact sum of a field over all rows; texts that are no amount count as 0.
     Money sum(const QString& field) const;
 
@@ -383,6 +392,8 @@ private:
     bool m_tickNew = false;                     // rows still to come arrive ticked
     std::unique_ptr<QSqlQuery> m_cursor;
     int m_maxRows = -1;
+    QHash<qint64, QString> m_shown_texts;       // (row << 16 | column) -> text
+    std::function<QVariant(const ListModel&, int)> m_rowColour;
 };
 
 // The grid of a list page: whole rows, read-only, a view on the page's model.

@@ -23,6 +23,9 @@ struct Server {
 struct Sender {
     QString id, ein, number;
 };
+struct Issued {
+    QString code, ein, issueId, date, state, result;
+};
 
 // The program folder's installation and the business number of the company
 // entered on it (empty until the service first heard of it).
@@ -44,6 +47,7 @@ struct State {
     QList<Account> accounts;
     QList<Server> servers;
     QList<Sender> senders;
+    QList<Issued> issued;
     Installation installation;
 };
 
@@ -118,6 +122,14 @@ void save(const State& st)
         s.setValue(QStringLiteral("Ein"), v.ein);
         s.setValue(QStringLiteral("Number"), v.number);
     });
+    writeArray(s, QStringLiteral("Issued"), st.issued, [](QSettings& s, const Issued& v) {
+        s.setValue(QStringLiteral("Code"), v.code);
+        s.setValue(QStringLiteral("Ein"), v.ein);
+        s.setValue(QStringLiteral("IssueId"), v.issueId);
+        s.setValue(QStringLiteral("Date"), v.date);
+        s.setValue(QStringLiteral("State"), v.state);
+        s.setValue(QStringLiteral("Result"), v.result);
+    });
     s.sync();
 }
 
@@ -159,6 +171,10 @@ State load()
     });
     st.senders = readArray<Sender>(s, QStringLiteral("SenderNumbers"), [&](QSettings& s) {
         return Sender{str(s, "Id"), str(s, "Ein"), str(s, "Number")};
+    });
+    st.issued = readArray<Issued>(s, QStringLiteral("Issued"), [&](QSettings& s) {
+        return Issued{str(s, "Code"), str(s, "Ein"), str(s, "IssueId"), str(s, "Date"), str(s, "State"),
+                      str(s, "Result")};
     });
     return st;
 }
@@ -291,6 +307,16 @@ void ServiceSimulation::setSenderNumber(const QString& id, const QString& einDig
     State st = load();
     st.senders.removeIf([&](const Sender& v) { return v.id == id && v.ein == einDigits; });
     st.senders << Sender{id, einDigits, number};
+    save(st);
+}
+
+void ServiceSimulation::registerIssued(int requestCode, const QString& einDigits, const QString& issueId,
+                                       const QString& date, const QString& state, const QString& resultCode)
+{
+    State st = load();
+    const QString code = QString::number(requestCode);
+    st.issued.removeIf([&](const Issued& v) { return v.code == code && v.ein == einDigits && v.issueId == issueId; });
+    st.issued << Issued{code, einDigits, issueId, date, state, resultCode};
     save(st);
 }
 
@@ -573,6 +599,19 @@ qint16 ServiceSimulation::answerRequest(const QString& request, QString& raw)
         for (const Server& v : st.servers)
             if (!number.isEmpty() && v.number == number)
                 raw = v.address + QLatin1Char('|') + v.folder + QLatin1Char('|');
+        return Ok;
+    }
+    if (code == QLatin1String("34") || code == QLatin1String("35")) {
+        // "34_" + business number + "_" + first day + "_" + last day + "_1" (count) or "_0" (lines)
+        const QStringList part = body.split(QLatin1Char('_'));
+        if (sep != QLatin1Char('_') || part.size() != 4 || (part[3] != QLatin1String("1") && part[3] != QLatin1String("0")))
+            return BadRequest;
+        QStringList lines;
+        for (const Issued& v : st.issued)
+            if (v.code == code && v.ein == part[0] && v.date >= part[1] && v.date <= part[2])
+                lines << v.issueId.leftJustified(24, QLatin1Char(' '), true) + QLatin1Char('_')
+                        + v.state.leftJustified(3, QLatin1Char(' '), true) + QLatin1Char('_') + v.result;
+        raw = part[3] == QLatin1String("1") ? QString::number(lines.size()) : lines.join(QStringLiteral("\r\n"));
         return Ok;
     }
     return UnknownRequest;

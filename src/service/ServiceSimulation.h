@@ -64,6 +64,12 @@ public:
     void setSenderNumber(const QString& id, const QString& einDigits, const QString& number);
     // "yyyymmdd"; empty answers with the PC's date.
     void setServiceDate(const QString& yyyymmdd);
+    // An electronic invoice the service holds for a business number, as the
+    // result queries answer it: request 34 (tax invoices) or 35 (tax-free),
+    // written on `date` ("yyyy-mm-dd"), its state ("100" done) and result
+    // code ("SUC001"). A number registered again replaces its result.
+    void registerIssued(int requestCode, const QString& einDigits, const QString& issueId, const QString& date,
+                        const QString& state, const QString& resultCode);
 
     // What the service currently holds.
     bool isLive() const;

@@ -2,8 +2,10 @@
 
 #include "shell/ScreenRegistry.h"
 #include "taxinvoice/SaveTax1.h"
+#include "taxinvoice/TaxFreeSale.h"
 #include "taxinvoice/TaxFreeSaleAdd.h"
 #include "taxinvoice/TaxFreeSaleEdit.h"
+#include "taxinvoice/TaxSale.h"
 #include "taxinvoice/TaxSaleAdd.h"
 #include "taxinvoice/TaxSaleEdit.h"
 
@@ -15,5 +17,7 @@ void registerTaxInvoiceScreens()
     ScreenRegistry::registerScreen(QStringLiteral("frmTaxSaleEdit"), [] { return new TfrmTaxSaleEdit; }, &frmTaxSaleEdit);
     ScreenRegistry::registerScreen(QStringLiteral("frmTaxFreeSaleEdit"), [] { return new TfrmTaxFreeSaleEdit; },
                                    &frmTaxFreeSaleEdit);
+    ScreenRegistry::registerScreen(QStringLiteral("frmTaxSale"), [] { return new TfrmTaxSale; }, &frmTaxSale);
+    ScreenRegistry::registerScreen(QStringLiteral("frmTaxFreeSale"), [] { return new TfrmTaxFreeSale; }, &frmTaxFreeSale);
     ScreenRegistry::registerScreen(QStringLiteral("frmSaveTax1"), [] { return new TfrmSaveTax1; }, &frmSaveTax1);
 }

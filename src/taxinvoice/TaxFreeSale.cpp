@@ -1,0 +1,3 @@
+#include "taxinvoice/TaxFreeSale.h"
+
+QPointer<TfrmTaxFreeSale> frmTaxFreeSale;

@@ -1,0 +1,57 @@
+#pragma once
+#include "master/PeriodListScreen.h"
+#include "taxinvoice/TaxInvoice.h"
+
+class MaskEdit;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+// The sales invoice lists ("매출 세금계산서", "매출 계산서"): invoices of a
+// period and of one customer, with their totals; opens the entry and change
+// screens, deletes an invoice (both sheets of a two-sheet amendment), prints
+// the listing and fetches the issuance results from the service.
+class TaxListScreen : public PeriodListScreen {
+    Q_OBJECT
+public:
+    TaxListScreen(InvoiceKind kind, QWidget* parent = nullptr);
+
+    enum Page { PageDate, PageCust };
+
+    QTabWidget* apList;
+    MaskEdit *dpDate1, *dpDate2, *dpCust1, *dpCust2;
+    ListGrid *stTaxDate, *stTaxCust;
+    QLabel *laTaxDate, *laTaxDateTotal, *laTaxCust, *laTaxCustTotal;
+    QPushButton *sbDate, *sbShowResult, *sbSelDate1, *sbSelDate2, *sbCust;
+    QTabWidget* apCust;
+    ListGrid *stCustC, *stCustP, *stCustR;
+    QLabel *laCustC, *laCustP, *laCustR;
+    QComboBox* coR;
+    QLineEdit *edR, *edCustPk, *edName, *edEin;
+    QPushButton *sbR, *sbAdd, *sbEdit, *sbDel, *sbPrint, *sbExit;
+
+    InvoiceKind kind() const { return m_kind; }
+    // Columns of the period grid the result query reads and writes.
+    int issueIdColumn() const;
+    int resultColumn() const;
+
+    void sbAddClick();
+    void sbEditClick();
+    void sbDelClick();
+    void sbCustClick();
+    void sbShowResultClick();
+    void ShowResult();
+
+protected:
+    void FormShow() override;
+    void openRow(int page, int row) override;
+    void sbPrintClick() override;
+
+private:
+    void editRow(int page, int row);
+    void fillReport(int page, Report& r);
+
+    InvoiceKind m_kind;
+};

@@ -1,0 +1,3 @@
+#include "taxinvoice/TaxSale.h"
+
+QPointer<TfrmTaxSale> frmTaxSale;
