@@ -2,10 +2,13 @@
 
 #include "core/AmountText.h"
 #include "core/DateRoutines.h"
+#include "data/DbError.h"
 #include "data/Query.h"
 #include "data/Topics.h"
 
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
 
 namespace TaxInvoiceList {
@@ -262,12 +265,15 @@ void storeResults(const QSqlDatabase& db, InvoiceKind kind, const QList<std::pai
     if (results.isEmpty())
         return;
     Transaction tx(db);
-    Query q(db);
-    q.add(QStringLiteral("update ") + headerTable(kind) + QStringLiteral(" set ts_result = :ts_result where ts_pk = :ts_pk"));
+    // Prepared once inside the transaction that runs it, then run per result.
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("update ") + headerTable(kind) + QStringLiteral(" set ts_result = ? where ts_pk = ?")))
+        throwDbError(q.lastError());
     for (const auto& [pk, result] : results) {
-        q.textParam(QStringLiteral("ts_result"), result);
-        q.textParam(QStringLiteral("ts_pk"), pk);
-        q.exec();
+        q.bindValue(0, result);
+        q.bindValue(1, pk);
+        if (!q.exec())
+            throwDbError(q.lastError());
     }
     tx.announce(headerTable(kind));
     tx.commit();
