@@ -12,6 +12,7 @@
 #include "data/Keys.h"
 #include "data/Query.h"
 #include "data/Topics.h"
+#include "documents/TradeLineRow.h"
 
 #include <QDateTime>
 
@@ -26,6 +27,7 @@ const QString kLineTable = QStringLiteral("TransPurc2");
 
 using RowWriter::Column;
 using RowWriter::Columns;
+using TradeLineRow::priceText;
 
 const RowWriter::TextField<PurcStatement> kHeaderTexts[] = {
     {"ts_date", &PurcStatement::date},        {"hq_pk", &PurcStatement::hqPk},
@@ -67,39 +69,16 @@ Columns headerColumns(const PurcStatement& s)
     return c;
 }
 
-QString priceText(const std::optional<Money>& m)
-{
-    return m ? FormatAmountText(*m) : QString();
-}
-
 Columns lineColumns(const PurcStatement& s, const PurcLine& l, int index)
 {
-    return {
+    Columns c{
         {QStringLiteral("ts_pk"), s.pk},
         {QStringLiteral("ts_ord"), lineOrder(index, static_cast<int>(s.lines.size()))},
         {QStringLiteral("ts_date"), s.date},
-        {QStringLiteral("pd_pk"), l.pdPk},
-        {QStringLiteral("pdo_org_pk"), l.orgPk},
-        {QStringLiteral("pd_code"), l.code},
-        {QStringLiteral("pd_name"), l.name},
-        {QStringLiteral("pd_size"), l.size},
-        {QStringLiteral("pd_qty"), MoneySql::quantity(l.qty)},
-        {QStringLiteral("pd_unit"), l.unit},
-        {QStringLiteral("pd_price"), priceText(l.price)},
-        RowWriter::moneyColumn(QStringLiteral("pd_supply"), l.supply),
-        RowWriter::moneyColumn(QStringLiteral("pd_tax"), l.tax),
-        RowWriter::moneyColumn(QStringLiteral("pd_sum"), l.total),
-        {QStringLiteral("pd_duty"), l.duty},
-        {QStringLiteral("pd_vat"), l.vatIncluded ? QStringLiteral("T") : QString()},
-        {QStringLiteral("ts_etc"), l.remark},
-        {QStringLiteral("hq_pk"), s.hqPk},
-        {QStringLiteral("hq_ein"), s.hqEin},
-        {QStringLiteral("cust_pk"), s.custPk},
-        {QStringLiteral("cust_name"), s.custName},
-        {QStringLiteral("emo_pk"), s.emoPk},
-        {QStringLiteral("emp_pk"), s.empPk},
-        {QStringLiteral("emp_name"), s.empName},
     };
+    TradeLineRow::appendColumns(c, l, QStringLiteral("ts_etc"));
+    TradeLineRow::appendParties(c, s);
+    return c;
 }
 
 bool statementExists(const QSqlDatabase& db, const QString& key)
@@ -242,23 +221,7 @@ SaveResult writeReturn(const QSqlDatabase& db, PurcStatement& s, StatementStockW
 
 PurcLine lineFrom(const Query& q)
 {
-    PurcLine l;
-    l.pdPk = q.text(QStringLiteral("pd_pk"));
-    l.orgPk = q.text(QStringLiteral("pdo_org_pk"));
-    l.code = q.text(QStringLiteral("pd_code"));
-    l.name = q.text(QStringLiteral("pd_name"));
-    l.size = q.text(QStringLiteral("pd_size"));
-    l.unit = q.text(QStringLiteral("pd_unit"));
-    l.qty = MoneySql::readQuantity(q.value(QStringLiteral("pd_qty")));
-    const QString price = q.text(QStringLiteral("pd_price"));
-    if (!price.trimmed().isEmpty())
-        l.price = Money::fromAmountText(price);
-    l.supply = MoneySql::read(q.value(QStringLiteral("pd_supply")));
-    l.tax = MoneySql::read(q.value(QStringLiteral("pd_tax")));
-    l.total = MoneySql::read(q.value(QStringLiteral("pd_sum")));
-    l.duty = q.text(QStringLiteral("pd_duty"));
-    l.vatIncluded = q.text(QStringLiteral("pd_vat")).trimmed() == QLatin1String("T");
-    l.remark = q.text(QStringLiteral("ts_etc"));
+    PurcLine l = TradeLineRow::read<PurcLine>(q, QStringLiteral("ts_etc"));
     if (l.vatIncluded)
         l.typedTotal = l.total;
     return l;
@@ -366,11 +329,7 @@ std::optional<PurcStatement> load(const QSqlDatabase& db, const QString& key)
     kHeader.read(q, s);
 
     Query lines(db);
-    lines.add(QStringLiteral("select pd_pk, pdo_org_pk, pd_code, pd_name, pd_size, pd_unit, pd_qty, pd_price,"
-                             " pd_duty, pd_vat, ts_etc, "));
-    lines.add(MoneySql::column(QStringLiteral("pd_supply"), QStringLiteral("pd_supply")) + QStringLiteral(", ")
-              + MoneySql::column(QStringLiteral("pd_tax"), QStringLiteral("pd_tax")) + QStringLiteral(", ")
-              + MoneySql::column(QStringLiteral("pd_sum"), QStringLiteral("pd_sum")));
+    lines.add(QStringLiteral("select ") + TradeLineRow::selectList(QStringLiteral("ts_etc")).join(QStringLiteral(", ")));
     lines.add(QStringLiteral("  from TransPurc2 where ts_pk = :ts_pk order by ts_ord"));
     lines.param(QStringLiteral("ts_pk"), key);
     lines.open();
@@ -415,31 +374,9 @@ CollectBook::Row purchaseRow(const PurcStatement& s)
 
 std::vector<StockRow> stockRows(const PurcStatement& s)
 {
-    std::vector<StockRow> rows;
     // Goods go back on the day of the return, whatever the receiving date says.
     const QString date = s.isReturn() ? s.date : StockBook::stockDate(s.date, s.shipDate);
-    for (const PurcLine& l : s.lines) {
-        if (!l.hasProduct())
-            continue;
-        StockRow r;
-        r.key = s.pk;
-        r.date = date;
-        r.shipDate = s.shipDate;
-        r.pdPk = l.pdPk;
-        r.orgPk = l.orgPk;
-        r.code = l.code;
-        r.name = l.name;
-        r.size = l.size;
-        r.unit = l.unit;
-        r.qty = l.qty.value_or(Money());
-        r.price = l.price.value_or(Money());
-        r.hq2Pk = s.hq2Pk;
-        r.hq2Name = s.hq2Name;
-        r.duty = l.duty;
-        r.remark = l.remark;
-        rows.push_back(std::move(r));
-    }
-    return rows;
+    return TradeLineRow::stockRows(s, date, [](StockRow&, const PurcLine&) {});
 }
 
 QString saveFailedMessage()

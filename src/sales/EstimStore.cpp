@@ -7,7 +7,7 @@
 #include "data/Query.h"
 #include "books/MoneySql.h"
 #include "books/RowWriter.h"
-#include "sales/SaleLineRow.h"
+#include "documents/TradeLineRow.h"
 #include "shell/UserSettingsStore.h"
 
 #include <QSet>
@@ -60,8 +60,8 @@ Columns lineColumns(const Estimate& e, const SaleLine& l, int index)
         {QStringLiteral("es_ord"), EstimRules::lineOrder(index, static_cast<int>(e.lines.size()))},
         {QStringLiteral("es_date"), e.date},
     };
-    SaleLineRow::appendColumns(c, l, QStringLiteral("es_etc"));
-    SaleLineRow::appendParties(c, e);
+    TradeLineRow::appendColumns(c, l, QStringLiteral("es_etc"));
+    TradeLineRow::appendParties(c, e);
     return c;
 }
 
@@ -185,12 +185,12 @@ std::optional<Estimate> load(const QSqlDatabase& db, const QString& key)
         e.remarks[static_cast<size_t>(i)] = q.text(QStringLiteral("es_remark%1").arg(i + 1));
 
     Query lines(db);
-    lines.add(QStringLiteral("select ") + SaleLineRow::selectList(QStringLiteral("es_etc")).join(QStringLiteral(", ")));
+    lines.add(QStringLiteral("select ") + TradeLineRow::selectList(QStringLiteral("es_etc")).join(QStringLiteral(", ")));
     lines.add(QStringLiteral("  from Estim2 where es_pk = :es_pk order by es_ord"));
     lines.param(QStringLiteral("es_pk"), key);
     lines.open();
     for (; !lines.eof(); lines.next())
-        e.lines.push_back(SaleLineRow::read(lines, QStringLiteral("es_etc")));
+        e.lines.push_back(TradeLineRow::read<SaleLine>(lines, QStringLiteral("es_etc")));
     e.vatOn = vatOnForLoadedLines(e.lines);
     return e;
 }

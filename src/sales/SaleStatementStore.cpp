@@ -11,7 +11,7 @@
 #include "books/ReturnRule.h"
 #include "books/RowDigest.h"
 #include "books/RowWriter.h"
-#include "sales/SaleLineRow.h"
+#include "documents/TradeLineRow.h"
 #include "sales/StatementStock.h"
 
 #include <QDateTime>
@@ -87,7 +87,7 @@ void insertHeader(Transaction& tx, const SaleStatement& s)
     RowWriter::insert(tx, QStringLiteral("TransSale1"), cols);
 }
 
-using SaleLineRow::priceText;
+using TradeLineRow::priceText;
 
 Columns lineColumns(const SaleStatement& s, const SaleLine& l, int index)
 {
@@ -96,8 +96,8 @@ Columns lineColumns(const SaleStatement& s, const SaleLine& l, int index)
         {QStringLiteral("ts_ord"), lineOrder(index, static_cast<int>(s.lines.size()))},
         {QStringLiteral("ts_date"), s.date},
     };
-    SaleLineRow::appendColumns(c, l, QStringLiteral("ts_etc"));
-    SaleLineRow::appendParties(c, s);
+    TradeLineRow::appendColumns(c, l, QStringLiteral("ts_etc"));
+    TradeLineRow::appendParties(c, s);
     c.push_back({QStringLiteral("pd_prc_in"), priceText(l.purchasePrice)});
     c.push_back(RowWriter::moneyColumn(QStringLiteral("mg_amt"), l.margin));
     c.push_back({QStringLiteral("mg_rate"), static_cast<double>(l.marginRate.value_or(0))});
@@ -152,7 +152,7 @@ void writeDependents(Transaction& tx, const SaleStatement& s, StatementStockWrit
 
 SaleLine lineFrom(const Query& q)
 {
-    SaleLine l = SaleLineRow::read(q, QStringLiteral("ts_etc"));
+    SaleLine l = TradeLineRow::read<SaleLine>(q, QStringLiteral("ts_etc"));
     const QString prcIn = q.text(QStringLiteral("pd_prc_in"));
     if (!prcIn.trimmed().isEmpty())
         l.purchasePrice = Money::fromAmountText(prcIn);
@@ -425,7 +425,7 @@ std::optional<SaleStatement> load(const QSqlDatabase& db, const QString& key)
     s.roundUnit = roundUnitFromCode(q.text(QStringLiteral("ts_round2")));
 
     Query lines(db);
-    lines.add(QStringLiteral("select ") + SaleLineRow::selectList(QStringLiteral("ts_etc")).join(QStringLiteral(", ")));
+    lines.add(QStringLiteral("select ") + TradeLineRow::selectList(QStringLiteral("ts_etc")).join(QStringLiteral(", ")));
     lines.add(QStringLiteral("       , pd_prc_in, mg_rate, ") + MoneySql::column(QStringLiteral("mg_amt"), QStringLiteral("mg_amt")));
     lines.add(QStringLiteral("  from TransSale2 where ts_pk = :ts_pk order by ts_ord"));
     lines.param(QStringLiteral("ts_pk"), key);
