@@ -1,4 +1,5 @@
 #include "documents/DocumentRules.h"
+#include "core/AmountText.h"
 
 #include <algorithm>
 
@@ -16,4 +17,16 @@ QString lineOrder(int index, int count)
 QString supplyRefusedMessage()
 {
     return QStringLiteral("공급가액을 확인하십시오.");
+}
+
+QString moneyCellText(const std::optional<Money>& m)
+{
+    return m ? FormatAmountText(*m) : QString();
+}
+
+std::optional<Money> moneyInCell(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return Money::fromAmountText(text);
 }

@@ -1,6 +1,9 @@
 #pragma once
+#include "core/Money.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // What the statements of both sides share beyond the line arithmetic: the
 // blank date text, the stored line order and what a rule has to tell the user.
@@ -14,6 +17,11 @@ bool isCompleteDate(const QString& date);
 // The stored order of line i (0-based) of n lines: three digits, more when n needs
 // them, so that text order is line order.
 QString lineOrder(int index, int count);
+
+// An amount cell's text (empty for no amount) and the amount a cell holds
+// (none when it is blank).
+QString moneyCellText(const std::optional<Money>& m);
+std::optional<Money> moneyInCell(const QString& text);
 
 // What a line whose quantity × price does not fit its cell is refused with, on
 // Enter and at saving.

@@ -1,20 +1,6 @@
 #include "purchase/PurcStatement.h"
 
-#include "core/AmountText.h"
-
 namespace {
-
-QString cellText(const std::optional<Money>& m)
-{
-    return m ? FormatAmountText(*m) : QString();
-}
-
-std::optional<Money> cellMoney(const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    return Money::fromAmountText(text);
-}
 
 LineArithmetic::Vat vatOf(const PurcStatement& s)
 {
@@ -50,9 +36,9 @@ bool beyondSupply(const PurcLine& l)
 QStringList PurcLine::cells() const
 {
     QStringList c;
-    c << pdPk << orgPk << code << name << size << cellText(qty) << unit << cellText(price) << cellText(supply)
-      << cellText(tax) << QString() << QString() << QString() << duty << cellText(total)
-      << (vatIncluded ? QStringLiteral("T") : QString()) << remark << cellText(typedTotal);
+    c << pdPk << orgPk << code << name << size << moneyCellText(qty) << unit << moneyCellText(price) << moneyCellText(supply)
+      << moneyCellText(tax) << QString() << QString() << QString() << duty << moneyCellText(total)
+      << (vatIncluded ? QStringLiteral("T") : QString()) << remark << moneyCellText(typedTotal);
     return c;
 }
 
@@ -65,17 +51,17 @@ PurcLine PurcLine::fromCells(const QStringList& c)
     l.code = at(PurcCol::Code);
     l.name = at(PurcCol::Name);
     l.size = at(PurcCol::Size);
-    l.qty = cellMoney(at(PurcCol::Qty));
+    l.qty = moneyInCell(at(PurcCol::Qty));
     l.unit = at(PurcCol::Unit);
-    l.price = cellMoney(at(PurcCol::Price));
-    l.supply = cellMoney(at(PurcCol::Supply));
-    l.tax = cellMoney(at(PurcCol::Tax));
+    l.price = moneyInCell(at(PurcCol::Price));
+    l.supply = moneyInCell(at(PurcCol::Supply));
+    l.tax = moneyInCell(at(PurcCol::Tax));
     l.duty = at(PurcCol::Duty);
-    l.total = cellMoney(at(PurcCol::Total));
+    l.total = moneyInCell(at(PurcCol::Total));
     l.vatIncluded = at(PurcCol::Vat).trimmed() == QLatin1String("T");
     l.remark = at(PurcCol::Remark);
     if (l.vatIncluded)
-        l.typedTotal = cellMoney(at(PurcCol::TypedTotal));
+        l.typedTotal = moneyInCell(at(PurcCol::TypedTotal));
     return l;
 }
 

@@ -18,18 +18,6 @@ Money valueOr0(const std::optional<Money>& m)
     return m.value_or(kZero);
 }
 
-QString cellText(const std::optional<Money>& m)
-{
-    return m ? FormatAmountText(*m) : QString();
-}
-
-std::optional<Money> cellMoney(const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    return Money::fromAmountText(text);
-}
-
 LineArithmetic::Vat vatOf(const SaleStatement& s)
 {
     return {s.vatOn, s.vatRate};
@@ -177,10 +165,10 @@ bool sumOnce(SaleStatement& s, QStringList& messages)
 QStringList SaleLine::cells() const
 {
     QStringList c;
-    c << pdPk << orgPk << code << name << size << cellText(qty) << unit << cellText(price) << cellText(supply)
-      << cellText(tax) << cellText(purchasePrice) << cellText(margin)
-      << (marginRate ? QString::number(*marginRate) : QString()) << duty << cellText(total)
-      << (vatIncluded ? QStringLiteral("T") : QString()) << remark << cellText(typedTotal);
+    c << pdPk << orgPk << code << name << size << moneyCellText(qty) << unit << moneyCellText(price) << moneyCellText(supply)
+      << moneyCellText(tax) << moneyCellText(purchasePrice) << moneyCellText(margin)
+      << (marginRate ? QString::number(*marginRate) : QString()) << duty << moneyCellText(total)
+      << (vatIncluded ? QStringLiteral("T") : QString()) << remark << moneyCellText(typedTotal);
     return c;
 }
 
@@ -193,21 +181,21 @@ SaleLine SaleLine::fromCells(const QStringList& c)
     l.code = at(SaleCol::Code);
     l.name = at(SaleCol::Name);
     l.size = at(SaleCol::Size);
-    l.qty = cellMoney(at(SaleCol::Qty));
+    l.qty = moneyInCell(at(SaleCol::Qty));
     l.unit = at(SaleCol::Unit);
-    l.price = cellMoney(at(SaleCol::Price));
-    l.supply = cellMoney(at(SaleCol::Supply));
-    l.tax = cellMoney(at(SaleCol::Tax));
-    l.purchasePrice = cellMoney(at(SaleCol::PrcIn));
-    l.margin = cellMoney(at(SaleCol::Margin));
-    if (const auto rate = cellMoney(at(SaleCol::MarginRate)))
+    l.price = moneyInCell(at(SaleCol::Price));
+    l.supply = moneyInCell(at(SaleCol::Supply));
+    l.tax = moneyInCell(at(SaleCol::Tax));
+    l.purchasePrice = moneyInCell(at(SaleCol::PrcIn));
+    l.margin = moneyInCell(at(SaleCol::Margin));
+    if (const auto rate = moneyInCell(at(SaleCol::MarginRate)))
         l.marginRate = rate->roundToWonHalfEven().won();
     l.duty = at(SaleCol::Duty);
-    l.total = cellMoney(at(SaleCol::Total));
+    l.total = moneyInCell(at(SaleCol::Total));
     l.vatIncluded = at(SaleCol::Vat).trimmed() == QLatin1String("T");
     l.remark = at(SaleCol::Remark);
     if (l.vatIncluded)
-        l.typedTotal = cellMoney(at(SaleCol::TypedTotal));
+        l.typedTotal = moneyInCell(at(SaleCol::TypedTotal));
     return l;
 }
 
