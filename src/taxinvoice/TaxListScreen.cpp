@@ -237,6 +237,16 @@ int TaxListScreen::resultColumn() const
     return issueIdColumn() + 1;
 }
 
+void TaxListScreen::refresh()
+{
+    // A save lists the invoice even when 조회 was never pressed; the customer
+    // page only reads its chosen customer again.
+    if (currentPage() == PageDate)
+        rerun(PageDate, true);
+    else
+        reload(currentPage());
+}
+
 void TaxListScreen::FormShow()
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))

@@ -46,6 +46,7 @@ public:
 
 protected:
     void FormShow() override;
+    void refresh() override;
     void openRow(int page, int row) override;
     void sbPrintClick() override;
 

@@ -6,6 +6,7 @@
 #include "SignedInFixture.h"
 
 #include "data/DM1.h"
+#include "data/Query.h"
 #include "report/Report.h"
 #include "service/ServiceSimulation.h"
 #include "shell/ScreenRegistry.h"
@@ -242,6 +243,21 @@ TEST_F(TaxInvoiceListTest, DeletingTakesOneInvoiceOrBothSheetsAndRefusesIssuedOn
     click(g->sbEdit);
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_EQ(count("taxFreeSale1"), "1");
+}
+
+// A save lists the new invoice in an open list whose 조회 was never pressed.
+TEST_F(TaxInvoiceListTest, ASavedInvoiceJoinsAListNeverQueried)
+{
+    auto* f = open<TfrmTaxSale>("frmTaxSale");
+    ASSERT_EQ(f->stTaxDate->dataRowCount(), 0);
+    add("taxSale1", "T9", QDate::currentDate().toString("yyyy-MM-dd"), "C1", 10000);
+    {
+        Transaction tx(dm->main());
+        tx.announce(QStringLiteral("taxSale1"), QStringLiteral("T9"));
+        tx.commit();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(f->stTaxDate->dataRowCount(), 1);
 }
 
 TEST_F(TaxInvoiceListTest, TheButtonsOpenTheEntryAndChangeScreens)
