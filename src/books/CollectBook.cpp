@@ -7,6 +7,7 @@
 #include "data/DbError.h"
 #include "data/Query.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 namespace CollectBook {
@@ -246,6 +247,19 @@ void insert(Transaction& tx, const Row& row)
     TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Collect);
 }
 
+void insertMany(Transaction& tx, const std::vector<Row>& rows)
+{
+    if (rows.empty())
+        return;
+    std::vector<Columns> all;
+    all.reserve(rows.size());
+    for (const Row& r : rows)
+        all.push_back(columnsOf(r));
+    RowWriter::insertMany(tx, QStringLiteral("CollectBook"), all);
+    tx.announce(Topic::CollectBook, QString());
+    TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Collect);
+}
+
 int update(Transaction& tx, const Row& row)
 {
     Columns cols = columnsOf(row);
@@ -313,7 +327,13 @@ QString statementCollectionKey(const QSqlDatabase& db, const QString& statementK
 
 QString initialBalanceKey(const QString& stamp, int gridRow)
 {
-    return stamp + QString::asprintf("%03d", gridRow);
+    // Past row 999 the thousands move into the stamp's seconds, so every key keeps
+    // the seventeen digits of a clock key and the batch's keys stay in row order.
+    if (gridRow < 1000)
+        return stamp + QString::asprintf("%03d", gridRow);
+    const QString fmt = QStringLiteral("yyyyMMddHHmmss");
+    const QDateTime t = QDateTime::fromString(stamp, fmt);
+    return t.addSecs(gridRow / 1000).toString(fmt) + QString::asprintf("%03d", gridRow % 1000);
 }
 
 Money balanceAsOf(const QSqlDatabase& db, Balance b, const QString& custPk, const QString& date)

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
+#include <vector>
 
 class DbError;
 class Transaction;
@@ -86,6 +87,8 @@ Row initialBalanceRow(const QString& key, const QString& date, const QString& cu
 // Writes the row in the caller's transaction. A key another row already has
 // fails on the table's primary key (DbError -803, see isDuplicateKey).
 void insert(Transaction& tx, const Row& row);
+// Many rows of one kind (a batch of initial balances): one statement prepared for them all.
+void insertMany(Transaction& tx, const std::vector<Row>& rows);
 // Rewrites a row in place (collection and payment changes): every column the kind
 // carries, matched by key and kind. Returns the number of rows changed (0 or 1).
 int update(Transaction& tx, const Row& row);
@@ -108,7 +111,8 @@ QString freeKey(const QSqlDatabase& db, const QString& start);
 // so that it counts before the statement.
 QString statementCollectionKey(const QSqlDatabase& db, const QString& statementKey, bool advance = false);
 // Initial balances: the batch's time stamp "yyyymmddhhmmss" and the grid row as
-// three digits (four from row 1000 on).
+// three digits; from row 1000 on each thousand adds a second to the stamp, so the
+// key keeps its seventeen digits.
 QString initialBalanceKey(const QString& stamp, int gridRow);
 
 // The three balance rules; each reads the carried monthly sums and one month of

@@ -97,15 +97,18 @@ Outcome update(const QSqlDatabase& db, Kind k, const Entry& e)
     return Outcome::Done;
 }
 
-Outcome remove(const QSqlDatabase& db, Kind k, const QString& key)
+Outcome remove(const QSqlDatabase& db, Kind k, const QString& key, bool withInitial)
 {
     Transaction tx(db);
     const auto stored = storedRow(db, key);
     if (!stored)
         return Outcome::NotFound;
-    if (stored->origin != CollectBook::originCode(originOf(k)))
+    Origin origin = originOf(k);
+    if (withInitial && k == Kind::Collection && stored->origin == CollectBook::originCode(Origin::InitialBalance))
+        origin = Origin::InitialBalance;
+    if (stored->origin != CollectBook::originCode(origin))
         return Outcome::ReadOnly;
-    if (CollectBook::remove(tx, key, originOf(k)) == 0)
+    if (CollectBook::remove(tx, key, origin) == 0)
         return Outcome::NotFound;
     if (k == Kind::Collection && !stored->tsPk.isEmpty())
         clearStatementCollection(tx, stored->tsPk, key);

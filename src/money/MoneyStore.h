@@ -51,8 +51,9 @@ Outcome update(const QSqlDatabase& db, Kind k, const Entry& e);
 // Removes the row of `key`. A collection typed into a sales statement also
 // leaves that statement's header: its grand total takes the collected amount
 // back and its collection columns are emptied, from the values stored at that
-// moment, in the same transaction.
-Outcome remove(const QSqlDatabase& db, Kind k, const QString& key);
+// moment, in the same transaction. The collection list also deletes an initial
+// balance it lists (withInitial).
+Outcome remove(const QSqlDatabase& db, Kind k, const QString& key, bool withInitial = false);
 
 // The stored row of `key`, whatever its kind.
 std::optional<Entry> load(const QSqlDatabase& db, const QString& key);

@@ -193,7 +193,8 @@ TEST_F(CollectBookTest, KeysAreTestedInTheBook)
 
     EXPECT_EQ(initialBalanceKey("20240301120000", 1), "20240301120000001");
     EXPECT_EQ(initialBalanceKey("20240301120000", 999), "20240301120000999");
-    EXPECT_EQ(initialBalanceKey("20240301120000", 1000), "202403011200001000");
+    EXPECT_EQ(initialBalanceKey("20240301120000", 1000), "20240301120001000");
+    EXPECT_EQ(initialBalanceKey("20240301125959", 10007), "20240301130009007");
 }
 
 TEST_F(CollectBookTest, DeletesNameTheirKindAndNeverTakeAnotherDocumentsRow)

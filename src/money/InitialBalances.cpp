@@ -1,0 +1,84 @@
+#include "money/InitialBalances.h"
+
+#include "books/CollectBook.h"
+#include "books/MoneySql.h"
+#include "core/AmountText.h"
+#include "data/Query.h"
+
+#include <vector>
+
+namespace InitialBalances {
+
+QList<Line> list(const QSqlDatabase& db)
+{
+    Query q(db);
+    q.add(QStringLiteral("select a.cust_pk, a.cust_name, a.cust_ein, a.cust_ceo, ")
+          + MoneySql::column(QStringLiteral("b.cb_total"), QStringLiteral("cb_total")));
+    q.add(QStringLiteral("  from Cust a left outer join CollectBook b"));
+    q.add(QStringLiteral("    on a.cust_pk = b.cust_pk and b.cb_origin = :cb_origin"));
+    q.add(QStringLiteral(" order by a.cust_name, a.cust_pk"));
+    q.param(QStringLiteral("cb_origin"), QStringLiteral("CBI"));
+    q.open();
+    QList<Line> lines;
+    for (; !q.eof(); q.next()) {
+        const QVariant total = q.value(QStringLiteral("cb_total"));
+        lines.push_back({q.text(QStringLiteral("cust_pk")), q.text(QStringLiteral("cust_name")),
+                         q.text(QStringLiteral("cust_ein")), q.text(QStringLiteral("cust_ceo")),
+                         total.isNull() ? QStringLiteral("0") : FormatAmountText(MoneySql::read(total))});
+    }
+    return lines;
+}
+
+bool worthARow(const QString& amount, Money* value, bool* ok)
+{
+    *ok = true;
+    const QString plain = UnformatAmountText(amount).trimmed();
+    if (plain.isEmpty())
+        return false;
+    const auto m = Money::tryParse(plain);
+    if (!m) {
+        *ok = false;
+        return false;
+    }
+    *value = *m;
+    return !m->isZero();
+}
+
+Result save(const QSqlDatabase& db, const QString& date, const QList<Line>& lines, const QString& stamp)
+{
+    Result r;
+    std::vector<CollectBook::Row> rows;
+    bool anyCustomer = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        if (l.custPk.isEmpty())
+            continue;
+        anyCustomer = true;
+        Money amount;
+        bool ok = true;
+        if (!worthARow(l.amount, &amount, &ok)) {
+            if (!ok)
+                return {Outcome::BadAmount, i + 1, 0};
+            continue;
+        }
+        rows.push_back(CollectBook::initialBalanceRow(CollectBook::initialBalanceKey(stamp, i + 1), date, l.custPk,
+                                                      l.custName, amount));
+    }
+    if (!anyCustomer)
+        return {Outcome::NoCustomers, 0, 0};
+    Transaction tx(db);
+    CollectBook::removeInitialBalances(tx);
+    CollectBook::insertMany(tx, rows);
+    tx.commit();
+    r.written = static_cast<int>(rows.size());
+    return r;
+}
+
+void removeAll(const QSqlDatabase& db)
+{
+    Transaction tx(db);
+    CollectBook::removeInitialBalances(tx);
+    tx.commit();
+}
+
+}
