@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <algorithm>
@@ -233,6 +234,9 @@ MoneyListScreen::MoneyListScreen(Kind kind, QWidget* parent) : PeriodListScreen(
 
 void MoneyListScreen::FormShow()
 {
+    // Wide enough for every listed column at the grid's font.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        WindowRegistry::centreChild(this, std::max(sub->width(), 1180), std::max(sub->height(), 640));
     const QDate today = QDate::currentDate();
     const QString first = today.toString(QStringLiteral("yyyy-MM-01"));
     const QString now = today.toString(QStringLiteral("yyyy-MM-dd"));
