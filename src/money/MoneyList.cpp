@@ -38,27 +38,30 @@ QStringList origins(Kind k)
 
 namespace {
 
-void kinds(Query& q, Kind k)
-{
-    const QStringList o = origins(k);
-    if (o.size() == 1) {
-        q.add(QStringLiteral(" where cb_origin = :cb_origin"));
-        q.param(QStringLiteral("cb_origin"), o[0]);
-    } else {
-        q.add(QStringLiteral(" where (cb_origin = :cb_origin1 or cb_origin = :cb_origin2)"));
-        q.param(QStringLiteral("cb_origin1"), o[0]).param(QStringLiteral("cb_origin2"), o[1]);
-    }
-}
-
-void period(Query& q, const QString& date1, const QString& date2)
+QString period(Query& q, const QString& date1, const QString& date2)
 {
     if (date1 == date2) {
-        q.add(QStringLiteral("   and cb_date = :cb_date"));
         q.param(QStringLiteral("cb_date"), date1);
+        return QStringLiteral("cb_date = :cb_date");
+    }
+    q.param(QStringLiteral("cb_date1"), std::min(date1, date2)).param(QStringLiteral("cb_date2"), std::max(date1, date2));
+    return QStringLiteral("cb_date >= :cb_date1 and cb_date <= :cb_date2");
+}
+
+// Each kind with the period, so that every kind reads one range of the index
+// on kind and date rather than all its rows.
+void kindsInPeriod(Query& q, Kind k, const QString& date1, const QString& date2)
+{
+    const QString dates = period(q, date1, date2);
+    const QStringList o = origins(k);
+    if (o.size() == 1) {
+        q.add(QStringLiteral(" where cb_origin = :cb_origin and ") + dates);
+        q.param(QStringLiteral("cb_origin"), o[0]);
         return;
     }
-    q.add(QStringLiteral("   and cb_date >= :cb_date1 and cb_date <= :cb_date2"));
-    q.param(QStringLiteral("cb_date1"), std::min(date1, date2)).param(QStringLiteral("cb_date2"), std::max(date1, date2));
+    q.add(QStringLiteral(" where ((cb_origin = :cb_origin1 and ") + dates + QStringLiteral(")"));
+    q.add(QStringLiteral("     or (cb_origin = :cb_origin2 and ") + dates + QStringLiteral("))"));
+    q.param(QStringLiteral("cb_origin1"), o[0]).param(QStringLiteral("cb_origin2"), o[1]);
 }
 
 }
@@ -66,18 +69,16 @@ void period(Query& q, const QString& date1, const QString& date2)
 void byPeriod(Query& q, Kind k, const QString& date1, const QString& date2)
 {
     q.add(QStringLiteral("select * from CollectBook"));
-    kinds(q, k);
-    period(q, date1, date2);
+    kindsInPeriod(q, k, date1, date2);
     q.add(QStringLiteral(" order by cb_date, cb_pk"));
 }
 
 void ofCustomer(Query& q, Kind k, const QString& custPk, const QString& date1, const QString& date2)
 {
     q.add(QStringLiteral("select * from CollectBook"));
-    kinds(q, k);
+    kindsInPeriod(q, k, date1, date2);
     q.add(QStringLiteral("   and cust_pk = :cust_pk"));
     q.param(QStringLiteral("cust_pk"), custPk);
-    period(q, date1, date2);
     q.add(QStringLiteral(" order by cb_date, cb_pk"));
 }
 
