@@ -22,6 +22,7 @@ inline constexpr QLatin1String CollectBook("CollectBook");
 inline constexpr QLatin1String TransSale("TransSale1");
 inline constexpr QLatin1String TransPurc("TransPurc1");
 inline constexpr QLatin1String Estim("Estim1");
+inline constexpr QLatin1String POrder("POrder1");
 inline constexpr QLatin1String TaxSale("taxSale1");
 inline constexpr QLatin1String TaxFreeSale("taxFreeSale1");
 }

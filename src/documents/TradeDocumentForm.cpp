@@ -2,6 +2,8 @@
 
 #include "ui/OrgNodes.h"
 #include "data/DM1.h"
+#include "data/Query.h"
+#include "shell/CompanyStore.h"
 #include "master/CustAddMini.h"
 #include "documents/PartyPanels.h"
 #include "master/FindProd.h"
@@ -18,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -59,6 +62,64 @@ void TradeDocumentForm::loadDepartments()
 void TradeDocumentForm::listMembers(const QString& emoPk)
 {
     staff().listMembers(frmDM1->main(), emoPk);
+}
+
+void TradeDocumentForm::loadDepartmentsOpen()
+{
+    loadDepartments();
+    const QSignalBlocker b(tcEmpOrg);
+    tcEmpOrg->tree()->expandAll();
+}
+
+bool TradeDocumentForm::fillCompanyContact(const CompanyFields& company)
+{
+    const auto row = CompanyStore::load(frmDM1->main());
+    const Company hq = row.value_or(Company{});
+    company.fill(hq);
+    *m_staff.empName = hq.cpName;
+    *m_staff.empPn = hq.cpPn;
+    *m_staff.empMail = hq.cpMail;
+    *m_staff.emoName = hq.cpOrg;
+    return row.has_value();
+}
+
+void TradeDocumentForm::reloadCompanyContact(const CompanyFields& company)
+{
+    takeValues();
+    m_staff.emoPk->clear();
+    m_staff.empPk->clear();
+    {
+        const QSignalBlocker b(tcEmpOrg);
+        tcEmpOrg->setSelectedItem(nullptr);
+    }
+    fillCompanyContact(company);
+    showValues();
+}
+
+void TradeDocumentForm::memberChosen()
+{
+    if (!takeMember())
+        return;
+    showValues();
+    fillMemberContact();
+}
+
+void TradeDocumentForm::fillMemberContact()
+{
+    takeValues();
+    if (m_staff.empPk->isEmpty())
+        return;
+    Query q(frmDM1->main());
+    q.add(QStringLiteral("select emp_pn, emp_hp, emp_mail from emp where emp_pk = :emp_pk"));
+    q.param(QStringLiteral("emp_pk"), *m_staff.empPk);
+    q.open();
+    if (q.eof())
+        return;
+    QStringList phones{q.text(QStringLiteral("emp_pn")), q.text(QStringLiteral("emp_hp"))};
+    phones.removeAll(QString());
+    *m_staff.empPn = phones.join(QLatin1Char(','));
+    *m_staff.empMail = q.text(QStringLiteral("emp_mail"));
+    showValues();
 }
 
 bool TradeDocumentForm::takeDepartment()

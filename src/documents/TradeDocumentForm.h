@@ -3,6 +3,7 @@
 #include "frames/DocumentScreen.h"
 #include "master/CallerTargets.h"
 
+struct CompanyFields;
 class QComboBox;
 class TreeComboBox;
 
@@ -51,6 +52,17 @@ protected:
     virtual void ShowProdPrice(int row) {}
     // The department tree afresh, nothing chosen.
     void loadDepartments();
+    // The same, every node open (the letters: estimates and orders).
+    void loadDepartmentsOpen();
+    // The company row into the value's snapshot fields, its contact person in
+    // charge until one is chosen (department by name, no keys); false without a row.
+    bool fillCompanyContact(const CompanyFields& company);
+    // "sbHQ": the company again, no department or member chosen.
+    void reloadCompanyContact(const CompanyFields& company);
+    // The member chosen in the list, then their phones and mail.
+    void memberChosen();
+    // The chosen member's phones ("phone,mobile") and mail from their record.
+    void fillMemberContact();
     // The members of department `emoPk` in coEmpList, none chosen.
     void listMembers(const QString& emoPk);
 

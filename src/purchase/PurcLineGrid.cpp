@@ -27,10 +27,9 @@ void rerun(PurcStatement& s, LineGrid& grid, Rule rule)
 }
 }
 
-LineGridLayout layout()
+QList<LineColumn> productColumns()
 {
-    LineGridLayout l;
-    l.columns = {
+    return {
         C::hidden(QStringLiteral("PK")),
         C::hidden(QStringLiteral("상품그룹")),
         C::text(QStringLiteral("상품코드"), 70).picked(),
@@ -41,15 +40,11 @@ LineGridLayout layout()
         C::money(QStringLiteral("단가"), 80).input(),
         C::money(QStringLiteral("공급가액"), 90).input(),
         C::money(QStringLiteral("세액"), 80).input(),
-        C::hidden(QString()),
-        C::hidden(QString()),
-        C::hidden(QString()),
-        C::hidden(QString()),
-        C::money(QStringLiteral("합계"), 90).input(),
-        C::hidden(QStringLiteral("포함여부")),
-        C::text(QStringLiteral("비고"), 95).input().limited(kRemarkLength),
     };
-    l.extraCells = 1;   // PurcCol::TypedTotal
+}
+
+void placeProduct(LineGridLayout& l, int taxFreeColumn)
+{
     l.keyColumn = PurcCol::Pk;
     l.startColumn = PurcCol::Code;
     l.afterProductColumn = PurcCol::Qty;
@@ -60,7 +55,24 @@ LineGridLayout layout()
     l.product.size = PurcCol::Size;
     l.product.unit = PurcCol::Unit;
     l.product.price = PurcCol::Price;
-    l.product.taxFree = PurcCol::Duty;
+    l.product.taxFree = taxFreeColumn;
+}
+
+LineGridLayout layout()
+{
+    LineGridLayout l;
+    l.columns = productColumns();
+    l.columns << QList<LineColumn>{
+        C::hidden(QString()),
+        C::hidden(QString()),
+        C::hidden(QString()),
+        C::hidden(QString()),
+        C::money(QStringLiteral("합계"), 90).input(),
+        C::hidden(QStringLiteral("포함여부")),
+        C::text(QStringLiteral("비고"), 95).input().limited(kRemarkLength),
+    };
+    l.extraCells = 1;   // PurcCol::TypedTotal
+    placeProduct(l, PurcCol::Duty);
     return l;
 }
 

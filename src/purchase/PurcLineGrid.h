@@ -10,6 +10,10 @@
 namespace PurcGrid {
 
 LineGridLayout layout();
+// The columns both purchase grids begin with (key to tax; the order's grid
+// shares them) and where a picked product goes in them.
+QList<LineColumn> productColumns();
+void placeProduct(LineGridLayout& l, int taxFreeColumn);
 
 std::vector<PurcLine> lines(const LineGrid& grid);
 void showLines(LineGrid& grid, const std::vector<PurcLine>& lines);

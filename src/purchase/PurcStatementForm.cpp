@@ -364,19 +364,7 @@ void PurcStatementForm::ShowProdPrice(int row)
     if (!stList->hasLine(row) || stList->cell(PurcCol::Pk, row).isEmpty())
         return;
     PurcLine line = PurcLine::fromCells(stList->rowCells(row));
-    const QString custPk = edCustPK->text();
-    line.vatIncluded = false;
-    line.typedTotal.reset();
-    // "00": the product's purchase price the picker wrote; otherwise the last
-    // price paid to this supplier, where there is one.
-    if (PriceStore::purchaseOption(db(), custPk, line.pdPk) != PriceStore::kBasic) {
-        if (const auto last = PriceLog::lastPrice(db(), PriceLog::Side::Purchase, custPk, line.pdPk)) {
-            line.price = Money::fromAmountText(last->price);
-            line.vatIncluded = last->vat == QLatin1String("T");
-            if (line.vatIncluded && line.qty && line.price)
-                line.typedTotal = roundedWon(*line.qty, *line.price);
-        }
-    }
+    PurcStatementStore::proposePrice(db(), edCustPK->text(), line);
     stList->setRowCells(row, line.cells());
 }
 

@@ -1,4 +1,5 @@
 #include "purchase/PurcStatementStore.h"
+#include "master/PriceStore.h"
 
 #include "books/MoneySql.h"
 #include "books/PriceLog.h"
@@ -399,6 +400,21 @@ QString removeChangedMessage()
 {
     return QStringLiteral("이 거래명세서는 불러온 뒤에 다른 곳에서 수정되었거나 수정되는 중입니다.\r\r"
                           "삭제하지 않았습니다. 거래명세서를 다시 불러온 후 삭제해 주십시오.");
+}
+
+
+void proposePrice(const QSqlDatabase& db, const QString& custPk, PurcLine& line)
+{
+    line.vatIncluded = false;
+    line.typedTotal.reset();
+    if (PriceStore::purchaseOption(db, custPk, line.pdPk) == PriceStore::kBasic)
+        return;
+    if (const auto last = PriceLog::lastPrice(db, PriceLog::Side::Purchase, custPk, line.pdPk)) {
+        line.price = Money::fromAmountText(last->price);
+        line.vatIncluded = last->vat == QLatin1String("T");
+        if (line.vatIncluded && line.qty && line.price)
+            line.typedTotal = roundedWon(*line.qty, *line.price);
+    }
 }
 
 }

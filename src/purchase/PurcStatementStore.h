@@ -71,6 +71,11 @@ QString freeKey(const QSqlDatabase& db, const QString& start);
 // day, never its own row. None without a supplier.
 std::optional<Money> ShowReceivable(const QSqlDatabase& db, const PurcStatement& s);
 
+// The price a picked product proposes for the supplier: the product's purchase
+// price the picker wrote when the supplier's option is "00"; otherwise the
+// last price paid to the supplier, with its VAT-included mark, where there is one.
+void proposePrice(const QSqlDatabase& db, const QString& custPk, PurcLine& line);
+
 CollectBook::Row purchaseRow(const PurcStatement& s);
 std::vector<StockRow> stockRows(const PurcStatement& s);
 

@@ -1,5 +1,9 @@
 #include "purchase/PurchaseScreens.h"
 
+#include "purchase/PurcOrder.h"
+#include "purchase/PurcOrderAdd.h"
+#include "purchase/PurcOrderEdit.h"
+#include "purchase/TransPurc.h"
 #include "purchase/TransPurcAdd.h"
 #include "purchase/TransPurcEdit.h"
 #include "purchase/TransPurcReturnAdd.h"
@@ -8,6 +12,7 @@
 
 void registerPurchaseScreens()
 {
+    ScreenRegistry::registerScreen(QStringLiteral("frmTransPurc"), [] { return new TfrmTransPurc; }, &frmTransPurc);
     ScreenRegistry::registerScreen(QStringLiteral("frmTransPurcAdd"), [] { return new TfrmTransPurcAdd; },
                                    &frmTransPurcAdd);
     ScreenRegistry::registerScreen(QStringLiteral("frmTransPurcEdit"), [] { return new TfrmTransPurcEdit; },
@@ -16,7 +21,9 @@ void registerPurchaseScreens()
                                    &frmTransPurcReturnAdd);
     ScreenRegistry::registerScreen(QStringLiteral("frmTransPurcView"), [] { return new TfrmTransPurcView; },
                                    &frmTransPurcView);
-    // The menu's purchase statements open the entry screen until their list exists.
-    ScreenRegistry::registerScreen(QStringLiteral("frmTransPurc"), [] { return new TfrmTransPurcAdd; },
-                                   &frmTransPurcAdd);
+    ScreenRegistry::registerScreen(QStringLiteral("frmPurcOrder"), [] { return new TfrmPurcOrder; }, &frmPurcOrder);
+    ScreenRegistry::registerScreen(QStringLiteral("frmPurcOrderAdd"), [] { return new TfrmPurcOrderAdd; },
+                                   &frmPurcOrderAdd);
+    ScreenRegistry::registerScreen(QStringLiteral("frmPurcOrderEdit"), [] { return new TfrmPurcOrderEdit; },
+                                   &frmPurcOrderEdit);
 }

@@ -82,21 +82,14 @@ QString selectEstimates()
 
 }
 
-TfrmEstim::TfrmEstim(QWidget* parent) : PeriodListScreen(parent)
+TfrmEstim::TfrmEstim(QWidget* parent)
+    : LetterListScreen(QStringLiteral("es_pk"), QStringLiteral("인쇄를 완료하지 못했습니다."), parent)
 {
     setObjectName(QStringLiteral("frmEstim"));
     setWindowTitle(QStringLiteral("견적서"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    sbAdd = addButton("sbAdd", QStringLiteral("입력"));
-    sbEdit = addButton("sbEdit", QStringLiteral("수정"));
-    sbDel = addButton("sbDel", QStringLiteral("삭제"));
-    addOutputButtons(ListOutput::Print);
-    addToolStretch();
-    sbExit = addExitButton();
-    onSignal(sbAdd, &QPushButton::clicked, this, [this] { sbAddClick(); });
-    onSignal(sbEdit, &QPushButton::clicked, this, [this] { sbEditClick(); });
-    onSignal(sbDel, &QPushButton::clicked, this, [this] { sbDelClick(); });
+    addDocumentButtons();
 
     // ---- 기간 조회
     ListPage date;
@@ -119,11 +112,7 @@ TfrmEstim::TfrmEstim(QWidget* parent) : PeriodListScreen(parent)
     };
     date.reportTemplate = QStringLiteral("EstimListDate.fr3");
     date.reportSource = QStringLiteral("usEstimList");
-    date.fillReport = [this](Report& r) {
-        const ListFilter f = filter(DatePage);
-        r.setVariable(QStringLiteral("MeDate1"), f.date1);
-        r.setVariable(QStringLiteral("MeDate2"), f.date2);
-    };
+    date.fillReport = [this](Report& r) { letterValues(DatePage, r); };
     addPage(date);
 
     // ---- 거래처별 조회
@@ -150,12 +139,7 @@ TfrmEstim::TfrmEstim(QWidget* parent) : PeriodListScreen(parent)
         q.add(QStringLiteral(" order by es_date, es_pk"));
     };
     cust.reportTemplate = QStringLiteral("EstimListCust.fr3");
-    cust.fillReport = [this](Report& r) {
-        const ListFilter f = filter(CustPage);
-        r.setVariable(QStringLiteral("MeDate1"), f.date1);
-        r.setVariable(QStringLiteral("MeDate2"), f.date2);
-        r.setVariable(QStringLiteral("MeCustName"), f.customerName);
-    };
+    cust.fillReport = [this](Report& r) { letterValues(CustPage, r); };
     addPage(cust);
 
     // ---- 검색조건 조회
@@ -182,117 +166,50 @@ TfrmEstim::TfrmEstim(QWidget* parent) : PeriodListScreen(parent)
         q.add(QStringLiteral(" order by es_date, es_pk"));
     };
     ref.reportTemplate = QStringLiteral("EstimListRef.fr3");
-    ref.fillReport = [this](Report& r) {
-        const ListFilter f = filter(RefPage);
-        r.setVariable(QStringLiteral("MeDate1"), f.date1);
-        r.setVariable(QStringLiteral("MeDate2"), f.date2);
-        r.setVariable(QStringLiteral("MeSearch"), f.searchCaption + QStringLiteral(" : ") + f.searchText);
-    };
+    ref.fillReport = [this](Report& r) { letterValues(RefPage, r); };
     addPage(ref);
 
     refreshOn({Topic::Estim});
 
-    sbSelDate1 = presetsButton(DatePage);
-    sbSelDate2 = presetsButton(CustPage);
-    sbSelDate3 = presetsButton(RefPage);
-    sbDateAll = allButton(DatePage);
-    const CustomerLists& c = *customerLists(CustPage);
-    c.exposeTo(*this);
-    sbR = c.find;
+    takePageWidgets();
 
     CallerRegistry::add(QStringLiteral("frmEstim"), this);
 }
 
-void TfrmEstim::refresh()
-{
-    const int page = currentPage();
-    // A search text emptied since is no request for every estimate.
-    if (page == RefPage && filter(page).searchText.trimmed().isEmpty())
-        reload(page);
-    else
-        rerun(page, true);
-}
-
 void TfrmEstim::FormShow()
 {
-    // Room for every column in the screen's font.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        WindowRegistry::centreChild(this, std::max(sub->width(), 1000), std::max(sub->height(), 600));
-    ListScreen::FormShow();
-    setCurrentPage(DatePage);
-    if (auto* to = findChild<QWidget*>(QStringLiteral("dpDate2")))
-        to->setFocus();
+    showFirstPage(1000, 600);
 }
 
 // ---------------------------------------------------------------------------
 // Estimates
-
-QString TfrmEstim::selectedKey() const
-{
-    const int page = currentPage();
-    const int row = currentRow(page);
-    return row < 0 ? QString() : model(page)->value(row, QStringLiteral("es_pk")).toString();
-}
 
 void TfrmEstim::sbAddClick()
 {
     openFromList(frmEstimAdd, [] { return new TfrmEstimAdd; });
 }
 
-void TfrmEstim::sbEditClick()
+void TfrmEstim::openChange(const QString& key)
 {
-    const QString key = selectedKey();
-    if (key.isEmpty()) {
-        Msg::show(QStringLiteral("먼저 수정할 자료를 선택하십시오."));
-        return;
-    }
-    TfrmEstimEdit* f = openFromList(frmEstimEdit, [] { return new TfrmEstimEdit; });
-    f->edPK->setText(key);
+    openFromList(frmEstimEdit, [] { return new TfrmEstimEdit; })->edPK->setText(key);
 }
 
-void TfrmEstim::openRow(int, int)
+void TfrmEstim::removeChosen(const QString& key)
 {
-    if (selectedKey().isEmpty()) {
-        Msg::show(QStringLiteral("먼저 조회할 자료를 선택하십시오."));
-        return;
-    }
-    sbEditClick();
-}
-
-void TfrmEstim::sbDelClick()
-{
-    const QString key = selectedKey();
-    if (key.isEmpty()) {
-        Msg::show(QStringLiteral("먼저 삭제할 자료를 선택하십시오."));
-        return;
-    }
     const auto e = EstimStore::load(db(), key);
     if (!e) {
         Msg::show(QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
         return;
     }
-    const QString text = QStringLiteral("회   사   명 : ") + e->custName + QStringLiteral("\r작 성 일 자 : ") + e->date
-                         + QStringLiteral("\r상   품   명 : ") + (e->lines.empty() ? QString() : e->lines.front().name)
-                         + QStringLiteral("\r합 계 금 액 : ") + FormatAmountText(e->total)
-                         + QStringLiteral("원\r\r삭제하시겠습니까?");
-    if (!Msg::askYesNo(text, Msg::Kind::Warning))
+    if (!Msg::askYesNo(deleteQuestion(e->custName, e->date, e->lines.empty() ? QString() : e->lines.front().name,
+                                      e->total),
+                       Msg::Kind::Warning))
         return;
     try {
         EstimStore::remove(db(), key);
     } catch (const DbError& err) {
         showDbError(EstimStore::removeFailedMessage(), err);
     }
-}
-
-void TfrmEstim::sbPrintClick()
-{
-    const int page = currentPage();
-    if (model(page)->rowCount() == 0 || model(page)->value(0, QStringLiteral("es_pk")).toString().isEmpty())
-        return;
-    if (print(page))
-        Msg::show(QStringLiteral("인쇄가 완료되었습니다."));
-    else
-        Msg::show(QStringLiteral("인쇄를 완료하지 못했습니다."));
 }
 
 // ---------------------------------------------------------------------------

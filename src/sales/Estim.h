@@ -1,5 +1,5 @@
 #pragma once
-#include "master/PeriodListScreen.h"
+#include "documents/LetterListScreen.h"
 
 #include <QPointer>
 
@@ -13,38 +13,17 @@ class QTabWidget;
 // "견적서": the stored estimates by period, by customer and by a search
 // condition; the door to the entry and change screens; deletes estimates and
 // prints the list shown.
-class TfrmEstim : public PeriodListScreen {
+class TfrmEstim : public LetterListScreen {
     Q_OBJECT
 public:
     explicit TfrmEstim(QWidget* parent = nullptr);
 
-    enum Page { DatePage, CustPage, RefPage };
-
-    QPushButton *sbAdd, *sbEdit, *sbDel, *sbExit;
-    QPushButton *sbSelDate1, *sbSelDate2, *sbSelDate3, *sbDateAll;
-    // The customers of the customer tab: companies, persons and a search.
-    QTabWidget* apCust;
-    ListGrid *stCustC, *stCustP, *stCustR;
-    QLabel *laCustC, *laCustP, *laCustR;
-    QLineEdit* edR;
-    QComboBox* coR;
-    QPushButton* sbR;
-
     void FormShow() override;
-    // A save or a deletion elsewhere: the tab in front runs again with its dates
-    // and texts as they stand, as its "조회" would, pressed before or not.
-    void refresh() override;
-    void sbAddClick();
-    void sbEditClick();
-    void sbDelClick();
+    void sbAddClick() override;
 
 protected:
-    void openRow(int page, int row) override;
-    void sbPrintClick() override;
-
-private:
-    // The key of the selected estimate of the page in front, or empty.
-    QString selectedKey() const;
+    void openChange(const QString& key) override;
+    void removeChosen(const QString& key) override;
 };
 
 extern QPointer<TfrmEstim> frmEstim;

@@ -29,16 +29,7 @@ namespace {
 bool prepareStored(Report& r, const QString& key)
 {
     const QString stamp = EstimStore::stampPath(frmDM1->main(), Session::state().userPk);
-    switch (EstimPrint::prepare(r, frmDM1->main(), key, stamp)) {
-    case EstimPrint::Result::NoTemplate:
-        return false;
-    case EstimPrint::Result::NoLines:
-        Msg::show(QStringLiteral("인쇄할 상품 내역이 없습니다."));
-        return false;
-    case EstimPrint::Result::Prepared:
-        break;
-    }
-    return true;
+    return LetterPrint::ready(EstimPrint::prepare(r, frmDM1->main(), key, stamp));
 }
 
 }

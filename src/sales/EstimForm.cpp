@@ -49,7 +49,7 @@ QLineEdit* box(const char* name, int maxLength = 0)
 }
 
 EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& callerCode, QWidget* parent)
-    : TradeDocumentForm(mode, TradeSide::Sale, SaleGrid::estimateLayout(), callerCode, parent)
+    : LetterForm(mode, TradeSide::Sale, SaleGrid::estimateLayout(), callerCode, parent)
 {
     setObjectName(formVar);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -68,15 +68,9 @@ EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& caller
     auto* g = new QGridLayout(to);
     dpDate = named(new MaskEdit, "dpDate");
     dpDate->setEditMask(MaskEdit::dateMask());
-    edCustPK = Panels::box("edCustPK", true, false);
-    edCustCName = box("edCustCName", 60);
-    edCustCpName = box("edCustCpName", 30);
-    edCustContact = box("edCustContact", 70);
+    makeAddressee(true);
     edCon1 = box("edCon1", 50);
     edCon2 = box("edCon2", 50);
-    const PartyPanel party = PartyPanel::buttons(this, side());
-    sbCallCust = party.sbCallCust;
-    sbCallAdd = party.sbCallAdd;
     Panels::labelled(g, 0, 0, QStringLiteral("견적일"), dpDate);
     Panels::labelled(g, 1, 0, QStringLiteral("수신"), edCustCName);
     g->addWidget(new QLabel(QStringLiteral("님 귀하")), 1, 2);
@@ -93,35 +87,7 @@ EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& caller
     parties->addWidget(to, 1);
 
     // ---- Supplier and manager
-    auto* from = new QGroupBox(Trade::companyCaption(side()));
-    g = new QGridLayout(from);
-    const CompanyPanel hq = CompanyPanel::shortFields();
-    edHQPK = hq.edHQPK;
-    meHQEin = hq.meHQEin;
-    edHQCName = hq.edHQCName;
-    edHQCeo = hq.edHQCeo;
-    sbHQ = namedButton(this, "sbHQ", QStringLiteral("..."));
-    sbHQ->setToolTip(QStringLiteral("공급자정보를 다시 불러옵니다."));
-    const StaffPanel staff = StaffPanel::fields(true);
-    tcEmpOrg = staff.tcEmpOrg;
-    tcEmpOrg->setToolTip(QStringLiteral("관리담당부서 선택"));
-    coEmpList = staff.coEmpList;
-    edEmoPK = staff.edEmoPK;
-    edEmpPK = staff.edEmpPK;
-    edEmpPn = staff.edEmpPn;
-    edEmpMail = staff.edEmpMail;
-    Panels::labelled(g, 0, 0, QStringLiteral("등록번호"), meHQEin);
-    g->addWidget(sbHQ, 0, 2);
-    Panels::labelled(g, 1, 0, QStringLiteral("상 호"), edHQCName);
-    Panels::labelled(g, 2, 0, QStringLiteral("대 표"), edHQCeo);
-    Panels::labelled(g, 3, 0, QStringLiteral("담당부서"), tcEmpOrg);
-    Panels::labelled(g, 4, 0, QStringLiteral("담당"), coEmpList);
-    Panels::labelled(g, 5, 0, QStringLiteral("전화번호"), edEmpPn);
-    Panels::labelled(g, 6, 0, QStringLiteral("이메일"), edEmpMail);
-    g->addWidget(edHQPK, 7, 0);
-    g->addWidget(edEmoPK, 7, 1);
-    g->addWidget(edEmpPK, 7, 2);
-    parties->addWidget(from, 1);
+    parties->addWidget(companyBlock(Trade::companyCaption(side())), 1);
     headerArea()->addLayout(parties);
 
     // ---- Grid, totals and remarks
@@ -149,19 +115,12 @@ EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& caller
     totalsArea()->addLayout(sums);
 
     // ---- Bindings
+    bindParties(m_e);
     for (auto [b, field] : std::initializer_list<std::pair<QLineEdit*, QString*>>{
-             {dpDate, &m_e.date},          {edCustPK, &m_e.custPk},       {edCustCName, &m_e.custName},
-             {edCustCpName, &m_e.custCpName}, {edCustContact, &m_e.custCpContact}, {edCon1, &m_e.con1},
-             {edCon2, &m_e.con2},          {edHQPK, &m_e.hqPk},           {meHQEin, &m_e.hqEin},
-             {edHQCName, &m_e.hqCName},    {edHQCeo, &m_e.hqCeo},         {edEmoPK, &m_e.emoPk},
-             {edEmpPK, &m_e.empPk},        {edEmpPn, &m_e.empPn},         {edEmpMail, &m_e.empMail},
-             {edMemo, &m_e.memo}})
+             {dpDate, &m_e.date}, {edCon1, &m_e.con1}, {edCon2, &m_e.con2}, {edMemo, &m_e.memo}})
         bindText(b, field);
     for (int i = 0; i < 4; ++i)
         bindText(edRemark[i], &m_e.remarks[static_cast<size_t>(i)]);
-    bindChoice(coEmpList, &m_e.empName);
-    bind(tcEmpOrg, [this] { tcEmpOrg->setEditText(m_e.emoName); }, [this] { m_e.emoName = tcEmpOrg->currentText(); });
-    bindStaff({&m_e.emoPk, &m_e.emoName, &m_e.empPk, &m_e.empName, &m_e.empPn, &m_e.empMail});
     for (auto [b, field] : {std::pair{edSupply, &m_e.supply}, {edTax, &m_e.tax}, {edTotal, &m_e.total}})
         bindAmount(b, field);
     bindAmount(edDiscount, &m_e.discount, Typing::Typed);
@@ -174,14 +133,7 @@ EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& caller
     // ---- Events
     onSignal(sbIns, &QPushButton::clicked, this, [this] { sbInsClick(); });
     onSignal(sbInsTs, &QPushButton::clicked, this, [this] { sbInsTsClick(); });
-    onSignal(sbCallCust, &QPushButton::clicked, this, [this] { sbCallCustClick(); });
-    onSignal(sbCallAdd, &QPushButton::clicked, this, [this] { sbCallAddClick(); });
-    onSignal(sbHQ, &QPushButton::clicked, this, [this] { ShowHQ1Re(); });
-    onSignal(tcEmpOrg, &TreeComboBox::selectedItemChanged, this, [this] { SelEmp(); });
-    onSignal(coEmpList, &QComboBox::activated, this, [this] { coEmpListChange(); });
-    for (QWidget* w : {static_cast<QWidget*>(dpDate), static_cast<QWidget*>(edCustCName),
-                       static_cast<QWidget*>(coEmpList)})
-        w->installEventFilter(this);
+    dpDate->installEventFilter(this);
 
     CallerRegistry::add(formVar, this);
 }
@@ -191,67 +143,9 @@ EstimForm::~EstimForm() = default;
 // ---------------------------------------------------------------------------
 // Company, department and employee
 
-void EstimForm::ShowEmpOrgList()
+CompanyFields EstimForm::companyFields()
 {
-    loadDepartments();
-    const QSignalBlocker b(tcEmpOrg);
-    tcEmpOrg->tree()->expandAll();
-}
-
-bool EstimForm::fillCompany()
-{
-    const auto c = CompanyStore::load(db());
-    const Company hq = c.value_or(Company{});
-    CompanyFields{.pk = &m_e.hqPk, .ein = &m_e.hqEin, .cname = &m_e.hqCName, .ceo = &m_e.hqCeo}.fill(hq);
-    // The company's contact person manages the estimate until one is chosen.
-    m_e.empName = hq.cpName;
-    m_e.empPn = hq.cpPn;
-    m_e.empMail = hq.cpMail;
-    m_e.emoName = hq.cpOrg;
-    return c.has_value();
-}
-
-void EstimForm::ShowHQ1Re()
-{
-    takeValues();
-    m_e.emoPk.clear();
-    m_e.empPk.clear();
-    {
-        const QSignalBlocker b(tcEmpOrg);
-        tcEmpOrg->setSelectedItem(nullptr);
-    }
-    fillCompany();
-    showValues();
-}
-
-void EstimForm::SelEmp()
-{
-    takeDepartment();
-}
-
-void EstimForm::coEmpListChange()
-{
-    if (!takeMember())
-        return;
-    showValues();
-    FindEmpInfo();
-}
-
-void EstimForm::FindEmpInfo()
-{
-    takeValues();
-    if (m_e.empPk.isEmpty())
-        return;
-    Query q(db());
-    q.add(QStringLiteral("Select emp_pn, emp_hp, emp_mail from emp where emp_pk=:emp_pk"));
-    q.param(QStringLiteral("emp_pk"), m_e.empPk);
-    q.open();
-    if (q.eof())
-        return;
-    const QString pn = q.text(QStringLiteral("emp_pn")), hp = q.text(QStringLiteral("emp_hp"));
-    m_e.empPn = !pn.isEmpty() && !hp.isEmpty() ? pn + QLatin1Char(',') + hp : pn + hp;
-    m_e.empMail = q.text(QStringLiteral("emp_mail"));
-    showValues();
+    return {.pk = &m_e.hqPk, .ein = &m_e.hqEin, .cname = &m_e.hqCName, .ceo = &m_e.hqCeo};
 }
 
 void EstimForm::FindOrgInfo()
@@ -377,26 +271,17 @@ void EstimForm::fieldChanged(QWidget* w)
 
 bool EstimForm::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() != QEvent::KeyPress)
-        return DocumentScreen::eventFilter(watched, e);
+    if (watched != dpDate || e->type() != QEvent::KeyPress)
+        return LetterForm::eventFilter(watched, e);
     auto* k = static_cast<QKeyEvent*>(e);
-    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
     bool handled = false;
     runGuarded([&] {
-        if (watched == edCustCName && enter) {
-            if (edCustCName->text().isEmpty())
-                sbCallCustClick();
-            else
-                edCustCpName->setFocus();
-            handled = true;
-        } else if (watched == dpDate && k->key() == Qt::Key_Tab && !dpDate->maskedText().contains(QLatin1Char(' '))) {
+        if (k->key() == Qt::Key_Tab && !dpDate->maskedText().contains(QLatin1Char(' '))) {
             focusLines();
             handled = true;
-        } else if (watched == dpDate && k->key() == Qt::Key_Up) {
+        } else if (k->key() == Qt::Key_Up) {
             edCon2->setFocus();
             handled = true;
-        } else if (watched == coEmpList && !k->text().isEmpty() && k->text().at(0).isPrint()) {
-            handled = true;   // typing in the employee list is discarded
         }
     });
     return handled;

@@ -1,6 +1,6 @@
 #pragma once
 #include "sales/Estimate.h"
-#include "documents/TradeDocumentForm.h"
+#include "documents/LetterForm.h"
 
 class MaskEdit;
 
@@ -8,36 +8,23 @@ class MaskEdit;
 // addressee, terms, supplier and manager panels, the 14-column grid, the totals
 // and remarks. The screen copies its widgets into an Estimate and hands it to
 // EstimStore; the pickers write into it under its caller code ("ESSA", "ESSE").
-class EstimForm : public TradeDocumentForm,
-                  public HasFindOrgInfo,
-                  public HasFindEmpInfo,
-                  public HasProcSum {
+class EstimForm : public LetterForm, public HasFindOrgInfo, public HasProcSum {
     Q_OBJECT
 public:
     EstimForm(DocMode mode, const QString& formVar, const QString& callerCode, QWidget* parent = nullptr);
     ~EstimForm() override;
 
     MaskEdit* dpDate;
-    QLineEdit *edCustPK, *edCustCName, *edCustCpName, *edCustContact, *edCon1, *edCon2;
-    QPushButton *sbCallCust, *sbHQ;
-    QLineEdit* edHQPK;
-    MaskEdit* meHQEin;
-    QLineEdit *edHQCName, *edHQCeo;
-    QLineEdit *edEmoPK, *edEmpPK, *edEmpPn, *edEmpMail;
+    QLineEdit *edCon1, *edCon2;
     QLineEdit *edSupply, *edTax, *edTotal, *edDiscount, *edMemo;
     QLineEdit* edRemark[4];
     QPushButton *sbIns, *sbInsTs, *sbExit;
 
     const Estimate& estimate() const { return m_e; }
 
-    void ShowEmpOrgList();
-    void ShowHQ1Re();
-    void SelEmp();
-    void coEmpListChange();
     void FindOrgInfo() override;
-    void FindEmpInfo() override;
     void ProcSum() override;
-    void sbCallCustClick();
+    void sbCallCustClick() override;
     void sbInsTsClick();
     // "저장" / "수정".
     virtual void sbInsClick() = 0;
@@ -45,8 +32,7 @@ public:
     void setCustomer(TargetFields fields, Sheet sheet, const CustomerChoice& c) override;
 
 protected:
-    // Fills the company snapshot and its contact person from hq1; false without a row.
-    bool fillCompany();
+    CompanyFields companyFields() override;
     // The widgets into the value (lines included).
     void takeScreen();
     // Shows the value: header, totals and lines.

@@ -5,14 +5,13 @@
 #include "books/MoneySql.h"
 #include "report/Report.h"
 #include "sales/Estimate.h"
-
-#include <QFileInfo>
+#include "documents/LetterPrint.h"
 
 namespace EstimPrint {
 
 int pageCount(int lines)
 {
-    return lines <= 0 ? 0 : (lines + kLinesPerPage - 1) / kLinesPerPage;
+    return LetterPrint::pageCount(lines);
 }
 
 Result prepare(Report& r, const QSqlDatabase& db, const QString& key, const QString& stampPath)
@@ -37,25 +36,15 @@ Result prepare(Report& r, const QSqlDatabase& db, const QString& key, const QStr
     q.add(QStringLiteral(" order by e2.es_ord"));
     q.param(QStringLiteral("es_pk"), key);
     q.open();
-    const int pages = pageCount(q.recordCount());
-    if (pages == 0)
+    if (pageCount(q.recordCount()) == 0)
         return Result::NoLines;
-
-    r.clear();
-    if (!r.load(QStringLiteral("Estim.fr3")))
-        return Result::NoTemplate;
-    if (!stampPath.isEmpty()) {
-        ReportObject stamp = r.object(QStringLiteral("esStamp"));
-        if (!QFileInfo::exists(stampPath) || !stamp.loadPicture(stampPath))
-            stamp.hide();
-    }
-    r.setVariable(QStringLiteral("MeTotalWords"),
-                  EstimRules::amountInWords(MoneySql::read(q.value(QStringLiteral("es_total")))));
-    for (int k = 0; k < pages; ++k) {
-        r.setDataSource(QStringLiteral("frxEstimDB"), q, k * kLinesPerPage, kLinesPerPage);
-        r.prepare(k > 0);
-    }
-    return Result::Prepared;
+    const bool loaded = LetterPrint::prepare(r, q, QStringLiteral("Estim.fr3"), QStringLiteral("frxEstimDB"), stampPath,
+                                             [&q](Report& rep) {
+                                                 rep.setVariable(QStringLiteral("MeTotalWords"),
+                                                                 EstimRules::amountInWords(MoneySql::read(
+                                                                     q.value(QStringLiteral("es_total")))));
+                                             });
+    return loaded ? Result::Prepared : Result::NoTemplate;
 }
 
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "documents/LetterPrint.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -8,14 +10,13 @@ class Report;
 // screen: the lines in their order, at most 27 a sheet, the header on every sheet.
 namespace EstimPrint {
 
-constexpr int kLinesPerPage = 27;
 
 // Sheets for n lines: n / 27 rounded up.
 int pageCount(int lines);
 
-enum class Result { Prepared, NoLines, NoTemplate };
+using Result = LetterPrint::Result;
 // Prepares the estimate's sheets into r; the stamp path (already checked for its
-// kind) goes into "esStamp" when its file exists and hides it when it does not.
+// kind) goes into "esStamp" when its file exists and hides it otherwise.
 Result prepare(Report& r, const QSqlDatabase& db, const QString& key, const QString& stampPath);
 
 }

@@ -7,6 +7,7 @@
 #include "data/Query.h"
 #include "books/MoneySql.h"
 #include "books/RowWriter.h"
+#include "documents/LetterPrint.h"
 #include "documents/TradeLineRow.h"
 #include "shell/UserSettingsStore.h"
 
@@ -19,15 +20,8 @@ using RowWriter::Column;
 using RowWriter::Columns;
 
 const RowWriter::TextField<Estimate> kHeaderTexts[] = {
-    {"es_date", &Estimate::date},          {"hq_pk", &Estimate::hqPk},
-    {"hq_ein", &Estimate::hqEin},          {"hq_cname", &Estimate::hqCName},
-    {"hq_ceo", &Estimate::hqCeo},          {"emo_pk", &Estimate::emoPk},
-    {"emo_name", &Estimate::emoName},      {"emp_pk", &Estimate::empPk},
-    {"emp_name", &Estimate::empName},      {"emp_pn", &Estimate::empPn},
-    {"emp_mail", &Estimate::empMail},      {"cust_pk", &Estimate::custPk},
-    {"cust_name", &Estimate::custName},    {"cust_cp_name", &Estimate::custCpName},
-    {"cust_cp_contact", &Estimate::custCpContact}, {"es_memo", &Estimate::memo},
-    {"es_con1", &Estimate::con1},          {"es_con2", &Estimate::con2},
+    {"es_date", &Estimate::date}, {"es_memo", &Estimate::memo},
+    {"es_con1", &Estimate::con1}, {"es_con2", &Estimate::con2},
 };
 const RowWriter::MoneyField<Estimate> kHeaderMoney[] = {
     {"es_total", &Estimate::total},
@@ -44,25 +38,15 @@ Columns byKey(const QString& key)
 
 Columns headerColumns(const Estimate& e)
 {
-    Columns c;
-    kHeader.appendTo(c, e);
-    for (int i = 0; i < 4; ++i)
-        c.push_back({QStringLiteral("es_remark%1").arg(i + 1), e.remarks[static_cast<size_t>(i)]});
-    c.push_back({QStringLiteral("pd_name"), e.lines.empty() ? QString() : e.lines.front().name});
-    c.push_back({QStringLiteral("es_line"), static_cast<int>(std::max<size_t>(1, e.lines.size()))});
-    return c;
+    return LetterRows::header(e, kHeader, QStringLiteral("es"));
 }
 
-Columns lineColumns(const Estimate& e, const SaleLine& l, int index)
+Columns lineColumns(const Estimate& e, int index)
 {
-    Columns c{
-        {QStringLiteral("es_pk"), e.pk},
-        {QStringLiteral("es_ord"), EstimRules::lineOrder(index, static_cast<int>(e.lines.size()))},
-        {QStringLiteral("es_date"), e.date},
-    };
-    TradeLineRow::appendColumns(c, l, QStringLiteral("es_etc"));
-    TradeLineRow::appendParties(c, e);
-    return c;
+    const QString order = LetterRows::lineOrder(index, static_cast<int>(e.lines.size()));
+    return LetterRows::line({{QStringLiteral("es_pk"), e.pk}, {QStringLiteral("es_ord"), order},
+                             {QStringLiteral("es_date"), e.date}},
+                            e, static_cast<size_t>(index), QStringLiteral("es_etc"));
 }
 
 
@@ -141,7 +125,7 @@ SaveResult write(const QSqlDatabase& db, Estimate& e, bool insert)
         RowWriter::remove(tx, QStringLiteral("Estim2"), byKey(work.pk));
     }
     for (size_t i = 0; i < work.lines.size(); ++i)
-        RowWriter::insert(tx, QStringLiteral("Estim2"), lineColumns(work, work.lines[i], static_cast<int>(i)));
+        RowWriter::insert(tx, QStringLiteral("Estim2"), lineColumns(work, static_cast<int>(i)));
     tx.announce(Topic::Estim, work.pk);
     tx.commit();
     e = std::move(work);
@@ -170,7 +154,7 @@ std::optional<Estimate> load(const QSqlDatabase& db, const QString& key)
 {
     QStringList fields{QStringLiteral("es_pk"), QStringLiteral("es_remark1"), QStringLiteral("es_remark2"),
                        QStringLiteral("es_remark3"), QStringLiteral("es_remark4")};
-    fields << kHeader.selectList();
+    fields << LetterRows::parties().selectList() << kHeader.selectList();
     Query q(db);
     q.add(QStringLiteral("select ") + fields.join(QStringLiteral(", ")));
     q.add(QStringLiteral("  from Estim1 where es_pk = :es_pk"));
@@ -180,6 +164,7 @@ std::optional<Estimate> load(const QSqlDatabase& db, const QString& key)
         return std::nullopt;
     Estimate e;
     e.pk = q.text(QStringLiteral("es_pk"));
+    LetterRows::parties().read(q, e);
     kHeader.read(q, e);
     for (int i = 0; i < 4; ++i)
         e.remarks[static_cast<size_t>(i)] = q.text(QStringLiteral("es_remark%1").arg(i + 1));
@@ -243,12 +228,7 @@ std::array<QString, 4> remarks(const QSqlDatabase& db, const QString& userKey, b
 
 QString stampPath(const QSqlDatabase& db, const QString& userKey)
 {
-    const auto stamp = UserSettingsStore::loadStamp(db, userKey);
-    if (!stamp || stamp->es.trimmed().isEmpty())
-        return QString();
-    if (StampFile::kindOf(stamp->es) == StampFile::Kind::WrongType)
-        return QString();
-    return stamp->es;
+    return LetterPrint::stampPath(db, userKey);
 }
 
 }

@@ -103,8 +103,7 @@ RuleResult ProcSum(Estimate& e)
 
 QString lineOrder(int index, int count)
 {
-    const int width = std::max(2, static_cast<int>(QString::number(count).size()));
-    return QString::number(index + 1).rightJustified(width, QLatin1Char('0'));
+    return LetterRows::lineOrder(index, count);
 }
 
 QString amountInWords(const Money& amount)

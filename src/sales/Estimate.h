@@ -1,4 +1,5 @@
 #pragma once
+#include "documents/LetterParties.h"
 #include "sales/SaleStatement.h"
 
 #include <QString>
@@ -16,13 +17,10 @@ namespace EstimCol {
 enum : int { Pk, Org, Code, Name, Size, Qty, Unit, Price, Supply, Tax, Sum, Duty, Vat, Remark, Count };
 }
 
-struct Estimate {
+// The parties are snapshots at saving.
+struct Estimate : LetterParties {
     QString pk;                 // empty until first saved
     QString date;               // "yyyy-mm-dd"
-    // Snapshots at saving.
-    QString hqPk, hqEin, hqCName, hqCeo;
-    QString emoPk, emoName, empPk, empName, empPn, empMail;
-    QString custPk, custName, custCpName, custCpContact;
     QString memo, con1, con2;
     std::array<QString, 4> remarks;
 

@@ -1,122 +1,50 @@
 #include "sales/SaleStatementList.h"
 
-#include "data/Query.h"
-#include "frames/ListScreen.h"
-
-#include <algorithm>
-#include <stdexcept>
+#include "documents/StatementList.h"
 
 namespace SaleStatementList {
 
 namespace {
 
-// An exact amount text without the cast's trailing zeros: 1000.0000 -> "1000".
-QString amount(const QString& expr, const QString& alias)
+const StatementList::Table& sales()
 {
-    return QStringLiteral("trim(trailing '.' from trim(trailing '0' from cast(%1 as varchar(40)))) as %2")
-        .arg(expr, alias);
-}
-
-void selectStatements(Query& q)
-{
-    q.add(QStringLiteral("select ts_pk, ts_date, cust_name, cust_ein, pd_name,"));
-    q.add(QStringLiteral("       ") + amount(QStringLiteral("ts_supply"), QStringLiteral("ts_supply")) + QLatin1Char(','));
-    q.add(QStringLiteral("       ") + amount(QStringLiteral("ts_tax"), QStringLiteral("ts_tax")) + QLatin1Char(','));
-    q.add(QStringLiteral("       ") + amount(QStringLiteral("ts_discount"), QStringLiteral("ts_discount")) + QLatin1Char(','));
-    q.add(QStringLiteral("       ") + amount(QStringLiteral("ts_total"), QStringLiteral("ts_total")) + QLatin1Char(','));
-    q.add(QStringLiteral("       ") + amount(QStringLiteral("cb_total"), QStringLiteral("cb_total")) + QLatin1Char(','));
-    q.add(QStringLiteral("       ts_shipdate, hq2_name, ts_memo"));
-    q.add(QStringLiteral("  from TransSale1"));
-}
-
-// "and" after a where; the later date bounds from above.
-void period(Query& q, const char* keyword, const QString& date1, const QString& date2)
-{
-    q.add(QLatin1String(keyword) + QStringLiteral(" ts_date >= :ts_date1 and ts_date <= :ts_date2"));
-    q.param(QStringLiteral("ts_date1"), std::min(date1, date2));
-    q.param(QStringLiteral("ts_date2"), std::max(date1, date2));
-}
-
-void order(Query& q)
-{
-    q.add(QStringLiteral(" order by ts_date, ts_pk"));
-}
-
-bool known(const QList<SearchField>& fields, const QString& column)
-{
-    return std::any_of(fields.begin(), fields.end(), [&](const SearchField& f) { return f.column == column; });
+    static const StatementList::Table t{QStringLiteral("TransSale1"), {QStringLiteral("cb_total")}};
+    return t;
 }
 
 }
 
 QList<SearchField> statementSearchFields()
 {
-    return {{QStringLiteral("회사명"), QStringLiteral("cust_name")},
-            {QStringLiteral("주소"), QStringLiteral("cust_addr")},
-            {QStringLiteral("사업자번호"), QStringLiteral("cust_ein")},
-            {QStringLiteral("대표자명"), QStringLiteral("cust_ceo")},
-            {QStringLiteral("관리담당자"), QStringLiteral("emp_name")},
-            {QStringLiteral("거래처 담당자"), QStringLiteral("cust_cp_name")},
-            {QStringLiteral("전화번호"), QStringLiteral("cust_cp_pn")},
-            {QStringLiteral("비고"), QStringLiteral("ts_memo")}};
+    QList<SearchField> out;
+    for (const auto& f : StatementList::searchFields())
+        out << SearchField{f.caption, f.column};
+    return out;
 }
 
 void byPeriod(Query& q, const QString& date1, const QString& date2)
 {
-    selectStatements(q);
-    period(q, " where", date1, date2);
-    order(q);
+    StatementList::byPeriod(q, sales(), date1, date2);
 }
 
 void all(Query& q)
 {
-    selectStatements(q);
-    order(q);
+    StatementList::all(q, sales());
 }
 
 void ofCustomer(Query& q, const QString& custPk, const QString& date1, const QString& date2)
 {
-    selectStatements(q);
-    if (custPk.isEmpty()) {
-        q.add(QStringLiteral(" where 1 = 0"));
-        return;
-    }
-    q.add(QStringLiteral(" where cust_pk = :cust_pk"));
-    q.param(QStringLiteral("cust_pk"), custPk);
-    period(q, "   and", date1, date2);
-    order(q);
+    StatementList::ofCustomer(q, sales(), custPk, date1, date2);
 }
 
 void matching(Query& q, const QString& column, const QString& text, const QString& date1, const QString& date2)
 {
-    if (!known(statementSearchFields(), column))
-        throw std::invalid_argument("no such search column");
-    selectStatements(q);
-    q.add(QStringLiteral(" where upper(") + column + QStringLiteral(") like cast(:ref as varchar(1000)) escape '\\'"));
-    q.param(QStringLiteral("ref"), ListFilter::containsPattern(text));
-    period(q, "   and", date1, date2);
-    order(q);
+    StatementList::matching(q, sales(), column, text, date1, date2);
 }
 
 void perCustomer(Query& q, const QString& date1, const QString& date2)
 {
-    // A left join: the statements of a customer deleted since keep their sums,
-    // under the name and number they were written with.
-    q.add(QStringLiteral("select A.cust_pk as ts_pk, coalesce(C.cust_name, A.cust_name) as cust_name,"));
-    q.add(QStringLiteral("       coalesce(C.cust_ein, A.cust_ein) as cust_ein,"));
-    q.add(QStringLiteral("       ") + amount(QStringLiteral("A.sum_supply"), QStringLiteral("ts_supply")) + QLatin1Char(','));
-    q.add(QStringLiteral("       ") + amount(QStringLiteral("A.sum_tax"), QStringLiteral("ts_tax")) + QLatin1Char(','));
-    q.add(QStringLiteral("       ") + amount(QStringLiteral("A.sum_discount"), QStringLiteral("ts_discount")) + QLatin1Char(','));
-    q.add(QStringLiteral("       ") + amount(QStringLiteral("A.sum_total"), QStringLiteral("ts_total")) + QLatin1Char(','));
-    q.add(QStringLiteral("       'G' as grp"));
-    q.add(QStringLiteral("  from (select cust_pk, max(cust_name) as cust_name, max(cust_ein) as cust_ein,"));
-    q.add(QStringLiteral("               sum(ts_supply) as sum_supply, sum(ts_tax) as sum_tax,"));
-    q.add(QStringLiteral("               sum(ts_discount) as sum_discount, sum(ts_total) as sum_total"));
-    q.add(QStringLiteral("          from TransSale1"));
-    period(q, "         where", date1, date2);
-    q.add(QStringLiteral("         group by cust_pk) A"));
-    q.add(QStringLiteral("  left join cust C on C.cust_pk = A.cust_pk"));
-    q.add(QStringLiteral(" order by 2, 1"));
+    StatementList::perCustomer(q, sales(), date1, date2);
 }
 
 }

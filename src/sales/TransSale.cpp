@@ -110,14 +110,10 @@ QList<ListColumn> customerStatementColumns()
             ListColumn::text(QStringLiteral("비고"), kMemoWidth, QStringLiteral("ts_memo"))};
 }
 
-MaskEdit* dateBox(const QWidget* screen, const char* name)
-{
-    return screen->findChild<MaskEdit*>(QLatin1String(name));
-}
 
 }
 
-TfrmTransSale::TfrmTransSale(QWidget* parent) : PeriodListScreen(parent)
+TfrmTransSale::TfrmTransSale(QWidget* parent) : StatementListScreen(parent)
 {
     setObjectName(QStringLiteral("frmTransSale"));
     setWindowTitle(QStringLiteral("매출거래"));
@@ -223,53 +219,7 @@ TfrmTransSale::TfrmTransSale(QWidget* parent) : PeriodListScreen(parent)
     addPage(ref);
     refreshOn({Topic::TransSale, Topic::Cust});
 
-    apList = findChild<QTabWidget*>(QStringLiteral("apList"));
-    dpDate1 = dateBox(this, "dpDate1");
-    dpDate2 = dateBox(this, "dpDate2");
-    dpCust1 = dateBox(this, "dpCust1");
-    dpCust2 = dateBox(this, "dpCust2");
-    dpRef1 = dateBox(this, "dpRef1");
-    dpRef2 = dateBox(this, "dpRef2");
-    sbDate = findChild<QPushButton*>(QStringLiteral("sbDate"));
-    sbCust = findChild<QPushButton*>(QStringLiteral("sbCust"));
-    sbRef = findChild<QPushButton*>(QStringLiteral("sbRef"));
-    coRef = findChild<QComboBox*>(QStringLiteral("coRef"));
-    edRef = findChild<QLineEdit*>(QStringLiteral("edRef"));
-    edCustPK = findChild<QLineEdit*>(QStringLiteral("edCustPK"));
-    edName = findChild<QLineEdit*>(QStringLiteral("edName"));
-    stTransDate = grid(PageDate);
-    stTransCust = grid(PageCust);
-    stTransR = grid(PageRef);
-    laTransDate = counterLabel(PageDate);
-    laTransCust = counterLabel(PageCust);
-    laTransR = counterLabel(PageRef);
-    laTaxDateTotal = totalsLabel(PageDate);
-    laTaxCustTotal = totalsLabel(PageCust);
-    laTaxRefTotal = totalsLabel(PageRef);
-    sbSelDate1 = presetsButton(PageDate);
-    sbSelDate2 = presetsButton(PageCust);
-    sbSelDate3 = presetsButton(PageRef);
-    sbDateAll = allButton(PageDate);
-    chGroup = findChild<QCheckBox*>(QStringLiteral("chGroup"));
-    const CustomerLists& c = *customerLists(PageCust);
-    c.exposeTo(*this);
-    sbR = c.find;
-    edEin = c.ein;
-
-    // ---- keys
-    auto* keys = new FieldChain(this);
-    const auto pair = [keys](QWidget* from, QWidget* to, QWidget* button) {
-        keys->setNext(from, to);
-        keys->setNext(to, button);
-        keys->setPrev(to, from);
-    };
-    pair(dpDate1, dpDate2, sbDate);
-    pair(dpCust1, dpCust2, sbCust);
-    pair(dpRef1, dpRef2, sbRef);
-    keys->setPrev(dpRef1, edRef);
-    keys->setNext(edRef, dpRef1);
-    keys->setLeaveGuard(edRef, [this] { return !edRef->text().isEmpty(); });
-    connect(coRef, &QComboBox::activated, edRef, [this] { edRef->setFocus(); });
+    takePageWidgets();
 
     onSignal(sbAdd, &QPushButton::clicked, this, [this] { sbAddClick(); });
     onSignal(sbEdit, &QPushButton::clicked, this, [this] { sbEditClick(); });
@@ -294,22 +244,6 @@ void TfrmTransSale::FormShow()
     }
     setCurrentPage(PageDate);
     dpDate1->setFocus();
-}
-
-bool TfrmTransSale::groupedShown() const
-{
-    const ListModel* m = model(PageDate);
-    return m->rowCount() > 0 && !m->value(0, QStringLiteral("grp")).isNull();
-}
-
-void TfrmTransSale::refresh()
-{
-    const int page = currentPage();
-    // A search text emptied since is no request for every statement.
-    if (page == PageRef && edRef->text().trimmed().isEmpty())
-        reload(page);
-    else
-        rerun(page, true);
 }
 
 // ---- opening, deleting

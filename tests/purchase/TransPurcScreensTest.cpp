@@ -67,7 +67,7 @@ protected:
     // typed, one line of product A0001 typed with its quantity.
     TfrmTransPurcAdd* typeStatement(const QString& qty)
     {
-        auto* f = Harness::openScreen<TfrmTransPurcAdd>("frmTransPurc");
+        auto* f = Harness::openScreen<TfrmTransPurcAdd>("frmTransPurcAdd");
         EXPECT_TRUE(f);
         if (!f)
             return nullptr;

@@ -1,0 +1,52 @@
+#pragma once
+#include "purchase/PurchaseOrder.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Purchase orders in the database: the header (POrder1) and its lines
+// (POrder2), always written and removed together in one transaction. Nothing
+// else is written with an order.
+namespace PurcOrderStore {
+
+// The fields a save checks, in the order it checks them. Line: a line whose
+// supply does not fit its cell, refused as on Enter; checked first.
+enum class Field { Line, Company, Supplier, Date };
+struct Refusal {
+    Field field;
+    QString message;
+    int line = -1;   // Line: the line's index (0-based, empty lines counted)
+};
+std::optional<Refusal> validate(const PurchaseOrder& o);
+
+enum class Outcome { Saved, Refused, NotFound };
+struct SaveResult {
+    Outcome outcome = Outcome::Saved;
+    std::optional<Refusal> refusal;
+    QStringList messages;   // what the recomputation had to say
+};
+
+// Recomputes the lines and totals, checks the fields, drops the lines without
+// a product and stores the order: inserted under a free clock key (`insert`;
+// taken again inside the save when another PC took it meanwhile), or rewritten
+// under its key (NotFound when it is gone). On success `o` holds what was
+// stored. A database error leaves nothing stored and `o` as it was, and propagates.
+SaveResult save(const QSqlDatabase& db, PurchaseOrder& o, bool insert);
+
+// Removes the order and its lines; false when there is none.
+bool remove(const QSqlDatabase& db, const QString& key);
+
+// The stored order, lines in their order, amounts as stored and not priced
+// again; the VAT box as the stored lines say at the company's rate.
+std::optional<PurchaseOrder> load(const QSqlDatabase& db, const QString& key, int vatRate);
+
+// The remark lines a new order starts with: the shared texts or the user's.
+std::array<QString, 4> remarks(const QSqlDatabase& db, const QString& userKey, bool shared);
+
+QString saveFailedMessage();
+QString notFoundMessage();
+QString removeFailedMessage();
+
+}

@@ -1,0 +1,94 @@
+#include "purchase/PurchaseOrder.h"
+
+#include <algorithm>
+
+namespace OrderRules {
+namespace {
+
+// Where each order column stands among the statement's.
+constexpr int kStatementColumn[OrderCol::Count] = {
+    PurcCol::Pk,  PurcCol::Org,    PurcCol::Code, PurcCol::Name,  PurcCol::Size, PurcCol::Qty,  PurcCol::Unit,
+    PurcCol::Price, PurcCol::Supply, PurcCol::Tax, PurcCol::Total, PurcCol::Duty, PurcCol::Vat, PurcCol::Remark,
+};
+
+int orderColumn(int statementColumn)
+{
+    for (int c = 0; c < OrderCol::Count; ++c)
+        if (kStatementColumn[c] == statementColumn)
+            return c;
+    return -1;
+}
+
+// The order through the statement's rules and back: lines, VAT box and sums.
+template <class Rule>
+RuleResult viaStatement(PurchaseOrder& o, Rule rule)
+{
+    PurcStatement s;
+    s.lines = std::move(o.lines);
+    // An order keeps no typed total: a marked line splits quantity × price again.
+    for (PurcLine& l : s.lines)
+        l.typedTotal.reset();
+    s.vatRate = o.vatRate;
+    s.vatOn = o.vatOn;
+    RuleResult r = rule(s);
+    o.lines = std::move(s.lines);
+    o.supply = s.supply;
+    o.tax = s.tax;
+    o.total = s.total;
+    if (r.focusColumn >= 0)
+        r.focusColumn = orderColumn(r.focusColumn);
+    return r;
+}
+
+}
+
+PurcLine lineFromCells(const QStringList& cells)
+{
+    QStringList wide(PurcCol::Count);
+    for (int c = 0; c < OrderCol::Count && c < cells.size(); ++c)
+        wide[kStatementColumn[c]] = cells[c];
+    return PurcLine::fromCells(wide);
+}
+
+QStringList cells(const PurcLine& line)
+{
+    const QStringList wide = line.cells();
+    QStringList out;
+    out.reserve(OrderCol::Count);
+    for (int c : kStatementColumn)
+        out << wide.value(c);
+    return out;
+}
+
+RuleResult ProcPrice(PurchaseOrder& o, int row)
+{
+    if (row >= 0 && row < static_cast<int>(o.lines.size()) && !o.lines[static_cast<size_t>(row)].qty) {
+        RuleResult r;
+        r.messages << QStringLiteral("수량을 입력하십시오");
+        r.focusColumn = OrderCol::Qty;
+        return r;
+    }
+    return viaStatement(o, [row](PurcStatement& s) { return ::ProcPrice(s, row); });
+}
+
+RuleResult ProcPriceAll(PurchaseOrder& o)
+{
+    return viaStatement(o, [](PurcStatement& s) { return ::ProcPriceAll(s); });
+}
+
+RuleResult DividePrice(PurchaseOrder& o, int row)
+{
+    return viaStatement(o, [row](PurcStatement& s) { return ::DividePrice(s, row); });
+}
+
+RuleResult ProcSum(PurchaseOrder& o)
+{
+    return viaStatement(o, [](PurcStatement& s) { return ::ProcSum(s); });
+}
+
+QString lineOrder(int index, int count)
+{
+    return LetterRows::lineOrder(index, count);
+}
+
+}
