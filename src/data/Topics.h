@@ -24,4 +24,6 @@ inline constexpr QLatin1String TransPurc("TransPurc1");
 inline constexpr QLatin1String Estim("Estim1");
 inline constexpr QLatin1String TaxSale("taxSale1");
 inline constexpr QLatin1String TaxFreeSale("taxFreeSale1");
+inline constexpr QLatin1String TaxPurc("taxPurc1");
+inline constexpr QLatin1String TaxFreePurc("taxFreePurc1");
 }
