@@ -100,6 +100,8 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
         // Typed from the document: any characters; the tax-free screens set no limit of their own.
         edIssueId->setMaxLength(taxed() ? 24 : 100);
         edIssueId->setInputMethodHints(Qt::ImhPreferLatin);
+        // A 24-character approval number seen whole.
+        edIssueId->setMinimumWidth(edIssueId->fontMetrics().horizontalAdvance(QString(24, QLatin1Char('0'))) + 16);
     }
     edMemo = box("edMemo");
     edMemo->setMaxLength(50);
