@@ -8,6 +8,7 @@
 #include "shell/ProgramStart.h"
 #include "shell/ShellHooks.h"
 #include "taxinvoice/TaxInvoiceScreens.h"
+#include "taxinvoice/TaxPurcScreens.h"
 #include "ui/Application.h"
 
 int main(int argc, char** argv)
@@ -21,5 +22,6 @@ int main(int argc, char** argv)
         registerMoneyScreens();
         registerPaybookScreens();
         registerPurchaseScreens();
+        registerTaxPurcScreens();
     });
 }

@@ -25,4 +25,6 @@ inline constexpr QLatin1String Estim("Estim1");
 inline constexpr QLatin1String POrder("POrder1");
 inline constexpr QLatin1String TaxSale("taxSale1");
 inline constexpr QLatin1String TaxFreeSale("taxFreeSale1");
+inline constexpr QLatin1String TaxPurc("taxPurc1");
+inline constexpr QLatin1String TaxFreePurc("taxFreePurc1");
 }

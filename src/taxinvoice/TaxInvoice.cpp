@@ -120,4 +120,18 @@ bool paymentSplitMatches(const TaxInvoice& inv)
     return !any || sum == inv.total;
 }
 
+QList<AmendReason> amendReasons(InvoiceKind kind)
+{
+    const bool taxed = kind == InvoiceKind::Taxed;
+    QList<AmendReason> r = {{taxed ? QStringLiteral("일반세금계산서") : QStringLiteral("일반계산서"), QString()},
+                            {QStringLiteral("기재사항 착오정정 등"), QStringLiteral("01")},
+                            {QStringLiteral("착오에 의한 이중발급 등"), QStringLiteral("06")},
+                            {QStringLiteral("공급가액 변동"), QStringLiteral("02")},
+                            {QStringLiteral("계약의 해제"), QStringLiteral("04")},
+                            {QStringLiteral("환입"), QStringLiteral("03")}};
+    if (taxed)
+        r << AmendReason{QStringLiteral("내국신용장 등 사후개설"), QStringLiteral("05")};
+    return r;
+}
+
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "core/Money.h"
+#include "documents/TradeSide.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -28,6 +30,9 @@ struct InvoiceLine {
 
 struct TaxInvoice {
     InvoiceKind kind = InvoiceKind::Taxed;
+    // Purchase: an invoice a supplier sent (taxPurc1, taxFreePurc1), keyed in
+    // with its approval number and amendment reason and never issued.
+    TradeSide side = TradeSide::Sale;
     TaxRate rate = TaxRate::Normal;
     QString pk;
     QString date;                  // "yyyy-mm-dd"
@@ -51,6 +56,7 @@ struct TaxInvoice {
     QString headerName;
 
     bool taxed() const { return kind == InvoiceKind::Taxed; }
+    bool purchase() const { return side == TradeSide::Purchase; }
 };
 
 // The line arithmetic and the checks of the invoice screens, on plain values.
@@ -105,5 +111,13 @@ QString typeCode(InvoiceKind kind, TaxRate rate);
 // The payment split: true when all four are empty, or they (empty ones 0) sum
 // to the total. Throws ConvertError for a text that is no amount.
 bool paymentSplitMatches(const TaxInvoice& inv);
+
+// The amendment reasons a purchase invoice screen offers, in their order:
+// the text shown and the code stored in ts_amendCode (empty: an ordinary
+// invoice). A tax-free invoice has no "05".
+struct AmendReason {
+    QString text, code;
+};
+QList<AmendReason> amendReasons(InvoiceKind kind);
 
 }

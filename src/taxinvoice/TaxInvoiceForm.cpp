@@ -69,15 +69,17 @@ bool isEnter(const QKeyEvent* k)
 }
 
 TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& callerCode, const QString& formVar,
-                               QWidget* parent)
-    : TradeDocumentForm(mode, TradeSide::Sale, InvoiceGrid::layout(kind), callerCode, parent),
+                               QWidget* parent, TradeSide side)
+    : TradeDocumentForm(mode, side, InvoiceGrid::layout(kind), callerCode, parent),
       m_kind(kind),
       m_cols(InvoiceGrid::columns(kind))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // A received purchase invoice is only recorded: no issuance, print or PDF.
+    const bool issuing = mode == DocMode::Change && side == TradeSide::Sale;
 
     // ---- Tool bar
-    if (mode == DocMode::Change) {
+    if (issuing) {
         sbAmend = addButton("sbAmend", taxed() ? QStringLiteral("수정세금계산서 작성") : QStringLiteral("수정계산서 작성"));
         sbAmend->setToolTip(taxed() ? QStringLiteral("수정세금계산서를 \r\n발행합니다.")
                                     : QStringLiteral("수정계산서를 \r\n발행합니다."));
@@ -93,7 +95,14 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
     // ---- Invoice
     auto* top = new QHBoxLayout;
     dpTaxDate = maskBox("dpTaxDate", MaskEdit::dateMask());
-    edIssueId = box("edIssueId", true);
+    edIssueId = box("edIssueId", side == TradeSide::Sale);
+    if (side == TradeSide::Purchase) {
+        // Typed from the document: any characters; the tax-free screens set no limit of their own.
+        edIssueId->setMaxLength(taxed() ? 24 : 100);
+        edIssueId->setInputMethodHints(Qt::ImhPreferLatin);
+        // A 24-character approval number seen whole.
+        edIssueId->setMinimumWidth(edIssueId->fontMetrics().horizontalAdvance(QString(24, QLatin1Char('0'))) + 16);
+    }
     edMemo = box("edMemo");
     edMemo->setMaxLength(50);
     top->addWidget(new QLabel(QStringLiteral("작성일자")));
@@ -108,9 +117,16 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
         h->addWidget(raTax0);
         top->addWidget(paTypeCode);
     }
+    if (side == TradeSide::Purchase) {
+        coAmendText = listBox("coAmendText");
+        for (const InvoiceRules::AmendReason& r : InvoiceRules::amendReasons(kind))
+            coAmendText->addItem(r.text, r.code);
+        top->addWidget(new QLabel(QStringLiteral("수정사유")));
+        top->addWidget(coAmendText);
+    }
     top->addWidget(new QLabel(QStringLiteral("승인번호")));
     top->addWidget(edIssueId, 1);
-    if (mode == DocMode::Change) {
+    if (issuing) {
         edSendDate = box("edSendDate", true);
         edSendDate->setMaximumWidth(90);
         edResultText = box("edResultText", true);
@@ -129,7 +145,7 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
     headerArea()->addLayout(top);
 
     auto* parties = new QHBoxLayout;
-    const CompanyPanel hq = CompanyPanel::statementBlock(this, side());
+    const CompanyPanel hq = CompanyPanel::statementBlock(this, side);
     hq.exposeTo(*this);
     edHQEmail = box("edHQEmail", true);
     // The block's fields sit in a grid beside its side caption.
@@ -137,10 +153,10 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
         labelled(g, 6, 0, QStringLiteral("이메일"), edHQEmail, 3);
     parties->addWidget(hq.block, 1);
 
-    const PartyPanel cust = PartyPanel::statementBlock(this, side());
+    const PartyPanel cust = PartyPanel::statementBlock(this, side);
     cust.exposeTo(*this);
     sbCallAdd->setVisible(false);   // an invoice adds no customer
-    sbCallCust->setToolTip(QStringLiteral("공급받는자를 선택합니다."));
+    sbCallCust->setToolTip(Trade::partyPickerHint(side));
     edCustCpPn->setReadOnly(true);
     coCustEmail2 = listBox("coCustEmail2");
     if (auto* g = cust.block->findChild<QGridLayout*>()) {
@@ -149,7 +165,8 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
         labelled(g, 6, 0, QStringLiteral("이메일"), edCustEmail1, 3);
         labelled(g, 6, 4, QStringLiteral("이메일2"), coCustEmail2);
     }
-    parties->addWidget(cust.block, 1);
+    // The supplier's block stands first, as on the paper.
+    parties->insertWidget(side == TradeSide::Sale ? 1 : 0, cust.block, 1);
     headerArea()->addLayout(parties);
 
     // ---- Lines: no product buttons on an invoice; the picker opens on Enter.
@@ -189,13 +206,15 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
     purpose->addWidget(coType);
     purpose->addWidget(new QLabel(QStringLiteral("함")));
     purpose->addStretch();
-    if (mode == DocMode::Change) {
+    if (issuing) {
         sbSavePdf = namedButton(this, "sbSavePdf", QStringLiteral("PDF저장"));
         purpose->addWidget(sbSavePdf);
     }
     sums->addLayout(purpose, 2, 0, 1, 8);
     totalsArea()->addLayout(sums);
-    fieldKeys()->chain({edCash, edCheck, edDraft, edReceivable, coType});
+    // On a purchase invoice Enter does nothing in the payment split and the purpose.
+    if (side == TradeSide::Sale)
+        fieldKeys()->chain({edCash, edCheck, edDraft, edReceivable, coType});
 
     // ---- Events
     onSignal(sbIns, &QPushButton::clicked, this, [this] {
@@ -205,8 +224,10 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
     onSignal(sbCallCust, &QPushButton::clicked, this, [this] { sbCallCustClick(); });
     if (mode == DocMode::Change) {
         sbCallHQ->setVisible(true);
-        sbCallHQ->setToolTip(QStringLiteral("공급자 정보를 갱신합니다."));
+        sbCallHQ->setToolTip(Trade::companyCaption(side) + QStringLiteral(" 정보를 갱신합니다."));
         onSignal(sbCallHQ, &QPushButton::clicked, this, [this] { ReCallHQ1(); });
+    }
+    if (issuing) {
         onSignal(sbPrint, &QPushButton::clicked, this, [this] { sbPrintClick(); });
         onSignal(sbSavePdf, &QPushButton::clicked, this, [this] { sbSavePdfClick(); });
         for (QPushButton* b : {sbAmend, sbSendMail, sbSendNTS})
@@ -389,7 +410,7 @@ void TaxInvoiceForm::sbCallCustClick()
     });
 }
 
-void TaxInvoiceForm::setCustomer(TargetFields, Sheet, const CustomerChoice& c)
+void TaxInvoiceForm::setCustomer(TargetFields fields, Sheet, const CustomerChoice& c)
 {
     edCustPK->setText(c.key);
     meCustEin->setMaskedText(c.regNo);
@@ -400,7 +421,9 @@ void TaxInvoiceForm::setCustomer(TargetFields, Sheet, const CustomerChoice& c)
     edCustAddr->setText(c.address);
     edCustBiz->setText(c.business);
     edCustBCat->setText(c.item);
-    edCustEmail1->setText(c.email);
+    // A supplier's e-mail comes from its contacts alone.
+    if (fields != TargetFields::CustPurchaseInvoice)
+        edCustEmail1->setText(c.email);
 }
 
 void TaxInvoiceForm::ShowCustCp()
@@ -445,6 +468,12 @@ void TaxInvoiceForm::ShowProdPrice(int row)
     if (!stList->hasLine(row) || pdPk.isEmpty())
         return;
     const QString custPk = edCustPK->text();
+    if (purchase()) {
+        // The price last paid to this supplier, else the product's purchase price.
+        if (const auto price = TaxSaleStore::purchasePrice(db(), custPk, pdPk))
+            stList->setCell(m_cols.price, row, FormatAmountText(*price));
+        return;
+    }
     const auto option = PriceStore::saleOption(db(), custPk, pdPk);
     if (!option)
         return;   // the product's own price stays
@@ -691,7 +720,7 @@ bool TaxInvoiceForm::eventFilter(QObject* watched, QEvent* e)
         } else if (watched == coCustCpName || watched == coType) {
             if (k->key() == Qt::Key_Delete || (!k->text().isEmpty() && k->text()[0].isPrint())) {
                 handled = true;
-            } else if (enter) {
+            } else if (enter && (watched == coCustCpName || !purchase())) {
                 (watched == coType ? static_cast<QWidget*>(sbIns) : edCustEmail1)->setFocus();
                 handled = true;
             }
@@ -744,7 +773,12 @@ TaxInvoice TaxInvoiceForm::invoice() const
 {
     TaxInvoice inv;
     inv.kind = m_kind;
+    inv.side = side();
     inv.rate = rate();
+    if (purchase()) {
+        inv.issueId = edIssueId->text();
+        inv.amendCode = coAmendText->currentData().toString();
+    }
     inv.pk = edPK->text();
     inv.date = writingDate();
     inv.cash = edCash->text();
@@ -792,7 +826,7 @@ TaxSaleStore::SaveResult TaxInvoiceForm::store(TaxInvoice& inv)
 
 bool TaxInvoiceForm::saveInvoice()
 {
-    if (edIssueId && (!edIssueId->text().isEmpty() || (edRefDocId && !edRefDocId->text().isEmpty()))) {
+    if (!purchase() && edIssueId && (!edIssueId->text().isEmpty() || (edRefDocId && !edRefDocId->text().isEmpty()))) {
         // Handed to the issuance service: printed and shown, never changed here.
         Msg::show(taxed() ? QStringLiteral("전자세금계산서는 인쇄, 조회만 가능합니다.")
                           : QStringLiteral("전자계산서는 인쇄, 조회만 가능합니다."));
@@ -866,13 +900,14 @@ void TaxInvoiceForm::ShowData(const QString& key)
 
 void TaxInvoiceForm::loadDocument(const QString& key)
 {
-    const std::optional<TaxInvoice> inv = TaxSaleStore::load(db(), m_kind, key);
+    const std::optional<TaxInvoice> inv = TaxSaleStore::load(db(), m_kind, key, side());
     if (!inv) {
         Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
         return;
     }
     dpTaxDate->setMaskedText(inv->date);
-    edSendDate->setText(inv->sendDate);
+    if (edSendDate)
+        edSendDate->setText(inv->sendDate);
     setTotals({inv->supply, inv->tax, inv->total});
     edCash->setText(inv->cash);
     edCheck->setText(inv->check);
@@ -880,10 +915,18 @@ void TaxInvoiceForm::loadDocument(const QString& key)
     edReceivable->setText(inv->receivable);
     edMemo->setText(inv->memo);
     coType->setCurrentIndex(std::max(0, coType->findText(inv->type)));
-    edRefDocId->setText(inv->refDocId);
     edIssueId->setText(inv->issueId);
-    edResult->setText(inv->result);
-    edResultText->setText(inv->result.isEmpty() ? QString() : TaxResultMessage(inv->result));
+    if (edResult) {
+        edRefDocId->setText(inv->refDocId);
+        edResult->setText(inv->result);
+        edResultText->setText(inv->result.isEmpty() ? QString() : TaxResultMessage(inv->result));
+    }
+    if (coAmendText) {
+        // A code no reason has keeps the selection.
+        const int reason = coAmendText->findData(inv->amendCode);
+        if (reason >= 0)
+            coAmendText->setCurrentIndex(reason);
+    }
     if (raTax) {
         // Loading never recomputes a line's tax.
         const QSignalBlocker b(raTax0);
@@ -930,7 +973,7 @@ void TaxInvoiceForm::loadDocument(const QString& key)
         InitGrid();
     placeCalcButtons();
     SetRowLabel(1);
-    if (inv->issueId.size() == 24 || inv->result == QLatin1String("SUC001"))
+    if (sbSendMail && (inv->issueId.size() == 24 || inv->result == QLatin1String("SUC001")))
         sbSendMail->setVisible(true);
 }
 

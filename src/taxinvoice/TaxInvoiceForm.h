@@ -15,21 +15,26 @@ class QRadioButton;
 // are this form in entry mode under "TASA" / "TFSA"; the change screens use
 // the same form, grid and rules under their own codes. The pickers write into
 // it through the caller targets and call ShowCustCp and ShowProdPrice.
+// On the purchase side the same form records an invoice a supplier sent: the
+// supplier is the customer picked, the own company the buyer; the approval
+// number and the amendment reason are typed, and nothing is issued or printed.
 class TaxInvoiceForm : public TradeDocumentForm, public HasShowCustCp, public HasShowProdPrice {
     Q_OBJECT
 public:
     TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& callerCode, const QString& formVar,
-                   QWidget* parent = nullptr);
+                   QWidget* parent = nullptr, TradeSide side = TradeSide::Sale);
     ~TaxInvoiceForm() override;
 
     InvoiceKind kind() const { return m_kind; }
     bool taxed() const { return m_kind == InvoiceKind::Taxed; }
+    bool purchase() const { return side() == TradeSide::Purchase; }
     const InvoiceGrid::Columns& cols() const { return m_cols; }
 
     MaskEdit* dpTaxDate;
     QLineEdit* edIssueId;
     QGroupBox* paTypeCode = nullptr;           // tax invoices only
     QRadioButton *raTax = nullptr, *raTax0 = nullptr;
+    QComboBox* coAmendText = nullptr;          // purchase invoices only: the reason, its code as item data
     QLineEdit *edSupply, *edTax = nullptr, *edTotal, *edMemo;
     // Supplier.
     QLineEdit* edHQPK;

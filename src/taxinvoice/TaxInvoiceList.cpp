@@ -52,7 +52,7 @@ bool issued(const Query& q)
         || !q.text(QStringLiteral("ts_refDocId")).trimmed().isEmpty();
 }
 
-Sheet sheetOf(const Query& q)
+Sheet sheetOf(const Query& q, bool issuable = true)
 {
     Sheet s;
     s.pk = q.text(QStringLiteral("ts_pk"));
@@ -62,31 +62,36 @@ Sheet sheetOf(const Query& q)
     s.product = q.text(QStringLiteral("pd_name"));
     const QString total = q.text(QStringLiteral("ts_total"));
     s.total = total.isEmpty() ? QString() : FormatAmountText(total);
-    s.issued = issued(q);
+    s.issued = issuable && issued(q);
     return s;
 }
 
 }
 
-QString headerTable(InvoiceKind kind)
+QString headerTable(InvoiceKind kind, TradeSide side)
 {
+    if (side == TradeSide::Purchase)
+        return kind == InvoiceKind::Taxed ? QStringLiteral("taxPurc1") : QStringLiteral("taxFreePurc1");
     return kind == InvoiceKind::Taxed ? QStringLiteral("taxSale1") : QStringLiteral("taxFreeSale1");
 }
 
-QString lineTable(InvoiceKind kind)
+QString lineTable(InvoiceKind kind, TradeSide side)
 {
+    if (side == TradeSide::Purchase)
+        return kind == InvoiceKind::Taxed ? QStringLiteral("TaxPurc2") : QStringLiteral("taxFreePurc2");
     return kind == InvoiceKind::Taxed ? QStringLiteral("taxSale2") : QStringLiteral("taxFreeSale2");
 }
 
-void byPeriod(Query& q, InvoiceKind kind, const QString& date1, const QString& date2)
+void byPeriod(Query& q, InvoiceKind kind, const QString& date1, const QString& date2, TradeSide side)
 {
-    q.add(QStringLiteral("select * from ") + headerTable(kind));
+    q.add(QStringLiteral("select * from ") + headerTable(kind, side));
     period(q, date1, date2, false);
 }
 
-void ofCustomer(Query& q, InvoiceKind kind, const QString& custPk, const QString& date1, const QString& date2)
+void ofCustomer(Query& q, InvoiceKind kind, const QString& custPk, const QString& date1, const QString& date2,
+                TradeSide side)
 {
-    q.add(QStringLiteral("select * from ") + headerTable(kind));
+    q.add(QStringLiteral("select * from ") + headerTable(kind, side));
     period(q, date1, date2, true);
     q.textParam(QStringLiteral("cust_pk"), custPk);
 }
@@ -120,15 +125,20 @@ QString DeletePlan::question() const
     return text + QStringLiteral("삭제하시겠습니까?");
 }
 
-DeletePlan planDelete(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
+DeletePlan planDelete(const QSqlDatabase& db, InvoiceKind kind, const QString& key, TradeSide side)
 {
     DeletePlan plan;
     Query q(db);
-    q.add(QStringLiteral("select * from ") + headerTable(kind) + QStringLiteral(" where ts_pk = :ts_pk"));
+    q.add(QStringLiteral("select * from ") + headerTable(kind, side) + QStringLiteral(" where ts_pk = :ts_pk"));
     q.textParam(QStringLiteral("ts_pk"), key);
     q.open();
     if (q.eof())
         return plan;
+    if (side == TradeSide::Purchase) {
+        plan.sheets << sheetOf(q, false);
+        plan.kind = DeletePlan::Delete;
+        return plan;
+    }
     const QString code = q.text(QStringLiteral("ts_amendCode"));
     const bool taxed = kind == InvoiceKind::Taxed;
     static const QStringList single = {QString(), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
@@ -164,28 +174,29 @@ DeletePlan planDelete(const QSqlDatabase& db, InvoiceKind kind, const QString& k
     return plan;
 }
 
-Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys)
+Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys, TradeSide side)
 {
+    const bool purchase = side == TradeSide::Purchase;
     Transaction tx(db);
     for (const QString& key : keys) {
         Query q(db);
-        q.add(QStringLiteral("select ts_issueId, ts_refDocId from ") + headerTable(kind)
-              + QStringLiteral(" where ts_pk = :ts_pk"));
+        q.add((purchase ? QStringLiteral("select ts_pk from ") : QStringLiteral("select ts_issueId, ts_refDocId from "))
+              + headerTable(kind, side) + QStringLiteral(" where ts_pk = :ts_pk"));
         q.textParam(QStringLiteral("ts_pk"), key);
         q.open();
         if (q.eof())
             return Removal::NotFound;
-        if (issued(q))
+        if (!purchase && issued(q))
             return Removal::Issued;
     }
     for (const QString& key : keys) {
-        for (const QString& table : {headerTable(kind), lineTable(kind)}) {
+        for (const QString& table : {headerTable(kind, side), lineTable(kind, side)}) {
             Query d(db);
             d.add(QStringLiteral("delete from ") + table + QStringLiteral(" where ts_pk = :ts_pk"));
             d.textParam(QStringLiteral("ts_pk"), key);
             d.exec();
         }
-        tx.announce(headerTable(kind), key);
+        tx.announce(headerTable(kind, side), key);
     }
     tx.commit();
     return Removal::Removed;

@@ -12,16 +12,20 @@ class Query;
 
 // What the sales invoice lists read and change, apart from their widgets:
 // the listings, the deletion of one invoice or of a two-sheet amendment, and
-// the issuance results fetched from the service.
+// the issuance results fetched from the service. The purchase invoice lists
+// (side Purchase) list and delete theirs the same way: one invoice at a time,
+// whatever it holds, since nothing of them is ever issued.
 namespace TaxInvoiceList {
 
-QString headerTable(InvoiceKind kind);
-QString lineTable(InvoiceKind kind);
+QString headerTable(InvoiceKind kind, TradeSide side = TradeSide::Sale);
+QString lineTable(InvoiceKind kind, TradeSide side = TradeSide::Sale);
 
 // A period given in either order is the range between its dates; an empty end
 // ("    -  -  " or blanks) leaves that side open.
-void byPeriod(Query& q, InvoiceKind kind, const QString& date1, const QString& date2);
-void ofCustomer(Query& q, InvoiceKind kind, const QString& custPk, const QString& date1, const QString& date2);
+void byPeriod(Query& q, InvoiceKind kind, const QString& date1, const QString& date2,
+              TradeSide side = TradeSide::Sale);
+void ofCustomer(Query& q, InvoiceKind kind, const QString& custPk, const QString& date1, const QString& date2,
+                TradeSide side = TradeSide::Sale);
 
 // ---- deletion
 
@@ -44,13 +48,13 @@ struct DeletePlan {
     // The confirmation listing every sheet.
     QString question() const;
 };
-DeletePlan planDelete(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
+DeletePlan planDelete(const QSqlDatabase& db, InvoiceKind kind, const QString& key, TradeSide side = TradeSide::Sale);
 
 // Deletes the headers and lines of `keys` in one transaction. Checked again
 // inside it: NotFound when a key is gone, Issued when one was handed to the
 // service meanwhile; nothing is deleted then.
 enum class Removal { Removed, NotFound, Issued };
-Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys);
+Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys, TradeSide side = TradeSide::Sale);
 
 // ---- the issuance results
 

@@ -54,8 +54,9 @@ ListColumn money(const char* heading, int width, const char* field)
     return ListColumn::money(QString::fromUtf8(heading), width, QString::fromLatin1(field));
 }
 
-// The period grid: reportAs numbers follow the printed columns.
-QList<ListColumn> dateColumns(bool taxed)
+// The period grid: reportAs numbers follow the printed columns. A purchase
+// invoice has no amendment chain to mark.
+QList<ListColumn> dateColumns(bool taxed, bool purchase)
 {
     QList<ListColumn> c = {ListColumn::hidden(QStringLiteral("ts_pk"), QStringLiteral("ts_pk")),
                            text("작성일자", 90, "ts_date"),
@@ -68,9 +69,12 @@ QList<ListColumn> dateColumns(bool taxed)
     if (taxed)
         c << money("세액", 95, "ts_tax");
     c << money("합계", taxed ? 100 : 110, "ts_total") << text("승인번호", 80, "ts_issueId")
-      << text("전송결과", 80, "ts_result").mapped(resultText) << text("비고", taxed ? 70 : 97, "ts_memo")
-      << ListColumn::hidden(QStringLiteral("ts_amendCode"), QString::fromUtf8(taxed ? "수정세금" : "수정계산"));
-    if (taxed)
+      << text("전송결과", 80, "ts_result").mapped(resultText) << text("비고", taxed ? 70 : 97, "ts_memo");
+    if (!purchase)
+        c << ListColumn::hidden(QStringLiteral("ts_amendCode"), QString::fromUtf8(taxed ? "수정세금" : "수정계산"));
+    else if (!taxed)
+        c << ListColumn::hidden(QString());   // the last variable a report may ask for: empty
+    if (taxed && !purchase)
         c << ListColumn::hidden(QStringLiteral("ts_local"));
     const int printed = taxed ? 12 : 12;   // the tax-free report also reads the reason as Me12
     for (int i = 1; i <= printed && i < c.size(); ++i)
@@ -78,7 +82,7 @@ QList<ListColumn> dateColumns(bool taxed)
     return c;
 }
 
-QList<ListColumn> custColumns(bool taxed)
+QList<ListColumn> custColumns(bool taxed, bool purchase)
 {
     QList<ListColumn> c = {ListColumn::hidden(QStringLiteral("ts_pk"), QStringLiteral("ts_pk")),
                            text("작성일자", taxed ? 100 : 90, "ts_date"),
@@ -88,9 +92,12 @@ QList<ListColumn> custColumns(bool taxed)
     if (taxed)
         c << money("세액", 80, "ts_tax");
     c << money("합계", 64, "ts_total") << text("승인번호", taxed ? 64 : 120, "ts_issueId")
-      << text("전송결과", taxed ? 60 : 70, "ts_result").mapped(resultText) << text("비고", 80, "ts_memo")
-      << ListColumn::hidden(QStringLiteral("ts_amendCode"), QString::fromUtf8(taxed ? "수정세금" : "수정계산"));
-    if (taxed)
+      << text("전송결과", taxed ? 60 : 70, "ts_result").mapped(resultText) << text("비고", 80, "ts_memo");
+    if (!purchase)
+        c << ListColumn::hidden(QStringLiteral("ts_amendCode"), QString::fromUtf8(taxed ? "수정세금" : "수정계산"));
+    else if (!taxed)
+        c << ListColumn::hidden(QString());   // the last variable a report may ask for: empty
+    if (taxed && !purchase)
         c << ListColumn::hidden(QStringLiteral("ts_local"));
     for (int i = 1; i <= 9 && i < c.size(); ++i)
         c[i] = me(c[i], i);
@@ -115,12 +122,18 @@ QString digitsOf(const QString& text)
 
 }
 
-TaxListScreen::TaxListScreen(InvoiceKind kind, QWidget* parent) : PeriodListScreen(parent), m_kind(kind)
+TaxListScreen::TaxListScreen(InvoiceKind kind, QWidget* parent, TradeSide side)
+    : PeriodListScreen(parent), m_kind(kind), m_side(side)
 {
     const bool taxed = kind == InvoiceKind::Taxed;
-    const QString form = taxed ? QStringLiteral("frmTaxSale") : QStringLiteral("frmTaxFreeSale");
+    const bool purchase = side == TradeSide::Purchase;
+    const QString form = QStringLiteral("frmTax") + (taxed ? QString() : QStringLiteral("Free"))
+        + (purchase ? QStringLiteral("Purc") : QStringLiteral("Sale"));
     setObjectName(form);
-    setWindowTitle(taxed ? QStringLiteral("매출 세금계산서") : QStringLiteral("매출 계산서"));
+    if (purchase)
+        setWindowTitle(taxed ? QStringLiteral("매입 세금계산서 자료") : QStringLiteral("매입 계산서 자료"));
+    else
+        setWindowTitle(taxed ? QStringLiteral("매출 세금계산서") : QStringLiteral("매출 계산서"));
     resize(kWidth, kHeight);
     WindowRegistry::setPlacement(this, WindowRegistry::Placement::CentreOnMainWindow);
     CallerRegistry::add(form, this);
@@ -141,16 +154,18 @@ TaxListScreen::TaxListScreen(InvoiceKind kind, QWidget* parent) : PeriodListScre
     };
     const QStringList sums = taxed ? QStringList{QStringLiteral("ts_supply"), QStringLiteral("ts_tax"), QStringLiteral("ts_total")}
                                    : QStringList{QStringLiteral("ts_supply"), QStringLiteral("ts_total")};
-    const QString code = taxed ? QStringLiteral("TXS") : QStringLiteral("TFS");
+    const QString code = QString::fromLatin1(taxed ? "TX" : "TF") + QLatin1Char(purchase ? 'P' : 'S');
+    const QString sideWord = purchase ? QStringLiteral("매입") : QStringLiteral("매출");
 
     ListPage date;
-    date.caption = QStringLiteral("매출자료");
+    date.caption = sideWord + QStringLiteral("자료");
     date.name = QStringLiteral("paDate");
     date.grid = QStringLiteral("stTaxDate");
     date.counter = QStringLiteral("laTaxDate");
     date.totalsLabel = QStringLiteral("laTaxDateTotal");
-    date.columns = dateColumns(taxed);
-    date.rowColour = amendedRed;
+    date.columns = dateColumns(taxed, purchase);
+    if (!purchase)
+        date.rowColour = amendedRed;
     date.period = {QStringLiteral("dpDate1"), QStringLiteral("dpDate2"), false, {QStringLiteral("sbSelDate1"), code + QLatin1Char('1')}};
     date.queryButton = QStringLiteral("sbDate");
     date.runOnShow = false;
@@ -162,32 +177,39 @@ TaxListScreen::TaxListScreen(InvoiceKind kind, QWidget* parent) : PeriodListScre
                      taxed ? QStringLiteral("서버에서 전자(세금)계산서의 처리결과를 조회합니다.")
                            : QStringLiteral("전자(세금)계산서의 처리결과를 조회합니다."),
                      ListPage::Button::Push, [this] { sbShowResultClick(); }}};
-    date.query = [kind](Query& q, const ListFilter& f) { TaxInvoiceList::byPeriod(q, kind, f.date1, f.date2); };
-    date.reportTemplate = taxed ? QStringLiteral("ListTaxTSale.fr3") : QStringLiteral("ListTaxTFree.fr3");
+    if (purchase)
+        date.buttons.clear();
+    date.query = [kind, side](Query& q, const ListFilter& f) { TaxInvoiceList::byPeriod(q, kind, f.date1, f.date2, side); };
+    if (purchase)
+        date.reportTemplate = taxed ? QStringLiteral("ListTaxTPurc.fr3") : QStringLiteral("ListTFreePurc.fr3");
+    else
+        date.reportTemplate = taxed ? QStringLiteral("ListTaxTSale.fr3") : QStringLiteral("ListTaxTFree.fr3");
     date.fillReport = [this](Report& r) { fillReport(PageDate, r); };
     addPage(date);
 
     ListPage cust = date;
-    cust.caption = QStringLiteral("거래처별 매출자료");
+    cust.caption = QStringLiteral("거래처별 ") + sideWord + QStringLiteral("자료");
     cust.name = QStringLiteral("paCust");
     cust.grid = QStringLiteral("stTaxCust");
     cust.counter = QStringLiteral("laTaxCust");
     cust.totalsLabel = QStringLiteral("laTaxCustTotal");
-    cust.columns = custColumns(taxed);
+    cust.columns = custColumns(taxed, purchase);
     cust.period = {QStringLiteral("dpCust1"), QStringLiteral("dpCust2"), false, {QStringLiteral("sbSelDate2"), code + QLatin1Char('2')}};
     cust.customer = {QStringLiteral("edCustPk"), QStringLiteral("edName")};
-    cust.customerChooser = CustomerChooser{.kinds = CustomerChooser::sales(),
-                                           .searchKinds = CustomerChooser::sales(),
-                                           .ein = QStringLiteral("edEin")};
+    const QStringList kinds = purchase ? CustomerChooser::purchases() : CustomerChooser::sales();
+    cust.customerChooser = CustomerChooser{.kinds = kinds, .searchKinds = kinds, .ein = QStringLiteral("edEin")};
     cust.queryButton.clear();
     cust.buttons = {{QStringLiteral("sbCust"), QStringLiteral("조회"), {}, ListPage::Button::Push, [this] { sbCustClick(); }}};
-    cust.query = [kind](Query& q, const ListFilter& f) {
-        TaxInvoiceList::ofCustomer(q, kind, f.customerKey, f.date1, f.date2);
+    cust.query = [kind, side](Query& q, const ListFilter& f) {
+        TaxInvoiceList::ofCustomer(q, kind, f.customerKey, f.date1, f.date2, side);
     };
-    cust.reportTemplate = taxed ? QStringLiteral("ListTaxCSale.fr3") : QStringLiteral("ListTaxCFree.fr3");
+    if (purchase)
+        cust.reportTemplate = taxed ? QStringLiteral("ListTaxCPurc.fr3") : QStringLiteral("ListCFreePurc.fr3");
+    else
+        cust.reportTemplate = taxed ? QStringLiteral("ListTaxCSale.fr3") : QStringLiteral("ListTaxCFree.fr3");
     cust.fillReport = [this](Report& r) { fillReport(PageCust, r); };
     addPage(cust);
-    refreshOn({TaxInvoiceList::headerTable(kind), Topic::Cust});
+    refreshOn({TaxInvoiceList::headerTable(kind, side), Topic::Cust});
 
     apList = findChild<QTabWidget*>(QStringLiteral("apList"));
     dpDate1 = findChild<MaskEdit*>(QStringLiteral("dpDate1"));
@@ -247,6 +269,13 @@ void TaxListScreen::refresh()
         reload(currentPage());
 }
 
+void TaxListScreen::setWidths(ListGrid* grid, std::initializer_list<int> widths)
+{
+    int c = 1;
+    for (int w : widths)
+        grid->setColumnWidth(c++, w);
+}
+
 void TaxListScreen::FormShow()
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
@@ -270,7 +299,11 @@ void TaxListScreen::FormShow()
 
 void TaxListScreen::sbAddClick()
 {
-    ScreenRegistry::open(m_kind == InvoiceKind::Taxed ? QStringLiteral("frmTaxSaleAdd") : QStringLiteral("frmTaxFreeSaleAdd"));
+    const bool taxed = m_kind == InvoiceKind::Taxed;
+    if (m_side == TradeSide::Purchase)
+        ScreenRegistry::open(taxed ? QStringLiteral("frmTaxPurcAdd") : QStringLiteral("frmTaxFreePurcAdd"));
+    else
+        ScreenRegistry::open(taxed ? QStringLiteral("frmTaxSaleAdd") : QStringLiteral("frmTaxFreeSaleAdd"));
 }
 
 void TaxListScreen::openRow(int page, int row)
@@ -292,8 +325,9 @@ void TaxListScreen::editRow(int page, int row)
         return;
     }
     const QString code = m->value(row, QStringLiteral("ts_amendCode")).toString().trimmed();
-    if (code.isEmpty()) {
-        openTaxInvoiceEdit(m_kind, key);
+    // A purchase invoice's reason is a plain attribute: every one opens here.
+    if (code.isEmpty() || m_side == TradeSide::Purchase) {
+        openTaxInvoiceEdit(m_kind, key, m_side);
         return;
     }
     // The amended-invoice screens are still to come.
@@ -314,7 +348,7 @@ void TaxListScreen::sbDelClick()
         return;
     }
     const QSqlDatabase db = frmDM1->main();
-    const TaxInvoiceList::DeletePlan plan = TaxInvoiceList::planDelete(db, m_kind, key);
+    const TaxInvoiceList::DeletePlan plan = TaxInvoiceList::planDelete(db, m_kind, key, m_side);
     if (plan.kind == TaxInvoiceList::DeletePlan::Ignored)
         return;
     if (plan.kind != TaxInvoiceList::DeletePlan::Delete) {
@@ -328,7 +362,7 @@ void TaxListScreen::sbDelClick()
         keys << s.pk;
     TaxInvoiceList::Removal done;
     try {
-        done = TaxInvoiceList::remove(db, m_kind, keys);
+        done = TaxInvoiceList::remove(db, m_kind, keys, m_side);
     } catch (const DbError& e) {
         showDbError(QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r목록을 확인하시고 자료를 다시 삭제해 주십시오."), e);
         return;
@@ -371,6 +405,11 @@ void TaxListScreen::sbPrintClick()
 {
     const int page = currentPage();
     fetchAllRows(page);
+    if (m_side == TradeSide::Purchase && model(page)->rowCount() == 0) {
+        // Nothing printed is not reported as printed.
+        Msg::show(QStringLiteral("인쇄할 자료가 없습니다.\r\r자료를 조회한 후 인쇄해 주십시오."));
+        return;
+    }
     // Said only when the engine printed; otherwise it has said why.
     if (print(page))
         Msg::show(QStringLiteral("인쇄가 완료되었습니다."));

@@ -1,6 +1,8 @@
 #include "taxinvoice/TaxSaleEdit.h"
 
+#include "taxinvoice/TaxFreePurcEdit.h"
 #include "taxinvoice/TaxFreeSaleEdit.h"
+#include "taxinvoice/TaxPurcEdit.h"
 #include "ui/InputGuard.h"
 #include "ui/WindowRegistry.h"
 
@@ -36,7 +38,9 @@ TaxInvoiceForm* open(QPointer<T>& var, const QString& key)
 }
 }
 
-TaxInvoiceForm* openTaxInvoiceEdit(InvoiceKind kind, const QString& key)
+TaxInvoiceForm* openTaxInvoiceEdit(InvoiceKind kind, const QString& key, TradeSide side)
 {
+    if (side == TradeSide::Purchase)
+        return kind == InvoiceKind::Taxed ? open(frmTaxPurcEdit, key) : open(frmTaxFreePurcEdit, key);
     return kind == InvoiceKind::Taxed ? open(frmTaxSaleEdit, key) : open(frmTaxFreeSaleEdit, key);
 }

@@ -20,4 +20,5 @@ extern QPointer<TfrmTaxSaleEdit> frmTaxSaleEdit;
 // Brings the change screen of the kind to the front or creates it, then shows
 // the invoice stored under `key`. A window holding unsaved changes of another
 // invoice asks first; kept, it stays as it is. nullptr when it was kept.
-TaxInvoiceForm* openTaxInvoiceEdit(InvoiceKind kind, const QString& key);
+// On the purchase side the purchase change screens (TaxPurcEdit, TaxFreePurcEdit).
+TaxInvoiceForm* openTaxInvoiceEdit(InvoiceKind kind, const QString& key, TradeSide side = TradeSide::Sale);

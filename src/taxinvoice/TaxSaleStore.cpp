@@ -8,6 +8,7 @@
 #include "data/Keys.h"
 #include "data/Query.h"
 #include "data/Topics.h"
+#include "taxinvoice/TaxInvoiceList.h"
 
 namespace TaxSaleStore {
 namespace {
@@ -16,18 +17,13 @@ using RowWriter::Column;
 using RowWriter::Columns;
 
 // The tables of a kind; names of the program's own, never from input.
-QString headerTable(InvoiceKind k)
-{
-    return k == InvoiceKind::Taxed ? QStringLiteral("taxSale1") : QStringLiteral("taxFreeSale1");
-}
+using TaxInvoiceList::headerTable;
+using TaxInvoiceList::lineTable;
 
-QString lineTable(InvoiceKind k)
+QLatin1String topic(InvoiceKind k, TradeSide s = TradeSide::Sale)
 {
-    return k == InvoiceKind::Taxed ? QStringLiteral("taxSale2") : QStringLiteral("taxFreeSale2");
-}
-
-QLatin1String topic(InvoiceKind k)
-{
+    if (s == TradeSide::Purchase)
+        return k == InvoiceKind::Taxed ? Topic::TaxPurc : Topic::TaxFreePurc;
     return k == InvoiceKind::Taxed ? Topic::TaxSale : Topic::TaxFreeSale;
 }
 
@@ -64,14 +60,19 @@ const RowWriter::TextField<TaxInvoice> kStoredTexts[] = {
     {"ts_otherCom", &TaxInvoice::otherCom},     {"ts_typeCode", &TaxInvoice::typeCode},
 };
 
+// What a purchase header holds of them: no chain, no issuance of its own.
+const QStringList kPurchaseStored = {QStringLiteral("ts_issueId"), QStringLiteral("ts_sendDate"),
+                                     QStringLiteral("ts_result"), QStringLiteral("ts_typeCode")};
+
 QString storedTypeCode(const TaxInvoice& inv)
 {
     return inv.typeCode.isEmpty() ? InvoiceRules::typeCode(inv.kind, inv.rate) : inv.typeCode;
 }
 
+// Sales invoices only: a purchase invoice's reason is a plain attribute.
 bool amended(const TaxInvoice& inv)
 {
-    return !inv.amendCode.isEmpty();
+    return !inv.purchase() && !inv.amendCode.isEmpty();
 }
 
 // Every header column an insert writes but the key.
@@ -88,6 +89,8 @@ Columns headerColumns(const TaxInvoice& inv)
         c.push_back(RowWriter::moneyColumn(QStringLiteral("ts_tax"), inv.tax));
     c.push_back({QStringLiteral("ts_line"), static_cast<int>(inv.lines.size())});
     c.push_back({QStringLiteral("ts_typeCode"), storedTypeCode(inv)});
+    if (inv.purchase())
+        c.push_back({QStringLiteral("ts_issueId"), inv.issueId});
     return c;
 }
 
@@ -128,7 +131,7 @@ void insertLines(Transaction& tx, const TaxInvoice& inv)
         c.push_back({QStringLiteral("cust_name"), inv.custName});
         c.push_back({QStringLiteral("hq_pk"), inv.hqPk});
         c.push_back({QStringLiteral("hq_ein"), inv.hqEin});
-        RowWriter::insert(tx, lineTable(inv.kind), c);
+        RowWriter::insert(tx, lineTable(inv.kind, inv.side), c);
     }
 }
 
@@ -167,7 +170,8 @@ std::optional<Refusal> validate(TaxInvoice& inv)
     for (size_t i = 0; i < inv.lines.size(); ++i) {
         const auto d = InvoiceRules::CheckDateString5(inv.lines[i].date, inv.date);
         if (!d)
-            return at(Field::LineDate, QStringLiteral("품목란의 거래일자는 작성일자와 같거나 이전이어야 합니다."),
+            return at(Field::LineDate, inv.purchase() ? QStringLiteral("목록의 날짜를 확인해 주십시오.")
+                                                      : QStringLiteral("품목란의 거래일자는 작성일자와 같거나 이전이어야 합니다."),
                       static_cast<int>(i) + 1);
         inv.lines[i].date = *d;
     }
@@ -198,10 +202,10 @@ std::optional<Refusal> validate(TaxInvoice& inv)
     return std::nullopt;
 }
 
-bool keyTaken(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
+bool keyTaken(const QSqlDatabase& db, InvoiceKind kind, const QString& key, TradeSide side)
 {
     Query q(db);
-    q.add(QStringLiteral("select ts_pk from %1 where ts_pk = :ts_pk").arg(headerTable(kind)));
+    q.add(QStringLiteral("select ts_pk from %1 where ts_pk = :ts_pk").arg(headerTable(kind, side)));
     q.param(QStringLiteral("ts_pk"), key);
     q.open();
     return !q.isEmpty();
@@ -234,18 +238,18 @@ SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock, con
         // Looked up inside the save: a key another PC took since is seen here
         // on the next try, and the clock is read again.
         QString key = work.pk.isEmpty() ? now() : work.pk;
-        while (keyTaken(db, work.kind, key))
+        while (keyTaken(db, work.kind, key, work.side))
             key = now();
         work.pk = key;
         inv.pk = key;
         Columns c = headerColumns(work);
         c.insert(c.begin(), Column{QStringLiteral("ts_pk"), work.pk});
         appendChain(c, work);
-        RowWriter::insert(tx, headerTable(work.kind), c);
+        RowWriter::insert(tx, headerTable(work.kind, work.side), c);
         insertLines(tx, work);
         if (alsoWrite)
             alsoWrite(tx, work);
-        tx.announce(topic(work.kind), work.pk);
+        tx.announce(topic(work.kind, work.side), work.pk);
         tx.commit();
     });
     inv = std::move(work);
@@ -263,43 +267,70 @@ SaveResult update(const QSqlDatabase& db, TaxInvoice& inv)
     if (amended(work))
         c.push_back({QStringLiteral("ts_oriIssueId"), work.oriIssueId});
     // A header that is gone takes no lines: they would stand without it.
-    if (RowWriter::update(tx, headerTable(work.kind), c, byKey(work.pk)) == 0) {
+    if (RowWriter::update(tx, headerTable(work.kind, work.side), c, byKey(work.pk)) == 0) {
         result.outcome = Outcome::NotFound;
         return result;
     }
-    RowWriter::remove(tx, lineTable(work.kind), byKey(work.pk));
+    RowWriter::remove(tx, lineTable(work.kind, work.side), byKey(work.pk));
     insertLines(tx, work);
-    tx.announce(topic(work.kind), work.pk);
+    tx.announce(topic(work.kind, work.side), work.pk);
     tx.commit();
     inv = std::move(work);
     return result;
 }
 
-std::optional<TaxInvoice> load(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
+std::optional<QString> purchasePrice(const QSqlDatabase& db, const QString& custPk, const QString& pdPk)
+{
+    // The product's own row has no date and sorts after every logged price.
+    Query q(db);
+    q.add(QStringLiteral("select cast('' as varchar(10)) as cp_date, cast('' as varchar(17)) as ts_pk,"
+                         " pd_prc_in as cp_price from prod1 where pd_pk = :pd_pk"));
+    q.add(QStringLiteral(" union all select cp_date, ts_pk, cp_price from CPI_Log"
+                         " where pd_pk = :pd_pk and cust_pk = :cust_pk"));
+    q.add(QStringLiteral(" order by 1 desc, 2 desc"));
+    q.param(QStringLiteral("pd_pk"), pdPk).param(QStringLiteral("cust_pk"), custPk);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return q.text(QStringLiteral("cp_price"));
+}
+
+std::optional<TaxInvoice> load(const QSqlDatabase& db, InvoiceKind kind, const QString& key, TradeSide side)
 {
     const bool taxed = kind == InvoiceKind::Taxed;
+    const bool purchase = side == TradeSide::Purchase;
+    const auto held = [purchase](const char* column) {
+        return !purchase || kPurchaseStored.contains(QLatin1String(column));
+    };
     Query h(db);
     QStringList cols{QStringLiteral("ts_pk"), QStringLiteral("pd_name"), QStringLiteral("ts_line")};
     for (const auto& t : kHeaderTexts)
         cols << QLatin1String(t.name);
     for (const auto& t : kStoredTexts)
-        cols << QLatin1String(t.name);
+        if (held(t.name))
+            cols << QLatin1String(t.name);
+    if (taxed && !purchase)
+        cols << QStringLiteral("ts_local");
     if (taxed)
-        cols << QStringLiteral("ts_local") << MoneySql::column(QStringLiteral("ts_tax"), QStringLiteral("ts_tax"));
+        cols << MoneySql::column(QStringLiteral("ts_tax"), QStringLiteral("ts_tax"));
     cols << MoneySql::column(QStringLiteral("ts_total"), QStringLiteral("ts_total"))
          << MoneySql::column(QStringLiteral("ts_supply"), QStringLiteral("ts_supply"));
-    h.add(QStringLiteral("select %1 from %2 where ts_pk = :ts_pk").arg(cols.join(QStringLiteral(", ")), headerTable(kind)));
+    h.add(QStringLiteral("select %1 from %2 where ts_pk = :ts_pk").arg(cols.join(QStringLiteral(", ")), headerTable(kind, side)));
     h.param(QStringLiteral("ts_pk"), key);
     h.open();
     if (h.isEmpty())
         return std::nullopt;
     TaxInvoice inv;
     inv.kind = kind;
+    inv.side = side;
     inv.pk = h.text(QStringLiteral("ts_pk"));
     RowWriter::Fields<TaxInvoice>{kHeaderTexts, {}}.read(h, inv);
-    RowWriter::Fields<TaxInvoice>{kStoredTexts, {}}.read(h, inv);
+    for (const auto& t : kStoredTexts)
+        if (held(t.name))
+            inv.*(t.field) = h.text(QLatin1String(t.name));
     if (taxed) {
-        inv.local = h.text(QStringLiteral("ts_local"));
+        if (!purchase)
+            inv.local = h.text(QStringLiteral("ts_local"));
         inv.tax = MoneySql::read(h.value(QStringLiteral("ts_tax")));
     }
     inv.total = MoneySql::read(h.value(QStringLiteral("ts_total")));
@@ -314,7 +345,7 @@ std::optional<TaxInvoice> load(const QSqlDatabase& db, InvoiceKind kind, const Q
     if (taxed)
         lineCols << MoneySql::column(QStringLiteral("pd_tax"), QStringLiteral("pd_tax"));
     l.add(QStringLiteral("select %1 from %2 where ts_pk = :ts_pk order by ts_ord")
-              .arg(lineCols.join(QStringLiteral(", ")), lineTable(kind)));
+              .arg(lineCols.join(QStringLiteral(", ")), lineTable(kind, side)));
     l.param(QStringLiteral("ts_pk"), key);
     l.open();
     for (; !l.eof(); l.next()) {

@@ -11,6 +11,8 @@ class Transaction;
 // Sales invoices in the database: tax invoices in taxSale1/taxSale2, tax-free
 // invoices in taxFreeSale1/taxFreeSale2, header and lines always written
 // together in one transaction and announced as (taxSale1 | taxFreeSale1, key).
+// Purchase invoices (TaxInvoice::side) the same in taxPurc1/TaxPurc2 and
+// taxFreePurc1/taxFreePurc2, with the approval number as typed and no chain.
 namespace TaxSaleStore {
 
 // The fields a save checks, in the order it checks them.
@@ -58,10 +60,17 @@ SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock = {}
 SaveResult update(const QSqlDatabase& db, TaxInvoice& inv);
 
 // The stored invoice with its lines in their order; none without a header row.
-std::optional<TaxInvoice> load(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
+std::optional<TaxInvoice> load(const QSqlDatabase& db, InvoiceKind kind, const QString& key,
+                               TradeSide side = TradeSide::Sale);
 
 // True when the header table holds the key.
-bool keyTaken(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
+bool keyTaken(const QSqlDatabase& db, InvoiceKind kind, const QString& key, TradeSide side = TradeSide::Sale);
+
+// The unit price a purchase invoice proposes for a picked product: the one
+// last paid to this supplier (latest date, then latest statement of the
+// purchase price log), else the product's purchase price; none when neither
+// is stored.
+std::optional<QString> purchasePrice(const QSqlDatabase& db, const QString& custPk, const QString& pdPk);
 
 // The messages.
 QString saveFailedMessage();

@@ -1,0 +1,141 @@
+-- Purchase tax invoices (taxPurc1/TaxPurc2) and tax-free purchase invoices
+-- (taxFreePurc1/taxFreePurc2), keyed in from the documents suppliers send:
+-- one header and one to four lines each. The header keeps the supplier and the
+-- own company as they were at saving and the approval number as typed; the
+-- send date and result are read by the lists and never written. The key is
+-- unique per header table. The tax-free screens put no limit of their own on
+-- the approval number: the column holds what a user can sensibly type.
+CREATE TABLE taxPurc1 (
+  ts_pk           VARCHAR(17) NOT NULL,
+  pd_name         VARCHAR(100),
+  ts_date         VARCHAR(10),
+  ts_total        NUMERIC(18,4),
+  ts_supply       NUMERIC(18,4),
+  ts_tax          NUMERIC(18,4),
+  ts_cash         VARCHAR(30),
+  ts_check        VARCHAR(30),
+  ts_draft        VARCHAR(30),
+  ts_receivable   VARCHAR(30),
+  ts_memo         VARCHAR(100),
+  ts_type         VARCHAR(10),
+  ts_line         INTEGER,
+  ts_issueId      VARCHAR(24),
+  ts_typeCode     VARCHAR(4),
+  ts_amendCode    VARCHAR(2),
+  cust_pk         VARCHAR(20),
+  cust_ein        VARCHAR(14),
+  cust_ein2       VARCHAR(4),
+  cust_name       VARCHAR(200),
+  cust_ceo        VARCHAR(100),
+  cust_cat1       VARCHAR(1),
+  cust_addr       VARCHAR(200),
+  cust_biz        VARCHAR(100),
+  cust_bcat       VARCHAR(100),
+  cust_cp_name    VARCHAR(50),
+  cust_cp_pn      VARCHAR(30),
+  cust_email1     VARCHAR(100),
+  cust_email2     VARCHAR(100),
+  hq_pk           VARCHAR(20),
+  hq_ein          VARCHAR(12),
+  hq_ein2         VARCHAR(4),
+  hq_cName        VARCHAR(200),
+  hq_ceo          VARCHAR(100),
+  hq_addr         VARCHAR(200),
+  hq_biz          VARCHAR(100),
+  hq_bcat         VARCHAR(100),
+  hq_pn           VARCHAR(30),
+  hq_fax          VARCHAR(30),
+  hq_email        VARCHAR(100),
+  ts_sendDate     VARCHAR(10),
+  ts_result       VARCHAR(10),
+  CONSTRAINT pk_taxpurc1 PRIMARY KEY (ts_pk)
+);
+-- The lists read by period and by supplier and period, in date and key order.
+CREATE INDEX ix_taxpurc1_date_pk ON taxPurc1 (ts_date, ts_pk);
+CREATE INDEX ix_taxpurc1_cust_date ON taxPurc1 (cust_pk, ts_date);
+
+CREATE TABLE TaxPurc2 (
+  ts_pk       VARCHAR(17) NOT NULL,
+  ts_ord      VARCHAR(2) NOT NULL,
+  ts_date     VARCHAR(10),
+  pd_date     VARCHAR(5),
+  pd_pk       VARCHAR(20),
+  pd_name     VARCHAR(100),
+  pd_size     VARCHAR(50),
+  pd_qty      DOUBLE PRECISION,
+  pd_price    VARCHAR(30),
+  pd_supply   NUMERIC(18,4),
+  pd_tax      NUMERIC(18,4),
+  pd_memo     VARCHAR(100),
+  cust_pk     VARCHAR(20),
+  cust_name   VARCHAR(200),
+  hq_pk       VARCHAR(20),
+  hq_ein      VARCHAR(12),
+  CONSTRAINT pk_taxpurc2 PRIMARY KEY (ts_pk, ts_ord)
+);
+
+CREATE TABLE taxFreePurc1 (
+  ts_pk           VARCHAR(17) NOT NULL,
+  pd_name         VARCHAR(100),
+  ts_date         VARCHAR(10),
+  ts_total        NUMERIC(18,4),
+  ts_supply       NUMERIC(18,4),
+  ts_cash         VARCHAR(30),
+  ts_check        VARCHAR(30),
+  ts_draft        VARCHAR(30),
+  ts_receivable   VARCHAR(30),
+  ts_memo         VARCHAR(100),
+  ts_type         VARCHAR(10),
+  ts_line         INTEGER,
+  ts_issueId      VARCHAR(100),
+  ts_typeCode     VARCHAR(4),
+  ts_amendCode    VARCHAR(2),
+  cust_pk         VARCHAR(20),
+  cust_ein        VARCHAR(14),
+  cust_ein2       VARCHAR(4),
+  cust_name       VARCHAR(200),
+  cust_ceo        VARCHAR(100),
+  cust_cat1       VARCHAR(1),
+  cust_addr       VARCHAR(200),
+  cust_biz        VARCHAR(100),
+  cust_bcat       VARCHAR(100),
+  cust_cp_name    VARCHAR(50),
+  cust_cp_pn      VARCHAR(30),
+  cust_email1     VARCHAR(100),
+  cust_email2     VARCHAR(100),
+  hq_pk           VARCHAR(20),
+  hq_ein          VARCHAR(12),
+  hq_ein2         VARCHAR(4),
+  hq_cName        VARCHAR(200),
+  hq_ceo          VARCHAR(100),
+  hq_addr         VARCHAR(200),
+  hq_biz          VARCHAR(100),
+  hq_bcat         VARCHAR(100),
+  hq_pn           VARCHAR(30),
+  hq_fax          VARCHAR(30),
+  hq_email        VARCHAR(100),
+  ts_sendDate     VARCHAR(10),
+  ts_result       VARCHAR(10),
+  CONSTRAINT pk_taxfreepurc1 PRIMARY KEY (ts_pk)
+);
+CREATE INDEX ix_taxfreepurc1_date_pk ON taxFreePurc1 (ts_date, ts_pk);
+CREATE INDEX ix_taxfreepurc1_cust_date ON taxFreePurc1 (cust_pk, ts_date);
+
+CREATE TABLE taxFreePurc2 (
+  ts_pk       VARCHAR(17) NOT NULL,
+  ts_ord      VARCHAR(2) NOT NULL,
+  ts_date     VARCHAR(10),
+  pd_date     VARCHAR(5),
+  pd_pk       VARCHAR(20),
+  pd_name     VARCHAR(100),
+  pd_size     VARCHAR(50),
+  pd_qty      DOUBLE PRECISION,
+  pd_price    VARCHAR(30),
+  pd_supply   NUMERIC(18,4),
+  pd_memo     VARCHAR(100),
+  cust_pk     VARCHAR(20),
+  cust_name   VARCHAR(200),
+  hq_pk       VARCHAR(20),
+  hq_ein      VARCHAR(12),
+  CONSTRAINT pk_taxfreepurc2 PRIMARY KEY (ts_pk, ts_ord)
+);
