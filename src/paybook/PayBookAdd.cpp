@@ -66,13 +66,7 @@ void TfrmPayBookAdd::ShowPast()
     ShowSum();
 }
 
-bool TfrmPayBookAdd::store(PaySlip& s)
+PaySlipStore::Result TfrmPayBookAdd::save(const PaySlip& s)
 {
-    const PaySlipStore::Result r = PaySlipStore::insert(frmDM1->main(), s);
-    if (r.outcome != PaySlipStore::Outcome::Saved) {
-        Msg::show(r.message(s));
-        return false;
-    }
-    edPK->setText(r.key);
-    return true;
+    return PaySlipStore::insert(frmDM1->main(), s);
 }

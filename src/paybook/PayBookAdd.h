@@ -17,7 +17,7 @@ public:
 
 protected:
     QString dependantsHint() const override;
-    bool store(PaySlip& s) override;
+    PaySlipStore::Result save(const PaySlip& s) override;
 };
 
 extern QPointer<TfrmPayBookAdd> frmPayBookAdd;

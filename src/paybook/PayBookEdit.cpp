@@ -46,14 +46,9 @@ void TfrmPayBookEdit::ShowPayBook()
     markSaved();
 }
 
-bool TfrmPayBookEdit::store(PaySlip& s)
+PaySlipStore::Result TfrmPayBookEdit::save(const PaySlip& s)
 {
-    const PaySlipStore::Result r = PaySlipStore::update(frmDM1->main(), s);
-    if (r.outcome != PaySlipStore::Outcome::Saved) {
-        Msg::show(r.message(s));
-        return false;
-    }
-    return true;
+    return PaySlipStore::update(frmDM1->main(), s);
 }
 
 void TfrmPayBookEdit::sbPrintClick()

@@ -16,7 +16,7 @@ public:
 
 protected:
     QString dependantsHint() const override;
-    bool store(PaySlip& s) override;
+    PaySlipStore::Result save(const PaySlip& s) override;
 
 private:
     QString m_loaded;

@@ -576,14 +576,19 @@ void PayBookForm::sbInsClick()
         stPay->setFocus();
         return;
     }
-    PaySlip s = slip();
+    const PaySlip s = slip();
+    PaySlipStore::Result r;
     try {
-        if (!store(s))
-            return;
+        r = save(s);
     } catch (const DbError& e) {
         showDbError(QString::fromUtf8(kSaveError), e, Msg::Kind::Plain);
         return;
     }
+    if (r.outcome != PaySlipStore::Outcome::Saved) {
+        Msg::show(r.message(s));
+        return;
+    }
+    edPK->setText(r.key);
     markSaved();
     close();
 }

@@ -60,8 +60,8 @@ protected:
     void gridEnter(StringGrid* grid);
     void setGridWidth(StringGrid* grid);
     virtual QString dependantsHint() const = 0;
-    // Saves the slip; true when it was stored (the screen then closes).
-    virtual bool store(PaySlip& s) = 0;
+    // Stores the slip: a new one on the entry screen, the shown one rewritten on the change screen.
+    virtual PaySlipStore::Result save(const PaySlip& s) = 0;
     void showLines(StringGrid* grid, const std::vector<SlipLine>& lines);
     std::vector<SlipLine> linesOf(const StringGrid* grid) const;
     void dropEmptyRows(StringGrid* grid);

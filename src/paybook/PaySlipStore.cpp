@@ -177,6 +177,38 @@ void insertLines(const QSqlDatabase& db, const PaySlip& s)
 
 const QStringList kHeaderMoney{QStringLiteral("PB_PAYTAX"), QStringLiteral("PB_PAYFREE"), QStringLiteral("PB_PAYSUM"),
                                QStringLiteral("PB_CUTSUM"), QStringLiteral("PB_FINAL")};
+
+bool stored(const QSqlDatabase& db, const QString& key)
+{
+    Query k(db, QStringLiteral("select pb_pk from PayBook1 where pb_pk = :pb_pk"));
+    k.param(QStringLiteral("pb_pk"), key);
+    k.open();
+    return !k.eof();
+}
+
+// The header statement, then the lines, in the save's transaction.
+Result writeAndCommit(Transaction& tx, Query& header, const PaySlip& s)
+{
+    bindHeader(header, s);
+    header.exec();
+    insertLines(tx.db(), s);
+    tx.announce(QStringLiteral("PayBook1"), s.pk);
+    tx.commit();
+    return {Outcome::Saved, s.pk};
+}
+
+// Another PC's slip of the same employee and month, committed in between.
+template <class Save>
+Result refusingSecondOfMonth(Save save)
+{
+    try {
+        return save();
+    } catch (const DbError& e) {
+        if (e.violates(QLatin1String(kUniqueMonth)))
+            return {Outcome::Duplicate, {}};
+        throw;
+    }
+}
 }
 
 QString Result::message(const PaySlip& slip) const
@@ -261,20 +293,15 @@ std::optional<PaySlip> ofMonth(const QSqlDatabase& db, const QString& empPk, con
 
 Result insert(const QSqlDatabase& db, const PaySlip& slip)
 {
-    try {
+    return refusingSecondOfMonth([&] {
         return KeyRetry::run({QStringLiteral("PB_PK")}, [&]() -> Result {
             Transaction tx(db);
             PaySlip s = slip;
             if (monthTaken(db, s))
                 return {Outcome::Duplicate, {}};
             qint64 key = s.pk.toLongLong();
-            for (;; ++key) {
-                Query k(db, QStringLiteral("select pb_pk from PayBook1 where pb_pk = :pb_pk"));
-                k.param(QStringLiteral("pb_pk"), QString::number(key));
-                k.open();
-                if (k.eof())
-                    break;
-            }
+            while (stored(db, QString::number(key)))
+                ++key;
             s.pk = QString::number(key);
             Query q(db);
             q.add(QStringLiteral("insert into PayBook1 (PB_PK, EMP_PK, EMP_CODE, EMP_NAME, EMP_DEPFAM, EMP_TAX,"));
@@ -282,28 +309,16 @@ Result insert(const QSqlDatabase& db, const PaySlip& slip)
             q.add(QStringLiteral(" PB_PAYTAX, PB_PAYFREE, PB_PAYSUM, PB_CUTSUM, PB_FINAL)"));
             q.add(QStringLiteral(" values (:PB_PK, :EMP_PK, :EMP_CODE, :EMP_NAME, :EMP_DEPFAM, :EMP_TAX,"));
             q.add(QStringLiteral(" :EMO_PK, :EMO_NAME, :EMP_POS, :PB_YEAR, :PB_MONTH, :PB_DATE, %1)").arg(moneyParams(kHeaderMoney)));
-            bindHeader(q, s);
-            q.exec();
-            insertLines(db, s);
-            tx.announce(QStringLiteral("PayBook1"), s.pk);
-            tx.commit();
-            return {Outcome::Saved, s.pk};
+            return writeAndCommit(tx, q, s);
         });
-    } catch (const DbError& e) {
-        if (e.violates(QLatin1String(kUniqueMonth)))
-            return {Outcome::Duplicate, {}};
-        throw;
-    }
+    });
 }
 
 Result update(const QSqlDatabase& db, const PaySlip& s)
 {
-    try {
+    return refusingSecondOfMonth([&]() -> Result {
         Transaction tx(db);
-        Query k(db, QStringLiteral("select pb_pk from PayBook1 where pb_pk = :pb_pk"));
-        k.param(QStringLiteral("pb_pk"), s.pk);
-        k.open();
-        if (k.eof())
+        if (!stored(db, s.pk))
             return {Outcome::Gone, {}};
         if (monthTaken(db, s))
             return {Outcome::Duplicate, {}};
@@ -315,20 +330,11 @@ Result update(const QSqlDatabase& db, const PaySlip& s)
         q.add(QStringLiteral(" PB_PAYSUM=%1, PB_CUTSUM=%2, PB_FINAL=%3 where PB_PK=:PB_PK")
                   .arg(MoneySql::param(QStringLiteral("PB_PAYSUM")), MoneySql::param(QStringLiteral("PB_CUTSUM")),
                        MoneySql::param(QStringLiteral("PB_FINAL"))));
-        bindHeader(q, s);
-        q.exec();
         Query d(db, QStringLiteral("delete from PayBook2 where pb_pk = :pb_pk"));
         d.param(QStringLiteral("pb_pk"), s.pk);
         d.exec();
-        insertLines(db, s);
-        tx.announce(QStringLiteral("PayBook1"), s.pk);
-        tx.commit();
-        return {Outcome::Saved, s.pk};
-    } catch (const DbError& e) {
-        if (e.violates(QLatin1String(kUniqueMonth)))
-            return {Outcome::Duplicate, {}};
-        throw;
-    }
+        return writeAndCommit(tx, q, s);
+    });
 }
 
 }
