@@ -267,6 +267,13 @@ PayBookForm::PayBookForm(Mode mode, QWidget* parent) : ChildForm(parent), m_mode
     setGridWidth(stCut);
 }
 
+void PayBookForm::showEvent(QShowEvent* e)
+{
+    ChildForm::showEvent(e);
+    // Room for the whole date beside the calendar arrow, in the font the screen shows.
+    dpPayDate->setFixedWidth(dpPayDate->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-000")) + 48);
+}
+
 void PayBookForm::setGridWidth(StringGrid* grid)
 {
     int w = 2 * grid->frameWidth();

@@ -57,6 +57,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void gridEnter(StringGrid* grid);
     void setGridWidth(StringGrid* grid);
     virtual QString dependantsHint() const = 0;
