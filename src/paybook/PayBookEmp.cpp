@@ -1,5 +1,6 @@
 #include "paybook/PayBookEmp.h"
 #include "paybook/PayRate.h"
+#include "paybook/GridEnter.h"
 
 #include "core/AmountText.h"
 #include "core/RegNo.h"
@@ -46,31 +47,6 @@ QString badSsn()
 {
     return QStringLiteral("주민번호를 확인하십시오.\r\r예) 850101-1234567 또는 8501011234567");
 }
-
-// Enter in a cell's editor takes the text and then runs the grid's Enter rule.
-class EnterDelegate : public QStyledItemDelegate {
-public:
-    EnterDelegate(std::function<void()> enter, QObject* parent) : QStyledItemDelegate(parent), m_enter(std::move(enter)) {}
-
-protected:
-    bool eventFilter(QObject* object, QEvent* e) override
-    {
-        if (e->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                auto* editor = qobject_cast<QWidget*>(object);
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                runGuarded(m_enter);
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, e);
-    }
-
-private:
-    std::function<void()> m_enter;
-};
 
 QLineEdit* shown(QWidget* parent, const char* name)
 {

@@ -298,3 +298,19 @@ TEST_F(SchemaStepsTest, ProductCodesRepeatInAnUpgradedAndInANewDatabase)
         EXPECT_EQ(count(db, "select count(*) from prod1 where pd_code = :c", {{"c", "A0001"}}), 2);
     }
 }
+
+TEST_F(SchemaStepsTest, AnOlderReferenceDatabaseGetsTheWithholdingTable)
+{
+    const QString path = file("ref-old.fdb");
+    QString error;
+    ASSERT_TRUE(Schema::createDatabase(path, Schema::refFiles(makeSchema("ref-old-schema", {}, false)), &error))
+        << error.toStdString();
+    QSqlDatabase db = open(path);
+    EXPECT_FALSE(hasTable(db, "NTS_TAX"));
+    const Schema::Outcome out = Schema::bringForward(db, Schema::refFiles(schemaFolder()));
+    ASSERT_TRUE(out.ok) << out.failedStep.toStdString() << ": " << out.error.toStdString();
+    EXPECT_TRUE(out.applied.contains("0028_withholding_table.sub"));
+    EXPECT_EQ(count(db, "select count(*) from NTS_TAX"), 647);
+    EXPECT_EQ(count(db, "select count(*) from NTS_TAX where pay1 = 10000 and fam_1 = '1507400'"), 1);
+    EXPECT_EQ(count(db, "select count(*) from NtsTaxEdition where edition = '2024'"), 1);
+}
