@@ -429,7 +429,7 @@ TEST_F(TaxDocTest, TheButtonChecksTheStoredInvoiceAndTheRight)
     messages.clear();
     f->sbSendNTS->click();
     EXPECT_EQ(messages.texts, QStringList{"이 화면을 사용할 권한이 없는 사용자입니다."});
-    QFile step(QString::fromLocal8Bit(qgetenv("QVL_SCHEMA_DIR")) + "/steps/0029_tax_doc_right.sql");
+    QFile step(schemaFolder() + "/steps/0029_tax_doc_right.sql");
     ASSERT_TRUE(step.open(QIODevice::ReadOnly));
     QString sql = QString::fromUtf8(step.readAll());
     sql = sql.mid(sql.indexOf("INSERT")).trimmed();
