@@ -73,6 +73,82 @@ qint16 ServiceLibrary::CustomF01(const QString& request, QString& reply, int rep
     return r;
 }
 
+qint16 ServiceLibrary::ShowTASId(const QString& dateDigits, const QString& einDigits, const QString& memberCode,
+                                 const QString& loginId, QString& reply)
+{
+    QString raw;
+    const qint16 r = showIdImpl(false, dateDigits, einDigits, memberCode, loginId, raw);
+    reply = readBuffer(raw, DocIdReplySize);
+    return r;
+}
+
+qint16 ServiceLibrary::ShowTFSId(const QString& dateDigits, const QString& einDigits, const QString& memberCode,
+                                 const QString& loginId, QString& reply)
+{
+    QString raw;
+    const qint16 r = showIdImpl(true, dateDigits, einDigits, memberCode, loginId, raw);
+    reply = readBuffer(raw, DocIdReplySize);
+    return r;
+}
+
+qint16 ServiceLibrary::ShowTASCode(const QString& payload, QString& reply)
+{
+    QString raw;
+    const qint16 r = showCodeImpl(false, payload, raw);
+    reply = readBuffer(raw, CodeReplySize);
+    return r;
+}
+
+qint16 ServiceLibrary::ShowTFSCode(const QString& payload, QString& reply)
+{
+    QString raw;
+    const qint16 r = showCodeImpl(true, payload, raw);
+    reply = readBuffer(raw, CodeReplySize);
+    return r;
+}
+
+qint16 ServiceLibrary::ShowDocState(const QString& docId, QString& reply)
+{
+    QString raw;
+    const qint16 r = showDocStateImpl(docId, raw);
+    reply = readBuffer(raw, DocIdReplySize);
+    return r;
+}
+
+qint16 ServiceLibrary::MakeTASXml(QString& reply)
+{
+    QString raw;
+    const qint16 r = makeXmlImpl(false, raw);
+    reply = readBuffer(raw, MakeXmlReplySize);
+    return r;
+}
+
+qint16 ServiceLibrary::MakeTFSXml(QString& reply)
+{
+    QString raw;
+    const qint16 r = makeXmlImpl(true, raw);
+    reply = readBuffer(raw, MakeXmlReplySize);
+    return r;
+}
+
+qint16 ServiceLibrary::SubmitTASXml(const QString& path, const QString& docAndId, const QString& userR,
+                                    QString& reply)
+{
+    QString raw;
+    const qint16 r = submitXmlImpl(false, path, docAndId, userR, raw);
+    reply = readBuffer(raw, SubmitXmlReplySize);
+    return r;
+}
+
+qint16 ServiceLibrary::SubmitTFSXml(const QString& path, const QString& docAndId, const QString& userR,
+                                    QString& reply)
+{
+    QString raw;
+    const qint16 r = submitXmlImpl(true, path, docAndId, userR, raw);
+    reply = readBuffer(raw, SubmitXmlReplySize);
+    return r;
+}
+
 ServiceLibrary& service()
 {
     auto& library = instance();

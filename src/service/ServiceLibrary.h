@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <memory>
 
@@ -36,7 +37,83 @@ public:
     // zero character, trimmed of blanks and control characters at both ends.
     static QString readBuffer(const QString& raw, int size);
 
+    // ---- Electronic invoices ("TAS" taxable, "TFS" tax-free). Results > 0 succeed
+    // unless stated otherwise.
+    // Empties the invoice being built.
+    qint16 QVClear() { return qvClearImpl(); }
+    // Allocates document id and approval number: reply "docid_approval_yyyymmdd_".
+    qint16 ShowTASId(const QString& dateDigits, const QString& einDigits, const QString& memberCode,
+                     const QString& loginId, QString& reply);
+    qint16 ShowTFSId(const QString& dateDigits, const QString& einDigits, const QString& memberCode,
+                     const QString& loginId, QString& reply);
+    // Registers the "tax_re=" payload of an allocated document.
+    qint16 ShowTASCode(const QString& payload, QString& reply);
+    qint16 ShowTFSCode(const QString& payload, QString& reply);
+    // Where the service stands with a document id: reply "approval_yyyymmdd_stage_",
+    // stage 0 ids allocated, 1 data registered, 2 signed document accepted.
+    qint16 ShowDocState(const QString& docId, QString& reply);
+    // The invoice being built: twelve contact texts, the ids, numbered items.
+    qint16 SubmitTASCpInfo(const QStringList& contacts) { return submitCpInfoImpl(contacts); }
+    qint16 SubmitCode(const QString& docId, const QString& issueId) { return submitCodeImpl(docId, issueId); }
+    qint16 SubmitTASItem(qint16 item, const QString& text) { return submitItemImpl(item, text); }
+    // Writes the invoice XML into the program folder ("xdata.qv" / "fdata.qv").
+    qint16 MakeTASXml(QString& reply);
+    qint16 MakeTFSXml(QString& reply);
+    // Submits the signed file; exactly 1 when accepted.
+    qint16 SubmitTASXml(const QString& path, const QString& docAndId, const QString& userR, QString& reply);
+    qint16 SubmitTFSXml(const QString& path, const QString& docAndId, const QString& userR, QString& reply);
+
+    static constexpr int DocIdReplySize = 100;
+    static constexpr int CodeReplySize = 150;
+    static constexpr int MakeXmlReplySize = 8;
+    static constexpr int SubmitXmlReplySize = 32;
+
 protected:
+    // Electronic invoices; the defaults refuse (a service that has none).
+    virtual qint16 qvClearImpl() { return -1; }
+    virtual qint16 showIdImpl(bool taxFree, const QString& dateDigits, const QString& einDigits,
+                              const QString& memberCode, const QString& loginId, QString& raw)
+    {
+        Q_UNUSED(taxFree) Q_UNUSED(dateDigits) Q_UNUSED(einDigits) Q_UNUSED(memberCode) Q_UNUSED(loginId) Q_UNUSED(raw)
+        return -1;
+    }
+    virtual qint16 showCodeImpl(bool taxFree, const QString& payload, QString& raw)
+    {
+        Q_UNUSED(taxFree) Q_UNUSED(payload) Q_UNUSED(raw)
+        return -1;
+    }
+    virtual qint16 showDocStateImpl(const QString& docId, QString& raw)
+    {
+        Q_UNUSED(docId) Q_UNUSED(raw)
+        return -1;
+    }
+    virtual qint16 submitCpInfoImpl(const QStringList& contacts)
+    {
+        Q_UNUSED(contacts)
+        return -1;
+    }
+    virtual qint16 submitCodeImpl(const QString& docId, const QString& issueId)
+    {
+        Q_UNUSED(docId) Q_UNUSED(issueId)
+        return -1;
+    }
+    virtual qint16 submitItemImpl(qint16 item, const QString& text)
+    {
+        Q_UNUSED(item) Q_UNUSED(text)
+        return -1;
+    }
+    virtual qint16 makeXmlImpl(bool taxFree, QString& raw)
+    {
+        Q_UNUSED(taxFree) Q_UNUSED(raw)
+        return -1;
+    }
+    virtual qint16 submitXmlImpl(bool taxFree, const QString& path, const QString& docAndId, const QString& userR,
+                                 QString& raw)
+    {
+        Q_UNUSED(taxFree) Q_UNUSED(path) Q_UNUSED(docAndId) Q_UNUSED(userR) Q_UNUSED(raw)
+        return -1;
+    }
+
     virtual qint16 connOptionImpl(int live) = 0;
     virtual qint16 connOptionXmlImpl(int live) = 0;
     virtual qint16 qvStateImpl() = 0;

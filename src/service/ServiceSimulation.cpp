@@ -547,7 +547,10 @@ qint16 ServiceSimulation::customF01Impl(const QString& request, QString& raw, in
         return log(name, request, r);
     if (replySize <= 0)
         return log(name, request, BadRequest);
-    r = answerRequest(request, raw);
+    bool handled = false;
+    r = answerEtaxRequest(code, request, raw, handled);
+    if (!handled)
+        r = answerRequest(request, raw);
     if (r < 0)
         raw.clear();
     return log(name, request, r);

@@ -2,6 +2,7 @@
 #include "service/ServiceLibrary.h"
 
 #include <QHash>
+#include <QMap>
 #include <QStringList>
 #include <vector>
 
@@ -107,6 +108,37 @@ protected:
     qint16 qvStart2Impl(const QString& id, const QString& password) override;
     qint16 verifyIdEinImpl(const QString& id, const QString& einDigits, QString& raw) override;
     qint16 customF01Impl(const QString& request, QString& raw, int replySize) override;
+    qint16 qvClearImpl() override;
+    qint16 showIdImpl(bool taxFree, const QString& dateDigits, const QString& einDigits, const QString& memberCode,
+                      const QString& loginId, QString& raw) override;
+    qint16 showCodeImpl(bool taxFree, const QString& payload, QString& raw) override;
+    qint16 showDocStateImpl(const QString& docId, QString& raw) override;
+    qint16 submitCpInfoImpl(const QStringList& contacts) override;
+    qint16 submitCodeImpl(const QString& docId, const QString& issueId) override;
+    qint16 submitItemImpl(qint16 item, const QString& text) override;
+    qint16 makeXmlImpl(bool taxFree, QString& raw) override;
+    qint16 submitXmlImpl(bool taxFree, const QString& path, const QString& docAndId, const QString& userR,
+                         QString& raw) override;
+
+public:
+    // ---- Electronic invoices as the service holds them ("Service\etax.ini").
+    struct EtaxDoc {
+        QString docId, issueId, issueDate, ein, login, kind;   // kind "ts" or "tf"
+        int stage = 0;         // 0 ids allocated, 1 data registered, 2 signed document accepted
+        QString payload;       // the "tax_re=" text as received
+        QString xmlPath;       // the accepted signed document, kept by the service
+    };
+    QList<EtaxDoc> etaxDocs() const;
+    // Text messages as sent (request 33), each the request's nine fields joined by "_".
+    QStringList sentMessages() const;
+    // Mails sent (request 50): "address issueId".
+    QStringList sentMails() const;
+
+private:
+    qint16 answerEtaxRequest(const QString& code, const QString& request, QString& raw, bool& handled);
+    QStringList m_cpInfo;
+    QString m_codeDoc, m_codeIssue;
+    QMap<int, QString> m_items;
 
 private:
     struct Injection {

@@ -1,6 +1,6 @@
 #include "taxinvoice/TaxFreeSaleEdit.h"
 
-#include "shell/SessionState.h"
+#include "taxinvoice/TaxDocButtons.h"
 
 #include <QPushButton>
 
@@ -16,7 +16,8 @@ TfrmTaxFreeSaleEdit::TfrmTaxFreeSaleEdit(QWidget* parent)
 
 void TfrmTaxFreeSaleEdit::FormShow()
 {
-    if (Session::state().userId.toLower() != QLatin1String("admin")) {
+    // Issuing is the issuance right's, whoever holds it.
+    if (!TaxDocButtons::mayIssue()) {
         sbSendNTS->setVisible(false);
         sbSendMail->setVisible(false);
         sbAmend->setVisible(false);

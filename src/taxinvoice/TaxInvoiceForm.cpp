@@ -1,4 +1,5 @@
 #include "taxinvoice/TaxInvoiceForm.h"
+#include "taxinvoice/TaxDocButtons.h"
 
 #include "books/PriceLog.h"
 #include "core/ServiceText.h"
@@ -230,8 +231,9 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
     if (issuing) {
         onSignal(sbPrint, &QPushButton::clicked, this, [this] { sbPrintClick(); });
         onSignal(sbSavePdf, &QPushButton::clicked, this, [this] { sbSavePdfClick(); });
-        for (QPushButton* b : {sbAmend, sbSendMail, sbSendNTS})
-            onSignal(b, &QPushButton::clicked, this, [this] { notYet(); });
+        onSignal(sbSendNTS, &QPushButton::clicked, this, [this] { TaxDocButtons::sbSendNTSClick(this); });
+        onSignal(sbSendMail, &QPushButton::clicked, this, [this] { TaxDocButtons::sbSendMailClick(this); });
+        onSignal(sbAmend, &QPushButton::clicked, this, [this] { TaxDocButtons::sbAmendClick(this); });
     }
     onSignal(coCustCpName, &QComboBox::activated, this, [this] { coCustCpNameChange(); });
     if (taxed()) {
@@ -884,11 +886,6 @@ bool TaxInvoiceForm::saveInvoice()
 
 // ---------------------------------------------------------------------------
 // The change screens
-
-void TaxInvoiceForm::notYet()
-{
-    Msg::show(QStringLiteral("본 기능은 곧 업데이트될 예정입니다."));
-}
 
 void TaxInvoiceForm::ShowData(const QString& key)
 {

@@ -117,7 +117,6 @@ private:
     void setTotals(const InvoiceRules::Totals& t);
     void clearAmounts(int row);
     void buildChangeParts();
-    void notYet();
     QString writingDate() const;
 
     InvoiceKind m_kind;

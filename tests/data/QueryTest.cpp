@@ -87,7 +87,7 @@ TEST_F(DataTest, FreshDatabaseHoldsAccountsAndRights)
     Query m(dm->main(), "select count(*) as n from UserMenu");
     m.open();
     EXPECT_EQ(m.value("n").toInt(), r.value("n").toInt());
-    EXPECT_EQ(r.value("n").toInt(), 55);
+    EXPECT_EQ(r.value("n").toInt(), 56);
 }
 
 TEST(SchemaScript, SplitsStatementsAtLineEndSemicolons)

@@ -461,3 +461,39 @@ TEST_F(ServiceTest, InstallationCompanyIsAMemberWithItsServiceAccount)
     EXPECT_EQ(service().ShowMyCode(kEin, code), ServiceSimulation::NotFound);
     EXPECT_EQ(service().ShowMyCode(kOtherEin, code), ServiceLibrary::MemberCodeSize);
 }
+
+// The electronic-invoice side: ids allocated once, a payload checked key by key, a
+// document's stage asked back, and mail only for an accepted approval number.
+TEST_F(ServiceTest, InvoiceRegistrationChecksThePayloadAndReportsTheStage)
+{
+    sim->setServiceDate(QStringLiteral("20240405"));
+    QString reply;
+    ASSERT_EQ(sim->ShowTASId(QStringLiteral("20240320"), kEin, QStringLiteral("M001"), QStringLiteral("tester"), reply), 1);
+    const QStringList ids = reply.split(QLatin1Char('_'));
+    ASSERT_EQ(ids.size(), 4);
+    EXPECT_EQ(ids[1].size(), 24);
+    EXPECT_TRUE(ids[1].startsWith(QStringLiteral("20240405")));
+    EXPECT_EQ(ids[2], QStringLiteral("20240405"));
+    EXPECT_LT(sim->ShowTASId(QStringLiteral("2024032"), kEin, QStringLiteral("M001"), QStringLiteral("tester"), reply), 0);
+
+    auto payload = [&](const QString& memo) {
+        QString p = QStringLiteral("tax_re=userid=tester");
+        for (int k = 1; k <= 79; ++k)
+            p += QStringLiteral("_n%1=").arg(k) + (k == 1 ? ids[0] : k == 2 ? ids[1] : k == 9 ? memo : QString());
+        return p;
+    };
+    // A raw "_" inside a value, or a key missing, is refused; the escaped text passes.
+    EXPECT_LT(sim->ShowTASCode(payload(QStringLiteral("a_b")), reply), 0);
+    EXPECT_LT(sim->ShowTASCode(payload(QString()).remove(QStringLiteral("_n44=")), reply), 0);
+    EXPECT_LT(sim->ShowTFSCode(payload(QString()), reply), 0);   // another kind's document
+    EXPECT_EQ(sim->ShowDocState(ids[0], reply), 1);
+    EXPECT_EQ(reply, ids[1] + QStringLiteral("_20240405_0_"));
+    EXPECT_EQ(sim->ShowTASCode(payload(QStringLiteral("arodavezareb")), reply), 1);
+    EXPECT_EQ(sim->ShowDocState(ids[0], reply), 1);
+    EXPECT_TRUE(reply.endsWith(QStringLiteral("_1_")));
+    EXPECT_LT(sim->ShowDocState(QStringLiteral("nope"), reply), 0);
+    // Not accepted yet: no mail for it.
+    EXPECT_LT(sim->CustomF01(QStringLiteral("50 a@b.kr ") + ids[1], reply, 128), 0);
+    EXPECT_LT(sim->SubmitTASXml(AppPaths::file(QStringLiteral("xdata.qv")), ids[0] + QStringLiteral("_tester"), {}, reply), 0);
+}
+

@@ -1,0 +1,612 @@
+#include "taxinvoice/TaxDoc.h"
+
+#include "core/AmountText.h"
+#include "core/DateRoutines.h"
+#include "core/ServiceText.h"
+#include "data/DM1.h"
+#include "platform/AnsiFile.h"
+#include "platform/AppPaths.h"
+#include "service/CertToolkit.h"
+#include "service/ServiceLibrary.h"
+#include "shell/HQ.h"
+#include "shell/QVMain.h"
+#include "shell/UserOption.h"
+#include "taxinvoice/TaxDocCert.h"
+#include "ui/Messages.h"
+#include "ui/Named.h"
+#include "ui/SafeConnect.h"
+#include "ui/WindowRegistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <openssl/opensslv.h>
+
+QPointer<TfrmTaxDoc> frmTaxDoc;
+
+namespace {
+
+// The service operator's sender number for the notices it sends on our behalf.
+const char* const kServiceSenderNumber = "15880000";
+
+const QString kSendFailed = QStringLiteral("전자(세금)계산서 전송이 실패했습니다.\r\r문제가 지속되면, 고객지원으로 문의해주십시오.");
+
+QSqlDatabase db()
+{
+    return frmDM1->main();
+}
+
+QString mainText(QLineEdit* TfrmQVMain::*field)
+{
+    return frmQVMain ? ((*frmQVMain).*field)->text() : QString();
+}
+
+bool mainChecked(QCheckBox* TfrmQVMain::*field)
+{
+    return frmQVMain && ((*frmQVMain).*field)->isChecked();
+}
+
+// Result 0 or -100 is the service's busy answer; other failures stay silent.
+void serviceBusy(qint16 r)
+{
+    if (r == 0 || r == -100)
+        Msg::show(QStringLiteral("전송오류\r: 잠시후 다시 전송해주십시오."));
+}
+
+// The opener's window, wherever it is shown (an MDI child or a window of its own).
+QWidget* openWindow(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name)
+            return w;
+        if (QWidget* c = w->findChild<QWidget*>(name))
+            return c;
+    }
+    return nullptr;
+}
+
+void setField(QWidget* form, const char* name, const QString& text)
+{
+    if (auto* e = form ? form->findChild<QLineEdit*>(QLatin1String(name)) : nullptr)
+        e->setText(text);
+}
+
+}
+
+QString TfrmTaxDoc::policyText()
+{
+    static const char* const policies[] = {
+        "1.2.410.200004.5.4.1.2",   "1.2.410.200004.5.4.1.201", "1.2.410.200004.5.2.1.1",
+        "1.2.410.200004.5.1.1.7",   "1.2.410.200005.1.1.5",     "1.2.410.200004.5.3.1.1",
+        "1.2.410.200004.5.3.1.2",   "1.2.410.200012.1.1.3",     "1.2.410.200005.1.1.6.8",
+        "1.2.410.200004.5.4.2.80",  "1.2.410.200004.5.2.1.6.257"};
+    QString t;
+    for (const char* p : policies)
+        t += QLatin1String(p) + QLatin1Char('|');
+    return t;
+}
+
+CertServers CertServers::read()
+{
+    QSettings s(AppPaths::file(QStringLiteral("Service\\cert.ini")), QSettings::IniFormat);
+    return {s.value(QStringLiteral("Cert/StatusServer"), QStringLiteral("ocsp.crosscert.com")).toString(),
+            s.value(QStringLiteral("Cert/DirectoryServer"), QStringLiteral("dir.crosscert.com")).toString()};
+}
+
+TfrmTaxDoc::TfrmTaxDoc(QWidget* parent) : QWidget(parent), AxCrossCert1(std::make_unique<CertToolkit>())
+{
+    setObjectName(QStringLiteral("frmTaxDoc"));
+    setWindowTitle(QStringLiteral("국세청 전송"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    WindowRegistry::setPlacement(this, WindowRegistry::Placement::CentreOnMainWindow);
+    installCertificateDialog();
+
+    laTitle = named(new QLabel(QStringLiteral("전자(세금)계산서 전송"), this), "laTitle");
+    laTitle->setAlignment(Qt::AlignCenter);
+    laTitle->setAutoFillBackground(true);
+    laTitle->setStyleSheet(QStringLiteral("QLabel { background: #808080; color: white; font-weight: bold; padding: 6px; }"));
+    sbSendNTS = namedButton(this, "sbSendNTS", QStringLiteral("전송"));
+    sbSendNTS->setToolTip(QStringLiteral("전자세금계산서를 \r\n발행합니다."));
+    sbExit = namedButton(this, "sbExit", QStringLiteral("종료"));
+    sbMail = namedButton(this, "sbMail", QStringLiteral("M"));
+    sbMail->hide();
+    auto box = [this](const char* name) {
+        auto* e = named(new QLineEdit(this), name);
+        e->hide();
+        return e;
+    };
+    edClient = box("edClient");
+    edPK = box("edPK");
+    edPKB = box("edPKB");
+    edCustEmail1 = box("edCustEmail1");
+    edCustEmail2 = box("edCustEmail2");
+    edIssueid = box("edIssueid");
+    edCustCpPn = box("edCustCpPn");
+    edHQCName = box("edHQCName");
+    edCustCName = box("edCustCName");
+    edCustCpName = box("edCustCpName");
+    edUserR = box("edUserR");
+    edUserR->setReadOnly(true);
+    edUserDN = box("edUserDN");
+    edUserDN->setReadOnly(true);
+    Memo1 = named(new QPlainTextEdit(this), "Memo1");
+    Memo1->hide();
+
+    auto* l = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(laTitle, 1);
+    top->addWidget(sbExit);
+    l->addLayout(top);
+    for (const char* text : {"▣ 전자세금계산서는 반드시 거래시기가 속하는 달의 다음달 10일까지 ",
+                             "     (10일이 휴일인 경우 다음 날로 연장) 발급해야 함에 유의하십시오. ",
+                             "     위 발급기한 이후에 발급하면 가산세 부과대상자료가 됩니다.",
+                             "     가산세 관련 문의처는 사업장 소재지 관할세무서입니다.",
+                             "▣ 전송이 완료되면 (세금)계산서 목록에서 전송상태를 조회할 수 있습니다.",
+                             "▣ 거래내용에 변경이 생겨서 자료를 다시 발행하려면 수정(세금)계산서를",
+                             "     발행해 주십시오."})
+        l->addWidget(new QLabel(QString::fromUtf8(text), this));
+    l->addStretch(1);
+    l->addWidget(sbSendNTS, 0, Qt::AlignCenter);
+    l->activate();
+    setFixedSize(l->totalSizeHint().expandedTo(QSize(490, 298)));
+
+    onSignal(sbSendNTS, &QPushButton::clicked, this, [this] { sbSendNTSClick(); });
+    onSignal(sbMail, &QPushButton::clicked, this, [this] { sbMailClick(); });
+    onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
+}
+
+TfrmTaxDoc::~TfrmTaxDoc()
+{
+    wipeSecrets();
+}
+
+void TfrmTaxDoc::closeEvent(QCloseEvent* e)
+{
+    wipeSecrets();
+    e->accept();
+}
+
+void TfrmTaxDoc::wipeSecrets()
+{
+    if (AxCrossCert1)
+        AxCrossCert1->reset();
+    edUserR->clear();
+}
+
+void TfrmTaxDoc::sbSendNTSClick()
+{
+    // 1. The toolkit is part of the program here: its version is all there is to check.
+    if (frmQVMain)
+        frmQVMain->edToolkit->setText(QStringLiteral(OPENSSL_VERSION_TEXT));
+    SendDN.clear();
+    values = {};
+    if (edPK->text().isEmpty()) {
+        Msg::show(QStringLiteral("국세청으로 전송할 자료가 선택되지 않았습니다."));
+        return;
+    }
+    sbSendNTS->setEnabled(false);
+    if (mainText(&TfrmQVMain::edLogInId).isEmpty() || mainText(&TfrmQVMain::edLogInPW).isEmpty()
+        || !mainChecked(&TfrmQVMain::chOnLine)) {
+        Msg::show(QStringLiteral("서비스 접속정보가 입력되지 않았습니다.\r\r[사용자 설정]-[서비스 접속]에서 서비스 접속정보를 입력해주십시오."));
+        TfrmUserOption* w = WindowRegistry::showChild(frmUserOption, [] { return new TfrmUserOption; });
+        w->apList->setCurrentWidget(w->paSite);
+        return;
+    }
+    if (mainText(&TfrmQVMain::edMBCode).isEmpty()) {
+        QString code;
+        if (service().ShowMyCode(mainText(&TfrmQVMain::edEinD), code) != 4) {
+            Msg::show(QStringLiteral("서버에서 사업자등록번호를 확인할 수 없습니다.\r\r다시 <전송>을 클릭해주십시오."));
+            if (frmQVMain)
+                frmQVMain->edMBCode->clear();
+            return;
+        }
+        if (frmQVMain)
+            frmQVMain->edMBCode->setText(code);
+    }
+    if (mainChecked(&TfrmQVMain::chPostSMS) && mainText(&TfrmQVMain::edPostTN).isEmpty())
+        Msg::show(QStringLiteral("발신번호가 서버에 등록되지 않았습니다.\r\r발신번호를 등록하면 전자(세금)계산서를 발행한 뒤\r거래처 담당자에게 알림문자를 전송합니다."));
+    SendDN = InitSign();
+    if (SendDN.isEmpty()) {
+        Msg::show(QStringLiteral("이 화면을 종료하고, 다시 <전송>을 클릭해주십시오."));
+        return;
+    }
+    for (const char* f : {"xdata.qv", "fdata.qv"})
+        QFile::remove(AppPaths::file(QLatin1String(f)));
+    if (!edCustEmail1->text().isEmpty() && !IsEmailLike(edCustEmail1->text())) {
+        Msg::show(QStringLiteral("수신자의 첫번째 이메일 주소를 확인하시고, 다시 전송하십시오."));
+        return;
+    }
+    if (!edCustEmail2->text().isEmpty() && !IsEmailLike(edCustEmail2->text())) {
+        Msg::show(QStringLiteral("수신자의 두번째 이메일 주소를 확인하시고, 다시 전송하십시오."));
+        return;
+    }
+    if (edCustCpPn->text().trimmed().isEmpty()) {
+        Msg::show(QStringLiteral("공급받는자 전화번호가 공란입니다."));
+        return;
+    }
+    if (edCustCpPn->text().size() > 19) {
+        Msg::show(QStringLiteral("공급받는자 전화번호가 너무 깁니다.\r19자 이하로 입력하십시오."));
+        return;
+    }
+    if (mainText(&TfrmQVMain::edCpName).isEmpty() || mainText(&TfrmQVMain::edCpPn).isEmpty()
+        || mainText(&TfrmQVMain::edCpMail).isEmpty()) {
+        Msg::show(QStringLiteral("(공급자) 전자세금계산서 담당자정보를 확인할 수 없습니다.\r[회사정보]에 담당자 정보가 등록되어 있는지 확인해주십시오."));
+        WindowRegistry::showChild(frmHQ, [] { return new TfrmHQ; });
+        return;
+    }
+    service().QVClear();
+    const QString kind = edClient->text();
+    if (kind == QLatin1String("TAS"))
+        SendTaxSale();
+    else if (kind == QLatin1String("TA1"))
+        SendTaxSaleAmend1();
+    else if (kind == QLatin1String("TA2"))
+        SendTaxSaleAmend2A();
+    else if (kind == QLatin1String("TFS"))
+        SendTaxFreeSale();
+    else if (kind == QLatin1String("TF1"))
+        SendTaxFreeSaleAmend1();
+    else if (kind == QLatin1String("TF2"))
+        SendTaxFreeSaleAmend2A();
+    service().QVClear();
+    wipeSecrets();
+    close();
+}
+
+void TfrmTaxDoc::SendTaxSale()
+{
+    sendOne(false, false, QStringLiteral("TAS"));
+}
+
+void TfrmTaxDoc::SendTaxSaleAmend1()
+{
+    sendOne(false, true, QStringLiteral("TA1"));
+}
+
+void TfrmTaxDoc::SendTaxFreeSale()
+{
+    sendOne(true, false, QStringLiteral("TFS"));
+}
+
+void TfrmTaxDoc::SendTaxFreeSaleAmend1()
+{
+    sendOne(true, true, QStringLiteral("TF1"));
+}
+
+void TfrmTaxDoc::SendTaxSaleAmend2A()
+{
+    if (sendTwo(false))
+        SendTaxSaleAmend2B();
+}
+
+void TfrmTaxDoc::SendTaxFreeSaleAmend2A()
+{
+    if (sendTwo(true))
+        SendTaxFreeSaleAmend2B();
+}
+
+void TfrmTaxDoc::SendTaxSaleAmend2B()
+{
+    sendSheetB(false);
+}
+
+void TfrmTaxDoc::SendTaxFreeSaleAmend2B()
+{
+    sendSheetB(true);
+}
+
+void TfrmTaxDoc::sendSheetB(bool taxFree)
+{
+    if (sendSheet(taxFree, edPKB->text(), true, taxFree, taxFree ? QStringLiteral("TF2B") : QStringLiteral("TA2B"))
+        != Sheet::Issued) {
+        // Sheet A stays issued: say so, and that the next send goes on with sheet B.
+        Msg::show(QStringLiteral("수정(세금)계산서 첫번째 장은 전송되었으나 두번째 장을 전송하지 못했습니다.\r\r다시 <전송>을 클릭하면 두번째 장을 이어서 전송합니다."));
+        return;
+    }
+    edIssueid->setText(values[2]);
+    PostSMS();
+    Msg::show(QStringLiteral("전자(세금)계산서 전송완료"));
+    sbMailClick();
+}
+
+bool TfrmTaxDoc::sendTwo(bool taxFree)
+{
+    // Sheet A issued before (a resumed send) goes straight on to sheet B.
+    const Sheet a = sendSheet(taxFree, edPK->text(), true, taxFree, taxFree ? QStringLiteral("TF2A") : QStringLiteral("TA2A"));
+    if (a == Sheet::Failed)
+        return false;
+    if (a == Sheet::Issued)
+        Msg::show(QStringLiteral("수정(세금)계산서 첫번째 장 전송완료"));
+    SendIssueDate.clear();
+    values = {};
+    return true;
+}
+
+void TfrmTaxDoc::sendOne(bool taxFree, bool amended, const QString& writeKind)
+{
+    if (sendSheet(taxFree, edPK->text(), amended, true, writeKind) != Sheet::Issued)
+        return;
+    edIssueid->setText(values[2]);
+    PostSMS();
+    Msg::show(QStringLiteral("전자(세금)계산서 전송완료"));
+    sbMailClick();
+}
+
+// One invoice from its stored row to its ids written back. Registered: the sheet was
+// issued before (two-sheet resumption only reports it).
+TfrmTaxDoc::Sheet TfrmTaxDoc::sendSheet(bool taxFree, const QString& key, bool amended, bool kindDefault,
+                                        const QString& writeKind)
+{
+    values = {};
+    SendIssueDate.clear();
+    const TaxDocData::Company company{mainText(&TfrmQVMain::edLogInId), mainText(&TfrmQVMain::edMBCode),
+                                      mainText(&TfrmQVMain::edCpOrg),   mainText(&TfrmQVMain::edCpName),
+                                      mainText(&TfrmQVMain::edCpPn),    mainText(&TfrmQVMain::edCpMail)};
+    TaxDocData::Stored stored;
+    switch (TaxDocData::readValues(db(), taxFree, key, amended, kindDefault, company, values, stored)) {
+    case TaxDocData::ReadResult::NotFound:
+        Msg::show(QStringLiteral("전송할 자료를 찾지 못했습니다."));
+        Msg::show(kSendFailed);
+        return Sheet::Failed;
+    case TaxDocData::ReadResult::SupplyTooLong:
+        Msg::show(QStringLiteral("공급가액 또는 세액의 자릿수가 너무 커서 전자(세금)계산서로 전송할 수 없습니다."));
+        return Sheet::Failed;
+    case TaxDocData::ReadResult::Ok:
+        break;
+    }
+    if (stored.issueId.size() == 24) {
+        if (writeKind.endsWith(QLatin1Char('A')))
+            return Sheet::Registered;
+        Msg::show(QStringLiteral("이 자료는 국세청에 전송된 자료입니다."));
+        return Sheet::Failed;
+    }
+    const QString login = company.loginId;
+    int stage = 0;
+    if (!stored.refDocId.isEmpty()) {
+        // Registered by an earlier send: the service says how far it got.
+        QString reply;
+        const qint16 r = service().ShowDocState(stored.refDocId, reply);
+        QString approval, date, stageText;
+        TaxDocData::splitIdReply(reply, approval, date, stageText);
+        if (r <= 0 || approval.size() != 24 || date.size() != 8) {
+            Msg::show(QStringLiteral("이전에 전송한 자료의 처리상태를 확인하지 못했습니다.\r\r잠시후 다시 전송해주십시오."));
+            return Sheet::Failed;
+        }
+        values[1] = stored.refDocId;
+        values[2] = approval;
+        SendIssueDate = date;
+        stage = stageText.toInt();
+    } else {
+        QString reply;
+        const int ein = taxFree ? 17 : 18;
+        const qint16 r = taxFree ? service().ShowTFSId(values[8], values[ein], company.memberCode, login, reply)
+                                 : service().ShowTASId(values[8], values[ein], company.memberCode, login, reply);
+        if (r <= 0) {
+            serviceBusy(r);
+            Msg::show(kSendFailed);
+            return Sheet::Failed;
+        }
+        TaxDocData::splitIdReply(reply, values[1], values[2], SendIssueDate);
+        if (values[1].isEmpty() || values[2].isEmpty() || SendIssueDate.isEmpty()) {
+            Msg::show(kSendFailed);
+            return Sheet::Failed;
+        }
+        TaxDocData::storeDocId(db(), taxFree, key, values[1]);
+    }
+    if (stage < 1) {
+        QString reply;
+        const QString text = TaxDocData::payload(taxFree, login, values);
+        const qint16 r = taxFree ? service().ShowTFSCode(text, reply) : service().ShowTASCode(text, reply);
+        if (r <= 0) {
+            serviceBusy(r);
+            Msg::show(kSendFailed);
+            return Sheet::Failed;
+        }
+    }
+    if (stage < 2 && !UploadXML(taxFree, stored.linesRead))
+        return Sheet::Failed;
+    if (!UpdateId(taxFree, writeKind, key))
+        return Sheet::Failed;
+    return Sheet::Issued;
+}
+
+bool TfrmTaxDoc::UploadXML(bool taxFree, int lines)
+{
+    ServiceLibrary& s = service();
+    s.ConnOptionXml(mainChecked(&TfrmQVMain::chActive) ? 1 : 0);
+    s.QVClear();
+    s.SubmitTASCpInfo(TaxDocData::contacts(taxFree, values));
+    s.SubmitCode(values[1], values[2]);
+    for (const TaxDocData::Item& i : TaxDocData::xmlItems(taxFree, values, lines, SendIssueDate))
+        s.SubmitTASItem(qint16(i.number), i.text);
+    SendXmlPath = AppPaths::file(taxFree ? QStringLiteral("fdata.qv") : QStringLiteral("xdata.qv"));
+    QString reply;
+    const qint16 made = taxFree ? s.MakeTFSXml(reply) : s.MakeTASXml(reply);
+    if (made <= 0 || !QFile::exists(SendXmlPath)) {
+        Msg::show(QStringLiteral("Xml파일을 저장하지 못했습니다."));
+        return false;
+    }
+    if (!SignXml(SendDN)) {
+        Msg::show(QStringLiteral("전자서명에 성공하지 못했습니다."));
+        return false;
+    }
+    const QString login = mainText(&TfrmQVMain::edLogInId);
+    const qint16 r = taxFree ? s.SubmitTFSXml(SendXmlPath, values[1] + QLatin1Char('_') + login, edUserR->text(), reply)
+                             : s.SubmitTASXml(SendXmlPath, values[1] + QLatin1Char('_') + login, edUserR->text(), reply);
+    if (r == 1) {
+        s.CustomF01(QStringLiteral("30_") + login + QLatin1Char('_') + values[1] + QLatin1Char('_') + values[2]
+                        + (taxFree ? QStringLiteral("_tf") : QStringLiteral("_ts")),
+                    reply, 30);
+        return true;
+    }
+    Msg::show(QStringLiteral("XML전송 실패\r\r전자세금계산서 원문XML 파일을 서버로 전송하는데 실패했습니다."));
+    s.CustomF01((taxFree ? QStringLiteral("27_") : QStringLiteral("26_")) + login + QLatin1Char('_')
+                    + mainText(&TfrmQVMain::edEinD) + QLatin1Char('_') + values[1],
+                reply, 1);
+    return false;
+}
+
+bool TfrmTaxDoc::UpdateId(bool taxFree, const QString& writeKind, const QString& key)
+{
+    const QString sendDate = TaxDocData::dashedDate(SendIssueDate);
+    TaxDocData::writeBack(db(), taxFree, key, values[1], values[2], sendDate);
+    struct Target {
+        const char *kind, *form, *refDocId, *issueId, *sendDate;
+    };
+    static const Target targets[] = {
+        {"TAS", "frmTaxSaleEdit", "edRefDocId", "edIssueId", "edSendDate"},
+        {"TA1", "frmTaxAmendSale1Edit", "edRefDocId", "edIssueId", "edSendDate"},
+        {"TA2A", "frmTaxAmendSale2Edit", "edRefDocIdA", "edIssueIdA", "edSendDateA"},
+        {"TA2B", "frmTaxAmendSale2Edit", "edRefDocIdB", "edIssueIdB", "edSendDateB"},
+        {"TFS", "frmTaxFreeSaleEdit", "edRefDocId", "edIssueId", "edSendDate"},
+        {"TF1", "frmTaxFreeAmendSale1Edit", "edRefDocId", "edIssueId", "edSendDate"},
+        {"TF2A", "frmTaxFreeAmendSale2Edit", "edRefDocIdA", "edIssueIdA", "edSendDateA"},
+        {"TF2B", "frmTaxFreeAmendSale2Edit", "edRefDocIdB", "edIssueIdB", "edSendDateB"},
+    };
+    for (const Target& t : targets) {
+        if (writeKind != QLatin1String(t.kind))
+            continue;
+        // The opener may show another invoice by now, or be closed.
+        QWidget* form = openWindow(QLatin1String(t.form));
+        auto* pk = form ? form->findChild<QLineEdit*>(QStringLiteral("edPK")) : nullptr;
+        if (form && (!pk || pk->text() == key || writeKind.endsWith(QLatin1Char('B')))) {
+            setField(form, t.refDocId, values[1]);
+            setField(form, t.issueId, values[2]);
+            setField(form, t.sendDate, sendDate);
+        }
+        return true;
+    }
+    return false;
+}
+
+void TfrmTaxDoc::PostSMS()
+{
+    // The notice goes only where the company asked for it and registered a sender.
+    if (!mainChecked(&TfrmQVMain::chPostSMS) || mainText(&TfrmQVMain::edPostTN).isEmpty())
+        return;
+    const QString phone = StripDashes(edCustCpPn->text());
+    if (phone.size() < 10 || !IsPhoneNumber(phone)) {
+        Msg::show(QStringLiteral("문자알림을 취소합니다.\r\r휴대전화번호를 확인해주십시오."));
+        return;
+    }
+    const QString kind = edClient->text();
+    QString word;
+    if (kind == QLatin1String("TAS"))
+        word = QStringLiteral("세금계산서");
+    else if (kind == QLatin1String("TA1") || kind == QLatin1String("TA2"))
+        word = QStringLiteral("수정 세금계산서");
+    else if (kind == QLatin1String("TFS"))
+        word = QStringLiteral("계산서");
+    else if (kind == QLatin1String("TF1") || kind == QLatin1String("TF2"))
+        word = QStringLiteral("수정 계산서");
+    const QString text = QStringLiteral("<") + edHQCName->text() + QStringLiteral(">에서 ") + word
+        + QStringLiteral("를 발행했습니다.");
+    const QStringList fields{EscapeForService(mainText(&TfrmQVMain::edLogInId)),
+                             QStringLiteral("S"),
+                             QStringLiteral("0"),
+                             phone,
+                             QLatin1String(kServiceSenderNumber),
+                             QString(),
+                             EscapeForService(text),
+                             EscapeForService(edCustCName->text()),
+                             EscapeForService(edCustCpName->text())};
+    QString reply;
+    if (service().CustomF01(QStringLiteral("33_") + fields.join(QLatin1Char('_')), reply, 30) <= 0)
+        Msg::show(QStringLiteral("문자알림 오류"));
+}
+
+void TfrmTaxDoc::sbMailClick()
+{
+    for (QLineEdit* e : {edCustEmail1, edCustEmail2}) {
+        const QString address = e->text();
+        if (address.isEmpty())
+            continue;
+        if (!TaxDocData::isStrictEmail(address)) {
+            Msg::show(address + QStringLiteral(" 메일전송이 실패했습니다."));
+            continue;
+        }
+        QString reply;
+        if (service().CustomF01(QStringLiteral("50 ") + address + QLatin1Char(' ') + edIssueid->text(), reply, 128) > 0)
+            Msg::show(address + QStringLiteral(" (으)로 메일이 전송되었습니다."));
+        else
+            Msg::show(address + QStringLiteral(" 메일전송이 실패했습니다."));
+    }
+}
+
+QString TfrmTaxDoc::InitSign()
+{
+    const CertServers servers = CertServers::read();
+    if (AxCrossCert1->InitToolkit(servers.status, 4502, servers.directory, 389, servers.directory, 389,
+                                  QStringLiteral("CN=ROOT-RSA-CRL,OU=ROOTCA,O=KISA,C=KR"), QStringLiteral("no"),
+                                  policyText())
+        != 0) {
+        Msg::show(QStringLiteral("인증서 ToolKit을 준비하지 못했습니다.\r다시 클릭해주십시오."));
+        return {};
+    }
+    edUserR->clear();
+    edUserDN->clear();
+    const QString dn = AxCrossCert1->ChooseCertificate();
+    if (dn.isEmpty()) {
+        Msg::show(QStringLiteral("공인인증서가 선택되지 않았습니다.\r\r다시 선택해주십시오."));
+        return {};
+    }
+    const QString value = AxCrossCert1->GetCertValue(dn, 0);
+    const QString r = AxCrossCert1->GetCertR(dn, 0);
+    if (r.isEmpty()) {
+        Msg::show(QStringLiteral("공인인증서에서 사용자를 확인할 수 없습니다."));
+        return {};
+    }
+    edUserR->setText(r);
+    edUserDN->setText(dn);
+    if (AxCrossCert1->VerifyCertUser(dn, value, mainText(&TfrmQVMain::edEinD)) != 0) {
+        Msg::show(QStringLiteral("사업자번호 불일치 : 공인인증서의 사용자 정보가\r프로그램의 사용자 정보와 일치하지 않습니다."));
+        edUserR->clear();
+        return {};
+    }
+    return dn;
+}
+
+bool TfrmTaxDoc::SignXml(const QString& dn)
+{
+    QFile in(SendXmlPath);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    Memo1->setPlainText(AnsiFile::decode(in.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    in.close();
+    QString text = Memo1->toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    if (!text.endsWith(QStringLiteral("\r\n")))
+        text += QStringLiteral("\r\n");
+    const QString signedText = AxCrossCert1->SignText(dn, 0, text, 0);
+    if (signedText.isEmpty()) {
+        Msg::show(QStringLiteral("전자서명에 실패하였습니다."));
+        return false;
+    }
+    Memo1->setPlainText(signedText);
+    if (!signedText.startsWith(QLatin1String("<?xml")) || !signedText.contains(QLatin1String("</TaxInvoice>"))) {
+        Msg::show(QStringLiteral("전자서명에 실패했습니다.\r\r세금계산서 내용에 처리할 수 없는\r특수문자가 포함되어 있습니다."));
+        return false;
+    }
+    QString out = Memo1->toPlainText();
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    if (!out.endsWith(QStringLiteral("\r\n")))
+        out += QStringLiteral("\r\n");
+    QFile f(SendXmlPath);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    f.write(AnsiFile::encode(out));
+    return true;
+}

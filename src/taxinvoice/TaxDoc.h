@@ -1,0 +1,78 @@
+#pragma once
+#include "taxinvoice/TaxDocData.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class CertToolkit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// "국세청 전송": issues one stored sales invoice electronically. The opener fills
+// the hidden fields (kind, keys, the receiver's addresses and names) and the user
+// presses "전송": checks, certificate, registration with the service, the signed
+// XML, the ids written back, then the text-message and e-mail notices.
+//
+// A send never registers an invoice twice: the document id is stored the moment
+// the service gives it, and an invoice holding one resumes from the service's
+// state instead.
+class TfrmTaxDoc : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmTaxDoc(QWidget* parent = nullptr);
+    ~TfrmTaxDoc() override;
+
+    QLabel* laTitle;
+    QLineEdit *edClient, *edPK, *edPKB, *edCustEmail1, *edCustEmail2, *edIssueid, *edCustCpPn, *edHQCName,
+        *edCustCName, *edCustCpName, *edUserR, *edUserDN;
+    QPlainTextEdit* Memo1;
+    QPushButton *sbSendNTS, *sbExit, *sbMail;
+
+    void sbSendNTSClick();
+    void sbMailClick();
+
+    // The send state every send rewrites.
+    QString SendDN, SendXmlPath, SendIssueDate;
+    TaxDocData::Values values;
+
+    // The accepted certificate policies, each followed by "|".
+    static QString policyText();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    enum class Sheet { Failed, Registered, Issued };
+    Sheet sendSheet(bool taxFree, const QString& key, bool amended, bool kindDefault, const QString& writeKind);
+    void SendTaxSale();
+    void SendTaxSaleAmend1();
+    void SendTaxSaleAmend2A();
+    void SendTaxSaleAmend2B();
+    void SendTaxFreeSale();
+    void SendTaxFreeSaleAmend1();
+    void SendTaxFreeSaleAmend2A();
+    void SendTaxFreeSaleAmend2B();
+    void sendOne(bool taxFree, bool amended, const QString& writeKind);
+    bool sendTwo(bool taxFree);
+    void sendSheetB(bool taxFree);
+    bool UploadXML(bool taxFree, int lines);
+    bool UpdateId(bool taxFree, const QString& writeKind, const QString& key);
+    void PostSMS();
+    QString InitSign();
+    bool SignXml(const QString& dn);
+    void wipeSecrets();
+
+    std::unique_ptr<CertToolkit> AxCrossCert1;
+};
+
+extern QPointer<TfrmTaxDoc> frmTaxDoc;
+
+// The settings of the certificate authority's status and directory servers
+// ("Service\cert.ini" in the program folder).
+struct CertServers {
+    QString status, directory;
+    static CertServers read();
+};

@@ -1,0 +1,120 @@
+#include "taxinvoice/TaxDocButtons.h"
+
+#include "core/DateRoutines.h"
+#include "data/DM1.h"
+#include "service/ServiceLibrary.h"
+#include "shell/QVMain.h"
+#include "shell/Rights.h"
+#include "shell/SessionState.h"
+#include "taxinvoice/TaxDoc.h"
+#include "taxinvoice/TaxDocAlert.h"
+#include "taxinvoice/TaxDocData.h"
+#include "taxinvoice/TaxInvoiceForm.h"
+#include "taxinvoice/TaxSaleStore.h"
+#include "ui/Messages.h"
+#include "ui/ShellRoutines.h"
+#include "ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace TaxDocButtons {
+
+bool mayIssue()
+{
+    const SessionState& s = Session::state();
+    return HasFormRight(s.userId, s.userPk, QStringLiteral("frmTaxDoc")) == QLatin1String("1");
+}
+
+void sbSendNTSClick(TaxInvoiceForm* form)
+{
+    if (!mayIssue()) {
+        Msg::show(QStringLiteral("이 화면을 사용할 권한이 없는 사용자입니다."));
+        return;
+    }
+    // The checks read the invoice as stored, not what the screen shows unsaved.
+    const std::optional<TaxInvoice> inv = TaxSaleStore::load(frmDM1->main(), form->kind(), form->edPK->text());
+    if (!inv) {
+        Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
+        return;
+    }
+    if (inv->issueId.trimmed().size() == 24) {
+        if (inv->result == QLatin1String("SUC001"))
+            WindowRegistry::showChild(frmTaxDocAlert, [] { return new TfrmTaxDocAlert; });
+        else
+            WindowRegistry::showChild(frmTaxDocAlert2, [] { return new TfrmTaxDocAlert2; });
+        return;
+    }
+    const QString t = frmQVMain ? frmQVMain->edToday->text() : QString();
+    const QString today = t.mid(0, 4) + QLatin1Char('-') + t.mid(4, 2) + QLatin1Char('-') + t.mid(6, 2);
+    const QString date = inv->date;
+    if (date > today) {
+        Msg::show(QStringLiteral("오늘 날짜는 ") + today + QStringLiteral(" 입니다.") + QStringLiteral("\r")
+                  + QStringLiteral("\r") + QStringLiteral("전자세금계산서는 미래일자로 발행할 수 없습니다."));
+        return;
+    }
+    const bool late = IsOutsideAmendPeriod(date, today);
+    if (late
+        && ShowStyledMessage(QStringLiteral("이 자료는 가산세 대상자료로 판단됩니다.\r\r전자(세금)계산서는 반드시 거래시기가 속하는 달의 다음달 10일까지 \r(10일이 휴일인 경우 다음 날로 연장) 발급해야합니다. \r그 이후에 발급하면 가산세 부과대상 자료가 됩니다.\r\r세금계산서 발급을 계속하시겠습니까?"),
+                             Msg::Kind::Warning, Msg::Buttons::YesNo, Qt::red)
+            != Msg::ResultYes)
+        return;
+    if (date.left(4) <= QLatin1String("2010")) {
+        Msg::show(QStringLiteral("전자(세금)계산서 의무시행 이전의 자료는 \r종이 세금계산서를 이용해주십시오."));
+        return;
+    }
+    // Last year's invoice is still due within its deadline (the 10th of the next month).
+    if (!YearNotBefore(today, date) && late) {
+        Msg::show(QStringLiteral("시스템에서는 전년도 자료까지만 전송할 수 있습니다.\r\r")
+                  + QString::number(today.left(4).toInt() - 1)
+                  + QStringLiteral("년 이전의 자료는 이세로에서 전송해 주십시오."));
+        return;
+    }
+    const bool taxed = form->taxed();
+    TfrmTaxDoc* doc = WindowRegistry::showChild(frmTaxDoc, [] { return new TfrmTaxDoc; });
+    doc->laTitle->setText(taxed ? QStringLiteral("전자세금계산서 전송") : QStringLiteral("전자(세금)계산서 전송"));
+    doc->edClient->setText(taxed ? QStringLiteral("TAS") : QStringLiteral("TFS"));
+    doc->edPK->setText(form->edPK->text());
+    doc->edPKB->clear();
+    doc->edCustEmail1->setText(form->edCustEmail1->text());
+    doc->edCustEmail2->setText(form->coCustEmail2->currentText());
+    doc->edIssueid->clear();
+    doc->edCustCpPn->setText(form->edCustCpPn->text());
+    doc->edHQCName->setText(form->edHQCName->text());
+    doc->edCustCName->setText(form->edCustCName->text());
+    doc->edCustCpName->setText(form->coCustCpName->currentText());
+    doc->sbSendNTS->setEnabled(true);
+    form->sbSendNTS->setEnabled(false);
+}
+
+void sbSendMailClick(TaxInvoiceForm* form)
+{
+    const QString address = form->edCustEmail1->text();
+    if (address.isEmpty()) {
+        Msg::show(QStringLiteral("이메일을 확인해주십시오."));
+        return;
+    }
+    if (form->edIssueId->text().size() != 24 || form->edResultText->text() != QStringLiteral("성공")) {
+        Msg::show(QStringLiteral("전송결과가 성공인 자료만 이메일 전송이 가능합니다."));
+        return;
+    }
+    // The address goes into a blank-separated request: nothing but a plain address.
+    if (!TaxDocData::isStrictEmail(address)) {
+        Msg::show(QStringLiteral("이메일을 확인해주십시오."));
+        return;
+    }
+    QString reply;
+    if (service().CustomF01(QStringLiteral("50 ") + address + QLatin1Char(' ') + form->edIssueId->text(), reply, 128) > 0)
+        Msg::show(address + QStringLiteral(" (으)로 메일이 전송되었습니다."));
+    else
+        Msg::show(address + QStringLiteral(" 메일전송이 실패했습니다."));
+}
+
+void sbAmendClick(TaxInvoiceForm*)
+{
+    Msg::show(QStringLiteral("본 기능은 곧 업데이트될 예정입니다."));
+}
+
+}

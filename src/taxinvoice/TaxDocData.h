@@ -1,0 +1,61 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+// What electronic issuance sends of one stored sales invoice: the numbered values
+// of registration (1..79), its "tax_re=" payload, the contact texts and the
+// numbered XML items; and the writes of the service's ids into the invoice row.
+namespace TaxDocData {
+
+using Values = std::array<QString, 80>;   // [0] unused
+
+// The main window's fields the values take.
+struct Company {
+    QString loginId, memberCode, cpOrg, cpName, cpPn, cpMail;
+};
+
+// The stored row's issuance state, as read with the values.
+struct Stored {
+    QString refDocId, issueId, date;   // date "yyyy-mm-dd"
+    int linesRead = 0;
+};
+
+enum class ReadResult { Ok, NotFound, SupplyTooLong };
+
+// Values 3..79 of the invoice `key` (tax-free layout for taxFree). `amended` reads
+// values 3 and 6; `kindDefault` gives value 29/28 "01" for an unknown receiver kind.
+ReadResult readValues(const QSqlDatabase& db, bool taxFree, const QString& key, bool amended, bool kindDefault,
+                      const Company& company, Values& v, Stored& stored);
+
+// "tax_re=userid=" + login + "_n1=" + value 1 ... (tax-free without "_n43=").
+QString payload(bool taxFree, const QString& loginId, const Values& v);
+
+// The twelve contact texts, supplier then the two receivers.
+QStringList contacts(bool taxFree, const Values& v);
+
+struct Item {
+    int number;
+    QString text;
+};
+// The items 9..89 in submission order; `lines` the number of lines sent.
+std::vector<Item> xmlItems(bool taxFree, const Values& v, int lines, const QString& issueDate);
+
+// "docid_approval_date_" into its three fields; fields without "_" after them come out empty.
+void splitIdReply(const QString& reply, QString& docId, QString& issueId, QString& issueDate);
+
+// The document id, stored alone in its own transaction right after the service gave it.
+void storeDocId(const QSqlDatabase& db, bool taxFree, const QString& key, const QString& docId);
+// Ids, state "0" and the send date ("yyyy-mm-dd") of an issued invoice, in one transaction.
+void writeBack(const QSqlDatabase& db, bool taxFree, const QString& key, const QString& docId,
+               const QString& issueId, const QString& sendDate);
+
+// "yyyymmdd" as "yyyy-mm-dd".
+QString dashedDate(const QString& digits);
+// An e-mail address the mail request may carry: no blanks, one "@", a dotted domain.
+bool isStrictEmail(const QString& s);
+
+}

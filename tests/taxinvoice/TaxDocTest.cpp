@@ -1,0 +1,524 @@
+// Electronic issuance through the real screens against the service simulation: a
+// test certificate authority, a signing certificate carrying the company's VID
+// and a SEED-encrypted key; the signed document checked by xmlsec1 on its own.
+#include "ScreenHarness.h"
+#include "SignedInFixture.h"
+
+#include "core/AmountText.h"
+#include "core/Cp949.h"
+#include "data/DM1.h"
+#include "data/Query.h"
+#include "platform/AppPaths.h"
+#include "service/CertToolkit.h"
+#include "service/ServiceSimulation.h"
+#include "shell/QVMain.h"
+#include "shell/SessionState.h"
+#include "taxinvoice/TaxDoc.h"
+#include "taxinvoice/TaxDocAlert.h"
+#include "taxinvoice/TaxDocButtons.h"
+#include "taxinvoice/TaxDocCert.h"
+#include "taxinvoice/TaxDocData.h"
+#include "taxinvoice/TaxFreeSaleEdit.h"
+#include "taxinvoice/TaxInvoiceScreens.h"
+#include "taxinvoice/TaxSaleEdit.h"
+#include "taxinvoice/TaxSaleStore.h"
+#include "ui/Modal.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+
+#include <openssl/evp.h>
+#include <openssl/objects.h>
+#include <openssl/pem.h>
+#include <openssl/pkcs12.h>
+#include <openssl/provider.h>
+#include <openssl/x509.h>
+
+namespace {
+
+const char* const kPassword = "test-pass1!";
+const QByteArray kR = QByteArray::fromHex("0a1b2c3d4e5f60718293a4b5c6d7e8f901234567");
+
+bool run(const QString& dir, const QStringList& args)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral("openssl"), args);
+    const bool ok = p.waitForFinished(60000) && p.exitCode() == 0;
+    if (!ok)
+        qWarning() << args << p.readAllStandardError();
+    return ok;
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+}
+
+// The key as a Korean certificate keeps it: PKCS#8 with the randomNum attribute,
+// encrypted by PBES2 with SEED-CBC.
+bool writeSeedKey(const QString& pemPath, const QString& outPath)
+{
+    // SEED is in the legacy provider.
+    OSSL_PROVIDER_load(nullptr, "legacy");
+    OSSL_PROVIDER_load(nullptr, "default");
+    FILE* f = fopen(pemPath.toLocal8Bit().constData(), "r");
+    if (!f)
+        return false;
+    EVP_PKEY* pkey = PEM_read_PrivateKey(f, nullptr, nullptr, nullptr);
+    fclose(f);
+    PKCS8_PRIV_KEY_INFO* p8 = pkey ? EVP_PKEY2PKCS8(pkey) : nullptr;
+    ASN1_OBJECT* randomNum = OBJ_txt2obj("1.2.410.200004.10.1.1.3", 1);
+    bool ok = p8 && PKCS8_pkey_add1_attr_by_OBJ(p8, randomNum, V_ASN1_BIT_STRING,
+                                                 reinterpret_cast<const unsigned char*>(kR.constData()), int(kR.size()));
+    ASN1_OBJECT_free(randomNum);
+    EVP_CIPHER* seed = EVP_CIPHER_fetch(nullptr, "SEED-CBC", nullptr);
+    X509_SIG* sig = ok && seed ? PKCS8_encrypt(-1, seed, kPassword, int(strlen(kPassword)), nullptr, 0, 2048, p8) : nullptr;
+    unsigned char* der = nullptr;
+    const int n = sig ? i2d_X509_SIG(sig, &der) : 0;
+    ok = n > 0;
+    if (ok)
+        write(outPath, QByteArray(reinterpret_cast<const char*>(der), n));
+    OPENSSL_free(der);
+    X509_SIG_free(sig);
+    EVP_CIPHER_free(seed);
+    PKCS8_PRIV_KEY_INFO_free(p8);
+    EVP_PKEY_free(pkey);
+    return ok;
+}
+
+// A CA and one signing certificate for `ein` under root/TestCA/USER/<cn>/.
+bool makeCertificate(const QString& work, const QString& root, const QString& ein, const QString& cn)
+{
+    QDir().mkpath(work);
+    if (!QFile::exists(work + QStringLiteral("/ca.der"))) {
+        if (!run(work, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-subj",
+                        "/CN=QVL Test CA/O=QVL/C=KR", "-days", "3650"})
+            || !run(work, {"x509", "-in", "ca.pem", "-outform", "DER", "-out", "ca.der"}))
+            return false;
+    }
+    // VID = SHA-256(SHA-256(DER SEQUENCE { PrintableString ein, BIT STRING R })), worked out apart from the program.
+    write(work + "/inner.cnf", QStringLiteral("asn1=SEQUENCE:seq\n[seq]\nidn=PRINTABLESTRING:%1\nr=FORMAT:HEX,BITSTRING:%2\n")
+                                   .arg(ein, QString::fromLatin1(kR.toHex()))
+                                   .toLatin1());
+    if (!run(work, {"asn1parse", "-genconf", "inner.cnf", "-out", "inner.der", "-noout"}))
+        return false;
+    QFile inner(work + "/inner.der");
+    inner.open(QIODevice::ReadOnly);
+    const QByteArray vid = QCryptographicHash::hash(QCryptographicHash::hash(inner.readAll(), QCryptographicHash::Sha256),
+                                                    QCryptographicHash::Sha256);
+    write(work + "/ext.cnf",
+          QStringLiteral("[ext]\nbasicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature,nonRepudiation\n"
+                         "certificatePolicies=1.2.410.200004.5.4.1.2\n"
+                         "subjectAltName=otherName:1.2.410.200004.10.1.1;SEQUENCE:idData\n"
+                         "[idData]\nrealName=UTF8:Tester\nuserInfos=SEQUENCE:userInfos\n"
+                         "[userInfos]\ninfo=SEQUENCE:userInfo\n[userInfo]\nvid=SEQUENCE:vidSeq\n"
+                         "[vidSeq]\nhashAlg=SEQUENCE:hashAlg\nvirtualID=FORMAT:HEX,OCTETSTRING:%1\n"
+                         "[hashAlg]\nalgorithm=OID:sha256\n")
+              .arg(QString::fromLatin1(vid.toHex()))
+              .toLatin1());
+    const QString user = root + "/TestCA/USER/" + cn;
+    QDir().mkpath(user);
+    return run(work, {"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", "user.key"})
+        && run(work, {"req", "-new", "-key", "user.key", "-subj", "/CN=" + cn + "/O=QVL/C=KR", "-out", "user.csr"})
+        && run(work, {"x509", "-req", "-in", "user.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+                      "-days", "365", "-extfile", "ext.cnf", "-extensions", "ext", "-outform", "DER", "-out",
+                      user + "/signCert.der"})
+        && writeSeedKey(work + "/user.key", user + "/signPri.key");
+}
+
+class TaxDocTest : public SignedInTest {
+protected:
+    void SetUp() override
+    {
+        SignedInTest::SetUp();
+        registerTaxInvoiceScreens();
+        sim = &ServiceSimulation::install();
+        sim->setServiceDate("20240405");
+        CertToolkit::setStoreRoot(file("NPKI"));
+        ASSERT_TRUE(makeCertificate(file("ca"), file("NPKI"), "1234567890", "HanbitSign"));
+        exec("insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_ein, cust_ceo, cust_email, cust_enable)"
+             " values ('C1', 'C', '1', '가나상사', '211-22-33333', '박가나', 'office@gana.kr', 'T')");
+        exec("insert into cust_cp (cust_cp_pk, cust_pk, cust_cp_name, cust_cp_hp, cust_cp_mail, cust_cp_ord)"
+             " values ('CP1', 'C1', '이담당', '010-2222-3333', 'lee@gana.kr', '01')");
+        TfrmQVMain* m = mainWindow;
+        m->edLogInId->setText("hanbit");
+        m->edLogInPW->setText("pw");
+        m->chOnLine->setChecked(true);
+        m->edEinD->setText("1234567890");
+        m->edMBCode->setText("M001");
+        m->edCpOrg->setText("회계팀");
+        m->edCpName->setText("김민수");
+        m->edCpPn->setText("010-1111-2222");
+        m->edCpMail->setText("kim@hanbit.kr");
+        m->chPostSMS->setChecked(true);
+        m->edPostTN->setText("0212345678");
+        m->edToday->setText("20240405");
+        answerCertificate(kPassword);
+    }
+    void TearDown() override
+    {
+        setModalHandler({});
+        for (QWidget* w : std::initializer_list<QWidget*>{frmTaxSaleEdit, frmTaxFreeSaleEdit, frmTaxDoc,
+                                                          frmTaxDocAlert, frmTaxDocAlert2})
+            if (w)
+                w->close();
+        flushDeletes();
+        CertToolkit::setStoreRoot({});
+        SignedInTest::TearDown();
+    }
+    // The certificate dialog: the first certificate with `password`; Cancel after `tries` answers.
+    void answerCertificate(const QString& password, int tries = 1000)
+    {
+        auto count = std::make_shared<int>(0);
+        setModalHandler([password, tries, count](QDialog* d) {
+            auto* c = qobject_cast<TfrmCertChoose*>(d);
+            if (!c || ++*count > tries)
+                return int(QDialog::Rejected);
+            c->stList->selectRow(0);
+            c->edPassword->setText(password);
+            return int(QDialog::Accepted);
+        });
+    }
+    QString stored(InvoiceKind kind, const QString& key, qint64 supply1 = 1234567, const QString& date = "2024-03-20")
+    {
+        TaxInvoice inv;
+        inv.kind = kind;
+        inv.pk = key;
+        inv.date = date;
+        inv.memo = QStringLiteral("3월_납품 & 운임");
+        inv.custPk = QStringLiteral("C1");
+        inv.custName = QStringLiteral("가나상사");
+        inv.custEin = QStringLiteral("211-22-33333");
+        inv.custCat1 = QStringLiteral("C");
+        inv.custCpName = QStringLiteral("이담당");
+        inv.custCpPn = QStringLiteral("010-2222-3333");
+        inv.custEmail1 = QStringLiteral("stored@gana.kr");
+        inv.hqPk = company.pk;
+        inv.hqCName = company.cname;
+        inv.hqEin = company.ein;
+        inv.hqCeo = company.ceo;
+        for (const auto& [name, supply] : {std::pair{"복사용지 <A4>", supply1}, std::pair{"운임", qint64(5000)}}) {
+            InvoiceLine l;
+            l.date = QStringLiteral("03-20");
+            l.name = QString::fromUtf8(name);
+            l.qty = Money::fromWon(1);
+            l.price = FormatAmountText(Money::fromWon(supply));
+            l.supply = Money::fromWon(supply);
+            if (kind == InvoiceKind::Taxed)
+                l.tax = Money::fromWon(supply / 10);
+            inv.lines.push_back(l);
+        }
+        EXPECT_EQ(TaxSaleStore::save(dm->main(), inv).outcome, TaxSaleStore::Outcome::Saved);
+        return inv.pk;
+    }
+    // The change screen's "전자세금계산서", then "전송" in the issuance window.
+    void issue(InvoiceKind kind, const QString& key)
+    {
+        TaxInvoiceForm* f = openTaxInvoiceEdit(kind, key);
+        ASSERT_TRUE(f);
+        f->sbSendNTS->click();
+        ASSERT_TRUE(frmTaxDoc);
+        frmTaxDoc->sbSendNTS->click();
+        flushDeletes();
+    }
+    QString col(InvoiceKind kind, const QString& key, const QString& column)
+    {
+        return scalar(QStringLiteral("select %1 as n from %2 where ts_pk = :k")
+                          .arg(column, kind == InvoiceKind::Taxed ? "taxSale1" : "taxFreeSale1"),
+                      {{"k", key}});
+    }
+    int registrations() const
+    {
+        int n = 0;
+        for (const ServiceCall& c : sim->calls())
+            n += (c.name == "ShowTASId" || c.name == "ShowTFSId") && c.result > 0;
+        return n;
+    }
+    bool xmlsecVerifies(const QString& path)
+    {
+        QProcess p;
+        p.start("xmlsec1", {"--verify", "--trusted-der", file("ca/ca.der"), path});
+        return p.waitForFinished(60000) && p.exitCode() == 0;
+    }
+
+    ServiceSimulation* sim = nullptr;
+};
+
+TEST_F(TaxDocTest, TaxAndTaxFreeInvoicesAreIssuedEndToEnd)
+{
+    for (InvoiceKind kind : {InvoiceKind::Taxed, InvoiceKind::TaxFree}) {
+        SCOPED_TRACE(kind == InvoiceKind::Taxed ? "taxed" : "tax-free");
+        const bool taxed = kind == InvoiceKind::Taxed;
+        const QString key = stored(kind, taxed ? "20240320101010001" : "20240320101010002");
+        messages.clear();
+        sim->clearCalls();
+        issue(kind, key);
+        EXPECT_EQ(messages.texts, (QStringList{"전자(세금)계산서 전송완료", "stored@gana.kr (으)로 메일이 전송되었습니다."}));
+        const QString issueId = col(kind, key, "ts_issueId");
+        EXPECT_EQ(issueId.size(), 24);
+        EXPECT_TRUE(issueId.startsWith("20240405"));
+        EXPECT_FALSE(col(kind, key, "ts_refDocId").isEmpty());
+        EXPECT_EQ(col(kind, key, "ts_refdocstate"), "0");
+        EXPECT_EQ(col(kind, key, "ts_sendDate"), "2024-04-05");
+        // The opener shows what was stored.
+        TaxInvoiceForm* f = taxed ? static_cast<TaxInvoiceForm*>(frmTaxSaleEdit) : frmTaxFreeSaleEdit;
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->edIssueId->text(), issueId);
+        EXPECT_EQ(f->edSendDate->text(), "2024-04-05");
+        // The signed file: the program's own check, then xmlsec1's.
+        const QString xml = AppPaths::file(taxed ? "xdata.qv" : "fdata.qv");
+        ASSERT_TRUE(QFile::exists(xml));
+        EXPECT_TRUE(xmlsecVerifies(xml));
+        QFile in(xml);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QString text = Cp949::decode(in.readAll());
+        EXPECT_TRUE(text.startsWith("<?xml"));
+        EXPECT_TRUE(text.contains("<NameText>복사용지 &lt;A4&gt;</NameText>"));
+        EXPECT_TRUE(text.contains("<DescriptionText>3월_납품 &amp; 운임</DescriptionText>"));
+        EXPECT_TRUE(text.contains("<ChargeTotalAmount>1239567</ChargeTotalAmount>"));
+        EXPECT_EQ(text.contains("TaxTotalAmount"), taxed);
+        EXPECT_EQ(text.count("<TaxInvoiceTradeLineItem>"), 2);
+        EXPECT_TRUE(text.contains("<PurposeCode>01</PurposeCode>"));   // "영수"
+        EXPECT_TRUE(text.contains("\r\n"));
+        // One text message to the contact's phone.
+        const QStringList sms = sim->sentMessages();
+        ASSERT_FALSE(sms.isEmpty());
+        EXPECT_TRUE(sms.last().contains("01022223333"));
+        EXPECT_TRUE(sms.last().contains(taxed ? "세금계산서를 발행했습니다." : ">에서 계산서를 발행했습니다."));
+        EXPECT_EQ(registrations(), 1);
+        f->close();
+        flushDeletes();
+    }
+    EXPECT_EQ(sim->sentMessages().size(), 2);
+}
+
+// Every step after the certificate can fail; the next "전송" finishes without a second registration.
+TEST_F(TaxDocTest, EachFailedStepIsResumedWithoutRegisteringAgain)
+{
+    struct Case {
+        const char* target;
+        qint16 result;
+        QStringList firstMessages;
+    };
+    const QString failed = "전자(세금)계산서 전송이 실패했습니다.\r\r문제가 지속되면, 고객지원으로 문의해주십시오.";
+    const Case cases[] = {
+        {"ShowTASId", -100, {"전송오류\r: 잠시후 다시 전송해주십시오.", failed}},
+        {"ShowTASCode", 0, {"전송오류\r: 잠시후 다시 전송해주십시오.", failed}},
+        {"MakeTASXml", -1, {"Xml파일을 저장하지 못했습니다."}},
+        {"SubmitTASXml", -1, {"XML전송 실패\r\r전자세금계산서 원문XML 파일을 서버로 전송하는데 실패했습니다."}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const QString key = QStringLiteral("2024032010101010%1").arg(n++);
+        stored(InvoiceKind::Taxed, key);
+        sim->clearCalls();
+        sim->injectNext(c.target, c.result);
+        messages.clear();
+        issue(InvoiceKind::Taxed, key);
+        EXPECT_EQ(messages.texts, c.firstMessages);
+        EXPECT_TRUE(col(InvoiceKind::Taxed, key, "ts_issueId").isEmpty());
+        // A registered invoice is locked against changes from here on.
+        const bool registered = QString(c.target) != "ShowTASId";
+        EXPECT_EQ(!col(InvoiceKind::Taxed, key, "ts_refDocId").isEmpty(), registered);
+
+        messages.clear();
+        issue(InvoiceKind::Taxed, key);
+        EXPECT_EQ(messages.texts.value(0), "전자(세금)계산서 전송완료");
+        EXPECT_EQ(col(InvoiceKind::Taxed, key, "ts_issueId").size(), 24);
+        EXPECT_EQ(registrations(), 1);
+    }
+    // One service document per invoice, each accepted once.
+    const auto docs = sim->etaxDocs();
+    EXPECT_EQ(docs.size(), 4);
+    for (const auto& d : docs)
+        EXPECT_EQ(d.stage, 2);
+}
+
+// Accepted by the service but the reply lost: the next send writes back what the service holds.
+TEST_F(TaxDocTest, AnInvoiceTheServiceAcceptedIsReconciledNotReissued)
+{
+    const QString key = stored(InvoiceKind::Taxed, "20240320101010011");
+    issue(InvoiceKind::Taxed, key);
+    const QString issueId = col(InvoiceKind::Taxed, key, "ts_issueId");
+    exec("update taxSale1 set ts_issueId = '', ts_sendDate = '' where ts_pk = :k", {{"k", key}});
+    sim->clearCalls();
+    messages.clear();
+    issue(InvoiceKind::Taxed, key);
+    EXPECT_EQ(col(InvoiceKind::Taxed, key, "ts_issueId"), issueId);
+    EXPECT_FALSE(sim->callNames().contains("ShowTASId"));
+    EXPECT_FALSE(sim->callNames().contains("SubmitTASXml"));
+    EXPECT_EQ(messages.texts.value(0), "전자(세금)계산서 전송완료");
+}
+
+TEST_F(TaxDocTest, TheCertificateMustOpenAndBelongToTheCompany)
+{
+    const QString key = stored(InvoiceKind::Taxed, "20240320101010021");
+    // A wrong password is asked again; giving up chooses nothing.
+    answerCertificate("wrong", 2);
+    issue(InvoiceKind::Taxed, key);
+    EXPECT_EQ(messages.texts,
+              (QStringList{"인증서 암호가 올바르지 않습니다.\r\r다시 입력해주십시오.",
+                           "인증서 암호가 올바르지 않습니다.\r\r다시 입력해주십시오.",
+                           "공인인증서가 선택되지 않았습니다.\r\r다시 선택해주십시오.",
+                           "이 화면을 종료하고, 다시 <전송>을 클릭해주십시오."}));
+    // Another business number than the certificate's.
+    answerCertificate(kPassword);
+    mainWindow->edEinD->setText("2118133333");
+    frmTaxDoc->close();
+    flushDeletes();
+    messages.clear();
+    sim->clearCalls();
+    issue(InvoiceKind::Taxed, key);
+    EXPECT_EQ(messages.texts,
+              (QStringList{"사업자번호 불일치 : 공인인증서의 사용자 정보가\r프로그램의 사용자 정보와 일치하지 않습니다.",
+                           "이 화면을 종료하고, 다시 <전송>을 클릭해주십시오."}));
+    ASSERT_TRUE(frmTaxDoc);
+    EXPECT_TRUE(frmTaxDoc->edUserR->text().isEmpty());
+    EXPECT_FALSE(sim->callNames().contains("ShowTASId"));
+}
+
+TEST_F(TaxDocTest, TheButtonChecksTheStoredInvoiceAndTheRight)
+{
+    // Tomorrow's invoice is refused; last December's is still due on 5 January.
+    const QString future = stored(InvoiceKind::Taxed, "20240320101010031", 1000);
+    exec("update taxSale1 set ts_date = '2024-04-06' where ts_pk = :k", {{"k", future}});
+    TaxInvoiceForm* f = openTaxInvoiceEdit(InvoiceKind::Taxed, future);
+    f->sbSendNTS->click();
+    EXPECT_EQ(messages.last(), "오늘 날짜는 2024-04-05 입니다.\r\r전자세금계산서는 미래일자로 발행할 수 없습니다.");
+    EXPECT_FALSE(frmTaxDoc);
+    const QString december = stored(InvoiceKind::Taxed, "20231231101010032", 1000);
+    exec("update taxSale1 set ts_date = '2023-12-31' where ts_pk = :k", {{"k", december}});
+    mainWindow->edToday->setText("20240105");
+    messages.clear();
+    f = openTaxInvoiceEdit(InvoiceKind::Taxed, december);
+    f->sbSendNTS->click();
+    EXPECT_TRUE(messages.texts.isEmpty());
+    ASSERT_TRUE(frmTaxDoc);
+    EXPECT_EQ(frmTaxDoc->edClient->text(), "TAS");
+    EXPECT_EQ(frmTaxDoc->edPK->text(), december);
+    EXPECT_FALSE(f->sbSendNTS->isEnabled());
+    frmTaxDoc->close();
+    flushDeletes();
+    // The same invoice in mid-January is late: asked, and then refused as last year's.
+    mainWindow->edToday->setText("20240115");
+    messages.clear();
+    f = openTaxInvoiceEdit(InvoiceKind::Taxed, december);
+    f->sbSendNTS->click();
+    EXPECT_EQ(messages.texts.size(), 2);
+    EXPECT_EQ(messages.last(), "시스템에서는 전년도 자료까지만 전송할 수 있습니다.\r\r2023년 이전의 자료는 이세로에서 전송해 주십시오.");
+
+    // A clerk who works the invoices receives the issuance right with the upgrade step.
+    SessionState s = Session::state();
+    s.userId = "clerk";
+    s.userPk = "U9";
+    Session::setState(s);
+    exec("delete from UserMenu where ud_pk = 'U9'");
+    exec("insert into UserMenu (ud_pk, ud_id, ml_name) values ('U9', 'clerk', 'frmTaxSale')");
+    messages.clear();
+    f->sbSendNTS->click();
+    EXPECT_EQ(messages.texts, QStringList{"이 화면을 사용할 권한이 없는 사용자입니다."});
+    QFile step(schemaFolder() + "/steps/0029_tax_doc_right.sql");
+    ASSERT_TRUE(step.open(QIODevice::ReadOnly));
+    QString sql = QString::fromUtf8(step.readAll());
+    sql = sql.mid(sql.indexOf("INSERT")).trimmed();
+    sql.chop(1);
+    exec(sql);
+    EXPECT_TRUE(TaxDocButtons::mayIssue());
+}
+
+TEST_F(TaxDocTest, AnIssuedInvoiceShowsANoticeAndItsMailIsValidated)
+{
+    const QString key = stored(InvoiceKind::Taxed, "20240320101010041");
+    issue(InvoiceKind::Taxed, key);
+    const QString issueId = col(InvoiceKind::Taxed, key, "ts_issueId");
+    frmTaxSaleEdit->close();
+    flushDeletes();
+    TaxInvoiceForm* f = openTaxInvoiceEdit(InvoiceKind::Taxed, key);
+    f->sbSendNTS->click();
+    EXPECT_TRUE(frmTaxDocAlert2);
+    EXPECT_FALSE(frmTaxDoc);
+    // Without a confirmed result no mail goes.
+    messages.clear();
+    f->sbSendMail->click();
+    EXPECT_EQ(messages.texts, QStringList{"전송결과가 성공인 자료만 이메일 전송이 가능합니다."});
+    exec("update taxSale1 set ts_result = 'SUC001' where ts_pk = :k", {{"k", key}});
+    f->close();
+    flushDeletes();
+    f = openTaxInvoiceEdit(InvoiceKind::Taxed, key);
+    f->sbSendNTS->click();
+    EXPECT_TRUE(frmTaxDocAlert);
+    ASSERT_TRUE(f->sbSendMail->isVisibleTo(f));
+    EXPECT_EQ(f->edResultText->text(), "성공") << f->edIssueId->text().toStdString() << " " << col(InvoiceKind::Taxed, key, "ts_result").toStdString();
+    sim->clearCalls();
+    messages.clear();
+    f->edCustEmail1->setText("x@gana.kr 51 99");
+    f->sbSendMail->click();
+    f->edCustEmail1->setText("stored@gana.kr");
+    f->sbSendMail->click();
+    EXPECT_EQ(messages.texts, (QStringList{"이메일을 확인해주십시오.", "stored@gana.kr (으)로 메일이 전송되었습니다."}));
+    EXPECT_EQ(sim->requests(), QStringList{"50 stored@gana.kr " + issueId});
+}
+
+TEST(TaxDocData, PayloadAndItemsFollowTheirLayouts)
+{
+    TaxDocData::Values v;
+    for (int k = 1; k < 80; ++k)
+        v[k] = QStringLiteral("v%1").arg(k);
+    const QString taxed = TaxDocData::payload(false, "id", v);
+    EXPECT_TRUE(taxed.startsWith("tax_re=userid=id_n1=v1_n2=v2"));
+    EXPECT_TRUE(taxed.endsWith("_n79=v79"));
+    const QString free = TaxDocData::payload(true, "id", v);
+    EXPECT_FALSE(free.contains("_n43="));
+    EXPECT_TRUE(free.endsWith("_n75=v75"));
+    EXPECT_EQ(free.count("_n"), 74);
+
+    // Supply cells right-aligned in eleven, tax cells in ten; lines as asked.
+    struct Case {
+        const char *supply, *tax;
+        QList<QPair<int, QString>> expected;
+        QList<int> absent;
+    };
+    const Case cases[] = {
+        {"1,234,567", "123,456", {{22, "4"}, {27, "1"}, {33, "7"}, {38, "1"}, {43, "6"}}, {23, 26, 37}},
+        {"-50,000", "0", {{22, "5"}, {28, "-"}, {43, "0"}}, {27, 42}},
+    };
+    for (const Case& c : cases) {
+        TaxDocData::Values w;
+        w[8] = "20210307";
+        w[11] = c.supply;
+        w[12] = c.tax;
+        w[45] = "03-07";
+        std::map<int, QString> items;
+        for (const auto& i : TaxDocData::xmlItems(false, w, 1, "20210310"))
+            items[i.number] = i.text;
+        for (const auto& [n, t] : c.expected)
+            EXPECT_EQ(items[n], t) << c.supply << " item " << n;
+        for (int n : c.absent)
+            EXPECT_EQ(items.count(n), 0u) << c.supply << " item " << n;
+        EXPECT_EQ(items[45], "20210307");
+        EXPECT_EQ(items.count(53), 0u);
+        EXPECT_EQ(items[88], "20210310");
+    }
+    QString a, b, d;
+    TaxDocData::splitIdReply("D1_A2_20240405_extra_", a, b, d);
+    EXPECT_EQ(QStringList({a, b, d}), QStringList({"D1", "A2", "20240405"}));
+    TaxDocData::splitIdReply("D1_A2_20240405", a, b, d);
+    EXPECT_EQ(d, "");
+    for (const char* bad : {"a b@c.kr", "a@b", "a@b.kr 50 x", "@b.kr"})
+        EXPECT_FALSE(TaxDocData::isStrictEmail(bad)) << bad;
+    EXPECT_TRUE(TaxDocData::isStrictEmail("kim.m+1@hanbit.co.kr"));
+}
+
+}
