@@ -12,6 +12,12 @@ struct ServiceCall {
     qint16 result = 0;
 };
 
+// A text message the service took for one receiver (request "33_"), its fields
+// as the sender typed them.
+struct SentMessage {
+    QString account, kind, reservation, receiver, sender, companyPhone, message, company, contact;
+};
+
 // The local stand-in for the maker's service. Its state (service selection, session,
 // members, service accounts, server registry, newest version, sender numbers, service
 // date, this folder's installation) lives in the program folder, "Service\state.ini",
@@ -90,6 +96,10 @@ public:
     void failRequest(int code, qint16 result = -1);
     void clearInjections();
 
+    // Text messages taken, oldest first; a receiver number refused answers 0.
+    const std::vector<SentMessage>& sentMessages() const { return m_messages; }
+    void refuseMessagesTo(const QString& receiverDigits) { m_refusedReceivers << receiverDigits; }
+
     // Calls made, oldest first.
     const std::vector<ServiceCall>& calls() const { return m_calls; }
     // The names of the calls made, oldest first.
@@ -122,4 +132,6 @@ private:
     QHash<QString, Injection> m_next;
     QHash<QString, Injection> m_lasting;
     std::vector<ServiceCall> m_calls;
+    std::vector<SentMessage> m_messages;
+    QStringList m_refusedReceivers;
 };
