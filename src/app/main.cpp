@@ -1,6 +1,7 @@
 // The program unit: the application object, then the program's start (splash,
 // main window, data module, message loop) with every subsystem's screens.
 #include "master/MasterScreens.h"
+#include "messaging/MessagingScreens.h"
 #include "money/MoneyScreens.h"
 #include "paybook/PaybookScreens.h"
 #include "purchase/PurchaseScreens.h"
@@ -23,5 +24,6 @@ int main(int argc, char** argv)
         registerPaybookScreens();
         registerPurchaseScreens();
         registerTaxPurcScreens();
+        registerMessagingScreens();
     });
 }

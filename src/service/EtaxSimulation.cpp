@@ -306,8 +306,12 @@ QList<ServiceSimulation::EtaxDoc> ServiceSimulation::etaxDocs() const
 
 QStringList ServiceSimulation::sentMessages() const
 {
-    QSettings s(etaxPath(), QSettings::IniFormat);
-    return s.value(QStringLiteral("Sent/Messages")).toStringList();
+    QStringList list;
+    for (const SentMessage& m : m_messages)
+        list << QStringList{m.account, m.kind, m.reservation.isEmpty() ? QStringLiteral("0") : m.reservation, m.receiver,
+                            m.sender, m.companyPhone, m.message, m.company, m.contact}
+                    .join(QLatin1Char('_'));
+    return list;
 }
 
 QStringList ServiceSimulation::sentMails() const
@@ -496,17 +500,6 @@ qint16 ServiceSimulation::submitXmlImpl(bool taxFree, const QString& path, const
 qint16 ServiceSimulation::answerEtaxRequest(const QString& code, const QString& request, QString& raw, bool& handled)
 {
     handled = true;
-    if (code == QLatin1String("33")) {
-        // "33_" id, type, reservation, phone, sender, company phone, text, receiver, contact.
-        const QStringList f = request.mid(3).split(QLatin1Char('_'));
-        static const QRegularExpression phone(QStringLiteral("^[0-9]{10,11}$"));
-        if (!request.startsWith(QLatin1String("33_")) || f.size() != 9 || f[0].isEmpty()
-            || !phone.match(f[3]).hasMatch() || f[6].isEmpty())
-            return BadRequest;
-        appendList(QStringLiteral("Sent/Messages"), f.join(QLatin1Char('_')));
-        raw = QStringLiteral("OK");
-        return Ok;
-    }
     if (code == QLatin1String("50")) {
         const QStringList f = request.split(QLatin1Char(' '));
         if (f.size() != 3 || f[0] != QLatin1String("50") || !strictEmail(f[1]))

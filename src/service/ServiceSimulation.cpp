@@ -212,6 +212,26 @@ bool adoptForInstallation(State& st, const QString& ein)
     return true;
 }
 
+// A field as the sender had it before the service escaping.
+QString unescaped(QString t)
+{
+    t.replace(QStringLiteral("rodavezare"), QStringLiteral("_"));
+    t.replace(QStringLiteral("`"), QStringLiteral("'"));
+    t.replace(QStringLiteral("%2B"), QStringLiteral("+"));
+    t.replace(QStringLiteral("%26"), QStringLiteral("&"));
+    t.replace(QStringLiteral("%25"), QStringLiteral("%"));
+    t.replace(QStringLiteral("\u2502"), QStringLiteral("|"));
+    return t;
+}
+
+bool allDigits(const QString& s)
+{
+    for (QChar c : s)
+        if (!c.isDigit())
+            return false;
+    return !s.isEmpty();
+}
+
 QString requestCode(const QString& request)
 {
     qsizetype i = 0;
@@ -615,6 +635,24 @@ qint16 ServiceSimulation::answerRequest(const QString& request, QString& raw)
                 lines << v.issueId.leftJustified(24, QLatin1Char(' '), true) + QLatin1Char('_')
                         + v.state.leftJustified(3, QLatin1Char(' '), true) + QLatin1Char('_') + v.result;
         raw = part[3] == QLatin1String("1") ? QString::number(lines.size()) : lines.join(QStringLiteral("\r\n"));
+        return Ok;
+    }
+    if (code == QLatin1String("33")) {
+        // "33_" account, kind letter, "0" or the reserved moment, receiver, sender,
+        // company phone, message, receiver company and contact: nine fields.
+        const QStringList part = body.split(QLatin1Char('_'));
+        if (sep != QLatin1Char('_') || part.size() != 9)
+            return BadRequest;
+        if ((part[1] != QLatin1String("S") && part[1] != QLatin1String("L"))
+            || (part[2] != QLatin1String("0") && (part[2].size() != 14 || !allDigits(part[2])))
+            || part[3].size() < 10 || !allDigits(part[3]))
+            return BadRequest;
+        if (m_refusedReceivers.contains(part[3]))
+            return 0;
+        m_messages.push_back(SentMessage{unescaped(part[0]), part[1], part[2] == QLatin1String("0") ? QString() : part[2],
+                                         part[3], unescaped(part[4]), unescaped(part[5]), unescaped(part[6]),
+                                         unescaped(part[7]), unescaped(part[8])});
+        raw = QStringLiteral("1_");
         return Ok;
     }
     return UnknownRequest;

@@ -13,6 +13,12 @@ struct ServiceCall {
     qint16 result = 0;
 };
 
+// A text message the service took for one receiver (request "33_"), its fields
+// as the sender typed them.
+struct SentMessage {
+    QString account, kind, reservation, receiver, sender, companyPhone, message, company, contact;
+};
+
 // The local stand-in for the maker's service. Its state (service selection, session,
 // members, service accounts, server registry, newest version, sender numbers, service
 // date, this folder's installation) lives in the program folder, "Service\state.ini",
@@ -91,6 +97,10 @@ public:
     void failRequest(int code, qint16 result = -1);
     void clearInjections();
 
+    // Text messages taken, oldest first; a receiver number refused answers 0.
+    const std::vector<SentMessage>& messages() const { return m_messages; }
+    void refuseMessagesTo(const QString& receiverDigits) { m_refusedReceivers << receiverDigits; }
+
     // Calls made, oldest first.
     const std::vector<ServiceCall>& calls() const { return m_calls; }
     // The names of the calls made, oldest first.
@@ -129,7 +139,7 @@ public:
         QString xmlPath;       // the accepted signed document, kept by the service
     };
     QList<EtaxDoc> etaxDocs() const;
-    // Text messages as sent (request 33), each the request's nine fields joined by "_".
+    // The same, each message's nine fields joined by "_".
     QStringList sentMessages() const;
     // Mails sent (request 50): "address issueId".
     QStringList sentMails() const;
@@ -154,4 +164,6 @@ private:
     QHash<QString, Injection> m_next;
     QHash<QString, Injection> m_lasting;
     std::vector<ServiceCall> m_calls;
+    std::vector<SentMessage> m_messages;
+    QStringList m_refusedReceivers;
 };

@@ -205,6 +205,7 @@ void TfrmQVMain::EndForUpdate()
 void TfrmQVMain::ShowPostTN()
 {
     edPostTN->clear();
+    Session::edit().senderNumber.clear();
     if (edLogInId->text().isEmpty() || edEinD->text().isEmpty())
         return;
     QString reply;
@@ -215,13 +216,16 @@ void TfrmQVMain::ShowPostTN()
         return;
     }
     const QString number = firstField(reply.trimmed());
-    if (number != QLatin1String("0"))
+    if (number != QLatin1String("0")) {
         edPostTN->setText(number);
+        Session::edit().senderNumber = number;
+    }
 }
 
 void TfrmQVMain::ShowToday()
 {
     edToday->clear();
+    Session::edit().serviceDate.clear();
     QString reply;
     const qint16 r = service().CustomF01(QStringLiteral("31_"), reply, 20);
     if (r < 0) {
@@ -235,6 +239,7 @@ void TfrmQVMain::ShowToday()
     if (day == QLatin1String("0") || day.isEmpty())
         return;
     edToday->setText(day);
+    Session::edit().serviceDate = day;
     laDate->setText(QStringLiteral(" 오늘 날짜 : ") + day.mid(0, 4) + QLatin1Char('-') + day.mid(4, 2) + QLatin1Char('-')
                     + day.mid(6, 2));
 }

@@ -17,6 +17,8 @@ struct SessionState {
     QString userId, userPk;           // the signed-in account
     PaperSettings paper;              // the user's offsets for pre-printed forms
     QString siteId;                   // the company's service account id
+    QString senderNumber;             // the text-message sender number registered with the service
+    QString serviceDate;              // the service's date "yyyymmdd" at sign-in; empty when unknown
     bool mainPc = false;              // this PC holds the database files
     bool online = false;              // the service session is open for this company
     QString pip, ip;                  // public and private address of this PC

@@ -1,0 +1,28 @@
+#pragma once
+#include "messaging/MessageDialog.h"
+
+#include <QPointer>
+
+class QDateTimeEdit;
+class QLineEdit;
+class QPushButton;
+class TfrmSendMsgAdd;
+
+// "예약시간 설정": the moment a send goes out, at least an hour ahead; a set
+// reservation can be cleared to send at once again.
+class TfrmSendMsgTime : public MessageDialog {
+    Q_OBJECT
+public:
+    explicit TfrmSendMsgTime(TfrmSendMsgAdd* compose);
+
+    QPushButton* sbClear;
+    QDateTimeEdit* dpTime;
+
+    void sbOKClick();
+    void sbClearClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+};
+
+extern QPointer<TfrmSendMsgTime> frmSendMsgTime;
