@@ -4,6 +4,7 @@
 #include "money/MoneyScreens.h"
 #include "paybook/PaybookScreens.h"
 #include "purchase/PurchaseScreens.h"
+#include "reports/ReportScreens.h"
 #include "sales/SalesScreens.h"
 #include "shell/ProgramStart.h"
 #include "shell/ShellHooks.h"
@@ -21,5 +22,6 @@ int main(int argc, char** argv)
         registerMoneyScreens();
         registerPaybookScreens();
         registerPurchaseScreens();
+        registerReportScreens();
     });
 }
