@@ -39,7 +39,7 @@ QList<ListColumn> transColumns()
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     return {ListColumn::hidden(QStringLiteral("ts_pk"), QStringLiteral("TS_PK")),
             ListColumn::hidden(QStringLiteral("pd_pk"), QStringLiteral("PD_PK")),
-            ListColumn::text(QStringLiteral("거래일"), 80, QStringLiteral("ts_date")).reportAs(QStringLiteral("MeA1")),
+            ListColumn::date(QStringLiteral("거래일"), 80, QStringLiteral("ts_date")).reportAs(QStringLiteral("MeA1")),
             ListColumn::text(QStringLiteral("상품코드"), 80, QStringLiteral("pd_code")).aligned(right).reportAs(QStringLiteral("MeA2")),
             ListColumn::text(QStringLiteral("상품명"), 120, QStringLiteral("pd_name")).reportAs(QStringLiteral("MeA3")),
             ListColumn::text(QStringLiteral("규격"), 50, QStringLiteral("pd_size")).aligned(right).reportAs(QStringLiteral("MeA4")),
@@ -57,7 +57,7 @@ QList<ListColumn> transColumns()
 QList<ListColumn> collectColumns()
 {
     return {ListColumn::hidden(QStringLiteral("cb_pk"), QStringLiteral("CB_PK")),
-            ListColumn::text(QStringLiteral("날짜"), 80, QStringLiteral("cb_date")).reportAs(QStringLiteral("MeB1")),
+            ListColumn::date(QStringLiteral("날짜"), 80, QStringLiteral("cb_date")).reportAs(QStringLiteral("MeB1")),
             ListColumn::money(QStringLiteral("수금합계"), 100, QStringLiteral("cb_total")).reportAs(QStringLiteral("MeB2")),
             ListColumn::money(QStringLiteral("현금"), 90, QStringLiteral("cb_cash")).reportAs(QStringLiteral("MeB3")),
             ListColumn::money(QStringLiteral("카드"), 90, QStringLiteral("cb_card")).reportAs(QStringLiteral("MeB4")),
@@ -124,6 +124,8 @@ TfrmLedger::TfrmLedger(QWidget* parent) : ChildForm(parent)
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     WindowRegistry::setPlacement(this, WindowRegistry::Placement::CentreOnDesktop);
     CallerRegistry::add(QStringLiteral("frmLedger"), this);
+    // A report: its boxes hold searches, nothing to save.
+    setGuardsInput(false);
 
     auto* root = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
@@ -277,6 +279,8 @@ void TfrmLedger::FormShow()
     }
     dpDate1->setMaskedText(QString());
     dpDate2->setMaskedText(QString());
+    stListTrans->fitColumnsToFont();
+    stListCollect->fitColumnsToFont();
     edCustCName->setFocus();
 }
 

@@ -58,6 +58,9 @@ TfrmReportCollectOrgList::TfrmReportCollectOrgList(QWidget* parent)
     coEmpList = staff.coEmpList;
     edEmoPK = staff.edEmoPK;
     edEmpPK = staff.edEmpPK;
+    // The member's phone and mail are no part of this screen.
+    delete staff.edEmpPn;
+    delete staff.edEmpMail;
     tcEmpOrg->setDropDownSize(220, 200);
     tcEmpOrg->setMinimumWidth(tcEmpOrg->fontMetrics().horizontalAdvance(QStringLiteral("영업본부 영업1팀")) + 40);
     coEmpList->setMinimumWidth(coEmpList->fontMetrics().horizontalAdvance(QStringLiteral("홍길동 과장")) + 40);

@@ -10,18 +10,22 @@
 #include "ui/Messages.h"
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
+#include "ui/WindowRegistry.h"
 
 #include <QEvent>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
+const int kWidth = 1110, kHeight = 600;
 const QString kNoData = QStringLiteral("인쇄할 자료가 없습니다.\r자료 검색을 먼저하신후 인쇄하십시오.");
 
 QList<ListColumn> withReportNames(QList<ListColumn> columns)
@@ -127,7 +131,18 @@ ReportFrame::ReportFrame(const ReportSpec& spec, QWidget* parent) : PeriodListSc
         edBalance->setText(QStringLiteral("0"));
         pageLayout(0)->addLayout(row);
     }
-    resize(1000, 600);
+    // One page: no tab to choose.
+    if (auto* tabs = findChild<QTabWidget*>())
+        tabs->setTabBarAutoHide(true);
+    resize(kWidth, kHeight);
+}
+
+void ReportFrame::FormShow()
+{
+    // Wide enough for every column of the grid, as far as the window area allows.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        WindowRegistry::centreChild(this, std::max(sub->width(), kWidth), std::max(sub->height(), kHeight));
+    PeriodListScreen::FormShow();
 }
 
 void ReportFrame::search()

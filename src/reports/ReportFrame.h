@@ -92,6 +92,7 @@ protected:
     QString selected(int column) const;
     void openRow(int page, int row) override;
     void loaded(int page) override;
+    void FormShow() override;
     bool eventFilter(QObject* o, QEvent* e) override;
     QHBoxLayout* filters() const { return filterRow(0); }
     // The spreadsheet's heading cells, when they read the screen's own boxes.

@@ -47,7 +47,7 @@ QList<ListColumn> rowColumns(Side side)
     const Words w = words(side);
     auto money = [](const QString& h, int width, const char* f) { return ListColumn::money(h, width, QLatin1String(f)); };
     return {ListColumn::hidden(QStringLiteral("cb_pk"), QStringLiteral("CB_PK")),
-            ListColumn::text(QStringLiteral("날짜"), 90, QStringLiteral("cb_date")),
+            ListColumn::date(QStringLiteral("날짜"), 90, QStringLiteral("cb_date")),
             money(w.sales, 110, "ts_total"),
             money(QStringLiteral("공급가액"), 80, "ts_supply"),
             money(QStringLiteral("세액"), 80, "ts_tax"),
