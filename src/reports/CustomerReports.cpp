@@ -117,11 +117,5 @@ void CustomerRows::sbCallCustClick()
 
 void CustomerRows::drillDown(int row)
 {
-    const QString key = model(0)->text(row, 0);
-    const QString origin = model(0)->text(row, 11);
-    if (key.isEmpty() || origin.isEmpty()) {
-        Msg::show(QStringLiteral("조회할 자료를 선택하십시오."));
-        return;
-    }
-    openBookRow(origin, key);
+    openBookRowOf(row);
 }

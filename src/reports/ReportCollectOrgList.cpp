@@ -167,11 +167,5 @@ void TfrmReportCollectOrgList::showEmployee(const QString& key, const QString& n
 
 void TfrmReportCollectOrgList::drillDown(int row)
 {
-    const QString key = model(0)->text(row, 0);
-    const QString origin = model(0)->text(row, 11);
-    if (key.isEmpty() || origin.isEmpty()) {
-        Msg::show(QStringLiteral("조회할 자료를 선택하십시오."));
-        return;
-    }
-    openBookRow(origin, key);
+    openBookRowOf(row);
 }

@@ -243,6 +243,17 @@ void ReportFrame::openBookRow(const QString& origin, const QString& key)
         loadKey(openGranted(view->first, view->second), key);
 }
 
+void ReportFrame::openBookRowOf(int row, int originColumn)
+{
+    const QString key = model(0)->text(row, 0);
+    const QString origin = model(0)->text(row, originColumn);
+    if (key.isEmpty() || origin.isEmpty()) {
+        Msg::show(QStringLiteral("조회할 자료를 선택하십시오."));
+        return;
+    }
+    openBookRow(origin, key);
+}
+
 bool ReportFrame::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress && (o == dpDate1 || o == dpDate2)) {

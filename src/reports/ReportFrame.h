@@ -84,6 +84,9 @@ public:
     // CBP), for a user who may work with such documents; an initial balance
     // (CBI) opens nothing.
     static void openBookRow(const QString& origin, const QString& key);
+    // The row screens' drill-down: the key in column 0 and the source code in
+    // column `originColumn` of row `row` open the document behind the row.
+    void openBookRowOf(int row, int originColumn = 11);
 
 protected:
     // The drill-down of row `row` (0-based) of a search that found rows.

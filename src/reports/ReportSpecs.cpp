@@ -3,6 +3,26 @@
 #include "ui/MaskEdit.h"
 
 namespace ReportSpecs {
+namespace {
+ListColumn money(const QString& heading, int width, const char* field)
+{
+    return ListColumn::money(heading, width, QLatin1String(field));
+}
+}
+
+ReportSpec named(const QString& form, const QString& caption, const QString& periodCode, const QString& searchCaption,
+                 const QString& templateFile, const QString& exportTitle, const QString& stem)
+{
+    ReportSpec s;
+    s.form = form;
+    s.caption = caption;
+    s.periodCode = periodCode;
+    s.searchCaption = searchCaption;
+    s.templateFile = templateFile;
+    s.exportTitle = exportTitle;
+    s.stem = stem;
+    return s;
+}
 
 Words words(Side side)
 {
@@ -27,7 +47,6 @@ QList<ListColumn> summaryColumns(Side side, const QString& keyHeading, const QSt
                                  const QString& keyField, const QString& nameField)
 {
     const Words w = words(side);
-    auto money = [](const QString& h, int width, const char* f) { return ListColumn::money(h, width, QLatin1String(f)); };
     return {ListColumn::hidden(keyField, keyHeading),
             ListColumn::text(nameHeading, 110, nameField),
             money(w.sales, 100, "ts_total_sum"),
@@ -45,7 +64,6 @@ QList<ListColumn> summaryColumns(Side side, const QString& keyHeading, const QSt
 QList<ListColumn> rowColumns(Side side)
 {
     const Words w = words(side);
-    auto money = [](const QString& h, int width, const char* f) { return ListColumn::money(h, width, QLatin1String(f)); };
     return {ListColumn::hidden(QStringLiteral("cb_pk"), QStringLiteral("CB_PK")),
             ListColumn::date(QStringLiteral("날짜"), 90, QStringLiteral("cb_date")),
             money(w.sales, 110, "ts_total"),

@@ -14,6 +14,10 @@ struct Words {
 };
 Words words(Side side);
 
+// A report's names: form, caption, period code, search caption, template, export title, file stem.
+ReportSpec named(const QString& form, const QString& caption, const QString& periodCode, const QString& searchCaption,
+                 const QString& templateFile, const QString& exportTitle, const QString& stem);
+
 // The three total boxes: edTsTotal, edCbTotal and edUncollect or edUnpayment.
 // summed: the rows are sums per customer or owner (ts_total_sum, cb_total_sum).
 ReportSpec::Boxes boxes(Side side, bool summed = false);
