@@ -5,6 +5,7 @@
 #include "money/MoneyScreens.h"
 #include "paybook/PaybookScreens.h"
 #include "purchase/PurchaseScreens.h"
+#include "reports/ReportScreens.h"
 #include "sales/SalesScreens.h"
 #include "shell/ProgramStart.h"
 #include "shell/ShellHooks.h"
@@ -25,5 +26,6 @@ int main(int argc, char** argv)
         registerPurchaseScreens();
         registerTaxPurcScreens();
         registerMessagingScreens();
+        registerReportScreens();
     });
 }

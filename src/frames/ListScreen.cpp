@@ -1476,7 +1476,7 @@ bool ListScreen::prepareReport(int page, Report& r)
 {
     fetchAllRows(page);
     const PageState& p = state(page);
-    if (p.decl.reportTemplate.isEmpty() || p.model->rowCount() == 0)
+    if (p.decl.reportTemplate.isEmpty() || (p.model->rowCount() == 0 && !p.decl.output.emptyRow))
         return false;
     if (!r.load(p.decl.reportTemplate))
         return false;
@@ -1491,7 +1491,10 @@ bool ListScreen::prepareReport(int page, Report& r)
             }
     names << QStringLiteral("no");
     const ListModel* m = p.model;
-    r.setDataSource(p.decl.reportSource, names, m->rowCount(), [m, columnOf](int row, int k) {
+    const int rows = std::max(m->rowCount(), p.decl.output.emptyRow ? 1 : 0);
+    r.setDataSource(p.decl.reportSource, names, rows, [m, columnOf](int row, int k) {
+        if (row >= m->rowCount())
+            return QString();
         return k < columnOf.size() ? m->text(row, columnOf[k]) : QString::number(row + 1);
     });
     if (p.decl.fillReport)
@@ -1534,9 +1537,14 @@ bool ListScreen::exportXlsx(int page, const QString& path)
     }
     const ListModel* m = p.model;
     QString error;
-    const QString sheet = p.decl.caption.isEmpty() ? windowTitle() : p.decl.caption;
-    if (!XlsxSheet::write(path, sheet, columns, m->rowCount(),
-                          [m, shown](int row, int k) { return m->text(row, shown[k]); }, &error)) {
+    const QString sheet = !p.decl.output.sheetName.isEmpty() ? p.decl.output.sheetName
+                          : p.decl.caption.isEmpty()       ? windowTitle()
+                                                           : p.decl.caption;
+    const int rows = std::max(m->rowCount(), p.decl.output.emptyRow ? 1 : 0);
+    const XlsxSheet::Frame frame = p.decl.output.sheet ? p.decl.output.sheet(rows) : XlsxSheet::Frame{};
+    if (!XlsxSheet::write(path, sheet, columns, rows,
+                          [m, shown](int row, int k) { return row < m->rowCount() ? m->text(row, shown[k]) : QString(); },
+                          &error, frame)) {
         Msg::show(QStringLiteral("파일을 저장하지 못했습니다.\r\r") + path + QStringLiteral("\r") + error);
         return false;
     }
@@ -1552,12 +1560,17 @@ QString ListScreen::saveByRule(int page, bool pdf)
     const QString path = AppPaths::newSaveFile(stem, pdf ? QStringLiteral("pdf") : QStringLiteral("xlsx"));
     if (!(pdf ? exportPdf(page, path) : exportXlsx(page, path)))
         return {};
+    offerSavedFile(path, pdf);
+    return path;
+}
+
+void ListScreen::offerSavedFile(const QString& path, bool pdf)
+{
     const QString folder = QDir::toNativeSeparators(AppPaths::saveFolder() + QLatin1Char('/'));
     const QString saved = pdf ? QStringLiteral(" 에 PDF파일이 저장되었습니다.") : QStringLiteral(" 에 엑셀파일이 저장되었습니다.");
     if (Msg::askYesNo(folder + saved + QStringLiteral("\r\r파일을 확인하시겠습니까?"), Msg::Kind::Information)
         && QFileInfo::exists(path))
         RunFile(path, QString(), QString());
-    return path;
 }
 
 QString ListScreen::savePdf(int page)

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QVariant>
 #include "frames/PackedRows.h"
+#include "platform/XlsxSheet.h"
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -317,6 +318,12 @@ struct ListPage {
     struct Output {
         QString stem;
         QString pdfStem;                // when the PDF's name starts otherwise
+        QString sheetName;              // the worksheet's name; empty: the caption or title
+        // Cells around the exported table (a report's heading and totals), given
+        // the number of rows exported; none: the table from the first row.
+        std::function<XlsxSheet::Frame(int rows)> sheet;
+        // A grid without rows still prints and saves: one empty row.
+        bool emptyRow = false;
     } output;
 };
 
@@ -509,6 +516,10 @@ public:
     // By the page's output rule (ListPage::output): the file written, or empty.
     QString savePdf(int page);
     QString saveXlsx(int page);
+
+    // The question after a file was saved into the Save folder ("… 에 PDF파일이
+    // 저장되었습니다.\r\r파일을 확인하시겠습니까?"), opening it on Yes.
+    static void offerSavedFile(const QString& path, bool pdf);
 
     // The printer list printouts go to (the session's); empty: the system's default.
     static void setPrinterSource(std::function<QString()> printer);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <algorithm>
 #include <xlsxwriter.h>
 
 namespace XlsxSheet {
@@ -34,7 +35,7 @@ bool amount(const QString& text, double* value, int* decimals)
 }
 
 bool write(const QString& path, const QString& sheetName, const QList<Column>& columns, int rowCount,
-           const CellReader& cell, QString* error)
+           const CellReader& cell, QString* error, const Frame& frame)
 {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;   // rows go to the file as written
@@ -60,14 +61,28 @@ bool write(const QString& path, const QString& sheetName, const QList<Column>& c
         return f;
     };
 
+    // Rows go out in order (constant memory): the cells above, the table, the cells below.
+    auto writeCells = [&](const QList<Cell>& cells) {
+        for (const Cell& k : cells)
+            if (!k.text.isEmpty())
+                worksheet_write_string(sheet, static_cast<lxw_row_t>(k.row), static_cast<lxw_col_t>(k.column),
+                                       k.text.toUtf8().constData(), nullptr);
+    };
+    QList<Cell> before = frame.before, after = frame.after;
+    auto byRow = [](const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; };
+    std::sort(before.begin(), before.end(), byRow);
+    std::sort(after.begin(), after.end(), byRow);
+    writeCells(before);
+    const int top = frame.headingRow;
     for (int c = 0; c < columns.size(); ++c) {
         if (columns[c].widthPixels > 0)
             worksheet_set_column_pixels(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
                                         static_cast<uint32_t>(columns[c].widthPixels), nullptr);
-        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), columns[c].heading.toUtf8().constData(), bold);
+        worksheet_write_string(sheet, static_cast<lxw_row_t>(top), static_cast<lxw_col_t>(c),
+                               columns[c].heading.toUtf8().constData(), bold);
     }
     for (int r = 0; r < rowCount; ++r) {
-        const auto row = static_cast<lxw_row_t>(r + 1);
+        const auto row = static_cast<lxw_row_t>(top + r + 1);
         for (int c = 0; c < columns.size(); ++c) {
             const QString text = cell(r, c);
             if (text.isEmpty())
@@ -81,6 +96,7 @@ bool write(const QString& path, const QString& sheetName, const QList<Column>& c
                 worksheet_write_string(sheet, row, col, text.toUtf8().constData(), nullptr);
         }
     }
+    writeCells(after);
     const lxw_error result = workbook_close(book);
     if (result != LXW_NO_ERROR) {
         QFile::remove(path);

@@ -17,8 +17,20 @@ struct Column {
 
 using CellReader = std::function<QString(int row, int column)>;
 
+// Text cells around the table (a report's heading and its totals): rows and
+// columns from 0; `before` rows lie above headingRow, `after` rows below the
+// table's last row.
+struct Cell {
+    int row = 0, column = 0;
+    QString text;
+};
+struct Frame {
+    int headingRow = 0;
+    QList<Cell> before, after;
+};
+
 // False with a reason when the file cannot be written (nothing is left behind).
 bool write(const QString& path, const QString& sheetName, const QList<Column>& columns, int rowCount,
-           const CellReader& cell, QString* error = nullptr);
+           const CellReader& cell, QString* error = nullptr, const Frame& frame = {});
 
 }

@@ -1,0 +1,121 @@
+#include "reports/CustomerReports.h"
+
+#include "master/CallerRegistry.h"
+#include "report/Report.h"
+#include "master/FindCust.h"
+#include "shell/QVMain.h"
+#include "shell/ScreenRegistry.h"
+#include "ui/MaskEdit.h"
+#include "ui/Messages.h"
+#include "ui/SafeConnect.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+using ReportSpecs::Side;
+
+namespace {
+
+ReportSpec summarySpec(Side side, ReportSpec s)
+{
+    s.columns = ReportSpecs::summaryColumns(side, QStringLiteral("Cust_PK"), QStringLiteral("거래처명"),
+                                            QStringLiteral("cust_pk"), QStringLiteral("cust_name"));
+    s.rows = [side](Query& q, const ListFilter& f) { ReceivableBook::perCustomer(q, side, f.date1, f.date2); };
+    s.boxes = ReportSpecs::boxes(side, true);
+    s.sheetTotalsColumn = 6;
+    return s;
+}
+
+ReportSpec rowsSpec(Side side, ReportSpec s)
+{
+    s.columns = ReportSpecs::rowColumns(side);
+    s.customer = {QStringLiteral("edCustPK"), QStringLiteral("edCustCName")};
+    s.rows = [side](Query& q, const ListFilter& f) {
+        ReceivableBook::rowsOf(q, side, ReceivableBook::Owner::Customer, f.customerKey, f.date1, f.date2);
+    };
+    s.boxes = ReportSpecs::boxes(side);
+    s.sheetTotalsColumn = 5;
+    return s;
+}
+
+}
+
+CustomerSummary::CustomerSummary(Side side, const ReportSpec& names, QWidget* parent)
+    : ReportFrame(summarySpec(side, names), parent), m_side(side)
+{
+    setSheetHeading([this] { return QList<XlsxSheet::Cell>{{0, 0, ReportSpecs::periodText(*this)}}; });
+}
+
+void CustomerSummary::FormShow()
+{
+    ReportFrame::FormShow();
+    const QDate today = TfrmQVMain::today();
+    dpDate1->setMaskedText(m_side == Side::Receivable ? QString() : today.toString(QStringLiteral("yyyy-MM-01")));
+    dpDate2->setMaskedText(today.toString(QStringLiteral("yyyy-MM-dd")));
+    dpDate1->setFocus();
+}
+
+void CustomerSummary::drillDown(int row)
+{
+    const QString key = model(0)->text(row, 0);
+    if (key.isEmpty()) {
+        Msg::show(QStringLiteral("먼저 조회할 자료를 선택하십시오."));
+        return;
+    }
+    const QString form = m_side == Side::Receivable ? QStringLiteral("frmReportCollectCust")
+                                                    : QStringLiteral("frmReportPaymentCust");
+    auto* target = qobject_cast<CustomerRows*>(openGranted(form, form));
+    if (!target)
+        return;
+    target->dpDate1->setMaskedText(dpDate1->maskedText());
+    target->dpDate2->setMaskedText(dpDate2->maskedText());
+    target->chooseCustomer(key, model(0)->text(row, 1));
+    target->search();
+}
+
+CustomerRows::CustomerRows(Side side, const ReportSpec& names, QWidget* parent)
+    : ReportFrame(rowsSpec(side, names), parent), m_side(side)
+{
+    edCustCName = findChild<QLineEdit*>(QStringLiteral("edCustCName"));
+    edCustPK = findChild<QLineEdit*>(QStringLiteral("edCustPK"));
+    edCustCName->setAlignment(Qt::AlignCenter);
+    sbCallCust = new QPushButton(QStringLiteral("..."), this);
+    sbCallCust->setObjectName(QStringLiteral("sbCallCust"));
+    sbCallCust->setToolTip(QStringLiteral("거래처를 선택합니다."));
+    sbCallCust->setFixedWidth(sbCallCust->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 20);
+    if (QHBoxLayout* row = filters())
+        row->insertWidget(row->indexOf(edCustCName) + 1, sbCallCust);
+    onSignal(sbCallCust, &QPushButton::clicked, this, [this] { sbCallCustClick(); });
+    CallerRegistry::add(names.form, this);
+    setSheetHeading([this] {
+        return QList<XlsxSheet::Cell>{{0, 0, edCustCName->text()}, {0, 2, ReportSpecs::periodText(*this)}};
+    });
+    setFillReport([this](Report& r) { r.object(QStringLiteral("meCom2")).setText(edCustCName->text()); });
+}
+
+void CustomerRows::FormShow()
+{
+    ReportFrame::FormShow();
+    sbDate->setFocus();
+}
+
+void CustomerRows::setCustomer(TargetFields, Sheet, const CustomerChoice& c)
+{
+    chooseCustomer(c.key, c.name);
+}
+
+void CustomerRows::chooseCustomer(const QString& key, const QString& name)
+{
+    ReportFrame::setCustomer(0, key, name);
+}
+
+void CustomerRows::sbCallCustClick()
+{
+    openFindCust(this, m_side == Side::Receivable ? QStringLiteral("RCC") : QStringLiteral("RPC"));
+}
+
+void CustomerRows::drillDown(int row)
+{
+    openBookRowOf(row);
+}

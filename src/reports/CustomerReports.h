@@ -1,0 +1,43 @@
+#pragma once
+#include "master/CallerTargets.h"
+#include "reports/ReportSpecs.h"
+
+class QLineEdit;
+
+// The twins of the receivable and payable side: the sums per customer of a
+// period (TfrmReportCollect, TfrmReportPayment) and the book rows of one
+// customer (TfrmReportCollectCust, TfrmReportPaymentCust). The side decides
+// the rows, the words and where a row leads.
+class CustomerSummary : public ReportFrame {
+    Q_OBJECT
+public:
+    CustomerSummary(ReportSpecs::Side side, const ReportSpec& names, QWidget* parent = nullptr);
+
+protected:
+    void FormShow() override;
+    void drillDown(int row) override;
+
+private:
+    ReportSpecs::Side m_side;
+};
+
+class CustomerRows : public ReportFrame, public CustomerTarget {
+    Q_OBJECT
+public:
+    CustomerRows(ReportSpecs::Side side, const ReportSpec& names, QWidget* parent = nullptr);
+
+    QLineEdit *edCustCName, *edCustPK;
+    QPushButton* sbCallCust;
+
+    void setCustomer(TargetFields fields, Sheet sheet, const CustomerChoice& c) override;
+    void sbCallCustClick();
+    // The customer the search filters on; the grid stays until the next search.
+    void chooseCustomer(const QString& key, const QString& name);
+
+protected:
+    void FormShow() override;
+    void drillDown(int row) override;
+
+private:
+    ReportSpecs::Side m_side;
+};

@@ -1,0 +1,167 @@
+#include "reports/ReceivableBook.h"
+
+#include "books/CollectBook.h"
+#include "books/MoneySql.h"
+#include "data/Query.h"
+
+#include <algorithm>
+
+namespace ReceivableBook {
+namespace {
+
+const QString kBlankDate = QStringLiteral("    -  -  ");
+
+QString sumOf(const QString& column)
+{
+    return MoneySql::column(QStringLiteral("sum(%1)").arg(column), column + QStringLiteral("_sum"));
+}
+
+QString sums()
+{
+    QStringList parts;
+    for (const char* c : {"ts_total", "ts_supply", "ts_tax", "ts_discount", "cb_total", "cb_cash", "cb_card", "cb_draft",
+                          "cb_discount"})
+        parts << sumOf(QLatin1String(c));
+    parts << MoneySql::column(QStringLiteral("coalesce(sum(ts_total), 0) - coalesce(sum(cb_total), 0)"),
+                              QStringLiteral("balance"));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString rowColumns()
+{
+    QStringList parts{QStringLiteral("cb_pk"), QStringLiteral("cb_date"), QStringLiteral("cb_origin"),
+                      QStringLiteral("cust_pk"), QStringLiteral("cust_name"), QStringLiteral("emo_pk"),
+                      QStringLiteral("emo_name"), QStringLiteral("emp_pk"), QStringLiteral("emp_name"),
+                      QStringLiteral("cb_memo")};
+    for (const char* c : {"ts_total", "ts_supply", "ts_tax", "ts_discount", "ts_roundoff", "cb_total", "cb_cash",
+                          "cb_card", "cb_draft", "cb_discount"})
+        parts << MoneySql::column(QLatin1String(c), QLatin1String(c));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString ownerColumn(Owner owner)
+{
+    switch (owner) {
+    case Owner::Customer: return QStringLiteral("cust_pk");
+    case Owner::Department: return QStringLiteral("emo_pk");
+    case Owner::Employee: return QStringLiteral("emp_pk");
+    }
+    return {};
+}
+
+}
+
+QString sideFilter(Side side)
+{
+    return side == Side::Receivable ? QStringLiteral("(cb_origin in ('TRS', 'CBC', 'CBI'))")
+                                    : QStringLiteral("(cb_origin in ('TRP', 'CBP'))");
+}
+
+void addPeriod(Query& q, const QString& date1, const QString& date2, const QString& column)
+{
+    if (date1 == date2) {
+        q.add(QStringLiteral(" and %1 = :%1").arg(column));
+        q.param(column, date1);
+        return;
+    }
+    q.add(QStringLiteral(" and %1 >= :%1_1 and %1 <= :%1_2").arg(column));
+    q.param(column + QStringLiteral("_1"), std::min(date1, date2));
+    q.param(column + QStringLiteral("_2"), std::max(date1, date2));
+}
+
+void perCustomer(Query& q, Side side, const QString& date1, const QString& date2)
+{
+    q.add(QStringLiteral("select cust_pk, cust_name, ") + sums());
+    q.add(QStringLiteral("  from CollectBook where ") + sideFilter(side));
+    addPeriod(q, date1, date2);
+    q.add(QStringLiteral(" group by cust_pk, cust_name order by cust_name, cust_pk"));
+}
+
+void perOwner(Query& q, Owner owner, const QString& date1, const QString& date2)
+{
+    const QString key = ownerColumn(owner);
+    const QString name = owner == Owner::Employee ? QStringLiteral("emp_name") : QStringLiteral("emo_name");
+    q.add(QStringLiteral("select owner_pk, owner_name, ") + sums());
+    q.add(QStringLiteral("  from (select coalesce(%1, '') as owner_pk,").arg(key));
+    q.add(QStringLiteral("               case when coalesce(%1, '') = '' then '' else coalesce(%2, '') end as owner_name,")
+              .arg(key, name));
+    q.add(QStringLiteral("               ts_total, ts_supply, ts_tax, ts_discount, cb_total, cb_cash, cb_card, cb_draft, cb_discount"));
+    q.add(QStringLiteral("          from CollectBook where ") + sideFilter(Side::Receivable));
+    addPeriod(q, date1, date2);
+    q.add(QStringLiteral(") owned"));
+    q.add(QStringLiteral(" group by owner_pk, owner_name order by owner_name, owner_pk"));
+}
+
+void rowsOf(Query& q, Side side, Owner owner, const QString& key, const QString& date1, const QString& date2)
+{
+    q.add(QStringLiteral("select ") + rowColumns());
+    q.add(QStringLiteral("  from CollectBook where ") + sideFilter(side));
+    addPeriod(q, date1, date2);
+    if (owner == Owner::Customer)
+        q.add(QStringLiteral(" and cust_pk = :owner_pk"));
+    else
+        q.add(QStringLiteral(" and coalesce(%1, '') = :owner_pk").arg(ownerColumn(owner)));
+    q.param(QStringLiteral("owner_pk"), key);
+    q.add(QStringLiteral(" order by cb_date, cb_pk"));
+}
+
+Money carriedIn(const QSqlDatabase& db, const QString& custPk, const QString& date1, const QString& date2)
+{
+    const QString from = std::min(date1, date2);
+    if (custPk.isEmpty() || date1.isEmpty() || date1 == kBlankDate || from.trimmed().isEmpty() || from == kBlankDate)
+        return Money();
+    return CollectBook::balanceBefore(db, CollectBook::Balance::Receivable, custPk, from);
+}
+
+void ledgerLines(Query& q, const QString& custPk, const QString& date1, const QString& date2)
+{
+    q.add(QStringLiteral("select ts_pk, pd_pk, ts_date, pd_code, pd_name, pd_size, pd_qty, pd_unit, pd_price,"));
+    q.add(QStringLiteral("       cast(cast(pd_supply as bigint) as varchar(30)) as pd_supply_won,"));
+    q.add(QStringLiteral("       cast(cast(pd_tax as bigint) as varchar(30)) as pd_tax_won,"));
+    q.add(QStringLiteral("       cast(cast(pd_supply as bigint) + cast(coalesce(pd_tax, 0) as bigint) as varchar(30)) as pd_sum_whole,"));
+    q.add(QStringLiteral("       ts_etc, pd_duty"));
+    q.add(QStringLiteral("  from TransSale2 where cust_pk = :cust_pk"));
+    q.param(QStringLiteral("cust_pk"), custPk);
+    addPeriod(q, date1, date2, QStringLiteral("ts_date"));
+    q.add(QStringLiteral(" order by ts_date, ts_pk, ts_ord"));
+}
+
+void ledgerCollections(Query& q, const QString& custPk, const QString& date1, const QString& date2)
+{
+    q.add(QStringLiteral("select ") + rowColumns());
+    q.add(QStringLiteral("  from CollectBook where cust_pk = :cust_pk and cb_origin in ('CBC', 'CBI')"));
+    q.param(QStringLiteral("cust_pk"), custPk);
+    addPeriod(q, date1, date2);
+    q.add(QStringLiteral(" order by cb_date, cb_pk"));
+}
+
+void ledgerBookSums(const QSqlDatabase& db, const QString& custPk, const QString& date1, const QString& date2,
+                    LedgerSums& s)
+{
+    Query q(db);
+    q.add(QStringLiteral("select ") + MoneySql::column(QStringLiteral("sum(case when cb_origin = 'TRS' then ts_discount end)"), QStringLiteral("discount")));
+    q.add(QStringLiteral(", ") + MoneySql::column(QStringLiteral("sum(case when cb_origin = 'TRS' then ts_roundoff end)"), QStringLiteral("roundoff")));
+    q.add(QStringLiteral(", ") + MoneySql::column(QStringLiteral("sum(case when cb_origin <> 'TRS' then cb_total end)"), QStringLiteral("collected")));
+    q.add(QStringLiteral("  from CollectBook where cust_pk = :cust_pk and cb_origin in ('TRS', 'CBC', 'CBI')"));
+    q.param(QStringLiteral("cust_pk"), custPk);
+    addPeriod(q, date1, date2);
+    q.open();
+    s.discountAny = !q.value(QStringLiteral("discount")).isNull();
+    s.discount = MoneySql::read(q.value(QStringLiteral("discount")));
+    s.roundOff = MoneySql::read(q.value(QStringLiteral("roundoff")));
+    s.collected = MoneySql::read(q.value(QStringLiteral("collected")));
+}
+
+QStringList contactNames(const QSqlDatabase& db, const QString& custPk)
+{
+    Query q(db);
+    q.add(QStringLiteral("select cust_cp_name from cust_cp where cust_pk = :cust_pk order by cust_cp_ord"));
+    q.param(QStringLiteral("cust_pk"), custPk);
+    q.open();
+    QStringList names;
+    for (; !q.eof(); q.next())
+        names << q.text(QStringLiteral("cust_cp_name"));
+    return names;
+}
+
+}

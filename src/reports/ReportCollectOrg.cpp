@@ -1,0 +1,119 @@
+#include "reports/ReportCollectOrg.h"
+
+#include "reports/ReportCollectOrgList.h"
+#include "reports/ReportSpecs.h"
+#include "shell/QVMain.h"
+#include "ui/MaskEdit.h"
+#include "ui/Messages.h"
+
+#include <QHBoxLayout>
+#include <QRadioButton>
+
+QPointer<TfrmReportCollectOrg> frmReportCollectOrg;
+
+namespace {
+
+const QString kNoOwnerKey = QStringLiteral("00000000000000000");
+
+ReportSpec orgSpec(TfrmReportCollectOrg* self, const bool* byEmployee)
+{
+    ReportSpec s;
+    s.form = QStringLiteral("frmReportCollectOrg");
+    s.caption = QStringLiteral("미수금 집계 - 영업주체별 집계");
+    s.periodCode = QStringLiteral("RCO");
+    s.searchCaption = QStringLiteral("검색");
+    s.templateFile = QStringLiteral("ListCollectOrg.fr3");
+    s.exportTitle = QStringLiteral("미수금집계 - 영업주체별");
+    s.stem = QStringLiteral("미수금집계_영업주체별_");
+    s.columns = ReportSpecs::summaryColumns(ReportSpecs::Side::Receivable, QStringLiteral("EMO_PK"),
+                                            QStringLiteral("영업담당"), QStringLiteral("owner_pk"),
+                                            QStringLiteral("owner_name"));
+    s.columns[0] = s.columns[0].mapped([](const QVariant& v) {
+        const QString k = v.toString();
+        return k.isEmpty() ? kNoOwnerKey : k;
+    });
+    s.columns[1] = s.columns[1].mapped([](const QVariant& v) {
+        const QString n = v.toString();
+        return n.isEmpty() ? QStringLiteral("[미지정]") : n;
+    });
+    s.rows = [byEmployee](Query& q, const ListFilter& f) {
+        ReceivableBook::perOwner(q, *byEmployee ? ReceivableBook::Owner::Employee : ReceivableBook::Owner::Department,
+                                 f.date1, f.date2);
+    };
+    s.boxes = ReportSpecs::boxes(ReportSpecs::Side::Receivable, true);
+    s.sheetTotalsColumn = 6;
+    s.firstDateTabOnly = true;
+    Q_UNUSED(self);
+    return s;
+}
+
+}
+
+TfrmReportCollectOrg::TfrmReportCollectOrg(QWidget* parent) : ReportFrame(orgSpec(this, &m_byEmployee), parent)
+{
+    raEmo = new QRadioButton(QStringLiteral("부서별 집계"), this);
+    raEmo->setObjectName(QStringLiteral("raEmo"));
+    raEmp = new QRadioButton(QStringLiteral("담당자별 집계"), this);
+    raEmp->setObjectName(QStringLiteral("raEmp"));
+    raEmo->setChecked(true);
+    QHBoxLayout* row = filters();
+    const int at = row->indexOf(sbDate);
+    row->insertWidget(at, raEmp);
+    row->insertWidget(at, raEmo);
+    setSheetHeading([this] {
+        return QList<XlsxSheet::Cell>{{0, 0, raEmp->isChecked() ? raEmp->text() : raEmo->text()},
+                                      {0, 2, ReportSpecs::periodText(*this)}};
+    });
+}
+
+void TfrmReportCollectOrg::FormShow()
+{
+    ReportFrame::FormShow();
+    dpDate1->setMaskedText(QString());
+    dpDate2->setMaskedText(TfrmQVMain::today().toString(QStringLiteral("yyyy-MM-dd")));
+    dpDate1->setFocus();
+}
+
+void TfrmReportCollectOrg::ShowCollectEmo()
+{
+    m_byEmployee = false;
+    search();
+}
+
+void TfrmReportCollectOrg::ShowCollectEmp()
+{
+    m_byEmployee = true;
+    search();
+}
+
+void TfrmReportCollectOrg::sbDateClick()
+{
+    if (raEmp->isChecked())
+        ShowCollectEmp();
+    else
+        ShowCollectEmo();
+}
+
+void TfrmReportCollectOrg::drillDown(int row)
+{
+    QString key = model(0)->text(row, 0);
+    QString name = model(0)->text(row, 1);
+    if (key.isEmpty()) {
+        Msg::show(QStringLiteral("먼저 조회할 자료를 선택하십시오."));
+        return;
+    }
+    if (key == kNoOwnerKey) {
+        key.clear();
+        name.clear();
+    }
+    const QString form = QStringLiteral("frmReportCollectOrgList");
+    auto* list = qobject_cast<TfrmReportCollectOrgList*>(openGranted(form, form));
+    if (!list)
+        return;
+    list->dpDate1->setMaskedText(dpDate1->maskedText());
+    list->dpDate2->setMaskedText(dpDate2->maskedText());
+    if (m_byEmployee)
+        list->showEmployee(key, name);
+    else
+        list->showDepartment(key, name);
+}

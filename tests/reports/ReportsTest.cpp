@@ -1,0 +1,463 @@
+// The receivable and payable reports and the customer ledger read seeded books
+// through their real screens: every total against an independent sum of the
+// book, the drill-downs, and the printout, PDF and spreadsheet read back.
+#include "Keys.h"
+#include "SaleFixtures.h"
+#include "ScreenHarness.h"
+
+#include "books/CollectBook.h"
+#include "books/MoneySql.h"
+#include "books/StockBook.h"
+#include "core/AmountText.h"
+#include "data/DM1.h"
+#include "money/CollectView.h"
+#include "money/MoneyScreens.h"
+#include "platform/SheetReader.h"
+#include "purchase/PurchaseScreens.h"
+#include "reports/Ledger.h"
+#include "reports/ReportCollect.h"
+#include "reports/ReportCollectCust.h"
+#include "reports/ReportCollectOrg.h"
+#include "reports/ReportCollectOrgList.h"
+#include "reports/ReportPayment.h"
+#include "reports/ReportPaymentCust.h"
+#include "reports/ReportScreens.h"
+#include "sales/SaleStatementStore.h"
+#include "sales/SalesScreens.h"
+#include "sales/TransSaleAdd.h"
+#include "sales/TransSaleView.h"
+#include "shell/SessionState.h"
+#include "ui/MaskEdit.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+const QString kFrom = QStringLiteral("2025-03-01");
+const QString kTo = QStringLiteral("2025-03-31");
+
+class ReportsTest : public PickerTest {
+protected:
+    void SetUp() override
+    {
+        SignedInTest::SetUp();
+        registerSalesScreens();
+        registerMoneyScreens();
+        registerPurchaseScreens();
+        registerReportScreens();
+        ASSERT_TRUE(copyTemplates({"ListCollect.fr3", "ListPayment.fr3", "ListCollectCust.fr3", "ListPaymentCust.fr3",
+                                   "ListCollectOrg.fr3", "ListCollectOrgList.fr3", "Ledger.fr3"}));
+        for (auto [pk, cat, name] : {std::tuple{"C1", "1", "가나문구"}, {"C2", "1", "마바상사"}, {"S1", "2", "다라자재"}})
+            exec("insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_ceo, cust_enable)"
+                 " values (:k, 'C', :c, :n, '대표자', 'T')",
+                 {{"k", pk}, {"c", cat}, {"n", QString::fromUtf8(name)}});
+    }
+    void TearDown() override
+    {
+        setModalHandler({});
+        Report::setPrintHandler({});
+        for (QWidget* w : std::initializer_list<QWidget*>{frmReportCollect, frmReportPayment, frmReportCollectCust,
+                                                         frmReportPaymentCust, frmReportCollectOrg,
+                                                         frmReportCollectOrgList, frmLedger, frmTransSaleAdd,
+                                                         frmTransSaleView, frmCollectView})
+            if (w)
+                static_cast<ChildForm*>(w)->closeDiscarding();
+        flushDeletes();
+        SignedInTest::TearDown();
+    }
+
+    template <class T>
+    T* open(const char* name)
+    {
+        auto* f = Harness::openScreen<T>(QLatin1String(name));
+        messages.clear();
+        return f;
+    }
+
+    // A sales statement of qty × price + VAT with the discount and round-off given.
+    QString statement(const QString& cust, const QString& date, qint64 qty, qint64 price, qint64 discount = 0,
+                      const QString& roundUnit = {}, const QString& emo = {}, const QString& emp = {})
+    {
+        SaleStatement s;
+        s.date = date;
+        s.hqPk = company.pk;
+        s.hqCName = company.cname;
+        s.custPk = cust;
+        s.custName = cust == QLatin1String("C1") ? QStringLiteral("가나문구") : QStringLiteral("마바상사");
+        s.emoPk = emo;
+        s.emoName = emo.isEmpty() ? QString() : QStringLiteral("부서 ") + emo;
+        s.empPk = emp;
+        s.empName = emp.isEmpty() ? QString() : QStringLiteral("사원 ") + emp;
+        s.lines = {saleLine("P1", qty, price)};
+        s.discount = won(discount);
+        s.roundOn = !roundUnit.isEmpty();
+        s.roundUnit = roundUnit;
+        EXPECT_EQ(SaleStatementStore::save(dm->main(), s, stockBookWriter()).outcome, SaleStatementStore::Outcome::Saved);
+        return s.pk;
+    }
+    void book(const CollectBook::Row& row)
+    {
+        Transaction tx(dm->main());
+        CollectBook::insert(tx, row);
+        tx.commit();
+    }
+    CollectBook::Party party(const QString& cust, const QString& emo = {}, const QString& emp = {})
+    {
+        return {cust, cust == QLatin1String("S1") ? QStringLiteral("다라자재") : QStringLiteral("가나문구"), emo,
+                emo.isEmpty() ? QString() : QStringLiteral("부서 ") + emo, emp,
+                emp.isEmpty() ? QString() : QStringLiteral("사원 ") + emp};
+    }
+    void collection(const QString& key, const QString& date, qint64 cash, qint64 discount = 0, const QString& emo = {},
+                    const QString& emp = {})
+    {
+        book(CollectBook::collectionRow(key, date, party(QStringLiteral("C1"), emo, emp),
+                                        {won(cash), won(0), won(0), won(discount)}, QStringLiteral("메모")));
+    }
+
+    // The independent sum of a money-book column over the rows a condition picks.
+    Money bookSum(const QString& column, const QString& where)
+    {
+        return Money::parse(scalar(QStringLiteral("select cast(coalesce(sum(%1), 0) as varchar(40)) as n from CollectBook where %2")
+                                       .arg(column, where)));
+    }
+    static Money box(const QLineEdit* e) { return Money::fromAmountText(e->text()); }
+    static void setPeriod(ReportFrame* f, const QString& a, const QString& b)
+    {
+        f->dpDate1->setMaskedText(a);
+        f->dpDate2->setMaskedText(b);
+    }
+    static int rowOf(ReportFrame* f, int column, const QString& text)
+    {
+        for (int r = 0; r < f->model(0)->rowCount(); ++r)
+            if (f->model(0)->text(r, column) == text)
+                return r;
+        return -1;
+    }
+    void doubleClick(ReportFrame* f, int row)
+    {
+        f->stList->setCurrentRow(row);
+        messages.clear();
+        f->stListDblClick();
+        QApplication::processEvents();
+    }
+
+    // The previous balance the sales statement entry screen shows for C1 on `date`.
+    Money statementBalance(const QString& date)
+    {
+        auto* f = open<TfrmTransSaleAdd>("frmTransSaleAdd");
+        f->dpTransDate->setMaskedText(date);
+        nextChoice([](CallerCodeDialog* d) {
+            CustomerChoice c;
+            c.key = QStringLiteral("C1");
+            c.name = QStringLiteral("가나문구");
+            return d->deliverCustomer(c);
+        });
+        QTest::mouseClick(f->sbCallCust, Qt::LeftButton);
+        const Money m = Money::fromAmountText(f->edReceivable->text());
+        f->closeDiscarding();
+        flushDeletes();
+        return m;
+    }
+
+    // A month of both sides: statements with discount and round-off, collections
+    // (one with a discount), an initial balance, purchases and payments, with
+    // and without a department and employee.
+    void seedBooks()
+    {
+        statement("C1", "2025-02-20", 10, 11000);                             // before the period
+        statement("C1", "2025-03-05", 3, 12340, 500, "100", "D1", "E1");      // round-off 22, discount 500
+        statement("C2", "2025-03-07", 2, 7000, 0, {}, "D1", "E2");
+        statement("C1", "2025-04-02", 1, 9000);                               // after it
+        collection("20250306000000001", "2025-03-06", 30000, 1000, "D1", "E1");
+        collection("20250310000000001", "2025-03-10", 5000);
+        book(CollectBook::initialBalanceRow("20250301000000001", "2025-03-01", "C1", "가나문구", won(-70000)));
+        book(CollectBook::purchaseRow("20250308000000001", "2025-03-08", party("S1"),
+                                      {won(44000), won(40000), won(4000), Money(), won(0), Money(), QString()}));
+        book(CollectBook::paymentRow("20250309000000001", "2025-03-09", party("S1"), {won(20000), won(0), won(0), won(0)},
+                                     QStringLiteral("지급")));
+    }
+};
+
+TEST_F(ReportsTest, PeriodSummariesEqualTheBookAndAReversedPeriodFindsTheSameRows)
+{
+    seedBooks();
+    const QString period = QStringLiteral("cb_date >= '2025-03-01' and cb_date <= '2025-03-31'");
+    const QString recv = QStringLiteral(" and cb_origin in ('TRS', 'CBC', 'CBI')");
+    const QString pay = QStringLiteral(" and cb_origin in ('TRP', 'CBP')");
+
+    auto* f = open<TfrmReportCollect>("frmReportCollect");
+    EXPECT_TRUE(f->dpDate1->isBlank());   // the receivable summary starts with the whole book
+    for (auto [a, b] : {std::pair{kFrom, kTo}, {kTo, kFrom}}) {
+        SCOPED_TRACE(a.toStdString());
+        setPeriod(f, a, b);
+        QTest::mouseClick(f->sbDate, Qt::LeftButton);
+        EXPECT_EQ(f->model(0)->rowCount(), 2);
+        EXPECT_EQ(box(f->edTsTotal), bookSum("ts_total", period + recv));
+        EXPECT_EQ(box(f->edCbTotal), bookSum("cb_total", period + recv));
+        EXPECT_EQ(box(f->findChild<QLineEdit*>("edUncollect")), bookSum("ts_total", period + recv) - bookSum("cb_total", period + recv));
+        const int c1 = rowOf(f, 1, QStringLiteral("가나문구"));
+        ASSERT_GE(c1, 0);
+        EXPECT_EQ(f->model(0)->text(c1, 0), "C1");
+        const QString mine = period + recv + QStringLiteral(" and cust_pk = 'C1'");
+        for (auto [col, field] : {std::pair{2, "ts_total"}, {3, "ts_supply"}, {4, "ts_tax"}, {5, "ts_discount"},
+                                  {6, "cb_total"}, {7, "cb_cash"}, {10, "cb_discount"}})
+            EXPECT_EQ(Money::fromAmountText(f->model(0)->text(c1, col)), bookSum(QLatin1String(field), mine)) << field;
+        EXPECT_EQ(Money::fromAmountText(f->model(0)->text(c1, 11)),
+                  bookSum("ts_total", mine) - bookSum("cb_total", mine));
+        EXPECT_EQ(f->laList->text(), "2 건");
+    }
+
+    auto* p = open<TfrmReportPayment>("frmReportPayment");
+    setPeriod(p, kFrom, kTo);
+    QTest::mouseClick(p->sbDate, Qt::LeftButton);
+    ASSERT_EQ(p->model(0)->rowCount(), 1);
+    EXPECT_EQ(p->model(0)->text(0, 1), "다라자재");
+    EXPECT_EQ(box(p->edTsTotal), bookSum("ts_total", period + pay));
+    EXPECT_EQ(box(p->findChild<QLineEdit*>("edUnpayment")), won(24000));
+    EXPECT_EQ(p->model(0)->headerData(6, Qt::Horizontal).toString(), "지급금합계");
+    doubleClick(p, 0);
+    ASSERT_TRUE(frmReportPaymentCust);
+    TfrmReportPaymentCust* supplier = frmReportPaymentCust;
+    EXPECT_EQ(supplier->sbDate->text(), "검색");
+    EXPECT_EQ(Harness::listColumn(supplier, 0, "지급금합계"), QStringList({"", "20,000"}));
+    EXPECT_EQ(box(supplier->findChild<QLineEdit*>("edUnpayment")),
+              bookSum("ts_total", period + pay + " and cust_pk = 'S1'") - bookSum("cb_total", period + pay + " and cust_pk = 'S1'"));
+
+    // Nothing found: empty boxes, balance 0, and printing is refused.
+    setPeriod(f, QStringLiteral("2030-01-01"), QStringLiteral("2030-01-31"));
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_EQ(f->model(0)->rowCount(), 0);
+    EXPECT_EQ(f->edTsTotal->text(), "");
+    EXPECT_EQ(f->findChild<QLineEdit*>("edUncollect")->text(), "0");
+    messages.clear();
+    QTest::mouseClick(f->sbPrint, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), "인쇄할 자료가 없습니다.\r자료 검색을 먼저하신후 인쇄하십시오.");
+    f->stListDblClick();
+    EXPECT_EQ(messages.last(), "먼저 조회할 자료를 선택하십시오.");
+}
+
+TEST_F(ReportsTest, ASummaryRowOpensTheCustomersRowsWhichOpenTheirDocumentsForThoseWithTheRight)
+{
+    seedBooks();
+    auto* f = open<TfrmReportCollect>("frmReportCollect");
+    setPeriod(f, kFrom, kTo);
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    const int c1 = rowOf(f, 1, QStringLiteral("가나문구"));
+    const Money summaryBalance = Money::fromAmountText(f->model(0)->text(c1, 11));
+    doubleClick(f, c1);
+
+    ASSERT_TRUE(frmReportCollectCust);
+    TfrmReportCollectCust* rows = frmReportCollectCust;
+    EXPECT_EQ(rows->edCustPK->text(), "C1");
+    EXPECT_EQ(rows->edCustCName->text(), "가나문구");
+    EXPECT_EQ(rows->dpDate1->maskedText(), kFrom);
+    // The statement, the collections and the initial balance of the period, by date and key.
+    EXPECT_EQ(Harness::listColumn(rows, 0, "날짜"),
+              QStringList({"2025-03-01", "2025-03-05", "2025-03-06", "2025-03-10"}));
+    EXPECT_EQ(box(rows->edBalance), summaryBalance);
+
+    // An initial balance opens nothing and says nothing; a statement opens its view.
+    doubleClick(rows, 0);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_FALSE(frmTransSaleView);
+    doubleClick(rows, 1);
+    ASSERT_TRUE(frmTransSaleView);
+    EXPECT_EQ(frmTransSaleView->edPK->text(), rows->model(0)->text(1, 0));
+    doubleClick(rows, 2);
+    ASSERT_TRUE(frmCollectView);
+    EXPECT_EQ(frmCollectView->edPK->text(), "20250306000000001");
+
+    // A user without the collections' right is told so and nothing opens.
+    frmCollectView->close();
+    flushDeletes();
+    Session::edit().userId = QStringLiteral("kim");
+    Session::edit().userPk = QStringLiteral("U9");
+    doubleClick(rows, 3);
+    EXPECT_EQ(messages.last(), "이 화면을 사용할 권한이 없는 사용자입니다.");
+    EXPECT_FALSE(frmCollectView);
+}
+
+TEST_F(ReportsTest, TheDepartmentSummaryDrillsByTheGroupingItWasSearchedByAndGroupsRowsWithoutOwner)
+{
+    seedBooks();
+    auto* f = open<TfrmReportCollectOrg>("frmReportCollectOrg");
+    setPeriod(f, kFrom, kTo);
+    f->raEmp->setChecked(true);
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    // E1 (statement and collection), E2 (statement), and one "[미지정]" row for the
+    // rows booked without an owner (initial balance, collection without one).
+    EXPECT_EQ(f->model(0)->rowCount(), 3);
+    const int none = rowOf(f, 1, QStringLiteral("[미지정]"));
+    ASSERT_GE(none, 0);
+    EXPECT_EQ(f->model(0)->text(none, 0), "00000000000000000");
+    const QString unowned = QStringLiteral("cb_date >= '2025-03-01' and cb_date <= '2025-03-31'"
+                                           " and cb_origin in ('TRS', 'CBC', 'CBI') and coalesce(emp_pk, '') = ''");
+    EXPECT_EQ(Money::fromAmountText(f->model(0)->text(none, 6)), bookSum("cb_total", unowned));
+
+    // The option changed after the search: the drill still goes by employee.
+    f->raEmo->setChecked(true);
+    doubleClick(f, rowOf(f, 1, QStringLiteral("사원 E1")));
+    ASSERT_TRUE(frmReportCollectOrgList);
+    TfrmReportCollectOrgList* list = frmReportCollectOrgList;
+    EXPECT_EQ(list->edEmpPK->text(), "E1");
+    EXPECT_EQ(list->coEmpList->currentText(), "사원 E1");
+    EXPECT_EQ(Harness::listColumn(list, 0, "날짜"), QStringList({"2025-03-05", "2025-03-06"}));
+    // "검색" there does nothing until a department is chosen.
+    QTest::mouseClick(list->sbDate, Qt::LeftButton);
+    EXPECT_EQ(list->model(0)->rowCount(), 2);
+
+    doubleClick(f, none);
+    EXPECT_EQ(list->edEmpPK->text(), "");
+    EXPECT_EQ(Harness::listColumn(list, 0, "날짜"), QStringList({"2025-03-01", "2025-03-10"}));
+    EXPECT_EQ(box(list->findChild<QLineEdit*>("edUncollect")), -bookSum("cb_total", unowned));
+
+    // By department: D1's rows.
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    doubleClick(f, rowOf(f, 1, QStringLiteral("부서 D1")));
+    EXPECT_EQ(list->edEmoPK->text(), "D1");
+    EXPECT_EQ(list->model(0)->rowCount(), 3);
+}
+
+TEST_F(ReportsTest, TheLedgersClosingBalanceIsTheBooksAndTheStatementScreensNextDayBalance)
+{
+    seedBooks();
+    auto* f = open<TfrmLedger>("frmLedger");
+    nextChoice([](CallerCodeDialog* d) {
+        CustomerChoice c;
+        c.key = QStringLiteral("C1");
+        c.name = QStringLiteral("가나문구");
+        c.ceo = QStringLiteral("대표자");
+        c.phone = QStringLiteral("02-123-4567");
+        return d->deliverCustomer(c);
+    });
+    QTest::mouseClick(f->sbCallCust, Qt::LeftButton);
+    EXPECT_EQ(codes.last(), "LET");
+    EXPECT_EQ(f->edCName->text(), "가나문구");
+    EXPECT_EQ(f->coCustCp->currentText(), "대표자");   // no contact persons: the representative
+
+    // Reversed period: carried in from before its earlier date.
+    f->dpDate1->setMaskedText(kTo);
+    f->dpDate2->setMaskedText(kFrom);
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    const Money carried = CollectBook::balanceBefore(dm->main(), CollectBook::Balance::Receivable, "C1", kFrom);
+    EXPECT_EQ(box(f->edReceivable), carried);
+    EXPECT_EQ(f->laTrans->text(), "1 건");
+    EXPECT_EQ(f->laCollect->text(), "3 건");
+    const QString period = QStringLiteral("cust_pk = 'C1' and cb_date >= '2025-03-01' and cb_date <= '2025-03-31'");
+    EXPECT_EQ(box(f->edTsTotal), bookSum("ts_total + ts_discount", period + " and cb_origin = 'TRS'"));
+    EXPECT_EQ(box(f->edDiscount), won(500));
+    EXPECT_EQ(box(f->edCbTotal), bookSum("cb_total", period + " and cb_origin in ('CBC', 'CBI')"));
+    const Money closing = CollectBook::balanceAsOf(dm->main(), CollectBook::Balance::Receivable, "C1", kTo);
+    EXPECT_EQ(box(f->edUncollect), closing);
+    EXPECT_EQ(statementBalance(QStringLiteral("2025-04-01")), closing);
+
+    // Without a first date nothing is carried in.
+    f->dpDate1->setMaskedText(QString());
+    f->ShowReceivable();
+    EXPECT_EQ(f->edReceivable->text(), "0");
+
+    // Contact persons: the first by order.
+    exec("insert into cust_cp (cust_cp_pk, cust_pk, cust_cp_name, cust_cp_ord) values ('P2', 'C1', '이담당', '02')");
+    exec("insert into cust_cp (cust_cp_pk, cust_pk, cust_cp_name, cust_cp_ord) values ('P1', 'C1', '김담당', '01')");
+    nextChoice([](CallerCodeDialog* d) {
+        CustomerChoice c;
+        c.key = QStringLiteral("C1");
+        c.name = QStringLiteral("가나문구");
+        c.ceo = QStringLiteral("대표자");
+        return d->deliverCustomer(c);
+    });
+    QTest::mouseClick(f->sbCallCust, Qt::LeftButton);
+    EXPECT_EQ(f->coCustCp->currentText(), "김담당");
+    EXPECT_EQ(f->coCustCp->count(), 2);
+}
+
+TEST_F(ReportsTest, TheLedgerCarriesAnEarlierSaleAndSubtractsACollectionOfThePeriod)
+{
+    statement("C1", "2025-02-10", 10, 10000);   // 110,000 with VAT
+    collection("20250315000000001", "2025-03-15", 50000);
+    auto* f = open<TfrmLedger>("frmLedger");
+    CustomerChoice c;
+    c.key = QStringLiteral("C1");
+    c.name = QStringLiteral("가나문구");
+    f->setCustomer(TargetFields::CustLedger, Sheet::None, c);
+    f->dpDate1->setMaskedText(kFrom);
+    f->dpDate2->setMaskedText(kTo);
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_EQ(f->edReceivable->text(), "110,000");
+    EXPECT_EQ(f->edTsTotal->text(), "0");
+    EXPECT_EQ(f->edCbTotal->text(), "50,000");
+    EXPECT_EQ(f->edUncollect->text(), "60,000");
+
+    // Collections but no sales line: not printed, but saved as PDF (with the user log).
+    messages.clear();
+    QTest::mouseClick(f->sbPrint, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), "인쇄할 자료가 없습니다.\r자료 검색을 먼저하신후 인쇄하십시오.");
+    messages.answer(Msg::ResultNo);
+    const QString pdf = f->sbSavePdfClick();
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith("거래처원장_"));
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("60,000")) << text.toStdString();
+    EXPECT_TRUE(text.contains("50,000"));
+    EXPECT_EQ(scalar("select count(*) as n from UserLog where log_form = 'Ledger'"), "1");
+}
+
+TEST_F(ReportsTest, PrintPdfAndSpreadsheetFollowTheGridAndGetUniqueNames)
+{
+    seedBooks();
+    auto* f = open<TfrmReportCollectCust>("frmReportCollectCust");
+    f->chooseCustomer(QStringLiteral("C1"), QStringLiteral("가나문구"));
+    setPeriod(f, kFrom, kTo);
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    ASSERT_EQ(f->model(0)->rowCount(), 4);
+
+    QStringList printed;
+    Report::setPrintHandler([&](const Report& r, const QString&, int) {
+        printed << r.fileName();
+        return true;
+    });
+    QTest::mouseClick(f->sbPrint, Qt::LeftButton);
+    EXPECT_EQ(printed, QStringList({"ListCollectCust.fr3"}));
+    EXPECT_EQ(messages.last(), "보고서가 인쇄되었습니다.");
+
+    messages.answer(Msg::ResultNo);
+    const QString pdf = f->SavePdf();
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith("미수금집계_거래처별_"));
+    const QString text = pdfText(pdf);
+    for (const QString& s : {QStringLiteral("가나문구"), QStringLiteral("2025-03-06"), f->edBalance->text()})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+
+    messages.answer(Msg::ResultNo);
+    const QString xlsx = f->SaveXls();
+    messages.answer(Msg::ResultNo);
+    const QString again = f->SaveXls();
+    ASSERT_FALSE(xlsx.isEmpty());
+    EXPECT_NE(xlsx, again);
+    EXPECT_TRUE(xlsx.endsWith(".xlsx"));
+    SheetReader::Sheet sheet;
+    ASSERT_TRUE(SheetReader::read(xlsx, sheet));
+    EXPECT_EQ(sheet.text(0, 0), "가나문구");
+    EXPECT_EQ(sheet.text(0, 2), kFrom + " ~ " + kTo);
+    EXPECT_EQ(sheet.text(2, 0), "날짜");
+    EXPECT_EQ(sheet.text(2, 5), "수금합계");
+    EXPECT_EQ(sheet.text(3, 0), "2025-03-01");
+    // The totals row: the grid's rows with its title row, plus four (1-based).
+    const int totals = 4 + 1 + 4 - 1;
+    EXPECT_EQ(sheet.text(totals, 4), "매출합계");
+    EXPECT_EQ(sheet.text(totals, 8), "미수금합계");
+    EXPECT_EQ(Money::fromAmountText(sheet.text(totals, 9)), box(f->edBalance));
+    Money cash;
+    for (int r = 3; r < 7; ++r)
+        cash += Money::fromAmountText(sheet.text(r, 6));
+    EXPECT_EQ(cash, bookSum("cb_cash", "cust_pk = 'C1' and cb_date >= '2025-03-01' and cb_date <= '2025-03-31'"));
+}
+
+}
