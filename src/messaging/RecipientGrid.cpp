@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,9 +62,11 @@ void setupList(StringGrid* list)
 {
     header(list, {QStringLiteral("성명"), QStringLiteral("연락처"), QStringLiteral("결과")});
     list->setHorizontalHeaderItem(0, new QTableWidgetItem(QStringLiteral("상호")));
-    list->setColWidth(ColName, 80);
-    list->setColWidth(ColPhone, 120);
-    list->setColWidth(ColResult, 64);
+    // Wide enough for a name, a mobile number and a result in the program's font.
+    const QFontMetrics fm = list->fontMetrics();
+    list->setColWidth(ColName, fm.horizontalAdvance(QStringLiteral("가나다라마")) + 12);
+    list->setColWidth(ColPhone, fm.horizontalAdvance(QStringLiteral("010-0000-0000")) + 16);
+    list->setColWidth(ColResult, fm.horizontalAdvance(QStringLiteral("전송")) + 24);
     list->horizontalHeader()->setStretchLastSection(true);
     list->setSelectionBehavior(QAbstractItemView::SelectItems);
     list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -75,6 +78,10 @@ void setupList(StringGrid* list)
 void setupSource(StringGrid* grid, const QStringList& headings)
 {
     header(grid, headings);
+    const QFontMetrics fm = grid->fontMetrics();
+    grid->setColWidth(2, fm.horizontalAdvance(QStringLiteral("가나다라마")) + 12);
+    if (headings.size() > 2)
+        grid->setColWidth(3, fm.horizontalAdvance(QStringLiteral("가나다라")) + 12);
     grid->horizontalHeader()->setStretchLastSection(true);
     clearSource(grid);
 }

@@ -69,7 +69,14 @@ TfrmSendMsg::TfrmSendMsg(QWidget* parent) : ChildForm(parent)
     stDate->setColCount(7);
     stDate->setHeaders({QStringLiteral("PK"), QStringLiteral("날짜"), QStringLiteral("시간"), QStringLiteral("종류"),
                         QStringLiteral("메시지"), QStringLiteral("발신번호"), QStringLiteral("건수")});
-    const int widths[] = {0, 90, 90, 60, 492, 110, 64};
+    const QFontMetrics fm = fontMetrics();
+    const int widths[] = {0,
+                          fm.horizontalAdvance(QStringLiteral("0000-00-00")) + 16,
+                          fm.horizontalAdvance(QStringLiteral("00:00:00")) + 16,
+                          fm.horizontalAdvance(QStringLiteral("LMS")) + 24,
+                          440,
+                          fm.horizontalAdvance(QStringLiteral("010-0000-0000")) + 16,
+                          fm.horizontalAdvance(QStringLiteral("1,000")) + 24};
     for (int c = 0; c < 7; ++c)
         stDate->setColWidth(c, widths[c]);
     stDate->setColAlignment(ColCount, Qt::AlignRight | Qt::AlignVCenter);
@@ -91,7 +98,7 @@ TfrmSendMsg::TfrmSendMsg(QWidget* parent) : ChildForm(parent)
     root->addLayout(period);
     root->addWidget(stDate, 1);
     root->addWidget(laDate);
-    resize(969, 513);
+    setFixedSize(969, 513);
 
     for (MaskEdit* d : {dpDate1, dpDate2})
         d->installEventFilter(this);

@@ -138,6 +138,8 @@ TfrmSendMsgAdd::TfrmSendMsgAdd(QWidget* parent) : ChildForm(parent)
     edMyPN->setToolTip(QStringLiteral("문자전송을 이용하려면 \r\n홈페이지에 발신번호를  \r\n등록해야 합니다."));
     sbChangeMyPN = namedButton(panel1, "sbChangeMyPN", QStringLiteral("..."));
     sbChangeMyPN->setToolTip(QStringLiteral("발신번호 등록화면으로 이동합니다."));
+    for (QLineEdit* e : {edTime, edMyPN})
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000000000000000")) + 12);
     for (QPushButton* b : {sbSetTime, sbChangeMyPN})
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
     laCount = named(label(this, QStringLiteral("0")), "laCount");
@@ -200,10 +202,10 @@ TfrmSendMsgAdd::TfrmSendMsgAdd(QWidget* parent) : ChildForm(parent)
         w->hide();
     auto* listHead = new QHBoxLayout;
     listHead->addWidget(label(this, QStringLiteral("수신 목록")));
-    listHead->addStretch();
     listHead->addWidget(laList);
+    listHead->addStretch();
+    listHead->addWidget(chAll);
     auto* listButtons = new QHBoxLayout;
-    listButtons->addWidget(chAll);
     listButtons->addStretch();
     for (QPushButton* b : {sbDelList, sbSaveFile, sbCallCust, sbCallFile})
         listButtons->addWidget(b);
@@ -277,10 +279,6 @@ TfrmSendMsgAdd::TfrmSendMsgAdd(QWidget* parent) : ChildForm(parent)
     setupSource(stCustCp, contactHeads);
     setupSource(stCustR, contactHeads);
     setupSource(stFile, {QStringLiteral("그룹"), QStringLiteral("성명"), QStringLiteral("연락처")});
-    for (StringGrid* g : {stCustCp, stCustR, stFile}) {
-        g->setColWidth(2, 90);
-        g->setColWidth(3, 60);
-    }
 
     auto* body = new QHBoxLayout;
     body->addLayout(left, 5);
@@ -290,7 +288,8 @@ TfrmSendMsgAdd::TfrmSendMsgAdd(QWidget* parent) : ChildForm(parent)
     auto* root = new QVBoxLayout(this);
     root->addWidget(paTop);
     root->addLayout(body, 1);
-    resize(787, 518);
+    // Room for the three panels in the program's font, never less than the form's own size.
+    setFixedSize(sizeHint().expandedTo(QSize(980, 540)));
 
     onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
     onSignal(edText, &QPlainTextEdit::textChanged, this, [this] { edTextChange(); });

@@ -39,7 +39,7 @@ QWidget* gridTab(QLabel* count, StringGrid* grid, std::initializer_list<QWidget*
 }
 
 TfrmSendMsgCust::TfrmSendMsgCust(TfrmSendMsgAdd* compose)
-    : MessageDialog(compose, "frmSendMsgCust", QStringLiteral("거래처 담당자 조회"), 368, 418)
+    : MessageDialog(compose, "frmSendMsgCust", QStringLiteral("거래처 담당자 조회"), 420, 430)
 {
     pcCust = named(new QTabWidget(this), "pcCust");
     sbShowCustCp = namedButton(this, "sbShowCustCp", QStringLiteral("조회"));
@@ -59,10 +59,6 @@ TfrmSendMsgCust::TfrmSendMsgCust(TfrmSendMsgAdd* compose)
     setupSource(stCustCp, contactHeads);
     setupSource(stCustR, contactHeads);
     setupSource(stRetail, {QStringLiteral("성명"), QStringLiteral("연락처")});
-    for (StringGrid* g : {stCustCp, stCustR, stRetail})
-        g->setColWidth(2, 110);
-    stCustCp->setColWidth(3, 70);
-    stCustR->setColWidth(3, 70);
     pcCust->addTab(gridTab(laCustCp, stCustCp, {sbShowCustCp}), QStringLiteral("담당자"));
     pcCust->addTab(gridTab(laRetail, stRetail, {sbShowRetail}), QStringLiteral("개인"));
     auto* searchTab = gridTab(laCustR, stCustR, {});

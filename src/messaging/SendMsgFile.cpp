@@ -20,15 +20,13 @@ QPointer<TfrmSendMsgFile> frmSendMsgFile;
 using namespace RecipientGrid;
 
 TfrmSendMsgFile::TfrmSendMsgFile(TfrmSendMsgAdd* compose)
-    : MessageDialog(compose, "frmSendMsgFile", QStringLiteral("파일에서 조회"), 367, 416)
+    : MessageDialog(compose, "frmSendMsgFile", QStringLiteral("파일에서 조회"), 420, 430)
 {
     sbLoad = namedButton(this, "sbLoad", QStringLiteral("열기"));
     sbLoad->setToolTip(QStringLiteral("연락처가 저장된 파일을 불러옵니다."));
     sbDelFile = namedButton(this, "sbDelFile", QStringLiteral("삭제"));
     stFile = named(new StringGrid(this), "stFile");
     setupSource(stFile, {QStringLiteral("그룹"), QStringLiteral("성명"), QStringLiteral("연락처")});
-    stFile->setColWidth(2, 90);
-    stFile->setColWidth(3, 70);
     laFile = named(new QLabel(this), "laFile");
     edFile = named(new QLineEdit(this), "edFile");
     edFile->hide();

@@ -43,8 +43,10 @@ TfrmSendMsgView::TfrmSendMsgView(QWidget* parent) : ChildForm(parent)
     stDate->setColCount(4);
     stDate->setHeaders({QStringLiteral("PK"), QStringLiteral("이름"), QStringLiteral("휴대폰번호"), QStringLiteral("전송시간")});
     stDate->setColWidth(0, 0);
-    for (int c = 1; c < 4; ++c)
-        stDate->setColWidth(c, 130);
+    const QFontMetrics fm = fontMetrics();
+    stDate->setColWidth(1, fm.horizontalAdvance(QStringLiteral("[가나다라마] 가나다")) + 12);
+    stDate->setColWidth(2, fm.horizontalAdvance(QStringLiteral("010-0000-0000")) + 16);
+    stDate->setColWidth(3, fm.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16);
     stDate->horizontalHeader()->setStretchLastSection(true);
     laDate = named(new QLabel(this), "laDate");
     laKind = named(new QLabel(this), "laKind");
@@ -76,12 +78,12 @@ TfrmSendMsgView::TfrmSendMsgView(QWidget* parent) : ChildForm(parent)
     message->addWidget(edText, 3, 0, 1, 2);
     message->setRowStretch(3, 1);
     auto* body = new QHBoxLayout;
-    body->addLayout(list, 3);
+    body->addLayout(list, 5);
     body->addLayout(message, 2);
     auto* root = new QVBoxLayout(this);
     root->addWidget(paTop);
     root->addLayout(body, 1);
-    resize(722, 569);
+    setFixedSize(sizeHint().expandedTo(QSize(800, 569)));
 
     onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
     onSignal(edPK, &QLineEdit::textChanged, this, [this] { ShowMsgList(); });
