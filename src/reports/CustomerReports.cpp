@@ -13,38 +13,38 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using ReportSpecs::Side;
+using ReportDefinitions::Side;
 
 namespace {
 
-ReportSpec summarySpec(Side side, ReportSpec s)
+ReportDefinition summaryDefinition(Side side, ReportDefinition s)
 {
-    s.columns = ReportSpecs::summaryColumns(side, QStringLiteral("Cust_PK"), QStringLiteral("거래처명"),
+    s.columns = ReportDefinitions::summaryColumns(side, QStringLiteral("Cust_PK"), QStringLiteral("거래처명"),
                                             QStringLiteral("cust_pk"), QStringLiteral("cust_name"));
     s.rows = [side](Query& q, const ListFilter& f) { ReceivableBook::perCustomer(q, side, f.date1, f.date2); };
-    s.boxes = ReportSpecs::boxes(side, true);
+    s.boxes = ReportDefinitions::boxes(side, true);
     s.sheetTotalsColumn = 6;
     return s;
 }
 
-ReportSpec rowsSpec(Side side, ReportSpec s)
+ReportDefinition rowsDefinition(Side side, ReportDefinition s)
 {
-    s.columns = ReportSpecs::rowColumns(side);
+    s.columns = ReportDefinitions::rowColumns(side);
     s.customer = {QStringLiteral("edCustPK"), QStringLiteral("edCustCName")};
     s.rows = [side](Query& q, const ListFilter& f) {
         ReceivableBook::rowsOf(q, side, ReceivableBook::Owner::Customer, f.customerKey, f.date1, f.date2);
     };
-    s.boxes = ReportSpecs::boxes(side);
+    s.boxes = ReportDefinitions::boxes(side);
     s.sheetTotalsColumn = 5;
     return s;
 }
 
 }
 
-CustomerSummary::CustomerSummary(Side side, const ReportSpec& names, QWidget* parent)
-    : ReportFrame(summarySpec(side, names), parent), m_side(side)
+CustomerSummary::CustomerSummary(Side side, const ReportDefinition& names, QWidget* parent)
+    : ReportFrame(summaryDefinition(side, names), parent), m_side(side)
 {
-    setSheetHeading([this] { return QList<XlsxSheet::Cell>{{0, 0, ReportSpecs::periodText(*this)}}; });
+    setSheetHeading([this] { return QList<XlsxSheet::Cell>{{0, 0, ReportDefinitions::periodText(*this)}}; });
 }
 
 void CustomerSummary::FormShow()
@@ -74,8 +74,8 @@ void CustomerSummary::drillDown(int row)
     target->search();
 }
 
-CustomerRows::CustomerRows(Side side, const ReportSpec& names, QWidget* parent)
-    : ReportFrame(rowsSpec(side, names), parent), m_side(side)
+CustomerRows::CustomerRows(Side side, const ReportDefinition& names, QWidget* parent)
+    : ReportFrame(rowsDefinition(side, names), parent), m_side(side)
 {
     edCustCName = findChild<QLineEdit*>(QStringLiteral("edCustCName"));
     edCustPK = findChild<QLineEdit*>(QStringLiteral("edCustPK"));
@@ -89,7 +89,7 @@ CustomerRows::CustomerRows(Side side, const ReportSpec& names, QWidget* parent)
     onSignal(sbCallCust, &QPushButton::clicked, this, [this] { sbCallCustClick(); });
     CallerRegistry::add(names.form, this);
     setSheetHeading([this] {
-        return QList<XlsxSheet::Cell>{{0, 0, edCustCName->text()}, {0, 2, ReportSpecs::periodText(*this)}};
+        return QList<XlsxSheet::Cell>{{0, 0, edCustCName->text()}, {0, 2, ReportDefinitions::periodText(*this)}};
     });
     setFillReport([this](Report& r) { r.object(QStringLiteral("meCom2")).setText(edCustCName->text()); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "master/CallerTargets.h"
-#include "reports/ReportSpecs.h"
+#include "reports/ReportDefinitions.h"
 
 class QLineEdit;
 
@@ -11,20 +11,20 @@ class QLineEdit;
 class CustomerSummary : public ReportFrame {
     Q_OBJECT
 public:
-    CustomerSummary(ReportSpecs::Side side, const ReportSpec& names, QWidget* parent = nullptr);
+    CustomerSummary(ReportDefinitions::Side side, const ReportDefinition& names, QWidget* parent = nullptr);
 
 protected:
     void FormShow() override;
     void drillDown(int row) override;
 
 private:
-    ReportSpecs::Side m_side;
+    ReportDefinitions::Side m_side;
 };
 
 class CustomerRows : public ReportFrame, public CustomerTarget {
     Q_OBJECT
 public:
-    CustomerRows(ReportSpecs::Side side, const ReportSpec& names, QWidget* parent = nullptr);
+    CustomerRows(ReportDefinitions::Side side, const ReportDefinition& names, QWidget* parent = nullptr);
 
     QLineEdit *edCustCName, *edCustPK;
     QPushButton* sbCallCust;
@@ -39,5 +39,5 @@ protected:
     void drillDown(int row) override;
 
 private:
-    ReportSpecs::Side m_side;
+    ReportDefinitions::Side m_side;
 };

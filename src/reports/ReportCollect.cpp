@@ -3,8 +3,8 @@
 QPointer<TfrmReportCollect> frmReportCollect;
 
 TfrmReportCollect::TfrmReportCollect(QWidget* parent)
-    : CustomerSummary(ReportSpecs::Side::Receivable,
-                      ReportSpecs::named(QStringLiteral("frmReportCollect"),
+    : CustomerSummary(ReportDefinitions::Side::Receivable,
+                      ReportDefinitions::named(QStringLiteral("frmReportCollect"),
                                          QStringLiteral("미수금 집계 - 기간별 조회"),
                                          QStringLiteral("RC"),
                                          QStringLiteral("조회"),

@@ -3,8 +3,8 @@
 QPointer<TfrmReportCollectCust> frmReportCollectCust;
 
 TfrmReportCollectCust::TfrmReportCollectCust(QWidget* parent)
-    : CustomerRows(ReportSpecs::Side::Receivable,
-                   ReportSpecs::named(QStringLiteral("frmReportCollectCust"),
+    : CustomerRows(ReportDefinitions::Side::Receivable,
+                   ReportDefinitions::named(QStringLiteral("frmReportCollectCust"),
                                       QStringLiteral("미수금 집계 - 거래처별 내역"),
                                       QStringLiteral("RCC"),
                                       QStringLiteral("조회"),

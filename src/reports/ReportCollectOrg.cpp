@@ -1,7 +1,7 @@
 #include "reports/ReportCollectOrg.h"
 
 #include "reports/ReportCollectOrgList.h"
-#include "reports/ReportSpecs.h"
+#include "reports/ReportDefinitions.h"
 #include "shell/QVMain.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
@@ -15,9 +15,9 @@ namespace {
 
 const QString kNoOwnerKey = QStringLiteral("00000000000000000");
 
-ReportSpec orgSpec(TfrmReportCollectOrg* self, const bool* byEmployee)
+ReportDefinition orgDefinition(TfrmReportCollectOrg* self, const bool* byEmployee)
 {
-    ReportSpec s;
+    ReportDefinition s;
     s.form = QStringLiteral("frmReportCollectOrg");
     s.caption = QStringLiteral("미수금 집계 - 영업주체별 집계");
     s.periodCode = QStringLiteral("RCO");
@@ -25,7 +25,7 @@ ReportSpec orgSpec(TfrmReportCollectOrg* self, const bool* byEmployee)
     s.templateFile = QStringLiteral("ListCollectOrg.fr3");
     s.exportTitle = QStringLiteral("미수금집계 - 영업주체별");
     s.stem = QStringLiteral("미수금집계_영업주체별_");
-    s.columns = ReportSpecs::summaryColumns(ReportSpecs::Side::Receivable, QStringLiteral("EMO_PK"),
+    s.columns = ReportDefinitions::summaryColumns(ReportDefinitions::Side::Receivable, QStringLiteral("EMO_PK"),
                                             QStringLiteral("영업담당"), QStringLiteral("owner_pk"),
                                             QStringLiteral("owner_name"));
     s.columns[0] = s.columns[0].mapped([](const QVariant& v) {
@@ -40,7 +40,7 @@ ReportSpec orgSpec(TfrmReportCollectOrg* self, const bool* byEmployee)
         ReceivableBook::perOwner(q, *byEmployee ? ReceivableBook::Owner::Employee : ReceivableBook::Owner::Department,
                                  f.date1, f.date2);
     };
-    s.boxes = ReportSpecs::boxes(ReportSpecs::Side::Receivable, true);
+    s.boxes = ReportDefinitions::boxes(ReportDefinitions::Side::Receivable, true);
     s.sheetTotalsColumn = 6;
     s.firstDateTabOnly = true;
     Q_UNUSED(self);
@@ -49,7 +49,7 @@ ReportSpec orgSpec(TfrmReportCollectOrg* self, const bool* byEmployee)
 
 }
 
-TfrmReportCollectOrg::TfrmReportCollectOrg(QWidget* parent) : ReportFrame(orgSpec(this, &m_byEmployee), parent)
+TfrmReportCollectOrg::TfrmReportCollectOrg(QWidget* parent) : ReportFrame(orgDefinition(this, &m_byEmployee), parent)
 {
     raEmo = new QRadioButton(QStringLiteral("부서별 집계"), this);
     raEmo->setObjectName(QStringLiteral("raEmo"));
@@ -62,7 +62,7 @@ TfrmReportCollectOrg::TfrmReportCollectOrg(QWidget* parent) : ReportFrame(orgSpe
     row->insertWidget(at, raEmo);
     setSheetHeading([this] {
         return QList<XlsxSheet::Cell>{{0, 0, raEmp->isChecked() ? raEmp->text() : raEmo->text()},
-                                      {0, 2, ReportSpecs::periodText(*this)}};
+                                      {0, 2, ReportDefinitions::periodText(*this)}};
     });
 }
 

@@ -3,7 +3,7 @@
 #include "data/DM1.h"
 #include "documents/PartyPanels.h"
 #include "report/Report.h"
-#include "reports/ReportSpecs.h"
+#include "reports/ReportDefinitions.h"
 #include "shell/QVMain.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
@@ -21,9 +21,9 @@ QPointer<TfrmReportCollectOrgList> frmReportCollectOrgList;
 
 namespace {
 
-ReportSpec orgListSpec(const ReceivableBook::Owner* owner, QLineEdit* const* emo, QLineEdit* const* emp)
+ReportDefinition orgListDefinition(const ReceivableBook::Owner* owner, QLineEdit* const* emo, QLineEdit* const* emp)
 {
-    ReportSpec s;
+    ReportDefinition s;
     s.form = QStringLiteral("frmReportCollectOrgList");
     s.caption = QStringLiteral("미수금 집계 - 영업주체별 내역");
     s.periodCode = QStringLiteral("RCL");
@@ -31,13 +31,13 @@ ReportSpec orgListSpec(const ReceivableBook::Owner* owner, QLineEdit* const* emo
     s.templateFile = QStringLiteral("ListCollectOrgList.fr3");
     s.exportTitle = QStringLiteral("미수금집계 - 영업주체별");
     s.stem = QStringLiteral("미수금집계_영업주체별_");
-    s.columns = ReportSpecs::rowColumns(ReportSpecs::Side::Receivable);
+    s.columns = ReportDefinitions::rowColumns(ReportDefinitions::Side::Receivable);
     s.rows = [owner, emo, emp](Query& q, const ListFilter& f) {
         const bool byEmployee = *owner == ReceivableBook::Owner::Employee;
         ReceivableBook::rowsOf(q, ReceivableBook::Side::Receivable, *owner,
                                byEmployee ? (*emp)->text() : (*emo)->text(), f.date1, f.date2);
     };
-    s.boxes = ReportSpecs::boxes(ReportSpecs::Side::Receivable);
+    s.boxes = ReportDefinitions::boxes(ReportDefinitions::Side::Receivable);
     s.sheetTotalsColumn = 5;
     s.firstDateTabOnly = true;
     return s;
@@ -51,7 +51,7 @@ bool keySet(const QLineEdit* box)
 }
 
 TfrmReportCollectOrgList::TfrmReportCollectOrgList(QWidget* parent)
-    : ReportFrame(orgListSpec(&m_owner, &edEmoPK, &edEmpPK), parent)
+    : ReportFrame(orgListDefinition(&m_owner, &edEmoPK, &edEmpPK), parent)
 {
     const StaffPanel staff = StaffPanel::fields(true);
     tcEmpOrg = staff.tcEmpOrg;
@@ -76,7 +76,7 @@ TfrmReportCollectOrgList::TfrmReportCollectOrgList(QWidget* parent)
     onSignal(coEmpList, &QComboBox::activated, this, [this] { coEmpListChange(); });
     setSheetHeading([this] {
         return QList<XlsxSheet::Cell>{{0, 0, tcEmpOrg->currentText()}, {0, 1, coEmpList->currentText()},
-                                      {0, 3, ReportSpecs::periodText(*this)}};
+                                      {0, 3, ReportDefinitions::periodText(*this)}};
     });
     setFillReport([this](Report& r) {
         r.object(QStringLiteral("mePart")).setText(tcEmpOrg->currentText());

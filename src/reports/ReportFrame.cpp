@@ -38,10 +38,10 @@ QList<ListColumn> withReportNames(QList<ListColumn> columns)
 
 }
 
-ReportFrame::ReportFrame(const ReportSpec& spec, QWidget* parent) : PeriodListScreen(parent), m_spec(spec)
+ReportFrame::ReportFrame(const ReportDefinition& definition, QWidget* parent) : PeriodListScreen(parent), m_definition(definition)
 {
-    setObjectName(spec.form);
-    setWindowTitle(spec.caption);
+    setObjectName(definition.form);
+    setWindowTitle(definition.caption);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
     addToolStretch();
@@ -55,45 +55,45 @@ ReportFrame::ReportFrame(const ReportSpec& spec, QWidget* parent) : PeriodListSc
     onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
 
     ListPage p;
-    p.grid = spec.grid;
-    p.counter = spec.counter;
-    p.columns = withReportNames(spec.columns);
-    p.period = {QStringLiteral("dpDate1"), QStringLiteral("dpDate2"), false, {QStringLiteral("sbSelDate1"), spec.periodCode}};
-    p.customer = spec.customer;
+    p.grid = definition.grid;
+    p.counter = definition.counter;
+    p.columns = withReportNames(definition.columns);
+    p.period = {QStringLiteral("dpDate1"), QStringLiteral("dpDate2"), false, {QStringLiteral("sbSelDate1"), definition.periodCode}};
+    p.customer = definition.customer;
     p.runOnShow = false;
     p.sortable = true;
-    p.query = spec.rows;
-    if (spec.boxes) {
-        p.totals = {spec.boxes->salesField, spec.boxes->moneyField};
+    p.query = definition.rows;
+    if (definition.boxes) {
+        p.totals = {definition.boxes->salesField, definition.boxes->moneyField};
     } else {
-        p.totalsLabel = spec.totalsLabel;
-        p.totals = spec.totals;
-        p.totalsText = spec.totalsText;
+        p.totalsLabel = definition.totalsLabel;
+        p.totals = definition.totals;
+        p.totalsText = definition.totalsText;
     }
-    p.reportTemplate = spec.templateFile;
+    p.reportTemplate = definition.templateFile;
     p.fillReport = [this](Report& r) {
         r.object(QStringLiteral("meCom")).setText(Session::state().company ? Session::state().company->cname : QString());
         r.object(QStringLiteral("meDate1")).setText(dpDate1->maskedText());
         r.object(QStringLiteral("meDate2")).setText(dpDate2->maskedText());
         r.object(QStringLiteral("meSum")).setText(balanceLine());
-        if (m_spec.fillReport)
-            m_spec.fillReport(r);
+        if (m_definition.fillReport)
+            m_definition.fillReport(r);
     };
-    p.output.stem = spec.stem;
-    p.output.sheetName = spec.exportTitle;
+    p.output.stem = definition.stem;
+    p.output.sheetName = definition.exportTitle;
     p.output.emptyRow = true;
     p.output.sheet = [this](int rows) {
         XlsxSheet::Frame f;
         f.headingRow = 2;
-        if (m_spec.sheetHeading)
-            f.before = m_spec.sheetHeading();
-        if (m_spec.sheetTotalsColumn > 0 && m_spec.boxes) {
+        if (m_definition.sheetHeading)
+            f.before = m_definition.sheetHeading();
+        if (m_definition.sheetTotalsColumn > 0 && m_definition.boxes) {
             // The grid's rows with its title row, plus four: one blank row between.
             const int row = rows + 4;
-            int col = m_spec.sheetTotalsColumn - 1;
+            int col = m_definition.sheetTotalsColumn - 1;
             const QLineEdit* boxes[3] = {edTsTotal, edCbTotal, edBalance};
             for (int i = 0; i < 3; ++i) {
-                f.after << XlsxSheet::Cell{row, col++, m_spec.boxes->labels.value(i)};
+                f.after << XlsxSheet::Cell{row, col++, m_definition.boxes->labels.value(i)};
                 f.after << XlsxSheet::Cell{row, col++, boxes[i]->text()};
             }
         }
@@ -104,7 +104,7 @@ ReportFrame::ReportFrame(const ReportSpec& spec, QWidget* parent) : PeriodListSc
     dpDate1 = findChild<MaskEdit*>(QStringLiteral("dpDate1"));
     dpDate2 = findChild<MaskEdit*>(QStringLiteral("dpDate2"));
     sbSelDate1 = findChild<QPushButton*>(QStringLiteral("sbSelDate1"));
-    sbDate = new QPushButton(spec.searchCaption, this);
+    sbDate = new QPushButton(definition.searchCaption, this);
     sbDate->setObjectName(QStringLiteral("sbDate"));
     filters()->addStretch();
     filters()->addWidget(sbDate);
@@ -114,17 +114,17 @@ ReportFrame::ReportFrame(const ReportSpec& spec, QWidget* parent) : PeriodListSc
     dpDate1->installEventFilter(this);
     dpDate2->installEventFilter(this);
 
-    if (spec.boxes) {
+    if (definition.boxes) {
         auto* row = new QHBoxLayout;
         row->addStretch();
         QLineEdit** targets[3] = {&edTsTotal, &edCbTotal, &edBalance};
         for (int i = 0; i < 3; ++i) {
             auto* box = new QLineEdit(this);
-            box->setObjectName(spec.boxes->names.value(i));
+            box->setObjectName(definition.boxes->names.value(i));
             box->setReadOnly(true);
             box->setAlignment(Qt::AlignRight);
             box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("-000,000,000,000")) + 16);
-            row->addWidget(new QLabel(spec.boxes->labels.value(i), this));
+            row->addWidget(new QLabel(definition.boxes->labels.value(i), this));
             row->addWidget(box);
             *targets[i] = box;
         }
@@ -152,7 +152,7 @@ void ReportFrame::search()
 
 void ReportFrame::loaded(int)
 {
-    if (!m_spec.boxes)
+    if (!m_definition.boxes)
         return;
     const QList<Money> sums = totals(0);
     const bool any = model(0)->rowCount() > 0;
@@ -163,9 +163,9 @@ void ReportFrame::loaded(int)
 
 QString ReportFrame::balanceLine() const
 {
-    if (!m_spec.boxes)
+    if (!m_definition.boxes)
         return totalsLabel(0) ? totalsLabel(0)->text() : QString();
-    const QStringList& l = m_spec.boxes->labels;
+    const QStringList& l = m_definition.boxes->labels;
     return l.value(0) + QStringLiteral(": ") + edTsTotal->text() + QStringLiteral("   ") + l.value(1)
         + QStringLiteral(": ") + edCbTotal->text() + QStringLiteral("   ") + l.value(2) + QStringLiteral(": ")
         + edBalance->text() + QStringLiteral(" ");
@@ -259,7 +259,7 @@ bool ReportFrame::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::KeyPress && (o == dpDate1 || o == dpDate2)) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (o == dpDate1 && !m_spec.firstDateTabOnly && (enter || key == Qt::Key_Down)) {
+        if (o == dpDate1 && !m_definition.firstDateTabOnly && (enter || key == Qt::Key_Down)) {
             dpDate2->setFocus();
             return true;
         }

@@ -9,10 +9,10 @@ class QLineEdit;
 
 // The report frame: a period, a search button, one read-only grid filled by one
 // statement, totals, a drill-down, and print, PDF and spreadsheet by the list
-// base's output rule. A report screen declares itself as a table (ReportSpec);
+// base's output rule. A report screen declares itself as a table (ReportDefinition);
 // the receivable and payable reports, the status reports by period and the
 // payroll register are such tables.
-struct ReportSpec {
+struct ReportDefinition {
     QString form;                   // "frmReportCollect": object name and right
     QString caption;                // the window's title
     QString periodCode;             // the period picker's caller code ("RC")
@@ -56,7 +56,7 @@ struct ReportSpec {
 class ReportFrame : public PeriodListScreen {
     Q_OBJECT
 public:
-    explicit ReportFrame(const ReportSpec& spec, QWidget* parent = nullptr);
+    explicit ReportFrame(const ReportDefinition& definition, QWidget* parent = nullptr);
 
     MaskEdit *dpDate1, *dpDate2;
     QPushButton *sbSelDate1, *sbDate;
@@ -65,7 +65,7 @@ public:
     QLabel* laList;
     QLineEdit *edTsTotal = nullptr, *edCbTotal = nullptr, *edBalance = nullptr;
 
-    const ReportSpec& spec() const { return m_spec; }
+    const ReportDefinition& definition() const { return m_definition; }
     // The search as the boxes hold them; the drill-downs of other screens call it.
     void search();
     // Print (refused without rows), PDF and spreadsheet; the files written.
@@ -99,12 +99,12 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     QHBoxLayout* filters() const { return filterRow(0); }
     // The spreadsheet's heading cells, when they read the screen's own boxes.
-    void setSheetHeading(std::function<QList<XlsxSheet::Cell>()> heading) { m_spec.sheetHeading = std::move(heading); }
-    void setFillReport(std::function<void(Report& r)> fill) { m_spec.fillReport = std::move(fill); }
+    void setSheetHeading(std::function<QList<XlsxSheet::Cell>()> heading) { m_definition.sheetHeading = std::move(heading); }
+    void setFillReport(std::function<void(Report& r)> fill) { m_definition.fillReport = std::move(fill); }
     // "조회"/"검색": the search; a screen that refuses it overrides.
     virtual void sbDateClick() { run(0); }
 
 private:
-    ReportSpec m_spec;
+    ReportDefinition m_definition;
     QString balanceLine() const;
 };

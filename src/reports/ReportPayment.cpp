@@ -3,8 +3,8 @@
 QPointer<TfrmReportPayment> frmReportPayment;
 
 TfrmReportPayment::TfrmReportPayment(QWidget* parent)
-    : CustomerSummary(ReportSpecs::Side::Payable,
-                      ReportSpecs::named(QStringLiteral("frmReportPayment"),
+    : CustomerSummary(ReportDefinitions::Side::Payable,
+                      ReportDefinitions::named(QStringLiteral("frmReportPayment"),
                                          QStringLiteral("미지급금 집계 - 기간별 조회"),
                                          QStringLiteral("RP"),
                                          QStringLiteral("조회"),

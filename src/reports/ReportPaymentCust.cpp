@@ -3,8 +3,8 @@
 QPointer<TfrmReportPaymentCust> frmReportPaymentCust;
 
 TfrmReportPaymentCust::TfrmReportPaymentCust(QWidget* parent)
-    : CustomerRows(ReportSpecs::Side::Payable,
-                   ReportSpecs::named(QStringLiteral("frmReportPaymentCust"),
+    : CustomerRows(ReportDefinitions::Side::Payable,
+                   ReportDefinitions::named(QStringLiteral("frmReportPaymentCust"),
                                       QStringLiteral("미지급금 집계 - 거래처별 조회"),
                                       QStringLiteral("RPC"),
                                       QStringLiteral("검색"),

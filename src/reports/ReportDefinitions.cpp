@@ -1,8 +1,8 @@
-#include "reports/ReportSpecs.h"
+#include "reports/ReportDefinitions.h"
 
 #include "ui/MaskEdit.h"
 
-namespace ReportSpecs {
+namespace ReportDefinitions {
 namespace {
 ListColumn money(const QString& heading, int width, const char* field)
 {
@@ -10,10 +10,10 @@ ListColumn money(const QString& heading, int width, const char* field)
 }
 }
 
-ReportSpec named(const QString& form, const QString& caption, const QString& periodCode, const QString& searchCaption,
+ReportDefinition named(const QString& form, const QString& caption, const QString& periodCode, const QString& searchCaption,
                  const QString& templateFile, const QString& exportTitle, const QString& stem)
 {
-    ReportSpec s;
+    ReportDefinition s;
     s.form = form;
     s.caption = caption;
     s.periodCode = periodCode;
@@ -33,7 +33,7 @@ Words words(Side side)
             QStringLiteral("지급금할인"), QStringLiteral("미지급금합계")};
 }
 
-ReportSpec::Boxes boxes(Side side, bool summed)
+ReportDefinition::Boxes boxes(Side side, bool summed)
 {
     const Words w = words(side);
     const QString suffix = summed ? QStringLiteral("_sum") : QString();

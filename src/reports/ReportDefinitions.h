@@ -4,7 +4,7 @@
 
 // The receivable and payable reports' shared declarations: their columns,
 // total boxes and spreadsheet headings by side.
-namespace ReportSpecs {
+namespace ReportDefinitions {
 
 using Side = ReceivableBook::Side;
 
@@ -15,12 +15,12 @@ struct Words {
 Words words(Side side);
 
 // A report's names: form, caption, period code, search caption, template, export title, file stem.
-ReportSpec named(const QString& form, const QString& caption, const QString& periodCode, const QString& searchCaption,
+ReportDefinition named(const QString& form, const QString& caption, const QString& periodCode, const QString& searchCaption,
                  const QString& templateFile, const QString& exportTitle, const QString& stem);
 
 // The three total boxes: edTsTotal, edCbTotal and edUncollect or edUnpayment.
 // summed: the rows are sums per customer or owner (ts_total_sum, cb_total_sum).
-ReportSpec::Boxes boxes(Side side, bool summed = false);
+ReportDefinition::Boxes boxes(Side side, bool summed = false);
 // The summary columns (per customer or owner): key, name and the sums.
 QList<ListColumn> summaryColumns(Side side, const QString& keyHeading, const QString& nameHeading,
                                  const QString& keyField, const QString& nameField);
