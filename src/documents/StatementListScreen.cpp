@@ -65,12 +65,9 @@ void StatementListScreen::takePageWidgets()
     edEin = c.ein;
 
     auto* keys = new FieldChain(this);
-    for (auto [from, to, button] : {std::tuple{dpDate1, dpDate2, sbDate}, {dpCust1, dpCust2, sbCust},
-                                    {dpRef1, dpRef2, sbRef}}) {
-        keys->setNext(from, to);
-        keys->setNext(to, button);
-        keys->setPrev(to, from);
-    }
+    keys->chainPeriod(dpDate1, dpDate2, sbDate);
+    keys->chainPeriod(dpCust1, dpCust2, sbCust);
+    keys->chainPeriod(dpRef1, dpRef2, sbRef);
     keys->setPrev(dpRef1, edRef);
     keys->setNext(edRef, dpRef1);
     keys->setLeaveGuard(edRef, [this] { return !edRef->text().isEmpty(); });

@@ -219,13 +219,8 @@ MoneyListScreen::MoneyListScreen(Kind kind, QWidget* parent) : PeriodListScreen(
     edEin = c.ein;
 
     auto* keys = new FieldChain(this);
-    const auto pair = [keys](QWidget* from, QWidget* to, QWidget* button) {
-        keys->setNext(from, to);
-        keys->setNext(to, button);
-        keys->setPrev(to, from);
-    };
-    pair(dpDate1, dpDate2, sbDate);
-    pair(dpCust1, dpCust2, sbCust);
+    keys->chainPeriod(dpDate1, dpDate2, sbDate);
+    keys->chainPeriod(dpCust1, dpCust2, sbCust);
 
     onSignal(sbAdd, &QPushButton::clicked, this, [this] { sbAddClick(); });
     onSignal(sbEdit, &QPushButton::clicked, this, [this] { sbEditClick(); });

@@ -113,3 +113,10 @@ bool FieldChain::eventFilter(QObject* watched, QEvent* e)
     }
     return false;
 }
+
+void FieldChain::chainPeriod(QWidget* first, QWidget* second, QWidget* button)
+{
+    setNext(first, second);
+    setNext(second, button);
+    setPrev(second, first);
+}

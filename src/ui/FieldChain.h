@@ -23,6 +23,9 @@ public:
     void chain(const QVector<QWidget*>& widgets);
     void setNext(QWidget* from, QWidget* to);
     void setPrev(QWidget* from, QWidget* to);   // nullptr: Up does nothing there
+    // A period's two dates: Enter goes from the first to the second and on to its
+    // button, Up from the second back to the first.
+    void chainPeriod(QWidget* first, QWidget* second, QWidget* button);
     void setLeaveGuard(QWidget* w, std::function<bool()> mayLeave);
 
 protected:
