@@ -1,6 +1,6 @@
 #include "BenchDb.h"
 // The receivable reports at 1,000,000 money-book rows: every customer's sums for
-// a year as the period summary asks them, and one customer's ledger for a year,
+// a year as the period summary asks them (from the monthly sums), and one customer's ledger for a year,
 // each next to the plain statement measured in the same run.
 //   receivable_bench [runs per figure]
 #include "books/CollectBook.h"
@@ -84,11 +84,14 @@ int main(int argc, char** argv)
         ReceivableBook::perCustomer(q, ReceivableBook::Side::Receivable, kFrom, kTo);
         rows = readQuery(q);
     });
+    // The floor: the same sums straight from the period's rows.
     const double plain = bestMillis(runs, [&] {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.prepare(QStringLiteral("select cust_pk, sum(ts_total), sum(cb_total) from CollectBook"
-                                 " where cb_origin in ('TRS', 'CBC', 'CBI') and cb_date >= ? and cb_date <= ? group by cust_pk"));
+        q.prepare(QStringLiteral("select cust_pk, cust_name, sum(ts_total), sum(ts_supply), sum(ts_tax), sum(ts_discount),"
+                                 " sum(cb_total), sum(cb_cash), sum(cb_card), sum(cb_draft), sum(cb_discount) from CollectBook"
+                                 " where cb_origin in ('TRS', 'CBC', 'CBI') and cb_date >= ? and cb_date <= ?"
+                                 " group by cust_pk, cust_name"));
         q.addBindValue(kFrom);
         q.addBindValue(kTo);
         q.exec();
@@ -96,6 +99,14 @@ int main(int argc, char** argv)
     });
     std::printf("  receivables of every customer for a year  %8.0f   (plain aggregate %8.0f)  %d customers\n", summary,
                 plain, rows);
+    // A period of broken months reads its first and last days from the rows.
+    const double broken = bestMillis(runs, [&] {
+        Query q(db);
+        ReceivableBook::perCustomer(q, ReceivableBook::Side::Receivable, QStringLiteral("2023-01-15"),
+                                    QStringLiteral("2023-12-14"));
+        readQuery(q);
+    });
+    std::printf("  the same from the 15th to the 14th        %8.0f\n", broken);
 
     const double ledger = bestMillis(runs, [&] {
         ReceivableBook::LedgerSums s;

@@ -21,10 +21,6 @@ QString originCondition(Balance b)
         : QStringLiteral("(cb_origin = 'TRP' or cb_origin = 'CBP')");
 }
 
-QString sideOf(Balance b)
-{
-    return b == Balance::Receivable ? QStringLiteral("R") : QStringLiteral("P");
-}
 
 // One balance: the sum of ts_total minus the sum of cb_total over the customer's
 // rows of the balance's kinds that the date condition selects. Every condition
@@ -361,20 +357,39 @@ Money balanceBefore(const QSqlDatabase& db, Balance b, const QString& custPk, co
     return sumBalance(db, b, custPk, date, QStringLiteral("cb_date < :cb_date"), {{QStringLiteral("cb_date"), date}});
 }
 
+QString sideOf(Balance b)
+{
+    return b == Balance::Receivable ? QStringLiteral("R") : QStringLiteral("P");
+}
+
+const QStringList& summedColumns()
+{
+    static const QStringList columns{QStringLiteral("ts_total"), QStringLiteral("ts_supply"), QStringLiteral("ts_tax"),
+                                     QStringLiteral("ts_discount"), QStringLiteral("cb_total"), QStringLiteral("cb_cash"),
+                                     QStringLiteral("cb_card"), QStringLiteral("cb_draft"), QStringLiteral("cb_discount")};
+    return columns;
+}
+
 void rebuildTotals(Transaction& tx)
 {
+    QStringList targets, sums;
+    for (const QString& c : summedColumns()) {
+        targets << QStringLiteral("%1, %1_n").arg(c);
+        sums << QStringLiteral("coalesce(sum(%1), 0), count(%1)").arg(c);
+    }
     Query(tx.db(), QStringLiteral("delete from CollectTotal")).exec();
     Query fill(tx.db());
-    fill.add(QStringLiteral("insert into CollectTotal (cust_pk, cbt_side, cbt_month, ts_total, cb_total)"));
-    fill.add(QStringLiteral("select cust_pk, side, left(cb_date, 7), sum(coalesce(ts_total, 0)), sum(coalesce(cb_total, 0))"));
-    fill.add(QStringLiteral("  from (select cust_pk, cb_date, ts_total, cb_total,"));
+    fill.add(QStringLiteral("insert into CollectTotal (cust_pk, cust_name, cbt_side, cbt_month, cbt_rows, ")
+             + targets.join(QStringLiteral(", ")) + QStringLiteral(")"));
+    fill.add(QStringLiteral("select cust_pk, cust_name, side, left(cb_date, 7), count(*), ") + sums.join(QStringLiteral(", ")));
+    fill.add(QStringLiteral("  from (select cust_pk, cust_name, cb_date, ") + summedColumns().join(QStringLiteral(", "))
+                 + QStringLiteral(","));
     fill.add(QStringLiteral("               case when cb_origin in ('TRS', 'CBC', 'CBI') then 'R'"));
     fill.add(QStringLiteral("                    when cb_origin in ('TRP', 'CBP') then 'P' end as side"));
     fill.add(QStringLiteral("          from CollectBook"));
-    fill.add(QStringLiteral("         where cust_pk is not null and cb_date is not null"));
-    fill.add(QStringLiteral("           and (ts_total is not null or cb_total is not null))"));
+    fill.add(QStringLiteral("         where cust_pk is not null and cb_date is not null)"));
     fill.add(QStringLiteral(" where side is not null"));
-    fill.add(QStringLiteral(" group by 1, 2, 3"));
+    fill.add(QStringLiteral(" group by cust_pk, cust_name, side, left(cb_date, 7)"));
     fill.exec();
 }
 

@@ -128,6 +128,12 @@ Money previousBalance(const QSqlDatabase& db, Balance b, const QString& custPk, 
 // 3. Carried into a period starting on d: every row dated before d.
 Money balanceBefore(const QSqlDatabase& db, Balance b, const QString& custPk, const QString& date);
 
+// The money columns the monthly sums keep, each with its count of values
+// ("<column>_n"), beside the rows' count (cbt_rows).
+const QStringList& summedColumns();
+// A side's code in the monthly sums ("R", "P").
+QString sideOf(Balance b);
+
 // Makes the monthly sums anew from the rows: after a restore and after schema
 // steps, when the trigger was not there for every row.
 void rebuildTotals(Transaction& tx);

@@ -4,6 +4,7 @@
 #include "books/MoneySql.h"
 #include "data/Query.h"
 
+#include <QDate>
 #include <algorithm>
 
 namespace ReceivableBook {
@@ -69,12 +70,95 @@ void addPeriod(Query& q, const QString& date1, const QString& date2, const QStri
     q.param(column + QStringLiteral("_2"), std::max(date1, date2));
 }
 
+namespace {
+
+// A period's whole months, read from the monthly sums, and the days before and
+// after them, read from the rows. Dates the calendar does not know leave the
+// whole period to the rows.
+struct MonthSplit {
+    bool whole = false;
+    QString from, to;          // the period, lower and higher
+    QString wholeFrom, wholeTo; // the whole months: from inclusive, to exclusive (a first day)
+};
+
+MonthSplit splitByMonth(const QString& date1, const QString& date2)
+{
+    MonthSplit m;
+    m.from = std::min(date1, date2);
+    m.to = std::max(date1, date2);
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    const QDate last = QDate::fromString(m.to, format);
+    if (date1 == date2 || !last.isValid())
+        return m;
+    if (m.from.trimmed().isEmpty() || m.from == kBlankDate) {
+        m.wholeFrom = m.from;
+    } else {
+        const QDate first = QDate::fromString(m.from, format);
+        if (!first.isValid())
+            return m;
+        m.wholeFrom = (first.day() == 1 ? first : first.addMonths(1)).toString(QStringLiteral("yyyy-MM-01"));
+    }
+    const QDate after = last.addDays(1);
+    m.wholeTo = (after.day() == 1 ? after : after.addMonths(-1)).toString(QStringLiteral("yyyy-MM-01"));
+    m.whole = m.wholeFrom < m.wholeTo;
+    return m;
+}
+
+// One union member over the rows: the sums' columns with their counts.
+QString bookRows(Side side, const QString& condition)
+{
+    QStringList parts{QStringLiteral("cust_pk"), QStringLiteral("cust_name"), QStringLiteral("1")};
+    for (const QString& c : CollectBook::summedColumns())
+        parts << QStringLiteral("%1, iif(%1 is null, 0, 1)").arg(c);
+    return QStringLiteral("select ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" from CollectBook where ")
+        + sideFilter(side) + QStringLiteral(" and ") + condition;
+}
+
+}
+
 void perCustomer(Query& q, Side side, const QString& date1, const QString& date2)
 {
-    q.add(QStringLiteral("select cust_pk, cust_name, ") + sums());
-    q.add(QStringLiteral("  from CollectBook where ") + sideFilter(side));
-    addPeriod(q, date1, date2);
-    q.add(QStringLiteral(" group by cust_pk, cust_name order by cust_name, cust_pk"));
+    const MonthSplit m = splitByMonth(date1, date2);
+    if (!m.whole) {
+        q.add(QStringLiteral("select cust_pk, cust_name, ") + sums());
+        q.add(QStringLiteral("  from CollectBook where ") + sideFilter(side));
+        addPeriod(q, date1, date2);
+        q.add(QStringLiteral(" group by cust_pk, cust_name order by cust_name, cust_pk"));
+        return;
+    }
+    // Every customer of a year is a few rows a month from the sums instead of
+    // every statement and collection; rows without a customer are not summed there.
+    QStringList sumParts;
+    for (const QString& c : CollectBook::summedColumns())
+        sumParts << MoneySql::column(QStringLiteral("iif(sum(%1_n) > 0, sum(%1), null)").arg(c), c + QStringLiteral("_sum"));
+    sumParts << MoneySql::column(QStringLiteral("coalesce(sum(ts_total), 0) - coalesce(sum(cb_total), 0)"),
+                                 QStringLiteral("balance"));
+    QStringList monthColumns{QStringLiteral("cust_pk"), QStringLiteral("cust_name"), QStringLiteral("cbt_rows")};
+    for (const QString& c : CollectBook::summedColumns())
+        monthColumns << QStringLiteral("%1, %1_n").arg(c);
+    q.add(QStringLiteral("select cust_pk, cust_name, ") + sumParts.join(QStringLiteral(", ")));
+    q.add(QStringLiteral("  from (select ") + monthColumns.join(QStringLiteral(", ")) + QStringLiteral(" from CollectTotal"));
+    q.add(QStringLiteral("         where cbt_side = :side and cbt_month >= :first_month and cbt_month < :after_month"));
+    q.add(QStringLiteral("        union all "));
+    q.add(bookRows(side, QStringLiteral("cust_pk is null and cb_date >= :whole_from and cb_date < :whole_to")));
+    // Only the customer index: with the kind index beside it the whole period's rows would be read.
+    q.add(QStringLiteral("        plan (CollectBook index (ix_collectbook_cust_date))"));
+    q.param(QStringLiteral("side"), CollectBook::sideOf(side == Side::Receivable ? CollectBook::Balance::Receivable
+                                                                                 : CollectBook::Balance::Payable));
+    q.param(QStringLiteral("first_month"), m.wholeFrom.left(7)).param(QStringLiteral("after_month"), m.wholeTo.left(7));
+    q.param(QStringLiteral("whole_from"), m.wholeFrom).param(QStringLiteral("whole_to"), m.wholeTo);
+    if (m.from < m.wholeFrom) {
+        q.add(QStringLiteral("        union all "));
+        q.add(bookRows(side, QStringLiteral("cb_date >= :from_date and cb_date < :whole_from")));
+        q.param(QStringLiteral("from_date"), m.from);
+    }
+    if (m.wholeTo <= m.to) {
+        q.add(QStringLiteral("        union all "));
+        q.add(bookRows(side, QStringLiteral("cb_date >= :whole_to and cb_date <= :to_date")));
+        q.param(QStringLiteral("to_date"), m.to);
+    }
+    q.add(QStringLiteral("       ) period_rows"));
+    q.add(QStringLiteral(" group by cust_pk, cust_name having sum(cbt_rows) > 0 order by cust_name, cust_pk"));
 }
 
 void perOwner(Query& q, Owner owner, const QString& date1, const QString& date2)

@@ -252,8 +252,9 @@ void TfrmDataBackup::sbRestoreClick()
         try {
             CollectBook::rebuildTotals(tx);
         } catch (const DbError& e) {
-            // A backup older than the balance sums has none yet; the steps at sign-in make them.
-            if (e.code() != -204)
+            // A backup older than the balance sums (or than their columns) has none
+            // yet; the steps at sign-in make them.
+            if (e.code() != -204 && e.code() != -206)
                 throw;
         }
         tx.commit();

@@ -382,9 +382,9 @@ TEST_F(CollectBookTest, KeptSumsGiveThePlainBalanceAfterEveryKindOfWrite)
                 << step;
         }
     }
-    // The folds left one row per customer, side and month.
+    // The folds left one row per customer, name, side and month.
     ASSERT_TRUE(TotalsFolder::fold(db, TotalsFolder::Totals::Collect));
-    Query rows(db, "select count(*) as n from (select 1 as one from CollectTotal group by cust_pk, cbt_side, cbt_month having count(*) > 1)");
+    Query rows(db, "select count(*) as n from (select 1 as one from CollectTotal group by cust_pk, cust_name, cbt_side, cbt_month having count(*) > 1)");
     rows.open();
     EXPECT_EQ(rows.value("n").toInt(), 0);
 }

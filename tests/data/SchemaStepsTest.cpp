@@ -314,3 +314,27 @@ TEST_F(SchemaStepsTest, AnOlderReferenceDatabaseGetsTheWithholdingTable)
     EXPECT_EQ(count(db, "select count(*) from NTS_TAX where pay1 = 10000 and fam_1 = '1507400'"), 1);
     EXPECT_EQ(count(db, "select count(*) from NtsTaxEdition where edition = '2024'"), 1);
 }
+
+// The monthly sums gain their columns over a book that already has rows; the
+// trigger then keeps the new columns (the program rebuilds the older rows).
+TEST_F(SchemaStepsTest, MonthlySumsOfAnEarlierVersionGainTheirColumns)
+{
+    const QStringList newSteps{"0032_collect_total_columns.sql", "0033_collect_total_trigger.sql"};
+    const QString path = file("sums-old.fdb");
+    QString error;
+    ASSERT_TRUE(Schema::createDatabase(path, Schema::mainFiles(makeSchema("sums-old-schema", {}, true, newSteps)), &error))
+        << error.toStdString();
+    QSqlDatabase db = open(path);
+    const QString insert = "insert into CollectBook (cb_pk, cb_date, cb_origin, cust_pk, cust_name, ts_total, cb_total)"
+                           " values (:k, '2024-03-05', :o, 'C1', '가나', :t, :c)";
+    Query(db, insert).param("k", "1").param("o", "TRS").param("t", 1100).param("c", QVariant()).exec();
+    ASSERT_EQ(count(db, "select count(*) from CollectTotal"), 1);
+
+    const Schema::Outcome o = Schema::bringForward(db, Schema::mainFiles(schemaFolder()));
+    ASSERT_TRUE(o.ok) << o.failedStep.toStdString() << ": " << o.error.toStdString();
+    EXPECT_EQ(o.applied, QStringList({"0032_collect_total_columns", "0033_collect_total_trigger"}));
+    Query(db, insert).param("k", "2").param("o", "CBC").param("t", QVariant()).param("c", 500).exec();
+    EXPECT_EQ(count(db, "select count(*) from CollectTotal where cust_name = '가나' and cbt_rows = 1 and cb_total_n = 1"
+                        " and ts_total_n = 0 and cb_total = 500"), 1);
+    EXPECT_EQ(count(db, "select count(*) from CollectTotal where cust_name is null and cbt_rows = 0 and ts_total = 1100"), 1);
+}

@@ -8,6 +8,7 @@
 #include "books/CollectBook.h"
 #include "books/MoneySql.h"
 #include "books/StockBook.h"
+#include "books/TotalsFolder.h"
 #include "core/AmountText.h"
 #include "data/DM1.h"
 #include "money/CollectView.h"
@@ -21,6 +22,7 @@
 #include "reports/ReportCollectOrgList.h"
 #include "reports/ReportPayment.h"
 #include "reports/ReportPaymentCust.h"
+#include "reports/ReceivableBook.h"
 #include "reports/ReportScreens.h"
 #include "sales/SaleStatementStore.h"
 #include "sales/SalesScreens.h"
@@ -37,6 +39,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <random>
 
 namespace {
 
@@ -241,6 +244,111 @@ TEST_F(ReportsTest, PeriodSummariesEqualTheBookAndAReversedPeriodFindsTheSameRow
     EXPECT_EQ(messages.last(), "인쇄할 자료가 없습니다.\r자료 검색을 먼저하신후 인쇄하십시오.");
     f->stListDblClick();
     EXPECT_EQ(messages.last(), "먼저 조회할 자료를 선택하십시오.");
+}
+
+// The period summaries take whole months from the kept monthly sums and the
+// broken months' days from the rows. After writes of every kind (renamed
+// customers, rows without a customer or name, values left empty; rewritten,
+// removed, rolled back, folded at random moments) every period gives exactly
+// the rows, names and sums (an empty sum stays empty) of the rows themselves.
+TEST_F(ReportsTest, PeriodSummariesFromTheMonthlySumsEqualTheRowsForAnyPeriod)
+{
+    using namespace CollectBook;
+    const auto db = dm->main();
+    std::mt19937 rng(36);
+    const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const auto day = [&] {
+        return QStringLiteral("2024-%1-%2").arg(1 + pick(5), 2, 10, QLatin1Char('0')).arg(1 + pick(28), 2, 10, QLatin1Char('0'));
+    };
+    const QStringList names{QStringLiteral("가나문구"), QStringLiteral("가나문구(구)"), QString()};
+    const auto someParty = [&] {
+        Party p = party(pick(2) ? QStringLiteral("C1") : QStringLiteral("S1"));
+        p.custName = names[pick(3)];
+        return p;
+    };
+    const auto someAmounts = [&] {
+        StatementAmounts a{won(pick(90000) - 20000), won(pick(80000)), won(pick(8000)), Money(), won(pick(3)), Money(), QString()};
+        return a;
+    };
+    struct Doc { QString key; Origin origin; };
+    std::vector<Doc> docs;
+    qint64 next = 20240101000000000LL;
+    for (int step = 0; step < 90; ++step) {
+        Transaction tx(db);
+        const int action = docs.empty() ? 0 : pick(10);
+        if (action < 6) {
+            const QString key = QString::number(next += 1 + pick(3));
+            Row r;
+            switch (pick(6)) {
+            case 0: r = saleRow(key, day(), someParty(), someAmounts()); break;
+            case 1: r = purchaseRow(key, day(), someParty(), someAmounts()); break;
+            case 2: r = collectionRow(key, day(), someParty(), Receipt{won(pick(9000)), Money(), won(pick(50)), won(pick(2))}, {}); break;
+            case 3: r = paymentRow(key, day(), someParty(), Receipt{won(pick(9000)), won(pick(9)), Money(), won(0)}, {}); break;
+            case 4: r = initialBalanceRow(key, day(), QStringLiteral("C1"), names[pick(3)], won(pick(5000) - 2500)); break;
+            default:   // a row no customer owns
+                r = collectionRow(key, day(), someParty(), Receipt{won(pick(900)), Money(), Money(), Money()}, {});
+                r.party.custPk.clear();
+                break;
+            }
+            insert(tx, r);
+            if (r.party.custPk.isEmpty())
+                Query(db, "update CollectBook set cust_pk = null where cb_pk = :k").param("k", r.cbPk).exec();
+            docs.push_back({r.cbPk, r.origin});
+        } else if (action < 8) {   // another day, name or amount
+            const Doc& d = docs[static_cast<size_t>(pick(static_cast<int>(docs.size())))];
+            Row r = d.origin == Origin::Sale || d.origin == Origin::Purchase
+                ? saleRow(d.key, day(), someParty(), someAmounts())
+                : collectionRow(d.key, day(), someParty(), Receipt{won(pick(9000)), Money(), Money(), won(pick(2))}, {});
+            r.origin = d.origin;
+            update(tx, r);
+        } else {
+            const size_t i = static_cast<size_t>(pick(static_cast<int>(docs.size())));
+            remove(tx, docs[i].key, docs[i].origin);
+            docs.erase(docs.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        if (pick(5) == 0)
+            tx.rollback();
+        else
+            tx.commit();
+        if (pick(8) == 0)
+            TotalsFolder::fold(db, TotalsFolder::Totals::Collect);
+        if (step % 10 != 9)
+            continue;
+
+        const auto rowsOf = [](Query& q) {
+            QStringList rows;
+            for (q.open(); !q.eof(); q.next()) {
+                QStringList cells;
+                for (int c = 0; c < q.record().count(); ++c) {
+                    const QVariant v = q.value(q.record().fieldName(c));
+                    cells << (v.isNull() ? QStringLiteral("∅") : v.toString());
+                }
+                rows << cells.join(QLatin1Char('|'));
+            }
+            return rows;
+        };
+        const QString blank = QStringLiteral("    -  -  ");
+        const std::vector<std::pair<QString, QString>> periods{
+            {"2024-01-01", "2024-05-31"}, {"2024-02-15", "2024-04-14"}, {"2024-03-01", "2024-03-31"},
+            {"2024-03-31", "2024-02-01"}, {"2024-02-29", "2024-03-01"}, {"2024-03-10", "2024-03-10"},
+            {blank, "2024-04-30"},        {blank, "2024-04-17"},        {"2024-02-02", "2024-02-27"},
+            {day(), day()},               {day(), day()},               {blank, day()}};
+        for (const auto side : {ReceivableBook::Side::Receivable, ReceivableBook::Side::Payable})
+            for (const auto& [a, b] : periods) {
+                SCOPED_TRACE((a + " ~ " + b).toStdString() + " step " + std::to_string(step));
+                Query summary(db);
+                ReceivableBook::perCustomer(summary, side, a, b);
+                Query plain(db);
+                plain.add("select cust_pk, cust_name");
+                for (const QString& c : summedColumns())
+                    plain.add(", " + MoneySql::column("sum(" + c + ")", c + "_sum"));
+                plain.add(", " + MoneySql::column("coalesce(sum(ts_total), 0) - coalesce(sum(cb_total), 0)", "balance"));
+                plain.add(" from CollectBook where " + ReceivableBook::sideFilter(side));
+                plain.add(" and cb_date >= :a and cb_date <= :b group by cust_pk, cust_name order by cust_name, cust_pk");
+                plain.param("a", std::min(a, b)).param("b", std::max(a, b));
+                ASSERT_EQ(rowsOf(summary), rowsOf(plain));
+            }
+    }
 }
 
 TEST_F(ReportsTest, ASummaryRowOpensTheCustomersRowsWhichOpenTheirDocumentsForThoseWithTheRight)
