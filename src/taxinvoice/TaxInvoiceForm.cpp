@@ -101,9 +101,9 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
         // Typed from the document: any characters; the tax-free screens set no limit of their own.
         edIssueId->setMaxLength(taxed() ? 24 : 100);
         edIssueId->setInputMethodHints(Qt::ImhPreferLatin);
-        // A 24-character approval number seen whole.
-        edIssueId->setMinimumWidth(edIssueId->fontMetrics().horizontalAdvance(QString(24, QLatin1Char('0'))) + 16);
     }
+    // A 24-character approval number seen whole.
+    edIssueId->setMinimumWidth(edIssueId->fontMetrics().horizontalAdvance(QString(24, QLatin1Char('0'))) + 16);
     edMemo = box("edMemo");
     edMemo->setMaxLength(50);
     top->addWidget(new QLabel(QStringLiteral("작성일자")));
@@ -129,7 +129,7 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
     top->addWidget(edIssueId, 1);
     if (issuing) {
         edSendDate = box("edSendDate", true);
-        edSendDate->setMaximumWidth(90);
+        edSendDate->setFixedWidth(edSendDate->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 16);
         edResultText = box("edResultText", true);
         edResultText->setMaximumWidth(90);
         edResult = box("edResult", true);
