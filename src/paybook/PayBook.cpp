@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -221,7 +222,11 @@ TfrmPayBook::TfrmPayBook(QWidget* parent) : ListScreen(parent)
     stEmpR = empGrid(paRef, "stEmpR", "laEmpR", &laEmpR);
     refLayout->addWidget(stEmpR, 1);
     refLayout->addWidget(laEmpR);
-    apEmp->setFixedWidth(stEmp->columnWidth(1) + stEmp->columnWidth(2) + 48);
+    coRef->setFixedWidth(coRef->fontMetrics().horizontalAdvance(QStringLiteral("외국인번호")) + 40);
+    edRef->setMinimumWidth(edRef->fontMetrics().horizontalAdvance(QStringLiteral("000000-0000")) + 12);
+    apEmp->setFixedWidth(std::max(stEmp->columnWidth(1) + stEmp->columnWidth(2),
+                                  coRef->width() + edRef->minimumWidth() + sbRef->sizeHint().width() + 12)
+                         + 48);
     besideGrid(PageEmp)->insertWidget(0, apEmp);
     onSignal(sbRef, &QPushButton::clicked, this, [this] { sbRefClick(); });
     onSignal(edRef, &QLineEdit::returnPressed, this, [this] { sbRefClick(); });
@@ -257,6 +262,17 @@ void TfrmPayBook::FormShow()
         y->setText(year);
     for (QLineEdit* m : {edPayMonth1, edPayMonth2, edPayMonthEmp1, edPayMonthEmp2})
         m->setText(month);
+    // Wide enough for every column of the slips and, on the employee page, the employees beside them.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        const auto columns = [](const ListGrid* g) {
+            int width = 0;
+            for (int c = 0; c < g->model()->columnCount(); ++c)
+                width += g->isColumnHidden(c) ? 0 : g->columnWidth(c);
+            return width;
+        };
+        const int width = std::max(columns(stPBDate), apEmp->width() + 12 + columns(stPBEmp));
+        WindowRegistry::centreChild(this, std::max(sub->width(), width + 80), std::max(sub->height(), 600));
+    }
     ListScreen::FormShow();
     ShowEmp();
     setCurrentPage(PageDate);

@@ -10,12 +10,15 @@
 #include "ui/Messages.h"
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
+#include "ui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPalette>
 #include <QStyledItemDelegate>
 
@@ -39,9 +42,15 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(o, index);
         const PayrollRegister& r = m_screen->payrollRegister();
-        if (r.isTotalRow(index.row())) {
+        if (index.row() < r.height) {
+            // The heading rows, as fixed rows.
+            o->font.setBold(true);
+            o->backgroundBrush = QApplication::palette().color(QPalette::Button);
+        } else if (r.isTotalRow(index.row())) {
             o->font.setBold(true);
             o->backgroundBrush = QApplication::palette().color(QPalette::ToolTipBase);
+            if (index.column() == 1)
+                o->displayAlignment = Qt::AlignCenter;
         } else if (r.slips > 0 && r.blockOf(index.row()) % 2 == 0 && r.blockOf(index.row()) > 0) {
             o->backgroundBrush = QApplication::palette().color(QPalette::Button);
         }
@@ -115,7 +124,6 @@ TfrmPayBookReport::TfrmPayBookReport(QWidget* parent) : ReportFrame(registerDefi
         r.object(QStringLiteral("meCom")).setText(companyName());
         r.object(QStringLiteral("meSubject")).setText(title(m_pdf));
     });
-    resize(1290, 640);
 }
 
 void TfrmPayBookReport::FormShow()
@@ -124,6 +132,13 @@ void TfrmPayBookReport::FormShow()
     edPayYear->setText(today.toString(QStringLiteral("yyyy")));
     edPayMonth->setText(today.toString(QStringLiteral("MM")));
     ReportFrame::FormShow();
+    // Every column of the register beside one another, the scroll bar included.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        int width = 0;
+        for (int c = 0; c < stList->model()->columnCount(); ++c)
+            width += stList->isColumnHidden(c) ? 0 : stList->columnWidth(c);
+        WindowRegistry::centreChild(this, std::max(sub->width(), width + 70), std::max(sub->height(), 640));
+    }
     sbDate->setFocus();
 }
 
@@ -157,6 +172,27 @@ void TfrmPayBookReport::loaded(int page)
     stList->clearSpans();
     if (m_register.slips > 0)
         stList->setSpan(m_register.firstTotalRow(), 1, m_register.height, 2);
+    // Each column as wide as its longest text in bold (item names, amounts), so nothing is cut.
+    QFont bold = stList->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const int least = fm.horizontalAdvance(QStringLiteral("000,000")) + 14;
+    int total = 0;
+    for (int c = 0; c < PayrollRegister::Columns; ++c) {
+        int width = least;
+        for (const QStringList& row : m_register.rows)
+            width = std::max(width, fm.horizontalAdvance(row.value(c)) + 14);
+        stList->setColumnWidth(c + 1, width);
+        total += width;
+    }
+    // The window widens to show them all, as far as the program's window allows.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea()) {
+        const int wanted = std::min(total + 70, sub->mdiArea()->viewport()->width());
+        if (wanted > sub->width())
+            WindowRegistry::centreChild(this, wanted, sub->height());
+    }
+    // The heading rows are no slip to choose.
+    stList->clearSelection();
 }
 
 void TfrmPayBookReport::PrintList()
