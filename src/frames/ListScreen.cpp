@@ -367,9 +367,17 @@ Money ListModel::sum(const QString& field) const
 
 void ListModel::takeFields(const QSqlRecord& rec)
 {
-    m_fields.clear();
+    QStringList fields;
     for (int i = 0; i < rec.count(); ++i)
-        m_fields << rec.fieldName(i).toLower();
+        fields << rec.fieldName(i);
+    takeFields(fields);
+}
+
+void ListModel::takeFields(const QStringList& fields)
+{
+    m_fields.clear();
+    for (const QString& f : fields)
+        m_fields << f.toLower();
     for (int c = 0; c < m_columns.size(); ++c)
         m_columnField[static_cast<size_t>(c)] = m_columns[c].field.isEmpty() ? -1 : fieldIndex(m_columns[c].field);
 }
@@ -389,6 +397,25 @@ void ListModel::load(Query& q, int maxRows)
     }
     if (maxRows >= 0)
         m_rows.truncate(static_cast<size_t>(maxRows));
+    m_shown = m_rows.size();
+    m_ticks.assign(m_rows.size(), 0);
+    endResetModel();
+}
+
+void ListModel::loadValues(const QStringList& fields, const QList<QVariantList>& rows)
+{
+    beginResetModel();
+    m_shown_texts.clear();
+    m_cursor.reset();
+    m_tickNew = false;
+    takeFields(fields);
+    m_rows.clear();
+    for (const QVariantList& row : rows) {
+        QVariantList values = row;
+        while (values.size() < fields.size())
+            values << QVariant(QMetaType(QMetaType::QString));
+        m_rows.append(values.constData(), static_cast<int>(fields.size()));
+    }
     m_shown = m_rows.size();
     m_ticks.assign(m_rows.size(), 0);
     endResetModel();
@@ -1350,8 +1377,27 @@ void ListScreen::rerun(int page, bool keepRow)
 void ListScreen::runQuery(int page, const ListFilter& f, int keepRow)
 {
     PageState& p = state(page);
-    if (!p.decl.query)
+    if (!p.decl.query && !p.decl.fill)
         return;
+    if (p.decl.fill) {
+        p.loading = true;
+        if (p.batches)
+            p.batches->stop();
+        try {
+            p.decl.fill(*p.model, f);
+        } catch (...) {
+            p.loading = false;
+            throw;
+        }
+    } else {
+        loadByQuery(page, f, keepRow);
+    }
+    finishLoad(page, f, keepRow);
+}
+
+void ListScreen::loadByQuery(int page, const ListFilter& f, int keepRow)
+{
+    PageState& p = state(page);
     const QSqlDatabase db = p.decl.database ? p.decl.database() : frmDM1->main();
     Query q(db);
     p.decl.query(q, f);
@@ -1379,6 +1425,11 @@ void ListScreen::runQuery(int page, const ListFilter& f, int keepRow)
     } else {
         p.model->load(q, p.decl.maxRows);
     }
+}
+
+void ListScreen::finishLoad(int page, const ListFilter& f, int keepRow)
+{
+    PageState& p = state(page);
     if (p.tickAll)
         p.tickAll->setChecked(false);
     const QHeaderView* header = p.grid->horizontalHeader();

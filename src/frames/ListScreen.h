@@ -242,6 +242,9 @@ struct ListPage {
     std::function<void(Query& q, const ListFilter& f)> query;
     std::function<QSqlDatabase()> database;
     int maxRows = -1;                   // more rows are not listed
+    // Rows the screen makes itself instead of one statement (a register built
+    // from several): fills the model (ListModel::loadValues) in place of query.
+    std::function<void(ListModel& m, const ListFilter& f)> fill;
 
     // Filters, each present when named.
     struct Period {
@@ -359,6 +362,8 @@ public:
 
     // Takes the rows of an opened query (at most maxRows); clear() empties.
     void load(Query& q, int maxRows = -1);
+    // Takes rows made by the screen: the field names, then one value per field a row.
+    void loadValues(const QStringList& fields, const QList<QVariantList>& rows);
     void clear();
 
     // Reading in batches: takes the opened cursor and reads its first `rows` rows;
@@ -390,6 +395,7 @@ private:
     int fieldIndex(const QString& field) const;
     // The query's fields and where each column finds its own.
     void takeFields(const QSqlRecord& rec);
+    void takeFields(const QStringList& fields);
     QList<ListColumn> m_columns;
     QStringList m_fields;                       // the query's fields, lower case
     std::vector<int> m_columnField;             // column -> field index, -1 none
@@ -569,6 +575,8 @@ private:
     struct PageState;
     PageState& state(int page) const;
     void runQuery(int page, const ListFilter& f, int keepRow);
+    void loadByQuery(int page, const ListFilter& f, int keepRow);
+    void finishLoad(int page, const ListFilter& f, int keepRow);
     void showCounts(int page);
     bool prepareReport(int page, Report& r);
     QString saveByRule(int page, bool pdf);

@@ -5,4 +5,5 @@
 namespace PayTopic {
 inline constexpr QLatin1String PayBookItem("PayBookItem");
 inline constexpr QLatin1String PayRate("PayRate");
+inline constexpr QLatin1String PayBook1("PayBook1");   // a slip saved or deleted
 }

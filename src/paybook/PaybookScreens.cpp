@@ -1,8 +1,10 @@
 #include "paybook/PaybookScreens.h"
 #include "paybook/FindEmp.h"
+#include "paybook/PayBook.h"
 #include "paybook/PayBookAdd.h"
 #include "paybook/PayBookEdit.h"
 #include "paybook/PayBookItem.h"
+#include "paybook/PayBookReport.h"
 #include "paybook/PayBookSet.h"
 #include "paybook/TestCalc.h"
 
@@ -13,6 +15,8 @@ void registerPaybookScreens()
     ScreenRegistry::registerScreen(QStringLiteral("frmPayBookItem"), [] { return new TfrmPayBookItem; }, &frmPayBookItem);
     ScreenRegistry::registerScreen(QStringLiteral("frmPayBookSet"), [] { return new TfrmPayBookSet; }, &frmPayBookSet);
     ScreenRegistry::registerScreen(QStringLiteral("frmTestCalc"), [] { return new TfrmTestCalc; }, &frmTestCalc);
+    ScreenRegistry::registerScreen(QStringLiteral("frmPayBook"), [] { return new TfrmPayBook; }, &frmPayBook);
+    ScreenRegistry::registerScreen(QStringLiteral("frmPayBookReport"), [] { return new TfrmPayBookReport; }, &frmPayBookReport);
     // Opened by the pay slip list, which brings an open one to the front.
     ScreenRegistry::registerScreen(QStringLiteral("frmPayBookAdd"), [] { return new TfrmPayBookAdd; }, &frmPayBookAdd);
     ScreenRegistry::registerScreen(QStringLiteral("frmPayBookEdit"), [] { return new TfrmPayBookEdit; }, &frmPayBookEdit);

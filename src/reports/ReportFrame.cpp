@@ -58,11 +58,15 @@ ReportFrame::ReportFrame(const ReportDefinition& definition, QWidget* parent) : 
     p.grid = definition.grid;
     p.counter = definition.counter;
     p.columns = withReportNames(definition.columns);
-    p.period = {QStringLiteral("dpDate1"), QStringLiteral("dpDate2"), false, {QStringLiteral("sbSelDate1"), definition.periodCode}};
+    if (definition.dates)
+        p.period = {QStringLiteral("dpDate1"), QStringLiteral("dpDate2"), false, {QStringLiteral("sbSelDate1"), definition.periodCode}};
     p.customer = definition.customer;
     p.runOnShow = false;
-    p.sortable = true;
+    p.sortable = definition.sortable;
     p.query = definition.rows;
+    p.fill = definition.fill;
+    if (definition.counterText)
+        p.counterText = definition.counterText;
     if (definition.boxes) {
         p.totals = {definition.boxes->salesField, definition.boxes->moneyField};
     } else {
@@ -73,8 +77,10 @@ ReportFrame::ReportFrame(const ReportDefinition& definition, QWidget* parent) : 
     p.reportTemplate = definition.templateFile;
     p.fillReport = [this](Report& r) {
         r.object(QStringLiteral("meCom")).setText(Session::state().company ? Session::state().company->cname : QString());
-        r.object(QStringLiteral("meDate1")).setText(dpDate1->maskedText());
-        r.object(QStringLiteral("meDate2")).setText(dpDate2->maskedText());
+        if (dpDate1) {
+            r.object(QStringLiteral("meDate1")).setText(dpDate1->maskedText());
+            r.object(QStringLiteral("meDate2")).setText(dpDate2->maskedText());
+        }
         r.object(QStringLiteral("meSum")).setText(balanceLine());
         if (m_definition.fillReport)
             m_definition.fillReport(r);
@@ -106,13 +112,20 @@ ReportFrame::ReportFrame(const ReportDefinition& definition, QWidget* parent) : 
     sbSelDate1 = findChild<QPushButton*>(QStringLiteral("sbSelDate1"));
     sbDate = new QPushButton(definition.searchCaption, this);
     sbDate->setObjectName(QStringLiteral("sbDate"));
-    filters()->addStretch();
-    filters()->addWidget(sbDate);
+    m_filters = filterRow(0);
+    if (!m_filters) {
+        m_filters = new QHBoxLayout;
+        pageLayout(0)->insertLayout(0, m_filters);
+    }
+    m_filters->addStretch();
+    m_filters->addWidget(sbDate);
     onSignal(sbDate, &QPushButton::clicked, this, [this] { sbDateClick(); });
     stList = grid(0);
     laList = counterLabel(0);
-    dpDate1->installEventFilter(this);
-    dpDate2->installEventFilter(this);
+    if (dpDate1) {
+        dpDate1->installEventFilter(this);
+        dpDate2->installEventFilter(this);
+    }
 
     if (definition.boxes) {
         auto* row = new QHBoxLayout;
@@ -256,7 +269,7 @@ void ReportFrame::openBookRowOf(int row, int originColumn)
 
 bool ReportFrame::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress && (o == dpDate1 || o == dpDate2)) {
+    if (e->type() == QEvent::KeyPress && dpDate1 && (o == dpDate1 || o == dpDate2)) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         if (o == dpDate1 && !m_definition.firstDateTabOnly && (enter || key == Qt::Key_Down)) {

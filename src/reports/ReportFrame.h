@@ -26,6 +26,14 @@ struct ReportDefinition {
     // as the report variable "Me<n>".
     QList<ListColumn> columns;
     std::function<void(Query& q, const ListFilter& f)> rows;
+    // Rows the screen makes itself instead of `rows` (the payroll register).
+    std::function<void(ListModel& m, const ListFilter& f)> fill;
+    // The period boxes and their "기간" button; a screen without them puts its own
+    // boxes into filters().
+    bool dates = true;
+    bool sortable = true;
+    // The counter's text; none: the list base's count.
+    std::function<QString(int current, int count)> counterText;
     // The own customer boxes (a report of one customer): key and name.
     ListPage::Customer customer;
 
@@ -58,8 +66,8 @@ class ReportFrame : public PeriodListScreen {
 public:
     explicit ReportFrame(const ReportDefinition& definition, QWidget* parent = nullptr);
 
-    MaskEdit *dpDate1, *dpDate2;
-    QPushButton *sbSelDate1, *sbDate;
+    MaskEdit *dpDate1 = nullptr, *dpDate2 = nullptr;
+    QPushButton *sbSelDate1 = nullptr, *sbDate;
     QPushButton *sbSavePdf, *sbSaveXls, *sbPrint, *sbExit;
     ListGrid* stList;
     QLabel* laList;
@@ -69,9 +77,9 @@ public:
     // The search as the boxes hold them; the drill-downs of other screens call it.
     void search();
     // Print (refused without rows), PDF and spreadsheet; the files written.
-    void PrintList();
-    QString SavePdf();
-    QString SaveXls();
+    virtual void PrintList();
+    virtual QString SavePdf();
+    virtual QString SaveXls();
     // The selected row's drill-down.
     void stListDblClick();
 
@@ -97,7 +105,7 @@ protected:
     void loaded(int page) override;
     void FormShow() override;
     bool eventFilter(QObject* o, QEvent* e) override;
-    QHBoxLayout* filters() const { return filterRow(0); }
+    QHBoxLayout* filters() const { return m_filters; }
     // The spreadsheet's heading cells, when they read the screen's own boxes.
     void setSheetHeading(std::function<QList<XlsxSheet::Cell>()> heading) { m_definition.sheetHeading = std::move(heading); }
     void setFillReport(std::function<void(Report& r)> fill) { m_definition.fillReport = std::move(fill); }
@@ -106,5 +114,6 @@ protected:
 
 private:
     ReportDefinition m_definition;
+    QHBoxLayout* m_filters = nullptr;
     QString balanceLine() const;
 };
