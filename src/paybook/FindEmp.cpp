@@ -70,6 +70,8 @@ TfrmFindEmp::TfrmFindEmp(QWidget* parent) : QDialog(parent)
     pv->addWidget(laEmp);
     tabs->addTab(page, QStringLiteral("사원"));
     root->addWidget(tabs, 1);
+    // A fixed window: its frame is drawn for this size, not for whatever the layout grows to.
+    setFixedSize(sizeHint());
 
     onSignal(sbExit, &QPushButton::clicked, this, [this] { reject(); });
     onSignal(stEmp, &QTableWidget::cellClicked, this, [this](int row, int) { stEmpClick(row + 1); });
