@@ -90,8 +90,12 @@ void setMdiArea(QMdiArea* a)
     area() = a;
     // A maximised window stays so while another opens beside it; Qt would
     // restore it to a sliver and maximise the new one (a fixed-size one too).
-    if (a)
+    if (a) {
         a->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+        // A closed screen hands the focus back to the one it was opened from,
+        // not to whichever was opened first.
+        a->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    }
 }
 
 QMdiArea* mdiArea()
