@@ -10,9 +10,8 @@
 namespace PurcGrid {
 
 LineGridLayout layout();
-// The columns both purchase grids begin with (key to tax; the order's grid
-// shares them) and where a picked product goes in them.
-QList<LineColumn> productColumns();
+// Where a picked product goes in the columns every purchase grid begins with
+// (the trade grids' product columns; the order's grid shares them).
 void placeProduct(LineGridLayout& l, int taxFreeColumn);
 
 std::vector<PurcLine> lines(const LineGrid& grid);

@@ -1,4 +1,6 @@
 #include "purchase/PurcOrderGrid.h"
+
+#include "documents/TradeLineGrid.h"
 #include "purchase/PurcLineGrid.h"
 
 #include "core/AmountText.h"
@@ -31,7 +33,7 @@ void rerun(PurchaseOrder& o, LineGrid& grid, Rule rule)
 LineGridLayout layout()
 {
     LineGridLayout l;
-    l.columns = PurcGrid::productColumns();
+    l.columns = TradeLineGrid::productColumns();
     l.columns << QList<LineColumn>{
         C::money(QStringLiteral("합계"), 89).input(),
         C::hidden(QStringLiteral("면세상품")),

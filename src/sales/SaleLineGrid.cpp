@@ -1,50 +1,27 @@
 #include "sales/SaleLineGrid.h"
 
 #include "core/AmountText.h"
+#include "documents/TradeLineGrid.h"
 #include "ui/Messages.h"
-
-#include <QRegularExpression>
 
 namespace SaleGrid {
 namespace {
 using C = LineColumn;
 
-const Qt::Alignment kRight = Qt::AlignRight;
 // The line remark's column holds 100 characters (TransSale2.ts_etc, Estim2.es_etc).
 constexpr int kRemarkLength = 100;
 
 const RowCells kStatementCells{&SaleLine::fromCells, [](const SaleLine& l) { return l.cells(); }};
 
-// The typed amount as the grid shows amounts; throws ConvertError when it is no number.
-QString displayForm(const QString& text)
-{
-    return FormatAmountText(Money::fromAmountText(text));
-}
-}
-
-namespace {
-// Both grids begin alike: the product, its quantity and price, supply and tax.
-QList<LineColumn> productColumns()
-{
-    return {
-        C::hidden(QStringLiteral("PK")),
-        C::hidden(QStringLiteral("상품그룹")),
-        C::text(QStringLiteral("상품코드"), 70).picked(),
-        C::text(QStringLiteral("상품명"), 130).picked(),
-        C::text(QStringLiteral("규격"), 70).input().aligned(kRight),
-        C::quantity(QStringLiteral("수량"), 50).input(),
-        C::text(QStringLiteral("단위"), 50).input().aligned(kRight),
-        C::money(QStringLiteral("단가"), 80).input(),
-        C::money(QStringLiteral("공급가액"), 90).input(),
-        C::money(QStringLiteral("세액"), 80).input(),
-    };
-}
+static_assert(SaleCol::Qty == TradeLineGrid::Cell::Qty && SaleCol::Price == TradeLineGrid::Cell::Price
+              && SaleCol::Supply == TradeLineGrid::Cell::Supply && SaleCol::Tax == TradeLineGrid::Cell::Tax
+              && SaleCol::Total == TradeLineGrid::Cell::Total && SaleCol::Remark == TradeLineGrid::Cell::Remark);
 }
 
 LineGridLayout layout()
 {
     LineGridLayout l;
-    l.columns = productColumns();
+    l.columns = TradeLineGrid::productColumns();
     l.columns << QList<LineColumn>{
         C::hidden(QStringLiteral("구매단가"), LineKind::Money),
         C::hidden(QStringLiteral("마진"), LineKind::Money),
@@ -73,7 +50,7 @@ LineGridLayout layout()
 LineGridLayout estimateLayout()
 {
     LineGridLayout l;
-    l.columns = productColumns();
+    l.columns = TradeLineGrid::productColumns();
     l.columns << QList<LineColumn>{
         C::money(QStringLiteral("합계"), 89).input(),
         C::hidden(QStringLiteral("면세상품")),
@@ -96,26 +73,12 @@ LineGridLayout estimateLayout()
 
 std::vector<SaleLine> lines(const LineGrid& grid, const RowCells& map)
 {
-    std::vector<SaleLine> out;
-    out.reserve(static_cast<size_t>(grid.lineCount()));
-    for (int r = 1; r <= grid.lineCount(); ++r)
-        out.push_back(map.line(grid.rowCells(r)));
-    return out;
+    return TradeLineGrid::lines<SaleLine>(grid, map.line);
 }
 
 void showLines(LineGrid& grid, const std::vector<SaleLine>& lines, const RowCells& map)
 {
-    const int n = static_cast<int>(lines.size());
-    if (n != grid.lineCount()) {
-        QList<QStringList> rows;
-        for (const SaleLine& l : lines)
-            rows << map.cells(l);
-        grid.setLines(rows);
-        return;
-    }
-    // The same lines: only the cells that changed are written, the cursor stays.
-    for (int r = 1; r <= n; ++r)
-        grid.setRowCells(r, map.cells(lines[static_cast<size_t>(r - 1)]));
+    TradeLineGrid::showLines(grid, lines, map.cells);
 }
 
 bool checkEndedLine(const std::vector<SaleLine>& lines, int row, const QString& productMessage)
@@ -142,52 +105,9 @@ void showLines(LineGrid& grid, const std::vector<SaleLine>& lines)
 
 EnterMove enter(SaleStatement& s, LineGrid& grid, int row, int col, EnterMove planned)
 {
-    const QString text = grid.cell(col, row).trimmed();
-    if (text.isEmpty()) {
-        switch (col) {
-        case SaleCol::Qty: Msg::show(QStringLiteral("수량을 확인하십시오.")); return EnterMove::stay();
-        case SaleCol::Price: Msg::show(QStringLiteral("단가를 확인하십시오.")); return EnterMove::stay();
-        case SaleCol::Supply: Msg::show(QStringLiteral("공급가액을 확인하십시오.")); return EnterMove::stay();
-        case SaleCol::Tax: Msg::show(QStringLiteral("세액을 확인하십시오.")); return EnterMove::stay();
-        case SaleCol::Total: Msg::show(QStringLiteral("합계금액을 확인하십시오.")); return EnterMove::stay();
-        default: return planned;   // the picker on code and name, the next column, the end of the line
-        }
-    }
-    RuleResult r;
-    switch (col) {
-    case SaleCol::Qty:
-        // Finer than the four decimals kept, a quantity would be stored as none at all.
-        if (Money::fromAmountText(text).isZero() && text.contains(QRegularExpression(QStringLiteral("[1-9]")))) {
-            Msg::show(QStringLiteral("수량을 확인하십시오."));
-            return EnterMove::stay();
-        }
-        grid.setCell(col, row, displayForm(text));
-        s.lines = lines(grid);
-        r = ProcPrice(s, row - 1);
-        break;
-    case SaleCol::Price:
-        grid.setCell(col, row, NormaliseDecimalInput(text));
-        s.lines = lines(grid);
-        r = ProcPrice(s, row - 1);
-        break;
-    case SaleCol::Supply:
-        s.lines = lines(grid);
-        r = ProcPrice(s, row - 1);
-        break;
-    case SaleCol::Tax:
-        return EnterMove::to(SaleCol::Remark);
-    case SaleCol::Total:
-        grid.setCell(col, row, displayForm(text));
-        s.lines = lines(grid);
-        r = DividePrice(s, row - 1);
-        break;
-    default:
-        return planned;
-    }
-    showLines(grid, s.lines);
-    Msg::showAll(r.messages);
-    // A rule that stopped on a cell keeps the cursor there.
-    return r.focusColumn >= 0 ? EnterMove::to(r.focusColumn) : planned;
+    return TradeLineGrid::enter(
+        s, grid, row, col, planned, [&grid](SaleStatement& d) { d.lines = lines(grid); },
+        [&grid](const SaleStatement& d) { showLines(grid, d.lines); });
 }
 
 void lineEnded(SaleStatement& s, LineGrid& grid, int row)
