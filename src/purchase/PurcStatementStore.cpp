@@ -13,6 +13,7 @@
 #include "data/Keys.h"
 #include "data/Query.h"
 #include "data/Topics.h"
+#include "documents/StatementKeys.h"
 #include "documents/TradeLineRow.h"
 
 #include <QDateTime>
@@ -84,21 +85,12 @@ Columns lineColumns(const PurcStatement& s, const PurcLine& l, int index)
 
 bool statementExists(const QSqlDatabase& db, const QString& key)
 {
-    Query q(db);
-    q.add(QStringLiteral("select ts_pk from TransPurc1 where ts_pk = :ts_pk"));
-    q.param(QStringLiteral("ts_pk"), key);
-    q.open();
-    return !q.isEmpty();
+    return StatementKeys::exists(db, TradeSide::Purchase, key);
 }
 
-// Takes the header row for this transaction, so that no one else rewrites or
-// removes it until the commit; false when it is gone.
 bool lockHeader(Transaction& tx, const QString& key)
 {
-    Query q(tx.db());
-    q.add(QStringLiteral("update TransPurc1 set ts_pk = ts_pk where ts_pk = :ts_pk"));
-    q.param(QStringLiteral("ts_pk"), key);
-    return q.exec() > 0;
+    return StatementKeys::lockHeader(tx, TradeSide::Purchase, key);
 }
 
 void removeDependents(Transaction& tx, const QString& key, StatementStockWriter& stock)
@@ -269,15 +261,7 @@ PurcStatement negatedForReturn(const PurcStatement& shown)
 
 QString returnKey(const QSqlDatabase& db, const QString& stamp)
 {
-    bool ok = false;
-    qint64 k = stamp.left(14).toLongLong(&ok);
-    if (!ok)
-        throw ConvertError(QStringLiteral("'%1'은(는) 올바른 키가 아닙니다.").arg(stamp));
-    for (;; ++k) {
-        const QString key = QString::number(k) + QStringLiteral("ret");
-        if (!statementExists(db, key) && !CollectBook::keyTaken(db, key))
-            return key;
-    }
+    return StatementKeys::returnKey(db, TradeSide::Purchase, stamp);
 }
 
 Outcome remove(const QSqlDatabase& db, const QString& key, const QByteArray& storedVersion,
@@ -342,13 +326,7 @@ std::optional<PurcStatement> load(const QSqlDatabase& db, const QString& key)
 
 QString freeKey(const QSqlDatabase& db, const QString& start)
 {
-    bool ok = false;
-    qint64 k = start.toLongLong(&ok);
-    if (!ok)
-        throw ConvertError(QStringLiteral("'%1'은(는) 올바른 키가 아닙니다.").arg(start));
-    while (statementExists(db, QString::number(k)) || CollectBook::keyTaken(db, QString::number(k)))
-        ++k;
-    return QString::number(k);
+    return StatementKeys::freeKey(db, TradeSide::Purchase, start);
 }
 
 std::optional<Money> ShowReceivable(const QSqlDatabase& db, const PurcStatement& s)

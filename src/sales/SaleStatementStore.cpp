@@ -11,6 +11,7 @@
 #include "books/ReturnRule.h"
 #include "books/RowDigest.h"
 #include "books/RowWriter.h"
+#include "documents/StatementKeys.h"
 #include "documents/TradeLineRow.h"
 #include "sales/StatementStock.h"
 
@@ -106,11 +107,7 @@ Columns lineColumns(const SaleStatement& s, const SaleLine& l, int index)
 
 bool statementExists(const QSqlDatabase& db, const QString& key)
 {
-    Query q(db);
-    q.add(QStringLiteral("select ts_pk from TransSale1 where ts_pk = :ts_pk"));
-    q.param(QStringLiteral("ts_pk"), key);
-    q.open();
-    return !q.isEmpty();
+    return StatementKeys::exists(db, TradeSide::Sale, key);
 }
 
 // Everything the statement wrote besides its header.
@@ -227,13 +224,7 @@ std::optional<CollectBook::Row> collectionRow(const SaleStatement& s)
 
 QString freeKey(const QSqlDatabase& db, const QString& start)
 {
-    bool ok = false;
-    qint64 k = start.toLongLong(&ok);
-    if (!ok)
-        throw ConvertError(QStringLiteral("'%1'은(는) 올바른 키가 아닙니다.").arg(start));
-    while (statementExists(db, QString::number(k)) || CollectBook::keyTaken(db, QString::number(k)))
-        ++k;
-    return QString::number(k);
+    return StatementKeys::freeKey(db, TradeSide::Sale, start);
 }
 
 namespace {
@@ -249,14 +240,9 @@ bool refused(SaveResult& result, const SaleStatement& s)
     return result.refusal.has_value();
 }
 
-// Takes the statement's header row for this transaction, so that no one else
-// rewrites or removes it until the commit; false when it is gone.
 bool lockHeader(Transaction& tx, const QString& key)
 {
-    Query q(tx.db());
-    q.add(QStringLiteral("update TransSale1 set ts_pk = ts_pk where ts_pk = :ts_pk"));
-    q.param(QStringLiteral("ts_pk"), key);
-    return q.exec() > 0;
+    return StatementKeys::lockHeader(tx, TradeSide::Sale, key);
 }
 
 SaveResult write(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock, const AlsoWrite& alsoWrite,
@@ -474,15 +460,7 @@ SaleStatement negatedForReturn(const SaleStatement& shown)
 
 QString returnKey(const QSqlDatabase& db, const QString& stamp)
 {
-    bool ok = false;
-    qint64 k = stamp.left(14).toLongLong(&ok);
-    if (!ok)
-        throw ConvertError(QStringLiteral("'%1'은(는) 올바른 키가 아닙니다.").arg(stamp));
-    for (;; ++k) {
-        const QString key = QString::number(k) + QStringLiteral("ret");
-        if (!statementExists(db, key) && !CollectBook::keyTaken(db, key))
-            return key;
-    }
+    return StatementKeys::returnKey(db, TradeSide::Sale, stamp);
 }
 
 namespace {
