@@ -27,4 +27,41 @@ QString lineOrder(int index, int count)
     return QString::number(index + 1).rightJustified(width, QLatin1Char('0'));
 }
 
+bool exists(const QSqlDatabase& db, const Tables& t, const QString& key)
+{
+    Query q(db);
+    q.add(QStringLiteral("select ") + t.key() + QStringLiteral(" from ") + QLatin1String(t.header) + QStringLiteral(" where ")
+          + t.key() + QStringLiteral(" = :k"));
+    q.param(QStringLiteral("k"), key);
+    q.open();
+    return !q.isEmpty();
+}
+
+bool remove(const QSqlDatabase& db, const Tables& t, const QString& key)
+{
+    const RowWriter::Columns byKey{{t.key(), key}};
+    Transaction tx(db);
+    if (RowWriter::remove(tx, QLatin1String(t.header), byKey) == 0)
+        return false;
+    RowWriter::remove(tx, QLatin1String(t.lines), byKey);
+    tx.announce(t.topic, key);
+    tx.commit();
+    return true;
+}
+
+QString saveFailedMessage()
+{
+    return QStringLiteral("자료를 저장하는 중에 오류가 발생했습니다.\r\r목록을 확인하시고 자료를 다시 저장해 주십시오.");
+}
+
+QString notFoundMessage()
+{
+    return QStringLiteral("수정할 자료를 발견하지 못했습니다.");
+}
+
+QString removeFailedMessage()
+{
+    return QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r다시 삭제해 주십시오.");
+}
+
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include "books/RowWriter.h"
+#include "data/Keys.h"
+#include "data/Query.h"
 #include "documents/TradeLineRow.h"
 
 #include <QString>
@@ -47,5 +49,87 @@ RowWriter::Columns line(RowWriter::Columns c, const Letter& d, size_t i, const Q
     TradeLineRow::appendParties(c, d);
     return c;
 }
+
+// Where a letter kind is stored: Estim1/Estim2 with prefix "es", POrder1/POrder2
+// with "po" (key <prefix>_pk, line order <prefix>_ord, line remark <prefix>_etc).
+struct Tables {
+    const char* header;
+    const char* lines;
+    QString prefix;
+    QString topic;
+    QString key() const { return prefix + QStringLiteral("_pk"); }
+};
+
+// The letter's header row exists.
+bool exists(const QSqlDatabase& db, const Tables& t, const QString& key);
+
+// Writes a checked letter in the caller's transaction: a new one under a free
+// clock key (the primary key refuses one another PC took meanwhile), or the
+// stored one rewritten with its lines replaced; announces it. False when the
+// stored one is gone.
+template <class Letter, class HeaderColumns, class LineColumns>
+bool write(Transaction& tx, const Tables& t, Letter& d, bool insert, HeaderColumns headerColumns,
+           LineColumns lineColumns)
+{
+    const QString header = QLatin1String(t.header);
+    const QString lines = QLatin1String(t.lines);
+    const RowWriter::Columns byKey{{t.key(), d.pk}};
+    if (insert) {
+        d.pk = Keys::freeTimeKey(tx.db(), t.header, t.key().toLatin1().constData());
+        RowWriter::Columns cols = headerColumns(d);
+        cols.insert(cols.begin(), RowWriter::Column{t.key(), d.pk});
+        RowWriter::insert(tx, header, cols);
+    } else {
+        // Zero rows: the header is gone.
+        if (RowWriter::update(tx, header, headerColumns(d), byKey) == 0)
+            return false;
+        RowWriter::remove(tx, lines, byKey);
+    }
+    for (size_t i = 0; i < d.lines.size(); ++i)
+        RowWriter::insert(tx, lines, lineColumns(d, i));
+    tx.announce(t.topic, d.pk);
+    return true;
+}
+
+// Removes a letter with its lines in one transaction; false when it was gone.
+bool remove(const QSqlDatabase& db, const Tables& t, const QString& key);
+
+// Reads a stored letter: its key, parties, own fields, four remarks and its
+// lines in order. False when it is gone.
+template <class Letter>
+bool read(const QSqlDatabase& db, const Tables& t, const RowWriter::Fields<Letter>& own, const QString& key, Letter& d)
+{
+    using Line = typename decltype(d.lines)::value_type;
+    QStringList fields{t.key()};
+    for (size_t i = 1; i <= d.remarks.size(); ++i)
+        fields << t.prefix + QStringLiteral("_remark%1").arg(i);
+    fields << parties().selectList() << own.selectList();
+    Query q(db);
+    q.add(QStringLiteral("select ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" from ")
+          + QLatin1String(t.header) + QStringLiteral(" where ") + t.key() + QStringLiteral(" = :k"));
+    q.param(QStringLiteral("k"), key);
+    q.open();
+    if (q.isEmpty())
+        return false;
+    d.pk = q.text(t.key());
+    parties().read(q, d);
+    own.read(q, d);
+    for (size_t i = 0; i < d.remarks.size(); ++i)
+        d.remarks[i] = q.text(t.prefix + QStringLiteral("_remark%1").arg(i + 1));
+
+    const QString remark = t.prefix + QStringLiteral("_etc");
+    Query l(db);
+    l.add(QStringLiteral("select ") + TradeLineRow::selectList(remark).join(QStringLiteral(", ")));
+    l.add(QStringLiteral("  from ") + QLatin1String(t.lines) + QStringLiteral(" where ") + t.key()
+          + QStringLiteral(" = :k order by ") + t.prefix + QStringLiteral("_ord"));
+    l.param(QStringLiteral("k"), key);
+    for (l.open(); !l.eof(); l.next())
+        d.lines.push_back(TradeLineRow::read<Line>(l, remark));
+    return true;
+}
+
+QString saveFailedMessage();
+QString notFoundMessage();
+QString removeFailedMessage();
 
 }

@@ -14,12 +14,9 @@
 namespace PurcOrderStore {
 namespace {
 
-using RowWriter::Column;
 using RowWriter::Columns;
 
-const QString kHeader1 = QStringLiteral("POrder1");
-const QString kLines = QStringLiteral("POrder2");
-const QString kRemark = QStringLiteral("po_etc");
+const LetterRows::Tables kTables{"POrder1", "POrder2", QStringLiteral("po"), Topic::POrder};
 
 const RowWriter::TextField<PurchaseOrder> kTexts[] = {
     {"po_date", &PurchaseOrder::date}, {"po_date2", &PurchaseOrder::date2},
@@ -32,9 +29,9 @@ const RowWriter::MoneyField<PurchaseOrder> kMoney[] = {
 };
 const RowWriter::Fields<PurchaseOrder> kFields{kTexts, kMoney};
 
-Columns byKey(const QString& key)
+Columns headerColumns(const PurchaseOrder& o)
 {
-    return {{QStringLiteral("po_pk"), key}};
+    return LetterRows::header(o, kFields, QStringLiteral("po"));
 }
 
 Columns line(const PurchaseOrder& o, size_t i)
@@ -43,16 +40,12 @@ Columns line(const PurchaseOrder& o, size_t i)
     Columns c{{QStringLiteral("po_pk"), o.pk}, {QStringLiteral("po_ord"), order}};
     for (const auto& [column, date] : {std::pair{"po_date", &o.date}, {"po_date2", &o.date2}})
         c.push_back({QLatin1String(column), *date});
-    return LetterRows::line(std::move(c), o, i, kRemark);
+    return LetterRows::line(std::move(c), o, i, QStringLiteral("po_etc"));
 }
 
 bool exists(const QSqlDatabase& db, const QString& key)
 {
-    Query q(db);
-    q.add(QStringLiteral("select po_pk from POrder1 where po_pk = :po_pk"));
-    q.param(QStringLiteral("po_pk"), key);
-    q.open();
-    return !q.isEmpty();
+    return LetterRows::exists(db, kTables, key);
 }
 
 SaveResult write(const QSqlDatabase& db, PurchaseOrder& o, bool insert)
@@ -72,23 +65,10 @@ SaveResult write(const QSqlDatabase& db, PurchaseOrder& o, bool insert)
         return result;
     }
     Transaction tx(db);
-    if (insert) {
-        // The key is looked up inside the save; the primary key refuses one
-        // another PC took meanwhile and the save runs again.
-        work.pk = Keys::freeTimeKey(db, "POrder1", "po_pk");
-        Columns cols = LetterRows::header(work, kFields, QStringLiteral("po"));
-        cols.insert(cols.begin(), Column{QStringLiteral("po_pk"), work.pk});
-        RowWriter::insert(tx, kHeader1, cols);
-    } else {
-        if (RowWriter::update(tx, kHeader1, LetterRows::header(work, kFields, QStringLiteral("po")), byKey(work.pk)) == 0) {
-            result.outcome = Outcome::NotFound;
-            return result;
-        }
-        RowWriter::remove(tx, kLines, byKey(work.pk));
+    if (!LetterRows::write(tx, kTables, work, insert, headerColumns, line)) {
+        result.outcome = Outcome::NotFound;
+        return result;
     }
-    for (size_t i = 0; i < work.lines.size(); ++i)
-        RowWriter::insert(tx, kLines, line(work, i));
-    tx.announce(Topic::POrder, work.pk);
     tx.commit();
     o = std::move(work);
     return result;
@@ -116,41 +96,14 @@ SaveResult save(const QSqlDatabase& db, PurchaseOrder& o, bool insert)
 
 bool remove(const QSqlDatabase& db, const QString& key)
 {
-    Transaction tx(db);
-    if (RowWriter::remove(tx, kHeader1, byKey(key)) == 0)
-        return false;
-    RowWriter::remove(tx, kLines, byKey(key));
-    tx.announce(Topic::POrder, key);
-    tx.commit();
-    return true;
+    return LetterRows::remove(db, kTables, key);
 }
 
 std::optional<PurchaseOrder> load(const QSqlDatabase& db, const QString& key, int vatRate)
 {
-    QStringList fields{QStringLiteral("po_pk")};
-    for (int i = 1; i <= 4; ++i)
-        fields << QStringLiteral("po_remark%1").arg(i);
-    fields << LetterRows::parties().selectList() << kFields.selectList();
-    Query q(db);
-    q.add(QStringLiteral("select ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" from POrder1"));
-    q.add(QStringLiteral(" where po_pk = :po_pk"));
-    q.param(QStringLiteral("po_pk"), key);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
     PurchaseOrder o;
-    o.pk = q.text(QStringLiteral("po_pk"));
-    LetterRows::parties().read(q, o);
-    kFields.read(q, o);
-    for (size_t i = 0; i < o.remarks.size(); ++i)
-        o.remarks[i] = q.text(QStringLiteral("po_remark%1").arg(i + 1));
-
-    Query l(db);
-    l.add(QStringLiteral("select ") + TradeLineRow::selectList(kRemark).join(QStringLiteral(", ")));
-    l.add(QStringLiteral("  from POrder2 where po_pk = :po_pk order by po_ord"));
-    l.param(QStringLiteral("po_pk"), key);
-    for (l.open(); !l.eof(); l.next())
-        o.lines.push_back(TradeLineRow::read<PurcLine>(l, kRemark));
+    if (!LetterRows::read(db, kTables, kFields, key, o))
+        return std::nullopt;
     o.vatRate = vatRate;
     o.vatOn = vatOnForStoredLines(o.lines, vatRate);
     return o;
@@ -163,21 +116,6 @@ std::array<QString, 4> remarks(const QSqlDatabase& db, const QString& userKey, b
         for (size_t i = 0; i < out.size(); ++i)
             out[i] = t->po[i];
     return out;
-}
-
-QString saveFailedMessage()
-{
-    return QStringLiteral("자료를 저장하는 중에 오류가 발생했습니다.\r\r목록을 확인하시고 자료를 다시 저장해 주십시오.");
-}
-
-QString notFoundMessage()
-{
-    return QStringLiteral("수정할 자료를 발견하지 못했습니다.");
-}
-
-QString removeFailedMessage()
-{
-    return QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r다시 삭제해 주십시오.");
 }
 
 }

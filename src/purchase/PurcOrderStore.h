@@ -1,4 +1,5 @@
 #pragma once
+#include "documents/LetterParties.h"
 #include "purchase/PurchaseOrder.h"
 
 #include <QSqlDatabase>
@@ -45,8 +46,8 @@ std::optional<PurchaseOrder> load(const QSqlDatabase& db, const QString& key, in
 // The remark lines a new order starts with: the shared texts or the user's.
 std::array<QString, 4> remarks(const QSqlDatabase& db, const QString& userKey, bool shared);
 
-QString saveFailedMessage();
-QString notFoundMessage();
-QString removeFailedMessage();
+using LetterRows::notFoundMessage;
+using LetterRows::removeFailedMessage;
+using LetterRows::saveFailedMessage;
 
 }

@@ -16,7 +16,6 @@
 namespace EstimStore {
 namespace {
 
-using RowWriter::Column;
 using RowWriter::Columns;
 
 const RowWriter::TextField<Estimate> kHeaderTexts[] = {
@@ -31,25 +30,20 @@ const RowWriter::MoneyField<Estimate> kHeaderMoney[] = {
 };
 const RowWriter::Fields<Estimate> kHeader{kHeaderTexts, kHeaderMoney};
 
-Columns byKey(const QString& key)
-{
-    return {{QStringLiteral("es_pk"), key}};
-}
+const LetterRows::Tables kTables{"Estim1", "Estim2", QStringLiteral("es"), Topic::Estim};
 
 Columns headerColumns(const Estimate& e)
 {
     return LetterRows::header(e, kHeader, QStringLiteral("es"));
 }
 
-Columns lineColumns(const Estimate& e, int index)
+Columns lineColumns(const Estimate& e, size_t index)
 {
-    const QString order = LetterRows::lineOrder(index, static_cast<int>(e.lines.size()));
+    const QString order = LetterRows::lineOrder(static_cast<int>(index), static_cast<int>(e.lines.size()));
     return LetterRows::line({{QStringLiteral("es_pk"), e.pk}, {QStringLiteral("es_ord"), order},
                              {QStringLiteral("es_date"), e.date}},
-                            e, static_cast<size_t>(index), QStringLiteral("es_etc"));
+                            e, index, QStringLiteral("es_etc"));
 }
-
-
 
 }
 
@@ -66,28 +60,9 @@ std::optional<Refusal> validate(const Estimate& e)
     return std::nullopt;
 }
 
-QString saveFailedMessage()
-{
-    return QStringLiteral("자료를 저장하는 중에 오류가 발생했습니다.\r\r목록을 확인하시고 자료를 다시 저장해 주십시오.");
-}
-
-QString notFoundMessage()
-{
-    return QStringLiteral("수정할 자료를 발견하지 못했습니다.");
-}
-
-QString removeFailedMessage()
-{
-    return QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r다시 삭제해 주십시오.");
-}
-
 bool exists(const QSqlDatabase& db, const QString& key)
 {
-    Query q(db);
-    q.add(QStringLiteral("select es_pk from Estim1 where es_pk = :es_pk"));
-    q.param(QStringLiteral("es_pk"), key);
-    q.open();
-    return !q.isEmpty();
+    return LetterRows::exists(db, kTables, key);
 }
 
 namespace {
@@ -110,23 +85,10 @@ SaveResult write(const QSqlDatabase& db, Estimate& e, bool insert)
         return result;
     }
     Transaction tx(db);
-    if (insert) {
-        // A key no estimate holds; the primary key refuses one taken meanwhile.
-        work.pk = Keys::freeTimeKey(db, "Estim1", "es_pk");
-        auto cols = headerColumns(work);
-        cols.insert(cols.begin(), Column{QStringLiteral("es_pk"), work.pk});
-        RowWriter::insert(tx, QStringLiteral("Estim1"), cols);
-    } else {
-        // Zero rows: the header is gone.
-        if (RowWriter::update(tx, QStringLiteral("Estim1"), headerColumns(work), byKey(work.pk)) == 0) {
-            result.outcome = Outcome::NotFound;
-            return result;
-        }
-        RowWriter::remove(tx, QStringLiteral("Estim2"), byKey(work.pk));
+    if (!LetterRows::write(tx, kTables, work, insert, headerColumns, lineColumns)) {
+        result.outcome = Outcome::NotFound;
+        return result;
     }
-    for (size_t i = 0; i < work.lines.size(); ++i)
-        RowWriter::insert(tx, QStringLiteral("Estim2"), lineColumns(work, static_cast<int>(i)));
-    tx.announce(Topic::Estim, work.pk);
     tx.commit();
     e = std::move(work);
     return result;
@@ -141,41 +103,14 @@ SaveResult save(const QSqlDatabase& db, Estimate& e, bool insert)
 
 bool remove(const QSqlDatabase& db, const QString& key)
 {
-    Transaction tx(db);
-    if (RowWriter::remove(tx, QStringLiteral("Estim1"), byKey(key)) == 0)
-        return false;
-    RowWriter::remove(tx, QStringLiteral("Estim2"), byKey(key));
-    tx.announce(Topic::Estim, key);
-    tx.commit();
-    return true;
+    return LetterRows::remove(db, kTables, key);
 }
 
 std::optional<Estimate> load(const QSqlDatabase& db, const QString& key)
 {
-    QStringList fields{QStringLiteral("es_pk"), QStringLiteral("es_remark1"), QStringLiteral("es_remark2"),
-                       QStringLiteral("es_remark3"), QStringLiteral("es_remark4")};
-    fields << LetterRows::parties().selectList() << kHeader.selectList();
-    Query q(db);
-    q.add(QStringLiteral("select ") + fields.join(QStringLiteral(", ")));
-    q.add(QStringLiteral("  from Estim1 where es_pk = :es_pk"));
-    q.param(QStringLiteral("es_pk"), key);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
     Estimate e;
-    e.pk = q.text(QStringLiteral("es_pk"));
-    LetterRows::parties().read(q, e);
-    kHeader.read(q, e);
-    for (int i = 0; i < 4; ++i)
-        e.remarks[static_cast<size_t>(i)] = q.text(QStringLiteral("es_remark%1").arg(i + 1));
-
-    Query lines(db);
-    lines.add(QStringLiteral("select ") + TradeLineRow::selectList(QStringLiteral("es_etc")).join(QStringLiteral(", ")));
-    lines.add(QStringLiteral("  from Estim2 where es_pk = :es_pk order by es_ord"));
-    lines.param(QStringLiteral("es_pk"), key);
-    lines.open();
-    for (; !lines.eof(); lines.next())
-        e.lines.push_back(TradeLineRow::read<SaleLine>(lines, QStringLiteral("es_etc")));
+    if (!LetterRows::read(db, kTables, kHeader, key, e))
+        return std::nullopt;
     e.vatOn = vatOnForLoadedLines(e.lines);
     return e;
 }

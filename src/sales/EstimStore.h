@@ -1,4 +1,5 @@
 #pragma once
+#include "documents/LetterParties.h"
 #include "sales/Estimate.h"
 
 #include <QSqlDatabase>
@@ -55,8 +56,8 @@ std::array<QString, 4> remarks(const QSqlDatabase& db, const QString& userKey, b
 // or it names no picture file (by its extension; a path without one is kept).
 QString stampPath(const QSqlDatabase& db, const QString& userKey);
 
-QString saveFailedMessage();
-QString notFoundMessage();
-QString removeFailedMessage();
+using LetterRows::notFoundMessage;
+using LetterRows::removeFailedMessage;
+using LetterRows::saveFailedMessage;
 
 }
