@@ -11,15 +11,15 @@
 #include <QStringList>
 
 namespace CollectBook {
-namespace {
 
-// The balance's kinds, as a condition on cb_origin; constant texts only.
 QString originCondition(Balance b)
 {
     return b == Balance::Receivable
         ? QStringLiteral("(cb_origin = 'TRS' or cb_origin = 'CBC' or cb_origin = 'CBI')")
         : QStringLiteral("(cb_origin = 'TRP' or cb_origin = 'CBP')");
 }
+
+namespace {
 
 
 // One balance: the sum of ts_total minus the sum of cb_total over the customer's

@@ -131,6 +131,8 @@ Money balanceBefore(const QSqlDatabase& db, Balance b, const QString& custPk, co
 // The money columns the monthly sums keep, each with its count of values
 // ("<column>_n"), beside the rows' count (cbt_rows).
 const QStringList& summedColumns();
+// The balance's kinds as a condition on cb_origin; constant texts only.
+QString originCondition(Balance b);
 // A side's code in the monthly sums ("R", "P").
 QString sideOf(Balance b);
 

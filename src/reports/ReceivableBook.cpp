@@ -20,9 +20,8 @@ QString sumOf(const QString& column)
 QString sums()
 {
     QStringList parts;
-    for (const char* c : {"ts_total", "ts_supply", "ts_tax", "ts_discount", "cb_total", "cb_cash", "cb_card", "cb_draft",
-                          "cb_discount"})
-        parts << sumOf(QLatin1String(c));
+    for (const QString& c : CollectBook::summedColumns())
+        parts << sumOf(c);
     parts << MoneySql::column(QStringLiteral("coalesce(sum(ts_total), 0) - coalesce(sum(cb_total), 0)"),
                               QStringLiteral("balance"));
     return parts.join(QStringLiteral(", "));
@@ -34,9 +33,10 @@ QString rowColumns()
                       QStringLiteral("cust_pk"), QStringLiteral("cust_name"), QStringLiteral("emo_pk"),
                       QStringLiteral("emo_name"), QStringLiteral("emp_pk"), QStringLiteral("emp_name"),
                       QStringLiteral("cb_memo")};
-    for (const char* c : {"ts_total", "ts_supply", "ts_tax", "ts_discount", "ts_roundoff", "cb_total", "cb_cash",
-                          "cb_card", "cb_draft", "cb_discount"})
-        parts << MoneySql::column(QLatin1String(c), QLatin1String(c));
+    QStringList money = CollectBook::summedColumns();
+    money.insert(money.indexOf(QStringLiteral("cb_total")), QStringLiteral("ts_roundoff"));
+    for (const QString& c : money)
+        parts << MoneySql::column(c, c);
     return parts.join(QStringLiteral(", "));
 }
 
@@ -50,12 +50,6 @@ QString ownerColumn(Owner owner)
     return {};
 }
 
-}
-
-QString sideFilter(Side side)
-{
-    return side == Side::Receivable ? QStringLiteral("(cb_origin in ('TRS', 'CBC', 'CBI'))")
-                                    : QStringLiteral("(cb_origin in ('TRP', 'CBP'))");
 }
 
 void addPeriod(Query& q, const QString& date1, const QString& date2, const QString& column)
@@ -143,8 +137,7 @@ void perCustomer(Query& q, Side side, const QString& date1, const QString& date2
     q.add(bookRows(side, QStringLiteral("cust_pk is null and cb_date >= :whole_from and cb_date < :whole_to")));
     // Only the customer index: with the kind index beside it the whole period's rows would be read.
     q.add(QStringLiteral("        plan (CollectBook index (ix_collectbook_cust_date))"));
-    q.param(QStringLiteral("side"), CollectBook::sideOf(side == Side::Receivable ? CollectBook::Balance::Receivable
-                                                                                 : CollectBook::Balance::Payable));
+    q.param(QStringLiteral("side"), CollectBook::sideOf(side));
     q.param(QStringLiteral("first_month"), m.wholeFrom.left(7)).param(QStringLiteral("after_month"), m.wholeTo.left(7));
     q.param(QStringLiteral("whole_from"), m.wholeFrom).param(QStringLiteral("whole_to"), m.wholeTo);
     if (m.from < m.wholeFrom) {
@@ -169,7 +162,7 @@ void perOwner(Query& q, Owner owner, const QString& date1, const QString& date2)
     q.add(QStringLiteral("  from (select coalesce(%1, '') as owner_pk,").arg(key));
     q.add(QStringLiteral("               case when coalesce(%1, '') = '' then '' else coalesce(%2, '') end as owner_name,")
               .arg(key, name));
-    q.add(QStringLiteral("               ts_total, ts_supply, ts_tax, ts_discount, cb_total, cb_cash, cb_card, cb_draft, cb_discount"));
+    q.add(QStringLiteral("               ") + CollectBook::summedColumns().join(QStringLiteral(", ")));
     q.add(QStringLiteral("          from CollectBook where ") + sideFilter(Side::Receivable));
     addPeriod(q, date1, date2);
     q.add(QStringLiteral(") owned"));

@@ -1,4 +1,5 @@
 #pragma once
+#include "books/CollectBook.h"
 #include "core/Money.h"
 
 #include <QList>
@@ -13,10 +14,13 @@ class Query;
 // without widgets. Money comes back as exact texts (never through a double).
 namespace ReceivableBook {
 
-enum class Side { Receivable, Payable };
+// The receivable side (TRS, CBC, CBI) or the payable side (TRP, CBP) of the book.
+using Side = CollectBook::Balance;
 
-// "(cb_origin in ('TRS', 'CBC', 'CBI'))" or "(cb_origin in ('TRP', 'CBP'))".
-QString sideFilter(Side side);
+inline QString sideFilter(Side side)
+{
+    return CollectBook::originCondition(side);
+}
 
 // The period as two date texts compared as texts: equal, that day; otherwise
 // from the earlier to the later, whichever box holds which. A blank first date
