@@ -27,4 +27,5 @@ inline constexpr QLatin1String TaxSale("taxSale1");
 inline constexpr QLatin1String TaxFreeSale("taxFreeSale1");
 inline constexpr QLatin1String TaxPurc("taxPurc1");
 inline constexpr QLatin1String TaxFreePurc("taxFreePurc1");
+inline constexpr QLatin1String SendMsg("SendMsg1");
 }

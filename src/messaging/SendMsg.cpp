@@ -1,4 +1,5 @@
 #include "messaging/SendMsg.h"
+#include "ui/FieldChain.h"
 
 #include "messaging/SendMsgAdd.h"
 #include "messaging/SendMsgStore.h"
@@ -100,8 +101,7 @@ TfrmSendMsg::TfrmSendMsg(QWidget* parent) : ChildForm(parent)
     root->addWidget(laDate);
     setFixedSize(969, 513);
 
-    for (MaskEdit* d : {dpDate1, dpDate2})
-        d->installEventFilter(this);
+    (new FieldChain(this))->chainPeriod(dpDate1, dpDate2, sbDate);
     onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
     onSignal(sbAdd, &QPushButton::clicked, this, [this] { sbAddClick(); });
     onSignal(sbDate, &QPushButton::clicked, this, [this] { sbDateClick(); });
@@ -113,23 +113,6 @@ void TfrmSendMsg::FormShow()
     const QString today = ShortDate::text(QDate::currentDate());
     dpDate1->setMaskedText(today);
     dpDate2->setMaskedText(today);
-}
-
-bool TfrmSendMsg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && (watched == dpDate1 || watched == dpDate2)) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        const bool forward = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down;
-        if (forward) {
-            (watched == dpDate1 ? static_cast<QWidget*>(dpDate2) : sbDate)->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_Up && watched == dpDate2) {
-            dpDate1->setFocus();
-            return true;
-        }
-    }
-    return ChildForm::eventFilter(watched, event);
 }
 
 void TfrmSendMsg::sbDateClick()

@@ -30,7 +30,6 @@ public:
 protected:
     // The compose screen closes first, asking when it holds a message.
     void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 extern QPointer<TfrmSendMsg> frmSendMsg;

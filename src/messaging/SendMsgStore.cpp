@@ -1,4 +1,5 @@
 #include "messaging/SendMsgStore.h"
+#include "data/Topics.h"
 
 #include "data/KeyRetry.h"
 #include "data/Query.h"
@@ -93,7 +94,7 @@ void save(const QSqlDatabase& db, MsgSend& send)
                 .textParam(QStringLiteral("phone"), r.phone);
             line.exec();
         }
-        tx.announce(QStringLiteral("SendMsg1"), key);
+        tx.announce(Topic::SendMsg, key);
         tx.commit();
         send.key = key;
         send.count = static_cast<int>(send.accepted.size());

@@ -46,24 +46,12 @@ LineGridLayout layout()
 
 std::vector<PurcLine> lines(const LineGrid& grid)
 {
-    std::vector<PurcLine> out;
-    out.reserve(static_cast<size_t>(grid.lineCount()));
-    for (int r = 1; r <= grid.lineCount(); ++r)
-        out.push_back(OrderRules::lineFromCells(grid.rowCells(r)));
-    return out;
+    return TradeLineGrid::lines<PurcLine>(grid, &OrderRules::lineFromCells);
 }
 
 void showLines(LineGrid& grid, const std::vector<PurcLine>& lines)
 {
-    QList<QStringList> rows;
-    for (const PurcLine& l : lines)
-        rows << OrderRules::cells(l);
-    if (rows.size() != grid.lineCount()) {
-        grid.setLines(rows);
-        return;
-    }
-    for (int r = 1; r <= rows.size(); ++r)
-        grid.setRowCells(r, rows[r - 1]);
+    TradeLineGrid::showLines(grid, lines, &OrderRules::cells);
 }
 
 EnterMove enter(PurchaseOrder& o, LineGrid& grid, int row, int col, EnterMove planned, bool totalEndsLine)

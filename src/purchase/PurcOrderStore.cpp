@@ -60,7 +60,7 @@ SaveResult write(const QSqlDatabase& db, PurchaseOrder& o, bool insert)
     }
     std::erase_if(work.lines, [](const PurcLine& l) { return !l.hasProduct(); });
     OrderRules::ProcSum(work);
-    if (!insert && (work.pk.isEmpty() || !exists(db, work.pk))) {
+    if (!insert && work.pk.isEmpty()) {
         result.outcome = Outcome::NotFound;
         return result;
     }

@@ -80,7 +80,7 @@ SaveResult write(const QSqlDatabase& db, Estimate& e, bool insert)
     // The totals of what is stored.
     result.messages << EstimRules::ProcSum(work).messages;
 
-    if (!insert && (work.pk.isEmpty() || !exists(db, work.pk))) {
+    if (!insert && work.pk.isEmpty()) {
         result.outcome = Outcome::NotFound;
         return result;
     }
