@@ -6,8 +6,10 @@
 #include "paybook/PayBookAdd.h"
 #include "paybook/PayBookEdit.h"
 #include "paybook/PaySlipList.h"
+#include "paybook/PaySlipStore.h"
 #include "paybook/PayTopics.h"
 #include "report/Report.h"
+#include "shell/DbErrorMessage.h"
 #include "shell/QVMain.h"
 #include "shell/SessionState.h"
 #include "ui/FieldChain.h"
@@ -363,12 +365,12 @@ void TfrmPayBook::sbDelClick()
     if (!Msg::askYesNo(QStringLiteral("선택한 자료가 삭제됩니다.\r\r정말로 삭제하시겠습니까?"), Msg::Kind::Information))
         return;
     try {
-        if (PaySlipList::remove(frmDM1->main(), key) == PaySlipList::Deleted::Gone) {
+        if (!PaySlipStore::remove(frmDM1->main(), key)) {
             Msg::show(QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
             return;
         }
-    } catch (const DbError&) {
-        Msg::show(QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r다시 삭제해 주십시오."));
+    } catch (const DbError& e) {
+        showDbError(QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r다시 삭제해 주십시오."), e);
     }
     rerun(currentPage(), true);
 }

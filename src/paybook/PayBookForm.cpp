@@ -1,4 +1,5 @@
 #include "paybook/PayBookForm.h"
+#include "paybook/PaySlipList.h"
 #include "paybook/GridEnter.h"
 #include "paybook/Formula.h"
 
@@ -57,11 +58,6 @@ QLineEdit* total(QWidget* parent, const char* name)
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-QString twoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 }
 
@@ -536,16 +532,12 @@ void PayBookForm::ShowEmpLog()
 
 void PayBookForm::stepMonth(int direction)
 {
-    const QString t = edPayMonth->text().trimmed();
-    int m = t.isEmpty() ? TfrmQVMain::today().month() : std::clamp(t.toInt() + direction, 1, 12);
-    edPayMonth->setText(twoDigits(m));
+    edPayMonth->setText(PaySlipList::stepMonth(edPayMonth->text(), direction, TfrmQVMain::today()));
 }
 
 void PayBookForm::stepYear(int direction)
 {
-    const QString t = edPayYear->text().trimmed();
-    const int y = t.isEmpty() ? TfrmQVMain::today().year() : std::clamp(t.toInt() + direction, 2010, 2030);
-    edPayYear->setText(QString::number(y));
+    edPayYear->setText(PaySlipList::stepYear(edPayYear->text(), direction, 2010, 2030, TfrmQVMain::today()));
 }
 
 void PayBookForm::dropEmptyRows(StringGrid* grid)

@@ -62,22 +62,4 @@ void findEmployees(Query& q, const QString& column, const QString& text)
     f.bindSearch(q);
 }
 
-Deleted remove(const QSqlDatabase& db, const QString& pk)
-{
-    Transaction tx(db);
-    Query found(db, QStringLiteral("select pb_pk from PayBook1 where pb_pk = :pb_pk"));
-    found.param(QStringLiteral("pb_pk"), pk);
-    found.open();
-    if (found.eof())
-        return Deleted::Gone;
-    for (const char* table : {"PayBook2", "PayBook1"}) {
-        Query d(db, QStringLiteral("delete from %1 where pb_pk = :pb_pk").arg(QLatin1String(table)));
-        d.param(QStringLiteral("pb_pk"), pk);
-        d.exec();
-    }
-    tx.announce(QStringLiteral("PayBook1"), pk);
-    tx.commit();
-    return Deleted::Done;
-}
-
 }

@@ -25,9 +25,4 @@ QString stepYear(const QString& text, int direction, int lo, int hi, const QDate
 void employees(Query& q);
 void findEmployees(Query& q, const QString& column, const QString& text);
 
-enum class Deleted { Done, Gone };
-// The slip's header and lines in one transaction, announced as PayBook1.
-// Gone: no such slip (deleted meanwhile). Database errors throw (rolled back).
-Deleted remove(const QSqlDatabase& db, const QString& pk);
-
 }

@@ -1,4 +1,5 @@
 #include "paybook/PaySlipStore.h"
+#include "paybook/PayTopics.h"
 
 #include "books/MoneySql.h"
 #include "core/AmountText.h"
@@ -192,7 +193,7 @@ Result writeAndCommit(Transaction& tx, Query& header, const PaySlip& s)
     bindHeader(header, s);
     header.exec();
     insertLines(tx.db(), s);
-    tx.announce(QStringLiteral("PayBook1"), s.pk);
+    tx.announce(PayTopic::PayBook1, s.pk);
     tx.commit();
     return {Outcome::Saved, s.pk};
 }
@@ -272,6 +273,21 @@ Posting latestPosting(const QSqlDatabase& db, const QString& empPk)
     if (q.eof())
         return {};
     return {q.text(QStringLiteral("emo_pk")), q.text(QStringLiteral("emo_cat_name")), q.text(QStringLiteral("emp_pos"))};
+}
+
+bool remove(const QSqlDatabase& db, const QString& pk)
+{
+    Transaction tx(db);
+    Query lines(db, QStringLiteral("delete from PayBook2 where pb_pk = :pb_pk"));
+    lines.param(QStringLiteral("pb_pk"), pk);
+    lines.exec();
+    Query header(db, QStringLiteral("delete from PayBook1 where pb_pk = :pb_pk"));
+    header.param(QStringLiteral("pb_pk"), pk);
+    if (header.exec() == 0)
+        return false;
+    tx.announce(PayTopic::PayBook1, pk);
+    tx.commit();
+    return true;
 }
 
 std::optional<PaySlip> load(const QSqlDatabase& db, const QString& pk)

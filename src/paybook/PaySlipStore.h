@@ -27,6 +27,9 @@ struct Posting {
 Posting latestPosting(const QSqlDatabase& db, const QString& empPk);
 
 std::optional<PaySlip> load(const QSqlDatabase& db, const QString& pk);
+// The slip's header and lines in one transaction; false when it was gone
+// (deleted meanwhile). Database errors throw (rolled back).
+bool remove(const QSqlDatabase& db, const QString& pk);
 // The employee's slip of the month given (any one of them when several).
 std::optional<PaySlip> ofMonth(const QSqlDatabase& db, const QString& empPk, const QString& year, const QString& month);
 
