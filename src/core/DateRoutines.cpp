@@ -208,3 +208,10 @@ bool IsEmailLike(const QString& s)
     const qsizetype at = s.count(QLatin1Char('@'));
     return at > 0 && s.count(QLatin1Char('.')) >= at;
 }
+
+bool IsStrictEmail(const QString& s)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^[A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,}$)"));
+    return re.match(s).hasMatch();
+}

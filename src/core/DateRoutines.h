@@ -33,3 +33,5 @@ QString CheckResidentNo(const QString& s);
 bool IsPhoneNumber(const QString& s);
 // At least one '@' and at least as many '.' as '@'.
 bool IsEmailLike(const QString& s);
+// One address, strictly: no blanks, one "@", a dotted domain.
+bool IsStrictEmail(const QString& s);

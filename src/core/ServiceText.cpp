@@ -55,3 +55,15 @@ QString EscapeForService(const QString& s)
             t = ReplaceToken(t, QChar(e.c), QString::fromUtf16(e.r));
     return t;
 }
+
+QString UnescapeFromService(const QString& s)
+{
+    QString t = s;
+    t.replace(QStringLiteral("rodavezare"), QStringLiteral("_"));
+    t.replace(QLatin1Char('`'), QLatin1Char('\''));
+    t.replace(QStringLiteral("%26"), QStringLiteral("&"));
+    t.replace(QStringLiteral("%2B"), QStringLiteral("+"));
+    t.replace(QChar(0x2502), QLatin1Char('|'));
+    t.replace(QStringLiteral("%25"), QStringLiteral("%"));
+    return t;
+}

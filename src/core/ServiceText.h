@@ -8,5 +8,7 @@ QString TaxResultMessage(const QString& code);
 // Replaces the characters the service reserves, '%' before the escapes that
 // bring a '%' of their own.
 QString EscapeForService(const QString& s);
+// The text as it was before EscapeForService ("%25" back last).
+QString UnescapeFromService(const QString& s);
 // Replaces every occurrence of c by r.
 QString ReplaceToken(const QString& s, QChar c, const QString& r);

@@ -1,5 +1,7 @@
 // The simulation's electronic invoices: ids, registration, the XML of the national
 // e-tax invoice standard, the signed submission and the notices that follow it.
+#include "core/ServiceText.h"
+#include "core/DateRoutines.h"
 #include "service/CertToolkit.h"
 #include "service/ServiceSimulation.h"
 
@@ -122,24 +124,6 @@ bool allDigits(const QString& s, int size)
     return s.size() == size && re.match(s).hasMatch();
 }
 
-bool strictEmail(const QString& s)
-{
-    static const QRegularExpression re(QStringLiteral(R"(^[A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,}$)"));
-    return re.match(s).hasMatch();
-}
-
-// Undoes the program's escaping of service texts.
-QString unescape(const QString& s)
-{
-    QString t = s;
-    t.replace(QStringLiteral("rodavezare"), QStringLiteral("_"));
-    t.replace(QStringLiteral("%26"), QStringLiteral("&"));
-    t.replace(QStringLiteral("%2B"), QStringLiteral("+"));
-    t.replace(QChar(0x2502), QLatin1Char('|'));
-    t.replace(QStringLiteral("%25"), QStringLiteral("%"));
-    return t;
-}
-
 // The values of a "tax_re=" payload by key; false when a key is missing or out of order.
 bool parsePayload(const QString& payload, const QString& login, bool taxFree, QMap<int, QString>& values)
 {
@@ -173,7 +157,7 @@ bool parsePayload(const QString& payload, const QString& login, bool taxFree, QM
 
 QString item(const QMap<int, QString>& items, int n)
 {
-    return unescape(items.value(n));
+    return UnescapeFromService(items.value(n));
 }
 
 // The invoice in the layout of the national standard; lines joined by CR LF.
@@ -235,10 +219,10 @@ QString invoiceXml(bool taxFree, const Doc& doc, const QStringList& cp, const QM
             w.writeStartElement(invoicee ? (c == 0 ? QStringLiteral("PrimaryDefinedContact")
                                                    : QStringLiteral("SecondaryDefinedContact"))
                                          : QStringLiteral("DefinedContact"));
-            w.writeTextElement(QStringLiteral("DepartmentNameText"), unescape(cp.value(at)));
-            w.writeTextElement(QStringLiteral("PersonNameText"), unescape(cp.value(at + 3)));
-            w.writeTextElement(QStringLiteral("TelephoneCommunication"), unescape(cp.value(at + 2)));
-            w.writeTextElement(QStringLiteral("URICommunication"), unescape(cp.value(at + 1)));
+            w.writeTextElement(QStringLiteral("DepartmentNameText"), UnescapeFromService(cp.value(at)));
+            w.writeTextElement(QStringLiteral("PersonNameText"), UnescapeFromService(cp.value(at + 3)));
+            w.writeTextElement(QStringLiteral("TelephoneCommunication"), UnescapeFromService(cp.value(at + 2)));
+            w.writeTextElement(QStringLiteral("URICommunication"), UnescapeFromService(cp.value(at + 1)));
             w.writeEndElement();
         }
         w.writeStartElement(QStringLiteral("SpecifiedAddress"));
@@ -289,9 +273,8 @@ QString invoiceXml(bool taxFree, const Doc& doc, const QStringList& cp, const QM
     }
     w.writeEndElement();
     w.writeEndDocument();
-    // The declaration names the file's code page.
-    text.replace(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
-                 QStringLiteral("<?xml version=\"1.0\" encoding=\"CP949\"?>"));
+    // The declaration names the file's code page (written into a QString, Qt names none).
+    text.replace(QStringLiteral("<?xml version=\"1.0\"?>"), QStringLiteral("<?xml version=\"1.0\" encoding=\"CP949\"?>"));
     text.replace(QStringLiteral("\r"), QString());
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     return text;
@@ -502,7 +485,7 @@ qint16 ServiceSimulation::answerEtaxRequest(const QString& code, const QString& 
     handled = true;
     if (code == QLatin1String("50")) {
         const QStringList f = request.split(QLatin1Char(' '));
-        if (f.size() != 3 || f[0] != QLatin1String("50") || !strictEmail(f[1]))
+        if (f.size() != 3 || f[0] != QLatin1String("50") || !IsStrictEmail(f[1]))
             return BadRequest;
         bool known = false;
         for (const Doc& d : loadDocs())

@@ -1,5 +1,6 @@
 #include "service/ServiceSimulation.h"
 
+#include "core/ServiceText.h"
 #include "platform/AppPaths.h"
 
 #include <QDate>
@@ -210,18 +211,6 @@ bool adoptForInstallation(State& st, const QString& ein)
             a.ein = ein;
     inst.ein = ein;
     return true;
-}
-
-// A field as the sender had it before the service escaping.
-QString unescaped(QString t)
-{
-    t.replace(QStringLiteral("rodavezare"), QStringLiteral("_"));
-    t.replace(QStringLiteral("`"), QStringLiteral("'"));
-    t.replace(QStringLiteral("%2B"), QStringLiteral("+"));
-    t.replace(QStringLiteral("%26"), QStringLiteral("&"));
-    t.replace(QStringLiteral("%25"), QStringLiteral("%"));
-    t.replace(QStringLiteral("\u2502"), QStringLiteral("|"));
-    return t;
 }
 
 bool allDigits(const QString& s)
@@ -649,9 +638,9 @@ qint16 ServiceSimulation::answerRequest(const QString& request, QString& raw)
             return BadRequest;
         if (m_refusedReceivers.contains(part[3]))
             return 0;
-        m_messages.push_back(SentMessage{unescaped(part[0]), part[1], part[2] == QLatin1String("0") ? QString() : part[2],
-                                         part[3], unescaped(part[4]), unescaped(part[5]), unescaped(part[6]),
-                                         unescaped(part[7]), unescaped(part[8])});
+        m_messages.push_back(SentMessage{UnescapeFromService(part[0]), part[1], part[2] == QLatin1String("0") ? QString() : part[2],
+                                         part[3], UnescapeFromService(part[4]), UnescapeFromService(part[5]), UnescapeFromService(part[6]),
+                                         UnescapeFromService(part[7]), UnescapeFromService(part[8])});
         raw = QStringLiteral("1_");
         return Ok;
     }

@@ -1,4 +1,5 @@
 #include "taxinvoice/TaxDoc.h"
+#include "taxinvoice/TaxDocButtons.h"
 
 #include "core/AmountText.h"
 #include "core/DateRoutines.h"
@@ -533,15 +534,11 @@ void TfrmTaxDoc::sbMailClick()
         const QString address = e->text();
         if (address.isEmpty())
             continue;
-        if (!TaxDocData::isStrictEmail(address)) {
+        if (!IsStrictEmail(address)) {
             Msg::show(address + QStringLiteral(" 메일전송이 실패했습니다."));
             continue;
         }
-        QString reply;
-        if (service().CustomF01(QStringLiteral("50 ") + address + QLatin1Char(' ') + edIssueid->text(), reply, 128) > 0)
-            Msg::show(address + QStringLiteral(" (으)로 메일이 전송되었습니다."));
-        else
-            Msg::show(address + QStringLiteral(" 메일전송이 실패했습니다."));
+        TaxDocButtons::mailIssued(address, edIssueid->text());
     }
 }
 

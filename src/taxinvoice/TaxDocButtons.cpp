@@ -47,8 +47,7 @@ void sbSendNTSClick(TaxInvoiceForm* form)
             WindowRegistry::showChild(frmTaxDocAlert2, [] { return new TfrmTaxDocAlert2; });
         return;
     }
-    const QString t = frmQVMain ? frmQVMain->edToday->text() : QString();
-    const QString today = t.mid(0, 4) + QLatin1Char('-') + t.mid(4, 2) + QLatin1Char('-') + t.mid(6, 2);
+    const QString today = TaxDocData::dashedDate(frmQVMain ? frmQVMain->edToday->text() : QString());
     const QString date = inv->date;
     if (date > today) {
         Msg::show(QStringLiteral("오늘 날짜는 ") + today + QStringLiteral(" 입니다.") + QStringLiteral("\r")
@@ -101,12 +100,17 @@ void sbSendMailClick(TaxInvoiceForm* form)
         return;
     }
     // The address goes into a blank-separated request: nothing but a plain address.
-    if (!TaxDocData::isStrictEmail(address)) {
+    if (!IsStrictEmail(address)) {
         Msg::show(QStringLiteral("이메일을 확인해주십시오."));
         return;
     }
+    mailIssued(address, form->edIssueId->text());
+}
+
+void mailIssued(const QString& address, const QString& issueId)
+{
     QString reply;
-    if (service().CustomF01(QStringLiteral("50 ") + address + QLatin1Char(' ') + form->edIssueId->text(), reply, 128) > 0)
+    if (service().CustomF01(QStringLiteral("50 ") + address + QLatin1Char(' ') + issueId, reply, 128) > 0)
         Msg::show(address + QStringLiteral(" (으)로 메일이 전송되었습니다."));
     else
         Msg::show(address + QStringLiteral(" 메일전송이 실패했습니다."));

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 
 class TaxInvoiceForm;
 
@@ -11,6 +12,8 @@ void sbSendNTSClick(TaxInvoiceForm* form);
 void sbSendMailClick(TaxInvoiceForm* form);
 // "수정세금계산서 작성" / "수정계산서 작성".
 void sbAmendClick(TaxInvoiceForm* form);
+// Asks the service to mail the issued invoice to one checked address and says how it went.
+void mailIssued(const QString& address, const QString& issueId);
 // Whether the signed-in user may issue ("frmTaxDoc").
 bool mayIssue();
 }

@@ -291,11 +291,4 @@ QString dashedDate(const QString& d)
     return d.mid(0, 4) + QLatin1Char('-') + d.mid(4, 2) + QLatin1Char('-') + d.mid(6, 2);
 }
 
-bool isStrictEmail(const QString& s)
-{
-    static const QRegularExpression re(
-        QStringLiteral(R"(^[A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,}$)"));
-    return re.match(s).hasMatch();
-}
-
 }

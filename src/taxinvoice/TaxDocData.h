@@ -55,7 +55,5 @@ void writeBack(const QSqlDatabase& db, bool taxFree, const QString& key, const Q
 
 // "yyyymmdd" as "yyyy-mm-dd".
 QString dashedDate(const QString& digits);
-// An e-mail address the mail request may carry: no blanks, one "@", a dotted domain.
-bool isStrictEmail(const QString& s);
 
 }

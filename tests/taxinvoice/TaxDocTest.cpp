@@ -6,6 +6,7 @@
 
 #include "core/AmountText.h"
 #include "core/Cp949.h"
+#include "core/DateRoutines.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "platform/AppPaths.h"
@@ -517,8 +518,8 @@ TEST(TaxDocData, PayloadAndItemsFollowTheirLayouts)
     TaxDocData::splitIdReply("D1_A2_20240405", a, b, d);
     EXPECT_EQ(d, "");
     for (const char* bad : {"a b@c.kr", "a@b", "a@b.kr 50 x", "@b.kr"})
-        EXPECT_FALSE(TaxDocData::isStrictEmail(bad)) << bad;
-    EXPECT_TRUE(TaxDocData::isStrictEmail("kim.m+1@hanbit.co.kr"));
+        EXPECT_FALSE(IsStrictEmail(bad)) << bad;
+    EXPECT_TRUE(IsStrictEmail("kim.m+1@hanbit.co.kr"));
 }
 
 }
