@@ -1,4 +1,6 @@
 #include "taxinvoice/TaxSaleStore.h"
+#include "books/PriceLog.h"
+#include "core/AmountText.h"
 
 #include "books/MoneySql.h"
 #include "books/RowWriter.h"
@@ -281,18 +283,14 @@ SaveResult update(const QSqlDatabase& db, TaxInvoice& inv)
 
 std::optional<QString> purchasePrice(const QSqlDatabase& db, const QString& custPk, const QString& pdPk)
 {
-    // The product's own row has no date and sorts after every logged price.
-    Query q(db);
-    q.add(QStringLiteral("select cast('' as varchar(10)) as cp_date, cast('' as varchar(17)) as ts_pk,"
-                         " pd_prc_in as cp_price from prod1 where pd_pk = :pd_pk"));
-    q.add(QStringLiteral(" union all select cp_date, ts_pk, cp_price from CPI_Log"
-                         " where pd_pk = :pd_pk and cust_pk = :cust_pk"));
-    q.add(QStringLiteral(" order by 1 desc, 2 desc"));
-    q.param(QStringLiteral("pd_pk"), pdPk).param(QStringLiteral("cust_pk"), custPk);
+    if (const auto last = PriceLog::lastPrice(db, PriceLog::Side::Purchase, custPk, pdPk))
+        return UnformatAmountText(last->price);
+    Query q(db, QStringLiteral("select pd_prc_in from prod1 where pd_pk = :pd_pk"));
+    q.param(QStringLiteral("pd_pk"), pdPk);
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    return q.text(QStringLiteral("cp_price"));
+    return q.text(QStringLiteral("pd_prc_in"));
 }
 
 std::optional<TaxInvoice> load(const QSqlDatabase& db, InvoiceKind kind, const QString& key, TradeSide side)
