@@ -22,8 +22,7 @@ const char* const kGone = "상품정보를 찾을 수 없습니다.\r\r다른 �
 
 bool userHasProductRight()
 {
-    const SessionState& s = Session::state();
-    return HasFormRight(s.userId, s.userPk, QStringLiteral("frmProd")) == QLatin1String("1");
+    return SignedInUserMay(QStringLiteral("frmProd"));
 }
 }
 

@@ -177,9 +177,8 @@ void TfrmSendMsg::stDateDblClick(int row)
 
 void TfrmSendMsg::sbAddClick()
 {
-    const SessionState& s = Session::state();
-    if (HasFormRight(s.userId, s.userPk, QStringLiteral("frmSendMsgAdd")) != QLatin1String("1")) {
-        Msg::show(QStringLiteral("이 화면을 사용할 권한이 없는 사용자입니다."));
+    if (!SignedInUserMay(QStringLiteral("frmSendMsgAdd"))) {
+        Msg::show(NoRightMessage());
         return;
     }
     WindowRegistry::showChild(frmSendMsgAdd, [] { return new TfrmSendMsgAdd; });

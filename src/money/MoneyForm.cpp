@@ -462,9 +462,8 @@ void MoneyForm::sbCallTRSClick()
     const QString key = edTSPK ? edTSPK->text() : QString();
     if (key.isEmpty())
         return;
-    const SessionState& s = Session::state();
     // A user without the statements' right sees the statement but cannot change it.
-    if (HasFormRight(s.userId, s.userPk, QStringLiteral("frmTransSale")) == QLatin1String("1"))
+    if (SignedInUserMay(QStringLiteral("frmTransSale")))
         openTransSaleEdit(key);
     else
         openTransSaleView(key);

@@ -65,7 +65,7 @@ void CustomerSummary::drillDown(int row)
     }
     const QString form = m_side == Side::Receivable ? QStringLiteral("frmReportCollectCust")
                                                     : QStringLiteral("frmReportPaymentCust");
-    auto* target = qobject_cast<CustomerRows*>(openGranted(form, form));
+    auto* target = qobject_cast<CustomerRows*>(ScreenRegistry::openGranted(form, form));
     if (!target)
         return;
     target->dpDate1->setMaskedText(dpDate1->maskedText());

@@ -1,5 +1,6 @@
 #include "reports/ReportCollectOrg.h"
 
+#include "shell/ScreenRegistry.h"
 #include "reports/ReportCollectOrgList.h"
 #include "reports/ReportDefinitions.h"
 #include "shell/QVMain.h"
@@ -107,7 +108,7 @@ void TfrmReportCollectOrg::drillDown(int row)
         name.clear();
     }
     const QString form = QStringLiteral("frmReportCollectOrgList");
-    auto* list = qobject_cast<TfrmReportCollectOrgList*>(openGranted(form, form));
+    auto* list = qobject_cast<TfrmReportCollectOrgList*>(ScreenRegistry::openGranted(form, form));
     if (!list)
         return;
     list->dpDate1->setMaskedText(dpDate1->maskedText());

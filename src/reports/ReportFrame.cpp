@@ -225,16 +225,6 @@ void ReportFrame::stListDblClick()
     drillDown(row);
 }
 
-QWidget* ReportFrame::openGranted(const QString& right, const QString& form)
-{
-    const SessionState& s = Session::state();
-    if (HasFormRight(s.userId, s.userPk, right) != QLatin1String("1")) {
-        Msg::show(QStringLiteral("이 화면을 사용할 권한이 없는 사용자입니다."));
-        return nullptr;
-    }
-    return ScreenRegistry::open(form);
-}
-
 void ReportFrame::loadKey(QWidget* screen, const QString& key)
 {
     if (!screen)
@@ -253,7 +243,7 @@ void ReportFrame::openBookRow(const QString& origin, const QString& key)
         {QStringLiteral("CBP"), {QStringLiteral("frmPayment"), QStringLiteral("frmPaymentView")}}};
     const auto view = views.constFind(origin);
     if (view != views.constEnd())
-        loadKey(openGranted(view->first, view->second), key);
+        loadKey(ScreenRegistry::openGranted(view->first, view->second), key);
 }
 
 void ReportFrame::openBookRowOf(int row, int originColumn)

@@ -83,9 +83,6 @@ public:
     // The selected row's drill-down.
     void stListDblClick();
 
-    // Opens a screen by its right name when the user holds that right (brought to
-    // the front or created); nullptr otherwise, with the message.
-    static QWidget* openGranted(const QString& right, const QString& form);
     // Writes a key into a screen's edPK, which loads that record.
     static void loadKey(QWidget* screen, const QString& key);
     // The read-only view of the document behind a money-book row (TRS, CBC, TRP,

@@ -24,7 +24,6 @@ enum class Check { SignInAndRight, RightOnly, SignInOnly, None };
 // MonthPeriod = start the 1st of this month, end today.
 enum class Note { None, Restore, OpenPeriod, MonthPeriod };
 
-const char* const kNoRight = "이 화면을 사용할 권한이 없는 사용자입니다.";
 const char* const kScreenProperty = "qvlScreen";
 
 // Sets a period box, whichever date box class the screen uses.
@@ -76,7 +75,7 @@ void openScreen(TfrmQVMain* w, const QString& right, Check check, Note note)
         return;
     if (check == Check::SignInAndRight || check == Check::RightOnly) {
         if (HasFormRight(w->edUserID->text(), w->edUserPK->text(), right) != QLatin1String("1")) {
-            Msg::show(QString::fromUtf8(kNoRight));
+            Msg::show(NoRightMessage());
             return;
         }
     }

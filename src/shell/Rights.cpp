@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/DM1.h"
+#include "shell/SessionState.h"
 
 namespace {
 // Only the ASCII letters fold, so no other alphabet's look-alike passes for "admin".
@@ -29,4 +30,15 @@ QString HasFormRight(const QString& userId, const QString& userKey, const QStrin
     q.param(QStringLiteral("ml_name"), rightName);
     q.open();
     return q.isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
+}
+
+bool SignedInUserMay(const QString& rightName)
+{
+    const SessionState& s = Session::state();
+    return HasFormRight(s.userId, s.userPk, rightName) == QLatin1String("1");
+}
+
+QString NoRightMessage()
+{
+    return QStringLiteral("이 화면을 사용할 권한이 없는 사용자입니다.");
 }

@@ -1,4 +1,6 @@
 #include "shell/ScreenRegistry.h"
+#include "shell/Rights.h"
+#include "ui/Messages.h"
 
 #include <QHash>
 #include <vector>
@@ -54,6 +56,15 @@ QWidget* open(const QString& name)
 {
     const auto it = entries().constFind(name);
     return it == entries().constEnd() ? nullptr : it->open();
+}
+
+QWidget* openGranted(const QString& right, const QString& name)
+{
+    if (!SignedInUserMay(right)) {
+        Msg::show(NoRightMessage());
+        return nullptr;
+    }
+    return open(name);
 }
 
 QWidget* window(const QString& name)

@@ -35,6 +35,9 @@ void unregisterScreen(const QString& name);
 bool isRegistered(const QString& name);
 // Brings the screen to the front or creates it; nullptr when it is not registered.
 QWidget* open(const QString& name);
+// Opens the screen only for a signed-in user holding `right`; otherwise says so
+// and opens nothing (nullptr).
+QWidget* openGranted(const QString& right, const QString& name);
 // The screen's open window, or nullptr.
 QWidget* window(const QString& name);
 QStringList names();

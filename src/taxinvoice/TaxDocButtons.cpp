@@ -24,8 +24,7 @@ namespace TaxDocButtons {
 
 bool mayIssue()
 {
-    const SessionState& s = Session::state();
-    return HasFormRight(s.userId, s.userPk, QStringLiteral("frmTaxDoc")) == QLatin1String("1");
+    return SignedInUserMay(QStringLiteral("frmTaxDoc"));
 }
 
 void sbSendNTSClick(TaxInvoiceForm* form)
