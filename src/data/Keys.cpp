@@ -12,7 +12,12 @@ QString timeKey()
 
 QString freeTimeKey(const QSqlDatabase& db, const char* table, const char* column)
 {
-    qint64 key = timeKey().toLongLong();
+    return freeKeyFrom(db, table, column, timeKey());
+}
+
+QString freeKeyFrom(const QSqlDatabase& db, const char* table, const char* column, const QString& start)
+{
+    qint64 key = start.toLongLong();
     Query q(db);
     q.add(QStringLiteral("select count(*) as n from %1 where %2 = :k").arg(QLatin1String(table), QLatin1String(column)));
     for (;;) {

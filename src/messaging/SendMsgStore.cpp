@@ -1,4 +1,5 @@
 #include "messaging/SendMsgStore.h"
+#include "data/Keys.h"
 #include "data/Topics.h"
 
 #include "data/KeyRetry.h"
@@ -8,20 +9,6 @@
 namespace SendMsgStore {
 
 namespace {
-
-QString freeKeyFrom(const QSqlDatabase& db, const QString& start)
-{
-    qint64 key = start.toLongLong();
-    Query q(db);
-    q.add(QStringLiteral("select count(*) as n from SendMsg1 where sm_pk = :k"));
-    for (;;) {
-        q.param(QStringLiteral("k"), QString::number(key));
-        q.open();
-        if (q.value(QStringLiteral("n")).toInt() == 0)
-            return QString::number(key);
-        ++key;
-    }
-}
 
 QVector<MsgContact> contactRows(Query& q, const char* company, const char* name, const char* phone)
 {
@@ -70,7 +57,7 @@ void save(const QSqlDatabase& db, MsgSend& send)
 {
     KeyRetry::run({QStringLiteral("SM_PK")}, [&] {
         Transaction tx(db);
-        const QString key = freeKeyFrom(db, send.key);
+        const QString key = Keys::freeKeyFrom(db, "SendMsg1", "sm_pk", send.key);
         Query q(db);
         q.add(QStringLiteral("insert into SendMsg1 (sm_pk, sm_user, sm_date, sm_time, sm_type, sm_msg, sm_phone, sm_count)"));
         q.add(QStringLiteral(" values (:pk, :user, :date, :time, :type, :msg, :phone, :count)"));

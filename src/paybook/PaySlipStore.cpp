@@ -5,6 +5,7 @@
 #include "core/AmountText.h"
 #include "data/DbError.h"
 #include "data/KeyRetry.h"
+#include "data/Keys.h"
 #include "data/Query.h"
 
 namespace PaySlipStore {
@@ -315,10 +316,7 @@ Result insert(const QSqlDatabase& db, const PaySlip& slip)
             PaySlip s = slip;
             if (monthTaken(db, s))
                 return {Outcome::Duplicate, {}};
-            qint64 key = s.pk.toLongLong();
-            while (stored(db, QString::number(key)))
-                ++key;
-            s.pk = QString::number(key);
+            s.pk = Keys::freeKeyFrom(db, "PayBook1", "pb_pk", s.pk);
             Query q(db);
             q.add(QStringLiteral("insert into PayBook1 (PB_PK, EMP_PK, EMP_CODE, EMP_NAME, EMP_DEPFAM, EMP_TAX,"));
             q.add(QStringLiteral(" EMO_PK, EMO_NAME, EMP_POS, PB_YEAR, PB_MONTH, PB_DATE,"));
