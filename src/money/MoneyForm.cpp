@@ -79,14 +79,6 @@ QLineEdit* shownBox(QWidget* parent, const char* name, Qt::Alignment align)
     return e;
 }
 
-QLineEdit* hiddenBox(QWidget* parent, const char* name)
-{
-    auto* e = named(new QLineEdit(parent), name);
-    e->setReadOnly(true);
-    e->hide();
-    return e;
-}
-
 QString amountText(const QLineEdit* e)
 {
     return UnformatAmountText(e->text().trimmed());

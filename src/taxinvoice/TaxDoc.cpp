@@ -123,11 +123,7 @@ TfrmTaxDoc::TfrmTaxDoc(QWidget* parent) : QWidget(parent), AxCrossCert1(std::mak
     sbExit = namedButton(this, "sbExit", QStringLiteral("종료"));
     sbMail = namedButton(this, "sbMail", QStringLiteral("M"));
     sbMail->hide();
-    auto box = [this](const char* name) {
-        auto* e = named(new QLineEdit(this), name);
-        e->hide();
-        return e;
-    };
+    auto box = [this](const char* name) { return hiddenBox(this, name); };
     edClient = box("edClient");
     edPK = box("edPK");
     edPKB = box("edPKB");

@@ -59,11 +59,7 @@ TfrmTaxDocAlert::TfrmTaxDocAlert(QWidget* parent) : QWidget(parent)
                           QStringLiteral("- 공급받는 자에게 이메일만 다시 보내는 경우에는  "),
                           QStringLiteral("  '이메일전송'을 클릭하십시오.")},
                          3);
-    auto box = [this](const char* name) {
-        auto* e = named(new QLineEdit(this), name);
-        e->hide();
-        return e;
-    };
+    auto box = [this](const char* name) { return hiddenBox(this, name); };
     edClient = box("edClient");
     edPK = box("edPK");
     edPKB = box("edPKB");

@@ -1,4 +1,5 @@
 #pragma once
+#include <QLineEdit>
 #include <QObject>
 #include <QPushButton>
 
@@ -17,4 +18,14 @@ inline QPushButton* namedButton(QWidget* parent, const char* name, const QString
     auto* b = named(new QPushButton(caption, parent), name);
     b->setAutoDefault(false);
     return b;
+}
+
+// A box the screen keeps a value in for its own code and for the screens that
+// hand it one; never shown, never typed in.
+inline QLineEdit* hiddenBox(QWidget* parent, const char* name)
+{
+    auto* e = named(new QLineEdit(parent), name);
+    e->setReadOnly(true);
+    e->hide();
+    return e;
 }
