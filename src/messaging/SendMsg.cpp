@@ -113,6 +113,8 @@ void TfrmSendMsg::FormShow()
     const QString today = ShortDate::text(QDate::currentDate());
     dpDate1->setMaskedText(today);
     dpDate2->setMaskedText(today);
+    // Enter from the first date leads to the search, not to the compose button.
+    dpDate1->setFocus();
 }
 
 void TfrmSendMsg::sbDateClick()
