@@ -2,6 +2,7 @@
 // main window, data module, message loop) with every subsystem's screens.
 #include "master/MasterScreens.h"
 #include "messaging/MessagingScreens.h"
+#include "platform/TerminationSignal.h"
 #include "money/MoneyScreens.h"
 #include "paybook/PaybookScreens.h"
 #include "purchase/PurchaseScreens.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char** argv)
 {
+    TerminationSignal::block();
     QvlApplication app(argc, argv);
     return RunProgram([] {
         registerShellScreens();
