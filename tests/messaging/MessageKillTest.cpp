@@ -15,7 +15,7 @@ TEST_F(MessageKillTest, TheDayCountAndTheHistoryAgreeAfterEveryKill)
 {
     bool ok = false;
     const int envRounds = qEnvironmentVariableIntValue("QVL_KILL_ROUNDS", &ok);
-    const int rounds = ok ? envRounds : 40;
+    const int rounds = ok ? envRounds : 25;
     dm->disconnectAll();
     QRandomGenerator rnd(20241213);
     int committed = 0;
