@@ -15,6 +15,7 @@
 #include "ui/Messages.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
