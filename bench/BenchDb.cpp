@@ -16,6 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QSqlResult>
+#include <ibase.h>
+
 namespace BenchDb {
 
 bool prepare(const QString& folder)
@@ -100,6 +103,22 @@ bool setFlushed(TfrmDM1& dm, const QString& folder, bool flushed)
     setProperties(mainFile(folder), flushed ? std::vector<QStringList>{{"prp_page_buffers", "0"}, {"prp_write_mode", "prp_wm_sync"}}
                                             : std::vector<QStringList>{{"prp_page_buffers", "32768"}, {"prp_write_mode", "prp_wm_async"}});
     return connect(dm, folder);
+}
+
+QString planOf(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        return q.lastError().text();
+    const QVariant h = q.result()->handle();
+    isc_stmt_handle stmt = *static_cast<const isc_stmt_handle*>(h.constData());
+    const char items[] = {isc_info_sql_get_plan};
+    char buf[8192];
+    ISC_STATUS_ARRAY status;
+    if (isc_dsql_sql_info(status, &stmt, sizeof items, items, sizeof buf, buf) || buf[0] != isc_info_sql_get_plan)
+        return QStringLiteral("(no plan)");
+    const int len = static_cast<int>(isc_vax_integer(buf + 1, 2));
+    return QString::fromUtf8(buf + 3, len).simplified();
 }
 
 QString load()

@@ -36,11 +36,13 @@ QString load();
 // (a bulk fill's); the connection is closed for the change and opened again.
 bool setFlushed(TfrmDM1& dm, const QString& folder, bool flushed);
 
+// The engine's plan of a statement, as one line.
+QString planOf(const QSqlDatabase& db, const QString& sql);
+
 // Screens are measured offscreen unless a platform was chosen; before the QApplication.
 void preferOffscreen();
 // Reads every value of every row, as a screen would; the rows read.
 int readAll(QSqlQuery& q);
-}
 
 // A plain save's inserts: each table's statement prepared once, inside the
 // save's transaction, and run for every row, as a careful hand-written save
@@ -73,6 +75,7 @@ void measureSavesBothWays(TfrmDM1& dm, const QString& folder, int saves, const c
 void printSaveHeader();
 void printSaveFigures(const char* label, const SaveFigures& f);
 void printSaveGrowth(const SaveFigures& small, const SaveFigures& big);
+}
 
 // Waits until a list's page has read its last row.
 template <class List>

@@ -53,7 +53,7 @@ void plainSave(const QSqlDatabase& db, const SaleStatement& s, const QString& ke
     const auto price = [](const std::optional<Money>& v) { return QVariant(v ? FormatAmountText(*v) : QString()); };
     const auto qty = [](const std::optional<Money>& v) { return QVariant(v ? v->toString().toDouble() : 0.0); };
     Transaction tx(db);
-    PreparedInserts insert(db);
+    BenchDb::PreparedInserts insert(db);
     insert("TransSale1",
            {{"ts_pk", key}, {"ts_date", s.date}, {"hq_pk", s.hqPk}, {"hq_ein", s.hqEin}, {"hq_ein2", s.hqEin2},
             {"hq_cname", s.hqCName}, {"hq_ceo", s.hqCeo}, {"hq_addr", s.hqAddr}, {"hq_biz", s.hqBiz},

@@ -130,6 +130,9 @@ int main(int argc, char** argv)
     setIndexes(dm->main(), true);
     const double fillSeconds = fill.elapsed() / 1000.0;
     measure(*dm, dir.path(), saves, "1,000,000", big);
+    // The fold's first statements, answered by the descending indexes.
+    for (const char* sql : {"select max(cbt_id) from CollectTotal", "select max(sbt_id) from StockTotal"})
+        std::printf("  plan of %-36s %s\n", sql, qPrintable(BenchDb::planOf(dm->main(), QLatin1String(sql))));
     BenchDb::printSaveGrowth(small[0], big[0]);
     BenchDb::printSaveGrowth(small[1], big[1]);
     std::printf("  (990,000 rows appended to each book, indexes rebuilt, in %.1f s)\n", fillSeconds);

@@ -14,13 +14,11 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlResult>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 #include <random>
 
-#include <ibase.h>
 
 namespace {
 
@@ -83,23 +81,6 @@ void addRows(const QSqlDatabase& db, int products, int rows, int perDoc, std::mt
         StockBook::insertRows(tx, k, doc);
     }
     tx.commit();
-}
-
-// The plan the engine chooses for a statement, as it reports it.
-QString planOf(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        return q.lastError().text();
-    const QVariant h = q.result()->handle();
-    isc_stmt_handle stmt = *static_cast<const isc_stmt_handle*>(h.constData());
-    const char items[] = {isc_info_sql_get_plan};
-    char buf[8192];
-    ISC_STATUS_ARRAY status;
-    if (isc_dsql_sql_info(status, &stmt, sizeof items, items, sizeof buf, buf) || buf[0] != isc_info_sql_get_plan)
-        return QStringLiteral("(no plan)");
-    const int len = static_cast<int>(isc_vax_integer(buf + 1, 2));
-    return QString::fromUtf8(buf + 3, len).simplified();
 }
 
 int scalar(const QSqlDatabase& db, const QString& sql)
@@ -195,7 +176,7 @@ void printPlans(const QSqlDatabase& db)
          QStringLiteral("select pd_pk, sb_io, pd_qty from StockBook where sb_pk = :sb_pk and sb_origin = :sb_origin")},
     };
     for (const auto& [what, sql] : plans)
-        std::printf("  plan of the %-18s %s\n", what, qPrintable(planOf(db, sql)));
+        std::printf("  plan of the %-18s %s\n", what, qPrintable(BenchDb::planOf(db, sql)));
 }
 
 void measure(const QSqlDatabase& db, int products)
