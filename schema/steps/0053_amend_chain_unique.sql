@@ -3,16 +3,16 @@
 -- holds such duplicates stops here, naming them, before any index is made.
 SET TERM ^ ;
 EXECUTE BLOCK AS
-  DECLARE dup VARCHAR(700) = '';
+  DECLARE dup VARCHAR(500) = '';
 BEGIN
-  SELECT LIST(t || ' ' || COALESCE(p, '') || '/' || COALESCE(c, '') || '/' || COALESCE(o, ''), ', ')
-    FROM (SELECT FIRST 10 'taxSale1' AS t, ts_oriPk AS p, ts_amendCnt AS c, ts_amendOrd AS o
+  SELECT LIST(TRIM(t) || ' ' || COALESCE(p, '') || '/' || COALESCE(c, '') || '/' || COALESCE(o, ''), ', ')
+    FROM (SELECT FIRST 5 'taxSale1' AS t, ts_oriPk AS p, ts_amendCnt AS c, ts_amendOrd AS o
             FROM taxSale1
            WHERE ts_oriPk IS NOT NULL OR ts_amendCnt IS NOT NULL OR ts_amendOrd IS NOT NULL
            GROUP BY ts_oriPk, ts_amendCnt, ts_amendOrd
           HAVING COUNT(*) > 1
           UNION ALL
-          SELECT FIRST 10 'taxFreeSale1', ts_oriPk, ts_amendCnt, ts_amendOrd
+          SELECT FIRST 5 'taxFreeSale1', ts_oriPk, ts_amendCnt, ts_amendOrd
             FROM taxFreeSale1
            WHERE ts_oriPk IS NOT NULL OR ts_amendCnt IS NOT NULL OR ts_amendOrd IS NOT NULL
            GROUP BY ts_oriPk, ts_amendCnt, ts_amendOrd

@@ -1182,24 +1182,6 @@ bool ListScreen::findCustomers(int page)
     return true;
 }
 
-bool ListScreen::chooseShownCustomer(int page)
-{
-    const CustomerLists* c = customerLists(page);
-    if (!c || !c->tabs)
-        return false;
-    const QWidget* shown = c->tabs->currentWidget();
-    for (ListGrid* g : {c->companies, c->persons, c->found}) {
-        if (!g || !shown || (g != shown && !shown->isAncestorOf(g)))
-            continue;
-        const int row = g->currentRow();
-        if (row < 0 || row >= g->dataRowCount())
-            return false;
-        chooseCustomer(page, g, row);
-        return true;
-    }
-    return false;
-}
-
 void ListScreen::chooseCustomer(int page, ListGrid* g, int row)
 {
     const PageState& p = state(page);

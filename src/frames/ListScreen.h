@@ -502,9 +502,6 @@ public:
     ListFilter filter(int page) const;
     QList<Money> totals(int page) const;
     void setCustomer(int page, const QString& key, const QString& name);
-    // The customer the chooser's shown list has as its current row (as a
-    // click would choose it, running the page); false when it shows none.
-    bool chooseShownCustomer(int page);
     // The page's declared parts; nullptr when it has none.
     const CustomerLists* customerLists(int page) const;
     QPushButton* presetsButton(int page) const;

@@ -376,11 +376,34 @@ void TaxListScreen::sbDelClick()
     rerun(page, true);
 }
 
+namespace {
+
+// The customer the chooser's shown list has as its current row, chosen as a
+// click chooses it (the page runs); false when the list shows none.
+bool chooseShownCustomer(const CustomerLists* c)
+{
+    if (!c || !c->tabs || !c->tabs->currentWidget())
+        return false;
+    const QWidget* shown = c->tabs->currentWidget();
+    for (ListGrid* g : {c->companies, c->persons, c->found}) {
+        if (!g || (g != shown && !shown->isAncestorOf(g)))
+            continue;
+        const int row = g->currentRow();
+        if (row < 0 || row >= g->dataRowCount())
+            return false;
+        emit g->clicked(g->listModel()->index(row, 0));
+        return true;
+    }
+    return false;
+}
+
+}
+
 void TaxListScreen::sbCustClick()
 {
     if (edCustPk->text().isEmpty()) {
         // The customer the lists show selected is the one chosen.
-        if (!chooseShownCustomer(PageCust))
+        if (!chooseShownCustomer(customerLists(PageCust)))
             Msg::show(QStringLiteral("거래처를 선택해 주십시오."));
         return;
     }

@@ -104,8 +104,11 @@ protected:
         QTest::mouseClick(s->sbAmend, Qt::LeftButton);
         flushDeletes();
         QApplication::processEvents();
-        return kind == InvoiceKind::Taxed ? static_cast<AmendSheetForm*>(frmTaxAmendSale1Add)
-                                          : static_cast<AmendSheetForm*>(frmTaxFreeAmendSale1Add);
+        AmendSheetForm* f = kind == InvoiceKind::Taxed ? static_cast<AmendSheetForm*>(frmTaxAmendSale1Add)
+                                                       : static_cast<AmendSheetForm*>(frmTaxFreeAmendSale1Add);
+        if (f)
+            QApplication::setActiveWindow(f->window());
+        return f;
     }
     QString header(InvoiceKind kind, const QString& where, const QString& cols)
     {
@@ -194,13 +197,15 @@ TEST_F(AmendScreensTest, EachReasonOpensItsSheetAndStoresTheAmendment)
             EXPECT_EQ(f->edMemo->text(), "(당초 승인번호:" + id + ")");
             const QString md = c.code == "06" ? first : today.toString("MM-dd");
             const QString sign = c.code == "02" ? "" : "-";
-            EXPECT_EQ(cells(f), taxed ? QStringLiteral("%1:%23:%21,000:%2100 %1:%21:%215:%22").arg(md, sign)
-                                      : QStringLiteral("%1:%23:%21,000 %1:%21:%215").arg(md, sign));
+            const QString s = sign;
+            EXPECT_EQ(cells(f), taxed ? md + ":" + s + "3:" + s + "1,000:" + s + "100 " + md + ":" + s + "1:" + s + "15:" + s + "2"
+                                      : md + ":" + s + "3:" + s + "1,000 " + md + ":" + s + "1:" + s + "15");
             EXPECT_EQ(f->stList->isReadOnly(), c.linesLocked);
             EXPECT_EQ(f->dpTaxDate->isReadOnly(), c.dateLocked);
             EXPECT_FALSE(f->sbCallCust->isVisibleTo(f));
-            if (taxed)
+            if (taxed) {
                 EXPECT_FALSE(f->paTypeCode->isEnabled());
+            }
             if (c.code == "02") {
                 // Saved unchanged: refused; then the supply of line 1 changed to 500.
                 messages.clear();
@@ -217,11 +222,11 @@ TEST_F(AmendScreensTest, EachReasonOpensItsSheetAndStoresTheAmendment)
             const QString total = c.code == "02" ? (taxed ? "567" : "515") : (taxed ? "-1117" : "-1015");
             EXPECT_EQ(header(kind, "ts_prePk = '" + key + "'",
                              "ts_amendCode || '|' || ts_typeCode || '|' || ts_oriIssueId || '|' || ts_oriPk || '|' || "
-                             "ts_amendCnt || '|[' || ts_amendOrd || ']|' || cast(ts_total as integer) || '|' || ts_date"),
-                      QStringList{c.code, taxed ? "0201" : "0401", id, key, "01", "[]", total,
-                                  c.code == "06" ? QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd")
-                                                 : today.toString("yyyy-MM-dd")}
-                          .join('|'));
+                             "ts_amendCnt || '|[' || coalesce(ts_amendOrd, '') || ']|' || cast(ts_total as integer) || '|' || ts_date"),
+                      (QStringList{c.code, taxed ? "0201" : "0401", id, key, "01", "[]", total,
+                                   c.code == "06" ? QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd")
+                                                  : today.toString("yyyy-MM-dd")}
+                           .join('|')));
         }
     }
 }
@@ -238,7 +243,8 @@ TEST_F(AmendScreensTest, ALockedSheetIsNeverRecomputedAndAnInvoiceIsNotCancelled
     f->stList->setFocus();
     f->stList->focusCell(f->cols().date, 1);
     for (int i = 0; i < 20; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(f->stList),
+                        Qt::Key_Return);
     ASSERT_TRUE(f->calcButton(1));
     EXPECT_FALSE(f->calcButton(1)->isEnabled());
     f->calcClick(1);
@@ -254,7 +260,9 @@ TEST_F(AmendScreensTest, ALockedSheetIsNeverRecomputedAndAnInvoiceIsNotCancelled
     messages.clear();
     QTest::mouseClick(f->sbIns, Qt::LeftButton);
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
-    EXPECT_EQ(scalar("select sum(ts_supply) || '|' || sum(ts_tax) || '|' || sum(ts_total) as n from taxSale1"),
+    flushDeletes();
+    EXPECT_EQ(scalar("select cast(sum(ts_supply) as integer) || '|' || cast(sum(ts_tax) as integer) || '|' ||"
+                     " cast(sum(ts_total) as integer) as n from taxSale1"),
               QStringLiteral("0|0|0"));
 
     SelectIssueForm* s = openSelectIssue(InvoiceKind::Taxed, id);

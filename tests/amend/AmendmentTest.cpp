@@ -37,7 +37,7 @@ protected:
         inv.hqCName = QStringLiteral("우리상사");
         inv.custPk = QStringLiteral("C1");
         inv.custName = QStringLiteral("가나문구");
-        inv.cash = taxed ? QStringLiteral("1,117") : QStringLiteral("1,015");
+        inv.cash = taxed && rate == TaxRate::Normal ? QStringLiteral("1,117") : QStringLiteral("1,015");
         for (auto [name, qty, price, supply, tax] : {std::tuple{"연필", 3, "333", 1000, 100}, std::tuple{"운임", 1, "15", 15, 2}}) {
             InvoiceLine l;
             l.date = QStringLiteral("03-10");
@@ -120,7 +120,11 @@ TEST_F(AmendmentTest, EachReasonStartsFromItsSheetAndStoresItsChain)
             Amendment::Sheet s = Amendment::startSheet(original, c.reason, kToday);
             QString lines = c.lines, totals = c.totals, cash = c.cash;
             if (!taxed) {
-                lines.replace(":-100", ":0").replace(":100", ":0").replace(":-2", ":0").replace(":2", ":0");
+                // No tax on a tax-free line.
+                QStringList noTax;
+                for (const QString& l : lines.split(' '))
+                    noTax << l.section(':', 0, 2) + ":0";
+                lines = noTax.join(' ');
                 totals = totals == "0|0|0" ? totals : "-1015|0|-1015";
                 cash = cash.isEmpty() ? cash : "-1,015";
             }
@@ -146,7 +150,7 @@ TEST_F(AmendmentTest, EachReasonStartsFromItsSheetAndStoresItsChain)
             ASSERT_EQ(r.outcome, TaxSaleStore::Outcome::Saved) << (r.refusal ? r.refusal->message.toStdString() : "");
             const QString h = taxed ? "taxSale1" : "taxFreeSale1";
             EXPECT_EQ(text(QStringLiteral("select ts_amendCode || '|' || ts_typeCode || '|' || ts_oriIssueId || '|' || ts_oriPk"
-                                          " || '|' || ts_prePk || '|' || ts_amendCnt || '|[' || ts_amendOrd || ']|' ||"
+                                          " || '|' || ts_prePk || '|' || ts_amendCnt || '|[' || coalesce(ts_amendOrd, '') || ']|' ||"
                                           " cast(ts_total as integer) as r from %1 where ts_pk = :k").arg(h),
                            s.inv.pk),
                       QStringLiteral("%1|%2|%3|%4|%4|01|[]|%5")
@@ -166,10 +170,10 @@ TEST_F(AmendmentTest, ACancellationSumsToZeroWithItsInvoiceAndNothingElseIsStore
     const TaxInvoice original = issued(InvoiceKind::Taxed, "20240310101010001");
     TaxInvoice sheet = Amendment::startSheet(original, "04", kToday).inv;
     ASSERT_EQ(Amendment::save(dm->main(), sheet).outcome, TaxSaleStore::Outcome::Saved);
-    EXPECT_EQ(text("select sum(ts_supply) || '|' || sum(ts_tax) || '|' || sum(ts_total) as r from taxSale1"
+    EXPECT_EQ(text("select cast(sum(ts_supply) as integer) || '|' || cast(sum(ts_tax) as integer) || '|' || cast(sum(ts_total) as integer) as r from taxSale1"
                    " where ts_pk = :k or ts_prePk = :k", original.pk),
               QStringLiteral("0|0|0"));
-    EXPECT_EQ(text("select sum(pd_supply) || '|' || sum(pd_tax) as r from taxSale2 where ts_pk in"
+    EXPECT_EQ(text("select cast(sum(pd_supply) as integer) || '|' || cast(sum(pd_tax) as integer) as r from taxSale2 where ts_pk in"
                    " (select ts_pk from taxSale1 where ts_pk = :k or ts_prePk = :k)", original.pk),
               QStringLiteral("0|0"));
 
@@ -301,13 +305,13 @@ TEST_F(AmendmentTest, ASecondCancellationIsRefusedAndTheApprovalNumberIsFoundAsS
     EXPECT_FALSE(Amendment::cancelledTwice(list, "02", InvoiceKind::Taxed));
 
     const QString id = p.issueId;
-    for (const QString typed : {id, " " + id.left(8) + "-" + id.mid(8, 8) + "-" + id.mid(16) + " ",
+    for (const QString& typed : {id, " " + id.left(8) + "-" + id.mid(8, 8) + "-" + id.mid(16) + " ",
                                 id.left(8) + " " + id.mid(8, 4) + " " + id.mid(12)}) {
         const auto found = Amendment::findIssued(dm->main(), InvoiceKind::Taxed, typed);
         ASSERT_TRUE(found) << typed.toStdString();
         EXPECT_EQ(found->pk, p.pk);
     }
-    for (const QString typed : {id + "2", id.left(23) + "x", QString()})
+    for (const QString& typed : {id + "2", id.left(23) + "x", QString()})
         EXPECT_FALSE(Amendment::findIssued(dm->main(), InvoiceKind::Taxed, typed)) << typed.toStdString();
 }
 

@@ -211,7 +211,7 @@ protected:
         inv.hqCeo = company.ceo;
         for (const auto& [name, supply] : {std::pair{"복사용지 <A4>", supply1}, std::pair{"운임", qint64(5000)}}) {
             InvoiceLine l;
-            l.date = QStringLiteral("03-20");
+            l.date = date.mid(5);
             l.name = QString::fromUtf8(name);
             l.qty = Money::fromWon(1);
             l.price = FormatAmountText(Money::fromWon(supply));
