@@ -112,7 +112,7 @@ Timing timed(const QSqlDatabase& db, const std::function<void(Query&)>& build)
 // The floor: the same rows by the simplest statement, unordered, read whole.
 double floorOf(const QSqlDatabase& db, const QString& where, const QString& d1, const QString& d2)
 {
-    return BenchDb::bestMillis(2, [&] {
+    return bestMillis(2, [&] {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.prepare(QStringLiteral("select * from TransSale2 where ") + where + QStringLiteral(" and ts_date >= :a and ts_date <= :b"));
@@ -187,7 +187,7 @@ int main(int argc, char** argv)
 
     // One product's prices over the two years: a click in the price history.
     const Timing price = timed(db, [](Query& q) { StatusBook::priceHistory(q, ReportSide::Sale, "P000700", "2023-01-01", "2024-12-31"); });
-    const double priceFloor = BenchDb::bestMillis(2, [&] {
+    const double priceFloor = bestMillis(2, [&] {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.exec(QStringLiteral("select * from CPO_Log where pd_pk = 'P000700'"));
@@ -213,7 +213,7 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     const qint64 allRows = t.elapsed();
     const long after = rssKb();
-    const double floorAll = BenchDb::bestMillis(1, [&] {
+    const double floorAll = bestMillis(1, [&] {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.exec(QStringLiteral("select * from TransSale2"));

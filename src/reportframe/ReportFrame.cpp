@@ -20,6 +20,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QTabWidget>
+#include <QTreeWidgetItem>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -468,16 +470,6 @@ void ReportFrame::setProduct(const ProductChoice& p)
         return;
     edProdPK->setText(p.key);
     edProdName->setText(p.name);
-}
-
-namespace {
-QLineEdit* hiddenBox(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->hide();
-    return e;
-}
 }
 
 void ReportFrame::buildProductChooser()

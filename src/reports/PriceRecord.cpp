@@ -1,6 +1,7 @@
 #include "reports/PriceRecord.h"
 
 #include "data/DM1.h"
+#include "report/Report.h"
 #include "data/Query.h"
 #include "ui/Messages.h"
 #include "ui/SafeConnect.h"

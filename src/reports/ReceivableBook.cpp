@@ -52,10 +52,10 @@ QString ownerColumn(Owner owner)
 
 }
 
-void addPeriod(Query& q, const QString& date1, const QString& date2, const QString& column)
+void addPeriod(Query& q, const QString& date1, const QString& date2, const QString& column, const QString& param)
 {
     // "l.ts_date" binds as :l_ts_date.
-    const QString name = QString(column).replace(QLatin1Char('.'), QLatin1Char('_'));
+    const QString name = !param.isEmpty() ? param : QString(column).replace(QLatin1Char('.'), QLatin1Char('_'));
     if (date1 == date2) {
         q.add(QStringLiteral(" and %1 = :%2").arg(column, name));
         q.param(name, date1);

@@ -1,5 +1,6 @@
 #include "reports/ReportSaleOrgList.h"
 
+#include "report/Report.h"
 #include "ui/MaskEdit.h"
 
 #include <QHBoxLayout>

@@ -79,16 +79,22 @@ void addFilter(Query& q, Side side, By by, const QString& key)
     }
 }
 
+bool isFiltered(By by, const QString& key)
+{
+    return by != By::All && !((by == By::DepartmentOnly || by == By::EmployeeOnly) && key.isEmpty());
+}
+
+// A filtered listing reads the filter's index whatever the statistics say: the
+// period index is kept out of it (ts_date || ''), and the filter's few lines of
+// all years are fewer than a period's lines of everyone.
 void addLinesFrom(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2)
 {
     q.add(QStringLiteral(" from ") + linesTable(side));
     addFilter(q, side, by, key);
-    ReceivableBook::addPeriod(q, date1, date2, QStringLiteral("ts_date"));
-}
-
-bool isFiltered(By by, const QString& key)
-{
-    return by != By::All && !((by == By::DepartmentOnly || by == By::EmployeeOnly) && key.isEmpty());
+    if (isFiltered(by, key))
+        ReceivableBook::addPeriod(q, date1, date2, QStringLiteral("ts_date || ''"), QStringLiteral("ts_date"));
+    else
+        ReceivableBook::addPeriod(q, date1, date2, QStringLiteral("ts_date"));
 }
 
 }

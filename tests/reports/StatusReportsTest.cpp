@@ -25,6 +25,7 @@
 #include "reports/StatusBook.h"
 #include "sales/SalesScreens.h"
 #include "sales/TransSaleView.h"
+#include "shell/QVMain.h"
 #include "ui/MaskEdit.h"
 #include "ui/OrgNodes.h"
 #include "ui/TreeComboBox.h"
@@ -39,6 +40,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -240,13 +242,13 @@ TEST_F(StatusReportsTest, EveryListingFindsThePeriodsLinesUnderEveryPeriodCase)
         {By::Customer, "C1", [](const Line& l) { return QLatin1String(l.cust) == "C1"; }},
         {By::Product, "P1", [](const Line& l) { return QLatin1String(l.product) == "P1"; }},
         // A group holds its subgroups, a department its sub-departments.
-        {By::Group, "G1", [](const Line& l) { return QLatin1String(l.group).startsWith("G1"); }},
-        {By::Department, "D1", [](const Line& l) { return QLatin1String(l.dept).startsWith("D1"); }},
+        {By::Group, "G1", [](const Line& l) { return QLatin1String(l.group).startsWith(QLatin1String("G1")); }},
+        {By::Department, "D1", [](const Line& l) { return QLatin1String(l.dept).startsWith(QLatin1String("D1")); }},
         {By::Employee, "E2", [](const Line& l) { return QLatin1String(l.emp) == "E2"; }},
         {By::DepartmentOnly, "D1", [](const Line& l) { return QLatin1String(l.dept) == "D1"; }},
         // No department, or one deleted since.
-        {By::DepartmentOnly, "", [](const Line& l) { return QLatin1String(l.dept).isEmpty() || QLatin1String(l.dept) == "D9"; }},
-        {By::EmployeeOnly, "", [](const Line& l) { return QLatin1String(l.emp).isEmpty() || QLatin1String(l.emp) == "E9"; }},
+        {By::DepartmentOnly, "", [](const Line& l) { return QString::fromUtf8(l.dept).isEmpty() || QString::fromUtf8(l.dept) == QLatin1String("D9"); }},
+        {By::EmployeeOnly, "", [](const Line& l) { return QString::fromUtf8(l.emp).isEmpty() || QString::fromUtf8(l.emp) == QLatin1String("E9"); }},
     };
     for (Side side : {Side::Sale, Side::Purchase})
         for (const Period& p : kPeriods)
