@@ -427,12 +427,8 @@ void ListModel::setColumns(QList<ListColumn> columns)
     m_columns = std::move(columns);
     m_columnField.assign(m_columns.size(), -1);
     m_fields.clear();
-    m_shown_texts.clear();
-    m_cursor.reset();
-    m_rows.clear();
-    m_shown = 0;
-    m_ticks.clear();
     endResetModel();
+    clear();
 }
 
 void ListModel::clear()
