@@ -205,7 +205,8 @@ protected:
     {
         f->dpDate1->setMaskedText(d1);
         f->dpDate2->setMaskedText(d2);
-        QTest::mouseClick(f->sbDate, Qt::LeftButton);
+        // No events between: the batches after the first wait for the test.
+        f->sbDate->click();
     }
     void doubleClick(ReportFrame* f, int row)
     {
@@ -451,6 +452,7 @@ TEST_F(StatusReportsTest, TheProductReportFollowsTheGroupPageOrTheSearchPage)
     ASSERT_TRUE(SheetReader::read(f->SaveXls(), sheet));
     EXPECT_EQ(sheet.text(0, 1), "상품 3");
     EXPECT_EQ(sheet.text(0, 3), "2025-03-01 ~ 2025-03-31");
+    messages.answer(Msg::ResultNo);
     EXPECT_TRUE(QFileInfo(f->SaveXls()).fileName().startsWith("매출현황_상품별_"));
 
     auto* p = open<TfrmReportPurcProd>("frmReportPurcProd");
