@@ -7,11 +7,19 @@
 
 QByteArray rowsDigest(const QSqlDatabase& db, std::initializer_list<const char*> reads, const QString& key)
 {
+    QStringList list;
+    for (const char* sql : reads)
+        list << QLatin1String(sql);
+    return rowsDigest(db, list, key);
+}
+
+QByteArray rowsDigest(const QSqlDatabase& db, const QStringList& reads, const QString& key)
+{
     QCryptographicHash hash(QCryptographicHash::Sha256);
     bool found = false;
     bool first = true;
-    for (const char* sql : reads) {
-        Query q(db, QLatin1String(sql));
+    for (const QString& sql : reads) {
+        Query q(db, sql);
         q.param(QStringLiteral("k"), key);
         q.open();
         if (first)

@@ -120,5 +120,7 @@ private:
     QString writingDate() const;
 
     InvoiceKind m_kind;
+    // The stored rows as loaded or last saved here: a change must still find them.
+    QByteArray m_storedVersion;
     InvoiceGrid::Columns m_cols;
 };

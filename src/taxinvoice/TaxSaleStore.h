@@ -32,8 +32,10 @@ struct Refusal {
 std::optional<Refusal> validate(TaxInvoice& inv);
 
 // Refused: nothing written, `refusal` says why. NotFound: the invoice to be
-// rewritten is no longer stored; nothing written.
-enum class Outcome { Saved, Refused, NotFound };
+// rewritten is no longer stored; nothing written. Changed: the stored invoice
+// is no longer the version loaded (changed on another PC since, or being
+// changed now); nothing written.
+enum class Outcome { Saved, Refused, NotFound, Changed };
 struct SaveResult {
     Outcome outcome = Outcome::Saved;
     std::optional<Refusal> refusal;
@@ -56,8 +58,12 @@ SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock = {}
 // A stored invoice rewritten under its key (the change screens): every header
 // column but the key and the issuance state (amended invoices also
 // ts_oriIssueId), its lines deleted and inserted again. NotFound, with no line
-// written, when no header row has the key (deleted meanwhile).
+// written, when no header row has the key (deleted meanwhile); Changed when
+// inv.storedVersion is set and the stored rows are no longer that version.
 SaveResult update(const QSqlDatabase& db, TaxInvoice& inv);
+
+// A digest of the stored invoice's rows (header and lines); empty when gone.
+QByteArray version(const QSqlDatabase& db, InvoiceKind kind, const QString& key, TradeSide side = TradeSide::Sale);
 
 // The stored invoice with its lines in their order; none without a header row.
 std::optional<TaxInvoice> load(const QSqlDatabase& db, InvoiceKind kind, const QString& key,
@@ -75,5 +81,8 @@ std::optional<QString> purchasePrice(const QSqlDatabase& db, const QString& cust
 // The messages.
 QString saveFailedMessage();
 QString notFoundMessage();
+// The invoice as the refusals name it.
+QString documentName(InvoiceKind kind);
+QString changedMessage(InvoiceKind kind);
 
 }
