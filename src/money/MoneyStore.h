@@ -44,9 +44,12 @@ void insert(const QSqlDatabase& db, Kind k, Entry& e);
 
 // NotFound: no such row (deleted elsewhere). ReadOnly: the row is not one this
 // screen may rewrite (an initial balance, a collection typed into a statement).
-enum class Outcome { Done, NotFound, ReadOnly };
+// Changed: the row is no longer the version loaded (changed on another PC
+// since, or being changed now); nothing written.
+enum class Outcome { Done, NotFound, ReadOnly, Changed };
 
-// Rewrites the stored row of e.pk in place, keeping its kind.
+// Rewrites the stored row of e.pk in place, keeping its kind; the row must
+// still be e.storedVersion (no check when empty).
 Outcome update(const QSqlDatabase& db, Kind k, const Entry& e);
 
 // Removes the row of `key`. A collection typed into a sales statement also
