@@ -12,8 +12,13 @@
 // to the caller, who reports it in Korean.
 namespace KeyRetry {
 
-// How often one save is tried before the clash goes to the caller.
-inline constexpr int kTries = 20;
+// How often one save is tried before the clash goes to the caller. Between
+// tries the save waits a little, longer each time and by chance, so that two
+// PCs that keep choosing in the same millisecond draw apart and each takes a
+// later key; a clash then never reaches the user.
+inline constexpr int kTries = 100;
+// The wait before try `attempt` + 1.
+void pause(int attempt);
 
 // A duplicate (-803) whose refused value is in one of the named key columns
 // ("TS_PK"); the engine names the column with the value it refused.
@@ -31,6 +36,7 @@ decltype(auto) run(const QStringList& keyColumns, Save&& save)
             if (attempt >= kTries || !isKeyClash(e, keyColumns))
                 throw;
         }
+        pause(attempt);
     }
 }
 

@@ -886,6 +886,7 @@ TaxInvoice TaxInvoiceForm::invoice() const
     inv.hqFax = edHQFax->text();
     inv.hqEmail = edHQEmail->text();
     inv.lines = InvoiceGrid::lines(*stList, m_kind);
+    inv.storedVersion = m_storedVersion;
     return inv;
 }
 
@@ -931,6 +932,10 @@ bool TaxInvoiceForm::saveInvoice()
         Msg::show(TaxSaleStore::notFoundMessage());
         return false;
     }
+    if (r.outcome == TaxSaleStore::Outcome::Changed) {
+        Msg::show(TaxSaleStore::changedMessage(m_kind));
+        return false;
+    }
     if (r.outcome == TaxSaleStore::Outcome::Issued) {
         Msg::show(TaxSaleStore::issuedMessage(m_kind));
         return false;
@@ -969,6 +974,7 @@ bool TaxInvoiceForm::saveInvoice()
         }
         return false;
     }
+    m_storedVersion = inv.storedVersion;
     return true;
 }
 
@@ -990,6 +996,7 @@ void TaxInvoiceForm::loadDocument(const QString& key)
         Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
         return;
     }
+    m_storedVersion = inv->storedVersion;
     showInvoice(*inv);
 }
 

@@ -133,6 +133,8 @@ private:
     QString writingDate() const;
 
     InvoiceKind m_kind;
+    // The stored rows as loaded or last saved here: a change must still find them.
+    QByteArray m_storedVersion;
     InvoiceGrid::Columns m_cols;
     bool m_linesLocked = false;
     bool m_amendment = false;

@@ -3,7 +3,9 @@
 #include "core/AmountText.h"
 
 #include "books/MoneySql.h"
+#include "books/RowDigest.h"
 #include "books/RowWriter.h"
+#include "books/StaleCopy.h"
 #include "core/ConvertError.h"
 #include "data/DbError.h"
 #include "data/KeyRetry.h"
@@ -167,12 +169,24 @@ std::optional<Refusal> validate(TaxInvoice& inv)
         return at(Field::Company, QStringLiteral("회사정보가 입력되지 않았습니다."));
     if (inv.custPk.trimmed().isEmpty())
         return at(Field::Customer, QStringLiteral("거래처를 선택하십시오."));
+    // The sheet has four item lines: a fifth would be stored and never shown or issued.
+    if (inv.lines.size() > static_cast<size_t>(InvoiceRules::kMaxLines))
+        return at(Field::LineAmounts,
+                  QStringLiteral("품목은 %1줄까지 입력할 수 있습니다.").arg(InvoiceRules::kMaxLines),
+                  InvoiceRules::kMaxLines + 1);
     for (size_t i = 0; i < inv.lines.size(); ++i) {
         const InvoiceLine& l = inv.lines[i];
         if (!l.supply || (inv.taxed() && !l.tax))
             return at(Field::LineAmounts,
                       inv.taxed() ? QStringLiteral("공급가액, 세액을 입력해 주십시오.")
                                   : QStringLiteral("공급가액을 입력해 주십시오."),
+                      static_cast<int>(i) + 1);
+        // An invoice states its amounts in whole won.
+        const auto fraction = [](const std::optional<Money>& m) { return m && m->raw() % Money::Scale != 0; };
+        if (fraction(l.supply) || fraction(l.tax))
+            return at(Field::LineAmounts,
+                      inv.taxed() ? QStringLiteral("공급가액, 세액은 1원 단위로 입력해 주십시오.")
+                                  : QStringLiteral("공급가액은 1원 단위로 입력해 주십시오."),
                       static_cast<int>(i) + 1);
     }
     for (size_t i = 0; i < inv.lines.size(); ++i) {
@@ -306,6 +320,7 @@ SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock, con
         insertHeader(tx, work);
         if (alsoWrite)
             alsoWrite(tx, work);
+        work.storedVersion = version(db, work.kind, work.pk, work.side);
         tx.announce(topic(work.kind, work.side), work.pk);
         tx.commit();
     });
@@ -373,26 +388,59 @@ SaveResult update(const QSqlDatabase& db, TaxInvoice& inv)
     TaxInvoice work = inv;
     if (refused(inv, work, result))
         return result;
-    Transaction tx(db);
-    Columns c = headerColumns(work);
-    if (amended(work))
-        c.push_back({QStringLiteral("ts_oriIssueId"), work.oriIssueId});
-    // Checked by the update itself: an issue made from another PC since this
-    // screen loaded is never overwritten. A purchase invoice's approval number
-    // is typed and says nothing of that.
-    const QString unissued = work.purchase() ? QString()
-                                             : QStringLiteral("coalesce(ts_issueId, '') = '' and coalesce(ts_refDocId, '') = ''");
-    // A header that is gone takes no lines: they would stand without it.
-    if (RowWriter::update(tx, headerTable(work.kind, work.side), c, byKey(work.pk), unissued) == 0) {
-        result.outcome = keyTaken(db, work.kind, work.pk, work.side) ? Outcome::Issued : Outcome::NotFound;
+    const Outcome outcome = StaleCopy::refuseConflict(
+        [&] {
+            Transaction tx(db);
+            // Held, then compared: what is rewritten is what the screen loaded. A
+            // header that is gone takes no lines: they would stand without it.
+            const auto held = StaleCopy::hold(tx, headerTable(work.kind, work.side), QStringLiteral("ts_pk"), work.pk,
+                                              work.storedVersion,
+                                              [&] { return version(db, work.kind, work.pk, work.side); });
+            if (held != StaleCopy::State::Current)
+                return held == StaleCopy::State::Gone ? Outcome::NotFound : Outcome::Changed;
+            Columns c = headerColumns(work);
+            if (amended(work))
+                c.push_back({QStringLiteral("ts_oriIssueId"), work.oriIssueId});
+            // Checked by the update itself: an issue made from another PC since this
+            // screen loaded is never overwritten. A purchase invoice's approval number
+            // is typed and says nothing of that.
+            const QString unissued = work.purchase()
+                                         ? QString()
+                                         : QStringLiteral("coalesce(ts_issueId, '') = '' and coalesce(ts_refDocId, '') = ''");
+            if (RowWriter::update(tx, headerTable(work.kind, work.side), c, byKey(work.pk), unissued) == 0)
+                return Outcome::Issued;
+            RowWriter::remove(tx, lineTable(work.kind, work.side), byKey(work.pk));
+            insertLines(tx, work);
+            work.storedVersion = version(db, work.kind, work.pk, work.side);
+            tx.announce(topic(work.kind, work.side), work.pk);
+            tx.commit();
+            return Outcome::Saved;
+        },
+        Outcome::Changed);
+    if (outcome != Outcome::Saved) {
+        result.outcome = outcome;
         return result;
     }
-    RowWriter::remove(tx, lineTable(work.kind, work.side), byKey(work.pk));
-    insertLines(tx, work);
-    tx.announce(topic(work.kind, work.side), work.pk);
-    tx.commit();
     inv = std::move(work);
     return result;
+}
+
+QByteArray version(const QSqlDatabase& db, InvoiceKind kind, const QString& key, TradeSide side)
+{
+    return rowsDigest(db,
+                      {QStringLiteral("select * from %1 where ts_pk = :k").arg(headerTable(kind, side)),
+                       QStringLiteral("select * from %1 where ts_pk = :k order by ts_ord").arg(lineTable(kind, side))},
+                      key);
+}
+
+QString documentName(InvoiceKind kind)
+{
+    return kind == InvoiceKind::Taxed ? QStringLiteral("세금계산서") : QStringLiteral("계산서");
+}
+
+QString changedMessage(InvoiceKind kind)
+{
+    return StaleCopy::changedMessage(documentName(kind));
 }
 
 std::optional<QString> purchasePrice(const QSqlDatabase& db, const QString& custPk, const QString& pdPk)
@@ -411,6 +459,10 @@ std::optional<TaxInvoice> load(const QSqlDatabase& db, InvoiceKind kind, const Q
 {
     const bool taxed = kind == InvoiceKind::Taxed;
     const bool purchase = side == TradeSide::Purchase;
+    // One snapshot for the rows and their version.
+    std::optional<Transaction> tx;
+    if (!Transaction::isOpenOn(db))
+        tx.emplace(db);
     const auto held = [purchase](const char* column) {
         return !purchase || kPurchaseStored.contains(QLatin1String(column));
     };
@@ -474,6 +526,7 @@ std::optional<TaxInvoice> load(const QSqlDatabase& db, InvoiceKind kind, const Q
             line.tax = MoneySql::read(l.value(QStringLiteral("pd_tax")));
         inv.lines.push_back(line);
     }
+    inv.storedVersion = version(db, kind, key, side);
     return inv;
 }
 

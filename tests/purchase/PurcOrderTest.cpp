@@ -228,10 +228,10 @@ TEST_F(PurcOrderTest, TheStoreKeepsLinesInOrderTheEmptyDueDateAndTheVatBoxWithou
     EXPECT_TRUE(PurcOrderStore::load(dm->main(), storeOrder("가나공업", 1, today), 10)->vatOn);
 
     // A rewrite of an order deleted meanwhile stores nothing again.
-    ASSERT_TRUE(PurcOrderStore::remove(dm->main(), o.pk));
+    ASSERT_EQ(PurcOrderStore::remove(dm->main(), o.pk), PurcOrderStore::Outcome::Saved);
     EXPECT_EQ(PurcOrderStore::save(dm->main(), o, false).outcome, PurcOrderStore::Outcome::NotFound);
     EXPECT_EQ(scalar("select count(*) as n from POrder2 where po_pk = :k", {{"k", o.pk}}), "0");
-    EXPECT_FALSE(PurcOrderStore::remove(dm->main(), o.pk));
+    EXPECT_EQ(PurcOrderStore::remove(dm->main(), o.pk), PurcOrderStore::Outcome::NotFound);
 }
 
 TEST_F(PurcOrderTest, AnOrderIsEnteredChangedPrintedToPdfAndListed)
