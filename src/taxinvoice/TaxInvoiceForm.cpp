@@ -22,6 +22,7 @@
 #include "shell/CompanyStore.h"
 #include "shell/DbErrorMessage.h"
 #include "taxinvoice/PriceCalc.h"
+#include "ui/AmountBox.h"
 #include "ui/Checks.h"
 #include "ui/FieldChain.h"
 #include "ui/MaskEdit.h"
@@ -30,6 +31,7 @@
 #include "ui/Named.h"
 #include "ui/OrgNodes.h"
 #include "ui/SafeConnect.h"
+#include "ui/TextBoxes.h"
 
 #include <QChildEvent>
 #include <QComboBox>
@@ -59,6 +61,7 @@ QLineEdit* paymentBox(const char* name)
 {
     auto* e = box(name);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fitWidthTo(e, {AmountBox::widestText()});
     return e;
 }
 
@@ -542,7 +545,6 @@ bool TaxInvoiceForm::amountEnter(int row, int col)
     }
     if (qty.isEmpty() || price.isEmpty())
         return true;
-    // A lone "-" is no number: the conversion error goes to the error handler.
     const Money q = Money::fromAmountText(qty);
     const Money p = Money::fromAmountText(price);
     Money supply;
