@@ -35,6 +35,10 @@ public:
     // end when the box is full).
     int firstFreePosition() const;
 
+signals:
+    // A day was picked in the drop-down calendar (after the box took it).
+    void dayPicked(const QDate& day);
+
 protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
