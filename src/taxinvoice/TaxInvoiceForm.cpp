@@ -10,7 +10,6 @@
 #include "taxinvoice/InvoicePrint.h"
 #include "core/AmountText.h"
 #include "core/ConvertError.h"
-#include "core/DateRoutines.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "documents/PartyPanels.h"
@@ -670,11 +669,9 @@ void TaxInvoiceForm::calcClick(int row)
 // ---------------------------------------------------------------------------
 // Fields
 
-void TaxInvoiceForm::dateLeft()
+bool TaxInvoiceForm::dateLeft()
 {
-    if (isReadOnly())
-        return;
-    dpTaxDate->setMaskedText(NormaliseDate(dpTaxDate->maskedText()));
+    return isReadOnly() || dpTaxDate->settleDate();
 }
 
 bool TaxInvoiceForm::eventFilter(QObject* watched, QEvent* e)
@@ -714,9 +711,10 @@ bool TaxInvoiceForm::eventFilter(QObject* watched, QEvent* e)
             if (k->key() == Qt::Key_Delete) {
                 handled = true;
             } else if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Down) {
-                dateLeft();
-                sbCallCust->setFocus();
-                sbCallCustClick();
+                if (dateLeft()) {
+                    sbCallCust->setFocus();
+                    sbCallCustClick();
+                }
                 handled = true;
             }
         } else if (watched == coCustCpName || watched == coType) {
