@@ -11,6 +11,8 @@
 #include "documents/DocumentRules.h"
 #include "money/MoneyScreens.h"
 #include "money/MoneyStore.h"
+#include "paybook/PaySlipStore.h"
+#include "paybook/PaybookScreens.h"
 #include "purchase/PurcOrderStore.h"
 #include "purchase/PurcStatementStore.h"
 #include "purchase/PurchaseScreens.h"
@@ -90,6 +92,7 @@ protected:
         registerMoneyScreens();
         registerTaxInvoiceScreens();
         registerTaxPurcScreens();
+        registerPaybookScreens();
         exec("insert into emp_org (emo_pk, emo_level, emo_cat1_id, emo_cat1_name) values ('D1', '1', 'D1', '영업부')");
         exec("insert into emp (emp_pk, emp_name, emp_pn, emp_mail) values ('E1', '김일', '02-123-4567', 'kim@example.com')");
         exec("insert into emp_log (emp_pk, emp_pdate, emo_pk) values ('E1', '2024-01-01', 'D1')");
@@ -101,7 +104,7 @@ protected:
         for (const char* pk : {"P1", "P2"})
             exec("insert into prod1 (pd_pk, pd_code, pd_name, pd_unit, pd_prc_out, pd_prc_in, pd_stock, pd_duty,"
                  " pd_enable) values (:pk, :code, :name, '개', '1,000', '500', 0, 'F', 'T')",
-                 {{"pk", pk}, {"code", QStringLiteral("A-") + pk}, {"name", QStringLiteral("상품 ") + pk}});
+                 {{"pk", QString::fromLatin1(pk)}, {"code", QStringLiteral("A-") + pk}, {"name", QStringLiteral("상품 ") + pk}});
         // Questions on the way (a save's confirmation) are answered Yes; a
         // dialog is closed unanswered.
         setModalHandler([](QDialog*) { return int(QDialog::Rejected); });
@@ -271,6 +274,33 @@ protected:
         EXPECT_EQ(TaxSaleStore::save(dm->main(), inv).outcome, TaxSaleStore::Outcome::Saved);
         return inv.pk;
     }
+    QString storeSlip()
+    {
+        PaySlip s;
+        s.pk = QStringLiteral("20260325090000000");
+        s.empPk = QStringLiteral("E1");
+        s.empCode = QStringLiteral("1001");
+        s.empName = QStringLiteral("김일");
+        s.depFam = QStringLiteral("0");
+        s.tax = QStringLiteral("100");
+        s.emoPk = QStringLiteral("D1");
+        s.emoName = kDept;
+        s.pos = QStringLiteral("대리");
+        s.year = QStringLiteral("2026");
+        s.month = QStringLiteral("03");
+        s.date = QStringLiteral("2026-03-25");
+        SlipLine basic;
+        basic.pk = QStringLiteral("PIP01");
+        basic.code = QStringLiteral("P01");
+        basic.name = QStringLiteral("기본급");
+        basic.amount = QStringLiteral("1,000,000");
+        basic.tax = QStringLiteral("1");
+        s.pay = {basic};
+        s.payTax = s.paySum = s.final = won(1000000);
+        const auto r = PaySlipStore::insert(dm->main(), s);
+        EXPECT_EQ(r.outcome, PaySlipStore::Outcome::Saved);
+        return r.key;
+    }
     QString storeMoney(MoneyStore::Kind k)
     {
         MoneyStore::Entry e;
@@ -308,6 +338,7 @@ TEST_F(UnchangedSaveTest, EveryDocumentSavedUnchangedKeepsEveryStoredColumn)
         {"purchase tax invoice", "frmTaxPurcEdit", [this] { return storeInvoice(InvoiceKind::Taxed, TradeSide::Purchase); }},
         {"purchase tax-free invoice", "frmTaxFreePurcEdit",
          [this] { return storeInvoice(InvoiceKind::TaxFree, TradeSide::Purchase); }},
+        {"pay slip", "frmPayBookEdit", [this] { return storeSlip(); }},
     };
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.name);
