@@ -60,6 +60,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    QString m_savedKey;   // the product the entry screen saved last
     void updateLaterScreens();
     bool m_placed = false;
 };
