@@ -4,6 +4,7 @@
 #include "SignedInFixture.h"
 #include "TestEnv.h"
 
+#include "data/DM1.h"
 #include "master/MasterScreens.h"
 #include "messaging/MessagingScreens.h"
 #include "money/MoneyScreens.h"
@@ -100,7 +101,7 @@ TEST_F(DateBoxWalkTest, EveryDateBoxSaysWhatItKeptOfADayThatCannotBe)
             continue;
         QApplication::setActiveWindow(screen->window());
         for (MaskEdit* box : typedDateBoxes(screen)) {
-            const QString where = name + "." + box->objectName();
+            const std::string where = (name + "." + box->objectName()).toStdString();
             ++walked;
             for (const auto& c : cases) {
                 box->setMaskedText(QStringLiteral("    -  -  "));
@@ -117,8 +118,9 @@ TEST_F(DateBoxWalkTest, EveryDateBoxSaysWhatItKeptOfADayThatCannotBe)
                 EXPECT_EQ(box->maskedText(), c.fixed) << where << " " << c.typed;
                 EXPECT_EQ(messages.texts, QStringList{told(QString::fromLatin1(c.shown), c.fixed)})
                     << where << " " << c.typed;
-                if (c.leave != Leave::Click)
+                if (c.leave != Leave::Click) {
                     EXPECT_TRUE(box->hasFocus()) << where << " " << c.typed;
+                }
             }
             // A real day passes without a word.
             box->setMaskedText(QStringLiteral("    -  -  "));

@@ -37,6 +37,10 @@
 
 namespace {
 
+// What the screens' tree and list boxes carry, in every table that has them.
+const QStringList kBoxColumns{"EMO_PK", "EMO_NAME", "EMP_PK", "EMP_NAME", "EMP_PN", "EMP_MAIL", "CUST_PK",
+                              "CUST_NAME", "CUST_CP_NAME", "CUST_CP_PN", "HQ2_PK", "HQ2_NAME", "TS_TYPE"};
+
 // The department, its member and the customer's contact every document names.
 const QString kDept = QStringLiteral("영업부");
 
@@ -120,7 +124,7 @@ protected:
     }
 
     // Every row of every table the program writes (the user log aside, which
-    // records the save), each row as its columns by name.
+    // records the save), each row as its box columns by name.
     QStringList everyRow()
     {
         Query tables(dm->main(), QStringLiteral("select trim(rdb$relation_name) as n from rdb$relations"
@@ -138,6 +142,8 @@ protected:
             for (; !q.eof(); q.next()) {
                 QStringList cells{table};
                 for (int i = 0; i < r.count(); ++i) {
+                    if (!kBoxColumns.contains(r.fieldName(i).toUpper()))
+                        continue;
                     const QVariant v = q.value(r.fieldName(i));
                     cells << r.fieldName(i) + "=" + (v.isNull() ? QStringLiteral("<null>") : v.toString());
                 }
@@ -304,6 +310,7 @@ protected:
     QString storeMoney(MoneyStore::Kind k)
     {
         MoneyStore::Entry e;
+        e.pk = k == MoneyStore::Kind::Collection ? QStringLiteral("20260305100000000") : QStringLiteral("20260305110000000");
         e.date = QStringLiteral("2026-03-05");
         e.party = {QStringLiteral("C1"), QStringLiteral("가나상사"), QStringLiteral("D1"), kDept, QStringLiteral("E1"),
                    QStringLiteral("김일")};
