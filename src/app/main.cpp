@@ -1,5 +1,6 @@
 // The program unit: the application object, then the program's start (splash,
 // main window, data module, message loop) with every subsystem's screens.
+#include "amend/AmendScreens.h"
 #include "master/MasterScreens.h"
 #include "messaging/MessagingScreens.h"
 #include "money/MoneyScreens.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
         registerPaybookScreens();
         registerPurchaseScreens();
         registerTaxPurcScreens();
+        registerAmendScreens();
         registerMessagingScreens();
         registerReportScreens();
     });

@@ -420,6 +420,16 @@ void ListModel::loadValues(const QStringList& fields, const QList<QVariantList>&
     endResetModel();
 }
 
+void ListModel::setColumns(QList<ListColumn> columns)
+{
+    beginResetModel();
+    m_columns = std::move(columns);
+    m_columnField.assign(m_columns.size(), -1);
+    m_fields.clear();
+    endResetModel();
+    clear();
+}
+
 void ListModel::clear()
 {
     beginResetModel();
@@ -1320,6 +1330,23 @@ ListFilter ListScreen::filter(int page) const
     return f;
 }
 
+void ListScreen::setColumns(int page, const QList<ListColumn>& columns)
+{
+    PageState& p = state(page);
+    if (p.batches)
+        p.batches->stop();
+    p.decl.columns = columns;
+    p.model->setColumns(columns);
+    for (int c = 0; c < columns.size(); ++c) {
+        p.grid->setColumnHidden(c, columns[c].width <= 0);
+        if (columns[c].width > 0)
+            p.grid->setColumnWidth(c, columns[c].width);
+    }
+    p.grid->fitColumnsToFont();
+    p.sums.clear();
+    showCounts(page);
+}
+
 void ListScreen::setCustomer(int page, const QString& key, const QString& name)
 {
     PageState& p = state(page);
@@ -1440,6 +1467,8 @@ void ListScreen::finishLoad(int page, const ListFilter& f, int keepRow)
     p.ran = true;
     p.stale = false;
     p.sumTotals();
+    if (p.decl.totalsQuery && p.model->hasMoreRows())
+        sumInDatabase(page, f);
     showCounts(page);
     if (p.model->hasMoreRows())
         p.batches->start();
@@ -1455,12 +1484,24 @@ void ListScreen::fetchBatch(int page)
     state(page).model->fetch(4 * state(page).decl.batchRows);
 }
 
+void ListScreen::sumInDatabase(int page, const ListFilter& f)
+{
+    PageState& p = state(page);
+    Query q(p.decl.database ? p.decl.database() : frmDM1->main());
+    p.decl.totalsQuery(q, f);
+    q.open();
+    p.sums.clear();
+    for (const QString& field : p.decl.totals)
+        p.sums << Money::tryParse(ListModel::plainNumber(q.eof() ? QVariant() : q.value(field))).value_or(Money());
+}
+
 void ListScreen::finishRows(int page)
 {
     PageState& p = state(page);
     if (p.batches)
         p.batches->stop();
-    p.sumTotals();
+    if (!p.decl.totalsQuery)
+        p.sumTotals();
     showCounts(page);
 }
 

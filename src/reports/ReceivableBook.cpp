@@ -52,16 +52,18 @@ QString ownerColumn(Owner owner)
 
 }
 
-void addPeriod(Query& q, const QString& date1, const QString& date2, const QString& column)
+void addPeriod(Query& q, const QString& date1, const QString& date2, const QString& column, const QString& param)
 {
+    // "l.ts_date" binds as :l_ts_date.
+    const QString name = !param.isEmpty() ? param : QString(column).replace(QLatin1Char('.'), QLatin1Char('_'));
     if (date1 == date2) {
-        q.add(QStringLiteral(" and %1 = :%1").arg(column));
-        q.param(column, date1);
+        q.add(QStringLiteral(" and %1 = :%2").arg(column, name));
+        q.param(name, date1);
         return;
     }
-    q.add(QStringLiteral(" and %1 >= :%1_1 and %1 <= :%1_2").arg(column));
-    q.param(column + QStringLiteral("_1"), std::min(date1, date2));
-    q.param(column + QStringLiteral("_2"), std::max(date1, date2));
+    q.add(QStringLiteral(" and %1 >= :%2_1 and %1 <= :%2_2").arg(column, name));
+    q.param(name + QStringLiteral("_1"), std::min(date1, date2));
+    q.param(name + QStringLiteral("_2"), std::max(date1, date2));
 }
 
 namespace {

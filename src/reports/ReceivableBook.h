@@ -25,8 +25,10 @@ inline QString sideFilter(Side side)
 // The period as two date texts compared as texts: equal, that day; otherwise
 // from the earlier to the later, whichever box holds which. A blank first date
 // ("    -  -  ") sorts before every date. Adds " and <column> ..." with the
-// parameters <prefix>, or <prefix>1 and <prefix>2.
-void addPeriod(Query& q, const QString& date1, const QString& date2, const QString& column = QStringLiteral("cb_date"));
+// parameters <prefix>, or <prefix>1 and <prefix>2 (prefix: param, else the column
+// with '.' as '_').
+void addPeriod(Query& q, const QString& date1, const QString& date2, const QString& column = QStringLiteral("cb_date"),
+               const QString& param = QString());
 
 // The owner of a book row a report filters on.
 enum class Owner { Customer, Department, Employee };

@@ -425,6 +425,14 @@ qint16 ServiceSimulation::makeXmlImpl(bool taxFree, QString& raw)
     const std::optional<Doc> doc = findDoc(m_codeDoc);
     if (!doc || doc->issueId != m_codeIssue || doc->stage < 1 || m_cpInfo.size() != 12)
         return log(name, {}, BadRequest);
+    // An amendment names an invoice this service issued.
+    if (!item(m_items, 86).isEmpty()) {
+        bool known = false;
+        for (const Doc& d : loadDocs())
+            known = known || (d.stage == 2 && !d.issueId.isEmpty() && d.issueId == item(m_items, 89));
+        if (!known)
+            return log(name, {}, BadRequest);
+    }
     const QString path = AppPaths::file(taxFree ? QStringLiteral("fdata.qv") : QStringLiteral("xdata.qv"));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -162,6 +162,7 @@ void MaskEdit::pickDay(const QDate& day)
     // As if the user had typed it: the screen takes and checks it.
     emit textEdited(text());
     emit editingFinished();
+    emit dayPicked(day);
 }
 
 int MaskEdit::firstFreePosition() const

@@ -41,6 +41,10 @@ public:
     // an empty box, or any other box.
     bool settleDate();
 
+signals:
+    // A day was picked in the drop-down calendar (after the box took it).
+    void dayPicked(const QDate& day);
+
 protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;

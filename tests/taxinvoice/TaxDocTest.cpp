@@ -211,7 +211,7 @@ protected:
         inv.hqCeo = company.ceo;
         for (const auto& [name, supply] : {std::pair{"복사용지 <A4>", supply1}, std::pair{"운임", qint64(5000)}}) {
             InvoiceLine l;
-            l.date = QStringLiteral("03-20");
+            l.date = date.mid(5);
             l.name = QString::fromUtf8(name);
             l.qty = Money::fromWon(1);
             l.price = FormatAmountText(Money::fromWon(supply));
@@ -522,4 +522,75 @@ TEST(TaxDocData, PayloadAndItemsFollowTheirLayouts)
     EXPECT_TRUE(IsStrictEmail("kim.m+1@hanbit.co.kr"));
 }
 
+}
+
+// An issued invoice amended by a cancellation (taxed, 04) and by a change of
+// supply (tax-free, 02): each amendment issued from its change screen as its
+// own kind of send; the signed XML carries the amended type, the reason and
+// the original approval number. An amendment naming an approval number the
+// service never issued is refused by the service.
+TEST_F(TaxDocTest, AmendmentsAreIssuedNamingTheirOriginal)
+{
+    struct Case {
+        InvoiceKind kind;
+        const char *original, *amendment, *code, *typeCode;
+        qint64 supply;
+    };
+    const Case cases[] = {{InvoiceKind::Taxed, "20240320101010001", "20240404101010001", "04", "0201", -1234567},
+                          {InvoiceKind::TaxFree, "20240320101010002", "20240404101010002", "02", "0401", 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString key = stored(c.kind, c.original);
+        issue(c.kind, key);
+        const QString originalId = col(c.kind, key, "ts_issueId");
+        ASSERT_EQ(originalId.size(), 24);
+
+        auto amendment = TaxSaleStore::load(dm->main(), c.kind, key);
+        amendment->pk = c.amendment;
+        amendment->date = "2024-04-04";
+        for (InvoiceLine& l : amendment->lines)
+            l.date = "04-04";
+        amendment->lines.resize(1);
+        amendment->lines[0].supply = Money::fromWon(c.supply);
+        if (c.kind == InvoiceKind::Taxed)
+            amendment->lines[0].tax = Money::fromWon(c.supply / 10);
+        amendment->issueId.clear();
+        amendment->refDocId.clear();
+        amendment->result.clear();
+        amendment->sendDate.clear();
+        amendment->amendCode = c.code;
+        amendment->typeCode = c.typeCode;
+        amendment->oriIssueId = originalId;
+        amendment->oriPk = key;
+        amendment->prePk = key;
+        ASSERT_EQ(TaxSaleStore::save(dm->main(), *amendment).outcome, TaxSaleStore::Outcome::Saved);
+        if (QWidget* w = c.kind == InvoiceKind::Taxed ? static_cast<QWidget*>(frmTaxSaleEdit) : frmTaxFreeSaleEdit)
+            w->close();
+        flushDeletes();
+        messages.clear();
+        sim->clearCalls();
+        issue(c.kind, c.amendment);
+        EXPECT_EQ(messages.texts.value(0), "전자(세금)계산서 전송완료") << messages.texts.join("|").toStdString();
+        EXPECT_EQ(col(c.kind, c.amendment, "ts_issueId").size(), 24);
+        const QString xml = AppPaths::file(c.kind == InvoiceKind::Taxed ? "xdata.qv" : "fdata.qv");
+        EXPECT_TRUE(xmlsecVerifies(xml));
+        QFile in(xml);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QString text = Cp949::decode(in.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("<TypeCode>%1</TypeCode>").arg(c.typeCode)));
+        EXPECT_TRUE(text.contains(QStringLiteral("<AmendmentStatusCode>%1</AmendmentStatusCode>").arg(c.code)));
+        EXPECT_TRUE(text.contains("<OriginalIssueID>" + originalId + "</OriginalIssueID>"));
+        if (QWidget* w = c.kind == InvoiceKind::Taxed ? static_cast<QWidget*>(frmTaxSaleEdit) : frmTaxFreeSaleEdit)
+            w->close();
+        flushDeletes();
+    }
+
+    // An original the service never issued: the document is not made, nothing is issued.
+    const QString key = stored(InvoiceKind::Taxed, "20240404101010009", 1000, "2024-04-04");
+    exec("update taxSale1 set ts_amendCode = '02', ts_typeCode = '0201', ts_oriIssueId = '202001014100000099999999',"
+         " ts_oriPk = 'X', ts_prePk = 'X', ts_amendCnt = '01', ts_amendOrd = '' where ts_pk = :k", {{"k", key}});
+    messages.clear();
+    issue(InvoiceKind::Taxed, key);
+    EXPECT_TRUE(col(InvoiceKind::Taxed, key, "ts_issueId").isEmpty());
+    EXPECT_FALSE(messages.texts.contains("전자(세금)계산서 전송완료")) << messages.texts.join("|").toStdString();
 }

@@ -269,3 +269,30 @@ TEST_F(TaxSaleAddTest, TheZeroRateKeepsEveryTaxAtZero)
     EXPECT_EQ(cell(f, 7, 1), QStringLiteral("123"));   // computed: cut
     EXPECT_EQ(f->edTotal->text(), QStringLiteral("1,358"));
 }
+
+// Tab leaves the grid, also from a cell being typed (which keeps what was
+// typed), for the payment split, and goes on to the purpose and "저장".
+TEST_F(TaxSaleAddTest, TabLeavesTheGridForThePaymentAndTheSaveButton)
+{
+    auto* f = Harness::openScreen<TfrmTaxSaleAdd>("frmTaxSaleAdd");
+    ASSERT_TRUE(f);
+    f->stList->focusCell(f->cols().memo, 1);
+    type("abc");
+    ASSERT_NE(focus(), static_cast<QWidget*>(f->stList));   // the cell's editor
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focus(), static_cast<QWidget*>(f->edCash));
+    EXPECT_EQ(cell(f, f->cols().memo, 1), QStringLiteral("abc"));
+    for (QWidget* next : {static_cast<QWidget*>(f->edCheck), static_cast<QWidget*>(f->edDraft),
+                          static_cast<QWidget*>(f->edReceivable), static_cast<QWidget*>(f->coType),
+                          static_cast<QWidget*>(f->sbIns)}) {
+        press(Qt::Key_Tab);
+        EXPECT_EQ(focus(), next) << next->objectName().toStdString();
+    }
+    // From the grid itself, and back with Shift+Tab.
+    f->stList->focusCell(f->cols().name, 1);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focus(), static_cast<QWidget*>(f->edCash));
+    f->stList->focusCell(f->cols().name, 1);
+    QTest::keyClick(focus(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focus(), static_cast<QWidget*>(f->coCustEmail2));
+}
