@@ -3,6 +3,7 @@
 #include "amend/AmendScreens.h"
 #include "master/MasterScreens.h"
 #include "messaging/MessagingScreens.h"
+#include "platform/TerminationSignal.h"
 #include "money/MoneyScreens.h"
 #include "paybook/PaybookScreens.h"
 #include "purchase/PurchaseScreens.h"
@@ -16,6 +17,7 @@
 
 int main(int argc, char** argv)
 {
+    TerminationSignal::block();
     QvlApplication app(argc, argv);
     return RunProgram([] {
         registerShellScreens();

@@ -6,6 +6,7 @@
 #include "data/DbError.h"
 #include "data/DM1.h"
 #include "data/Query.h"
+#include "data/ResultColumns.h"
 #include "data/Topics.h"
 #include "platform/AppPaths.h"
 #include "platform/XlsxSheet.h"
@@ -451,7 +452,7 @@ void ListModel::loadFirst(std::unique_ptr<QSqlQuery> cursor, int rows, int maxRo
     m_rows.clear();
     m_shown = 0;
     m_ticks.clear();
-    takeFields(m_cursor->record());
+    takeFields(resultColumns(*m_cursor));
     endResetModel();
     fetch(rows);
 }
