@@ -1,7 +1,6 @@
 #include "frames/ListScreen.h"
 
 #include "core/AmountText.h"
-#include "core/DateRoutines.h"
 #include "ui/ShellRoutines.h"
 #include "data/ChangeBus.h"
 #include "data/DbError.h"
@@ -835,10 +834,7 @@ int ListScreen::addPage(const ListPage& decl)
             auto* e = MaskEdit::dateBox(p.widget);
             e->setObjectName(name);
             e->setMaskedText(d.toString(QStringLiteral("yyyy-MM-dd")));
-            connect(e, &QLineEdit::editingFinished, e, [e] {
-                if (!e->isBlank())
-                    e->setMaskedText(NormaliseDate(e->maskedText()));
-            });
+            connect(e, &QLineEdit::editingFinished, e, [e] { e->settleDate(); });
             return e;
         };
         p.from = dateBox(decl.period.from, QDate(today.year(), today.month(), 1));

@@ -130,7 +130,6 @@ PurcStatementForm::PurcStatementForm(DocMode mode, const QString& callerCode, co
     bindChoice(coCustCpName, &m_s.custCpName);
     bindChoice(coEmpList, &m_s.empName);
     bindChoice(coWareHouse, &m_s.hq2Name);
-    bind(tcEmpOrg, [this] { tcEmpOrg->setEditText(m_s.emoName); }, [this] { m_s.emoName = tcEmpOrg->currentText(); });
     bindStaff({&m_s.emoPk, &m_s.emoName, &m_s.empPk, &m_s.empName, &m_s.empPn, &m_s.empMail});
     for (auto [b, field] : {std::pair{edSupply, &m_s.supply}, {edTax, &m_s.tax}, {edTotal, &m_s.total},
                             {edSum, &m_s.sum}})

@@ -10,7 +10,6 @@
 #include "taxinvoice/InvoicePrint.h"
 #include "core/AmountText.h"
 #include "core/ConvertError.h"
-#include "core/DateRoutines.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "documents/PartyPanels.h"
@@ -716,11 +715,11 @@ void TaxInvoiceForm::dayPicked(const QDate& day)
         stList->setCell(m_cols.date, r, md);
 }
 
-void TaxInvoiceForm::dateLeft()
+bool TaxInvoiceForm::dateLeft()
 {
     if (isReadOnly())
-        return;
-    dpTaxDate->setMaskedText(NormaliseDate(dpTaxDate->maskedText()));
+        return true;
+    const bool settled = dpTaxDate->settleDate();
     // Locked lines cannot be redated by the user: they follow the sheet's date.
     if (m_linesLocked && !dpTaxDate->isReadOnly()) {
         const QString md = InvoiceRules::monthDay(writingDate());
@@ -728,6 +727,7 @@ void TaxInvoiceForm::dateLeft()
             if (!InvoiceRules::CheckDateString5(stList->cell(m_cols.date, r), writingDate()))
                 stList->setCell(m_cols.date, r, md);
     }
+    return settled;
 }
 
 bool TaxInvoiceForm::eventFilter(QObject* watched, QEvent* e)
@@ -786,9 +786,10 @@ bool TaxInvoiceForm::eventFilter(QObject* watched, QEvent* e)
             if (k->key() == Qt::Key_Delete) {
                 handled = true;
             } else if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Down) {
-                dateLeft();
-                sbCallCust->setFocus();
-                sbCallCustClick();
+                if (dateLeft()) {
+                    sbCallCust->setFocus();
+                    sbCallCustClick();
+                }
                 handled = true;
             }
         } else if (watched == coCustCpName || watched == coType) {

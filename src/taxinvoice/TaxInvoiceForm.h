@@ -124,7 +124,8 @@ private:
     void reformatLine(int row);
     void rateSwitched();
     void coCustCpNameChange();
-    void dateLeft();
+    // The date settled; false when it had to be repaired (the user was told).
+    bool dateLeft();
     void gridEntered();
     void placeCalcButtons();
     void setTotals(const InvoiceRules::Totals& t);
