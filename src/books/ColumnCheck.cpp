@@ -19,6 +19,7 @@ struct Column {
     int digits = 0;    // Whole, Number: digits before the point
     int scale = 0;     // Number: digits after it
     qint64 wholeMax = 0;   // Whole without precision: the integer type's range
+    bool int64 = false;    // stored as a 64-bit integer: the engine holds its whole range, whatever the declared precision
 };
 using Table = QHash<QString, Column>;   // by upper-case column name
 
@@ -48,6 +49,7 @@ Table readTable(const QSqlDatabase& db, const QString& table)
                 c.type = scale > 0 ? Type::Number : Type::Whole;
                 c.digits = precision - scale;
                 c.scale = scale;
+                c.int64 = type == kBigint;
             } else {
                 c.type = Type::Whole;
                 c.wholeMax = type == kSmallint ? 32767 : type == kInteger ? 2147483647LL : 9223372036854775807LL;
@@ -114,7 +116,13 @@ void checkNumber(const QString& name, const Column& c, const QVariant& v)
     if (c.type == Type::Whole && !fraction.isEmpty())
         refuse(QStringLiteral("'%1'에는 소수점 이하를 저장할 수 없습니다.\r\r1원 단위로 입력해 주십시오.").arg(label(name)));
     bool tooLarge = false;
-    if (c.type == Type::Whole && c.wholeMax > 0) {
+    if (c.int64) {
+        bool ok = false;
+        const QString scaled = (text.startsWith(QLatin1Char('-')) ? QStringLiteral("-") : QString())
+            + whole + fraction.leftJustified(c.scale, QLatin1Char('0'), true);
+        scaled.toLongLong(&ok);
+        tooLarge = !ok;
+    } else if (c.type == Type::Whole && c.wholeMax > 0) {
         bool ok = false;
         const qint64 n = whole.toLongLong(&ok);
         tooLarge = !ok || n > c.wholeMax;
