@@ -454,9 +454,13 @@ bool PurcStatementForm::storeStatement(const std::function<PurcStatementStore::S
         QWidget* field = nullptr;
         switch (r.refusal->field) {
         case PurcStatementStore::Field::Line:
+        case PurcStatementStore::Field::Quantity:
             Msg::show(r.refusal->message);
-            stList->focusCell(PurcCol::Price, r.refusal->line + 1);
+            stList->focusCell(r.refusal->field == PurcStatementStore::Field::Line ? PurcCol::Price : PurcCol::Qty,
+                              r.refusal->line + 1);
             return false;
+        case PurcStatementStore::Field::Discount: field = edDiscount; break;
+        case PurcStatementStore::Field::Totals: field = edTotal; break;
         case PurcStatementStore::Field::Company: field = meHQEin; break;
         case PurcStatementStore::Field::Supplier: field = sbCallCust; break;
         case PurcStatementStore::Field::Date: field = dpTransDate; break;

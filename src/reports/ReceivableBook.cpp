@@ -162,7 +162,8 @@ void perOwner(Query& q, Owner owner, const QString& date1, const QString& date2)
     const QString name = owner == Owner::Employee ? QStringLiteral("emp_name") : QStringLiteral("emo_name");
     q.add(QStringLiteral("select owner_pk, owner_name, ") + sums());
     q.add(QStringLiteral("  from (select coalesce(%1, '') as owner_pk,").arg(key));
-    q.add(QStringLiteral("               case when coalesce(%1, '') = '' then '' else coalesce(%2, '') end as owner_name,")
+    // No name for the rows without an owner: an owner's empty name is a name.
+    q.add(QStringLiteral("               case when coalesce(%1, '') = '' then null else coalesce(%2, '') end as owner_name,")
               .arg(key, name));
     q.add(QStringLiteral("               ") + CollectBook::summedColumns().join(QStringLiteral(", ")));
     q.add(QStringLiteral("          from CollectBook where ") + sideFilter(Side::Receivable));

@@ -39,7 +39,7 @@ enum class Owner { Customer, Department, Employee };
 // (ts_total_sum − cb_total_sum).
 void perCustomer(Query& q, Side side, const QString& date1, const QString& date2);
 // The same per department or employee (owner_pk, owner_name). Rows without an
-// owner key, empty or unset, are one group with an empty key and name.
+// owner key, empty or unset, are one group with an empty key and a NULL name.
 void perOwner(Query& q, Owner owner, const QString& date1, const QString& date2);
 // The book rows of one owner (a customer, or a department or employee key;
 // the empty key stands for the rows without one), ordered by date and key.

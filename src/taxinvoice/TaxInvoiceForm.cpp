@@ -21,6 +21,7 @@
 #include "shell/CompanyStore.h"
 #include "shell/DbErrorMessage.h"
 #include "taxinvoice/PriceCalc.h"
+#include "ui/AmountBox.h"
 #include "ui/Checks.h"
 #include "ui/FieldChain.h"
 #include "ui/MaskEdit.h"
@@ -29,6 +30,7 @@
 #include "ui/Named.h"
 #include "ui/OrgNodes.h"
 #include "ui/SafeConnect.h"
+#include "ui/TextBoxes.h"
 
 #include <QChildEvent>
 #include <QComboBox>
@@ -58,6 +60,7 @@ QLineEdit* paymentBox(const char* name)
 {
     auto* e = box(name);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fitWidthTo(e, {AmountBox::widestText()});
     return e;
 }
 
@@ -541,7 +544,6 @@ bool TaxInvoiceForm::amountEnter(int row, int col)
     }
     if (qty.isEmpty() || price.isEmpty())
         return true;
-    // A lone "-" is no number: the conversion error goes to the error handler.
     const Money q = Money::fromAmountText(qty);
     const Money p = Money::fromAmountText(price);
     Money supply;
