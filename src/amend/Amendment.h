@@ -40,20 +40,20 @@ struct Sheet {
     Locks locks;
 };
 
-// The one-sheet amendment of `original` for `reason` (02, 03, 04, 06):
-// dated today (02, 03, 04) or on the original's date (06); 03, 04 and 06 the
-// exact negation of every amount, 02 the lines as stored with empty totals
-// and payment; the type of the original (normal, zero rate or tax-free),
-// the parties' snapshots, the memo "(당초 승인번호:…)", the chain: root
-// `original.oriPk` or the original itself, previous = the original, its
-// approval number; no key, counter or issuance state.
+// The sheet a one-sheet amendment starts from. A supply change, a return or
+// a cancellation happens on its own day, so those are dated today; a sheet
+// issued twice in error is withdrawn on its own date. Cancelling reasons
+// negate every stored amount exactly, so the amended invoice and its
+// amendment sum to nothing to the won; a supply change starts from the lines
+// for the user to turn into the difference. Parties and type stay as issued,
+// and the chain points at the first invoice so every later amendment is
+// counted against it. Keys and issuance state come at save time.
 Sheet startSheet(const TaxInvoice& original, const QString& reason, const QDate& today);
 
-// The checks of an amendment beyond an invoice's own (TaxSaleStore::validate),
-// against the invoice it amends: the type of the original; no date before
-// the original's (02, 03, 04); 02 not equal to the original and not 0 in
-// total; 03 lines not positive and within the original's line; 04 and 06
-// the exact negation of the original. The refusal's text, or none.
+// What an amendment may not do to the invoice it amends, beyond an invoice's
+// own checks (TaxSaleStore::validate): change its type, be dated before it,
+// repeat it unchanged or add nothing, return more than was sold, or cancel
+// other than exactly. The refusal's text, or none.
 std::optional<QString> check(const TaxInvoice& original, const TaxInvoice& sheet);
 
 // An amendment an invoice already has (ts_prePk = its key).
