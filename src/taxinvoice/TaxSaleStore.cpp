@@ -235,6 +235,15 @@ bool keyTaken(const QSqlDatabase& db, InvoiceKind kind, const QString& key, Trad
 
 namespace {
 
+bool stillUnissued(const QSqlDatabase& db, const TaxInvoice& work, const QString& unissued)
+{
+    Query q(db);
+    q.add(QStringLiteral("select ts_pk from %1 where ts_pk = :ts_pk and %2").arg(headerTable(work.kind, work.side), unissued));
+    q.param(QStringLiteral("ts_pk"), work.pk);
+    q.open();
+    return !q.isEmpty();
+}
+
 // Checks a copy; a refused invoice keeps its dates rewritten, as the check left them.
 bool refused(TaxInvoice& inv, TaxInvoice& work, SaveResult& result)
 {
@@ -396,17 +405,21 @@ SaveResult update(const QSqlDatabase& db, TaxInvoice& inv)
             const auto held = StaleCopy::hold(tx, headerTable(work.kind, work.side), QStringLiteral("ts_pk"), work.pk,
                                               work.storedVersion,
                                               [&] { return version(db, work.kind, work.pk, work.side); });
-            if (held != StaleCopy::State::Current)
-                return held == StaleCopy::State::Gone ? Outcome::NotFound : Outcome::Changed;
-            Columns c = headerColumns(work);
-            if (amended(work))
-                c.push_back({QStringLiteral("ts_oriIssueId"), work.oriIssueId});
             // Checked by the update itself: an issue made from another PC since this
             // screen loaded is never overwritten. A purchase invoice's approval number
             // is typed and says nothing of that.
             const QString unissued = work.purchase()
                                          ? QString()
                                          : QStringLiteral("coalesce(ts_issueId, '') = '' and coalesce(ts_refDocId, '') = ''");
+            if (held == StaleCopy::State::Gone)
+                return Outcome::NotFound;
+            if (held == StaleCopy::State::Changed)
+                // An issue is the change the user must hear of: the invoice can no
+                // longer be changed at all, not merely reloaded.
+                return !unissued.isEmpty() && !stillUnissued(db, work, unissued) ? Outcome::Issued : Outcome::Changed;
+            Columns c = headerColumns(work);
+            if (amended(work))
+                c.push_back({QStringLiteral("ts_oriIssueId"), work.oriIssueId});
             if (RowWriter::update(tx, headerTable(work.kind, work.side), c, byKey(work.pk), unissued) == 0)
                 return Outcome::Issued;
             RowWriter::remove(tx, lineTable(work.kind, work.side), byKey(work.pk));

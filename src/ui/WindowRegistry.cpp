@@ -155,7 +155,9 @@ void addChild(QWidget* form)
         QObject::connect(form, &QObject::destroyed, sub, [sub] { sub->close(); });
         sub->show();
         if (fixed) {
-            sub->setFixedSize(sub->size());
+            // The screen's own fixed size, not the window's first guess at it: a
+            // screen laid out again before it was shown is larger than that guess.
+            sub->setFixedSize(form->size() + (sub->size() - sub->contentsRect().size()));
             new FrameFollower(sub, form);
         }
         const QVariant placement = form->property(kPlacement);

@@ -488,7 +488,7 @@ TEST_F(MoneyScreensTest, ARowChangedElsewhereIsNeitherSavedOverNorDeleted)
     EXPECT_EQ(messages.last(), MoneyStore::changedMessage(MoneyStore::Kind::Collection));
     QTest::mouseClick(e->sbDel, Qt::LeftButton);
     EXPECT_EQ(messages.last(), MoneyStore::removeChangedMessage(MoneyStore::Kind::Collection));
-    EXPECT_EQ(scalar("select cb_memo from CollectBook where cb_pk = '20240305000000002'"), QStringLiteral("다른 PC"));
+    EXPECT_EQ(scalar("select cb_memo as n from CollectBook where cb_pk = '20240305000000002'"), QStringLiteral("다른 PC"));
     EXPECT_TRUE(frmCollectEdit);
 }
 
