@@ -318,10 +318,14 @@ SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock, con
         return result;
     const Clock now = clock ? clock : Clock(&Keys::timeKey);
     bool full = false;
-    KeyRetry::run(kChosenKeys, [&] {
+    bool retry = false;
+    KeyRetry::runAdding(kChosenKeys, [&] {
         Transaction tx(db);
         // Looked up inside the save: a key or counter another PC took since is
-        // seen here on the next try, and the clock is read again.
+        // seen here on the next try, and the clock is read again. A key that
+        // clashed is not tried again: the other PC's row may not be visible yet.
+        if (std::exchange(retry, true))
+            work.pk.clear();
         full = !chooseKeys(db, work, now);
         inv.pk = work.pk;
         if (full)
@@ -356,9 +360,12 @@ PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b, const 
     }
     const Clock now = clock ? clock : Clock(&Keys::timeKey);
     bool full = false;
-    KeyRetry::run(kChosenKeys, [&] {
+    bool retry = false;
+    KeyRetry::runAdding(kChosenKeys, [&] {
         Transaction tx(db);
         workA.amendOrd = QStringLiteral("1");
+        if (std::exchange(retry, true))
+            workA.pk.clear();
         full = !chooseKeys(db, workA, now);
         if (full)
             return;
