@@ -146,7 +146,11 @@ int main(int argc, char** argv)
                                            " from StockBook where hq2_pk = :w and sb_date >= :a and sb_date <= :b group by pd_pk");
         const double floor = plainMillis(db, sql, {{":w", "W1"}, {":a", from}, {":b", to}});
         line(what, rows, ms, floor, "the warehouse's rows summed");
-        std::printf("  plan: %s\n", qPrintable(BenchDb::planOf(db, QString(sql).replace(":w", "'W1'").replace(":a", "'" + from + "'").replace(":b", "'" + to + "'"))));
+        // The list's own sum (grouped by pd_pk || '' so that the engine sorts the selected rows).
+        const QString ours = QStringLiteral("select pd_pk, sum(qty) from (select pd_pk || '' as pd_pk, case sb_io when '1' then pd_qty"
+                                            " when '2' then -pd_qty end as qty from StockBook where sb_date >= '%1' and sb_date <= '%2'"
+                                            " and hq2_pk = 'W1') group by 1").arg(from, to);
+        std::printf("  plan of the list's sum: %s\n", qPrintable(BenchDb::planOf(db, ours)));
     }
 
     // One product's ledger for a year, one customer's.

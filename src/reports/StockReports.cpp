@@ -54,6 +54,26 @@ bool isBlankDate(const QString& d)
     return d.trimmed().isEmpty() || d.contains(QLatin1Char(' '));
 }
 
+// The stock-on-hand rule per product over the rows selected. Grouped by
+// pd_pk || '': Firebird walks the (pd_pk, sb_date) index over the whole book for
+// a plain "group by pd_pk", where a sort of the selected rows is far cheaper.
+void addGroupedStock(Query& q, const QString& date1, const QString& date2, const std::optional<QString>& warehouse,
+                     const QString& pdPk)
+{
+    q.add(QStringLiteral("select pd_pk, ") + quantityColumn(QStringLiteral("sum(qty)"), QStringLiteral("pd_amt")));
+    q.add(QStringLiteral(" from (select pd_pk || '' as pd_pk,"));
+    q.add(QStringLiteral(" case sb_io when '1' then pd_qty when '2' then -pd_qty end as qty"));
+    q.add(QStringLiteral(" from StockBook where 1 = 1"));
+    if (!(date1.isEmpty() && date2.isEmpty()))
+        addPeriod(q, date1, date2);
+    addWarehouse(q, warehouse);
+    if (!pdPk.isEmpty()) {
+        q.add(QStringLiteral(" and pd_pk = :pd_pk"));
+        q.param(QStringLiteral("pd_pk"), pdPk);
+    }
+    q.add(QStringLiteral(") group by 1"));
+}
+
 } // namespace
 
 QList<Warehouse> warehouses(const QSqlDatabase& db)
@@ -113,18 +133,13 @@ QList<QVariantList> stockList(const QSqlDatabase& db, const StockListFilter& f)
         stock = StockBook::currentStock(db, f.date2);
     } else {
         Query q(db);
-        StockBook::StockFilter sf;
-        if (f.date1 == f.date2) {
-            sf.from = sf.to = f.date1;
-        } else {
-            sf.from = std::min(f.date1, f.date2);
-            sf.to = std::max(f.date1, f.date2);
+        addGroupedStock(q, f.date1, f.date2, f.warehouse, f.pdPk);
+        q.open();
+        for (; !q.eof(); q.next()) {
+            const QString key = q.text(QStringLiteral("pd_pk"));
+            stock.insert(key, moneyOf(q.value(QStringLiteral("pd_amt"))));
+            moved.insert(key);
         }
-        sf.warehouse = f.warehouse;
-        sf.pdPk = f.pdPk;
-        stock = StockBook::stockSum(db, sf);
-        for (auto it = stock.cbegin(); it != stock.cend(); ++it)
-            moved.insert(it.key());
     }
 
     Query p(db);
@@ -400,9 +415,7 @@ void adjustEntryList(Query& q, const std::optional<QString>& warehouse)
 {
     q.add(QStringLiteral("select a.pd_pk, p.pdo_org_pk, a.pd_amt, p.pd_code, p.pd_name, p.pd_size, p.pd_unit, p.pd_prc_out from"));
     q.add(QStringLiteral("("));
-    StockBook::StockFilter f;
-    f.warehouse = warehouse;
-    StockBook::addStockSum(q, f);
+    addGroupedStock(q, QString(), QString(), warehouse, QString());
     q.add(QStringLiteral(") a inner join Prod1 p on a.pd_pk = p.pd_pk"));
     q.add(QStringLiteral(" order by p.pd_code, p.pd_name"));
 }
@@ -505,13 +518,13 @@ void profitList(Query& q, const QString& date1, const QString& date2)
     q.add(MoneySql::column(QStringLiteral("case when a.sum_supply = 0 then 0 else"
                                           " cast(round(a.sum_mg * 100 / a.sum_supply, 1) as numeric(18,1)) end"),
                            QStringLiteral("avg_mgr")));
-    q.add(QStringLiteral(" from (select pd_pk, max(pd_code) as pd_code, max(pd_name) as pd_name,"));
+    q.add(QStringLiteral(" from (select pd_pk || '' as pd_pk, max(pd_code) as pd_code, max(pd_name) as pd_name,"));
     q.add(QStringLiteral("  cast(sum(pd_qty) as numeric(18,4)) as sum_qty,"));
     q.add(QStringLiteral("  cast(sum(pd_price * pd_qty) as numeric(18,4)) as sum_supply,"));
     q.add(QStringLiteral("  sum(coalesce(mg_amt, 0)) as sum_mg"));
     q.add(QStringLiteral("  from StockBook where sb_origin = :sb_origin"));
     addPeriod(q, date1, date2);
-    q.add(QStringLiteral("  group by pd_pk) a"));
+    q.add(QStringLiteral("  group by 1) a"));
     // Products deleted since keep their rows, by the book's own code and name.
     q.add(QStringLiteral(" left join Prod1 p on a.pd_pk = p.pd_pk"));
     q.add(QStringLiteral(" order by 2, 3"));
