@@ -8,6 +8,7 @@
 #include "ui/Messages.h"
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
+#include "ui/WindowRegistry.h"
 
 #include <QColor>
 #include <QDate>
@@ -26,8 +27,8 @@ QList<ListColumn> ledgerColumns(bool byProduct)
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     QList<ListColumn> c{ListColumn::hidden(QStringLiteral("sb_pk"), QStringLiteral("sb_PK")),
                         ListColumn::hidden(QStringLiteral("sb_origin"), QStringLiteral("sb_origin")),
-                        ListColumn::text(QStringLiteral("날짜"), 80, QStringLiteral("sb_date")),
-                        ListColumn::text(byProduct ? QStringLiteral("사업자번호") : QStringLiteral("상품코드"), 90,
+                        ListColumn::date(QStringLiteral("날짜"), 90, QStringLiteral("sb_date")),
+                        ListColumn::text(byProduct ? QStringLiteral("사업자번호") : QStringLiteral("상품코드"), 110,
                                          QStringLiteral("col3")),
                         ListColumn::text(byProduct ? QStringLiteral("회사명") : QStringLiteral("상품명"), 161,
                                          QStringLiteral("col4")),
@@ -185,7 +186,7 @@ TfrmInventory::TfrmInventory(QWidget* parent) : ReportFrame(byProduct(this, &m_p
 
     apProd = new ProductLists(this, ledgerProductColumns());
     apProd->setObjectName(QStringLiteral("apProd"));
-    apProd->setFixedWidth(330);
+    apProd->setFixedWidth(400);
     besideGrid(0)->insertWidget(0, apProd);
     apProd->chosen = [this](ListGrid* list, int r) { chooseProduct(list, r); };
 }
@@ -193,6 +194,8 @@ TfrmInventory::TfrmInventory(QWidget* parent) : ReportFrame(byProduct(this, &m_p
 void TfrmInventory::FormShow()
 {
     ReportFrame::FormShow();
+    // The lists beside the ledger need the width of the whole window area.
+    WindowRegistry::centreChild(this, 1340, 640);
     const QDate today = QDate::currentDate();
     for (MaskEdit* e : {dpProd1, dpCust1})
         e->setMaskedText(today.toString(QStringLiteral("yyyy-MM-01")));

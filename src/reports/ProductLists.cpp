@@ -45,8 +45,8 @@ void showCount(ListGrid* g, QLabel* label)
 QList<ListColumn> ledgerProductColumns()
 {
     return {ListColumn::hidden(QStringLiteral("pd_pk")),
-            ListColumn::text(QStringLiteral("상품코드"), 80, QStringLiteral("pd_code")),
-            ListColumn::text(QStringLiteral("상품명"), 120, QStringLiteral("pd_name")),
+            ListColumn::text(QStringLiteral("상품코드"), 70, QStringLiteral("pd_code")),
+            ListColumn::text(QStringLiteral("상품명"), 140, QStringLiteral("pd_name")),
             ListColumn::text(QStringLiteral("규격"), 60, QStringLiteral("pd_size")),
             ListColumn::money(QStringLiteral("판매단가(기본)"), 90, QStringLiteral("pd_prc_out")),
             ListColumn::money(QStringLiteral("구매단가(기본)"), 90, QStringLiteral("pd_prc_in")),

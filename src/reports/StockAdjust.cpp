@@ -151,7 +151,7 @@ TfrmStockAdjust::TfrmStockAdjust(QWidget* parent) : ReportFrame(history(this, &m
     }
     apProd = new ProductLists(this, adjustProductColumns(), "laProd", "laProdR");
     apProd->setObjectName(QStringLiteral("apProd"));
-    apProd->setFixedWidth(330);
+    apProd->setFixedWidth(400);
     besideGrid(1)->insertWidget(0, apProd);
     apProd->chosen = [this](ListGrid* list, int r) { chooseProduct(list, r); };
 
@@ -175,6 +175,7 @@ TfrmStockAdjust::TfrmStockAdjust(QWidget* parent) : ReportFrame(history(this, &m
 void TfrmStockAdjust::FormShow()
 {
     ReportFrame::FormShow();
+    WindowRegistry::centreChild(this, 1340, 640);
     ShowHQ2();
     apProd->showAll();
     const QDate today = QDate::currentDate();

@@ -266,12 +266,14 @@ void customerLedgerRows(Query& q, const QString& custPk, const QString& date1, c
         "a.sb_pk, a.sb_origin, a.sb_date, a.pd_code, a.pd_name, a.pd_size, a.pd_unit, a.pd_price, a.pd_qty, a.pd_pk");
     q.add(QStringLiteral("select * from ("));
     q.add(QStringLiteral(" select %1 from TransSale1 t join StockBook a on a.sb_pk = t.ts_pk and a.sb_origin = 'TRS'").arg(cols));
+    // The period is tested on the rows found, not used to find them: the
+    // customer's statements (by customer) lead to their rows (by key and origin).
     q.add(QStringLiteral(" where t.cust_pk = :cust_pk"));
-    ledgerPeriod(q, date1, date2, QStringLiteral("a.sb_date"));
+    ledgerPeriod(q, date1, date2, QStringLiteral("a.sb_date || ''"));
     q.add(QStringLiteral(" union all"));
     q.add(QStringLiteral(" select %1 from TransPurc1 p join StockBook a on a.sb_pk = p.ts_pk and a.sb_origin = 'TRP'").arg(cols));
     q.add(QStringLiteral(" where p.cust_pk = :cust_pk"));
-    ledgerPeriod(q, date1, date2, QStringLiteral("a.sb_date"));
+    ledgerPeriod(q, date1, date2, QStringLiteral("a.sb_date || ''"));
     q.add(QStringLiteral(") order by sb_date, sb_pk"));
     q.param(QStringLiteral("cust_pk"), custPk);
 }
