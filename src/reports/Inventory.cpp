@@ -28,7 +28,7 @@ QList<ListColumn> ledgerColumns(bool byProduct)
     QList<ListColumn> c{ListColumn::hidden(QStringLiteral("sb_pk"), QStringLiteral("sb_PK")),
                         ListColumn::hidden(QStringLiteral("sb_origin"), QStringLiteral("sb_origin")),
                         ListColumn::date(QStringLiteral("날짜"), 90, QStringLiteral("sb_date")),
-                        ListColumn::text(byProduct ? QStringLiteral("사업자번호") : QStringLiteral("상품코드"), 110,
+                        ListColumn::text(byProduct ? QStringLiteral("사업자번호") : QStringLiteral("상품코드"), 130,
                                          QStringLiteral("col3")),
                         ListColumn::text(byProduct ? QStringLiteral("회사명") : QStringLiteral("상품명"), 161,
                                          QStringLiteral("col4")),

@@ -56,9 +56,9 @@ QList<ListColumn> ledgerProductColumns()
 QList<ListColumn> adjustProductColumns()
 {
     return {ListColumn::hidden(QStringLiteral("pd_pk")),
-            ListColumn::text(QStringLiteral("상품코드"), 90, QStringLiteral("pd_code")),
-            ListColumn::text(QStringLiteral("상품명"), 120, QStringLiteral("pd_name")),
-            ListColumn::text(QStringLiteral("규격"), 80, QStringLiteral("pd_size")).aligned(Qt::AlignRight | Qt::AlignVCenter),
+            ListColumn::text(QStringLiteral("상품코드"), 80, QStringLiteral("pd_code")),
+            ListColumn::text(QStringLiteral("상품명"), 160, QStringLiteral("pd_name")),
+            ListColumn::text(QStringLiteral("규격"), 70, QStringLiteral("pd_size")).aligned(Qt::AlignRight | Qt::AlignVCenter),
             ListColumn::text(QStringLiteral("단위"), 80, QStringLiteral("pd_unit")).aligned(Qt::AlignRight | Qt::AlignVCenter)};
 }
 

@@ -27,13 +27,13 @@ QList<ListColumn> profitColumns(bool detail)
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     QList<ListColumn> c{ListColumn::hidden(QStringLiteral("pd_pk"), QStringLiteral("pd_PK"))};
     if (detail) {
-        c << ListColumn::text(QStringLiteral("날짜"), 80, QStringLiteral("sb_date"))
+        c << ListColumn::date(QStringLiteral("날짜"), 90, QStringLiteral("sb_date"))
           << ListColumn::text(QStringLiteral("상품명"), 150, QStringLiteral("pd_name"));
     } else {
         c << ListColumn::text(QStringLiteral("상품코드"), 100, QStringLiteral("pd_code"))
           << ListColumn::text(QStringLiteral("상품명"), 130, QStringLiteral("pd_name"));
     }
-    c << ListColumn::text(QStringLiteral("규격"), 60, QStringLiteral("pd_size")).aligned(right)
+    c << ListColumn::text(QStringLiteral("규격"), 80, QStringLiteral("pd_size")).aligned(right)
       << ListColumn::text(QStringLiteral("단위"), 60, QStringLiteral("pd_unit")).aligned(right)
       << ListColumn::money(QStringLiteral("기본 구매단가"), 110, QStringLiteral("pd_prc_in"))
       << ListColumn::money(QStringLiteral("기본 판매단가"), 110, QStringLiteral("pd_prc_out"))
@@ -76,12 +76,12 @@ void labelShipDatePeriod(ReportFrame* f)
 
 TfrmReportProfit::TfrmReportProfit(QWidget* parent) : ReportFrame(profit(), parent)
 {
-    labelShipDatePeriod(this);
 }
 
 void TfrmReportProfit::FormShow()
 {
     ReportFrame::FormShow();
+    labelShipDatePeriod(this);
     const QDate today = QDate::currentDate();
     dpDate1->setMaskedText(today.toString(QStringLiteral("yyyy-MM-01")));
     dpDate2->setMaskedText(today.toString(QStringLiteral("yyyy-MM-dd")));

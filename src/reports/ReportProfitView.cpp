@@ -64,7 +64,6 @@ TfrmReportProfitView::TfrmReportProfitView(QWidget* parent) : ReportFrame(detail
 {
     if (sbSelDate1)
         sbSelDate1->hide();
-    labelShipDatePeriod(this);
     edProdCode = box(this, "edProdCode", false);
     edProdName = box(this, "edProdName", false);
     edProdCode->setFixedWidth(100);
@@ -93,6 +92,7 @@ TfrmReportProfitView::TfrmReportProfitView(QWidget* parent) : ReportFrame(detail
 void TfrmReportProfitView::FormShow()
 {
     ReportFrame::FormShow();
+    labelShipDatePeriod(this);
     sbDate->setFocus();
 }
 

@@ -33,7 +33,7 @@ QList<ListColumn> periodColumns()
     QList<ListColumn> c{ListColumn::hidden(QStringLiteral("sb_pk")),
                         ListColumn::hidden(QStringLiteral("pd_pk")),
                         ListColumn::hidden(QStringLiteral("sb_origin"), QStringLiteral("분류")),
-                        ListColumn::text(QStringLiteral("작성일자"), 90, QStringLiteral("sb_date")),
+                        ListColumn::date(QStringLiteral("작성일자"), 100, QStringLiteral("sb_date")),
                         ListColumn::text(QStringLiteral("상품코드"), 90, QStringLiteral("pd_code")),
                         ListColumn::text(QStringLiteral("상품명"), 150, QStringLiteral("pd_name")),
                         ListColumn::text(QStringLiteral("규격"), 90, QStringLiteral("pd_size")).aligned(kRight),
@@ -51,7 +51,7 @@ QList<ListColumn> productColumns()
 {
     QList<ListColumn> c{ListColumn::hidden(QStringLiteral("sb_pk")),
                         ListColumn::hidden(QStringLiteral("sb_origin"), QStringLiteral("분류")),
-                        ListColumn::text(QStringLiteral("작성일자"), 90, QStringLiteral("sb_date")),
+                        ListColumn::date(QStringLiteral("작성일자"), 100, QStringLiteral("sb_date")),
                         ListColumn::money(QStringLiteral("단가"), 100, QStringLiteral("pd_price")),
                         ListColumn::quantity(QStringLiteral("조정수량"), 100, QStringLiteral("pd_qty")),
                         ListColumn::text(QStringLiteral("비고"), 100, QStringLiteral("sb_memo")),
@@ -119,6 +119,15 @@ TfrmStockAdjust::TfrmStockAdjust(QWidget* parent) : ReportFrame(history(this, &m
 {
     sbAdd = addButton("sbAdd", QStringLiteral("입력"));
     sbDel = addButton("sbDel", QStringLiteral("삭제"));
+    // Entry and delete first, print and exit at the right as on every report.
+    for (QHBoxLayout* bar : findChildren<QHBoxLayout*>())
+        if (bar->indexOf(sbExit) >= 0) {
+            bar->removeWidget(sbAdd);
+            bar->removeWidget(sbDel);
+            bar->insertWidget(0, sbAdd);
+            bar->insertWidget(1, sbDel);
+            break;
+        }
     if (sbSelDate1)
         sbSelDate1->hide();
     stListDate = stList;

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 namespace StockReports {
 
@@ -74,6 +75,38 @@ void addGroupedStock(Query& q, const QString& date1, const QString& date2, const
     q.add(QStringLiteral(") group by 1"));
 }
 
+// The stock of one warehouse up to a date, and the products that moved there
+// by then: the warehouse's running totals less its rows dated later.
+void warehouseStock(const QSqlDatabase& db, const QString& warehouse, const QString& upTo, QHash<QString, Money>& stock,
+                    QSet<QString>& moved)
+{
+    Query t(db);
+    t.add(QStringLiteral("select pd_pk, sum(sbw_qty) as units, sum(sbw_rows) as n from StockTotalWh"));
+    t.add(QStringLiteral(" where hq2_pk = :hq2_pk group by pd_pk"));
+    t.param(QStringLiteral("hq2_pk"), blankText(warehouse));
+    t.open();
+    QHash<QString, std::pair<int64_t, int64_t>> units;
+    for (; !t.eof(); t.next())
+        units.insert(t.text(QStringLiteral("pd_pk")),
+                     {t.value(QStringLiteral("units")).toLongLong(), t.value(QStringLiteral("n")).toLongLong()});
+    Query later(db);
+    later.add(QStringLiteral("select pd_pk, sb_io, pd_qty from StockBook where hq2_pk = :hq2_pk and sb_date > :sb_date"));
+    later.param(QStringLiteral("hq2_pk"), blankText(warehouse)).param(QStringLiteral("sb_date"), upTo);
+    later.open();
+    for (; !later.eof(); later.next()) {
+        auto& u = units[later.text(QStringLiteral("pd_pk"))];
+        const QString io = later.text(QStringLiteral("sb_io"));
+        const int64_t q = std::llround(later.value(QStringLiteral("pd_qty")).toDouble() * Money::Scale);
+        u.first -= io == QLatin1String("1") ? q : io == QLatin1String("2") ? -q : 0;
+        u.second -= 1;
+    }
+    for (auto it = units.cbegin(); it != units.cend(); ++it)
+        if (it.value().second > 0) {
+            stock.insert(it.key(), Money::fromRaw(it.value().first));
+            moved.insert(it.key());
+        }
+}
+
 } // namespace
 
 QList<Warehouse> warehouses(const QSqlDatabase& db)
@@ -131,6 +164,8 @@ QList<QVariantList> stockList(const QSqlDatabase& db, const StockListFilter& f)
     if (every && !f.warehouse && isBlankDate(f.date1) && !isBlankDate(f.date2)) {
         // Stock up to a date over every warehouse: the running totals, less what came later.
         stock = StockBook::currentStock(db, f.date2);
+    } else if (every && f.warehouse && isBlankDate(f.date1) && !isBlankDate(f.date2)) {
+        warehouseStock(db, *f.warehouse, f.date2, stock, moved);
     } else {
         Query q(db);
         addGroupedStock(q, f.date1, f.date2, f.warehouse, f.pdPk);
@@ -265,13 +300,13 @@ void customerLedgerRows(Query& q, const QString& custPk, const QString& date1, c
     const QString cols = QStringLiteral(
         "a.sb_pk, a.sb_origin, a.sb_date, a.pd_code, a.pd_name, a.pd_size, a.pd_unit, a.pd_price, a.pd_qty, a.pd_pk");
     q.add(QStringLiteral("select * from ("));
-    q.add(QStringLiteral(" select %1 from TransSale1 t join StockBook a on a.sb_pk = t.ts_pk and a.sb_origin = 'TRS'").arg(cols));
+    q.add(QStringLiteral(" select %1 from TransSale1 t join StockBook a on a.sb_pk = t.ts_pk and a.sb_origin || '' = 'TRS'").arg(cols));
     // The period is tested on the rows found, not used to find them: the
     // customer's statements (by customer) lead to their rows (by key and origin).
     q.add(QStringLiteral(" where t.cust_pk = :cust_pk"));
     ledgerPeriod(q, date1, date2, QStringLiteral("a.sb_date || ''"));
     q.add(QStringLiteral(" union all"));
-    q.add(QStringLiteral(" select %1 from TransPurc1 p join StockBook a on a.sb_pk = p.ts_pk and a.sb_origin = 'TRP'").arg(cols));
+    q.add(QStringLiteral(" select %1 from TransPurc1 p join StockBook a on a.sb_pk = p.ts_pk and a.sb_origin || '' = 'TRP'").arg(cols));
     q.add(QStringLiteral(" where p.cust_pk = :cust_pk"));
     ledgerPeriod(q, date1, date2, QStringLiteral("a.sb_date || ''"));
     q.add(QStringLiteral(") order by sb_date, sb_pk"));

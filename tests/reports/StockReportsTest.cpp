@@ -169,6 +169,8 @@ TEST_F(StockReportsTest, TheStockListIsThePlainSumOfTheBook)
     } periods[] = {{kBlank, today}, {kBlank, "2025-02-15"}, {"2025-02-01", "2025-02-28"}, {"2025-02-28", "2025-02-01"},
                    {"2025-02-10", "2025-02-10"}, {kBlank, "2024-12-31"}};
     const std::optional<QString> warehouses[] = {std::nullopt, QString("W1"), QString("W2"), QString("")};
+    // Read from the running totals as the writes left them, and as a fold merged them.
+    for (const bool folded : {false, true})
     for (const Period& p : periods)
         for (const auto& wh : warehouses)
             for (const QString& product : {QString(), QString("P1")}) {
@@ -187,7 +189,10 @@ TEST_F(StockReportsTest, TheStockListIsThePlainSumOfTheBook)
                         expected.insert(pk, Money::parse(QString::number(sum.value(pk), 'f', 4)).toString());
                 const auto rows = StockReports::stockList(dm->main(), {p.d1, p.d2, wh, product});
                 EXPECT_EQ(amounts(rows), expected) << p.d1.toStdString() << ".." << p.d2.toStdString() << " in "
-                                                   << (wh ? wh->toStdString() : "all") << " " << product.toStdString();
+                                                   << (wh ? wh->toStdString() : "all") << " " << product.toStdString()
+                                                   << (folded ? " folded" : "");
+                if (!folded && &p == &periods[std::size(periods) - 1] && &wh == &warehouses[3] && !product.isEmpty())
+                    exec("execute procedure fold_stock_totals(0)");
             }
 }
 
