@@ -59,7 +59,7 @@ QList<ListColumn> adjustProductColumns()
             ListColumn::text(QStringLiteral("상품코드"), 80, QStringLiteral("pd_code")),
             ListColumn::text(QStringLiteral("상품명"), 160, QStringLiteral("pd_name")),
             ListColumn::text(QStringLiteral("규격"), 70, QStringLiteral("pd_size")).aligned(Qt::AlignRight | Qt::AlignVCenter),
-            ListColumn::text(QStringLiteral("단위"), 80, QStringLiteral("pd_unit")).aligned(Qt::AlignRight | Qt::AlignVCenter)};
+            ListColumn::text(QStringLiteral("단위"), 50, QStringLiteral("pd_unit")).aligned(Qt::AlignRight | Qt::AlignVCenter)};
 }
 
 ProductLists::ProductLists(QWidget* parent, const QList<ListColumn>& columns, const char* count, const char* countFound)
