@@ -165,11 +165,11 @@ int main(int argc, char** argv)
         int rows = 0;
         const double ms = bestMillis(3, [&] { rows = StockReports::customerLedger(db, "C00042", "2024-01-01", "2024-12-31").rows.size(); });
         const double floor = plainMillis(
-            db, QStringLiteral("select a.* from TransSale1 t join StockBook a on a.sb_pk = t.ts_pk and a.sb_origin = 'TRS'"
+            db, QStringLiteral("select a.* from TransSale1 t join StockBook a on a.sb_pk = t.ts_pk and a.sb_origin || '' = 'TRS'"
                                " where t.cust_pk = 'C00042' and a.sb_date || '' >= '2024-01-01' and a.sb_date || '' <= '2024-12-31'"));
-        line("재고수불장, one customer, a year (< 500)", rows, ms, floor, "its sales' rows by key");
+        line("재고수불장, one customer, a year (< 500)", rows, ms, floor, "its sales' rows, one join");
         std::printf("  plan: %s\n", qPrintable(BenchDb::planOf(
-            db, QStringLiteral("select a.sb_pk from TransSale1 t join StockBook a on a.sb_pk = t.ts_pk and a.sb_origin = 'TRS'"
+            db, QStringLiteral("select a.sb_pk from TransSale1 t join StockBook a on a.sb_pk = t.ts_pk and a.sb_origin || '' = 'TRS'"
                                " where t.cust_pk = 'C00042' and a.sb_date || '' >= '2024-01-01' and a.sb_date || '' <= '2024-12-31'"))));
         if (argc > 2 || sales <= 200000) {
             // The OR over two outer joins it replaces scans the year (tens of seconds at full size).

@@ -45,12 +45,13 @@ QList<ListColumn> ledgerColumns(bool byProduct)
 
 QVariant kindColour(const ListModel& m, int row)
 {
-    const QString kind = m.text(row, 9);
-    if (kind == QLatin1String("입고"))
+    // By the row's origin: receipts, adjustments and carried-forward stock.
+    const QString origin = m.text(row, 1);
+    if (origin == QLatin1String("TRP"))
         return QColor(255, 251, 240);
-    if (kind == QLatin1String("재고조정"))
+    if (origin == QLatin1String("SAD"))
         return QColor(209, 227, 248);
-    if (kind == QLatin1String("초기이월"))
+    if (origin == QLatin1String("SAI"))
         return QColor(250, 226, 211);
     return {};
 }
@@ -237,12 +238,10 @@ void TfrmInventory::openRow(int page, int row)
         Msg::show(QStringLiteral("먼저 조회할 자료를 선택하십시오."));
         return;
     }
-    const QString kind = model(page)->text(row, 9);
-    const QString key = model(page)->text(row, 0);
-    if (kind == QLatin1String("출고"))
-        openBookRow(QStringLiteral("TRS"), key);
-    else if (kind == QLatin1String("입고"))
-        openBookRow(QStringLiteral("TRP"), key);
+    // Statement rows open their statement; other kinds open nothing.
+    const QString origin = model(page)->text(row, 1);
+    if (origin == QLatin1String("TRS") || origin == QLatin1String("TRP"))
+        openBookRow(origin, model(page)->text(row, 0));
 }
 
 bool TfrmInventory::refusedEmpty(const QString& text)

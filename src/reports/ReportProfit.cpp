@@ -70,7 +70,7 @@ ReportDefinition profit()
 void labelShipDatePeriod(ReportFrame* f)
 {
     for (QLabel* l : f->findChildren<QLabel*>())
-        if (l->text() == QLatin1String("조회기간"))
+        if (l->text() == QStringLiteral("조회기간"))
             l->setText(QStringLiteral("조회기간(출고일 기준)"));
 }
 

@@ -295,6 +295,14 @@ TEST_F(StockReportsTest, TheLedgerOpensWithTheStockBeforeAndClosesOnTheStockList
     f->chooseProduct(f->apProd->stProd, 0);
     EXPECT_EQ(f->totalsLabel(0)->text(), "기초재고: 15 / 초기이월: 0 / 입고: 0 / 출고: 2 / 재고조정: -2 / 재고: 11");
     EXPECT_EQ(Harness::listColumn(f, 0, "회사명"), QStringList({"기초재고", "가나문구", "", "가나문구"}));
+    // A statement's row opens its statement; the opening line opens nothing.
+    emit f->stListProd->opened(1);
+    QApplication::processEvents();
+    ASSERT_TRUE(frmTransSaleView);
+    EXPECT_EQ(frmTransSaleView->findChild<QLineEdit*>("edPK")->text(), "S1");
+    messages.clear();
+    emit f->stListProd->opened(0);
+    EXPECT_EQ(messages.last(), "먼저 조회할 자료를 선택하십시오.");
     messages.answer(Msg::ResultNo);
     const QString pdf = f->SavePdf();
     EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith("재고수불장-품목별_"));
@@ -484,6 +492,10 @@ TEST_F(StockReportsTest, TheProfitRateIsTheRateOfTheTotals)
 
     auto* f = Harness::openScreen<TfrmReportProfit>("frmReportProfit");
     ASSERT_TRUE(f);
+    bool shipDate = false;
+    for (QLabel* l : f->findChildren<QLabel*>())
+        shipDate = shipDate || l->text() == "조회기간(출고일 기준)";
+    EXPECT_TRUE(shipDate);
     f->dpDate1->setMaskedText("2025-04-30");
     f->dpDate2->setMaskedText("2025-04-01");
     QTest::mouseClick(f->sbDate, Qt::LeftButton);
