@@ -203,10 +203,11 @@ void TfrmQVMain::showSignedIn()
 
 void TfrmQVMain::Run_Step1()
 {
-    const int live = chActive->isChecked() ? 1 : 0;
+    chActive->setChecked(Session::state().live);
+    const int live = Session::state().live ? 1 : 0;
     service().ConnOptionXml(live);
     service().ConnOption(live);
-    muTest->setVisible(!chActive->isChecked());
+    muTest->setVisible(!Session::state().live);
     WindowRegistry::showChild(frmLogIn, [] { return new TfrmLogIn; });
 }
 
