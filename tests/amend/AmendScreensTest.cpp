@@ -18,6 +18,7 @@
 #include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/SessionState.h"
+#include "taxinvoice/TaxDoc.h"
 #include "taxinvoice/TaxInvoiceScreens.h"
 #include "taxinvoice/TaxSale.h"
 #include "taxinvoice/TaxSaleEdit.h"
@@ -51,7 +52,7 @@ protected:
     {
         for (QWidget* w : std::initializer_list<QWidget*>{frmSelectIssue, frmSelectIssueFree, frmTaxAmendSale1Add,
                                                           frmTaxFreeAmendSale1Add, frmTaxAmendSale1Edit,
-                                                          frmTaxFreeAmendSale1Edit, frmTaxSale, frmTaxSaleEdit})
+                                                          frmTaxFreeAmendSale1Edit, frmTaxSale, frmTaxSaleEdit, frmTaxDoc})
             if (w) {
                 if (auto* c = qobject_cast<ChildForm*>(w))
                     c->closeDiscarding();
@@ -370,4 +371,85 @@ TEST_F(AmendScreensTest, TheListOpensTheChangeScreenAndTypedInputIsNotLostSilent
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
     EXPECT_EQ(scalar("select ts_memo || '|' || ts_amendCnt || '|' || ts_oriPk as n from taxSale1 where ts_pk = :k", {{"k", amendment}}),
               "환입 메모|01|" + key);
+}
+
+// The amend button of a change screen, with the chooser's right, opens the
+// choice on the screen's own invoice, found: the invoice's change screen and
+// the change screen of an issued one-sheet amendment alike.
+TEST_F(AmendScreensTest, TheChangeScreensAmendButtonOpensTheChoiceOnItsInvoice)
+{
+    const QString id = "202403014100000066667777";
+    const QString key = issued(InvoiceKind::Taxed, "20240301101010001", id);
+    TaxInvoiceForm* edit = openTaxInvoiceEdit(InvoiceKind::Taxed, key);
+    ASSERT_TRUE(edit);
+    messages.clear();
+    QTest::mouseClick(edit->sbAmend, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+    ASSERT_TRUE(frmSelectIssue);
+    EXPECT_EQ(frmSelectIssue->edIssueId->text(), id);
+    EXPECT_EQ(frmSelectIssue->edCustName->text(), QStringLiteral("가나상사"));
+    EXPECT_EQ(frmSelectIssue->edTotal->text(), QStringLiteral("1,117"));
+    frmSelectIssue->close();
+    flushDeletes();
+
+    AmendSheetForm* f = amend(InvoiceKind::Taxed, id, "raAmend04");
+    ASSERT_TRUE(f);
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    flushDeletes();
+    const QString amendment = scalar("select ts_pk as n from taxSale1 where ts_prePk = :k", {{"k", key}});
+    ASSERT_FALSE(amendment.isEmpty());
+    const QString amendmentId = "202403014100000066668888";
+    exec("update taxSale1 set ts_issueId = :id, ts_result = 'SUC001' where ts_pk = :k", {{"id", amendmentId}, {"k", amendment}});
+    AmendSheetForm* e = openAmendChange(InvoiceKind::Taxed, amendment, "04");
+    ASSERT_TRUE(e);
+    ASSERT_TRUE(e->sbAmend);
+    messages.clear();
+    QTest::mouseClick(e->sbAmend, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+    ASSERT_TRUE(frmSelectIssue);
+    EXPECT_EQ(frmSelectIssue->edIssueId->text(), amendmentId);
+    EXPECT_EQ(frmSelectIssue->edTotal->text(), QStringLiteral("-1,117"));
+}
+
+// An amendment dated in the previous year is handed to the issuance as the
+// message promises; one dated before it is not. The surcharge warning is
+// asked for a cancellation dated on its own day (04), never for one dated by
+// law on the amended invoice (06).
+TEST_F(AmendScreensTest, AnAmendmentOfThePreviousYearIsSent)
+{
+    Session::edit().serviceDate = today.toString("yyyyMMdd");
+    struct Case {
+        const char* code;
+        int yearsBack;
+        bool warned, sent;
+    };
+    const Case cases[] = {{"06", 1, false, true}, {"04", 1, true, true}, {"06", 2, false, false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.yearsBack));
+        ++n;
+        const QString key = issued(InvoiceKind::Taxed, QStringLiteral("202403011010100%1").arg(n),
+                                   QStringLiteral("20240301410000007777000%1").arg(n));
+        const auto original = TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, key);
+        ASSERT_TRUE(original);
+        TaxInvoice sheet = Amendment::startSheet(*original, c.code, today).inv;
+        ASSERT_EQ(Amendment::save(dm->main(), sheet).outcome, TaxSaleStore::Outcome::Saved);
+        const QString date = QDate(today.year() - c.yearsBack, 12, 1).toString("yyyy-MM-dd");
+        exec("update taxSale1 set ts_date = :d where ts_pk = :k", {{"d", date}, {"k", sheet.pk}});
+        AmendSheetForm* e = openAmendChange(InvoiceKind::Taxed, sheet.pk, c.code);
+        ASSERT_TRUE(e);
+        messages.clear();
+        messages.answers.clear();
+        messages.answer(Msg::ResultYes);   // go on past the surcharge warning, where it is asked
+        QTest::mouseClick(e->sbSendNTS, Qt::LeftButton);
+        EXPECT_EQ(messages.texts.join("|").contains("가산세 대상자료"), c.warned) << messages.texts.join("|").toStdString();
+        EXPECT_EQ(messages.texts.join("|").contains("전년도 자료까지만"), !c.sent);
+        EXPECT_EQ(frmTaxDoc && frmTaxDoc->edPK->text() == sheet.pk, c.sent);
+        if (frmTaxDoc) {
+            EXPECT_EQ(frmTaxDoc->edClient->text(), "TA1");
+            frmTaxDoc->close();
+        }
+        e->closeDiscarding();
+        flushDeletes();
+    }
 }
