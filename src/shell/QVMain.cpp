@@ -203,11 +203,12 @@ void TfrmQVMain::showSignedIn()
 
 void TfrmQVMain::Run_Step1()
 {
-    chActive->setChecked(Session::state().live);
-    const int live = Session::state().live ? 1 : 0;
+    // The system chosen here is the one every later request of the session goes to.
+    Session::edit().live = chActive->isChecked();
+    const int live = chActive->isChecked() ? 1 : 0;
     service().ConnOptionXml(live);
     service().ConnOption(live);
-    muTest->setVisible(!Session::state().live);
+    muTest->setVisible(!chActive->isChecked());
     WindowRegistry::showChild(frmLogIn, [] { return new TfrmLogIn; });
 }
 

@@ -151,7 +151,8 @@ void TfrmQVMain::LoadDLL()
             ShowCompanyWindow();
         return;
     }
-    const int live = Session::state().live ? 1 : 0;
+    Session::edit().live = chActive->isChecked();
+    const int live = chActive->isChecked() ? 1 : 0;
     lib.ConnOptionXml(live);
     lib.ConnOption(live);
 
