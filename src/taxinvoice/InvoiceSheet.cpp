@@ -116,7 +116,8 @@ InvoiceSheet::InvoiceSheet(const Options& o, QWidget* parent)
         top->addWidget(coAmendText);
     }
     top->addWidget(new QLabel(QStringLiteral("승인번호")));
-    top->addWidget(edIssueId, 1);
+    // The approval number keeps its 24 digits' width; the memo takes the rest.
+    top->addWidget(edIssueId);
     if (o.issuing) {
         edSendDate = box("edSendDate", true);
         edSendDate->setFixedWidth(edSendDate->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 16);
@@ -225,14 +226,11 @@ InvoiceSheet::InvoiceSheet(const Options& o, QWidget* parent)
         sbCallHQ->setToolTip(Trade::companyCaption(side) + QStringLiteral(" 정보를 갱신합니다."));
         onSignal(sbCallHQ, &QPushButton::clicked, this, [this] { ReCallHQ1(); });
     }
-    if (o.amended) {
-        // The amended invoice's parties and type stand: no company refresh, no
-        // buyer or rate choice.
+    // An amended sheet keeps the supplier the amended invoice names.
+    if (o.amended)
         sbCallHQ->setVisible(false);
-        sbCallCust->setVisible(false);
-        if (paTypeCode)
-            paTypeCode->setEnabled(false);
-    }
+    sbCallCust->setVisible(o.buyerPicker);
+    setTypeChoice(o.typeChoice);
     onSignal(coCustCpName, &QComboBox::activated, this, [this] { coCustCpNameChange(); });
     if (taxed()) {
         // Each change of the rate, one way or the other.
@@ -273,11 +271,22 @@ InvoiceSheet::InvoiceSheet(const Options& o, QWidget* parent)
 
 InvoiceSheet::~InvoiceSheet()
 {
-    // The grid goes after the sheet: what it signals on the way must not reach it.
+    // The widgets go after the sheet: what they signal or filter on the way (a
+    // box losing the focus as it goes) must not reach it.
     stList->setHooks(nullptr);
-    disconnect(stList, nullptr, this, nullptr);
     disconnect(stList->lineModel(), nullptr, this, nullptr);
+    for (QObject* child : findChildren<QObject*>()) {
+        disconnect(child, nullptr, this, nullptr);
+        child->removeEventFilter(this);
+    }
     OrgNodes::clearContacts(coCustCpName);
+}
+
+void InvoiceSheet::setTypeChoice(bool on)
+{
+    m_o.typeChoice = on;
+    if (paTypeCode)
+        paTypeCode->setEnabled(on);
 }
 
 void InvoiceSheet::insertHeaderRow(QLayout* row)
@@ -431,7 +440,9 @@ void InvoiceSheet::CalcSum()
         setTotals(InvoiceRules::CalcSum(lines, m_o.kind));
     } catch (const ConvertError&) {
         Msg::show(QStringLiteral("합계금액이 처리할 수 있는 금액을 넘었습니다.\r\r품목의 금액을 확인해 주십시오."));
+        return;
     }
+    emit amountsChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -496,10 +507,10 @@ void InvoiceSheet::SetCustCp(const QString& custKey, const QString& cpName)
 
 void InvoiceSheet::pickProduct(int row)
 {
-    if (m_o.amended)
-        return;   // an amendment names the amended invoice's products
+    if (!m_o.products)
+        return;   // an amendment names the amended invoice's products, unless it is typed anew
     // The picker calls ShowProdPrice itself, for the current line.
-    openFindProd(window(), m_o.callerCode + QString::number(row));
+    openFindProd(window(), (m_o.productCode.isEmpty() ? m_o.callerCode : m_o.productCode) + QString::number(row));
 }
 
 void InvoiceSheet::productTypingRefused(int, int)
@@ -682,7 +693,7 @@ void InvoiceSheet::gridEntered()
 
 void InvoiceSheet::rateSwitched()
 {
-    if (m_linesLocked || m_o.amended)
+    if (m_linesLocked || !m_o.typeChoice)
         return;
     Msg::show(QStringLiteral("합계금액과 세액이 변경됩니다.\r\r합계금액과 세액을 확인해 주십시오."));
     for (int r = 1; r <= stList->lineCount(); ++r) {
@@ -984,6 +995,12 @@ void InvoiceSheet::showInvoice(const TaxInvoice& inv)
         coCustEmail2->setCurrentIndex(i);
     }
 
+    showLines(inv);
+}
+
+void InvoiceSheet::showLines(const TaxInvoice& inv)
+{
+    setTotals({inv.supply, inv.tax, inv.total});
     InvoiceGrid::showLines(*stList, inv.lines, m_o.kind);
     if (stList->lineCount() == 0)
         InitGrid();

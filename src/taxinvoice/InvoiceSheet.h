@@ -38,9 +38,13 @@ public:
         // The send state boxes (approval number shown, send date, result) and "PDF저장".
         bool issuing = false;
         bool pdf = false;
-        // An amended sheet: the amended invoice's parties and type stand, and
-        // the company's own record is never read.
+        // An amended sheet: the company's own record is never read, the
+        // supplier stands as the amended invoice has it.
         bool amended = false;
+        // The buyer button, the product picker and the rate choice.
+        bool buyerPicker = true, products = true, typeChoice = true;
+        // The product picker's caller code before the line; empty: callerCode.
+        QString productCode;
         // "A" or "B" on a window holding two sheets; appended to every name.
         QString suffix;
     };
@@ -119,6 +123,11 @@ public:
     QPushButton* calcButton(int row) const;
     // A day picked in the date's calendar: asks to move every line date to it.
     void dayPicked(const QDate& day);
+    // The rate choice and the product picker offered or not.
+    void setTypeChoice(bool on);
+    void setProducts(bool on) { m_o.products = on; }
+    // The lines and totals of `inv` onto the sheet, nothing else.
+    void showLines(const TaxInvoice& inv);
     // The cursor into the grid at the current line's first column.
     void focusLines();
 
@@ -127,6 +136,10 @@ public:
     void linesChanged() override;
     void pickProduct(int row) override;
     void productTypingRefused(int row, int col) override;
+
+signals:
+    // The totals were summed again from the lines (a line typed, picked, deleted or calculated).
+    void amountsChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

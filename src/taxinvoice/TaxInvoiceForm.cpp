@@ -89,6 +89,8 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
     o.issuing = issuing;
     o.pdf = issuing;
     o.amended = amended;
+    // A one-sheet amendment keeps the amended invoice's buyer, products and type.
+    o.buyerPicker = o.products = o.typeChoice = !amended;
     m_sheet = new InvoiceSheet(o, this);
     m_sheet->setSaveButton(sbIns);
     adoptBody(m_sheet, m_sheet->stList, m_sheet->sbDelLine, m_sheet->laList);

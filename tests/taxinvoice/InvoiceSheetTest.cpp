@@ -9,6 +9,7 @@
 #include "ui/MaskEdit.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 
@@ -28,10 +29,13 @@ TEST_F(InvoiceSheetTest, AWindowHoldsTwoSheetsEachWithItsOwnNamesAndLines)
     o.kind = InvoiceKind::Taxed;
     o.callerCode = QStringLiteral("TSA2A");
     o.suffix = QStringLiteral("A");
+    // Sheet A as a cancelling sheet: the amended invoice's parties, products and type.
     o.amended = true;
+    o.buyerPicker = o.products = o.typeChoice = false;
     auto* a = new InvoiceSheet(o, &window);
     o.suffix = QStringLiteral("B");
     o.amended = false;
+    o.buyerPicker = o.products = o.typeChoice = true;
     auto* b = new InvoiceSheet(o, &window);
     row->addWidget(a);
     row->addWidget(b);
@@ -67,4 +71,6 @@ TEST_F(InvoiceSheetTest, AWindowHoldsTwoSheetsEachWithItsOwnNamesAndLines)
     EXPECT_TRUE(a->edHQCName->text().isEmpty());
     EXPECT_FALSE(a->sbCallHQ->isVisibleTo(a));
     EXPECT_FALSE(a->sbCallCust->isVisibleTo(a));
+    EXPECT_FALSE(a->paTypeCode->isEnabled());
+    EXPECT_TRUE(b->paTypeCode->isEnabled());
 }
