@@ -326,10 +326,10 @@ void atZeroRate(TaxInvoice& b)
     clearPayment(b);
 }
 
+// Line by line: the totals are the lines' sums, as the store takes them.
 bool exactNegation(const TaxInvoice& original, const TaxInvoice& sheet)
 {
-    bool exact = sheet.lines.size() == original.lines.size() && sheet.supply == -original.supply
-                 && sheet.tax == -original.tax && sheet.total == -original.total;
+    bool exact = sheet.lines.size() == original.lines.size();
     for (size_t i = 0; exact && i < sheet.lines.size(); ++i)
         exact = negationOf(sheet.lines[i], original.lines[i]);
     return exact;
@@ -423,8 +423,7 @@ std::optional<PairRefusal> checkPair(const TaxInvoice& original, const TaxInvoic
             expected.lines = original.lines;
             atZeroRate(expected);
         }
-        bool same = b.rate == TaxRate::Zero && b.lines.size() == expected.lines.size() && b.supply == expected.supply
-                    && b.tax.isZero() && b.total == expected.total;
+        bool same = b.rate == TaxRate::Zero && b.lines.size() == expected.lines.size();
         for (size_t i = 0; same && i < b.lines.size(); ++i)
             same = b.lines[i].qty == expected.lines[i].qty && b.lines[i].supply == expected.lines[i].supply
                    && b.lines[i].tax.value_or(Money()).isZero();

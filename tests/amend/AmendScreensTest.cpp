@@ -6,6 +6,7 @@
 #include "ScreenHarness.h"
 #include "SignedInFixture.h"
 
+#include "amend/AmendPairForm.h"
 #include "amend/AmendScreens.h"
 #include "amend/Amendment.h"
 #include "amend/SelectIssue.h"
@@ -13,6 +14,8 @@
 #include "amend/TaxAmendSale1Edit.h"
 #include "amend/TaxFreeAmendSale1Add.h"
 #include "amend/TaxFreeAmendSale1Edit.h"
+#include "amend/TaxAmendSale2Add.h"
+#include "amend/TaxFreeAmendSale2Add.h"
 #include "core/AmountText.h"
 #include "data/DM1.h"
 #include "shell/QVMain.h"
@@ -52,7 +55,8 @@ protected:
     {
         for (QWidget* w : std::initializer_list<QWidget*>{frmSelectIssue, frmSelectIssueFree, frmTaxAmendSale1Add,
                                                           frmTaxFreeAmendSale1Add, frmTaxAmendSale1Edit,
-                                                          frmTaxFreeAmendSale1Edit, frmTaxSale, frmTaxSaleEdit, frmTaxDoc})
+                                                          frmTaxFreeAmendSale1Edit, frmTaxSale, frmTaxSaleEdit, frmTaxDoc,
+                                                          frmTaxAmendSale2Add, frmTaxFreeAmendSale2Add})
             if (w) {
                 if (auto* c = qobject_cast<ChildForm*>(w))
                     c->closeDiscarding();
@@ -450,6 +454,70 @@ TEST_F(AmendScreensTest, AnAmendmentOfThePreviousYearIsSent)
             frmTaxDoc->close();
         }
         e->closeDiscarding();
+        flushDeletes();
+    }
+}
+
+// The two-sheet entry: a correction (01) keeps sheet A the exact negation and
+// takes what is typed on sheet B; a letter of credit for part of the invoice
+// (05) takes sheet A's lines and gives them on sheet B, signs turned, at zero
+// rate. Both sheets stored as one pair.
+TEST_F(AmendScreensTest, TwoSheetAmendmentsAreTypedOnTheirSheetAndStoredAsAPair)
+{
+    struct Case {
+        InvoiceKind kind;
+        QString reason;
+        bool whole;
+        QString stored;   // amendOrd:local:total:tax of A, then B
+    };
+    const Case cases[] = {{InvoiceKind::Taxed, "01", true, "1::-1117:-102 2::567:52"},
+                          {InvoiceKind::TaxFree, "01", true, "1::-1015:0 2::515:0"},
+                          {InvoiceKind::Taxed, "05", true, "1::-1117:-102 2::1015:0"},
+                          {InvoiceKind::Taxed, "05", false, "1:T:-383:-35 2:T:348:0"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.kind == InvoiceKind::Taxed ? "taxed " : "tax-free ") + c.reason.toStdString() + (c.whole ? " whole" : " part"));
+        ++n;
+        const QString key = issued(c.kind, QStringLiteral("2024030110101%1001").arg(n), QStringLiteral("2024030141000000555500%1").arg(n, 2, 10, QLatin1Char('0')));
+        messages.clear();
+        AmendPairForm* f = openAmendPairEntry(c.kind, key, c.reason, c.whole);
+        ASSERT_TRUE(f) << messages.texts.join("|").toStdString();
+        QApplication::setActiveWindow(f->window());
+        for (const char* name : {"dpTaxDateA", "dpTaxDateB", "stListA", "stListB", "edPKA", "edPKB", "edAmendTextB", "sbGoUp", "sbGoDown"})
+            EXPECT_TRUE(f->findChild<QWidget*>(name)) << name;
+        EXPECT_EQ(f->edAmendTextA->text(), Amendment::reasonText(c.reason));
+        // Both sheets on the amended invoice's date, sheet A its exact negation and locked.
+        const QString first = QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd");
+        EXPECT_EQ(f->sheetA->dpTaxDate->maskedText(), first);
+        EXPECT_EQ(f->sheetB->dpTaxDate->maskedText(), first);
+        EXPECT_EQ(f->sheetA->stList->cell(f->sheetA->cols().supply, 1), QStringLiteral("-1,000"));
+        EXPECT_EQ(f->sheetA->stList->isReadOnly(), c.whole);
+        EXPECT_EQ(f->sheetB->stList->isReadOnly(), c.reason == "05");
+        EXPECT_EQ(f->sheetB->sbCallCust->isVisibleTo(f->sheetB), c.reason == "01");
+        if (c.reason == "01") {
+            f->sheetB->stList->setFocus();
+            f->sheetB->stList->focusCell(f->sheetB->cols().supply, 1);
+            typeEnter("500");
+        } else if (!c.whole) {
+            f->sheetA->stList->setFocus();
+            f->sheetA->stList->focusCell(f->sheetA->cols().qty, 1);
+            typeEnter("-1");
+            EXPECT_EQ(f->sheetB->stList->cell(f->sheetB->cols().supply, 1), QStringLiteral("333"));
+            EXPECT_EQ(f->sheetB->stList->cell(f->sheetB->cols().tax, 1), QStringLiteral("0"));
+        }
+        messages.clear();
+        QTest::mouseClick(f->sbIns, Qt::LeftButton);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+        flushDeletes();
+        EXPECT_EQ(header(c.kind, "ts_prePk = '" + key + "'",
+                         QStringLiteral("ts_amendOrd || ':' || %1 || ':' || cast(ts_total as integer) || ':' || %2")
+                             .arg(c.kind == InvoiceKind::Taxed ? "coalesce(ts_local, '')" : "''",
+                                  c.kind == InvoiceKind::Taxed ? "cast(ts_tax as integer)" : "'0'")),
+                  c.stored);
+        if (frmTaxAmendSale2Add)
+            frmTaxAmendSale2Add->closeDiscarding();
+        if (frmTaxFreeAmendSale2Add)
+            frmTaxFreeAmendSale2Add->closeDiscarding();
         flushDeletes();
     }
 }
