@@ -19,9 +19,8 @@
 
 AmendSheetForm::AmendSheetForm(DocMode mode, InvoiceKind kind, const QString& callerCode, const QString& formVar,
                                QWidget* parent)
-    : TaxInvoiceForm(mode, kind, callerCode, formVar, parent)
+    : TaxInvoiceForm(mode, kind, callerCode, formVar, parent, TradeSide::Sale, true)
 {
-    setAmendmentSheet();
     edOriPk = hiddenBox(this, "edOriPk");
     edPrePk = hiddenBox(this, "edPrePk");
     edOriIssueId = hiddenBox(this, "edOriIssueId");
@@ -31,7 +30,7 @@ AmendSheetForm::AmendSheetForm(DocMode mode, InvoiceKind kind, const QString& ca
     row->addWidget(new QLabel(QStringLiteral("수정사유")));
     row->addWidget(edAmendText);
     row->addStretch(1);
-    headerArea()->insertLayout(0, row);
+    sheet()->insertHeaderRow(row);
 }
 
 void AmendSheetForm::showChain(const TaxInvoice& inv, const QString& code)
