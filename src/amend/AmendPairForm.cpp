@@ -12,6 +12,7 @@
 #include "ui/Messages.h"
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
+#include "ui/TextBoxes.h"
 #include "ui/WindowRegistry.h"
 
 #include <QHBoxLayout>
@@ -125,6 +126,7 @@ QLineEdit* AmendPairForm::sheetBox(InvoiceSheet* s, const char* name, const QStr
     auto* e = named(new QLineEdit(s), name);
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
+    fitWidthTo(e, Amendment::reasonTexts());
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(caption));
     row->addWidget(e);

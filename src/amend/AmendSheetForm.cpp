@@ -10,6 +10,7 @@
 #include "ui/InputGuard.h"
 #include "ui/Messages.h"
 #include "ui/Named.h"
+#include "ui/TextBoxes.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDate>
@@ -26,6 +27,7 @@ AmendSheetForm::AmendSheetForm(DocMode mode, InvoiceKind kind, const QString& ca
     edOriIssueId = hiddenBox(this, "edOriIssueId");
     edAmendCode = hiddenBox(this, "edAmendCode");
     edAmendText = Panels::box("edAmendText", true);
+    fitWidthTo(edAmendText, Amendment::reasonTexts());
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("수정사유")));
     row->addWidget(edAmendText);

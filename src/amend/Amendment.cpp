@@ -67,6 +67,14 @@ QString reasonText(const QString& code)
     return {};
 }
 
+QStringList reasonTexts()
+{
+    QStringList texts;
+    for (const QString& code : {kCorrection, kSupplyChange, kReturn, kCancelled, kLetterOfCredit, kIssuedTwice})
+        texts << reasonText(code);
+    return texts;
+}
+
 bool oneSheet(const QString& code)
 {
     return code == kSupplyChange || code == kReturn || code == kCancelled || code == kIssuedTwice;

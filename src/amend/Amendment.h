@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,8 @@ inline const QString kIssuedTwice = QStringLiteral("06");   // 착오에 의한 
 
 // The reason as the amendment screens show it (edAmendText); empty for an unknown code.
 QString reasonText(const QString& code);
+// Every reason's text, for a box that shows any of them whole.
+QStringList reasonTexts();
 // True for the reasons made on one sheet (02, 03, 04, 06).
 bool oneSheet(const QString& code);
 

@@ -132,9 +132,18 @@ InvoiceSheet::InvoiceSheet(const Options& o, QWidget* parent)
         top->addWidget(new QLabel(QStringLiteral("전송결과")));
         top->addWidget(edResultText);
     }
-    top->addWidget(new QLabel(QStringLiteral("비고")));
-    top->addWidget(edMemo, 1);
     m_top->addLayout(top);
+    if (o.issuing) {
+        // The send state fills the date's row: the memo gets a row of its own,
+        // so the approval-number text an amendment proposes is seen whole.
+        auto* memoRow = new QHBoxLayout;
+        memoRow->addWidget(new QLabel(QStringLiteral("비고")));
+        memoRow->addWidget(edMemo, 1);
+        m_top->addLayout(memoRow);
+    } else {
+        top->addWidget(new QLabel(QStringLiteral("비고")));
+        top->addWidget(edMemo, 1);
+    }
 
     auto* parties = new QHBoxLayout;
     const CompanyPanel hq = CompanyPanel::statementBlock(this, side);
