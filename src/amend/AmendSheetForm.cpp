@@ -78,6 +78,7 @@ void AmendSheetForm::loadDocument(const QString& key)
         Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
         return;
     }
+    keepStoredVersion(inv->storedVersion);
     showInvoice(*inv);
     // The reason the list passed, as the screen was opened for it.
     showChain(*inv, edAmendCode->text().isEmpty() ? inv->amendCode : edAmendCode->text());

@@ -103,6 +103,8 @@ public:
     void setProductLine(int row, Sheet sheet, const ProductChoice& p) override;
 
 protected:
+    // A change screen that loads its invoice itself keeps the version it showed.
+    void keepStoredVersion(const QByteArray& version) { m_storedVersion = version; }
     // Checks and stores the screen's invoice; true when it was stored. A
     // refusal focuses its field; a database error is shown and the screen,
     // its key included, stays as it was.

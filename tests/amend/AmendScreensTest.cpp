@@ -375,6 +375,14 @@ TEST_F(AmendScreensTest, TheListOpensTheChangeScreenAndTypedInputIsNotLostSilent
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
     EXPECT_EQ(scalar("select ts_memo || '|' || ts_amendCnt || '|' || ts_oriPk as n from taxSale1 where ts_pk = :k", {{"k", amendment}}),
               "환입 메모|01|" + key);
+
+    // A copy another PC changed since is refused, not saved over.
+    exec("update taxSale1 set ts_memo = '다른 PC' where ts_pk = :k", {{"k", amendment}});
+    e->edMemo->setText("늦은 메모");
+    messages.clear();
+    QTest::mouseClick(e->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{TaxSaleStore::changedMessage(InvoiceKind::Taxed)});
+    EXPECT_EQ(scalar("select ts_memo as n from taxSale1 where ts_pk = :k", {{"k", amendment}}), "다른 PC");
 }
 
 // The amend button of a change screen, with the chooser's right, opens the
