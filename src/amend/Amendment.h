@@ -103,8 +103,9 @@ struct PairRefusal {
     QString message;
 };
 std::optional<PairRefusal> checkPair(const TaxInvoice& original, const TaxInvoice& a, const TaxInvoice& b);
-// Checks against the stored original (and its earlier cancellations) and
-// saves both sheets in one transaction under one counter.
+// Checks both sheets against the stored invoice they amend (and its earlier
+// cancellations), then saves them in one transaction under one counter: a
+// pair is never half stored.
 TaxSaleStore::PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b,
                                   const TaxSaleStore::Clock& clock = {});
 // The letter of credit's opening date ("yyyy-MM-dd") after the memo's text,
@@ -114,8 +115,9 @@ QString letterOfCreditMemo(const QString& memo, const QString& opened);
 // period (half year) of the supply dated `supplied`: too late for reason 05.
 bool letterOfCreditLate(const QString& supplied, const QString& opened);
 
-// Checks against the stored original and saves a new one-sheet amendment
-// (TaxSaleStore::save). NotFound when the original is gone.
+// Checks the sheet against the stored invoice it amends, then saves it as a
+// new one-sheet amendment through the invoice store, so the chain counter is
+// taken inside that save. NotFound when the amended invoice was deleted.
 TaxSaleStore::SaveResult save(const QSqlDatabase& db, TaxInvoice& sheet, const TaxSaleStore::Clock& clock = {});
 // The same for a stored amendment that is changed (TaxSaleStore::update).
 TaxSaleStore::SaveResult update(const QSqlDatabase& db, TaxInvoice& sheet);

@@ -597,8 +597,8 @@ TEST(TaxDocData, PayloadAndItemsFollowTheirLayouts)
 // An issued invoice amended by a cancellation (taxed, 04) and by a change of
 // supply (tax-free, 02): each amendment issued from its change screen as its
 // own kind of send; the signed XML carries the amended type, the reason and
-// the original approval number. An amendment naming an approval number the
-// service never issued is refused by the service.
+// the approval number of the invoice it amends, which the service must know:
+// a number it never issued is refused there.
 TEST_F(TaxDocTest, AmendmentsAreIssuedNamingTheirOriginal)
 {
     struct Case {
