@@ -106,6 +106,13 @@ ListColumn ListColumn::reportAs(const QString& name) const
     return c;
 }
 
+ListColumn ListColumn::numbersInSheet() const
+{
+    ListColumn c = *this;
+    c.sheetNumbers = true;
+    return c;
+}
+
 Qt::Alignment ListColumn::alignment() const
 {
     if (align) {
@@ -1584,7 +1591,9 @@ bool ListScreen::exportXlsx(int page, const QString& path)
             continue;
         shown << c;
         columns << XlsxSheet::Column{col.heading, p.grid->columnWidth(c),
-                                     !col.display && (col.kind == ColumnKind::Money || col.kind == ColumnKind::Quantity)};
+                                     col.sheetNumbers
+                                         || (!col.display
+                                             && (col.kind == ColumnKind::Money || col.kind == ColumnKind::Quantity))};
     }
     const ListModel* m = p.model;
     QString error;

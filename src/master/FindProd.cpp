@@ -8,6 +8,7 @@
 #include "shell/QVMain.h"
 #include "shell/SessionState.h"
 #include "ui/Named.h"
+#include "ui/ColumnSamples.h"
 #include "ui/SafeConnect.h"
 #include "ui/StringGrid.h"
 
@@ -25,9 +26,10 @@ namespace {
 const QStringList kHeaders{QString(), "상품코드", "상품명", "규격", "판매단가", "구매단가", "단위",
                            "안전재고", "면세", "org_pk", "현재고", "메모", "판매여부"};
 
-QVector<int> widths(int enable)
+QVector<int> widths(const QFontMetrics& fm, int enable)
 {
-    return {0, 90, 150, 60, 80, 80, 60, 70, 0, 0, 70, 140, enable};
+    const int size = ColumnSamples::width(fm, QStringLiteral("규격"), ColumnSamples::productSize(), 60);
+    return {0, 90, 150, size, 80, 80, 60, 70, 0, 0, 70, 140, enable};
 }
 }
 
@@ -39,8 +41,8 @@ TfrmFindProd::TfrmFindProd(QWidget* owner)
     Label1->hide();
     coRef->addItems(PickerStore::prodSearchCaptions());
     coRef->setCurrentText(QStringLiteral("상품명"));
-    stProd = addGrid("paProd", QStringLiteral("상품"), "stProd", "laLine", kHeaders, widths(70));
-    stProdR = addGrid("paRef", QStringLiteral("검색"), "stProdR", "laLineR", kHeaders, widths(78));
+    stProd = addGrid("paProd", QStringLiteral("상품"), "stProd", "laLine", kHeaders, widths(fontMetrics(), 70));
+    stProdR = addGrid("paRef", QStringLiteral("검색"), "stProdR", "laLineR", kHeaders, widths(fontMetrics(), 78));
     laLine = labelOf(stProd);
     laLineR = labelOf(stProdR);
     laLine->setText(QStringLiteral("0 / 0"));

@@ -1,4 +1,6 @@
 #include "master/Prod.h"
+
+#include "data/ChangeBus.h"
 #include "data/Topics.h"
 
 #include "master/ProdAdd.h"
@@ -15,8 +17,10 @@
 #include "ui/Messages.h"
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
+#include "ui/ColumnSamples.h"
 #include "ui/WindowRegistry.h"
 
+#include <utility>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -63,7 +67,7 @@ QList<ListColumn> columns(const QWidget* w, bool search)
 {
     const QHash<QString, QString> typical{{QStringLiteral("상품코드"), QStringLiteral("P000001-01")},
                                           {QStringLiteral("상품명"), QStringLiteral("(주)한빛 볼펜 세트")},
-                                          {QStringLiteral("규격"), QStringLiteral("0.5mm 12개")},
+                                          {QStringLiteral("규격"), ColumnSamples::productSize()},
                                           {QStringLiteral("단위"), QStringLiteral("BOX")}};
     auto width = [w, &typical](const QString& heading, int least) {
         const QFontMetrics fm = w->fontMetrics();
@@ -161,6 +165,8 @@ TfrmProd::TfrmProd(QWidget* parent) : ListScreen(parent)
     ref.runOnShow = false;
     addPage(ref);
     refreshOn({Topic::Prod, Topic::ProdOrg});
+    // The product saved last is the one to show once the list has reloaded (a new one too).
+    ChangeBus::subscribe(this, {Topic::Prod}, [this](const QString&, const QString& key) { m_savedKey = key; });
 
     stProd = grid(PageCom);
     stProdR = grid(PageRef);
@@ -330,16 +336,19 @@ void TfrmProd::loaded(int page)
 {
     // After a reload the panel shows the product it showed, as now stored, and
     // that product's row is the highlighted one; a panel still empty stays so.
-    if (edPK->text().isEmpty() || page != currentPage())
+    const QString saved = std::exchange(m_savedKey, QString());
+    if ((edPK->text().isEmpty() && saved.isEmpty()) || page != currentPage())
         return;
     // Looked for among the rows read so far; a long list is not read whole for it.
     const ListModel* m = model(page);
-    int row = grid(page)->currentRow();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->text(r, ColPk) == edPK->text()) {
-            row = r;
-            break;
-        }
+    int row = -1;
+    for (const QString& key : {saved, edPK->text()}) {
+        for (int r = 0; r < m->rowCount() && row < 0 && !key.isEmpty(); ++r)
+            if (m->text(r, ColPk) == key)
+                row = r;
+    }
+    if (row < 0 && !edPK->text().isEmpty())
+        row = grid(page)->currentRow();
     if (row < 0)
         return;
     grid(page)->setCurrentRow(row);

@@ -60,6 +60,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    QString m_savedKey;   // announced by the last save of a product
     void updateLaterScreens();
     bool m_placed = false;
 };

@@ -13,6 +13,7 @@
 #include "report/Report.h"
 #include "shell/SessionState.h"
 #include "ui/Messages.h"
+#include "ui/ColumnSamples.h"
 #include "ui/Modal.h"
 #include "ui/SafeConnect.h"
 
@@ -48,7 +49,11 @@ TfrmProdPrice::TfrmProdPrice(QWidget* parent) : ListScreen(parent)
         ListColumn::hidden(QStringLiteral("pd_pk"), QStringLiteral("pk")),
         ListColumn::text(QStringLiteral("상품코드"), 90, QStringLiteral("pd_code")).reportAs(QStringLiteral("Me1")),
         ListColumn::text(QStringLiteral("상품명"), 180, QStringLiteral("pd_name")).reportAs(QStringLiteral("Me2")),
-        ListColumn::text(QStringLiteral("규격"), 70, QStringLiteral("pd_size")).aligned(right).reportAs(QStringLiteral("Me3")),
+        ListColumn::text(QStringLiteral("규격"),
+                         ColumnSamples::width(fontMetrics(), QStringLiteral("규격"), ColumnSamples::productSize(), 70),
+                         QStringLiteral("pd_size"))
+            .aligned(right)
+            .reportAs(QStringLiteral("Me3")),
         ListColumn::text(QStringLiteral("단위"), 50, QStringLiteral("pd_unit")).aligned(right).reportAs(QStringLiteral("Me4")),
         ListColumn::money(QStringLiteral("기본단가"), 75, QStringLiteral("pd_prc_out")).reportAs(QStringLiteral("Me5")),
     };

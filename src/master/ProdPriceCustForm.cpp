@@ -12,6 +12,7 @@
 #include "data/Query.h"
 #include "shell/DbErrorMessage.h"
 #include "ui/Messages.h"
+#include "ui/ColumnSamples.h"
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
 #include "ui/StringGrid.h"
@@ -238,7 +239,8 @@ ProdPriceCustForm::ProdPriceCustForm(PriceStore::Side side, QWidget* parent) : L
         auto* g = named(new StringGrid(page), name);
         g->setColCount(static_cast<int>(headers.size()));
         g->setHeaders(headers);
-        const int widths[] = {0, 80, 150, sale ? 0 : 70, sale ? 0 : 50, 60, optionWidth};
+        const int size = ColumnSamples::width(fontMetrics(), QStringLiteral("규격"), ColumnSamples::productSize(), 70);
+        const int widths[] = {0, 80, 150, sale ? 0 : size, sale ? 0 : 50, 60, optionWidth};
         for (int c = 0; c < ColSpecial; ++c)
             g->setColWidth(c, widths[c]);
         for (int c = ColSpecial; c < g->colCount(); ++c) {

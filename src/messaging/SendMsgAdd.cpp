@@ -129,7 +129,6 @@ TfrmSendMsgAdd::TfrmSendMsgAdd(QWidget* parent) : ChildForm(parent)
     sbSend = namedButton(panel1, "sbSend", QStringLiteral(" 문자 보내기"));
     edTime = named(new QLineEdit(panel1), "edTime");
     edTime->setReadOnly(true);
-    edTime->setMaxLength(15);
     sbSetTime = namedButton(panel1, "sbSetTime", QStringLiteral("..."));
     sbSetTime->setToolTip(QStringLiteral("예약시간 설정"));
     edMyPN = named(new QLineEdit(panel1), "edMyPN");
@@ -359,7 +358,7 @@ void TfrmSendMsgAdd::sbSendClick()
 
 QString TfrmSendMsgAdd::sendDate() const
 {
-    const QString t = edTime->text();
+    const QString& t = m_reservation;
     if (t.size() < 14)
         return localToday();
     return t.mid(0, 4) + QLatin1Char('-') + t.mid(4, 2) + QLatin1Char('-') + t.mid(6, 2);
@@ -367,7 +366,7 @@ QString TfrmSendMsgAdd::sendDate() const
 
 QString TfrmSendMsgAdd::sendTime() const
 {
-    const QString t = edTime->text();
+    const QString& t = m_reservation;
     if (t.size() < 14)
         return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     return t.mid(8, 2) + QLatin1Char(':') + t.mid(10, 2) + QLatin1Char(':') + t.mid(12, 2);
@@ -418,7 +417,7 @@ void TfrmSendMsgAdd::SendMsg()
     TextMessage::Request req;
     req.account = s.siteId;
     req.kind = laKind->text();
-    req.reservation = edTime->text();
+    req.reservation = m_reservation;
     req.sender = edMyPN->text();
     req.companyPhone = s.company ? s.company->pn : QString();
     req.message = edText->toPlainText();
@@ -695,5 +694,8 @@ void TfrmSendMsgAdd::sbSetTimeClick()
 
 void TfrmSendMsgAdd::setReservation(const QString& yyyymmddhhmmss)
 {
-    edTime->setText(yyyymmddhhmmss);
+    // The service takes the digits; the user reads a date and time.
+    m_reservation = yyyymmddhhmmss;
+    const QDateTime at = QDateTime::fromString(yyyymmddhhmmss, QStringLiteral("yyyyMMddHHmmss"));
+    edTime->setText(at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : yyyymmddhhmmss);
 }

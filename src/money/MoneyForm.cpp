@@ -185,7 +185,8 @@ void MoneyForm::build()
     if (change && collection)
         edTSPK = hiddenBox(this, "edTSPK");
     laNote = named(new QLabel(this), "laNote");
-    laNote->setWordWrap(true);
+    // One line: a wrapped label in a fixed layout is given one line's height.
+    laNote->setWordWrap(false);
     laNote->hide();
 
     MoneyLayout::widenAmounts({edReceivable, edCash, edCard, edDraft, edDiscount, edTotal});

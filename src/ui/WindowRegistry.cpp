@@ -3,6 +3,7 @@
 #include "ui/ChildForm.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,6 +20,32 @@ QPointer<QMdiArea>& area()
 
 const char* const kPlacement = "qvlPlacement";
 const char* const kTitleOnly = "qvlTitleOnlyFrame";
+
+// A fixed screen that grows or shrinks (a button or note shown on loading) takes
+// its fixed frame along, kept inside the work area.
+class FrameFollower : public QObject {
+public:
+    FrameFollower(QMdiSubWindow* sub, QWidget* form) : QObject(sub), m_sub(sub) { form->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize && o == m_sub->widget()) {
+            const QSize frame = m_sub->size() - m_sub->contentsRect().size();
+            const QSize want = static_cast<QWidget*>(o)->size() + frame;
+            if (want != m_sub->size()) {
+                m_sub->setFixedSize(want);
+                if (QMdiArea* a = m_sub->mdiArea()) {
+                    const QRect r = a->viewport()->rect();
+                    m_sub->move(qMax(0, qMin(m_sub->x(), r.width() - want.width())),
+                                qMax(0, qMin(m_sub->y(), r.height() - want.height())));
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    QMdiSubWindow* m_sub;
+};
 
 QMdiSubWindow* subWindowOf(QWidget* form)
 {
@@ -69,6 +96,7 @@ void setTitleOnlyFrame(QWidget* form)
     form->setProperty(kTitleOnly, true);
 }
 
+
 void centre(QWidget* form, Placement placement)
 {
     QMdiSubWindow* sub = subWindowOf(form);
@@ -112,22 +140,28 @@ void addChild(QWidget* form)
         // button and no such entries in its window menu.
         const bool fixed = form->minimumSize() == form->maximumSize()
             || form->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
+        // A form that customised its frame without a maximise box (a list kept small) gets none.
+        const bool noMaximise = fixed
+            || (form->windowFlags().testFlag(Qt::CustomizeWindowHint)
+                && !form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         Qt::WindowFlags flags = Qt::SubWindow;
         if (titleOnly)
             flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        else if (fixed)
+        else if (noMaximise)
             flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                 | Qt::WindowCloseButtonHint;
         // (Qt would give a title-only frame a close box with this hint.)
         if (fixed && !titleOnly)
             flags |= Qt::MSWindowsFixedSizeDialogHint;
-        QMdiSubWindow* sub = titleOnly || fixed ? area()->addSubWindow(form, flags) : area()->addSubWindow(form);
+        QMdiSubWindow* sub = titleOnly || noMaximise ? area()->addSubWindow(form, flags) : area()->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(form->windowTitle());
         QObject::connect(form, &QObject::destroyed, sub, [sub] { sub->close(); });
         sub->show();
-        if (fixed)
+        if (fixed) {
             sub->setFixedSize(sub->size());
+            new FrameFollower(sub, form);
+        }
         const QVariant placement = form->property(kPlacement);
         if (placement.isValid())
             centre(form, static_cast<Placement>(placement.toInt()));

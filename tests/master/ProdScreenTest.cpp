@@ -202,7 +202,17 @@ TEST_F(ProdScreenTest, EnteredWithAutomaticCodeUnitsSpecialPricesGroupAndSplit)
     // The list shows it with its group after the announced change.
     EXPECT_EQ(cells(list->stProd, TfrmProd::ColCode), (QStringList{"ITEM000000000099", "ITEM000000000100"}));
     EXPECT_EQ(list->stProd->cell(TfrmProd::ColOrgName, 2), QString("문구"));
-    EXPECT_EQ(list->laLine->text(), QString("1 / 2"));
+    // The new product is the highlighted row, shown in the panel, and 수정 opens it.
+    EXPECT_EQ(list->laLine->text(), QString("2 / 2"));
+    EXPECT_EQ(list->stProd->currentRow(), 1);
+    EXPECT_EQ(list->edPK->text(), pk);
+    EXPECT_EQ(list->edName->text(), QString("고급 볼펜"));
+    messages.clear();
+    click(list->sbEdit);
+    settle();
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.last().toStdString();
+    ASSERT_TRUE(frmProdEdit);
+    EXPECT_EQ(frmProdEdit->edCode->text(), QString("ITEM000000000100"));
 }
 
 TEST_F(ProdScreenTest, SplitOfAVatIncludedPriceAndItsRestore)

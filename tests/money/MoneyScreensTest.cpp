@@ -3,6 +3,7 @@
 // the statement screens show.
 #include "Keys.h"
 #include "SaleFixtures.h"
+#include "ScreenFit.h"
 #include "ScreenHarness.h"
 
 #include "data/DM1.h"
@@ -371,6 +372,7 @@ TEST_F(MoneyScreensTest, ChoosingAnotherDepartmentReplacesTheEmployee)
 // gives the collected amount back to the statement's grand total as stored then.
 TEST_F(MoneyScreensTest, AStatementsCollectionIsDeletedHereWithTheStatementHeaderInStep)
 {
+    mainWindow->resize(1366, 768 - 40 - 30);   // a 1366×768 screen less the task and title bars
     const SaleStatement s = statement("2024-03-05", 4000);
     const QString header = "select cast(ts_sum as integer) || '/' || coalesce(cb_pk, '') || '/' || coalesce(cb_date, '')"
                            " || '/' || cast(cb_total as integer) || '/' || cast(cb_cash as integer) || '/'"
@@ -383,6 +385,9 @@ TEST_F(MoneyScreensTest, AStatementsCollectionIsDeletedHereWithTheStatementHeade
     EXPECT_FALSE(e->sbIns->isEnabled());
     EXPECT_TRUE(e->sbDel->isEnabled());
     EXPECT_TRUE(e->sbCallTRS->isVisible());
+    // The extra button widens the screen and its window with it: nothing cut.
+    QApplication::processEvents();
+    EXPECT_EQ(ScreenFit::faults(e), QStringList());
     EXPECT_TRUE(e->edCash->isReadOnly());
     EXPECT_EQ(e->edCash->text(), QStringLiteral("4,000"));
     EXPECT_EQ(e->edDiscount->text(), QStringLiteral("0"));
@@ -437,6 +442,7 @@ TEST_F(MoneyScreensTest, AnOpenCollectionScreenFollowsItsStatementSavedAgain)
 // Rows this screen may not rewrite, and rows gone meanwhile.
 TEST_F(MoneyScreensTest, InitialBalancesAreReadOnlyAndVanishedRowsAreToldAtSaveAndDelete)
 {
+    mainWindow->resize(1366, 768 - 40 - 30);   // a 1366×768 screen less the task and title bars
     exec("insert into CollectBook (cb_pk, cb_origin, cb_io, cust_pk, cust_name, cb_date, cb_total, cb_memo)"
          " values ('20240101000000001', 'CBI', '2', 'C1', '가나문구', '2024-01-01', -500000, '초기이월')");
     auto* e = openWithKey<TfrmCollectEdit>("frmCollectEdit", "20240101000000001");
@@ -445,6 +451,8 @@ TEST_F(MoneyScreensTest, InitialBalancesAreReadOnlyAndVanishedRowsAreToldAtSaveA
     EXPECT_FALSE(e->sbIns->isEnabled());
     EXPECT_FALSE(e->sbDel->isEnabled());
     EXPECT_TRUE(e->laNote->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(ScreenFit::faults(e), QStringList());   // the note whole at the bottom
     EXPECT_EQ(statementBalance("C1", "2024-03-05"), won(500000));
     e->closeDiscarding();
     flushDeletes();

@@ -562,6 +562,10 @@ TEST_F(ReportsTest, PrintPdfAndSpreadsheetFollowTheGridAndGetUniqueNames)
     EXPECT_EQ(sheet.text(totals, 4), "매출합계");
     EXPECT_EQ(sheet.text(totals, 8), "미수금합계");
     EXPECT_EQ(Money::fromAmountText(sheet.text(totals, 9)), box(f->edBalance));
+    // The totals are number cells, as the table's amounts.
+    for (int c : {5, 7, 9})
+        EXPECT_EQ(sheet.kind(totals, c), SheetReader::CellKind::Number) << c;
+    EXPECT_EQ(sheet.kind(totals, 8), SheetReader::CellKind::Text);
     Money cash;
     for (int r = 3; r < 7; ++r)
         cash += Money::fromAmountText(sheet.text(r, 6));

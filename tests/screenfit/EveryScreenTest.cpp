@@ -1,0 +1,75 @@
+// Every screen the menus open, on a 1366×768 screen: the main window's work area as
+// a window manager leaves it and nothing of a screen cut or out of sight.
+#include "ScreenFit.h"
+#include "SignedInFixture.h"
+
+#include "master/MasterScreens.h"
+#include "messaging/MessagingScreens.h"
+#include "money/MoneyScreens.h"
+#include "paybook/PaybookScreens.h"
+#include "purchase/PurchaseScreens.h"
+#include "reports/ReportScreens.h"
+#include "sales/SalesScreens.h"
+#include "sales/Estim.h"
+#include "shell/QVMain.h"
+#include "shell/ScreenRegistry.h"
+#include "taxinvoice/TaxInvoiceScreens.h"
+#include "taxinvoice/TaxPurcScreens.h"
+#include "ui/Messages.h"
+#include "ui/WindowRegistry.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+class EveryScreenTest : public SignedInTest {
+protected:
+    void SetUp() override
+    {
+        SignedInTest::SetUp();
+        registerMasterScreens();
+        registerSalesScreens();
+        registerEstimScreens();
+        registerTaxInvoiceScreens();
+        registerMoneyScreens();
+        registerPaybookScreens();
+        registerPurchaseScreens();
+        registerTaxPurcScreens();
+        registerMessagingScreens();
+        registerReportScreens();
+        // 1366×768 less a task bar and the window's title bar.
+        mainWindow->resize(1366, 768 - 40 - 30);
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        WindowRegistry::closeAll();
+        flushDeletes();
+        SignedInTest::TearDown();
+    }
+    void shot(QWidget* w, const QString& name)
+    {
+        if (const QByteArray dir = qgetenv("QVL_SHOT_DIR"); !dir.isEmpty())
+            w->window()->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+};
+
+}
+
+TEST_F(EveryScreenTest, EveryScreenIsSeenWholeInTheWorkArea)
+{
+    QStringList faults;
+    for (const QString& name : ScreenRegistry::names()) {
+        QWidget* f = ScreenRegistry::open(name);
+        if (!f)
+            continue;
+        QApplication::processEvents();
+        shot(f, name);
+        faults << ScreenFit::faults(f);
+        WindowRegistry::closeAll();
+        flushDeletes();
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
