@@ -155,7 +155,6 @@ struct ListColumn {
     Qt::Alignment align;                                // none: by kind
     std::function<QString(const QVariant&)> display;    // codes shown as words ("1" -> "관리자")
     QString reportName;                                 // a further name the printout reads it by ("Me1")
-    bool sheetNumbers = false;                          // texts that read as amounts go to a sheet as numbers
 
     static ListColumn text(const QString& heading, int width, const QString& field);
     static ListColumn money(const QString& heading, int width, const QString& field);
@@ -166,8 +165,6 @@ struct ListColumn {
     ListColumn mapped(std::function<QString(const QVariant&)> f) const;
     ListColumn aligned(Qt::Alignment a) const;
     ListColumn reportAs(const QString& name) const;
-    // A text column whose amounts (not its words) are number cells in a spreadsheet.
-    ListColumn numbersInSheet() const;
 
     Qt::Alignment alignment() const;
 };

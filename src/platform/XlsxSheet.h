@@ -23,7 +23,6 @@ using CellReader = std::function<QString(int row, int column)>;
 struct Cell {
     int row = 0, column = 0;
     QString text;
-    bool number = false;   // an amount: a number cell as the table's
 };
 struct Frame {
     int headingRow = 0;

@@ -41,7 +41,5 @@ private:
 
 // Draws one prepared page; the painter's device origin is the paper's corner.
 void paintPage(QPainter& painter, const PreparedPage& page, int totalPages);
-// The single-line texts of a page wider than their boxes (a shrinking box is never cut).
-QStringList cutTexts(const PreparedPage& page);
 
 }

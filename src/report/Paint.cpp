@@ -3,7 +3,6 @@
 // device resolves at its own resolution.
 #include "report/Layout.h"
 
-#include <QImage>
 #include <QPaintDevice>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -40,23 +39,6 @@ void drawFrame(QPainter& p, const QRectF& r, const Style& s, double scale)
     if (s.frame & FrameBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-}
-
-QStringList cutTexts(const PreparedPage& page)
-{
-    // Measured at the report's own 96 dots per inch.
-    QImage device(1, 1, QImage::Format_RGB32);
-    device.setDotsPerMeterX(3780);
-    device.setDotsPerMeterY(3780);
-    QStringList out;
-    for (const Drawn& d : page.items) {
-        const Style& s = *d.style;
-        if (d.kind != Item::Text || d.text.isEmpty() || s.wrap || s.shrink || d.totalPages)
-            continue;
-        if (QFontMetricsF(s.font, &device).horizontalAdvance(d.text) > d.rect.width() - 2 * kPadX + 0.01)
-            out << d.text;
-    }
-    return out;
 }
 
 void paintPage(QPainter& p, const PreparedPage& page, int totalPages)

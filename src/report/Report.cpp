@@ -329,14 +329,6 @@ int Report::pageCount() const
     return static_cast<int>(m_document->pages.size());
 }
 
-QStringList Report::cutTexts() const
-{
-    QStringList out;
-    for (const report::PreparedPage& page : m_document->pages)
-        out << report::cutTexts(page);
-    return out;
-}
-
 void Report::setPrintHandler(PrintHandler handler)
 {
     printHandler() = std::move(handler);

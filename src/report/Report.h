@@ -115,8 +115,6 @@ public:
     // are added after those already prepared. False when no template is loaded.
     bool prepare(bool append = false);
     int pageCount() const;
-    // Texts of the prepared pages that a box of one line cuts (for checking templates).
-    QStringList cutTexts() const;
 
     // Prints the prepared pages on the named printer without a dialog (an empty
     // name: the system's default printer). copies <= 0 takes the template's

@@ -14,8 +14,6 @@
 
 #include <QEvent>
 #include <QHash>
-#include <QHeaderView>
-#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
@@ -103,7 +100,7 @@ ReportFrame::ReportFrame(const ReportDefinition& definition, QWidget* parent) : 
             const QLineEdit* boxes[3] = {edTsTotal, edCbTotal, edBalance};
             for (int i = 0; i < 3; ++i) {
                 f.after << XlsxSheet::Cell{row, col++, m_definition.boxes->labels.value(i)};
-                f.after << XlsxSheet::Cell{row, col++, boxes[i]->text(), true};
+                f.after << XlsxSheet::Cell{row, col++, boxes[i]->text()};
             }
         }
         return f;
@@ -156,18 +153,8 @@ ReportFrame::ReportFrame(const ReportDefinition& definition, QWidget* parent) : 
 void ReportFrame::FormShow()
 {
     // Wide enough for every column of the grid, as far as the window area allows.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        int columns = stList->verticalHeader()->isVisible() ? stList->verticalHeader()->width() : 0;
-        for (int c = 0; c < stList->model()->columnCount(); ++c)
-            if (!stList->isColumnHidden(c))
-                columns += stList->columnWidth(c);
-        // The grid's surroundings stay as they are; the scroll bar and frame take their room.
-        const int around = sub->width() - stList->viewport()->width();
-        const int wide = columns + around + stList->verticalScrollBar()->sizeHint().width();
-        const int most = sub->mdiArea() ? sub->mdiArea()->viewport()->width() : wide;
-        WindowRegistry::centreChild(this, std::min(most, std::max({sub->width(), kWidth, wide})),
-                                    std::max(sub->height(), kHeight));
-    }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        WindowRegistry::centreChild(this, std::max(sub->width(), kWidth), std::max(sub->height(), kHeight));
     PeriodListScreen::FormShow();
 }
 

@@ -7,6 +7,12 @@
 // in the screen's font (a longer one is cut, as in any grid).
 namespace ColumnSamples {
 
+// Fourteen characters, the longest amount a total holds, with its minus.
+inline QString widestAmount()
+{
+    return QStringLiteral("-9,999,999,999");
+}
+
 inline QString productSize()
 {
     return QStringLiteral("0.5mm 12개");

@@ -3,6 +3,7 @@
 // book, the drill-downs, and the printout, PDF and spreadsheet read back.
 #include "Keys.h"
 #include "SaleFixtures.h"
+#include "ScreenFit.h"
 #include "ScreenHarness.h"
 
 #include "books/CollectBook.h"
@@ -31,6 +32,7 @@
 #include "shell/SessionState.h"
 #include "ui/MaskEdit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -390,6 +392,28 @@ TEST_F(ReportsTest, ASummaryRowOpensTheCustomersRowsWhichOpenTheirDocumentsForTh
     doubleClick(rows, 3);
     EXPECT_EQ(messages.last(), "이 화면을 사용할 권한이 없는 사용자입니다.");
     EXPECT_FALSE(frmCollectView);
+}
+
+// On a 1366×768 screen the summaries show every column, their key total last, with
+// amounts of fourteen characters whole: the window takes the room it needs.
+TEST_F(ReportsTest, TheSummariesShowTheirKeyTotalColumnWhole)
+{
+    mainWindow->resize(1366, 768 - 40 - 30);   // less the task and title bars
+    QApplication::processEvents();
+    for (const char* form : {"frmReportCollect", "frmReportPayment", "frmReportCollectOrg"}) {
+        auto* f = open<ReportFrame>(form);
+        ASSERT_TRUE(f) << form;
+        QApplication::processEvents();
+        ListGrid* g = f->stList;
+        int last = g->model()->columnCount() - 1;
+        while (last > 0 && g->isColumnHidden(last))
+            --last;
+        EXPECT_LE(g->columnViewportPosition(last) + g->columnWidth(last), g->viewport()->width()) << form;
+        ScreenFit::fillLargest(f);
+        EXPECT_EQ(ScreenFit::faults(f), QStringList()) << form;
+        f->close();
+        flushDeletes();
+    }
 }
 
 TEST_F(ReportsTest, TheDepartmentSummaryDrillsByTheGroupingItWasSearchedByAndGroupsRowsWithoutOwner)

@@ -21,6 +21,9 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QStyle>
+#include <QTest>
 
 namespace {
 
@@ -66,10 +69,36 @@ TEST_F(EveryScreenTest, EveryScreenIsSeenWholeInTheWorkArea)
         if (!f)
             continue;
         QApplication::processEvents();
+        ScreenFit::fillLargest(f);
+        QApplication::processEvents();
         shot(f, name);
         faults << ScreenFit::faults(f);
         WindowRegistry::closeAll();
         flushDeletes();
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// Small screens and the lists kept to their size offer no maximise: not in the
+// frame, not in the window menu, not by a double click on the title.
+TEST_F(EveryScreenTest, SmallScreensCannotBeMaximised)
+{
+    for (const char* name : {"frmFindPrinter", "frmCollect", "frmPayment"}) {
+        QWidget* f = ScreenRegistry::open(QString::fromLatin1(name));
+        ASSERT_TRUE(f) << name;
+        QApplication::processEvents();
+        auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+        ASSERT_TRUE(sub) << name;
+        EXPECT_FALSE(sub->windowFlags().testFlag(Qt::WindowMaximizeButtonHint)) << name;
+        EXPECT_TRUE(sub->windowFlags().testFlag(Qt::WindowMinimizeButtonHint)) << name;
+        for (QAction* a : sub->systemMenu()->actions())
+            if (a->text().remove(QLatin1Char('&')).contains(QStringLiteral("Maximize")))
+                EXPECT_FALSE(a->isVisible() && a->isEnabled()) << name;
+        const QPoint title(sub->width() / 2, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) / 2);
+        QTest::mouseDClick(sub, Qt::LeftButton, {}, title);
+        QApplication::processEvents();
+        EXPECT_FALSE(sub->isMaximized()) << name;
+        WindowRegistry::closeAll();
+        flushDeletes();
+    }
 }

@@ -93,6 +93,14 @@ bool cut(const QWidget* widget, const QString& text, int width)
     return widget->fontMetrics().horizontalAdvance(text) > width;
 }
 
+void fillLargest(QWidget* form)
+{
+    for (QLineEdit* e : form->findChildren<QLineEdit*>())
+        if (e->isVisibleTo(form) && e->isReadOnly() && (e->alignment() & Qt::AlignRight)
+            && !insideComposite(e, form))
+            e->setText(widestAmount());
+}
+
 QStringList gridFaults(const QTableView* grid, const QString& where)
 {
     QStringList out;

@@ -17,6 +17,9 @@ QString typicalSize();
 // The 24-digit approval number of an issued invoice.
 QString approvalNumber();
 
+// Puts the widest amount into every shown amount box the program fills (read-only,
+// right-aligned), as the largest totals would.
+void fillLargest(QWidget* form);
 // Every fault found on the open screen `form`, each naming the widget and what
 // is cut; empty when everything is seen whole.
 QStringList faults(QWidget* form);

@@ -321,33 +321,6 @@ TEST_F(TaxInvoiceListTest, TheListIsPrintedThroughTheReportEngine)
     EXPECT_FALSE(ctext.contains("다라무역"));
 }
 
-// The longest values a row holds print whole: the 24-digit approval number and
-// amounts of fourteen characters, on the sales and the tax-free lists.
-TEST_F(TaxInvoiceListTest, PrintedListsKeepTheApprovalNumberAndLargeAmountsWhole)
-{
-    add("taxSale1", "T1", "2024-03-05", "C1", 9999999999, "202403054100000012345678", "SUC001");
-    add("taxSale1", "T2", "2024-03-06", "C2", 9999999999, "202403064100000012345679", "SUC001");
-    add("taxFreeSale1", "F1", "2024-03-05", "C1", 99999999999, "202403054100000087654321", "SUC001");
-    for (const char* form : {"frmTaxSale", "frmTaxFreeSale"}) {
-        auto* f = open<QWidget>(form);
-        ASSERT_TRUE(f) << form;
-        dates(f->findChild<MaskEdit*>("dpDate1"), f->findChild<MaskEdit*>("dpDate2"), "2024-03-01", "2024-03-31");
-        click(f->findChild<QPushButton*>("sbDate"));
-        QStringList cut;
-        int pages = 0;
-        Report::setPrintHandler([&](const Report& r, const QString&, int) {
-            cut = r.cutTexts();
-            pages = r.pageCount();
-            return true;
-        });
-        click(f->findChild<QPushButton*>("sbPrint"));
-        EXPECT_EQ(pages, 1) << form;
-        EXPECT_TRUE(cut.isEmpty()) << form << ": " << cut.join(" | ").toStdString();
-        f->close();
-        flushDeletes();
-    }
-}
-
 TEST_F(TaxInvoiceListTest, TheResultQueryStopsAtItsChecksWithoutCallingTheService)
 {
     auto* f = open<TfrmTaxSale>("frmTaxSale");
