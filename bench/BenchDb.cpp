@@ -1,14 +1,23 @@
 #include "BenchDb.h"
 
+#include "books/TotalsFolder.h"
 #include "data/DM1.h"
+#include "data/ResultColumns.h"
 #include "setup/ProgramSetup.h"
 #include "platform/AppPaths.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
+
+#include <QSqlResult>
+#include <ibase.h>
 
 namespace BenchDb {
 
@@ -61,7 +70,9 @@ void preferOffscreen()
 
 int readAll(QSqlQuery& q)
 {
-    const int fields = q.record().count();
+    // Names from the statement, not the driver's record: that one asks the
+    // system tables about every scaled numeric column.
+    const int fields = resultColumns(q).count();
     int n = 0;
     while (q.next()) {
         for (int i = 0; i < fields; ++i)
@@ -71,11 +82,140 @@ int readAll(QSqlQuery& q)
     return n;
 }
 
-void tuneForFilling(const QString& dbFile)
+namespace {
+void setProperties(const QString& dbFile, const std::vector<QStringList>& props)
 {
-    for (const QStringList& prop : {QStringList{"prp_page_buffers", "32768"}, QStringList{"prp_write_mode", "prp_wm_async"}})
+    for (const QStringList& prop : props)
         QProcess::execute(QStringLiteral("fbsvcmgr"), QStringList{"service_mgr", "user", "SYSDBA", "action_properties",
                                                                   "dbname", dbFile} + prop);
+}
+}
+
+void tuneForFilling(const QString& dbFile)
+{
+    setProperties(dbFile, {{"prp_page_buffers", "32768"}, {"prp_write_mode", "prp_wm_async"}});
+}
+
+bool setFlushed(TfrmDM1& dm, const QString& folder, bool flushed)
+{
+    dm.disconnectAll();
+    // 0 pages: the engine's own cache size, as the program's databases have it.
+    setProperties(mainFile(folder), flushed ? std::vector<QStringList>{{"prp_page_buffers", "0"}, {"prp_write_mode", "prp_wm_sync"}}
+                                            : std::vector<QStringList>{{"prp_page_buffers", "32768"}, {"prp_write_mode", "prp_wm_async"}});
+    return connect(dm, folder);
+}
+
+QString planOf(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        return q.lastError().text();
+    const QVariant h = q.result()->handle();
+    isc_stmt_handle stmt = *static_cast<const isc_stmt_handle*>(h.constData());
+    const char items[] = {isc_info_sql_get_plan};
+    char buf[8192];
+    ISC_STATUS_ARRAY status;
+    if (isc_dsql_sql_info(status, &stmt, sizeof items, items, sizeof buf, buf) || buf[0] != isc_info_sql_get_plan)
+        return QStringLiteral("(no plan)");
+    const int len = static_cast<int>(isc_vax_integer(buf + 1, 2));
+    return QString::fromUtf8(buf + 3, len).simplified();
+}
+
+QString load()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("load ?");
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() >= 3 ? QStringLiteral("load %1 %2 %3").arg(QString::fromLatin1(parts[0]), QString::fromLatin1(parts[1]),
+                                                                   QString::fromLatin1(parts[2]))
+                             : QStringLiteral("load ?");
+}
+
+void PreparedInserts::operator()(const char* table, const Columns& cols)
+{
+    auto it = m_prepared.find(table);
+    if (it == m_prepared.end()) {
+        QStringList names, marks;
+        for (const auto& c : cols) {
+            names << QLatin1String(c.first);
+            marks << QStringLiteral("?");
+        }
+        it = m_prepared.emplace(table, QSqlQuery(m_db)).first;
+        if (!it->second.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
+                                    .arg(QLatin1String(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))))) {
+            std::fprintf(stderr, "%s: %s\n", table, qPrintable(it->second.lastError().text()));
+            std::exit(1);
+        }
+    }
+    QSqlQuery& q = it->second;
+    for (int i = 0; i < static_cast<int>(cols.size()); ++i)
+        q.bindValue(i, cols[static_cast<size_t>(i)].second);
+    if (!q.exec()) {
+        std::fprintf(stderr, "%s: %s\n", table, qPrintable(q.lastError().text()));
+        std::exit(1);
+    }
+}
+
+SaveFigures measureSaves(int saves, const std::function<void()>& store, const std::function<void()>& plain)
+{
+    std::vector<double> a, b, c;
+    for (int i = 0; i <= saves; ++i) {
+        QElapsedTimer t;
+        t.start();
+        store();
+        const double s = t.nsecsElapsed() / 1e3;
+        t.restart();
+        TotalsFolder::foldNoted();
+        const double f = t.nsecsElapsed() / 1e3;
+        t.restart();
+        plain();
+        const double p = t.nsecsElapsed() / 1e3;
+        if (i == 0)
+            continue;   // warm-up
+        a.push_back(s);
+        b.push_back(f);
+        c.push_back(p);
+    }
+    return {median(a), median(b), median(c)};
+}
+
+void measureSavesBothWays(TfrmDM1& dm, const QString& folder, int saves, const char* rows, SaveFigures out[2],
+                          const std::function<void(const QSqlDatabase&)>& store,
+                          const std::function<void(const QSqlDatabase&)>& plain)
+{
+    for (int flushed = 0; flushed < 2; ++flushed) {
+        if (flushed && !setFlushed(dm, folder, true))
+            std::exit(1);
+        const QSqlDatabase db = dm.main();
+        out[flushed] = measureSaves(flushed ? std::max(5, saves / 5) : saves, [&] { store(db); }, [&] { plain(db); });
+        const QString label = QStringLiteral("%1, %2").arg(QLatin1String(rows), flushed ? QStringLiteral("flushed")
+                                                                                         : QStringLiteral("not flushed"));
+        printSaveFigures(qPrintable(label), out[flushed]);
+    }
+    if (!setFlushed(dm, folder, false))
+        std::exit(1);
+}
+
+void printSaveHeader()
+{
+    std::printf("  floor: the same rows written plainly, each table's insert prepared once per save, one transaction,\n"
+                "  the same triggers; the fold is the running totals' merge the program runs right after a save\n");
+    std::printf("  %-30s %8s %8s %8s %8s %8s %11s\n", "rows in each book", "save", "fold", "floor", "save/fl",
+                "+fold/fl", "");
+}
+
+void printSaveFigures(const char* label, const SaveFigures& f)
+{
+    std::printf("  %-30s %8.0f %8.0f %8.0f %7.2fx %7.2fx  (%s)\n", label, f.store, f.fold, f.plain, f.store / f.plain,
+                (f.store + f.fold) / f.plain, qPrintable(load()));
+    std::fflush(stdout);
+}
+
+void printSaveGrowth(const SaveFigures& small, const SaveFigures& big)
+{
+    std::printf("  %-30s %7.2fx %7.2fx %7.2fx   growth from the small book to the large\n", "growth", big.store / small.store,
+                big.fold / small.fold, big.plain / small.plain);
 }
 
 }

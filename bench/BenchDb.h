@@ -1,9 +1,15 @@
 #pragma once
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 class QSqlQuery;
@@ -22,10 +28,53 @@ void tuneForFilling(const QString& dbFile);
 bool openForFilling(TfrmDM1& dm, const QString& folder);
 QString mainFile(const QString& folder);
 
+// The machine's load averages, "load 1.23 0.98 0.75", for the line beside a figure
+// (the benches run on a shared machine).
+QString load();
+
+// Writes flushed at every commit (the program's setting for its databases) or not
+// (a bulk fill's); the connection is closed for the change and opened again.
+bool setFlushed(TfrmDM1& dm, const QString& folder, bool flushed);
+
+// The engine's plan of a statement, as one line.
+QString planOf(const QSqlDatabase& db, const QString& sql);
+
 // Screens are measured offscreen unless a platform was chosen; before the QApplication.
 void preferOffscreen();
 // Reads every value of every row, as a screen would; the rows read.
 int readAll(QSqlQuery& q);
+
+// A plain save's inserts: each table's statement prepared once, inside the
+// save's transaction, and run for every row, as a careful hand-written save
+// does. Columns in the same order on every row of a table. Failures exit.
+class PreparedInserts {
+public:
+    using Columns = std::vector<std::pair<const char*, QVariant>>;
+    explicit PreparedInserts(const QSqlDatabase& db) : m_db(db) {}
+    void operator()(const char* table, const Columns& cols);
+
+private:
+    QSqlDatabase m_db;
+    std::map<std::string, QSqlQuery> m_prepared;
+};
+
+// A document save measured the way the program runs it: the store's save, then
+// the running totals' fold that the event loop runs right after it, next to the
+// floor, the same rows written plainly (PreparedInserts, one transaction, the
+// same triggers). Store and floor take turns; microseconds, medians.
+struct SaveFigures {
+    double store = 0, fold = 0, plain = 0;
+};
+SaveFigures measureSaves(int saves, const std::function<void()>& store, const std::function<void()>& plain);
+// measureSaves at both write settings, printed: not flushed (the work itself, as
+// the fill runs) and flushed at each commit (the program's own setting); the
+// database is left not flushed for the next fill. Failures exit.
+void measureSavesBothWays(TfrmDM1& dm, const QString& folder, int saves, const char* rows, SaveFigures out[2],
+                          const std::function<void(const QSqlDatabase&)>& store,
+                          const std::function<void(const QSqlDatabase&)>& plain);
+void printSaveHeader();
+void printSaveFigures(const char* label, const SaveFigures& f);
+void printSaveGrowth(const SaveFigures& small, const SaveFigures& big);
 }
 
 // Waits until a list's page has read its last row.

@@ -1,5 +1,6 @@
 #include "PlainSale.h"
 
+#include "BenchDb.h"
 #include "core/AmountText.h"
 #include "data/Query.h"
 
@@ -13,29 +14,6 @@
 #include <vector>
 
 namespace PlainSale {
-
-namespace {
-
-// One insert, prepared for the call as a hand-written save would.
-void insert(const QSqlDatabase& db, const char* table, const std::vector<std::pair<const char*, QVariant>>& cols)
-{
-    QStringList names, marks;
-    for (const auto& c : cols) {
-        names << QLatin1String(c.first);
-        marks << QStringLiteral("?");
-    }
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
-                  .arg(QLatin1String(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-    for (const auto& c : cols)
-        q.addBindValue(c.second);
-    if (!q.exec()) {
-        std::fprintf(stderr, "%s: %s\n", table, qPrintable(q.lastError().text()));
-        std::exit(1);
-    }
-}
-
-}
 
 SaleStatement statement(int keyDigits)
 {
@@ -75,7 +53,8 @@ void plainSave(const QSqlDatabase& db, const SaleStatement& s, const QString& ke
     const auto price = [](const std::optional<Money>& v) { return QVariant(v ? FormatAmountText(*v) : QString()); };
     const auto qty = [](const std::optional<Money>& v) { return QVariant(v ? v->toString().toDouble() : 0.0); };
     Transaction tx(db);
-    insert(db, "TransSale1",
+    BenchDb::PreparedInserts insert(db);
+    insert("TransSale1",
            {{"ts_pk", key}, {"ts_date", s.date}, {"hq_pk", s.hqPk}, {"hq_ein", s.hqEin}, {"hq_ein2", s.hqEin2},
             {"hq_cname", s.hqCName}, {"hq_ceo", s.hqCeo}, {"hq_addr", s.hqAddr}, {"hq_biz", s.hqBiz},
             {"hq_bcat", s.hqBCat}, {"hq_pn", s.hqPn}, {"hq_fax", s.hqFax}, {"cust_pk", s.custPk},
@@ -90,14 +69,14 @@ void plainSave(const QSqlDatabase& db, const SaleStatement& s, const QString& ke
             {"ts_discount", m(s.discount)}, {"cb_cash", m(s.cash)}, {"cb_card", m(s.card)}, {"cb_draft", m(s.draft)},
             {"cb_total", m(s.collected)}, {"ts_roundoff", m(s.roundOff)}, {"pd_name", s.lines.front().name},
             {"ts_line", int(s.lines.size())}, {"ts_advance", "0"}, {"ts_round1", "0"}, {"ts_round2", ""}});
-    insert(db, "CollectBook",
+    insert("CollectBook",
            {{"cb_pk", key}, {"cb_date", s.date}, {"cb_io", "2"}, {"cb_origin", "TRS"}, {"cust_pk", s.custPk},
             {"cust_name", s.custName}, {"ts_total", m(s.total)}, {"ts_supply", m(s.supply)}, {"ts_tax", m(s.tax)},
             {"ts_receivable", m(s.receivable)}, {"ts_discount", m(s.discount)}, {"ts_roundoff", m(s.roundOff)},
             {"emo_pk", s.emoPk}, {"emo_name", s.emoName}, {"emp_pk", s.empPk}, {"emp_name", s.empName}});
     for (size_t i = 0; i < s.lines.size(); ++i) {
         const SaleLine& l = s.lines[i];
-        insert(db, "TransSale2",
+        insert("TransSale2",
                {{"ts_pk", key}, {"ts_ord", QStringLiteral("%1").arg(int(i) + 1, 3, 10, QLatin1Char('0'))},
                 {"ts_date", s.date}, {"pd_pk", l.pdPk}, {"pd_code", l.code}, {"pd_name", l.name}, {"pd_size", l.size},
                 {"pd_qty", qty(l.qty)}, {"pd_unit", l.unit}, {"pd_price", price(l.price)}, {"pd_supply", om(l.supply)},
@@ -106,14 +85,14 @@ void plainSave(const QSqlDatabase& db, const SaleStatement& s, const QString& ke
                 {"emp_name", s.empName}, {"pd_prc_in", price(l.purchasePrice)}, {"mg_amt", om(l.margin)},
                 {"mg_rate", double(l.marginRate.value_or(0))}, {"pd_duty", l.duty}, {"ts_etc", l.remark},
                 {"pd_sum", om(l.total)}, {"pd_vat", ""}});
-        insert(db, "StockBook",
+        insert("StockBook",
                {{"sb_pk", key}, {"sb_date", s.date}, {"sb_shipdate", s.shipDate}, {"sb_io", "2"}, {"sb_memo", ""},
                 {"pd_pk", l.pdPk}, {"pdo_org_pk", l.orgPk}, {"pd_code", l.code}, {"pd_name", l.name},
                 {"pd_size", l.size}, {"pd_qty", qty(l.qty)}, {"pd_unit", l.unit}, {"pd_price", om(l.price)},
                 {"sb_origin", "TRS"}, {"hq2_pk", s.hq2Pk}, {"hq2_name", s.hq2Name},
                 {"pd_prc_in", price(l.purchasePrice)}, {"mg_amt", om(l.margin)},
                 {"mg_rate", double(l.marginRate.value_or(0))}, {"pd_duty", l.duty}, {"ts_etc", l.remark}});
-        insert(db, "CPO_Log",
+        insert("CPO_Log",
                {{"ts_pk", key}, {"cp_date", s.date}, {"cust_pk", s.custPk}, {"pd_pk", l.pdPk}, {"pd_code", l.code},
                 {"cp_price", price(l.price)}, {"pd_vat", ""}});
     }

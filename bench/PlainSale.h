@@ -12,9 +12,10 @@ namespace PlainSale {
 // Product keys are "P" and keyDigits digits, as the filled database has them.
 SaleStatement statement(int keyDigits);
 
-// The statement's rows written by hand in one transaction: header, lines, price
-// log, the money book's row and the stock rows (the database's triggers add the
-// running totals to both, as they do for the store).
+// The statement's rows written by hand in one transaction, each table's insert
+// prepared once for the save: header, lines, price log, the money book's row and
+// the stock rows (the database's triggers add the running totals to both, as
+// they do for the store).
 void plainSave(const QSqlDatabase& db, const SaleStatement& s, const QString& key);
 
 }

@@ -113,25 +113,6 @@ PurcStatement statement()
     return s;
 }
 
-// One insert, prepared for the call as a hand-written save would.
-void insert(const QSqlDatabase& db, const char* table, const std::vector<std::pair<const char*, QVariant>>& cols)
-{
-    QStringList names, marks;
-    for (const auto& c : cols) {
-        names << QLatin1String(c.first);
-        marks << QStringLiteral("?");
-    }
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
-                  .arg(QLatin1String(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-    for (const auto& c : cols)
-        q.addBindValue(c.second);
-    if (!q.exec()) {
-        std::fprintf(stderr, "%s: %s\n", table, qPrintable(q.lastError().text()));
-        std::exit(1);
-    }
-}
-
 void plainSave(const QSqlDatabase& db, const PurcStatement& s, const QString& key)
 {
     const auto m = [](Money v) { return QVariant(v.toString()); };
@@ -139,7 +120,8 @@ void plainSave(const QSqlDatabase& db, const PurcStatement& s, const QString& ke
     const auto price = [](const std::optional<Money>& v) { return QVariant(v ? FormatAmountText(*v) : QString()); };
     const auto qty = [](const std::optional<Money>& v) { return QVariant(v ? v->toString().toDouble() : 0.0); };
     Transaction tx(db);
-    insert(db, "TransPurc1",
+    BenchDb::PreparedInserts insert(db);
+    insert("TransPurc1",
            {{"ts_pk", key}, {"ts_date", s.date}, {"hq_pk", s.hqPk}, {"hq_ein", s.hqEin}, {"hq_ein2", s.hqEin2},
             {"hq_cname", s.hqCName}, {"hq_ceo", s.hqCeo}, {"hq_addr", s.hqAddr}, {"hq_biz", s.hqBiz},
             {"hq_bcat", s.hqBCat}, {"hq_pn", s.hqPn}, {"hq_fax", s.hqFax}, {"cust_pk", s.custPk},
@@ -152,14 +134,14 @@ void plainSave(const QSqlDatabase& db, const PurcStatement& s, const QString& ke
             {"ts_supply", m(s.supply)}, {"ts_tax", m(s.tax)}, {"ts_receivable", m(s.receivable)},
             {"ts_sum", m(s.sum)}, {"ts_discount", m(s.discount)}, {"pd_name", s.lines.front().name},
             {"ts_line", int(s.lines.size())}});
-    insert(db, "CollectBook",
+    insert("CollectBook",
            {{"cb_pk", key}, {"cb_date", s.date}, {"cb_io", "1"}, {"cb_origin", "TRP"}, {"cust_pk", s.custPk},
             {"cust_name", s.custName}, {"ts_total", m(s.total)}, {"ts_supply", m(s.supply)}, {"ts_tax", m(s.tax)},
             {"ts_receivable", m(s.receivable)}, {"ts_discount", m(s.discount)}, {"ts_memo", s.memo},
             {"emo_pk", s.emoPk}, {"emo_name", s.emoName}, {"emp_pk", s.empPk}, {"emp_name", s.empName}});
     for (size_t i = 0; i < s.lines.size(); ++i) {
         const PurcLine& l = s.lines[i];
-        insert(db, "TransPurc2",
+        insert("TransPurc2",
                {{"ts_pk", key}, {"ts_ord", QStringLiteral("%1").arg(int(i) + 1, 3, 10, QLatin1Char('0'))},
                 {"ts_date", s.date}, {"pd_pk", l.pdPk}, {"pd_code", l.code}, {"pd_name", l.name}, {"pd_size", l.size},
                 {"pd_qty", qty(l.qty)}, {"pd_unit", l.unit}, {"pd_price", price(l.price)}, {"pd_supply", om(l.supply)},
@@ -167,40 +149,31 @@ void plainSave(const QSqlDatabase& db, const PurcStatement& s, const QString& ke
                 {"cust_pk", s.custPk}, {"cust_name", s.custName}, {"emo_pk", s.emoPk}, {"emp_pk", s.empPk},
                 {"emp_name", s.empName}, {"pd_duty", l.duty}, {"ts_etc", l.remark}, {"pd_sum", om(l.total)},
                 {"pd_vat", ""}});
-        insert(db, "StockBook",
+        insert("StockBook",
                {{"sb_pk", key}, {"sb_date", s.date}, {"sb_shipdate", s.shipDate}, {"sb_io", "1"}, {"sb_memo", ""},
                 {"pd_pk", l.pdPk}, {"pdo_org_pk", l.orgPk}, {"pd_code", l.code}, {"pd_name", l.name},
                 {"pd_size", l.size}, {"pd_qty", qty(l.qty)}, {"pd_unit", l.unit}, {"pd_price", om(l.price)},
                 {"sb_origin", "TRP"}, {"hq2_pk", s.hq2Pk}, {"hq2_name", s.hq2Name}, {"pd_duty", l.duty},
                 {"ts_etc", l.remark}});
-        insert(db, "CPI_Log",
+        insert("CPI_Log",
                {{"ts_pk", key}, {"cp_date", s.date}, {"cust_pk", s.custPk}, {"pd_pk", l.pdPk}, {"pd_code", l.code},
                 {"cp_price", price(l.price)}, {"pd_vat", ""}});
     }
     tx.commit();
 }
 
-struct Figures {
-    double store = 0, plain = 0;
-};
-
-Figures measure(const QSqlDatabase& db, int saves)
+void measure(TfrmDM1& dm, const QString& folder, int saves, const char* rows, BenchDb::SaveFigures out[2])
 {
     static int plainKey = 0;
     const PurcStatement base = statement();
-    Figures f;
-    f.store = medianMicros(saves, [&] {
-        PurcStatement s = base;
-        if (PurcStatementStore::save(db, s, stockBookWriter()).outcome != PurcStatementStore::Outcome::Saved)
-            std::exit(1);
-    });
-    f.plain = medianMicros(saves, [&] { plainSave(db, base, QStringLiteral("9%1").arg(++plainKey, 16, 10, QLatin1Char('0'))); });
-    return f;
-}
-
-void print(const char* label, const Figures& f)
-{
-    std::printf("  %-36s %8.0f %8.0f %7.2fx\n", label, f.store, f.plain, f.store / f.plain);
+    BenchDb::measureSavesBothWays(
+        dm, folder, saves, rows, out,
+        [&](const QSqlDatabase& db) {
+            PurcStatement s = base;
+            if (PurcStatementStore::save(db, s, stockBookWriter()).outcome != PurcStatementStore::Outcome::Saved)
+                std::exit(1);
+        },
+        [&](const QSqlDatabase& db) { plainSave(db, base, QStringLiteral("9%1").arg(++plainKey, 16, 10, QLatin1Char('0'))); });
 }
 
 }
@@ -214,23 +187,23 @@ int main(int argc, char** argv)
     auto dm = std::make_unique<TfrmDM1>();
     if (!BenchDb::openForFilling(*dm, dir.path()))
         return 1;
-    const QSqlDatabase db = dm->main();
 
-    std::printf("purc_save_bench: 20-line purchase statement, median of %d saves, microseconds per save\n", saves);
-    std::printf("  %-36s %8s %8s %8s\n", "rows in each book", "store", "plain", "ratio");
-    fillBooks(db, 0, 10000);
-    const Figures small = measure(db, saves);
-    print("10,000", small);
+    std::printf("purc_save_bench: 20-line purchase statement, median of %d saves (%d flushed), microseconds per save\n", saves,
+                std::max(5, saves / 5));
+    BenchDb::printSaveHeader();
+    fillBooks(dm->main(), 0, 10000);
+    BenchDb::SaveFigures small[2], big[2];
+    measure(*dm, dir.path(), saves, "10,000", small);
 
     QElapsedTimer fill;
     fill.start();
-    setIndexes(db, false);
-    fillBooks(db, 10000, 1000000);
-    setIndexes(db, true);
+    setIndexes(dm->main(), false);
+    fillBooks(dm->main(), 10000, 1000000);
+    setIndexes(dm->main(), true);
     const double fillSeconds = fill.elapsed() / 1000.0;
-    const Figures big = measure(db, saves);
-    print("1,000,000", big);
-    std::printf("  %-36s %7.2fx %7.2fx\n", "1,000,000 against 10,000", big.store / small.store, big.plain / small.plain);
+    measure(*dm, dir.path(), saves, "1,000,000", big);
+    BenchDb::printSaveGrowth(small[0], big[0]);
+    BenchDb::printSaveGrowth(small[1], big[1]);
     std::printf("  (990,000 rows appended to each book, indexes rebuilt, in %.1f s)\n", fillSeconds);
     return 0;
 }

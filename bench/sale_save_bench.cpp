@@ -90,27 +90,18 @@ void setIndexes(const QSqlDatabase& db, bool active)
         run(db, QStringLiteral("alter index %1 %2").arg(n, active ? QStringLiteral("active") : QStringLiteral("inactive")));
 }
 
-struct Figures {
-    double store = 0, plain = 0;
-};
-
-Figures measure(const QSqlDatabase& db, int saves)
+void measure(TfrmDM1& dm, const QString& folder, int saves, const char* rows, BenchDb::SaveFigures out[2])
 {
     static int plainKey = 0;
     const SaleStatement base = PlainSale::statement(4);
-    Figures f;
-    f.store = medianMicros(saves, [&] {
-        SaleStatement s = base;
-        if (SaleStatementStore::save(db, s, stockBookWriter()).outcome != SaleStatementStore::Outcome::Saved)
-            std::exit(1);
-    });
-    f.plain = medianMicros(saves, [&] { PlainSale::plainSave(db, base, QStringLiteral("9%1").arg(++plainKey, 16, 10, QLatin1Char('0'))); });
-    return f;
-}
-
-void print(const char* label, const Figures& f)
-{
-    std::printf("  %-36s %8.0f %8.0f %7.2fx\n", label, f.store, f.plain, f.store / f.plain);
+    BenchDb::measureSavesBothWays(
+        dm, folder, saves, rows, out,
+        [&](const QSqlDatabase& db) {
+            SaleStatement s = base;
+            if (SaleStatementStore::save(db, s, stockBookWriter()).outcome != SaleStatementStore::Outcome::Saved)
+                std::exit(1);
+        },
+        [&](const QSqlDatabase& db) { PlainSale::plainSave(db, base, QStringLiteral("9%1").arg(++plainKey, 16, 10, QLatin1Char('0'))); });
 }
 
 }
@@ -124,23 +115,26 @@ int main(int argc, char** argv)
     auto dm = std::make_unique<TfrmDM1>();
     if (!BenchDb::openForFilling(*dm, dir.path()))
         return 1;
-    const QSqlDatabase db = dm->main();
 
-    std::printf("sale_save_bench: 20-line statement, median of %d saves, microseconds per save\n", saves);
-    std::printf("  %-36s %8s %8s %8s\n", "rows in each book", "store", "plain", "ratio");
-    fillBooks(db, 0, 10000);
-    const Figures small = measure(db, saves);
-    print("10,000", small);
+    std::printf("sale_save_bench: 20-line statement, median of %d saves (%d flushed), microseconds per save\n", saves,
+                std::max(5, saves / 5));
+    BenchDb::printSaveHeader();
+    fillBooks(dm->main(), 0, 10000);
+    BenchDb::SaveFigures small[2], big[2];
+    measure(*dm, dir.path(), saves, "10,000", small);
 
     QElapsedTimer fill;
     fill.start();
-    setIndexes(db, false);
-    fillBooks(db, 10000, 1000000);
-    setIndexes(db, true);
+    setIndexes(dm->main(), false);
+    fillBooks(dm->main(), 10000, 1000000);
+    setIndexes(dm->main(), true);
     const double fillSeconds = fill.elapsed() / 1000.0;
-    const Figures big = measure(db, saves);
-    print("1,000,000", big);
-    std::printf("  %-36s %7.2fx %7.2fx\n", "1,000,000 against 10,000", big.store / small.store, big.plain / small.plain);
+    measure(*dm, dir.path(), saves, "1,000,000", big);
+    // The fold's first statements, answered by the descending indexes.
+    for (const char* sql : {"select max(cbt_id) from CollectTotal", "select max(sbt_id) from StockTotal"})
+        std::printf("  plan of %-36s %s\n", sql, qPrintable(BenchDb::planOf(dm->main(), QLatin1String(sql))));
+    BenchDb::printSaveGrowth(small[0], big[0]);
+    BenchDb::printSaveGrowth(small[1], big[1]);
     std::printf("  (990,000 rows appended to each book, indexes rebuilt, in %.1f s)\n", fillSeconds);
     return 0;
 }

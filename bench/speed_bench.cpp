@@ -1,9 +1,11 @@
 #include "BenchDb.h"
 #include "PlainSale.h"
+#include "ProcessLaunch.h"
 // The program's speed figures, each next to its floor, in one run on one
 // database with the program's ordinary settings (the fill alone runs with the
 // books' indexes and triggers off, rebuilt afterwards):
-//   launch -> sign-in window shown (offscreen, in this process);
+//   launch -> sign-in window shown: the program started as a process on the X
+//     display of DISPLAY (under a window manager), next to a bare Qt window's process;
 //   a 20-line statement saved through the store vs the same inserts as plain SQL,
 //     at 10,000 rows in each book and at N;
 //   current stock from the running totals at 10,000 and at N stock rows;
@@ -25,14 +27,12 @@
 #include "frames/PackedRows.h"
 #include "master/FindProd.h"
 #include "master/PickerStore.h"
-#include "platform/EngineCheck.h"
 #include "sales/SaleStatementStore.h"
 #include "sales/StatementStock.h"
 #include "sales/TransSale.h"
-#include "shell/LogIn.h"
-#include "shell/ProgramStart.h"
+#include "setup/ProgramSetup.h"
 #include "shell/QVMain.h"
-#include "shell/ShellHooks.h"
+#include "shell/UserAuth.h"
 #include "ui/MaskEdit.h"
 #include "ui/Modal.h"
 #include "ui/StringGrid.h"
@@ -41,7 +41,6 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -77,46 +76,72 @@ double residentMb()
     return parts.size() > 1 ? parts[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
-// ---- launch
-
-// From the call of the program's start to the sign-in window on the screen.
-double launchMillis(bool firstTime)
+// The highest resident size since the last reset (VmHWM), in MB.
+double peakMb()
 {
-    QElapsedTimer t;
-    double shown = -1;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (frmLogIn && frmLogIn->isVisible() && shown < 0) {
-            shown = t.nsecsElapsed() / 1e6;
-            QCoreApplication::exit(0);
-        }
-    });
-    poll.start(0);
-    t.start();
-    RunProgram(firstTime ? std::function<void()>(registerShellScreens) : std::function<void()>([] {}));
-    poll.stop();
-    if (frmLogIn)
-        delete frmLogIn.data();
-    if (frmQVMain)
-        delete frmQVMain.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return shown;
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
 }
 
-// The floor: a bare main window and one window on it shown offscreen.
-double bareWindowMillis()
+void resetPeak()
 {
-    QElapsedTimer t;
-    t.start();
-    QMainWindow w;
-    w.showMaximized();
-    QWidget child;
-    child.resize(417, 339);
-    child.show();
-    while (!child.isVisible())
-        QApplication::processEvents();
-    QApplication::processEvents();
-    return t.nsecsElapsed() / 1e6;
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// The password check of the sign-in: resident before it and the peak during it.
+std::pair<double, double> signInMemory(const QSqlDatabase& db)
+{
+    resetPeak();
+    const double before = residentMb();
+    if (UserAuth::verify(db, QStringLiteral("client1"), ProgramSetup::defaultInitialPassword(), QStringLiteral("0"))
+            .isEmpty())
+        std::exit(1);
+    return {before, peakMb()};
+}
+
+// ---- launch
+
+// The program as a new process from a program folder of its own (the built
+// executable beside fresh databases), until its sign-in window is shown; the
+// floor is a bare Qt window's process measured the same way. Medians of `runs`.
+bool launches(int runs, double* program, double* floor, QString* why)
+{
+    *why = ProcessLaunch::unavailable();
+    if (!why->isEmpty())
+        return false;
+    QTemporaryDir folder;
+    if (!BenchDb::prepare(folder.path()))
+        return false;
+    ServerFile::write(QStringLiteral("localhost"), folder.path(), QStringLiteral("1234-5678-9012"));
+    const QString exe = folder.filePath(QStringLiteral("qvl"));
+    if (!QFile::copy(QStringLiteral(QVL_PROGRAM), exe)) {
+        *why = QStringLiteral("cannot copy ") + QStringLiteral(QVL_PROGRAM);
+        return false;
+    }
+    QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
+    std::vector<double> a, b;
+    for (int i = 0; i <= runs; ++i) {
+        const double x = ProcessLaunch::millisUntilShown(exe, {}, QStringLiteral("로그인"));
+        const double y = ProcessLaunch::millisUntilShown(QStringLiteral(QVL_BARE_WINDOW), {}, QStringLiteral("bare"));
+        if (x < 0 || y < 0) {
+            *why = QStringLiteral("a window did not show");
+            return false;
+        }
+        if (i > 0) {   // the first of each fills the disk cache
+            a.push_back(x);
+            b.push_back(y);
+        }
+    }
+    *program = median(a);
+    *floor = median(b);
+    return true;
 }
 
 // ---- the books
@@ -224,28 +249,19 @@ struct Pair {
     double value = 0, floor = 0;
 };
 
-// Microseconds per save, store and plain taking turns.
-Pair saves(const QSqlDatabase& db, int count)
+// Microseconds per save and per fold after it, next to the plain save.
+BenchDb::SaveFigures saves(const QSqlDatabase& db, int count)
 {
     static int plainKey = 0;
     const SaleStatement base = PlainSale::statement(6);
-    std::vector<double> store, plain;
-    for (int i = 0; i <= count; ++i) {
-        QElapsedTimer t;
-        t.start();
-        SaleStatement s = base;
-        if (SaleStatementStore::save(db, s, stockBookWriter()).outcome != SaleStatementStore::Outcome::Saved)
-            std::exit(1);
-        const double a = t.nsecsElapsed() / 1e3;
-        t.restart();
-        PlainSale::plainSave(db, base, QStringLiteral("9%1").arg(++plainKey, 16, 10, QLatin1Char('0')));
-        const double b = t.nsecsElapsed() / 1e3;
-        if (i > 0) {   // the first of each is a warm-up
-            store.push_back(a);
-            plain.push_back(b);
-        }
-    }
-    return {median(store), median(plain)};
+    return BenchDb::measureSaves(
+        count,
+        [&] {
+            SaleStatement s = base;
+            if (SaleStatementStore::save(db, s, stockBookWriter()).outcome != SaleStatementStore::Outcome::Saved)
+                std::exit(1);
+        },
+        [&] { PlainSale::plainSave(db, base, QStringLiteral("9%1").arg(++plainKey, 16, 10, QLatin1Char('0'))); });
 }
 
 // ---- current stock and a customer's balance
@@ -430,21 +446,17 @@ int main(int argc, char** argv)
     std::printf("speed_bench: N = %d (products %d, statements %d, the big customer %d money-book rows)\n", big,
                 products, big / 5, big / 10);
 
-    // 1. Launch, before anything else runs in this process.
-    QTemporaryDir launchDir;
-    if (!BenchDb::prepare(launchDir.path()))
-        return 1;
-    ServerFile::write(QStringLiteral("localhost"), launchDir.path(), QStringLiteral("1234-5678-9012"));
-    EngineCheck::setOverride([](const QString&, const QString&) { return EngineCheck::StateRunning; });
-    std::vector<double> launches, bare;
-    for (int i = 0; i < 3; ++i) {
-        launches.push_back(launchMillis(i == 0));
-        bare.push_back(bareWindowMillis());
-    }
-    EngineCheck::setOverride({});
+    // 1. Launch: the program started as a process of its own.
+    double launch = 0, bare = 0;
+    QString noLaunch;
+    const bool launched = launches(15, &launch, &bare, &noLaunch);
+    const QString launchLoad = BenchDb::load();
     std::fflush(stdout);
 
-    Pair saveSmall, saveBig, stockSmall, stockBig, balanceSmall, balanceBig;
+    std::pair<double, double> signIn;
+    BenchDb::SaveFigures saveSmall, saveBig;
+    QString saveSmallLoad, saveBigLoad;
+    Pair stockSmall, stockBig, balanceSmall, balanceBig;
     int balanceRowsSmall = 0, balanceRowsBig = 0;
     bool balanceEqualSmall = false, balanceEqualBig = false;
     ListFigures list;
@@ -455,6 +467,7 @@ int main(int argc, char** argv)
         if (!BenchDb::open(*dm, dir.path()))
             return 1;
         const QSqlDatabase db = dm->main();
+        signIn = signInMemory(db);
         fill.start();
         addProducts(db, 0, kStockProducts);
         setBulk(db, true);
@@ -464,7 +477,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
 
         saveSmall = saves(db, saveCount);
-        QCoreApplication::processEvents();   // the folds the saves asked for, as the program's loop runs them
+        saveSmallLoad = BenchDb::load();
         stockSmall = stock(db);
         balanceSmall = balance(db, &balanceRowsSmall, &balanceEqualSmall);
 
@@ -477,7 +490,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
 
         saveBig = saves(db, saveCount);
-        QCoreApplication::processEvents();
+        saveBigLoad = BenchDb::load();
         stockBig = stock(db);
         balanceBig = balance(db, &balanceRowsBig, &balanceEqualBig);
         list = statementList();
@@ -500,17 +513,26 @@ int main(int argc, char** argv)
     const PickerFigures pick = picker(pdb, products);
 
     std::printf("%-58s %10s %10s %8s\n", "figure", "measured", "floor", "ratio");
-    std::printf("%-58s %8.1f ms %8.1f ms %7.2fx\n", "launch -> sign-in shown (floor: a bare window shown)",
-                median(launches), median(bare), median(launches) / median(bare));
-    const auto save = [](const char* label, const Pair& p) {
-        std::printf("%-58s %8.2f ms %8.2f ms %7.2fx\n", label, p.value / 1e3, p.floor / 1e3, p.value / p.floor);
+    if (launched)
+        std::printf("%-58s %8.1f ms %8.1f ms %7.2fx  (%s)\n", "launch -> sign-in shown (floor: a bare window's process)",
+                    launch, bare, launch / bare, qPrintable(launchLoad));
+    else
+        std::printf("%-58s not measured: %s\n", "launch -> sign-in shown", qPrintable(noLaunch));
+    // The floor: the same rows written plainly, each table's insert prepared once
+    // per save, in one transaction, through the same triggers.
+    const auto save = [](const char* label, const BenchDb::SaveFigures& p, const QString& load) {
+        std::printf("%-58s %8.2f ms %8.2f ms %7.2fx  (%s)\n", label, p.store / 1e3, p.plain / 1e3, p.store / p.plain,
+                    qPrintable(load));
+        std::printf("%-58s %8.2f ms %8.2f ms %7.2fx\n", "  with the fold that follows it", (p.store + p.fold) / 1e3,
+                    p.plain / 1e3, (p.store + p.fold) / p.plain);
     };
-    save("statement save, store vs plain, 10,000 book rows", saveSmall);
+    save("statement save, store vs plain (prepared once), 10,000", saveSmall, saveSmallLoad);
     char label[120];
-    std::snprintf(label, sizeof label, "statement save, store vs plain, %d book rows", big);
-    save(label, saveBig);
-    std::printf("%-58s %8.2fx %8.2fx\n", "  growth of the save from 10,000", saveBig.value / saveSmall.value,
-                saveBig.floor / saveSmall.floor);
+    std::snprintf(label, sizeof label, "statement save, store vs plain (prepared once), %d", big);
+    save(label, saveBig, saveBigLoad);
+    std::printf("%-58s %8.2fx %8.2fx\n", "  growth of the save from 10,000", saveBig.store / saveSmall.store,
+                saveBig.plain / saveSmall.plain);
+    std::printf("%-58s %8.2fx\n", "  growth of the fold from 10,000", saveBig.fold / saveSmall.fold);
     const auto two = [](const char* l, const Pair& p) {
         std::printf("%-58s %8.2f ms %8.2f ms %7.2fx\n", l, p.value, p.floor, p.value / p.floor);
     };
@@ -524,6 +546,8 @@ int main(int argc, char** argv)
     std::snprintf(label, sizeof label, "previous balance, customer of %d rows (floor: plain sum)", balanceRowsBig);
     two(label, balanceBig);
     std::printf("%-58s %s\n", "  kept balance equals the plain sum", balanceEqualSmall && balanceEqualBig ? "yes" : "NO");
+    std::printf("%-58s %7.1f MB %7.1f MB   +%.1f MB\n", "sign-in's password check: peak (floor: before it)",
+                signIn.second, signIn.first, signIn.second - signIn.first);
     std::snprintf(label, sizeof label, "statement list \"전체\", %d rows: resident (floor: before)", list.rows);
     std::printf("%-58s %7.1f MB %7.1f MB   +%.1f MB\n", label, list.afterAll, list.before, list.afterAll - list.before);
     std::printf("%-58s %8.1f ms %8.1f ms\n", "  a month listed right after \"전체\" (floor: before it)", list.monthAfterAll,

@@ -4,6 +4,7 @@
 // 20,000 products, in one run on a fresh database.
 //   stock_bench [products] [small rows] [large rows]
 #include "books/StockBook.h"
+#include "books/TotalsFolder.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -13,13 +14,11 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlResult>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 #include <random>
 
-#include <ibase.h>
 
 namespace {
 
@@ -82,23 +81,6 @@ void addRows(const QSqlDatabase& db, int products, int rows, int perDoc, std::mt
         StockBook::insertRows(tx, k, doc);
     }
     tx.commit();
-}
-
-// The plan the engine chooses for a statement, as it reports it.
-QString planOf(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        return q.lastError().text();
-    const QVariant h = q.result()->handle();
-    isc_stmt_handle stmt = *static_cast<const isc_stmt_handle*>(h.constData());
-    const char items[] = {isc_info_sql_get_plan};
-    char buf[8192];
-    ISC_STATUS_ARRAY status;
-    if (isc_dsql_sql_info(status, &stmt, sizeof items, items, sizeof buf, buf) || buf[0] != isc_info_sql_get_plan)
-        return QStringLiteral("(no plan)");
-    const int len = static_cast<int>(isc_vax_integer(buf + 1, 2));
-    return QString::fromUtf8(buf + 3, len).simplified();
 }
 
 int scalar(const QSqlDatabase& db, const QString& sql)
@@ -194,7 +176,7 @@ void printPlans(const QSqlDatabase& db)
          QStringLiteral("select pd_pk, sb_io, pd_qty from StockBook where sb_pk = :sb_pk and sb_origin = :sb_origin")},
     };
     for (const auto& [what, sql] : plans)
-        std::printf("  plan of the %-18s %s\n", what, qPrintable(planOf(db, sql)));
+        std::printf("  plan of the %-18s %s\n", what, qPrintable(BenchDb::planOf(db, sql)));
 }
 
 void measure(const QSqlDatabase& db, int products)
@@ -202,9 +184,13 @@ void measure(const QSqlDatabase& db, int products)
     const int rows = scalar(db, QStringLiteral("select count(*) as n from StockBook"));
     const int later = scalar(db, QStringLiteral("select count(*) as n from StockBook where sb_date > '2024-06-30'"));
     const int deltas = scalar(db, QStringLiteral("select count(*) as n from StockTotal"));
-    std::printf("\n%d stock rows over %d products, %d of them dated after today\n", rows, products, later);
+    std::printf("\n%d stock rows over %d products, %d of them dated after today (%s)\n", rows, products, later,
+                qPrintable(BenchDb::load()));
 
-    // The first read folds the deltas the writes left.
+    // The writes' deltas folded as the program folds them once its event loop
+    // runs after the writer's commit; readers then find one row per product.
+    const double foldMs = bestMillis(1, [] { TotalsFolder::foldNoted(); });
+    const int left = scalar(db, QStringLiteral("select count(*) as n from StockTotal"));
     QHash<QString, Money> totals;
     const double first = bestMillis(1, [&] { totals = StockBook::currentStock(db, kToday); });
     const double steady = bestMillis(5, [&] { totals = StockBook::currentStock(db, kToday); });
@@ -222,7 +208,8 @@ void measure(const QSqlDatabase& db, int products)
     std::printf("  totals equal the plain aggregate:  %s\n", totals == plain && plain == sorted ? "yes" : "NO");
     std::printf("  picker open: product list + totals %9.1f ms  (the product list alone %.1f ms)\n", pickerMs,
                 productsMs);
-    std::printf("  first read, folding %7d deltas %9.1f ms\n", deltas, first);
+    std::printf("  the writes' fold, %7d deltas     %9.1f ms  (%d rows left)\n", deltas, foldMs, left);
+    std::printf("  first read after it                %9.1f ms\n", first);
     if (rows <= 100000) {
         int listed = 0;
         const double joined = bestMillis(1, [&] { listed = pickerStatement(db); });
@@ -238,14 +225,10 @@ void measure(const QSqlDatabase& db, int products)
     addRows(db, products, pending, 1, rng, keyNo);
     double unfolded = 0;
     {
-        Transaction hold(db);   // a read inside a transaction does not fold
+        Transaction hold(db);   // the fold waits while a transaction is open
         unfolded = bestMillis(3, [&] { StockBook::currentStock(db, kToday); });
     }
-    const double fold = bestMillis(1, [&] {
-        Transaction tx(db);
-        StockBook::foldTotals(tx);
-        tx.commit();
-    });
+    const double fold = bestMillis(1, [] { TotalsFolder::foldNoted(); });
     std::printf("  current stock with %5d deltas     %9.1f ms; their fold %.1f ms\n", pending, unfolded, fold);
     std::fflush(stdout);
 }

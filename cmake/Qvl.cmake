@@ -14,6 +14,15 @@ set(QVL_PCH_HEADERS
   <QtSql/QSqlDatabase> <QtSql/QSqlQuery> <QtSql/QSqlError> <QtSql/QSqlRecord>
   <memory> <optional> <stdexcept> <string> <vector> <functional>)
 
+# The header is built once and shared: one per target would fill the disk
+# (some 200 MB each). Every library links qvl_pch, so its definitions cover
+# the host's; the tests share a second one that also holds GoogleTest.
+file(WRITE ${CMAKE_BINARY_DIR}/qvl_pch_host.cpp "")
+add_library(qvl_pch_host STATIC ${CMAKE_BINARY_DIR}/qvl_pch_host.cpp)
+target_link_libraries(qvl_pch_host PUBLIC qvl_pch)
+set_target_properties(qvl_pch_host PROPERTIES AUTOMOC OFF)
+target_precompile_headers(qvl_pch_host PRIVATE ${QVL_PCH_HEADERS})
+
 # qvl_library(name [CORE] SOURCES ... DEPS ...): one static library per folder.
 # CORE: the library needs Qt Core alone (no widgets, no database).
 function(qvl_library name)
@@ -25,7 +34,7 @@ function(qvl_library name)
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   else()
     target_link_libraries(${name} PUBLIC qvl_pch ${A_DEPS})
-    target_precompile_headers(${name} PRIVATE ${QVL_PCH_HEADERS})
+    target_precompile_headers(${name} REUSE_FROM qvl_pch_host)
   endif()
 endfunction()
 
@@ -34,7 +43,15 @@ function(qvl_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE qvl_test_support ${A_DEPS} GTest::gtest Qt6::Test)
-  target_precompile_headers(${name} PRIVATE ${QVL_PCH_HEADERS} <gtest/gtest.h>)
+  if(NOT TARGET qvl_test_pch_host)
+    add_library(qvl_test_pch_host STATIC ${CMAKE_BINARY_DIR}/qvl_pch_host.cpp)
+    # Not Qt6::Test: it defines each test folder's own paths, which would
+    # make the header unusable in every other folder.
+    target_link_libraries(qvl_test_pch_host PUBLIC qvl_pch GTest::gtest)
+    set_target_properties(qvl_test_pch_host PROPERTIES AUTOMOC OFF)
+    target_precompile_headers(qvl_test_pch_host PRIVATE ${QVL_PCH_HEADERS} <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM qvl_test_pch_host)
   # Every test is its own CTest test, so they run in parallel; listed when ctest runs.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -1,7 +1,9 @@
 // The program unit: the application object, then the program's start (splash,
 // main window, data module, message loop) with every subsystem's screens.
+#include "amend/AmendScreens.h"
 #include "master/MasterScreens.h"
 #include "messaging/MessagingScreens.h"
+#include "platform/TerminationSignal.h"
 #include "money/MoneyScreens.h"
 #include "paybook/PaybookScreens.h"
 #include "purchase/PurchaseScreens.h"
@@ -15,6 +17,7 @@
 
 int main(int argc, char** argv)
 {
+    TerminationSignal::block();
     QvlApplication app(argc, argv);
     return RunProgram([] {
         registerShellScreens();
@@ -25,6 +28,7 @@ int main(int argc, char** argv)
         registerPaybookScreens();
         registerPurchaseScreens();
         registerTaxPurcScreens();
+        registerAmendScreens();
         registerMessagingScreens();
         registerReportScreens();
     });

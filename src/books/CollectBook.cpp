@@ -238,9 +238,9 @@ Row initialBalanceRow(const QString& key, const QString& date, const QString& cu
 // Every write tells the open money screens once the caller commits, as the stock book does.
 void insert(Transaction& tx, const Row& row)
 {
+    TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Collect);
     RowWriter::insert(tx, QStringLiteral("CollectBook"), columnsOf(row));
     tx.announce(Topic::CollectBook, row.cbPk);
-    TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Collect);
 }
 
 void insertMany(Transaction& tx, const std::vector<Row>& rows)
@@ -251,9 +251,9 @@ void insertMany(Transaction& tx, const std::vector<Row>& rows)
     all.reserve(rows.size());
     for (const Row& r : rows)
         all.push_back(columnsOf(r));
+    TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Collect);
     RowWriter::insertMany(tx, QStringLiteral("CollectBook"), all);
     tx.announce(Topic::CollectBook, QString());
-    TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Collect);
 }
 
 int update(Transaction& tx, const Row& row)

@@ -1,9 +1,11 @@
 #include "books/RowDigest.h"
 
 #include "data/Query.h"
+#include "data/ResultColumns.h"
 
 #include <QCryptographicHash>
-#include <QSqlRecord>
+#include <QSqlError>
+#include <QSqlQuery>
 
 QByteArray rowsDigest(const QSqlDatabase& db, std::initializer_list<const char*> reads, const QString& key)
 {
@@ -11,17 +13,23 @@ QByteArray rowsDigest(const QSqlDatabase& db, std::initializer_list<const char*>
     bool found = false;
     bool first = true;
     for (const char* sql : reads) {
-        Query q(db, QLatin1String(sql));
-        q.param(QStringLiteral("k"), key);
-        q.open();
-        if (first)
-            found = !q.isEmpty();
-        first = false;
-        const QSqlRecord rec = q.record();
-        for (; !q.eof(); q.next()) {
-            for (int i = 0; i < rec.count(); ++i) {
-                const QVariant v = q.value(rec.fieldName(i));
-                hash.addData(rec.fieldName(i).toUtf8());
+        // Read by position as the rows come: the reads are this program's own
+        // fixed texts, so a column's place stands for its name, and no layout
+        // is asked of the driver.
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(QLatin1String(sql)))
+            throwDbError(q.lastError());
+        q.bindValue(QStringLiteral(":k"), key);
+        if (!q.exec())
+            throwDbError(q.lastError());
+        const int columns = resultColumns(q).count();
+        bool any = false;
+        while (q.next()) {
+            any = true;
+            for (int i = 0; i < columns; ++i) {
+                const QVariant v = q.value(i);
+                hash.addData(QByteArray::number(i));
                 if (v.isNull())
                     hash.addData(QByteArrayView("\x01", 1));
                 else if (v.typeId() == QMetaType::Double)
@@ -32,6 +40,11 @@ QByteArray rowsDigest(const QSqlDatabase& db, std::initializer_list<const char*>
             }
             hash.addData(QByteArrayView("\n", 1));
         }
+        if (q.lastError().isValid())
+            throwDbError(q.lastError());
+        if (first)
+            found = any;
+        first = false;
         hash.addData(QByteArrayView("\x02", 1));
     }
     return found ? hash.result().toHex() : QByteArray();

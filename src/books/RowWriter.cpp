@@ -83,11 +83,13 @@ void insertMany(Transaction& tx, const QString& table, const std::vector<Columns
     }
 }
 
-int update(Transaction& tx, const QString& table, const Columns& cols, const Columns& key)
+int update(Transaction& tx, const QString& table, const Columns& cols, const Columns& key, const QString& also)
 {
     Query q(tx.db());
     q.add(QStringLiteral("update ") + table + QStringLiteral(" set ") + assignments(cols).join(QStringLiteral(", ")));
     q.add(QStringLiteral(" where ") + assignments(key).join(QStringLiteral(" and ")));
+    if (!also.isEmpty())
+        q.add(QStringLiteral(" and (") + also + QStringLiteral(")"));
     bind(q, cols);
     bind(q, key);
     return q.exec();

@@ -30,8 +30,10 @@ void insert(Transaction& tx, const QString& table, const Columns& cols);
 // for them all. A row with other columns than the first is inserted on its own.
 void insertMany(Transaction& tx, const QString& table, const std::vector<Columns>& rows);
 // Sets `cols` on the rows whose `key` columns hold the key's values; returns
-// how many rows changed.
-int update(Transaction& tx, const QString& table, const Columns& cols, const Columns& key);
+// how many rows changed. `also`: a further condition of the program's own
+// (no values), joined to the key's with "and".
+int update(Transaction& tx, const QString& table, const Columns& cols, const Columns& key,
+           const QString& also = {});
 // Removes the rows whose `key` columns hold the key's values; returns how many.
 int remove(Transaction& tx, const QString& table, const Columns& key);
 

@@ -101,11 +101,10 @@ int removeWhere(Transaction& tx, const QString& where, const std::vector<std::pa
     del.add(where);
     for (const auto& p : params)
         del.param(p.first, p.second);
+    TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Stock);
     const int n = del.exec();
-    if (n > 0) {
+    if (n > 0)
         tx.announce(Topic::StockBook, announceKey);
-        TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Stock);
-    }
     return n;
 }
 
@@ -138,6 +137,8 @@ void insertRows(Transaction& tx, StockKind kind, const std::vector<StockRow>& ro
     const QString origin = QLatin1String(originOf(kind));
     const QString io = QLatin1String(directionOf(kind));
 
+    if (std::any_of(rows.begin(), rows.end(), [](const StockRow& r) { return !r.pdPk.isEmpty(); }))
+        TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Stock);
     QSqlQuery q(tx.db());
     prepare(tx.db(), q, insertSql(kind));
     QString firstKey;
@@ -178,10 +179,8 @@ void insertRows(Transaction& tx, StockKind kind, const std::vector<StockRow>& ro
         else if (r.key != firstKey)
             oneKey = false;
     }
-    if (!firstKey.isNull()) {
+    if (!firstKey.isNull())
         tx.announce(Topic::StockBook, oneKey ? firstKey : QString());
-        TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Stock);
-    }
 }
 
 int removeDocument(Transaction& tx, StockKind kind, const QString& key)

@@ -56,24 +56,42 @@ const char* tableOf(Totals t)
     return t == Totals::Stock ? "StockTotal" : "CollectTotal";
 }
 
+QString keyOf(const QSqlDatabase& db, Totals totals)
+{
+    return db.databaseName() + QLatin1Char('\n') + QLatin1String(tableOf(totals));
+}
+
+// The highest delta id; a descending index answers it at once.
+qint64 topId(const QSqlDatabase& db, Totals totals)
+{
+    // Constant texts: the table follows from the kind alone.
+    Query top(db, totals == Totals::Stock ? QStringLiteral("select max(sbt_id) as m from StockTotal")
+                                          : QStringLiteral("select max(cbt_id) as m from CollectTotal"));
+    top.open();
+    return top.value(QStringLiteral("m")).toLongLong();
+}
+
 }
 
 void noteWrite(const QSqlDatabase& db, Totals totals)
 {
+    // The first write of this process starts the folds at what was there before
+    // it, so that they cost what the writes added and never the whole history.
+    // Deltas below that (another process stopped before it folded) are merged
+    // whenever a later write adds to the same sums.
+    const QString key = keyOf(db, totals);
+    if (!foldedUpTo().contains(key))
+        foldedUpTo().insert(key, topId(db, totals));
     noted().insert(Noted{db.connectionName(), totals});
     schedule(0);
 }
 
 bool fold(const QSqlDatabase& db, Totals totals)
 {
-    const QString key = db.databaseName() + QLatin1Char('\n') + QLatin1String(tableOf(totals));
+    const QString key = keyOf(db, totals);
     const qint64 above = foldedUpTo().value(key, 0);
     Transaction tx(db);
-    // Constant texts: the table and procedure follow from the kind alone.
-    Query top(db, totals == Totals::Stock ? QStringLiteral("select max(sbt_id) as m from StockTotal")
-                                          : QStringLiteral("select max(cbt_id) as m from CollectTotal"));
-    top.open();
-    const qint64 upTo = top.value(QStringLiteral("m")).toLongLong();
+    const qint64 upTo = topId(db, totals);
     if (upTo <= above)
         return true;
     try {

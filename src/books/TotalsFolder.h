@@ -16,13 +16,14 @@ namespace TotalsFolder {
 
 enum class Totals { Stock, Collect };
 
+// Called inside the writer's transaction before it writes.
 void noteWrite(const QSqlDatabase& db, Totals totals);
 
 // Folds what the writers noted, now (the zero timer does the same).
 void foldNoted();
 
-// Merges the deltas of db: everything on the first call for a database in this
-// process, then those added since the last call. False when another
+// Merges the deltas of db added since the last call, or since the first noted
+// write; everything when neither was in this process. False when another
 // transaction's fold was in the way (nothing changed then).
 bool fold(const QSqlDatabase& db, Totals totals);
 

@@ -5,4 +5,7 @@
 namespace PasswordHash {
 QString make(const QString& password);
 bool verify(const QString& stored, const QString& password);
+// A stored hash made with other costs than make() uses now (an earlier
+// version's), to be made again once the password is known to be right.
+bool needsRehash(const QString& stored);
 }

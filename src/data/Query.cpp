@@ -1,4 +1,5 @@
 #include "data/Query.h"
+#include "data/ResultColumns.h"
 #include "data/DbError.h"
 #include "data/ChangeBus.h"
 
@@ -7,6 +8,11 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlResult>
+
+#include <ibase.h>
+
+#include <memory>
 
 namespace FirebirdStatus {
 
@@ -114,12 +120,42 @@ void Query::run(QSqlQuery& q) const
         fail(q.lastError());
 }
 
+// From the prepared statement's description, which the client library holds.
+QSqlRecord resultColumns(const QSqlQuery& q)
+{
+    const QVariant h = q.result() ? q.result()->handle() : QVariant();
+    if (h.metaType() != QMetaType::fromType<isc_stmt_handle>())
+        return q.record();
+    isc_stmt_handle stmt = *static_cast<const isc_stmt_handle*>(h.constData());
+    short n = 64;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::unique_ptr<char[]> buf(new char[XSQLDA_LENGTH(n)]());
+        auto* da = reinterpret_cast<XSQLDA*>(buf.get());
+        da->version = SQLDA_VERSION1;
+        da->sqln = n;
+        ISC_STATUS_ARRAY status;
+        if (isc_dsql_describe(status, &stmt, SQL_DIALECT_V6, da) != 0)
+            return q.record();
+        if (da->sqld > da->sqln) {
+            n = da->sqld;
+            continue;
+        }
+        QSqlRecord rec;
+        for (int i = 0; i < da->sqld; ++i) {
+            const XSQLVAR& v = da->sqlvar[i];
+            rec.append(QSqlField(QString::fromLatin1(v.aliasname, v.aliasname_length).simplified()));
+        }
+        return rec;
+    }
+    return q.record();
+}
+
 void Query::open()
 {
     close();
     QSqlQuery q(m_db);
     run(q);
-    m_record = q.record();
+    m_record = resultColumns(q);
     const int n = m_record.count();
     while (q.next()) {
         std::vector<QVariant> row;

@@ -27,6 +27,16 @@ std::optional<Money> moneyInCell(const QString& text);
 // Enter and at saving.
 QString supplyRefusedMessage();
 
+// A document's totals are read in boxes that take 14 characters, separators
+// and sign included; a total longer than that is refused at saving.
+inline constexpr int kTotalBoxChars = 14;
+bool fitsTotalBox(Money m);
+QString totalsTooLongMessage();
+
+// What a line with a product but no quantity is refused with at saving;
+// line: 0-based.
+QString quantityMissingMessage(int line);
+
 // What a rule has to tell the user, in order, and the grid column the cursor goes
 // to when a rule stops on a cell (-1: the caller decides).
 struct RuleResult {

@@ -65,7 +65,6 @@ void LetterForm::bindParties(LetterParties& p)
              {edEmpPK, &p.empPk},     {edEmpPn, &p.empPn},       {edEmpMail, &p.empMail}})
         bindText(w, field);
     bindChoice(coEmpList, &p.empName);
-    bind(tcEmpOrg, [this, &p] { tcEmpOrg->setEditText(p.emoName); }, [this, &p] { p.emoName = tcEmpOrg->currentText(); });
     bindStaff({&p.emoPk, &p.emoName, &p.empPk, &p.empName, &p.empPn, &p.empMail});
     onSignal(sbCallCust, &QPushButton::clicked, this, [this] { sbCallCustClick(); });
     onSignal(sbCallAdd, &QPushButton::clicked, this, [this] { sbCallAddClick(); });

@@ -65,7 +65,11 @@ std::optional<Priced> price(Money qty, Money price, Money purchase, bool taxFree
 std::optional<Priced> divide(Money qty, Money price, Money purchase, Money g, const Vat& vat)
 {
     try {
-        if (g >= roundedWon(price, qty, 11, 10))
+        // Below quantity × price with VAT in size and of its sign: a negative
+        // line is split as a positive one is.
+        const Money withVat = roundedWon(price, qty, 11, 10);
+        const auto size = [](Money m) { return m.isNegative() ? -m : m; };
+        if (size(g) >= size(withVat) || (g.isNegative() != withVat.isNegative() && !g.isZero()))
             return std::nullopt;
         const Money net = roundedWon(price, Money::fromWon(1), 10, 11);
         return Priced{included(g, vat), lineMargin(qty, net, purchase, roundedWon(qty, net))};

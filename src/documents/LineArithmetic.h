@@ -53,7 +53,7 @@ std::optional<Priced> price(Money qty, Money price, Money purchase, bool taxFree
 
 // A VAT-included total `g` typed for quantity × price: split, with the margin
 // of the price without VAT. Nothing when g is not below quantity × price with
-// VAT (then there is nothing to split).
+// VAT in size, or of the other sign (then there is nothing to split).
 std::optional<Priced> divide(Money qty, Money price, Money purchase, Money g, const Vat& vat);
 
 }

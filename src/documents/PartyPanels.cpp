@@ -265,9 +265,7 @@ void StaffPanel::showStored(const QString& emoName, const QString& empName) cons
     {
         const QSignalBlocker b(tcEmpOrg);
         tcEmpOrg->setSelectedItem(nullptr);
-        // The box's one entry carries the shown text (TreeComboBox).
-        tcEmpOrg->setItemText(0, emoName);
-        tcEmpOrg->setCurrentIndex(emoName.isEmpty() ? -1 : 0);
+        tcEmpOrg->showText(emoName);
     }
     const QSignalBlocker b(coEmpList);
     coEmpList->clear();

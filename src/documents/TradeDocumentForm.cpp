@@ -54,6 +54,20 @@ StaffPanel TradeDocumentForm::staff() const
     return p;
 }
 
+void TradeDocumentForm::bindStaff(const StaffFields& f)
+{
+    m_staff = f;
+    // The tree takes no text: the node comes by its key, and the stored name is
+    // shown (and so kept) even where the node was renamed or removed since.
+    bind(tcEmpOrg,
+         [this] {
+             const QSignalBlocker b(tcEmpOrg);
+             OrgNodes::chooseByOrgPK(*tcEmpOrg, *m_staff.emoPk);
+             tcEmpOrg->showText(*m_staff.emoName);
+         },
+         [this] { *m_staff.emoName = tcEmpOrg->currentText(); });
+}
+
 void TradeDocumentForm::loadDepartments()
 {
     staff().loadDepartments(frmDM1->main());

@@ -36,11 +36,12 @@ public:
     void setProductLine(int row, Sheet sheet, const ProductChoice& p) override;
 
 protected:
-    // The value's department and employee fields, bound like the widgets.
+    // The value's department and employee fields, bound like the widgets; the
+    // department tree shows its node by key with the name the value holds.
     struct StaffFields {
         QString *emoPk, *emoName, *empPk, *empName, *empPn, *empMail;
     };
-    void bindStaff(const StaffFields& f) { m_staff = f; }
+    void bindStaff(const StaffFields& f);
     // The department chosen in the tree: its members listed, no one chosen
     // yet. False when the tree has no department chosen.
     bool takeDepartment();

@@ -1,4 +1,5 @@
 #include "frames/DocumentScreen.h"
+#include "ui/AmountBox.h"
 
 #include "core/AmountText.h"
 #include "ui/FieldChain.h"
@@ -125,11 +126,9 @@ QCheckBox* DocumentScreen::addVatBox(const QString& caption, bool* on)
 
 QLineEdit* DocumentScreen::amountBox(const char* name, Typing typing)
 {
-    auto* e = named(new QLineEdit(this), name);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* e = named(new AmountBox(this), name);
     if (typing == Typing::Typed) {
-        e->setMaxLength(14);
-        typeAsAmount(e);
+        typeAsAmount(e, kTypedAmountChars);
     } else {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
@@ -145,19 +144,24 @@ void DocumentScreen::bind(QWidget* w, std::function<void()> show, std::function<
 
 void DocumentScreen::bindAmount(QLineEdit* box, Money* field, Typing typing)
 {
+    auto* a = dynamic_cast<AmountBox*>(box);
+    Q_ASSERT(a);
     if (typing == Typing::Shown) {
-        bind(box, [box, field] { box->setText(FormatAmountText(*field)); }, {});
+        bind(box, [a, field] { a->setAmount(*field); }, {});
         return;
     }
     // On a new document a typed box left empty stays empty while its amount is
     // zero: a "0" there would be typed in front of.
     const bool keepEmpty = m_mode == DocMode::Entry;
     bind(box,
-         [box, field, keepEmpty] {
-             if (!(keepEmpty && field->isZero() && box->text().trimmed().isEmpty()))
-                 box->setText(FormatAmountText(*field));
+         [a, field, keepEmpty] {
+             if (keepEmpty && field->isZero() && a->text().trimmed().isEmpty())
+                 a->clearAmount();
+             else
+                 a->setAmount(*field);
          },
-         [box, field] { *field = Money::fromAmountText(box->text().trimmed()); });
+         // The field keeps its value until the user types over it.
+         [a, field] { *field = a->amount(); });
     onSignal(box, &QLineEdit::editingFinished, this, [this, box] { changedBy(box); });
 }
 

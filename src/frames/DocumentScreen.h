@@ -85,9 +85,12 @@ public:
     // ---- Binding widgets to the screen's plain value
 
     enum class Typing { Shown, Typed };
-    // A right-aligned amount box, read-only unless typed into (then it takes an
-    // amount's keys, grouped as typed).
+    // What the user may type into an amount box, separators and sign included.
+    static constexpr int kTypedAmountChars = 14;
+    // A right-aligned amount box (an AmountBox), read-only unless typed into
+    // (then it takes an amount's keys, grouped as typed).
     QLineEdit* amountBox(const char* name, Typing typing = Typing::Shown);
+    // box: one made by amountBox.
     void bindAmount(QLineEdit* box, Money* field, Typing typing = Typing::Shown);
     void bindCheck(QCheckBox* box, bool* field);
     void bindText(QLineEdit* box, QString* field);       // a MaskEdit binds its masked text

@@ -23,11 +23,6 @@ LineColumn column(const QString& heading, int width, LineKind kind)
     c.kind = kind;
     return c;
 }
-
-bool amountChar(QChar c)
-{
-    return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.');
-}
 }
 
 LineColumn LineColumn::text(const QString& heading, int width) { return column(heading, width, LineKind::Text); }
@@ -68,6 +63,13 @@ LineColumn LineColumn::limited(int chars) const
     return c;
 }
 
+LineColumn LineColumn::keptAsTyped() const
+{
+    LineColumn c = *this;
+    c.asTyped = true;
+    return c;
+}
+
 Qt::Alignment LineColumn::alignment() const
 {
     Qt::Alignment h = align & Qt::AlignHorizontal_Mask;
@@ -80,69 +82,6 @@ Qt::Alignment LineColumn::alignment() const
         }
     }
     return h | Qt::AlignVCenter;
-}
-
-// ---------------------------------------------------------------------------
-// Amount typing
-
-QString groupedAsTyped(const QString& text)
-{
-    QString t;
-    for (QChar c : text)
-        if (amountChar(c))
-            t += c;
-    if (t.isEmpty())
-        return t;
-    try {
-        const QString grouped = FormatAmountText(t);
-        // "00" is zero written otherwise: it stays a zero while being typed.
-        return grouped.isEmpty() ? QStringLiteral("0") : grouped;
-    } catch (const ConvertError&) {
-        return t;   // too long to be an amount: the rules say so on Enter
-    }
-}
-
-namespace {
-class AmountTyping : public QObject {
-public:
-    explicit AmountTyping(QLineEdit* box) : QObject(box), m_box(box)
-    {
-        box->installEventFilter(this);
-        connect(box, &QLineEdit::textEdited, this, [this] { regroup(); });
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (watched == m_box && e->type() == QEvent::KeyPress) {
-            const QString t = static_cast<QKeyEvent*>(e)->text();
-            if (t.size() == 1 && t[0].isPrint() && !amountChar(t[0]))
-                return true;
-            // A box that holds a zero takes a typed amount in its place: a caret
-            // before the 0 would make 1000 into 10,000.
-            if (t.size() == 1 && (t[0].isDigit() || t[0] == QLatin1Char('-')) && m_box->text().trimmed() == QLatin1String("0"))
-                m_box->clear();
-        }
-        return false;
-    }
-
-private:
-    void regroup()
-    {
-        const QString t = groupedAsTyped(m_box->text());
-        if (t != m_box->text())
-            m_box->setText(t);
-        m_box->end(false);
-    }
-    QLineEdit* m_box;
-};
-}
-
-void typeAsAmount(QLineEdit* box)
-{
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    box->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    new AmountTyping(box);
 }
 
 // ---------------------------------------------------------------------------
@@ -308,8 +247,12 @@ public:
         e->setFrame(false);
         const LineColumn& c = m_grid->gridLayout().columns[index.column()];
         e->setAlignment(c.alignment());
-        if (c.kind == LineKind::Money || c.kind == LineKind::Quantity)
-            typeAsAmount(e);
+        if (c.kind == LineKind::Money || c.kind == LineKind::Quantity) {
+            if (c.asTyped)
+                typeAmountKeys(e);
+            else
+                typeAsAmount(e);
+        }
         if (c.maxLength > 0)
             e->setMaxLength(c.maxLength);
         e->setProperty("lineRow", index.row() + 1);

@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/AmountBox.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
@@ -28,6 +30,7 @@ struct LineColumn {
     bool product = false;               // filled by the product picker only (code, name)
     Qt::Alignment align;                // none: by kind
     int maxLength = 0;                  // characters a typed text may hold; 0: no limit
+    bool asTyped = false;               // an amount kept as typed until Enter, not grouped
 
     static LineColumn text(const QString& heading, int width);
     static LineColumn money(const QString& heading, int width);
@@ -39,6 +42,7 @@ struct LineColumn {
     LineColumn picked() const;          // a product column
     LineColumn aligned(Qt::Alignment a) const;
     LineColumn limited(int chars) const;   // as long as the column that stores it
+    LineColumn keptAsTyped() const;        // an amount the rules check as typed
 
     bool isHidden() const { return width <= 0; }
     Qt::Alignment alignment() const;
@@ -205,10 +209,3 @@ private:
     LineGridHooks* m_hooks = nullptr;
     LineGridHooks m_noHooks;
 };
-
-// Gives a line edit the typing of an amount: digits, '-' and '.' only, and the
-// text grouped by thousands as it is typed, with the caret at its end.
-void typeAsAmount(QLineEdit* box);
-// Keeps what an amount may hold and groups its integer part; a text too long
-// to be an amount stays as it is, for the rules to refuse.
-QString groupedAsTyped(const QString& text);

@@ -1,12 +1,12 @@
 #include "frames/ListScreen.h"
 
 #include "core/AmountText.h"
-#include "core/DateRoutines.h"
 #include "ui/ShellRoutines.h"
 #include "data/ChangeBus.h"
 #include "data/DbError.h"
 #include "data/DM1.h"
 #include "data/Query.h"
+#include "data/ResultColumns.h"
 #include "data/Topics.h"
 #include "platform/AppPaths.h"
 #include "platform/XlsxSheet.h"
@@ -426,6 +426,16 @@ void ListModel::loadValues(const QStringList& fields, const QList<QVariantList>&
     endResetModel();
 }
 
+void ListModel::setColumns(QList<ListColumn> columns)
+{
+    beginResetModel();
+    m_columns = std::move(columns);
+    m_columnField.assign(m_columns.size(), -1);
+    m_fields.clear();
+    endResetModel();
+    clear();
+}
+
 void ListModel::clear()
 {
     beginResetModel();
@@ -447,7 +457,7 @@ void ListModel::loadFirst(std::unique_ptr<QSqlQuery> cursor, int rows, int maxRo
     m_rows.clear();
     m_shown = 0;
     m_ticks.clear();
-    takeFields(m_cursor->record());
+    takeFields(resultColumns(*m_cursor));
     endResetModel();
     fetch(rows);
 }
@@ -846,10 +856,7 @@ int ListScreen::addPage(const ListPage& decl)
             auto* e = MaskEdit::dateBox(p.widget);
             e->setObjectName(name);
             e->setMaskedText(d.toString(QStringLiteral("yyyy-MM-dd")));
-            connect(e, &QLineEdit::editingFinished, e, [e] {
-                if (!e->isBlank())
-                    e->setMaskedText(NormaliseDate(e->maskedText()));
-            });
+            connect(e, &QLineEdit::editingFinished, e, [e] { e->settleDate(); });
             return e;
         };
         p.from = dateBox(decl.period.from, QDate(today.year(), today.month(), 1));
@@ -1353,6 +1360,23 @@ ListFilter ListScreen::filter(int page) const
     return f;
 }
 
+void ListScreen::setColumns(int page, const QList<ListColumn>& columns)
+{
+    PageState& p = state(page);
+    if (p.batches)
+        p.batches->stop();
+    p.decl.columns = columns;
+    p.model->setColumns(columns);
+    for (int c = 0; c < columns.size(); ++c) {
+        p.grid->setColumnHidden(c, columns[c].width <= 0);
+        if (columns[c].width > 0)
+            p.grid->setColumnWidth(c, columns[c].width);
+    }
+    p.grid->fitColumnsToFont();
+    p.sums.clear();
+    showCounts(page);
+}
+
 void ListScreen::setCustomer(int page, const QString& key, const QString& name)
 {
     PageState& p = state(page);
@@ -1473,6 +1497,8 @@ void ListScreen::finishLoad(int page, const ListFilter& f, int keepRow)
     p.ran = true;
     p.stale = false;
     p.sumTotals();
+    if (p.decl.totalsQuery && p.model->hasMoreRows())
+        sumInDatabase(page, f);
     showCounts(page);
     if (p.model->hasMoreRows())
         p.batches->start();
@@ -1488,12 +1514,24 @@ void ListScreen::fetchBatch(int page)
     state(page).model->fetch(4 * state(page).decl.batchRows);
 }
 
+void ListScreen::sumInDatabase(int page, const ListFilter& f)
+{
+    PageState& p = state(page);
+    Query q(p.decl.database ? p.decl.database() : frmDM1->main());
+    p.decl.totalsQuery(q, f);
+    q.open();
+    p.sums.clear();
+    for (const QString& field : p.decl.totals)
+        p.sums << Money::tryParse(ListModel::plainNumber(q.eof() ? QVariant() : q.value(field))).value_or(Money());
+}
+
 void ListScreen::finishRows(int page)
 {
     PageState& p = state(page);
     if (p.batches)
         p.batches->stop();
-    p.sumTotals();
+    if (!p.decl.totalsQuery)
+        p.sumTotals();
     showCounts(page);
 }
 

@@ -302,6 +302,9 @@ struct ListPage {
     // of the sums; by default "heading: sum" joined by three blanks. No rows: empty.
     QStringList totals;
     std::function<QString(const QList<Money>& sums)> totalsText;
+    // The same sums as one row of the totals fields from the database, for a page
+    // read in batches: the totals line is right before the last batch arrives.
+    std::function<void(Query& q, const ListFilter& f)> totalsQuery;
 
     bool sortable = false;              // a heading click sorts (money as numbers)
     // The text colour of a row (ListModel::setRowColour); none: default.
@@ -360,6 +363,8 @@ public:
     // The exact sum of a field over all rows; texts that are no amount count as 0.
     Money sum(const QString& field) const;
 
+    // Other columns (a report's mode): the rows are emptied.
+    void setColumns(QList<ListColumn> columns);
     // Takes the rows of an opened query (at most maxRows); clear() empties.
     void load(Query& q, int maxRows = -1);
     // Takes rows made by the screen: the field names, then one value per field a row.
@@ -502,6 +507,8 @@ public:
     ListFilter filter(int page) const;
     QList<Money> totals(int page) const;
     void setCustomer(int page, const QString& key, const QString& name);
+    // Other columns for a page (a report's mode): the grid is emptied.
+    void setColumns(int page, const QList<ListColumn>& columns);
     // The page's declared parts; nullptr when it has none.
     const CustomerLists* customerLists(int page) const;
     QPushButton* presetsButton(int page) const;
@@ -586,6 +593,7 @@ private:
     void refreshStale();
     void fetchBatch(int page);
     void finishRows(int page);
+    void sumInDatabase(int page, const ListFilter& f);
 
     QVBoxLayout* m_root = nullptr;
     QHBoxLayout* m_tools = nullptr;

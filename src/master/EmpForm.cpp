@@ -2,7 +2,6 @@
 #include "ui/ByteLimit.h"
 
 #include "core/Cp949.h"
-#include "core/DateRoutines.h"
 #include "ui/OrgNodes.h"
 #include "data/DM1.h"
 #include "data/Query.h"
@@ -172,10 +171,8 @@ EmpForm::EmpForm(const QString& caption, bool digitsOnlyCode, QWidget* parent) :
     edMemo = edit(this, "edMemo", 40, Input::Korean);
 
     auto* dateARow = new QHBoxLayout;
-    dpDateA = dateBox(this, "dpDateA", dateARow, [this] {
-        // The calendar starts from a repaired date, as the box would hold it.
-        dpDateA->setMaskedText(NormaliseDate(dpDateA->maskedText()));
-    });
+    // The calendar starts from a repaired date, as the box would hold it.
+    dpDateA = dateBox(this, "dpDateA", dateARow, [this] { dpDateA->settleDate(); });
     dateARow->addStretch();
     laEmpLog = named(new QLabel(QStringLiteral("소속/직급"), this), "laEmpLog");
     tcOrgList = named(new TreeComboBox(this), "tcOrgList");

@@ -165,8 +165,11 @@ TfrmProd::TfrmProd(QWidget* parent) : ListScreen(parent)
     ref.runOnShow = false;
     addPage(ref);
     refreshOn({Topic::Prod, Topic::ProdOrg});
-    // The product saved last is the one to show once the list has reloaded (a new one too).
-    ChangeBus::subscribe(this, {Topic::Prod}, [this](const QString&, const QString& key) { m_savedKey = key; });
+    // A product the entry screen saved is the one to show once the list has reloaded.
+    ChangeBus::subscribe(this, {Topic::Prod}, [this](const QString&, const QString& key) {
+        if (frmProdAdd)
+            m_savedKey = key;
+    });
 
     stProd = grid(PageCom);
     stProdR = grid(PageRef);

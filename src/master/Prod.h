@@ -60,7 +60,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    QString m_savedKey;   // announced by the last save of a product
+    QString m_savedKey;   // the product the entry screen saved last
     void updateLaterScreens();
     bool m_placed = false;
 };

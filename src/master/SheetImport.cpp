@@ -376,7 +376,7 @@ CheckResult check(const QSqlDatabase& db, const Layout& l, const QList<QStringLi
 }
 
 SaveResult save(const QSqlDatabase& db, const Layout& l, const QList<QStringList>& rows, const Mapping& m,
-                const QDateTime& now)
+                const QDateTime& now, const Progress& progress)
 {
     SaveResult out;
     // Nothing is stored while a row fails the check: the grid may have been
@@ -404,6 +404,9 @@ SaveResult save(const QSqlDatabase& db, const Layout& l, const QList<QStringList
     const int nameItem = l.target == Target::Products ? 1 : 2;
 
     KeyMaker keys(db, l, now);
+    int total = 0, done = 0;
+    for (int row = std::max(1, m.startRow); row <= rows.size(); ++row)
+        total += skipped(l, rows[row - 1]) ? 0 : 1;
     for (int row = std::max(1, m.startRow); row <= rows.size(); ++row) {
         const QStringList& r = rows[row - 1];
         if (skipped(l, r))
@@ -446,6 +449,8 @@ SaveResult save(const QSqlDatabase& db, const Layout& l, const QList<QStringList
                 throw;
             out.failed << FailedRow{row, cell(r, m.columns.value(nameItem)), e.message()};
         }
+        if (progress)
+            progress(++done, total);
     }
     out.saved = out.stored > 0;
     out.failedRow = out.failed.isEmpty() ? 0 : out.failed.first().row;

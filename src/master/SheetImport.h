@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace SheetReader {
 struct Sheet;
@@ -95,8 +96,10 @@ struct SaveResult {
 // named in the message, the rows before and after it are stored. Keys are the
 // minute stamp of `now` followed by the row number in five digits, moved up while
 // taken. A lost connection ends the import at that row (DbError -902).
+// `progress` hears after each row how many of the rows to store were tried.
+using Progress = std::function<void(int done, int total)>;
 SaveResult save(const QSqlDatabase& db, const Layout& l, const QList<QStringList>& rows, const Mapping& m,
-                const QDateTime& now = QDateTime::currentDateTime());
+                const QDateTime& now = QDateTime::currentDateTime(), const Progress& progress = {});
 
 // The typed display form of a price cell ("1200.5" gives "1,200.5"); false when
 // the cell holds no number.

@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -530,7 +531,21 @@ void SheetImportForm::sbInsClick()
         Msg::show(QStringLiteral("입력전 백업이 실패했습니다.\r잠시 후 다시 진행해주십시오."));
         return;
     }
-    const SheetImport::SaveResult r = SheetImport::save(frmDM1->main(), m_layout, rows, m);
+    // Each row is its own transaction, ten thousand rows take a while: the user
+    // sees how far it got, and nothing on this window can be pressed meanwhile.
+    QProgressDialog progress(QStringLiteral("자료를 입력하는 중입니다."), QString(), 0, 1, this);
+    progress.setObjectName(QStringLiteral("pdInsert"));
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoClose(false);
+    const SheetImport::SaveResult r =
+        SheetImport::save(frmDM1->main(), m_layout, rows, m, QDateTime::currentDateTime(), [&](int done, int total) {
+            progress.setMaximum(total);
+            progress.setLabelText(QStringLiteral("자료를 입력하는 중입니다. (%1 / %2건)").arg(done).arg(total));
+            progress.setValue(done);
+        });
+    progress.close();
     if (!r.saved) {
         Msg::error(r.message);
         chTest->setChecked(false);

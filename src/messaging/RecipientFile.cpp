@@ -19,13 +19,26 @@ Kind kindOf(const QString& path)
     }
 }
 
-bool read(const QString& path, QVector<MsgRecipient>& rows, QString* error)
+bool read(const QString& path, QVector<MsgRecipient>& rows, QString* error, QString* skipped)
 {
     rows.clear();
     SheetReader::Sheet sheet;
     const bool csv = kindOf(path) == Kind::Csv;
-    if (!SheetReader::read(path, sheet, error))
+    // A recipient is one line: a quote running over the line's end was never closed.
+    SheetReader::Limits limits;
+    limits.quotedLineBreaks = false;
+    if (!SheetReader::read(path, sheet, error, limits))
         return false;
+    if (skipped) {
+        skipped->clear();
+        if (!sheet.unclosedQuoteLines.isEmpty()) {
+            QStringList lines;
+            for (int l : sheet.unclosedQuoteLines)
+                lines << QString::number(l);
+            *skipped = QStringLiteral("따옴표(\")가 닫히지 않은 줄은 불러오지 않았습니다.\r\r")
+                + lines.join(QStringLiteral(", ")) + QStringLiteral("번째 줄을 확인해주십시오.");
+        }
+    }
     for (int r = 0; r < sheet.rowCount(); ++r) {
         MsgRecipient m;
         m.row = r + 1;

@@ -319,8 +319,8 @@ void askClearFile(StringGrid* grid)
 bool readFile(const QString& path, StringGrid* grid, QLabel* count)
 {
     QVector<MsgRecipient> rows;
-    QString error;
-    if (!RecipientFile::read(path, rows, &error)) {
+    QString error, skipped;
+    if (!RecipientFile::read(path, rows, &error, &skipped)) {
         Msg::show(error);
         return false;
     }
@@ -328,6 +328,8 @@ bool readFile(const QString& path, StringGrid* grid, QLabel* count)
     // As the office's lists have always shown it: a blank before the count of a workbook.
     const bool sheet = RecipientFile::kindOf(path) == RecipientFile::Kind::Spreadsheet;
     count->setText((sheet ? QStringLiteral(" ") : QString()) + QString::number(n) + QStringLiteral("개의 자료"));
+    if (!skipped.isEmpty())
+        Msg::show(skipped);
     return true;
 }
 

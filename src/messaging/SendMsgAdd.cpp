@@ -490,13 +490,6 @@ void TfrmSendMsgAdd::SaveSendMsg(const QVector<MsgRecipient>& accepted)
     send.message = TextMessage::outgoing(edText->toPlainText());
     send.sender = edMyPN->text();
     send.accepted = accepted;
-    // The count first: what the service took counts against the day even when
-    // its history cannot be kept.
-    try {
-        SendMsgStore::addToDay(frmDM1->main(), send.date, static_cast<int>(accepted.size()));
-    } catch (const DbError& e) {
-        showDbError(QStringLiteral("전송건수를 기록하는 중에 오류가 발생했습니다."), e, Msg::Kind::Plain);
-    }
     try {
         SendMsgStore::save(frmDM1->main(), send);
         edPK->setText(send.key);
@@ -504,6 +497,12 @@ void TfrmSendMsgAdd::SaveSendMsg(const QVector<MsgRecipient>& accepted)
     } catch (const DbError& e) {
         showDbError(QStringLiteral("자료를 저장하는 중에 오류가 발생했습니다.\r\r목록을 확인하시고 자료를 다시 저장해 주십시오."),
                     e, Msg::Kind::Plain);
+        // What the service took counts against the day even when its history cannot be kept.
+        try {
+            SendMsgStore::addToDay(frmDM1->main(), send.date, static_cast<int>(accepted.size()));
+        } catch (const DbError& e2) {
+            showDbError(QStringLiteral("전송건수를 기록하는 중에 오류가 발생했습니다."), e2, Msg::Kind::Plain);
+        }
     }
 }
 

@@ -32,30 +32,37 @@ int dayTotal(const QSqlDatabase& db, const QString& date)
     return q.isEmpty() ? 0 : q.value(QStringLiteral("sd_count")).toInt();
 }
 
-void addToDay(const QSqlDatabase& db, const QString& date, int n)
+namespace {
+// Two PCs may open the day at once: the second insert fails on the key, and the
+// caller's retry runs it again as an update.
+void countInDay(const QSqlDatabase& db, const QString& date, int n)
 {
     if (n <= 0)
         return;
-    // Two PCs may open the day at once: the second insert fails on the key and
-    // runs again as an update.
+    Query q(db);
+    q.add(QStringLiteral("update SendMsgDay set sd_count = sd_count + :n where sd_date = :d"));
+    q.param(QStringLiteral("n"), n).param(QStringLiteral("d"), date);
+    if (q.exec() == 0) {
+        Query ins(db);
+        ins.add(QStringLiteral("insert into SendMsgDay (sd_date, sd_count) values (:d, :n)"));
+        ins.param(QStringLiteral("d"), date).param(QStringLiteral("n"), n);
+        ins.exec();
+    }
+}
+}
+
+void addToDay(const QSqlDatabase& db, const QString& date, int n)
+{
     KeyRetry::run({QStringLiteral("SD_DATE")}, [&] {
         Transaction tx(db);
-        Query q(db);
-        q.add(QStringLiteral("update SendMsgDay set sd_count = sd_count + :n where sd_date = :d"));
-        q.param(QStringLiteral("n"), n).param(QStringLiteral("d"), date);
-        if (q.exec() == 0) {
-            Query ins(db);
-            ins.add(QStringLiteral("insert into SendMsgDay (sd_date, sd_count) values (:d, :n)"));
-            ins.param(QStringLiteral("d"), date).param(QStringLiteral("n"), n);
-            ins.exec();
-        }
+        countInDay(db, date, n);
         tx.commit();
     });
 }
 
 void save(const QSqlDatabase& db, MsgSend& send)
 {
-    KeyRetry::run({QStringLiteral("SM_PK")}, [&] {
+    KeyRetry::run({QStringLiteral("SM_PK"), QStringLiteral("SD_DATE")}, [&] {
         Transaction tx(db);
         const QString key = Keys::freeKeyFrom(db, "SendMsg1", "sm_pk", send.key);
         Query q(db);
@@ -81,6 +88,8 @@ void save(const QSqlDatabase& db, MsgSend& send)
                 .textParam(QStringLiteral("phone"), r.phone);
             line.exec();
         }
+        // Last, so the day's row is held the shortest time against another PC.
+        countInDay(db, send.date, static_cast<int>(send.accepted.size()));
         tx.announce(Topic::SendMsg, key);
         tx.commit();
         send.key = key;

@@ -28,8 +28,9 @@ namespace SendMsgStore {
 int dayTotal(const QSqlDatabase& db, const QString& date);
 // Adds n accepted recipients to the count of `date`, in a transaction of its own.
 void addToDay(const QSqlDatabase& db, const QString& date, int n);
-// Stores the send and its accepted recipients in one transaction under the
-// first free key from send.key on; send.key holds the key used.
+// Stores the send and its accepted recipients under the first free key from
+// send.key on, and adds them to the count of its day, in one transaction;
+// send.key holds the key used.
 void save(const QSqlDatabase& db, MsgSend& send);
 
 // Sends whose day lies between from and to (as texts, both included).

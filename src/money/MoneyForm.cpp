@@ -18,6 +18,7 @@
 #include "shell/Rights.h"
 #include "shell/Session.h"
 #include "shell/SessionState.h"
+#include "ui/AmountBox.h"
 #include "ui/Checks.h"
 #include "ui/FieldChain.h"
 #include "ui/InputGuard.h"
@@ -31,6 +32,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -63,11 +65,20 @@ protected:
     }
 };
 
-QLineEdit* moneyBox(QWidget* parent, const char* name)
+// What the user may type into an amount, separators and sign included.
+constexpr int kTypedAmountChars = 14;
+
+AmountBox* moneyBox(QWidget* parent, const char* name)
 {
-    auto* e = named(new QLineEdit(parent), name);
-    e->setMaxLength(14);
-    typeAsAmount(e);
+    auto* e = named(new AmountBox(parent), name);
+    typeAsAmount(e, kTypedAmountChars);
+    return e;
+}
+
+AmountBox* shownAmount(QWidget* parent, const char* name)
+{
+    auto* e = named(new AmountBox(parent), name);
+    e->setReadOnly(true);
     return e;
 }
 
@@ -77,11 +88,6 @@ QLineEdit* shownBox(QWidget* parent, const char* name, Qt::Alignment align)
     e->setReadOnly(true);
     e->setAlignment(align | Qt::AlignVCenter);
     return e;
-}
-
-QString amountText(const QLineEdit* e)
-{
-    return UnformatAmountText(e->text().trimmed());
 }
 
 bool isEnterKey(int key)
@@ -151,7 +157,7 @@ void MoneyForm::build()
     sbCallCust->setToolTip(QStringLiteral("거래처를 선택합니다."));
     sbCallCust->setFocusPolicy(Qt::NoFocus);
     sbCallCust->setVisible(!change);
-    edReceivable = shownBox(this, "edReceivable", Qt::AlignRight);
+    edReceivable = shownAmount(this, "edReceivable");
     edReceivable->setFocusPolicy(Qt::NoFocus);
     laReceivable = named(new QLabel(collection ? QStringLiteral("미수금") : QStringLiteral("미지급금"), this), "laReceivable");
     // The change screen of a collection greys the receivable: it is not refreshed by a load.
@@ -169,8 +175,7 @@ void MoneyForm::build()
             new NoPoint(e);
     edMemo = named(new QLineEdit(this), "edMemo");
     edMemo->setMaxLength(50);
-    edTotal = shownBox(this, "edTotal", Qt::AlignRight);
-    edTotal->setMaxLength(14);
+    edTotal = shownAmount(this, "edTotal");
     // Tab passes the computed total by; a refused save still puts the focus there.
     edTotal->setFocusPolicy(Qt::ClickFocus);
     const StaffPanel staff = StaffPanel::fields(true);
@@ -188,8 +193,6 @@ void MoneyForm::build()
     // One line: a wrapped label in a fixed layout is given one line's height.
     laNote->setWordWrap(false);
     laNote->hide();
-
-    MoneyLayout::widenAmounts({edReceivable, edCash, edCard, edDraft, edDiscount, edTotal});
 
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("작성일자")), 0, 0);
@@ -294,7 +297,10 @@ bool MoneyForm::eventFilter(QObject* watched, QEvent* e)
         });
         return true;
     }
-    if (e->type() == QEvent::FocusOut
+    // Only the user leaving a part sums: a window that opens over this one (the
+    // message of a part that is no number) takes the focus without that.
+    if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason
+        && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason
         && (watched == edCash || watched == edCard || watched == edDraft || watched == edDiscount))
         runGuarded([this] { ProcSum(); });
     return ChildForm::eventFilter(watched, e);
@@ -305,21 +311,21 @@ void MoneyForm::ShowReceivable()
     const QString date = dpDate->maskedText();
     if (edCustPK->text().isEmpty() || dpDate->isBlank() || date.contains(QLatin1Char(' ')))
         return;
-    edReceivable->setText(FormatAmountText(MoneyStore::balance(db(), m_kind, edCustPK->text(), date)));
+    edReceivable->setAmount(MoneyStore::balance(db(), m_kind, edCustPK->text(), date));
 }
 
 void MoneyForm::ProcSum()
 {
-    for (QLineEdit* e : {edTotal, edCash, edCard, edDraft, edDiscount})
+    for (AmountBox* e : {edTotal, edCash, edCard, edDraft, edDiscount})
         if (e->text().trimmed().isEmpty())
-            e->setText(QStringLiteral("0"));
+            e->setAmount(Money());
     MoneyStore::Entry parts;
-    parts.cash = Money::fromAmountText(amountText(edCash));
-    parts.card = Money::fromAmountText(amountText(edCard));
-    parts.draft = Money::fromAmountText(amountText(edDraft));
-    parts.discount = Money::fromAmountText(amountText(edDiscount));
+    parts.cash = edCash->amount();
+    parts.card = edCard->amount();
+    parts.draft = edDraft->amount();
+    parts.discount = edDiscount->amount();
     // The total always follows the parts, so what is stored is what is shown.
-    edTotal->setText(FormatAmountText(MoneyStore::totalOf(parts)));
+    edTotal->setAmount(MoneyStore::totalOf(parts));
     if (m_kind == Kind::Payment && !parts.discount.isZero() && parts.discount > parts.cash + parts.card + parts.draft) {
         Msg::show(m_mode == Mode::Entry ? QStringLiteral("할인금액이 합계금액보다 많습니다.\r금액을 확인해주십시오.")
                                         : QStringLiteral("할인금액이 수금 합계금액보다 많습니다.\r금액을 확인해주십시오."));
@@ -392,10 +398,10 @@ MoneyStore::Entry MoneyForm::entry() const
     e.date = dpDate->maskedText();
     e.party = {edCustPK->text(), edCustCName->text(), edEmoPK->text(), tcEmpOrg->currentText(),
                edEmpPK->text(), coEmpList->currentText()};
-    e.cash = Money::fromAmountText(amountText(edCash));
-    e.card = Money::fromAmountText(amountText(edCard));
-    e.draft = Money::fromAmountText(amountText(edDraft));
-    e.discount = Money::fromAmountText(amountText(edDiscount));
+    e.cash = edCash->amount();
+    e.card = edCard->amount();
+    e.draft = edDraft->amount();
+    e.discount = edDiscount->amount();
     e.memo = edMemo->text();
     return e;
 }
@@ -476,12 +482,11 @@ void MoneyForm::ShowCollect()
     dpDate->setMaskedText(e->date);
     edCustPK->setText(e->party.custPk);
     edCustCName->setText(e->party.custName);
-    const auto shown = [](const std::optional<Money>& m) { return FormatAmountText(m.value_or(Money())); };
-    edTotal->setText(shown(e->stored.total));
-    edCash->setText(shown(e->stored.cash));
-    edCard->setText(shown(e->stored.card));
-    edDraft->setText(shown(e->stored.draft));
-    edDiscount->setText(shown(e->stored.discount));
+    edTotal->setAmount(e->stored.total.value_or(Money()));
+    edCash->setAmount(e->stored.cash.value_or(Money()));
+    edCard->setAmount(e->stored.card.value_or(Money()));
+    edDraft->setAmount(e->stored.draft.value_or(Money()));
+    edDiscount->setAmount(e->stored.discount.value_or(Money()));
     edMemo->setText(e->memo);
     edEmoPK->setText(e->party.emoPk);
     edEmpPK->setText(e->party.empPk);
@@ -489,7 +494,7 @@ void MoneyForm::ShowCollect()
     staff.tcEmpOrg = tcEmpOrg;
     staff.coEmpList = coEmpList;
     staff.showStored(e->party.emoName, e->party.empName);
-    edReceivable->clear();
+    edReceivable->clearAmount();
     if (edTSPK) {
         // The link is the stored row's, whatever the opener wrote.
         const QSignalBlocker b(edTSPK);
@@ -510,7 +515,7 @@ void MoneyForm::setChangeable(bool on, bool deletable)
     if (sbDel)
         sbDel->setEnabled(deletable);
     dpDate->setReadOnly(!on);
-    for (QLineEdit* e : {edCash, edCard, edDraft, edDiscount, edMemo})
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{edCash, edCard, edDraft, edDiscount, edMemo})
         e->setReadOnly(!on);
     tcEmpOrg->setEnabled(on);
     coEmpList->setEnabled(on);

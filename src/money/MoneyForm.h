@@ -1,6 +1,7 @@
 #pragma once
 #include "master/CallerTargets.h"
 #include "money/MoneyStore.h"
+#include "ui/AmountBox.h"
 #include "ui/ChildForm.h"
 
 class FieldChain;
@@ -24,7 +25,8 @@ public:
     QLineEdit *edCustCName, *edCustPK;
     QPushButton* sbCallCust;
     QLabel* laReceivable;
-    QLineEdit *edReceivable, *edCash, *edCard, *edDraft, *edDiscount, *edMemo, *edTotal;
+    AmountBox *edReceivable, *edCash, *edCard, *edDraft, *edDiscount, *edTotal;
+    QLineEdit* edMemo;
     TreeComboBox* tcEmpOrg;
     QComboBox* coEmpList;
     QLineEdit *edEmoPK, *edEmpPK, *edPK, *edTSPK = nullptr;

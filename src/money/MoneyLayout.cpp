@@ -1,5 +1,8 @@
 #include "money/MoneyLayout.h"
 
+#include "ui/AmountBox.h"
+#include "ui/TextBoxes.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -43,7 +46,7 @@ QGroupBox* staffBlock(QWidget* department, QWidget* member)
 void widenAmounts(std::initializer_list<QLineEdit*> boxes)
 {
     for (QLineEdit* e : boxes)
-        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-000,000,000,000")) + 16);
+        fitWidthTo(e, {AmountBox::widestText()});
 }
 
 void widenName(QLineEdit* box)

@@ -1,6 +1,8 @@
 #include "paybook/Formula.h"
 #include "core/ConvertError.h"
 
+#include <limits>
+
 namespace {
 
 const char* const kSyntax = "계산식을 확인하십시오.";
@@ -133,10 +135,29 @@ private:
         while (m_i < m_s.size() && (m_s[m_i].isDigit() || m_s[m_i] == QLatin1Char('.')))
             ++m_i;
         const QString text = m_s.mid(start, m_i - start);
-        if (const auto v = Money::tryParse(text))
+        std::optional<Money> v = Money::tryParse(text);
+        // A decimal exponent: E followed by digits.
+        if (v && m_i < m_s.size() && (m_s[m_i] == QLatin1Char('E') || m_s[m_i] == QLatin1Char('e'))) {
+            const qsizetype digits = ++m_i;
+            while (m_i < m_s.size() && m_s[m_i].isDigit())
+                ++m_i;
+            if (m_i == digits)
+                v.reset();
+            else if (!v->isZero()) {
+                bool ok = false;
+                qlonglong n = m_s.mid(digits, m_i - digits).toLongLong(&ok);
+                // Too many digits to count is beyond every amount as well.
+                for (n = ok ? n : std::numeric_limits<qlonglong>::max(); n > 0; --n) {
+                    const Money m = *v;
+                    v = arithmetic([&] { return m * int64_t(10); });
+                }
+            }
+        }
+        if (v)
             return *v;
+        const QString shown = m_s.mid(start, m_i - start);
         m_i = start;
-        fail(QStringLiteral("'%1'은(는) 올바른 숫자가 아닙니다.").arg(text));
+        fail(QStringLiteral("'%1'은(는) 올바른 숫자가 아닙니다.").arg(shown));
     }
 
     Money reference()

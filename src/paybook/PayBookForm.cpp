@@ -4,6 +4,7 @@
 #include "paybook/Formula.h"
 
 #include "core/AmountText.h"
+#include "ui/AmountBox.h"
 #include "core/ConvertError.h"
 #include "data/DbError.h"
 #include "data/DM1.h"
@@ -46,11 +47,10 @@ QLineEdit* shown(QWidget* parent, const char* name, int chars = 10)
     return e;
 }
 
-QLineEdit* total(QWidget* parent, const char* name)
+AmountBox* total(QWidget* parent, const char* name)
 {
-    auto* e = shown(parent, name, 14);
-    e->setMaxLength(14);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* e = named(new AmountBox(parent), name);
+    e->setReadOnly(true);
     e->setFocusPolicy(Qt::ClickFocus);
     return e;
 }
@@ -345,12 +345,11 @@ PaySlip PayBookForm::slip() const
     s.year = edPayYear->text();
     s.month = edPayMonth->text();
     s.date = dpPayDate->isBlank() ? QString() : dpPayDate->maskedText();
-    auto amount = [](const QLineEdit* e) { return Money::tryParse(UnformatAmountText(e->text())).value_or(Money()); };
-    s.payTax = amount(edPayTax);
-    s.payFree = amount(edPayFree);
-    s.paySum = amount(edPaySum);
-    s.cutSum = amount(edCutSum);
-    s.final = amount(edFinal);
+    s.payTax = edPayTax->amount();
+    s.payFree = edPayFree->amount();
+    s.paySum = edPaySum->amount();
+    s.cutSum = edCutSum->amount();
+    s.final = edFinal->amount();
     s.pay = linesOf(stPay);
     s.cut = linesOf(stCut);
     return s;
@@ -371,11 +370,11 @@ void PayBookForm::showSlip(const PaySlip& s, bool header, bool lines)
         edOrg->setText(s.emoName);
         edPos->setText(s.pos);
     }
-    edPayTax->setText(FormatAmountText(s.payTax));
-    edPayFree->setText(FormatAmountText(s.payFree));
-    edPaySum->setText(FormatAmountText(s.paySum));
-    edCutSum->setText(FormatAmountText(s.cutSum));
-    edFinal->setText(FormatAmountText(s.final));
+    edPayTax->setAmount(s.payTax);
+    edPayFree->setAmount(s.payFree);
+    edPaySum->setAmount(s.paySum);
+    edCutSum->setAmount(s.cutSum);
+    edFinal->setAmount(s.final);
     if (lines) {
         if (s.pay.empty())
             Msg::show(QStringLiteral("DB에서 급여내역을 찾을 수 없습니다."));
@@ -392,21 +391,21 @@ bool PayBookForm::ShowSum(bool quiet)
 {
     PaySlip s = slip();
     const QString problem = PaySlipCalc::recompute(s, frmDM1->ref());
-    edPayTax->setText(FormatAmountText(s.payTax));
-    edPayFree->setText(FormatAmountText(s.payFree));
-    edPaySum->setText(FormatAmountText(s.paySum));
+    edPayTax->setAmount(s.payTax);
+    edPayFree->setAmount(s.payFree);
+    edPaySum->setAmount(s.paySum);
     for (int r = 1; r <= stCut->rowCount(); ++r)
         stCut->setCell(ColAmount, r, s.cut[size_t(r - 1)].amount);
     if (!problem.isEmpty()) {
         // Never a stale deduction total or net pay beside the emptied tax lines.
-        edCutSum->clear();
-        edFinal->clear();
+        edCutSum->clearAmount();
+        edFinal->clearAmount();
         if (!quiet)
             Msg::show(problem);
         return false;
     }
-    edCutSum->setText(FormatAmountText(s.cutSum));
-    edFinal->setText(FormatAmountText(s.final));
+    edCutSum->setAmount(s.cutSum);
+    edFinal->setAmount(s.final);
     return true;
 }
 

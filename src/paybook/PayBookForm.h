@@ -1,6 +1,7 @@
 #pragma once
 #include "paybook/FindEmp.h"
 #include "paybook/PaySlip.h"
+#include "ui/AmountBox.h"
 #include "ui/ChildForm.h"
 
 class MaskEdit;
@@ -34,7 +35,7 @@ public:
     MaskEdit* dpPayDate;
     QLineEdit *edEmpCode, *edEmpName, *edOrg, *edPos, *edEmpFam, *edTax, *edEmoPK, *edEmpPK;
     StringGrid *stPay, *stCut;
-    QLineEdit *edPayTax, *edPayFree, *edPaySum, *edCutSum, *edFinal;
+    AmountBox *edPayTax, *edPayFree, *edPaySum, *edCutSum, *edFinal;
     QLineEdit* edPK;
 
     Mode mode() const { return m_mode; }

@@ -1,6 +1,6 @@
 #pragma once
 #include "paybook/PayrollRegister.h"
-#include "reports/ReportFrame.h"
+#include "reportframe/ReportFrame.h"
 
 #include <QPointer>
 

@@ -2,6 +2,7 @@
 #include "paybook/PayTopics.h"
 
 #include "core/AmountText.h"
+#include "core/ConvertError.h"
 #include "books/MoneySql.h"
 #include "data/Query.h"
 
@@ -23,12 +24,15 @@ Money money(const Query& q, const char* field)
     return MoneySql::read(q.value(QLatin1String(field)));
 }
 
-// base × rate ÷ 100, to the won half to even, the last digit cut to 0.
+// base × rate ÷ 100, exactly, cut to 10 won towards zero (never rounded first).
 QString rule(Money base, const QString& rate)
 {
     const Money r = Money::parse(UnformatAmountText(rate));
-    const int64_t won = Money::productToWon(base, r, 1, 100).won();
-    return FormatAmountText(Money::fromWon(won / 10 * 10));
+    // raw × raw holds Scale² per won; ÷ 100 for the percent, ÷ 10 for the tens.
+    const __int128 tens = static_cast<__int128>(base.raw()) * r.raw() / (__int128(Money::Scale) * Money::Scale * 1000);
+    if (tens > Money::MaxWon / 10 || tens < -(Money::MaxWon / 10))
+        throw ConvertError(QStringLiteral("금액이 너무 큽니다."));
+    return FormatAmountText(Money::fromWon(static_cast<int64_t>(tens) * 10));
 }
 }
 

@@ -88,11 +88,14 @@ std::optional<int> dependantsCount(const QStringList& numbers, const QDate& toda
 {
     const QString limit = QStringLiteral("%1.01.01").arg(today.year() - 20);
     int all = 0, young = 0;
-    for (const QString& n : numbers) {
-        if (n.size() < 8)
+    for (const QString& number : numbers) {
+        // Read with or without the dash (numbers imported from elsewhere).
+        QString n = number;
+        n.remove(QLatin1Char('-'));
+        if (n.size() < 7)
             return std::nullopt;
         QString century;
-        switch (n.at(7).unicode()) {
+        switch (n.at(6).unicode()) {
         case '1': case '2': case '5': case '6': century = QStringLiteral("19"); break;
         case '3': case '4': case '7': case '8': century = QStringLiteral("20"); break;
         case '9': case '0': century = QStringLiteral("18"); break;

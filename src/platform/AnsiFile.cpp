@@ -1,8 +1,8 @@
 #include "platform/AnsiFile.h"
+#include "platform/PrivateFile.h"
 #include "core/Cp949.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -35,17 +35,12 @@ bool readLines(const QString& path, QStringList& lines)
 
 bool writeLines(const QString& path, const QStringList& lines)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     QByteArray out;
     for (const QString& line : lines) {
         out += encode(line);
         out += "\r\n";
     }
-    if (f.write(out) != out.size())
-        return false;
-    return f.commit();
+    return PrivateFile::write(path, out);
 }
 
 }

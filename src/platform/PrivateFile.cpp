@@ -1,14 +1,60 @@
 #include "platform/PrivateFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
 namespace PrivateFile {
+
+namespace {
+constexpr QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+constexpr QFile::Permissions kOwnerFolder = kOwnerFile | QFile::ExeOwner | QFile::ExeUser;
+}
 
 bool restrict(const QString& path)
 {
     return QFile::exists(path)
-        && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
-                                           | QFile::ReadGroup | QFile::WriteGroup);
+        && QFile::setPermissions(path, kOwnerFile | QFile::ReadGroup | QFile::WriteGroup);
+}
+
+bool ownerOnly(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && QFile::setPermissions(path, info.isDir() ? kOwnerFolder : kOwnerFile);
+}
+
+bool makeFolder(const QString& folder)
+{
+    return (QFileInfo(folder).isDir() || QDir().mkpath(folder)) && ownerOnly(folder);
+}
+
+bool prepare(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.setPermissions(kOwnerFile);
+}
+
+bool keep(const QString& path)
+{
+    if (!makeFolder(QFileInfo(path).absolutePath()))
+        return false;
+    if (!QFile::exists(path)) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+    }
+    return ownerOnly(path);
+}
+
+bool write(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(kOwnerFile))
+        return false;
+    return f.write(bytes) == bytes.size() && f.commit();
 }
 
 }

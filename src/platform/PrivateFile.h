@@ -1,11 +1,27 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
-// Files that hold the company's data or its database password (backups, the
-// settings file) are for the program's user and group only, as the database
-// files are; the system's default would let every account read them.
+// Files that hold the company's data or its passwords are for the program's
+// user alone (the database files and their backups for the user and group, as
+// the engine needs); the system's default would let every account read them.
 namespace PrivateFile {
-// Read and write for owner and group, nothing for others. False when the
-// file is missing or its mode cannot be changed.
+// Read and write for owner and group, nothing for others: the mode of the
+// databases and their backups. False when the file is missing or its mode
+// cannot be changed.
 bool restrict(const QString& path);
+
+// The owner's alone: a file read and write (0600), a folder also entered (0700).
+bool ownerOnly(const QString& path);
+// Creates the folder with its parents; the folder itself is the owner's alone.
+bool makeFolder(const QString& folder);
+// An empty file, the owner's alone, for a writer that then opens it by name:
+// the writers truncate a file they overwrite and keep its mode.
+bool prepare(const QString& path);
+// For a file a settings writer keeps (it keeps the mode of the file it replaces):
+// its folder made and the owner's alone, the file made empty when missing, and
+// the owner's alone either way.
+bool keep(const QString& path);
+// Replaces the file with bytes, the owner's alone before the first byte is written.
+bool write(const QString& path, const QByteArray& bytes);
 }

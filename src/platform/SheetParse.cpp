@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QStringDecoder>
 #include <QTime>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -906,6 +907,10 @@ QString decodeCsv(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
     return AnsiFile::decode(bytes);
 }
 
@@ -943,7 +948,33 @@ Fault parseCsv(const QString& text, const Limits& limits, Sheet& out)
     };
 
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype quoteAt = 0;   // where the open quoted field began
+    qsizetype countedTo = 0;  // line ends counted before here
+    int line = 1;
+    for (qsizetype i = 0;; ++i) {
+        if (inQuotes && !limits.quotedLineBreaks
+            && (i >= n || text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n'))) {
+            // Read on, the quote would take every later line into one field: leave
+            // out the line it opened on and go on from the next.
+            qsizetype lineEnd = quoteAt;
+            while (lineEnd < n && text[lineEnd] != QLatin1Char('\r') && text[lineEnd] != QLatin1Char('\n'))
+                ++lineEnd;
+            for (; countedTo < quoteAt; ++countedTo)
+                if (text[countedTo] == QLatin1Char('\n')
+                    || (text[countedTo] == QLatin1Char('\r') && !(countedTo + 1 < n && text[countedTo + 1] == QLatin1Char('\n'))))
+                    ++line;
+            out.unclosedQuoteLines.append(line);
+            cells -= record.size();
+            record = {};
+            field.clear();
+            inQuotes = false;
+            fieldStart = true;
+            pending = false;
+            i = lineEnd + (lineEnd + 1 < n && text[lineEnd] == QLatin1Char('\r') && text[lineEnd + 1] == QLatin1Char('\n') ? 1 : 0);
+            continue;
+        }
+        if (i >= n)
+            break;
         if (field.size() > limits.maxCellChars)
             return Fault::CellTooLong;
         const QChar c = text[i];
@@ -968,6 +999,7 @@ Fault parseCsv(const QString& text, const Limits& limits, Sheet& out)
         if (c == QLatin1Char('"') && fieldStart) {
             inQuotes = true;
             fieldStart = false;
+            quoteAt = i;
         } else if (c == QLatin1Char(',')) {
             if (const Fault f = endField(); f != Fault::None)
                 return f;

@@ -86,7 +86,8 @@ Fault scanXls(const QByteArray& file, const SheetReader::Limits& limits, XlsScan
 // and line ends removed, nothing at all when that leaves it empty.
 SheetReader::Cell textCell(QString text, SheetReader::CellKind kind);
 
-// A CSV file's bytes as text: UTF-8 after a byte-order mark, code page 949 otherwise.
+// A CSV file's bytes as text: UTF-8 after a byte-order mark or when the bytes are
+// valid UTF-8 (code page 949 Korean never is), code page 949 otherwise.
 QString decodeCsv(const QByteArray& bytes);
 Fault parseCsv(const QString& text, const SheetReader::Limits& limits, SheetReader::Sheet& out);
 

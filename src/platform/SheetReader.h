@@ -28,6 +28,9 @@ struct Sheet {
     // fields it holds; columnCount is the number of fields of the first record.
     int columnCount = 0;
     QList<QList<Cell>> rows;
+    // CSV: the lines (from 1) left out because a quote opened there is never
+    // closed; the lines after them are read as they stand.
+    QList<int> unclosedQuoteLines;
 
     int rowCount() const { return static_cast<int>(rows.size()); }
     // 0-based; an empty text outside the row.
@@ -44,6 +47,10 @@ struct Limits {
     int maxColumns = 1000;
     qint64 maxCells = 2000000;                    // rows x columns of the result
     int maxCellChars = 32767;                     // a spreadsheet program's own limit for one cell
+    // CSV: a quoted field may hold line breaks. Where none can, a quote still
+    // open at the line's end was never closed: that line is left out
+    // (Sheet::unclosedQuoteLines) and the next one read.
+    bool quotedLineBreaks = true;
 };
 
 enum class Format { Unknown, Xlsx, Xls, Csv };

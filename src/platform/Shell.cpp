@@ -1,4 +1,5 @@
 #include "platform/Shell.h"
+#include "platform/TerminationSignal.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -17,6 +18,7 @@ bool launch(const Launch& l)
 {
     if (hook())
         return hook()(l);
+    const TerminationSignal::ForChildren started;
     if (l.kind == Launch::Url) {
         const QUrl url = QUrl::fromUserInput(l.target);
         return url.isValid() && QDesktopServices::openUrl(url);

@@ -1,4 +1,5 @@
 #include "platform/XlsxSheet.h"
+#include "platform/PrivateFile.h"
 
 #include <QFile>
 #include <QHash>
@@ -40,7 +41,7 @@ bool write(const QString& path, const QString& sheetName, const QList<Column>& c
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;   // rows go to the file as written
     const QByteArray file = QFile::encodeName(path);
-    lxw_workbook* book = workbook_new_opt(file.constData(), &options);
+    lxw_workbook* book = PrivateFile::prepare(path) ? workbook_new_opt(file.constData(), &options) : nullptr;
     if (!book) {
         if (error)
             *error = QStringLiteral("파일을 만들 수 없습니다.");

@@ -95,7 +95,6 @@ PurcOrderForm::PurcOrderForm(DocMode mode, const QString& formVar, const QString
     auto* sums = new QGridLayout;
     int c = 0;
     for (auto [label, w] : {std::pair{"공급가액", edSupply}, {"세액", edTax}, {"합계금액", edTotal}}) {
-        w->setMaxLength(14);
         Panels::labelled(sums, 0, c, QString::fromUtf8(label), w);
         c += 2;
     }
@@ -250,8 +249,9 @@ bool PurcOrderForm::saveOrder(bool insert)
         using F = PurcOrderStore::Field;
         switch (r->refusal->field) {
         case F::Line:
+        case F::Quantity:
             Msg::show(r->refusal->message);
-            stList->focusCell(OrderCol::Price, r->refusal->line + 1);
+            stList->focusCell(r->refusal->field == F::Line ? OrderCol::Price : OrderCol::Qty, r->refusal->line + 1);
             break;
         case F::Company: Msg::show(r->refusal->message); break;
         case F::Supplier: refuseAt(sbCallCust, r->refusal->message); break;

@@ -40,6 +40,7 @@ LineGridLayout layout()
         C::hidden(QStringLiteral("VAT포함")),
         C::text(QStringLiteral("비고"), 109).input().limited(kRemarkLength),
     };
+    l.extraCells = 1;   // OrderCol::TypedTotal
     PurcGrid::placeProduct(l, OrderCol::Duty);
     return l;
 }
@@ -72,9 +73,14 @@ EnterMove enter(PurchaseOrder& o, LineGrid& grid, int row, int col, EnterMove pl
     RuleResult r;
     switch (col) {
     case OrderCol::Qty:
-        // A quantity alone prices nothing: price or supply does.
         grid.setCell(col, row, tidied(text));
-        return planned;
+        // A quantity changed on a priced line prices it again, so quantity ×
+        // price and the supply never part.
+        if (grid.cell(OrderCol::Price, row).trimmed().isEmpty())
+            return planned;
+        o.lines = lines(grid);
+        r = OrderRules::ProcPrice(o, row - 1);
+        break;
     case OrderCol::Price:
         grid.setCell(col, row, tidied(text));
         o.lines = lines(grid);

@@ -52,7 +52,7 @@ SaveResult write(const QSqlDatabase& db, PurchaseOrder& o, bool insert)
 {
     SaveResult result;
     PurchaseOrder work = o;
-    result.messages << OrderRules::ProcSum(work).messages;
+    result.messages << OrderRules::repriceChanged(work).messages;
     if (auto refusal = validate(work)) {
         result.outcome = Outcome::Refused;
         result.refusal = std::move(refusal);
@@ -80,6 +80,8 @@ std::optional<Refusal> validate(const PurchaseOrder& o)
 {
     if (const auto l = lineBeyondSupply(o.lines))
         return Refusal{Field::Line, supplyRefusedMessage(), *l};
+    if (const auto l = lineWithoutQuantity(o.lines))
+        return Refusal{Field::Quantity, quantityMissingMessage(*l), *l};
     if (o.hqCName.trimmed().isEmpty())
         return Refusal{Field::Company, QStringLiteral("회사정보가 입력되지 않았습니다.")};
     if (o.custName.trimmed().isEmpty())
@@ -106,6 +108,10 @@ std::optional<PurchaseOrder> load(const QSqlDatabase& db, const QString& key, in
         return std::nullopt;
     o.vatRate = vatRate;
     o.vatOn = vatOnForStoredLines(o.lines, vatRate);
+    // A VAT-included line was stored with the total the user typed.
+    for (PurcLine& l : o.lines)
+        if (l.vatIncluded)
+            l.typedTotal = l.total;
     return o;
 }
 

@@ -1,5 +1,8 @@
 #include "purchase/PurcStatement.h"
 
+#include "core/AmountText.h"
+#include "core/ConvertError.h"
+
 namespace {
 
 LineArithmetic::Vat vatOf(const PurcStatement& s)
@@ -157,6 +160,8 @@ RuleResult ProcSum(PurcStatement& s)
     }
     s.supply = supply.roundToWonHalfEven();
     s.tax = tax.roundToWonHalfEven();
+    if (s.discount.roundToWonHalfEven() != s.discount)
+        throw ConvertError(FormatAmountText(s.discount));
     s.total = s.supply + s.tax - s.discount;
     s.sum = s.receivable + s.total;
     return {};
@@ -178,6 +183,14 @@ std::optional<int> lineBeyondSupply(const std::vector<PurcLine>& lines)
 {
     for (size_t i = 0; i < lines.size(); ++i)
         if (lines[i].hasProduct() && beyondSupply(lines[i]))
+            return static_cast<int>(i);
+    return std::nullopt;
+}
+
+std::optional<int> lineWithoutQuantity(const std::vector<PurcLine>& lines)
+{
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].hasProduct() && !lines[i].qty)
             return static_cast<int>(i);
     return std::nullopt;
 }

@@ -74,7 +74,8 @@ RuleResult ProcPrice(PurcStatement& s, int row);
 RuleResult ProcPriceAll(PurcStatement& s);
 // Splits the VAT-included total typed into line `row`'s total cell.
 RuleResult DividePrice(PurcStatement& s, int row);
-// Supply and tax sums, the total (less the discount) and the grand total.
+// Supply and tax sums, the total (less the discount) and the grand total. The
+// discount is a whole number: another throws ConvertError once the sums are set.
 RuleResult ProcSum(PurcStatement& s);
 
 // The VAT box of a loaded statement, from its stored lines: off only when a
@@ -84,6 +85,9 @@ bool vatOnForStoredLines(const std::vector<PurcLine>& lines, int vatRate);
 
 // The first line (0-based) whose quantity × price does not fit its cell.
 std::optional<int> lineBeyondSupply(const std::vector<PurcLine>& lines);
+
+// The first line (0-based) with a product but no quantity.
+std::optional<int> lineWithoutQuantity(const std::vector<PurcLine>& lines);
 
 // Lines without a product go; the rest keep their order.
 void removeEmptyLines(PurcStatement& s);

@@ -130,7 +130,6 @@ PurcStatementForm::PurcStatementForm(DocMode mode, const QString& callerCode, co
     bindChoice(coCustCpName, &m_s.custCpName);
     bindChoice(coEmpList, &m_s.empName);
     bindChoice(coWareHouse, &m_s.hq2Name);
-    bind(tcEmpOrg, [this] { tcEmpOrg->setEditText(m_s.emoName); }, [this] { m_s.emoName = tcEmpOrg->currentText(); });
     bindStaff({&m_s.emoPk, &m_s.emoName, &m_s.empPk, &m_s.empName, &m_s.empPn, &m_s.empMail});
     for (auto [b, field] : {std::pair{edSupply, &m_s.supply}, {edTax, &m_s.tax}, {edTotal, &m_s.total},
                             {edSum, &m_s.sum}})
@@ -455,9 +454,13 @@ bool PurcStatementForm::storeStatement(const std::function<PurcStatementStore::S
         QWidget* field = nullptr;
         switch (r.refusal->field) {
         case PurcStatementStore::Field::Line:
+        case PurcStatementStore::Field::Quantity:
             Msg::show(r.refusal->message);
-            stList->focusCell(PurcCol::Price, r.refusal->line + 1);
+            stList->focusCell(r.refusal->field == PurcStatementStore::Field::Line ? PurcCol::Price : PurcCol::Qty,
+                              r.refusal->line + 1);
             return false;
+        case PurcStatementStore::Field::Discount: field = edDiscount; break;
+        case PurcStatementStore::Field::Totals: field = edTotal; break;
         case PurcStatementStore::Field::Company: field = meHQEin; break;
         case PurcStatementStore::Field::Supplier: field = sbCallCust; break;
         case PurcStatementStore::Field::Date: field = dpTransDate; break;

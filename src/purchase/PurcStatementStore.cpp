@@ -15,6 +15,7 @@
 #include "data/Topics.h"
 #include "documents/StatementKeys.h"
 #include "documents/TradeLineRow.h"
+#include "shell/ExceptionText.h"
 
 #include <QDateTime>
 
@@ -128,9 +129,9 @@ void prepare(PurcStatement& s)
         ProcPriceAll(s);
 }
 
-bool refused(SaveResult& result, const PurcStatement& s)
+bool refused(SaveResult& result, std::optional<Refusal> refusal)
 {
-    result.refusal = validate(s);
+    result.refusal = std::move(refusal);
     if (result.refusal)
         result.outcome = Outcome::Refused;
     return result.refusal.has_value();
@@ -140,9 +141,11 @@ SaveResult write(const QSqlDatabase& db, PurcStatement& s, StatementStockWriter&
 {
     SaveResult result;
     PurcStatement work = s;
-    if (refused(result, work))
+    if (refused(result, validate(work)))
         return result;
     prepare(work);
+    if (refused(result, validateTotals(work)))
+        return result;
 
     const bool inserting = work.pk.isEmpty();
     try {
@@ -192,9 +195,11 @@ SaveResult writeReturn(const QSqlDatabase& db, PurcStatement& s, StatementStockW
     PurcStatement work = s;
     work.pk.clear();
     work.storedVersion.clear();
-    if (refused(result, work))
+    if (refused(result, validate(work)))
         return result;
     prepare(work);
+    if (refused(result, validateTotals(work)))
+        return result;
 
     Transaction tx(db);
     PurcStatement stored = negatedForReturn(work);
@@ -226,12 +231,25 @@ std::optional<Refusal> validate(const PurcStatement& s)
 {
     if (const auto line = lineBeyondSupply(s.lines))
         return Refusal{Field::Line, supplyRefusedMessage(), *line};
+    if (const auto line = lineWithoutQuantity(s.lines))
+        return Refusal{Field::Quantity, quantityMissingMessage(*line), *line};
+    // The discount is read as a whole number.
+    if (s.discount.roundToWonHalfEven() != s.discount)
+        return Refusal{Field::Discount, QString::fromUtf8(ExceptionText::kConvert)};
     if (s.hqCName.trimmed().isEmpty())
         return Refusal{Field::Company, QStringLiteral("회사정보가 입력되지 않았습니다.")};
     if (s.custName.trimmed().isEmpty())
         return Refusal{Field::Supplier, QStringLiteral("거래처를 선택하십시오.")};
     if (!isCompleteDate(s.date))
         return Refusal{Field::Date, QStringLiteral("작성일자를 입력하십시오.")};
+    return std::nullopt;
+}
+
+std::optional<Refusal> validateTotals(const PurcStatement& s)
+{
+    for (Money m : {s.supply, s.tax, s.total})
+        if (!fitsTotalBox(m))
+            return Refusal{Field::Totals, totalsTooLongMessage()};
     return std::nullopt;
 }
 

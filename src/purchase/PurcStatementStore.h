@@ -17,14 +17,17 @@ class Transaction;
 namespace PurcStatementStore {
 
 // The fields a save checks, in the order it checks them. Line: a line whose
-// supply does not fit its cell, refused as on Enter.
-enum class Field { Line, Company, Supplier, Date };
+// supply does not fit its cell, refused as on Enter; Quantity: a line with a
+// product and no quantity; Totals: a total longer than its box.
+enum class Field { Line, Quantity, Discount, Company, Supplier, Date, Totals };
 struct Refusal {
     Field field;
     QString message;
     int line = -1;   // Line: the line's index (0-based, empty lines counted)
 };
 std::optional<Refusal> validate(const PurcStatement& s);
+// The totals of a statement whose lines were priced: Totals when one is too long.
+std::optional<Refusal> validateTotals(const PurcStatement& s);
 
 // Changed: the stored statement is no longer what the screen loaded; nothing was written.
 enum class Outcome { Saved, Refused, NotFound, Changed };

@@ -25,9 +25,6 @@ RuleResult viaStatement(PurchaseOrder& o, Rule rule)
 {
     PurcStatement s;
     s.lines = std::move(o.lines);
-    // An order keeps no typed total: a marked line splits quantity × price again.
-    for (PurcLine& l : s.lines)
-        l.typedTotal.reset();
     s.vatRate = o.vatRate;
     s.vatOn = o.vatOn;
     RuleResult r = rule(s);
@@ -44,9 +41,10 @@ RuleResult viaStatement(PurchaseOrder& o, Rule rule)
 
 PurcLine lineFromCells(const QStringList& cells)
 {
-    QStringList wide(PurcCol::Count);
+    QStringList wide(PurcCol::TypedTotal + 1);
     for (int c = 0; c < OrderCol::Count && c < cells.size(); ++c)
         wide[kStatementColumn[c]] = cells[c];
+    wide[PurcCol::TypedTotal] = cells.value(OrderCol::TypedTotal);
     return PurcLine::fromCells(wide);
 }
 
@@ -57,6 +55,7 @@ QStringList cells(const PurcLine& line)
     out.reserve(OrderCol::Count);
     for (int c : kStatementColumn)
         out << wide.value(c);
+    out << wide.value(PurcCol::TypedTotal);
     return out;
 }
 
@@ -79,6 +78,23 @@ RuleResult ProcPriceAll(PurchaseOrder& o)
 RuleResult DividePrice(PurchaseOrder& o, int row)
 {
     return viaStatement(o, [row](PurcStatement& s) { return ::DividePrice(s, row); });
+}
+
+RuleResult repriceChanged(PurchaseOrder& o)
+{
+    return viaStatement(o, [](PurcStatement& s) {
+        RuleResult r;
+        for (size_t i = 0; i < s.lines.size(); ++i) {
+            const PurcLine& l = s.lines[i];
+            if (!l.hasProduct() || l.vatIncluded || !l.qty || !l.price || !l.supply)
+                continue;
+            const auto priced = LineArithmetic::price(*l.qty, *l.price, Money(), l.isTaxFree(), {s.vatOn, s.vatRate});
+            if (priced && priced->amounts.supply != *l.supply)
+                r.messages << ::ProcPrice(s, static_cast<int>(i)).messages;
+        }
+        ::ProcSum(s);
+        return r;
+    });
 }
 
 RuleResult ProcSum(PurchaseOrder& o)

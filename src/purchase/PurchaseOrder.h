@@ -15,6 +15,9 @@
 // The order grid's columns, in their order.
 namespace OrderCol {
 enum : int { Pk, Org, Code, Name, Size, Qty, Unit, Price, Supply, Tax, Sum, Duty, Vat, Remark, Count };
+// A cell kept after the columns, never shown: the VAT-included total as typed,
+// so that switching the VAT box off and on keeps it.
+enum : int { TypedTotal = Count };
 }
 
 // The parties are snapshots at saving.
@@ -35,7 +38,7 @@ struct PurchaseOrder : LetterParties {
 
 namespace OrderRules {
 
-// A grid row of the order (14 cells) as a purchase line, and back. An amount
+// A grid row of the order (14 cells and the typed total) as a purchase line, and back. An amount
 // cell that is no number throws ConvertError.
 PurcLine lineFromCells(const QStringList& cells);
 QStringList cells(const PurcLine& line);
@@ -45,6 +48,10 @@ RuleResult ProcPrice(PurchaseOrder& o, int row);
 RuleResult ProcPriceAll(PurchaseOrder& o);
 RuleResult DividePrice(PurchaseOrder& o, int row);
 RuleResult ProcSum(PurchaseOrder& o);
+// Lines whose quantity × price is no longer their supply (a quantity or price
+// changed without Enter) are priced again, then the totals; a VAT-included
+// line keeps its typed total and a line without a price its typed supply.
+RuleResult repriceChanged(PurchaseOrder& o);
 
 // The stored order of line i (0-based) of n lines: "01", "02", ... "100".
 QString lineOrder(int index, int count);

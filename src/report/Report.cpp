@@ -1,4 +1,5 @@
 #include "report/Report.h"
+#include "platform/PrivateFile.h"
 #include "report/Layout.h"
 #include "report/ReportModel.h"
 
@@ -407,8 +408,8 @@ bool Report::exportPdf(const QString& path) const
 {
     if (m_document->pages.empty())
         return false;
-    bool ok = false;
-    {
+    bool ok = PrivateFile::prepare(path);
+    if (ok) {
         QPdfWriter writer(path);
         writer.setCreator(QStringLiteral("qvl"));
         writer.setTitle(QFileInfo(m_fileName).completeBaseName());

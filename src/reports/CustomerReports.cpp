@@ -31,6 +31,7 @@ ReportDefinition rowsDefinition(Side side, ReportDefinition s)
 {
     s.columns = ReportDefinitions::rowColumns(side);
     s.customer = {QStringLiteral("edCustPK"), QStringLiteral("edCustCName")};
+    s.customerPicker = side == Side::Receivable ? QStringLiteral("RCC") : QStringLiteral("RPC");
     s.rows = [side](Query& q, const ListFilter& f) {
         ReceivableBook::rowsOf(q, side, ReceivableBook::Owner::Customer, f.customerKey, f.date1, f.date2);
     };
@@ -77,17 +78,6 @@ void CustomerSummary::drillDown(int row)
 CustomerRows::CustomerRows(Side side, const ReportDefinition& names, QWidget* parent)
     : ReportFrame(rowsDefinition(side, names), parent), m_side(side)
 {
-    edCustCName = findChild<QLineEdit*>(QStringLiteral("edCustCName"));
-    edCustPK = findChild<QLineEdit*>(QStringLiteral("edCustPK"));
-    edCustCName->setAlignment(Qt::AlignCenter);
-    sbCallCust = new QPushButton(QStringLiteral("..."), this);
-    sbCallCust->setObjectName(QStringLiteral("sbCallCust"));
-    sbCallCust->setToolTip(QStringLiteral("거래처를 선택합니다."));
-    sbCallCust->setFixedWidth(sbCallCust->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 20);
-    if (QHBoxLayout* row = filters())
-        row->insertWidget(row->indexOf(edCustCName) + 1, sbCallCust);
-    onSignal(sbCallCust, &QPushButton::clicked, this, [this] { sbCallCustClick(); });
-    CallerRegistry::add(names.form, this);
     setSheetHeading([this] {
         return QList<XlsxSheet::Cell>{{0, 0, edCustCName->text()}, {0, 2, ReportDefinitions::periodText(*this)}};
     });
@@ -98,21 +88,6 @@ void CustomerRows::FormShow()
 {
     ReportFrame::FormShow();
     sbDate->setFocus();
-}
-
-void CustomerRows::setCustomer(TargetFields, Sheet, const CustomerChoice& c)
-{
-    chooseCustomer(c.key, c.name);
-}
-
-void CustomerRows::chooseCustomer(const QString& key, const QString& name)
-{
-    ReportFrame::setCustomer(0, key, name);
-}
-
-void CustomerRows::sbCallCustClick()
-{
-    openFindCust(this, m_side == Side::Receivable ? QStringLiteral("RCC") : QStringLiteral("RPC"));
 }
 
 void CustomerRows::drillDown(int row)

@@ -1,5 +1,4 @@
 #pragma once
-#include "master/CallerTargets.h"
 #include "reports/ReportDefinitions.h"
 
 class QLineEdit;
@@ -21,18 +20,10 @@ private:
     ReportDefinitions::Side m_side;
 };
 
-class CustomerRows : public ReportFrame, public CustomerTarget {
+class CustomerRows : public ReportFrame {
     Q_OBJECT
 public:
     CustomerRows(ReportDefinitions::Side side, const ReportDefinition& names, QWidget* parent = nullptr);
-
-    QLineEdit *edCustCName, *edCustPK;
-    QPushButton* sbCallCust;
-
-    void setCustomer(TargetFields fields, Sheet sheet, const CustomerChoice& c) override;
-    void sbCallCustClick();
-    // The customer the search filters on; the grid stays until the next search.
-    void chooseCustomer(const QString& key, const QString& name);
 
 protected:
     void FormShow() override;

@@ -52,16 +52,18 @@ QString ownerColumn(Owner owner)
 
 }
 
-void addPeriod(Query& q, const QString& date1, const QString& date2, const QString& column)
+void addPeriod(Query& q, const QString& date1, const QString& date2, const QString& column, const QString& param)
 {
+    // "l.ts_date" binds as :l_ts_date.
+    const QString name = !param.isEmpty() ? param : QString(column).replace(QLatin1Char('.'), QLatin1Char('_'));
     if (date1 == date2) {
-        q.add(QStringLiteral(" and %1 = :%1").arg(column));
-        q.param(column, date1);
+        q.add(QStringLiteral(" and %1 = :%2").arg(column, name));
+        q.param(name, date1);
         return;
     }
-    q.add(QStringLiteral(" and %1 >= :%1_1 and %1 <= :%1_2").arg(column));
-    q.param(column + QStringLiteral("_1"), std::min(date1, date2));
-    q.param(column + QStringLiteral("_2"), std::max(date1, date2));
+    q.add(QStringLiteral(" and %1 >= :%2_1 and %1 <= :%2_2").arg(column, name));
+    q.param(name + QStringLiteral("_1"), std::min(date1, date2));
+    q.param(name + QStringLiteral("_2"), std::max(date1, date2));
 }
 
 namespace {
@@ -160,7 +162,8 @@ void perOwner(Query& q, Owner owner, const QString& date1, const QString& date2)
     const QString name = owner == Owner::Employee ? QStringLiteral("emp_name") : QStringLiteral("emo_name");
     q.add(QStringLiteral("select owner_pk, owner_name, ") + sums());
     q.add(QStringLiteral("  from (select coalesce(%1, '') as owner_pk,").arg(key));
-    q.add(QStringLiteral("               case when coalesce(%1, '') = '' then '' else coalesce(%2, '') end as owner_name,")
+    // No name for the rows without an owner: an owner's empty name is a name.
+    q.add(QStringLiteral("               case when coalesce(%1, '') = '' then null else coalesce(%2, '') end as owner_name,")
               .arg(key, name));
     q.add(QStringLiteral("               ") + CollectBook::summedColumns().join(QStringLiteral(", ")));
     q.add(QStringLiteral("          from CollectBook where ") + sideFilter(Side::Receivable));

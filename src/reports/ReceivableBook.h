@@ -25,8 +25,10 @@ inline QString sideFilter(Side side)
 // The period as two date texts compared as texts: equal, that day; otherwise
 // from the earlier to the later, whichever box holds which. A blank first date
 // ("    -  -  ") sorts before every date. Adds " and <column> ..." with the
-// parameters <prefix>, or <prefix>1 and <prefix>2.
-void addPeriod(Query& q, const QString& date1, const QString& date2, const QString& column = QStringLiteral("cb_date"));
+// parameters <prefix>, or <prefix>1 and <prefix>2 (prefix: param, else the column
+// with '.' as '_').
+void addPeriod(Query& q, const QString& date1, const QString& date2, const QString& column = QStringLiteral("cb_date"),
+               const QString& param = QString());
 
 // The owner of a book row a report filters on.
 enum class Owner { Customer, Department, Employee };
@@ -37,7 +39,7 @@ enum class Owner { Customer, Department, Employee };
 // (ts_total_sum − cb_total_sum).
 void perCustomer(Query& q, Side side, const QString& date1, const QString& date2);
 // The same per department or employee (owner_pk, owner_name). Rows without an
-// owner key, empty or unset, are one group with an empty key and name.
+// owner key, empty or unset, are one group with an empty key and a NULL name.
 void perOwner(Query& q, Owner owner, const QString& date1, const QString& date2);
 // The book rows of one owner (a customer, or a department or employee key;
 // the empty key stands for the rows without one), ordered by date and key.

@@ -33,9 +33,9 @@ ReportDefinition orgDefinition(TfrmReportCollectOrg* self, const bool* byEmploye
         const QString k = v.toString();
         return k.isEmpty() ? kNoOwnerKey : k;
     });
+    // Only the rows without an owner key come without a name.
     s.columns[1] = s.columns[1].mapped([](const QVariant& v) {
-        const QString n = v.toString();
-        return n.isEmpty() ? QStringLiteral("[미지정]") : n;
+        return v.isNull() ? QStringLiteral("[미지정]") : v.toString();
     });
     s.rows = [byEmployee](Query& q, const ListFilter& f) {
         ReceivableBook::perOwner(q, *byEmployee ? ReceivableBook::Owner::Employee : ReceivableBook::Owner::Department,

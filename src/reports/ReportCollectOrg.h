@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/ReportFrame.h"
+#include "reportframe/ReportFrame.h"
 
 class QRadioButton;
 

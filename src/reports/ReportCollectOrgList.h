@@ -1,6 +1,6 @@
 #pragma once
 #include "reports/ReceivableBook.h"
-#include "reports/ReportFrame.h"
+#include "reportframe/ReportFrame.h"
 
 class QComboBox;
 class TreeComboBox;

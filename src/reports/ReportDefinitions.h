@@ -1,6 +1,6 @@
 #pragma once
 #include "reports/ReceivableBook.h"
-#include "reports/ReportFrame.h"
+#include "reportframe/ReportFrame.h"
 
 // The receivable and payable reports' shared declarations: their columns,
 // total boxes and spreadsheet headings by side.

@@ -7,6 +7,16 @@
 #include "reports/ReportCollectOrgList.h"
 #include "reports/ReportPayment.h"
 #include "reports/ReportPaymentCust.h"
+#include "reports/ReportSaleDate.h"
+#include "reports/ReportPurcDate.h"
+#include "reports/ReportSaleCust.h"
+#include "reports/ReportPurcCust.h"
+#include "reports/ReportSaleProd.h"
+#include "reports/ReportPurcProd.h"
+#include "reports/ReportSaleOrg.h"
+#include "reports/ReportSaleOrgList.h"
+#include "reports/PriceRecordOut.h"
+#include "reports/PriceRecordIn.h"
 #include "shell/ScreenRegistry.h"
 
 void registerReportScreens()
@@ -22,4 +32,14 @@ void registerReportScreens()
                                    &frmReportCollectOrg);
     ScreenRegistry::registerScreen(QStringLiteral("frmReportCollectOrgList"), [] { return new TfrmReportCollectOrgList; },
                                    &frmReportCollectOrgList);
+    ScreenRegistry::registerScreen(QStringLiteral("frmReportSaleDate"), [] { return new TfrmReportSaleDate; }, &frmReportSaleDate);
+    ScreenRegistry::registerScreen(QStringLiteral("frmReportPurcDate"), [] { return new TfrmReportPurcDate; }, &frmReportPurcDate);
+    ScreenRegistry::registerScreen(QStringLiteral("frmReportSaleCust"), [] { return new TfrmReportSaleCust; }, &frmReportSaleCust);
+    ScreenRegistry::registerScreen(QStringLiteral("frmReportPurcCust"), [] { return new TfrmReportPurcCust; }, &frmReportPurcCust);
+    ScreenRegistry::registerScreen(QStringLiteral("frmReportSaleProd"), [] { return new TfrmReportSaleProd; }, &frmReportSaleProd);
+    ScreenRegistry::registerScreen(QStringLiteral("frmReportPurcProd"), [] { return new TfrmReportPurcProd; }, &frmReportPurcProd);
+    ScreenRegistry::registerScreen(QStringLiteral("frmReportSaleOrg"), [] { return new TfrmReportSaleOrg; }, &frmReportSaleOrg);
+    ScreenRegistry::registerScreen(QStringLiteral("frmReportSaleOrgList"), [] { return new TfrmReportSaleOrgList; }, &frmReportSaleOrgList);
+    ScreenRegistry::registerScreen(QStringLiteral("frmPriceRecordOut"), [] { return new TfrmPriceRecordOut; }, &frmPriceRecordOut);
+    ScreenRegistry::registerScreen(QStringLiteral("frmPriceRecordIn"), [] { return new TfrmPriceRecordIn; }, &frmPriceRecordIn);
 }

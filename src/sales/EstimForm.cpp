@@ -96,8 +96,6 @@ EstimForm::EstimForm(DocMode mode, const QString& formVar, const QString& caller
     edTax = amountBox("edTax");
     edTotal = amountBox("edTotal");
     edDiscount = amountBox("edDiscount", Typing::Typed);
-    for (QLineEdit* e : {edSupply, edTax, edTotal})
-        e->setMaxLength(14);
     edMemo = box("edMemo", 50);
     auto* sums = new QGridLayout;
     Panels::labelled(sums, 0, 0, QStringLiteral("공급가액"), edSupply);

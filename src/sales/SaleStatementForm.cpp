@@ -217,7 +217,6 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     bindChoice(coCustCpName, &m_s.custCpName);
     bindChoice(coEmpList, &m_s.empName);
     bindChoice(coWareHouse, &m_s.hq2Name);
-    bind(tcEmpOrg, [this] { tcEmpOrg->setEditText(m_s.emoName); }, [this] { m_s.emoName = tcEmpOrg->currentText(); });
     bindStaff({&m_s.emoPk, &m_s.emoName, &m_s.empPk, &m_s.empName, &m_s.empPn, &m_s.empMail});
     for (auto [b, field] : {std::pair{edSupply, &m_s.supply}, {edTax, &m_s.tax}, {edTotal, &m_s.total},
                             {edReceivable, &m_s.receivable}, {edSum, &m_s.sum}, {edRound, &m_s.roundOff},

@@ -7,6 +7,7 @@
 
 #include "platform/AnsiFile.h"
 #include "platform/AppPaths.h"
+#include "platform/PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +76,7 @@ QList<Doc> loadDocs()
 
 void saveDoc(const Doc& doc)
 {
-    QDir().mkpath(QFileInfo(etaxPath()).absolutePath());
+    PrivateFile::keep(etaxPath());
     QSettings s(etaxPath(), QSettings::IniFormat);
     QList<Doc> docs = readDocs(s);
     bool replaced = false;
@@ -100,7 +101,7 @@ std::optional<Doc> findDoc(const QString& docId)
 
 int nextNumber(const QString& key)
 {
-    QDir().mkpath(QFileInfo(etaxPath()).absolutePath());
+    PrivateFile::keep(etaxPath());
     QSettings s(etaxPath(), QSettings::IniFormat);
     const int n = s.value(key, 0).toInt() + 1;
     s.setValue(key, n);
@@ -110,7 +111,7 @@ int nextNumber(const QString& key)
 
 void appendList(const QString& key, const QString& value)
 {
-    QDir().mkpath(QFileInfo(etaxPath()).absolutePath());
+    PrivateFile::keep(etaxPath());
     QSettings s(etaxPath(), QSettings::IniFormat);
     QStringList l = s.value(key).toStringList();
     l << value;
@@ -408,7 +409,7 @@ qint16 ServiceSimulation::submitItemImpl(qint16 item, const QString& text)
     const QString args = QString::number(item) + QStringLiteral(", ") + text;
     qint16 r;
     QString raw;
-    if (takeInjection({name}, r, raw))
+    if (takeInjection({name + QLatin1Char(':') + QString::number(item), name}, r, raw))
         return log(name, args, r);
     if (item < 9 || item > 89)
         return log(name, args, BadRequest);
@@ -425,12 +426,17 @@ qint16 ServiceSimulation::makeXmlImpl(bool taxFree, QString& raw)
     const std::optional<Doc> doc = findDoc(m_codeDoc);
     if (!doc || doc->issueId != m_codeIssue || doc->stage < 1 || m_cpInfo.size() != 12)
         return log(name, {}, BadRequest);
+    // An amendment names an invoice this service issued.
+    if (!item(m_items, 86).isEmpty()) {
+        bool known = false;
+        for (const Doc& d : loadDocs())
+            known = known || (d.stage == 2 && !d.issueId.isEmpty() && d.issueId == item(m_items, 89));
+        if (!known)
+            return log(name, {}, BadRequest);
+    }
     const QString path = AppPaths::file(taxFree ? QStringLiteral("fdata.qv") : QStringLiteral("xdata.qv"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!PrivateFile::write(path, AnsiFile::encode(invoiceXml(taxFree, *doc, m_cpInfo, m_items))))
         return log(name, {}, BadRequest);
-    f.write(AnsiFile::encode(invoiceXml(taxFree, *doc, m_cpInfo, m_items)));
-    f.close();
     raw = QStringLiteral("OK");
     return log(name, {}, Ok);
 }
@@ -466,9 +472,8 @@ qint16 ServiceSimulation::submitXmlImpl(bool taxFree, const QString& path, const
     if (!CertToolkit::identityMatches(cert, doc->ein, QByteArray::fromBase64(userR.toLatin1())))
         return log(name, args, EinMismatch);
     const QString kept = AppPaths::file(QStringLiteral("Service\\etax\\") + doc->issueId + QStringLiteral(".xml"));
-    QDir().mkpath(QFileInfo(kept).absolutePath());
-    QFile::remove(kept);
-    QFile::copy(path, kept);
+    PrivateFile::makeFolder(QFileInfo(kept).absolutePath());
+    PrivateFile::write(kept, bytes);
     doc->stage = 2;
     doc->xmlPath = kept;
     saveDoc(*doc);

@@ -2,12 +2,15 @@
 
 #include "core/ServiceText.h"
 #include "platform/AppPaths.h"
+#include "platform/PrivateFile.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QRandomGenerator>
 #include <QTime>
 
 namespace {
@@ -16,7 +19,7 @@ struct Member {
     QString ein, code;
 };
 struct Account {
-    QString id, password, ein;
+    QString id, passwordHash, ein;
 };
 struct Server {
     QString number, address, folder;
@@ -61,6 +64,23 @@ QString digitsOf(const QString& text)
     return d;
 }
 
+// The service keeps its accounts' passwords as salted hashes, never as the text:
+// "salt hex:SHA-256 hex".
+QString hashPassword(const QString& password, QByteArray salt = {})
+{
+    if (salt.isEmpty())
+        for (int i = 0; i < 16; ++i)
+            salt.append(char(QRandomGenerator::system()->bounded(256)));
+    const QByteArray digest = QCryptographicHash::hash(salt + password.toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(salt.toHex() + ':' + digest.toHex());
+}
+
+bool passwordMatches(const QString& stored, const QString& password)
+{
+    const qsizetype colon = stored.indexOf(QLatin1Char(':'));
+    return colon > 0 && hashPassword(password, QByteArray::fromHex(stored.left(colon).toLatin1())) == stored;
+}
+
 template <typename T, typename Read>
 QList<T> readArray(QSettings& s, const QString& name, Read read)
 {
@@ -89,7 +109,7 @@ void writeArray(QSettings& s, const QString& name, const QList<T>& list, Write w
 void save(const State& st)
 {
     const QString path = ServiceSimulation::statePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    PrivateFile::keep(path);
     QSettings s(path, QSettings::IniFormat);
     s.setValue(QStringLiteral("Service/Live"), st.live);
     s.setValue(QStringLiteral("Service/LiveXml"), st.liveXml);
@@ -110,7 +130,7 @@ void save(const State& st)
     });
     writeArray(s, QStringLiteral("Accounts"), st.accounts, [](QSettings& s, const Account& a) {
         s.setValue(QStringLiteral("Id"), a.id);
-        s.setValue(QStringLiteral("Password"), a.password);
+        s.setValue(QStringLiteral("PasswordHash"), a.passwordHash);
         s.setValue(QStringLiteral("Ein"), a.ein);
     });
     writeArray(s, QStringLiteral("Servers"), st.servers, [](QSettings& s, const Server& v) {
@@ -165,7 +185,11 @@ State load()
         return Member{str(s, "Ein"), str(s, "Code")};
     });
     st.accounts = readArray<Account>(s, QStringLiteral("Accounts"), [&](QSettings& s) {
-        return Account{str(s, "Id"), str(s, "Password"), str(s, "Ein")};
+        // A state kept before passwords were hashed still holds the text itself.
+        QString hash = str(s, "PasswordHash");
+        if (hash.isEmpty() && s.contains(QStringLiteral("Password")))
+            hash = hashPassword(str(s, "Password"));
+        return Account{str(s, "Id"), hash, str(s, "Ein")};
     });
     st.servers = readArray<Server>(s, QStringLiteral("Servers"), [&](QSettings& s) {
         return Server{str(s, "Number"), str(s, "Address"), str(s, "Folder")};
@@ -258,7 +282,7 @@ void ServiceSimulation::registerAccount(const QString& id, const QString& passwo
 {
     State st = load();
     st.accounts.removeIf([&](const Account& a) { return a.id == id; });
-    st.accounts << Account{id, password, einDigits};
+    st.accounts << Account{id, hashPassword(password), einDigits};
     save(st);
 }
 
@@ -279,7 +303,7 @@ void ServiceSimulation::registerInstallation(const QString& installationNumber, 
     registerServer(installationNumber, address, folder);
     State st = load();
     st.accounts.removeIf([&](const Account& a) { return a.id == serviceId; });
-    st.accounts << Account{serviceId, servicePassword, QString()};
+    st.accounts << Account{serviceId, hashPassword(servicePassword), QString()};
     st.installation = Installation{installationNumber, serviceId, memberCode, QString(), true};
     save(st);
 }
@@ -512,7 +536,7 @@ qint16 ServiceSimulation::qvStart2Impl(const QString& id, const QString& passwor
     const Account* a = findAccount(st, id);
     if (!a || id.isEmpty())
         r = NotFound;
-    else if (a->password != password)
+    else if (!passwordMatches(a->passwordHash, password))
         r = WrongPassword;
     else if (st.member.isEmpty() || a->ein != st.member)
         r = EinMismatch;

@@ -84,10 +84,11 @@ public:
     bool sessionOpen() const;
     QString sessionAccount() const;
 
-    // Failure injection. An export name ("QVStart2") or a request code of CustomF01
-    // ("CustomF01:25"); the call returns `result` with `reply` as its raw output and
-    // leaves the service's state alone. Next: the following call only; otherwise until
-    // cleared. A one-shot goes before a lasting one, a request code before the export.
+    // Failure injection. An export name ("QVStart2"), a request code of CustomF01
+    // ("CustomF01:25") or an invoice item ("SubmitTASItem:27"); the call returns
+    // `result` with `reply` as its raw output and leaves the service's state alone.
+    // Next: the following call only; otherwise until cleared. A one-shot goes before a
+    // lasting one, a request code or item before the export.
     void injectNext(const QString& target, qint16 result, const QString& reply = {});
     void inject(const QString& target, qint16 result, const QString& reply = {});
     void failNext(const QString& target, qint16 result = -1) { injectNext(target, result); }

@@ -3,6 +3,7 @@
 #include "shell/Splash.h"
 
 #include "data/DM1.h"
+#include "platform/TerminationSignal.h"
 #include "ui/Application.h"
 #include "ui/ProgramIcon.h"
 
@@ -48,6 +49,7 @@ int RunProgram(const std::function<void()>& registerScreens)
         registerScreens();
     auto* main = new TfrmQVMain;
     TfrmDM1 dm;
+    TerminationSignal::watch(main, [main] { main->EndOnRequest(); });
     splash->hide();
     delete splash;
     // Without a window manager (a bare X server) maximising alone does nothing.

@@ -5,5 +5,5 @@
 // splash, screens registered (registerScreens, which every subsystem library's
 // registration goes into), main window, data module, message loop. Returns the
 // loop's exit code. The application object must exist; main() only creates it
-// and calls this.
+// and calls this, after TerminationSignal::block().
 int RunProgram(const std::function<void()>& registerScreens);

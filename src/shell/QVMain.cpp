@@ -10,6 +10,7 @@
 #include "data/DM1.h"
 #include "data/ServerFile.h"
 #include "platform/AppPaths.h"
+#include "platform/PrivateFile.h"
 #include "platform/EngineCheck.h"
 #include "service/ServiceLibrary.h"
 #include "ui/Application.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -173,6 +176,7 @@ void TfrmQVMain::FormShow()
     if (!QDir(save).exists() && !QDir().mkpath(save))
         Msg::show(QDir::toNativeSeparators(AppPaths::programFolder() + QLatin1Char('/'))
                   + QStringLiteral("Save 폴더를 생성할 수 없습니다."));
+    PrivateFile::ownerOnly(save);   // printouts of the company's data
     Run_Step1();
     takeErrors();
 }
@@ -322,6 +326,23 @@ void TfrmQVMain::FormClose()
     } else {
         closeChildrenLastToFirst();
     }
+}
+
+void TfrmQVMain::EndOnRequest()
+{
+    Msg::setUnattended(true);
+    // A dialog runs a loop of its own, which must end first: then this runs again.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(0, this, &TfrmQVMain::EndOnRequest);
+        return;
+    }
+    WindowRegistry::closeAll();
+    if (!close())
+        QApplication::quit();
 }
 
 void TfrmQVMain::closeEvent(QCloseEvent* e)

@@ -62,6 +62,10 @@ public:
     void showSignedIn();
     // Opens the maker's home page for the update and ends the program.
     void EndForUpdate();
+    // The system asks the program to end (a logout): it ends as on a normal exit,
+    // the exit backup included, with nobody to answer; typed input that was not
+    // saved is given up, since nothing can be saved half.
+    void EndOnRequest();
 
     // The main menu; an item whose screen is not registered yet is disabled.
     void BuildMainMenu();

@@ -53,8 +53,8 @@ LineGridLayout layout(InvoiceKind kind)
         // A product is picked on Enter, or its name typed.
         C::text(QStringLiteral("상품명"), 100).input(),
         C::text(QStringLiteral("규격"), 114).input(),
-        C::quantity(QStringLiteral("수량"), 80).input(),
-        C::money(QStringLiteral("단가"), 64).input(),
+        C::quantity(QStringLiteral("수량"), 80).input().keptAsTyped(),
+        C::money(QStringLiteral("단가"), 64).input().keptAsTyped(),
     };
     if (kind == InvoiceKind::Taxed) {
         l.columns << C::text(QStringLiteral("합계"), 58).aligned(left)

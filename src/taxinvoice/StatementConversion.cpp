@@ -111,7 +111,8 @@ Outcome amounts(const SaleStatement& s, InvoiceKind kind, DiscountTo discountTo,
         T = S + X;
         if (both && discountTo == (taxed ? DiscountTo::TaxInvoice : DiscountTo::TaxFreeInvoice))
             T = T - s.discount - s.roundOff;
-        includesTax = X > Money();
+        // A negative tax sum includes tax as a positive one does.
+        includesTax = !X.isZero();
     }
     // An invoice is whole won.
     T = T.roundToWonHalfEven();

@@ -7,6 +7,7 @@
 #include "data/DM1.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppPaths.h"
+#include "platform/PrivateFile.h"
 #include "service/CertToolkit.h"
 #include "service/ServiceLibrary.h"
 #include "shell/HQ.h"
@@ -424,10 +425,20 @@ bool TfrmTaxDoc::UploadXML(bool taxFree, int lines)
     ServiceLibrary& s = service();
     s.ConnOptionXml(mainChecked(&TfrmQVMain::chActive) ? 1 : 0);
     s.QVClear();
-    s.SubmitTASCpInfo(TaxDocData::contacts(taxFree, values));
-    s.SubmitCode(values[1], values[2]);
+    // A part the service refused would be missing from the document it writes and
+    // signs (a supply without its leading digits): stop before the document is made.
+    const auto refused = [](const QString& what) {
+        Msg::show(QStringLiteral("전자(세금)계산서의 ") + what
+                  + QStringLiteral("을(를) 서비스에서 받지 않아 전송을 중단했습니다.\r\r내용을 확인한 뒤 다시 <전송>을 클릭해주십시오."));
+        return false;
+    };
+    if (s.SubmitTASCpInfo(TaxDocData::contacts(taxFree, values)) <= 0)
+        return refused(QStringLiteral("담당자 정보"));
+    if (s.SubmitCode(values[1], values[2]) <= 0)
+        return refused(QStringLiteral("문서번호와 승인번호"));
     for (const TaxDocData::Item& i : TaxDocData::xmlItems(taxFree, values, lines, SendIssueDate))
-        s.SubmitTASItem(qint16(i.number), i.text);
+        if (s.SubmitTASItem(qint16(i.number), i.text) <= 0)
+            return refused(TaxDocData::itemName(i.number));
     SendXmlPath = AppPaths::file(taxFree ? QStringLiteral("fdata.qv") : QStringLiteral("xdata.qv"));
     QString reply;
     const qint16 made = taxFree ? s.MakeTFSXml(reply) : s.MakeTASXml(reply);
@@ -597,9 +608,5 @@ bool TfrmTaxDoc::SignXml(const QString& dn)
     out.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     if (!out.endsWith(QStringLiteral("\r\n")))
         out += QStringLiteral("\r\n");
-    QFile f(SendXmlPath);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    f.write(AnsiFile::encode(out));
-    return true;
+    return PrivateFile::write(SendXmlPath, AnsiFile::encode(out));
 }

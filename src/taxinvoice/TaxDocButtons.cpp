@@ -6,6 +6,8 @@
 #include "shell/QVMain.h"
 #include "shell/Rights.h"
 #include "shell/SessionState.h"
+#include "taxinvoice/AmendOpeners.h"
+#include "taxinvoice/IssueRequest.h"
 #include "taxinvoice/TaxDoc.h"
 #include "taxinvoice/TaxDocAlert.h"
 #include "taxinvoice/TaxDocData.h"
@@ -33,8 +35,13 @@ void sbSendNTSClick(TaxInvoiceForm* form)
         Msg::show(QStringLiteral("이 화면을 사용할 권한이 없는 사용자입니다."));
         return;
     }
-    // The checks read the invoice as stored, not what the screen shows unsaved.
-    const std::optional<TaxInvoice> inv = TaxSaleStore::load(frmDM1->main(), form->kind(), form->edPK->text());
+    // The checks and the send read the invoice as stored: unsaved input is saved first or nothing is sent.
+    std::optional<TaxInvoice> inv = TaxSaleStore::load(frmDM1->main(), form->kind(), form->edPK->text());
+    if (inv && inv->issueId.trimmed().size() != 24 && form->hasUnsavedInput()) {
+        if (!form->savedForIssue())
+            return;
+        inv = TaxSaleStore::load(frmDM1->main(), form->kind(), form->edPK->text());
+    }
     if (!inv) {
         Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
         return;
@@ -53,7 +60,10 @@ void sbSendNTSClick(TaxInvoiceForm* form)
                   + QStringLiteral("\r") + QStringLiteral("전자세금계산서는 미래일자로 발행할 수 없습니다."));
         return;
     }
-    const bool late = IsOutsideAmendPeriod(date, today);
+    // 01, 05 and 06 are dated by law on the amended invoice: late by nature, no surcharge.
+    const QString code = inv->amendCode;
+    const bool datedOnOriginal = code == QLatin1String("01") || code == QLatin1String("05") || code == QLatin1String("06");
+    const bool late = IsOutsideAmendPeriod(date, today) && !datedOnOriginal;
     if (late
         && ShowStyledMessage(QStringLiteral("이 자료는 가산세 대상자료로 판단됩니다.\r\r전자(세금)계산서는 반드시 거래시기가 속하는 달의 다음달 10일까지 \r(10일이 휴일인 경우 다음 날로 연장) 발급해야합니다. \r그 이후에 발급하면 가산세 부과대상 자료가 됩니다.\r\r세금계산서 발급을 계속하시겠습니까?"),
                              Msg::Kind::Warning, Msg::Buttons::YesNo, Qt::red)
@@ -63,27 +73,34 @@ void sbSendNTSClick(TaxInvoiceForm* form)
         Msg::show(QStringLiteral("전자(세금)계산서 의무시행 이전의 자료는 \r종이 세금계산서를 이용해주십시오."));
         return;
     }
-    // Last year's invoice is still due within its deadline (the 10th of the next month).
-    if (!YearNotBefore(today, date) && late) {
+    // Last year's invoice is still due within its deadline (the 10th of the next month);
+    // an amendment of last year is sent whenever, as the message says.
+    const bool beforeLastYear = date.left(4).toInt() < today.left(4).toInt() - 1;
+    if (!YearNotBefore(today, date) && (code.isEmpty() ? late : beforeLastYear)) {
         Msg::show(QStringLiteral("시스템에서는 전년도 자료까지만 전송할 수 있습니다.\r\r")
                   + QString::number(today.left(4).toInt() - 1)
                   + QStringLiteral("년 이전의 자료는 이세로에서 전송해 주십시오."));
         return;
     }
+    // The receiver as stored: what the service is sent is what the mail names.
     const bool taxed = form->taxed();
-    TfrmTaxDoc* doc = WindowRegistry::showChild(frmTaxDoc, [] { return new TfrmTaxDoc; });
-    doc->laTitle->setText(taxed ? QStringLiteral("전자세금계산서 전송") : QStringLiteral("전자(세금)계산서 전송"));
-    doc->edClient->setText(taxed ? QStringLiteral("TAS") : QStringLiteral("TFS"));
-    doc->edPK->setText(form->edPK->text());
-    doc->edPKB->clear();
-    doc->edCustEmail1->setText(form->edCustEmail1->text());
-    doc->edCustEmail2->setText(form->coCustEmail2->currentText());
-    doc->edIssueid->clear();
-    doc->edCustCpPn->setText(form->edCustCpPn->text());
-    doc->edHQCName->setText(form->edHQCName->text());
-    doc->edCustCName->setText(form->edCustCName->text());
-    doc->edCustCpName->setText(form->coCustCpName->currentText());
-    doc->sbSendNTS->setEnabled(true);
+    IssueRequest r;
+    const QString amend = inv->amendCode;
+    if (amend.isEmpty()) {
+        r.title = taxed ? QStringLiteral("전자세금계산서 전송") : QStringLiteral("전자(세금)계산서 전송");
+        r.client = taxed ? QStringLiteral("TAS") : QStringLiteral("TFS");
+    } else {
+        r.title = taxed ? QStringLiteral("수정세금계산서 전송") : QStringLiteral("수정(세금)계산서 전송");
+        r.client = taxed ? QStringLiteral("TA1") : QStringLiteral("TF1");
+    }
+    r.pk = inv->pk;
+    r.custEmail1 = inv->custEmail1;
+    r.custEmail2 = inv->custEmail2;
+    r.custCpPn = inv->custCpPn;
+    r.custCpName = inv->custCpName;
+    r.custCName = inv->custName;
+    r.hqCName = inv->hqCName;
+    openIssuance(r);
     form->sbSendNTS->setEnabled(false);
 }
 
@@ -115,9 +132,14 @@ void mailIssued(const QString& address, const QString& issueId)
         Msg::show(address + QStringLiteral(" 메일전송이 실패했습니다."));
 }
 
-void sbAmendClick(TaxInvoiceForm*)
+void sbAmendClick(TaxInvoiceForm* form)
 {
-    Msg::show(QStringLiteral("본 기능은 곧 업데이트될 예정입니다."));
+    if (!SignedInUserMay(form->taxed() ? QStringLiteral("frmSelectIssue") : QStringLiteral("frmSelectIssueFree"))) {
+        Msg::show(QStringLiteral("이 화면을 사용할 권한이 없는 사용자입니다."));
+        return;
+    }
+    if (const auto& open = AmendOpeners::get().chooser)
+        open(form->kind(), form->edIssueId->text());
 }
 
 }

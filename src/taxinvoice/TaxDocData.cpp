@@ -7,6 +7,7 @@
 #include "data/Query.h"
 #include "data/Topics.h"
 
+#include <QMap>
 #include <QRegularExpression>
 
 namespace TaxDocData {
@@ -234,6 +235,36 @@ std::vector<Item> xmlItems(bool taxFree, const Values& v, int lines, const QStri
     if (!v[3].isEmpty())
         add(89, v[3]);
     return out;
+}
+
+QString itemName(int number)
+{
+    static const char* const party[] = {"등록번호", "상호", "성명", "사업장 주소", "업태", "종목"};
+    static const char* const line[] = {"일자", "품목", "규격", "수량", "단가", "공급가액", "세액", "비고"};
+    QString name;
+    if (number >= 9 && number <= 14)
+        name = QStringLiteral("공급자 ") + QString::fromUtf8(party[number - 9]);
+    else if (number >= 15 && number <= 20)
+        name = QStringLiteral("공급받는자 ") + QString::fromUtf8(party[number - 15]);
+    else if (number >= 23 && number <= 33)
+        name = QStringLiteral("공급가액");
+    else if (number >= 34 && number <= 43)
+        name = QStringLiteral("세액");
+    else if (number >= 45 && number <= 76)
+        name = QStringLiteral("%1번째 줄 ").arg((number - 45) / 8 + 1) + QString::fromUtf8(line[(number - 45) % 8]);
+    else {
+        static const QMap<int, QString> single{
+            {21, QStringLiteral("작성일자")},          {22, QStringLiteral("공급가액 공란수")},
+            {44, QStringLiteral("비고")},              {77, QStringLiteral("합계금액")},
+            {78, QStringLiteral("현금")},              {79, QStringLiteral("수표")},
+            {80, QStringLiteral("어음")},              {81, QStringLiteral("외상미수금")},
+            {82, QStringLiteral("영수/청구 구분")},    {83, QStringLiteral("종류")},
+            {84, QStringLiteral("공급자 종사업장번호")}, {85, QStringLiteral("공급받는자 종사업장번호")},
+            {86, QStringLiteral("수정사유")},          {87, QStringLiteral("공급받는자 구분")},
+            {88, QStringLiteral("발급일자")},          {89, QStringLiteral("당초 승인번호")}};
+        name = single.value(number, QStringLiteral("항목"));
+    }
+    return name + QStringLiteral(" (%1번 항목)").arg(number);
 }
 
 void splitIdReply(const QString& reply, QString& docId, QString& issueId, QString& issueDate)

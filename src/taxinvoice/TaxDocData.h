@@ -43,6 +43,8 @@ struct Item {
 };
 // The items 9..89 in submission order; `lines` the number of lines sent.
 std::vector<Item> xmlItems(bool taxFree, const Values& v, int lines, const QString& issueDate);
+// What an item holds, in the words of the printed invoice ("공급가액 (27번 항목)").
+QString itemName(int number);
 
 // "docid_approval_date_" into its three fields; fields without "_" after them come out empty.
 void splitIdReply(const QString& reply, QString& docId, QString& issueId, QString& issueDate);

@@ -1,5 +1,7 @@
 #include "taxinvoice/TaxInvoice.h"
 
+#include <algorithm>
+
 #include "core/AmountText.h"
 #include "core/ConvertError.h"
 
@@ -34,6 +36,9 @@ Split splitTotal(Money total)
 
 bool CheckNumDot(const QString& text, bool dots)
 {
+    // A sign or a point with no digit is no number.
+    if (!text.isEmpty() && !std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+        return false;
     const qsizetype minus = text.indexOf(QLatin1Char('-'));
     if (minus > 0 || (minus == 0 && text.indexOf(QLatin1Char('-'), 1) >= 0))
         return false;

@@ -82,8 +82,8 @@ struct Split {
 };
 Split splitTotal(Money total);
 
-// A quantity or price as typed: a '-' only first and once; with dots, a '.'
-// not first and only once. An empty text passes.
+// A quantity or price as typed: at least one digit, a '-' only first and once;
+// with dots, a '.' not first and only once. An empty text passes.
 bool CheckNumDot(const QString& text, bool dots);
 // The number of characters after the first '.' (0 without one).
 int CheckNumDot2(const QString& text);

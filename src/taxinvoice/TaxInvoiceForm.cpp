@@ -10,7 +10,6 @@
 #include "taxinvoice/InvoicePrint.h"
 #include "core/AmountText.h"
 #include "core/ConvertError.h"
-#include "core/DateRoutines.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "documents/PartyPanels.h"
@@ -22,6 +21,7 @@
 #include "shell/CompanyStore.h"
 #include "shell/DbErrorMessage.h"
 #include "taxinvoice/PriceCalc.h"
+#include "ui/AmountBox.h"
 #include "ui/Checks.h"
 #include "ui/FieldChain.h"
 #include "ui/MaskEdit.h"
@@ -30,6 +30,7 @@
 #include "ui/Named.h"
 #include "ui/OrgNodes.h"
 #include "ui/SafeConnect.h"
+#include "ui/TextBoxes.h"
 
 #include <QChildEvent>
 #include <QComboBox>
@@ -59,6 +60,7 @@ QLineEdit* paymentBox(const char* name)
 {
     auto* e = box(name);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fitWidthTo(e, {AmountBox::widestText()});
     return e;
 }
 
@@ -259,6 +261,7 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
                        static_cast<QWidget*>(stList), static_cast<QWidget*>(stList->viewport())})
         w->installEventFilter(this);
     onSignal(dpTaxDate, &QLineEdit::editingFinished, this, [this] { dateLeft(); });
+    onSignal(dpTaxDate, &MaskEdit::dayPicked, this, [this](const QDate& d) { dayPicked(d); });
     placeCalcButtons();
 
     CallerRegistry::add(formVar, this);
@@ -284,6 +287,8 @@ QString TaxInvoiceForm::writingDate() const
 
 void TaxInvoiceForm::SetNew()
 {
+    if (m_amendment)
+        lockSheet(false, false);
     edPK->clear();
     dpTaxDate->setMaskedText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     for (QLineEdit* e : {edSupply, edTax, edTotal, edMemo, edIssueId, edCustPK, edCustEin2, edCustCName, edCustCeo,
@@ -455,6 +460,8 @@ void TaxInvoiceForm::coCustCpNameChange()
 
 void TaxInvoiceForm::pickProduct(int row)
 {
+    if (m_amendment)
+        return;   // an amendment names the amended invoice's products
     // The picker calls ShowProdPrice itself, for the current line.
     openFindProd(this, callerCode() + QString::number(row));
 }
@@ -537,7 +544,6 @@ bool TaxInvoiceForm::amountEnter(int row, int col)
     }
     if (qty.isEmpty() || price.isEmpty())
         return true;
-    // A lone "-" is no number: the conversion error goes to the error handler.
     const Money q = Money::fromAmountText(qty);
     const Money p = Money::fromAmountText(price);
     Money supply;
@@ -630,6 +636,8 @@ void TaxInvoiceForm::gridEntered()
 
 void TaxInvoiceForm::rateSwitched()
 {
+    if (m_linesLocked || m_amendment)
+        return;
     Msg::show(QStringLiteral("합계금액과 세액이 변경됩니다.\r\r합계금액과 세액을 확인해 주십시오."));
     for (int r = 1; r <= stList->lineCount(); ++r) {
         const QString supply = stList->cell(m_cols.supply, r).trimmed();
@@ -643,6 +651,8 @@ void TaxInvoiceForm::rateSwitched()
 
 void TaxInvoiceForm::calcClick(int row)
 {
+    if (m_linesLocked)
+        return;
     if (rate() == TaxRate::Zero) {
         Msg::show(QStringLiteral("영세율은 계산 기능을 제공하지 않습니다."));
         return;
@@ -670,11 +680,54 @@ void TaxInvoiceForm::calcClick(int row)
 // ---------------------------------------------------------------------------
 // Fields
 
-void TaxInvoiceForm::dateLeft()
+void TaxInvoiceForm::lockSheet(bool lines, bool date)
+{
+    m_linesLocked = lines;
+    stList->setReadOnly(lines);
+    sbDelLine->setEnabled(!lines);
+    for (int r = 1; r <= stList->lineCount(); ++r)
+        if (QPushButton* b = calcButton(r))
+            b->setEnabled(!lines);
+    dpTaxDate->setReadOnly(date);
+}
+
+void TaxInvoiceForm::setAmendmentSheet()
+{
+    m_amendment = true;
+    // The amended invoice's parties and type stand: no company refresh, no
+    // buyer, product or rate choice, nothing printed here.
+    for (QWidget* w : {static_cast<QWidget*>(sbCallHQ), static_cast<QWidget*>(sbCallCust),
+                       static_cast<QWidget*>(sbPrint), static_cast<QWidget*>(sbSavePdf)})
+        if (w)
+            w->setVisible(false);
+    if (paTypeCode)
+        paTypeCode->setEnabled(false);
+}
+
+void TaxInvoiceForm::dayPicked(const QDate& day)
+{
+    if (dpTaxDate->isReadOnly() || stList->lineCount() == 0)
+        return;
+    const QString md = day.toString(QStringLiteral("MM-dd"));
+    if (!Msg::askYesNo(QStringLiteral("상품목록의 날짜를 ") + md + QStringLiteral("로 변경하시겠습니까?")))
+        return;
+    for (int r = 1; r <= stList->lineCount(); ++r)
+        stList->setCell(m_cols.date, r, md);
+}
+
+bool TaxInvoiceForm::dateLeft()
 {
     if (isReadOnly())
-        return;
-    dpTaxDate->setMaskedText(NormaliseDate(dpTaxDate->maskedText()));
+        return true;
+    const bool settled = dpTaxDate->settleDate();
+    // Locked lines cannot be redated by the user: they follow the sheet's date.
+    if (m_linesLocked && !dpTaxDate->isReadOnly()) {
+        const QString md = InvoiceRules::monthDay(writingDate());
+        for (int r = 1; r <= stList->lineCount(); ++r)
+            if (!InvoiceRules::CheckDateString5(stList->cell(m_cols.date, r), writingDate()))
+                stList->setCell(m_cols.date, r, md);
+    }
+    return settled;
 }
 
 bool TaxInvoiceForm::eventFilter(QObject* watched, QEvent* e)
@@ -697,6 +750,25 @@ bool TaxInvoiceForm::eventFilter(QObject* watched, QEvent* e)
     auto* k = static_cast<QKeyEvent*>(e);
     bool handled = false;
     runGuarded([&] {
+        // Tab leaves the grid for the payment split, Shift+Tab for the e-mail before it;
+        // a cell being typed is taken as it loses the focus.
+        const bool tab = k->key() == Qt::Key_Tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        const bool backTab = k->key() == Qt::Key_Backtab;
+        auto* cellEditor = qobject_cast<QLineEdit*>(watched);
+        const bool inGrid = watched == stList || (cellEditor && cellEditor->property("invoiceKeys").toBool());
+        if (inGrid && (tab || backTab)) {
+            (backTab ? static_cast<QWidget*>(coCustEmail2) : edCash)->setFocus(Qt::TabFocusReason);
+            handled = true;
+            return;
+        }
+        // Then through the payment split and the purpose to "저장".
+        QWidget* const payOrder[] = {edCash, edCheck, edDraft, edReceivable, coType, sbIns};
+        for (int i = 0; tab && i < 5; ++i)
+            if (watched == payOrder[i]) {
+                payOrder[i + 1]->setFocus(Qt::TabFocusReason);
+                handled = true;
+                return;
+            }
         if (auto* editor = qobject_cast<QLineEdit*>(watched); editor && editor->property("invoiceKeys").toBool()) {
             const int col = editor->property("lineCol").toInt();
             const bool zero = rate() == TaxRate::Zero && col == m_cols.tax;
@@ -714,9 +786,10 @@ bool TaxInvoiceForm::eventFilter(QObject* watched, QEvent* e)
             if (k->key() == Qt::Key_Delete) {
                 handled = true;
             } else if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Down) {
-                dateLeft();
-                sbCallCust->setFocus();
-                sbCallCustClick();
+                if (dateLeft()) {
+                    sbCallCust->setFocus();
+                    sbCallCustClick();
+                }
                 handled = true;
             }
         } else if (watched == coCustCpName || watched == coType) {
@@ -819,6 +892,19 @@ TaxInvoice TaxInvoiceForm::invoice() const
     return inv;
 }
 
+bool TaxInvoiceForm::savedForIssue()
+{
+    if (!hasUnsavedInput())
+        return true;
+    // The issuance sends what is stored: what the screen shows goes first, or nothing goes.
+    if (!Msg::askYesNo(QStringLiteral("저장하지 않은 내용이 있습니다.\r\r저장한 다음 전송하시겠습니까?")))
+        return false;
+    if (!saveInvoice())
+        return false;
+    markSaved();
+    return true;
+}
+
 TaxSaleStore::SaveResult TaxInvoiceForm::store(TaxInvoice& inv)
 {
     if (mode() == DocMode::Change)
@@ -830,8 +916,7 @@ bool TaxInvoiceForm::saveInvoice()
 {
     if (!purchase() && edIssueId && (!edIssueId->text().isEmpty() || (edRefDocId && !edRefDocId->text().isEmpty()))) {
         // Handed to the issuance service: printed and shown, never changed here.
-        Msg::show(taxed() ? QStringLiteral("전자세금계산서는 인쇄, 조회만 가능합니다.")
-                          : QStringLiteral("전자계산서는 인쇄, 조회만 가능합니다."));
+        Msg::show(TaxSaleStore::issuedMessage(m_kind));
         return false;
     }
     TaxInvoice inv = invoice();
@@ -847,6 +932,10 @@ bool TaxInvoiceForm::saveInvoice()
     edPK->setText(inv.pk);
     if (r.outcome == TaxSaleStore::Outcome::NotFound) {
         Msg::show(TaxSaleStore::notFoundMessage());
+        return false;
+    }
+    if (r.outcome == TaxSaleStore::Outcome::Issued) {
+        Msg::show(TaxSaleStore::issuedMessage(m_kind));
         return false;
     }
     if (r.outcome == TaxSaleStore::Outcome::Refused) {
@@ -867,6 +956,8 @@ bool TaxInvoiceForm::saveInvoice()
             stList->focusCell(m_cols.date, why.line);
             break;
         case F::Totals: refuseAt(edTotal, why.message); break;
+        case F::Chain:
+        case F::Amendment: refuseAt(nullptr, why.message); break;
         case F::Payment: {
             CalcSum();
             QLineEdit* first = edCash;
@@ -902,6 +993,12 @@ void TaxInvoiceForm::loadDocument(const QString& key)
         Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
         return;
     }
+    showInvoice(*inv);
+}
+
+void TaxInvoiceForm::showInvoice(const TaxInvoice& shown)
+{
+    const TaxInvoice* inv = &shown;
     dpTaxDate->setMaskedText(inv->date);
     if (edSendDate)
         edSendDate->setText(inv->sendDate);
@@ -927,7 +1024,7 @@ void TaxInvoiceForm::loadDocument(const QString& key)
     if (raTax) {
         // Loading never recomputes a line's tax.
         const QSignalBlocker b(raTax0);
-        (inv->typeCode == QLatin1String("0102") ? raTax0 : raTax)->setChecked(true);
+        (inv->rate == TaxRate::Zero ? raTax0 : raTax)->setChecked(true);
     }
 
     edHQPK->setText(inv->hqPk);

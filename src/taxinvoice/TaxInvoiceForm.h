@@ -72,6 +72,14 @@ public:
     // with a message, when it is not stored); the contacts with the stored name
     // chosen; the supplier refreshed from the company's record.
     void ShowData(const QString& key);
+    // An invoice value onto the screen, totals as given (never recomputed).
+    void showInvoice(const TaxInvoice& inv);
+    // Lines locked: no typing, recomputation, calculator or deletion; their
+    // dates follow the writing date. Date locked: the writing date too.
+    void lockSheet(bool lines, bool date);
+    bool linesLocked() const { return m_linesLocked; }
+    // The sheet of an amended invoice: the stored parties and type stand.
+    void setAmendmentSheet();
     void SetCustCp(const QString& custKey, const QString& cpName);
     void ReCallHQ1();
     // "인쇄" and "PDF저장": the invoice stored under edPK.
@@ -82,6 +90,11 @@ public:
     QPushButton* calcButton(int row) const;
     // The screen as an invoice: header fields and the grid's lines.
     TaxInvoice invoice() const;
+    // Before the issuance takes the stored invoice: true when the screen holds
+    // nothing unsaved, or the user agreed to save it and it was saved.
+    bool savedForIssue();
+    // A day picked in the date's calendar: asks to move every line date to it.
+    void dayPicked(const QDate& day);
 
     // Caller targets.
     void setCustomer(TargetFields fields, Sheet sheet, const CustomerChoice& c) override;
@@ -111,7 +124,8 @@ private:
     void reformatLine(int row);
     void rateSwitched();
     void coCustCpNameChange();
-    void dateLeft();
+    // The date settled; false when it had to be repaired (the user was told).
+    bool dateLeft();
     void gridEntered();
     void placeCalcButtons();
     void setTotals(const InvoiceRules::Totals& t);
@@ -121,4 +135,6 @@ private:
 
     InvoiceKind m_kind;
     InvoiceGrid::Columns m_cols;
+    bool m_linesLocked = false;
+    bool m_amendment = false;
 };

@@ -1,4 +1,5 @@
 #include "taxinvoice/TaxListScreen.h"
+#include "taxinvoice/AmendOpeners.h"
 
 #include "core/AmountText.h"
 #include "core/ServiceText.h"
@@ -325,12 +326,15 @@ void TaxListScreen::editRow(int page, int row)
         openTaxInvoiceEdit(m_kind, key, m_side);
         return;
     }
-    // The amended-invoice screens are still to come.
     static const QStringList taxedCodes = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
                                            QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("06")};
     static const QStringList freeCodes = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
                                           QStringLiteral("04"), QStringLiteral("06")};
-    if ((m_kind == InvoiceKind::Taxed ? taxedCodes : freeCodes).contains(code))
+    if (!(m_kind == InvoiceKind::Taxed ? taxedCodes : freeCodes).contains(code))
+        return;
+    if (const auto& open = AmendOpeners::get().change)
+        open(m_kind, key, code);
+    else
         Msg::show(QStringLiteral("본 기능은 곧 업데이트될 예정입니다."));
 }
 
@@ -372,10 +376,35 @@ void TaxListScreen::sbDelClick()
     rerun(page, true);
 }
 
+namespace {
+
+// The customer the chooser's shown list has as its current row, chosen as a
+// click chooses it (the page runs); false when the list shows none.
+bool chooseShownCustomer(const CustomerLists* c)
+{
+    if (!c || !c->tabs || !c->tabs->currentWidget())
+        return false;
+    const QWidget* shown = c->tabs->currentWidget();
+    for (ListGrid* g : {c->companies, c->persons, c->found}) {
+        if (!g || (g != shown && !shown->isAncestorOf(g)))
+            continue;
+        const int row = g->currentRow();
+        if (row < 0 || row >= g->dataRowCount())
+            return false;
+        emit g->clicked(g->listModel()->index(row, 0));
+        return true;
+    }
+    return false;
+}
+
+}
+
 void TaxListScreen::sbCustClick()
 {
     if (edCustPk->text().isEmpty()) {
-        Msg::show(QStringLiteral("거래처를 선택해 주십시오."));
+        // The customer the lists show selected is the one chosen.
+        if (!chooseShownCustomer(customerLists(PageCust)))
+            Msg::show(QStringLiteral("거래처를 선택해 주십시오."));
         return;
     }
     run(PageCust);

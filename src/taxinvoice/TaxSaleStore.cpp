@@ -155,6 +155,12 @@ QString notFoundMessage()
                           "품목을 저장하지 않았습니다. 목록을 확인해 주십시오.");
 }
 
+QString issuedMessage(InvoiceKind kind)
+{
+    return kind == InvoiceKind::Taxed ? QStringLiteral("전자세금계산서는 인쇄, 조회만 가능합니다.")
+                                      : QStringLiteral("전자계산서는 인쇄, 조회만 가능합니다.");
+}
+
 std::optional<Refusal> validate(TaxInvoice& inv)
 {
     if (inv.hqPk.trimmed().isEmpty())
@@ -228,6 +234,59 @@ bool refused(TaxInvoice& inv, TaxInvoice& work, SaveResult& result)
 
 }
 
+std::optional<QString> nextAmendCount(const QSqlDatabase& db, InvoiceKind kind, const QString& oriPk)
+{
+    Query q(db);
+    q.add(QStringLiteral("select max(cast(nullif(trim(ts_amendCnt), '') as integer)) as n from %1 where ts_oriPk = :ts_oriPk")
+              .arg(headerTable(kind, TradeSide::Sale)));
+    q.param(QStringLiteral("ts_oriPk"), oriPk);
+    q.open();
+    const int next = q.value(QStringLiteral("n")).toInt() + 1;
+    if (next > 99)
+        return std::nullopt;
+    return QStringLiteral("%1").arg(next, 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+// A counter another PC took meanwhile clashes on the chain's unique index.
+const QStringList kChosenKeys = {QStringLiteral("TS_PK"), QStringLiteral("TS_AMENDCNT")};
+
+Refusal chainFull(InvoiceKind kind)
+{
+    return at(Field::Chain, kind == InvoiceKind::Taxed
+                                ? QStringLiteral("당초 세금계산서 한 건의 수정세금계산서는 99회까지 작성할 수 있습니다.")
+                                : QStringLiteral("당초 계산서 한 건의 수정계산서는 99회까지 작성할 수 있습니다."));
+}
+
+// Inside the save: a free key (the given one first, then the clock) and, for
+// an amendment, the chain's next counter. False when the chain is full.
+bool chooseKeys(const QSqlDatabase& db, TaxInvoice& work, const Clock& now)
+{
+    QString key = work.pk.isEmpty() ? now() : work.pk;
+    while (keyTaken(db, work.kind, key, work.side))
+        key = now();
+    work.pk = key;
+    if (amended(work)) {
+        const auto count = nextAmendCount(db, work.kind, work.oriPk);
+        if (!count)
+            return false;
+        work.amendCnt = *count;
+    }
+    return true;
+}
+
+void insertHeader(Transaction& tx, const TaxInvoice& work)
+{
+    Columns c = headerColumns(work);
+    c.insert(c.begin(), Column{QStringLiteral("ts_pk"), work.pk});
+    appendChain(c, work);
+    RowWriter::insert(tx, headerTable(work.kind, work.side), c);
+    insertLines(tx, work);
+}
+
+}
+
 SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock, const AlsoWrite& alsoWrite)
 {
     SaveResult result;
@@ -235,27 +294,77 @@ SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock, con
     if (refused(inv, work, result))
         return result;
     const Clock now = clock ? clock : Clock(&Keys::timeKey);
-    KeyRetry::run({"TS_PK"}, [&] {
+    bool full = false;
+    KeyRetry::run(kChosenKeys, [&] {
         Transaction tx(db);
-        // Looked up inside the save: a key another PC took since is seen here
-        // on the next try, and the clock is read again.
-        QString key = work.pk.isEmpty() ? now() : work.pk;
-        while (keyTaken(db, work.kind, key, work.side))
-            key = now();
-        work.pk = key;
-        inv.pk = key;
-        Columns c = headerColumns(work);
-        c.insert(c.begin(), Column{QStringLiteral("ts_pk"), work.pk});
-        appendChain(c, work);
-        RowWriter::insert(tx, headerTable(work.kind, work.side), c);
-        insertLines(tx, work);
+        // Looked up inside the save: a key or counter another PC took since is
+        // seen here on the next try, and the clock is read again.
+        full = !chooseKeys(db, work, now);
+        inv.pk = work.pk;
+        if (full)
+            return;
+        insertHeader(tx, work);
         if (alsoWrite)
             alsoWrite(tx, work);
         tx.announce(topic(work.kind, work.side), work.pk);
         tx.commit();
     });
+    if (full) {
+        result.outcome = Outcome::Refused;
+        result.refusal = chainFull(work.kind);
+        return result;
+    }
     inv = std::move(work);
     return result;
+}
+
+PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b, const Clock& clock)
+{
+    PairResult out;
+    TaxInvoice workA = a, workB = b;
+    if (refused(a, workA, out.result)) {
+        out.sheet = 1;
+        return out;
+    }
+    if (refused(b, workB, out.result)) {
+        out.sheet = 2;
+        return out;
+    }
+    const Clock now = clock ? clock : Clock(&Keys::timeKey);
+    bool full = false;
+    KeyRetry::run(kChosenKeys, [&] {
+        Transaction tx(db);
+        workA.amendOrd = QStringLiteral("1");
+        full = !chooseKeys(db, workA, now);
+        if (full)
+            return;
+        // Sheet B follows sheet A's key where it can.
+        const qlonglong next = workA.pk.toLongLong() + 1;
+        workB.pk = next > 1 ? QString::number(next) : QString();
+        if (!workB.pk.isEmpty() && keyTaken(db, workB.kind, workB.pk, workB.side))
+            workB.pk.clear();
+        while (workB.pk.isEmpty() || workB.pk == workA.pk || keyTaken(db, workB.kind, workB.pk, workB.side))
+            workB.pk = now();
+        workB.oriPk = workA.oriPk;
+        workB.prePk = workA.prePk;
+        workB.amendCnt = workA.amendCnt;
+        workB.amendOrd = QStringLiteral("2");
+        insertHeader(tx, workA);
+        insertHeader(tx, workB);
+        tx.announce(topic(workA.kind, workA.side), workA.pk);
+        tx.announce(topic(workB.kind, workB.side), workB.pk);
+        tx.commit();
+    });
+    a.pk = workA.pk;
+    if (full) {
+        out.result.outcome = Outcome::Refused;
+        out.result.refusal = chainFull(workA.kind);
+        out.sheet = 1;
+        return out;
+    }
+    a = std::move(workA);
+    b = std::move(workB);
+    return out;
 }
 
 SaveResult update(const QSqlDatabase& db, TaxInvoice& inv)
@@ -268,9 +377,14 @@ SaveResult update(const QSqlDatabase& db, TaxInvoice& inv)
     Columns c = headerColumns(work);
     if (amended(work))
         c.push_back({QStringLiteral("ts_oriIssueId"), work.oriIssueId});
+    // Checked by the update itself: an issue made from another PC since this
+    // screen loaded is never overwritten. A purchase invoice's approval number
+    // is typed and says nothing of that.
+    const QString unissued = work.purchase() ? QString()
+                                             : QStringLiteral("coalesce(ts_issueId, '') = '' and coalesce(ts_refDocId, '') = ''");
     // A header that is gone takes no lines: they would stand without it.
-    if (RowWriter::update(tx, headerTable(work.kind, work.side), c, byKey(work.pk)) == 0) {
-        result.outcome = Outcome::NotFound;
+    if (RowWriter::update(tx, headerTable(work.kind, work.side), c, byKey(work.pk), unissued) == 0) {
+        result.outcome = keyTaken(db, work.kind, work.pk, work.side) ? Outcome::Issued : Outcome::NotFound;
         return result;
     }
     RowWriter::remove(tx, lineTable(work.kind, work.side), byKey(work.pk));

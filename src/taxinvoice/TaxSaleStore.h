@@ -16,7 +16,9 @@ class Transaction;
 namespace TaxSaleStore {
 
 // The fields a save checks, in the order it checks them.
-enum class Field { Company, Customer, LineAmounts, LineDate, Totals, Payment };
+// Chain: an amendment beyond the 99th of its chain. Amendment: what an
+// amendment must be against the invoice it amends.
+enum class Field { Company, Customer, LineAmounts, LineDate, Totals, Payment, Chain, Amendment };
 struct Refusal {
     Field field;
     QString message;
@@ -32,8 +34,9 @@ struct Refusal {
 std::optional<Refusal> validate(TaxInvoice& inv);
 
 // Refused: nothing written, `refusal` says why. NotFound: the invoice to be
-// rewritten is no longer stored; nothing written.
-enum class Outcome { Saved, Refused, NotFound };
+// rewritten is no longer stored; nothing written. Issued: the sales invoice to
+// be rewritten was handed to the issuance service meanwhile; nothing written.
+enum class Outcome { Saved, Refused, NotFound, Issued };
 struct SaveResult {
     Outcome outcome = Outcome::Saved;
     std::optional<Refusal> refusal;
@@ -50,13 +53,32 @@ using Clock = std::function<QString()>;
 // again tries the same key first. A database error propagates; nothing of
 // the failed save stays stored.
 // `alsoWrite` writes more rows in the same transaction, after the invoice's.
+// An amended sales invoice (amendCode set) takes the next counter of its
+// chain (ts_oriPk) inside the same transaction; one another PC took meanwhile
+// makes the save run again with the next. Beyond "99": Refused (Field::Chain).
 using AlsoWrite = std::function<void(Transaction& tx, const TaxInvoice& stored)>;
 SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock = {}, const AlsoWrite& alsoWrite = {});
+
+// Two sheets of one amendment (a cancelling sheet and its correction) in one
+// transaction: both checked first, then sheet A under a chosen key and sheet B
+// under A's key + 1 (the clock while that is taken), both with the chain's
+// next counter and ts_amendOrd "1" / "2". A refusal names the sheet (1 or 2).
+struct PairResult {
+    SaveResult result;
+    int sheet = 0;
+};
+PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b, const Clock& clock = {});
+
+// The counter the next amendment of the chain rooted at `oriPk` gets ("01",
+// "02", …, by number, not by text); none beyond "99".
+std::optional<QString> nextAmendCount(const QSqlDatabase& db, InvoiceKind kind, const QString& oriPk);
 
 // A stored invoice rewritten under its key (the change screens): every header
 // column but the key and the issuance state (amended invoices also
 // ts_oriIssueId), its lines deleted and inserted again. NotFound, with no line
-// written, when no header row has the key (deleted meanwhile).
+// written, when no header row has the key (deleted meanwhile). A sales invoice
+// is rewritten only while its approval number and document id are empty, as
+// the update itself finds them: Issued, nothing written, otherwise.
 SaveResult update(const QSqlDatabase& db, TaxInvoice& inv);
 
 // The stored invoice with its lines in their order; none without a header row.
@@ -75,5 +97,7 @@ std::optional<QString> purchasePrice(const QSqlDatabase& db, const QString& cust
 // The messages.
 QString saveFailedMessage();
 QString notFoundMessage();
+// "전자세금계산서는 인쇄, 조회만 가능합니다." / "전자계산서는 …".
+QString issuedMessage(InvoiceKind kind);
 
 }

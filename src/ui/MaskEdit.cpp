@@ -1,7 +1,9 @@
 #include "ui/MaskEdit.h"
 #include "core/DateRoutines.h"
+#include "ui/Messages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -30,6 +32,70 @@ QIcon dropArrow(const QColor& colour)
 
 // Room the arrow takes inside the box.
 constexpr int kArrowRoom = 22;
+
+const QString kIso = QStringLiteral("yyyy-MM-dd");
+
+bool isRealDate(const QString& t)
+{
+    return QDate::fromString(t, kIso).isValid();
+}
+
+// The date the date routines make of a typed text; where their replacement day
+// does not fit the month (the 31st into February) the month's last day.
+QString repairedDate(const QString& typed)
+{
+    QString fixed = NormaliseDate(typed);
+    const QDate first = QDate::fromString(fixed.left(8) + QStringLiteral("01"), kIso);
+    if (!isRealDate(fixed) && first.isValid())
+        fixed = first.addDays(first.daysInMonth() - 1).toString(kIso);
+    return fixed;
+}
+
+// The keys with which screens take a date and move on see a whole date that
+// cannot be repaired and shown first. Application-wide, because a screen's own
+// key handling on a box runs before the box's.
+class DateKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* box = qobject_cast<MaskEdit*>(watched);
+        if (!box || !box->isDateBox())
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        switch (k->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Up:
+            break;
+        case Qt::Key_Down:
+            if (k->modifiers() & Qt::AltModifier)
+                return false;   // the calendar
+            break;
+        default:
+            return false;
+        }
+        // A part-typed date is the screen's to judge (some ask for a period).
+        if (box->maskedText().contains(QLatin1Char(' ')))
+            return false;
+        return !box->settleDate();
+    }
+};
+
+void installDateKeys()
+{
+    static QPointer<DateKeys> filter;
+    if (!filter && qApp) {
+        filter = new DateKeys(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
 }
 
 MaskEdit::MaskEdit(QWidget* parent) : QLineEdit(parent) {}
@@ -96,6 +162,7 @@ void MaskEdit::pickDay(const QDate& day)
     // As if the user had typed it: the screen takes and checks it.
     emit textEdited(text());
     emit editingFinished();
+    emit dayPicked(day);
 }
 
 int MaskEdit::firstFreePosition() const
@@ -164,6 +231,7 @@ void MaskEdit::setEditMask(const QString& mask)
         addAction(m_calendarAction, QLineEdit::TrailingPosition);
         connect(m_calendarAction, &QAction::triggered, this, &MaskEdit::showCalendar);
         m_calendarAction->setVisible(!isReadOnly());
+        installDateKeys();
     } else if (!isDateBox() && m_calendarAction) {
         delete m_calendarAction;
         m_calendarAction = nullptr;
@@ -196,20 +264,40 @@ void MaskEdit::focusInEvent(QFocusEvent* e)
 
 void MaskEdit::focusOutEvent(QFocusEvent* e)
 {
-    // A day that cannot be (2026-02-30, 0000-00-00) is repaired on leaving, as
-    // the date routines repair a typed date, so none reaches a document or a book.
-    if (m_mask == dateMask() && !isBlank()) {
-        const QString t = maskedText();
-        if (!QDate::fromString(t, QStringLiteral("yyyy-MM-dd")).isValid()) {
-            QString fixed = NormaliseDate(t);
-            // Today's day put into a shorter month (the 30th into February) is its last day.
-            const QDate first = QDate::fromString(fixed.left(8) + QStringLiteral("01"), QStringLiteral("yyyy-MM-dd"));
-            if (!QDate::fromString(fixed, QStringLiteral("yyyy-MM-dd")).isValid() && first.isValid())
-                fixed = first.addDays(first.daysInMonth() - 1).toString(QStringLiteral("yyyy-MM-dd"));
-            setMaskedText(fixed);
-        }
+    // Leaving for the box's own calendar, a menu or another program is not
+    // leaving the date, nor is a screen closing.
+    const bool leaving = isVisible() && e->reason() != Qt::PopupFocusReason
+                         && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::MenuBarFocusReason;
+    // Repaired before the screen hears the box was left, so no day that cannot
+    // be reaches a document or a book; told once the leaving is done.
+    QString typed, fixed;
+    if (leaving && isDateBox() && !isReadOnly() && !isBlank() && !isRealDate(maskedText())) {
+        typed = maskedText();
+        fixed = repairedDate(typed);
+        setMaskedText(fixed);
     }
     QLineEdit::focusOutEvent(e);
+    if (!typed.isEmpty())
+        tellRepaired(typed, fixed);
+}
+
+bool MaskEdit::settleDate()
+{
+    if (!isDateBox() || isReadOnly() || isBlank() || isRealDate(maskedText()))
+        return true;
+    const QString typed = maskedText();
+    const QString fixed = repairedDate(typed);
+    setMaskedText(fixed);
+    tellRepaired(typed, fixed);
+    return false;
+}
+
+void MaskEdit::tellRepaired(const QString& typed, const QString& fixed)
+{
+    Msg::show(QStringLiteral("입력한 날짜 %1은(는) 없는 날짜입니다.\r%2(으)로 고쳤으니 확인해 주십시오.")
+                  .arg(typed.trimmed(), fixed));
+    if (isVisible() && isEnabled())
+        setFocus(Qt::OtherFocusReason);
 }
 
 bool MaskEdit::isBlank() const

@@ -35,6 +35,16 @@ public:
     // end when the box is full).
     int firstFreePosition() const;
 
+    // A date box holding a day that cannot be (2026-02-30) or a part-typed one
+    // takes the date the date routines make of it, says so, and keeps the focus
+    // so the user sees it. False when it had to repair; true for a real date,
+    // an empty box, or any other box.
+    bool settleDate();
+
+signals:
+    // A day was picked in the drop-down calendar (after the box took it).
+    void dayPicked(const QDate& day);
+
 protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
@@ -44,6 +54,7 @@ protected:
 
 private:
     void pickDay(const QDate& day);
+    void tellRepaired(const QString& typed, const QString& fixed);
 
     QString m_mask;
     QAction* m_calendarAction = nullptr;

@@ -12,6 +12,8 @@ Handler& handler()
     return h;
 }
 
+bool g_unattended = false;
+
 QMessageBox::Icon iconOf(Kind k)
 {
     switch (k) {
@@ -36,6 +38,11 @@ QMessageBox::StandardButtons buttonsOf(Buttons b)
 }
 }
 
+void setUnattended(bool on)
+{
+    g_unattended = on;
+}
+
 void setHandler(Handler h)
 {
     handler() = std::move(h);
@@ -50,6 +57,15 @@ Result dialog(const Request& r)
 {
     if (handler())
         return handler()(r);
+    if (g_unattended) {
+        qWarning("%s", qUtf8Printable(QString(r.text).replace(QLatin1Char('\r'), QLatin1Char('\n'))));
+        switch (r.buttons) {
+        case Buttons::Ok: return ResultOk;
+        case Buttons::YesNo: return ResultNo;
+        case Buttons::OkCancel:
+        case Buttons::YesNoCancel: return ResultCancel;
+        }
+    }
     QString text = r.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -37,6 +37,10 @@ void error(const QString& text);
 // A Yes/No question; true for Yes.
 bool askYesNo(const QString& text, Kind kind = Kind::Confirmation);
 
+// Nobody is there to answer (the program ends on the system's request): no box
+// is shown, the text goes to the error output, a question takes No or Cancel.
+void setUnattended(bool on);
+
 using Handler = std::function<Result(const Request&)>;
 // Replaces the message boxes (tests); an empty handler restores them.
 void setHandler(Handler h);

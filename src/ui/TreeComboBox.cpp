@@ -74,6 +74,12 @@ void TreeComboBox::setSelectedItem(QTreeWidgetItem* item)
     showChosenText();
 }
 
+void TreeComboBox::showText(const QString& text)
+{
+    setItemText(0, text);
+    setCurrentIndex(text.isEmpty() ? -1 : 0);
+}
+
 void TreeComboBox::setDropDownSize(int width, int height)
 {
     m_dropDown = QSize(width, height);
@@ -81,14 +87,8 @@ void TreeComboBox::setDropDownSize(int width, int height)
 
 void TreeComboBox::showChosenText()
 {
-    QTreeWidgetItem* item = selectedItem();
-    if (item) {
-        setItemText(0, item->text(0));
-        setCurrentIndex(0);
-    } else {
-        setItemText(0, QString());
-        setCurrentIndex(-1);
-    }
+    const QTreeWidgetItem* item = selectedItem();
+    showText(item ? item->text(0) : QString());
 }
 
 bool TreeComboBox::isPopupVisible() const

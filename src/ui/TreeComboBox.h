@@ -21,6 +21,9 @@ public:
     // Chooses item; nullptr chooses none: nothing selected, an empty text and
     // the tree scrolled to the top.
     void setSelectedItem(QTreeWidgetItem* item);
+    // Shows text as the box's text, the chosen node (if any) kept: a name
+    // stored with a document, which the node may no longer carry.
+    void showText(const QString& text);
     // The size of the drop-down tree.
     void setDropDownSize(int width, int height);
 

@@ -10,6 +10,7 @@
 #include "books/TotalsFolder.h"
 
 #include <random>
+#include <tuple>
 
 using namespace CollectBook;
 
@@ -387,4 +388,35 @@ TEST_F(CollectBookTest, KeptSumsGiveThePlainBalanceAfterEveryKindOfWrite)
     Query rows(db, "select count(*) as n from (select 1 as one from CollectTotal group by cust_pk, cust_name, cbt_side, cbt_month having count(*) > 1)");
     rows.open();
     EXPECT_EQ(rows.value("n").toInt(), 0);
+}
+
+// The fold after a write merges the sums the write added to, reaching the older
+// rows of those sums through their index, and leaves the rest of the history
+// (deltas another process left unfolded) for the writes that add to them.
+TEST_F(CollectBookTest, TheFoldAfterAWriteTakesOnlyTheSumsItAddedTo)
+{
+    const auto db = dm->main();
+    // Rows written without this program's writers: their deltas stay unfolded.
+    Query raw(db);
+    raw.add("insert into CollectBook (cb_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, ts_total)");
+    raw.add(" values (:k, :d, '2', 'TRS', :c, '가나상사', 1000)");
+    for (const auto& [k, d, c] : {std::tuple{"1", "2024-01-05", "C9"}, {"2", "2024-01-06", "C9"}, {"3", "2024-02-01", "C1"}}) {
+        raw.param("k", k).param("d", d).param("c", c);
+        raw.exec();
+    }
+    const auto deltas = [&](const QString& cust) {
+        Query q(db, "select count(*) as n from CollectTotal where cust_pk = :c");
+        q.param("c", cust);
+        q.open();
+        return q.value("n").toInt();
+    };
+    ASSERT_EQ(deltas("C9"), 2);
+
+    add(saleRow("20240202000000000", "2024-02-02", party("C1"), amounts(5500)));
+    ASSERT_EQ(deltas("C1"), 2);
+    TotalsFolder::foldNoted();
+    EXPECT_EQ(deltas("C1"), 1);
+    EXPECT_EQ(deltas("C9"), 2);
+    EXPECT_EQ(receivable("2024-03-01", "C1"), won(6500));
+    EXPECT_EQ(receivable("2024-03-01", "C9"), won(2000));
 }

@@ -5,6 +5,7 @@
 #include "data/DM1.h"
 #include "data/PasswordHash.h"
 #include "data/Query.h"
+#include "data/ResultColumns.h"
 #include "data/Schema.h"
 #include "data/DbSettings.h"
 
@@ -247,4 +248,29 @@ TEST_F(SchemaUpgradeTest, AddsMissingTablesAndIndexesOnly)
     }
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase("upgrade");
+}
+
+// The column names come from the statement, not from the driver's record (which
+// asks the system tables about scaled numbers): the same names, aliases and
+// expressions included, for a buffered open and for a cursor.
+TEST_F(DataTest, ColumnNamesAreTheDriversOwn)
+{
+    const QString sql = "select a.*, a.ts_total as \"Total\", a.ts_total * 2, cast(1.5 as numeric(9,2)) as half,"
+                        " '가' as kor from TransSale1 a where 1 = 0";
+    QSqlQuery plain(dm->main());
+    plain.setForwardOnly(true);
+    ASSERT_TRUE(plain.exec(sql));
+    const QSqlRecord expected = plain.record();
+    ASSERT_GT(expected.count(), 20);
+    QSqlQuery cursor(dm->main());
+    Query(dm->main(), sql).openCursor(cursor);
+    Query q(dm->main(), sql);
+    q.open();
+    for (const QSqlRecord& got : {resultColumns(cursor), q.record()}) {
+        ASSERT_EQ(got.count(), expected.count());
+        for (int i = 0; i < expected.count(); ++i)
+            EXPECT_EQ(got.fieldName(i), expected.fieldName(i)) << i;
+    }
+    EXPECT_TRUE(q.hasField("half"));
+    EXPECT_TRUE(q.hasField("Total"));
 }

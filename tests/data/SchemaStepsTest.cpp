@@ -338,3 +338,34 @@ TEST_F(SchemaStepsTest, MonthlySumsOfAnEarlierVersionGainTheirColumns)
                         " and ts_total_n = 0 and cb_total = 500"), 1);
     EXPECT_EQ(count(db, "select count(*) from CollectTotal where cust_name is null and cbt_rows = 0 and ts_total = 1100"), 1);
 }
+
+// The amendment chain becomes unique; a database already holding a counter
+// twice stops the step, naming the rows, and changes nothing until mended.
+TEST_F(SchemaStepsTest, DuplicatedAmendmentCountersStopTheChainStepNamingThem)
+{
+    const QStringList newSteps{"0052_amend_chain_exception.sql", "0053_amend_chain_unique.sql"};
+    const QString path = file("chain-old.fdb");
+    QString error;
+    ASSERT_TRUE(Schema::createDatabase(path, Schema::mainFiles(makeSchema("chain-old-schema", {}, true, newSteps)), &error))
+        << error.toStdString();
+    QSqlDatabase db = open(path);
+    const QString insert = "insert into taxSale1 (ts_pk, ts_oriPk, ts_amendCnt, ts_amendOrd) values (:k, 'P1', '01', :o)";
+    for (const auto& [key, ord] : {std::pair{"A", ""}, std::pair{"B", ""}, std::pair{"C", "1"}})
+        Query(db, insert).param("k", key).param("o", ord).exec();
+    // Ordinary invoices hold no chain at all: never a duplicate.
+    Query(db, "insert into taxSale1 (ts_pk) values ('D')").exec();
+    Query(db, "insert into taxSale1 (ts_pk) values ('E')").exec();
+
+    Schema::Outcome o = Schema::bringForward(db, Schema::mainFiles(schemaFolder()));
+    ASSERT_FALSE(o.ok);
+    EXPECT_EQ(o.failedStep, "0053_amend_chain_unique");
+    EXPECT_TRUE(o.error.contains("taxSale1 P1/01/")) << o.error.toStdString();
+    EXPECT_TRUE(o.error.contains("수정차수가 중복된 자료")) << o.error.toStdString();
+    EXPECT_FALSE(hasIndex(db, "UX_TAXSALE1_CHAIN"));
+
+    Query(db, "update taxSale1 set ts_amendCnt = '02' where ts_pk = 'B'").exec();
+    o = Schema::bringForward(db, Schema::mainFiles(schemaFolder()));
+    ASSERT_TRUE(o.ok) << o.failedStep.toStdString() << ": " << o.error.toStdString();
+    EXPECT_TRUE(hasIndex(db, "UX_TAXSALE1_CHAIN"));
+    EXPECT_TRUE(hasIndex(db, "UX_TAXFREESALE1_CHAIN"));
+}

@@ -378,6 +378,34 @@ TEST_F(SheetImportTest, imports_in_the_same_minute_move_their_keys_up)
                                  "20240506070800006"}));
 }
 
+// Progress is told after each row, a refused one too, and each row's own
+// transaction has ended by then: what was told is stored.
+TEST_F(SheetImportTest, progress_follows_the_rows_each_committed)
+{
+    const SheetImport::Layout& l = SheetImport::products();
+    exec("recreate trigger t_refuse for prod1 before insert as begin if (new.pd_code = 'A2') then new.pd_pk = null; end");
+    struct Told {
+        int done, total;
+        bool open;
+        int stored;
+    };
+    std::vector<Told> told;
+    const SheetImport::SaveResult r = SheetImport::save(
+        dm->main(), l, {{"h"}, {"A1", "a"}, {"A2", "b"}, {"", ""}, {"A3", "c"}}, SheetImport::defaultMapping(l),
+        QDateTime::currentDateTime(), [&](int done, int total) {
+            told.push_back({done, total, Transaction::isOpenOn(dm->main()), count("prod1")});
+        });
+    EXPECT_EQ(r.stored, 2);
+    ASSERT_EQ(told.size(), 3u);
+    const int stored[] = {1, 1, 2};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(told[i].done, i + 1);
+        EXPECT_EQ(told[i].total, 3);
+        EXPECT_FALSE(told[i].open);
+        EXPECT_EQ(told[i].stored, stored[i]);
+    }
+}
+
 TEST_F(SheetImportTest, customers_import_with_their_kinds_coded)
 {
     ASSERT_TRUE(ScreenRegistry::open("frmCustAddExcel"));

@@ -95,6 +95,47 @@ TEST_F(RecipientFileTest, CsvLinesSplitAtTheFirstTwoCommas)
     }
 }
 
+TEST_F(RecipientFileTest, Utf8WithoutAMarkIsReadAsUtf8)
+{
+    const QString text = QStringLiteral("가나상사,홍길동,010-1234-5678\r\n동호회,김영희,010-2222-3333\r\n");
+    for (const QByteArray& bytes : {text.toUtf8(), AnsiFile::encode(text)}) {
+        const QString path = file("list.csv");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        QVector<MsgRecipient> rows;
+        QString error;
+        ASSERT_TRUE(RecipientFile::read(path, rows, &error)) << error.toStdString();
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[0].name, "홍길동");
+        EXPECT_EQ(rows[1].company, "동호회");
+    }
+}
+
+// A quote never closed leaves out its own line only, and says which.
+TEST_F(RecipientFileTest, ALineWithAnUnclosedQuoteIsLeftOutAndNamed)
+{
+    const QString path = file("list.csv");
+    ASSERT_TRUE(AnsiFile::writeLines(path, {QStringLiteral("가나상사,홍길동,010-1234-5678"),
+                                            QStringLiteral("\"다라상사,이몽룡,010-2222-3333"),
+                                            QStringLiteral("\"(주)마바, 본사\",김철수,010-3333-4444"),
+                                            QStringLiteral("사아상사,\"박영희,010-4444-5555"),
+                                            QStringLiteral("자차상사,최민수,010-5555-6666")}));
+    QVector<MsgRecipient> rows;
+    QString error, skipped;
+    ASSERT_TRUE(RecipientFile::read(path, rows, &error, &skipped)) << error.toStdString();
+    QStringList names;
+    for (const MsgRecipient& r : rows)
+        names << r.name + QLatin1Char('/') + r.phone;
+    EXPECT_EQ(names, (QStringList{"홍길동/010-1234-5678", "김철수/010-3333-4444", "최민수/010-5555-6666"}));
+    EXPECT_EQ(skipped, "따옴표(\")가 닫히지 않은 줄은 불러오지 않았습니다.\r\r2, 4번째 줄을 확인해주십시오.");
+
+    ASSERT_TRUE(AnsiFile::writeLines(path, {QStringLiteral("가나상사,홍길동,010-1234-5678")}));
+    ASSERT_TRUE(RecipientFile::read(path, rows, &error, &skipped));
+    EXPECT_TRUE(skipped.isEmpty());
+}
+
 TEST_F(RecipientFileTest, AWrittenListReadsBackWholeEvenWithCommasAndQuotes)
 {
     const QVector<MsgRecipient> written{{1, QStringLiteral("(주)가나, 본사"), QStringLiteral("홍 \"길동\""), QStringLiteral("010-1234-5678")},

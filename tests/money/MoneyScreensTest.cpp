@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -494,4 +495,29 @@ TEST_F(MoneyScreensTest, TheViewsShowTheRowOfTheirKey)
     p->edPK->setText(s.pk);
     EXPECT_EQ(p->edCustCName->text(), QStringLiteral("가나문구"));
     EXPECT_TRUE(p->edCash->text().isEmpty());
+}
+
+// A part that is no number is told once: the message box that opens takes the
+// focus from the next part without that part being left by the user.
+TEST_F(MoneyScreensTest, AnAmountThatIsNoNumberIsToldOnce)
+{
+    MoneyStore::Entry stored;
+    stored.pk = QStringLiteral("20240305000000001");
+    stored.date = QStringLiteral("2024-03-05");
+    stored.party = {QStringLiteral("S1"), QStringLiteral("다라자재"), {}, {}, {}, {}};
+    stored.cash = won(1000);
+    MoneyStore::insert(dm->main(), MoneyStore::Kind::Payment, stored);
+    auto* e = openWithKey<TfrmPaymentEdit>("frmPaymentEdit", stored.pk);
+    typeAmount(e->edCash, "1.2.3");
+    QTest::keyClick(e->edCash, Qt::Key_Return);
+    ASSERT_TRUE(e->edCard->hasFocus());
+    // What a message box opening over the screen does to the part now in front.
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(e->edCard, &out);
+    EXPECT_EQ(messages.texts, QStringList{"변환 오류 : 문자/숫자 입력 확인"});
+    // Saving it is refused, and nothing is stored.
+    messages.clear();
+    e->sbInsClick();
+    EXPECT_EQ(messages.texts, QStringList{MoneyForm::saveErrorMessage()});
+    EXPECT_EQ(row(stored.pk), QStringLiteral("CBP/1/2024-03-05/S1/1000/1000/0/0/0/"));
 }

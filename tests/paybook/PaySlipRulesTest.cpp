@@ -170,7 +170,11 @@ TEST(PaySlipRules, DependantsCountAddsTheYoungOnceMoreLessOne)
         {{"700101-1234567", "001231-4234567", "010101-4000000"}, 3},
         // Foreigners' numbers tell the century the same way.
         {{"800101-6234567", "150101-8234567"}, 2},
+        // Numbers stored without their dash read the same.
+        {{"7001012234567", "1001013234567"}, 2},
+        {{"700101-1234567", "0101014234567"}, 2},
         {{"700101-A234567"}, std::nullopt},
+        {{"700101A234567"}, std::nullopt},
         {{"7001"}, std::nullopt},
     };
     for (const Case& c : cases)

@@ -529,10 +529,10 @@ TEST(CsvText, fields_follow_rfc_4180_and_unquoted_text_reads_as_it_stands)
     }
 }
 
-TEST_F(SheetReaderTest, csv_in_code_page_949_or_utf8_with_a_mark)
+TEST_F(SheetReaderTest, csv_in_code_page_949_or_utf8_with_or_without_a_mark)
 {
     const QString text = u("상품코드,상품명,단가\r\nA-1,\"사과, 배\",1200\r\n");
-    for (const QByteArray& bytes : {AnsiFile::encode(text), QByteArray("\xEF\xBB\xBF") + text.toUtf8()}) {
+    for (const QByteArray& bytes : {AnsiFile::encode(text), QByteArray("\xEF\xBB\xBF") + text.toUtf8(), text.toUtf8()}) {
         Sheet sheet;
         QString error;
         ASSERT_TRUE(read(writeBytes(bytes, "list.CSV"), sheet, &error)) << error.toStdString();

@@ -65,7 +65,7 @@ TEST(PurcOrderRulesTest, TheStatementsRulesWorkThroughTheOrdersFourteenColumns)
     EXPECT_EQ(o.total, won(1652 - 1100 + 300));
 
     const QStringList cells = OrderRules::cells(o.lines[0]);
-    ASSERT_EQ(cells.size(), int(OrderCol::Count));
+    ASSERT_EQ(cells.size(), int(OrderCol::Count) + 1);   // the typed total kept after the columns
     EXPECT_EQ(cells[OrderCol::Supply], "1,502");
     EXPECT_EQ(cells[OrderCol::Sum], "1,652");
     EXPECT_EQ(cells[OrderCol::Duty], "F");
@@ -95,6 +95,48 @@ TEST(PurcOrderRulesTest, TheStatementsRulesWorkThroughTheOrdersFourteenColumns)
     EXPECT_EQ(r.focusColumn, int(OrderCol::Qty));
     EXPECT_EQ(OrderRules::lineOrder(0, 3), "01");
     EXPECT_EQ(OrderRules::lineOrder(99, 100), "100");
+}
+
+// The lines as the grid holds them and gives them back.
+std::vector<PurcLine> throughGrid(const std::vector<PurcLine>& lines)
+{
+    std::vector<PurcLine> out;
+    for (const PurcLine& l : lines)
+        out.push_back(OrderRules::lineFromCells(OrderRules::cells(l)));
+    return out;
+}
+
+// A typed VAT-included total outlives the VAT box switched off and on, and a
+// line whose quantity or price changed without Enter is priced again; a typed
+// tax on a line whose quantity × price is its supply stays.
+TEST(PurcOrderRulesTest, ATypedTotalOutlivesTheVatBoxAndAChangedQuantityPricesAgain)
+{
+    PurchaseOrder o;
+    o.lines = {line("P1", "볼트", "1", "10,000")};
+    OrderRules::ProcPriceAll(o);
+    o.lines[0].total = won(9000);
+    OrderRules::DividePrice(o, 0);
+    for (bool on : {false, true}) {
+        o.lines = throughGrid(o.lines);
+        o.vatOn = on;
+        OrderRules::ProcPriceAll(o);
+    }
+    EXPECT_TRUE(o.lines[0].vatIncluded);
+    EXPECT_EQ(o.lines[0].supply, won(8182));
+    EXPECT_EQ(o.lines[0].tax, won(818));
+    EXPECT_EQ(o.total, won(9000));
+
+    PurchaseOrder q;
+    q.lines = {line("P1", "볼트", "1", "1,000"), line("P2", "너트", "2", "500")};
+    OrderRules::ProcPriceAll(q);
+    q.lines[0].qty = won(3);
+    q.lines[1].tax = won(50);
+    q.lines = throughGrid(q.lines);
+    EXPECT_TRUE(OrderRules::repriceChanged(q).ok());
+    EXPECT_EQ(q.lines[0].supply, won(3000));
+    EXPECT_EQ(q.lines[0].tax, won(300));
+    EXPECT_EQ(q.lines[1].tax, won(50));
+    EXPECT_EQ(q.total, won(3300 + 1050));
 }
 
 // ---- Store, print and screens
@@ -207,6 +249,25 @@ TEST_F(PurcOrderTest, TheStoreKeepsLinesInOrderTheEmptyDueDateAndTheVatBoxWithou
     EXPECT_EQ(Harness::bookRows(dm->main(), "POrder1", "po_pk", o.pk,
                                 {"po_line", "pd_name", "po_date2", "cast(po_total as integer)"}),
               QStringList{"2|볼펜|    -  -  |4950"});
+
+    // A quantity changed after pricing is stored with its supply; a product
+    // line without a quantity is refused by its line.
+    PurchaseOrder stale = o;
+    stale.pk.clear();
+    stale.lines[0].qty = won(5);
+    ASSERT_EQ(PurcOrderStore::save(dm->main(), stale, true).outcome, PurcOrderStore::Outcome::Saved);
+    EXPECT_EQ(Harness::bookRows(dm->main(), "POrder2", "po_pk", stale.pk,
+                                {"po_ord", "cast(pd_qty as integer)", "cast(pd_supply as integer)"}),
+              (QStringList{"01|5|3500", "02|2|2400"}));
+    PurchaseOrder noQty = o;
+    noQty.pk.clear();
+    noQty.lines.insert(noQty.lines.begin() + 1, PurcLine{});
+    noQty.lines[2].qty.reset();
+    const auto refused = PurcOrderStore::save(dm->main(), noQty, true);
+    ASSERT_EQ(refused.outcome, PurcOrderStore::Outcome::Refused);
+    EXPECT_EQ(refused.refusal->field, PurcOrderStore::Field::Quantity);
+    EXPECT_EQ(refused.refusal->message, "3번째 줄의 수량을 확인하십시오.");
+    EXPECT_EQ(refused.refusal->line, 2);
 
     // Refusals, in their order; nothing is stored.
     PurchaseOrder bad;

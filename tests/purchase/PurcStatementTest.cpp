@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 Money m(const char* text)
@@ -125,6 +127,37 @@ TEST(PurcRules, EnterRulesSplitRefuseAndTotal)
     EXPECT_FALSE(big.lines[0].supply);
     EXPECT_TRUE(ProcPrice(big, 1).ok());
     EXPECT_EQ(lineBeyondSupply(big.lines), 0);
+}
+
+// A VAT-included total is compared with quantity × price with VAT by its size
+// and sign, so a negative line splits as a positive one does.
+TEST(PurcRules, AVatIncludedTotalIsComparedBySizeAndSign)
+{
+    struct Case {
+        const char *qty, *price, *typed;
+        bool included;
+        const char* expected;
+    } cases[] = {
+        {"1", "10,000", "10,000", true, "9,091/909/10,000"},
+        {"-1", "10,000", "-10,000", true, "-9,091/-909/-10,000"},
+        {"1", "-10,000", "-10,000", true, "-9,091/-909/-10,000"},
+        {"-1", "10,000", "-11,000", false, "-10,000/-1,000/-11,000"},
+        {"-1", "10,000", "-20,000", false, "-10,000/-1,000/-11,000"},
+        {"1", "10,000", "-5,000", false, "10,000/1,000/11,000"},
+        {"-1", "10,000", "5,000", false, "-10,000/-1,000/-11,000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.qty) + " x " + c.price + ", " + c.typed);
+        PurcStatement s = statement({line("P1", c.qty, c.price)});
+        ASSERT_TRUE(ProcPrice(s, 0).ok());
+        s.lines[0].total = m(c.typed);
+        DividePrice(s, 0);
+        EXPECT_EQ(s.lines[0].vatIncluded, c.included);
+        EXPECT_EQ(amounts(s.lines[0]), QString::fromUtf8(c.expected));
+        // Stored as shown: the save prices every line again.
+        ProcPriceAll(s);
+        EXPECT_EQ(amounts(s.lines[0]), QString::fromUtf8(c.expected));
+    }
 }
 
 // A stored statement sets the VAT box from its lines without repricing them: a
@@ -313,4 +346,57 @@ TEST_F(PurcStoreTest, ThePreviousBalanceAndAKeyAlreadyTaken)
     b.custPk.clear();
     EXPECT_FALSE(PurcStatementStore::ShowReceivable(db(), b));
     EXPECT_EQ(PurcStatementStore::freeKey(db(), a.pk), QString::number(a.pk.toLongLong() + 1));
+}
+
+// What a save refuses before anything is written: a product line without a
+// quantity (named by its line), a discount with decimals, and totals longer
+// than the 14 characters of their boxes.
+TEST_F(PurcStoreTest, ASaveRefusesAMissingQuantityADecimalDiscountAndOverlongTotals)
+{
+    using F = PurcStatementStore::Field;
+    struct Case {
+        const char* name;
+        std::function<void(PurcStatement&)> change;
+        F field;
+        const char* message;
+        int line;
+    };
+    const Case cases[] = {
+        {"no quantity on line 1", [](PurcStatement& s) { s.lines.insert(s.lines.begin(), line("P2", "", "500")); },
+         F::Quantity, "1번째 줄의 수량을 확인하십시오.", 0},
+        {"no quantity after an empty row",
+         [](PurcStatement& s) { s.lines.push_back(PurcLine{}); s.lines.push_back(line("P2", "", "500")); },
+         F::Quantity, "3번째 줄의 수량을 확인하십시오.", 2},
+        {"a discount of 500.5", [](PurcStatement& s) { s.discount = m("500.5"); }, F::Discount,
+         "변환 오류 : 문자/숫자 입력 확인", -1},
+        {"a supply sum of 15 characters",
+         [](PurcStatement& s) { s.lines = {line("P1", "1", "99,999,999,999"), line("P2", "1", "99,999,999,999")}; },
+         F::Totals, "공급가액, 세액, 합계금액은 쉼표를 포함해 14자리까지 저장할 수 있습니다.\r\r품목의 금액을 확인해 주십시오.",
+         -1},
+        {"a total of 15 characters (104,500,000,000)",
+         [](PurcStatement& s) { s.lines = {line("P1", "1", "95,000,000,000")}; }, F::Totals,
+         "공급가액, 세액, 합계금액은 쉼표를 포함해 14자리까지 저장할 수 있습니다.\r\r품목의 금액을 확인해 주십시오.",
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PurcStatement s = statement({line("P1", "1", "1,000")});
+        c.change(s);
+        const auto r = save(s);
+        ASSERT_EQ(r.outcome, PurcStatementStore::Outcome::Refused);
+        EXPECT_EQ(r.refusal->field, c.field);
+        EXPECT_EQ(r.refusal->message, QString::fromUtf8(c.message));
+        EXPECT_EQ(r.refusal->line, c.line);
+        EXPECT_TRUE(s.pk.isEmpty());
+    }
+    for (const char* table : {"TransPurc1", "TransPurc2", "CollectBook", "StockBook", "CPI_Log"}) {
+        Query q(db());
+        q.add(QStringLiteral("select count(*) as n from %1").arg(QLatin1String(table)));
+        q.open();
+        EXPECT_EQ(q.text("n"), "0") << table;
+    }
+    // 14 characters are stored: 99,999,999,999 of total.
+    PurcStatement fits = statement({line("P1", "1", "90,909,090,908")});
+    ASSERT_EQ(save(fits).outcome, PurcStatementStore::Outcome::Saved);
+    EXPECT_EQ(FormatAmountText(fits.total), "99,999,999,999");
 }

@@ -21,7 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFile>
 #include <QTest>
+#include <QXmlStreamReader>
 
 using namespace Keys;
 
@@ -219,4 +221,28 @@ TEST_F(TransPurcListTest, DeletingRemovesTheStatementWithAllItsRows)
             << table;
     EXPECT_EQ(scalar("select count(*) as n from CollectBook where cb_pk = :k", {{"k", b}}), "1");
     EXPECT_EQ(l->laTransDate->text(), "1 건");
+}
+
+// A printed list shows every amount whole: a cell too narrow for fourteen
+// characters ("20,000,000,000") draws them smaller rather than cutting the first.
+TEST(TransPurcListTemplates, AmountCellsShrinkRatherThanCut)
+{
+    for (const char* name : {"ListTermTPurc.fr3", "ListTermCPurc.fr3"}) {
+        SCOPED_TRACE(name);
+        QFile f(QStringLiteral(QVL_SOURCE_DIR "/templates/") + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader x(&f);
+        bool data = false;
+        int amounts = 0;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == u"band")
+                data = x.attributes().value("type") == u"data";
+            if (data && x.isStartElement() && x.name() == u"text" && x.attributes().value("align") == u"right") {
+                ++amounts;
+                EXPECT_EQ(x.attributes().value("shrink"), u"true") << x.lineNumber();
+            }
+        }
+        EXPECT_EQ(amounts, 4);
+    }
 }

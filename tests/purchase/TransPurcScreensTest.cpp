@@ -238,3 +238,20 @@ TEST_F(TransPurcScreensTest, ALoadedStatementKeepsItsVatThroughAPlainResave)
     EXPECT_EQ(rows("TransPurc1", "ts_pk", key, {"cast(ts_tax as integer)", "cast(ts_total as integer)"}),
               QStringList{"70|773"});
 }
+
+// The line remark takes what its column holds, 100 characters, and no more:
+// a longer one typed is stored as its first 100.
+TEST_F(TransPurcScreensTest, ALineRemarkTakesOneHundredCharacters)
+{
+    TfrmTransPurcAdd* f = typeStatement("1");
+    ASSERT_TRUE(f);
+    f->stList->focusCell(PurcCol::Remark, 1);
+    const QString typed = QString(120, QChar(0xD55C));   // "한" × 120
+    typeEnter(typed);
+    EXPECT_EQ(f->stList->cell(PurcCol::Remark, 1), typed.left(100));
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+    flushDeletes();
+    EXPECT_EQ(rows("TransPurc2", "ts_pk", savedKey("%"), {"ts_etc"}), QStringList{typed.left(100)});
+}

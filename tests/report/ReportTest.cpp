@@ -78,6 +78,9 @@ TEST_F(ReportTest, ListOfFortyRowsFlowsOverTwoPagesWithTotalsAndPageNumbers)
     EXPECT_EQ(r.pageCount(), 2);
     ASSERT_TRUE(r.exportPdf(pdf("list.pdf")));
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.last().toStdString();
+    // The company's data: for the user's account alone.
+    EXPECT_EQ(QFile::permissions(pdf("list.pdf")) & QFile::Permissions(0x7777),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
     const QStringList pages = pdfPages(pdf("list.pdf"));
     ASSERT_EQ(pages.size(), 2);

@@ -455,6 +455,15 @@ TEST_F(ReportsTest, TheDepartmentSummaryDrillsByTheGroupingItWasSearchedByAndGro
     doubleClick(f, rowOf(f, 1, QStringLiteral("부서 D1")));
     EXPECT_EQ(list->edEmoPK->text(), "D1");
     EXPECT_EQ(list->model(0)->rowCount(), 3);
+
+    // A department whose name is empty is itself, beside its key: only the
+    // rows without a key are "[미지정]".
+    exec("update CollectBook set emo_name = '' where emo_pk = 'D1'");
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    QStringList shown;
+    for (int r = 0; r < f->model(0)->rowCount(); ++r)
+        shown << f->model(0)->text(r, 0) + "|" + f->model(0)->text(r, 1);
+    EXPECT_EQ(shown, (QStringList{"00000000000000000|[미지정]", "D1|"}));
 }
 
 TEST_F(ReportsTest, TheLedgersClosingBalanceIsTheBooksAndTheStatementScreensNextDayBalance)

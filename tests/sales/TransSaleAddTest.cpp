@@ -275,9 +275,10 @@ TEST_F(TransSaleAddTest, AVatIncludedTotalTypedIntoALineSplitsIt)
     EXPECT_EQ(f->stList->currentColumn(), int(SaleCol::Remark));
 }
 
-// A day that cannot be is repaired when the date box is left, as the date
-// routines repair a typed date, so it never reaches the statement or the books.
-TEST_F(TransSaleAddTest, AnImpossibleDateIsRepairedOnLeavingTheBox)
+// A day that cannot be is repaired on Tab, as the date routines repair a typed
+// date, so it never reaches the statement or the books; the user is told and
+// stays in the box to see it.
+TEST_F(TransSaleAddTest, AnImpossibleDateIsRepairedAndToldOnTab)
 {
     auto* f = open();
     const QDate today = QDate::currentDate();
@@ -287,19 +288,24 @@ TEST_F(TransSaleAddTest, AnImpossibleDateIsRepairedOnLeavingTheBox)
     const struct {
         const char* typed;
         QString shown;
+        bool told;
     } cases[] = {
-        {"20260230", day(2026, 2)},
-        {"00000000", today.toString("yyyy-MM-dd")},
-        {"20261345", QStringLiteral("2026-%1-%2").arg(today.toString("MM"), today.toString("dd"))},
-        {"20240229", QStringLiteral("2024-02-29")},
+        {"20260230", day(2026, 2), true},
+        {"00000000", today.toString("yyyy-MM-dd"), true},
+        {"20261345", QStringLiteral("2026-%1-%2").arg(today.toString("MM"), today.toString("dd")), true},
+        {"20240229", QStringLiteral("2024-02-29"), false},
     };
     for (const auto& c : cases) {
         f->dpTransDate->setMaskedText(QStringLiteral("    -  -  "));
         f->dpTransDate->setFocus();
+        messages.clear();
         typeInto(f->dpTransDate, QString::fromLatin1(c.typed));
         press(Qt::Key_Tab);
-        EXPECT_FALSE(f->dpTransDate->hasFocus()) << c.typed;
+        EXPECT_EQ(f->dpTransDate->hasFocus(), c.told) << c.typed;
         EXPECT_EQ(f->dpTransDate->maskedText(), c.shown) << c.typed;
+        EXPECT_EQ(messages.texts.size(), c.told ? 1 : 0) << c.typed;
+        if (c.told)
+            EXPECT_TRUE(messages.last().contains(c.shown)) << c.typed;
     }
 }
 

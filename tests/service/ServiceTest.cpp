@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -497,3 +499,58 @@ TEST_F(ServiceTest, InvoiceRegistrationChecksThePayloadAndReportsTheStage)
     EXPECT_LT(sim->SubmitTASXml(AppPaths::file(QStringLiteral("xdata.qv")), ids[0] + QStringLiteral("_tester"), {}, reply), 0);
 }
 
+
+// The service's state sits in the program folder: the user's alone, and the
+// account passwords kept only as hashes.
+TEST_F(ServiceTest, TheStateIsPrivateAndKeepsNoPassword)
+{
+    prepareCompany();
+    ServiceLibrary& lib = service();
+    QString code;
+    ASSERT_EQ(lib.ShowMyCode(kEin, code), 4);
+    ASSERT_EQ(lib.QVStart2(QStringLiteral("tester"), kPassword), 1);
+    EXPECT_EQ(lib.QVStart2(QStringLiteral("tester"), QStringLiteral("wrong")), ServiceSimulation::WrongPassword);
+    const QString state = ServiceSimulation::statePath();
+    // Every value the accounts keep, as the settings file holds them.
+    const auto kept = [&state] {
+        QStringList values;
+        QSettings s(state, QSettings::IniFormat);
+        const int n = s.beginReadArray(QStringLiteral("Accounts"));
+        for (int i = 0; i < n; ++i) {
+            s.setArrayIndex(i);
+            for (const QString& key : s.childKeys())
+                values << s.value(key).toString();
+        }
+        s.endArray();
+        return values;
+    };
+    ASSERT_FALSE(kept().isEmpty());
+    for (const QString& secret : {kPassword, QStringLiteral("pw2")})
+        EXPECT_FALSE(kept().contains(secret)) << secret.toStdString();
+    EXPECT_EQ(QFile::permissions(state) & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(QFile::permissions(QFileInfo(state).absolutePath()) & 0x7777,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+
+    // A state kept before holds the password itself: it still opens, and the
+    // next change of the state keeps the hash instead.
+    {
+        QSettings s(state, QSettings::IniFormat);
+        const int n = s.beginReadArray(QStringLiteral("Accounts"));
+        s.endArray();
+        s.beginWriteArray(QStringLiteral("Accounts"), n);
+        for (int i = 0; i < n; ++i) {
+            s.setArrayIndex(i);
+            if (s.value(QStringLiteral("Id")).toString() == QLatin1String("tester")) {
+                s.remove(QStringLiteral("PasswordHash"));
+                s.setValue(QStringLiteral("Password"), kPassword);
+            }
+        }
+        s.endArray();
+    }
+    ASSERT_TRUE(kept().contains(kPassword));
+    ServiceSimulation again;
+    EXPECT_EQ(again.QVStart2(QStringLiteral("tester"), kPassword), 1);
+    sim->setServiceDate(QStringLiteral("20240306"));
+    EXPECT_FALSE(kept().contains(kPassword));
+    EXPECT_EQ(again.QVStart2(QStringLiteral("tester"), kPassword), 1);
+}

@@ -14,6 +14,8 @@
 #include "shell/ScreenRegistry.h"
 #include "ui/WindowRegistry.h"
 
+#include <sodium.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -302,6 +304,34 @@ TEST_F(AccountTest, ChangeSetsRightsAndNewPasswordOnly)
     frmUserAccountEdit->sbUpdateClick();
     flushDeletes();
     EXPECT_TRUE(UserAccountStore::rights(db(), pk).isEmpty());
+}
+
+// A hash an earlier version made with libsodium's "interactive" costs (64 MiB
+// for each check) is made again with today's once the password proved right;
+// a wrong password changes nothing, and a current hash is left as it is.
+TEST_F(AccountTest, SignInStoresAnEarlierVersionsHashWithTodaysCosts)
+{
+    const QByteArray pw = templateInitialPassword().toUtf8();
+    char old[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str(old, pw.constData(), static_cast<unsigned long long>(pw.size()),
+                                crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE),
+              0);
+    Query set(db(), "update UserData set ud_pw = :pw where ud_id = 'client1'");
+    set.param("pw", QString::fromLatin1(old));
+    set.exec();
+    ASSERT_TRUE(PasswordHash::needsRehash(QString::fromLatin1(old)));
+
+    EXPECT_TRUE(UserAuth::verify(db(), "client1", "wrong", "0").isEmpty());
+    EXPECT_EQ(storedHash("client1"), QString::fromLatin1(old));
+
+    EXPECT_EQ(UserAuth::verify(db(), "client1", templateInitialPassword(), "0"), pkOf("client1"));
+    const QString fresh = storedHash("client1");
+    EXPECT_NE(fresh, QString::fromLatin1(old));
+    EXPECT_FALSE(PasswordHash::needsRehash(fresh));
+    EXPECT_TRUE(PasswordHash::verify(fresh, templateInitialPassword()));
+
+    EXPECT_EQ(UserAuth::verify(db(), "client1", templateInitialPassword(), "0"), pkOf("client1"));
+    EXPECT_EQ(storedHash("client1"), fresh);
 }
 
 TEST_F(AccountTest, AdministratorIsReadOnlyIdWithoutTicksAndCannotBeDeleted)

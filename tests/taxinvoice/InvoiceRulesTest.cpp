@@ -102,7 +102,8 @@ TEST(InvoiceRulesTest, QuantityAndPriceTexts)
         {"", true, true, 0},        {"12", true, true, 0},       {"-12", true, true, 0},
         {"1-2", false, false, 0},   {"--1", false, false, 0},    {"1.25", true, true, 2},
         {".5", false, true, 1},     {"1.2.3", false, true, 3},   {"1,234.567", true, true, 3},
-        {"-0.5", true, true, 1},
+        {"-0.5", true, true, 1},    {"1-", false, false, 0},     {"-", false, false, 0},
+        {"-.", false, false, 0},    {".", false, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

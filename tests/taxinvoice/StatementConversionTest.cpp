@@ -222,6 +222,9 @@ TEST_F(StatementConversionTest, AmountRules)
         {"a line without product counts nothing",
          {priced("P1", 1000, 100), priced("", 500, 50, "T")}, 1650, 150, 0, InvoiceKind::TaxFree, SC::TaxFreeInvoice,
          "거래명세서의 합계금액이 올바르지 않습니다."},
+        {"taxable lines netting negative include their tax as positive ones do",
+         {priced("P1", -10000, -1000), priced("P2", 5000, 0, "T")}, -6000, -1000, 0, InvoiceKind::Taxed,
+         SC::TaxInvoice, "-10000|-1000|-11000|1|상품 P1"},
         {"zero total", {priced("P1", 0, 0)}, 0, 0, 0, InvoiceKind::Taxed, SC::TaxInvoice,
          "거래명세서의 합계금액이 올바르지 않습니다."},
     };

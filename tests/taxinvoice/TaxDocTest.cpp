@@ -212,7 +212,7 @@ protected:
         inv.hqCeo = company.ceo;
         for (const auto& [name, supply] : {std::pair{"복사용지 <A4>", supply1}, std::pair{"운임", qint64(5000)}}) {
             InvoiceLine l;
-            l.date = QStringLiteral("03-20");
+            l.date = date.mid(5);
             l.name = QString::fromUtf8(name);
             l.qty = Money::fromWon(1);
             l.price = FormatAmountText(Money::fromWon(supply));
@@ -282,6 +282,20 @@ TEST_F(TaxDocTest, TaxAndTaxFreeInvoicesAreIssuedEndToEnd)
         const QString xml = AppPaths::file(taxed ? "xdata.qv" : "fdata.qv");
         ASSERT_TRUE(QFile::exists(xml));
         EXPECT_TRUE(xmlsecVerifies(xml));
+        // The signed invoice and what the service keeps of it are the user's alone.
+        QStringList written{xml, AppPaths::file("Service\\etax.ini"), AppPaths::file("Service\\state.ini")};
+        for (const auto& d : sim->etaxDocs())
+            if (d.issueId == issueId)
+                written << d.xmlPath;
+        ASSERT_EQ(written.size(), 4);
+        for (const QString& path : written)
+            EXPECT_EQ(QFile::permissions(path) & QFile::Permissions(0x7777),
+                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser)
+                << path.toStdString();
+        for (const char* folder : {"Service", "Service\\etax"})
+            EXPECT_EQ(QFile::permissions(AppPaths::file(folder)) & QFile::Permissions(0x7777),
+                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                          | QFile::ExeUser);
         QFile in(xml);
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         const QString text = Cp949::decode(in.readAll());
@@ -346,6 +360,61 @@ TEST_F(TaxDocTest, EachFailedStepIsResumedWithoutRegisteringAgain)
     EXPECT_EQ(docs.size(), 4);
     for (const auto& d : docs)
         EXPECT_EQ(d.stage, 2);
+}
+
+// The service refusing any part of the document stops the send before the document is
+// made; nothing is issued, and the next "전송" submits every part again.
+TEST_F(TaxDocTest, ARefusedItemStopsTheSendAndTheNextSendStartsOver)
+{
+    for (InvoiceKind kind : {InvoiceKind::Taxed, InvoiceKind::TaxFree}) {
+        SCOPED_TRACE(kind == InvoiceKind::Taxed ? "taxed" : "tax-free");
+        const bool taxed = kind == InvoiceKind::Taxed;
+        const QString key = stored(kind, taxed ? "20240320101010021" : "20240320101010022", 4567890);
+        // Refusing the always-sent issue date shows which items the invoice submits.
+        QStringList targets{"SubmitTASItem:88"};
+        const auto refuse = [&](const QString& target) {
+            SCOPED_TRACE(qPrintable(target));
+            sim->clearCalls();
+            sim->injectNext(target, -1);
+            messages.clear();
+            issue(kind, key);
+            sim->clearInjections();
+            ASSERT_EQ(messages.texts.size(), 1);
+            const QString what = target.startsWith("SubmitTASItem:")
+                ? QStringLiteral("(%1번 항목)").arg(target.mid(14))
+                : target == "SubmitCode" ? QStringLiteral("문서번호와 승인번호") : QStringLiteral("담당자 정보");
+            EXPECT_TRUE(messages.texts[0].contains(what)) << qPrintable(messages.texts[0]);
+            EXPECT_TRUE(col(kind, key, "ts_issueId").isEmpty());
+            EXPECT_FALSE(sim->callNames().contains(taxed ? "MakeTASXml" : "MakeTFSXml"));
+            EXPECT_FALSE(sim->callNames().contains(taxed ? "SubmitTASXml" : "SubmitTFSXml"));
+        };
+        refuse(targets[0]);
+        for (const ServiceCall& c : sim->calls())
+            if (c.name == "SubmitTASItem" && !c.args.startsWith("88,"))
+                targets << "SubmitTASItem:" + c.args.section(',', 0, 0);
+        EXPECT_TRUE(targets.contains("SubmitTASItem:27"));
+        EXPECT_EQ(targets.contains("SubmitTASItem:43"), taxed);
+        for (const QString& t : targets.mid(1) + QStringList{"SubmitTASCpInfo", "SubmitCode"})
+            refuse(t);
+
+        sim->injectNext("SubmitTASItem:27", -1);
+        messages.clear();
+        issue(kind, key);
+        EXPECT_EQ(messages.texts, QStringList{"전자(세금)계산서의 공급가액 (27번 항목)을(를) 서비스에서 받지 않아 전송을 "
+                                              "중단했습니다.\r\r내용을 확인한 뒤 다시 <전송>을 클릭해주십시오."});
+
+        messages.clear();
+        issue(kind, key);
+        EXPECT_EQ(messages.texts.value(0), "전자(세금)계산서 전송완료");
+        EXPECT_EQ(col(kind, key, "ts_issueId").size(), 24);
+        EXPECT_EQ(registrations(), 0);   // registered once, in the first round
+        QFile in(AppPaths::file(taxed ? "xdata.qv" : "fdata.qv"));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(Cp949::decode(in.readAll()).contains("<ChargeTotalAmount>4572890</ChargeTotalAmount>"));
+        if (QWidget* f = taxed ? static_cast<QWidget*>(frmTaxSaleEdit) : frmTaxFreeSaleEdit)
+            f->close();
+        flushDeletes();
+    }
 }
 
 // Accepted by the service but the reply lost: the next send writes back what the service holds.
@@ -528,4 +597,75 @@ TEST(TaxDocData, PayloadAndItemsFollowTheirLayouts)
     EXPECT_TRUE(IsStrictEmail("kim.m+1@hanbit.co.kr"));
 }
 
+}
+
+// An issued invoice amended by a cancellation (taxed, 04) and by a change of
+// supply (tax-free, 02): each amendment issued from its change screen as its
+// own kind of send; the signed XML carries the amended type, the reason and
+// the original approval number. An amendment naming an approval number the
+// service never issued is refused by the service.
+TEST_F(TaxDocTest, AmendmentsAreIssuedNamingTheirOriginal)
+{
+    struct Case {
+        InvoiceKind kind;
+        const char *original, *amendment, *code, *typeCode;
+        qint64 supply;
+    };
+    const Case cases[] = {{InvoiceKind::Taxed, "20240320101010001", "20240404101010001", "04", "0201", -1234567},
+                          {InvoiceKind::TaxFree, "20240320101010002", "20240404101010002", "02", "0401", 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString key = stored(c.kind, c.original);
+        issue(c.kind, key);
+        const QString originalId = col(c.kind, key, "ts_issueId");
+        ASSERT_EQ(originalId.size(), 24);
+
+        auto amendment = TaxSaleStore::load(dm->main(), c.kind, key);
+        amendment->pk = c.amendment;
+        amendment->date = "2024-04-04";
+        for (InvoiceLine& l : amendment->lines)
+            l.date = "04-04";
+        amendment->lines.resize(1);
+        amendment->lines[0].supply = Money::fromWon(c.supply);
+        if (c.kind == InvoiceKind::Taxed)
+            amendment->lines[0].tax = Money::fromWon(c.supply / 10);
+        amendment->issueId.clear();
+        amendment->refDocId.clear();
+        amendment->result.clear();
+        amendment->sendDate.clear();
+        amendment->amendCode = c.code;
+        amendment->typeCode = c.typeCode;
+        amendment->oriIssueId = originalId;
+        amendment->oriPk = key;
+        amendment->prePk = key;
+        ASSERT_EQ(TaxSaleStore::save(dm->main(), *amendment).outcome, TaxSaleStore::Outcome::Saved);
+        if (QWidget* w = c.kind == InvoiceKind::Taxed ? static_cast<QWidget*>(frmTaxSaleEdit) : frmTaxFreeSaleEdit)
+            w->close();
+        flushDeletes();
+        messages.clear();
+        sim->clearCalls();
+        issue(c.kind, c.amendment);
+        EXPECT_EQ(messages.texts.value(0), "전자(세금)계산서 전송완료") << messages.texts.join("|").toStdString();
+        EXPECT_EQ(col(c.kind, c.amendment, "ts_issueId").size(), 24);
+        const QString xml = AppPaths::file(c.kind == InvoiceKind::Taxed ? "xdata.qv" : "fdata.qv");
+        EXPECT_TRUE(xmlsecVerifies(xml));
+        QFile in(xml);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QString text = Cp949::decode(in.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("<TypeCode>%1</TypeCode>").arg(c.typeCode)));
+        EXPECT_TRUE(text.contains(QStringLiteral("<AmendmentStatusCode>%1</AmendmentStatusCode>").arg(c.code)));
+        EXPECT_TRUE(text.contains("<OriginalIssueID>" + originalId + "</OriginalIssueID>"));
+        if (QWidget* w = c.kind == InvoiceKind::Taxed ? static_cast<QWidget*>(frmTaxSaleEdit) : frmTaxFreeSaleEdit)
+            w->close();
+        flushDeletes();
+    }
+
+    // An original the service never issued: the document is not made, nothing is issued.
+    const QString key = stored(InvoiceKind::Taxed, "20240404101010009", 1000, "2024-04-04");
+    exec("update taxSale1 set ts_amendCode = '02', ts_typeCode = '0201', ts_oriIssueId = '202001014100000099999999',"
+         " ts_oriPk = 'X', ts_prePk = 'X', ts_amendCnt = '01', ts_amendOrd = '' where ts_pk = :k", {{"k", key}});
+    messages.clear();
+    issue(InvoiceKind::Taxed, key);
+    EXPECT_TRUE(col(InvoiceKind::Taxed, key, "ts_issueId").isEmpty());
+    EXPECT_FALSE(messages.texts.contains("전자(세금)계산서 전송완료")) << messages.texts.join("|").toStdString();
 }

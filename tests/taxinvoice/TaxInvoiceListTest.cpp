@@ -153,11 +153,12 @@ TEST_F(TaxInvoiceListTest, InvoicesAreListedByPeriodAndCustomerWithTheirTotals)
     click(f->sbDate);
     EXPECT_EQ(f->laTaxDate->text(), QStringLiteral("4 건"));
 
-    // The customer page: no customer chosen, then a company clicked.
+    // The customer page: the company the list shows selected is the one taken, then a company clicked.
     f->setCurrentPage(TfrmTaxSale::PageCust);
     dates(f->dpCust1, f->dpCust2, "2024-03-01", "2024-03-31");
     click(f->sbCust);
-    EXPECT_EQ(messages.texts, QStringList{"거래처를 선택해 주십시오."});
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+    EXPECT_FALSE(f->edCustPk->text().isEmpty());
     QTest::mouseClick(f->stCustC->viewport(), Qt::LeftButton, {},
                       f->stCustC->visualRect(f->stCustC->model()->index(0, 1)).center());
     EXPECT_EQ(f->edCustPk->text(), QStringLiteral("C1"));

@@ -269,3 +269,62 @@ TEST_F(TaxSaleAddTest, TheZeroRateKeepsEveryTaxAtZero)
     EXPECT_EQ(cell(f, 7, 1), QStringLiteral("123"));   // computed: cut
     EXPECT_EQ(f->edTotal->text(), QStringLiteral("1,358"));
 }
+
+// A minus after the digits or alone is refused at its cell, as typed, and never
+// reaches the conversion error.
+TEST_F(TaxSaleAddTest, AMisplacedOrLoneMinusInQuantityOrPriceIsRefusedAtItsCell)
+{
+    auto* f = Harness::openScreen<TfrmTaxSaleAdd>("frmTaxSaleAdd");
+    ASSERT_TRUE(f);
+    const int qty = f->cols().qty, price = f->cols().price;
+    struct Case {
+        int column;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {qty, "1-", "수량을 확인해 주십시오."},
+        {qty, "-", "수량을 확인해 주십시오."},
+        {price, "1-", "단가를 확인해 주십시오."},
+        {price, "-", "단가를 확인해 주십시오."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.column == qty ? " in 수량" : " in 단가"));
+        f->stList->setCell(f->cols().name, 1, QStringLiteral("상품"));
+        f->stList->setCell(qty, 1, QStringLiteral("2"));
+        f->stList->setCell(price, 1, QStringLiteral("1,000"));
+        f->stList->focusCell(c.column, 1);
+        messages.clear();
+        typeEnter(QString::fromLatin1(c.typed));
+        EXPECT_EQ(messages.texts, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(cell(f, c.column, 1), QString::fromLatin1(c.typed));
+        EXPECT_EQ(f->stList->currentColumn(), c.column);
+        EXPECT_EQ(cell(f, f->cols().supply, 1), QString());
+    }
+}
+
+// Tab leaves the grid, also from a cell being typed (which keeps what was
+// typed), for the payment split, and goes on to the purpose and "저장".
+TEST_F(TaxSaleAddTest, TabLeavesTheGridForThePaymentAndTheSaveButton)
+{
+    auto* f = Harness::openScreen<TfrmTaxSaleAdd>("frmTaxSaleAdd");
+    ASSERT_TRUE(f);
+    f->stList->focusCell(f->cols().memo, 1);
+    type("abc");
+    ASSERT_NE(focus(), static_cast<QWidget*>(f->stList));   // the cell's editor
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focus(), static_cast<QWidget*>(f->edCash));
+    EXPECT_EQ(cell(f, f->cols().memo, 1), QStringLiteral("abc"));
+    for (QWidget* next : {static_cast<QWidget*>(f->edCheck), static_cast<QWidget*>(f->edDraft),
+                          static_cast<QWidget*>(f->edReceivable), static_cast<QWidget*>(f->coType),
+                          static_cast<QWidget*>(f->sbIns)}) {
+        press(Qt::Key_Tab);
+        EXPECT_EQ(focus(), next) << next->objectName().toStdString();
+    }
+    // From the grid itself, and back with Shift+Tab.
+    f->stList->focusCell(f->cols().name, 1);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focus(), static_cast<QWidget*>(f->edCash));
+    f->stList->focusCell(f->cols().name, 1);
+    QTest::keyClick(focus(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focus(), static_cast<QWidget*>(f->coCustEmail2));
+}

@@ -13,6 +13,8 @@
 #include "shell/SessionState.h"
 #include "shell/UserSettingsStore.h"
 #include "taxinvoice/InvoicePrint.h"
+#include "shell/QVMain.h"
+#include "taxinvoice/TaxDoc.h"
 #include "taxinvoice/TaxFreeSaleEdit.h"
 #include "taxinvoice/TaxInvoiceScreens.h"
 #include "taxinvoice/TaxSaleEdit.h"
@@ -46,7 +48,7 @@ protected:
     void TearDown() override
     {
         Report::setPrintHandler({});
-        for (QWidget* w : std::initializer_list<QWidget*>{frmTaxSaleEdit, frmTaxFreeSaleEdit})
+        for (QWidget* w : std::initializer_list<QWidget*>{frmTaxSaleEdit, frmTaxFreeSaleEdit, frmTaxDoc})
             if (w)
                 w->close();
         flushDeletes();
@@ -192,6 +194,73 @@ TEST_F(TaxSaleEditTest, AnInvoiceHandedToTheServiceIsRefusedAndAReusedWindowStar
     messages.clear();
     QTest::mouseClick(f->sbIns, Qt::LeftButton);
     EXPECT_EQ(messages.texts, QStringList{"전자계산서는 인쇄, 조회만 가능합니다."});
+}
+
+// An issue from another PC after the screen loaded: the save writes nothing.
+TEST_F(TaxSaleEditTest, AnInvoiceIssuedElsewhereAfterLoadingIsNotOverwritten)
+{
+    const QString k = stored(InvoiceKind::Taxed, "20240320101010005");
+    TaxInvoiceForm* f = open(InvoiceKind::Taxed, k);
+    ASSERT_TRUE(f);
+    exec("update taxSale1 set ts_issueId = '202403204100000012345670', ts_result = 'SUC001' where ts_pk = :k", {{"k", k}});
+    f->edMemo->setText(QStringLiteral("바꿈"));
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{"전자세금계산서는 인쇄, 조회만 가능합니다."});
+    EXPECT_EQ(header("taxSale1", k, {"ts_memo"}), QStringList{"메모"});
+    EXPECT_TRUE(frmTaxSaleEdit);
+}
+
+// What the screen shows unsaved is saved before the issuance takes the
+// stored invoice, or nothing is handed over.
+TEST_F(TaxSaleEditTest, UnsavedInputIsSavedBeforeIssuingOrNothingIsSent)
+{
+    mainWindow->edToday->setText("20240405");
+    const QString k = stored(InvoiceKind::Taxed, "20240320101010006");
+    TaxInvoiceForm* f = open(InvoiceKind::Taxed, k);
+    ASSERT_TRUE(f);
+    f->edMemo->setFocus();
+    f->edMemo->selectAll();
+    QTest::keyClicks(f->edMemo, QStringLiteral("changed"));
+    ASSERT_TRUE(f->hasUnsavedInput());
+    messages.clear();
+    messages.answer(Msg::ResultNo);
+    QTest::mouseClick(f->sbSendNTS, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{"저장하지 않은 내용이 있습니다.\r\r저장한 다음 전송하시겠습니까?"});
+    EXPECT_FALSE(frmTaxDoc);
+    EXPECT_EQ(header("taxSale1", k, {"ts_memo"}), QStringList{"메모"});
+
+    messages.clear();
+    messages.answer(Msg::ResultYes);
+    QTest::mouseClick(f->sbSendNTS, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{"저장하지 않은 내용이 있습니다.\r\r저장한 다음 전송하시겠습니까?"});
+    EXPECT_EQ(header("taxSale1", k, {"ts_memo"}), QStringList{"changed"});
+    ASSERT_TRUE(frmTaxDoc);
+    EXPECT_EQ(frmTaxDoc->edClient->text(), QStringLiteral("TAS"));
+    EXPECT_EQ(frmTaxDoc->edPK->text(), k);
+    EXPECT_EQ(frmTaxDoc->edCustEmail1->text(), QStringLiteral("stored@gana.kr"));
+    EXPECT_TRUE(frmTaxSaleEdit);   // the screen stays, its send button spent
+    EXPECT_FALSE(f->sbSendNTS->isEnabled());
+}
+
+// A day picked in the writing date's calendar offers to move the line dates.
+TEST_F(TaxSaleEditTest, ADayPickedInTheCalendarAsksToMoveTheLineDates)
+{
+    const QString k = stored(InvoiceKind::Taxed, "20240320101010007");
+    TaxInvoiceForm* f = open(InvoiceKind::Taxed, k);
+    ASSERT_TRUE(f);
+    for (Msg::Result answer : {Msg::ResultNo, Msg::ResultYes}) {
+        f->dpTaxDate->showCalendar();
+        ASSERT_TRUE(f->dpTaxDate->calendar());
+        messages.clear();
+        messages.answer(answer);
+        emit f->dpTaxDate->calendar()->clicked(QDate(2024, 3, 25));
+        EXPECT_EQ(messages.texts, QStringList{"상품목록의 날짜를 03-25로 변경하시겠습니까?"});
+        EXPECT_EQ(f->dpTaxDate->maskedText(), QStringLiteral("2024-03-25"));
+        const QString expected = answer == Msg::ResultYes ? "03-25" : "03-20";
+        EXPECT_EQ(f->stList->cell(f->cols().date, 1), expected);
+        EXPECT_EQ(f->stList->cell(f->cols().date, 2), expected);
+    }
 }
 
 // Every amount of the stored invoice reads back from its PDF, the largest

@@ -245,3 +245,41 @@ TEST_F(TaxSaleStoreTest, ARewriteOfAnInvoiceDeletedMeanwhileWritesNoLines)
     EXPECT_FALSE(TaxSaleStore::notFoundMessage().isEmpty());
     EXPECT_FALSE(TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, inv.pk).has_value());
 }
+
+// Issued from another PC after this one loaded it: the rewrite finds the
+// approval number or document id in its own condition and writes nothing.
+// A purchase invoice's typed approval number does not stop its rewrite.
+TEST_F(TaxSaleStoreTest, AnInvoiceIssuedMeanwhileIsNeverRewritten)
+{
+    int n = 0;
+    for (InvoiceKind kind : {InvoiceKind::Taxed, InvoiceKind::TaxFree})
+        for (const char* column : {"ts_issueId", "ts_refDocId"}) {
+            SCOPED_TRACE(std::string(kind == InvoiceKind::Taxed ? "taxed " : "tax-free ") + column);
+            TaxInvoice inv = invoice(kind);
+            TaxSaleStore::save(dm->main(), inv, readings({QStringLiteral("2024031010101040%1").arg(++n)}));
+            auto loaded = TaxSaleStore::load(dm->main(), kind, inv.pk);
+            ASSERT_TRUE(loaded);
+            const QString h = kind == InvoiceKind::Taxed ? "taxSale1" : "taxFreeSale1";
+            {
+                Transaction tx(dm->main());
+                Query q(dm->main(), QStringLiteral("update %1 set %2 = '202403104100000012345678' where ts_pk = :k").arg(h, column));
+                q.param(QStringLiteral("k"), inv.pk);
+                q.exec();
+                tx.commit();
+            }
+            loaded->memo = QStringLiteral("고침");
+            loaded->lines.pop_back();
+            EXPECT_EQ(TaxSaleStore::update(dm->main(), *loaded).outcome, TaxSaleStore::Outcome::Issued);
+            EXPECT_EQ(text(QStringLiteral("select coalesce(ts_memo, '') || '|' || ts_line as r from %1 where ts_pk = :k").arg(h), inv.pk),
+                      QStringLiteral("|2"));
+            EXPECT_EQ(count(kind == InvoiceKind::Taxed ? "taxSale2" : "taxFreeSale2", inv.pk), 2);
+        }
+    EXPECT_EQ(TaxSaleStore::issuedMessage(InvoiceKind::Taxed), QStringLiteral("전자세금계산서는 인쇄, 조회만 가능합니다."));
+
+    TaxInvoice purchase = invoice();
+    purchase.side = TradeSide::Purchase;
+    purchase.issueId = QStringLiteral("202403104100000012345679");
+    ASSERT_EQ(TaxSaleStore::save(dm->main(), purchase, readings({"20240310101010499"})).outcome, TaxSaleStore::Outcome::Saved);
+    purchase.memo = QStringLiteral("고침");
+    EXPECT_EQ(TaxSaleStore::update(dm->main(), purchase).outcome, TaxSaleStore::Outcome::Saved);
+}

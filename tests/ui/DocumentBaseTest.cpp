@@ -1,9 +1,13 @@
 #include "TestEnv.h"
 
+#include "core/AmountText.h"
+#include "core/ConvertError.h"
+#include "ui/AmountBox.h"
 #include "ui/Checks.h"
 #include "frames/LineGrid.h"
 
 #include <QApplication>
+#include <limits>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -30,6 +34,50 @@ TEST(AmountTyping, TheIntegerPartIsGroupedAsTyped)
     QTest::keyClicks(&box, "12x34-");
     EXPECT_EQ(box.text(), QString("-1,234"));
     EXPECT_EQ(box.cursorPosition(), box.text().size());
+}
+
+// An amount box shows what the program puts in it whole and gives that value
+// back, not its text; its length limit is for typing only, and it is wide
+// enough for the widest amount there is.
+TEST(AmountBoxTest, TheProgramsValueIsShownWholeAndGivenBackTypingIsLimited)
+{
+    const Money largest = Money::fromRaw(std::numeric_limits<int64_t>::max());
+    const Money smallest = Money::fromRaw(std::numeric_limits<int64_t>::min());
+    QWidget window;
+    auto* l = new QVBoxLayout(&window);
+    auto* box = new AmountBox(&window);
+    typeAsAmount(box, 14);
+    l->addWidget(box);
+    window.show();
+    for (Money m : {largest, smallest, Money::fromAmountText(u"109,999,999,999"),
+                    Money::fromAmountText(u"123,456,789,012.5"), Money::fromAmountText(u"-99,996,264.4322")}) {
+        SCOPED_TRACE(m.toString().toStdString());
+        box->setAmount(m);
+        EXPECT_EQ(box->text(), FormatAmountText(m));
+        EXPECT_EQ(box->amount(), m);
+        EXPECT_FALSE(box->isTypedOver());
+        EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->text()));
+    }
+    EXPECT_EQ(AmountBox::widestText(), "-922,337,203,685,477.5808");
+
+    // Typing: fourteen characters at most, separators and sign included.
+    box->clear();
+    box->setFocus();
+    QTest::keyClicks(box, "123456789012345");
+    EXPECT_EQ(box->text(), "12,345,678,901");
+    EXPECT_EQ(box->amount(), Money::fromAmountText(u"12,345,678,901"));
+    // A longer value the program set is shortened by the user, and typed over.
+    box->setAmount(largest);
+    box->end(false);
+    QTest::keyClick(box, Qt::Key_5);
+    EXPECT_EQ(box->text(), FormatAmountText(largest));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_TRUE(box->isTypedOver());
+    EXPECT_EQ(box->amount(), Money::fromAmountText(u"922,337,203,685,477.580"));
+    box->clearAmount();
+    EXPECT_EQ(box->amount(), Money());
+    box->setText("1.2.3");
+    EXPECT_THROW(box->amount(), ConvertError);
 }
 
 namespace {

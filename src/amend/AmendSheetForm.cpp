@@ -1,0 +1,126 @@
+#include "amend/AmendSheetForm.h"
+
+#include "amend/Amendment.h"
+#include "amend/TaxAmendSale1Add.h"
+#include "amend/TaxAmendSale1Edit.h"
+#include "amend/TaxFreeAmendSale1Add.h"
+#include "amend/TaxFreeAmendSale1Edit.h"
+#include "data/DM1.h"
+#include "documents/PartyPanels.h"
+#include "ui/InputGuard.h"
+#include "ui/Messages.h"
+#include "ui/Named.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+AmendSheetForm::AmendSheetForm(DocMode mode, InvoiceKind kind, const QString& callerCode, const QString& formVar,
+                               QWidget* parent)
+    : TaxInvoiceForm(mode, kind, callerCode, formVar, parent)
+{
+    setAmendmentSheet();
+    edOriPk = hiddenBox(this, "edOriPk");
+    edPrePk = hiddenBox(this, "edPrePk");
+    edOriIssueId = hiddenBox(this, "edOriIssueId");
+    edAmendCode = hiddenBox(this, "edAmendCode");
+    edAmendText = Panels::box("edAmendText", true);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("수정사유")));
+    row->addWidget(edAmendText);
+    row->addStretch(1);
+    headerArea()->insertLayout(0, row);
+}
+
+void AmendSheetForm::showChain(const TaxInvoice& inv, const QString& code)
+{
+    edOriPk->setText(inv.oriPk);
+    edPrePk->setText(inv.prePk);
+    edOriIssueId->setText(inv.oriIssueId);
+    edAmendCode->setText(code);
+    edAmendText->setText(Amendment::reasonText(code));
+    m_typeCode = inv.typeCode;
+    const Amendment::Locks locks = Amendment::locksFor(code);
+    lockSheet(locks.lines, locks.date);
+}
+
+void AmendSheetForm::ShowData(const QString& key, const QString& code)
+{
+    if (mode() == DocMode::Change) {
+        edAmendCode->setText(code);
+        TaxInvoiceForm::ShowData(key);
+        return;
+    }
+    const std::optional<TaxInvoice> original = TaxSaleStore::load(frmDM1->main(), kind(), key);
+    if (!original) {
+        Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
+        return;
+    }
+    const Amendment::Sheet s = Amendment::startSheet(*original, code, QDate::currentDate());
+    showInvoice(s.inv);
+    edPK->clear();
+    if (code == Amendment::kSupplyChange) {
+        // The change of supply is typed: its totals start empty.
+        for (QLineEdit* e : {edSupply, edTax, edTotal})
+            if (e)
+                e->clear();
+    }
+    showChain(s.inv, code);
+}
+
+void AmendSheetForm::loadDocument(const QString& key)
+{
+    const std::optional<TaxInvoice> inv = TaxSaleStore::load(frmDM1->main(), kind(), key);
+    if (!inv) {
+        Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
+        return;
+    }
+    showInvoice(*inv);
+    // The reason the list passed, as the screen was opened for it.
+    showChain(*inv, edAmendCode->text().isEmpty() ? inv->amendCode : edAmendCode->text());
+}
+
+TaxSaleStore::SaveResult AmendSheetForm::store(TaxInvoice& inv)
+{
+    inv.amendCode = edAmendCode->text();
+    inv.oriIssueId = edOriIssueId->text();
+    inv.oriPk = edOriPk->text();
+    inv.prePk = edPrePk->text();
+    inv.amendOrd.clear();
+    inv.typeCode = m_typeCode;
+    if (mode() == DocMode::Change)
+        return Amendment::update(frmDM1->main(), inv);
+    return Amendment::save(frmDM1->main(), inv);
+}
+
+namespace {
+
+template <class T>
+AmendSheetForm* fill(QPointer<T>& var, const QString& key, const QString& code)
+{
+    if (var && var->hasUnsavedInput()) {
+        WindowRegistry::bringToFront(var.data());
+        if (InputGuard* g = var->inputGuard(); g && !g->mayClose())
+            return nullptr;
+    }
+    T* w = WindowRegistry::showChild(var, [] { return new T; });
+    w->SetNew();
+    w->ShowData(key, code);
+    w->markSaved();
+    return w;
+}
+
+}
+
+AmendSheetForm* openAmendEntry(InvoiceKind kind, const QString& originalKey, const QString& reason)
+{
+    return kind == InvoiceKind::Taxed ? fill(frmTaxAmendSale1Add, originalKey, reason)
+                                      : fill(frmTaxFreeAmendSale1Add, originalKey, reason);
+}
+
+AmendSheetForm* openAmendChange(InvoiceKind kind, const QString& key, const QString& code)
+{
+    return kind == InvoiceKind::Taxed ? fill(frmTaxAmendSale1Edit, key, code) : fill(frmTaxFreeAmendSale1Edit, key, code);
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include "taxinvoice/TaxInvoiceForm.h"
+
+// One sheet of an amended sales invoice (수정세금계산서, 수정계산서) made on one
+// sheet (reasons 02, 03, 04, 06): the invoice sheet with the amended
+// invoice's parties and type fixed, the reason shown, and the chain kept in
+// hidden fields. Entry mode starts from an issued invoice; change mode shows
+// a stored amendment, sends it and amends it again.
+class AmendSheetForm : public TaxInvoiceForm {
+    Q_OBJECT
+public:
+    AmendSheetForm(DocMode mode, InvoiceKind kind, const QString& callerCode, const QString& formVar,
+                   QWidget* parent = nullptr);
+
+    QLineEdit *edOriPk, *edPrePk, *edOriIssueId, *edAmendCode, *edAmendText;
+
+    // Entry: the sheet the reason starts from for the invoice stored under `key`.
+    // Change: the amendment stored under `key`, shown for `code`.
+    void ShowData(const QString& key, const QString& code);
+    bool SaveTaxSale() { return saveInvoice(); }
+
+protected:
+    TaxSaleStore::SaveResult store(TaxInvoice& inv) override;
+    void loadDocument(const QString& key) override;
+
+private:
+    void showChain(const TaxInvoice& inv, const QString& code);
+    QString m_typeCode;
+};
+
+// Brings the screen to the front or creates it and fills it; a screen holding
+// unsaved input asks first, and stays as it is when the user keeps it.
+// nullptr when it was kept or nothing was found.
+AmendSheetForm* openAmendEntry(InvoiceKind kind, const QString& originalKey, const QString& reason);
+AmendSheetForm* openAmendChange(InvoiceKind kind, const QString& key, const QString& code);

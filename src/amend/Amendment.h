@@ -1,0 +1,87 @@
+#pragma once
+#include "taxinvoice/TaxSaleStore.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+#include <vector>
+
+// Amended sales invoices (수정세금계산서, 수정계산서) as plain values: the sheet an
+// amendment of an issued invoice starts from, the checks of what the user
+// made of it, and the amendments an invoice already has. The store writes
+// them (TaxSaleStore::save, savePair: the chain's counter inside the save).
+namespace Amendment {
+
+// The reason codes of ts_amendCode.
+inline const QString kCorrection = QStringLiteral("01");   // 기재사항 착오정정 등 (two sheets)
+inline const QString kSupplyChange = QStringLiteral("02");  // 공급가액변동
+inline const QString kReturn = QStringLiteral("03");        // 환입
+inline const QString kCancelled = QStringLiteral("04");     // 계약의 해제
+inline const QString kLetterOfCredit = QStringLiteral("05"); // 내국신용장 등 사후 개설 (two sheets, taxed)
+inline const QString kIssuedTwice = QStringLiteral("06");   // 착오에 의한 이중발급 등
+
+// The reason as the amendment screens show it (edAmendText); empty for an unknown code.
+QString reasonText(const QString& code);
+// True for the reasons made on one sheet (02, 03, 04, 06).
+bool oneSheet(const QString& code);
+
+// What the user may change on a sheet.
+struct Locks {
+    bool lines = false;   // lines, their amounts, the calculator and deletion
+    bool date = false;    // the writing date
+};
+
+// One-sheet reasons: 04 and 06 lines locked, 06 its date too.
+Locks locksFor(const QString& code);
+
+struct Sheet {
+    TaxInvoice inv;
+    Locks locks;
+};
+
+// The sheet a one-sheet amendment starts from. A supply change, a return or
+// a cancellation happens on its own day, so those are dated today; a sheet
+// issued twice in error is withdrawn on its own date. Cancelling reasons
+// negate every stored amount exactly, so the amended invoice and its
+// amendment sum to nothing to the won; a supply change starts from the lines
+// for the user to turn into the difference. Parties and type stay as issued,
+// and the chain points at the first invoice so every later amendment is
+// counted against it. Keys and issuance state come at save time.
+Sheet startSheet(const TaxInvoice& original, const QString& reason, const QDate& today);
+
+// What an amendment may not do to the invoice it amends, beyond an invoice's
+// own checks (TaxSaleStore::validate): change its type, be dated before it,
+// repeat it unchanged or add nothing, return more than was sold, or cancel
+// other than exactly. The refusal's text, or none.
+std::optional<QString> check(const TaxInvoice& original, const TaxInvoice& sheet);
+
+// An amendment an invoice already has (ts_prePk = its key).
+struct Existing {
+    QString pk, code, date, amendOrd, local, issueId, result;
+    Money total;
+};
+std::vector<Existing> amendmentsOf(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
+// The list as a message shows it, one amendment a line.
+QString describe(const std::vector<Existing>& list);
+// A second full cancellation of one invoice (04 or 06, or a 01/05 pair
+// after one of them): the refusal naming the amendments it already has.
+std::optional<QString> cancelledTwice(const std::vector<Existing>& list, const QString& reason, InvoiceKind kind);
+
+// The invoice an approval number names: blanks and '-' ignored; none unless
+// 24 digits remain or no row holds them.
+std::optional<TaxInvoice> findIssued(const QSqlDatabase& db, InvoiceKind kind, const QString& typed);
+// The approval number typed with blanks or '-' as its 24 digits; empty when it is none.
+QString approvalDigits(const QString& typed);
+
+// A cancelled contract (04) keeps its lines locked while its date may
+// change: line dates outside the new date's month or after it take the date.
+void followDate(TaxInvoice& sheet);
+
+// Checks against the stored original and saves a new one-sheet amendment
+// (TaxSaleStore::save). NotFound when the original is gone.
+TaxSaleStore::SaveResult save(const QSqlDatabase& db, TaxInvoice& sheet, const TaxSaleStore::Clock& clock = {});
+// The same for a stored amendment that is changed (TaxSaleStore::update).
+TaxSaleStore::SaveResult update(const QSqlDatabase& db, TaxInvoice& sheet);
+
+}

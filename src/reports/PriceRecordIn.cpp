@@ -1,0 +1,3 @@
+#include "reports/PriceRecordIn.h"
+
+QPointer<TfrmPriceRecordIn> frmPriceRecordIn;

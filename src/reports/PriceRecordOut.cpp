@@ -1,0 +1,3 @@
+#include "reports/PriceRecordOut.h"
+
+QPointer<TfrmPriceRecordOut> frmPriceRecordOut;

@@ -1,0 +1,7 @@
+#include "reports/ReportPurcCust.h"
+
+QPointer<TfrmReportPurcCust> frmReportPurcCust;
+
+TfrmReportPurcCust::TfrmReportPurcCust(QWidget* parent) : ReportFrame(StatusReports::byCustomer(ReportSide::Purchase), parent)
+{
+}

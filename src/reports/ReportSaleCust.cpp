@@ -1,0 +1,7 @@
+#include "reports/ReportSaleCust.h"
+
+QPointer<TfrmReportSaleCust> frmReportSaleCust;
+
+TfrmReportSaleCust::TfrmReportSaleCust(QWidget* parent) : ReportFrame(StatusReports::byCustomer(ReportSide::Sale), parent)
+{
+}

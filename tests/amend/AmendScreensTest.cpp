@@ -1,0 +1,373 @@
+// The amendment screens worked through their widgets: the menu and the
+// rights, the choice of reason by approval number, each one-sheet reason's
+// entry screen from its sheet to the stored row, the locked cancelling
+// sheet, the refusals, and the change screen opened from the invoice list.
+#include "Keys.h"
+#include "ScreenHarness.h"
+#include "SignedInFixture.h"
+
+#include "amend/AmendScreens.h"
+#include "amend/Amendment.h"
+#include "amend/SelectIssue.h"
+#include "amend/TaxAmendSale1Add.h"
+#include "amend/TaxAmendSale1Edit.h"
+#include "amend/TaxFreeAmendSale1Add.h"
+#include "amend/TaxFreeAmendSale1Edit.h"
+#include "core/AmountText.h"
+#include "data/DM1.h"
+#include "shell/QVMain.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/SessionState.h"
+#include "taxinvoice/TaxInvoiceScreens.h"
+#include "taxinvoice/TaxSale.h"
+#include "taxinvoice/TaxSaleEdit.h"
+#include "taxinvoice/TaxSaleStore.h"
+#include "ui/ChildForm.h"
+#include "ui/MaskEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace Keys;
+
+namespace {
+
+class AmendScreensTest : public SignedInTest {
+protected:
+    void SetUp() override
+    {
+        SignedInTest::SetUp();
+        registerTaxInvoiceScreens();
+        registerAmendScreens();
+        exec("insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_ein, cust_ceo, cust_enable)"
+             " values ('C1', 'C', '1', '가나상사', '211-22-33333', '박가나', 'T')");
+        today = QDate::currentDate();
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : std::initializer_list<QWidget*>{frmSelectIssue, frmSelectIssueFree, frmTaxAmendSale1Add,
+                                                          frmTaxFreeAmendSale1Add, frmTaxAmendSale1Edit,
+                                                          frmTaxFreeAmendSale1Edit, frmTaxSale, frmTaxSaleEdit})
+            if (w) {
+                if (auto* c = qobject_cast<ChildForm*>(w))
+                    c->closeDiscarding();
+                else
+                    w->close();
+            }
+        flushDeletes();
+        SignedInTest::TearDown();
+    }
+    // An issued invoice dated on the first of this month: 3 × 333 with a
+    // typed supply of 1,000 (tax 100) and 1 × 15 of a total of 17 (tax 2).
+    QString issued(InvoiceKind kind, const QString& key, const QString& issueId)
+    {
+        const bool taxed = kind == InvoiceKind::Taxed;
+        TaxInvoice inv;
+        inv.kind = kind;
+        inv.pk = key;
+        inv.date = QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd");
+        inv.custPk = "C1";
+        inv.custName = "가나상사";
+        inv.custEin = "211-22-33333";
+        inv.hqPk = company.pk;
+        inv.hqCName = company.cname;
+        inv.hqEin = company.ein;
+        for (auto [name, qty, price, supply, tax] : {std::tuple{"연필", 3, "333", 1000, 100}, std::tuple{"운임", 1, "15", 15, 2}}) {
+            InvoiceLine l;
+            l.date = inv.date.mid(5);
+            l.name = QString::fromUtf8(name);
+            l.qty = Money::fromWon(qty);
+            l.price = QString::fromUtf8(price);
+            l.supply = Money::fromWon(supply);
+            if (taxed)
+                l.tax = Money::fromWon(tax);
+            inv.lines.push_back(l);
+        }
+        EXPECT_EQ(TaxSaleStore::save(dm->main(), inv).outcome, TaxSaleStore::Outcome::Saved);
+        exec(QStringLiteral("update %1 set ts_issueId = :id, ts_result = 'SUC001', ts_sendDate = :d where ts_pk = :k")
+                 .arg(taxed ? "taxSale1" : "taxFreeSale1"),
+             {{"id", issueId}, {"d", inv.date}, {"k", key}});
+        return key;
+    }
+    // The choice window: the approval number typed as shown (with dashes), the reason, "작성".
+    AmendSheetForm* amend(InvoiceKind kind, const QString& issueId, const char* radio)
+    {
+        SelectIssueForm* s = openSelectIssue(kind);
+        s->edIssueId->clear();
+        QTest::keyClicks(s->edIssueId, issueId.left(8) + "-" + issueId.mid(8, 8) + "-" + issueId.mid(16));
+        QTest::mouseClick(s->sbFind, Qt::LeftButton);
+        s->findChild<QRadioButton*>(radio)->setChecked(true);
+        QTest::mouseClick(s->sbAmend, Qt::LeftButton);
+        flushDeletes();
+        QApplication::processEvents();
+        AmendSheetForm* f = kind == InvoiceKind::Taxed ? static_cast<AmendSheetForm*>(frmTaxAmendSale1Add)
+                                                       : static_cast<AmendSheetForm*>(frmTaxFreeAmendSale1Add);
+        if (f)
+            QApplication::setActiveWindow(f->window());
+        return f;
+    }
+    QString header(InvoiceKind kind, const QString& where, const QString& cols)
+    {
+        return scalar(QStringLiteral("select list(r, ' ') as n from (select %1 as r from %2 where %3 order by ts_pk)")
+                          .arg(cols, kind == InvoiceKind::Taxed ? "taxSale1" : "taxFreeSale1", where));
+    }
+    static QString cells(AmendSheetForm* f)
+    {
+        QStringList out;
+        for (int r = 1; r <= f->stList->lineCount(); ++r) {
+            QStringList c{f->stList->cell(f->cols().date, r), f->stList->cell(f->cols().qty, r),
+                          f->stList->cell(f->cols().supply, r)};
+            if (f->cols().tax >= 0)
+                c << f->stList->cell(f->cols().tax, r);
+            out << c.join(':');
+        }
+        return out.join(' ');
+    }
+    QDate today;
+};
+
+}
+
+TEST_F(AmendScreensTest, TheMenuOpensTheChoiceAndAUserWithoutTheRightIsTold)
+{
+    for (const auto& [item, form] : {std::pair{"muTaxSale2", "frmSelectIssue"}, std::pair{"muTaxFreeSale2", "frmSelectIssueFree"}}) {
+        auto* a = mainWindow->findChild<QAction*>(item);
+        ASSERT_TRUE(a) << item;
+        EXPECT_TRUE(a->isEnabled()) << item;
+        a->trigger();
+        QWidget* w = ScreenRegistry::window(form);
+        ASSERT_TRUE(w) << form;
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("승인번호, 수정사유 선택"));
+        auto* s = qobject_cast<SelectIssueForm*>(w);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->raAmend05 != nullptr, s->kind() == InvoiceKind::Taxed);   // no 05 without tax
+        w->close();
+        flushDeletes();
+    }
+
+    const QString key = issued(InvoiceKind::Taxed, "20240301101010001", "202403014100000011112222");
+    TaxInvoiceForm* edit = openTaxInvoiceEdit(InvoiceKind::Taxed, key);
+    ASSERT_TRUE(edit);
+    SessionState st = Session::state();
+    st.userId = "kim";
+    st.userPk = "no such key";
+    Session::setState(st);
+    mainWindow->edUserID->setText("kim");
+    mainWindow->edUserPK->setText("no such key");
+    messages.clear();
+    mainWindow->findChild<QAction*>("muTaxSale2")->trigger();
+    QTest::mouseClick(edit->sbAmend, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, (QStringList{"이 화면을 사용할 권한이 없는 사용자입니다.", "이 화면을 사용할 권한이 없는 사용자입니다."}));
+    EXPECT_FALSE(frmSelectIssue);
+}
+
+// Each one-sheet reason, taxed and tax-free, from the change screen's amend
+// button through the choice to the stored row.
+TEST_F(AmendScreensTest, EachReasonOpensItsSheetAndStoresTheAmendment)
+{
+    struct Case {
+        const char* radio;
+        QString code;
+        bool linesLocked, dateLocked;
+    };
+    const Case cases[] = {{"raAmend02", "02", false, false}, {"raAmend03", "03", false, false},
+                          {"raAmend04", "04", true, false}, {"raAmend06", "06", true, true}};
+    const QString first = QDate(today.year(), today.month(), 1).toString("MM-dd");
+    int n = 0;
+    for (InvoiceKind kind : {InvoiceKind::Taxed, InvoiceKind::TaxFree}) {
+        const bool taxed = kind == InvoiceKind::Taxed;
+        for (const Case& c : cases) {
+            SCOPED_TRACE((taxed ? "taxed " : "tax-free ") + c.code.toStdString());
+            ++n;
+            const QString id = QStringLiteral("2024030141000000111100%1").arg(n, 2, 10, QLatin1Char('0'));
+            const QString key = issued(kind, QStringLiteral("202403011010100%1").arg(n, 2, 10, QLatin1Char('0')), id);
+            messages.clear();
+            AmendSheetForm* f = amend(kind, id, c.radio);
+            ASSERT_TRUE(f) << messages.texts.join("|").toStdString();
+            ASSERT_EQ(messages.texts.size(), 1);   // the question naming the invoice
+            EXPECT_TRUE(messages.texts[0].endsWith(taxed ? "위 내용의 세금계산서의 수정세금계산서를 작성하시겠습니까?"
+                                                         : "위 내용의 계산서의 수정계산서를 작성하시겠습니까?"));
+            EXPECT_FALSE(frmSelectIssue || frmSelectIssueFree);   // closed once handed over
+            EXPECT_EQ(f->edAmendText->text(), Amendment::reasonText(c.code));
+            EXPECT_TRUE(f->edPK->text().isEmpty());
+            EXPECT_EQ(f->edMemo->text(), "(당초 승인번호:" + id + ")");
+            const QString md = c.code == "06" ? first : today.toString("MM-dd");
+            const QString sign = c.code == "02" ? "" : "-";
+            const QString s = sign;
+            EXPECT_EQ(cells(f), taxed ? md + ":" + s + "3:" + s + "1,000:" + s + "100 " + md + ":" + s + "1:" + s + "15:" + s + "2"
+                                      : md + ":" + s + "3:" + s + "1,000 " + md + ":" + s + "1:" + s + "15");
+            EXPECT_EQ(f->stList->isReadOnly(), c.linesLocked);
+            EXPECT_EQ(f->dpTaxDate->isReadOnly(), c.dateLocked);
+            EXPECT_FALSE(f->sbCallCust->isVisibleTo(f));
+            if (taxed) {
+                EXPECT_FALSE(f->paTypeCode->isEnabled());
+            }
+            if (c.code == "02") {
+                // Saved unchanged: refused; then the supply of line 1 changed to 500.
+                messages.clear();
+                QTest::mouseClick(f->sbIns, Qt::LeftButton);
+                ASSERT_EQ(messages.texts.size(), 1);
+                EXPECT_TRUE(messages.texts[0].contains("공급가액이 변동된 금액만")) << messages.texts[0].toStdString();
+                f->stList->focusCell(f->cols().supply, 1);
+                typeEnter("500");
+            }
+            messages.clear();
+            QTest::mouseClick(f->sbIns, Qt::LeftButton);
+            EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+            flushDeletes();
+            const QString total = c.code == "02" ? (taxed ? "567" : "515") : (taxed ? "-1117" : "-1015");
+            EXPECT_EQ(header(kind, "ts_prePk = '" + key + "'",
+                             "ts_amendCode || '|' || ts_typeCode || '|' || ts_oriIssueId || '|' || ts_oriPk || '|' || "
+                             "ts_amendCnt || '|[' || coalesce(ts_amendOrd, '') || ']|' || cast(ts_total as integer) || '|' || ts_date"),
+                      (QStringList{c.code, taxed ? "0201" : "0401", id, key, "01", "[]", total,
+                                   c.code == "06" ? QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd")
+                                                  : today.toString("yyyy-MM-dd")}
+                           .join('|')));
+        }
+    }
+}
+
+// A cancelling sheet stays the exact negation: Enter through every cell, the
+// calculator and the rate change nothing, and with its invoice it sums to 0.
+// A second cancellation of the same invoice is refused with the list.
+TEST_F(AmendScreensTest, ALockedSheetIsNeverRecomputedAndAnInvoiceIsNotCancelledTwice)
+{
+    const QString id = "202403014100000022223333";
+    const QString key = issued(InvoiceKind::Taxed, "20240301101010001", id);
+    AmendSheetForm* f = amend(InvoiceKind::Taxed, id, "raAmend04");
+    ASSERT_TRUE(f);
+    f->stList->setFocus();
+    f->stList->focusCell(f->cols().date, 1);
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(f->stList),
+                        Qt::Key_Return);
+    ASSERT_TRUE(f->calcButton(1));
+    EXPECT_FALSE(f->calcButton(1)->isEnabled());
+    f->calcClick(1);
+    EXPECT_EQ(cells(f), QStringLiteral("%1:-3:-1,000:-100 %1:-1:-15:-2").arg(today.toString("MM-dd")));
+    // The cancellation's date typed a day earlier: the locked line dates follow.
+    if (today.day() > 1) {
+        const QDate earlier = today.addDays(-1);
+        f->dpTaxDate->setFocus();
+        f->dpTaxDate->setMaskedText(earlier.toString("yyyy-MM-dd"));
+        emit f->dpTaxDate->editingFinished();
+        EXPECT_EQ(f->stList->cell(f->cols().date, 2), earlier.toString("MM-dd"));
+    }
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+    flushDeletes();
+    EXPECT_EQ(scalar("select cast(sum(ts_supply) as integer) || '|' || cast(sum(ts_tax) as integer) || '|' ||"
+                     " cast(sum(ts_total) as integer) as n from taxSale1"),
+              QStringLiteral("0|0|0"));
+
+    SelectIssueForm* s = openSelectIssue(InvoiceKind::Taxed, id);
+    messages.clear();
+    s->raAmend06->setChecked(true);
+    QTest::mouseClick(s->sbAmend, Qt::LeftButton);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith("이 세금계산서는 이미 수정세금계산서로 취소되었습니다.")) << messages.texts[0].toStdString();
+    EXPECT_TRUE(messages.texts[0].contains("계약의 해제  -1,117원  미전송"));
+    EXPECT_FALSE(frmTaxAmendSale1Add);
+    // A change of supply is asked about, showing what the invoice already has.
+    messages.clear();
+    messages.answer(Msg::ResultNo);
+    s->raAmend02->setChecked(true);
+    QTest::mouseClick(s->sbAmend, Qt::LeftButton);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("계약의 해제")) << messages.texts[0].toStdString();
+    EXPECT_FALSE(frmTaxAmendSale1Add);
+    EXPECT_TRUE(frmSelectIssue);
+    Q_UNUSED(key);
+}
+
+TEST_F(AmendScreensTest, TheChoiceRefusesWhatCannotBeAmended)
+{
+    issued(InvoiceKind::Taxed, "20240301101010001", "202403014100000033334444");
+    exec("update taxSale1 set ts_result = 'ERR001' where ts_pk = '20240301101010001'");
+    SelectIssueForm* s = openSelectIssue(InvoiceKind::Taxed);
+    struct Case {
+        QString typed;
+        bool reason;
+        QString message;
+    };
+    const Case cases[] = {
+        {"", true, "수정세금계산서를 작성할 세금계산서의 승인번호를 입력하고,\r\r검색버튼을 눌러 내용을 확인해 주십시오."},
+        {"2024030141000000333344445", true,
+         "해당 자료가 없습니다.\r\r아래 내용을 확인해 주십시오.\r\r1. 입력된 승인번호가 정확한지 확인해 주십시오.\r2. 세금계산서의 결과값이 성공인지 확인해 주십시오."},
+        {"20240301-41000000-33334444", true, "전송결과가 성공인 자료만 수정세금계산서를 작성할 수 있습니다."},
+    };
+    s->raAmend03->setChecked(true);
+    for (const Case& c : cases) {
+        s->edIssueId->setText(c.typed);
+        messages.clear();
+        QTest::mouseClick(s->sbAmend, Qt::LeftButton);
+        EXPECT_EQ(messages.texts, QStringList{c.message});
+    }
+    exec("update taxSale1 set ts_result = 'SUC001' where ts_pk = '20240301101010001'");
+    s->edIssueId->setText(" 202403014100000033334444 ");
+    QTest::mouseClick(s->sbFind, Qt::LeftButton);
+    EXPECT_EQ(s->edCustName->text(), QStringLiteral("가나상사"));
+    EXPECT_EQ(s->edTotal->text(), QStringLiteral("1,117"));
+    EXPECT_EQ(s->edResultText->text(), QStringLiteral("성공"));
+    EXPECT_EQ(s->edPdName->text(), QStringLiteral("연필"));
+    s->raAmend03->setAutoExclusive(false);
+    s->raAmend03->setChecked(false);
+    messages.clear();
+    QTest::mouseClick(s->sbAmend, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{"수정사유를 선택해 주십시오."});
+}
+
+// The list opens a stored one-sheet amendment in its change screen; saved
+// with another date; reopening the entry screen over typed input asks first.
+TEST_F(AmendScreensTest, TheListOpensTheChangeScreenAndTypedInputIsNotLostSilently)
+{
+    const QString id = "202403014100000044445555";
+    const QString key = issued(InvoiceKind::Taxed, "20240301101010001", id);
+    AmendSheetForm* f = amend(InvoiceKind::Taxed, id, "raAmend03");
+    ASSERT_TRUE(f);
+    f->edMemo->setFocus();
+    QTest::keyClicks(f->edMemo, "x");
+    ASSERT_TRUE(f->hasUnsavedInput());
+    messages.clear();
+    messages.answer(Msg::ResultYes);   // the question naming the invoice
+    messages.answer(Msg::ResultNo);    // keep what was typed
+    AmendSheetForm* again = amend(InvoiceKind::Taxed, id, "raAmend03");
+    ASSERT_EQ(messages.texts.size(), 2) << messages.texts.join("|").toStdString();
+    EXPECT_TRUE(again->edMemo->text().endsWith("x"));
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    flushDeletes();
+    const QString amendment = scalar("select ts_pk as n from taxSale1 where ts_prePk = :k", {{"k", key}});
+    ASSERT_FALSE(amendment.isEmpty());
+
+    auto* list = qobject_cast<TfrmTaxSale*>(ScreenRegistry::open("frmTaxSale"));
+    ASSERT_TRUE(list);
+    list->dpDate1->setMaskedText(QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd"));
+    list->dpDate2->setMaskedText(today.toString("yyyy-MM-dd"));
+    QTest::mouseClick(list->sbDate, Qt::LeftButton);
+    int row = -1;
+    for (int r = 0; r < list->stTaxDate->dataRowCount(); ++r)
+        if (list->model(0)->text(r, 0) == amendment)
+            row = r;
+    ASSERT_GE(row, 0);
+    list->stTaxDate->setCurrentRow(row);
+    messages.clear();
+    QTest::mouseClick(list->sbEdit, Qt::LeftButton);
+    ASSERT_TRUE(frmTaxAmendSale1Edit) << messages.texts.join("|").toStdString();
+    AmendSheetForm* e = frmTaxAmendSale1Edit;
+    EXPECT_EQ(e->windowTitle(), QStringLiteral("매출 수정세금계산서 [1장 수정]"));
+    EXPECT_EQ(e->edAmendText->text(), QStringLiteral("환입"));
+    EXPECT_EQ(cells(e), QStringLiteral("%1:-3:-1,000:-100 %1:-1:-15:-2").arg(today.toString("MM-dd")));
+    EXPECT_TRUE(e->sbSendNTS->isVisibleTo(e));
+    EXPECT_FALSE(e->sbPrint->isVisibleTo(e));
+    e->edMemo->setText("환입 메모");
+    messages.clear();
+    QTest::mouseClick(e->sbIns, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+    EXPECT_EQ(scalar("select ts_memo || '|' || ts_amendCnt || '|' || ts_oriPk as n from taxSale1 where ts_pk = :k", {{"k", amendment}}),
+              "환입 메모|01|" + key);
+}

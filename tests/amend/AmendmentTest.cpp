@@ -1,0 +1,353 @@
+// Amended sales invoices as plain values and rows: the sheet each reason
+// starts from, what is refused against the amended invoice, the chain's root
+// and counter (also when two PCs amend one chain), and the pair of sheets.
+#include "TestEnv.h"
+
+#include "amend/Amendment.h"
+#include "data/DM1.h"
+#include "data/Query.h"
+#include "taxinvoice/TaxSaleStore.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <gtest/gtest.h>
+
+namespace {
+
+Money won(qint64 w)
+{
+    return Money::fromWon(w);
+}
+
+const QDate kToday(2024, 4, 15);
+
+class AmendmentTest : public DatabaseTest {
+protected:
+    // An issued invoice of two lines: 3 × 333 with a typed supply of 1,000
+    // (tax 100), and 1 × 15 split from a total of 17 (tax 2).
+    TaxInvoice issued(InvoiceKind kind, const QString& key, TaxRate rate = TaxRate::Normal)
+    {
+        const bool taxed = kind == InvoiceKind::Taxed;
+        TaxInvoice inv;
+        inv.kind = kind;
+        inv.rate = rate;
+        inv.pk = key;
+        inv.date = QStringLiteral("2024-03-10");
+        inv.hqPk = QStringLiteral("1");
+        inv.hqCName = QStringLiteral("우리상사");
+        inv.custPk = QStringLiteral("C1");
+        inv.custName = QStringLiteral("가나문구");
+        inv.cash = taxed && rate == TaxRate::Normal ? QStringLiteral("1,117") : QStringLiteral("1,015");
+        for (auto [name, qty, price, supply, tax] : {std::tuple{"연필", 3, "333", 1000, 100}, std::tuple{"운임", 1, "15", 15, 2}}) {
+            InvoiceLine l;
+            l.date = QStringLiteral("03-10");
+            l.pdPk = QStringLiteral("P-") + QString::fromUtf8(name);
+            l.name = QString::fromUtf8(name);
+            l.qty = won(qty);
+            l.price = QString::fromUtf8(price);
+            l.supply = won(supply);
+            if (taxed)
+                l.tax = won(rate == TaxRate::Zero ? 0 : tax);
+            inv.lines.push_back(l);
+        }
+        EXPECT_EQ(TaxSaleStore::save(dm->main(), inv).outcome, TaxSaleStore::Outcome::Saved);
+        const QString table = taxed ? QStringLiteral("taxSale1") : QStringLiteral("taxFreeSale1");
+        exec(QStringLiteral("update %1 set ts_issueId = :id, ts_result = 'SUC001' where ts_pk = :k").arg(table),
+             {{"id", QStringLiteral("20240310410000%1").arg(key.right(10))}, {"k", key}});
+        return *TaxSaleStore::load(dm->main(), kind, key);
+    }
+    void exec(const QString& sql, const std::vector<std::pair<QString, QString>>& params = {})
+    {
+        Transaction tx(dm->main());
+        Query q(dm->main(), sql);
+        for (const auto& [n, v] : params)
+            q.param(n, v);
+        q.exec();
+        tx.commit();
+    }
+    QString text(const QString& sql, const QString& key)
+    {
+        Query q(dm->main());
+        q.add(sql);
+        q.param(QStringLiteral("k"), key);
+        q.open();
+        return q.text(QStringLiteral("r"));
+    }
+    static QString lineAmounts(const TaxInvoice& inv)
+    {
+        QStringList out;
+        for (const InvoiceLine& l : inv.lines)
+            out << l.date + ":" + QString::number(l.qty.value_or(Money()).won()) + ":"
+                       + QString::number(l.supply.value_or(Money()).won()) + ":" + QString::number(l.tax.value_or(Money()).won());
+        return out.join(' ');
+    }
+    static TaxSaleStore::Clock clock(QStringList keys, std::function<void(int)> onRead = {})
+    {
+        auto reads = std::make_shared<int>(0);
+        return [=] {
+            const int n = (*reads)++;
+            if (onRead)
+                onRead(n);
+            return keys.at(std::min<qsizetype>(n, keys.size() - 1));
+        };
+    }
+};
+
+}
+
+// Each one-sheet reason, taxed and tax-free: the sheet it starts from and the
+// row it stores.
+TEST_F(AmendmentTest, EachReasonStartsFromItsSheetAndStoresItsChain)
+{
+    struct Case {
+        QString reason;
+        QString date, lines, totals, cash;
+        bool linesLocked, dateLocked;
+    };
+    const Case cases[] = {
+        {"02", "2024-04-15", "04-15:3:1000:100 04-15:1:15:2", "0|0|0", "", false, false},
+        {"03", "2024-04-15", "04-15:-3:-1000:-100 04-15:-1:-15:-2", "-1015|-102|-1117", "-1,117", false, false},
+        {"04", "2024-04-15", "04-15:-3:-1000:-100 04-15:-1:-15:-2", "-1015|-102|-1117", "-1,117", true, false},
+        {"06", "2024-03-10", "03-10:-3:-1000:-100 03-10:-1:-15:-2", "-1015|-102|-1117", "-1,117", true, true},
+    };
+    int n = 0;
+    for (InvoiceKind kind : {InvoiceKind::Taxed, InvoiceKind::TaxFree}) {
+        const bool taxed = kind == InvoiceKind::Taxed;
+        for (const Case& c : cases) {
+            SCOPED_TRACE((taxed ? "taxed " : "tax-free ") + c.reason.toStdString());
+            const QString key = QStringLiteral("2024031010100%1").arg(++n, 4, 10, QLatin1Char('0'));
+            const TaxInvoice original = issued(kind, key);
+            Amendment::Sheet s = Amendment::startSheet(original, c.reason, kToday);
+            QString lines = c.lines, totals = c.totals, cash = c.cash;
+            if (!taxed) {
+                // No tax on a tax-free line.
+                QStringList noTax;
+                for (const QString& l : lines.split(' '))
+                    noTax << l.section(':', 0, 2) + ":0";
+                lines = noTax.join(' ');
+                totals = totals == "0|0|0" ? totals : "-1015|0|-1015";
+                cash = cash.isEmpty() ? cash : "-1,015";
+            }
+            EXPECT_EQ(s.inv.date, c.date);
+            EXPECT_EQ(lineAmounts(s.inv), lines);
+            EXPECT_EQ(QStringLiteral("%1|%2|%3").arg(s.inv.supply.won()).arg(s.inv.tax.won()).arg(s.inv.total.won()), totals);
+            EXPECT_EQ(s.inv.cash, cash);
+            EXPECT_EQ(s.locks.lines, c.linesLocked);
+            EXPECT_EQ(s.locks.date, c.dateLocked);
+            EXPECT_EQ(s.inv.memo, QStringLiteral("(당초 승인번호:") + original.issueId + ")");
+            EXPECT_TRUE(s.inv.pk.isEmpty());
+            EXPECT_TRUE(s.inv.issueId.isEmpty());
+            if (c.reason == "02") {
+                // A supply change of 500 on the first line.
+                s.inv.lines.resize(1);
+                s.inv.lines[0].qty.reset();
+                s.inv.lines[0].price.clear();
+                s.inv.lines[0].supply = won(500);
+                if (taxed)
+                    s.inv.lines[0].tax = won(50);
+            }
+            const auto r = Amendment::save(dm->main(), s.inv, clock({QStringLiteral("2024041510100%1").arg(n, 4, 10, QLatin1Char('0'))}));
+            ASSERT_EQ(r.outcome, TaxSaleStore::Outcome::Saved) << (r.refusal ? r.refusal->message.toStdString() : "");
+            const QString h = taxed ? "taxSale1" : "taxFreeSale1";
+            EXPECT_EQ(text(QStringLiteral("select ts_amendCode || '|' || ts_typeCode || '|' || ts_oriIssueId || '|' || ts_oriPk"
+                                          " || '|' || ts_prePk || '|' || ts_amendCnt || '|[' || coalesce(ts_amendOrd, '') || ']|' ||"
+                                          " cast(ts_total as integer) as r from %1 where ts_pk = :k").arg(h),
+                           s.inv.pk),
+                      QStringLiteral("%1|%2|%3|%4|%4|01|[]|%5")
+                          .arg(c.reason, taxed ? "0201" : "0401", original.issueId, key,
+                               c.reason == "02" ? (taxed ? "550" : "500") : (taxed ? "-1117" : "-1015")));
+        }
+    }
+    // A zero-rate invoice is amended at zero rate.
+    const TaxInvoice zero = issued(InvoiceKind::Taxed, "20240310101009999", TaxRate::Zero);
+    EXPECT_EQ(Amendment::startSheet(zero, "04", kToday).inv.typeCode, QStringLiteral("0202"));
+}
+
+// A cancelling sheet is the exact negation of the stored invoice, typed
+// supplies and calculator splits included: invoice + amendment sum to 0.
+TEST_F(AmendmentTest, ACancellationSumsToZeroWithItsInvoiceAndNothingElseIsStored)
+{
+    const TaxInvoice original = issued(InvoiceKind::Taxed, "20240310101010001");
+    TaxInvoice sheet = Amendment::startSheet(original, "04", kToday).inv;
+    ASSERT_EQ(Amendment::save(dm->main(), sheet).outcome, TaxSaleStore::Outcome::Saved);
+    EXPECT_EQ(text("select cast(sum(ts_supply) as integer) || '|' || cast(sum(ts_tax) as integer) || '|' || cast(sum(ts_total) as integer) as r from taxSale1"
+                   " where ts_pk = :k or ts_prePk = :k", original.pk),
+              QStringLiteral("0|0|0"));
+    EXPECT_EQ(text("select cast(sum(pd_supply) as integer) || '|' || cast(sum(pd_tax) as integer) as r from taxSale2 where ts_pk in"
+                   " (select ts_pk from taxSale1 where ts_pk = :k or ts_prePk = :k)", original.pk),
+              QStringLiteral("0|0"));
+
+    // What a cancelling sheet recomputed from quantity × price would hold: refused.
+    struct Case {
+        const char* name;
+        QString reason;
+        std::function<void(TaxInvoice&)> spoil;
+    };
+    const Case cases[] = {
+        {"04 recomputed 3 x 333", "04", [](TaxInvoice& s) { s.lines[0].supply = won(-999); s.lines[0].tax = won(-99); }},
+        {"06 recomputed tax", "06", [](TaxInvoice& s) { s.lines[1].tax = won(-1); }},
+        {"04 a line dropped", "04", [](TaxInvoice& s) { s.lines.pop_back(); }},
+        {"03 turned positive", "03", [](TaxInvoice& s) { s.lines[0].qty = won(1); s.lines[0].supply = won(333); s.lines[0].tax = won(33); }},
+        {"03 beyond the line", "03", [](TaxInvoice& s) { s.lines[1].qty = won(-2); s.lines[1].supply = won(-30); s.lines[1].tax = won(-3); }},
+        {"03 a line the invoice has not", "03", [](TaxInvoice& s) { s.lines[1].name = "지우개"; s.lines[1].pdPk.clear(); }},
+        {"02 unchanged", "02", [](TaxInvoice&) {}},
+        {"02 zero in total", "02", [](TaxInvoice& s) { s.lines[0].supply = won(-15); s.lines[0].tax = won(-2); }},
+        {"02 at zero rate", "02", [](TaxInvoice& s) { s.rate = TaxRate::Zero; s.lines[0].supply = won(10); }},
+        {"02 dated before the invoice", "02", [](TaxInvoice& s) { s.date = "2024-03-09"; s.lines[0].supply = won(10); for (auto& l : s.lines) l.date = "03-09"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TaxInvoice s = Amendment::startSheet(original, c.reason, kToday).inv;
+        c.spoil(s);
+        const auto r = Amendment::save(dm->main(), s);
+        ASSERT_EQ(r.outcome, TaxSaleStore::Outcome::Refused);
+        EXPECT_EQ(r.refusal->field, TaxSaleStore::Field::Amendment);
+        EXPECT_EQ(text("select count(*) as r from taxSale1 where ts_prePk = :k", original.pk), "1");
+    }
+    // A return of part of a line passes.
+    TaxInvoice part = Amendment::startSheet(original, "03", kToday).inv;
+    part.lines = {part.lines[1]};
+    part.cash.clear();
+    EXPECT_EQ(Amendment::save(dm->main(), part).outcome, TaxSaleStore::Outcome::Saved);
+}
+
+// A cancelled contract dated earlier than the day it was written: its locked
+// line dates follow the date, so the save is not refused for them.
+TEST_F(AmendmentTest, ALockedSheetsLineDatesFollowItsDate)
+{
+    const TaxInvoice original = issued(InvoiceKind::Taxed, "20240310101010001");
+    TaxInvoice s = Amendment::startSheet(original, "04", kToday).inv;
+    s.date = QStringLiteral("2024-03-20");
+    ASSERT_EQ(Amendment::save(dm->main(), s).outcome, TaxSaleStore::Outcome::Saved);
+    EXPECT_EQ(text("select list(pd_date) as r from taxSale2 where ts_pk = :k", s.pk), QStringLiteral("03-20,03-20"));
+}
+
+// P → Q → R: counters 01, 02 of root P; the hundredth is refused.
+TEST_F(AmendmentTest, AChainCountsFromItsRootAndStopsAtNinetyNine)
+{
+    const TaxInvoice p = issued(InvoiceKind::Taxed, "20240310101010001");
+    TaxInvoice q = Amendment::startSheet(p, "02", kToday).inv;
+    q.lines[0].supply = won(100);
+    ASSERT_EQ(Amendment::save(dm->main(), q).outcome, TaxSaleStore::Outcome::Saved);
+    exec("update taxSale1 set ts_issueId = '202404154100000000000001', ts_result = 'SUC001' where ts_pk = :k", {{"k", q.pk}});
+    const TaxInvoice qStored = *TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, q.pk);
+    TaxInvoice r = Amendment::startSheet(qStored, "02", kToday).inv;
+    r.lines[1].supply = won(20);
+    ASSERT_EQ(Amendment::save(dm->main(), r).outcome, TaxSaleStore::Outcome::Saved);
+    EXPECT_EQ(text("select ts_oriPk || '|' || ts_prePk || '|' || ts_amendCnt || '|' || ts_oriIssueId as r from taxSale1 where ts_pk = :k", q.pk),
+              p.pk + "|" + p.pk + "|01|" + p.issueId);
+    EXPECT_EQ(text("select ts_oriPk || '|' || ts_prePk || '|' || ts_amendCnt || '|' || ts_oriIssueId as r from taxSale1 where ts_pk = :k", r.pk),
+              p.pk + "|" + q.pk + "|02|202404154100000000000001");
+
+    // Counted as numbers: after "09" comes "10", after "98" the last, "99".
+    EXPECT_EQ(TaxSaleStore::nextAmendCount(dm->main(), InvoiceKind::Taxed, p.pk), QStringLiteral("03"));
+    exec("update taxSale1 set ts_amendCnt = '09' where ts_pk = :k", {{"k", r.pk}});
+    EXPECT_EQ(TaxSaleStore::nextAmendCount(dm->main(), InvoiceKind::Taxed, p.pk), QStringLiteral("10"));
+    exec("update taxSale1 set ts_amendCnt = '99' where ts_pk = :k", {{"k", r.pk}});
+    TaxInvoice full = Amendment::startSheet(p, "02", kToday).inv;
+    full.lines[0].supply = won(5);
+    const auto refused = Amendment::save(dm->main(), full);
+    ASSERT_EQ(refused.outcome, TaxSaleStore::Outcome::Refused);
+    EXPECT_EQ(refused.refusal->field, TaxSaleStore::Field::Chain);
+    EXPECT_EQ(text("select count(*) as r from taxSale1 where ts_oriPk = :k", p.pk), "2");
+}
+
+// Two PCs amend one chain at the same moment: the later save finds the
+// counter taken by the unique index and takes the next.
+TEST_F(AmendmentTest, TwoConnectionsAmendingOneChainGetTwoCounters)
+{
+    const TaxInvoice p = issued(InvoiceKind::Taxed, "20240310101010001");
+    const QString otherName = QStringLiteral("other-pc");
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(dm->main(), otherName);
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+        TaxInvoice mine = Amendment::startSheet(p, "06", kToday).inv;
+        mine.cash.clear();
+        const auto r = TaxSaleStore::save(dm->main(), mine, clock({"20240415101010001"}, [&](int read) {
+            if (read != 0)
+                return;
+            TaxInvoice theirs = Amendment::startSheet(p, "02", kToday).inv;
+            theirs.lines[0].supply = won(10);
+            theirs.pk = QStringLiteral("20240415101010002");
+            ASSERT_EQ(TaxSaleStore::save(other, theirs).outcome, TaxSaleStore::Outcome::Saved);
+        }));
+        ASSERT_EQ(r.outcome, TaxSaleStore::Outcome::Saved);
+        EXPECT_EQ(text("select list(ts_amendCode || ts_amendCnt) as r from (select * from taxSale1 where ts_oriPk = :k order by ts_amendCnt)", p.pk),
+                  QStringLiteral("0201,0602"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(otherName);
+}
+
+// An invoice is not cancelled twice; the approval number is found with dashes.
+TEST_F(AmendmentTest, ASecondCancellationIsRefusedAndTheApprovalNumberIsFoundAsShown)
+{
+    const TaxInvoice p = issued(InvoiceKind::Taxed, "20240310101010001");
+    EXPECT_TRUE(Amendment::amendmentsOf(dm->main(), InvoiceKind::Taxed, p.pk).empty());
+    TaxInvoice ret = Amendment::startSheet(p, "03", kToday).inv;
+    ret.lines = {ret.lines[1]};
+    ret.cash.clear();
+    ASSERT_EQ(Amendment::save(dm->main(), ret).outcome, TaxSaleStore::Outcome::Saved);
+    auto list = Amendment::amendmentsOf(dm->main(), InvoiceKind::Taxed, p.pk);
+    ASSERT_EQ(list.size(), 1u);
+    // A return does not cancel: a cancellation may still follow.
+    EXPECT_FALSE(Amendment::cancelledTwice(list, "04", InvoiceKind::Taxed));
+    TaxInvoice cancel = Amendment::startSheet(p, "04", kToday).inv;
+    ASSERT_EQ(Amendment::save(dm->main(), cancel).outcome, TaxSaleStore::Outcome::Saved);
+    list = Amendment::amendmentsOf(dm->main(), InvoiceKind::Taxed, p.pk);
+    for (const char* again : {"04", "06", "01", "05"}) {
+        SCOPED_TRACE(again);
+        const auto why = Amendment::cancelledTwice(list, again, InvoiceKind::Taxed);
+        ASSERT_TRUE(why);
+        EXPECT_TRUE(why->contains("2024-04-15  계약의 해제  -1,117원  미전송")) << why->toStdString();
+        EXPECT_TRUE(why->contains("2024-04-15  환입  -17원  미전송")) << why->toStdString();
+    }
+    EXPECT_FALSE(Amendment::cancelledTwice(list, "02", InvoiceKind::Taxed));
+
+    const QString id = p.issueId;
+    for (const QString& typed : {id, " " + id.left(8) + "-" + id.mid(8, 8) + "-" + id.mid(16) + " ",
+                                id.left(8) + " " + id.mid(8, 4) + " " + id.mid(12)}) {
+        const auto found = Amendment::findIssued(dm->main(), InvoiceKind::Taxed, typed);
+        ASSERT_TRUE(found) << typed.toStdString();
+        EXPECT_EQ(found->pk, p.pk);
+    }
+    for (const QString& typed : {id + "2", id.left(23) + "x", QString()})
+        EXPECT_FALSE(Amendment::findIssued(dm->main(), InvoiceKind::Taxed, typed)) << typed.toStdString();
+}
+
+// Two sheets of one amendment in one transaction: keys A and A + 1, one counter.
+TEST_F(AmendmentTest, APairIsStoredTogetherUnderOneCounter)
+{
+    const TaxInvoice p = issued(InvoiceKind::Taxed, "20240310101010001");
+    TaxInvoice a = Amendment::startSheet(p, "06", kToday).inv;
+    a.amendCode = "01";
+    a.cash.clear();
+    TaxInvoice b = p;
+    b.pk.clear();
+    b.issueId.clear();
+    b.result.clear();
+    b.amendCode = "01";
+    b.oriPk = a.oriPk;
+    b.prePk = a.prePk;
+    b.oriIssueId = a.oriIssueId;
+    b.typeCode = "0201";
+    b.lines[0].supply = won(900);
+    b.lines[0].tax = won(90);
+    b.cash.clear();
+    const auto r = TaxSaleStore::savePair(dm->main(), a, b, clock({"20240415101010001"}));
+    ASSERT_EQ(r.result.outcome, TaxSaleStore::Outcome::Saved);
+    EXPECT_EQ(b.pk, QStringLiteral("20240415101010002"));
+    EXPECT_EQ(text("select list(ts_pk || ':' || ts_amendCnt || ':' || ts_amendOrd || ':' || cast(ts_total as integer), ' ') as r"
+                   " from (select * from taxSale1 where ts_oriPk = :k order by ts_amendOrd)", p.pk),
+              QStringLiteral("20240415101010001:01:1:-1117 20240415101010002:01:2:1007"));
+
+    // Sheet B refused: neither sheet is stored.
+    TaxInvoice a2 = a, b2 = b;
+    a2.pk.clear();
+    b2.pk.clear();
+    b2.custPk.clear();
+    const auto refused = TaxSaleStore::savePair(dm->main(), a2, b2, clock({"20240415101010009"}));
+    EXPECT_EQ(refused.result.outcome, TaxSaleStore::Outcome::Refused);
+    EXPECT_EQ(refused.sheet, 2);
+    EXPECT_EQ(text("select count(*) as r from taxSale1 where ts_oriPk = :k", p.pk), "2");
+}

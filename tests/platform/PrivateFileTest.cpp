@@ -1,0 +1,61 @@
+#include "platform/AnsiFile.h"
+#include "platform/PrivateFile.h"
+#include "platform/XlsxSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <vector>
+
+namespace {
+constexpr QFile::Permissions kFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+constexpr QFile::Permissions kFolder = kFile | QFile::ExeOwner | QFile::ExeUser;
+
+QFile::Permissions mode(const QString& path)
+{
+    return QFile::permissions(path) & QFile::Permissions(0x7777);
+}
+}
+
+// What the program writes holds the company's data: another account on the PC
+// reads none of it, whether the file is new or was there readable before.
+TEST(PrivateFileTest, WrittenFilesAndFoldersAreTheOwnersAlone)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Save/2024"));
+    ASSERT_TRUE(PrivateFile::makeFolder(folder));
+    EXPECT_EQ(mode(folder), kFolder);
+
+    const std::vector<std::pair<const char*, std::function<bool(const QString&)>>> writers = {
+        {"list.csv", [](const QString& p) { return AnsiFile::writeLines(p, {QStringLiteral("가나,010-1234-5678")}); }},
+        {"list.xlsx",
+         [](const QString& p) {
+             return XlsxSheet::write(p, QStringLiteral("목록"), {{QStringLiteral("이름")}}, 1,
+                                     [](int, int) { return QStringLiteral("가나"); });
+         }},
+        {"xdata.qv", [](const QString& p) { return PrivateFile::write(p, "<?xml?>"); }},
+    };
+    for (const auto& [name, write] : writers) {
+        SCOPED_TRACE(name);
+        const QString path = QDir(folder).filePath(QLatin1String(name));
+        ASSERT_TRUE(write(path));
+        EXPECT_EQ(mode(path), kFile);
+        // Made readable by an earlier version, then written again.
+        ASSERT_TRUE(QFile::setPermissions(path, kFile | QFile::ReadGroup | QFile::ReadOther));
+        ASSERT_TRUE(write(path));
+        EXPECT_EQ(mode(path), kFile);
+        EXPECT_GT(QFile(path).size(), 0);
+    }
+
+    // A settings file a settings writer rewrites keeps what it had.
+    const QString ini = dir.filePath(QStringLiteral("Service/etax.ini"));
+    ASSERT_TRUE(PrivateFile::keep(ini));
+    EXPECT_EQ(mode(ini), kFile);
+    EXPECT_EQ(mode(dir.filePath(QStringLiteral("Service"))), kFolder);
+    ASSERT_TRUE(PrivateFile::write(ini, "[Next]\r\nDoc=1\r\n"));
+    ASSERT_TRUE(PrivateFile::keep(ini));
+    EXPECT_EQ(QFile(ini).size(), 15);
+}

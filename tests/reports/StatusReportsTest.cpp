@@ -1,0 +1,618 @@
+// The sales and purchase status reports and the unit price histories over a
+// small set of lines stored as the statements store them: every query under
+// every period case against an independent filter of the same lines, totals
+// against independent sums, and what the screens do beyond the frame.
+#include "SaleFixtures.h"
+#include "ScreenHarness.h"
+
+#include "books/MoneySql.h"
+#include "core/AmountText.h"
+#include "data/DM1.h"
+#include "platform/SheetReader.h"
+#include "purchase/PurchaseScreens.h"
+#include "purchase/TransPurcView.h"
+#include "reports/PriceRecordIn.h"
+#include "reports/PriceRecordOut.h"
+#include "reports/ReportPurcCust.h"
+#include "reports/ReportPurcDate.h"
+#include "reports/ReportPurcProd.h"
+#include "reports/ReportSaleCust.h"
+#include "reports/ReportSaleDate.h"
+#include "reports/ReportSaleOrg.h"
+#include "reports/ReportSaleOrgList.h"
+#include "reports/ReportSaleProd.h"
+#include "reports/ReportScreens.h"
+#include "reports/StatusBook.h"
+#include "sales/SalesScreens.h"
+#include "sales/TransSaleView.h"
+#include "shell/QVMain.h"
+#include "ui/MaskEdit.h"
+#include "ui/OrgNodes.h"
+#include "ui/TreeComboBox.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+using By = StatusBook::By;
+using Side = ReportSide;
+
+// One stored line: what the tests filter independently.
+struct Line {
+    const char* pk;
+    const char* date;
+    const char* product;     // pd_pk
+    const char* code;
+    const char* name;
+    const char* group;       // pdo_org_pk
+    const char* cust;
+    const char* dept;        // emo_pk
+    const char* emp;
+    qint64 supply, tax;
+};
+
+// Groups G1 > G1a, G2; departments D1 > D1a, D2; employees E1, E2. Lines of a
+// deleted product (P9), department (D9) and employee (E9), lines without any,
+// a renamed product (P1 as "상품 일"), and one line of 3,000,000,000 won.
+const Line kLines[] = {
+    {"S01", "2025-02-27", "P1", "A-1", "상품 1", "G1", "C1", "D1", "E1", 10000, 1000},
+    {"S02", "2025-03-01", "P1", "A-1", "상품 1", "G1", "C1", "D1", "E1", 20000, 2000},
+    {"S03", "2025-03-05", "P2", "A-2", "상품's_2%", "G1a", "C2", "D1a", "E2", 30000, 3000},
+    {"S04", "2025-03-05", "P1", "A-1", "상품 일", "G1", "C1", "D2", "E2", 40000, 4000},
+    {"S05", "2025-03-10", "P3", "A-3", "상품 3", "G2", "C2", "", "", 50000, 5000},
+    {"S06", "2025-03-17", "P9", "A-9", "지운 상품", "G2", "C9", "D9", "E9", 3000000000LL, 300000000},
+    {"S07", "2025-03-31", "P2", "A-2", "상품's_2%", "G1a", "C1", "D1", "E1", 70000, 7000},
+    {"S08", "2025-04-02", "P3", "A-3", "상품 3", "G2", "C2", "D2", "E2", 80000, 8000},
+};
+
+// The Part's rule, written out: equal → that day; otherwise from the earlier to
+// the later; a blank date sorts before every date.
+bool inPeriod(const QString& date, QString d1, QString d2)
+{
+    if (d1 == d2)
+        return date == d1;
+    if (d1 > d2)
+        std::swap(d1, d2);
+    return date >= d1 && date <= d2;
+}
+
+const QString kBlank = QStringLiteral("    -  -  ");
+
+struct Period {
+    const char* what;
+    QString d1, d2;
+};
+const Period kPeriods[] = {
+    {"equal", "2025-03-05", "2025-03-05"},
+    {"ordered", "2025-03-01", "2025-03-31"},
+    {"reversed", "2025-03-31", "2025-03-01"},
+    {"empty start", kBlank, "2025-03-10"},
+    {"empty end", "2025-03-10", kBlank},
+};
+
+class StatusReportsTest : public PickerTest {
+protected:
+    void SetUp() override
+    {
+        SignedInTest::SetUp();
+        registerSalesScreens();
+        registerPurchaseScreens();
+        registerReportScreens();
+        ASSERT_TRUE(copyTemplates({"ListSaleDate.fr3", "ListPurcDate.fr3", "ListSaleCust.fr3", "ListPurcCust.fr3",
+                                   "ListSaleProd.fr3", "ListPurcProd.fr3", "ListSaleOrg.fr3", "ListPriceROut.fr3",
+                                   "ListPriceRIn.fr3"}));
+        for (auto [pk, name] : {std::pair{"C1", "가나문구"}, {"C2", "마바상사"}})
+            exec("insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_enable) values (:k, 'C', '3', :n, 'T')",
+                 {{"k", pk}, {"n", QString::fromUtf8(name)}});
+        for (auto [pk, code, name, group] : {std::tuple{"P1", "A-1", "상품 1", "G1"}, {"P2", "A-2", "상품's_2%", "G1a"},
+                                             {"P3", "A-3", "상품 3", "G2"}})
+            exec("insert into prod1 (pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_prc_out, pd_prc_in, pdo_org_pk)"
+                 " values (:k, :c, :n, '규격', '개', '1500', '700', :g)",
+                 {{"k", pk}, {"c", code}, {"n", QString::fromUtf8(name)}, {"g", group}});
+        exec("insert into prod_org (pdo_org_pk, pdo_level, pdo_cat1_id, pdo_cat1_name) values ('G1', '1', 'G1', '문구')");
+        exec("insert into prod_org (pdo_org_pk, pdo_level, pdo_cat1_id, pdo_cat1_name, pdo_cat2_id, pdo_cat2_name)"
+             " values ('G1a', '2', 'G1', '문구', 'G1a', '필기구')");
+        exec("insert into prod_org (pdo_org_pk, pdo_level, pdo_cat1_id, pdo_cat1_name) values ('G2', '1', 'G2', '사무기기')");
+        exec("insert into emp_org (emo_pk, emo_level, emo_cat1_id, emo_cat1_name) values ('D1', '1', 'D1', '영업부')");
+        exec("insert into emp_org (emo_pk, emo_level, emo_cat1_id, emo_cat1_name, emo_cat2_id, emo_cat2_name)"
+             " values ('D1a', '2', 'D1', '영업부', 'D1a', '영업1팀')");
+        exec("insert into emp_org (emo_pk, emo_level, emo_cat1_id, emo_cat1_name) values ('D2', '1', 'D2', '관리부')");
+        for (auto [pk, name, dept] : {std::tuple{"E1", "김영업", "D1"}, {"E2", "이관리", "D2"}}) {
+            exec("insert into emp (emp_pk, emp_name) values (:k, :n)", {{"k", pk}, {"n", QString::fromUtf8(name)}});
+            exec("insert into emp_log (emp_pk, emp_pdate, emo_pk) values (:k, '2020-01-01', :d)", {{"k", pk}, {"d", dept}});
+        }
+        for (Side side : {Side::Sale, Side::Purchase})
+            for (const Line& l : kLines)
+                store(side, l);
+    }
+    void TearDown() override
+    {
+        setModalHandler({});
+        Report::setPrintHandler({});
+        const QList<QWidget*> open{frmReportSaleDate, frmReportPurcDate, frmReportSaleCust, frmReportPurcCust,
+                                   frmReportSaleProd, frmReportPurcProd, frmReportSaleOrg, frmReportSaleOrgList,
+                                   frmPriceRecordOut, frmPriceRecordIn, frmTransSaleView, frmTransPurcView};
+        for (QWidget* w : open)
+            if (w)
+                static_cast<ChildForm*>(w)->closeDiscarding();
+        flushDeletes();
+        SignedInTest::TearDown();
+    }
+
+    void store(Side side, const Line& l)
+    {
+        const QString table = StatusBook::linesTable(side);
+        const QString header = side == Side::Sale ? QStringLiteral("TransSale1") : QStringLiteral("TransPurc1");
+        const QString custName = QString::fromUtf8(l.cust) == "C1" ? QStringLiteral("가나문구")
+                                 : QString::fromUtf8(l.cust) == "C2" ? QStringLiteral("마바상사")
+                                                                     : QStringLiteral("지운 거래처");
+        exec(QStringLiteral("insert into %1 (ts_pk, ts_date, cust_pk, cust_name) values (:k, :d, :c, :n)").arg(header),
+             {{"k", l.pk}, {"d", l.date}, {"c", l.cust}, {"n", custName}});
+        exec(QStringLiteral("insert into %1 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_qty, pd_price, pd_supply,"
+                            " pd_tax, pdo_org_pk, cust_pk, cust_name, emo_pk, emp_pk, emp_name)"
+                            " values (:k, '001', :d, :p, :code, :name, 2, '1000', %2, %3, :g, :c, :cn, :emo, :emp, :en)")
+                 .arg(table, MoneySql::param("s"), MoneySql::param("t")),
+             {{"k", l.pk}, {"d", l.date}, {"p", l.product}, {"code", l.code}, {"name", QString::fromUtf8(l.name)},
+              {"s", MoneySql::value(won(l.supply))}, {"t", MoneySql::value(won(l.tax))}, {"g", l.group}, {"c", l.cust},
+              {"cn", custName}, {"emo", l.dept}, {"emp", l.emp}, {"en", QString::fromUtf8(l.emp)}});
+        exec(QStringLiteral("insert into %1 (ts_pk, cp_date, cust_pk, pd_pk, pd_code, cp_price, pd_vat)"
+                            " values (:k, :d, :c, :p, :code, :price, :vat)")
+                 .arg(StatusBook::logTable(side)),
+             {{"k", l.pk}, {"d", l.date}, {"c", l.cust}, {"p", l.product}, {"code", l.code},
+              {"price", QString::number(l.supply / 2)}, {"vat", l.tax > 4000 ? "T" : "F"}});
+    }
+
+    template <class T>
+    T* open(const char* name)
+    {
+        auto* f = Harness::openScreen<T>(QLatin1String(name));
+        messages.clear();
+        return f;
+    }
+
+    QStringList keys(const std::function<void(Query&)>& fill, const QString& field = QStringLiteral("ts_pk"))
+    {
+        Query q(dm->main());
+        fill(q);
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next())
+            out << q.text(field);
+        return out;
+    }
+    Money sumOf(const std::function<void(Query&)>& fill, const QString& field)
+    {
+        Query q(dm->main());
+        fill(q);
+        q.open();
+        Money total;
+        for (; !q.eof(); q.next())
+            total += MoneySql::read(q.value(field));
+        return total;
+    }
+
+    static void search(ReportFrame* f, const QString& d1, const QString& d2)
+    {
+        f->dpDate1->setMaskedText(d1);
+        f->dpDate2->setMaskedText(d2);
+        // No events between: the batches after the first wait for the test.
+        f->sbDate->click();
+    }
+    void doubleClick(ReportFrame* f, int row)
+    {
+        f->stList->setCurrentRow(row);
+        messages.clear();
+        f->stListDblClick();
+        QApplication::processEvents();
+    }
+    static int rowOf(ReportFrame* f, int column, const QString& text)
+    {
+        for (int r = 0; r < f->model(0)->rowCount(); ++r)
+            if (f->model(0)->text(r, column) == text)
+                return r;
+        return -1;
+    }
+    static void chooseNode(TreeComboBox* box, const QString& key)
+    {
+        OrgNodes::chooseByOrgPK(*box, key);
+        emit box->selectedItemChanged(box->tree()->currentItem());
+    }
+};
+
+// Every listing under every period case finds exactly the lines the rule picks,
+// and its sums row equals their independent sum.
+TEST_F(StatusReportsTest, EveryListingFindsThePeriodsLinesUnderEveryPeriodCase)
+{
+    struct Filter {
+        By by;
+        const char* key;
+        std::function<bool(const Line&)> keeps;
+    };
+    const Filter filters[] = {
+        {By::All, "", [](const Line&) { return true; }},
+        {By::Customer, "C1", [](const Line& l) { return QLatin1String(l.cust) == "C1"; }},
+        {By::Product, "P1", [](const Line& l) { return QLatin1String(l.product) == "P1"; }},
+        // A group holds its subgroups, a department its sub-departments.
+        {By::Group, "G1", [](const Line& l) { return QLatin1String(l.group).startsWith(QLatin1String("G1")); }},
+        {By::Department, "D1", [](const Line& l) { return QLatin1String(l.dept).startsWith(QLatin1String("D1")); }},
+        {By::Employee, "E2", [](const Line& l) { return QLatin1String(l.emp) == "E2"; }},
+        {By::DepartmentOnly, "D1", [](const Line& l) { return QLatin1String(l.dept) == "D1"; }},
+        // No department, or one deleted since.
+        {By::DepartmentOnly, "", [](const Line& l) { return QString::fromUtf8(l.dept).isEmpty() || QString::fromUtf8(l.dept) == QLatin1String("D9"); }},
+        {By::EmployeeOnly, "", [](const Line& l) { return QString::fromUtf8(l.emp).isEmpty() || QString::fromUtf8(l.emp) == QLatin1String("E9"); }},
+    };
+    for (Side side : {Side::Sale, Side::Purchase})
+        for (const Period& p : kPeriods)
+            for (const Filter& f : filters) {
+                QStringList expected;
+                Money supply;
+                for (const Line& l : kLines)
+                    if (f.keeps(l) && inPeriod(QLatin1String(l.date), p.d1, p.d2)) {
+                        expected << QLatin1String(l.pk);
+                        supply += won(l.supply);
+                    }
+                const QString key = QLatin1String(f.key);
+                const auto where = [&] { return std::string(p.what) + " by " + std::to_string(int(f.by)) + " " + f.key; };
+                EXPECT_EQ(keys([&](Query& q) { StatusBook::lines(q, side, f.by, key, p.d1, p.d2); }), expected) << where();
+                EXPECT_EQ(sumOf([&](Query& q) { StatusBook::lineSums(q, side, f.by, key, p.d1, p.d2); }, "pd_supply"),
+                          supply)
+                    << where();
+            }
+}
+
+// Sums per product group by the code and name stored on the lines (a renamed
+// product is two rows, a deleted one is kept); sums per department and per
+// employee put the lines without one that exists into "[미지정]", so that every
+// set of sum rows adds up to the listing of the same period.
+TEST_F(StatusReportsTest, SumRowsAddUpToTheListingAndKeepWhatTheLinesStored)
+{
+    for (const Period& p : kPeriods) {
+        const Money listed = sumOf([&](Query& q) { StatusBook::lineSums(q, Side::Sale, By::All, {}, p.d1, p.d2); }, "pd_total");
+        const auto products = [&](Query& q) { StatusBook::productSums(q, Side::Sale, By::All, {}, p.d1, p.d2); };
+        const auto depts = [&](Query& q) { StatusBook::ownerSums(q, StatusBook::Owner::Department, p.d1, p.d2); };
+        const auto emps = [&](Query& q) { StatusBook::ownerSums(q, StatusBook::Owner::Employee, p.d1, p.d2); };
+        EXPECT_EQ(sumOf(products, "pd_total"), listed) << p.what;
+        EXPECT_EQ(sumOf(depts, "pd_total"), listed) << p.what;
+        EXPECT_EQ(sumOf(emps, "pd_total"), listed) << p.what;
+    }
+    const auto month = [](Query& q) { StatusBook::productSums(q, Side::Sale, By::All, {}, "2025-03-01", "2025-03-31"); };
+    EXPECT_EQ(keys(month, "pd_name"), QStringList({"상품 1", "상품 3", "상품 일", "상품's_2%", "지운 상품"}));
+    const auto depts = [](Query& q) { StatusBook::ownerSums(q, StatusBook::Owner::Department, "2025-03-01", "2025-03-31"); };
+    EXPECT_EQ(keys(depts, "owner_name"), QStringList({"관리부", "영업부", "영업1팀", "[미지정]"}));
+    // The 3,000,000,000-won line is summed exactly, with its tax.
+    EXPECT_EQ(sumOf([](Query& q) { StatusBook::lineSums(q, Side::Purchase, By::Product, "P9", "2025-03-17", "2025-03-17"); },
+                    "pd_total"),
+              won(3300000000LL));
+}
+
+// The period report through its screen: the columns, the totals line of the
+// money type, print, PDF and spreadsheet of the same rows, and a row opening its
+// statement.
+TEST_F(StatusReportsTest, ThePeriodReportTotalsPrintsAndOpensTheStatement)
+{
+    auto* f = open<TfrmReportSaleDate>("frmReportSaleDate");
+    EXPECT_EQ(f->windowTitle(), "매출현황 - 기간별");
+    EXPECT_EQ(f->sbSavePdf->text(), "PDF저장");
+    EXPECT_EQ(f->sbSaveXls->text(), "엑셀저장");
+
+    // Print of an empty report is refused.
+    search(f, "2024-01-01", "2024-01-31");
+    int printed = 0;
+    Report::setPrintHandler([&](const Report&, const QString&, int) { return ++printed > 0; });
+    QTest::mouseClick(f->sbPrint, Qt::LeftButton);
+    EXPECT_EQ(printed, 0);
+    EXPECT_EQ(messages.last(), "인쇄할 자료가 없습니다.\r자료 검색을 먼저하신후 인쇄하십시오.");
+
+    search(f, "2025-03-01", "2025-03-31");
+    EXPECT_EQ(Harness::listColumn(f, 0, "발행일").size(), 6);
+    EXPECT_EQ(f->totalsLabel(0)->text(), "공급가액: 3,000,210,000   세액: 300,021,000   합계금액: 3,300,231,000 ");
+    EXPECT_EQ(f->model(0)->text(rowOf(f, 3, "지운 상품"), 10), "3,300,000,000");
+    QTest::mouseClick(f->sbPrint, Qt::LeftButton);
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(messages.last(), "보고서가 인쇄되었습니다.");
+
+    messages.answer(Msg::ResultNo);
+    const QString pdf = f->SavePdf();
+    ASSERT_TRUE(QFileInfo(pdf).fileName().startsWith("매출현황_기간별_"));
+    const QString text = pdfText(pdf);
+    for (const char* s : {"매출현황 - 기간별", "지운 상품", "3,300,000,000", "합계금액: 3,300,231,000"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+    messages.answer(Msg::ResultNo);
+    const QString xlsx = f->SaveXls();
+    SheetReader::Sheet sheet;
+    ASSERT_TRUE(SheetReader::read(xlsx, sheet));
+    EXPECT_EQ(sheet.text(0, 0), company.cname);
+    EXPECT_EQ(sheet.text(0, 2), "2025-03-01 ~ 2025-03-31");
+    EXPECT_EQ(sheet.text(2, 0), "발행일");
+    EXPECT_EQ(sheet.text(3, 0), "2025-03-01");
+
+    doubleClick(f, rowOf(f, 3, "상품 일"));
+    ASSERT_TRUE(frmTransSaleView);
+    EXPECT_EQ(frmTransSaleView->findChild<QLineEdit*>("edPK")->text(), "S04");
+
+    // The purchase twin reads the purchase lines and opens the purchase view.
+    auto* p = open<TfrmReportPurcDate>("frmReportPurcDate");
+    EXPECT_EQ(p->windowTitle(), "매입현황 - 기간별");
+    search(p, "2025-03-05", "2025-03-05");
+    EXPECT_EQ(Harness::listColumn(p, 0, "상품명"), QStringList({"상품's_2%", "상품 일"}));
+    doubleClick(p, 0);
+    ASSERT_TRUE(frmTransPurcView);
+}
+
+// "전체" of a whole book reads its first rows at once and the rest in batches;
+// the totals line is the database's sum before the last batch arrives.
+TEST_F(StatusReportsTest, AWholeBookComesInBatchesWithItsTotalsAtOnce)
+{
+    exec("execute block as declare i integer = 0; begin while (i < 1500) do begin"
+         " insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_supply, pd_tax)"
+         " values ('B' || lpad(:i, 16, '0'), '001', '2024-06-01', 'P1', 'A-1', '상품 1', 1000, 100); i = i + 1; end end");
+    auto* f = open<TfrmReportSaleDate>("frmReportSaleDate");
+    search(f, kBlank, "2025-12-31");
+    EXPECT_LT(f->model(0)->rowCount(), 1508);
+    EXPECT_TRUE(f->model(0)->hasMoreRows());
+    const Money all = sumOf([](Query& q) { StatusBook::lineSums(q, Side::Sale, By::All, {}, kBlank, "2025-12-31"); }, "pd_total");
+    EXPECT_TRUE(f->totalsLabel(0)->text().endsWith("합계금액: " + FormatAmountText(all) + " ")) << f->totalsLabel(0)->text().toStdString();
+    while (f->model(0)->hasMoreRows())
+        QApplication::processEvents();
+    EXPECT_EQ(f->model(0)->rowCount(), 1508);
+    EXPECT_TRUE(f->totalsLabel(0)->text().endsWith("합계금액: " + FormatAmountText(all) + " "));
+}
+
+// One customer: the picker chooses, a change empties the grid; the sales side
+// switches to sums per product and back by its check box.
+TEST_F(StatusReportsTest, TheCustomerReportChoosesByPickerAndSumsPerProduct)
+{
+    auto* f = open<TfrmReportSaleCust>("frmReportSaleCust");
+    nextChoice([](CallerCodeDialog* d) {
+        CustomerChoice c;
+        c.key = QStringLiteral("C1");
+        c.name = QStringLiteral("가나문구");
+        return d->deliverCustomer(c);
+    });
+    QTest::mouseClick(f->sbCallCust, Qt::LeftButton);
+    EXPECT_EQ(codes, QStringList({"RESC"}));
+    search(f, "2025-03-01", "2025-03-31");
+    EXPECT_EQ(Harness::listColumn(f, 0, "상품명"), QStringList({"상품 1", "상품 일", "상품's_2%"}));
+
+    auto* perProduct = qobject_cast<QAbstractButton*>(f->modeOption(1));
+    ASSERT_TRUE(perProduct);
+    EXPECT_EQ(perProduct->objectName(), "chGroup");
+    QTest::mouseClick(perProduct, Qt::LeftButton);
+    EXPECT_EQ(Harness::listColumn(f, 0, "상품명"), QStringList({"상품 1", "상품 일", "상품's_2%"}));
+    EXPECT_EQ(Harness::listColumn(f, 0, "발행일"), QStringList({"", "", ""}));
+    EXPECT_EQ(f->model(0)->text(0, 6), "1,500");   // the product's current price
+    EXPECT_EQ(f->model(0)->text(0, 8), "20,000");
+    // A sum row opens nothing.
+    doubleClick(f, 0);
+    EXPECT_FALSE(frmTransSaleView);
+
+    nextChoice([](CallerCodeDialog* d) {
+        CustomerChoice c;
+        c.key = QStringLiteral("C2");
+        c.name = QStringLiteral("마바상사");
+        return d->deliverCustomer(c);
+    });
+    QTest::mouseClick(f->sbCallCust, Qt::LeftButton);
+    EXPECT_EQ(f->model(0)->rowCount(), 0);
+
+    auto* p = open<TfrmReportPurcCust>("frmReportPurcCust");
+    EXPECT_FALSE(p->modeOption(1));
+    p->chooseCustomer("C2", "마바상사");
+    search(p, "2025-03-01", "2025-04-30");
+    EXPECT_EQ(p->laList->text(), "1 / 3");
+}
+
+// By product: the group page lists a group with its subgroups, then one product;
+// the search page lists the product the picker found; "상품별 합계" ignores both.
+TEST_F(StatusReportsTest, TheProductReportFollowsTheGroupPageOrTheSearchPage)
+{
+    auto* f = open<TfrmReportSaleProd>("frmReportSaleProd");
+    f->dpDate1->setMaskedText("2025-03-01");
+    f->dpDate2->setMaskedText("2025-03-31");
+    chooseNode(f->tcProdOrg, "G1");
+    EXPECT_EQ(f->coProdList->count(), 3);          // blank, 상품 1, 상품's_2%
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_EQ(Harness::listColumn(f, 0, "상품명"), QStringList({"상품 1", "상품's_2%", "상품 일", "상품's_2%"}));
+    f->coProdList->setCurrentIndex(f->coProdList->findText("상품's_2%"));
+    emit f->coProdList->activated(f->coProdList->currentIndex());
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_EQ(Harness::listColumn(f, 0, "상품명"), QStringList({"상품's_2%", "상품's_2%"}));
+    QTest::mouseClick(f->sbAll, Qt::LeftButton);
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_EQ(f->model(0)->rowCount(), 6);
+
+    f->apProd->setCurrentIndex(1);
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_EQ(f->model(0)->rowCount(), 0);
+    nextChoice([](CallerCodeDialog* d) {
+        ProductChoice p;
+        p.key = QStringLiteral("P3");
+        p.name = QStringLiteral("상품 3");
+        return d->deliverProduct(p);
+    });
+    QTest::mouseClick(f->sbCallProd, Qt::LeftButton);
+    EXPECT_EQ(codes, QStringList({"RESP"}));
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_EQ(Harness::listColumn(f, 0, "발행일"), QStringList({"2025-03-10"}));
+
+    QTest::mouseClick(f->modeOption(1), Qt::LeftButton);
+    EXPECT_EQ(f->model(0)->rowCount(), 5);
+    messages.answer(Msg::ResultNo);
+    SheetReader::Sheet sheet;
+    ASSERT_TRUE(SheetReader::read(f->SaveXls(), sheet));
+    EXPECT_EQ(sheet.text(0, 1), "상품 3");
+    EXPECT_EQ(sheet.text(0, 3), "2025-03-01 ~ 2025-03-31");
+    messages.answer(Msg::ResultNo);
+    EXPECT_TRUE(QFileInfo(f->SaveXls()).fileName().startsWith("매출현황_상품별_"));
+
+    auto* p = open<TfrmReportPurcProd>("frmReportPurcProd");
+    EXPECT_EQ(p->windowTitle(), "매입현황 - 상품별");
+    p->dpDate1->setMaskedText("2025-03-01");
+    p->dpDate2->setMaskedText("2025-03-31");
+    QTest::mouseClick(p->modeOption(1), Qt::LeftButton);
+    EXPECT_EQ(p->model(0)->text(0, 6), "700");    // the purchase price
+}
+
+// By department and employee: a department change clears the employee; sums
+// with "[미지정]" add up to the listing; the drill-down follows the mode of the
+// last search, not the option changed since.
+TEST_F(StatusReportsTest, TheOrgReportClearsTheEmployeeAndDrillsByTheSearchedMode)
+{
+    auto* f = open<TfrmReportSaleOrg>("frmReportSaleOrg");
+    f->dpDate1->setMaskedText("2025-03-01");
+    f->dpDate2->setMaskedText("2025-03-31");
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), "먼저 조회할 자료를 선택하십시오.");
+
+    chooseNode(f->tcEmpOrg, "D1");
+    const int e1 = f->coEmpList->findText("김영업");
+    ASSERT_GE(e1, 0);
+    f->coEmpList->setCurrentIndex(e1);
+    emit f->coEmpList->activated(e1);
+    EXPECT_EQ(f->edEmpPK->text(), "E1");
+    chooseNode(f->tcEmpOrg, "D2");
+    EXPECT_EQ(f->edEmpPK->text(), "");
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_EQ(Harness::listColumn(f, 0, "상품명"), QStringList({"상품 일"}));
+    chooseNode(f->tcEmpOrg, "D1");
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_EQ(f->model(0)->rowCount(), 3);          // D1 and its team D1a
+
+    QTest::mouseClick(f->modeOption(1), Qt::LeftButton);
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_EQ(f->edEmoPK->text(), "");
+    EXPECT_EQ(Harness::listColumn(f, 0, "부서명"), QStringList({"관리부", "영업부", "영업1팀", "[미지정]"}));
+    EXPECT_TRUE(f->totalsLabel(0)->text().endsWith("합계금액: 3,300,231,000 "));
+
+    // The option changed without a search: the drill still goes by department.
+    QTest::mouseClick(f->modeOption(0), Qt::LeftButton);
+    doubleClick(f, rowOf(f, 1, "[미지정]"));
+    ASSERT_TRUE(frmReportSaleOrgList);
+    TfrmReportSaleOrgList* detail = frmReportSaleOrgList;
+    EXPECT_EQ(detail->edEmoName->text(), "[미지정]");
+    EXPECT_EQ(Harness::listColumn(detail, 0, "상품명"), QStringList({"상품 3", "지운 상품"}));
+    EXPECT_EQ(detail->dpDate1->maskedText(), "2025-03-01");
+
+    QTest::mouseClick(f->modeOption(2), Qt::LeftButton);
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_EQ(Harness::listColumn(f, 0, "담당자명"), QStringList({"김영업", "이관리", "[미지정]"}));
+    doubleClick(f, rowOf(f, 1, "이관리"));
+    EXPECT_EQ(detail->edEmpName->text(), "이관리");
+    EXPECT_EQ(Harness::listColumn(detail, 0, "발행일"), QStringList({"2025-03-05", "2025-03-05"}));
+    messages.answer(Msg::ResultNo);
+    EXPECT_TRUE(QFileInfo(detail->SavePdf()).fileName().startsWith("매출현황_영업주체별_상세_"));
+
+    // A listing row opens its statement.
+    QTest::mouseClick(f->modeOption(0), Qt::LeftButton);
+    chooseNode(f->tcEmpOrg, "D2");
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    doubleClick(f, 0);
+    ASSERT_TRUE(frmTransSaleView);
+}
+
+// The price history: a product clicked in a list is searched at once; the
+// search text is a bound pattern (', % and _ literal); a deleted customer's
+// prices are kept under the statement's name; print refuses an empty history.
+TEST_F(StatusReportsTest, ThePriceHistorySearchesBoundAndKeepsDeletedCustomers)
+{
+    auto* f = open<TfrmPriceRecordOut>("frmPriceRecordOut");
+    EXPECT_FALSE(f->sbSavePdf->isVisible());
+    EXPECT_FALSE(f->sbSaveXls->isVisible());
+    EXPECT_EQ(f->stProd->dataRowCount(), 3);
+
+    struct Case {
+        const char* text;
+        QStringList found;
+    };
+    const Case cases[] = {{"'s", {"상품's_2%"}}, {"%", {"상품's_2%"}}, {"_", {"상품's_2%"}}, {"상품 ", {"상품 1", "상품 3"}}};
+    for (const Case& c : cases) {
+        f->edRef->setText(QString::fromUtf8(c.text));
+        QTest::mouseClick(f->sbRef, Qt::LeftButton);
+        QStringList names;
+        for (int r = 0; r < f->stProdR->dataRowCount(); ++r)
+            names << f->stProdR->listModel()->text(r, 2);
+        EXPECT_EQ(names, c.found) << c.text;
+    }
+    f->edRef->clear();
+    messages.clear();
+    QTest::mouseClick(f->sbRef, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), "검색할 [상품명]의 일부를 입력하십시오.");
+
+    f->dpDate1->setMaskedText("2025-03-01");
+    f->dpDate2->setMaskedText("2025-03-31");
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), "조회할 상품을 목록에서 선택해주십시오.");
+    f->chooseProduct(f->stProd, 0);               // 상품 1
+    EXPECT_EQ(f->edProdName->text(), "상품 1");
+    EXPECT_EQ(Harness::listColumn(f, 0, "날짜"), QStringList({"2025-03-01", "2025-03-05"}));
+    EXPECT_EQ(Harness::listColumn(f, 0, "부가세"), QStringList({"별도", "별도"}));
+
+    exec("insert into TransSale1 (ts_pk, ts_date, cust_pk, cust_name) values ('S10', '2025-03-20', 'C7', '폐업상사')");
+    exec("insert into CPO_Log (ts_pk, cp_date, cust_pk, pd_pk, cp_price, pd_vat) values ('S10', '2025-03-20', 'C7', 'P1', '900', 'T')");
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_EQ(Harness::listColumn(f, 0, "거래처"), QStringList({"가나문구", "가나문구", "폐업상사"}));
+    EXPECT_EQ(f->model(0)->text(2, 3), "포함");
+
+    int printed = 0;
+    Report::setPrintHandler([&](const Report&, const QString&, int) { return ++printed > 0; });
+    QTest::mouseClick(f->sbPrint, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), "인쇄가 완료되었습니다.");
+    f->dpDate1->setMaskedText("2024-01-01");
+    f->dpDate2->setMaskedText("2024-01-31");
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    QTest::mouseClick(f->sbPrint, Qt::LeftButton);
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(messages.last(), "인쇄할 자료가 없습니다.\r자료 검색을 먼저하신후 인쇄하십시오.");
+
+    // Without a printer the user is told so and no success is reported.
+    if (QPrinterInfo::defaultPrinterName().isEmpty()) {
+        Report::setPrintHandler({});
+        f->dpDate1->setMaskedText("2025-03-01");
+        f->dpDate2->setMaskedText("2025-03-31");
+        QTest::mouseClick(f->sbDate, Qt::LeftButton);
+        messages.clear();
+        QTest::mouseClick(f->sbPrint, Qt::LeftButton);
+        EXPECT_FALSE(messages.texts.contains("인쇄가 완료되었습니다."));
+        EXPECT_FALSE(messages.texts.isEmpty());
+    }
+
+    auto* in = open<TfrmPriceRecordIn>("frmPriceRecordIn");
+    EXPECT_EQ(in->windowTitle(), "구매단가 변동이력 조회");
+    in->dpDate1->setMaskedText("2025-03-01");
+    in->dpDate2->setMaskedText("2025-03-31");
+    in->chooseProduct(in->stProd, 1);             // 상품's_2%
+    EXPECT_EQ(Harness::listColumn(in, 0, "구매단가"), QStringList({"15,000", "35,000"}));
+}
+
+// Each menu item opens its screen.
+TEST_F(StatusReportsTest, EveryMenuItemOpensItsScreen)
+{
+    const std::pair<const char*, const char*> items[] = {
+        {"N421", "매출현황 - 기간별"}, {"N411", "매입현황 - 기간별"},       {"N422", "매출현황 - 거래처별"},
+        {"N412", "매입현황 - 거래처별"}, {"N423", "매출현황 - 상품별"},     {"N413", "매입현황 - 상품별"},
+        {"N424", "매출현황 - 영업주체별"}, {"N322", "판매단가 변동이력 조회"}, {"N270", "구매단가 변동이력 조회"}};
+    for (auto [item, caption] : items) {
+        auto* action = mainWindow->findChild<QAction*>(QLatin1String(item));
+        ASSERT_TRUE(action) << item;
+        EXPECT_TRUE(action->isEnabled()) << item;
+        action->trigger();
+        QApplication::processEvents();
+        QWidget* w = nullptr;
+        for (QWidget* c : mainWindow->findChildren<ReportFrame*>())
+            if (c->windowTitle() == QString::fromUtf8(caption))
+                w = c;
+        EXPECT_TRUE(w) << item;
+    }
+}
+
+}

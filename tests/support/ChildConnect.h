@@ -1,0 +1,23 @@
+#pragma once
+// The children of the kill and race tests open the program folder's database
+// themselves: a sweep or a killed engine the parent left may hold the file a while.
+#include "data/DM1.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <cstdio>
+
+// False, with the reason on the error output, when no connection came within a minute.
+inline bool connectWhenFree(TfrmDM1& dm)
+{
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!dm.connectMain()) {
+        if (waiting.elapsed() > 60000) {
+            std::fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));
+            return false;
+        }
+        QThread::msleep(100);
+    }
+    return true;
+}

@@ -1,0 +1,434 @@
+// Every kind of document opened on its change screen and saved without a
+// change keeps every stored column of every row: what the screen shows in its
+// tree and list boxes goes back as it was stored.
+#include "Keys.h"
+#include "Print.h"
+#include "SaleFixtures.h"
+
+#include "books/StockBook.h"
+#include "data/DM1.h"
+#include "data/Query.h"
+#include "documents/DocumentRules.h"
+#include "money/MoneyScreens.h"
+#include "money/MoneyStore.h"
+#include "paybook/PaySlipStore.h"
+#include "paybook/PaybookScreens.h"
+#include "purchase/PurcOrderStore.h"
+#include "purchase/PurcStatementStore.h"
+#include "purchase/PurchaseScreens.h"
+#include "sales/EstimStore.h"
+#include "sales/SaleStatementStore.h"
+#include "sales/SalesScreens.h"
+#include "shell/ScreenRegistry.h"
+#include "taxinvoice/TaxInvoiceScreens.h"
+#include "taxinvoice/TaxPurcScreens.h"
+#include "taxinvoice/TaxSaleStore.h"
+#include "ui/Modal.h"
+#include "ui/TreeComboBox.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+// What the screens' tree and list boxes carry, in every table that has them.
+const QStringList kBoxColumns{"EMO_PK", "EMO_NAME", "EMP_PK", "EMP_NAME", "EMP_PN", "EMP_MAIL", "CUST_PK",
+                              "CUST_NAME", "CUST_CP_NAME", "CUST_CP_PN", "HQ2_PK", "HQ2_NAME", "TS_TYPE"};
+
+// The department, its member and the customer's contact every document names.
+const QString kDept = QStringLiteral("영업부");
+
+template <class Doc>
+void fillParties(Doc& d)
+{
+    d.custPk = QStringLiteral("C1");
+    d.custName = QStringLiteral("가나상사");
+    d.custCpName = QStringLiteral("박담당");
+    d.emoPk = QStringLiteral("D1");
+    d.emoName = kDept;
+    d.empPk = QStringLiteral("E1");
+    d.empName = QStringLiteral("김일");
+    d.empPn = QStringLiteral("02-123-4567");
+    d.empMail = QStringLiteral("kim@example.com");
+}
+
+template <class Doc>
+void fillStatement(Doc& d, const Company& hq)
+{
+    fillParties(d);
+    d.date = QStringLiteral("2026-03-05");
+    d.shipDate = QStringLiteral("2026-03-06");
+    d.hqPk = hq.pk;
+    d.hqCName = hq.cname;
+    d.custCeo = QStringLiteral("홍길동");
+    d.custCpPn = QStringLiteral("010-1111-2222");
+    d.hq2Pk = QStringLiteral("W1");
+    d.hq2Name = QStringLiteral("본사창고");
+    d.memo = QStringLiteral("월말 정산");
+}
+
+PurcLine purcLine(const QString& pk, qint64 qty, qint64 price)
+{
+    PurcLine l;
+    l.pdPk = pk;
+    l.code = QStringLiteral("A-") + pk;
+    l.name = QStringLiteral("상품 ") + pk;
+    l.unit = QStringLiteral("개");
+    l.duty = QStringLiteral("F");
+    l.qty = won(qty);
+    l.price = won(price);
+    return l;
+}
+
+class UnchangedSaveTest : public SignedInTest {
+protected:
+    void SetUp() override
+    {
+        SignedInTest::SetUp();
+        registerSalesScreens();
+        registerPurchaseScreens();
+        registerMoneyScreens();
+        registerTaxInvoiceScreens();
+        registerTaxPurcScreens();
+        registerPaybookScreens();
+        exec("insert into emp_org (emo_pk, emo_level, emo_cat1_id, emo_cat1_name) values ('D1', '1', 'D1', '영업부')");
+        exec("insert into emp (emp_pk, emp_name, emp_pn, emp_mail) values ('E1', '김일', '02-123-4567', 'kim@example.com')");
+        exec("insert into emp_log (emp_pk, emp_pdate, emo_pk) values ('E1', '2024-01-01', 'D1')");
+        exec("insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_ceo, cust_enable, emo_pk, emp_pk)"
+             " values ('C1', 'C', '1', '가나상사', '홍길동', 'T', 'D1', 'E1')");
+        exec("insert into cust_cp (cust_cp_pk, cust_pk, cust_cp_name, cust_cp_pn, cust_cp_ord)"
+             " values ('CP1', 'C1', '박담당', '010-1111-2222', '1')");
+        exec("insert into hq2 (hq2_pk, hq2_name, hq2_ord) values ('W1', '본사창고', '1')");
+        for (const char* pk : {"P1", "P2"})
+            exec("insert into prod1 (pd_pk, pd_code, pd_name, pd_unit, pd_prc_out, pd_prc_in, pd_stock, pd_duty,"
+                 " pd_enable) values (:pk, :code, :name, '개', '1,000', '500', 0, 'F', 'T')",
+                 {{"pk", QString::fromLatin1(pk)}, {"code", QStringLiteral("A-") + pk}, {"name", QStringLiteral("상품 ") + pk}});
+        // Questions on the way (a save's confirmation) are answered Yes; a
+        // dialog is closed unanswered.
+        setModalHandler([](QDialog*) { return int(QDialog::Rejected); });
+    }
+    void TearDown() override
+    {
+        for (const QString& name : ScreenRegistry::names())
+            if (QWidget* w = ScreenRegistry::window(name))
+                w->close();
+        setModalHandler({});
+        flushDeletes();
+        SignedInTest::TearDown();
+    }
+
+    // Every row of every table the program writes (the user log aside, which
+    // records the save), each row as its box columns by name.
+    QStringList everyRow()
+    {
+        Query tables(dm->main(), QStringLiteral("select trim(rdb$relation_name) as n from rdb$relations"
+                                                " where coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null"));
+        tables.open();
+        QStringList rows;
+        for (; !tables.eof(); tables.next()) {
+            const QString table = tables.text(QStringLiteral("n"));
+            if (table.compare(QLatin1String("UserLog"), Qt::CaseInsensitive) == 0)
+                continue;
+            // The name comes from the database's own catalogue.
+            Query q(dm->main(), QStringLiteral("select * from \"%1\"").arg(table));
+            q.open();
+            const QSqlRecord r = q.record();
+            for (; !q.eof(); q.next()) {
+                QStringList cells{table};
+                for (int i = 0; i < r.count(); ++i) {
+                    if (!kBoxColumns.contains(r.fieldName(i).toUpper()))
+                        continue;
+                    const QVariant v = q.value(r.fieldName(i));
+                    cells << r.fieldName(i) + "=" + (v.isNull() ? QStringLiteral("<null>") : v.toString());
+                }
+                rows << cells.join(QLatin1Char('|'));
+            }
+        }
+        rows.sort();
+        return rows;
+    }
+
+    // The change screen `screen` loads `key` and its save is pressed, nothing changed.
+    void saveUnchanged(const QString& screen, const QString& key)
+    {
+        QPointer<QWidget> f = ScreenRegistry::open(screen);
+        ASSERT_TRUE(f) << screen.toStdString();
+        QApplication::processEvents();
+        QApplication::setActiveWindow(f->window());
+        auto* pk = f->findChild<QLineEdit*>(QStringLiteral("edPK"));
+        ASSERT_TRUE(pk) << screen.toStdString();
+        pk->setText(key);
+        QApplication::processEvents();
+        if (auto* tree = f->findChild<TreeComboBox*>(QStringLiteral("tcEmpOrg")))
+            EXPECT_EQ(tree->currentText(), kDept) << screen.toStdString() << " shows the stored department";
+        messages.clear();
+        auto* save = f->findChild<QPushButton*>(QStringLiteral("sbIns"));
+        ASSERT_TRUE(save) << screen.toStdString();
+        QTest::mouseClick(save, Qt::LeftButton);
+        QApplication::processEvents();
+        flushDeletes();
+    }
+
+    SaleStatement saleStatement()
+    {
+        SaleStatement s;
+        fillStatement(s, company);
+        s.lines = {saleLine("P1", 2, 1000), saleLine("P2", 1, 1000)};
+        s.lines[0].remark = QStringLiteral("포장");
+        s.cash = won(500);
+        s.collectDate = s.date;
+        return s;
+    }
+    PurcStatement purcStatement()
+    {
+        PurcStatement s;
+        fillStatement(s, company);
+        s.lines = {purcLine("P1", 2, 500), purcLine("P2", 1, 500)};
+        return s;
+    }
+    QString storeSale(bool asReturn)
+    {
+        SaleStatement s = saleStatement();
+        if (asReturn) {
+            s.cash = Money();
+            s.collectDate = kEmptyDate;
+        }
+        const auto r = asReturn ? SaleStatementStore::saveReturn(dm->main(), s, stockBookWriter())
+                                : SaleStatementStore::save(dm->main(), s, stockBookWriter());
+        EXPECT_EQ(r.outcome, SaleStatementStore::Outcome::Saved);
+        return s.pk;
+    }
+    QString storePurc(bool asReturn)
+    {
+        PurcStatement s = purcStatement();
+        const auto r = asReturn ? PurcStatementStore::saveReturn(dm->main(), s, stockBookWriter())
+                                : PurcStatementStore::save(dm->main(), s, stockBookWriter());
+        EXPECT_EQ(r.outcome, PurcStatementStore::Outcome::Saved);
+        return s.pk;
+    }
+    QString storeEstimate()
+    {
+        Estimate e;
+        fillParties(e);
+        e.date = QStringLiteral("2026-03-05");
+        e.hqPk = company.pk;
+        e.hqCName = company.cname;
+        e.custCpContact = QStringLiteral("010-1111-2222");
+        e.memo = QStringLiteral("견적 메모");
+        e.con1 = Estimate::defaultTerms();
+        e.con2 = Estimate::defaultValidity();
+        e.remarks = {QStringLiteral("하나"), QStringLiteral("둘"), QString(), QString()};
+        e.lines = {saleLine("P1", 2, 1000)};
+        EXPECT_EQ(EstimStore::save(dm->main(), e, true).outcome, EstimStore::Outcome::Saved);
+        return e.pk;
+    }
+    QString storeOrder()
+    {
+        PurchaseOrder o;
+        fillParties(o);
+        o.date = QStringLiteral("2026-03-05");
+        o.date2 = QStringLiteral("2026-03-20");
+        o.hqPk = company.pk;
+        o.hqCName = company.cname;
+        o.custCpContact = QStringLiteral("010-1111-2222");
+        o.memo = QStringLiteral("발주 메모");
+        o.con1 = QStringLiteral("현금결제");
+        o.remarks = {QStringLiteral("하나"), QString(), QString(), QString()};
+        o.lines = {purcLine("P1", 3, 500)};
+        EXPECT_EQ(PurcOrderStore::save(dm->main(), o, true).outcome, PurcOrderStore::Outcome::Saved);
+        return o.pk;
+    }
+    QString storeInvoice(InvoiceKind kind, TradeSide side)
+    {
+        const bool taxed = kind == InvoiceKind::Taxed;
+        TaxInvoice inv;
+        inv.kind = kind;
+        inv.side = side;
+        inv.date = QStringLiteral("2026-03-05");
+        inv.hqPk = company.pk;
+        inv.hqCName = company.cname;
+        inv.custPk = QStringLiteral("C1");
+        inv.custName = QStringLiteral("가나상사");
+        inv.custCeo = QStringLiteral("홍길동");
+        inv.custCat1 = QStringLiteral("C");
+        inv.custCpName = QStringLiteral("박담당");
+        inv.custCpPn = QStringLiteral("010-1111-2222");
+        inv.custEmail1 = QStringLiteral("buy@gana.kr");
+        inv.memo = QStringLiteral("3월분");
+        inv.type = QStringLiteral("청구");
+        if (side == TradeSide::Purchase)
+            inv.issueId = QStringLiteral("202603054100000012345678");
+        InvoiceLine l;
+        l.date = QStringLiteral("03-05");
+        l.pdPk = QStringLiteral("P1");
+        l.name = QStringLiteral("상품 P1");
+        l.size = QStringLiteral("10mm");
+        l.qty = won(2);
+        l.price = QStringLiteral("1,000");
+        l.supply = won(2000);
+        if (taxed)
+            l.tax = won(200);
+        l.memo = QStringLiteral("비고");
+        inv.lines = {l};
+        inv.receivable = taxed ? QStringLiteral("2,200") : QStringLiteral("2,000");
+        EXPECT_EQ(TaxSaleStore::save(dm->main(), inv).outcome, TaxSaleStore::Outcome::Saved);
+        return inv.pk;
+    }
+    QString storeSlip()
+    {
+        PaySlip s;
+        s.pk = QStringLiteral("20260325090000000");
+        s.empPk = QStringLiteral("E1");
+        s.empCode = QStringLiteral("1001");
+        s.empName = QStringLiteral("김일");
+        s.depFam = QStringLiteral("0");
+        s.tax = QStringLiteral("100");
+        s.emoPk = QStringLiteral("D1");
+        s.emoName = kDept;
+        s.pos = QStringLiteral("대리");
+        s.year = QStringLiteral("2026");
+        s.month = QStringLiteral("03");
+        s.date = QStringLiteral("2026-03-25");
+        SlipLine basic;
+        basic.pk = QStringLiteral("PIP01");
+        basic.code = QStringLiteral("P01");
+        basic.name = QStringLiteral("기본급");
+        basic.amount = QStringLiteral("1,000,000");
+        basic.tax = QStringLiteral("1");
+        s.pay = {basic};
+        s.payTax = s.paySum = s.final = won(1000000);
+        const auto r = PaySlipStore::insert(dm->main(), s);
+        EXPECT_EQ(r.outcome, PaySlipStore::Outcome::Saved);
+        return r.key;
+    }
+    QString storeMoney(MoneyStore::Kind k)
+    {
+        MoneyStore::Entry e;
+        e.pk = k == MoneyStore::Kind::Collection ? QStringLiteral("20260305100000000") : QStringLiteral("20260305110000000");
+        e.date = QStringLiteral("2026-03-05");
+        e.party = {QStringLiteral("C1"), QStringLiteral("가나상사"), QStringLiteral("D1"), kDept, QStringLiteral("E1"),
+                   QStringLiteral("김일")};
+        e.cash = won(3000);
+        e.card = won(2000);
+        e.discount = won(100);
+        e.memo = QStringLiteral("3월분");
+        MoneyStore::insert(dm->main(), k, e);
+        return e.pk;
+    }
+};
+
+}
+
+TEST_F(UnchangedSaveTest, EveryDocumentSavedUnchangedKeepsEveryStoredColumn)
+{
+    const struct {
+        const char* name;
+        const char* screen;
+        std::function<QString()> store;   // the document's key
+    } kinds[] = {
+        {"sales statement", "frmTransSaleEdit", [this] { return storeSale(false); }},
+        {"sales return", "frmTransSaleEdit", [this] { return storeSale(true); }},
+        {"purchase statement", "frmTransPurcEdit", [this] { return storePurc(false); }},
+        {"purchase return", "frmTransPurcEdit", [this] { return storePurc(true); }},
+        {"estimate", "frmEstimEdit", [this] { return storeEstimate(); }},
+        {"purchase order", "frmPurcOrderEdit", [this] { return storeOrder(); }},
+        {"collection", "frmCollectEdit", [this] { return storeMoney(MoneyStore::Kind::Collection); }},
+        {"payment", "frmPaymentEdit", [this] { return storeMoney(MoneyStore::Kind::Payment); }},
+        {"tax invoice", "frmTaxSaleEdit", [this] { return storeInvoice(InvoiceKind::Taxed, TradeSide::Sale); }},
+        {"tax-free invoice", "frmTaxFreeSaleEdit", [this] { return storeInvoice(InvoiceKind::TaxFree, TradeSide::Sale); }},
+        {"purchase tax invoice", "frmTaxPurcEdit", [this] { return storeInvoice(InvoiceKind::Taxed, TradeSide::Purchase); }},
+        {"purchase tax-free invoice", "frmTaxFreePurcEdit",
+         [this] { return storeInvoice(InvoiceKind::TaxFree, TradeSide::Purchase); }},
+        {"pay slip", "frmPayBookEdit", [this] { return storeSlip(); }},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const QString key = k.store();
+        ASSERT_FALSE(key.isEmpty());
+        const QStringList before = everyRow();
+        saveUnchanged(QString::fromLatin1(k.screen), key);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(" / ").toStdString();
+        const QStringList after = everyRow();
+        QStringList gone, came;
+        for (const QString& r : before)
+            if (!after.contains(r))
+                gone << r;
+        for (const QString& r : after)
+            if (!before.contains(r))
+                came << r;
+        EXPECT_TRUE(gone.isEmpty() && came.isEmpty())
+            << "before:\n  " << gone.join("\n  ").toStdString() << "\nafter:\n  " << came.join("\n  ").toStdString();
+    }
+}
+
+// A return made from a statement's change screen shows and stores the
+// statement's department by name beside its key, on its header and its
+// money-book row.
+TEST_F(UnchangedSaveTest, AReturnKeepsTheStatementsDepartment)
+{
+    const struct {
+        const char* edit;
+        const char* returnScreen;
+        const char* header;
+        std::function<QString()> store;
+    } kinds[] = {
+        {"frmTransSaleEdit", "frmTransSaleReturnAdd", "TransSale1", [this] { return storeSale(false); }},
+        {"frmTransPurcEdit", "frmTransPurcReturnAdd", "TransPurc1", [this] { return storePurc(false); }},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.returnScreen);
+        const QString key = k.store();
+        QWidget* edit = ScreenRegistry::open(QString::fromLatin1(k.edit));
+        ASSERT_TRUE(edit);
+        QApplication::processEvents();
+        edit->findChild<QLineEdit*>(QStringLiteral("edPK"))->setText(key);
+        QApplication::processEvents();
+        QTest::mouseClick(edit->findChild<QPushButton*>(QStringLiteral("sbAdd")), Qt::LeftButton);
+        QApplication::processEvents();
+        QWidget* ret = ScreenRegistry::window(QString::fromLatin1(k.returnScreen));
+        ASSERT_TRUE(ret);
+        EXPECT_EQ(ret->findChild<TreeComboBox*>(QStringLiteral("tcEmpOrg"))->currentText(), kDept);
+        messages.clear();
+        QTest::mouseClick(ret->findChild<QPushButton*>(QStringLiteral("sbIns")), Qt::LeftButton);
+        QApplication::processEvents();
+        const QString returned = scalar(QStringLiteral("select max(ts_pk) as n from %1 where ts_pk like '%ret'")
+                                            .arg(QLatin1String(k.header)));
+        ASSERT_FALSE(returned.isEmpty()) << messages.texts.join(" / ").toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("select emo_pk || '|' || emo_name as n from %1 where ts_pk = :k")
+                             .arg(QLatin1String(k.header)),
+                         {{"k", returned}}),
+                  "D1|" + kDept);
+        EXPECT_EQ(scalar("select emo_pk || '|' || emo_name as n from CollectBook where cb_pk = :k", {{"k", returned}}),
+                  "D1|" + kDept);
+        edit->close();
+        flushDeletes();
+    }
+}
+
+// The statement views show the stored department as the change screens do.
+TEST_F(UnchangedSaveTest, TheStatementViewsShowTheStoredDepartment)
+{
+    const struct {
+        const char* view;
+        std::function<QString()> store;
+    } kinds[] = {
+        {"frmTransSaleView", [this] { return storeSale(false); }},
+        {"frmTransPurcView", [this] { return storePurc(false); }},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.view);
+        const QString key = k.store();
+        QWidget* view = ScreenRegistry::open(QString::fromLatin1(k.view));
+        ASSERT_TRUE(view);
+        QApplication::processEvents();
+        view->findChild<QLineEdit*>(QStringLiteral("edPK"))->setText(key);
+        QApplication::processEvents();
+        EXPECT_EQ(view->findChild<TreeComboBox*>(QStringLiteral("tcEmpOrg"))->currentText(), kDept);
+    }
+}
