@@ -603,28 +603,6 @@ private:
 
 // ---- ListGrid
 
-namespace {
-// A window narrower than its grid's columns widens as far as the work area allows,
-// so no column is cut at the right edge while the screen has room.
-void widenToColumns(QWidget* form, ListGrid* g)
-{
-    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
-    if (!sub || !sub->mdiArea() || sub->isMaximized() || sub->minimumWidth() == sub->maximumWidth())
-        return;
-    if (form->layout())
-        form->layout()->activate();
-    int columns = g->verticalHeader()->isVisible() ? g->verticalHeader()->width() : 0;
-    for (int c = 0; c < g->model()->columnCount(); ++c)
-        if (!g->isColumnHidden(c))
-            columns += g->columnWidth(c);
-    const int missing = columns + g->verticalScrollBar()->sizeHint().width() + 2 * g->frameWidth() - g->width();
-    const int most = sub->mdiArea()->viewport()->width();
-    if (missing <= 0 || sub->width() >= most)
-        return;
-    WindowRegistry::centreChild(form, std::min(most, sub->width() + missing), sub->height());
-}
-}
-
 void ListGrid::fitColumnsToFont()
 {
     const ListModel* m = listModel();
@@ -1723,6 +1701,25 @@ void ListScreen::sbExcelClick()
     saveXlsx(currentPage());
 }
 
+void ListScreen::widenToColumns(int page)
+{
+    ListGrid* g = grid(page);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!g || !sub || !sub->mdiArea() || sub->isMaximized() || sub->minimumWidth() == sub->maximumWidth())
+        return;
+    if (layout())
+        layout()->activate();
+    int columns = g->verticalHeader()->isVisible() ? g->verticalHeader()->width() : 0;
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        if (!g->isColumnHidden(c))
+            columns += g->columnWidth(c);
+    const int missing = columns + g->verticalScrollBar()->sizeHint().width() + 2 * g->frameWidth() - g->width();
+    const int most = sub->mdiArea()->viewport()->width();
+    if (missing <= 0 || sub->width() >= most)
+        return;
+    WindowRegistry::centreChild(this, std::min(most, sub->width() + missing), sub->height());
+}
+
 void ListScreen::FormShow()
 {
     for (int i = 0; i < pageCount(); ++i) {
@@ -1733,8 +1730,8 @@ void ListScreen::FormShow()
             showCustomers(i);
         }
     }
-    if (const int page = currentPage(); page >= 0)
-        widenToColumns(this, grid(page));
+    if (const int page = currentPage(); page >= 0 && !m_keepGivenWidth)
+        widenToColumns(page);
     for (int i = 0; i < pageCount(); ++i)
         if (state(i).decl.runOnShow && !state(i).ran)
             runQuery(i, filter(i), -1);

@@ -138,6 +138,8 @@ void setupSource(StringGrid* grid, const QStringList& headings)
             tickAll(grid);
     });
     new SpaceTicks(grid);
+    // Ctrl+A or Shift with the arrows chooses many rows for Space to tick.
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     const QFontMetrics fm = grid->fontMetrics();
     grid->setColWidth(2, fm.horizontalAdvance(QStringLiteral("가나다라마")) + 12);
     if (headings.size() > 2)

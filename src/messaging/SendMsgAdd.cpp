@@ -20,6 +20,7 @@
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
 #include "ui/StringGrid.h"
+#include "ui/TextBoxes.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
@@ -137,8 +138,9 @@ TfrmSendMsgAdd::TfrmSendMsgAdd(QWidget* parent) : ChildForm(parent)
     edMyPN->setToolTip(QStringLiteral("문자전송을 이용하려면 \r\n홈페이지에 발신번호를  \r\n등록해야 합니다."));
     sbChangeMyPN = namedButton(panel1, "sbChangeMyPN", QStringLiteral("..."));
     sbChangeMyPN->setToolTip(QStringLiteral("발신번호 등록화면으로 이동합니다."));
-    for (QLineEdit* e : {edTime, edMyPN})
-        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000000000000000")) + 12);
+    edMyPN->setMinimumWidth(edMyPN->fontMetrics().horizontalAdvance(QStringLiteral("000000000000000")) + 12);
+    // The reservation is read as a date and time.
+    fitWidthTo(edTime, {QStringLiteral("0000-00-00 00:00:00")});
     for (QPushButton* b : {sbSetTime, sbChangeMyPN})
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
     laCount = named(label(this, QStringLiteral("0")), "laCount");

@@ -149,8 +149,7 @@ MoneyListScreen::MoneyListScreen(Kind kind, QWidget* parent) : PeriodListScreen(
     setWindowTitle(collection ? QStringLiteral("수금관리") : QStringLiteral("지급금관리"));
     resize(1060, 640);
     // The window menu and minimise box only: no maximise.
-    setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     CallerRegistry::add(form, this);
 
     sbAdd = addButton("sbAdd", QStringLiteral("입력"));

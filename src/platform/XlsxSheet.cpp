@@ -67,8 +67,7 @@ bool write(const QString& path, const QString& sheetName, const QList<Column>& c
         for (const Cell& k : cells) {
             double value = 0;
             int decimals = 0;
-            // A total beside the table is a number as the table's amounts are.
-            if (amount(k.text, &value, &decimals))
+            if (k.number && amount(k.text, &value, &decimals))
                 worksheet_write_number(sheet, static_cast<lxw_row_t>(k.row), static_cast<lxw_col_t>(k.column), value,
                                        numberFormat(decimals));
             else if (!k.text.isEmpty())

@@ -4,6 +4,7 @@
 #include "Keys.h"
 #include "SaleFixtures.h"
 #include "ScreenFit.h"
+#include "shell/QVMain.h"
 #include "ScreenHarness.h"
 
 #include "data/DM1.h"

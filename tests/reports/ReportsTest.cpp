@@ -5,6 +5,7 @@
 #include "SaleFixtures.h"
 #include "ScreenFit.h"
 #include "ScreenHarness.h"
+#include "shell/QVMain.h"
 
 #include "books/CollectBook.h"
 #include "books/MoneySql.h"

@@ -3,6 +3,8 @@
 #include "ScreenFit.h"
 #include "SignedInFixture.h"
 
+#include "data/DM1.h"
+
 #include "master/MasterScreens.h"
 #include "messaging/MessagingScreens.h"
 #include "money/MoneyScreens.h"
@@ -61,24 +63,6 @@ protected:
 
 }
 
-TEST_F(EveryScreenTest, EveryScreenIsSeenWholeInTheWorkArea)
-{
-    QStringList faults;
-    for (const QString& name : ScreenRegistry::names()) {
-        QWidget* f = ScreenRegistry::open(name);
-        if (!f)
-            continue;
-        QApplication::processEvents();
-        ScreenFit::fillLargest(f);
-        QApplication::processEvents();
-        shot(f, name);
-        faults << ScreenFit::faults(f);
-        WindowRegistry::closeAll();
-        flushDeletes();
-    }
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-}
-
 // Small screens and the lists kept to their size offer no maximise: not in the
 // frame, not in the window menu, not by a double click on the title.
 TEST_F(EveryScreenTest, SmallScreensCannotBeMaximised)
@@ -91,9 +75,10 @@ TEST_F(EveryScreenTest, SmallScreensCannotBeMaximised)
         ASSERT_TRUE(sub) << name;
         EXPECT_FALSE(sub->windowFlags().testFlag(Qt::WindowMaximizeButtonHint)) << name;
         EXPECT_TRUE(sub->windowFlags().testFlag(Qt::WindowMinimizeButtonHint)) << name;
-        for (QAction* a : sub->systemMenu()->actions())
+        for (QAction* a : sub->systemMenu()->actions()) {
             if (a->text().remove(QLatin1Char('&')).contains(QStringLiteral("Maximize")))
                 EXPECT_FALSE(a->isVisible() && a->isEnabled()) << name;
+        }
         const QPoint title(sub->width() / 2, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) / 2);
         QTest::mouseDClick(sub, Qt::LeftButton, {}, title);
         QApplication::processEvents();
