@@ -10,6 +10,7 @@
 #include "ui/InputGuard.h"
 #include "ui/Messages.h"
 #include "ui/Named.h"
+#include "ui/TextBoxes.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDate>
@@ -19,19 +20,19 @@
 
 AmendSheetForm::AmendSheetForm(DocMode mode, InvoiceKind kind, const QString& callerCode, const QString& formVar,
                                QWidget* parent)
-    : TaxInvoiceForm(mode, kind, callerCode, formVar, parent)
+    : TaxInvoiceForm(mode, kind, callerCode, formVar, parent, TradeSide::Sale, true)
 {
-    setAmendmentSheet();
     edOriPk = hiddenBox(this, "edOriPk");
     edPrePk = hiddenBox(this, "edPrePk");
     edOriIssueId = hiddenBox(this, "edOriIssueId");
     edAmendCode = hiddenBox(this, "edAmendCode");
     edAmendText = Panels::box("edAmendText", true);
+    fitWidthTo(edAmendText, Amendment::reasonTexts());
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("수정사유")));
     row->addWidget(edAmendText);
     row->addStretch(1);
-    headerArea()->insertLayout(0, row);
+    sheet()->insertHeaderRow(row);
 }
 
 void AmendSheetForm::showChain(const TaxInvoice& inv, const QString& code)

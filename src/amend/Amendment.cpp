@@ -67,6 +67,14 @@ QString reasonText(const QString& code)
     return {};
 }
 
+QStringList reasonTexts()
+{
+    QStringList texts;
+    for (const QString& code : {kCorrection, kSupplyChange, kReturn, kCancelled, kLetterOfCredit, kIssuedTwice})
+        texts << reasonText(code);
+    return texts;
+}
+
 bool oneSheet(const QString& code)
 {
     return code == kSupplyChange || code == kReturn || code == kCancelled || code == kIssuedTwice;
@@ -293,6 +301,185 @@ TaxSaleStore::SaveResult checked(const QSqlDatabase& db, TaxInvoice& sheet,
     return write();
 }
 
+}
+
+namespace {
+
+void clearPayment(TaxInvoice& inv)
+{
+    inv.cash.clear();
+    inv.check.clear();
+    inv.draft.clear();
+    inv.receivable.clear();
+}
+
+// The sheet's totals from its lines, whole won as stored.
+void sumLines(TaxInvoice& inv)
+{
+    const InvoiceRules::Totals t = InvoiceRules::CalcSum(inv.lines, inv.kind);
+    inv.supply = t.supply;
+    inv.tax = t.tax;
+    inv.total = t.total;
+}
+
+// The amended invoice as sheet B gives it at zero rate: every tax 0.
+void atZeroRate(TaxInvoice& b)
+{
+    b.rate = TaxRate::Zero;
+    b.typeCode = QStringLiteral("0202");
+    for (InvoiceLine& l : b.lines)
+        if (l.tax)
+            l.tax = Money();
+    sumLines(b);
+    clearPayment(b);
+}
+
+// Line by line: the totals are the lines' sums, as the store takes them.
+bool exactNegation(const TaxInvoice& original, const TaxInvoice& sheet)
+{
+    bool exact = sheet.lines.size() == original.lines.size();
+    for (size_t i = 0; exact && i < sheet.lines.size(); ++i)
+        exact = negationOf(sheet.lines[i], original.lines[i]);
+    return exact;
+}
+
+}
+
+Pair startPair(const TaxInvoice& original, const QString& reason, bool whole)
+{
+    Pair p;
+    // The cancelling sheet is the invoice withdrawn on its own date.
+    p.a = startSheet(original, kIssuedTwice, QDate()).inv;
+    p.a.amendCode = reason;
+    p.a.amendOrd = QStringLiteral("1");
+    // The correction starts as the invoice was issued; keys and issuance state come at save time.
+    p.b = original;
+    p.b.pk.clear();
+    p.b.refDocId.clear();
+    p.b.issueId.clear();
+    p.b.refDocState.clear();
+    p.b.sendDate.clear();
+    p.b.result.clear();
+    p.b.otherCom.clear();
+    p.b.headerName.clear();
+    p.b.amendCode = reason;
+    p.b.oriIssueId = p.a.oriIssueId;
+    p.b.oriPk = p.a.oriPk;
+    p.b.prePk = p.a.prePk;
+    p.b.amendCnt.clear();
+    p.b.amendOrd = QStringLiteral("2");
+    p.b.typeCode = p.a.typeCode;
+    p.b.memo = p.a.memo;
+    p.locksA = Locks{true, true};
+    if (reason == kCorrection) {
+        p.locksB = Locks{false, false};
+        return p;
+    }
+    // A letter of credit: sheet B at zero rate, neither sheet with the
+    // invoice's payment split, which no longer matches their totals.
+    clearPayment(p.a);
+    p.locksB = Locks{true, true};
+    if (whole) {
+        atZeroRate(p.b);
+        return p;
+    }
+    p.a.local = p.b.local = QStringLiteral("T");
+    p.locksA = Locks{false, true};
+    mirrorPart(p.a, p.b);
+    return p;
+}
+
+void mirrorPart(const TaxInvoice& a, TaxInvoice& b)
+{
+    b.lines = a.lines;
+    for (InvoiceLine& l : b.lines) {
+        l.qty = negated(l.qty);
+        l.supply = negated(l.supply);
+    }
+    atZeroRate(b);
+}
+
+std::optional<PairRefusal> checkPair(const TaxInvoice& original, const TaxInvoice& a, const TaxInvoice& b)
+{
+    const QString w = word(original.kind);
+    const QString reason = a.amendCode;
+    if (b.amendCode != reason || (reason != kCorrection && reason != kLetterOfCredit)
+        || (reason == kLetterOfCredit && original.kind != InvoiceKind::Taxed))
+        return PairRefusal{1, QStringLiteral("수정사유를 확인해 주십시오.")};
+    if (a.kind != original.kind || a.rate != original.rate)
+        return PairRefusal{1, QStringLiteral("첫번째장의 종류(일반, 영세율)는 당초 ") + w + QStringLiteral("와 같아야 합니다.")};
+    if (a.date != original.date)
+        return PairRefusal{1, QStringLiteral("첫번째장의 작성일자는 당초 ") + w + QStringLiteral("의 작성일자(") + original.date
+                                  + QStringLiteral(")여야 합니다.")};
+    const bool part = reason == kLetterOfCredit && a.local == QLatin1String("T");
+    if (!part && !exactNegation(original, a))
+        return PairRefusal{1, QStringLiteral("첫번째장은 당초 ") + w
+                                  + QStringLiteral("의 내용대로 음(-)의 표시를 하여 작성해야 합니다.\r\r품목의 금액을 확인해 주십시오.")};
+    if (part) {
+        // The covered part: each line within the amended line, negative.
+        TaxInvoice asReturn = a;
+        asReturn.amendCode = kReturn;
+        if (check(original, asReturn) || a.lines.empty())
+            return PairRefusal{1, QStringLiteral("첫번째장은 당초 ") + w
+                                      + QStringLiteral("의 품목별 수량, 공급가액 이내에서 내국신용장 등이 개설된 금액만큼 음(-)의 표시를 하여 입력해 주십시오.")};
+    }
+    if (reason == kLetterOfCredit) {
+        TaxInvoice expected = b;
+        if (part) {
+            mirrorPart(a, expected);
+        } else {
+            expected.lines = original.lines;
+            atZeroRate(expected);
+        }
+        bool same = b.rate == TaxRate::Zero && b.lines.size() == expected.lines.size();
+        for (size_t i = 0; same && i < b.lines.size(); ++i)
+            same = b.lines[i].qty == expected.lines[i].qty && b.lines[i].supply == expected.lines[i].supply
+                   && b.lines[i].tax.value_or(Money()).isZero();
+        if (!same)
+            return PairRefusal{2, QStringLiteral("두번째장은 첫번째장의 금액만큼 영세율로 작성해야 합니다.")};
+        if (b.local != a.local)
+            return PairRefusal{2, QStringLiteral("수정사유를 확인해 주십시오.")};
+    }
+    return std::nullopt;
+}
+
+TaxSaleStore::PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b, const TaxSaleStore::Clock& clock)
+{
+    TaxSaleStore::PairResult r;
+    const std::optional<TaxInvoice> original = TaxSaleStore::load(db, a.kind, a.prePk);
+    if (!original || b.prePk != a.prePk) {
+        r.result.outcome = TaxSaleStore::Outcome::NotFound;
+        return r;
+    }
+    const auto refuse = [&](int sheet, const QString& why) {
+        r.sheet = sheet;
+        r.result.outcome = TaxSaleStore::Outcome::Refused;
+        r.result.refusal = TaxSaleStore::Refusal{TaxSaleStore::Field::Amendment, why};
+        return r;
+    };
+    if (auto why = checkPair(*original, a, b))
+        return refuse(why->sheet, why->message);
+    // A letter of credit for part of the invoice cancels only that part.
+    if (auto twice = cancelledTwice(amendmentsOf(db, a.kind, a.prePk), a.local == QLatin1String("T") ? QString() : a.amendCode,
+                                    a.kind))
+        return refuse(1, *twice);
+    return TaxSaleStore::savePair(db, a, b, clock);
+}
+
+QString letterOfCreditMemo(const QString& memo, const QString& opened)
+{
+    const QString text = QStringLiteral("(개설일:") + opened + QLatin1Char(')');
+    return (memo + text).left(50);
+}
+
+bool letterOfCreditLate(const QString& supplied, const QString& opened)
+{
+    const QDate s = QDate::fromString(supplied, QStringLiteral("yyyy-MM-dd"));
+    const QDate o = QDate::fromString(opened, QStringLiteral("yyyy-MM-dd"));
+    if (!s.isValid() || !o.isValid())
+        return false;
+    const QDate periodEnd = s.month() <= 6 ? QDate(s.year(), 6, 30) : QDate(s.year(), 12, 31);
+    return o > periodEnd.addDays(25);
 }
 
 TaxSaleStore::SaveResult save(const QSqlDatabase& db, TaxInvoice& sheet, const TaxSaleStore::Clock& clock)

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,8 @@ inline const QString kIssuedTwice = QStringLiteral("06");   // 착오에 의한 
 
 // The reason as the amendment screens show it (edAmendText); empty for an unknown code.
 QString reasonText(const QString& code);
+// Every reason's text, for a box that shows any of them whole.
+QStringList reasonTexts();
 // True for the reasons made on one sheet (02, 03, 04, 06).
 bool oneSheet(const QString& code);
 
@@ -77,6 +80,39 @@ QString approvalDigits(const QString& typed);
 // A cancelled contract (04) keeps its lines locked while its date may
 // change: line dates outside the new date's month or after it take the date.
 void followDate(TaxInvoice& sheet);
+
+// Two sheets: a correction (01) cancels the invoice on sheet A and gives it
+// again, as corrected, on sheet B; a letter of credit opened afterwards (05)
+// cancels the invoice (whole) or the covered part on sheet A and gives the
+// same at zero rate on sheet B. Both sheets are dated on the amended invoice.
+struct Pair {
+    TaxInvoice a, b;
+    Locks locksA, locksB;
+};
+// whole: for 05, the whole invoice (else the part the user types on sheet A).
+Pair startPair(const TaxInvoice& original, const QString& reason, bool whole);
+// Sheet B of a part covered by a letter of credit: sheet A's lines with their
+// quantity and supply turned positive (decimals kept) at zero rate, no payment split.
+void mirrorPart(const TaxInvoice& a, TaxInvoice& b);
+// What the pair may not do: sheet A other than the exact negation (01, 05
+// whole) or beyond the amended lines (05 part), sheet B other than the
+// invoice at zero rate (05 whole) or sheet A mirrored (05 part), a type other
+// than the rules give. The sheet refused (1 or 2) and why, or none.
+struct PairRefusal {
+    int sheet;
+    QString message;
+};
+std::optional<PairRefusal> checkPair(const TaxInvoice& original, const TaxInvoice& a, const TaxInvoice& b);
+// Checks against the stored original (and its earlier cancellations) and
+// saves both sheets in one transaction under one counter.
+TaxSaleStore::PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b,
+                                  const TaxSaleStore::Clock& clock = {});
+// The letter of credit's opening date ("yyyy-MM-dd") after the memo's text,
+// within the memo's 50 characters.
+QString letterOfCreditMemo(const QString& memo, const QString& opened);
+// True when the letter was opened more than 25 days after the end of the tax
+// period (half year) of the supply dated `supplied`: too late for reason 05.
+bool letterOfCreditLate(const QString& supplied, const QString& opened);
 
 // Checks against the stored original and saves a new one-sheet amendment
 // (TaxSaleStore::save). NotFound when the original is gone.

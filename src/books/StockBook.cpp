@@ -422,6 +422,16 @@ void rebuildTotals(Transaction& tx)
     fill.add(QStringLiteral("select pd_pk, units from (%1)").arg(QLatin1String(kUnitsPerProduct)));
     fill.add(QStringLiteral("where units <> 0"));
     fill.exec();
+    // Per warehouse, with the number of rows (a warehouse's product with rows
+    // that add up to nothing is still one that moved there).
+    Query(tx.db(), QStringLiteral("delete from StockTotalWh")).exec();
+    Query wh(tx.db());
+    wh.add(QStringLiteral("insert into StockTotalWh (pd_pk, hq2_pk, sbw_qty, sbw_rows)"));
+    wh.add(QStringLiteral("select pd_pk, hq2_pk, cast(sum(case sb_io when '1' then round(pd_qty * 10000)"
+                          " when '2' then -round(pd_qty * 10000) else 0 end) as bigint), count(*)"));
+    wh.add(QStringLiteral("from (select pd_pk || '' as pd_pk, coalesce(hq2_pk, '') as hq2_pk, sb_io, pd_qty from StockBook)"));
+    wh.add(QStringLiteral("group by 1, 2"));
+    wh.exec();
 }
 
 } // namespace StockBook

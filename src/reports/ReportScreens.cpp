@@ -17,6 +17,14 @@
 #include "reports/ReportSaleOrgList.h"
 #include "reports/PriceRecordOut.h"
 #include "reports/PriceRecordIn.h"
+#include "reports/Inventory.h"
+#include "reports/ReportProfit.h"
+#include "reports/ReportProfitView.h"
+#include "reports/StockAdjust.h"
+#include "reports/StockAdjustAdd.h"
+#include "reports/StockAdjustInitial.h"
+#include "reports/StockList.h"
+#include "reports/StockListView.h"
 #include "shell/ScreenRegistry.h"
 
 void registerReportScreens()
@@ -42,4 +50,10 @@ void registerReportScreens()
     ScreenRegistry::registerScreen(QStringLiteral("frmReportSaleOrgList"), [] { return new TfrmReportSaleOrgList; }, &frmReportSaleOrgList);
     ScreenRegistry::registerScreen(QStringLiteral("frmPriceRecordOut"), [] { return new TfrmPriceRecordOut; }, &frmPriceRecordOut);
     ScreenRegistry::registerScreen(QStringLiteral("frmPriceRecordIn"), [] { return new TfrmPriceRecordIn; }, &frmPriceRecordIn);
+    ScreenRegistry::registerScreen(QStringLiteral("frmStockList"), [] { return new TfrmStockList; }, &frmStockList);
+    ScreenRegistry::registerScreen(QStringLiteral("frmInventory"), [] { return new TfrmInventory; }, &frmInventory);
+    ScreenRegistry::registerScreen(QStringLiteral("frmStockAdjustInitial"), [] { return new TfrmStockAdjustInitial; },
+                                   &frmStockAdjustInitial);
+    ScreenRegistry::registerScreen(QStringLiteral("frmStockAdjust"), [] { return new TfrmStockAdjust; }, &frmStockAdjust);
+    ScreenRegistry::registerScreen(QStringLiteral("frmReportProfit"), [] { return new TfrmReportProfit; }, &frmReportProfit);
 }

@@ -203,6 +203,8 @@ void TfrmQVMain::showSignedIn()
 
 void TfrmQVMain::Run_Step1()
 {
+    // The system chosen here is the one every later request of the session goes to.
+    Session::edit().live = chActive->isChecked();
     const int live = chActive->isChecked() ? 1 : 0;
     service().ConnOptionXml(live);
     service().ConnOption(live);

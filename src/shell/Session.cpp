@@ -133,6 +133,7 @@ void TfrmQVMain::ShowSite()
 {
     const std::optional<SiteAccount> site = UserSettingsStore::loadSite(frmDM1->main());
     Session::edit().siteId = site ? site->id : QString();
+    Session::edit().sitePw = site ? site->pw : QString();
     edLogInId->setText(Session::state().siteId);
     edLogInPW->setText(site ? site->pw : QString());
 }
@@ -150,6 +151,7 @@ void TfrmQVMain::LoadDLL()
             ShowCompanyWindow();
         return;
     }
+    Session::edit().live = chActive->isChecked();
     const int live = chActive->isChecked() ? 1 : 0;
     lib.ConnOptionXml(live);
     lib.ConnOption(live);
@@ -157,9 +159,11 @@ void TfrmQVMain::LoadDLL()
     QString code;
     if (lib.ShowMyCode(edEinD->text(), code) != ServiceLibrary::MemberCodeSize) {
         Msg::show(QStringLiteral("회원코드를 확인할 수 없습니다."));
+        Session::edit().memberCode.clear();
         edMBCode->clear();
         return;
     }
+    Session::edit().memberCode = code;
     edMBCode->setText(code);
 
     // The password goes exactly as stored.

@@ -17,6 +17,9 @@ struct SessionState {
     QString userId, userPk;           // the signed-in account
     PaperSettings paper;              // the user's offsets for pre-printed forms
     QString siteId;                   // the company's service account id
+    QString sitePw;                   // its password, exactly as stored
+    QString memberCode;               // the service's member code of the company; empty until known
+    bool live = true;                 // the service's live system (false: its test system)
     QString senderNumber;             // the text-message sender number registered with the service
     QString serviceDate;              // the service's date "yyyymmdd" at sign-in; empty when unknown
     bool mainPc = false;              // this PC holds the database files

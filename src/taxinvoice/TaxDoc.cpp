@@ -12,6 +12,7 @@
 #include "service/ServiceLibrary.h"
 #include "shell/HQ.h"
 #include "shell/QVMain.h"
+#include "shell/SessionState.h"
 #include "shell/UserOption.h"
 #include "taxinvoice/TaxDocCert.h"
 #include "ui/Messages.h"
@@ -49,14 +50,21 @@ QSqlDatabase db()
     return frmDM1->main();
 }
 
-QString mainText(QLineEdit* TfrmQVMain::*field)
+// The company and the service settings of the signed-in session.
+const SessionState& session()
 {
-    return frmQVMain ? ((*frmQVMain).*field)->text() : QString();
+    return Session::state();
 }
 
-bool mainChecked(QCheckBox* TfrmQVMain::*field)
+Company sessionCompany()
 {
-    return frmQVMain && ((*frmQVMain).*field)->isChecked();
+    return session().company.value_or(Company());
+}
+
+// The company's business number without its dashes, as the service and the certificate name it.
+QString companyEin()
+{
+    return StripDashes(sessionCompany().ein);
 }
 
 // Result 0 or -100 is the service's busy answer; other failures stay silent.
@@ -195,25 +203,26 @@ void TfrmTaxDoc::sbSendNTSClick()
         return;
     }
     sbSendNTS->setEnabled(false);
-    if (mainText(&TfrmQVMain::edLogInId).isEmpty() || mainText(&TfrmQVMain::edLogInPW).isEmpty()
-        || !mainChecked(&TfrmQVMain::chOnLine)) {
+    if (session().siteId.isEmpty() || session().sitePw.isEmpty() || !session().online) {
         Msg::show(QStringLiteral("서비스 접속정보가 입력되지 않았습니다.\r\r[사용자 설정]-[서비스 접속]에서 서비스 접속정보를 입력해주십시오."));
         TfrmUserOption* w = WindowRegistry::showChild(frmUserOption, [] { return new TfrmUserOption; });
         w->apList->setCurrentWidget(w->paSite);
         return;
     }
-    if (mainText(&TfrmQVMain::edMBCode).isEmpty()) {
+    if (session().memberCode.isEmpty()) {
         QString code;
-        if (service().ShowMyCode(mainText(&TfrmQVMain::edEinD), code) != 4) {
+        if (service().ShowMyCode(companyEin(), code) != 4) {
             Msg::show(QStringLiteral("서버에서 사업자등록번호를 확인할 수 없습니다.\r\r다시 <전송>을 클릭해주십시오."));
+            Session::edit().memberCode.clear();
             if (frmQVMain)
                 frmQVMain->edMBCode->clear();
             return;
         }
+        Session::edit().memberCode = code;
         if (frmQVMain)
             frmQVMain->edMBCode->setText(code);
     }
-    if (mainChecked(&TfrmQVMain::chPostSMS) && mainText(&TfrmQVMain::edPostTN).isEmpty())
+    if (sessionCompany().sms && session().senderNumber.isEmpty())
         Msg::show(QStringLiteral("발신번호가 서버에 등록되지 않았습니다.\r\r발신번호를 등록하면 전자(세금)계산서를 발행한 뒤\r거래처 담당자에게 알림문자를 전송합니다."));
     SendDN = InitSign();
     if (SendDN.isEmpty()) {
@@ -238,8 +247,7 @@ void TfrmTaxDoc::sbSendNTSClick()
         Msg::show(QStringLiteral("공급받는자 전화번호가 너무 깁니다.\r19자 이하로 입력하십시오."));
         return;
     }
-    if (mainText(&TfrmQVMain::edCpName).isEmpty() || mainText(&TfrmQVMain::edCpPn).isEmpty()
-        || mainText(&TfrmQVMain::edCpMail).isEmpty()) {
+    if (sessionCompany().cpName.isEmpty() || sessionCompany().cpPn.isEmpty() || sessionCompany().cpMail.isEmpty()) {
         Msg::show(QStringLiteral("(공급자) 전자세금계산서 담당자정보를 확인할 수 없습니다.\r[회사정보]에 담당자 정보가 등록되어 있는지 확인해주십시오."));
         WindowRegistry::showChild(frmHQ, [] { return new TfrmHQ; });
         return;
@@ -349,9 +357,8 @@ TfrmTaxDoc::Sheet TfrmTaxDoc::sendSheet(bool taxFree, const QString& key, bool a
 {
     values = {};
     SendIssueDate.clear();
-    const TaxDocData::Company company{mainText(&TfrmQVMain::edLogInId), mainText(&TfrmQVMain::edMBCode),
-                                      mainText(&TfrmQVMain::edCpOrg),   mainText(&TfrmQVMain::edCpName),
-                                      mainText(&TfrmQVMain::edCpPn),    mainText(&TfrmQVMain::edCpMail)};
+    const Company c = sessionCompany();
+    const TaxDocData::Company company{session().siteId, session().memberCode, c.cpOrg, c.cpName, c.cpPn, c.cpMail};
     TaxDocData::Stored stored;
     switch (TaxDocData::readValues(db(), taxFree, key, amended, kindDefault, company, values, stored)) {
     case TaxDocData::ReadResult::NotFound:
@@ -423,7 +430,7 @@ TfrmTaxDoc::Sheet TfrmTaxDoc::sendSheet(bool taxFree, const QString& key, bool a
 bool TfrmTaxDoc::UploadXML(bool taxFree, int lines)
 {
     ServiceLibrary& s = service();
-    s.ConnOptionXml(mainChecked(&TfrmQVMain::chActive) ? 1 : 0);
+    s.ConnOptionXml(session().live ? 1 : 0);
     s.QVClear();
     // A part the service refused would be missing from the document it writes and
     // signs (a supply without its leading digits): stop before the document is made.
@@ -450,7 +457,7 @@ bool TfrmTaxDoc::UploadXML(bool taxFree, int lines)
         Msg::show(QStringLiteral("전자서명에 성공하지 못했습니다."));
         return false;
     }
-    const QString login = mainText(&TfrmQVMain::edLogInId);
+    const QString login = session().siteId;
     const qint16 r = taxFree ? s.SubmitTFSXml(SendXmlPath, values[1] + QLatin1Char('_') + login, edUserR->text(), reply)
                              : s.SubmitTASXml(SendXmlPath, values[1] + QLatin1Char('_') + login, edUserR->text(), reply);
     if (r == 1) {
@@ -461,7 +468,7 @@ bool TfrmTaxDoc::UploadXML(bool taxFree, int lines)
     }
     Msg::show(QStringLiteral("XML전송 실패\r\r전자세금계산서 원문XML 파일을 서버로 전송하는데 실패했습니다."));
     s.CustomF01((taxFree ? QStringLiteral("27_") : QStringLiteral("26_")) + login + QLatin1Char('_')
-                    + mainText(&TfrmQVMain::edEinD) + QLatin1Char('_') + values[1],
+                    + companyEin() + QLatin1Char('_') + values[1],
                 reply, 1);
     return false;
 }
@@ -502,7 +509,7 @@ bool TfrmTaxDoc::UpdateId(bool taxFree, const QString& writeKind, const QString&
 void TfrmTaxDoc::PostSMS()
 {
     // The notice goes only where the company asked for it and registered a sender.
-    if (!mainChecked(&TfrmQVMain::chPostSMS) || mainText(&TfrmQVMain::edPostTN).isEmpty())
+    if (!sessionCompany().sms || session().senderNumber.isEmpty())
         return;
     const QString phone = StripDashes(edCustCpPn->text());
     if (phone.size() < 10 || !IsPhoneNumber(phone)) {
@@ -521,7 +528,7 @@ void TfrmTaxDoc::PostSMS()
         word = QStringLiteral("수정 계산서");
     const QString text = QStringLiteral("<") + edHQCName->text() + QStringLiteral(">에서 ") + word
         + QStringLiteral("를 발행했습니다.");
-    const QStringList fields{EscapeForService(mainText(&TfrmQVMain::edLogInId)),
+    const QStringList fields{EscapeForService(session().siteId),
                              QStringLiteral("S"),
                              QStringLiteral("0"),
                              phone,
@@ -574,7 +581,7 @@ QString TfrmTaxDoc::InitSign()
     }
     edUserR->setText(r);
     edUserDN->setText(dn);
-    if (AxCrossCert1->VerifyCertUser(dn, value, mainText(&TfrmQVMain::edEinD)) != 0) {
+    if (AxCrossCert1->VerifyCertUser(dn, value, companyEin()) != 0) {
         Msg::show(QStringLiteral("사업자번호 불일치 : 공인인증서의 사용자 정보가\r프로그램의 사용자 정보와 일치하지 않습니다."));
         edUserR->clear();
         return {};

@@ -53,7 +53,7 @@ void sbSendNTSClick(TaxInvoiceForm* form)
             WindowRegistry::showChild(frmTaxDocAlert2, [] { return new TfrmTaxDocAlert2; });
         return;
     }
-    const QString today = TaxDocData::dashedDate(frmQVMain ? frmQVMain->edToday->text() : QString());
+    const QString today = TaxDocData::dashedDate(Session::state().serviceDate);
     const QString date = inv->date;
     if (date > today) {
         Msg::show(QStringLiteral("오늘 날짜는 ") + today + QStringLiteral(" 입니다.") + QStringLiteral("\r")

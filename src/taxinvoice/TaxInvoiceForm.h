@@ -2,6 +2,7 @@
 #include "documents/TradeDocumentForm.h"
 #include "master/CallerTargets.h"
 #include "taxinvoice/InvoiceLineGrid.h"
+#include "taxinvoice/InvoiceSheet.h"
 #include "taxinvoice/TaxSaleStore.h"
 
 class MaskEdit;
@@ -9,9 +10,11 @@ class QComboBox;
 class QGroupBox;
 class QRadioButton;
 
-// The sales invoice screen, taxed (세금계산서) or tax-free (계산서): the
-// writing date, the supplier and the buyer, up to four lines with their
-// arithmetic, the totals, the payment split and the purpose. The entry screens
+// The sales invoice screen, taxed (세금계산서) or tax-free (계산서): one
+// invoice sheet (InvoiceSheet: the writing date, the supplier and the buyer,
+// up to four lines with their arithmetic, the totals, the payment split and
+// the purpose) under the buttons that save, issue and print it; the sheet's
+// widgets are the screen's members of the same names. The entry screens
 // are this form in entry mode under "TASA" / "TFSA"; the change screens use
 // the same form, grid and rules under their own codes. The pickers write into
 // it through the caller targets and call ShowCustCp and ShowProdPrice.
@@ -22,13 +25,14 @@ class TaxInvoiceForm : public TradeDocumentForm, public HasShowCustCp, public Ha
     Q_OBJECT
 public:
     TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& callerCode, const QString& formVar,
-                   QWidget* parent = nullptr, TradeSide side = TradeSide::Sale);
+                   QWidget* parent = nullptr, TradeSide side = TradeSide::Sale, bool amended = false);
     ~TaxInvoiceForm() override;
 
+    InvoiceSheet* sheet() const { return m_sheet; }
     InvoiceKind kind() const { return m_kind; }
     bool taxed() const { return m_kind == InvoiceKind::Taxed; }
     bool purchase() const { return side() == TradeSide::Purchase; }
-    const InvoiceGrid::Columns& cols() const { return m_cols; }
+    const InvoiceGrid::Columns& cols() const { return m_sheet->cols(); }
 
     MaskEdit* dpTaxDate;
     QLineEdit* edIssueId;
@@ -77,9 +81,7 @@ public:
     // Lines locked: no typing, recomputation, calculator or deletion; their
     // dates follow the writing date. Date locked: the writing date too.
     void lockSheet(bool lines, bool date);
-    bool linesLocked() const { return m_linesLocked; }
-    // The sheet of an amended invoice: the stored parties and type stand.
-    void setAmendmentSheet();
+    bool linesLocked() const { return m_sheet->linesLocked(); }
     void SetCustCp(const QString& custKey, const QString& cpName);
     void ReCallHQ1();
     // "인쇄" and "PDF저장": the invoice stored under edPK.
@@ -98,6 +100,7 @@ public:
 
     // Caller targets.
     void setCustomer(TargetFields fields, Sheet sheet, const CustomerChoice& c) override;
+    void setProductLine(int row, Sheet sheet, const ProductChoice& p) override;
 
 protected:
     // Checks and stores the screen's invoice; true when it was stored. A
@@ -114,27 +117,9 @@ protected:
     void quickAddProduct(int) override {}
     void quickAddKey() override {}
     void ShowProdPrice(int row) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void endOfLine(int row);
-    bool amountEnter(int row, int col);
-    void typedSupply(int row);
-    void reformatLine(int row);
-    void rateSwitched();
-    void coCustCpNameChange();
-    // The date settled; false when it had to be repaired (the user was told).
-    bool dateLeft();
-    void gridEntered();
-    void placeCalcButtons();
-    void setTotals(const InvoiceRules::Totals& t);
-    void clearAmounts(int row);
-    void buildChangeParts();
-    QString writingDate() const;
-
     InvoiceKind m_kind;
-    InvoiceGrid::Columns m_cols;
-    bool m_linesLocked = false;
-    bool m_amendment = false;
+    InvoiceSheet* m_sheet;
 };

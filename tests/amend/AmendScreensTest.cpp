@@ -6,6 +6,7 @@
 #include "ScreenHarness.h"
 #include "SignedInFixture.h"
 
+#include "amend/AmendPairForm.h"
 #include "amend/AmendScreens.h"
 #include "amend/Amendment.h"
 #include "amend/SelectIssue.h"
@@ -13,11 +14,14 @@
 #include "amend/TaxAmendSale1Edit.h"
 #include "amend/TaxFreeAmendSale1Add.h"
 #include "amend/TaxFreeAmendSale1Edit.h"
+#include "amend/TaxAmendSale2Add.h"
+#include "amend/TaxFreeAmendSale2Add.h"
 #include "core/AmountText.h"
 #include "data/DM1.h"
 #include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/SessionState.h"
+#include "taxinvoice/TaxDoc.h"
 #include "taxinvoice/TaxInvoiceScreens.h"
 #include "taxinvoice/TaxSale.h"
 #include "taxinvoice/TaxSaleEdit.h"
@@ -51,7 +55,8 @@ protected:
     {
         for (QWidget* w : std::initializer_list<QWidget*>{frmSelectIssue, frmSelectIssueFree, frmTaxAmendSale1Add,
                                                           frmTaxFreeAmendSale1Add, frmTaxAmendSale1Edit,
-                                                          frmTaxFreeAmendSale1Edit, frmTaxSale, frmTaxSaleEdit})
+                                                          frmTaxFreeAmendSale1Edit, frmTaxSale, frmTaxSaleEdit, frmTaxDoc,
+                                                          frmTaxAmendSale2Add, frmTaxFreeAmendSale2Add})
             if (w) {
                 if (auto* c = qobject_cast<ChildForm*>(w))
                     c->closeDiscarding();
@@ -370,4 +375,149 @@ TEST_F(AmendScreensTest, TheListOpensTheChangeScreenAndTypedInputIsNotLostSilent
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
     EXPECT_EQ(scalar("select ts_memo || '|' || ts_amendCnt || '|' || ts_oriPk as n from taxSale1 where ts_pk = :k", {{"k", amendment}}),
               "환입 메모|01|" + key);
+}
+
+// The amend button of a change screen, with the chooser's right, opens the
+// choice on the screen's own invoice, found: the invoice's change screen and
+// the change screen of an issued one-sheet amendment alike.
+TEST_F(AmendScreensTest, TheChangeScreensAmendButtonOpensTheChoiceOnItsInvoice)
+{
+    const QString id = "202403014100000066667777";
+    const QString key = issued(InvoiceKind::Taxed, "20240301101010001", id);
+    TaxInvoiceForm* edit = openTaxInvoiceEdit(InvoiceKind::Taxed, key);
+    ASSERT_TRUE(edit);
+    messages.clear();
+    QTest::mouseClick(edit->sbAmend, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+    ASSERT_TRUE(frmSelectIssue);
+    EXPECT_EQ(frmSelectIssue->edIssueId->text(), id);
+    EXPECT_EQ(frmSelectIssue->edCustName->text(), QStringLiteral("가나상사"));
+    EXPECT_EQ(frmSelectIssue->edTotal->text(), QStringLiteral("1,117"));
+    frmSelectIssue->close();
+    flushDeletes();
+
+    AmendSheetForm* f = amend(InvoiceKind::Taxed, id, "raAmend04");
+    ASSERT_TRUE(f);
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    flushDeletes();
+    const QString amendment = scalar("select ts_pk as n from taxSale1 where ts_prePk = :k", {{"k", key}});
+    ASSERT_FALSE(amendment.isEmpty());
+    const QString amendmentId = "202403014100000066668888";
+    exec("update taxSale1 set ts_issueId = :id, ts_result = 'SUC001' where ts_pk = :k", {{"id", amendmentId}, {"k", amendment}});
+    AmendSheetForm* e = openAmendChange(InvoiceKind::Taxed, amendment, "04");
+    ASSERT_TRUE(e);
+    ASSERT_TRUE(e->sbAmend);
+    messages.clear();
+    QTest::mouseClick(e->sbAmend, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+    ASSERT_TRUE(frmSelectIssue);
+    EXPECT_EQ(frmSelectIssue->edIssueId->text(), amendmentId);
+    EXPECT_EQ(frmSelectIssue->edTotal->text(), QStringLiteral("-1,117"));
+}
+
+// An amendment dated in the previous year is handed to the issuance as the
+// message promises; one dated before it is not. The surcharge warning is
+// asked for a cancellation dated on its own day (04), never for one dated by
+// law on the amended invoice (06).
+TEST_F(AmendScreensTest, AnAmendmentOfThePreviousYearIsSent)
+{
+    Session::edit().serviceDate = today.toString("yyyyMMdd");
+    struct Case {
+        const char* code;
+        int yearsBack;
+        bool warned, sent;
+    };
+    const Case cases[] = {{"06", 1, false, true}, {"04", 1, true, true}, {"06", 2, false, false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.yearsBack));
+        ++n;
+        const QString key = issued(InvoiceKind::Taxed, QStringLiteral("202403011010100%1").arg(n),
+                                   QStringLiteral("20240301410000007777000%1").arg(n));
+        const auto original = TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, key);
+        ASSERT_TRUE(original);
+        TaxInvoice sheet = Amendment::startSheet(*original, c.code, today).inv;
+        ASSERT_EQ(Amendment::save(dm->main(), sheet).outcome, TaxSaleStore::Outcome::Saved);
+        const QString date = QDate(today.year() - c.yearsBack, 12, 1).toString("yyyy-MM-dd");
+        exec("update taxSale1 set ts_date = :d where ts_pk = :k", {{"d", date}, {"k", sheet.pk}});
+        AmendSheetForm* e = openAmendChange(InvoiceKind::Taxed, sheet.pk, c.code);
+        ASSERT_TRUE(e);
+        messages.clear();
+        messages.answers.clear();
+        messages.answer(Msg::ResultYes);   // go on past the surcharge warning, where it is asked
+        QTest::mouseClick(e->sbSendNTS, Qt::LeftButton);
+        EXPECT_EQ(messages.texts.join("|").contains("가산세 대상자료"), c.warned) << messages.texts.join("|").toStdString();
+        EXPECT_EQ(messages.texts.join("|").contains("전년도 자료까지만"), !c.sent);
+        EXPECT_EQ(frmTaxDoc && frmTaxDoc->edPK->text() == sheet.pk, c.sent);
+        if (frmTaxDoc) {
+            EXPECT_EQ(frmTaxDoc->edClient->text(), "TA1");
+            frmTaxDoc->close();
+        }
+        e->closeDiscarding();
+        flushDeletes();
+    }
+}
+
+// The two-sheet entry: a correction (01) keeps sheet A the exact negation and
+// takes what is typed on sheet B; a letter of credit for part of the invoice
+// (05) takes sheet A's lines and gives them on sheet B, signs turned, at zero
+// rate. Both sheets stored as one pair.
+TEST_F(AmendScreensTest, TwoSheetAmendmentsAreTypedOnTheirSheetAndStoredAsAPair)
+{
+    struct Case {
+        InvoiceKind kind;
+        QString reason;
+        bool whole;
+        QString stored;   // amendOrd:local:total:tax of A, then B
+    };
+    const Case cases[] = {{InvoiceKind::Taxed, "01", true, "1::-1117:-102 2::567:52"},
+                          {InvoiceKind::TaxFree, "01", true, "1::-1015:0 2::515:0"},
+                          {InvoiceKind::Taxed, "05", true, "1::-1117:-102 2::1015:0"},
+                          {InvoiceKind::Taxed, "05", false, "1:T:-383:-35 2:T:348:0"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.kind == InvoiceKind::Taxed ? "taxed " : "tax-free ") + c.reason.toStdString() + (c.whole ? " whole" : " part"));
+        ++n;
+        const QString key = issued(c.kind, QStringLiteral("2024030110101%1001").arg(n), QStringLiteral("2024030141000000555500%1").arg(n, 2, 10, QLatin1Char('0')));
+        messages.clear();
+        AmendPairForm* f = openAmendPairEntry(c.kind, key, c.reason, c.whole);
+        ASSERT_TRUE(f) << messages.texts.join("|").toStdString();
+        QApplication::setActiveWindow(f->window());
+        for (const char* name : {"dpTaxDateA", "dpTaxDateB", "stListA", "stListB", "edPKA", "edPKB", "edAmendTextB", "sbGoUp", "sbGoDown"})
+            EXPECT_TRUE(f->findChild<QWidget*>(name)) << name;
+        EXPECT_EQ(f->edAmendTextA->text(), Amendment::reasonText(c.reason));
+        // Both sheets on the amended invoice's date, sheet A its exact negation and locked.
+        const QString first = QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd");
+        EXPECT_EQ(f->sheetA->dpTaxDate->maskedText(), first);
+        EXPECT_EQ(f->sheetB->dpTaxDate->maskedText(), first);
+        EXPECT_EQ(f->sheetA->stList->cell(f->sheetA->cols().supply, 1), QStringLiteral("-1,000"));
+        EXPECT_EQ(f->sheetA->stList->isReadOnly(), c.whole);
+        EXPECT_EQ(f->sheetB->stList->isReadOnly(), c.reason == "05");
+        EXPECT_EQ(f->sheetB->sbCallCust->isVisibleTo(f->sheetB), c.reason == "01");
+        if (c.reason == "01") {
+            f->sheetB->stList->setFocus();
+            f->sheetB->stList->focusCell(f->sheetB->cols().supply, 1);
+            typeEnter("500");
+        } else if (!c.whole) {
+            f->sheetA->stList->setFocus();
+            f->sheetA->stList->focusCell(f->sheetA->cols().qty, 1);
+            typeEnter("-1");
+            EXPECT_EQ(f->sheetB->stList->cell(f->sheetB->cols().supply, 1), QStringLiteral("333"));
+            EXPECT_EQ(f->sheetB->stList->cell(f->sheetB->cols().tax, 1), QStringLiteral("0"));
+        }
+        messages.clear();
+        QTest::mouseClick(f->sbIns, Qt::LeftButton);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+        flushDeletes();
+        EXPECT_EQ(header(c.kind, "ts_prePk = '" + key + "'",
+                         QStringLiteral("ts_amendOrd || ':' || %1 || ':' || cast(ts_total as integer) || ':' || %2")
+                             .arg(c.kind == InvoiceKind::Taxed ? "coalesce(ts_local, '')" : "''",
+                                  c.kind == InvoiceKind::Taxed ? "cast(ts_tax as integer)" : "'0'")),
+                  c.stored);
+        if (frmTaxAmendSale2Add)
+            frmTaxAmendSale2Add->closeDiscarding();
+        if (frmTaxFreeAmendSale2Add)
+            frmTaxFreeAmendSale2Add->closeDiscarding();
+        flushDeletes();
+    }
 }

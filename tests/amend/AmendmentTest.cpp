@@ -351,3 +351,133 @@ TEST_F(AmendmentTest, APairIsStoredTogetherUnderOneCounter)
     EXPECT_EQ(refused.sheet, 2);
     EXPECT_EQ(text("select count(*) as r from taxSale1 where ts_oriPk = :k", p.pk), "2");
 }
+
+// Two-sheet amendments from their plain functions: what each reason's sheets
+// start from, what is refused, and the pair stored under one counter.
+TEST_F(AmendmentTest, EachTwoSheetReasonStartsItsPairAndStoresIt)
+{
+    const auto sums = [](TaxInvoice& s) {
+        const InvoiceRules::Totals t = InvoiceRules::CalcSum(s.lines, s.kind);
+        s.supply = t.supply;
+        s.tax = t.tax;
+        s.total = t.total;
+    };
+    struct Case {
+        const char* name;
+        InvoiceKind kind;
+        QString reason;
+        bool whole;
+        std::function<void(Amendment::Pair&)> edit;
+        QString stored;   // amendOrd:typeCode:local:supply:tax of A, then B
+    };
+    const Case cases[] = {
+        {"01 taxed", InvoiceKind::Taxed, "01", true,
+         [&](Amendment::Pair& p) { p.b.lines[0].supply = won(900); p.b.lines[0].tax = won(90); p.b.cash.clear(); sums(p.b); },
+         "1:0201::-1015:-102 2:0201::915:92"},
+        {"01 tax-free", InvoiceKind::TaxFree, "01", true,
+         [&](Amendment::Pair& p) { p.b.lines[0].supply = won(900); p.b.cash.clear(); sums(p.b); },
+         "1:0401::-1015:0 2:0401::915:0"},
+        {"05 whole", InvoiceKind::Taxed, "05", true, [](Amendment::Pair&) {}, "1:0201::-1015:-102 2:0202::1015:0"},
+        {"05 part", InvoiceKind::Taxed, "05", false,
+         [&](Amendment::Pair& p) {
+             p.a.lines.resize(1);
+             p.a.lines[0].qty = Money::fromAmountText(u"-2.5");
+             p.a.lines[0].supply = won(-10);
+             p.a.lines[0].tax = won(-1);
+             sums(p.a);
+             Amendment::mirrorPart(p.a, p.b);
+         },
+         "1:0201:T:-10:-1 2:0202:T:10:0"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        const TaxInvoice original = issued(c.kind, QStringLiteral("2024031010101000%1").arg(n));
+        Amendment::Pair p = Amendment::startPair(original, c.reason, c.whole);
+        // Both sheets on the amended invoice's date; A its exact negation, B as issued.
+        EXPECT_EQ(p.a.date, original.date);
+        EXPECT_EQ(p.b.date, original.date);
+        EXPECT_EQ(lineAmounts(p.a), c.kind == InvoiceKind::Taxed ? "03-10:-3:-1000:-100 03-10:-1:-15:-2" : "03-10:-3:-1000:0 03-10:-1:-15:0");
+        EXPECT_TRUE(p.locksA.date);
+        EXPECT_EQ(p.locksA.lines, c.whole);
+        EXPECT_EQ(p.locksB.lines, c.reason == "05");
+        if (c.reason == "05") {
+            // The payment split no longer matches: emptied, so the pair saves without retyping.
+            EXPECT_TRUE(p.a.cash.isEmpty() && p.b.cash.isEmpty());
+            EXPECT_EQ(p.b.rate, TaxRate::Zero);
+        }
+        c.edit(p);
+        const auto r = Amendment::savePair(dm->main(), p.a, p.b, clock({QStringLiteral("2024041510101%1001").arg(n)}));
+        ASSERT_EQ(r.result.outcome, TaxSaleStore::Outcome::Saved) << (r.result.refusal ? r.result.refusal->message.toStdString() : "");
+        const QString table = c.kind == InvoiceKind::Taxed ? "taxSale1" : "taxFreeSale1";
+        EXPECT_EQ(text(QStringLiteral("select list(r, ' ') as r from (select ts_amendOrd || ':' || ts_typeCode || ':' || %1 || ':' ||"
+                                      " cast(ts_supply as integer) || ':' || %2 as r from %3 where ts_prePk = :k and ts_amendCnt = '01'"
+                                      " order by ts_amendOrd)")
+                           .arg(c.kind == InvoiceKind::Taxed ? "coalesce(ts_local, '')" : "''",
+                                c.kind == InvoiceKind::Taxed ? "cast(ts_tax as integer)" : "'0'", table),
+                       original.pk),
+                  c.stored);
+        EXPECT_EQ(text(QStringLiteral("select count(*) as r from %1 where ts_oriPk = :k").arg(table), original.pk), "2");
+        if (c.reason == "05" && !c.whole)
+            EXPECT_EQ(text("select cast(pd_qty * 10 as integer) as r from taxSale2 where ts_pk = (select ts_pk from taxSale1"
+                           " where ts_prePk = :k and ts_amendOrd = '2')", original.pk),
+                      "25");
+    }
+
+    // Refused: which sheet, and nothing stored.
+    struct Refused {
+        const char* name;
+        QString reason;
+        bool whole;
+        std::function<void(Amendment::Pair&)> spoil;
+        int sheet;
+    };
+    const Refused refusals[] = {
+        {"01 A recomputed 3 x 333", "01", true, [](Amendment::Pair& p) { p.a.lines[0].supply = won(-999); p.a.lines[0].tax = won(-99); }, 1},
+        {"01 A on another date", "01", true, [](Amendment::Pair& p) { p.a.date = "2024-03-11"; }, 1},
+        {"05 part turned positive", "05", false,
+         [](Amendment::Pair& p) { p.a.lines[0].qty = won(1); p.a.lines[0].supply = won(10); p.a.lines[0].tax = won(1); }, 1},
+        {"05 part beyond the line", "05", false,
+         [](Amendment::Pair& p) { p.a.lines[1].qty = won(-2); p.a.lines[1].supply = won(-30); Amendment::mirrorPart(p.a, p.b); }, 1},
+        {"05 part B not mirrored", "05", false, [](Amendment::Pair& p) { p.b.lines[0].supply = won(999); }, 2},
+        {"05 whole B with tax", "05", true, [](Amendment::Pair& p) { p.b.lines[0].tax = won(100); p.b.tax = won(100); }, 2},
+    };
+    for (const Refused& c : refusals) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        const TaxInvoice original = issued(InvoiceKind::Taxed, QStringLiteral("202403101010100%1").arg(n, 2, 10, QLatin1Char('0')));
+        Amendment::Pair p = Amendment::startPair(original, c.reason, c.whole);
+        c.spoil(p);
+        const auto r = Amendment::savePair(dm->main(), p.a, p.b, clock({"20240416101010001"}));
+        ASSERT_EQ(r.result.outcome, TaxSaleStore::Outcome::Refused);
+        EXPECT_EQ(r.sheet, c.sheet);
+        EXPECT_EQ(text("select count(*) as r from taxSale1 where ts_prePk = :k", original.pk), "0");
+    }
+
+    // A correction of an invoice already cancelled is refused with the list.
+    const TaxInvoice cancelled = issued(InvoiceKind::Taxed, "20240310101019999");
+    TaxInvoice sheet = Amendment::startSheet(cancelled, "04", kToday).inv;
+    ASSERT_EQ(Amendment::save(dm->main(), sheet).outcome, TaxSaleStore::Outcome::Saved);
+    Amendment::Pair p = Amendment::startPair(cancelled, "01", true);
+    const auto twice = Amendment::savePair(dm->main(), p.a, p.b, clock({"20240417101010001"}));
+    ASSERT_EQ(twice.result.outcome, TaxSaleStore::Outcome::Refused);
+    EXPECT_TRUE(twice.result.refusal->message.contains("계약의 해제"));
+}
+
+// The letter of credit: its opening date in the memo, and late when opened
+// more than 25 days after the tax period of the supply.
+TEST(LetterOfCredit, DateInTheMemoAndTheTwentyFiveDays)
+{
+    const QString memo = QStringLiteral("(당초 승인번호:202403104100000000000001)");
+    EXPECT_EQ(Amendment::letterOfCreditMemo(memo, "2024-07-20"), memo + QStringLiteral("(개설일:2024-07-20)"));
+    EXPECT_LE(Amendment::letterOfCreditMemo(memo, "2024-07-20").size(), 50);
+    const struct {
+        const char *supplied, *opened;
+        bool late;
+    } cases[] = {{"2024-03-10", "2024-07-25", false}, {"2024-03-10", "2024-07-26", true},
+                 {"2024-09-10", "2025-01-25", false}, {"2024-09-10", "2025-01-26", true},
+                 {"2024-06-30", "2024-06-01", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Amendment::letterOfCreditLate(c.supplied, c.opened), c.late) << c.supplied << " " << c.opened;
+}

@@ -153,19 +153,20 @@ protected:
              " values ('C1', 'C', '1', '가나상사', '211-22-33333', '박가나', 'office@gana.kr', 'T')");
         exec("insert into cust_cp (cust_cp_pk, cust_pk, cust_cp_name, cust_cp_hp, cust_cp_mail, cust_cp_ord)"
              " values ('CP1', 'C1', '이담당', '010-2222-3333', 'lee@gana.kr', '01')");
-        TfrmQVMain* m = mainWindow;
-        m->edLogInId->setText("hanbit");
-        m->edLogInPW->setText("pw");
-        m->chOnLine->setChecked(true);
-        m->edEinD->setText("1234567890");
-        m->edMBCode->setText("M001");
-        m->edCpOrg->setText("회계팀");
-        m->edCpName->setText("김민수");
-        m->edCpPn->setText("010-1111-2222");
-        m->edCpMail->setText("kim@hanbit.kr");
-        m->chPostSMS->setChecked(true);
-        m->edPostTN->setText("0212345678");
-        m->edToday->setText("20240405");
+        // The issuance reads the company and the service settings from the session.
+        SessionState& st = Session::edit();
+        st.siteId = "hanbit";
+        st.sitePw = "pw";
+        st.online = true;
+        st.memberCode = "M001";
+        st.company->ein = "123-45-67890";
+        st.company->cpOrg = "회계팀";
+        st.company->cpName = "김민수";
+        st.company->cpPn = "010-1111-2222";
+        st.company->cpMail = "kim@hanbit.kr";
+        st.company->sms = true;
+        st.senderNumber = "0212345678";
+        st.serviceDate = "20240405";
         answerCertificate(kPassword);
     }
     void TearDown() override
@@ -446,7 +447,7 @@ TEST_F(TaxDocTest, TheCertificateMustOpenAndBelongToTheCompany)
                            "이 화면을 종료하고, 다시 <전송>을 클릭해주십시오."}));
     // Another business number than the certificate's.
     answerCertificate(kPassword);
-    mainWindow->edEinD->setText("2118133333");
+    Session::edit().company->ein = "211-81-33333";
     frmTaxDoc->close();
     flushDeletes();
     messages.clear();
@@ -471,7 +472,7 @@ TEST_F(TaxDocTest, TheButtonChecksTheStoredInvoiceAndTheRight)
     EXPECT_FALSE(frmTaxDoc);
     const QString december = stored(InvoiceKind::Taxed, "20231231101010032", 1000);
     exec("update taxSale1 set ts_date = '2023-12-31' where ts_pk = :k", {{"k", december}});
-    mainWindow->edToday->setText("20240105");
+    Session::edit().serviceDate = "20240105";
     messages.clear();
     f = openTaxInvoiceEdit(InvoiceKind::Taxed, december);
     f->sbSendNTS->click();
@@ -483,7 +484,7 @@ TEST_F(TaxDocTest, TheButtonChecksTheStoredInvoiceAndTheRight)
     frmTaxDoc->close();
     flushDeletes();
     // The same invoice in mid-January is late: asked, and then refused as last year's.
-    mainWindow->edToday->setText("20240115");
+    Session::edit().serviceDate = "20240115";
     messages.clear();
     f = openTaxInvoiceEdit(InvoiceKind::Taxed, december);
     f->sbSendNTS->click();

@@ -215,7 +215,7 @@ TEST_F(TaxSaleEditTest, AnInvoiceIssuedElsewhereAfterLoadingIsNotOverwritten)
 // stored invoice, or nothing is handed over.
 TEST_F(TaxSaleEditTest, UnsavedInputIsSavedBeforeIssuingOrNothingIsSent)
 {
-    mainWindow->edToday->setText("20240405");
+    Session::edit().serviceDate = "20240405";
     const QString k = stored(InvoiceKind::Taxed, "20240320101010006");
     TaxInvoiceForm* f = open(InvoiceKind::Taxed, k);
     ASSERT_TRUE(f);

@@ -1,0 +1,194 @@
+#include "reports/StockAdjustAdd.h"
+
+#include "core/AmountText.h"
+#include "data/DM1.h"
+#include "data/DbError.h"
+#include "data/Keys.h"
+#include "data/Query.h"
+#include "reports/StockReports.h"
+#include "shell/DbErrorMessage.h"
+#include "ui/MaskEdit.h"
+#include "ui/Messages.h"
+#include "ui/Named.h"
+#include "ui/SafeConnect.h"
+#include "ui/StringGrid.h"
+#include "ui/WindowRegistry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QPointer<TfrmStockAdjustAdd> frmStockAdjustAdd;
+
+TfrmStockAdjustAdd::TfrmStockAdjustAdd(QWidget* parent) : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("frmStockAdjustAdd"));
+    setWindowTitle(QStringLiteral("상품 재고조정 입력"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    WindowRegistry::setPlacement(this, WindowRegistry::Placement::CentreOnDesktop);
+
+    auto* tools = new QHBoxLayout;
+    sbIns = namedButton(this, "sbIns", QStringLiteral("저장"));
+    sbExit = namedButton(this, "sbExit", QStringLiteral("종료"));
+    tools->addWidget(sbIns);
+    tools->addStretch();
+    tools->addWidget(sbExit);
+
+    auto* filter = new QHBoxLayout;
+    dpDate = named(MaskEdit::dateBox(this), "dpDate");
+    coWareHouse = named(new QComboBox(this), "coWareHouse");
+    coWareHouse->setMinimumWidth(140);
+    edHQ2PK = hiddenBox(this, "edHQ2PK");
+    edPK = hiddenBox(this, "edPK");
+    sbDate = namedButton(this, "sbDate", QStringLiteral("상품목록"));
+    laList = named(new QLabel(this), "laList");
+    filter->addWidget(new QLabel(QStringLiteral("작성일자"), this));
+    filter->addWidget(dpDate);
+    filter->addWidget(new QLabel(QStringLiteral("창고"), this));
+    filter->addWidget(coWareHouse);
+    filter->addWidget(sbDate);
+    filter->addStretch();
+    filter->addWidget(laList);
+
+    stList = named(new StringGrid(this), "stList");
+    stList->setColCount(10);
+    stList->setHeaders({QStringLiteral("PK"), QStringLiteral("상품그룹"), QStringLiteral("상품코드"), QStringLiteral("상품명"),
+                        QStringLiteral("규격"), QStringLiteral("단위"), QStringLiteral("단가"), QStringLiteral("재고량"),
+                        QStringLiteral("조정수량"), QStringLiteral("비고")});
+    const int widths[] = {0, 0, 100, 150, 90, 90, 100, 100, 100, 117};
+    for (int c = 0; c < 10; ++c)
+        stList->setColWidth(c, widths[c]);
+    for (int c : {ColSize, ColUnit, ColPrice, ColStock, ColQty})
+        stList->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    stList->setRowCountWithHeader(21);
+    stList->setSelectionMode(QAbstractItemView::SingleSelection);
+    stList->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                            | QAbstractItemView::EditKeyPressed);
+    stList->setMinimumSize(100 + 150 + 90 * 2 + 100 * 3 + 117 + 50, 440);
+    stList->installEventFilter(this);
+
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(tools);
+    l->addLayout(filter);
+    l->addWidget(stList);
+
+    onSignal(sbIns, &QPushButton::clicked, this, [this] { sbInsClick(); });
+    onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
+    onSignal(sbDate, &QPushButton::clicked, this, [this] { ShowProd(); });
+    onSignal(coWareHouse, &QComboBox::activated, this, [this](int) { edHQ2PK->setText(coWareHouse->currentData().toString()); });
+}
+
+void TfrmStockAdjustAdd::FormShow()
+{
+    ShowHQ2();
+    dpDate->setMaskedText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    dpDate->setFocus();
+}
+
+void TfrmStockAdjustAdd::ShowHQ2()
+{
+    coWareHouse->clear();
+    for (const StockReports::Warehouse& w : StockReports::warehouses(frmDM1->main()))
+        coWareHouse->addItem(w.name, w.key);
+    coWareHouse->setCurrentIndex(-1);
+    edHQ2PK->clear();
+}
+
+void TfrmStockAdjustAdd::ShowProd()
+{
+    Query q(frmDM1->main());
+    const QString key = edHQ2PK->text();
+    StockReports::adjustEntryList(q, key.isEmpty() ? std::nullopt : std::optional<QString>(key));
+    q.open();
+    const int n = q.recordCount();
+    if (n <= 0) {
+        stList->setRowCountWithHeader(2);
+        stList->clearRow(1);
+        laList->clear();
+        return;
+    }
+    laList->setText(QStringLiteral("%1 건").arg(n));
+    stList->setRowCountWithHeader(n + 1);
+    for (int row = 1; !q.eof(); q.next(), ++row) {
+        const QString values[10] = {q.text(QStringLiteral("pd_pk")),      q.text(QStringLiteral("pdo_org_pk")),
+                                    q.text(QStringLiteral("pd_code")),    q.text(QStringLiteral("pd_name")),
+                                    q.text(QStringLiteral("pd_size")),    q.text(QStringLiteral("pd_unit")),
+                                    FormatAmountText(UnformatAmountText(q.text(QStringLiteral("pd_prc_out")))),
+                                    FormatAmountText(StockReports::quantityText(q.value(QStringLiteral("pd_amt")))),
+                                    QStringLiteral("0"), QString()};
+        for (int c = 0; c < 10; ++c) {
+            stList->setCell(c, row, values[c]);
+            if (c < ColQty)
+                if (QTableWidgetItem* it = stList->item(row - 1, c))
+                    it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+        }
+    }
+    stList->setCurrentCell(0, ColQty);
+    stList->setFocus();
+    markSaved();
+}
+
+bool TfrmStockAdjustAdd::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == stList && e->type() == QEvent::KeyPress && QApplication::focusWidget() == stList) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const int row = stList->row();
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && stList->currentColumn() == ColQty && row >= 1) {
+            const QString q = stList->cell(ColQty, row);
+            if (!q.isEmpty() && q != QLatin1String("0") && row < stList->rowCountWithHeader() - 1)
+                stList->setCurrentCell(row, ColQty);
+            return true;
+        }
+        // The product's columns and its stock are not typed into.
+        if (stList->currentColumn() < ColQty && !k->text().isEmpty() && k->text().at(0).isPrint())
+            return true;
+    }
+    return ChildForm::eventFilter(watched, e);
+}
+
+void TfrmStockAdjustAdd::sbInsClick()
+{
+    // The stock date must be a date: a blank one would count in every period.
+    const QString date = dpDate->maskedText();
+    if (!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid()) {
+        Msg::show(QStringLiteral("작성일자를 정확히 입력하십시오."));
+        dpDate->setFocus();
+        return;
+    }
+    if (edPK->text().isEmpty())
+        edPK->setText(Keys::timeKey());
+    QList<StockReports::AdjustLine> lines;
+    for (int row = 1; row < stList->rowCountWithHeader(); ++row)
+        lines.push_back({stList->cell(ColPk, row), stList->cell(ColOrg, row), stList->cell(ColCode, row),
+                         stList->cell(ColName, row), stList->cell(ColSize, row), stList->cell(ColUnit, row),
+                         stList->cell(ColPrice, row), stList->cell(ColQty, row), stList->cell(ColMemo, row)});
+    const QString saveError =
+        QStringLiteral("자료를 저장하는 중에 오류가 발생했습니다.\r\r목록을 확인하시고 자료를 다시 저장해 주십시오.");
+    StockReports::AdjustResult r;
+    try {
+        const StockReports::Warehouse wh{coWareHouse->currentIndex() < 0 ? QString() : coWareHouse->currentData().toString(),
+                                         coWareHouse->currentIndex() < 0 ? QString() : coWareHouse->currentText()};
+        r = StockReports::saveAdjustment(frmDM1->main(), edPK->text(), date, wh, lines);
+    } catch (const DbError& e) {
+        showDbError(saveError, e);
+        return;
+    }
+    if (r.badRow >= 0) {
+        Msg::show(saveError);
+        stList->setCurrentCell(r.badRow, ColQty);
+        stList->setFocus();
+        return;
+    }
+    if (r.written == 0) {
+        Msg::show(QStringLiteral("저장할 조정수량이 없습니다."));
+        return;
+    }
+    markSaved();
+    close();
+}

@@ -1,0 +1,597 @@
+#include "reports/StockReports.h"
+
+#include "books/MoneySql.h"
+#include "core/AmountText.h"
+#include "data/Keys.h"
+#include "data/Query.h"
+#include "reports/ReceivableBook.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+namespace StockReports {
+
+const char* const kAllChoice = "[전체]";
+const char* const kUnassignedChoice = "[미지정]";
+
+namespace {
+
+// A double of the book as an exact four-decimal text, read through the server.
+QString quantityColumn(const QString& expr, const QString& alias)
+{
+    return MoneySql::column(QStringLiteral("cast(%1 as numeric(18,4))").arg(expr), alias);
+}
+
+QString blankText(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+// The period on a date column as the report screens read it.
+void addPeriod(Query& q, const QString& date1, const QString& date2, const QString& column = QStringLiteral("sb_date"))
+{
+    ReceivableBook::addPeriod(q, date1, date2, column, QStringLiteral("sb_date"));
+}
+
+Money moneyOf(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    return Money::tryParse(v.toString().trimmed()).value_or(Money());
+}
+
+void addWarehouse(Query& q, const std::optional<QString>& warehouse, const QString& column = QStringLiteral("hq2_pk"))
+{
+    if (!warehouse)
+        return;
+    q.add(QStringLiteral(" and %1 = :hq2_pk").arg(column));
+    q.param(QStringLiteral("hq2_pk"), blankText(*warehouse));
+}
+
+bool isBlankDate(const QString& d)
+{
+    return d.trimmed().isEmpty() || d.contains(QLatin1Char(' '));
+}
+
+// The stock-on-hand rule per product over the rows selected. Grouped by
+// pd_pk || '': Firebird walks the (pd_pk, sb_date) index over the whole book for
+// a plain "group by pd_pk", where a sort of the selected rows is far cheaper.
+void addGroupedStock(Query& q, const QString& date1, const QString& date2, const std::optional<QString>& warehouse,
+                     const QString& pdPk)
+{
+    q.add(QStringLiteral("select pd_pk, ") + quantityColumn(QStringLiteral("sum(qty)"), QStringLiteral("pd_amt")));
+    q.add(QStringLiteral(" from (select pd_pk || '' as pd_pk,"));
+    q.add(QStringLiteral(" case sb_io when '1' then pd_qty when '2' then -pd_qty end as qty"));
+    q.add(QStringLiteral(" from StockBook where 1 = 1"));
+    if (!(date1.isEmpty() && date2.isEmpty()))
+        addPeriod(q, date1, date2);
+    addWarehouse(q, warehouse);
+    if (!pdPk.isEmpty()) {
+        q.add(QStringLiteral(" and pd_pk = :pd_pk"));
+        q.param(QStringLiteral("pd_pk"), pdPk);
+    }
+    q.add(QStringLiteral(") group by 1"));
+}
+
+// The stock of one warehouse up to a date, and the products that moved there
+// by then: the warehouse's running totals less its rows dated later.
+void warehouseStock(const QSqlDatabase& db, const QString& warehouse, const QString& upTo, QHash<QString, Money>& stock,
+                    QSet<QString>& moved)
+{
+    Query t(db);
+    t.add(QStringLiteral("select pd_pk, sum(sbw_qty) as units, sum(sbw_rows) as n from StockTotalWh"));
+    t.add(QStringLiteral(" where hq2_pk = :hq2_pk group by pd_pk"));
+    t.param(QStringLiteral("hq2_pk"), blankText(warehouse));
+    t.open();
+    QHash<QString, std::pair<int64_t, int64_t>> units;
+    for (; !t.eof(); t.next())
+        units.insert(t.text(QStringLiteral("pd_pk")),
+                     {t.value(QStringLiteral("units")).toLongLong(), t.value(QStringLiteral("n")).toLongLong()});
+    Query later(db);
+    later.add(QStringLiteral("select pd_pk, sb_io, pd_qty from StockBook where hq2_pk = :hq2_pk and sb_date > :sb_date"));
+    later.param(QStringLiteral("hq2_pk"), blankText(warehouse)).param(QStringLiteral("sb_date"), upTo);
+    later.open();
+    for (; !later.eof(); later.next()) {
+        auto& u = units[later.text(QStringLiteral("pd_pk"))];
+        const QString io = later.text(QStringLiteral("sb_io"));
+        const int64_t q = std::llround(later.value(QStringLiteral("pd_qty")).toDouble() * Money::Scale);
+        u.first -= io == QLatin1String("1") ? q : io == QLatin1String("2") ? -q : 0;
+        u.second -= 1;
+    }
+    for (auto it = units.cbegin(); it != units.cend(); ++it)
+        if (it.value().second > 0) {
+            stock.insert(it.key(), Money::fromRaw(it.value().first));
+            moved.insert(it.key());
+        }
+}
+
+} // namespace
+
+QList<Warehouse> warehouses(const QSqlDatabase& db)
+{
+    Query q(db, QStringLiteral("select hq2_pk, hq2_name from hq2 order by hq2_ord"));
+    q.open();
+    QList<Warehouse> out;
+    for (; !q.eof(); q.next())
+        out.push_back({q.text(QStringLiteral("hq2_pk")), q.text(QStringLiteral("hq2_name"))});
+    return out;
+}
+
+QString kindOf(const QString& origin)
+{
+    if (origin == QLatin1String("TRP"))
+        return QStringLiteral("입고");
+    if (origin == QLatin1String("TRS"))
+        return QStringLiteral("출고");
+    if (origin == QLatin1String("SAD"))
+        return QStringLiteral("재고조정");
+    if (origin == QLatin1String("SAI"))
+        return QStringLiteral("초기이월");
+    return QStringLiteral("기타");
+}
+
+QString quantityText(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        return v.toString();
+    return Money::parse(QString::number(d, 'f', 4)).toString();
+}
+
+// ---- Stock on hand
+
+QStringList stockListFields()
+{
+    return {QStringLiteral("pd_pk"),   QStringLiteral("no"),       QStringLiteral("pd_code"),
+            QStringLiteral("pd_name"), QStringLiteral("pd_size"),  QStringLiteral("pd_unit"),
+            QStringLiteral("pd_prc_out"), QStringLiteral("pd_amt"), QStringLiteral("pd_stock")};
+}
+
+QList<QVariantList> stockList(const QSqlDatabase& db, const StockListFilter& f)
+{
+    const bool every = f.pdPk.isEmpty();
+    // The Part's joins: every product, but one warehouse over several days lists
+    // the products moved there, and one product is listed when it moved.
+    const bool allProducts = every && (!f.warehouse || f.date1 == f.date2);
+
+    QHash<QString, Money> stock;
+    QSet<QString> moved;
+    if (every && !f.warehouse && isBlankDate(f.date1) && !isBlankDate(f.date2)) {
+        // Stock up to a date over every warehouse: the running totals, less what came later.
+        stock = StockBook::currentStock(db, f.date2);
+    } else if (every && f.warehouse && isBlankDate(f.date1) && !isBlankDate(f.date2)) {
+        warehouseStock(db, *f.warehouse, f.date2, stock, moved);
+    } else {
+        Query q(db);
+        addGroupedStock(q, f.date1, f.date2, f.warehouse, f.pdPk);
+        q.open();
+        for (; !q.eof(); q.next()) {
+            const QString key = q.text(QStringLiteral("pd_pk"));
+            stock.insert(key, moneyOf(q.value(QStringLiteral("pd_amt"))));
+            moved.insert(key);
+        }
+    }
+
+    Query p(db);
+    p.add(QStringLiteral("select pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_prc_out, pd_stock from Prod1"));
+    if (!every) {
+        p.add(QStringLiteral(" where pd_pk = :pd_pk"));
+        p.param(QStringLiteral("pd_pk"), f.pdPk);
+    }
+    p.add(QStringLiteral(" order by pd_code, pd_name"));
+    p.open();
+    QList<QVariantList> rows;
+    for (; !p.eof(); p.next()) {
+        const QString key = p.text(QStringLiteral("pd_pk"));
+        const auto found = stock.constFind(key);
+        if (!allProducts && found == stock.constEnd() && !moved.contains(key))
+            continue;
+        const QString amount = found == stock.constEnd() ? QStringLiteral("0") : found.value().toString();
+        rows.push_back({key, rows.size() + 1, p.value(QStringLiteral("pd_code")), p.value(QStringLiteral("pd_name")),
+                        p.value(QStringLiteral("pd_size")), p.value(QStringLiteral("pd_unit")),
+                        p.value(QStringLiteral("pd_prc_out")), amount, p.value(QStringLiteral("pd_stock"))});
+    }
+    return rows;
+}
+
+bool belowSafety(const QString& stock, const QString& safety)
+{
+    const auto s = Money::tryParse(UnformatAmountText(stock).trimmed());
+    const auto min = Money::tryParse(UnformatAmountText(safety).trimmed());
+    return s.value_or(Money()) < min.value_or(Money());
+}
+
+void movements(Query& q, const QString& pdPk, const QString& date1, const QString& date2,
+               const std::optional<QString>& warehouse)
+{
+    q.add(QStringLiteral("select sb_pk, sb_origin, sb_date, pd_code, pd_name, pd_size, pd_unit, hq2_name,"));
+    q.add(MoneySql::column(QStringLiteral("pd_price"), QStringLiteral("pd_price")) + QStringLiteral(","));
+    q.add(quantityColumn(QStringLiteral("pd_qty"), QStringLiteral("pd_qty")));
+    q.add(QStringLiteral(" from StockBook where pd_pk = :pd_pk"));
+    q.param(QStringLiteral("pd_pk"), pdPk);
+    addPeriod(q, date1, date2);
+    addWarehouse(q, warehouse);
+    q.add(QStringLiteral(" order by sb_date, sb_pk"));
+}
+
+// ---- Stock ledger
+
+void LedgerSums::add(const QString& origin, Money qty)
+{
+    if (origin == QLatin1String("TRP"))
+        receipts += qty;
+    else if (origin == QLatin1String("TRS"))
+        issues += qty;
+    else if (origin == QLatin1String("SAD"))
+        adjustments += qty;
+    else if (origin == QLatin1String("SAI"))
+        carried += qty;
+}
+
+QStringList ledgerFields()
+{
+    return {QStringLiteral("sb_pk"),   QStringLiteral("sb_origin"), QStringLiteral("sb_date"), QStringLiteral("col3"),
+            QStringLiteral("col4"),    QStringLiteral("pd_size"),   QStringLiteral("pd_unit"), QStringLiteral("pd_price"),
+            QStringLiteral("pd_qty"),  QStringLiteral("kind")};
+}
+
+namespace {
+// The ledger's period: equal dates that day, otherwise start to end (the screen
+// refuses a start after the end).
+void ledgerPeriod(Query& q, const QString& date1, const QString& date2, const QString& column)
+{
+    addPeriod(q, date1, date2, column);
+}
+}
+
+Ledger productLedger(const QSqlDatabase& db, const QString& pdPk, const QString& date1, const QString& date2)
+{
+    Ledger l;
+    const QString from = std::min(date1, date2);
+    if (!isBlankDate(from)) {
+        // Everything before the period, by kind, so that the closing stock is the stock at the end date.
+        Query o(db);
+        o.add(QStringLiteral("select sb_origin, ") + quantityColumn(QStringLiteral("sum(pd_qty)"), QStringLiteral("qty")));
+        o.add(QStringLiteral(" from StockBook where pd_pk = :pd_pk and sb_date < :sb_from group by sb_origin"));
+        o.param(QStringLiteral("pd_pk"), pdPk).param(QStringLiteral("sb_from"), from);
+        o.open();
+        LedgerSums before;
+        for (; !o.eof(); o.next())
+            before.add(o.text(QStringLiteral("sb_origin")), moneyOf(o.value(QStringLiteral("qty"))));
+        l.sums.opening = before.closing();
+        l.rows.push_back({QString(), QString(), from, QString(), QStringLiteral("기초재고"), QString(), QString(), QString(),
+                          l.sums.opening.toString(), QStringLiteral("기초재고")});
+    }
+    Query q(db);
+    q.add(QStringLiteral("select a.sb_pk, a.sb_origin, a.sb_date, a.pd_size, a.pd_unit,"));
+    q.add(MoneySql::column(QStringLiteral("a.pd_price"), QStringLiteral("pd_price")) + QStringLiteral(","));
+    q.add(quantityColumn(QStringLiteral("a.pd_qty"), QStringLiteral("pd_qty")) + QStringLiteral(","));
+    q.add(QStringLiteral(" t.cust_ein t_ein, t.cust_name t_name, p.cust_ein p_ein, p.cust_name p_name"));
+    q.add(QStringLiteral(" from StockBook a"));
+    // A row reaches its statement by key and origin: a batch key that happens to equal a statement's names none.
+    q.add(QStringLiteral(" left join TransSale1 t on a.sb_pk = t.ts_pk and a.sb_origin = 'TRS'"));
+    q.add(QStringLiteral(" left join TransPurc1 p on a.sb_pk = p.ts_pk and a.sb_origin = 'TRP'"));
+    q.add(QStringLiteral(" where a.pd_pk = :pd_pk"));
+    q.param(QStringLiteral("pd_pk"), pdPk);
+    ledgerPeriod(q, date1, date2, QStringLiteral("a.sb_date"));
+    q.add(QStringLiteral(" order by a.sb_date, a.sb_pk"));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        const QString origin = q.text(QStringLiteral("sb_origin"));
+        const Money qty = moneyOf(q.value(QStringLiteral("pd_qty")));
+        const bool sale = origin == QLatin1String("TRS"), purchase = origin == QLatin1String("TRP");
+        l.rows.push_back({q.value(QStringLiteral("sb_pk")), origin, q.value(QStringLiteral("sb_date")),
+                          sale ? q.value(QStringLiteral("t_ein")) : purchase ? q.value(QStringLiteral("p_ein")) : QVariant(),
+                          sale ? q.value(QStringLiteral("t_name")) : purchase ? q.value(QStringLiteral("p_name")) : QVariant(),
+                          q.value(QStringLiteral("pd_size")), q.value(QStringLiteral("pd_unit")),
+                          q.value(QStringLiteral("pd_price")), qty.toString(), kindOf(origin)});
+        l.sums.add(origin, qty);
+    }
+    return l;
+}
+
+void customerLedgerRows(Query& q, const QString& custPk, const QString& date1, const QString& date2)
+{
+    const QString cols = QStringLiteral(
+        "a.sb_pk, a.sb_origin, a.sb_date, a.pd_code, a.pd_name, a.pd_size, a.pd_unit, a.pd_price, a.pd_qty, a.pd_pk");
+    q.add(QStringLiteral("select * from ("));
+    q.add(QStringLiteral(" select %1 from TransSale1 t join StockBook a on a.sb_pk = t.ts_pk and a.sb_origin || '' = 'TRS'").arg(cols));
+    // The period is tested on the rows found, not used to find them: the
+    // customer's statements (by customer) lead to their rows (by key and origin).
+    q.add(QStringLiteral(" where t.cust_pk = :cust_pk"));
+    ledgerPeriod(q, date1, date2, QStringLiteral("a.sb_date || ''"));
+    q.add(QStringLiteral(" union all"));
+    q.add(QStringLiteral(" select %1 from TransPurc1 p join StockBook a on a.sb_pk = p.ts_pk and a.sb_origin || '' = 'TRP'").arg(cols));
+    q.add(QStringLiteral(" where p.cust_pk = :cust_pk"));
+    ledgerPeriod(q, date1, date2, QStringLiteral("a.sb_date || ''"));
+    q.add(QStringLiteral(") order by sb_date, sb_pk"));
+    q.param(QStringLiteral("cust_pk"), custPk);
+}
+
+Ledger customerLedger(const QSqlDatabase& db, const QString& custPk, const QString& date1, const QString& date2)
+{
+    Ledger l;
+    Query q(db);
+    customerLedgerRows(q, custPk, date1, date2);
+    q.open();
+    for (; !q.eof(); q.next()) {
+        const QString origin = q.text(QStringLiteral("sb_origin"));
+        const Money qty = Money::parse(quantityText(q.value(QStringLiteral("pd_qty"))));
+        l.rows.push_back({q.value(QStringLiteral("sb_pk")), origin, q.value(QStringLiteral("sb_date")),
+                          q.value(QStringLiteral("pd_code")), q.value(QStringLiteral("pd_name")),
+                          q.value(QStringLiteral("pd_size")), q.value(QStringLiteral("pd_unit")),
+                          quantityText(q.value(QStringLiteral("pd_price"))), qty.toString(), kindOf(origin)});
+        l.sums.add(origin, qty);
+    }
+    return l;
+}
+
+QString productTotalsLine(const LedgerSums& s)
+{
+    return QStringLiteral("기초재고: ") + FormatAmountText(s.opening) + QStringLiteral(" / 초기이월: ")
+        + FormatAmountText(s.carried) + QStringLiteral(" / 입고: ") + FormatAmountText(s.receipts)
+        + QStringLiteral(" / 출고: ") + FormatAmountText(s.issues) + QStringLiteral(" / 재고조정: ")
+        + FormatAmountText(s.adjustments) + QStringLiteral(" / 재고: ") + FormatAmountText(s.closing());
+}
+
+QString customerTotalsLine(const LedgerSums& s)
+{
+    return QStringLiteral("초기이월: ") + FormatAmountText(s.carried) + QStringLiteral("   입고: ")
+        + FormatAmountText(s.receipts) + QStringLiteral("   출고: ") + FormatAmountText(s.issues)
+        + QStringLiteral("   재고조정: ") + FormatAmountText(s.adjustments);
+}
+
+// ---- Initial stock
+
+void initialList(Query& q, const InitialChoice& c)
+{
+    q.add(QStringLiteral("select a.pd_pk, a.pdo_org_pk, a.pd_code, a.pd_name, a.pd_size, a.pd_unit, a.pd_prc_out,"));
+    q.add(QStringLiteral(" b.hq2_name, b.hq2_pk, b.sb_date, ") + quantityColumn(QStringLiteral("b.pd_qty"), QStringLiteral("pd_qty")));
+    q.add(QStringLiteral(" from Prod1 a left outer join"));
+    q.add(QStringLiteral(" (select pd_pk, hq2_pk, hq2_name, pd_qty, sb_date from StockBook where sb_origin = :sb_origin"));
+    if (c.kind != InitialChoice::All) {
+        q.add(QStringLiteral(" and hq2_pk = :hq2_pk"));
+        q.param(QStringLiteral("hq2_pk"), c.kind == InitialChoice::One ? c.key : QStringLiteral(""));
+    }
+    q.add(QStringLiteral(" ) b on a.pd_pk = b.pd_pk"));
+    q.add(QStringLiteral(" order by a.pd_code, a.pd_name, b.hq2_name"));
+    q.param(QStringLiteral("sb_origin"), QStringLiteral("SAI"));
+}
+
+namespace {
+std::optional<QString> initialWarehouse(const InitialChoice& c)
+{
+    if (c.kind == InitialChoice::All)
+        return std::nullopt;
+    return c.kind == InitialChoice::One ? c.key : QStringLiteral("");
+}
+
+// A typed amount ("1,234", "-3") or nothing.
+std::optional<Money> amountOf(const QString& typed)
+{
+    return Money::tryParse(UnformatAmountText(typed).trimmed());
+}
+}
+
+InitialResult saveInitial(const QSqlDatabase& db, const InitialChoice& c, const QList<InitialLine>& lines,
+                          const QString& today)
+{
+    InitialResult r;
+    std::vector<StockRow> rows;
+    for (int i = 0; i < lines.size(); ++i) {
+        const InitialLine& l = lines[i];
+        if (l.pdPk.isEmpty() || l.qty.isEmpty() || l.qty == QLatin1String("0"))
+            continue;
+        const auto qty = amountOf(l.qty);
+        const auto price = l.price.trimmed().isEmpty() ? std::optional<Money>(Money()) : amountOf(l.price);
+        if (!qty || !price) {
+            r.badRow = i;
+            return r;
+        }
+        StockRow row;
+        row.pdPk = l.pdPk;
+        row.orgPk = l.orgPk;
+        row.code = l.code;
+        row.name = l.name;
+        row.size = l.size;
+        row.unit = l.unit;
+        row.qty = *qty;
+        row.price = *price;
+        if (c.kind == InitialChoice::All) {
+            row.hq2Pk = l.hq2Pk;
+            row.hq2Name = l.hq2Name;
+        } else {
+            row.hq2Pk = c.kind == InitialChoice::One ? c.key : QString();
+            row.hq2Name = c.kind == InitialChoice::One ? c.name : QString::fromUtf8(kUnassignedChoice);
+        }
+        rows.push_back(row);
+    }
+
+    Transaction tx(db);
+    // The carry-forward date stays that of the stock replaced: a correction made
+    // later must not take the initial stock out of the months before it.
+    Query d(db);
+    d.add(QStringLiteral("select min(sb_date) as d from StockBook where sb_origin = :sb_origin"));
+    d.param(QStringLiteral("sb_origin"), QStringLiteral("SAI"));
+    if (const auto wh = initialWarehouse(c)) {
+        d.add(QStringLiteral(" and hq2_pk = :hq2_pk"));
+        d.param(QStringLiteral("hq2_pk"), *wh);
+    }
+    d.open();
+    r.date = d.text(QStringLiteral("d"));
+    if (r.date.isEmpty())
+        r.date = today;
+    // One key for the batch: the rows are found by origin and warehouse, never by key.
+    const QString key = Keys::timeKey();
+    for (StockRow& row : rows) {
+        row.key = key;
+        row.date = r.date;
+    }
+    StockBook::removeInitial(tx, initialWarehouse(c));
+    StockBook::insertRows(tx, StockKind::Initial, rows);
+    tx.commit();
+    r.written = static_cast<int>(rows.size());
+    return r;
+}
+
+void removeAllInitial(const QSqlDatabase& db)
+{
+    Transaction tx(db);
+    StockBook::removeInitial(tx, std::nullopt);
+    tx.commit();
+}
+
+// ---- Stock adjustments
+
+void adjustEntryList(Query& q, const std::optional<QString>& warehouse)
+{
+    q.add(QStringLiteral("select a.pd_pk, p.pdo_org_pk, a.pd_amt, p.pd_code, p.pd_name, p.pd_size, p.pd_unit, p.pd_prc_out from"));
+    q.add(QStringLiteral("("));
+    addGroupedStock(q, QString(), QString(), warehouse, QString());
+    q.add(QStringLiteral(") a inner join Prod1 p on a.pd_pk = p.pd_pk"));
+    q.add(QStringLiteral(" order by p.pd_code, p.pd_name"));
+}
+
+AdjustResult saveAdjustment(const QSqlDatabase& db, const QString& batchKey, const QString& date,
+                            const Warehouse& warehouse, const QList<AdjustLine>& lines)
+{
+    AdjustResult r;
+    std::vector<StockRow> rows;
+    for (int i = 0; i < lines.size(); ++i) {
+        const AdjustLine& l = lines[i];
+        const QString typed = l.qty.trimmed();
+        if (l.pdPk.isEmpty() || typed.isEmpty() || typed == QLatin1String("-") || typed == QLatin1String("0"))
+            continue;
+        const auto qty = amountOf(typed);
+        const auto price = l.price.trimmed().isEmpty() ? std::optional<Money>(Money()) : amountOf(l.price);
+        if (!qty || !price) {
+            r.badRow = i;
+            return r;
+        }
+        StockRow row;
+        row.key = batchKey;
+        row.date = date;
+        row.memo = l.memo;
+        row.pdPk = l.pdPk;
+        row.orgPk = l.orgPk;
+        row.code = l.code;
+        row.name = l.name;
+        row.size = l.size;
+        row.unit = l.unit;
+        row.qty = *qty;
+        row.price = *price;
+        row.hq2Pk = warehouse.key;
+        row.hq2Name = warehouse.name;
+        rows.push_back(row);
+    }
+    if (rows.empty())
+        return r;
+    Transaction tx(db);
+    StockBook::insertRows(tx, StockKind::Adjustment, rows);
+    tx.commit();
+    r.written = static_cast<int>(rows.size());
+    return r;
+}
+
+namespace {
+void historyColumns(Query& q)
+{
+    q.add(QStringLiteral("select sb_pk, pd_pk, sb_origin, sb_date, pd_code, pd_name, pd_size, pd_unit, sb_memo, hq2_name,"));
+    q.add(MoneySql::column(QStringLiteral("pd_price"), QStringLiteral("pd_price")) + QStringLiteral(","));
+    q.add(quantityColumn(QStringLiteral("pd_qty"), QStringLiteral("pd_qty")));
+}
+}
+
+void adjustmentsOfPeriod(Query& q, const QString& date1, const QString& date2, const std::optional<QString>& warehouse)
+{
+    historyColumns(q);
+    q.add(QStringLiteral(" from StockBook where sb_origin = :sb_origin"));
+    q.param(QStringLiteral("sb_origin"), QStringLiteral("SAD"));
+    addPeriod(q, date1, date2);
+    addWarehouse(q, warehouse);
+    q.add(QStringLiteral(" order by sb_date, sb_pk"));
+}
+
+void rowsOfProduct(Query& q, const QString& pdPk, const QString& date1, const QString& date2,
+                   const std::optional<QString>& warehouse)
+{
+    historyColumns(q);
+    q.add(QStringLiteral(" from StockBook where pd_pk = :pd_pk"));
+    q.param(QStringLiteral("pd_pk"), pdPk);
+    addPeriod(q, date1, date2);
+    addWarehouse(q, warehouse);
+    q.add(QStringLiteral(" order by sb_date, sb_pk"));
+}
+
+DeleteOutcome deleteAdjustment(const QSqlDatabase& db, const QString& key, const QString& pdPk, const QString& origin)
+{
+    if (origin == QLatin1String("SAI"))
+        return DeleteOutcome::InitialRefused;
+    if (origin != QLatin1String("SAD"))
+        return DeleteOutcome::StatementRefused;
+    Transaction tx(db);
+    const int n = StockBook::removeAdjustment(tx, key, pdPk);
+    if (n == 0)
+        return DeleteOutcome::NotFound;
+    tx.commit();
+    return DeleteOutcome::Deleted;
+}
+
+// ---- Sales profit
+
+void profitList(Query& q, const QString& date1, const QString& date2)
+{
+    q.add(QStringLiteral("select a.pd_pk, coalesce(p.pd_code, a.pd_code) as pd_code, coalesce(p.pd_name, a.pd_name) as pd_name,"));
+    q.add(QStringLiteral(" p.pd_size, p.pd_unit, p.pd_prc_in, p.pd_prc_out,"));
+    q.add(MoneySql::column(QStringLiteral("a.sum_qty"), QStringLiteral("sum_qty")) + QStringLiteral(","));
+    q.add(MoneySql::column(QStringLiteral("a.sum_supply"), QStringLiteral("sum_supply")) + QStringLiteral(","));
+    q.add(MoneySql::column(QStringLiteral("a.sum_mg"), QStringLiteral("sum_mg")) + QStringLiteral(","));
+    // The rate of a total is its margin over its sales, not the mean of the rows' rates.
+    q.add(MoneySql::column(QStringLiteral("case when a.sum_supply = 0 then 0 else"
+                                          " cast(round(a.sum_mg * 100 / a.sum_supply, 1) as numeric(18,1)) end"),
+                           QStringLiteral("avg_mgr")));
+    q.add(QStringLiteral(" from (select pd_pk || '' as pd_pk, max(pd_code) as pd_code, max(pd_name) as pd_name,"));
+    q.add(QStringLiteral("  cast(sum(pd_qty) as numeric(18,4)) as sum_qty,"));
+    q.add(QStringLiteral("  cast(sum(pd_price * pd_qty) as numeric(18,4)) as sum_supply,"));
+    q.add(QStringLiteral("  sum(coalesce(mg_amt, 0)) as sum_mg"));
+    q.add(QStringLiteral("  from StockBook where sb_origin = :sb_origin"));
+    addPeriod(q, date1, date2);
+    q.add(QStringLiteral("  group by 1) a"));
+    // Products deleted since keep their rows, by the book's own code and name.
+    q.add(QStringLiteral(" left join Prod1 p on a.pd_pk = p.pd_pk"));
+    q.add(QStringLiteral(" order by 2, 3"));
+    q.param(QStringLiteral("sb_origin"), QStringLiteral("TRS"));
+}
+
+void profitRows(Query& q, const QString& pdPk, const QString& date1, const QString& date2)
+{
+    q.add(QStringLiteral("select a.pd_pk, a.sb_date, coalesce(p.pd_name, a.pd_name) as pd_name,"));
+    q.add(QStringLiteral(" coalesce(p.pd_size, a.pd_size) as pd_size, coalesce(p.pd_unit, a.pd_unit) as pd_unit,"));
+    q.add(QStringLiteral(" p.pd_prc_in, p.pd_prc_out,"));
+    q.add(quantityColumn(QStringLiteral("a.pd_qty"), QStringLiteral("pd_qty")) + QStringLiteral(","));
+    q.add(quantityColumn(QStringLiteral("a.pd_price * a.pd_qty"), QStringLiteral("sb_supply")) + QStringLiteral(","));
+    q.add(MoneySql::column(QStringLiteral("coalesce(a.mg_amt, 0)"), QStringLiteral("mg_amt")) + QStringLiteral(","));
+    q.add(quantityColumn(QStringLiteral("coalesce(a.mg_rate, 0)"), QStringLiteral("mg_rate")) + QStringLiteral(","));
+    q.add(QStringLiteral(" a.sb_origin, a.sb_pk"));
+    q.add(QStringLiteral(" from StockBook a left join Prod1 p on a.pd_pk = p.pd_pk"));
+    q.add(QStringLiteral(" where a.sb_origin = :sb_origin and a.pd_pk = :pd_pk"));
+    addPeriod(q, date1, date2, QStringLiteral("a.sb_date"));
+    q.add(QStringLiteral(" order by a.sb_date, a.sb_pk"));
+    q.param(QStringLiteral("sb_origin"), QStringLiteral("TRS")).param(QStringLiteral("pd_pk"), pdPk);
+}
+
+QString rateText(Money margin, Money sales)
+{
+    if (sales.isZero())
+        return QStringLiteral("0");
+    // margin × 100 ÷ sales to one decimal, half to even.
+    const long double r = static_cast<long double>(margin.raw()) * 100.0L / static_cast<long double>(sales.raw());
+    return Money::parse(QString::number(static_cast<double>(r), 'f', 6)).roundToDecimalsHalfEven(1).toString();
+}
+
+} // namespace StockReports

@@ -1,0 +1,151 @@
+#pragma once
+#include "books/StockBook.h"
+#include "core/Money.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+class Query;
+
+// The statements of the stock screens and the sales profit over the stock book:
+// stock on hand and a product's movements, the stock ledger by product and by
+// customer, initial stock, stock adjustments and the profit of sales. Plain
+// functions on the database, so tests and benches call them without widgets.
+// Dates are the boxes' texts ("yyyy-mm-dd"; the blank mask "    -  -  " sorts
+// before every date); equal dates mean that day, otherwise the earlier to the
+// later. Quantities come back rounded to four decimals (the book keeps doubles).
+namespace StockReports {
+
+// A warehouse as the choices list it: by key, since two may share a name.
+struct Warehouse {
+    QString key, name;
+};
+QList<Warehouse> warehouses(const QSqlDatabase& db);
+
+// The kind shown for a row's origin: "입고", "출고", "재고조정", "초기이월", "기타".
+QString kindOf(const QString& origin);
+// A quantity or amount of the book (a double) to four decimals, as text.
+QString quantityText(const QVariant& v);
+
+// ---- Stock on hand (재고조회)
+
+struct StockListFilter {
+    QString date1, date2;
+    std::optional<QString> warehouse;   // nullopt: every warehouse
+    QString pdPk;                       // empty: every product
+};
+// pd_pk, no, pd_code, pd_name, pd_size, pd_unit, pd_prc_out, pd_amt, pd_stock.
+QStringList stockListFields();
+// One row per product in code order. All products: every product of the master
+// (stock "0" without rows), except for one warehouse over a range of days, which
+// lists the products with rows in it; one product: listed when it has rows in
+// the selection. Stock up to a date over every warehouse comes from the running
+// totals, the rest from the book.
+QList<QVariantList> stockList(const QSqlDatabase& db, const StockListFilter& f);
+// The highlight: stock below the product's safety stock (both as amounts).
+bool belowSafety(const QString& stock, const QString& safety);
+
+// The rows of one product in a period, of one warehouse or all, by date and key.
+void movements(Query& q, const QString& pdPk, const QString& date1, const QString& date2,
+               const std::optional<QString>& warehouse);
+
+// ---- Stock ledger (재고수불장)
+
+struct LedgerSums {
+    Money opening;          // every movement before the period
+    Money carried, receipts, issues, adjustments;
+    Money closing() const { return opening + carried + receipts - issues + adjustments; }
+    void add(const QString& origin, Money qty);
+};
+// Fields of a ledger row: sb_pk, sb_origin, sb_date, col3, col4, pd_size,
+// pd_unit, pd_price, pd_qty, kind (col3/col4: the statement's customer by
+// product, the product's code and name by customer).
+QStringList ledgerFields();
+struct Ledger {
+    QList<QVariantList> rows;
+    LedgerSums sums;
+};
+// One product: the opening stock before the period as its first row (when the
+// period has a start), then the period's movements with their statement's customer.
+Ledger productLedger(const QSqlDatabase& db, const QString& pdPk, const QString& date1, const QString& date2);
+// One customer: the rows of its sales and purchase statements in the period.
+Ledger customerLedger(const QSqlDatabase& db, const QString& custPk, const QString& date1, const QString& date2);
+// The customer ledger's statement: the customer's statements by customer, their
+// rows by key and origin (two indexed joins).
+void customerLedgerRows(Query& q, const QString& custPk, const QString& date1, const QString& date2);
+QString productTotalsLine(const LedgerSums& s);
+QString customerTotalsLine(const LedgerSums& s);
+
+// ---- Initial stock (상품재고 초기이월)
+
+// The warehouse choice: every warehouse, the rows without one, or one by key.
+struct InitialChoice {
+    enum Kind { All, Unassigned, One } kind = All;
+    QString key, name;
+};
+extern const char* const kAllChoice;        // "[전체]"
+extern const char* const kUnassignedChoice; // "[미지정]"
+// Every product with its initial stock of the choice (a product with initial
+// stock in several warehouses once per warehouse under "[전체]"), in code order:
+// pd_pk, pdo_org_pk, pd_code, pd_name, pd_size, pd_unit, pd_prc_out, hq2_name, pd_qty, hq2_pk.
+void initialList(Query& q, const InitialChoice& c);
+
+struct InitialLine {
+    QString pdPk, orgPk, code, name, size, unit, price;   // price as shown ("1,500")
+    QString hq2Pk, hq2Name;                               // the row's own (used under "[전체]")
+    QString qty;                                          // as typed
+};
+struct InitialResult {
+    int badRow = -1;        // the index of a line whose quantity or price is no number; -1: saved
+    int written = 0;
+    QString date;           // the carry-forward date written
+};
+// Replaces the initial stock of the choice by the lines with a quantity other
+// than "" and "0", in one transaction, under one batch key. The rows keep the
+// carry-forward date of the rows they replace (today when there were none).
+InitialResult saveInitial(const QSqlDatabase& db, const InitialChoice& c, const QList<InitialLine>& lines,
+                          const QString& today);
+void removeAllInitial(const QSqlDatabase& db);
+
+// ---- Stock adjustments (상품재고 조정)
+
+// The products with rows (in the warehouse) and their stock over all dates:
+// pd_pk, pdo_org_pk, pd_amt, pd_code, pd_name, pd_size, pd_unit, pd_prc_out.
+void adjustEntryList(Query& q, const std::optional<QString>& warehouse);
+struct AdjustLine {
+    QString pdPk, orgPk, code, name, size, unit, price, qty, memo;
+};
+struct AdjustResult {
+    int badRow = -1;
+    int written = 0;
+};
+// The lines with a quantity other than "", "-" and "0" as one batch.
+AdjustResult saveAdjustment(const QSqlDatabase& db, const QString& batchKey, const QString& date,
+                            const Warehouse& warehouse, const QList<AdjustLine>& lines);
+// Adjustment rows of a period (of a warehouse), by date and key.
+void adjustmentsOfPeriod(Query& q, const QString& date1, const QString& date2, const std::optional<QString>& warehouse);
+// Every row of one product in a period (of a warehouse), by date and key.
+void rowsOfProduct(Query& q, const QString& pdPk, const QString& date1, const QString& date2,
+                   const std::optional<QString>& warehouse);
+enum class DeleteOutcome { Deleted, InitialRefused, StatementRefused, NotFound };
+// One product's row of one adjustment batch; rows of other origins are refused.
+DeleteOutcome deleteAdjustment(const QSqlDatabase& db, const QString& key, const QString& pdPk, const QString& origin);
+
+// ---- Sales profit (매출이익)
+
+// One row per product sold in the period (a product deleted since by the book's
+// own code and name): pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_prc_in,
+// pd_prc_out, sum_qty, sum_supply, sum_mg, avg_mgr (Σ margin ÷ Σ sales × 100,
+// one decimal; 0 without sales).
+void profitList(Query& q, const QString& date1, const QString& date2);
+// The sale rows of one product: pd_pk, sb_date, pd_name, pd_size, pd_unit,
+// pd_prc_in, pd_prc_out, pd_qty, sb_supply, mg_amt, mg_rate, sb_origin, sb_pk.
+void profitRows(Query& q, const QString& pdPk, const QString& date1, const QString& date2);
+// The rate of a total: margin ÷ sales × 100 to one decimal, "0" without sales.
+QString rateText(Money margin, Money sales);
+
+}

@@ -1,0 +1,168 @@
+#pragma once
+#include "documents/TradeSide.h"
+#include "frames/DocumentScreen.h"
+#include "master/CallerTargets.h"
+#include "taxinvoice/InvoiceLineGrid.h"
+#include "taxinvoice/TaxInvoice.h"
+
+#include <QWidget>
+#include <functional>
+
+class FieldChain;
+class LineGrid;
+class MaskEdit;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QVBoxLayout;
+
+// One invoice sheet: the writing date, the approval number and memo, the
+// supplier and the buyer (contact and two e-mails), up to four lines with
+// their arithmetic and calculator, the totals, the payment split and the
+// purpose. A window holds it once (invoices, one-sheet amendments) or twice
+// (two-sheet amendments: every widget's name then ends in the sheet's letter).
+// The sheet knows nothing of saving or issuing: the window takes its value
+// (invoice()) and shows a stored one (showInvoice()).
+class InvoiceSheet : public QWidget, public LineGridHooks {
+    Q_OBJECT
+public:
+    struct Options {
+        InvoiceKind kind = InvoiceKind::Taxed;
+        TradeSide side = TradeSide::Sale;
+        DocMode mode = DocMode::Entry;
+        // The customer picker's caller code; the product picker's is it plus the line.
+        QString callerCode;
+        // The send state boxes (approval number shown, send date, result) and "PDF저장".
+        bool issuing = false;
+        bool pdf = false;
+        // An amended sheet: the company's own record is never read, the
+        // supplier stands as the amended invoice has it.
+        bool amended = false;
+        // The buyer button, the product picker and the rate choice.
+        bool buyerPicker = true, products = true, typeChoice = true;
+        // The product picker's caller code before the line; empty: callerCode.
+        QString productCode;
+        // "A" or "B" on a window holding two sheets; appended to every name.
+        QString suffix;
+    };
+
+    InvoiceSheet(const Options& o, QWidget* parent = nullptr);
+    ~InvoiceSheet() override;
+
+    InvoiceKind kind() const { return m_o.kind; }
+    bool taxed() const { return m_o.kind == InvoiceKind::Taxed; }
+    bool purchase() const { return m_o.side == TradeSide::Purchase; }
+    bool amended() const { return m_o.amended; }
+    const InvoiceGrid::Columns& cols() const { return m_cols; }
+
+    MaskEdit* dpTaxDate;
+    QLineEdit* edIssueId;
+    QGroupBox* paTypeCode = nullptr;           // tax invoices only
+    QRadioButton *raTax = nullptr, *raTax0 = nullptr;
+    QComboBox* coAmendText = nullptr;          // purchase invoices only: the reason, its code as item data
+    QLineEdit *edSupply, *edTax = nullptr, *edTotal, *edMemo;
+    // Supplier.
+    QLineEdit* edHQPK;
+    MaskEdit* meHQEin;
+    QLineEdit *edHQEin2, *edHQCName, *edHQCeo, *edHQAddr, *edHQBiz, *edHQBCat, *edHQPn, *edHQFax, *edHQEmail;
+    QPushButton* sbCallHQ;
+    // Buyer.
+    QLineEdit* edCustPK;
+    MaskEdit* meCustEin;
+    QLineEdit *edCustEin2, *edCustCName, *edCustCeo, *edCustAddr, *edCustBiz, *edCustBCat;
+    QComboBox *coCustCpName, *coCustEmail2;
+    QLineEdit *edCustCpPn, *edCustCat1, *edCustEmail1;
+    QPushButton *sbCallCust, *sbCallAdd;
+    // Lines.
+    LineGrid* stList;
+    QPushButton* sbDelLine;
+    QLabel* laList;
+    // Payment split and purpose.
+    QLineEdit *edCash, *edCheck, *edDraft, *edReceivable;
+    QComboBox* coType;
+    // Issuing sheets only (nullptr otherwise).
+    QLineEdit *edSendDate = nullptr, *edResult = nullptr, *edResultText = nullptr, *edRefDocId = nullptr;
+    QPushButton* sbSavePdf = nullptr;
+
+    // Where Tab from the purpose and Enter on it go (the window's "저장").
+    void setSaveButton(QPushButton* b) { m_save = b; }
+    // The row of the caption above the sheet (the reason of an amendment).
+    void insertHeaderRow(QLayout* row);
+
+    TaxRate rate() const;
+    QString writingDate() const;
+
+    // Empty, dated today, one empty line, the normal rate.
+    void SetNew();
+    // The company's record into the supplier; false when there is none (the
+    // supplier is then empty). An amended sheet reads nothing and keeps its supplier.
+    bool ShowHQ1();
+    void ReCallHQ1();
+    void InitGrid();
+    void CalcSum();
+    void SetRowLabel(int row);
+    void ShowCustCp();
+    void ShowProdPrice();
+    void ShowProdPrice(int row);
+    void SetCustCp(const QString& custKey, const QString& cpName);
+    void sbCallCustClick();
+    void setCustomer(TargetFields fields, const CustomerChoice& c);
+    void setProductLine(int row, const ProductChoice& p);
+    // The sheet as an invoice (no key, no chain): header fields and lines.
+    TaxInvoice invoice() const;
+    // An invoice value onto the sheet, totals as given (never recomputed).
+    void showInvoice(const TaxInvoice& inv);
+    // Lines locked: no typing, recomputation, calculator or deletion; their
+    // dates follow the writing date. Date locked: the writing date too.
+    void lockSheet(bool lines, bool date);
+    bool linesLocked() const { return m_linesLocked; }
+    void calcClick(int row);
+    QPushButton* calcButton(int row) const;
+    // A day picked in the date's calendar: asks to move every line date to it.
+    void dayPicked(const QDate& day);
+    // The rate choice and the product picker offered or not.
+    void setTypeChoice(bool on);
+    void setProducts(bool on) { m_o.products = on; }
+    // The lines and totals of `inv` onto the sheet, nothing else.
+    void showLines(const TaxInvoice& inv);
+    // The cursor into the grid at the current line's first column.
+    void focusLines();
+
+    // LineGridHooks
+    EnterMove lineEnter(int row, int col, EnterMove planned) override;
+    void linesChanged() override;
+    void pickProduct(int row) override;
+    void productTypingRefused(int row, int col) override;
+
+signals:
+    // The totals were summed again from the lines (a line typed, picked, deleted or calculated).
+    void amountsChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void endOfLine(int row);
+    bool amountEnter(int row, int col);
+    void typedSupply(int row);
+    void reformatLine(int row);
+    void rateSwitched();
+    void coCustCpNameChange();
+    // The date settled; false when it had to be repaired (the user was told).
+    bool dateLeft();
+    void gridEntered();
+    void placeCalcButtons();
+    void setTotals(const InvoiceRules::Totals& t);
+    void clearAmounts(int row);
+    void linesTouched();
+
+    Options m_o;
+    InvoiceGrid::Columns m_cols;
+    QVBoxLayout* m_top;
+    FieldChain* m_keys;
+    QPushButton* m_save = nullptr;
+    bool m_linesLocked = false;
+};

@@ -1,0 +1,538 @@
+// The stock screens and the sales profit over a small stock book written as the
+// documents write it: the stock list against a plain sum of the rows under
+// every period and warehouse, the ledger's kinds, opening line and closing
+// stock, the customer ledger against the OR statement it replaces, initial
+// stock and adjustments with their mended faults, and the profit's rate of totals.
+#include "SaleFixtures.h"
+#include "ScreenHarness.h"
+
+#include "books/StockBook.h"
+#include "core/AmountText.h"
+#include "data/DM1.h"
+#include "platform/SheetReader.h"
+#include "purchase/PurchaseScreens.h"
+#include "purchase/TransPurcView.h"
+#include "reports/Inventory.h"
+#include "reports/ProductLists.h"
+#include "reports/ReportProfit.h"
+#include "reports/ReportProfitView.h"
+#include "reports/ReportScreens.h"
+#include "reports/StockAdjust.h"
+#include "reports/StockAdjustAdd.h"
+#include "reports/StockAdjustInitial.h"
+#include "reports/StockList.h"
+#include "reports/StockListView.h"
+#include "reports/StockReports.h"
+#include "sales/SalesScreens.h"
+#include "sales/TransSaleView.h"
+#include "ui/MaskEdit.h"
+#include "ui/StringGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+const QString kBlank = QStringLiteral("    -  -  ");
+
+// One stock row as a document writes it.
+struct Row {
+    const char* key;
+    const char* date;
+    const char* product;
+    StockKind kind;
+    double qty;
+    const char* warehouse;   // hq2_pk; "" none
+};
+
+// Warehouses W1 and W2 share the name "본점"; W3 is "물류센터". P1 to P3 are in
+// the master, P9 was deleted since. S1/S2 are sales of C1, B1 a purchase of C1,
+// B2 a purchase of C2; K1 is an adjustment batch whose key equals sale S1's.
+const Row kRows[] = {
+    {"I0000000000000001", "2025-01-02", "P1", StockKind::Initial, 10, "W1"},
+    {"I0000000000000001", "2025-01-02", "P2", StockKind::Initial, 4, "W2"},
+    {"B1", "2025-02-03", "P1", StockKind::Purchase, 5, "W1"},
+    {"B1", "2025-02-03", "P3", StockKind::Purchase, 7, ""},
+    {"S1", "2025-02-10", "P1", StockKind::Sale, 3, "W1"},
+    {"S1", "2025-02-10", "P2", StockKind::Sale, 1.5, "W2"},
+    {"S1", "2025-02-20", "P1", StockKind::Adjustment, -2, "W1"},
+    {"S2", "2025-02-20", "P1", StockKind::Sale, -1, "W1"},      // a sales return
+    {"B2", "2025-03-01", "P2", StockKind::Purchase, 6, "W3"},
+    {"B2", "2025-03-01", "P9", StockKind::Purchase, 2, "W3"},
+    {"S3", "2025-03-05", "P3", StockKind::Sale, 9, "W3"},
+};
+
+double signedQty(const Row& r)
+{
+    return r.kind == StockKind::Sale ? -r.qty : r.qty;
+}
+
+bool inPeriod(const QString& date, QString d1, QString d2)
+{
+    if (d1 == d2)
+        return date == d1;
+    if (d1 > d2)
+        std::swap(d1, d2);
+    return date >= d1 && date <= d2;
+}
+
+class StockReportsTest : public PickerTest {
+protected:
+    void SetUp() override
+    {
+        SignedInTest::SetUp();
+        registerSalesScreens();
+        registerPurchaseScreens();
+        registerReportScreens();
+        ASSERT_TRUE(copyTemplates({"ListStock.fr3", "ListViewStock.fr3", "Inventory.fr3", "ListTStockAdjust.fr3",
+                                   "ListCStockAdjust.fr3", "ListProfit.fr3", "ListProfitView.fr3"}));
+        exec("delete from hq2");
+        for (auto [pk, name, ord] : {std::tuple{"W1", "본점", "01"}, {"W2", "본점", "02"}, {"W3", "물류센터", "03"}})
+            exec("insert into hq2 (hq2_pk, hq2_name, hq2_ord) values (:k, :n, :o)",
+                 {{"k", pk}, {"n", QString::fromUtf8(name)}, {"o", ord}});
+        for (auto [pk, code, name, safety] : {std::tuple{"P1", "A-1", "연필", "5"}, {"P2", "A-2", "지우개", "0"},
+                                              {"P3", "A-3", "공책", "0"}, {"P4", "A-4", "자", "3"}})
+            exec("insert into prod1 (pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_prc_out, pd_prc_in, pd_stock)"
+                 " values (:k, :c, :n, '규격', '개', '1,500', '700', :s)",
+                 {{"k", pk}, {"c", code}, {"n", QString::fromUtf8(name)}, {"s", safety}});
+        for (auto [pk, cat, name] : {std::tuple{"C1", "C", "가나문구"}, {"C2", "C", "마바상사"}})
+            exec("insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_ein, cust_enable)"
+                 " values (:k, :c, '3', :n, :e, 'T')",
+                 {{"k", pk}, {"c", cat}, {"n", QString::fromUtf8(name)}, {"e", QStringLiteral("123-45-6789") + QString(QLatin1String(pk)).mid(1)}});
+        for (auto [table, key, cust] : {std::tuple{"TransSale1", "S1", "C1"}, {"TransSale1", "S2", "C1"},
+                                        {"TransSale1", "S3", "C2"}, {"TransPurc1", "B1", "C1"}, {"TransPurc1", "B2", "C2"}})
+            exec(QStringLiteral("insert into %1 (ts_pk, ts_date, cust_pk, cust_name, cust_ein) values (:k, '2025-01-01', :c, :n, :e)")
+                     .arg(QLatin1String(table)),
+                 {{"k", key}, {"c", cust}, {"n", QString::fromUtf8(QLatin1String(cust) == "C1" ? "가나문구" : "마바상사")},
+                  {"e", QStringLiteral("123-45-6789") + QString(QLatin1String(cust)).mid(1)}});
+        for (const Row& r : kRows)
+            write(r);
+    }
+    void TearDown() override
+    {
+        setModalHandler({});
+        Report::setPrintHandler({});
+        const QList<QWidget*> open{frmStockList, frmStockListView, frmInventory, frmStockAdjustInitial, frmStockAdjust,
+                                   frmStockAdjustAdd, frmReportProfit, frmReportProfitView, frmTransSaleView,
+                                   frmTransPurcView};
+        for (QWidget* w : open)
+            if (w)
+                static_cast<ChildForm*>(w)->closeDiscarding();
+        flushDeletes();
+        SignedInTest::TearDown();
+    }
+
+    void write(const Row& r, Money mg = {}, Money rate = {}, Money price = won(1000))
+    {
+        StockRow row;
+        row.key = QLatin1String(r.key);
+        row.date = QLatin1String(r.date);
+        row.pdPk = QLatin1String(r.product);
+        row.code = QStringLiteral("A-") + row.pdPk.mid(1);
+        row.name = QStringLiteral("상품 ") + row.pdPk;
+        row.qty = Money::parse(QString::number(r.qty));
+        row.price = price;
+        row.hq2Pk = QLatin1String(r.warehouse);
+        row.hq2Name = row.hq2Pk.isEmpty() ? QString() : QStringLiteral("창고 ") + row.hq2Pk;
+        row.mgAmt = mg;
+        row.mgRate = rate;
+        Transaction tx(dm->main());
+        StockBook::insertRows(tx, r.kind, {row});
+        tx.commit();
+    }
+
+    // product key -> stock text, as the list shows it.
+    static QMap<QString, QString> amounts(const QList<QVariantList>& rows)
+    {
+        QMap<QString, QString> out;
+        for (const QVariantList& r : rows)
+            out.insert(r[0].toString(), r[7].toString());
+        return out;
+    }
+};
+
+// Every period case over every warehouse (two of one name), for all products
+// and one: the list's stock is the plain sum of the rows it selects, products
+// of the master without rows "0" where the list shows every product.
+TEST_F(StockReportsTest, TheStockListIsThePlainSumOfTheBook)
+{
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    struct Period {
+        QString d1, d2;
+    } periods[] = {{kBlank, today}, {kBlank, "2025-02-15"}, {"2025-02-01", "2025-02-28"}, {"2025-02-28", "2025-02-01"},
+                   {"2025-02-10", "2025-02-10"}, {kBlank, "2024-12-31"}};
+    const std::optional<QString> warehouses[] = {std::nullopt, QString("W1"), QString("W2"), QString("")};
+    // Read from the running totals as the writes left them, and as a fold merged them.
+    for (const bool folded : {false, true})
+    for (const Period& p : periods)
+        for (const auto& wh : warehouses)
+            for (const QString& product : {QString(), QString("P1")}) {
+                QMap<QString, double> sum;
+                QSet<QString> moved;
+                for (const Row& r : kRows)
+                    if (inPeriod(r.date, p.d1, p.d2) && (!wh || *wh == QLatin1String(r.warehouse))
+                        && (product.isEmpty() || product == QLatin1String(r.product))) {
+                        sum[r.product] += signedQty(r);
+                        moved.insert(r.product);
+                    }
+                const bool every = product.isEmpty() && (!wh || p.d1 == p.d2);
+                QMap<QString, QString> expected;
+                for (const QString& pk : {QString("P1"), QString("P2"), QString("P3"), QString("P4")})
+                    if ((every && (product.isEmpty() || pk == product)) || moved.contains(pk))
+                        expected.insert(pk, Money::parse(QString::number(sum.value(pk), 'f', 4)).toString());
+                const auto rows = StockReports::stockList(dm->main(), {p.d1, p.d2, wh, product});
+                EXPECT_EQ(amounts(rows), expected) << p.d1.toStdString() << ".." << p.d2.toStdString() << " in "
+                                                   << (wh ? wh->toStdString() : "all") << " " << product.toStdString()
+                                                   << (folded ? " folded" : "");
+                if (!folded && &p == &periods[std::size(periods) - 1] && &wh == &warehouses[3] && !product.isEmpty())
+                    exec("execute procedure fold_stock_totals(0)");
+            }
+}
+
+// The list through its screen: opened with "전체", a blank start and today; two
+// warehouses of one name are two choices; a stock below the safety stock is
+// highlighted (3 < 5, not 0 = 0); a double click shows the movements of the
+// warehouse shown; the spreadsheet leaves the safety stock out.
+TEST_F(StockReportsTest, TheStockListScreenChoosesByKeyAndHighlightsBelowSafety)
+{
+    auto* f = Harness::openScreen<TfrmStockList>("frmStockList");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), "재고조회");
+    EXPECT_EQ(f->coWareHouse->currentText(), "전체");
+    EXPECT_TRUE(f->dpDate1->isBlank());
+    EXPECT_EQ(f->dpDate2->maskedText(), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(f->model(0)->rowCount(), 0);
+    EXPECT_EQ(f->coWareHouse->count(), 4);
+
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_EQ(Harness::listColumn(f, 0, "상품명"), QStringList({"연필", "지우개", "공책", "자"}));
+    EXPECT_EQ(Harness::listColumn(f, 0, "재고량"), QStringList({"11", "8.5", "-2", "0"}));
+    struct Case {
+        int row;
+        bool lit;
+    } cases[] = {{0, false}, {1, false}, {2, true}, {3, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TfrmStockList::highlighted(*f->model(0), c.row), c.lit) << c.row;
+    for (auto [stock, safety, lit] : {std::tuple{"3", "5", true}, {"5", "5", false}, {"-1", "0", true}, {"1,200", "999", false}})
+        EXPECT_EQ(StockReports::belowSafety(stock, safety), lit) << stock;
+
+    // The second "본점" is W2, whatever the first holds.
+    f->coWareHouse->setCurrentIndex(2);
+    emit f->coWareHouse->activated(2);
+    EXPECT_EQ(f->edHQ2PK->text(), "W2");
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_EQ(Harness::listColumn(f, 0, "재고량"), QStringList({"2.5"}));
+
+    f->coWareHouse->setCurrentIndex(1);
+    emit f->coWareHouse->activated(1);
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    f->stList->setCurrentRow(0);
+    f->stListDblClick();
+    ASSERT_TRUE(frmStockListView);
+    EXPECT_EQ(frmStockListView->edStock->text(), "11");
+    EXPECT_EQ(Harness::listColumn(frmStockListView, 0, "구분"), QStringList({"초기이월", "입고", "출고", "재고조정", "출고"}));
+    EXPECT_EQ(Harness::listColumn(frmStockListView, 0, "수량"), QStringList({"10", "5", "3", "-2", "-1"}));
+    frmStockListView->stList->setCurrentRow(3);
+    messages.clear();
+    frmStockListView->stListDblClick();
+    EXPECT_EQ(messages.last(), "[상품 재고조정] 자료입니다.");
+    frmStockListView->stList->setCurrentRow(2);
+    frmStockListView->stListDblClick();
+    ASSERT_TRUE(frmTransSaleView);
+    EXPECT_EQ(frmTransSaleView->findChild<QLineEdit*>("edPK")->text(), "S1");
+
+    messages.answer(Msg::ResultNo);
+    SheetReader::Sheet sheet;
+    ASSERT_TRUE(SheetReader::read(f->SaveXls(), sheet));
+    EXPECT_EQ(sheet.text(0, 0), company.cname);
+    EXPECT_EQ(sheet.text(0, 1), "본점");
+    EXPECT_EQ(sheet.text(2, 6), "재고량");
+    EXPECT_EQ(sheet.text(2, 7), "");
+}
+
+// The product ledger: kinds by origin, the opening stock before the period as
+// its first row, and a closing stock equal to the stock list at the end date;
+// the customer ledger lists its statements' rows only.
+TEST_F(StockReportsTest, TheLedgerOpensWithTheStockBeforeAndClosesOnTheStockList)
+{
+    struct Case {
+        QString d1, d2;
+        const char* totals;
+        QStringList kinds;
+    } cases[] = {
+        {"2025-01-01", "2025-02-28", "기초재고: 0 / 초기이월: 10 / 입고: 5 / 출고: 2 / 재고조정: -2 / 재고: 11",
+         {"기초재고", "초기이월", "입고", "출고", "재고조정", "출고"}},
+        {"2025-02-05", "2025-02-28", "기초재고: 15 / 초기이월: 0 / 입고: 0 / 출고: 2 / 재고조정: -2 / 재고: 11",
+         {"기초재고", "출고", "재고조정", "출고"}},
+        {"2025-02-10", "2025-02-10", "기초재고: 15 / 초기이월: 0 / 입고: 0 / 출고: 3 / 재고조정: 0 / 재고: 12",
+         {"기초재고", "출고"}},
+        {kBlank, "2025-02-28", "기초재고: 0 / 초기이월: 10 / 입고: 5 / 출고: 2 / 재고조정: -2 / 재고: 11",
+         {"초기이월", "입고", "출고", "재고조정", "출고"}},
+    };
+    for (const Case& c : cases) {
+        const StockReports::Ledger l = StockReports::productLedger(dm->main(), "P1", c.d1, c.d2);
+        EXPECT_EQ(StockReports::productTotalsLine(l.sums), QString::fromUtf8(c.totals)) << c.d1.toStdString();
+        QStringList kinds;
+        for (const QVariantList& r : l.rows)
+            kinds << r[9].toString();
+        EXPECT_EQ(kinds, c.kinds) << c.d1.toStdString();
+        const auto list = amounts(StockReports::stockList(dm->main(), {kBlank, c.d2, std::nullopt, "P1"}));
+        EXPECT_EQ(l.sums.closing().toString(), list.value("P1")) << c.d1.toStdString();
+    }
+
+    auto* f = Harness::openScreen<TfrmInventory>("frmInventory");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->apProd->stProd->dataRowCount(), 4);
+    f->dpProd1->setMaskedText("2025-02-05");
+    f->dpProd2->setMaskedText("2025-02-28");
+    f->chooseProduct(f->apProd->stProd, 0);
+    EXPECT_EQ(f->totalsLabel(0)->text(), "기초재고: 15 / 초기이월: 0 / 입고: 0 / 출고: 2 / 재고조정: -2 / 재고: 11");
+    EXPECT_EQ(Harness::listColumn(f, 0, "회사명"), QStringList({"기초재고", "가나문구", "", "가나문구"}));
+    // A statement's row opens its statement; the opening line opens nothing.
+    emit f->stListProd->opened(1);
+    QApplication::processEvents();
+    ASSERT_TRUE(frmTransSaleView);
+    EXPECT_EQ(frmTransSaleView->findChild<QLineEdit*>("edPK")->text(), "S1");
+    messages.clear();
+    emit f->stListProd->opened(0);
+    EXPECT_EQ(messages.last(), "먼저 조회할 자료를 선택하십시오.");
+    messages.answer(Msg::ResultNo);
+    const QString pdf = f->SavePdf();
+    EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith("재고수불장-품목별_"));
+    EXPECT_TRUE(pdfText(pdf).contains("재고: 11"));
+    // A start after the end is refused.
+    f->dpProd1->setMaskedText("2025-03-01");
+    messages.clear();
+    QTest::mouseClick(f->sbProd, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), " 조회기간을 확인해주십시오.");
+
+    const StockReports::Ledger c1 = StockReports::customerLedger(dm->main(), "C1", "2025-01-01", "2025-12-31");
+    EXPECT_EQ(StockReports::customerTotalsLine(c1.sums), "초기이월: 0   입고: 12   출고: 3.5   재고조정: 0");
+    EXPECT_EQ(c1.rows.size(), 5);   // B1 ×2, S1 ×2, S2; not the adjustment keyed like S1
+}
+
+// On a small book without shared keys the customer ledger's two joins give the
+// rows of the OR statement they replace, row for row, in every period case.
+TEST_F(StockReportsTest, TheCustomerLedgerEqualsTheOrStatement)
+{
+    exec("delete from StockBook where sb_origin = 'SAD'");
+    const auto rowsOf = [](Query& q) {
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next())
+            out << q.text("sb_date") + "|" + q.text("sb_pk") + "|" + q.text("pd_pk") + "|" + q.text("sb_origin") + "|"
+                       + StockReports::quantityText(q.value("pd_qty"));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    struct Period {
+        QString d1, d2;
+    } periods[] = {{"2025-01-01", "2025-12-31"}, {"2025-02-10", "2025-02-10"}, {"2025-02-11", "2025-03-31"}, {kBlank, "2025-02-15"}};
+    for (const char* cust : {"C1", "C2", "C9"})
+        for (const Period& p : periods) {
+            Query part(dm->main());
+            part.add(" select a.*, t.cust_pk, p.cust_pk from ( select * from StockBook");
+            if (p.d1 == p.d2) {
+                part.add(" where sb_date = :sb_date").param("sb_date", p.d1);
+            } else {
+                part.add(" where sb_date >= :sb_date1 and sb_date <= :sb_date2");
+                part.param("sb_date1", p.d1).param("sb_date2", p.d2);
+            }
+            part.add(" ) a left join TransSale1 t on a.sb_pk = t.ts_pk left join TransPurc1 p on a.sb_pk = p.ts_pk");
+            part.add(" where (t.cust_pk = :cust_pk) or (p.cust_pk = :cust_pk) order by sb_date, sb_pk");
+            part.param("cust_pk", QLatin1String(cust));
+            Query ours(dm->main());
+            StockReports::customerLedgerRows(ours, QLatin1String(cust), p.d1, p.d2);
+            const QStringList expected = rowsOf(part);
+            EXPECT_EQ(rowsOf(ours), expected) << cust << " " << p.d1.toStdString();
+        }
+}
+
+// Initial stock: refused before its listing; 1,200 products saved under one
+// 17-character key; a second save keeps the carry-forward date; "[미지정]" and
+// a warehouse replace only their own rows.
+TEST_F(StockReportsTest, InitialStockOfManyProductsKeepsItsDate)
+{
+    auto* f = Harness::openScreen<TfrmStockAdjustInitial>("frmStockAdjustInitial");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->coWareHouse->currentText(), "[전체]");
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), "저장할 상품 목록이 없습니다.\r\r[상품조회]로 상품을 불러온 후 저장하십시오.");
+    EXPECT_EQ(scalar("select count(*) as n from StockBook where sb_origin = 'SAI'"), "2");
+
+    // The second "본점" (W2): its own row only.
+    f->coWareHouse->setCurrentIndex(3);
+    emit f->coWareHouse->activated(3);
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustInitial::ColQty, 2), "4");
+    f->stList->setCell(TfrmStockAdjustInitial::ColQty, 2, "6");
+    f->stList->setCell(TfrmStockAdjustInitial::ColQty, 3, "-3");
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), "저장이 완료되었습니다.");
+    EXPECT_EQ(scalar("select count(*) as n from StockBook where sb_origin = 'SAI' and hq2_pk = 'W1'"), "1");
+    EXPECT_EQ(scalar("select list(pd_pk || ':' || cast(pd_qty as integer) || ':' || sb_date, ',') as n from"
+                     " (select * from StockBook where sb_origin = 'SAI' and hq2_pk = 'W2' order by pd_pk)"),
+              "P2:6:2025-01-02,P3:-3:2025-01-02");
+
+    exec("execute block as declare i integer = 0; begin while (i < 1200) do begin"
+         " insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out) values ('N' || lpad(:i, 16, '0'), 'N' || lpad(:i, 5, '0'),"
+         " '품목', '1,000'); i = i + 1; end end");
+    QList<StockReports::InitialLine> lines;
+    for (int i = 0; i < 1200; ++i)
+        lines.push_back({QStringLiteral("N%1").arg(i, 16, 10, QLatin1Char('0')), "", "c", "품목", "", "", "1,000", "", "",
+                         QString::number(i % 7)});
+    const StockReports::InitialChoice none{StockReports::InitialChoice::Unassigned, {}, {}};
+    const auto first = StockReports::saveInitial(dm->main(), none, lines, "2025-01-05");
+    EXPECT_EQ(first.badRow, -1);
+    EXPECT_EQ(first.written, 1200 - 1200 / 7 - 1);
+    EXPECT_EQ(scalar("select count(distinct sb_pk) || ':' || max(char_length(sb_pk)) || ':' || min(sb_date) as n"
+                     " from StockBook where sb_origin = 'SAI' and hq2_pk = ''"),
+              "1:17:2025-01-05");
+    const auto second = StockReports::saveInitial(dm->main(), none, lines, "2025-11-02");
+    EXPECT_EQ(second.date, "2025-01-05");
+    EXPECT_EQ(scalar("select count(*) || ':' || max(sb_date) as n from StockBook where sb_origin = 'SAI' and hq2_pk = ''"),
+              QString::number(first.written) + ":2025-01-05");
+    EXPECT_EQ(scalar("select count(*) as n from StockBook where sb_origin = 'SAI' and hq2_pk <> ''"), "3");
+    lines[1].qty = "abc";
+    EXPECT_EQ(StockReports::saveInitial(dm->main(), none, lines, "2025-11-02").badRow, 1);
+}
+
+// An adjustment batch saved on a checked date; a delete asks, removes that
+// product's row of that batch only, and never a sale or purchase row with the
+// same key; an initial-stock or statement row is refused.
+TEST_F(StockReportsTest, AnAdjustmentDeleteTouchesOnlyItsOwnRow)
+{
+    auto* f = Harness::openScreen<TfrmStockAdjust>("frmStockAdjust");
+    ASSERT_TRUE(f);
+    QTest::mouseClick(f->sbAdd, Qt::LeftButton);
+    ASSERT_TRUE(frmStockAdjustAdd);
+    TfrmStockAdjustAdd* add = frmStockAdjustAdd;
+    add->coWareHouse->setCurrentIndex(0);
+    emit add->coWareHouse->activated(0);
+    QTest::mouseClick(add->sbDate, Qt::LeftButton);
+    EXPECT_EQ(add->stList->cell(TfrmStockAdjustAdd::ColStock, 1), "11");   // P1 in W1
+    add->stList->setCell(TfrmStockAdjustAdd::ColQty, 1, "-4");
+    add->stList->setCell(TfrmStockAdjustAdd::ColMemo, 1, "실사");
+    add->dpDate->setMaskedText("2025-02-");
+    messages.clear();
+    QTest::mouseClick(add->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), "작성일자를 정확히 입력하십시오.");
+    add->dpDate->setMaskedText("2025-02-25");
+    QTest::mouseClick(add->sbIns, Qt::LeftButton);
+    flushDeletes();
+    EXPECT_FALSE(frmStockAdjustAdd);
+    EXPECT_EQ(scalar("select sb_io || ':' || cast(pd_qty as integer) || ':' || sb_memo || ':' || hq2_pk as n from StockBook"
+                     " where sb_origin = 'SAD' and sb_date = '2025-02-25'"),
+              "1:-4:실사:W1");
+
+    f->dpDate1->setMaskedText("2025-02-01");
+    f->dpDate2->setMaskedText("2025-02-28");
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_EQ(Harness::listColumn(f, 0, "조정수량"), QStringList({"-2", "-4"}));
+    // The batch keyed like sale S1: its adjustment goes, the sale's rows stay.
+    f->stListDate->setCurrentRow(0);
+    messages.answer(Msg::ResultNo);
+    QTest::mouseClick(f->sbDel, Qt::LeftButton);
+    EXPECT_EQ(scalar("select count(*) as n from StockBook where sb_pk = 'S1'"), "3");
+    QTest::mouseClick(f->sbDel, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), "상품재고조정 자료를 삭제했습니다.");
+    EXPECT_EQ(scalar("select list(sb_origin || pd_pk, ',') as n from (select * from StockBook where sb_pk = 'S1' order by pd_pk)"),
+              "TRSP1,TRSP2");
+    EXPECT_EQ(Harness::listColumn(f, 0, "조정수량"), QStringList({"-4"}));
+
+    // Page 2: every row of the product; statement and initial-stock rows are refused.
+    f->setCurrentPage(1);
+    f->dpProd1->setMaskedText("2025-01-01");
+    f->dpProd2->setMaskedText("2025-02-28");
+    f->chooseProduct(f->apProd->stProd, 0);
+    EXPECT_EQ(f->model(1)->rowCount(), 5);
+    struct Refusal {
+        int row;
+        const char* message;
+    } refusals[] = {{0, "상품재고 초기이월 자료는 이 화면에서 삭제할 수 없습니다.\r\r[기본정보]-[상품재고 초기이월]화면을 이용해주십시오."},
+                    {1, "거래명세서의 재고자료는 해당 거래명세서에서 수정해 주십시오."}};
+    for (const Refusal& r : refusals) {
+        f->stListProd->setCurrentRow(r.row);
+        QTest::mouseClick(f->sbDel, Qt::LeftButton);
+        EXPECT_EQ(messages.last(), QString::fromUtf8(r.message));
+    }
+    EXPECT_EQ(scalar("select count(*) as n from StockBook where pd_pk = 'P1'"), "5");
+    EXPECT_EQ(StockReports::deleteAdjustment(dm->main(), "B1", "P1", "TRP"), StockReports::DeleteOutcome::StatementRefused);
+
+    // An empty history prints nothing.
+    f->setCurrentPage(0);
+    f->dpDate1->setMaskedText("2024-01-01");
+    f->dpDate2->setMaskedText("2024-01-31");
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    int printed = 0;
+    Report::setPrintHandler([&](const Report&, const QString&, int) { return ++printed > 0; });
+    QTest::mouseClick(f->sbPrint, Qt::LeftButton);
+    EXPECT_EQ(printed, 0);
+}
+
+// The profit: the rate of a total is its margin over its sales (10 % of
+// 1,000,000 and 50 % of 10,000 give 10.4 %, not the rows' mean 30 %); a product
+// deleted since keeps its rows; the detail's boxes are its own rows' sums.
+TEST_F(StockReportsTest, TheProfitRateIsTheRateOfTheTotals)
+{
+    exec("delete from StockBook");
+    write({"T1", "2025-04-01", "P1", StockKind::Sale, 100, ""}, won(100000), won(10), won(10000));
+    write({"T2", "2025-04-02", "P1", StockKind::Sale, 10, ""}, won(5000), won(50), won(1000));
+    write({"T3", "2025-04-03", "P9", StockKind::Sale, 1, ""}, won(300), won(30), won(1000));
+    write({"T4", "2025-04-03", "P1", StockKind::Purchase, 50, ""});
+    EXPECT_EQ(StockReports::rateText(won(105000), won(1010000)), "10.4");
+    EXPECT_EQ(StockReports::rateText(won(5), won(0)), "0");
+
+    auto* f = Harness::openScreen<TfrmReportProfit>("frmReportProfit");
+    ASSERT_TRUE(f);
+    bool shipDate = false;
+    for (QLabel* l : f->findChildren<QLabel*>())
+        shipDate = shipDate || l->text() == "조회기간(출고일 기준)";
+    EXPECT_TRUE(shipDate);
+    f->dpDate1->setMaskedText("2025-04-30");
+    f->dpDate2->setMaskedText("2025-04-01");
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_EQ(Harness::listColumn(f, 0, "상품명"), QStringList({"연필", "상품 P9"}));
+    EXPECT_EQ(Harness::listColumn(f, 0, "마진율"), QStringList({"10.4 %", "30 %"}));
+    EXPECT_EQ(Harness::listColumn(f, 0, "매출액"), QStringList({"1,010,000", "1,000"}));
+    EXPECT_EQ(Harness::listColumn(f, 0, "매출이익"), QStringList({"105,000", "300"}));
+
+    f->stList->setCurrentRow(0);
+    f->stListDblClick();
+    ASSERT_TRUE(frmReportProfitView);
+    TfrmReportProfitView* v = frmReportProfitView;
+    EXPECT_EQ(v->edSumMg->text(), "105,000");
+    v->dpDate1->setMaskedText("2025-04-02");
+    v->dpDate2->setMaskedText("2025-04-02");
+    QTest::mouseClick(v->sbDate, Qt::LeftButton);
+    EXPECT_EQ(v->edSumQty->text(), "10");
+    EXPECT_EQ(v->edSumSupply->text(), "10,000");
+    EXPECT_EQ(v->edSumMg->text(), "5,000");
+    messages.answer(Msg::ResultNo);
+    SheetReader::Sheet sheet;
+    ASSERT_TRUE(SheetReader::read(v->SaveXls(), sheet));
+    EXPECT_EQ(sheet.text(5, 4), "판매량 합계");
+    EXPECT_EQ(sheet.text(5, 9), "5,000");
+    v->stList->setCurrentRow(0);
+    v->stListDblClick();
+    ASSERT_TRUE(frmTransSaleView);
+}
+
+// Every menu item of the stock screens and the profit opens its screen.
+TEST_F(StockReportsTest, EveryMenuItemOpensItsScreen)
+{
+    for (const char* form : {"frmStockList", "frmInventory", "frmStockAdjustInitial", "frmStockAdjust", "frmReportProfit"}) {
+        QWidget* w = Harness::openScreen(QLatin1String(form));
+        ASSERT_TRUE(w) << form;
+        EXPECT_EQ(w->objectName(), QLatin1String(form));
+    }
+}
+
+}
