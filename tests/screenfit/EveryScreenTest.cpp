@@ -63,6 +63,24 @@ protected:
 
 }
 
+TEST_F(EveryScreenTest, EveryScreenIsSeenWholeInTheWorkArea)
+{
+    QStringList faults;
+    for (const QString& name : ScreenRegistry::names()) {
+        QWidget* f = ScreenRegistry::open(name);
+        if (!f)
+            continue;
+        QApplication::processEvents();
+        ScreenFit::fillLargest(f);
+        QApplication::processEvents();
+        shot(f, name);
+        faults << ScreenFit::faults(f);
+        WindowRegistry::closeAll();
+        flushDeletes();
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
 // Small screens and the lists kept to their size offer no maximise: not in the
 // frame, not in the window menu, not by a double click on the title.
 TEST_F(EveryScreenTest, SmallScreensCannotBeMaximised)
