@@ -36,8 +36,6 @@ QSize frameAround(QMdiSubWindow* sub)
 void fitFrame(QMdiSubWindow* sub)
 {
     const QSize want = frameAround(sub);
-    if (want == sub->size())
-        return;
     sub->setFixedSize(want);
     if (QMdiArea* a = sub->mdiArea()) {
         const QRect r = a->viewport()->rect();
