@@ -160,12 +160,12 @@ int main(int argc, char** argv)
         QString floorWhere;
     };
     const Case cases[] = {
-        {"기간별 (8.101)", By::All, {}, "ts_date is not null"},
-        {"거래처별 (8.102)", By::Customer, "C00042", "cust_pk = 'C00042'"},
-        {"상품별: 상품 (8.103)", By::Product, "P000700", "pd_pk = 'P000700'"},
-        {"상품별: 그룹 (8.103)", By::Group, "G0007", "pdo_org_pk = 'G0007'"},
-        {"영업주체별: 부서 (8.104)", By::Department, "D0007", "emo_pk = 'D0007'"},
-        {"영업주체별: 담당자 (8.104)", By::Employee, "E0007", "emp_pk = 'E0007'"},
+        {"기간별", By::All, {}, "ts_date is not null"},
+        {"거래처별", By::Customer, "C00042", "cust_pk = 'C00042'"},
+        {"상품별: 상품", By::Product, "P000700", "pd_pk = 'P000700'"},
+        {"상품별: 그룹", By::Group, "G0007", "pdo_org_pk = 'G0007'"},
+        {"영업주체별: 부서", By::Department, "D0007", "emo_pk = 'D0007'"},
+        {"영업주체별: 담당자", By::Employee, "E0007", "emp_pk = 'E0007'"},
     };
     const std::pair<const char*, std::pair<QString, QString>> periods[] = {
         {"month", {"2024-03-01", "2024-03-31"}}, {"year", {"2024-01-01", "2024-12-31"}}};
@@ -181,9 +181,9 @@ int main(int argc, char** argv)
         const double fl = floorOf(db, "ts_date is not null", "2024-01-01", "2024-12-31");
         std::printf("%-28s %-6s %9d %12.0f %12.0f %12.0f\n", name, "year", r.rows, r.first, r.all, fl);
     };
-    sums("상품별 합계 (8.103)", [](Query& q) { StatusBook::productSums(q, ReportSide::Sale, By::All, {}, "2024-01-01", "2024-12-31"); });
-    sums("부서별 합계 (8.104)", [](Query& q) { StatusBook::ownerSums(q, StatusBook::Owner::Department, "2024-01-01", "2024-12-31"); });
-    sums("담당자별 합계 (8.104)", [](Query& q) { StatusBook::ownerSums(q, StatusBook::Owner::Employee, "2024-01-01", "2024-12-31"); });
+    sums("상품별 합계", [](Query& q) { StatusBook::productSums(q, ReportSide::Sale, By::All, {}, "2024-01-01", "2024-12-31"); });
+    sums("부서별 합계", [](Query& q) { StatusBook::ownerSums(q, StatusBook::Owner::Department, "2024-01-01", "2024-12-31"); });
+    sums("담당자별 합계", [](Query& q) { StatusBook::ownerSums(q, StatusBook::Owner::Employee, "2024-01-01", "2024-12-31"); });
 
     // One product's prices over the two years: a click in the price history.
     const Timing price = timed(db, [](Query& q) { StatusBook::priceHistory(q, ReportSide::Sale, "P000700", "2023-01-01", "2024-12-31"); });
@@ -193,7 +193,7 @@ int main(int argc, char** argv)
         q.exec(QStringLiteral("select * from CPO_Log where pd_pk = 'P000700'"));
         BenchDb::readAll(q);
     });
-    std::printf("\n단가 변동이력 (8.106), one product, 2 years: %d rows in %.1f ms (floor %.1f ms)\n", price.rows, price.all,
+    std::printf("\n단가 변동이력, one product, 2 years: %d rows in %.1f ms (floor %.1f ms)\n", price.rows, price.all,
                 priceFloor);
 
     // "전체" on the screen: the first rows and the totals line at once, then every row.

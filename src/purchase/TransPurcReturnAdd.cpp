@@ -25,7 +25,7 @@ TfrmTransPurcReturnAdd::TfrmTransPurcReturnAdd(QWidget* parent)
     for (QWidget* w : std::initializer_list<QWidget*>{sbDel, sbAdd, laAdd, sbCallAdd, sbProdAdd, sbInfo2, edSum})
         w->setVisible(false);
     for (QLabel* l : findChildren<QLabel*>())
-        if (l->text() == QLatin1String("총합계"))
+        if (l->text() == QStringLiteral("총합계"))
             l->setVisible(false);
     // The VAT box keeps the change screen's choice; the lines follow it when saved.
     chVAT->setEnabled(false);

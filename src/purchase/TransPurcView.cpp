@@ -19,7 +19,7 @@ TfrmTransPurcView::TfrmTransPurcView(QWidget* parent)
     for (QWidget* w : std::initializer_list<QWidget*>{sbIns, sbDel, sbAdd, edSum, chVAT})
         w->setVisible(false);
     for (QLabel* l : findChildren<QLabel*>())
-        if (l->text() == QLatin1String("총합계"))
+        if (l->text() == QStringLiteral("총합계"))
             l->setVisible(false);
     // The dates are shown as texts here.
     dpTransDate->setObjectName(QStringLiteral("edTransDate"));

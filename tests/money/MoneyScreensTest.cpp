@@ -8,6 +8,7 @@
 #include "ScreenHarness.h"
 
 #include "data/DM1.h"
+#include "money/MoneyStore.h"
 #include "money/CollectAdd.h"
 #include "money/CollectEdit.h"
 #include "money/CollectView.h"
@@ -470,6 +471,24 @@ TEST_F(MoneyScreensTest, InitialBalancesAreReadOnlyAndVanishedRowsAreToldAtSaveA
     EXPECT_EQ(messages.last(), QStringLiteral("수정할 자료를 발견하지 못했습니다."));
     QTest::mouseClick(e->sbDel, Qt::LeftButton);
     EXPECT_EQ(messages.last(), QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
+    EXPECT_TRUE(frmCollectEdit);
+}
+
+// Another PC changed the row after this screen loaded it: neither the save nor
+// the delete goes over that change, and the screen stays with what it shows.
+TEST_F(MoneyScreensTest, ARowChangedElsewhereIsNeitherSavedOverNorDeleted)
+{
+    exec("insert into CollectBook (cb_pk, cb_origin, cb_io, cust_pk, cust_name, cb_date, cb_total, cb_cash,"
+         " cb_card, cb_draft, cb_discount, cb_memo) values ('20240305000000002', 'CBC', '2', 'C1', '가나문구',"
+         " '2024-03-05', 100, 100, 0, 0, 0, '처음')");
+    auto* e = openWithKey<TfrmCollectEdit>("frmCollectEdit", "20240305000000002");
+    exec("update CollectBook set cb_memo = '다른 PC' where cb_pk = '20240305000000002'");
+    e->edMemo->setText(QStringLiteral("이 화면"));
+    QTest::mouseClick(e->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), MoneyStore::changedMessage(MoneyStore::Kind::Collection));
+    QTest::mouseClick(e->sbDel, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), MoneyStore::removeChangedMessage(MoneyStore::Kind::Collection));
+    EXPECT_EQ(scalar("select cb_memo as n from CollectBook where cb_pk = '20240305000000002'"), QStringLiteral("다른 PC"));
     EXPECT_TRUE(frmCollectEdit);
 }
 

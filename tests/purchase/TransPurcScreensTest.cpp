@@ -88,6 +88,19 @@ protected:
 
 }
 
+namespace {
+
+// The grand total's caption goes with its hidden box.
+bool showsGrandTotalCaption(QWidget* form)
+{
+    for (QLabel* l : form->findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("총합계") && l->isVisibleTo(form))
+            return true;
+    return false;
+}
+
+}
+
 TEST_F(TransPurcScreensTest, AStatementIsTypedSavedChangedReturnedAndViewed)
 {
     // ---- Entry: the product's purchase price, 3 pieces.
@@ -141,6 +154,8 @@ TEST_F(TransPurcScreensTest, AStatementIsTypedSavedChangedReturnedAndViewed)
     TfrmTransPurcReturnAdd* r = frmTransPurcReturnAdd;
     ASSERT_TRUE(r);
     EXPECT_EQ(r->windowTitle(), QStringLiteral("매입거래 - 반품자료 입력"));
+    EXPECT_FALSE(r->edSum->isVisibleTo(r));
+    EXPECT_FALSE(showsGrandTotalCaption(r));
     EXPECT_EQ(r->stList->cell(PurcCol::Qty, 1), "5");
     EXPECT_EQ(r->dpTransDate->maskedText(), QDate::currentDate().toString("yyyy-MM-dd"));
     r->stList->focusCell(PurcCol::Qty, 1);
@@ -169,6 +184,7 @@ TEST_F(TransPurcScreensTest, AStatementIsTypedSavedChangedReturnedAndViewed)
     EXPECT_EQ(v->stList->cell(PurcCol::Qty, 1), "-2");
     EXPECT_EQ(v->stList->cell(PurcCol::Total, 1), "-1,540");
     EXPECT_FALSE(v->sbIns->isVisible());
+    EXPECT_FALSE(showsGrandTotalCaption(v));
     // A statement deleted meanwhile leaves the view as it was, without a word.
     messages.clear();
     v->edPK->setText("20000101000000000");
