@@ -9,16 +9,24 @@
 
 QByteArray rowsDigest(const QSqlDatabase& db, std::initializer_list<const char*> reads, const QString& key)
 {
+    QStringList list;
+    for (const char* sql : reads)
+        list << QLatin1String(sql);
+    return rowsDigest(db, list, key);
+}
+
+QByteArray rowsDigest(const QSqlDatabase& db, const QStringList& reads, const QString& key)
+{
     QCryptographicHash hash(QCryptographicHash::Sha256);
     bool found = false;
     bool first = true;
-    for (const char* sql : reads) {
+    for (const QString& sql : reads) {
         // Read by position as the rows come: the reads are this program's own
         // fixed texts, so a column's place stands for its name, and no layout
         // is asked of the driver.
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.prepare(QLatin1String(sql)))
+        if (!q.prepare(sql))
             throwDbError(q.lastError());
         q.bindValue(QStringLiteral(":k"), key);
         if (!q.exec())

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 
 // A digest of a document's stored rows: every column of every row the reads
@@ -9,3 +10,5 @@
 // that must not overwrite another PC's change compares it with the digest taken
 // when the document was loaded. Empty when the first read (the header) returns no row.
 QByteArray rowsDigest(const QSqlDatabase& db, std::initializer_list<const char*> reads, const QString& key);
+// The same with reads made at run time from the callers' own table names.
+QByteArray rowsDigest(const QSqlDatabase& db, const QStringList& reads, const QString& key);

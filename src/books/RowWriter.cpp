@@ -1,4 +1,5 @@
 #include "books/RowWriter.h"
+#include "books/ColumnCheck.h"
 #include "data/DbError.h"
 
 #include <QSqlError>
@@ -52,8 +53,11 @@ bool sameColumns(const Columns& a, const Columns& b)
 
 }
 
+// Every value is checked against its column first: one that does not fit is
+// refused in Korean before the engine sees it.
 void insert(Transaction& tx, const QString& table, const Columns& cols)
 {
+    ColumnCheck::check(tx.db(), table, cols);
     Query q(tx.db(), insertSql(table, cols));
     bind(q, cols);
     q.exec();
@@ -63,6 +67,8 @@ void insertMany(Transaction& tx, const QString& table, const std::vector<Columns
 {
     if (rows.empty())
         return;
+    for (const Columns& cols : rows)
+        ColumnCheck::check(tx.db(), table, cols);
     const QSqlDatabase& db = tx.db();
     if (!db.isOpen())
         throw DbError(-902, QStringLiteral("Connection is not open."));
@@ -85,6 +91,7 @@ void insertMany(Transaction& tx, const QString& table, const std::vector<Columns
 
 int update(Transaction& tx, const QString& table, const Columns& cols, const Columns& key, const QString& also)
 {
+    ColumnCheck::check(tx.db(), table, cols);
     Query q(tx.db());
     q.add(QStringLiteral("update ") + table + QStringLiteral(" set ") + assignments(cols).join(QStringLiteral(", ")));
     q.add(QStringLiteral(" where ") + assignments(key).join(QStringLiteral(" and ")));

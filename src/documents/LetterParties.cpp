@@ -1,5 +1,7 @@
 #include "documents/LetterParties.h"
 
+#include "books/RowDigest.h"
+
 namespace LetterRows {
 namespace {
 
@@ -37,16 +39,33 @@ bool exists(const QSqlDatabase& db, const Tables& t, const QString& key)
     return !q.isEmpty();
 }
 
-bool remove(const QSqlDatabase& db, const Tables& t, const QString& key)
+QByteArray version(const QSqlDatabase& db, const Tables& t, const QString& key)
 {
-    const RowWriter::Columns byKey{{t.key(), key}};
-    Transaction tx(db);
-    if (RowWriter::remove(tx, QLatin1String(t.header), byKey) == 0)
-        return false;
-    RowWriter::remove(tx, QLatin1String(t.lines), byKey);
-    tx.announce(t.topic, key);
-    tx.commit();
-    return true;
+    const QString header = QLatin1String(t.header);
+    const QString lines = QLatin1String(t.lines);
+    return rowsDigest(db,
+                      {QStringLiteral("select * from %1 where %2 = :k").arg(header, t.key()),
+                       QStringLiteral("select * from %1 where %2 = :k order by %3_ord").arg(lines, t.key(), t.prefix)},
+                      key);
+}
+
+StaleCopy::State remove(const QSqlDatabase& db, const Tables& t, const QString& key, const QByteArray& loaded)
+{
+    return StaleCopy::refuseConflict(
+        [&] {
+            const RowWriter::Columns byKey{{t.key(), key}};
+            Transaction tx(db);
+            const auto state = StaleCopy::hold(tx, QLatin1String(t.header), t.key(), key, loaded,
+                                               [&] { return version(db, t, key); });
+            if (state != StaleCopy::State::Current)
+                return state;
+            RowWriter::remove(tx, QLatin1String(t.header), byKey);
+            RowWriter::remove(tx, QLatin1String(t.lines), byKey);
+            tx.announce(t.topic, key);
+            tx.commit();
+            return StaleCopy::State::Current;
+        },
+        StaleCopy::State::Changed);
 }
 
 QString saveFailedMessage()

@@ -1,5 +1,6 @@
 #pragma once
 #include "books/RowWriter.h"
+#include "books/StaleCopy.h"
 #include "data/Keys.h"
 #include "data/Query.h"
 #include "documents/TradeLineRow.h"
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <optional>
 
 // The parties a letter (an estimate, a purchase order) keeps as they were at
 // saving: the own company, the department and person in charge, and the
@@ -63,13 +65,18 @@ struct Tables {
 // The letter's header row exists.
 bool exists(const QSqlDatabase& db, const Tables& t, const QString& key);
 
+// A digest of the letter's stored rows (header and lines); empty when it is gone.
+QByteArray version(const QSqlDatabase& db, const Tables& t, const QString& key);
+
 // Writes a checked letter in the caller's transaction: a new one under a free
 // clock key (the primary key refuses one another PC took meanwhile), or the
-// stored one rewritten with its lines replaced; announces it. False when the
-// stored one is gone.
+// stored one rewritten with its lines replaced; announces it. A rewrite holds
+// the stored letter first and writes nothing when it is gone or no longer the
+// version loaded (d.storedVersion; no check when empty). Once written,
+// d.storedVersion is the version stored.
 template <class Letter, class HeaderColumns, class LineColumns>
-bool write(Transaction& tx, const Tables& t, Letter& d, bool insert, HeaderColumns headerColumns,
-           LineColumns lineColumns)
+StaleCopy::State write(Transaction& tx, const Tables& t, Letter& d, bool insert, HeaderColumns headerColumns,
+                       LineColumns lineColumns)
 {
     const QString header = QLatin1String(t.header);
     const QString lines = QLatin1String(t.lines);
@@ -80,26 +87,35 @@ bool write(Transaction& tx, const Tables& t, Letter& d, bool insert, HeaderColum
         cols.insert(cols.begin(), RowWriter::Column{t.key(), d.pk});
         RowWriter::insert(tx, header, cols);
     } else {
-        // Zero rows: the header is gone.
-        if (RowWriter::update(tx, header, headerColumns(d), byKey) == 0)
-            return false;
+        const auto state = StaleCopy::hold(tx, header, t.key(), d.pk, d.storedVersion,
+                                           [&] { return version(tx.db(), t, d.pk); });
+        if (state != StaleCopy::State::Current)
+            return state;
+        RowWriter::update(tx, header, headerColumns(d), byKey);
         RowWriter::remove(tx, lines, byKey);
     }
     for (size_t i = 0; i < d.lines.size(); ++i)
         RowWriter::insert(tx, lines, lineColumns(d, i));
+    d.storedVersion = version(tx.db(), t, d.pk);
     tx.announce(t.topic, d.pk);
-    return true;
+    return StaleCopy::State::Current;
 }
 
-// Removes a letter with its lines in one transaction; false when it was gone.
-bool remove(const QSqlDatabase& db, const Tables& t, const QString& key);
+// Removes a letter with its lines in one transaction, held first: Gone when it
+// was gone, Changed (nothing removed) when it is no longer the version loaded
+// (no check when empty) or another PC is changing it now.
+StaleCopy::State remove(const QSqlDatabase& db, const Tables& t, const QString& key, const QByteArray& loaded = {});
 
 // Reads a stored letter: its key, parties, own fields, four remarks and its
-// lines in order. False when it is gone.
+// lines in order, and the version they are. False when it is gone.
 template <class Letter>
 bool read(const QSqlDatabase& db, const Tables& t, const RowWriter::Fields<Letter>& own, const QString& key, Letter& d)
 {
     using Line = typename decltype(d.lines)::value_type;
+    // One snapshot for the rows and their version.
+    std::optional<Transaction> tx;
+    if (!Transaction::isOpenOn(db))
+        tx.emplace(db);
     QStringList fields{t.key()};
     for (size_t i = 1; i <= d.remarks.size(); ++i)
         fields << t.prefix + QStringLiteral("_remark%1").arg(i);
@@ -125,6 +141,7 @@ bool read(const QSqlDatabase& db, const Tables& t, const RowWriter::Fields<Lette
     l.param(QStringLiteral("k"), key);
     for (l.open(); !l.eof(); l.next())
         d.lines.push_back(TradeLineRow::read<Line>(l, remark));
+    d.storedVersion = version(db, t, key);
     return true;
 }
 

@@ -129,11 +129,18 @@ Qt::Alignment ListColumn::alignment() const
 
 // ---- ListFilter
 
+namespace {
+// A search text is cut here: longer than any column searched, it finds nothing
+// either way, and its pattern stays inside the width the conditions cast it to,
+// so a pasted page never reaches the engine.
+constexpr int kLongestSearch = 300;
+}
+
 QString ListFilter::containsPattern(const QString& text)
 {
     QString p;
     p.reserve(text.size() + 2);
-    for (QChar c : text.toUpper()) {
+    for (QChar c : text.left(kLongestSearch).toUpper()) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
             p += QLatin1Char('\\');
         p += c;

@@ -53,7 +53,7 @@ void countInDay(const QSqlDatabase& db, const QString& date, int n)
 
 void addToDay(const QSqlDatabase& db, const QString& date, int n)
 {
-    KeyRetry::run({QStringLiteral("SD_DATE")}, [&] {
+    KeyRetry::runAdding({QStringLiteral("SD_DATE")}, [&] {
         Transaction tx(db);
         countInDay(db, date, n);
         tx.commit();
@@ -62,7 +62,7 @@ void addToDay(const QSqlDatabase& db, const QString& date, int n)
 
 void save(const QSqlDatabase& db, MsgSend& send)
 {
-    KeyRetry::run({QStringLiteral("SM_PK"), QStringLiteral("SD_DATE")}, [&] {
+    KeyRetry::runAdding({QStringLiteral("SM_PK"), QStringLiteral("SD_DATE")}, [&] {
         Transaction tx(db);
         const QString key = Keys::freeKeyFrom(db, "SendMsg1", "sm_pk", send.key);
         Query q(db);

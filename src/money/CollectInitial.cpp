@@ -111,6 +111,10 @@ TfrmCollectInitial::TfrmCollectInitial(QWidget* parent) : ChildForm(parent)
     onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
     onSignal(sbDate, &QPushButton::clicked, this, [this] { ShowCust(); });
     onSignal(sbInfo, &QPushButton::clicked, this, [this] { sbInfoClick(); });
+
+    m_storedDate = InitialBalances::storedDate(frmDM1->main());
+    if (!m_storedDate.isEmpty())
+        dpDate1->setMaskedText(m_storedDate);
 }
 
 bool TfrmCollectInitial::eventFilter(QObject* watched, QEvent* e)
@@ -194,6 +198,14 @@ void TfrmCollectInitial::sbInsClick()
         sbDate->setFocus();
         return;
     }
+    // Another base date moves every customer's balance, not only those in sight.
+    if (!m_storedDate.isEmpty() && m_storedDate != date
+        && !Msg::askYesNo(QStringLiteral("저장된 초기이월 자료의 기준일은 %1입니다.\r\r"
+                                         "모든 거래처의 초기이월 금액을 %2 기준으로 옮깁니다.\r\r계속하시겠습니까?")
+                              .arg(m_storedDate, date))) {
+        dpDate1->setFocus();
+        return;
+    }
     if (!Msg::askYesNo(QStringLiteral("기존의 수금정보 초기이월 자료를 모두 지우고 목록의 금액으로 바꿉니다.\r\r"
                                       "저장하시겠습니까?")))
         return;
@@ -224,6 +236,7 @@ void TfrmCollectInitial::sbInsClick()
         return;
     }
     markSaved();
+    m_storedDate = r.written > 0 ? date : QString();
     Msg::show(QStringLiteral("저장이 완료되었습니다."));
 }
 
@@ -237,6 +250,7 @@ void TfrmCollectInitial::DelAll()
         showDbError(QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r다시 삭제해 주십시오."), e);
         return;
     }
+    m_storedDate.clear();
     ShowCust();
 }
 

@@ -35,6 +35,7 @@ protected:
 private:
     // Enter on an amount: the cell as an amount text; false when it is none.
     bool takeAmount(int row);
+    QString m_storedDate;   // the base date of the balances in the database
 };
 
 extern QPointer<TfrmCollectInitial> frmCollectInitial;

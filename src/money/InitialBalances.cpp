@@ -29,6 +29,15 @@ QList<Line> list(const QSqlDatabase& db)
     return lines;
 }
 
+QString storedDate(const QSqlDatabase& db)
+{
+    Query q(db);
+    q.add(QStringLiteral("select max(cb_date) as cb_date from CollectBook where cb_origin = :cb_origin"));
+    q.param(QStringLiteral("cb_origin"), QStringLiteral("CBI"));
+    q.open();
+    return q.eof() ? QString() : q.text(QStringLiteral("cb_date"));
+}
+
 bool worthARow(const QString& amount, Money* value, bool* ok)
 {
     *ok = true;

@@ -17,6 +17,8 @@ struct Line {
 
 // Every customer, enabled or not, of either side, by name, with its stored balance.
 QList<Line> list(const QSqlDatabase& db);
+// The base date the stored balances carry ("yyyy-mm-dd"), empty when none is stored.
+QString storedDate(const QSqlDatabase& db);
 
 enum class Outcome {
     Saved,

@@ -190,7 +190,8 @@ void MoneyForm::build()
     if (change && collection)
         edTSPK = hiddenBox(this, "edTSPK");
     laNote = named(new QLabel(this), "laNote");
-    laNote->setWordWrap(true);
+    // One line: a wrapped label in a fixed layout is given one line's height.
+    laNote->setWordWrap(false);
     laNote->hide();
 
     auto* g = new QGridLayout;
@@ -402,6 +403,7 @@ MoneyStore::Entry MoneyForm::entry() const
     e.draft = edDraft->amount();
     e.discount = edDiscount->amount();
     e.memo = edMemo->text();
+    e.storedVersion = m_storedVersion;
     return e;
 }
 
@@ -423,8 +425,9 @@ void MoneyForm::sbInsClick()
         if (m_mode == Mode::Entry) {
             MoneyStore::insert(db(), m_kind, e);
             edPK->setText(e.pk);
-        } else if (MoneyStore::update(db(), m_kind, e) != MoneyStore::Outcome::Done) {
-            Msg::show(QStringLiteral("수정할 자료를 발견하지 못했습니다."));
+        } else if (const auto done = MoneyStore::update(db(), m_kind, e); done != MoneyStore::Outcome::Done) {
+            Msg::show(done == MoneyStore::Outcome::Changed ? MoneyStore::changedMessage(m_kind)
+                                                           : QStringLiteral("수정할 자료를 발견하지 못했습니다."));
             return;
         }
     } catch (const DbError& err) {
@@ -442,14 +445,18 @@ void MoneyForm::sbDelClick()
                                   : QStringLiteral("지급금 정보가 삭제됩니다.\r\r정말로 삭제하시겠습니까?")))
         return;
     try {
-        if (MoneyStore::remove(db(), m_kind, edPK->text()) != MoneyStore::Outcome::Done) {
-            Msg::show(QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
+        const auto done = MoneyStore::remove(db(), m_kind, edPK->text(), false, m_storedVersion);
+        if (done != MoneyStore::Outcome::Done) {
+            Msg::show(done == MoneyStore::Outcome::Changed ? MoneyStore::removeChangedMessage(m_kind)
+                                                           : QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
             return;
         }
     } catch (const DbError& err) {
         showDbError(collection ? QStringLiteral("수금 자료를 삭제하는 중에 오류가 발생했습니다.\r\r다시 삭제해 주십시오.")
                                : QStringLiteral("지급금 자료를 삭제하는 중에 오류가 발생했습니다.\r\r다시 삭제해 주십시오."),
                     err);
+        // Nothing was removed: the screen stays with what it shows.
+        return;
     }
     markSaved();
     close();
@@ -478,6 +485,7 @@ void MoneyForm::ShowCollect()
     const auto e = MoneyStore::load(db(), edPK->text());
     if (!e)
         return;
+    m_storedVersion = e->storedVersion;
     dpDate->setMaskedText(e->date);
     edCustPK->setText(e->party.custPk);
     edCustCName->setText(e->party.custName);

@@ -72,6 +72,8 @@ private:
     QString callerCode() const;
 
     MoneyStore::Kind m_kind;
+    // The stored row as loaded: a change or removal must still find it.
+    QByteArray m_storedVersion;
     Mode m_mode;
     FieldChain* m_keys = nullptr;
 };

@@ -318,8 +318,10 @@ void MoneyListScreen::sbDelClick()
                        Msg::Kind::Information))
         return;
     try {
-        if (MoneyStore::remove(frmDM1->main(), m_kind, key, true) != MoneyStore::Outcome::Done) {
-            Msg::show(QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
+        const auto done = MoneyStore::remove(frmDM1->main(), m_kind, key, true);
+        if (done != MoneyStore::Outcome::Done) {
+            Msg::show(done == MoneyStore::Outcome::Changed ? MoneyStore::removeChangedMessage(m_kind)
+                                                           : QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
             return;
         }
     } catch (const DbError& e) {

@@ -1,6 +1,8 @@
 #include "money/MoneyStore.h"
 
 #include "books/MoneySql.h"
+#include "books/RowDigest.h"
+#include "books/StaleCopy.h"
 #include "data/KeyRetry.h"
 #include "data/Query.h"
 #include "data/Topics.h"
@@ -83,23 +85,24 @@ void insert(const QSqlDatabase& db, Kind k, Entry& e)
     });
 }
 
-Outcome update(const QSqlDatabase& db, Kind k, const Entry& e)
+namespace {
+// Holds the row for the transaction and compares it with the version loaded.
+std::optional<Outcome> held(Transaction& tx, const QString& key, const QByteArray& loaded)
 {
-    Transaction tx(db);
-    const auto stored = storedRow(db, e.pk);
-    if (!stored)
-        return Outcome::NotFound;
-    if (stored->origin != CollectBook::originCode(originOf(k)) || !stored->tsPk.isEmpty())
-        return Outcome::ReadOnly;
-    if (CollectBook::update(tx, rowOf(k, e, e.pk)) == 0)
-        return Outcome::NotFound;
-    tx.commit();
-    return Outcome::Done;
+    switch (StaleCopy::hold(tx, QStringLiteral("CollectBook"), QStringLiteral("cb_pk"), key, loaded,
+                            [&] { return version(tx.db(), key); })) {
+    case StaleCopy::State::Current: return std::nullopt;
+    case StaleCopy::State::Gone: return Outcome::NotFound;
+    case StaleCopy::State::Changed: break;
+    }
+    return Outcome::Changed;
 }
 
-Outcome remove(const QSqlDatabase& db, Kind k, const QString& key, bool withInitial)
+Outcome removeHeld(const QSqlDatabase& db, Kind k, const QString& key, bool withInitial, const QByteArray& loaded)
 {
     Transaction tx(db);
+    if (const auto refused = held(tx, key, loaded))
+        return *refused;
     const auto stored = storedRow(db, key);
     if (!stored)
         return Outcome::NotFound;
@@ -116,8 +119,56 @@ Outcome remove(const QSqlDatabase& db, Kind k, const QString& key, bool withInit
     return Outcome::Done;
 }
 
+}
+
+Outcome update(const QSqlDatabase& db, Kind k, const Entry& e)
+{
+    return StaleCopy::refuseConflict(
+        [&] {
+            Transaction tx(db);
+            if (const auto refused = held(tx, e.pk, e.storedVersion))
+                return *refused;
+            const auto stored = storedRow(db, e.pk);
+            if (!stored)
+                return Outcome::NotFound;
+            if (stored->origin != CollectBook::originCode(originOf(k)) || !stored->tsPk.isEmpty())
+                return Outcome::ReadOnly;
+            if (CollectBook::update(tx, rowOf(k, e, e.pk)) == 0)
+                return Outcome::NotFound;
+            tx.commit();
+            return Outcome::Done;
+        },
+        Outcome::Changed);
+}
+
+Outcome remove(const QSqlDatabase& db, Kind k, const QString& key, bool withInitial, const QByteArray& loaded)
+{
+    return StaleCopy::refuseConflict([&] { return removeHeld(db, k, key, withInitial, loaded); }, Outcome::Changed);
+}
+
+QByteArray version(const QSqlDatabase& db, const QString& key)
+{
+    return rowsDigest(db, {"select * from CollectBook where cb_pk = :k"}, key);
+}
+
+QString changedMessage(Kind k)
+{
+    return StaleCopy::changedMessage(k == Kind::Collection ? QStringLiteral("수금 자료") : QStringLiteral("지급금 자료"));
+}
+
+QString removeChangedMessage(Kind k)
+{
+    return StaleCopy::removeChangedMessage(k == Kind::Collection ? QStringLiteral("수금 자료")
+                                                                 : QStringLiteral("지급금 자료"));
+}
+
+
 std::optional<Entry> load(const QSqlDatabase& db, const QString& key)
 {
+    // One snapshot for the row and its version.
+    std::optional<Transaction> tx;
+    if (!Transaction::isOpenOn(db))
+        tx.emplace(db);
     Query q(db);
     q.add(QStringLiteral("select cb_pk, ts_pk, cb_date, cb_origin, cust_pk, cust_name, cb_memo,"));
     q.add(QStringLiteral("       emo_pk, emo_name, emp_pk, emp_name, ")
@@ -140,6 +191,7 @@ std::optional<Entry> load(const QSqlDatabase& db, const QString& key)
                q.text(QStringLiteral("emo_pk")),  q.text(QStringLiteral("emo_name")),
                q.text(QStringLiteral("emp_pk")),  q.text(QStringLiteral("emp_name"))};
     e.memo = q.text(QStringLiteral("cb_memo"));
+    e.storedVersion = version(db, key);
     const auto amount = [&q](const char* column) -> std::optional<Money> {
         const QVariant v = q.value(QLatin1String(column));
         if (v.isNull())

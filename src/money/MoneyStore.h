@@ -20,6 +20,7 @@ CollectBook::Balance balanceOf(Kind k);
 // One collection or payment as the screen holds it.
 struct Entry {
     QString pk;      // empty until the entry screen's first save attempt
+    QByteArray storedVersion;   // the stored row's digest as loaded (a change must find it unchanged)
     QString tsPk;    // a collection typed into a sales statement: that statement's key
     QString date;    // "yyyy-mm-dd"
     CollectBook::Party party;
@@ -43,9 +44,12 @@ void insert(const QSqlDatabase& db, Kind k, Entry& e);
 
 // NotFound: no such row (deleted elsewhere). ReadOnly: the row is not one this
 // screen may rewrite (an initial balance, a collection typed into a statement).
-enum class Outcome { Done, NotFound, ReadOnly };
+// Changed: the row is no longer the version loaded (changed on another PC
+// since, or being changed now); nothing written.
+enum class Outcome { Done, NotFound, ReadOnly, Changed };
 
-// Rewrites the stored row of e.pk in place, keeping its kind.
+// Rewrites the stored row of e.pk in place, keeping its kind; the row must
+// still be e.storedVersion (no check when empty).
 Outcome update(const QSqlDatabase& db, Kind k, const Entry& e);
 
 // Removes the row of `key`. A collection typed into a sales statement also
@@ -53,7 +57,15 @@ Outcome update(const QSqlDatabase& db, Kind k, const Entry& e);
 // back and its collection columns are emptied, from the values stored at that
 // moment, in the same transaction. The collection list also deletes an initial
 // balance it lists (withInitial).
-Outcome remove(const QSqlDatabase& db, Kind k, const QString& key, bool withInitial = false);
+// Changed, and nothing removed, when the row is not the version `loaded` (no
+// check when empty) or another PC is changing it now.
+Outcome remove(const QSqlDatabase& db, Kind k, const QString& key, bool withInitial = false,
+               const QByteArray& loaded = {});
+// A digest of the stored row; empty when there is none.
+QByteArray version(const QSqlDatabase& db, const QString& key);
+// The refusals of Changed.
+QString changedMessage(Kind k);
+QString removeChangedMessage(Kind k);
 
 // The stored row of `key`, whatever its kind.
 std::optional<Entry> load(const QSqlDatabase& db, const QString& key);

@@ -365,8 +365,10 @@ void TfrmPayBook::sbDelClick()
     if (!Msg::askYesNo(QStringLiteral("선택한 자료가 삭제됩니다.\r\r정말로 삭제하시겠습니까?"), Msg::Kind::Information))
         return;
     try {
-        if (!PaySlipStore::remove(frmDM1->main(), key)) {
-            Msg::show(QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
+        const auto done = PaySlipStore::remove(frmDM1->main(), key);
+        if (done != PaySlipStore::Outcome::Saved) {
+            Msg::show(done == PaySlipStore::Outcome::Changed ? PaySlipStore::removeChangedMessage()
+                                                             : QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
             return;
         }
     } catch (const DbError& e) {

@@ -40,6 +40,7 @@ void TfrmPayBookEdit::ShowPayBook()
     if (!s)
         return;
     m_loaded = key;
+    m_loadedVersion = s->storedVersion;
     showSlip(*s, true, true);
     // Taxed with the stored dependants count and rate, so the boxes agree with the lines.
     ShowSum();
@@ -48,7 +49,10 @@ void TfrmPayBookEdit::ShowPayBook()
 
 PaySlipStore::Result TfrmPayBookEdit::save(const PaySlip& s)
 {
-    return PaySlipStore::update(frmDM1->main(), s);
+    // Rewritten only while it is still the slip this screen loaded.
+    PaySlip changed = s;
+    changed.storedVersion = m_loadedVersion;
+    return PaySlipStore::update(frmDM1->main(), changed);
 }
 
 void TfrmPayBookEdit::sbPrintClick()

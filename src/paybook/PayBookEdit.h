@@ -20,6 +20,7 @@ protected:
 
 private:
     QString m_loaded;
+    QByteArray m_loadedVersion;
 };
 
 extern QPointer<TfrmPayBookEdit> frmPayBookEdit;

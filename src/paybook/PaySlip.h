@@ -21,6 +21,7 @@ struct SlipLine {
 // A pay slip: header boxes and the two kinds of lines.
 struct PaySlip {
     QString pk, empPk, empCode, empName, depFam, tax, emoPk, emoName, pos;
+    QByteArray storedVersion;    // the stored rows' digest as loaded (a change must find it unchanged)
     QString year, month, date;   // "yyyy", "01".."12", "yyyy-mm-dd"
     Money payTax, payFree, paySum, cutSum, final;
     std::vector<SlipLine> pay, cut;

@@ -1,8 +1,12 @@
 #include "paybook/PaySlipStore.h"
 #include "paybook/PayTopics.h"
 
+#include "books/ColumnCheck.h"
 #include "books/MoneySql.h"
+#include "books/RowDigest.h"
+#include "books/StaleCopy.h"
 #include "core/AmountText.h"
+#include "core/ConvertError.h"
 #include "data/DbError.h"
 #include "data/KeyRetry.h"
 #include "data/Keys.h"
@@ -177,16 +181,43 @@ void insertLines(const QSqlDatabase& db, const PaySlip& s)
     write(s.cut, "C", false);
 }
 
+// What the slip's rows would hold, checked before anything is written: the
+// month a real one, every text and amount within its column.
+void checkSlip(const QSqlDatabase& db, const PaySlip& s)
+{
+    bool ok = false;
+    const int month = s.month.trimmed().toInt(&ok);
+    if (!ok || month < 1 || month > 12)
+        throw DbError(ColumnCheck::kRefused, QStringLiteral("'귀속월'은 1월부터 12월까지 입력할 수 있습니다."));
+    const int year = s.year.trimmed().toInt(&ok);
+    if (!ok || year < 1900 || year > 9999)
+        throw DbError(ColumnCheck::kRefused, QStringLiteral("'귀속연도'를 확인해 주십시오."));
+    ColumnCheck::check(db, QStringLiteral("PayBook1"),
+                       {{QStringLiteral("EMP_PK"), s.empPk},     {QStringLiteral("EMP_CODE"), s.empCode},
+                        {QStringLiteral("EMP_NAME"), s.empName}, {QStringLiteral("EMP_DEPFAM"), s.depFam},
+                        {QStringLiteral("EMP_TAX"), s.tax},      {QStringLiteral("EMO_PK"), s.emoPk},
+                        {QStringLiteral("EMO_NAME"), s.emoName}, {QStringLiteral("EMP_POS"), s.pos},
+                        {QStringLiteral("PB_DATE"), s.date}});
+    for (const auto* lines : {&s.pay, &s.cut})
+        for (const SlipLine& l : *lines) {
+            if (l.pk.trimmed().isEmpty())
+                continue;
+            try {
+                Money::fromAmountText(l.amount);
+                optionalAmount(l.count);
+                optionalAmount(l.unit);
+            } catch (const ConvertError&) {
+                throw DbError(ColumnCheck::kRefused,
+                              QStringLiteral("'%1'의 금액이 숫자가 아닙니다.").arg(l.name));
+            }
+            ColumnCheck::check(db, QStringLiteral("PayBook2"),
+                               {{QStringLiteral("PI_CODE"), l.code}, {QStringLiteral("PI_NAME"), l.name},
+                                {QStringLiteral("PI_FORMULA"), l.formula}});
+        }
+}
+
 const QStringList kHeaderMoney{QStringLiteral("PB_PAYTAX"), QStringLiteral("PB_PAYFREE"), QStringLiteral("PB_PAYSUM"),
                                QStringLiteral("PB_CUTSUM"), QStringLiteral("PB_FINAL")};
-
-bool stored(const QSqlDatabase& db, const QString& key)
-{
-    Query k(db, QStringLiteral("select pb_pk from PayBook1 where pb_pk = :pb_pk"));
-    k.param(QStringLiteral("pb_pk"), key);
-    k.open();
-    return !k.eof();
-}
 
 // The header statement, then the lines, in the save's transaction.
 Result writeAndCommit(Transaction& tx, Query& header, const PaySlip& s)
@@ -200,6 +231,7 @@ Result writeAndCommit(Transaction& tx, Query& header, const PaySlip& s)
 }
 
 // Another PC's slip of the same employee and month, committed in between.
+// Another PC changing the same slip now: refused like a change made since.
 template <class Save>
 Result refusingSecondOfMonth(Save save)
 {
@@ -208,6 +240,8 @@ Result refusingSecondOfMonth(Save save)
     } catch (const DbError& e) {
         if (e.violates(QLatin1String(kUniqueMonth)))
             return {Outcome::Duplicate, {}};
+        if (StaleCopy::isConflict(e))
+            return {Outcome::Changed, {}};
         throw;
     }
 }
@@ -221,6 +255,7 @@ QString Result::message(const PaySlip& slip) const
         return QStringLiteral("%1님의 %2년 %3월 급여명세서가 이미 있습니다.\r\r목록에서 그 급여명세서를 수정하십시오.")
             .arg(slip.empName, slip.year, slip.month);
     case Outcome::Gone: return QStringLiteral("수정할 자료를 발견하지 못했습니다.");
+    case Outcome::Changed: return StaleCopy::changedMessage(QStringLiteral("급여명세서"));
     }
     return {};
 }
@@ -276,27 +311,54 @@ Posting latestPosting(const QSqlDatabase& db, const QString& empPk)
     return {q.text(QStringLiteral("emo_pk")), q.text(QStringLiteral("emo_cat_name")), q.text(QStringLiteral("emp_pos"))};
 }
 
-bool remove(const QSqlDatabase& db, const QString& pk)
+Outcome remove(const QSqlDatabase& db, const QString& pk, const QByteArray& loaded)
 {
-    Transaction tx(db);
-    Query lines(db, QStringLiteral("delete from PayBook2 where pb_pk = :pb_pk"));
-    lines.param(QStringLiteral("pb_pk"), pk);
-    lines.exec();
-    Query header(db, QStringLiteral("delete from PayBook1 where pb_pk = :pb_pk"));
-    header.param(QStringLiteral("pb_pk"), pk);
-    if (header.exec() == 0)
-        return false;
-    tx.announce(PayTopic::PayBook1, pk);
-    tx.commit();
-    return true;
+    return StaleCopy::refuseConflict(
+        [&] {
+            Transaction tx(db);
+            switch (StaleCopy::hold(tx, QStringLiteral("PayBook1"), QStringLiteral("pb_pk"), pk, loaded,
+                                    [&] { return version(db, pk); })) {
+            case StaleCopy::State::Gone: return Outcome::Gone;
+            case StaleCopy::State::Changed: return Outcome::Changed;
+            case StaleCopy::State::Current: break;
+            }
+            Query lines(db, QStringLiteral("delete from PayBook2 where pb_pk = :pb_pk"));
+            lines.param(QStringLiteral("pb_pk"), pk);
+            lines.exec();
+            Query header(db, QStringLiteral("delete from PayBook1 where pb_pk = :pb_pk"));
+            header.param(QStringLiteral("pb_pk"), pk);
+            header.exec();
+            tx.announce(PayTopic::PayBook1, pk);
+            tx.commit();
+            return Outcome::Saved;
+        },
+        Outcome::Changed);
+}
+
+QByteArray version(const QSqlDatabase& db, const QString& pk)
+{
+    return rowsDigest(db, {"select * from PayBook1 where pb_pk = :k",
+                           "select * from PayBook2 where pb_pk = :k order by pi_class, pb_ord"}, pk);
+}
+
+QString removeChangedMessage()
+{
+    return StaleCopy::removeChangedMessage(QStringLiteral("급여명세서"));
 }
 
 std::optional<PaySlip> load(const QSqlDatabase& db, const QString& pk)
 {
+    // One snapshot for the rows and their version.
+    std::optional<Transaction> tx;
+    if (!Transaction::isOpenOn(db))
+        tx.emplace(db);
     Query q(db);
     q.add(QStringLiteral("select %1 from PayBook1 where pb_pk = :pb_pk").arg(headerColumns()));
     q.param(QStringLiteral("pb_pk"), pk);
-    return withLines(db, q);
+    auto s = withLines(db, q);
+    if (s)
+        s->storedVersion = version(db, pk);
+    return s;
 }
 
 std::optional<PaySlip> ofMonth(const QSqlDatabase& db, const QString& empPk, const QString& year, const QString& month)
@@ -314,6 +376,7 @@ Result insert(const QSqlDatabase& db, const PaySlip& slip)
         return KeyRetry::run({QStringLiteral("PB_PK")}, [&]() -> Result {
             Transaction tx(db);
             PaySlip s = slip;
+            checkSlip(db, s);
             if (monthTaken(db, s))
                 return {Outcome::Duplicate, {}};
             s.pk = Keys::freeKeyFrom(db, "PayBook1", "pb_pk", s.pk);
@@ -332,8 +395,14 @@ Result update(const QSqlDatabase& db, const PaySlip& s)
 {
     return refusingSecondOfMonth([&]() -> Result {
         Transaction tx(db);
-        if (!stored(db, s.pk))
-            return {Outcome::Gone, {}};
+        // Held, then compared: what is rewritten is what the screen loaded.
+        switch (StaleCopy::hold(tx, QStringLiteral("PayBook1"), QStringLiteral("pb_pk"), s.pk, s.storedVersion,
+                                [&] { return version(db, s.pk); })) {
+        case StaleCopy::State::Gone: return {Outcome::Gone, {}};
+        case StaleCopy::State::Changed: return {Outcome::Changed, {}};
+        case StaleCopy::State::Current: break;
+        }
+        checkSlip(db, s);
         if (monthTaken(db, s))
             return {Outcome::Duplicate, {}};
         Query q(db);

@@ -27,13 +27,18 @@ struct Posting {
 Posting latestPosting(const QSqlDatabase& db, const QString& empPk);
 
 std::optional<PaySlip> load(const QSqlDatabase& db, const QString& pk);
-// The slip's header and lines in one transaction; false when it was gone
-// (deleted meanwhile). Database errors throw (rolled back).
-bool remove(const QSqlDatabase& db, const QString& pk);
+enum class Outcome { Saved, Duplicate, Gone, Changed };
+// The slip's header and lines in one transaction, the header held first: Gone
+// when it was gone (deleted meanwhile), Changed (nothing removed) when it is
+// not the version `loaded` (no check when empty) or another PC is changing it
+// now; Saved when removed. Database errors throw (rolled back).
+Outcome remove(const QSqlDatabase& db, const QString& pk, const QByteArray& loaded = {});
+// A digest of the stored slip's rows; empty when it is gone.
+QByteArray version(const QSqlDatabase& db, const QString& pk);
+QString removeChangedMessage();
 // The employee's slip of the month given (any one of them when several).
 std::optional<PaySlip> ofMonth(const QSqlDatabase& db, const QString& empPk, const QString& year, const QString& month);
 
-enum class Outcome { Saved, Duplicate, Gone };
 struct Result {
     Outcome outcome = Outcome::Saved;
     QString key;          // Saved: the key the slip was stored under
@@ -42,6 +47,8 @@ struct Result {
 // A new slip under slip.pk, or the next free key above it. Refused (nothing
 // written) when the employee already has a slip of that month.
 Result insert(const QSqlDatabase& db, const PaySlip& slip);
-// Rewrites the stored slip whole: header updated, lines replaced.
+// Rewrites the stored slip whole: header updated, lines replaced. Changed,
+// with nothing written, when slip.storedVersion is set and the stored slip is
+// no longer that version (changed on another PC since, or being changed now).
 Result update(const QSqlDatabase& db, const PaySlip& slip);
 }

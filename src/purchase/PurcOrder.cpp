@@ -189,7 +189,9 @@ void TfrmPurcOrder::removeChosen(const QString& key)
     if (!Msg::askYesNo(deleteQuestion(o->custName, o->date, product, o->total), Msg::Kind::Warning))
         return;
     try {
-        PurcOrderStore::remove(frmDM1->main(), key);
+        // What is removed is what the question showed.
+        if (PurcOrderStore::remove(frmDM1->main(), key, o->storedVersion) == PurcOrderStore::Outcome::Changed)
+            Msg::show(PurcOrderStore::removeChangedMessage());
     } catch (const DbError& e) {
         showDbError(PurcOrderStore::removeFailedMessage(), e);
     }

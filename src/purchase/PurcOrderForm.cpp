@@ -245,6 +245,10 @@ bool PurcOrderForm::saveOrder(bool insert)
         Msg::show(PurcOrderStore::notFoundMessage());
         return false;
     }
+    if (r->outcome == PurcOrderStore::Outcome::Changed) {
+        Msg::show(PurcOrderStore::changedMessage());
+        return false;
+    }
     if (r->outcome == PurcOrderStore::Outcome::Refused) {
         using F = PurcOrderStore::Field;
         switch (r->refusal->field) {

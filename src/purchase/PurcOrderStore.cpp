@@ -64,12 +64,19 @@ SaveResult write(const QSqlDatabase& db, PurchaseOrder& o, bool insert)
         result.outcome = Outcome::NotFound;
         return result;
     }
-    Transaction tx(db);
-    if (!LetterRows::write(tx, kTables, work, insert, headerColumns, line)) {
-        result.outcome = Outcome::NotFound;
+    const auto state = StaleCopy::refuseConflict(
+        [&] {
+            Transaction tx(db);
+            const auto s = LetterRows::write(tx, kTables, work, insert, headerColumns, line);
+            if (s == StaleCopy::State::Current)
+                tx.commit();
+            return s;
+        },
+        StaleCopy::State::Changed);
+    if (state != StaleCopy::State::Current) {
+        result.outcome = state == StaleCopy::State::Gone ? Outcome::NotFound : Outcome::Changed;
         return result;
     }
-    tx.commit();
     o = std::move(work);
     return result;
 }
@@ -96,9 +103,14 @@ SaveResult save(const QSqlDatabase& db, PurchaseOrder& o, bool insert)
     return KeyRetry::run({"PO_PK"}, [&] { return write(db, o, insert); });
 }
 
-bool remove(const QSqlDatabase& db, const QString& key)
+Outcome remove(const QSqlDatabase& db, const QString& key, const QByteArray& loaded)
 {
-    return LetterRows::remove(db, kTables, key);
+    switch (LetterRows::remove(db, kTables, key, loaded)) {
+    case StaleCopy::State::Current: return Outcome::Saved;
+    case StaleCopy::State::Gone: return Outcome::NotFound;
+    case StaleCopy::State::Changed: break;
+    }
+    return Outcome::Changed;
 }
 
 std::optional<PurchaseOrder> load(const QSqlDatabase& db, const QString& key, int vatRate)

@@ -2,6 +2,8 @@
 #include "documents/LetterParties.h"
 #include "purchase/PurchaseOrder.h"
 
+#include "books/StaleCopy.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -23,7 +25,9 @@ struct Refusal {
 };
 std::optional<Refusal> validate(const PurchaseOrder& o);
 
-enum class Outcome { Saved, Refused, NotFound };
+// Changed: the stored one is no longer the version loaded (changed on another PC
+// since, or being changed now); nothing written.
+enum class Outcome { Saved, Refused, NotFound, Changed };
 struct SaveResult {
     Outcome outcome = Outcome::Saved;
     std::optional<Refusal> refusal;
@@ -37,8 +41,13 @@ struct SaveResult {
 // stored. A database error leaves nothing stored and `o` as it was, and propagates.
 SaveResult save(const QSqlDatabase& db, PurchaseOrder& o, bool insert);
 
-// Removes the order and its lines; false when there is none.
-bool remove(const QSqlDatabase& db, const QString& key);
+// Held first, then removed with its lines: NotFound when it was gone, Changed
+// (nothing removed) when it is not the version `loaded` (no check when empty)
+// or another PC is changing it now; Saved when removed.
+Outcome remove(const QSqlDatabase& db, const QString& key, const QByteArray& loaded = {});
+// The refusals of Changed.
+inline QString changedMessage() { return StaleCopy::changedMessage(QStringLiteral("발주서")); }
+inline QString removeChangedMessage() { return StaleCopy::removeChangedMessage(QStringLiteral("발주서")); }
 
 // The stored order, lines in their order, amounts as stored and not priced
 // again; the VAT box as the stored lines say at the company's rate.

@@ -1,6 +1,7 @@
 #include "purchase/PurcStatementStore.h"
 #include "master/PriceStore.h"
 
+#include "books/StaleCopy.h"
 #include "books/MoneySql.h"
 #include "books/PriceLog.h"
 #include "books/ReturnRule.h"
@@ -21,9 +22,6 @@
 
 namespace PurcStatementStore {
 namespace {
-
-// Firebird's SQL code for a row another transaction changed or holds.
-constexpr int kUpdateConflict = -913;
 
 const QString kHeaderTable = QStringLiteral("TransPurc1");
 const QString kLineTable = QStringLiteral("TransPurc2");
@@ -179,7 +177,7 @@ SaveResult write(const QSqlDatabase& db, PurcStatement& s, StatementStockWriter&
         tx.announce(Topic::TransPurc, work.pk);
         tx.commit();
     } catch (const DbError& e) {
-        if (inserting || e.code() != kUpdateConflict)
+        if (inserting || !StaleCopy::isConflict(e))
             throw;
         result.outcome = Outcome::Changed;
         return result;
@@ -298,7 +296,7 @@ Outcome remove(const QSqlDatabase& db, const QString& key, const QByteArray& sto
         tx.announce(Topic::TransPurc, key);
         tx.commit();
     } catch (const DbError& e) {
-        if (e.code() != kUpdateConflict)
+        if (!StaleCopy::isConflict(e))
             throw;
         return Outcome::Changed;
     }

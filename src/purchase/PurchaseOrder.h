@@ -23,6 +23,7 @@ enum : int { TypedTotal = Count };
 // The parties are snapshots at saving.
 struct PurchaseOrder : LetterParties {
     QString pk;                 // empty until first saved
+    QByteArray storedVersion;   // the stored rows' digest as loaded or saved (a change must find it unchanged)
     QString date;               // 발주일 "yyyy-mm-dd"
     QString date2 = kEmptyDate; // 납기일, not checked: may stay the empty mask
     QString memo, con1;

@@ -206,7 +206,9 @@ void TfrmEstim::removeChosen(const QString& key)
                        Msg::Kind::Warning))
         return;
     try {
-        EstimStore::remove(db(), key);
+        // What is removed is what the question showed.
+        if (EstimStore::remove(db(), key, e->storedVersion) == EstimStore::Outcome::Changed)
+            Msg::show(EstimStore::removeChangedMessage());
     } catch (const DbError& err) {
         showDbError(EstimStore::removeFailedMessage(), err);
     }

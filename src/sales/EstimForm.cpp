@@ -320,6 +320,9 @@ bool EstimForm::saveEstimate(bool insert)
     case EstimStore::Outcome::NotFound:
         Msg::show(EstimStore::notFoundMessage());
         return false;
+    case EstimStore::Outcome::Changed:
+        Msg::show(EstimStore::changedMessage());
+        return false;
     case EstimStore::Outcome::Saved:
         break;
     }

@@ -2,6 +2,8 @@
 #include "documents/LetterParties.h"
 #include "sales/Estimate.h"
 
+#include "books/StaleCopy.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -22,7 +24,9 @@ struct Refusal {
 };
 std::optional<Refusal> validate(const Estimate& e);
 
-enum class Outcome { Saved, Refused, NotFound };
+// Changed: the stored one is no longer the version loaded (changed on another PC
+// since, or being changed now); nothing written.
+enum class Outcome { Saved, Refused, NotFound, Changed };
 struct SaveResult {
     Outcome outcome = Outcome::Saved;
     std::optional<Refusal> refusal;
@@ -36,8 +40,13 @@ struct SaveResult {
 // stored and `e` as it was, and propagates.
 SaveResult save(const QSqlDatabase& db, Estimate& e, bool insert);
 
-// Removes the estimate and its lines; false when there is none.
-bool remove(const QSqlDatabase& db, const QString& key);
+// Held first, then removed with its lines: NotFound when it was gone, Changed
+// (nothing removed) when it is not the version `loaded` (no check when empty)
+// or another PC is changing it now; Saved when removed.
+Outcome remove(const QSqlDatabase& db, const QString& key, const QByteArray& loaded = {});
+// The refusals of Changed.
+inline QString changedMessage() { return StaleCopy::changedMessage(QStringLiteral("견적서")); }
+inline QString removeChangedMessage() { return StaleCopy::removeChangedMessage(QStringLiteral("견적서")); }
 
 bool exists(const QSqlDatabase& db, const QString& key);
 

@@ -20,6 +20,7 @@ enum : int { Pk, Org, Code, Name, Size, Qty, Unit, Price, Supply, Tax, Sum, Duty
 // The parties are snapshots at saving.
 struct Estimate : LetterParties {
     QString pk;                 // empty until first saved
+    QByteArray storedVersion;   // the stored rows' digest as loaded or saved (a change must find it unchanged)
     QString date;               // "yyyy-mm-dd"
     QString memo, con1, con2;
     std::array<QString, 4> remarks;

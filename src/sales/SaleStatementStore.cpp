@@ -6,6 +6,7 @@
 #include "data/KeyRetry.h"
 #include "data/Keys.h"
 #include "data/Query.h"
+#include "books/StaleCopy.h"
 #include "books/MoneySql.h"
 #include "books/PriceLog.h"
 #include "books/ReturnRule.h"
@@ -19,9 +20,6 @@
 
 namespace SaleStatementStore {
 namespace {
-
-// Firebird's SQL code for a row another transaction changed or holds.
-constexpr int kUpdateConflict = -913;
 
 using RowWriter::Column;
 using RowWriter::Columns;
@@ -308,7 +306,7 @@ SaveResult write(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter&
         tx.commit();
     } catch (const DbError& e) {
         // A rewrite that collides with another PC's change of the same rows.
-        if (inserting || e.code() != kUpdateConflict)
+        if (inserting || !StaleCopy::isConflict(e))
             throw;
         result.outcome = Outcome::Changed;
         return result;
@@ -363,7 +361,7 @@ Outcome removeChecked(const QSqlDatabase& db, const QString& key, const QByteArr
         tx.commit();
     } catch (const DbError& e) {
         // Another PC changed or removed it while this removal waited for it.
-        if (e.code() != kUpdateConflict)
+        if (!StaleCopy::isConflict(e))
             throw;
         return Outcome::Changed;
     }

@@ -1,5 +1,7 @@
 #include "shell/DbErrorMessage.h"
 
+#include "books/ColumnCheck.h"
+#include "books/StaleCopy.h"
 #include "ui/Application.h"
 #include "ui/Messages.h"
 
@@ -10,7 +12,11 @@ void showDbError(const QString& lead, const DbError& e, Msg::Kind kind)
         return;
     }
     Msg::Request r;
-    r.text = lead + QStringLiteral("\r\r") + e.message();
+    // Another PC holding the same rows is said in Korean, without the engine's text.
+    // A value refused before it reached the database is said as it is.
+    r.text = StaleCopy::isConflict(e)      ? StaleCopy::conflictMessage()
+           : ColumnCheck::isRefusal(e)     ? e.message()
+                                           : lead + QStringLiteral("\r\r") + e.message();
     r.kind = kind;
     Msg::dialog(r);
 }

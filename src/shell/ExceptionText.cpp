@@ -1,5 +1,6 @@
 #include "shell/ExceptionText.h"
 
+#include "books/StaleCopy.h"
 #include "data/DbError.h"
 
 namespace ExceptionText {
@@ -12,6 +13,9 @@ QString firstSentence(const QString& message)
 
 QString forDbError(int code, long status, const QString& message)
 {
+    // Another PC holds the same rows: a refusal, not a fault, and no English.
+    if (code == StaleCopy::kUpdateConflict)
+        return StaleCopy::conflictMessage();
     const QString head = firstSentence(message) + QStringLiteral("\r");
     switch (code) {
     case -204: return head + QStringLiteral(": 정의되지 않은 테이블");

@@ -35,6 +35,7 @@ struct TaxInvoice {
     TradeSide side = TradeSide::Sale;
     TaxRate rate = TaxRate::Normal;
     QString pk;
+    QByteArray storedVersion;      // the stored rows' digest as loaded or saved (a change must find it unchanged)
     QString date;                  // "yyyy-mm-dd"
     Money total, supply, tax;
     QString cash, check, draft, receivable;   // 현금, 수표, 어음, 외상미수금 as shown

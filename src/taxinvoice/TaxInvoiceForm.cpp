@@ -293,6 +293,7 @@ TaxInvoice TaxInvoiceForm::invoice() const
 {
     TaxInvoice inv = m_sheet->invoice();
     inv.pk = edPK->text();
+    inv.storedVersion = m_storedVersion;
     return inv;
 }
 
@@ -338,6 +339,10 @@ bool TaxInvoiceForm::saveInvoice()
         Msg::show(TaxSaleStore::notFoundMessage());
         return false;
     }
+    if (r.outcome == TaxSaleStore::Outcome::Changed) {
+        Msg::show(TaxSaleStore::changedMessage(m_kind));
+        return false;
+    }
     if (r.outcome == TaxSaleStore::Outcome::Issued) {
         Msg::show(TaxSaleStore::issuedMessage(m_kind));
         return false;
@@ -376,6 +381,7 @@ bool TaxInvoiceForm::saveInvoice()
         }
         return false;
     }
+    m_storedVersion = inv.storedVersion;
     return true;
 }
 
@@ -397,6 +403,7 @@ void TaxInvoiceForm::loadDocument(const QString& key)
         Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
         return;
     }
+    m_storedVersion = inv->storedVersion;
     showInvoice(*inv);
 }
 

@@ -122,4 +122,6 @@ protected:
 private:
     InvoiceKind m_kind;
     InvoiceSheet* m_sheet;
+    // The stored rows as loaded or last saved here: a change must still find them.
+    QByteArray m_storedVersion;
 };

@@ -1,5 +1,7 @@
 #include "taxinvoice/TaxInvoiceList.h"
 
+#include "books/StaleCopy.h"
+
 #include "core/AmountText.h"
 #include "core/DateRoutines.h"
 #include "data/DbError.h"
@@ -177,29 +179,35 @@ DeletePlan planDelete(const QSqlDatabase& db, InvoiceKind kind, const QString& k
 Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys, TradeSide side)
 {
     const bool purchase = side == TradeSide::Purchase;
-    Transaction tx(db);
-    for (const QString& key : keys) {
-        Query q(db);
-        q.add((purchase ? QStringLiteral("select ts_pk from ") : QStringLiteral("select ts_issueId, ts_refDocId from "))
-              + headerTable(kind, side) + QStringLiteral(" where ts_pk = :ts_pk"));
-        q.textParam(QStringLiteral("ts_pk"), key);
-        q.open();
-        if (q.eof())
-            return Removal::NotFound;
-        if (!purchase && issued(q))
-            return Removal::Issued;
-    }
-    for (const QString& key : keys) {
-        for (const QString& table : {headerTable(kind, side), lineTable(kind, side)}) {
-            Query d(db);
-            d.add(QStringLiteral("delete from ") + table + QStringLiteral(" where ts_pk = :ts_pk"));
-            d.textParam(QStringLiteral("ts_pk"), key);
-            d.exec();
-        }
-        tx.announce(headerTable(kind, side), key);
-    }
-    tx.commit();
-    return Removal::Removed;
+    return StaleCopy::refuseConflict(
+        [&] {
+            Transaction tx(db);
+            for (const QString& key : keys) {
+                if (StaleCopy::hold(tx, headerTable(kind, side), QStringLiteral("ts_pk"), key, {}, {})
+                    == StaleCopy::State::Gone)
+                    return Removal::NotFound;
+                Query q(db);
+                q.add((purchase ? QStringLiteral("select ts_pk from ")
+                                : QStringLiteral("select ts_issueId, ts_refDocId from "))
+                      + headerTable(kind, side) + QStringLiteral(" where ts_pk = :ts_pk"));
+                q.textParam(QStringLiteral("ts_pk"), key);
+                q.open();
+                if (!purchase && issued(q))
+                    return Removal::Issued;
+            }
+            for (const QString& key : keys) {
+                for (const QString& table : {headerTable(kind, side), lineTable(kind, side)}) {
+                    Query d(db);
+                    d.add(QStringLiteral("delete from ") + table + QStringLiteral(" where ts_pk = :ts_pk"));
+                    d.textParam(QStringLiteral("ts_pk"), key);
+                    d.exec();
+                }
+                tx.announce(headerTable(kind, side), key);
+            }
+            tx.commit();
+            return Removal::Removed;
+        },
+        Removal::Changed);
 }
 
 // ---- results

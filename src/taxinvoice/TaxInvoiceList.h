@@ -51,9 +51,10 @@ struct DeletePlan {
 DeletePlan planDelete(const QSqlDatabase& db, InvoiceKind kind, const QString& key, TradeSide side = TradeSide::Sale);
 
 // Deletes the headers and lines of `keys` in one transaction. Checked again
-// inside it: NotFound when a key is gone, Issued when one was handed to the
-// service meanwhile; nothing is deleted then.
-enum class Removal { Removed, NotFound, Issued };
+// inside it, each header held first: NotFound when a key is gone, Issued when
+// one was handed to the service meanwhile, Changed when another PC is changing
+// one now; nothing is deleted then.
+enum class Removal { Removed, NotFound, Issued, Changed };
 Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys, TradeSide side = TradeSide::Sale);
 
 // ---- the issuance results

@@ -1,6 +1,9 @@
 #include "taxinvoice/TaxListScreen.h"
 #include "taxinvoice/AmendOpeners.h"
 
+#include "books/StaleCopy.h"
+#include "taxinvoice/TaxSaleStore.h"
+
 #include "core/AmountText.h"
 #include "core/ServiceText.h"
 #include "data/DbError.h"
@@ -364,6 +367,10 @@ void TaxListScreen::sbDelClick()
         done = TaxInvoiceList::remove(db, m_kind, keys, m_side);
     } catch (const DbError& e) {
         showDbError(QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r목록을 확인하시고 자료를 다시 삭제해 주십시오."), e);
+        return;
+    }
+    if (done == TaxInvoiceList::Removal::Changed) {
+        Msg::show(StaleCopy::removeChangedMessage(TaxSaleStore::documentName(m_kind)));
         return;
     }
     if (done != TaxInvoiceList::Removal::Removed) {

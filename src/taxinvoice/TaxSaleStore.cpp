@@ -3,7 +3,9 @@
 #include "core/AmountText.h"
 
 #include "books/MoneySql.h"
+#include "books/RowDigest.h"
 #include "books/RowWriter.h"
+#include "books/StaleCopy.h"
 #include "core/ConvertError.h"
 #include "data/DbError.h"
 #include "data/KeyRetry.h"
@@ -167,12 +169,24 @@ std::optional<Refusal> validate(TaxInvoice& inv)
         return at(Field::Company, QStringLiteral("회사정보가 입력되지 않았습니다."));
     if (inv.custPk.trimmed().isEmpty())
         return at(Field::Customer, QStringLiteral("거래처를 선택하십시오."));
+    // The sheet has four item lines: a fifth would be stored and never shown or issued.
+    if (inv.lines.size() > static_cast<size_t>(InvoiceRules::kMaxLines))
+        return at(Field::LineAmounts,
+                  QStringLiteral("품목은 %1줄까지 입력할 수 있습니다.").arg(InvoiceRules::kMaxLines),
+                  InvoiceRules::kMaxLines + 1);
     for (size_t i = 0; i < inv.lines.size(); ++i) {
         const InvoiceLine& l = inv.lines[i];
         if (!l.supply || (inv.taxed() && !l.tax))
             return at(Field::LineAmounts,
                       inv.taxed() ? QStringLiteral("공급가액, 세액을 입력해 주십시오.")
                                   : QStringLiteral("공급가액을 입력해 주십시오."),
+                      static_cast<int>(i) + 1);
+        // An invoice states its amounts in whole won.
+        const auto fraction = [](const std::optional<Money>& m) { return m && m->raw() % Money::Scale != 0; };
+        if (fraction(l.supply) || fraction(l.tax))
+            return at(Field::LineAmounts,
+                      inv.taxed() ? QStringLiteral("공급가액, 세액은 1원 단위로 입력해 주십시오.")
+                                  : QStringLiteral("공급가액은 1원 단위로 입력해 주십시오."),
                       static_cast<int>(i) + 1);
     }
     for (size_t i = 0; i < inv.lines.size(); ++i) {
@@ -220,6 +234,15 @@ bool keyTaken(const QSqlDatabase& db, InvoiceKind kind, const QString& key, Trad
 }
 
 namespace {
+
+bool stillUnissued(const QSqlDatabase& db, const TaxInvoice& work, const QString& unissued)
+{
+    Query q(db);
+    q.add(QStringLiteral("select ts_pk from %1 where ts_pk = :ts_pk and %2").arg(headerTable(work.kind, work.side), unissued));
+    q.param(QStringLiteral("ts_pk"), work.pk);
+    q.open();
+    return !q.isEmpty();
+}
 
 // Checks a copy; a refused invoice keeps its dates rewritten, as the check left them.
 bool refused(TaxInvoice& inv, TaxInvoice& work, SaveResult& result)
@@ -295,10 +318,14 @@ SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock, con
         return result;
     const Clock now = clock ? clock : Clock(&Keys::timeKey);
     bool full = false;
-    KeyRetry::run(kChosenKeys, [&] {
+    bool retry = false;
+    KeyRetry::runAdding(kChosenKeys, [&] {
         Transaction tx(db);
         // Looked up inside the save: a key or counter another PC took since is
-        // seen here on the next try, and the clock is read again.
+        // seen here on the next try, and the clock is read again. A key that
+        // clashed is not tried again: the other PC's row may not be visible yet.
+        if (std::exchange(retry, true))
+            work.pk.clear();
         full = !chooseKeys(db, work, now);
         inv.pk = work.pk;
         if (full)
@@ -306,6 +333,7 @@ SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock, con
         insertHeader(tx, work);
         if (alsoWrite)
             alsoWrite(tx, work);
+        work.storedVersion = version(db, work.kind, work.pk, work.side);
         tx.announce(topic(work.kind, work.side), work.pk);
         tx.commit();
     });
@@ -332,9 +360,12 @@ PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b, const 
     }
     const Clock now = clock ? clock : Clock(&Keys::timeKey);
     bool full = false;
-    KeyRetry::run(kChosenKeys, [&] {
+    bool retry = false;
+    KeyRetry::runAdding(kChosenKeys, [&] {
         Transaction tx(db);
         workA.amendOrd = QStringLiteral("1");
+        if (std::exchange(retry, true))
+            workA.pk.clear();
         full = !chooseKeys(db, workA, now);
         if (full)
             return;
@@ -373,26 +404,63 @@ SaveResult update(const QSqlDatabase& db, TaxInvoice& inv)
     TaxInvoice work = inv;
     if (refused(inv, work, result))
         return result;
-    Transaction tx(db);
-    Columns c = headerColumns(work);
-    if (amended(work))
-        c.push_back({QStringLiteral("ts_oriIssueId"), work.oriIssueId});
-    // Checked by the update itself: an issue made from another PC since this
-    // screen loaded is never overwritten. A purchase invoice's approval number
-    // is typed and says nothing of that.
-    const QString unissued = work.purchase() ? QString()
-                                             : QStringLiteral("coalesce(ts_issueId, '') = '' and coalesce(ts_refDocId, '') = ''");
-    // A header that is gone takes no lines: they would stand without it.
-    if (RowWriter::update(tx, headerTable(work.kind, work.side), c, byKey(work.pk), unissued) == 0) {
-        result.outcome = keyTaken(db, work.kind, work.pk, work.side) ? Outcome::Issued : Outcome::NotFound;
+    const Outcome outcome = StaleCopy::refuseConflict(
+        [&] {
+            Transaction tx(db);
+            // Held, then compared: what is rewritten is what the screen loaded. A
+            // header that is gone takes no lines: they would stand without it.
+            const auto held = StaleCopy::hold(tx, headerTable(work.kind, work.side), QStringLiteral("ts_pk"), work.pk,
+                                              work.storedVersion,
+                                              [&] { return version(db, work.kind, work.pk, work.side); });
+            // Checked by the update itself: an issue made from another PC since this
+            // screen loaded is never overwritten. A purchase invoice's approval number
+            // is typed and says nothing of that.
+            const QString unissued = work.purchase()
+                                         ? QString()
+                                         : QStringLiteral("coalesce(ts_issueId, '') = '' and coalesce(ts_refDocId, '') = ''");
+            if (held == StaleCopy::State::Gone)
+                return Outcome::NotFound;
+            if (held == StaleCopy::State::Changed)
+                // An issue is the change the user must hear of: the invoice can no
+                // longer be changed at all, not merely reloaded.
+                return !unissued.isEmpty() && !stillUnissued(db, work, unissued) ? Outcome::Issued : Outcome::Changed;
+            Columns c = headerColumns(work);
+            if (amended(work))
+                c.push_back({QStringLiteral("ts_oriIssueId"), work.oriIssueId});
+            if (RowWriter::update(tx, headerTable(work.kind, work.side), c, byKey(work.pk), unissued) == 0)
+                return Outcome::Issued;
+            RowWriter::remove(tx, lineTable(work.kind, work.side), byKey(work.pk));
+            insertLines(tx, work);
+            work.storedVersion = version(db, work.kind, work.pk, work.side);
+            tx.announce(topic(work.kind, work.side), work.pk);
+            tx.commit();
+            return Outcome::Saved;
+        },
+        Outcome::Changed);
+    if (outcome != Outcome::Saved) {
+        result.outcome = outcome;
         return result;
     }
-    RowWriter::remove(tx, lineTable(work.kind, work.side), byKey(work.pk));
-    insertLines(tx, work);
-    tx.announce(topic(work.kind, work.side), work.pk);
-    tx.commit();
     inv = std::move(work);
     return result;
+}
+
+QByteArray version(const QSqlDatabase& db, InvoiceKind kind, const QString& key, TradeSide side)
+{
+    return rowsDigest(db,
+                      {QStringLiteral("select * from %1 where ts_pk = :k").arg(headerTable(kind, side)),
+                       QStringLiteral("select * from %1 where ts_pk = :k order by ts_ord").arg(lineTable(kind, side))},
+                      key);
+}
+
+QString documentName(InvoiceKind kind)
+{
+    return kind == InvoiceKind::Taxed ? QStringLiteral("세금계산서") : QStringLiteral("계산서");
+}
+
+QString changedMessage(InvoiceKind kind)
+{
+    return StaleCopy::changedMessage(documentName(kind));
 }
 
 std::optional<QString> purchasePrice(const QSqlDatabase& db, const QString& custPk, const QString& pdPk)
@@ -411,6 +479,10 @@ std::optional<TaxInvoice> load(const QSqlDatabase& db, InvoiceKind kind, const Q
 {
     const bool taxed = kind == InvoiceKind::Taxed;
     const bool purchase = side == TradeSide::Purchase;
+    // One snapshot for the rows and their version.
+    std::optional<Transaction> tx;
+    if (!Transaction::isOpenOn(db))
+        tx.emplace(db);
     const auto held = [purchase](const char* column) {
         return !purchase || kPurchaseStored.contains(QLatin1String(column));
     };
@@ -474,6 +546,7 @@ std::optional<TaxInvoice> load(const QSqlDatabase& db, InvoiceKind kind, const Q
             line.tax = MoneySql::read(l.value(QStringLiteral("pd_tax")));
         inv.lines.push_back(line);
     }
+    inv.storedVersion = version(db, kind, key, side);
     return inv;
 }
 

@@ -36,7 +36,9 @@ std::optional<Refusal> validate(TaxInvoice& inv);
 // Refused: nothing written, `refusal` says why. NotFound: the invoice to be
 // rewritten is no longer stored; nothing written. Issued: the sales invoice to
 // be rewritten was handed to the issuance service meanwhile; nothing written.
-enum class Outcome { Saved, Refused, NotFound, Issued };
+// Changed: the stored invoice is no longer the version loaded (changed on
+// another PC since, or being changed now); nothing written.
+enum class Outcome { Saved, Refused, NotFound, Issued, Changed };
 struct SaveResult {
     Outcome outcome = Outcome::Saved;
     std::optional<Refusal> refusal;
@@ -78,8 +80,12 @@ std::optional<QString> nextAmendCount(const QSqlDatabase& db, InvoiceKind kind, 
 // ts_oriIssueId), its lines deleted and inserted again. NotFound, with no line
 // written, when no header row has the key (deleted meanwhile). A sales invoice
 // is rewritten only while its approval number and document id are empty, as
-// the update itself finds them: Issued, nothing written, otherwise.
+// the update itself finds them: Issued, nothing written, otherwise. Changed
+// when inv.storedVersion is set and the stored rows are no longer that version.
 SaveResult update(const QSqlDatabase& db, TaxInvoice& inv);
+
+// A digest of the stored invoice's rows (header and lines); empty when gone.
+QByteArray version(const QSqlDatabase& db, InvoiceKind kind, const QString& key, TradeSide side = TradeSide::Sale);
 
 // The stored invoice with its lines in their order; none without a header row.
 std::optional<TaxInvoice> load(const QSqlDatabase& db, InvoiceKind kind, const QString& key,
@@ -99,5 +105,8 @@ QString saveFailedMessage();
 QString notFoundMessage();
 // "전자세금계산서는 인쇄, 조회만 가능합니다." / "전자계산서는 …".
 QString issuedMessage(InvoiceKind kind);
+// The invoice as the refusals name it.
+QString documentName(InvoiceKind kind);
+QString changedMessage(InvoiceKind kind);
 
 }

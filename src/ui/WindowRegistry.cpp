@@ -3,6 +3,7 @@
 #include "ui/ChildForm.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,6 +20,32 @@ QPointer<QMdiArea>& area()
 
 const char* const kPlacement = "qvlPlacement";
 const char* const kTitleOnly = "qvlTitleOnlyFrame";
+
+// A fixed screen that grows or shrinks (a button or note shown on loading) takes
+// its fixed frame along, kept inside the work area.
+class FrameFollower : public QObject {
+public:
+    FrameFollower(QMdiSubWindow* sub, QWidget* form) : QObject(sub), m_sub(sub) { form->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize && o == m_sub->widget()) {
+            const QSize frame = m_sub->size() - m_sub->contentsRect().size();
+            const QSize want = static_cast<QWidget*>(o)->size() + frame;
+            if (want != m_sub->size()) {
+                m_sub->setFixedSize(want);
+                if (QMdiArea* a = m_sub->mdiArea()) {
+                    const QRect r = a->viewport()->rect();
+                    m_sub->move(qMax(0, qMin(m_sub->x(), r.width() - want.width())),
+                                qMax(0, qMin(m_sub->y(), r.height() - want.height())));
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    QMdiSubWindow* m_sub;
+};
 
 QMdiSubWindow* subWindowOf(QWidget* form)
 {
@@ -68,6 +95,7 @@ void setTitleOnlyFrame(QWidget* form)
 {
     form->setProperty(kTitleOnly, true);
 }
+
 
 void centre(QWidget* form, Placement placement)
 {
@@ -126,8 +154,12 @@ void addChild(QWidget* form)
         sub->setWindowTitle(form->windowTitle());
         QObject::connect(form, &QObject::destroyed, sub, [sub] { sub->close(); });
         sub->show();
-        if (fixed)
-            sub->setFixedSize(sub->size());
+        if (fixed) {
+            // The screen's own fixed size, not the window's first guess at it: a
+            // screen laid out again before it was shown is larger than that guess.
+            sub->setFixedSize(form->size() + (sub->size() - sub->contentsRect().size()));
+            new FrameFollower(sub, form);
+        }
         const QVariant placement = form->property(kPlacement);
         if (placement.isValid())
             centre(form, static_cast<Placement>(placement.toInt()));

@@ -180,9 +180,11 @@ TEST_F(MoneyListTest, InitialBalancesAreTypedSavedListedChangedAndReset)
     auto* f = open<TfrmCollectInitial>("frmCollectInitial");
     EXPECT_EQ(f->windowTitle(), QStringLiteral("수금정보 초기이월"));
     EXPECT_EQ(f->stList->rowCountWithHeader(), 25);
-    EXPECT_TRUE(f->dpDate1->isBlank());
+    // The stored batch's base date is shown.
+    EXPECT_EQ(f->dpDate1->maskedText(), QStringLiteral("2020-01-01"));
 
     // No base date, then no customers listed: refused, nothing deleted.
+    f->dpDate1->setMaskedText("    -  -  ");
     QTest::mouseClick(f->sbIns, Qt::LeftButton);
     EXPECT_EQ(messages.texts, QStringList{"기준일을 입력하십시오."});
     EXPECT_TRUE(f->dpDate1->hasFocus());
@@ -236,12 +238,22 @@ TEST_F(MoneyListTest, InitialBalancesAreTypedSavedListedChangedAndReset)
     EXPECT_EQ(messages.texts.last(), QStringLiteral("자료를 저장하는 중에 오류가 발생했습니다.\r\r목록을 확인하시고 자료를 다시 저장해 주십시오."));
     EXPECT_EQ(initialRows(), QStringList{"S1:-5:001:2020-01-01:초기이월:2"});
 
-    // Saved after the question; "No" first keeps the book as it was.
+    // Saved after the questions; "No" to either keeps the book as it was. The base
+    // date moves from the stored 2020-01-01, so that is asked first.
     f->stList->setCell(TfrmCollectInitial::ColAmount, 4, "700");
+    const QString moving = "저장된 초기이월 자료의 기준일은 2020-01-01입니다.\r\r"
+                           "모든 거래처의 초기이월 금액을 2024-01-01 기준으로 옮깁니다.\r\r계속하시겠습니까?";
+    const QString replacing = "기존의 수금정보 초기이월 자료를 모두 지우고 목록의 금액으로 바꿉니다.\r\r저장하시겠습니까?";
     messages.clear();
     messages.answer(Msg::ResultNo);
     QTest::mouseClick(f->sbIns, Qt::LeftButton);
-    EXPECT_EQ(messages.texts, QStringList{"기존의 수금정보 초기이월 자료를 모두 지우고 목록의 금액으로 바꿉니다.\r\r저장하시겠습니까?"});
+    EXPECT_EQ(messages.texts, QStringList{moving});
+    EXPECT_TRUE(f->dpDate1->hasFocus());
+    messages.clear();
+    messages.answer(Msg::ResultYes);
+    messages.answer(Msg::ResultNo);
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, (QStringList{moving, replacing}));
     EXPECT_EQ(initialRows().size(), 1);
     messages.clear();
     QTest::mouseClick(f->sbIns, Qt::LeftButton);
@@ -254,6 +266,12 @@ TEST_F(MoneyListTest, InitialBalancesAreTypedSavedListedChangedAndReset)
     EXPECT_EQ(CollectBook::balanceAsOf(dm->main(), CollectBook::Balance::Receivable, "P1", "2024-01-01"), won(1000000));
     EXPECT_EQ(CollectBook::balanceAsOf(dm->main(), CollectBook::Balance::Receivable, "P1", "2023-12-31"), won(0));
 
+    // Opened again, the saved base date is shown; saved on it, nothing is asked of the date.
+    f->close();
+    flushDeletes();
+    f = open<TfrmCollectInitial>("frmCollectInitial");
+    EXPECT_EQ(f->dpDate1->maskedText(), QStringLiteral("2024-01-01"));
+
     // Listed again, changed and saved: the batch is replaced whole.
     f->stList->setRowCountWithHeader(2);
     QTest::mouseClick(f->sbDate, Qt::LeftButton);
@@ -263,6 +281,7 @@ TEST_F(MoneyListTest, InitialBalancesAreTypedSavedListedChangedAndReset)
     f->stList->setCell(TfrmCollectInitial::ColAmount, 2, "-300");
     messages.clear();
     QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, (QStringList{replacing, "저장이 완료되었습니다."}));
     EXPECT_EQ(initialRows(), (QStringList{"B1:-300:002:2024-01-01:초기이월:2", "C1:2501:003:2024-01-01:초기이월:2",
                                           "S1:700:004:2024-01-01:초기이월:2"}));
 

@@ -3,9 +3,12 @@
 // the statement screens show.
 #include "Keys.h"
 #include "SaleFixtures.h"
+#include "ScreenFit.h"
+#include "shell/QVMain.h"
 #include "ScreenHarness.h"
 
 #include "data/DM1.h"
+#include "money/MoneyStore.h"
 #include "money/CollectAdd.h"
 #include "money/CollectEdit.h"
 #include "money/CollectView.h"
@@ -372,6 +375,7 @@ TEST_F(MoneyScreensTest, ChoosingAnotherDepartmentReplacesTheEmployee)
 // gives the collected amount back to the statement's grand total as stored then.
 TEST_F(MoneyScreensTest, AStatementsCollectionIsDeletedHereWithTheStatementHeaderInStep)
 {
+    mainWindow->resize(1366, 768 - 40 - 30);   // a 1366×768 screen less the task and title bars
     const SaleStatement s = statement("2024-03-05", 4000);
     const QString header = "select cast(ts_sum as integer) || '/' || coalesce(cb_pk, '') || '/' || coalesce(cb_date, '')"
                            " || '/' || cast(cb_total as integer) || '/' || cast(cb_cash as integer) || '/'"
@@ -384,6 +388,9 @@ TEST_F(MoneyScreensTest, AStatementsCollectionIsDeletedHereWithTheStatementHeade
     EXPECT_FALSE(e->sbIns->isEnabled());
     EXPECT_TRUE(e->sbDel->isEnabled());
     EXPECT_TRUE(e->sbCallTRS->isVisible());
+    // The extra button widens the screen and its window with it: nothing cut.
+    QApplication::processEvents();
+    EXPECT_EQ(ScreenFit::faults(e), QStringList());
     EXPECT_TRUE(e->edCash->isReadOnly());
     EXPECT_EQ(e->edCash->text(), QStringLiteral("4,000"));
     EXPECT_EQ(e->edDiscount->text(), QStringLiteral("0"));
@@ -438,6 +445,7 @@ TEST_F(MoneyScreensTest, AnOpenCollectionScreenFollowsItsStatementSavedAgain)
 // Rows this screen may not rewrite, and rows gone meanwhile.
 TEST_F(MoneyScreensTest, InitialBalancesAreReadOnlyAndVanishedRowsAreToldAtSaveAndDelete)
 {
+    mainWindow->resize(1366, 768 - 40 - 30);   // a 1366×768 screen less the task and title bars
     exec("insert into CollectBook (cb_pk, cb_origin, cb_io, cust_pk, cust_name, cb_date, cb_total, cb_memo)"
          " values ('20240101000000001', 'CBI', '2', 'C1', '가나문구', '2024-01-01', -500000, '초기이월')");
     auto* e = openWithKey<TfrmCollectEdit>("frmCollectEdit", "20240101000000001");
@@ -446,6 +454,8 @@ TEST_F(MoneyScreensTest, InitialBalancesAreReadOnlyAndVanishedRowsAreToldAtSaveA
     EXPECT_FALSE(e->sbIns->isEnabled());
     EXPECT_FALSE(e->sbDel->isEnabled());
     EXPECT_TRUE(e->laNote->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(ScreenFit::faults(e), QStringList());   // the note whole at the bottom
     EXPECT_EQ(statementBalance("C1", "2024-03-05"), won(500000));
     e->closeDiscarding();
     flushDeletes();
@@ -461,6 +471,24 @@ TEST_F(MoneyScreensTest, InitialBalancesAreReadOnlyAndVanishedRowsAreToldAtSaveA
     EXPECT_EQ(messages.last(), QStringLiteral("수정할 자료를 발견하지 못했습니다."));
     QTest::mouseClick(e->sbDel, Qt::LeftButton);
     EXPECT_EQ(messages.last(), QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
+    EXPECT_TRUE(frmCollectEdit);
+}
+
+// Another PC changed the row after this screen loaded it: neither the save nor
+// the delete goes over that change, and the screen stays with what it shows.
+TEST_F(MoneyScreensTest, ARowChangedElsewhereIsNeitherSavedOverNorDeleted)
+{
+    exec("insert into CollectBook (cb_pk, cb_origin, cb_io, cust_pk, cust_name, cb_date, cb_total, cb_cash,"
+         " cb_card, cb_draft, cb_discount, cb_memo) values ('20240305000000002', 'CBC', '2', 'C1', '가나문구',"
+         " '2024-03-05', 100, 100, 0, 0, 0, '처음')");
+    auto* e = openWithKey<TfrmCollectEdit>("frmCollectEdit", "20240305000000002");
+    exec("update CollectBook set cb_memo = '다른 PC' where cb_pk = '20240305000000002'");
+    e->edMemo->setText(QStringLiteral("이 화면"));
+    QTest::mouseClick(e->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), MoneyStore::changedMessage(MoneyStore::Kind::Collection));
+    QTest::mouseClick(e->sbDel, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), MoneyStore::removeChangedMessage(MoneyStore::Kind::Collection));
+    EXPECT_EQ(scalar("select cb_memo as n from CollectBook where cb_pk = '20240305000000002'"), QStringLiteral("다른 PC"));
     EXPECT_TRUE(frmCollectEdit);
 }
 

@@ -289,10 +289,10 @@ TEST_F(PurcOrderTest, TheStoreKeepsLinesInOrderTheEmptyDueDateAndTheVatBoxWithou
     EXPECT_TRUE(PurcOrderStore::load(dm->main(), storeOrder("가나공업", 1, today), 10)->vatOn);
 
     // A rewrite of an order deleted meanwhile stores nothing again.
-    ASSERT_TRUE(PurcOrderStore::remove(dm->main(), o.pk));
+    ASSERT_EQ(PurcOrderStore::remove(dm->main(), o.pk), PurcOrderStore::Outcome::Saved);
     EXPECT_EQ(PurcOrderStore::save(dm->main(), o, false).outcome, PurcOrderStore::Outcome::NotFound);
     EXPECT_EQ(scalar("select count(*) as n from POrder2 where po_pk = :k", {{"k", o.pk}}), "0");
-    EXPECT_FALSE(PurcOrderStore::remove(dm->main(), o.pk));
+    EXPECT_EQ(PurcOrderStore::remove(dm->main(), o.pk), PurcOrderStore::Outcome::NotFound);
 }
 
 TEST_F(PurcOrderTest, AnOrderIsEnteredChangedPrintedToPdfAndListed)
@@ -441,7 +441,8 @@ TEST_F(PurcOrderTest, TheListTurnsAReversedPeriodRoundFindsBySupplierAndSearchAn
     const QString dec = storeOrder("가나공업", 1, "2021-12-15", "급행 100%");
     const QString other = storeOrder("가나공업", 2, "2022-01-10", "보통");
     exec("update POrder1 set cust_pk = 'S2', cust_name = '다라상사' where po_pk = :k", {{"k", other}});
-    storeOrder("가나공업", 1, "2023-13-99");
+    // A date no screen lets through, as an older copy of the program may have stored it.
+    exec("update POrder1 set po_date = '2023-13-99' where po_pk = :k", {{"k", storeOrder("가나공업", 1, "2023-12-31")}});
     TfrmPurcOrder* list = openList();
     ASSERT_TRUE(list);
     list->findChild<MaskEdit*>("dpDate1")->setMaskedText("2021-12-31");

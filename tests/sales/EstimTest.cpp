@@ -458,7 +458,9 @@ TEST_F(EstimTest, PeriodsInEitherOrderAllDatesAndTheCustomerTab)
 {
     const QString a = storeEstimate("가상사", 1, {}, "2021-11-05");
     const QString b = storeEstimate("나상사", 1, {}, "2021-11-20");
-    const QString c = storeEstimate("다상사", 1, "날짜오류", "2021-13-40");
+    // A date no screen lets through, as an older copy of the program may have stored it.
+    const QString c = storeEstimate("다상사", 1, "날짜오류", "2021-12-31");
+    exec("update Estim1 set es_date = '2021-13-40' where es_pk = :k", {{"k", c}});
     exec("insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_ceo) values ('C1', 'C', '1', '가상사', '김대표')");
     TfrmEstim* list = openList();
     auto keys = [&](int page) {

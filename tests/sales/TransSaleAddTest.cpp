@@ -218,26 +218,49 @@ TEST_F(TransSaleAddTest, ASecondSaveRewritesTheStatementUnlessAnotherPcChangedIt
     EXPECT_EQ(money("select ts_supply as n from TransSale1 where ts_pk = :k", key), won(4000));
 }
 
+// A value no column can hold is refused before anything is written; a failure
+// inside the engine is told with its reason. Either way the screen keeps what
+// was typed and nothing is stored.
 TEST_F(TransSaleAddTest, AFailedSaveKeepsTheScreenShowsTheReasonAndStoresNothing)
 {
-    auto* f = open();
-    chooseCustomer();
-    QTest::mouseClick(f->sbCallCust, Qt::LeftButton);
-    typeLine(f, 1, "P1", "1,000", "F", "2");
-    // A product code longer than its column: the line's insert fails inside the save.
-    f->stList->setCell(SaleCol::Code, 1, QString(40, QChar('X')));
-    const QList<QStringList> lines = f->stList->lines();
-    messages.clear();
-    QTest::mouseClick(f->sbIns, Qt::LeftButton);
-    ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts.front().startsWith(QStringLiteral("자료를 저장하는 중에 오류가 발생했습니다.")));
-    EXPECT_GT(messages.texts.front().size(), 45);   // the database's reason follows
-    EXPECT_EQ(f->stList->lines(), lines);
-    EXPECT_EQ(f->edCustCName->text(), QStringLiteral("가나문구"));
-    EXPECT_TRUE(f->edPK->text().isEmpty());
-    EXPECT_FALSE(f->sbPrint->isEnabled());
-    for (const char* table : {"TransSale1", "TransSale2", "CollectBook", "StockBook", "CPO_Log", "UserLog"})
-        EXPECT_EQ(scalar(QString("select count(*) as n from %1").arg(table)), QString("0")) << table;
+    struct Case {
+        const char* what;
+        const char* trigger;
+        QString code;
+        QString lead;
+    };
+    const Case cases[] = {
+        {"too long for its column", nullptr, QString(40, QChar('X')),
+         QStringLiteral("'품목코드'는 30자까지 입력할 수 있습니다.")},
+        {"refused by the engine",
+         "recreate trigger t_fail for TransSale2 before insert as begin new.ts_ord = 1 / 0; end",
+         QStringLiteral("P1"), QStringLiteral("자료를 저장하는 중에 오류가 발생했습니다.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.trigger)
+            exec(QString::fromUtf8(c.trigger));
+        auto* f = open();
+        chooseCustomer();
+        QTest::mouseClick(f->sbCallCust, Qt::LeftButton);
+        typeLine(f, 1, "P1", "1,000", "F", "2");
+        f->stList->setCell(SaleCol::Code, 1, c.code);
+        const QList<QStringList> lines = f->stList->lines();
+        messages.clear();
+        QTest::mouseClick(f->sbIns, Qt::LeftButton);
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts.front().startsWith(c.lead)) << messages.texts.front().toStdString();
+        if (c.trigger)
+            EXPECT_GT(messages.texts.front().size(), c.lead.size() + 5);   // the database's reason follows
+        EXPECT_EQ(f->stList->lines(), lines);
+        EXPECT_EQ(f->edCustCName->text(), QStringLiteral("가나문구"));
+        EXPECT_TRUE(f->edPK->text().isEmpty());
+        EXPECT_FALSE(f->sbPrint->isEnabled());
+        for (const char* table : {"TransSale1", "TransSale2", "CollectBook", "StockBook", "CPO_Log", "UserLog"})
+            EXPECT_EQ(scalar(QString("select count(*) as n from %1").arg(table)), QString("0")) << table;
+        f->closeDiscarding();
+        flushDeletes();
+    }
 }
 
 TEST_F(TransSaleAddTest, RefusalsStopAtTheirFieldAndWriteNothing)

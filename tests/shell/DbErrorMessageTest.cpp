@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include "books/StaleCopy.h"
 #include "shell/DbErrorMessage.h"
 #include "ui/Application.h"
 
@@ -23,5 +24,9 @@ TEST_F(DbErrorMessageTest, KeepsTheDatabaseTextAndHandsALostConnectionOn)
     showDbError("저장하지 못했습니다.", DbError(-902, "connection lost"));
     EXPECT_EQ(handed, 1);
     EXPECT_EQ(messages.texts.size(), 1);
+    // An update conflict is a refusal in Korean, without the engine's English.
+    showDbError("저장하지 못했습니다.", DbError(-913, "deadlock update conflicts with concurrent update"));
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_EQ(messages.texts.last(), StaleCopy::conflictMessage());
     QvlApplication::setExceptionHandler({});
 }

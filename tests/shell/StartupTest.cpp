@@ -41,6 +41,9 @@ TEST(ExceptionTexts, NameTheErrorAfterTheFirstSentence)
         {-802, FirebirdStatus::NumericOutOfRange, "numeric value is out of range.", ""},
         {-802, FirebirdStatus::IntegerDivideByZero, "Integer divide by zero.", ""},
         {-104, 0, "Token unknown. line 1", ""},
+        // Another PC holds the same rows: said in Korean alone, no English beside it.
+        {-913, 0, "deadlock. update conflicts with concurrent update",
+         "같은 자료를 다른 곳에서 동시에 수정하고 있어 처리하지 않았습니다.\r\r자료를 다시 불러온 후 다시 시도해 주십시오."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExceptionText::forDbError(c.code, c.status, QString::fromUtf8(c.message)), QString::fromUtf8(c.expected))

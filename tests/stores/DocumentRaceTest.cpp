@@ -1,0 +1,140 @@
+#include "DocumentKinds.h"
+#include "FirebirdServer.h"
+#include "TestEnv.h"
+
+#include "data/DM1.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <map>
+
+namespace {
+
+using DocumentRaceTest = ProgramFolderTest;
+
+struct Lines {
+    QStringList errors;
+    std::map<int, QStringList> made;                   // kind: keys made
+    std::map<int, QStringList> marks;                  // kind: marks of what was made
+    std::map<std::pair<int, QString>, QStringList> from;   // (kind, key): versions changes started from
+    std::map<std::pair<int, QString>, QSet<QString>> saved; // (kind, key): marks saved
+    std::map<std::pair<int, QString>, int> removed;
+};
+
+void read(Lines& out, const QByteArray& output)
+{
+    for (const QByteArray& raw : output.split('\n')) {
+        const QString line = QString::fromUtf8(raw.trimmed());
+        const QStringList f = line.split(QLatin1Char(' '));
+        if (line.isEmpty())
+            continue;
+        if (f[0] == QLatin1String("error")) {
+            out.errors << line;
+        } else if (f[0] == QLatin1String("new") && f.size() == 4) {
+            out.made[f[1].toInt()] << f[2];
+            out.marks[f[1].toInt()] << f[3];
+        } else if (f[0] == QLatin1String("change") && f.size() == 5) {
+            out.from[{f[1].toInt(), f[2]}] << f[3];
+            out.saved[{f[1].toInt(), f[2]}] << f[4];
+        } else if (f[0] == QLatin1String("removed") && f.size() == 3) {
+            ++out.removed[{f[1].toInt(), f[2]}];
+        } else if (f[0] == QLatin1String("saved") && f.size() == 3) {
+            out.saved[{f[1].toInt(), f[2]}] << QString();
+        }
+    }
+}
+
+}
+
+// Two PCs make, change and remove every kind of document at once through the
+// server: keys chosen in the same millisecond are taken again later, a copy
+// another PC changed meanwhile is refused in Korean rather than saved over,
+// and nothing reaches a PC as the engine's English.
+TEST_F(DocumentRaceTest, TwoPcsOnEveryKindLoseNothingAndDuplicateNothing)
+{
+    installDatabasesInto(folder());
+    const std::vector<DocumentKinds::Kind> kinds = DocumentKinds::all();
+    // The documents both PCs change, and those one removes while the other changes them.
+    std::map<int, QStringList> shared, doomed;
+    {
+        TfrmDM1 dm;
+        dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
+        ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+        QFile list(file("shared"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        for (int k = 0; k < int(kinds.size()); ++k) {
+            if (!kinds[size_t(k)].load)
+                continue;
+            for (int i = 0; i < 3; ++i) {
+                shared[k] << kinds[size_t(k)].create(dm.main(), QStringLiteral("s%1").arg(i));
+                list.write(QStringLiteral("shared %1 %2\n").arg(k).arg(shared[k].last()).toUtf8());
+            }
+            for (int i = 0; kinds[size_t(k)].remove && i < 2; ++i) {
+                doomed[k] << kinds[size_t(k)].create(dm.main(), QStringLiteral("x%1").arg(i));
+                list.write(QStringLiteral("doomed %1 %2\n").arg(k).arg(doomed[k].last()).toUtf8());
+            }
+        }
+    }
+    FirebirdServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
+
+    const int rounds = 25;
+    const QString start = file("start");
+    QProcess pcs[2];
+    for (int i = 0; i < 2; ++i) {
+        pcs[i].setProcessChannelMode(QProcess::SeparateChannels);
+        pcs[i].start(QStringLiteral(DOCUMENT_RACE_CHILD),
+                     {folder(), QString::number(i), QString::number(rounds), file("shared"), start});
+        ASSERT_TRUE(pcs[i].waitForStarted(10000));
+    }
+    for (QProcess& pc : pcs) {
+        while (!pc.canReadLine() && pc.state() == QProcess::Running)
+            pc.waitForReadyRead(10000);
+        ASSERT_EQ(pc.readLine().trimmed(), "ready") << pc.readAllStandardError().toStdString();
+    }
+    QFile go(start);
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+
+    Lines lines;
+    for (QProcess& pc : pcs) {
+        ASSERT_TRUE(pc.waitForFinished(280000));
+        EXPECT_EQ(pc.exitCode(), 0) << pc.readAllStandardError().toStdString();
+        read(lines, pc.readAllStandardOutput());
+    }
+    server.stop();
+    EXPECT_TRUE(lines.errors.isEmpty()) << lines.errors.join('\n').toStdString();
+
+    TfrmDM1 dm;
+    dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
+    ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+    const QSqlDatabase db = dm.main();
+    for (int k = 0; k < int(kinds.size()); ++k) {
+        const DocumentKinds::Kind& kind = kinds[size_t(k)];
+        SCOPED_TRACE(kind.name);
+        // Every new document stored once, under a key of its own.
+        const QStringList& made = lines.made[k];
+        EXPECT_EQ(made.size(), 2 * rounds);
+        EXPECT_EQ(QSet<QString>(made.begin(), made.end()).size(), made.size());
+        for (const QString& mark : lines.marks[k])
+            EXPECT_EQ(DocumentKinds::marked(db, kind, mark), 1) << mark.toStdString();
+        for (const QString& key : shared[k]) {
+            // No two saves began from the same stored version: none overwrote the other.
+            const QStringList& from = lines.from[{k, key}];
+            EXPECT_EQ(QSet<QString>(from.begin(), from.end()).size(), from.size()) << key.toStdString();
+            // What is stored is what one of the saves that succeeded wrote.
+            const QSet<QString>& saved = lines.saved[{k, key}];
+            const QString stored = DocumentKinds::storedMark(db, kind, key);
+            EXPECT_TRUE(saved.contains(stored) || (saved.isEmpty() && stored.startsWith('s')))
+                << key.toStdString() << " " << stored.toStdString();
+        }
+        for (const QString& key : doomed[k]) {
+            const int times = lines.removed[{k, key}];
+            EXPECT_LE(times, 1);
+            EXPECT_EQ(DocumentKinds::storedMark(db, kind, key).isEmpty(), times == 1) << key.toStdString();
+        }
+    }
+}

@@ -1,0 +1,131 @@
+// One of two PCs working on every kind of document at once, through the
+// Firebird server on this PC:
+//   document_race_child <program folder> <pc> <rounds> <shared file> <start file>
+// Prints "ready", waits for the start file, then, kind after kind in turn:
+//   makes `rounds` new documents:   "new KIND KEY MARK"
+//   changes the shared documents:   "change KIND KEY LOADED-VERSION MARK" when saved,
+//                                   "RESULT KIND KEY" otherwise (changed, gone, refused)
+//   removes or changes the doomed:  "removed KIND KEY" or "RESULT KIND KEY"
+// and "error KIND TEXT" for anything that escaped a store. The shared file
+// lists "shared KIND KEY" and "doomed KIND KEY" lines.
+#include "DocumentKinds.h"
+
+#include "core/ConvertError.h"
+#include "data/DM1.h"
+#include "platform/AppPaths.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QThread>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+void say(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+template <class Work>
+void guarded(int kind, Work&& work)
+{
+    try {
+        work();
+    } catch (const DbError& e) {
+        say(QStringLiteral("error %1 %2").arg(kind).arg(QString(e.message()).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    } catch (const ConvertError& e) {
+        say(QStringLiteral("error %1 %2").arg(kind).arg(QString::fromUtf8(e.what())));
+    } catch (const std::exception& e) {
+        say(QStringLiteral("error %1 %2").arg(kind).arg(QString::fromUtf8(e.what())));
+    }
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 6) {
+        std::fprintf(stderr, "usage: document_race_child <program folder> <pc> <rounds> <shared file> <start file>\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const int pc = atoi(argv[2]);
+    const int rounds = atoi(argv[3]);
+    AppPaths::setProgramFolder(folder);
+    TfrmDM1 dm;
+    dm.configure(DbTarget{QStringLiteral("127.0.0.1"), folder});
+    if (!dm.connectMain()) {
+        std::fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));
+        return 1;
+    }
+    const QSqlDatabase db = dm.main();
+
+    std::map<int, QStringList> shared, doomed;
+    QFile list(QString::fromLocal8Bit(argv[4]));
+    if (!list.open(QIODevice::ReadOnly))
+        return 1;
+    for (const QByteArray& raw : list.readAll().split('\n')) {
+        const QStringList f = QString::fromUtf8(raw).split(QLatin1Char(' '));
+        if (f.size() == 3)
+            (f[0] == QLatin1String("shared") ? shared : doomed)[f[1].toInt()] << f[2];
+    }
+    say(QStringLiteral("ready"));
+    const QString start = QString::fromLocal8Bit(argv[5]);
+    while (!QFileInfo::exists(start))
+        QThread::usleep(200);
+
+    const std::vector<DocumentKinds::Kind> kinds = DocumentKinds::all();
+    QRandomGenerator rnd(static_cast<quint32>(17 + pc));
+    for (int k = 0; k < int(kinds.size()); ++k) {
+        const DocumentKinds::Kind& kind = kinds[size_t(k)];
+        for (int n = 0; n < rounds; ++n) {
+            // The kind in the mark too: collections and payments share one table.
+            const QString mark = QStringLiteral("n%1-%2-%3").arg(pc).arg(k).arg(n);
+            guarded(k, [&] { say(QStringLiteral("new %1 %2 %3").arg(k).arg(kind.create(db, mark), mark)); });
+        }
+        if (!kind.load)
+            continue;
+        for (int n = 0; n < 2 * rounds; ++n) {
+            const QStringList& keys = shared[k];
+            const QString key = keys.at(rnd.bounded(int(keys.size())));
+            const QString mark = QStringLiteral("c%1-%2").arg(pc).arg(n);
+            guarded(k, [&] {
+                std::any copy = kind.load(db, key);
+                if (!copy.has_value()) {
+                    say(QStringLiteral("gone %1 %2").arg(k).arg(key));
+                    return;
+                }
+                const QByteArray loaded = kind.version(copy);
+                const DocumentKinds::Done done = kind.change(db, copy, mark);
+                if (done == DocumentKinds::Done::Saved)
+                    say(QStringLiteral("change %1 %2 %3 %4").arg(k).arg(key, QString::fromLatin1(loaded), mark));
+                else
+                    say(QStringLiteral("%1 %2 %3").arg(QLatin1String(DocumentKinds::doneName(done))).arg(k).arg(key));
+            });
+        }
+        if (!kind.remove)
+            continue;
+        // The first PC removes what the second keeps changing.
+        for (const QString& key : doomed[k]) {
+            for (int n = 0; n < 3; ++n) {
+                const QString mark = QStringLiteral("d%1-%2").arg(pc).arg(n);
+                guarded(k, [&] {
+                    std::any copy = kind.load(db, key);
+                    if (!copy.has_value())
+                        return;
+                    const DocumentKinds::Done done = pc == 0 ? kind.remove(db, copy) : kind.change(db, copy, mark);
+                    if (pc == 0 && done == DocumentKinds::Done::Saved)
+                        say(QStringLiteral("removed %1 %2").arg(k).arg(key));
+                    else
+                        say(QStringLiteral("%1 %2 %3").arg(QLatin1String(DocumentKinds::doneName(done))).arg(k).arg(key));
+                });
+            }
+        }
+    }
+    return 0;
+}

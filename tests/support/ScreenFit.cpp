@@ -1,0 +1,204 @@
+#include "ScreenFit.h"
+
+#include "frames/ListScreen.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTableWidget>
+
+namespace ScreenFit {
+namespace {
+
+QString nameOf(const QWidget* w)
+{
+    QString n = w->objectName();
+    if (n.isEmpty()) {
+        if (auto* l = qobject_cast<const QLabel*>(w))
+            n = QLatin1Char('"') + l->text() + QLatin1Char('"');
+        else if (auto* b = qobject_cast<const QAbstractButton*>(w))
+            n = QLatin1Char('"') + b->text() + QLatin1Char('"');
+        else
+            n = QString::fromLatin1(w->metaObject()->className());
+    }
+    return n;
+}
+
+// Parts of composite widgets (a grid's headers, a combo's button) are theirs to draw.
+bool insideComposite(const QWidget* w, const QWidget* form)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QAbstractSpinBox*>(p)
+            || qobject_cast<const QComboBox*>(p) || qobject_cast<const QCalendarWidget*>(p)
+            || qobject_cast<const QLineEdit*>(p) || qobject_cast<const QTabBar*>(p))
+            return true;
+    return false;
+}
+
+// What a column holds: amounts, a product's size (규격), or something else.
+enum class Holds { Amounts, Size, Other };
+
+Holds holds(const QTableView* grid, int col, const QString& heading)
+{
+    if (heading == QStringLiteral("규격"))
+        return Holds::Size;
+    if (auto* lg = qobject_cast<const ListGrid*>(grid)) {
+        const ListColumn& c = lg->listModel()->columns().at(col);
+        return c.kind == ColumnKind::Money && !c.display ? Holds::Amounts : Holds::Other;
+    }
+    // Entry grids and pickers: the alignment of the first row's cell.
+    const QAbstractItemModel* m = grid->model();
+    const QVariant v = m->rowCount() > 0 ? m->index(0, col).data(Qt::TextAlignmentRole) : QVariant();
+    const Qt::Alignment a = v.isValid() ? Qt::Alignment(v.toInt()) : Qt::Alignment(Qt::AlignLeft);
+    // Right-aligned cells of an entry grid or a picker hold amounts, unless they count.
+    static const QStringList counts = {QStringLiteral("No"),   QStringLiteral("순번"),   QStringLiteral("건수"),
+                                       QStringLiteral("수량"), QStringLiteral("단위"),   QStringLiteral("상품명"),
+                                       QStringLiteral("재고"), QStringLiteral("상품코드")};
+    if (!(a & Qt::AlignRight))
+        return Holds::Other;
+    for (const QString& w : counts)
+        if (heading.contains(w))
+            return Holds::Other;
+    return Holds::Amounts;
+}
+
+}
+
+QString widestAmount()
+{
+    return QStringLiteral("-9,999,999,999");
+}
+
+QString typicalSize()
+{
+    return QStringLiteral("0.5mm 12개");
+}
+
+QString approvalNumber()
+{
+    return QStringLiteral("202612134100000098765432");
+}
+
+bool cut(const QWidget* widget, const QString& text, int width)
+{
+    return widget->fontMetrics().horizontalAdvance(text) > width;
+}
+
+void fillLargest(QWidget* form)
+{
+    for (QLineEdit* e : form->findChildren<QLineEdit*>())
+        if (e->isVisibleTo(form) && e->isReadOnly() && (e->alignment() & Qt::AlignRight)
+            && !insideComposite(e, form))
+            e->setText(widestAmount());
+}
+
+QStringList gridFaults(const QTableView* grid, const QString& where)
+{
+    QStringList out;
+    const QAbstractItemModel* m = grid->model();
+    if (!m)
+        return out;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (grid->isColumnHidden(c) || grid->columnWidth(c) <= 0)
+            continue;
+        const QString heading = m->headerData(c, Qt::Horizontal).toString();
+        const int room = grid->columnWidth(c) - 8;
+        QString sample;
+        const Holds h = holds(grid, c, heading);
+        if (heading.contains(QStringLiteral("승인번호")))
+            sample = approvalNumber();
+        else if (h == Holds::Size)
+            sample = typicalSize();
+        else if (h == Holds::Amounts)
+            sample = widestAmount();
+        if (!sample.isEmpty() && cut(grid, sample, room))
+            out << QStringLiteral("%1: column %2 \"%3\" (%4 px) cuts %5")
+                       .arg(where)
+                       .arg(c)
+                       .arg(heading)
+                       .arg(grid->columnWidth(c))
+                       .arg(sample);
+    }
+    return out;
+}
+
+QStringList faults(QWidget* form)
+{
+    QStringList out;
+    const QString screen = form->objectName();
+    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    // The window could be wider: the work area has room beside it.
+    const bool room = sub && sub->mdiArea() && sub->width() < sub->mdiArea()->viewport()->width() - 4;
+    if (sub && sub->mdiArea()) {
+        const QWidget* area = sub->mdiArea()->viewport();
+        if (!area->rect().contains(sub->geometry()))
+            out << QStringLiteral("%1: window %2x%3 at %4,%5 outside the work area %6x%7")
+                       .arg(screen)
+                       .arg(sub->width())
+                       .arg(sub->height())
+                       .arg(sub->x())
+                       .arg(sub->y())
+                       .arg(area->width())
+                       .arg(area->height());
+        // A fixed frame that stayed behind when the screen grew cuts it.
+        if (form->width() > sub->contentsRect().width() || form->height() > sub->contentsRect().height())
+            out << QStringLiteral("%1: the window's frame cuts the screen").arg(screen);
+    }
+    const QRect whole = form->rect();
+    // Grids and the labels and buttons around them, to find one drawn over another.
+    QList<std::pair<QWidget*, QRect>> grids, marks;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(form) || w->isWindow() || insideComposite(w, form))
+            continue;
+        const QString where = screen + QLatin1Char('.') + nameOf(w);
+        const QRect r(w->mapTo(form, QPoint(0, 0)), w->size());
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QLineEdit*>(w)
+            || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractScrollArea*>(w)) {
+            if (!whole.contains(r))
+                out << where + QStringLiteral(" lies outside the window");
+            else if (w->parentWidget() && !w->parentWidget()->rect().contains(w->geometry()))
+                out << where + QStringLiteral(" is cut by its frame");
+        }
+        if (qobject_cast<QAbstractScrollArea*>(w))
+            grids << std::pair{w, r};
+        else if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w))
+            marks << std::pair{w, r};
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (b->icon().isNull() && cut(b, b->text().remove(QLatin1Char('&')), b->width() - 6))
+                out << where + QStringLiteral(" shows its caption cut");
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->text().isEmpty() || !l->pixmap().isNull())
+                continue;
+            const int need = l->wordWrap() ? l->heightForWidth(l->width()) : l->sizeHint().height();
+            if (!l->wordWrap() && l->textFormat() != Qt::RichText && l->width() < l->sizeHint().width() - 1)
+                out << where + QStringLiteral(" is cut at its side");
+            if (l->height() < need - 1)
+                out << where + QStringLiteral(" is cut at its bottom (%1 of %2 px)").arg(l->height()).arg(need);
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            const QMargins m = e->textMargins();
+            if (e->isReadOnly() && !e->text().isEmpty() && e->echoMode() == QLineEdit::Normal
+                && cut(e, e->text(), e->contentsRect().width() - m.left() - m.right() - 6))
+                out << where + QStringLiteral(" cuts \"%1\"").arg(e->text());
+        } else if (auto* g = qobject_cast<QTableView*>(w)) {
+            out << gridFaults(g, where);
+            if (room && g->horizontalScrollBar()->maximum() > 0)
+                out << where + QStringLiteral(" scrolls sideways while the work area has room");
+        }
+    }
+    for (const auto& [g, gr] : grids)
+        for (const auto& [m, mr] : marks)
+            if (gr.intersects(mr) && !g->isAncestorOf(m))
+                out << screen + QLatin1Char('.') + nameOf(m) + QStringLiteral(" is drawn over ") + nameOf(g);
+    return out;
+}
+
+}

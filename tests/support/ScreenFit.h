@@ -1,0 +1,32 @@
+#pragma once
+// What a user must see whole on a screen: its window inside the main window's
+// work area, every button, label and shown value inside the window and not cut,
+// and grid columns wide enough for the values they hold.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+class QTableView;
+
+namespace ScreenFit {
+
+// The widest amount a money column shows (fourteen characters with the minus).
+QString widestAmount();
+// The product size a 규격 column shows whole.
+QString typicalSize();
+// The 24-digit approval number of an issued invoice.
+QString approvalNumber();
+
+// Puts the widest amount into every shown amount box the program fills (read-only,
+// right-aligned), as the largest totals would.
+void fillLargest(QWidget* form);
+// Every fault found on the open screen `form`, each naming the widget and what
+// is cut; empty when everything is seen whole.
+QStringList faults(QWidget* form);
+// Faults of one grid: an amount column narrower than the widest amount, a 규격
+// column narrower than a typical size, an approval number column narrower than the number.
+QStringList gridFaults(const QTableView* grid, const QString& where);
+// A single line of text cut in a box `width` wide drawn with `widget`'s font.
+bool cut(const QWidget* widget, const QString& text, int width);
+
+}
