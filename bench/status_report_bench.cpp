@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -151,10 +152,14 @@ long peakKb()
 
 }
 
+int showAll(const QString& folder);
+
 int main(int argc, char** argv)
 {
     BenchDb::preferOffscreen();
     QApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--all")
+        return showAll(QString::fromLocal8Bit(argv[2]));
     const int lines = argc > 1 ? std::max(1000, atoi(argv[1])) : 1000000;
 
     QTemporaryDir dir;
@@ -252,6 +257,29 @@ int main(int argc, char** argv)
     std::printf("\n단가 변동이력, one product, 2 years: %d rows in %.1f ms (floor %.1f ms)\n", price.rows, price.all,
                 priceFloor);
 
+    // "전체" in a process of its own on the same database, with the program's
+    // own settings (the fill's large page cache undone), so that its memory is
+    // what the program's would be.
+    if (!BenchDb::setFlushed(dm, dir.path(), true))
+        return 1;
+    dm.disconnectAll();
+    std::fflush(stdout);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--all"), dir.path()});
+    child.waitForFinished(-1);
+    return child.exitCode();
+}
+
+// The child: "전체" of the period report on its screen.
+int showAll(const QString& folder)
+{
+    TfrmDM1 dm;
+    if (!BenchDb::connect(dm, folder))
+        return 1;
+    const QSqlDatabase db = dm.main();
+    QElapsedTimer t;
+    const long start = rssKb();
     // "전체" on the screen: the first rows and the totals line at once; the rows
     // beyond what a listing holds are read as shown.
     const long plainBefore = rssKb();
@@ -292,8 +320,8 @@ int main(int argc, char** argv)
                 " (floor: %ld MB for the plain read that holds nothing)\n",
                 m->window() ? m->window()->heldRows() : size_t(m->rowCount()), m->rowCount(), (after - before) / 1024,
                 (plainAfter - plainBefore) / 1024);
-    std::printf("  process: %ld MB now, peak %ld MB (machine: %s)\n", rssKb() / 1024, peakKb() / 1024,
-                qPrintable(BenchDb::load()));
+    std::printf("  process (its own, program's database settings): %ld MB before the search, %ld MB now, peak %ld MB"
+                " (machine: %s)\n", start / 1024, rssKb() / 1024, peakKb() / 1024, qPrintable(BenchDb::load()));
     (void)lastKey;
     delete f;
     return 0;

@@ -86,7 +86,8 @@ void ReportPreview::showPage(int page)
     m_page = std::clamp(page, 0, pages - 1);
     // The page at the width the window gives it (never larger than life).
     const QSizeF inches = m_report.pageSizeInches(m_page);
-    const double room = std::max(200, m_area->viewport()->width() - 24);
+    // The window's own width: the scroll area's is not laid out before it shows.
+    const double room = std::max(200, width() - 64);
     const double dpi = std::min(96.0, inches.width() > 0 ? room / inches.width() : 96.0);
     m_sheet->setPixmap(QPixmap::fromImage(m_report.pageImage(m_page, dpi)));
     m_sheet->adjustSize();

@@ -420,6 +420,16 @@ void ReportFrame::buildModes()
         return;
     }
     auto* group = new QButtonGroup(this);
+    // Beside the department and employee boxes three options do not fit the
+    // row: they stand on a row of their own below it.
+    QHBoxLayout* row = m_filters;
+    int first = at;
+    if (m_definition.departmentChooser) {
+        row = new QHBoxLayout;
+        first = 0;
+        const int filtersAt = pageLayout(0)->indexOf(m_filters);
+        pageLayout(0)->insertLayout(filtersAt < 0 ? 1 : filtersAt + 1, row);
+    }
     for (int i = 0; i < m_definition.modes.size(); ++i) {
         const ReportMode& m = m_definition.modes[i];
         auto* radio = new QRadioButton(m.caption, this);
@@ -428,8 +438,10 @@ void ReportFrame::buildModes()
         radio->setChecked(i == 0);
         group->addButton(radio);
         m_modeOptions << radio;
-        m_filters->insertWidget(at + i, radio);
+        row->insertWidget(first + i, radio);
     }
+    if (row != m_filters)
+        row->addStretch();
 }
 
 void ReportFrame::buildCustomerPicker()
