@@ -335,6 +335,7 @@ void ProdPriceCustForm::FormShow()
     else
         openWithClientArea(this, 1002, 544);
     ListScreen::FormShow();
+    WindowRegistry::widenToShow(this, stProd);
 }
 
 QStringList ProdPriceCustForm::optionCaptions() const

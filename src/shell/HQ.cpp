@@ -168,12 +168,23 @@ TfrmHQ::TfrmHQ(QWidget* parent) : ChildForm(parent)
     row(QStringLiteral("11. 팩스번호"), edFax);
     row(QStringLiteral("12. 메모"), edMemo);
     row(QStringLiteral("13. 부가세율"), edRate, new QLabel(QStringLiteral("%"), this));
-    g->addWidget(new QLabel(QStringLiteral("[전자세금계산서 전송정보]"), this), r++, 0, 1, 3);
-    row(QStringLiteral("14. 담당자 부서"), edCPOrg);
-    row(QStringLiteral("15. 담당자 이름"), edCPName);
-    row(QStringLiteral("16. 담당자 전화"), edCPPn);
-    row(QStringLiteral("17. 담당자 메일"), edCPMail);
-    row(QStringLiteral("18. 전자(세금)계산서 문자알림 기능을"), chPostSMS);
+    g->setRowStretch(r, 1);
+    // The sending contact stands under the warehouses: in one column with the
+    // company's rows the screen would be taller than a 768-pixel display.
+    auto* send = new QGridLayout;
+    r = 0;
+    auto sendRow = [&](const QString& label, QWidget* w) {
+        send->addWidget(new QLabel(label, this), r, 0);
+        send->addWidget(w, r, 1);
+        ++r;
+    };
+    send->addWidget(new QLabel(QStringLiteral("[전자세금계산서 전송정보]"), this), r++, 0, 1, 2);
+    sendRow(QStringLiteral("14. 담당자 부서"), edCPOrg);
+    sendRow(QStringLiteral("15. 담당자 이름"), edCPName);
+    sendRow(QStringLiteral("16. 담당자 전화"), edCPPn);
+    sendRow(QStringLiteral("17. 담당자 메일"), edCPMail);
+    sendRow(QStringLiteral("18. 전자(세금)계산서 문자알림 기능을"), chPostSMS);
+    send->setColumnStretch(1, 1);
     auto* whButtons = new QHBoxLayout;
     whButtons->addWidget(laHQ2Line);
     whButtons->addStretch();
@@ -185,6 +196,8 @@ TfrmHQ::TfrmHQ(QWidget* parent) : ChildForm(parent)
     right->addWidget(new QLabel(QStringLiteral("창고별로 재고를 관리하기 위해 필요한 정보입니다. "), this));
     right->addWidget(stHQ2);
     right->addLayout(whButtons);
+    right->addSpacing(8);
+    right->addLayout(send);
     g->setColumnMinimumWidth(1, 260);
     auto* body = new QHBoxLayout;
     body->addLayout(g);

@@ -529,3 +529,34 @@ TEST_F(AmendScreensTest, TwoSheetAmendmentsAreTypedOnTheirSheetAndStoredAsAPair)
         flushDeletes();
     }
 }
+
+// One invoice amended three times in a row in one session (02, then 03, then
+// 04), each from the choice window: every sheet is stored in the chain and no
+// window of an earlier amendment is left to answer the later ones.
+TEST_F(AmendScreensTest, OneInvoiceAmendedAgainAndAgainInOneSession)
+{
+    const QString id = QStringLiteral("202403014100000011117777");
+    const QString key = issued(InvoiceKind::Taxed, "20240301101010077", id);
+    int count = 0;
+    for (const char* radio : {"raAmend02", "raAmend03", "raAmend04"}) {
+        SCOPED_TRACE(radio);
+        messages.clear();
+        AmendSheetForm* f = amend(InvoiceKind::Taxed, id, radio);
+        ASSERT_TRUE(f) << messages.texts.join("|").toStdString();
+        if (QByteArray(radio) == "raAmend02") {
+            f->stList->focusCell(f->cols().supply, 1);
+            typeEnter("500");
+        }
+        messages.clear();
+        QTest::mouseClick(f->sbIns, Qt::LeftButton);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+        flushDeletes();
+        QApplication::processEvents();
+        ++count;
+        EXPECT_EQ(scalar("select count(*) as n from taxSale1 where ts_prePk = :k", {{"k", key}}), QString::number(count));
+    }
+    EXPECT_EQ(scalar("select list(r, ' ') as n from (select ts_amendCode || ':' || ts_amendCnt as r from taxSale1"
+                     " where ts_prePk = :k order by ts_pk)",
+                     {{"k", key}}),
+              "02:01 03:02 04:03");
+}
