@@ -220,7 +220,7 @@ void TfrmQVMain::ControlException(std::exception_ptr e)
             if (frmDM1)
                 frmDM1->disconnectAll();
             if (!frmDM1 || !frmDM1->mainConnected()) {
-                Msg::show(ExceptionText::lostConnection(err.message()));
+                Msg::show(ExceptionText::lostConnection());
                 ShowDB_Client();
             }
             return;
