@@ -115,6 +115,14 @@ protected:
             QApplication::setActiveWindow(f->window());
         return f;
     }
+    // 저장 on an amendment sheet that must save without a word.
+    void saveQuietly(AmendSheetForm* f)
+    {
+        messages.clear();
+        QTest::mouseClick(f->sbIns, Qt::LeftButton);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+        flushDeletes();
+    }
     QString header(InvoiceKind kind, const QString& where, const QString& cols)
     {
         return scalar(QStringLiteral("select list(r, ' ') as n from (select %1 as r from %2 where %3 order by ts_pk)")
@@ -220,10 +228,7 @@ TEST_F(AmendScreensTest, EachReasonOpensItsSheetAndStoresTheAmendment)
                 f->stList->focusCell(f->cols().supply, 1);
                 typeEnter("500");
             }
-            messages.clear();
-            QTest::mouseClick(f->sbIns, Qt::LeftButton);
-            EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
-            flushDeletes();
+            saveQuietly(f);
             const QString total = c.code == "02" ? (taxed ? "567" : "515") : (taxed ? "-1117" : "-1015");
             EXPECT_EQ(header(kind, "ts_prePk = '" + key + "'",
                              "ts_amendCode || '|' || ts_typeCode || '|' || ts_oriIssueId || '|' || ts_oriPk || '|' || "
@@ -547,10 +552,7 @@ TEST_F(AmendScreensTest, OneInvoiceAmendedAgainAndAgainInOneSession)
             f->stList->focusCell(f->cols().supply, 1);
             typeEnter("500");
         }
-        messages.clear();
-        QTest::mouseClick(f->sbIns, Qt::LeftButton);
-        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
-        flushDeletes();
+        saveQuietly(f);
         QApplication::processEvents();
         ++count;
         EXPECT_EQ(scalar("select count(*) as n from taxSale1 where ts_prePk = :k", {{"k", key}}), QString::number(count));
