@@ -232,7 +232,7 @@ void centreAtNaturalSize(QWidget* form)
     }
 }
 
-void widenToShow(QWidget* form, QTableView* grid)
+void widenToShow(QWidget* form, QTableView* grid, bool onlyWhole)
 {
     auto* sub = subWindowOf(form);
     if (!sub || !sub->mdiArea() || sub->isMaximized() || sub->minimumWidth() == sub->maximumWidth()
@@ -244,7 +244,7 @@ void widenToShow(QWidget* form, QTableView* grid)
             form->layout()->activate();
         const int missing = wholeWidth(grid) - grid->width();
         const int before = sub->width();
-        if (missing <= 0)
+        if (missing <= 0 || (onlyWhole && before + missing > sub->mdiArea()->viewport()->width()))
             return;
         centreChild(form, before + missing, sub->height());
         if (sub->width() == before)

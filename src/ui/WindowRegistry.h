@@ -34,8 +34,8 @@ void centreChild(QWidget* form, int width, int height);
 // Sizes a child window to what its contents need, then centres it as above.
 void centreAtNaturalSize(QWidget* form);
 // Widens a shown child window, as far as the work area allows, until the grid
-// no longer scrolls sideways.
-void widenToShow(QWidget* form, QTableView* grid);
+// no longer scrolls sideways; with onlyWhole, only if that shows every column.
+void widenToShow(QWidget* form, QTableView* grid, bool onlyWhole = false);
 // Centres an open child window in the main window's work area, or over the
 // centre of the desktop (as near as the work area allows). Runs again once the
 // pending layout of the main window is done, unless the user moved it meanwhile.
