@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -238,18 +239,23 @@ void widenToShow(QWidget* form, QTableView* grid, bool onlyWhole)
     if (!sub || !sub->mdiArea() || sub->isMaximized() || sub->minimumWidth() == sub->maximumWidth()
         || !grid->model())
         return;
+    const QSize given = sub->size();
     // The grid may get only its share of what the window gains: widen again.
     for (int pass = 0; pass < 4; ++pass) {
         if (form->layout())
             form->layout()->activate();
         const int missing = wholeWidth(grid) - grid->width();
         const int before = sub->width();
-        if (missing <= 0 || (onlyWhole && before + missing > sub->mdiArea()->viewport()->width()))
-            return;
+        if (missing <= 0)
+            break;
         centreChild(form, before + missing, sub->height());
         if (sub->width() == before)
-            return;
+            break;
     }
+    if (form->layout())
+        form->layout()->activate();
+    if (onlyWhole && grid->horizontalScrollBar()->maximum() > 0)
+        centreChild(form, given.width(), given.height());
 }
 
 void closeAll()

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -70,6 +71,22 @@ Holds holds(const QTableView* grid, int col, const QString& heading)
         if (heading.contains(w))
             return Holds::Other;
     return Holds::Amounts;
+}
+
+
+// A grid that scrolls sideways is a fault only where the window, as wide as
+// the work area, would show its columns whole.
+bool widerShowsWhole(QMdiSubWindow* sub, QWidget* form, QTableView* grid)
+{
+    const QRect was = sub->geometry();
+    sub->setGeometry(0, was.y(), sub->mdiArea()->viewport()->width(), was.height());
+    if (form->layout())
+        form->layout()->activate();
+    const bool whole = grid->horizontalScrollBar()->maximum() == 0;
+    sub->setGeometry(was);
+    if (form->layout())
+        form->layout()->activate();
+    return whole;
 }
 
 }
@@ -192,8 +209,7 @@ QStringList faults(QWidget* form)
                 out << where + QStringLiteral(" cuts \"%1\"").arg(e->text());
         } else if (auto* g = qobject_cast<QTableView*>(w)) {
             out << gridFaults(g, where);
-            // Only a fault where a wider window would show the columns whole.
-            if (g->horizontalScrollBar()->maximum() > 0 && g->horizontalScrollBar()->maximum() <= roomBeside)
+            if (g->horizontalScrollBar()->maximum() > 0 && roomBeside > 0 && widerShowsWhole(sub, form, g))
                 out << where + QStringLiteral(" scrolls sideways while the work area has room");
         }
     }
