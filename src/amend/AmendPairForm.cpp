@@ -23,6 +23,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QMdiArea>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -467,6 +469,21 @@ void AmendPairForm::sbSendMailClick()
         return;
     }
     TaxDocButtons::mailIssued(address, sheetB->edIssueId->text());
+}
+
+void AmendPairForm::showEvent(QShowEvent* e)
+{
+    ChildForm::showEvent(e);
+    if (std::exchange(m_placed, true))
+        return;
+    // The two sheets never fit the screen together: the window takes the work
+    // area's height, as wide as a sheet, and the box scrolls between them.
+    if (QMdiArea* a = WindowRegistry::mdiArea()) {
+        const QSize room = a->viewport()->size();
+        const int wide = ScrollBox1->widget()->sizeHint().width() + ScrollBox1->verticalScrollBar()->sizeHint().width()
+                         + 2 * ScrollBox1->frameWidth() + 40;
+        WindowRegistry::centreChild(this, std::min(room.width(), wide), room.height());
+    }
 }
 
 bool AmendPairForm::eventFilter(QObject* watched, QEvent* e)

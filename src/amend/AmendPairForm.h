@@ -69,6 +69,7 @@ protected:
     // The wheel scrolls the box by one step; in a grid with the focus it moves
     // the cursor, and scrolls the box past the grid's first or last line.
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void showPair(const QString& reason, bool whole);
@@ -87,6 +88,7 @@ private:
     bool m_letterOfCredit = false;
     bool m_part = false;
     bool m_mirroring = false;
+    bool m_placed = false;
 };
 
 // Brings the entry screen to the front or creates it and fills it; a screen

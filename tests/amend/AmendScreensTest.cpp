@@ -26,6 +26,7 @@
 #include "shell/SessionState.h"
 #include "taxinvoice/TaxDoc.h"
 #include "taxinvoice/TaxInvoiceScreens.h"
+#include "taxinvoice/TaxListScreen.h"
 #include "taxinvoice/TaxSale.h"
 #include "taxinvoice/TaxSaleEdit.h"
 #include "taxinvoice/TaxSaleStore.h"
@@ -634,8 +635,21 @@ TEST_F(AmendScreensTest, APairOpensFromEitherSheetAndSavesWhatIsNotIssued)
         p.a.memo = p.b.memo = "-";
         ASSERT_EQ(Amendment::savePair(dm->main(), p.a, p.b).result.outcome, TaxSaleStore::Outcome::Saved);
 
+        // "수정" on the pair's row in the invoice list, either sheet.
+        auto* list = qobject_cast<TaxListScreen*>(ScreenRegistry::open(c.kind == InvoiceKind::Taxed ? "frmTaxSale" : "frmTaxFreeSale"));
+        ASSERT_TRUE(list);
+        list->dpDate1->setMaskedText(original->date);
+        list->dpDate2->setMaskedText(original->date);
+        QTest::mouseClick(list->sbDate, Qt::LeftButton);
+        int row = -1;
+        for (int r = 0; r < list->stTaxDate->dataRowCount(); ++r)
+            if (list->model(0)->text(r, 0) == (c.openB ? p.b.pk : p.a.pk))
+                row = r;
+        ASSERT_GE(row, 0);
+        list->stTaxDate->setCurrentRow(row);
         messages.clear();
-        AmendOpeners::get().change(c.kind, c.openB ? p.b.pk : p.a.pk, "01");
+        QTest::mouseClick(list->sbEdit, Qt::LeftButton);
+        list->close();
         AmendPairForm* f = c.kind == InvoiceKind::Taxed ? static_cast<AmendPairForm*>(frmTaxAmendSale2Edit)
                                                         : frmTaxFreeAmendSale2Edit;
         ASSERT_TRUE(f) << messages.texts.join("|").toStdString();
