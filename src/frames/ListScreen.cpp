@@ -10,12 +10,14 @@
 #include "data/Topics.h"
 #include "platform/AppPaths.h"
 #include "platform/XlsxSheet.h"
+#include "ui/ColumnSamples.h"
 #include "report/Report.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
+#include "ui/WindowRegistry.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,9 +30,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
@@ -618,10 +623,12 @@ void ListGrid::fitColumnsToFont()
         QString sample;
         if (col.kind == ColumnKind::Date)
             sample = QStringLiteral("0000-00-00");
-        else if (col.kind == ColumnKind::Money)
-            sample = QStringLiteral("00,000,000");
+        else if (col.kind == ColumnKind::Money && !col.display)
+            sample = ColumnSamples::widestAmount();
         else if (col.field.endsWith(QLatin1String("_ein")))
             sample = QStringLiteral("000-00-00000");
+        else if (col.field.compare(QLatin1String("pd_size"), Qt::CaseInsensitive) == 0)
+            sample = ColumnSamples::productSize();
         setColumnWidth(c, std::max({columnWidth(c), fm.horizontalAdvance(col.heading) + 20,
                                     fm.horizontalAdvance(sample) + 12}));
     }
@@ -1629,7 +1636,8 @@ bool ListScreen::exportXlsx(int page, const QString& path)
             continue;
         shown << c;
         columns << XlsxSheet::Column{col.heading, p.grid->columnWidth(c),
-                                     !col.display && (col.kind == ColumnKind::Money || col.kind == ColumnKind::Quantity)};
+                                     // Words a mapping shows stay text; its amounts are numbers.
+                                     col.kind == ColumnKind::Money || col.kind == ColumnKind::Quantity};
     }
     const ListModel* m = p.model;
     QString error;
@@ -1700,6 +1708,25 @@ void ListScreen::sbExcelClick()
     saveXlsx(currentPage());
 }
 
+void ListScreen::widenToColumns(int page)
+{
+    ListGrid* g = grid(page);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!g || !sub || !sub->mdiArea() || sub->isMaximized() || sub->minimumWidth() == sub->maximumWidth())
+        return;
+    if (layout())
+        layout()->activate();
+    int columns = g->verticalHeader()->isVisible() ? g->verticalHeader()->width() : 0;
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        if (!g->isColumnHidden(c))
+            columns += g->columnWidth(c);
+    const int missing = columns + g->verticalScrollBar()->sizeHint().width() + 2 * g->frameWidth() - g->width();
+    const int most = sub->mdiArea()->viewport()->width();
+    if (missing <= 0 || sub->width() >= most)
+        return;
+    WindowRegistry::centreChild(this, std::min(most, sub->width() + missing), sub->height());
+}
+
 void ListScreen::FormShow()
 {
     for (int i = 0; i < pageCount(); ++i) {
@@ -1710,6 +1737,8 @@ void ListScreen::FormShow()
             showCustomers(i);
         }
     }
+    if (const int page = currentPage(); page >= 0 && !m_keepGivenWidth)
+        widenToColumns(page);
     for (int i = 0; i < pageCount(); ++i)
         if (state(i).decl.runOnShow && !state(i).ran)
             runQuery(i, filter(i), -1);

@@ -566,6 +566,11 @@ protected:
     bool choosingAfterLoad() const { return m_choosingAfterLoad; }
     // Reads the rest of a page read in batches (before an action on every row).
     void fetchAllRows(int page);
+    // Widens the window, as far as the work area allows, until the page's columns
+    // are seen without scrolling sideways (done when the screen is first shown).
+    void widenToColumns(int page);
+    // The screen keeps the size it was given (its columns are fitted to it).
+    void keepGivenWidth() { m_keepGivenWidth = true; }
 
     // The output buttons; by default on the current page.
     virtual void sbPrintClick();
@@ -602,4 +607,5 @@ private:
     std::vector<std::unique_ptr<PageState>> m_pages;
     bool m_refreshPosted = false;
     bool m_choosingAfterLoad = false;
+    bool m_keepGivenWidth = false;
 };

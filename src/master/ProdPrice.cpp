@@ -31,6 +31,7 @@ TfrmProdPrice::TfrmProdPrice(QWidget* parent) : ListScreen(parent)
     setObjectName(QStringLiteral("frmProdPrice"));
     setWindowTitle(QStringLiteral("상품 판매단가표 조회"));
     WindowRegistry::setPlacement(this, WindowRegistry::Placement::CentreOnMainWindow);
+    keepGivenWidth();
 
     addOutputButtons(ListOutput::Print);
     sbSaveFile = addButton("sbSaveFile", QStringLiteral("저장"));

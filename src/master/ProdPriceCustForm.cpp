@@ -126,6 +126,7 @@ ProdPriceCustForm::ProdPriceCustForm(PriceStore::Side side, QWidget* parent) : L
 {
     const bool sale = side == PriceStore::Side::Sale;
     WindowRegistry::setPlacement(this, WindowRegistry::Placement::CentreOnMainWindow);
+    keepGivenWidth();
     sbUpdate = addButton("sbUpdate", QStringLiteral("저장"));
     addToolStretch();
     sbExit = addExitButton();

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -46,6 +48,44 @@ void copyRow(StringGrid* grid, int from, int to)
     setChecked(grid, to, checked(grid, from));
 }
 
+bool holdsSomeone(const StringGrid* grid, int row)
+{
+    for (int c = ColName; c < grid->colCount(); ++c)
+        if (!grid->cell(c, row).isEmpty())
+            return true;
+    return false;
+}
+
+// Space ticks the chosen rows (all of them after Ctrl+A) whichever cell is
+// current, or unticks them when every one is ticked.
+class SpaceTicks : public QObject {
+public:
+    explicit SpaceTicks(StringGrid* grid) : QObject(grid), m_grid(grid) { grid->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Space || (k->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        QSet<int> rows;
+        for (const QModelIndex& i : m_grid->selectionModel()->selectedIndexes())
+            rows.insert(i.row() + 1);
+        if (m_grid->currentRow() >= 0)
+            rows.insert(m_grid->currentRow() + 1);
+        bool all = true;
+        for (int r : rows)
+            all = all && (checked(m_grid, r) || !holdsSomeone(m_grid, r));
+        for (int r : rows)
+            if (holdsSomeone(m_grid, r))
+                setChecked(m_grid, r, !all);
+        return true;
+    }
+
+private:
+    StringGrid* m_grid;
+};
+
 void header(StringGrid* grid, const QStringList& headings)
 {
     QStringList all{QString(), QString()};
@@ -75,9 +115,31 @@ void setupList(StringGrid* list)
     resetRow(list, 1);
 }
 
+void tickAll(StringGrid* grid)
+{
+    bool all = true;
+    for (int r = 1; r < grid->rowCountWithHeader(); ++r)
+        all = all && (checked(grid, r) || !holdsSomeone(grid, r));
+    for (int r = 1; r < grid->rowCountWithHeader(); ++r)
+        if (holdsSomeone(grid, r))
+            setChecked(grid, r, !all);
+}
+
 void setupSource(StringGrid* grid, const QStringList& headings)
 {
     header(grid, headings);
+    // The tick column's heading ticks every row.
+    auto* tick = new QTableWidgetItem(QStringLiteral("전체"));
+    tick->setToolTip(QStringLiteral("모두 선택하거나 모두 해제합니다."));
+    grid->setHorizontalHeaderItem(ColCheck, tick);
+    grid->setColWidth(ColCheck, grid->fontMetrics().horizontalAdvance(QStringLiteral("전체")) + 18);
+    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, grid, [grid](int section) {
+        if (section == ColCheck)
+            tickAll(grid);
+    });
+    new SpaceTicks(grid);
+    // Ctrl+A or Shift with the arrows chooses many rows for Space to tick.
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     const QFontMetrics fm = grid->fontMetrics();
     grid->setColWidth(2, fm.horizontalAdvance(QStringLiteral("가나다라마")) + 12);
     if (headings.size() > 2)

@@ -20,8 +20,10 @@ enum ListCol { ColCompany = 0, ColCheck = 1, ColName = 2, ColPhone = 3, ColResul
 enum class Source { Contacts, Persons, File };
 
 void setupList(StringGrid* list);
-// headings: the texts of columns 2 onwards.
+// headings: the texts of columns 2 onwards. A click on the tick column's heading
+// ticks every row (unticks them when all are ticked); Space ticks the chosen rows.
 void setupSource(StringGrid* grid, const QStringList& headings);
+void tickAll(StringGrid* grid);
 
 bool checked(const StringGrid* grid, int row);
 void setChecked(StringGrid* grid, int row, bool on);

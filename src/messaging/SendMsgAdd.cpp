@@ -20,6 +20,7 @@
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
 #include "ui/StringGrid.h"
+#include "ui/TextBoxes.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
@@ -129,7 +130,6 @@ TfrmSendMsgAdd::TfrmSendMsgAdd(QWidget* parent) : ChildForm(parent)
     sbSend = namedButton(panel1, "sbSend", QStringLiteral(" 문자 보내기"));
     edTime = named(new QLineEdit(panel1), "edTime");
     edTime->setReadOnly(true);
-    edTime->setMaxLength(15);
     sbSetTime = namedButton(panel1, "sbSetTime", QStringLiteral("..."));
     sbSetTime->setToolTip(QStringLiteral("예약시간 설정"));
     edMyPN = named(new QLineEdit(panel1), "edMyPN");
@@ -138,8 +138,9 @@ TfrmSendMsgAdd::TfrmSendMsgAdd(QWidget* parent) : ChildForm(parent)
     edMyPN->setToolTip(QStringLiteral("문자전송을 이용하려면 \r\n홈페이지에 발신번호를  \r\n등록해야 합니다."));
     sbChangeMyPN = namedButton(panel1, "sbChangeMyPN", QStringLiteral("..."));
     sbChangeMyPN->setToolTip(QStringLiteral("발신번호 등록화면으로 이동합니다."));
-    for (QLineEdit* e : {edTime, edMyPN})
-        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000000000000000")) + 12);
+    edMyPN->setMinimumWidth(edMyPN->fontMetrics().horizontalAdvance(QStringLiteral("000000000000000")) + 12);
+    // The reservation is read as a date and time.
+    fitWidthTo(edTime, {QStringLiteral("0000-00-00 00:00:00")});
     for (QPushButton* b : {sbSetTime, sbChangeMyPN})
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
     laCount = named(label(this, QStringLiteral("0")), "laCount");
@@ -359,7 +360,7 @@ void TfrmSendMsgAdd::sbSendClick()
 
 QString TfrmSendMsgAdd::sendDate() const
 {
-    const QString t = edTime->text();
+    const QString& t = m_reservation;
     if (t.size() < 14)
         return localToday();
     return t.mid(0, 4) + QLatin1Char('-') + t.mid(4, 2) + QLatin1Char('-') + t.mid(6, 2);
@@ -367,7 +368,7 @@ QString TfrmSendMsgAdd::sendDate() const
 
 QString TfrmSendMsgAdd::sendTime() const
 {
-    const QString t = edTime->text();
+    const QString& t = m_reservation;
     if (t.size() < 14)
         return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     return t.mid(8, 2) + QLatin1Char(':') + t.mid(10, 2) + QLatin1Char(':') + t.mid(12, 2);
@@ -418,7 +419,7 @@ void TfrmSendMsgAdd::SendMsg()
     TextMessage::Request req;
     req.account = s.siteId;
     req.kind = laKind->text();
-    req.reservation = edTime->text();
+    req.reservation = m_reservation;
     req.sender = edMyPN->text();
     req.companyPhone = s.company ? s.company->pn : QString();
     req.message = edText->toPlainText();
@@ -694,5 +695,8 @@ void TfrmSendMsgAdd::sbSetTimeClick()
 
 void TfrmSendMsgAdd::setReservation(const QString& yyyymmddhhmmss)
 {
-    edTime->setText(yyyymmddhhmmss);
+    // The service takes the digits; the user reads a date and time.
+    m_reservation = yyyymmddhhmmss;
+    const QDateTime at = QDateTime::fromString(yyyymmddhhmmss, QStringLiteral("yyyyMMddHHmmss"));
+    edTime->setText(at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : yyyymmddhhmmss);
 }

@@ -71,6 +71,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString m_reservation;   // "yyyymmddhhnnss" as the service takes it, empty to send now
     void SaveSendMsg(const QVector<MsgRecipient>& accepted);
     // The day a send counts on: the reserved day, else today.
     QString sendDate() const;

@@ -7,6 +7,8 @@
 #include "ui/SafeConnect.h"
 
 #include <QDateTimeEdit>
+#include <QEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,6 +22,8 @@ TfrmSendMsgTime::TfrmSendMsgTime(TfrmSendMsgAdd* compose)
     dpTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     dpTime->setCalendarPopup(true);
     dpTime->setDateTime(QDateTime::currentDateTime());
+    if (QLineEdit* line = dpTime->findChild<QLineEdit*>())
+        line->installEventFilter(this);
     sbClear = namedButton(this, "sbClear", QStringLiteral("예약해제"));
     sbClear->setToolTip(QStringLiteral("예약을 해제하고 바로 전송합니다."));
     body()->addWidget(dpTime);
@@ -39,6 +43,15 @@ void TfrmSendMsgTime::showEvent(QShowEvent* e)
 {
     dpTime->setDateTime(QDateTime::currentDateTime());
     MessageDialog::showEvent(e);
+}
+
+bool TfrmSendMsgTime::eventFilter(QObject* watched, QEvent* e)
+{
+    // A click chooses the whole part under it (year, day, hour, minute, ...), so the
+    // digits typed next replace it; typed into the middle of a part they would be refused.
+    if (e->type() == QEvent::MouseButtonRelease && watched == dpTime->findChild<QLineEdit*>())
+        dpTime->setSelectedSection(dpTime->currentSection());
+    return MessageDialog::eventFilter(watched, e);
 }
 
 void TfrmSendMsgTime::sbOKClick()

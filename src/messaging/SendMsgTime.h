@@ -23,6 +23,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 };
 
 extern QPointer<TfrmSendMsgTime> frmSendMsgTime;

@@ -8,6 +8,7 @@
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
 #include "ui/StringGrid.h"
+#include "ui/TextBoxes.h"
 #include "ui/WindowRegistry.h"
 
 #include <QGridLayout>
@@ -57,6 +58,8 @@ TfrmSendMsgView::TfrmSendMsgView(QWidget* parent) : ChildForm(parent)
     edPK->hide();
     for (QLineEdit* e : {edMyPN, edTime, edPK})
         e->setReadOnly(true);
+    fitWidthTo(edTime, {QStringLiteral("0000-00-00 00:00:00")});
+    fitWidthTo(edMyPN, {QStringLiteral("0000-0000-0000")});
     edText->setReadOnly(true);
 
     auto* period = new QHBoxLayout;

@@ -16,6 +16,7 @@
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 #include "ui/SafeConnect.h"
+#include "ui/WindowRegistry.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -147,6 +148,8 @@ MoneyListScreen::MoneyListScreen(Kind kind, QWidget* parent) : PeriodListScreen(
     setObjectName(form);
     setWindowTitle(collection ? QStringLiteral("수금관리") : QStringLiteral("지급금관리"));
     resize(1060, 640);
+    // The window menu and minimise box only: no maximise.
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     CallerRegistry::add(form, this);
 
     sbAdd = addButton("sbAdd", QStringLiteral("입력"));

@@ -74,7 +74,12 @@ ReportDefinition registerDefinition(TfrmPayBookReport* screen)
     for (int c = 0; c < PayrollRegister::Columns; ++c) {
         const QString group = c == 0 ? QStringLiteral("사원정보") : c == 2 ? QStringLiteral("급여내역")
                               : c == 9 ? QStringLiteral("공제내역") : QString();
-        d.columns << ListColumn::text(group, 80, QStringLiteral("c%1").arg(c)).aligned(Qt::AlignRight | Qt::AlignVCenter);
+        const QString field = QStringLiteral("c%1").arg(c);
+        // The items' columns hold amounts below their names: numbers in a spreadsheet. The
+        // employee's hold numbers that are no amounts (an employee number).
+        ListColumn col = c >= 2 ? ListColumn::money(group, 80, field).mapped([](const QVariant& v) { return v.toString(); })
+                                : ListColumn::text(group, 80, field);
+        d.columns << col.aligned(Qt::AlignRight | Qt::AlignVCenter);
     }
     d.fill = [screen](ListModel& m, const ListFilter&) { screen->ShowReport(m); };
     d.counterText = [screen](int, int) {

@@ -64,10 +64,16 @@ bool write(const QString& path, const QString& sheetName, const QList<Column>& c
 
     // Rows go out in order (constant memory): the cells above, the table, the cells below.
     auto writeCells = [&](const QList<Cell>& cells) {
-        for (const Cell& k : cells)
-            if (!k.text.isEmpty())
+        for (const Cell& k : cells) {
+            double value = 0;
+            int decimals = 0;
+            if (k.number && amount(k.text, &value, &decimals))
+                worksheet_write_number(sheet, static_cast<lxw_row_t>(k.row), static_cast<lxw_col_t>(k.column), value,
+                                       numberFormat(decimals));
+            else if (!k.text.isEmpty())
                 worksheet_write_string(sheet, static_cast<lxw_row_t>(k.row), static_cast<lxw_col_t>(k.column),
                                        k.text.toUtf8().constData(), nullptr);
+        }
     };
     QList<Cell> before = frame.before, after = frame.after;
     auto byRow = [](const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; };

@@ -17,12 +17,13 @@ struct Column {
 
 using CellReader = std::function<QString(int row, int column)>;
 
-// Text cells around the table (a report's heading and its totals): rows and
+// Cells around the table (a report's heading and its totals): rows and
 // columns from 0; `before` rows lie above headingRow, `after` rows below the
-// table's last row.
+// table's last row. Text unless marked a number.
 struct Cell {
     int row = 0, column = 0;
     QString text;
+    bool number = false;   // an amount: a number cell as the table's amounts
 };
 struct Frame {
     int headingRow = 0;

@@ -10,7 +10,7 @@
 #include "shell/SessionState.h"
 #include "ui/Messages.h"
 #include "ui/SafeConnect.h"
-#include "ui/ShellRoutines.h"
+#include "platform/Shell.h"
 #include "ui/TreeComboBox.h"
 
 #include <QComboBox>
@@ -101,7 +101,8 @@ QString TfrmPurcOrderEdit::SavePdf()
     const QString path = AppPaths::newSavePdf(QStringLiteral("발주서_"));
     if (!r.exportPdf(path))
         return QString();
-    RunFile(path, QString(), QString());
+    // Without a PDF viewer the file is still saved: the message below says where.
+    Shell::openFile(path, QString(), QString());
     Msg::show(QDir::toNativeSeparators(AppPaths::saveFolder() + QLatin1Char('/'))
               + QStringLiteral(" 에 PDF파일이 저장되었습니다."));
     return path;

@@ -145,7 +145,7 @@ ReportFrame::ReportFrame(const ReportDefinition& definition, QWidget* parent) : 
             const QLineEdit* boxes[3] = {edTsTotal, edCbTotal, edBalance};
             for (int i = 0; i < 3; ++i) {
                 f.after << XlsxSheet::Cell{row, col++, m_definition.boxes->labels.value(i)};
-                f.after << XlsxSheet::Cell{row, col++, boxes[i]->text()};
+                f.after << XlsxSheet::Cell{row, col++, boxes[i]->text(), true};
             }
         }
         return f;

@@ -51,7 +51,8 @@ TfrmFindPrinter::TfrmFindPrinter(QWidget* parent) : QWidget(parent)
     l->addWidget(new QLabel(QStringLiteral("프린터 선택 : "), this));
     l->addWidget(liPrt, 1);
     l->addLayout(def);
-    resize(420, 320);
+    // A small settings window: neither resized nor maximised.
+    setFixedSize(420, 320);
 
     connect(sbIns, &QPushButton::clicked, this, &TfrmFindPrinter::sbInsClick);
     connect(sbExit, &QPushButton::clicked, this, &QWidget::close);

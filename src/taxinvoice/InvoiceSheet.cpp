@@ -134,6 +134,7 @@ InvoiceSheet::InvoiceSheet(const Options& o, QWidget* parent)
     }
     m_top->addLayout(top);
     if (o.issuing) {
+        top->addStretch(1);   // the date keeps its own width
         // The send state fills the date's row: the memo gets a row of its own,
         // so the approval-number text an amendment proposes is seen whole.
         auto* memoRow = new QHBoxLayout;

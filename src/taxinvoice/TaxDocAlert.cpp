@@ -41,8 +41,9 @@ QPushButton* buildNotice(QWidget* w, const char* name, const QStringList& lines,
     }
     auto* exit = namedButton(w, "sbExit", QStringLiteral("종료"));
     l->addWidget(exit, 0, Qt::AlignRight);
+    // Fixed by the layout, so the size follows the fonts the window is shown with.
+    l->setSizeConstraint(QLayout::SetFixedSize);
     l->activate();
-    w->setFixedSize(l->totalSizeHint());
     onSignal(exit, &QPushButton::clicked, w, [w] { w->close(); });
     return exit;
 }

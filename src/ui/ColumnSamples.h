@@ -7,10 +7,11 @@
 // in the screen's font (a longer one is cut, as in any grid).
 namespace ColumnSamples {
 
-// Fourteen characters, the longest amount a total holds, with its minus.
+// An amount column holds amounts below a billion won whole, with their minus:
+// as wide as that, a summary's twelve columns fit a 1366-pixel screen.
 inline QString widestAmount()
 {
-    return QStringLiteral("-9,999,999,999");
+    return QStringLiteral("-999,999,999");
 }
 
 inline QString productSize()

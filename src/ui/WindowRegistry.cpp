@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,6 +22,27 @@ QPointer<QMdiArea>& area()
 const char* const kPlacement = "qvlPlacement";
 const char* const kTitleOnly = "qvlTitleOnlyFrame";
 
+// The size a window needs to hold its screen whole: the screen and the frame's
+// margins around it (its title bar above).
+QSize frameAround(QMdiSubWindow* sub)
+{
+    QMargins m = sub->contentsMargins();
+    if (const QLayout* l = sub->layout())
+        m += l->contentsMargins();
+    return sub->widget()->size().grownBy(m);
+}
+
+// A fixed window sized to hold its screen whole, kept inside the work area.
+void fitFrame(QMdiSubWindow* sub)
+{
+    const QSize want = frameAround(sub);
+    sub->setFixedSize(want);
+    if (QMdiArea* a = sub->mdiArea()) {
+        const QRect r = a->viewport()->rect();
+        sub->move(qMax(0, qMin(sub->x(), r.width() - want.width())), qMax(0, qMin(sub->y(), r.height() - want.height())));
+    }
+}
+
 // A fixed screen that grows or shrinks (a button or note shown on loading) takes
 // its fixed frame along, kept inside the work area.
 class FrameFollower : public QObject {
@@ -28,18 +50,8 @@ public:
     FrameFollower(QMdiSubWindow* sub, QWidget* form) : QObject(sub), m_sub(sub) { form->installEventFilter(this); }
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Resize && o == m_sub->widget()) {
-            const QSize frame = m_sub->size() - m_sub->contentsRect().size();
-            const QSize want = static_cast<QWidget*>(o)->size() + frame;
-            if (want != m_sub->size()) {
-                m_sub->setFixedSize(want);
-                if (QMdiArea* a = m_sub->mdiArea()) {
-                    const QRect r = a->viewport()->rect();
-                    m_sub->move(qMax(0, qMin(m_sub->x(), r.width() - want.width())),
-                                qMax(0, qMin(m_sub->y(), r.height() - want.height())));
-                }
-            }
-        }
+        if (e->type() == QEvent::Resize && o == m_sub->widget())
+            fitFrame(m_sub);
         return false;
     }
 
@@ -140,24 +152,32 @@ void addChild(QWidget* form)
         // button and no such entries in its window menu.
         const bool fixed = form->minimumSize() == form->maximumSize()
             || form->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
+        // A window form that took its maximise box away (a list kept to its size) gets none.
+        const bool noMaximise = fixed
+            || (form->windowType() == Qt::Window && !form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         Qt::WindowFlags flags = Qt::SubWindow;
         if (titleOnly)
             flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        else if (fixed)
+        else if (noMaximise)
             flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                 | Qt::WindowCloseButtonHint;
         // (Qt would give a title-only frame a close box with this hint.)
         if (fixed && !titleOnly)
             flags |= Qt::MSWindowsFixedSizeDialogHint;
-        QMdiSubWindow* sub = titleOnly || fixed ? area()->addSubWindow(form, flags) : area()->addSubWindow(form);
+        QMdiSubWindow* sub = titleOnly || noMaximise ? area()->addSubWindow(form, flags) : area()->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(form->windowTitle());
         QObject::connect(form, &QObject::destroyed, sub, [sub] { sub->close(); });
         sub->show();
+        if (!fixed) {
+            // Never smaller than the screen's layout needs: its parts would be drawn over each other.
+            const QSize short_ = (form->minimumSizeHint() - form->size()).expandedTo(QSize(0, 0));
+            if (!short_.isNull())
+                sub->resize(sub->size() + short_);
+        }
         if (fixed) {
-            // The screen's own fixed size, not the window's first guess at it: a
-            // screen laid out again before it was shown is larger than that guess.
-            sub->setFixedSize(form->size() + (sub->size() - sub->contentsRect().size()));
+            // Qt sizes the frame before its title bar's font is known: sized again from the screen.
+            fitFrame(sub);
             new FrameFollower(sub, form);
         }
         const QVariant placement = form->property(kPlacement);

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -248,6 +249,81 @@ TEST_F(MessagingTest, RecipientsComeFromContactsSearchPersonsFilesAndTyping)
     EXPECT_EQ(messages.last(), "[xls]이나 [csv]를 선택하십시오.");
 }
 
+// Many recipients from a file are ticked at once: the tick column's heading, or
+// Space on the chosen rows whichever cell is current.
+TEST_F(MessagingTest, FileRecipientsAreTickedAllAtOnceOrBySpace)
+{
+    TfrmSendMsgAdd* f = compose();
+    const QString csv = file("Backup/many.csv");
+    QDir().mkpath(file("Backup"));
+    QVector<MsgRecipient> rows;
+    for (int i = 1; i <= 3; ++i)
+        rows.push_back({i, QStringLiteral("동호회"), QStringLiteral("회원%1").arg(i), QStringLiteral("010-5555-000%1").arg(i)});
+    ASSERT_TRUE(RecipientFile::write(csv, rows));
+    setModalHandler([csv](QDialog* d) {
+        auto* fd = qobject_cast<TfrmSendMsgFile*>(d);
+        EXPECT_TRUE(fd);
+        fd->show();
+        fd->ReadChosen(csv);
+        QApplication::processEvents();
+        StringGrid* g = fd->stFile;
+        auto ticks = [g] {
+            QString t;
+            for (int r = 1; r < g->rowCountWithHeader(); ++r)
+                t += checked(g, r) ? QLatin1Char('v') : QLatin1Char('-');
+            return t;
+        };
+        QHeaderView* h = g->horizontalHeader();
+        auto clickHeading = [h] {
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                              QPoint(h->sectionViewportPosition(ColCheck) + h->sectionSize(ColCheck) / 2, h->height() / 2));
+        };
+        clickHeading();
+        EXPECT_EQ(ticks(), "vvv");
+        clickHeading();
+        EXPECT_EQ(ticks(), "---");
+        g->setFocus();
+        g->setCurrentCell(1, 3);   // the name of the second row
+        QTest::keyClick(g, Qt::Key_Space);
+        EXPECT_EQ(ticks(), "-v-");
+        QTest::keyClick(g, Qt::Key_Space);
+        EXPECT_EQ(ticks(), "---");
+        QTest::keyClick(g, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(g, Qt::Key_Space);
+        EXPECT_EQ(ticks(), "vvv");
+        QTest::mouseClick(fd->sbOK, Qt::LeftButton);
+        return fd->result();
+    });
+    QTest::mouseClick(f->sbCallFile, Qt::LeftButton);
+    setModalHandler({});
+    EXPECT_EQ(listColumn(f, ColName), QStringList({"회원1", "회원2", "회원3"}));
+}
+
+// Digits typed into the reservation editor change the part of the time clicked.
+TEST_F(MessagingTest, DigitsTypedIntoTheReservationReachThePartClicked)
+{
+    TfrmSendMsgAdd* f = compose();
+    const QDateTime start(QDate::currentDate().addDays(3), QTime(10, 20, 0));
+    setModalHandler([start](QDialog* d) {
+        auto* t = qobject_cast<TfrmSendMsgTime*>(d);
+        EXPECT_TRUE(t);
+        t->show();
+        QApplication::processEvents();
+        t->dpTime->setDateTime(start);
+        auto* line = t->dpTime->findChild<QLineEdit*>();
+        const QString shown = line->text();   // "yyyy-MM-dd HH:mm:ss"
+        const int x = line->fontMetrics().horizontalAdvance(shown.left(15)) + 4;   // inside the minutes
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(x, line->height() / 2));
+        QTest::keyClicks(t->dpTime, "45");
+        EXPECT_EQ(t->dpTime->time(), QTime(10, 45, 0)) << t->dpTime->text().toStdString();
+        QTest::mouseClick(t->sbOK, Qt::LeftButton);
+        return t->result();
+    });
+    QTest::mouseClick(f->sbSetTime, Qt::LeftButton);
+    setModalHandler({});
+    EXPECT_EQ(f->edTime->text(), QDateTime(start.date(), QTime(10, 45, 0)).toString("yyyy-MM-dd HH:mm:ss"));
+}
+
 TEST_F(MessagingTest, ASendGoesOncePerRecipientAndKeepsWhatTheServiceTook)
 {
     TfrmSendMsgAdd* f = compose();
@@ -376,7 +452,9 @@ TEST_F(MessagingTest, AReservationAtLeastAnHourAheadGoesWithTheSendAndCanBeClear
     EXPECT_EQ(messages.last(), "예약 시간은 현재 시간보다 1시간 이상 이후로 정하십시오.");
     EXPECT_EQ(f->edTime->text(), "");
     reserve(later);
-    EXPECT_EQ(f->edTime->text(), later.toString("yyyyMMddHHmmss"));
+    // Shown as a date and time, whole; the service still gets the digits.
+    EXPECT_EQ(f->edTime->text(), later.toString("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_LE(f->edTime->fontMetrics().horizontalAdvance(f->edTime->text()), f->edTime->contentsRect().width() - 6);
 
     typeRecipient(f, QStringLiteral("hong"), QStringLiteral("010-1234-5678"));
     checkAll(f);
@@ -463,6 +541,11 @@ TEST_F(MessagingTest, TheHistoryListsAPeriodAndOpensASendWithItsRecipients)
     EXPECT_EQ(frmSendMsgView->stDate->cell(1, 2), "[가나상사] 홍길동");
     EXPECT_EQ(frmSendMsgView->stDate->cell(3, 2), "2021-11-04 08:00:00");
     EXPECT_EQ(frmSendMsgView->edText->toPlainText(), "둘째");
+    // The time sent is seen whole.
+    QLineEdit* sent = frmSendMsgView->edTime;
+    EXPECT_FALSE(sent->text().isEmpty());
+    EXPECT_LE(sent->fontMetrics().horizontalAdvance(sent->text()), sent->contentsRect().width() - 6)
+        << sent->text().toStdString() << " in " << sent->width();
 
     // The compose screen opens from the list; closing the list asks before a typed message is lost.
     QTest::mouseClick(list->sbAdd, Qt::LeftButton);

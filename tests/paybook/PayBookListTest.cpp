@@ -496,8 +496,14 @@ TEST_F(PayListTest, TheRegisterScreenSearchesPrintsAndSavesWhatItShows)
     // Row 3 the groups, then the register's rows from row 4.
     EXPECT_EQ(sheet.text(3, 0), "사원번호");
     EXPECT_EQ(sheet.text(3 + 9, 0), "합 계");
-    EXPECT_EQ(sheet.text(3 + 11, 8), "6,300,000");
-    EXPECT_EQ(sheet.text(3 + 11, 14), "6,108,860");
+    // Amounts are number cells (read back without grouping); names and numbers of people stay text.
+    EXPECT_EQ(sheet.text(3 + 11, 8), "6300000");
+    EXPECT_EQ(sheet.text(3 + 11, 14), "6108860");
+    for (int r = 4; r < sheet.rowCount(); ++r)
+        for (int c = 2; c < sheet.columnCount; ++c)
+            if (!sheet.text(r, c).isEmpty() && Money::tryParse(sheet.text(r, c)))
+                EXPECT_EQ(sheet.kind(r, c), SheetReader::CellKind::Number) << r << "," << c;
+    EXPECT_EQ(sheet.kind(3, 2), SheetReader::CellKind::Text);
 
     // A month without slips: told, and print refuses it.
     f->edPayMonth->setText("12");

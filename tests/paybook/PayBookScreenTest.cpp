@@ -1,4 +1,5 @@
 #include "Keys.h"
+#include "ScreenFit.h"
 #include "SignedInFixture.h"
 
 #include "data/DM1.h"
@@ -109,6 +110,8 @@ protected:
 
 TEST_F(PayBookScreenTest, ItemsAreAddedChangedAndDeletedThroughTheScreens)
 {
+    mainWindow->resize(1366, 768 - 40 - 30);   // a 1366×768 screen less the task and title bars
+    QApplication::processEvents();
     auto* list = open<TfrmPayBookItem>("frmPayBookItem");
     ASSERT_TRUE(list);
     // The required items come with the database, pay items first.
@@ -116,6 +119,9 @@ TEST_F(PayBookScreenTest, ItemsAreAddedChangedAndDeletedThroughTheScreens)
     EXPECT_EQ(s(list->stList->cell(2, 1)), "P01");
     EXPECT_EQ(s(list->stList->cell(2, 4)), "C01");
     EXPECT_EQ(s(list->laLine->text()), "1 / 9");
+    // The counter below the grid, not over its last rows; the panel whole.
+    QApplication::processEvents();
+    EXPECT_EQ(ScreenFit::faults(list), QStringList());
 
     // Entry: the next code is proposed, a deduction loses its taxable tick on Enter.
     QTest::mouseClick(list->sbAdd, Qt::LeftButton);

@@ -393,6 +393,13 @@ TEST_F(PurcOrderTest, AnOrderIsEnteredChangedPrintedToPdfAndListed)
     EXPECT_LT(text.indexOf("공책"), text.indexOf("종이"));
     EXPECT_TRUE(text.contains("8,900"));
     EXPECT_FALSE(text.contains("저장안됨"));
+
+    // A PC without a PDF viewer: the file is saved and that is all the user is told.
+    Shell::setHook([](const Shell::Launch&) { return false; });
+    messages.clear();
+    click(e, "sbSavePdf");
+    ASSERT_EQ(messages.texts.size(), 1) << messages.texts.join("|").toStdString();
+    EXPECT_TRUE(messages.texts[0].endsWith(" 에 PDF파일이 저장되었습니다.")) << messages.texts[0].toStdString();
 }
 
 TEST_F(PurcOrderTest, TwentyEightLinesPrintOnTwoSheetsEachLineOnceWithoutAStampWhereNoneIsSet)

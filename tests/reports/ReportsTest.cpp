@@ -3,7 +3,9 @@
 // book, the drill-downs, and the printout, PDF and spreadsheet read back.
 #include "Keys.h"
 #include "SaleFixtures.h"
+#include "ScreenFit.h"
 #include "ScreenHarness.h"
+#include "shell/QVMain.h"
 
 #include "books/CollectBook.h"
 #include "books/MoneySql.h"
@@ -31,6 +33,7 @@
 #include "shell/SessionState.h"
 #include "ui/MaskEdit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -392,6 +395,28 @@ TEST_F(ReportsTest, ASummaryRowOpensTheCustomersRowsWhichOpenTheirDocumentsForTh
     EXPECT_FALSE(frmCollectView);
 }
 
+// On a 1366×768 screen the summaries show every column, their key total last, with
+// amounts of fourteen characters whole: the window takes the room it needs.
+TEST_F(ReportsTest, TheSummariesShowTheirKeyTotalColumnWhole)
+{
+    mainWindow->resize(1366, 768 - 40 - 30);   // less the task and title bars
+    QApplication::processEvents();
+    for (const char* form : {"frmReportCollect", "frmReportPayment", "frmReportCollectOrg"}) {
+        auto* f = open<ReportFrame>(form);
+        ASSERT_TRUE(f) << form;
+        QApplication::processEvents();
+        ListGrid* g = f->stList;
+        int last = g->model()->columnCount() - 1;
+        while (last > 0 && g->isColumnHidden(last))
+            --last;
+        EXPECT_LE(g->columnViewportPosition(last) + g->columnWidth(last), g->viewport()->width()) << form;
+        ScreenFit::fillLargest(f);
+        EXPECT_EQ(ScreenFit::faults(f), QStringList()) << form;
+        f->close();
+        flushDeletes();
+    }
+}
+
 TEST_F(ReportsTest, TheDepartmentSummaryDrillsByTheGroupingItWasSearchedByAndGroupsRowsWithoutOwner)
 {
     seedBooks();
@@ -571,6 +596,10 @@ TEST_F(ReportsTest, PrintPdfAndSpreadsheetFollowTheGridAndGetUniqueNames)
     EXPECT_EQ(sheet.text(totals, 4), "매출합계");
     EXPECT_EQ(sheet.text(totals, 8), "미수금합계");
     EXPECT_EQ(Money::fromAmountText(sheet.text(totals, 9)), box(f->edBalance));
+    // The totals are number cells, as the table's amounts.
+    for (int c : {5, 7, 9})
+        EXPECT_EQ(sheet.kind(totals, c), SheetReader::CellKind::Number) << c;
+    EXPECT_EQ(sheet.kind(totals, 8), SheetReader::CellKind::Text);
     Money cash;
     for (int r = 3; r < 7; ++r)
         cash += Money::fromAmountText(sheet.text(r, 6));

@@ -1,6 +1,7 @@
 #include "ScreenFit.h"
 
 #include "frames/ListScreen.h"
+#include "ui/ColumnSamples.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -119,7 +120,7 @@ QStringList gridFaults(const QTableView* grid, const QString& where)
         else if (h == Holds::Size)
             sample = typicalSize();
         else if (h == Holds::Amounts)
-            sample = widestAmount();
+            sample = ColumnSamples::widestAmount();
         if (!sample.isEmpty() && cut(grid, sample, room))
             out << QStringLiteral("%1: column %2 \"%3\" (%4 px) cuts %5")
                        .arg(where)

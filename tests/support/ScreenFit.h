@@ -23,7 +23,7 @@ void fillLargest(QWidget* form);
 // Every fault found on the open screen `form`, each naming the widget and what
 // is cut; empty when everything is seen whole.
 QStringList faults(QWidget* form);
-// Faults of one grid: an amount column narrower than the widest amount, a 규격
+// Faults of one grid: an amount column narrower than the amounts grids are sized for, a 규격
 // column narrower than a typical size, an approval number column narrower than the number.
 QStringList gridFaults(const QTableView* grid, const QString& where);
 // A single line of text cut in a box `width` wide drawn with `widget`'s font.

@@ -2,6 +2,7 @@
 // test certificate authority, a signing certificate carrying the company's VID
 // and a SEED-encrypted key; the signed document checked by xmlsec1 on its own.
 #include "ScreenHarness.h"
+#include "ScreenFit.h"
 #include "SignedInFixture.h"
 
 #include "amend/AmendPairForm.h"
@@ -522,8 +523,11 @@ TEST_F(TaxDocTest, AnIssuedInvoiceShowsANoticeAndItsMailIsValidated)
     flushDeletes();
     TaxInvoiceForm* f = openTaxInvoiceEdit(InvoiceKind::Taxed, key);
     f->sbSendNTS->click();
-    EXPECT_TRUE(frmTaxDocAlert2);
+    ASSERT_TRUE(frmTaxDocAlert2);
     EXPECT_FALSE(frmTaxDoc);
+    // The notice is read whole: its title in its own height, every line, 종료.
+    QApplication::processEvents();
+    EXPECT_EQ(ScreenFit::faults(frmTaxDocAlert2), QStringList());
     // Without a confirmed result no mail goes.
     messages.clear();
     f->sbSendMail->click();
@@ -533,7 +537,9 @@ TEST_F(TaxDocTest, AnIssuedInvoiceShowsANoticeAndItsMailIsValidated)
     flushDeletes();
     f = openTaxInvoiceEdit(InvoiceKind::Taxed, key);
     f->sbSendNTS->click();
-    EXPECT_TRUE(frmTaxDocAlert);
+    ASSERT_TRUE(frmTaxDocAlert);
+    QApplication::processEvents();
+    EXPECT_EQ(ScreenFit::faults(frmTaxDocAlert), QStringList());
     ASSERT_TRUE(f->sbSendMail->isVisibleTo(f));
     EXPECT_EQ(f->edResultText->text(), "성공") << f->edIssueId->text().toStdString() << " " << col(InvoiceKind::Taxed, key, "ts_result").toStdString();
     sim->clearCalls();
