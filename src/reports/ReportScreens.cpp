@@ -25,6 +25,8 @@
 #include "reports/StockAdjustInitial.h"
 #include "reports/StockList.h"
 #include "reports/StockListView.h"
+#include "reports/TaxFInvoiceTable.h"
+#include "reports/TaxInvoiceTable.h"
 #include "shell/ScreenRegistry.h"
 
 void registerReportScreens()
@@ -56,4 +58,7 @@ void registerReportScreens()
                                    &frmStockAdjustInitial);
     ScreenRegistry::registerScreen(QStringLiteral("frmStockAdjust"), [] { return new TfrmStockAdjust; }, &frmStockAdjust);
     ScreenRegistry::registerScreen(QStringLiteral("frmReportProfit"), [] { return new TfrmReportProfit; }, &frmReportProfit);
+    ScreenRegistry::registerScreen(QStringLiteral("frmTaxInvoiceTable"), [] { return new TfrmTaxInvoiceTable; }, &frmTaxInvoiceTable);
+    ScreenRegistry::registerScreen(QStringLiteral("frmTaxFInvoiceTable"), [] { return new TfrmTaxFInvoiceTable; },
+                                   &frmTaxFInvoiceTable);
 }

@@ -1,0 +1,3 @@
+#include "reports/TaxFInvoiceTable.h"
+
+QPointer<TfrmTaxFInvoiceTable> frmTaxFInvoiceTable;

@@ -1,0 +1,3 @@
+#include "reports/TaxInvoiceTable.h"
+
+QPointer<TfrmTaxInvoiceTable> frmTaxInvoiceTable;
