@@ -6,6 +6,7 @@
 #include "setup/ProgramSetup.h"
 #include "platform/AppPaths.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -159,14 +160,20 @@ void PreparedInserts::operator()(const char* table, const Columns& cols)
 
 SaveFigures measureSaves(int saves, const std::function<void()>& store, const std::function<void()>& plain)
 {
-    std::vector<double> a, b, c;
+    std::vector<double> a, l, b, c;
     for (int i = 0; i <= saves; ++i) {
         QElapsedTimer t;
         t.start();
         store();
         const double s = t.nsecsElapsed() / 1e3;
+        // The event loop's turn after the save, as the program has it: the zero
+        // timer hands the fold to its thread.
         t.restart();
-        TotalsFolder::foldNoted();
+        QCoreApplication::processEvents();
+        const double loop = t.nsecsElapsed() / 1e3;
+        // Until the fold on its thread is done, so that the floor runs alone.
+        t.restart();
+        TotalsFolder::waitForFolds();
         const double f = t.nsecsElapsed() / 1e3;
         t.restart();
         plain();
@@ -174,10 +181,11 @@ SaveFigures measureSaves(int saves, const std::function<void()>& store, const st
         if (i == 0)
             continue;   // warm-up
         a.push_back(s);
+        l.push_back(loop);
         b.push_back(f);
         c.push_back(p);
     }
-    return {median(a), median(b), median(c)};
+    return {median(a), median(b), median(c), median(l)};
 }
 
 void measureSavesBothWays(TfrmDM1& dm, const QString& folder, int saves, const char* rows, SaveFigures out[2],
@@ -200,22 +208,24 @@ void measureSavesBothWays(TfrmDM1& dm, const QString& folder, int saves, const c
 void printSaveHeader()
 {
     std::printf("  floor: the same rows written plainly, each table's insert prepared once per save, one transaction,\n"
-                "  the same triggers; the fold is the running totals' merge the program runs right after a save\n");
-    std::printf("  %-30s %8s %8s %8s %8s %8s %11s\n", "rows in each book", "save", "fold", "floor", "save/fl",
-                "+fold/fl", "");
+                "  the same triggers; loop: the event loop's turn right after the save (it hands the running\n"
+                "  totals' fold to its own thread); fold: that fold on its thread, until done (typing does not wait)\n");
+    std::printf("  %-30s %8s %8s %8s %8s %8s %8s %11s\n", "rows in each book", "save", "loop", "fold", "floor",
+                "save/fl", "+loop/fl", "");
 }
 
 void printSaveFigures(const char* label, const SaveFigures& f)
 {
-    std::printf("  %-30s %8.0f %8.0f %8.0f %7.2fx %7.2fx  (%s)\n", label, f.store, f.fold, f.plain, f.store / f.plain,
-                (f.store + f.fold) / f.plain, qPrintable(load()));
+    std::printf("  %-30s %8.0f %8.0f %8.0f %8.0f %7.2fx %7.2fx  (%s)\n", label, f.store, f.loop, f.fold, f.plain,
+                f.store / f.plain, (f.store + f.loop) / f.plain, qPrintable(load()));
     std::fflush(stdout);
 }
 
 void printSaveGrowth(const SaveFigures& small, const SaveFigures& big)
 {
-    std::printf("  %-30s %7.2fx %7.2fx %7.2fx   growth from the small book to the large\n", "growth", big.store / small.store,
-                big.fold / small.fold, big.plain / small.plain);
+    std::printf("  %-30s %7.2fx %8s %7.2fx %7.2fx %7.2fx   growth from the small book to the large (save, fold, floor, save/fl)\n",
+                "growth", big.store / small.store, "", big.fold / small.fold, big.plain / small.plain,
+                (big.store / big.plain) / (small.store / small.plain));
 }
 
 }

@@ -58,12 +58,13 @@ private:
     std::map<std::string, QSqlQuery> m_prepared;
 };
 
-// A document save measured the way the program runs it: the store's save, then
-// the running totals' fold that the event loop runs right after it, next to the
-// floor, the same rows written plainly (PreparedInserts, one transaction, the
+// A document save measured the way the program runs it: the store's save, the
+// event loop's turn after it (which hands the running totals' fold to its
+// thread) and that fold until done, next to the floor, the same rows written plainly (PreparedInserts, one transaction, the
 // same triggers). Store and floor take turns; microseconds, medians.
 struct SaveFigures {
     double store = 0, fold = 0, plain = 0;
+    double loop = 0;   // the event loop's turn after the save
 };
 SaveFigures measureSaves(int saves, const std::function<void()>& store, const std::function<void()>& plain);
 // measureSaves at both write settings, printed: not flushed (the work itself, as

@@ -2,7 +2,7 @@
 // The customer list on a large table: how long it takes to open, to search and
 // to show a customer's contacts, next to plain SQL of the same rows measured in
 // the same run.
-//   cust_list_bench [customers] [contacts]     (50,000 and 200,000 by default)
+//   cust_list_bench [customers] [contacts]     (80,000 and 200,000 by default)
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "master/Cust.h"
@@ -133,8 +133,9 @@ bool fill(const QSqlDatabase& db, int customers, int contacts)
     return conn.commit();
 }
 
-// The list's statement for one page, read whole with a plain forward-only query.
-qint64 plainQuery(const QSqlDatabase& db, const QString& where, const QString& pattern, int* rows)
+// The list's statement for one page, read with a plain forward-only query: every
+// row, or only the first `first` rows (what the screen shows at once).
+double plainQuery(const QSqlDatabase& db, const QString& where, const QString& pattern, int* rows, int first = 0)
 {
     QElapsedTimer t;
     t.start();
@@ -147,8 +148,19 @@ qint64 plainQuery(const QSqlDatabase& db, const QString& where, const QString& p
         q.bindValue(":ref", pattern);
     if (!q.exec())
         fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-    *rows = BenchDb::readAll(q);
-    return t.elapsed();
+    if (first > 0) {
+        int n = 0;
+        const int fields = q.record().count();
+        while (n < first && q.next()) {
+            for (int i = 0; i < fields; ++i)
+                q.value(i);
+            ++n;
+        }
+        *rows = n;
+    } else {
+        *rows = BenchDb::readAll(q);
+    }
+    return t.nsecsElapsed() / 1e6;
 }
 
 qint64 plainContacts(const QSqlDatabase& db, const QString& custPk)
@@ -171,7 +183,7 @@ int main(int argc, char** argv)
 {
     BenchDb::preferOffscreen();
     QApplication app(argc, argv);
-    const int customers = argc > 1 ? std::max(1, atoi(argv[1])) : 50000;
+    const int customers = argc > 1 ? std::max(1, atoi(argv[1])) : 80000;
     const int contacts = argc > 2 ? std::max(0, atoi(argv[2])) : 200000;
 
     QTemporaryDir dir;
@@ -190,13 +202,17 @@ int main(int argc, char** argv)
         QString text;
     };
     const Search searches[] = {{0, QStringLiteral("상사 1")}, {4, QStringLiteral("민수")}};
-    std::vector<qint64> floorOpen, listOpen, listAll;
-    std::vector<std::vector<qint64>> floorSearch(2), searchFirst(2), searchAll(2);
+    std::vector<double> floorOpen, floorFirst;
+    std::vector<qint64> listOpen, listAll;
+    std::vector<std::vector<qint64>> searchFirst(2), searchAll(2);
+    std::vector<std::vector<double>> floorSearch(2);
+    int firstRows = 0;
     std::vector<qint64> floorCp, listCp;
     int allRows = 0, listRows = 0;
     int foundRows[2] = {0, 0}, listFound[2] = {0, 0};
     for (int run = 0; run < kRuns; ++run) {
         floorOpen.push_back(plainQuery(dm.main(), " where c.cust_cat1 = 'C'", QString(), &allRows));
+        floorFirst.push_back(plainQuery(dm.main(), " where c.cust_cat1 = 'C'", QString(), &firstRows, 1000));
         for (int s = 0; s < 2; ++s) {
             const auto& f = CustStore::searchFields()[static_cast<size_t>(searches[s].field)];
             floorSearch[static_cast<size_t>(s)].push_back(
@@ -238,16 +254,19 @@ int main(int argc, char** argv)
         delete list;
     }
 
-    printf("median of %d runs, ms                       customer list   plain SQL (floor)\n", kRuns);
-    printf("open: first rows on the screen               %10lld\n", median(listOpen));
-    printf("open: all %6d companies read              %10lld   %10lld   (%d rows)\n", listRows, median(listAll),
+    printf("floor: the list's own statement read plainly (prepared, forward-only, every value read)\n");
+    printf("median of %d runs, ms                       customer list   plain SQL (floor)   (%s)\n", kRuns,
+           qPrintable(BenchDb::load()));
+    printf("open: first rows on the screen               %10lld   %10.1f   (the statement's first %d rows)\n",
+           median(listOpen), median(floorFirst), firstRows);
+    printf("open: all %6d companies read              %10lld   %10.1f   (%d rows)\n", listRows, median(listAll),
            median(floorOpen), allRows);
     printf("a customer chosen: panel and contacts        %10lld   %10lld\n", median(listCp), median(floorCp));
     for (int s = 0; s < 2; ++s) {
         const auto& f = CustStore::searchFields()[static_cast<size_t>(searches[s].field)];
         printf("search \"%s\" in %s: first rows  %10lld\n", qPrintable(searches[s].text), qPrintable(f.caption),
                median(searchFirst[static_cast<size_t>(s)]));
-        printf("search: all %6d rows read                 %10lld   %10lld   (%d rows)\n", listFound[s],
+        printf("search: all %6d rows read                 %10lld   %10.1f   (%d rows)\n", listFound[s],
                median(searchAll[static_cast<size_t>(s)]), median(floorSearch[static_cast<size_t>(s)]), foundRows[s]);
     }
     return 0;

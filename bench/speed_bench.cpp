@@ -523,8 +523,9 @@ int main(int argc, char** argv)
     const auto save = [](const char* label, const BenchDb::SaveFigures& p, const QString& load) {
         std::printf("%-58s %8.2f ms %8.2f ms %7.2fx  (%s)\n", label, p.store / 1e3, p.plain / 1e3, p.store / p.plain,
                     qPrintable(load));
-        std::printf("%-58s %8.2f ms %8.2f ms %7.2fx\n", "  with the fold that follows it", (p.store + p.fold) / 1e3,
-                    p.plain / 1e3, (p.store + p.fold) / p.plain);
+        std::printf("%-58s %8.2f ms %8.2f ms %7.2fx\n", "  with the event loop's turn after it", (p.store + p.loop) / 1e3,
+                    p.plain / 1e3, (p.store + p.loop) / p.plain);
+        std::printf("%-58s %8.2f ms\n", "  the fold on its own thread, until done", p.fold / 1e3);
     };
     save("statement save, store vs plain (prepared once), 10,000", saveSmall, saveSmallLoad);
     char label[120];

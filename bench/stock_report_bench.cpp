@@ -131,8 +131,23 @@ int main(int argc, char** argv)
     {
         int rows = 0;
         const double ms = bestMillis(3, [&] { rows = StockReports::stockList(db, {blank, today, std::nullopt, {}}).size(); });
-        const double floor = plainMillis(db, prodList);
-        line("재고조회, today, every warehouse (< 500)", rows, ms, floor, "the product master read");
+        // The same work done plainly: the master in the list's order, the running
+        // totals and the rows dated after today, each read by one statement.
+        const double floor = bestMillis(2, [&] {
+            for (const QString& sql : {prodList + QStringLiteral(" order by pd_code, pd_name"),
+                                       QStringLiteral("select pd_pk, sbt_qty from StockTotal"),
+                                       QStringLiteral("select pd_pk, sb_io, pd_qty from StockBook where sb_date > ?")}) {
+                QSqlQuery q(db);
+                q.setForwardOnly(true);
+                q.prepare(sql);
+                if (sql.contains(QLatin1Char('?')))
+                    q.addBindValue(today);
+                if (!q.exec())
+                    std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+                BenchDb::readAll(q);
+            }
+        });
+        line("재고조회, today, every warehouse (< 500)", rows, ms, floor, "master, totals, later rows read");
         const double book = plainMillis(db, QStringLiteral("select pd_pk, sum(case sb_io when '1' then pd_qty when '2' then -pd_qty end)"
                                                            " from StockBook group by pd_pk"));
         std::printf("%-46s %28s   the book summed  %9.1f ms\n", "", "", book);

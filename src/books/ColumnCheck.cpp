@@ -8,6 +8,8 @@
 #include <QtNumeric>
 #include <QRegularExpression>
 
+#include <memory>
+
 namespace ColumnCheck {
 namespace {
 
@@ -64,17 +66,34 @@ Table readTable(const QSqlDatabase& db, const QString& table)
     return out;
 }
 
-// Tables are read once per database file: their definitions do not change while the program runs.
-const Table& tableOf(const QSqlDatabase& db, const QString& table)
+// Tables are read once per database file: their definitions do not change while
+// the program runs. A save checks the same table for row after row, so the last
+// one found is kept at hand.
+std::shared_ptr<const Table> tableOf(const QSqlDatabase& db, const QString& table)
 {
+    struct Last {
+        QString database, table;
+        std::shared_ptr<const Table> found;
+    };
+    thread_local Last last;
+    const QString database = db.databaseName();
+    if (last.found && last.table == table && last.database == database)
+        return last.found;
     static QMutex lock;
-    static QHash<QString, Table> cache;
-    const QString key = db.databaseName() + QLatin1Char('\n') + table.toUpper();
-    QMutexLocker held(&lock);
-    auto it = cache.constFind(key);
-    if (it == cache.constEnd())
-        it = cache.insert(key, readTable(db, table));
-    return *it;
+    static QHash<QString, std::shared_ptr<const Table>> cache;
+    const QString key = database + QLatin1Char('\n') + table.toUpper();
+    std::shared_ptr<const Table> found;
+    {
+        QMutexLocker held(&lock);
+        found = cache.value(key);
+    }
+    if (!found) {
+        found = std::make_shared<const Table>(readTable(db, table));
+        QMutexLocker held(&lock);
+        cache.insert(key, found);
+    }
+    last = Last{database, table, found};
+    return found;
 }
 
 [[noreturn]] void refuse(const QString& message)
@@ -103,14 +122,29 @@ void checkNumber(const QString& name, const Column& c, const QVariant& v)
     } else {
         text = v.toString().trimmed();
     }
-    static const QRegularExpression number(QStringLiteral("^[-+]?(\\d*)(?:\\.(\\d*))?$"));
-    const auto m = number.match(text);
-    if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(2).isEmpty()))
+    // [-+]digits[.digits], at least one digit: scanned by hand, as a save checks
+    // every figure of every line.
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        ++i;
+    const qsizetype wholeFrom = i;
+    while (i < text.size() && text[i].isDigit())
+        ++i;
+    QString whole = text.mid(wholeFrom, i - wholeFrom);
+    QString fraction;
+    bool shape = true;
+    if (i < text.size() && text[i] == QLatin1Char('.')) {
+        const qsizetype from = ++i;
+        while (i < text.size() && text[i].isDigit())
+            ++i;
+        fraction = text.mid(from, i - from);
+    }
+    if (i != text.size() || (whole.isEmpty() && fraction.isEmpty()))
+        shape = false;
+    if (!shape)
         refuse(QStringLiteral("'%1'에 숫자가 아닌 값이 있습니다.\r\r'%2'").arg(label(name), text.left(30)));
-    QString whole = m.captured(1);
     while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
         whole.remove(0, 1);
-    QString fraction = m.captured(2);
     while (fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
     if (c.type == Type::Whole && !fraction.isEmpty())
@@ -223,7 +257,8 @@ QString tooLongMessage(const QString& column, int length)
 
 void check(const QSqlDatabase& db, const QString& table, const RowWriter::Columns& cols)
 {
-    const Table& t = tableOf(db, table);
+    const std::shared_ptr<const Table> held = tableOf(db, table);
+    const Table& t = *held;
     for (const RowWriter::Column& col : cols) {
         if (col.value.isNull())
             continue;
@@ -235,7 +270,8 @@ void check(const QSqlDatabase& db, const QString& table, const RowWriter::Column
         switch (c.type) {
         case Type::Text: {
             const QString text = col.value.toString();
-            if (text.toUcs4().size() > c.length)
+            // A text no longer in UTF-16 units than the limit is no longer in characters.
+            if (text.size() > c.length && text.toUcs4().size() > c.length)
                 refuse(tooLongMessage(col.name, c.length));
             if (isDateColumn(name, c))
                 checkDate(col.name, text);

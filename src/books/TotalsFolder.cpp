@@ -1,12 +1,19 @@
 #include "books/TotalsFolder.h"
 
+#include "data/DisconnectHook.h"
 #include "data/DbError.h"
 #include "data/Query.h"
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QTimer>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace TotalsFolder {
 namespace {
@@ -27,18 +34,165 @@ QSet<Noted>& noted()
     return s;
 }
 
-// The highest delta id folded, per database file and kind of totals.
+// The highest delta id folded, per database file and kind of totals; the
+// background fold writes it from its own thread.
 QHash<QString, qint64>& foldedUpTo()
 {
     static QHash<QString, qint64> h;
     return h;
 }
+QMutex& foldedLock()
+{
+    static QMutex m;
+    return m;
+}
+qint64 foldedValue(const QString& key, bool* known = nullptr)
+{
+    QMutexLocker held(&foldedLock());
+    if (known)
+        *known = foldedUpTo().contains(key);
+    return foldedUpTo().value(key, 0);
+}
+void setFolded(const QString& key, qint64 id)
+{
+    QMutexLocker held(&foldedLock());
+    foldedUpTo().insert(key, id);
+}
 
+// What the background fold needs to reach a database: a connection's settings,
+// copied on the thread that owns the connection.
+struct Job {
+    QString driver, database, host, user, password, options;
+    int port = -1;
+    Totals totals = Totals::Collect;
+};
+
+// One thread folds, on a connection of its own that stays open while the
+// program's own connections are (an attachment costs more than a fold), so
+// that the event loop never waits on a fold. The connection is closed before
+// the program closes its own (backup, restore, sign-out, exit).
+class Background {
+public:
+    static Background& instance()
+    {
+        static Background b;
+        return b;
+    }
+    void post(Job job)
+    {
+        std::lock_guard held(m_lock);
+        if (!m_thread.joinable()) {
+            m_stop = false;
+            m_thread = std::thread([this] { loop(); });
+            DisconnectHook::set([] { Background::instance().close(); });
+            qAddPostRoutine([] { Background::instance().stop(); });
+        }
+        m_jobs.push_back(std::move(job));
+        m_wake.notify_all();
+    }
+    void waitIdle()
+    {
+        std::unique_lock held(m_lock);
+        m_idle.wait(held, [this] { return m_jobs.empty() && !m_busy; });
+    }
+    // Waits for the folds in hand, then closes the thread's connection.
+    void close()
+    {
+        std::unique_lock held(m_lock);
+        if (!m_thread.joinable())
+            return;
+        m_idle.wait(held, [this] { return m_jobs.empty() && !m_busy; });
+        m_closing = true;
+        m_wake.notify_all();
+        m_idle.wait(held, [this] { return !m_closing; });
+    }
+    void stop()
+    {
+        {
+            std::lock_guard held(m_lock);
+            m_stop = true;
+            m_wake.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    ~Background() { stop(); }
+
+private:
+    void loop()
+    {
+        const QString name = QStringLiteral("TotalsFolder-background");
+        QString opened;   // host and file of the open connection
+        std::unique_lock held(m_lock);
+        for (;;) {
+            m_wake.wait(held, [this] { return m_stop || m_closing || !m_jobs.empty(); });
+            if (m_stop || m_closing) {
+                if (!opened.isEmpty()) {
+                    QSqlDatabase::database(name, false).close();
+                    opened.clear();
+                }
+                QSqlDatabase::removeDatabase(name);
+                m_closing = false;
+                m_idle.notify_all();
+                if (m_stop)
+                    return;
+                continue;
+            }
+            m_busy = true;
+            std::deque<Job> round = std::exchange(m_jobs, {});
+            held.unlock();
+            run(name, round, opened);
+            held.lock();
+            m_busy = false;
+            if (m_jobs.empty())
+                m_idle.notify_all();
+        }
+    }
+    static void run(const QString& name, const std::deque<Job>& round, QString& opened)
+    {
+        QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                       : QSqlDatabase::addDatabase(round.front().driver, name);
+        for (const Job& j : round) {
+            const QString target = j.host + QLatin1Char('\n') + j.database;
+            if (opened != target || !db.isOpen()) {
+                db.close();
+                db.setDatabaseName(j.database);
+                db.setHostName(j.host);
+                db.setPort(j.port);
+                db.setUserName(j.user);
+                db.setPassword(j.password);
+                db.setConnectOptions(j.options);
+                opened = db.open() ? target : QString();
+            }
+            if (opened.isEmpty())
+                continue;
+            try {
+                fold(db, j.totals);
+            } catch (...) {
+                // Only an economy: the figures are exact without it.
+            }
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake, m_idle;
+    std::deque<Job> m_jobs;
+    std::thread m_thread;
+    bool m_busy = false;
+    bool m_closing = false;
+    bool m_stop = false;
+};
+
+}
+
+namespace {
 bool& scheduled()
 {
     static bool s = false;
     return s;
 }
+
+void handOver();
 
 void schedule(int ms)
 {
@@ -47,7 +201,7 @@ void schedule(int ms)
     scheduled() = true;
     QTimer::singleShot(ms, QCoreApplication::instance(), [] {
         scheduled() = false;
-        foldNoted();
+        handOver();
     });
 }
 
@@ -80,8 +234,10 @@ void noteWrite(const QSqlDatabase& db, Totals totals)
     // Deltas below that (another process stopped before it folded) are merged
     // whenever a later write adds to the same sums.
     const QString key = keyOf(db, totals);
-    if (!foldedUpTo().contains(key))
-        foldedUpTo().insert(key, topId(db, totals));
+    bool known = false;
+    foldedValue(key, &known);
+    if (!known)
+        setFolded(key, topId(db, totals));
     noted().insert(Noted{db.connectionName(), totals});
     schedule(0);
 }
@@ -89,7 +245,7 @@ void noteWrite(const QSqlDatabase& db, Totals totals)
 bool fold(const QSqlDatabase& db, Totals totals)
 {
     const QString key = keyOf(db, totals);
-    const qint64 above = foldedUpTo().value(key, 0);
+    const qint64 above = foldedValue(key);
     Transaction tx(db);
     const qint64 upTo = topId(db, totals);
     if (upTo <= above)
@@ -106,8 +262,37 @@ bool fold(const QSqlDatabase& db, Totals totals)
             throw;
         return false;
     }
-    foldedUpTo().insert(key, upTo);
+    setFolded(key, upTo);
     return true;
+}
+
+namespace {
+// The noted folds whose writers are done go to the background thread; the
+// event loop only copies a connection's settings.
+void handOver()
+{
+    const QSet<Noted> todo = std::exchange(noted(), {});
+    for (const Noted& n : todo) {
+        if (!QSqlDatabase::contains(n.connection))
+            continue;
+        const QSqlDatabase db = QSqlDatabase::database(n.connection, false);
+        if (!db.isOpen())
+            continue;
+        if (Transaction::isOpenOn(db)) {
+            noted().insert(n);
+            continue;
+        }
+        Background::instance().post(Job{db.driverName(), db.databaseName(), db.hostName(), db.userName(), db.password(),
+                                        db.connectOptions(), db.port(), n.totals});
+    }
+    if (!noted().isEmpty())
+        schedule(200);
+}
+}
+
+void waitForFolds()
+{
+    Background::instance().waitIdle();
 }
 
 void foldNoted()

@@ -8,10 +8,10 @@
 // deltas are merged soon after the writes, here, and never by a reader.
 //
 // A book writer notes its connection inside its transaction; once the event
-// loop runs again (the save is done and nobody waits on it) the deltas added
-// since the last fold on that database are merged in one short transaction of
-// their own. A fold that meets another PC's fold gives way; the next one picks
-// up what it left.
+// loop runs again (the save is done) the deltas added since the last fold on
+// that database are merged in one short transaction of their own, on a thread
+// and a connection of their own, so that typing never waits on a fold. A fold
+// that meets another PC's fold gives way; the next one picks up what it left.
 namespace TotalsFolder {
 
 enum class Totals { Stock, Collect };
@@ -19,8 +19,12 @@ enum class Totals { Stock, Collect };
 // Called inside the writer's transaction before it writes.
 void noteWrite(const QSqlDatabase& db, Totals totals);
 
-// Folds what the writers noted, now (the zero timer does the same).
+// Folds what the writers noted, now, on the writers' own connections (the
+// zero timer hands the same work to the background thread instead).
 void foldNoted();
+
+// Returns once the background thread has no fold in hand or waiting.
+void waitForFolds();
 
 // Merges the deltas of db added since the last call, or since the first noted
 // write; everything when neither was in this process. False when another

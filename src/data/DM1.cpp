@@ -1,5 +1,6 @@
 #include "data/DM1.h"
 #include "data/DbSettings.h"
+#include "data/DisconnectHook.h"
 #include "platform/AppPaths.h"
 #include "platform/HostInfo.h"
 
@@ -10,6 +11,26 @@ TfrmDM1* frmDM1 = nullptr;
 
 namespace {
 bool g_forceEmbedded = false;
+std::function<void()>& beforeDisconnect()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+}
+
+namespace DisconnectHook {
+void set(std::function<void()> hook)
+{
+    beforeDisconnect() = std::move(hook);
+}
+void run()
+{
+    if (beforeDisconnect())
+        beforeDisconnect()();
+}
+}
+
+namespace {
 
 QString joinServerFolder(const QString& folder, const QString& rel, bool local)
 {
@@ -148,6 +169,7 @@ bool TfrmDM1::connectRef()
 
 void TfrmDM1::disconnectAll()
 {
+    DisconnectHook::run();
     for (const char* name : {kMainConnection, kRefConnection}) {
         QSqlDatabase db = QSqlDatabase::database(QLatin1String(name), false);
         if (db.isOpen())

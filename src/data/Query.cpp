@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/ChangeBus.h"
 
+#include <QMutex>
 #include <QSet>
 
 #include <QSqlError>
@@ -215,16 +216,23 @@ QString Query::text(const QString& field) const
 }
 
 namespace {
-// Connection names with an open Transaction.
+// Connection names with an open Transaction. The running totals' fold works on
+// a connection of its own in another thread, hence the lock.
 QSet<QString>& openTransactions()
 {
     static QSet<QString> names;
     return names;
 }
+QMutex& openTransactionsLock()
+{
+    static QMutex m;
+    return m;
+}
 }
 
 bool Transaction::isOpenOn(const QSqlDatabase& db)
 {
+    QMutexLocker held(&openTransactionsLock());
     return openTransactions().contains(db.connectionName());
 }
 
@@ -238,6 +246,7 @@ Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
     if (!m_db.transaction())
         throwDbError(m_db.lastError());
     m_active = true;
+    QMutexLocker held(&openTransactionsLock());
     openTransactions().insert(m_db.connectionName());
 }
 
@@ -250,8 +259,10 @@ Transaction::~Transaction()
 
 void Transaction::end()
 {
-    if (m_active)
+    if (m_active) {
+        QMutexLocker held(&openTransactionsLock());
         openTransactions().remove(m_db.connectionName());
+    }
     m_active = false;
     m_changes.clear();
 }

@@ -29,9 +29,18 @@ QString freeKey(const QSqlDatabase& db, TradeSide side, const QString& start)
     qint64 k = start.toLongLong(&ok);
     if (!ok)
         throw ConvertError(QStringLiteral("'%1'은(는) 올바른 키가 아닙니다.").arg(start));
-    while (exists(db, side, QString::number(k)) || CollectBook::keyTaken(db, QString::number(k)))
-        ++k;
-    return QString::number(k);
+    // Both books asked in one statement: a save asks this for every new statement.
+    Query q(db, side == TradeSide::Sale
+                    ? QStringLiteral("select 1 as taken from rdb$database where exists (select 1 from TransSale1 where"
+                                     " ts_pk = :k) or exists (select 1 from CollectBook where cb_pk = :k)")
+                    : QStringLiteral("select 1 as taken from rdb$database where exists (select 1 from TransPurc1 where"
+                                     " ts_pk = :k) or exists (select 1 from CollectBook where cb_pk = :k)"));
+    for (;; ++k) {
+        q.param(QStringLiteral("k"), QString::number(k));
+        q.open();
+        if (q.isEmpty())
+            return QString::number(k);
+    }
 }
 
 QString returnKey(const QSqlDatabase& db, TradeSide side, const QString& stamp)

@@ -155,6 +155,7 @@ TfrmCust::TfrmCust(QWidget* parent) : ListScreen(parent)
         CustStore::selectList(q);
         q.add(QStringLiteral(" where c.cust_cat1 = 'P' order by c.cust_name"));
     };
+    per.runOnShow = false;
     addPage(per);
 
     ListPage ref = com;
@@ -179,6 +180,14 @@ TfrmCust::TfrmCust(QWidget* parent) : ListScreen(parent)
     addPage(ref);
     refreshOn({Topic::Cust, Topic::CustCp, Topic::CustOrg, Topic::Emp,
                Topic::EmpLog, Topic::EmpOrg});
+
+    if (auto* tabs = findChild<QTabWidget*>(QStringLiteral("apList")))
+        onSignal(tabs, &QTabWidget::currentChanged, this, [this](int page) {
+            if (page == PagePer && !m_personsRead) {
+                m_personsRead = true;
+                run(PagePer);
+            }
+        });
 
     stCustC = grid(PageCom);
     stCustP = grid(PagePer);
@@ -339,6 +348,7 @@ void TfrmCust::ShowCust()
 {
     for (int p : {PageCom, PagePer})
         run(p);
+    m_personsRead = true;
 }
 
 void TfrmCust::refresh()

@@ -68,6 +68,9 @@ protected:
 
 private:
     void clearDetail();
+    // The persons' tab reads its rows when it is first shown: opening the
+    // screen reads only the companies it shows.
+    bool m_personsRead = false;
 };
 
 extern QPointer<TfrmCust> frmCust;

@@ -5,7 +5,6 @@
 #include "books/MoneySql.h"
 #include "books/PriceLog.h"
 #include "books/ReturnRule.h"
-#include "books/RowDigest.h"
 #include "books/RowWriter.h"
 #include "core/AmountText.h"
 #include "core/ConvertError.h"
@@ -156,12 +155,18 @@ SaveResult write(const QSqlDatabase& db, PurcStatement& s, StatementStockWriter&
                 return c;
             }());
         } else {
+            // Compared before the header is held (holding it writes the header
+            // anew); a change committed after this transaction began makes the
+            // hold itself conflict.
+            if (!work.storedVersion.isEmpty()) {
+                const QByteArray now = version(db, work.pk);
+                if (now != work.storedVersion) {
+                    result.outcome = now.isEmpty() ? Outcome::NotFound : Outcome::Changed;
+                    return result;
+                }
+            }
             if (!lockHeader(tx, work.pk)) {
                 result.outcome = Outcome::NotFound;
-                return result;
-            }
-            if (!work.storedVersion.isEmpty() && version(db, work.pk) != work.storedVersion) {
-                result.outcome = Outcome::Changed;
                 return result;
             }
             removeDependents(tx, work.pk, stock);
@@ -285,10 +290,13 @@ Outcome remove(const QSqlDatabase& db, const QString& key, const QByteArray& sto
 {
     try {
         Transaction tx(db);
+        if (!storedVersion.isEmpty()) {
+            const QByteArray now = version(db, key);
+            if (now != storedVersion)
+                return now.isEmpty() ? Outcome::NotFound : Outcome::Changed;
+        }
         if (!lockHeader(tx, key))
             return Outcome::NotFound;
-        if (!storedVersion.isEmpty() && version(db, key) != storedVersion)
-            return Outcome::Changed;
         RowWriter::remove(tx, kHeaderTable, byKey(key));
         removeDependents(tx, key, stock);
         if (alsoWrite)
@@ -305,10 +313,12 @@ Outcome remove(const QSqlDatabase& db, const QString& key, const QByteArray& sto
 
 QByteArray version(const QSqlDatabase& db, const QString& key)
 {
-    return rowsDigest(db, {
-        "select * from TransPurc1 where ts_pk = :k",
-        "select * from TransPurc2 where ts_pk = :k order by ts_ord",
-        "select * from CollectBook where cb_pk = :k and cb_origin = 'TRP'"}, key);
+    // The transaction numbers that wrote the header, the lines and the money
+    // book's row, read by the database in one call.
+    Query q(db, QStringLiteral("select v from purc_statement_version(:k)"));
+    q.param(QStringLiteral("k"), key);
+    q.open();
+    return q.isEmpty() ? QByteArray() : q.text(QStringLiteral("v")).toUtf8();
 }
 
 std::optional<PurcStatement> load(const QSqlDatabase& db, const QString& key)

@@ -61,7 +61,8 @@ QString returnKey(const QSqlDatabase& db, const QString& stamp);
 Outcome remove(const QSqlDatabase& db, const QString& key, const QByteArray& storedVersion,
                StatementStockWriter& stock, const std::function<void(Transaction& tx)>& alsoWrite = {});
 
-// A digest of the statement's stored rows; empty when there is none.
+// The version of the statement's stored rows (which transactions wrote them);
+// any later write of them changes it. Empty when there is none.
 QByteArray version(const QSqlDatabase& db, const QString& key);
 // The stored statement, lines in their order, totals as stored.
 std::optional<PurcStatement> load(const QSqlDatabase& db, const QString& key);

@@ -10,7 +10,6 @@
 #include "books/MoneySql.h"
 #include "books/PriceLog.h"
 #include "books/ReturnRule.h"
-#include "books/RowDigest.h"
 #include "books/RowWriter.h"
 #include "documents/StatementKeys.h"
 #include "documents/TradeLineRow.h"
@@ -271,15 +270,20 @@ SaveResult write(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter&
         if (inserting) {
             work.pk = freeKey(db, Keys::timeKey());
         } else {
-            // Read again inside the transaction, with the header held: what this
-            // screen rewrites must still be what it loaded.
+            // Read again inside the transaction: what this screen rewrites must
+            // still be what it loaded. Compared before the header is held (holding
+            // it writes the header anew); a change committed after this
+            // transaction began makes the hold itself conflict.
+            const bool checked = screen == Screen::Change || !work.storedVersion.isEmpty();
+            if (checked) {
+                const QByteArray now = version(db, work.pk);
+                if (now != work.storedVersion) {
+                    result.outcome = now.isEmpty() ? Outcome::NotFound : Outcome::Changed;
+                    return result;
+                }
+            }
             if (!lockHeader(tx, work.pk)) {
                 result.outcome = Outcome::NotFound;
-                return result;
-            }
-            const bool checked = screen == Screen::Change || !work.storedVersion.isEmpty();
-            if (checked && version(db, work.pk) != work.storedVersion) {
-                result.outcome = Outcome::Changed;
                 return result;
             }
             removeDependents(tx, work.pk, stock);
@@ -348,11 +352,15 @@ Outcome removeChecked(const QSqlDatabase& db, const QString& key, const QByteArr
 {
     try {
         Transaction tx(db);
-        // Held first, then compared: what is removed is what the screen showed.
+        // Compared, then held: what is removed is what the screen showed (a
+        // change committed since this transaction began makes the hold conflict).
+        if (!storedVersion.isEmpty()) {
+            const QByteArray now = version(db, key);
+            if (now != storedVersion)
+                return now.isEmpty() ? Outcome::NotFound : Outcome::Changed;
+        }
         if (!lockHeader(tx, key))
             return Outcome::NotFound;
-        if (!storedVersion.isEmpty() && version(db, key) != storedVersion)
-            return Outcome::Changed;
         RowWriter::remove(tx, QStringLiteral("TransSale1"), byKey(key));
         removeDependents(tx, key, stock);
         if (alsoWrite)
@@ -376,13 +384,12 @@ QString removeChangedMessage()
 
 QByteArray version(const QSqlDatabase& db, const QString& key)
 {
-    return rowsDigest(db, {
-        "select * from TransSale1 where ts_pk = :k",
-        "select * from TransSale2 where ts_pk = :k order by ts_ord",
-        // Two indexed lookups, the handful of rows sorted afterwards: "cb_pk = :k or
-        // ts_pk = :k order by cb_pk" walks the whole key index for its order.
-        "select * from (select * from CollectBook where cb_pk = :k"
-        " union all select * from CollectBook where ts_pk = :k and cb_pk <> :k) order by cb_pk"}, key);
+    // The transaction numbers that wrote the header, the lines and the money
+    // book's rows, read by the database in one call.
+    Query q(db, QStringLiteral("select v from sale_statement_version(:k)"));
+    q.param(QStringLiteral("k"), key);
+    q.open();
+    return q.isEmpty() ? QByteArray() : q.text(QStringLiteral("v")).toUtf8();
 }
 
 std::optional<SaleStatement> load(const QSqlDatabase& db, const QString& key)

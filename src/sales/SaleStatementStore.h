@@ -71,8 +71,9 @@ Outcome removeChecked(const QSqlDatabase& db, const QString& key, const QByteArr
 // What a refused removal says.
 QString removeChangedMessage();
 
-// A digest of the statement's stored rows (header, lines and its money-book
-// rows); empty when there is no such statement.
+// The version of the statement's stored rows (header, lines and its money-book
+// rows: which transactions wrote them, and how many there are); any later
+// write of them changes it. Empty when there is no such statement.
 QByteArray version(const QSqlDatabase& db, const QString& key);
 
 // The stored statement, lines in their order; totals as stored, not recomputed.

@@ -9,6 +9,8 @@
 #include "books/MoneySql.h"
 #include "books/TotalsFolder.h"
 
+#include <QCoreApplication>
+
 #include <random>
 #include <tuple>
 
@@ -419,4 +421,31 @@ TEST_F(CollectBookTest, TheFoldAfterAWriteTakesOnlyTheSumsItAddedTo)
     EXPECT_EQ(deltas("C9"), 2);
     EXPECT_EQ(receivable("2024-03-01", "C1"), won(6500));
     EXPECT_EQ(receivable("2024-03-01", "C9"), won(2000));
+}
+
+// After a save the event loop only hands the fold to its own thread and
+// connection; what that fold leaves is what the fold on the event loop left:
+// one row per sum, and the same balances as the plain sums of the book.
+TEST_F(CollectBookTest, TheFoldHandedToItsThreadLeavesTheSameSums)
+{
+    const auto db = dm->main();
+    const auto sums = [&] {
+        Query q(db, "select count(*) as n, count(distinct cust_pk || cbt_side || cbt_month) as k from CollectTotal");
+        q.open();
+        return std::pair{q.value("n").toInt(), q.value("k").toInt()};
+    };
+    add(saleRow("20240202000000000", "2024-02-02", party("C1"), amounts(5500)));
+    add(saleRow("20240203000000000", "2024-02-03", party("C1"), amounts(1100)));
+    add(saleRow("20240301000000000", "2024-03-01", party("C2"), amounts(2200)));
+    add(collectionRow("20240204000000000", "2024-02-04", party("C1"), cash(3000), ""));
+    ASSERT_GT(sums().first, sums().second);
+    const Money c1 = receivable("2024-12-31", "C1"), c2 = receivable("2024-12-31", "C2");
+    EXPECT_EQ(c1, won(5500 + 1100 - 3000));
+    EXPECT_EQ(c2, won(2200));
+
+    QCoreApplication::processEvents();
+    TotalsFolder::waitForFolds();
+    EXPECT_EQ(sums().first, sums().second);
+    EXPECT_EQ(receivable("2024-12-31", "C1"), c1);
+    EXPECT_EQ(receivable("2024-12-31", "C2"), c2);
 }

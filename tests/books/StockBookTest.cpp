@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 
 #include "books/StockBook.h"
+#include "books/TotalsFolder.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 
@@ -438,7 +439,9 @@ TEST_F(StockBookTest, PiledUpDeltasAreFoldedOnceTheWriterIsDone)
     Query piled(db(), "select count(*) as n from StockTotal");
     piled.open();
     EXPECT_EQ(piled.value("n").toInt(), threshold + 2);
+    // The event loop hands the fold to its own thread.
     QCoreApplication::processEvents();
+    TotalsFolder::waitForFolds();
     Query q(db(), "select count(*) as n from StockTotal");
     q.open();
     EXPECT_EQ(q.value("n").toInt(), 1);
