@@ -1782,21 +1782,8 @@ void ListScreen::sbExcelClick()
 
 void ListScreen::widenToColumns(int page)
 {
-    ListGrid* g = grid(page);
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!g || !sub || !sub->mdiArea() || sub->isMaximized() || sub->minimumWidth() == sub->maximumWidth())
-        return;
-    if (layout())
-        layout()->activate();
-    int columns = g->verticalHeader()->isVisible() ? g->verticalHeader()->width() : 0;
-    for (int c = 0; c < g->model()->columnCount(); ++c)
-        if (!g->isColumnHidden(c))
-            columns += g->columnWidth(c);
-    const int missing = columns + g->verticalScrollBar()->sizeHint().width() + 2 * g->frameWidth() - g->width();
-    const int most = sub->mdiArea()->viewport()->width();
-    if (missing <= 0 || sub->width() >= most)
-        return;
-    WindowRegistry::centreChild(this, std::min(most, sub->width() + missing), sub->height());
+    if (ListGrid* g = grid(page))
+        WindowRegistry::widenToShow(this, g);
 }
 
 void ListScreen::FormShow()
