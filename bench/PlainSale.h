@@ -2,7 +2,7 @@
 // A 20-line sales statement and the same rows written by hand, the floor the
 // store's save is measured against.
 
-#include "sales/SaleStatement.h"
+#include "documents/SaleStatement.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "books/CollectBook.h"
-#include "sales/PriceProposal.h"
+#include "documents/PriceProposal.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

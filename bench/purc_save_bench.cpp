@@ -8,7 +8,7 @@
 #include "core/AmountText.h"
 #include "data/DM1.h"
 #include "data/Query.h"
-#include "purchase/PurcStatementStore.h"
+#include "documents/PurcStatementStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,8 +8,8 @@
 #include "books/StockBook.h"
 #include "data/DM1.h"
 #include "data/Query.h"
-#include "sales/SaleStatementStore.h"
-#include "sales/StatementStock.h"
+#include "documents/SaleStatementStore.h"
+#include "documents/StatementStock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

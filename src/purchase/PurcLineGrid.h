@@ -1,6 +1,6 @@
 #pragma once
 #include "frames/LineGrid.h"
-#include "purchase/PurcStatement.h"
+#include "documents/PurcStatement.h"
 
 #include <vector>
 

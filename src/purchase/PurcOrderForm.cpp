@@ -1,5 +1,6 @@
 #include "purchase/PurcOrderForm.h"
 
+#include "documents/PriceProposal.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -8,7 +9,7 @@
 #include "master/FindCust.h"
 #include "purchase/PurcOrderGrid.h"
 #include "purchase/PurcOrderStore.h"
-#include "purchase/PurcStatementStore.h"
+#include "documents/PurcStatementStore.h"
 #include "shell/CompanyStore.h"
 #include "shell/DbErrorMessage.h"
 #include "shell/SessionState.h"
@@ -205,7 +206,7 @@ void PurcOrderForm::ShowProdPrice(int row)
     if (!stList->hasLine(row) || stList->cell(OrderCol::Pk, row).isEmpty())
         return;
     PurcLine line = OrderRules::lineFromCells(stList->rowCells(row));
-    PurcStatementStore::proposePrice(db(), edCustPK->text(), line);
+    PriceProposal::proposePurchasePrice(db(), edCustPK->text(), line);
     stList->setRowCells(row, OrderRules::cells(line));
 }
 

@@ -1,5 +1,6 @@
 #include "purchase/PurcStatementForm.h"
 
+#include "documents/PriceProposal.h"
 #include "books/PriceLog.h"
 #include "core/AmountText.h"
 #include "data/DM1.h"
@@ -42,7 +43,7 @@ QSqlDatabase db()
 }
 
 PurcStatementForm::PurcStatementForm(DocMode mode, const QString& callerCode, const QString& formVar, QWidget* parent)
-    : TradeDocumentForm(mode, TradeSide::Purchase, PurcGrid::layout(), callerCode, parent)
+    : TradeStatementForm(mode, TradeSide::Purchase, PurcGrid::layout(), callerCode, parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -115,22 +116,7 @@ PurcStatementForm::PurcStatementForm(DocMode mode, const QString& callerCode, co
     totalsArea()->addLayout(sums);
 
     // ---- Bindings
-    for (auto [b, field] : std::initializer_list<std::pair<QLineEdit*, QString*>>{
-             {dpTransDate, &m_s.date},     {edMemo, &m_s.memo},         {edHQPK, &m_s.hqPk},
-             {meHQEin, &m_s.hqEin},        {edHQEin2, &m_s.hqEin2},     {edHQCName, &m_s.hqCName},
-             {edHQCeo, &m_s.hqCeo},        {edHQAddr, &m_s.hqAddr},     {edHQBiz, &m_s.hqBiz},
-             {edHQBCat, &m_s.hqBCat},      {edHQPn, &m_s.hqPn},         {edHQFax, &m_s.hqFax},
-             {edCustPK, &m_s.custPk},      {meCustEin, &m_s.custEin},   {edCustEin2, &m_s.custEin2},
-             {edCustCName, &m_s.custName}, {edCustCeo, &m_s.custCeo},   {edCustAddr, &m_s.custAddr},
-             {edCustBiz, &m_s.custBiz},    {edCustBCat, &m_s.custBCat}, {edCustCpPn, &m_s.custCpPn},
-             {edEmpPn, &m_s.empPn},        {edEmpMail, &m_s.empMail},   {edEmoPK, &m_s.emoPk},
-             {edEmpPK, &m_s.empPk},        {dpShipDate, &m_s.shipDate}, {edHQ2PK, &m_s.hq2Pk},
-             {edCustAddr2, &m_s.custAddr2}, {edCustZip, &m_s.custZip}})
-        bindText(b, field);
-    bindChoice(coCustCpName, &m_s.custCpName);
-    bindChoice(coEmpList, &m_s.empName);
-    bindChoice(coWareHouse, &m_s.hq2Name);
-    bindStaff({&m_s.emoPk, &m_s.emoName, &m_s.empPk, &m_s.empName, &m_s.empPn, &m_s.empMail});
+    bindHead(m_s);
     for (auto [b, field] : {std::pair{edSupply, &m_s.supply}, {edTax, &m_s.tax}, {edTotal, &m_s.total},
                             {edSum, &m_s.sum}})
         bindAmount(b, field);
@@ -138,45 +124,10 @@ PurcStatementForm::PurcStatementForm(DocMode mode, const QString& callerCode, co
     bindAmount(edReceivable, &m_s.receivable, Typing::Typed);
     fieldKeys()->chain({edReceivable, edDiscount});
 
-    // ---- Events
-    onSignal(sbCallCust, &QPushButton::clicked, this, [this] { sbCallCustClick(); });
-    onSignal(sbCallAdd, &QPushButton::clicked, this, [this] { sbCallAddClick(); });
-    onSignal(sbInfo2, &QPushButton::clicked, this, [] {
-        Msg::show(QStringLiteral("거래명세서에서 입고날짜를 작성일자와 다르게 입력할 수 있습니다.\r\r"
-                                 "- 재고와 관련한 자료는 입고날짜를 기준으로 조회됩니다."));
-    });
-    onSignal(coWareHouse, &QComboBox::textActivated, this, [this] { coWareHouseChange(); });
-    onSignal(coCustCpName, &QComboBox::activated, this, [this] { coCustCpNameChange(); });
-    onSignal(tcEmpOrg, &TreeComboBox::selectedItemChanged, this, [this] { SelEmp(); });
-    onSignal(coEmpList, &QComboBox::activated, this, [this] { coEmpListChange(); });
-    for (QWidget* w : {static_cast<QWidget*>(dpTransDate), static_cast<QWidget*>(meCustEin),
-                       static_cast<QWidget*>(dpShipDate), static_cast<QWidget*>(coWareHouse)})
-        w->installEventFilter(this);
-
     CallerRegistry::add(formVar, this);
 }
 
 PurcStatementForm::~PurcStatementForm() = default;
-
-void PurcStatementForm::ShowHQ1()
-{
-    const Company hq = CompanyStore::load(db()).value_or(Company{});
-    takeValues();
-    CompanyFields{&m_s.hqPk, &m_s.hqEin, &m_s.hqEin2, &m_s.hqCName, &m_s.hqCeo, &m_s.hqAddr, &m_s.hqBiz, &m_s.hqBCat,
-                  &m_s.hqPn, &m_s.hqFax}
-        .fill(hq);
-    showValues();
-}
-
-void PurcStatementForm::ShowHQ2()
-{
-    m_warehouse.load(db());
-}
-
-void PurcStatementForm::ShowEmpOrgList()
-{
-    loadDepartments();
-}
 
 void PurcStatementForm::coWareHouseChange()
 {
@@ -203,25 +154,10 @@ void PurcStatementForm::coWareHouseChange()
 void PurcStatementForm::setCustomer(TargetFields fields, Sheet, const CustomerChoice& c)
 {
     takeValues();
-    m_s.custPk = c.key;
-    m_s.custEin = c.regNo;
-    m_s.custName = c.name;
-    m_s.custCeo = c.ceo;
-    m_s.custAddr = c.address;
-    if (fields == TargetFields::CustQuickStatement) {
-        showValues();
-        ReadyCustCp();
-        dpTransDate->setFocus();
-        return;
-    }
-    m_s.custEin2 = c.ein2;
-    m_s.custBiz = c.business;
-    m_s.custBCat = c.item;
-    m_s.custCpName.clear();
-    m_s.custCpPn = c.phone;
-    m_s.emoPk = c.deptKey;
-    m_s.empPk = c.empKey;
-    namesOfStaffKeys();
+    const bool quick = fields == TargetFields::CustQuickStatement;
+    takeParty(c, quick);
+    if (!quick)
+        namesOfStaffKeys();
     showValues();
     ReadyCustCp();
     dpTransDate->setFocus();
@@ -263,41 +199,6 @@ void PurcStatementForm::ReadyCustCp()
     coCustCpName->setEditText(m_s.custCpName);
 }
 
-void PurcStatementForm::coCustCpNameChange()
-{
-    const auto contact = OrgNodes::contactOf(coCustCpName, coCustCpName->currentIndex());
-    takeValues();
-    if (contact)
-        m_s.custCpPn = contact->CpPn;
-    m_s.custCpName = coCustCpName->currentText();
-    showValues();
-}
-
-void PurcStatementForm::SelEmp()
-{
-    if (takeDepartment())
-        coEmpListChange();
-}
-
-void PurcStatementForm::coEmpListChange()
-{
-    if (takeMember())
-        ShowEmpInfo();
-}
-
-void PurcStatementForm::ShowEmpInfo()
-{
-    Query q(db());
-    q.add(QStringLiteral("select emp_pn, emp_mail from emp where emp_pk = :emp_pk"));
-    q.param(QStringLiteral("emp_pk"), m_s.empPk);
-    q.open();
-    if (!q.isEmpty()) {
-        m_s.empPn = q.text(QStringLiteral("emp_pn"));
-        m_s.empMail = q.text(QStringLiteral("emp_mail"));
-    }
-    showValues();
-}
-
 void PurcStatementForm::ShowReceivable()
 {
     takeScreen();
@@ -312,11 +213,6 @@ void PurcStatementForm::ProcSum()
     takeScreen();
     ::ProcSum(m_s);
     showValues();
-}
-
-void PurcStatementForm::sbCallCustClick()
-{
-    openFindCust(this, callerCode(), [this] { dpTransDate->setFocus(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -337,25 +233,20 @@ void PurcStatementForm::showStatement()
 
 EnterMove PurcStatementForm::lineEnter(int row, int col, EnterMove planned)
 {
-    takeValues();
-    m_s.vatRate = Session::state().vatRate;
-    const EnterMove m = PurcGrid::enter(m_s, *stList, row, col, planned);
-    showValues();
-    return m;
+    return withValues([&] {
+        m_s.vatRate = Session::state().vatRate;
+        return PurcGrid::enter(m_s, *stList, row, col, planned);
+    });
 }
 
 void PurcStatementForm::lineEnded(int row)
 {
-    takeValues();
-    PurcGrid::lineEnded(m_s, *stList, row);
-    showValues();
+    withValues([&] { PurcGrid::lineEnded(m_s, *stList, row); });
 }
 
 void PurcStatementForm::linesChanged()
 {
-    takeValues();
-    PurcGrid::linesChanged(m_s, *stList);
-    showValues();
+    withValues([&] { PurcGrid::linesChanged(m_s, *stList); });
 }
 
 void PurcStatementForm::ShowProdPrice(int row)
@@ -363,7 +254,7 @@ void PurcStatementForm::ShowProdPrice(int row)
     if (!stList->hasLine(row) || stList->cell(PurcCol::Pk, row).isEmpty())
         return;
     PurcLine line = PurcLine::fromCells(stList->rowCells(row));
-    PurcStatementStore::proposePrice(db(), edCustPK->text(), line);
+    PriceProposal::proposePurchasePrice(db(), edCustPK->text(), line);
     stList->setRowCells(row, line.cells());
 }
 
@@ -405,17 +296,8 @@ bool PurcStatementForm::eventFilter(QObject* watched, QEvent* e)
         if (watched == dpTransDate && (k->key() == Qt::Key_Tab || enter)) {
             transDateKey();
             handled = true;
-        } else if (watched == meCustEin && enter) {
-            if (meCustEin->maskedText().contains(QLatin1Char(' ')) && edCustCName->text().isEmpty())
-                sbCallCustClick();
-            else
-                focusLines();
-            handled = true;
-        } else if (watched == dpShipDate && k->key() == Qt::Key_Tab) {
-            sbIns->setFocus();
-            handled = true;
-        } else if (watched == coWareHouse && !k->text().isEmpty() && k->text().at(0).isPrint()) {
-            handled = true;   // the list takes no typed characters
+        } else {
+            handled = headKey(watched, k);
         }
     });
     return handled;
@@ -443,12 +325,8 @@ bool PurcStatementForm::storeStatement(const std::function<PurcStatementStore::S
     takeScreen();
     PurcStatement work = m_s;
     PurcStatementStore::SaveResult r;
-    try {
-        r = store(work);
-    } catch (const DbError& e) {
-        showDbError(PurcStatementStore::saveFailedMessage(), e);
+    if (!runStore([&] { r = store(work); }))
         return false;
-    }
     switch (r.outcome) {
     case PurcStatementStore::Outcome::Refused: {
         QWidget* field = nullptr;
@@ -468,14 +346,9 @@ bool PurcStatementForm::storeStatement(const std::function<PurcStatementStore::S
         refuseAt(field, r.refusal->message);
         return false;
     }
-    case PurcStatementStore::Outcome::NotFound:
-        Msg::show(PurcStatementStore::notFoundMessage());
-        return false;
-    case PurcStatementStore::Outcome::Changed:
-        Msg::show(PurcStatementStore::changedMessage());
-        return false;
-    case PurcStatementStore::Outcome::Saved:
-        break;
+    default:
+        if (!outcomeShown(r.outcome))
+            return false;
     }
     m_s = std::move(work);
     showStatement();

@@ -1,8 +1,7 @@
 #pragma once
-#include "documents/PartyPanels.h"
-#include "documents/TradeDocumentForm.h"
-#include "purchase/PurcStatement.h"
-#include "purchase/PurcStatementStore.h"
+#include "documents/TradeStatementForm.h"
+#include "documents/PurcStatement.h"
+#include "documents/PurcStatementStore.h"
 
 #include <functional>
 
@@ -14,7 +13,7 @@ class QLabel;
 // it is the form with its mode and caller code ("TRPA", "TRPE", "TRPR") under
 // which the pickers and quick-add dialogs write into it, found by its form
 // variable name.
-class PurcStatementForm : public TradeDocumentForm,
+class PurcStatementForm : public TradeStatementForm,
                           public HasReadyCustCp,
                           public HasShowReceivable,
                           public HasProcSum {
@@ -23,42 +22,11 @@ public:
     PurcStatementForm(DocMode mode, const QString& callerCode, const QString& formVar, QWidget* parent = nullptr);
     ~PurcStatementForm() override;
 
-    MaskEdit* dpTransDate;
-    QLineEdit* edMemo;
-    // Receiver (own company), read-only.
-    QLineEdit* edHQPK;
-    MaskEdit* meHQEin;
-    QLineEdit *edHQEin2, *edHQCName, *edHQCeo, *edHQAddr, *edHQBiz, *edHQBCat, *edHQPn, *edHQFax;
-    QPushButton* sbCallHQ;
-    // Supplier.
-    QLineEdit* edCustPK;
-    MaskEdit* meCustEin;
-    QLineEdit *edCustEin2, *edCustCName, *edCustCeo, *edCustAddr, *edCustBiz, *edCustBCat;
-    QComboBox* coCustCpName;
-    QLineEdit *edCustCpPn, *edCustCat1, *edCustEmail1;
-    QPushButton* sbCallCust;
-    // Department (tcEmpOrg) and employee (coEmpList).
-    QLineEdit *edEmpPn, *edEmpMail, *edEmoPK, *edEmpPK;
-    // Receiving.
-    MaskEdit* dpShipDate;
-    QComboBox* coWareHouse;
-    QLineEdit *edHQ2PK, *edCustAddr2, *edCustZip;
-    QPushButton* sbInfo2;
-    // Tool bar; each screen captions, shows and wires its own.
-    QPushButton *sbIns, *sbDel, *sbAdd, *sbExit;
-    QLabel* laAdd;
-    // Totals.
-    QLineEdit *edSupply, *edTax, *edDiscount, *edTotal, *edReceivable, *edSum;
-
     const PurcStatement& statement() const { return m_s; }
 
-    void ShowHQ1();
-    void ShowHQ2();
-    void ShowEmpOrgList();
     void ReadyCustCp() override;
     void ShowReceivable() override;
     void ProcSum() override;
-    void sbCallCustClick();
 
     void setCustomer(TargetFields fields, Sheet sheet, const CustomerChoice& c) override;
 
@@ -76,7 +44,6 @@ protected:
     // shown and gives nothing (nothing stored, the screen keeps what was typed).
     // On success the screen holds what was stored.
     bool storeStatement(const std::function<PurcStatementStore::SaveResult(PurcStatement&)>& store);
-    void SelEmp();
 
     EnterMove lineEnter(int row, int col, EnterMove planned) override;
     void lineEnded(int row) override;
@@ -88,11 +55,7 @@ protected:
     PurcStatement m_s;
 
 private:
-    WarehousePanel m_warehouse;
-    void coWareHouseChange();
-    void coCustCpNameChange();
-    void coEmpListChange();
-    void ShowEmpInfo();
+    void coWareHouseChange() override;
     // The department and employee names (and the employee's phone and mail)
     // of the keys the statement holds.
     void namesOfStaffKeys();

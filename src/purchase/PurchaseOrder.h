@@ -1,6 +1,6 @@
 #pragma once
 #include "documents/LetterParties.h"
-#include "purchase/PurcStatement.h"
+#include "documents/PurcStatement.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,7 +7,7 @@
 #include "data/Topics.h"
 #include "documents/StatementList.h"
 #include "master/CallerRegistry.h"
-#include "purchase/PurcStatementStore.h"
+#include "documents/PurcStatementStore.h"
 #include "purchase/TransPurcAdd.h"
 #include "purchase/TransPurcEdit.h"
 #include "report/Report.h"

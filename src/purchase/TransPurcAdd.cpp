@@ -45,14 +45,7 @@ void TfrmTransPurcAdd::SetNew()
     blank.date = today();
     blank.vatRate = Session::state().vatRate;
     m_s = blank;
-    edPK->clear();
-    stList->clearLines();
-    {
-        const QSignalBlocker b1(coCustCpName), b2(coEmpList), b3(coWareHouse);
-        OrgNodes::clearContacts(coCustCpName);
-        coEmpList->clear();
-        coWareHouse->clear();
-    }
+    clearForNew();
     showValues();
     tcEmpOrg->setSelectedItem(nullptr);
 }

@@ -82,28 +82,11 @@ void TfrmTransPurcEdit::sbInsClick()
 
 void TfrmTransPurcEdit::sbDelClick()
 {
-    const QString key = edPK->text();
-    if (key.isEmpty()) {
-        Msg::show(QStringLiteral("삭제할 자료를 불러오지 않았습니다."));
+    const auto removal = removeLoaded([this](const QString& key) {
+        return PurcStatementStore::remove(db(), key, statement().storedVersion, stockBookWriter());
+    });
+    if (removal != Removal::Done)
         return;
-    }
-    if (!Msg::askYesNo(QStringLiteral("이 거래명세서 정보가 삭제됩니다.\r\r정말로 삭제하시겠습니까?"),
-                       Msg::Kind::Information))
-        return;
-    PurcStatementStore::Outcome removed = PurcStatementStore::Outcome::NotFound;
-    try {
-        removed = PurcStatementStore::remove(db(), key, statement().storedVersion, stockBookWriter());
-    } catch (const DbError& e) {
-        showDbError(QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r다시 삭제해 주십시오."), e);
-        close();
-        return;
-    }
-    if (removed == PurcStatementStore::Outcome::Changed) {
-        Msg::show(PurcStatementStore::removeChangedMessage());
-        return;
-    }
-    if (removed == PurcStatementStore::Outcome::NotFound)
-        Msg::show(QStringLiteral("DB에서 삭제할 자료를 발견하지 못했습니다."));
     markSaved();
     close();
 }

@@ -97,16 +97,7 @@ TfrmTransPurcReturnAdd* openTransPurcReturnAdd(const QString& sourceKey, bool va
     if (!f)
         return nullptr;
     f->edPK->setText(sourceKey);
-    if (opener) {
-        QWidget* from = opener->parentWidget() && !opener->isWindow() ? opener->parentWidget() : opener;
-        QWidget* to = f->parentWidget() && !f->isWindow() ? f->parentWidget() : f;
-        QPoint at = from->pos() + QPoint(100, 100);
-        if (QWidget* area = to->parentWidget()) {
-            at.setX(std::max(0, std::min(at.x(), area->width() - to->width())));
-            at.setY(std::max(0, std::min(at.y(), area->height() - to->height())));
-        }
-        to->move(at);
-    }
+    f->placeBeside(opener);
     f->chVAT->setChecked(vatOn);
     f->takeValues();
     f->ShowFirst();

@@ -7,7 +7,7 @@
 #include "sales/EstimLineGrid.h"
 #include "sales/EstimPrint.h"
 #include "sales/EstimStore.h"
-#include "sales/StatementOutput.h"
+#include "documents/StatementOutput.h"
 #include "shell/QVMain.h"
 #include "shell/SessionState.h"
 #include "frames/LineGrid.h"

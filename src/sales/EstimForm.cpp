@@ -10,7 +10,7 @@
 #include "master/PriceStore.h"
 #include "sales/EstimLineGrid.h"
 #include "sales/EstimStore.h"
-#include "sales/PriceProposal.h"
+#include "documents/PriceProposal.h"
 #include "sales/SaleLineGrid.h"
 #include "shell/CompanyStore.h"
 #include "shell/DbErrorMessage.h"

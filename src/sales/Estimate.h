@@ -1,6 +1,6 @@
 #pragma once
 #include "documents/LetterParties.h"
-#include "sales/SaleStatement.h"
+#include "documents/SaleStatement.h"
 
 #include <QString>
 #include <QStringList>

@@ -9,11 +9,11 @@
 #include "master/CallerRegistry.h"
 #include "master/FindCust.h"
 #include "master/PriceStore.h"
-#include "sales/PriceProposal.h"
+#include "documents/PriceProposal.h"
 #include "sales/SaleLineGrid.h"
-#include "sales/SaleStatementStore.h"
-#include "sales/StatementPrint.h"
-#include "sales/StatementStock.h"
+#include "documents/SaleStatementStore.h"
+#include "documents/StatementPrint.h"
+#include "documents/StatementStock.h"
 #include "shell/CompanyStore.h"
 #include "shell/DbErrorMessage.h"
 #include "shell/QVMain.h"
@@ -56,7 +56,7 @@ QSqlDatabase db()
 }
 
 SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, const QString& formVar, QWidget* parent)
-    : TradeDocumentForm(mode, TradeSide::Sale, SaleGrid::layout(), callerCode, parent)
+    : TradeStatementForm(mode, TradeSide::Sale, SaleGrid::layout(), callerCode, parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -205,23 +205,10 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     totalsArea()->addLayout(sums);
 
     // ---- Bindings to the statement
+    bindHead(m_s);
     for (auto [b, field] : std::initializer_list<std::pair<QLineEdit*, QString*>>{
-             {dpTransDate, &m_s.date},     {edMemo, &m_s.memo},         {edHQPK, &m_s.hqPk},
-             {meHQEin, &m_s.hqEin},        {edHQEin2, &m_s.hqEin2},     {edHQCName, &m_s.hqCName},
-             {edHQCeo, &m_s.hqCeo},        {edHQAddr, &m_s.hqAddr},     {edHQBiz, &m_s.hqBiz},
-             {edHQBCat, &m_s.hqBCat},      {edHQPn, &m_s.hqPn},         {edHQFax, &m_s.hqFax},
-             {edCustPK, &m_s.custPk},      {meCustEin, &m_s.custEin},   {edCustEin2, &m_s.custEin2},
-             {edCustCName, &m_s.custName}, {edCustCeo, &m_s.custCeo},   {edCustAddr, &m_s.custAddr},
-             {edCustBiz, &m_s.custBiz},    {edCustBCat, &m_s.custBCat}, {edCustCpPn, &m_s.custCpPn},
-             {edEmpPn, &m_s.empPn},        {edEmpMail, &m_s.empMail},   {edEmoPK, &m_s.emoPk},
-             {edEmpPK, &m_s.empPk},        {dpShipDate, &m_s.shipDate}, {edHQ2PK, &m_s.hq2Pk},
-             {edCustAddr2, &m_s.custAddr2}, {edCustZip, &m_s.custZip},  {dpCollectDate, &m_s.collectDate},
-             {edCBPK, &m_s.cbPk},          {edCBMemo, &m_s.cbMemo}})
+             {dpCollectDate, &m_s.collectDate}, {edCBPK, &m_s.cbPk}, {edCBMemo, &m_s.cbMemo}})
         bindText(b, field);
-    bindChoice(coCustCpName, &m_s.custCpName);
-    bindChoice(coEmpList, &m_s.empName);
-    bindChoice(coWareHouse, &m_s.hq2Name);
-    bindStaff({&m_s.emoPk, &m_s.emoName, &m_s.empPk, &m_s.empName, &m_s.empPn, &m_s.empMail});
     for (auto [b, field] : {std::pair{edSupply, &m_s.supply}, {edTax, &m_s.tax}, {edTotal, &m_s.total},
                             {edReceivable, &m_s.receivable}, {edSum, &m_s.sum}, {edRound, &m_s.roundOff},
                             {edCTotal, &m_s.collected}})
@@ -239,8 +226,6 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     fieldKeys()->chain({edDiscount, edCash, edCard, edDraft, dpCollectDate});
 
     // ---- Events
-    onSignal(sbCallCust, &QPushButton::clicked, this, [this] { sbCallCustClick(); });
-    onSignal(sbCallAdd, &QPushButton::clicked, this, [this] { sbCallAddClick(); });
     onSignal(sbTodayPrev, &QPushButton::clicked, this, [this] { sbTodayPrevClick(); });
     onSignal(sbTodayNext, &QPushButton::clicked, this, [this] { sbTodayNextClick(); });
     onSignal(sbDate, &QPushButton::clicked, this, [this] { sbDateClick(); });
@@ -251,18 +236,7 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
                                  "- 수금일자가 작성일자 이후면, 수금자료가 다음에 작성하는\r"
                                  "  거래명세서의 전잔금에 반영됩니다."));
     });
-    onSignal(sbInfo2, &QPushButton::clicked, this, [] {
-        Msg::show(QStringLiteral("거래명세서에서 출고날짜를 작성일자와 다르게 입력할 수 있습니다.\r\r"
-                                 "- 재고와 관련한 자료는 출고날짜를 기준으로 조회됩니다."));
-    });
-    onSignal(coWareHouse, &QComboBox::textActivated, this, [this] { coWareHouseChange(); });
-    onSignal(coCustCpName, &QComboBox::activated, this, [this] { coCustCpNameChange(); });
-    onSignal(tcEmpOrg, &TreeComboBox::selectedItemChanged, this, [this] { SelEmp(); });
-    onSignal(coEmpList, &QComboBox::activated, this, [this] { coEmpListChange(); });
-    for (QWidget* w : {static_cast<QWidget*>(dpTransDate), static_cast<QWidget*>(meCustEin),
-                       static_cast<QWidget*>(dpShipDate), static_cast<QWidget*>(coWareHouse),
-                       static_cast<QWidget*>(dpCollectDate)})
-        w->installEventFilter(this);
+    dpCollectDate->installEventFilter(this);
 
     CallerRegistry::add(formVar, this);
 }
@@ -294,22 +268,6 @@ void SaleStatementForm::setSaved(bool saved)
     laPrint->setVisible(!saved);
 }
 
-void SaleStatementForm::ShowHQ1()
-{
-    const auto c = CompanyStore::load(db());
-    Company hq = c.value_or(Company{});
-    takeValues();
-    CompanyFields{&m_s.hqPk, &m_s.hqEin, &m_s.hqEin2, &m_s.hqCName, &m_s.hqCeo, &m_s.hqAddr, &m_s.hqBiz, &m_s.hqBCat,
-                  &m_s.hqPn, &m_s.hqFax}
-        .fill(hq);
-    showValues();
-}
-
-void SaleStatementForm::ShowHQ2()
-{
-    m_warehouse.load(db());
-}
-
 void SaleStatementForm::coWareHouseChange()
 {
     const int i = coWareHouse->currentIndex();
@@ -336,36 +294,21 @@ void SaleStatementForm::ShowStamp()
     }
 }
 
-void SaleStatementForm::ShowEmpOrgList()
-{
-    loadDepartments();
-}
-
 // ---------------------------------------------------------------------------
 // Customer, department and representative
 
 void SaleStatementForm::setCustomer(TargetFields fields, Sheet, const CustomerChoice& c)
 {
     takeValues();
-    m_s.custPk = c.key;
-    m_s.custEin = c.regNo;
-    m_s.custName = c.name;
-    m_s.custCeo = c.ceo;
-    m_s.custAddr = c.address;
-    if (fields == TargetFields::CustQuickStatement) {
+    const bool quick = fields == TargetFields::CustQuickStatement;
+    takeParty(c, quick);
+    if (quick) {
         showValues();
         dpTransDate->setFocus();
         return;
     }
-    m_s.custEin2 = c.ein2;
-    m_s.custBiz = c.business;
-    m_s.custBCat = c.item;
-    m_s.custCpName.clear();
-    m_s.custCpPn = c.phone;
     m_s.custZip = c.zip;
     m_s.custAddr2 = c.address2;
-    m_s.emoPk = c.deptKey;
-    m_s.empPk = c.empKey;
     if (c.deptKey.isEmpty())
         m_s.emoName.clear();
     if (c.empKey.isEmpty())
@@ -383,16 +326,6 @@ void SaleStatementForm::ReadyCustCp()
     OrgNodes::fillContacts(coCustCpName, nullptr, OrgNodes::readContacts(db(), edCustPK->text()));
     coCustCpName->setCurrentIndex(-1);
     coCustCpName->setEditText(m_s.custCpName);
-}
-
-void SaleStatementForm::coCustCpNameChange()
-{
-    const auto contact = OrgNodes::contactOf(coCustCpName, coCustCpName->currentIndex());
-    takeValues();
-    if (contact)
-        m_s.custCpPn = contact->CpPn;
-    m_s.custCpName = coCustCpName->currentText();
-    showValues();
 }
 
 void SaleStatementForm::ShowHQCP()
@@ -422,31 +355,6 @@ void SaleStatementForm::ShowHQCP()
     showValues();
 }
 
-void SaleStatementForm::SelEmp()
-{
-    if (takeDepartment())
-        coEmpListChange();
-}
-
-void SaleStatementForm::coEmpListChange()
-{
-    if (takeMember())
-        ShowEmpInfo();
-}
-
-void SaleStatementForm::ShowEmpInfo()
-{
-    Query q(db());
-    q.add(QStringLiteral("Select emp_pn, emp_mail from emp where emp_pk=:emp_pk"));
-    q.param(QStringLiteral("emp_pk"), m_s.empPk);
-    q.open();
-    if (!q.eof()) {
-        m_s.empPn = q.text(QStringLiteral("emp_pn"));
-        m_s.empMail = q.text(QStringLiteral("emp_mail"));
-    }
-    showValues();
-}
-
 void SaleStatementForm::ShowReceivable()
 {
     takeScreen();
@@ -461,11 +369,6 @@ void SaleStatementForm::ProcSum()
     takeScreen();
     showMessages(::ProcSum(m_s));
     showValues();
-}
-
-void SaleStatementForm::sbCallCustClick()
-{
-    openFindCust(this, callerCode(), [this] { dpTransDate->setFocus(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -485,24 +388,17 @@ void SaleStatementForm::showMessages(const RuleResult& r)
 
 EnterMove SaleStatementForm::lineEnter(int row, int col, EnterMove planned)
 {
-    takeValues();
-    const EnterMove m = SaleGrid::enter(m_s, *stList, row, col, planned);
-    showValues();
-    return m;
+    return withValues([&] { return SaleGrid::enter(m_s, *stList, row, col, planned); });
 }
 
 void SaleStatementForm::lineEnded(int row)
 {
-    takeValues();
-    SaleGrid::lineEnded(m_s, *stList, row);
-    showValues();
+    withValues([&] { SaleGrid::lineEnded(m_s, *stList, row); });
 }
 
 void SaleStatementForm::linesChanged()
 {
-    takeValues();
-    SaleGrid::linesChanged(m_s, *stList);
-    showValues();
+    withValues([&] { SaleGrid::linesChanged(m_s, *stList); });
 }
 
 void SaleStatementForm::ShowProdPrice(int row)
@@ -606,23 +502,14 @@ bool SaleStatementForm::eventFilter(QObject* watched, QEvent* e)
                 transDateKey();
                 handled = true;
             }
-        } else if (watched == meCustEin && enter) {
-            if (meCustEin->maskedText().contains(QLatin1Char(' ')) && edCustCName->text().isEmpty())
-                sbCallCustClick();
-            else
-                focusLines();
-            handled = true;
         } else if (watched == dpCollectDate && k->key() == Qt::Key_Tab) {
             // The change screen moves on only from a complete date.
             if (mode() != DocMode::Change || isCompleteDate(dpCollectDate->maskedText())) {
                 edCash->setFocus(Qt::TabFocusReason);
                 handled = true;
             }
-        } else if (watched == dpShipDate && k->key() == Qt::Key_Tab) {
-            sbIns->setFocus();
-            handled = true;
-        } else if (watched == coWareHouse && !k->text().isEmpty() && k->text().at(0).isPrint()) {
-            handled = true;   // the list takes no typed characters
+        } else {
+            handled = headKey(watched, k);
         }
     });
     return handled;
@@ -636,12 +523,10 @@ SaleStatementForm::storeStatement(SaleStatement& work,
     work = m_s;
     // What the screen shows but the statement keeps only as names.
     work.emoName = OrgNodes::chosenOrgPK(*tcEmpOrg).isEmpty() && work.emoPk.isEmpty() ? QString() : tcEmpOrg->currentText();
-    try {
-        return store(work);
-    } catch (const DbError& e) {
-        showDbError(SaleStatementStore::saveFailedMessage(), e);
+    std::optional<SaleStatementStore::SaveResult> r;
+    if (!runStore([&] { r = store(work); }))
         return std::nullopt;
-    }
+    return r;
 }
 
 bool SaleStatementForm::saveOutcome(const SaleStatementStore::SaveResult& r)
@@ -664,16 +549,9 @@ bool SaleStatementForm::saveOutcome(const SaleStatementStore::SaveResult& r)
         refuseAt(field, r.refusal->message);
         return false;
     }
-    case SaleStatementStore::Outcome::NotFound:
-        Msg::show(SaleStatementStore::notFoundMessage());
-        return false;
-    case SaleStatementStore::Outcome::Changed:
-        Msg::show(SaleStatementStore::changedMessage());
-        return false;
-    case SaleStatementStore::Outcome::Saved:
-        break;
+    default:
+        return outcomeShown(r.outcome);
     }
-    return true;
 }
 
 bool SaleStatementForm::adoptStored(SaleStatement s)

@@ -1,9 +1,8 @@
 #pragma once
-#include "sales/PriceProposal.h"
-#include "sales/SaleStatement.h"
-#include "sales/SaleStatementStore.h"
-#include "documents/PartyPanels.h"
-#include "documents/TradeDocumentForm.h"
+#include "documents/PriceProposal.h"
+#include "documents/SaleStatement.h"
+#include "documents/SaleStatementStore.h"
+#include "documents/TradeStatementForm.h"
 
 class MaskEdit;
 class QLabel;
@@ -14,7 +13,7 @@ class QLabel;
 // ...) under which the pickers and quick-add dialogs write into it, and its
 // form variable name under which they find it. The screens differ in their
 // buttons and in the few rules they override below.
-class SaleStatementForm : public TradeDocumentForm,
+class SaleStatementForm : public TradeStatementForm,
                           public HasReadyCustCp,
                           public HasShowHQCP,
                           public HasShowReceivable,
@@ -25,37 +24,16 @@ public:
     ~SaleStatementForm() override;
 
     // Statement.
-    MaskEdit* dpTransDate;
     QPushButton *sbTodayPrev, *sbTodayNext;
-    QLineEdit* edMemo;
-    // Supplier (own company), read-only.
-    QLineEdit* edHQPK;
-    MaskEdit* meHQEin;
-    QLineEdit *edHQEin2, *edHQCName, *edHQCeo, *edHQAddr, *edHQBiz, *edHQBCat, *edHQPn, *edHQFax;
-    QPushButton* sbCallHQ;   // refreshes the panel from the company's record (hidden unless a screen shows it)
-    // Customer.
-    QLineEdit* edCustPK;
-    MaskEdit* meCustEin;
-    QLineEdit *edCustEin2, *edCustCName, *edCustCeo, *edCustAddr, *edCustBiz, *edCustBCat;
-    QComboBox* coCustCpName;
-    QLineEdit *edCustCpPn, *edCustCat1, *edCustEmail1;
-    QPushButton* sbCallCust;
-    // Sales department (tcEmpOrg) and representative (coEmpList).
-    QLineEdit *edEmpPn, *edEmpMail, *edEmoPK, *edEmpPK;
-    // Shipping.
-    MaskEdit* dpShipDate;
-    QComboBox* coWareHouse;
-    QLineEdit *edHQ2PK, *edCustAddr2, *edCustZip;
-    QPushButton* sbInfo2;
     // Stamp and pages.
     QLabel* imgStamp;
     QLineEdit* edPic;
     QLabel* laPage;
-    // Tool bar, in this order; each screen captions, shows and wires its own.
-    QPushButton *sbIns, *sbDel, *sbSavePdf, *sbPrint, *sbInsTs, *sbAdd, *sbExit;
-    QLabel *laSavePdf, *laPrint, *laAdd;
+    // Tool bar, beside the buttons both sides have; each screen captions, shows and wires its own.
+    QPushButton *sbSavePdf, *sbPrint, *sbInsTs;
+    QLabel *laSavePdf, *laPrint;
     // Totals and collection.
-    QLineEdit *edSupply, *edTax, *edDiscount, *edTotal, *edReceivable, *edSum, *edRound;
+    QLineEdit* edRound;
     QLineEdit *edCash, *edCard, *edDraft, *edCTotal, *edCBPK, *edCBMemo;
     MaskEdit* dpCollectDate;
     QPushButton* sbDate;   // "=": the collection dated as the statement
@@ -66,9 +44,7 @@ public:
     // The statement as the screen holds it.
     const SaleStatement& statement() const { return m_s; }
 
-    void ShowHQ2();
     void ShowStamp();
-    void ShowEmpOrgList();
 
     // Follow-ups of the pickers and quick-add dialogs.
     void ReadyCustCp() override;
@@ -77,7 +53,6 @@ public:
     void ShowReceivable() override;
     void ProcSum() override;
 
-    void sbCallCustClick();
     // "(세금)계산서": the stored statement into the conversion window, which
     // the invoice side registers as "frmSaveTax1". Refused while the statement
     // is not stored or the screen holds unsaved changes.
@@ -117,9 +92,6 @@ protected:
     // gives nothing: nothing was stored and the screen keeps what was typed.
     std::optional<SaleStatementStore::SaveResult>
     storeStatement(SaleStatement& work, const std::function<SaleStatementStore::SaveResult(SaleStatement&)>& store);
-    // The supplier panel from the company's record.
-    void ShowHQ1();
-    void SelEmp();
     void moveDate(int days);
 
     EnterMove lineEnter(int row, int col, EnterMove planned) override;
@@ -134,10 +106,6 @@ protected:
     PriceProposal::Rule m_priceRule = PriceProposal::Rule::LastPrice;
 
 private:
-    WarehousePanel m_warehouse;
-    void coWareHouseChange();
-    void coCustCpNameChange();
-    void coEmpListChange();
-    void ShowEmpInfo();
+    void coWareHouseChange() override;
     void ShowProdPrice(int row) override;
 };

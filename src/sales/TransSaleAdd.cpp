@@ -3,9 +3,9 @@
 #include "ui/OrgNodes.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
-#include "sales/SaleStatementStore.h"
-#include "sales/StatementOutput.h"
-#include "sales/StatementStock.h"
+#include "documents/SaleStatementStore.h"
+#include "documents/StatementOutput.h"
+#include "documents/StatementStock.h"
 #include "shell/DbErrorMessage.h"
 #include "shell/QVMain.h"
 #include "shell/SessionState.h"
@@ -71,14 +71,7 @@ void TfrmTransSaleAdd::SetNew()
     blank.shipDate = kEmptyDate;
     blank.cbMemo.clear();
     m_s = blank;
-    edPK->clear();
-    stList->clearLines();
-    {
-        const QSignalBlocker b1(coCustCpName), b2(coEmpList), b3(coWareHouse);
-        OrgNodes::clearContacts(coCustCpName);
-        coEmpList->clear();
-        coWareHouse->clear();
-    }
+    clearForNew();
     edCustCat1->clear();
     edCustEmail1->clear();
     edPic->clear();

@@ -5,9 +5,9 @@
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "sales/SaleLineGrid.h"
-#include "sales/SaleStatementStore.h"
-#include "sales/StatementOutput.h"
-#include "sales/StatementStock.h"
+#include "documents/SaleStatementStore.h"
+#include "documents/StatementOutput.h"
+#include "documents/StatementStock.h"
 #include "sales/TransSaleReturnAdd.h"
 #include "shell/DbErrorMessage.h"
 #include "shell/SessionState.h"
@@ -285,38 +285,22 @@ void TfrmTransSaleEdit::sbInsClick()
 
 void TfrmTransSaleEdit::sbDelClick()
 {
-    const QString key = edPK->text();
-    if (key.isEmpty()) {
-        Msg::show(QStringLiteral("삭제할 자료를 불러오지 않았습니다."));
-        return;
-    }
-    if (!Msg::askYesNo(QStringLiteral("이 거래명세서 정보가 삭제됩니다.\r\r정말로 삭제하시겠습니까?"),
-                       Msg::Kind::Information))
-        return;
-    SaleStatementStore::Outcome removed = SaleStatementStore::Outcome::NotFound;
-    try {
-        removed = SaleStatementStore::removeChecked(db(), key, statement().storedVersion, stockBookWriter(),
-                                                    [&key](Transaction& tx) {
-                                                        WriteUserLog(tx, kForm, QStringLiteral("삭제-성공"), key);
-                                                    });
-    } catch (const DbError& e) {
-        showDbError(QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r다시 삭제해 주십시오."), e);
-        try {
-            WriteUserLog(kForm, QStringLiteral("삭제-실패"), key);
-        } catch (const DbError&) {
-            // The connection that failed the removal may fail the log too; the message is out.
-        }
+    const auto removal = removeLoaded(
+        [this](const QString& key) {
+            return SaleStatementStore::removeChecked(db(), key, statement().storedVersion, stockBookWriter(),
+                                                     [&key](Transaction& tx) {
+                                                         WriteUserLog(tx, kForm, QStringLiteral("삭제-성공"), key);
+                                                     });
+        },
+        [](const QString& key) {
+            try {
+                WriteUserLog(kForm, QStringLiteral("삭제-실패"), key);
+            } catch (const DbError&) {
+                // The connection that failed the removal may fail the log too; the message is out.
+            }
+        });
+    if (removal == Removal::Done)
         close();
-        return;
-    }
-    if (removed == SaleStatementStore::Outcome::Changed) {
-        // The screen keeps what it shows; the user reloads and decides again.
-        Msg::show(SaleStatementStore::removeChangedMessage());
-        return;
-    }
-    if (removed == SaleStatementStore::Outcome::NotFound)
-        Msg::show(QStringLiteral("DB에서 삭제할 자료를 발견하지 못했습니다."));
-    close();
 }
 
 void TfrmTransSaleEdit::sbExitClick()

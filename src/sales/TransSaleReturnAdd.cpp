@@ -3,8 +3,8 @@
 #include "ui/OrgNodes.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
-#include "sales/SaleStatementStore.h"
-#include "sales/StatementStock.h"
+#include "documents/SaleStatementStore.h"
+#include "documents/StatementStock.h"
 #include "shell/DbErrorMessage.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/UserLog.h"
@@ -141,17 +141,7 @@ TfrmTransSaleReturnAdd* openTransSaleReturnAdd(const QString& sourceKey, bool va
     if (!f)
         return nullptr;
     f->edPK->setText(sourceKey);
-    if (opener) {
-        QWidget* from = opener->parentWidget() && opener->isWindow() == false ? opener->parentWidget() : opener;
-        QWidget* to = f->parentWidget() && !f->isWindow() ? f->parentWidget() : f;
-        QPoint at = from->pos() + QPoint(100, 100);
-        // On a small screen the offset would put the totals out of sight.
-        if (QWidget* area = to->parentWidget()) {
-            at.setX(std::max(0, std::min(at.x(), area->width() - to->width())));
-            at.setY(std::max(0, std::min(at.y(), area->height() - to->height())));
-        }
-        to->move(at);
-    }
+    f->placeBeside(opener);
     if (f->chVAT)
         f->chVAT->setChecked(vatOn);
     f->takeValues();

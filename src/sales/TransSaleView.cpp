@@ -1,8 +1,8 @@
 #include "sales/TransSaleView.h"
 
 #include "data/DM1.h"
-#include "sales/SaleStatementStore.h"
-#include "sales/StatementOutput.h"
+#include "documents/SaleStatementStore.h"
+#include "documents/StatementOutput.h"
 #include "ui/SafeConnect.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"

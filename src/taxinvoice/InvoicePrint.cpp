@@ -1,7 +1,7 @@
 #include "taxinvoice/InvoicePrint.h"
 
 #include "core/AmountText.h"
-#include "sales/StatementPrint.h"
+#include "documents/StatementPrint.h"
 #include "shell/SessionState.h"
 #include "shell/UserSettingsStore.h"
 #include "taxinvoice/TaxSaleStore.h"

@@ -10,7 +10,7 @@
 #include "master/FindCust.h"
 #include "master/FindProd.h"
 #include "master/PriceStore.h"
-#include "sales/PriceProposal.h"
+#include "documents/PriceProposal.h"
 #include "shell/CompanyStore.h"
 #include "taxinvoice/PriceCalc.h"
 #include "taxinvoice/TaxSaleStore.h"

@@ -3,7 +3,7 @@
 #include "core/AmountText.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
-#include "sales/SaleStatementStore.h"
+#include "documents/SaleStatementStore.h"
 #include "shell/DbErrorMessage.h"
 #include "shell/SessionState.h"
 #include "shell/UserLog.h"

@@ -4,7 +4,7 @@
 #include "core/AmountText.h"
 #include "data/Keys.h"
 #include "data/Query.h"
-#include "sales/SaleStatementStore.h"
+#include "documents/SaleStatementStore.h"
 
 namespace StatementConversion {
 namespace {

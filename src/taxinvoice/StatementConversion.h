@@ -1,5 +1,5 @@
 #pragma once
-#include "sales/SaleStatement.h"
+#include "documents/SaleStatement.h"
 #include "taxinvoice/TaxSaleStore.h"
 
 #include <QSqlDatabase>

@@ -4,7 +4,7 @@
 #include "books/StockBook.h"
 #include "data/DM1.h"
 #include "data/Query.h"
-#include "purchase/PurcStatementStore.h"
+#include "documents/PurcStatementStore.h"
 
 #include <QSet>
 #include <cstdio>

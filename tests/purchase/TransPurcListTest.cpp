@@ -8,7 +8,7 @@
 
 #include "books/StockBook.h"
 #include "data/DM1.h"
-#include "purchase/PurcStatementStore.h"
+#include "documents/PurcStatementStore.h"
 #include "purchase/PurchaseScreens.h"
 #include "purchase/TransPurc.h"
 #include "purchase/TransPurcEdit.h"

@@ -26,7 +26,7 @@
 #include "reports/ReportPaymentCust.h"
 #include "reports/ReceivableBook.h"
 #include "reports/ReportScreens.h"
-#include "sales/SaleStatementStore.h"
+#include "documents/SaleStatementStore.h"
 #include "sales/SalesScreens.h"
 #include "sales/TransSaleAdd.h"
 #include "sales/TransSaleView.h"

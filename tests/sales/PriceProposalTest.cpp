@@ -3,8 +3,8 @@
 
 #include "data/DM1.h"
 #include "data/Query.h"
-#include "sales/PriceProposal.h"
-#include "sales/SaleStatement.h"
+#include "documents/PriceProposal.h"
+#include "documents/SaleStatement.h"
 
 using namespace PriceProposal;
 

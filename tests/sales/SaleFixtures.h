@@ -4,7 +4,7 @@
 
 #include "master/CallerCodeDialog.h"
 #include "report/Report.h"
-#include "sales/SaleStatement.h"
+#include "documents/SaleStatement.h"
 #include "ui/Modal.h"
 
 #include <QDialog>

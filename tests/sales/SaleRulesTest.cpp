@@ -1,7 +1,7 @@
 #include "Print.h"
 
 #include "data/DbError.h"
-#include "sales/SaleStatement.h"
+#include "documents/SaleStatement.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "books/StockBook.h"
 #include "data/DM1.h"
 #include "data/Query.h"
-#include "sales/SaleStatementStore.h"
+#include "documents/SaleStatementStore.h"
 
 #include <QProcess>
 #include <QRandomGenerator>

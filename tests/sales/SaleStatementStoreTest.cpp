@@ -7,9 +7,9 @@
 #include "data/Query.h"
 #include "books/CollectBook.h"
 #include "books/MoneySql.h"
-#include "sales/SaleStatementStore.h"
+#include "documents/SaleStatementStore.h"
 #include "books/StockBook.h"
-#include "sales/StatementStock.h"
+#include "documents/StatementStock.h"
 
 namespace {
 

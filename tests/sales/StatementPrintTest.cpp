@@ -7,10 +7,10 @@
 
 #include "data/DM1.h"
 #include "report/Report.h"
-#include "sales/SaleStatementStore.h"
-#include "sales/StatementOutput.h"
-#include "sales/StatementPrint.h"
-#include "sales/StatementStock.h"
+#include "documents/SaleStatementStore.h"
+#include "documents/StatementOutput.h"
+#include "documents/StatementPrint.h"
+#include "documents/StatementStock.h"
 #include "shell/SessionState.h"
 #include "shell/UserSettingsStore.h"
 

@@ -9,8 +9,8 @@
 #include "paybook/PaySlipStore.h"
 #include "purchase/PurcOrderStore.h"
 #include "sales/EstimStore.h"
-#include "sales/SaleStatementStore.h"
-#include "sales/StatementStock.h"
+#include "documents/SaleStatementStore.h"
+#include "documents/StatementStock.h"
 #include "taxinvoice/TaxSaleStore.h"
 
 #include <QSqlDatabase>

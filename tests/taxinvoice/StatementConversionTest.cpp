@@ -6,9 +6,9 @@
 
 #include "data/DM1.h"
 #include "sales/SaleOpeners.h"
-#include "sales/SaleStatementStore.h"
+#include "documents/SaleStatementStore.h"
 #include "sales/SalesScreens.h"
-#include "sales/StatementStock.h"
+#include "documents/StatementStock.h"
 #include "sales/TransSaleAdd.h"
 #include "sales/TransSaleEdit.h"
 #include "taxinvoice/SaveTax1.h"

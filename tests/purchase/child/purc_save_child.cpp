@@ -9,7 +9,7 @@
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "platform/AppPaths.h"
-#include "purchase/PurcStatementStore.h"
+#include "documents/PurcStatementStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

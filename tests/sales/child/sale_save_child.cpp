@@ -17,8 +17,8 @@
 #include "data/Query.h"
 #include "books/StockBook.h"
 #include "platform/AppPaths.h"
-#include "sales/SaleStatementStore.h"
-#include "sales/StatementStock.h"
+#include "documents/SaleStatementStore.h"
+#include "documents/StatementStock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
-#include "sales/StatementPrint.h"
+#include "documents/StatementPrint.h"
 
 #include "core/AmountText.h"
 #include "data/Query.h"
-#include "sales/SaleStatement.h"
-#include "sales/SaleStatementStore.h"
+#include "documents/SaleStatement.h"
+#include "documents/SaleStatementStore.h"
 #include "shell/SessionState.h"
 #include "shell/UserSettingsStore.h"
 

@@ -1,4 +1,4 @@
-#include "sales/StatementOutput.h"
+#include "documents/StatementOutput.h"
 
 #include "ui/ShellRoutines.h"
 #include "data/DM1.h"

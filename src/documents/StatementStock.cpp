@@ -1,8 +1,8 @@
-#include "sales/StatementStock.h"
+#include "documents/StatementStock.h"
 
 #include "core/AmountText.h"
 #include "documents/TradeLineRow.h"
-#include "sales/SaleStatement.h"
+#include "documents/SaleStatement.h"
 
 std::vector<StockRow> saleStockRows(const SaleStatement& s)
 {

@@ -1,4 +1,4 @@
-#include "sales/SaleStatement.h"
+#include "documents/SaleStatement.h"
 
 #include "core/AmountText.h"
 
@@ -13,79 +13,11 @@ qint64 pow10(int k)
     return p;
 }
 
-Money valueOr0(const std::optional<Money>& m)
-{
-    return m.value_or(kZero);
-}
-
-LineArithmetic::Vat vatOf(const SaleStatement& s)
-{
-    return {s.vatOn, s.vatRate};
-}
-
-void setAmounts(SaleLine& l, const LineArithmetic::Amounts& a)
-{
-    l.supply = a.supply;
-    l.tax = a.tax;
-    l.total = a.total;
-}
-
-void setMargin(SaleLine& l, const Margin& m)
-{
-    l.margin = m.amount;
-    l.marginRate = m.rate;
-}
-
-// The line's amounts as a VAT-included total g splits them.
-void splitIncluded(const SaleStatement& s, SaleLine& l, Money g)
-{
-    setAmounts(l, LineArithmetic::included(g, vatOf(s)));
-}
-
-// The line's supply and tax from quantity × price, at the company's rate.
-void computeExclusive(const SaleStatement& s, SaleLine& l, Money supply)
-{
-    setAmounts(l, LineArithmetic::exclusive(supply, l.isTaxFree(), vatOf(s)));
-}
-
-bool validRow(const SaleStatement& s, int row)
-{
-    return row >= 0 && row < static_cast<int>(s.lines.size());
-}
-
-bool beyondSupply(const SaleLine& l)
-{
-    return l.qty && l.price && !LineArithmetic::price(*l.qty, *l.price, Money(), false, {}).has_value();
-}
-
-// Every line recomputed as on saving; margins and price texts stay. A line
-// whose supply does not fit is left without amounts, as Enter leaves it.
+// Every line recomputed as on saving.
 void recomputeLines(SaleStatement& s)
 {
-    for (SaleLine& l : s.lines) {
-        if (beyondSupply(l)) {
-            l.supply.reset();
-            l.tax.reset();
-            l.total.reset();
-            continue;
-        }
-        if (l.isTaxFree()) {
-            // Like a taxable line, a tax-free one follows quantity × price, so a
-            // price changed without Enter is not saved with a stale supply.
-            if (l.qty && l.price)
-                l.supply = roundedWon(*l.qty, *l.price);
-            l.tax = kZero;
-            l.total = l.supply;
-            continue;
-        }
-        if (!l.qty || !l.price)
-            continue;
-        const Money gross = roundedWon(*l.qty, *l.price);
-        if (l.vatIncluded)
-            splitIncluded(s, l, l.typedTotal.value_or(gross));
-        else
-            computeExclusive(s, l, gross);
-    }
+    for (SaleLine& l : s.lines)
+        TradeRules::recomputeLine(s, l);
 }
 
 enum class CutMode { Taxable, TaxFree, Whole };
@@ -164,11 +96,10 @@ bool sumOnce(SaleStatement& s, QStringList& messages)
 
 QStringList SaleLine::cells() const
 {
-    QStringList c;
-    c << pdPk << orgPk << code << name << size << moneyCellText(qty) << unit << moneyCellText(price) << moneyCellText(supply)
-      << moneyCellText(tax) << moneyCellText(purchasePrice) << moneyCellText(margin)
-      << (marginRate ? QString::number(*marginRate) : QString()) << duty << moneyCellText(total)
-      << (vatIncluded ? QStringLiteral("T") : QString()) << remark << moneyCellText(typedTotal);
+    QStringList c = TradeLine::cells();
+    c[SaleCol::PrcIn] = moneyCellText(purchasePrice);
+    c[SaleCol::Margin] = moneyCellText(margin);
+    c[SaleCol::MarginRate] = marginRate ? QString::number(*marginRate) : QString();
     return c;
 }
 
@@ -176,103 +107,28 @@ SaleLine SaleLine::fromCells(const QStringList& c)
 {
     const auto at = [&c](int i) { return i < c.size() ? c[i] : QString(); };
     SaleLine l;
-    l.pdPk = at(SaleCol::Pk);
-    l.orgPk = at(SaleCol::Org);
-    l.code = at(SaleCol::Code);
-    l.name = at(SaleCol::Name);
-    l.size = at(SaleCol::Size);
-    l.qty = moneyInCell(at(SaleCol::Qty));
-    l.unit = at(SaleCol::Unit);
-    l.price = moneyInCell(at(SaleCol::Price));
-    l.supply = moneyInCell(at(SaleCol::Supply));
-    l.tax = moneyInCell(at(SaleCol::Tax));
+    l.readCells(c);
     l.purchasePrice = moneyInCell(at(SaleCol::PrcIn));
     l.margin = moneyInCell(at(SaleCol::Margin));
     if (const auto rate = moneyInCell(at(SaleCol::MarginRate)))
         l.marginRate = rate->roundToWonHalfEven().won();
-    l.duty = at(SaleCol::Duty);
-    l.total = moneyInCell(at(SaleCol::Total));
-    l.vatIncluded = at(SaleCol::Vat).trimmed() == QLatin1String("T");
-    l.remark = at(SaleCol::Remark);
-    if (l.vatIncluded)
-        l.typedTotal = moneyInCell(at(SaleCol::TypedTotal));
     return l;
 }
 
 RuleResult ProcPrice(SaleStatement& s, int row)
 {
-    RuleResult r;
-    if (!validRow(s, row))
-        return r;
-    SaleLine& l = s.lines[static_cast<size_t>(row)];
-    if (!l.qty) {
-        r.messages << QStringLiteral("수량을 확인하십시오.");
-        r.focusColumn = SaleCol::Qty;
-        return r;
-    }
-    l.vatIncluded = false;
-    l.typedTotal.reset();
-    const Money q = *l.qty;
-    const Money p = valueOr0(l.price);
-    const Money c = valueOr0(l.purchasePrice);
-    l.price = p;
-    const auto priced = LineArithmetic::price(q, p, c, l.isTaxFree(), vatOf(s));
-    if (!priced) {
-        r.messages << supplyRefusedMessage();
-        l.supply.reset();
-        l.tax.reset();
-        l.total.reset();
-        r.focusColumn = SaleCol::Price;
-        // The totals leave the line's old figures out.
-        ProcSum(s);
-        return r;
-    }
-    setAmounts(l, priced->amounts);
-    setMargin(l, priced->margin);
-    r.messages << ProcSum(s).messages;
-    return r;
+    return TradeRules::procPrice(s, row, [](SaleStatement& t) { return ProcSum(t); });
 }
 
 RuleResult ProcPriceAll(SaleStatement& s)
 {
-    if (s.lines.empty() || !s.lines.front().hasProduct())
-        return {};
-    recomputeLines(s);
-    return ProcSum(s);
+    return TradeRules::procPriceAll(s, [](SaleStatement& t) { return ProcSum(t); });
 }
 
 RuleResult DividePrice(SaleStatement& s, int row)
 {
-    RuleResult r;
-    if (!validRow(s, row))
-        return r;
-    SaleLine& l = s.lines[static_cast<size_t>(row)];
-    if (l.isTaxFree())
-        return r;
-    if (!l.total) {
-        r.messages << QStringLiteral("부가세포함 합계금액을 확인하십시오.");
-        r.focusColumn = SaleCol::Total;
-        return r;
-    }
-    const Money q = valueOr0(l.qty);
-    const Money p = valueOr0(l.price);
-    const Money g = *l.total;
-    const auto split = LineArithmetic::divide(q, p, valueOr0(l.purchasePrice), g, vatOf(s));
-    if (!split) {
-        // Not below quantity × price with VAT: no VAT-included total. The line
-        // shows its own amounts again, as it will be saved.
-        l.vatIncluded = false;
-        l.typedTotal.reset();
-        if (l.supply)
-            l.total = *l.supply + valueOr0(l.tax);
-        return r;
-    }
-    setAmounts(l, split->amounts);
-    setMargin(l, split->margin);
-    l.vatIncluded = true;
-    l.typedTotal = g;
-    r.messages << ProcSum(s).messages;
-    return r;
+    return TradeRules::dividePrice(s, row, [](SaleStatement& t) { return ProcSum(t); },
+                                   QStringLiteral("부가세포함 합계금액을 확인하십시오."));
 }
 
 RuleResult ProcSum(SaleStatement& s)
@@ -386,17 +242,4 @@ bool vatOnForLoadedLines(const std::vector<SaleLine>& lines)
         return l.duty == QLatin1String("F") && l.tax && l.tax->isZero();
     };
     return !taxableWithoutTax(lines.front()) && !taxableWithoutTax(lines.back());
-}
-
-std::optional<int> lineBeyondSupply(const std::vector<SaleLine>& lines)
-{
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].hasProduct() && beyondSupply(lines[i]))
-            return static_cast<int>(i);
-    return std::nullopt;
-}
-
-void removeEmptyLines(SaleStatement& s)
-{
-    std::erase_if(s.lines, [](const SaleLine& l) { return !l.hasProduct(); });
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "sales/StatementPrint.h"
+#include "documents/StatementPrint.h"
 
 #include <QString>
 

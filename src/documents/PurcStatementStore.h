@@ -1,7 +1,8 @@
 #pragma once
 #include "books/CollectBook.h"
 #include "books/StockBook.h"
-#include "purchase/PurcStatement.h"
+#include "documents/PurcStatement.h"
+#include "documents/StatementOutcome.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -29,8 +30,7 @@ std::optional<Refusal> validate(const PurcStatement& s);
 // The totals of a statement whose lines were priced: Totals when one is too long.
 std::optional<Refusal> validateTotals(const PurcStatement& s);
 
-// Changed: the stored statement is no longer what the screen loaded; nothing was written.
-enum class Outcome { Saved, Refused, NotFound, Changed };
+using TradeStatementStore::Outcome;
 struct SaveResult {
     Outcome outcome = Outcome::Saved;
     std::optional<Refusal> refusal;
@@ -75,17 +75,13 @@ QString freeKey(const QSqlDatabase& db, const QString& start);
 // day, never its own row. None without a supplier.
 std::optional<Money> ShowReceivable(const QSqlDatabase& db, const PurcStatement& s);
 
-// The price a picked product proposes for the supplier: the product's purchase
-// price the picker wrote when the supplier's option is "00"; otherwise the
-// last price paid to the supplier, with its VAT-included mark, where there is one.
-void proposePrice(const QSqlDatabase& db, const QString& custPk, PurcLine& line);
-
 CollectBook::Row purchaseRow(const PurcStatement& s);
 std::vector<StockRow> stockRows(const PurcStatement& s);
 
-QString saveFailedMessage();
-QString notFoundMessage();
-QString changedMessage();
-QString removeChangedMessage();
+
+using TradeStatementStore::changedMessage;
+using TradeStatementStore::notFoundMessage;
+using TradeStatementStore::removeChangedMessage;
+using TradeStatementStore::saveFailedMessage;
 
 }

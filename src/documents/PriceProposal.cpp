@@ -1,9 +1,11 @@
-#include "sales/PriceProposal.h"
+#include "documents/PriceProposal.h"
 
 #include "books/PriceLog.h"
 #include "core/AmountText.h"
 #include "data/Query.h"
-#include "sales/SaleStatement.h"
+#include "documents/PurcStatement.h"
+#include "documents/SaleStatement.h"
+#include "master/PriceStore.h"
 
 namespace PriceProposal {
 namespace {
@@ -78,6 +80,20 @@ void ShowProdPrice(const QSqlDatabase& db, const QString& custPk, const std::opt
         }
     }
     applyLastPrice(db, custPk, line);
+}
+
+void proposePurchasePrice(const QSqlDatabase& db, const QString& custPk, PurcLine& line)
+{
+    line.vatIncluded = false;
+    line.typedTotal.reset();
+    if (PriceStore::purchaseOption(db, custPk, line.pdPk) == PriceStore::kBasic)
+        return;
+    if (const auto last = PriceLog::lastPrice(db, PriceLog::Side::Purchase, custPk, line.pdPk)) {
+        line.price = Money::fromAmountText(last->price);
+        line.vatIncluded = last->vat == QLatin1String("T");
+        if (line.vatIncluded && line.qty && line.price)
+            line.typedTotal = roundedWon(*line.qty, *line.price);
+    }
 }
 
 }

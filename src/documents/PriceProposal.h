@@ -3,10 +3,12 @@
 #include <QString>
 #include <optional>
 
+struct PurcLine;
 struct SaleLine;
 
-// The unit price a sales line proposes for a product put on it, from the
-// customer's price option, the sales price log and the product's special prices.
+// The unit price a line proposes for a product put on it: on a sale from the
+// customer's price option, the sales price log and the product's special prices;
+// on a purchase from the supplier's option and the purchase price log.
 namespace PriceProposal {
 
 // What the customer last paid for the product (the sales price log's newest row
@@ -31,5 +33,10 @@ enum class Rule {
 // ("00" sale price, "99" last price, "01".."10" special price), none without one.
 void ShowProdPrice(const QSqlDatabase& db, const QString& custPk, const std::optional<QString>& option,
                    SaleLine& line, Rule rule = Rule::LastPrice);
+
+// The price a picked product proposes for the supplier: the product's purchase
+// price the picker wrote when the supplier's option is "00"; otherwise the
+// last price paid to the supplier, with its VAT-included mark, where there is one.
+void proposePurchasePrice(const QSqlDatabase& db, const QString& custPk, PurcLine& line);
 
 }

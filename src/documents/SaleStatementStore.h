@@ -1,6 +1,7 @@
 #pragma once
 #include "books/CollectBook.h"
-#include "sales/SaleStatement.h"
+#include "documents/SaleStatement.h"
+#include "documents/StatementOutcome.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -27,9 +28,7 @@ struct Refusal {
 // The first field that stops a save, if any.
 std::optional<Refusal> validate(const SaleStatement& s);
 
-// Changed: the stored statement is no longer what the screen loaded (another PC
-// changed it since, or is changing it now); nothing was written.
-enum class Outcome { Saved, Refused, NotFound, Changed };
+using TradeStatementStore::Outcome;
 struct SaveResult {
     Outcome outcome = Outcome::Saved;
     std::optional<Refusal> refusal;   // Refused: why
@@ -68,8 +67,6 @@ bool remove(const QSqlDatabase& db, const QString& key, StatementStockWriter& st
 // NotFound when it is gone; Saved when removed.
 Outcome removeChecked(const QSqlDatabase& db, const QString& key, const QByteArray& storedVersion,
                       StatementStockWriter& stock, const std::function<void(Transaction& tx)>& alsoWrite = {});
-// What a refused removal says.
-QString removeChangedMessage();
 
 // The version of the statement's stored rows (header, lines and its money-book
 // rows: which transactions wrote them, and how many there are); any later
@@ -113,11 +110,10 @@ SaleStatement negatedForReturn(const SaleStatement& shown);
 // neither the statements nor the money book hold.
 QString returnKey(const QSqlDatabase& db, const QString& stamp);
 
-// The message for a failed save.
-QString saveFailedMessage();
-// The message for a rewrite of a statement that is gone.
-QString notFoundMessage();
-// The message for a rewrite of a statement someone else changed since it was loaded.
-QString changedMessage();
+
+using TradeStatementStore::changedMessage;
+using TradeStatementStore::notFoundMessage;
+using TradeStatementStore::removeChangedMessage;
+using TradeStatementStore::saveFailedMessage;
 
 }

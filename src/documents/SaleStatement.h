@@ -1,74 +1,27 @@
 #pragma once
-#include "core/Money.h"
-#include "documents/DocumentRules.h"
-#include "documents/LineArithmetic.h"
-
-#include <QByteArray>
-#include <QString>
-#include <QStringList>
-#include <optional>
-#include <vector>
+#include "documents/TradeStatement.h"
 
 // A sales statement as its screens hold it: the header, the lines of the grid,
 // the totals and the money taken with it. The rules below (line arithmetic,
 // totals, round-off, collection) work on this value alone, so the entry, change,
 // return and view screens and the store compute alike.
 
-// The grid's columns, in their order.
-namespace SaleCol {
-enum : int {
-    Pk, Org, Code, Name, Size, Qty, Unit, Price, Supply, Tax, PrcIn, Margin, MarginRate, Duty, Total, Vat, Remark,
-    Count,
-    // Not shown: the VAT-included total as typed, kept while the line is marked.
-    TypedTotal = Count,
-};
-}
+namespace SaleCol = TradeCol;
 
-struct SaleLine {
-    QString pdPk, orgPk, code, name, size, unit;
-    // Cells the user or the picker fill; an empty cell has no value.
-    std::optional<Money> qty, price, purchasePrice;
-    // Cells the rules fill; empty until first computed.
-    std::optional<Money> supply, tax, margin, total;
+struct SaleLine : TradeLine {
+    // The purchase price shown beside the price, and the margin the rules fill.
+    std::optional<Money> purchasePrice, margin;
     std::optional<qint64> marginRate;   // whole percent
-    QString duty;                       // "T" tax-free product, "F" taxable
-    bool vatIncluded = false;           // the total is VAT-included
-    std::optional<Money> typedTotal;    // that total as typed, while vatIncluded
-    QString remark;
 
-    bool hasProduct() const { return !pdPk.isEmpty(); }
-    bool isTaxFree() const { return duty.toUpper() == QLatin1String("T"); }
-
-    // The grid row's cells: amounts as amount text, empty cells empty; one more
-    // cell after the shown ones holds the typed VAT-included total.
     QStringList cells() const;
     // Reads a grid row; an amount cell that is no number throws ConvertError.
     static SaleLine fromCells(const QStringList& cells);
 };
 
-struct SaleStatement {
-    QString pk;                 // empty until first saved
-    QString date;               // "yyyy-mm-dd"
-    QString shipDate = kEmptyDate;
-
-    // Snapshots at saving.
-    QString hqPk, hqEin, hqEin2, hqCName, hqCeo, hqAddr, hqBiz, hqBCat, hqPn, hqFax;
-    QString custPk, custEin, custEin2, custName, custCeo, custAddr, custBiz, custBCat, custAddr2, custZip,
-        custCpPn, custCpName;
-    QString hq2Pk, hq2Name;
-    QString emoPk, emoName, empPk, empName, empPn, empMail;
-    QString memo;
-
-    std::vector<SaleLine> lines;
-
-    // Settings of the screen.
-    int vatRate = 10;           // the company's rate, whole percent
-    bool vatOn = true;          // "부가세 계산"
+struct SaleStatement : TradeStatement<SaleLine> {
     bool roundOn = false;       // "합계에서 ... 원 단위 절사"
     QString roundUnit;          // "1", "10", "100" or "1000"
-
-    // Totals.
-    Money supply, tax, discount, total, receivable, sum, roundOff;
+    Money roundOff;
 
     // Money taken with the statement.
     Money cash, card, draft, collected;
@@ -80,11 +33,6 @@ struct SaleStatement {
     // The change screen: the balance before the statement with the statement and
     // its own collection left out, as last read from the money book; none until read.
     std::optional<Money> receivable1;
-    // What the stored rows were when the statement was loaded or last saved, so a
-    // save can tell that someone else changed them since; empty for a new one.
-    QByteArray storedVersion;
-
-    bool isReturn() const { return pk.contains(QLatin1String("ret")); }
 };
 
 // Recomputes line `row` from its quantity and unit price (Enter on quantity,
@@ -124,9 +72,3 @@ bool collectionCountsInSum(const SaleStatement& s);
 // taxable with no tax.
 bool vatOnForLoadedLines(const std::vector<SaleLine>& lines);
 
-// The first line (0-based) whose quantity × price is a supply too long for its
-// cell, as Enter on the line refuses it; none when every line fits.
-std::optional<int> lineBeyondSupply(const std::vector<SaleLine>& lines);
-
-// Lines without a product go before saving; the rest keep their order.
-void removeEmptyLines(SaleStatement& s);

@@ -1,0 +1,62 @@
+#include "documents/PurcStatement.h"
+
+#include "core/AmountText.h"
+#include "core/ConvertError.h"
+
+PurcLine PurcLine::fromCells(const QStringList& c)
+{
+    PurcLine l;
+    l.readCells(c);
+    return l;
+}
+
+namespace {
+RuleResult sum(PurcStatement& s)
+{
+    return ProcSum(s);
+}
+}
+
+RuleResult ProcPrice(PurcStatement& s, int row)
+{
+    return TradeRules::procPrice(s, row, sum);
+}
+
+RuleResult ProcPriceAll(PurcStatement& s)
+{
+    return TradeRules::procPriceAll(s, sum);
+}
+
+RuleResult DividePrice(PurcStatement& s, int row)
+{
+    // An empty total cell says nothing on this side.
+    return TradeRules::dividePrice(s, row, sum, QString());
+}
+
+RuleResult ProcSum(PurcStatement& s)
+{
+    Money supply, tax;
+    for (const PurcLine& l : s.lines) {
+        supply += l.supply.value_or(Money());
+        tax += l.tax.value_or(Money());
+    }
+    s.supply = supply.roundToWonHalfEven();
+    s.tax = tax.roundToWonHalfEven();
+    if (s.discount.roundToWonHalfEven() != s.discount)
+        throw ConvertError(FormatAmountText(s.discount));
+    s.total = s.supply + s.tax - s.discount;
+    s.sum = s.receivable + s.total;
+    return {};
+}
+
+bool vatOnForStoredLines(const std::vector<PurcLine>& lines, int vatRate)
+{
+    for (const PurcLine& l : lines) {
+        if (l.isTaxFree() || !l.supply || !l.tax || !l.tax->isZero())
+            continue;
+        const Money base = l.vatIncluded && l.total ? *l.total : *l.supply;
+        if (!LineArithmetic::exclusive(base, false, {true, vatRate}).tax.isZero())
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,68 @@
+#include "documents/TradeStatement.h"
+
+#include "core/AmountText.h"
+
+QStringList TradeLine::cells() const
+{
+    QStringList c;
+    c << pdPk << orgPk << code << name << size << moneyCellText(qty) << unit << moneyCellText(price) << moneyCellText(supply)
+      << moneyCellText(tax) << QString() << QString() << QString() << duty << moneyCellText(total)
+      << (vatIncluded ? QStringLiteral("T") : QString()) << remark << moneyCellText(typedTotal);
+    return c;
+}
+
+void TradeLine::readCells(const QStringList& c)
+{
+    const auto at = [&c](int i) { return i < c.size() ? c[i] : QString(); };
+    pdPk = at(TradeCol::Pk);
+    orgPk = at(TradeCol::Org);
+    code = at(TradeCol::Code);
+    name = at(TradeCol::Name);
+    size = at(TradeCol::Size);
+    qty = moneyInCell(at(TradeCol::Qty));
+    unit = at(TradeCol::Unit);
+    price = moneyInCell(at(TradeCol::Price));
+    supply = moneyInCell(at(TradeCol::Supply));
+    tax = moneyInCell(at(TradeCol::Tax));
+    duty = at(TradeCol::Duty);
+    total = moneyInCell(at(TradeCol::Total));
+    vatIncluded = at(TradeCol::Vat).trimmed() == QLatin1String("T");
+    remark = at(TradeCol::Remark);
+    typedTotal.reset();
+    if (vatIncluded)
+        typedTotal = moneyInCell(at(TradeCol::TypedTotal));
+}
+
+namespace TradeRules {
+
+bool beyondSupply(const TradeLine& l)
+{
+    return l.qty && l.price && !LineArithmetic::price(*l.qty, *l.price, Money(), false, {}).has_value();
+}
+
+void recomputeLine(const TradeStatementHead& s, TradeLine& l)
+{
+    if (beyondSupply(l)) {
+        clearAmounts(l);
+        return;
+    }
+    if (l.isTaxFree()) {
+        // Like a taxable line, a tax-free one follows quantity × price, so a
+        // price changed without Enter is not saved with a stale supply.
+        if (l.qty && l.price)
+            l.supply = roundedWon(*l.qty, *l.price);
+        l.tax = Money();
+        l.total = l.supply;
+        return;
+    }
+    if (!l.qty || !l.price)
+        return;
+    const Money gross = roundedWon(*l.qty, *l.price);
+    if (l.vatIncluded)
+        // The total the user typed stays the line's total.
+        setAmounts(l, LineArithmetic::included(l.typedTotal.value_or(gross), vatOf(s)));
+    else
+        setAmounts(l, LineArithmetic::exclusive(gross, false, vatOf(s)));
+}
+
+}
