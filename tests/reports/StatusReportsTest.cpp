@@ -316,7 +316,7 @@ TEST_F(StatusReportsTest, MonthlySumsPerOwnerReadAsTheLinesOverEveryPeriod)
     QStringList dates;
     for (QDate d(2023, 12, 20); d <= QDate(2024, 4, 10); d = d.addDays(1))
         dates << d.toString("yyyy-MM-dd");
-    const QStringList odd{"2024-02-30", "2024-13-01", "2024-03-00", kBlank, "2024-3-5"};
+    const QStringList odd{"2024-02-30", "2024-13-01", "2024-03-00", kBlank, "2024-3-5", "2024-04-31", " 024-03-05", "0000-01-05"};
     const QStringList owners{"D1", "D1a", "D2", "D9", "", "null"};
     const QStringList people{"E1", "E2", "E9", "", "null"};
     const QStringList quantities{"null", "1.5", "0.1", "3", "-2.25", "0.0001"};
@@ -754,6 +754,9 @@ TEST_F(StatusReportsTest, ThePriceHistorySearchesBoundAndKeepsDeletedCustomers)
     auto* f = open<TfrmPriceRecordOut>("frmPriceRecordOut");
     EXPECT_FALSE(f->sbSavePdf->isVisible());
     EXPECT_FALSE(f->sbSaveXls->isVisible());
+    // The period picker has no caller code for this screen: no "기간" that could
+    // not deliver its period.
+    EXPECT_FALSE(f->findChild<QPushButton*>("sbSelDate1")->isVisible());
     EXPECT_EQ(f->stProd->dataRowCount(), 3);
 
     struct Case {
