@@ -37,34 +37,22 @@ namespace {
 
 using By = StatusBook::By;
 
-bool run(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql)) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(q.lastError().text()));
-        return false;
-    }
-    return true;
-}
-
 bool fill(const QSqlDatabase& db, int lines)
 {
     Transaction tx(db);
-    const QString loop = QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin %2"
-                                        " i = i + 1; end end");
     const QString date = QStringLiteral("cast(dateadd(mod(:i / 5, 731) day to date '2023-01-01') as varchar(10))");
     const bool ok =
-        run(db, loop.arg(120).arg("insert into prod_org (pdo_org_pk, pdo_level, pdo_cat1_id, pdo_cat1_name)"
+        BenchDb::exec(db, BenchDb::serverLoop(120, "insert into prod_org (pdo_org_pk, pdo_level, pdo_cat1_id, pdo_cat1_name)"
                                   " values ('G' || lpad(:i, 4, '0'), '1', 'G' || lpad(:i, 4, '0'), '그룹 ' || :i);"))
-        && run(db, loop.arg(50).arg("insert into emp_org (emo_pk, emo_level, emo_cat1_id, emo_cat1_name)"
+        && BenchDb::exec(db, BenchDb::serverLoop(50, "insert into emp_org (emo_pk, emo_level, emo_cat1_id, emo_cat1_name)"
                                     " values ('D' || lpad(:i, 4, '0'), '1', 'D' || lpad(:i, 4, '0'), '부서 ' || :i);"))
-        && run(db, loop.arg(200).arg("insert into emp (emp_pk, emp_name) values ('E' || lpad(:i, 4, '0'), '사원 ' || :i);"))
-        && run(db, loop.arg(5000).arg("insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_enable)"
+        && BenchDb::exec(db, BenchDb::serverLoop(200, "insert into emp (emp_pk, emp_name) values ('E' || lpad(:i, 4, '0'), '사원 ' || :i);"))
+        && BenchDb::exec(db, BenchDb::serverLoop(5000, "insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_enable)"
                                       " values ('C' || lpad(:i, 5, '0'), 'C', '3', '거래처 ' || :i, 'T');"))
-        && run(db, loop.arg(20000).arg("insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out, pd_prc_in, pdo_org_pk)"
+        && BenchDb::exec(db, BenchDb::serverLoop(20000, "insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out, pd_prc_in, pdo_org_pk)"
                                        " values ('P' || lpad(:i, 6, '0'), 'A-' || :i, '상품 ' || :i, '1000', '500',"
                                        " 'G' || lpad(mod(:i, 120), 4, '0'));"))
-        && run(db, loop.arg(lines).arg(
+        && BenchDb::exec(db, BenchDb::serverLoop(lines,
                        "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_qty,"
                        " pd_price, pd_supply, pd_tax, pdo_org_pk, cust_pk, cust_name, emo_pk, emp_pk, emp_name)"
                        " values ('2' || lpad(:i / 5, 16, '0'), lpad(mod(:i, 5), 3, '0'), " + date + ","
@@ -72,7 +60,7 @@ bool fill(const QSqlDatabase& db, int lines)
                        " '규격', '개', mod(:i, 9) + 1, '1000', (mod(:i, 9) + 1) * 1000, (mod(:i, 9) + 1) * 100,"
                        " 'G' || lpad(mod(mod(:i * 7, 20000), 120), 4, '0'), 'C' || lpad(mod(:i / 5, 5000), 5, '0'),"
                        " '거래처', 'D' || lpad(mod(:i / 5, 50), 4, '0'), 'E' || lpad(mod(:i / 5, 200), 4, '0'), '사원');"))
-        && run(db, loop.arg(lines).arg(
+        && BenchDb::exec(db, BenchDb::serverLoop(lines,
                        "insert into CPO_Log (ts_pk, cp_date, cust_pk, pd_pk, pd_code, cp_price, pd_vat)"
                        " values ('2' || lpad(:i / 5, 16, '0'), " + date + ", 'C' || lpad(mod(:i / 5, 5000), 5, '0'),"
                        " 'P' || lpad(mod(:i * 7, 20000), 6, '0'), 'A-1', '1000', 'F');"));
@@ -266,7 +254,7 @@ int main(int argc, char** argv)
         std::printf("plan of 부서별 합계 2024-01-15~12-20: %s\n", qPrintable(BenchDb::planOf(db, q.sql())));
     }
     // A save's lines add deltas; what the fold costs after one statement of five lines.
-    run(db, "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_supply, pd_tax, emo_pk, emp_pk)"
+    BenchDb::exec(db, "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_supply, pd_tax, emo_pk, emp_pk)"
              " select first 5 '9' || substring(ts_pk from 2), ts_ord, ts_date, pd_supply, pd_tax, emo_pk, emp_pk"
              " from TransSale2 where ts_pk = '20000000000000000'");
     t.restart();

@@ -1,7 +1,7 @@
 #include "reports/StatusBook.h"
 
 #include "books/MoneySql.h"
-#include "books/SaleOrgTotals.h"
+#include "books/MonthSplit.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "master/EmpStore.h"
@@ -232,7 +232,7 @@ void ownerFrame(Query& q, Owner owner, const std::function<void()>& periodRows)
 
 void ownerSums(Query& q, Owner owner, const QString& date1, const QString& date2)
 {
-    const SaleOrgTotals::Split m = SaleOrgTotals::split(date1, date2);
+    const MonthSplit m = splitByMonth(date1, date2);
     if (!m.whole) {
         ownerSumsFromLines(q, owner, date1, date2);
         return;
