@@ -732,6 +732,14 @@ TEST_F(StatusReportsTest, TheOrgReportClearsTheEmployeeAndDrillsByTheSearchedMod
     QTest::mouseClick(f->modeOption(2), Qt::LeftButton);
     QTest::mouseClick(f->sbDate, Qt::LeftButton);
     EXPECT_EQ(Harness::listColumn(f, 0, "담당자명"), QStringList({"김영업", "이관리", "[미지정]"}));
+    // The printout heads the first column as the grid does.
+    QString printedHeading;
+    Report::setPrintHandler([&](const Report& r, const QString&, int) {
+        printedHeading = r.object("meHead1").text();
+        return true;
+    });
+    QTest::mouseClick(f->sbPrint, Qt::LeftButton);
+    EXPECT_EQ(printedHeading, "담당자명");
     doubleClick(f, rowOf(f, 1, "이관리"));
     EXPECT_EQ(detail->edEmpName->text(), "이관리");
     EXPECT_EQ(Harness::listColumn(detail, 0, "발행일"), QStringList({"2025-03-05", "2025-03-05"}));
