@@ -190,7 +190,7 @@ int main(int argc, char** argv)
             const Timing sums =
                 timed(db, [&](Query& q) { StatusBook::lineSums(q, ReportSide::Sale, c.by, c.key, p.first, p.second); });
             const double fl = floorOf(db, c.floorWhere, p.first, p.second,
-                                      c.by == By::All ? QStringLiteral("ts_date, ts_pk") : QStringLiteral("ts_date, ts_pk, ts_ord"));
+                                      QStringLiteral("ts_date, ts_pk, ts_ord"));
             std::printf("%-28s %-6s %9d %12.0f %12.0f %10.0f %12.0f   %s\n", c.name, pname, r.rows, r.first, r.all, sums.all,
                         fl, qPrintable(BenchDb::load()));
         }
