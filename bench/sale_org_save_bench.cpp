@@ -7,8 +7,8 @@
 //   sale_org_save_bench [saves per round] [rounds]
 #include "books/TotalsFolder.h"
 #include "data/DM1.h"
-#include "sales/SaleStatementStore.h"
-#include "sales/StatementStock.h"
+#include "documents/SaleStatementStore.h"
+#include "documents/StatementStock.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
