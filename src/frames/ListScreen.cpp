@@ -1269,7 +1269,7 @@ QHBoxLayout* ListScreen::filterRow(int page) const
     return state(page).filters;
 }
 
-void ListScreen::refreshOn(const QStringList& tables)
+void ListScreen::refreshOn(const ChangeTopics& tables)
 {
     ChangeBus::subscribe(this, tables, [this](const QString&, const QString&) { changed(); });
 }
