@@ -36,6 +36,13 @@ QString load();
 // (a bulk fill's); the connection is closed for the change and opened again.
 bool setFlushed(TfrmDM1& dm, const QString& folder, bool flushed);
 
+// Runs one statement; false, with the statement and the engine's text printed,
+// when it failed.
+bool exec(const QSqlDatabase& db, const QString& sql);
+// One statement that runs `body` `count` times on the server, :i from 0: a
+// bulk fill without a round trip a row.
+QString serverLoop(int count, const QString& body);
+
 // The engine's plan of a statement, as one line.
 QString planOf(const QSqlDatabase& db, const QString& sql);
 
