@@ -13,8 +13,7 @@ using Family = TradeStatementStore::StatementSide<PurcStatement>;
 const Family& side()
 {
     static const Family f = [] {
-        Family f;
-        f.tables = TradeStatementStore::statementTables(TradeSide::Purchase);
+        Family f{.tables = TradeStatementStore::statementTables(TradeSide::Purchase)};
         f.bookRow = purchaseRow;
         f.stockRows = stockRows;
         return f;

@@ -35,8 +35,7 @@ QString flag(bool on)
 const Family& side()
 {
     static const Family f = [] {
-        Family f;
-        f.tables = TradeStatementStore::statementTables(TradeSide::Sale);
+        Family f{.tables = TradeStatementStore::statementTables(TradeSide::Sale)};
         f.bookRow = saleRow;
         f.stockRows = saleStockRows;
         f.moreHeader = [](Columns& c, const SaleStatement& s) {

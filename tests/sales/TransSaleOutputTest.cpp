@@ -13,6 +13,7 @@
 #include "sales/SaleLineGrid.h"
 #include "documents/SaleStatementStore.h"
 #include "documents/StatementStock.h"
+#include "sales/SalesScreens.h"
 #include "sales/TransSaleAdd.h"
 #include "sales/TransSaleEdit.h"
 #include "sales/TransSaleView.h"
