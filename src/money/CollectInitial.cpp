@@ -5,6 +5,7 @@
 #include "data/DM1.h"
 #include "money/InitialBalances.h"
 #include "shell/DbErrorMessage.h"
+#include "ui/AmountColumn.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 #include "ui/Named.h"
@@ -79,7 +80,6 @@ TfrmCollectInitial::TfrmCollectInitial(QWidget* parent) : ChildForm(parent)
     stList->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                             | QAbstractItemView::EditKeyPressed);
     stList->setMinimumSize(296 + 140 + 160 + 120 + 40, 420);
-    stList->installEventFilter(this);
 
     laInfo = named(new QLabel(this), "laInfo");
     laInfo->setText(QStringLiteral("미수금을 입력하시려면 '초기 이월금액'을 마이너스로  기록하십시오. \r\n"
@@ -95,16 +95,7 @@ TfrmCollectInitial::TfrmCollectInitial(QWidget* parent) : ChildForm(parent)
     l->activate();
 
     // Only the amount is typed; Enter on it takes the amount and goes down.
-    connect(stList->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
-                const int row = stList->row();
-                if (stList->currentColumn() != ColAmount || row < 1)
-                    return;
-                if (!takeAmount(row) || hint != QAbstractItemDelegate::SubmitModelCache)
-                    return;
-                if (!stList->cell(ColAmount, row).isEmpty() && row < stList->rowCountWithHeader() - 1)
-                    stList->setCurrentCell(row, ColAmount);   // rows of the widget count from 0: the next row
-            });
+    new AmountColumn(stList, ColAmount, QStringLiteral("초기이월금액은 숫자로 입력하십시오."));
 
     onSignal(sbIns, &QPushButton::clicked, this, [this] { sbInsClick(); });
     onSignal(sbZero, &QPushButton::clicked, this, [this] { DelAll(); });
@@ -115,41 +106,6 @@ TfrmCollectInitial::TfrmCollectInitial(QWidget* parent) : ChildForm(parent)
     m_storedDate = InitialBalances::storedDate(frmDM1->main());
     if (!m_storedDate.isEmpty())
         dpDate1->setMaskedText(m_storedDate);
-}
-
-bool TfrmCollectInitial::eventFilter(QObject* watched, QEvent* e)
-{
-    // An editor's own keys come up to the grid too: those are the editor's (its
-    // Enter commits the cell later, see closeEditor).
-    if (watched == stList && e->type() == QEvent::KeyPress && QApplication::focusWidget() == stList) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const int row = stList->row();
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && stList->currentColumn() == ColAmount
-            && row >= 1) {
-            if (takeAmount(row) && !stList->cell(ColAmount, row).isEmpty() && row < stList->rowCountWithHeader() - 1)
-                stList->setCurrentCell(row, ColAmount);
-            return true;
-        }
-        // The names and numbers are the customer master's: typing there is dropped.
-        if (stList->currentColumn() != ColAmount && !k->text().isEmpty() && k->text().at(0).isPrint())
-            return true;
-    }
-    return ChildForm::eventFilter(watched, e);
-}
-
-bool TfrmCollectInitial::takeAmount(int row)
-{
-    const QString typed = stList->cell(ColAmount, row);
-    if (typed.trimmed().isEmpty())
-        return true;
-    const auto m = Money::tryParse(UnformatAmountText(typed).trimmed());
-    if (!m) {
-        Msg::show(QStringLiteral("초기이월금액은 숫자로 입력하십시오."));
-        return false;
-    }
-    const QSignalBlocker quiet(stList);
-    stList->setCell(ColAmount, row, FormatAmountText(*m));
-    return true;
 }
 
 void TfrmCollectInitial::ShowCust()
@@ -169,9 +125,7 @@ void TfrmCollectInitial::ShowCust()
         stList->setCell(ColEin, row, l.ein);
         stList->setCell(ColCeo, row, l.ceo);
         stList->setCell(ColAmount, row, l.amount);
-        for (int c = ColPk; c < ColAmount; ++c)
-            if (QTableWidgetItem* it = stList->item(i, c))
-                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+        stList->lockRowExcept(row, {ColAmount});
     }
     laList->setText(QStringLiteral("%1 건").arg(lines.size()));
     stList->setCurrentCell(0, ColAmount);

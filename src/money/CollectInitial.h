@@ -29,12 +29,7 @@ public:
     void sbInsClick();
     void sbInfoClick();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 private:
-    // Enter on an amount: the cell as an amount text; false when it is none.
-    bool takeAmount(int row);
     QString m_storedDate;   // the base date of the balances in the database
 };
 

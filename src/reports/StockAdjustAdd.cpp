@@ -116,18 +116,14 @@ void TfrmStockAdjustAdd::ShowProd()
     laList->setText(QStringLiteral("%1 건").arg(n));
     stList->setRowCountWithHeader(n + 1);
     for (int row = 1; !q.eof(); q.next(), ++row) {
-        const QString values[10] = {q.text(QStringLiteral("pd_pk")),      q.text(QStringLiteral("pdo_org_pk")),
+        const QStringList values = {q.text(QStringLiteral("pd_pk")),      q.text(QStringLiteral("pdo_org_pk")),
                                     q.text(QStringLiteral("pd_code")),    q.text(QStringLiteral("pd_name")),
                                     q.text(QStringLiteral("pd_size")),    q.text(QStringLiteral("pd_unit")),
                                     FormatAmountText(UnformatAmountText(q.text(QStringLiteral("pd_prc_out")))),
                                     FormatAmountText(StockReports::quantityText(q.value(QStringLiteral("pd_amt")))),
                                     QStringLiteral("0"), QString()};
-        for (int c = 0; c < 10; ++c) {
-            stList->setCell(c, row, values[c]);
-            if (c < ColQty)
-                if (QTableWidgetItem* it = stList->item(row - 1, c))
-                    it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-        }
+        stList->setRowCells(row, values);
+        stList->lockRowExcept(row, {ColQty, ColMemo});
     }
     stList->setCurrentCell(0, ColQty);
     stList->setFocus();

@@ -5,6 +5,7 @@
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "shell/DbErrorMessage.h"
+#include "ui/AmountColumn.h"
 #include "ui/ColumnSamples.h"
 #include "ui/Messages.h"
 #include "ui/Named.h"
@@ -86,23 +87,14 @@ TfrmStockAdjustInitial::TfrmStockAdjustInitial(QWidget* parent) : ChildForm(pare
                             | QAbstractItemView::EditKeyPressed);
     stList->setSortingEnabled(false);
     stList->setMinimumSize(100 + 160 + 90 * 4 + 100 + 50, 440);
-    stList->installEventFilter(this);
 
     auto* l = new QVBoxLayout(this);
     l->addLayout(tools);
     l->addLayout(filter);
     l->addWidget(stList);
 
-    connect(stList->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
-                const int row = stList->row();
-                if (stList->currentColumn() != ColQty || row < 1)
-                    return;
-                if (!takeQty(row) || hint != QAbstractItemDelegate::SubmitModelCache)
-                    return;
-                if (!stList->cell(ColQty, row).isEmpty() && row < stList->rowCountWithHeader() - 1)
-                    stList->setCurrentCell(row, ColQty);
-            });
+    // Only the quantity is typed: the product's columns are the master's.
+    new AmountColumn(stList, ColQty, QStringLiteral("변환 오류 : 문자/숫자 입력 확인"));
     onSignal(sbIns, &QPushButton::clicked, this, [this] { sbInsClick(); });
     onSignal(sbZero, &QPushButton::clicked, this, [this] { DelAll(); });
     onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
@@ -162,55 +154,19 @@ void TfrmStockAdjustInitial::ShowProd()
     stList->setRowCountWithHeader(n + 1);
     for (int row = 1; !q.eof(); q.next(), ++row) {
         const QString qty = q.text(QStringLiteral("pd_qty"));
-        const QString values[10] = {q.text(QStringLiteral("pd_pk")),      q.text(QStringLiteral("pdo_org_pk")),
+        const QStringList values = {q.text(QStringLiteral("pd_pk")),      q.text(QStringLiteral("pdo_org_pk")),
                                     q.text(QStringLiteral("pd_code")),    q.text(QStringLiteral("pd_name")),
                                     q.text(QStringLiteral("pd_size")),    q.text(QStringLiteral("pd_unit")),
                                     FormatAmountText(UnformatAmountText(q.text(QStringLiteral("pd_prc_out")))),
                                     q.text(QStringLiteral("hq2_name")),
                                     qty.isEmpty() ? QStringLiteral("0") : FormatAmountText(Money::parse(qty)),
                                     q.text(QStringLiteral("hq2_pk"))};
-        for (int c = 0; c < 10; ++c) {
-            stList->setCell(c, row, values[c]);
-            if (c != ColQty)
-                if (QTableWidgetItem* it = stList->item(row - 1, c))
-                    it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-        }
+        stList->setRowCells(row, values);
+        stList->lockRowExcept(row, {ColQty});
     }
     stList->setCurrentCell(0, ColQty);
     stList->setFocus();
     markSaved();
-}
-
-bool TfrmStockAdjustInitial::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == stList && e->type() == QEvent::KeyPress && QApplication::focusWidget() == stList) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const int row = stList->row();
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && stList->currentColumn() == ColQty && row >= 1) {
-            if (takeQty(row) && !stList->cell(ColQty, row).isEmpty() && row < stList->rowCountWithHeader() - 1)
-                stList->setCurrentCell(row, ColQty);
-            return true;
-        }
-        // Only the quantity is typed: the product's columns are the master's.
-        if (stList->currentColumn() != ColQty && !k->text().isEmpty() && k->text().at(0).isPrint())
-            return true;
-    }
-    return ChildForm::eventFilter(watched, e);
-}
-
-bool TfrmStockAdjustInitial::takeQty(int row)
-{
-    const QString typed = stList->cell(ColQty, row);
-    if (typed.trimmed().isEmpty())
-        return true;
-    const auto m = Money::tryParse(UnformatAmountText(typed).trimmed());
-    if (!m) {
-        Msg::show(QStringLiteral("변환 오류 : 문자/숫자 입력 확인"));
-        return false;
-    }
-    const QSignalBlocker quiet(stList);
-    stList->setCell(ColQty, row, FormatAmountText(*m));
-    return true;
 }
 
 void TfrmStockAdjustInitial::sbInsClick()

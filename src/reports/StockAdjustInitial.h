@@ -34,10 +34,8 @@ public:
 
 protected:
     void FormShow() override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    bool takeQty(int row);
     // The choice the grid was listed for; none before the first listing.
     std::optional<StockReports::InitialChoice> m_listed;
 };

@@ -1,6 +1,7 @@
 #include "ui/StringGrid.h"
 
 #include <QHeaderView>
+#include <algorithm>
 
 StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent)
 {
@@ -50,6 +51,20 @@ void StringGrid::setCell(int col, int row, const QString& text)
         setItem(row - 1, col, it);
     }
     it->setText(text);
+}
+
+void StringGrid::setRowCells(int row, const QStringList& texts)
+{
+    for (int c = 0; c < texts.size(); ++c)
+        setCell(c, row, texts[c]);
+}
+
+void StringGrid::lockRowExcept(int row, std::initializer_list<int> typed)
+{
+    for (int c = 0; c < columnCount(); ++c)
+        if (std::find(typed.begin(), typed.end(), c) == typed.end())
+            if (QTableWidgetItem* it = item(row - 1, c))
+                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
 }
 
 void StringGrid::setHeaders(const QStringList& headers)

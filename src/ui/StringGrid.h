@@ -1,5 +1,6 @@
 #pragma once
 #include <QTableWidget>
+#include <initializer_list>
 
 // A grid of texts addressed like the screens are written: cell(col, row), the
 // column first, row 0 the header row, data rows from 1. Row counts include the
@@ -18,6 +19,10 @@ public:
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString& text);
     void setHeaders(const QStringList& headers);
+    // Fills data row `row` from the first column on.
+    void setRowCells(int row, const QStringList& texts);
+    // The filled cells of data row `row` are shown only, but for the typed columns.
+    void lockRowExcept(int row, std::initializer_list<int> typed);
 
     void setColWidth(int col, int width);
     void setColAlignment(int col, Qt::Alignment a);
