@@ -20,6 +20,7 @@
 #include "reports/ReportSaleDate.h"
 #include "reports/StatusBook.h"
 #include "ui/MaskEdit.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -289,6 +290,8 @@ int main(int argc, char** argv)
 // The child: "전체" of the period report on its screen.
 int showAll(const QString& folder)
 {
+    // A failure is printed, not left waiting for a click that never comes.
+    Msg::setUnattended(true);
     TfrmDM1 dm;
     if (!BenchDb::connect(dm, folder))
         return 1;
