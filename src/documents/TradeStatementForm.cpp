@@ -30,6 +30,10 @@ TradeStatementForm::TradeStatementForm(DocMode mode, TradeSide side, const LineG
                                        const QString& callerCode, QWidget* parent)
     : TradeDocumentForm(mode, side, lines, callerCode, parent)
 {
+    // The tool bar begins alike on both sides; "삭제" shows on the change screens.
+    sbIns = addButton("sbIns", QStringLiteral("저장"));
+    sbDel = addButton("sbDel", QStringLiteral("삭제"));
+    sbDel->setVisible(false);
 }
 
 TradeStatementForm::~TradeStatementForm() = default;

@@ -47,10 +47,7 @@ PurcStatementForm::PurcStatementForm(DocMode mode, const QString& callerCode, co
 {
     setAttribute(Qt::WA_DeleteOnClose);
 
-    // ---- Tool bar
-    sbIns = addButton("sbIns", QStringLiteral("저장"));
-    sbDel = addButton("sbDel", QStringLiteral("삭제"));
-    sbDel->setVisible(false);
+    // ---- Tool bar, after the base's "저장" and "삭제"
     sbAdd = addButton("sbAdd", QStringLiteral("반품"));
     sbAdd->setVisible(false);
     addToolStretch();

@@ -60,10 +60,7 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
 {
     setAttribute(Qt::WA_DeleteOnClose);
 
-    // ---- Tool bar
-    sbIns = addButton("sbIns", QStringLiteral("저장"));
-    sbDel = addButton("sbDel", QStringLiteral("삭제"));
-    sbDel->setVisible(false);
+    // ---- Tool bar, after the base's "저장" and "삭제"
     sbSavePdf = addButton("sbSavePdf", QStringLiteral("PDF저장"));
     sbPrint = addButton("sbPrint", QStringLiteral("인쇄"));
     sbInsTs = addButton("sbInsTs", QStringLiteral("(세금)계산서"));
