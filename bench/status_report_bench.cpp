@@ -5,9 +5,15 @@
 // statement, a month and a year: the time to its first 500 rows and to its last
 // row, next to the plain statement that returns the same rows unordered (the
 // floor), measured in the same run; the price history
-// of one product; and "전체" of the period report on its screen: the first rows,
-// the totals line and the memory the rows take.
+// of one product; the sums per department and per employee from the monthly
+// sums beside the same sums over the lines and a plain GROUP BY (the floor); and
+// "전체" of the period report on its screen: the first rows, the totals line,
+// a jump to the last row, every row read in order, and the process's memory
+// beside what a plain forward read of every line costs. The database runs with
+// the program's own settings (BenchDb::open), every figure in the same run.
 //   status_report_bench [lines]     (1,000,000 by default)
+#include "books/SaleOrgTotals.h"
+#include "books/TotalsFolder.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "reports/ReportSaleDate.h"
@@ -18,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -123,23 +130,36 @@ double floorOf(const QSqlDatabase& db, const QString& where, const QString& d1, 
     });
 }
 
-long rssKb()
+long statusKb(const char* key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray k(key);
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(k))
+            return line.mid(k.size()).trimmed().split(' ').value(0).toLong();
     return 0;
+}
+long rssKb()
+{
+    return statusKb("VmRSS:");
+}
+long peakKb()
+{
+    return statusKb("VmHWM:");
 }
 
 }
+
+int showAll(const QString& folder);
 
 int main(int argc, char** argv)
 {
     BenchDb::preferOffscreen();
     QApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--all")
+        return showAll(QString::fromLocal8Bit(argv[2]));
     const int lines = argc > 1 ? std::max(1000, atoi(argv[1])) : 1000000;
 
     QTemporaryDir dir;
@@ -182,8 +202,49 @@ int main(int argc, char** argv)
         std::printf("%-28s %-6s %9d %12.0f %12.0f %12.0f\n", name, "year", r.rows, r.first, r.all, fl);
     };
     sums("상품별 합계", [](Query& q) { StatusBook::productSums(q, ReportSide::Sale, By::All, {}, "2024-01-01", "2024-12-31"); });
-    sums("부서별 합계", [](Query& q) { StatusBook::ownerSums(q, StatusBook::Owner::Department, "2024-01-01", "2024-12-31"); });
-    sums("담당자별 합계", [](Query& q) { StatusBook::ownerSums(q, StatusBook::Owner::Employee, "2024-01-01", "2024-12-31"); });
+
+    // The monthly sums per department and employee: the trigger wrote one delta
+    // a line during the fill; made anew as after a restore.
+    t.restart();
+    {
+        Transaction tx(db);
+        SaleOrgTotals::rebuild(tx);
+        tx.commit();
+    }
+    std::printf("\nmonthly sums per department/employee made anew from %d lines in %lld ms\n", lines, t.elapsed());
+    std::printf("%-28s %-18s %6s %10s %10s %10s\n", "sums (first = all rows)", "period", "rows", "kept ms",
+                "lines ms", "floor ms");
+    const std::pair<QString, QString> sumPeriods[] = {{"2024-01-01", "2024-12-31"}, {"2024-01-15", "2024-12-20"},
+                                                      {"2024-03-01", "2024-03-31"}};
+    for (auto [owner, name, column] : {std::tuple{StatusBook::Owner::Department, "부서별 합계", "emo_pk"},
+                                       std::tuple{StatusBook::Owner::Employee, "담당자별 합계", "emp_pk"}})
+        for (const auto& [d1, d2] : sumPeriods) {
+            const Timing kept = timed(db, [&](Query& q) { StatusBook::ownerSums(q, owner, d1, d2); });
+            const Timing fromLines = timed(db, [&](Query& q) { StatusBook::ownerSumsFromLines(q, owner, d1, d2); });
+            // The floor: the same sums by a plain GROUP BY over the lines, prepared once,
+            // in one transaction, no names.
+            Transaction tx(db);
+            QSqlQuery plain(db);
+            plain.setForwardOnly(true);
+            plain.prepare(QStringLiteral("select %1, count(*), sum(pd_qty), sum(pd_supply), sum(pd_tax) from TransSale2"
+                                         " where ts_date >= :a and ts_date <= :b group by %1").arg(QLatin1String(column)));
+            const double floor = bestMillis(2, [&] {
+                plain.bindValue(QStringLiteral(":a"), d1);
+                plain.bindValue(QStringLiteral(":b"), d2);
+                plain.exec();
+                BenchDb::readAll(plain);
+            });
+            tx.commit();
+            std::printf("%-28s %-18s %6d %10.0f %10.0f %10.0f\n", name, qPrintable(d1 + "~" + d2.mid(5)), kept.rows,
+                        kept.all, fromLines.all, floor);
+        }
+    // A save's lines add deltas; what the fold costs after one statement of five lines.
+    run(db, "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_supply, pd_tax, emo_pk, emp_pk)"
+             " select first 5 '9' || substring(ts_pk from 2), ts_ord, ts_date, pd_supply, pd_tax, emo_pk, emp_pk"
+             " from TransSale2 where ts_pk = '20000000000000000'");
+    t.restart();
+    TotalsFolder::fold(db, TotalsFolder::Totals::SaleOrg);
+    std::printf("fold after a statement of five lines: %lld ms\n\n", t.elapsed());
 
     // One product's prices over the two years: a click in the price history.
     const Timing price = timed(db, [](Query& q) { StatusBook::priceHistory(q, ReportSide::Sale, "P000700", "2023-01-01", "2024-12-31"); });
@@ -196,7 +257,39 @@ int main(int argc, char** argv)
     std::printf("\n단가 변동이력, one product, 2 years: %d rows in %.1f ms (floor %.1f ms)\n", price.rows, price.all,
                 priceFloor);
 
-    // "전체" on the screen: the first rows and the totals line at once, then every row.
+    // "전체" in a process of its own on the same database, with the program's
+    // own settings (the fill's large page cache undone), so that its memory is
+    // what the program's would be.
+    if (!BenchDb::setFlushed(dm, dir.path(), true))
+        return 1;
+    dm.disconnectAll();
+    std::fflush(stdout);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--all"), dir.path()});
+    child.waitForFinished(-1);
+    return child.exitCode();
+}
+
+// The child: "전체" of the period report on its screen.
+int showAll(const QString& folder)
+{
+    TfrmDM1 dm;
+    if (!BenchDb::connect(dm, folder))
+        return 1;
+    const QSqlDatabase db = dm.main();
+    QElapsedTimer t;
+    const long start = rssKb();
+    // "전체" on the screen: the first rows and the totals line at once; the rows
+    // beyond what a listing holds are read as shown.
+    const long plainBefore = rssKb();
+    const double floorAll = bestMillis(1, [&] {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("select * from TransSale2 order by ts_date, ts_pk"));
+        BenchDb::readAll(q);
+    });
+    const long plainAfter = rssKb();
     auto* f = new TfrmReportSaleDate;
     f->resize(1200, 700);
     f->show();
@@ -209,21 +302,27 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     const qint64 firstRows = t.elapsed();
     const QString totals = f->totalsLabel(0)->text();
-    readToEnd(f, 0);
-    QApplication::processEvents();
+    ListModel* m = f->model(0);
+    t.restart();
+    const QString lastKey = m->text(m->rowCount() - 1, 0);
+    const qint64 jump = t.elapsed();
+    t.restart();
+    int read = 0;
+    for (int r = 0; r < m->rowCount(); ++r)
+        read += !m->text(r, 1).isEmpty();
     const qint64 allRows = t.elapsed();
     const long after = rssKb();
-    const double floorAll = bestMillis(1, [&] {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.exec(QStringLiteral("select * from TransSale2"));
-        BenchDb::readAll(q);
-    });
-    std::printf("\"전체\" on the screen: first rows and totals in %lld ms, all %d rows in %lld ms (floor: every line read %.0f ms)\n",
-                firstRows, f->model(0)->rowCount(), allRows, floorAll);
+    std::printf("\"전체\" on the screen: first rows and totals in %lld ms; a jump to the last row %lld ms; all %d rows"
+                " read in order %lld ms (floor: every line read in that order by a plain forward cursor %.0f ms)\n",
+                firstRows, jump, read, allRows, floorAll);
     std::printf("  totals at the first rows: %s\n", qPrintable(totals));
-    std::printf("  memory of the rows: %ld MB (%.0f bytes a row)\n", (after - before) / 1024,
-                f->model(0)->rowCount() ? (after - before) * 1024.0 / f->model(0)->rowCount() : 0.0);
+    std::printf("  rows held: %zu of %d; memory of the screen and its rows: %ld MB after reading every row"
+                " (floor: %ld MB for the plain read that holds nothing)\n",
+                m->window() ? m->window()->heldRows() : size_t(m->rowCount()), m->rowCount(), (after - before) / 1024,
+                (plainAfter - plainBefore) / 1024);
+    std::printf("  process (its own, program's database settings): %ld MB before the search, %ld MB now, peak %ld MB"
+                " (machine: %s)\n", start / 1024, rssKb() / 1024, peakKb() / 1024, qPrintable(BenchDb::load()));
+    (void)lastKey;
     delete f;
     return 0;
 }

@@ -1,9 +1,11 @@
 #pragma once
 #include "amend/Amendment.h"
+#include "frames/DocumentScreen.h"
 #include "master/CallerTargets.h"
 #include "taxinvoice/InvoiceSheet.h"
 #include "ui/ChildForm.h"
 
+class MaskEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -13,7 +15,8 @@ class QScrollArea;
 // the other in a scroll box: sheet A cancels the amended invoice (or the part
 // a letter of credit covers), sheet B gives it again as corrected (or at zero
 // rate). Both sheets are checked against the amended invoice and saved in one
-// transaction under one counter.
+// transaction. Entry mode starts a new pair from an issued invoice; change
+// mode shows a stored pair, saves what of it is not issued, and sends it.
 class AmendPairForm : public ChildForm,
                       public CustomerTarget,
                       public ProductLineTarget,
@@ -22,25 +25,39 @@ class AmendPairForm : public ChildForm,
                       public HasShowProdPriceB {
     Q_OBJECT
 public:
-    AmendPairForm(InvoiceKind kind, const QString& callerCode, const QString& formVar, QWidget* parent = nullptr);
+    AmendPairForm(DocMode mode, InvoiceKind kind, const QString& callerCode, const QString& formVar,
+                  QWidget* parent = nullptr);
+    ~AmendPairForm() override;
 
     InvoiceKind kind() const { return m_kind; }
+    DocMode mode() const { return m_mode; }
 
     InvoiceSheet *sheetA, *sheetB;
     QScrollArea* ScrollBox1;
     QLabel *laInfoTextA, *laInfoTextB;
     QPushButton *sbIns, *sbExit, *sbGoDown, *sbGoUp;
+    // The change screen only (nullptr on the entry screen).
+    QPushButton *sbSendNTS = nullptr, *sbSendMail = nullptr;
+    // A letter of credit's opening date (the taxed entry screen, reason 05).
+    MaskEdit* dpLocalDate = nullptr;
     QLineEdit *edOriPk, *edPrePk, *edPKA, *edPKB;
     QLineEdit *edAmendTextA, *edAmendTextB, *edAmendCodeA, *edAmendCodeB, *edOriIssueIdA, *edOriIssueIdB;
 
-    // Both sheets for `reason` of the invoice stored under `key`; whole: a
-    // letter of credit for the whole invoice (else for the part typed on
-    // sheet A). False, with the message, when the invoice is not stored.
+    // Entry: both sheets for `reason` of the invoice stored under `key`;
+    // whole: a letter of credit for the whole invoice (else for the part
+    // typed on sheet A). False, with the message, when the invoice is not stored.
     bool ShowData(const QString& key, const QString& reason, bool whole);
-    // Checks and stores both sheets; true when both were stored.
+    // Change: the stored pair of which `key` is either sheet. False, with the
+    // message, when the pair is not stored whole.
+    bool ShowPair(const QString& key);
+    // Checks and stores both sheets (the change screen: those not issued);
+    // true when stored.
     bool SaveTaxSaleAB();
     void sbGoUpClick();
     void sbGoDownClick();
+    // The change screen: hands the stored pair to the issuance; mails sheet B again.
+    void sbSendNTSClick();
+    void sbSendMailClick();
 
     void ShowCustCpB() override;
     void ShowProdPriceA() override;
@@ -48,17 +65,35 @@ public:
     void setCustomer(TargetFields fields, Sheet sheet, const CustomerChoice& c) override;
     void setProductLine(int row, Sheet sheet, const ProductChoice& p) override;
 
+protected:
+    // The wheel scrolls the box by one step; in a grid with the focus it moves
+    // the cursor, and scrolls the box past the grid's first or last line.
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
 private:
+    void showPair(const QString& reason, bool whole);
     // 05 of a part: sheet B follows sheet A's lines, signs turned, at zero rate.
     void mirror();
+    // The opening date into both memos; false when the user keeps the screen to correct it.
+    bool takeOpeningDate();
+    void openingDateChanged();
     QLineEdit* sheetBox(InvoiceSheet* s, const char* name, const QString& caption);
+    bool wheel(QWheelEvent* e);
 
+    QLabel* laLocalDate = nullptr;
+    DocMode m_mode;
     InvoiceKind m_kind;
     Amendment::Pair m_pair;
+    bool m_letterOfCredit = false;
     bool m_part = false;
     bool m_mirroring = false;
+    bool m_placed = false;
 };
 
 // Brings the entry screen to the front or creates it and fills it; a screen
 // holding unsaved input asks first. nullptr when it was kept or nothing was found.
 AmendPairForm* openAmendPairEntry(InvoiceKind kind, const QString& originalKey, const QString& reason, bool whole);
+// The change screen of the stored pair of which `key` is either sheet; the
+// same question first. nullptr when kept or when the pair is not stored whole.
+AmendPairForm* openAmendPairChange(InvoiceKind kind, const QString& key);

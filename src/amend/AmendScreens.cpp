@@ -1,5 +1,6 @@
 #include "amend/AmendScreens.h"
 
+#include "amend/AmendPairForm.h"
 #include "amend/AmendSheetForm.h"
 #include "amend/SelectIssue.h"
 #include "shell/ScreenRegistry.h"
@@ -14,7 +15,7 @@ void registerAmendScreens()
     AmendOpeners::set({[](InvoiceKind kind, const QString& issueId) { openSelectIssue(kind, issueId); },
                        [](InvoiceKind kind, const QString& key, const QString& code) {
                            if (code == QLatin1String("01") || code == QLatin1String("05"))
-                               Msg::show(QStringLiteral("본 기능은 곧 업데이트될 예정입니다."));
+                               openAmendPairChange(kind, key);
                            else
                                openAmendChange(kind, key, code);
                        }});

@@ -5,6 +5,8 @@
 #include "data/Query.h"
 #include "taxinvoice/TaxInvoiceList.h"
 
+#include <QRegularExpression>
+
 namespace Amendment {
 namespace {
 
@@ -466,10 +468,75 @@ TaxSaleStore::PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvo
     return TaxSaleStore::savePair(db, a, b, clock);
 }
 
+std::optional<StoredPair> loadPair(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
+{
+    const std::optional<TaxInvoice> listed = TaxSaleStore::load(db, kind, key);
+    if (!listed)
+        return std::nullopt;
+    Query q(db);
+    q.add(QStringLiteral("select ts_pk from %1 where ts_oriPk = :ts_oriPk and ts_prePk = :ts_prePk and ts_amendCnt = :ts_amendCnt"
+                         " order by ts_amendOrd")
+              .arg(kind == InvoiceKind::Taxed ? QStringLiteral("taxSale1") : QStringLiteral("taxFreeSale1")));
+    q.param(QStringLiteral("ts_oriPk"), listed->oriPk);
+    q.param(QStringLiteral("ts_prePk"), listed->prePk);
+    q.param(QStringLiteral("ts_amendCnt"), listed->amendCnt);
+    q.open();
+    QStringList keys;
+    for (; !q.eof(); q.next())
+        keys << q.text(QStringLiteral("ts_pk"));
+    if (keys.size() != 2)
+        return std::nullopt;
+    auto a = TaxSaleStore::load(db, kind, keys[0]);
+    auto b = TaxSaleStore::load(db, kind, keys[1]);
+    if (!a || !b)
+        return std::nullopt;
+    return StoredPair{std::move(*a), std::move(*b)};
+}
+
+TaxSaleStore::PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b)
+{
+    TaxSaleStore::PairUpdate r;
+    const std::optional<TaxInvoice> original = TaxSaleStore::load(db, a.kind, a.prePk);
+    if (!original || b.prePk != a.prePk) {
+        r.result.outcome = TaxSaleStore::Outcome::NotFound;
+        return r;
+    }
+    // The sheets' own checks first, in the screens' order: sheet A, then sheet B.
+    for (int sheet : {1, 2}) {
+        TaxInvoice work = sheet == 1 ? a : b;
+        if (auto why = TaxSaleStore::validate(work)) {
+            r.sheet = sheet;
+            r.result.outcome = TaxSaleStore::Outcome::Refused;
+            r.result.refusal = why;
+            (sheet == 1 ? a : b).lines = work.lines;
+            return r;
+        }
+    }
+    if (auto why = checkPair(*original, a, b)) {
+        r.sheet = why->sheet;
+        r.result.outcome = TaxSaleStore::Outcome::Refused;
+        r.result.refusal = TaxSaleStore::Refusal{TaxSaleStore::Field::Amendment, why->message};
+        return r;
+    }
+    return TaxSaleStore::updatePair(db, a, b);
+}
+
+std::pair<Locks, Locks> pairLocks(const QString& reason, bool whole)
+{
+    if (reason == kCorrection)
+        return {Locks{true, true}, Locks{false, false}};
+    if (whole)
+        return {Locks{true, true}, Locks{true, true}};
+    return {Locks{false, true}, Locks{true, true}};
+}
+
 QString letterOfCreditMemo(const QString& memo, const QString& opened)
 {
     const QString text = QStringLiteral("(개설일:") + opened + QLatin1Char(')');
-    return (memo + text).left(50);
+    // A date given again replaces the one before; the memo gives way, never the date.
+    QString base = memo;
+    base.remove(QRegularExpression(QStringLiteral("\\(개설일:[^)]*\\)")));
+    return base.left(50 - text.size()) + text;
 }
 
 bool letterOfCreditLate(const QString& supplied, const QString& opened)

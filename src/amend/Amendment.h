@@ -108,6 +108,19 @@ std::optional<PairRefusal> checkPair(const TaxInvoice& original, const TaxInvoic
 // pair is never half stored.
 TaxSaleStore::PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b,
                                   const TaxSaleStore::Clock& clock = {});
+// A stored pair found from either of its sheets: the rows of the sheet's
+// chain, amended invoice and counter, sheet A ("1") first. None unless
+// exactly two rows are stored.
+struct StoredPair {
+    TaxInvoice a, b;
+};
+std::optional<StoredPair> loadPair(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
+// A stored pair changed on its change screen: checked against the invoice it
+// amends as at entry, then rewritten (TaxSaleStore::updatePair: a sheet
+// issued meanwhile is left as it is).
+TaxSaleStore::PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b);
+// What each sheet of a pair lets the user change, by reason and extent.
+std::pair<Locks, Locks> pairLocks(const QString& reason, bool whole);
 // The letter of credit's opening date ("yyyy-MM-dd") after the memo's text,
 // within the memo's 50 characters.
 QString letterOfCreditMemo(const QString& memo, const QString& opened);

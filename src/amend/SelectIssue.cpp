@@ -1,5 +1,6 @@
 #include "amend/SelectIssue.h"
 
+#include "amend/AmendPairForm.h"
 #include "amend/AmendSheetForm.h"
 #include "amend/Amendment.h"
 #include "core/AmountText.h"
@@ -240,12 +241,30 @@ void SelectIssueForm::sbAmendClick()
     if (Amendment::oneSheet(code)) {
         if (!openAmendEntry(m_kind, edPk->text(), code))
             return;
-    } else {
-        // The two-sheet amendments (01, 05) have no screen yet: said, nothing opened.
-        Msg::show(QStringLiteral("본 기능은 곧 업데이트될 예정입니다."));
+    } else if (!ShowAmend2(edPk->text(), code)) {
         return;
     }
     close();
+}
+
+bool SelectIssueForm::ShowLocalDlg(const QString& text)
+{
+    Msg::Request r;
+    r.text = text;
+    r.kind = Msg::Kind::Information;
+    r.buttons = Msg::Buttons::YesNo;
+    r.captions = {QStringLiteral("전액"), QStringLiteral("일부금액")};
+    // Closing the question without an answer counts as a part.
+    return Msg::dialog(r) == Msg::ResultYes;
+}
+
+bool SelectIssueForm::ShowAmend2(const QString& key, const QString& code)
+{
+    bool whole = true;
+    if (code == Amendment::kLetterOfCredit)
+        whole = ShowLocalDlg(QStringLiteral("1. 당초 발급금액 전부가 내국신용장 등 사후개설된 경우는 [전액]\r"
+                                            "2. 일부 금액만 내국신용장 등 사후개설된 경우는 [일부금액]을 누르세요."));
+    return openAmendPairEntry(m_kind, key, code, whole) != nullptr;
 }
 
 TfrmSelectIssue::TfrmSelectIssue(QWidget* parent) : SelectIssueForm(InvoiceKind::Taxed, parent)

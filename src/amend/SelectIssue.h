@@ -27,6 +27,11 @@ public:
 
     void sbFindClick();
     void sbAmendClick();
+    // The two-sheet entry (01, 05); for 05 first whether the letter of credit
+    // covers the whole invoice or a part. False when nothing was opened.
+    bool ShowAmend2(const QString& key, const QString& code);
+    // "전액" (true) or "일부금액".
+    static bool ShowLocalDlg(const QString& text);
 
 private:
     std::optional<TaxInvoice> lookUp();

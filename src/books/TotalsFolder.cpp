@@ -205,9 +205,26 @@ void schedule(int ms)
     });
 }
 
+// Each kind's table, the highest delta id and the fold; constant texts.
+struct Kind {
+    const char* table;
+    const char* top;
+    const char* fold;
+};
+const Kind& kindOf(Totals t)
+{
+    static const Kind stock{"StockTotal", "select max(sbt_id) as m from StockTotal",
+                            "execute procedure fold_stock_totals(:above)"};
+    static const Kind collect{"CollectTotal", "select max(cbt_id) as m from CollectTotal",
+                              "execute procedure fold_collect_totals(:above)"};
+    static const Kind saleOrg{"SaleOrgTotal", "select max(sot_id) as m from SaleOrgTotal",
+                              "execute procedure fold_sale_org_totals(:above)"};
+    return t == Totals::Stock ? stock : t == Totals::Collect ? collect : saleOrg;
+}
+
 const char* tableOf(Totals t)
 {
-    return t == Totals::Stock ? "StockTotal" : "CollectTotal";
+    return kindOf(t).table;
 }
 
 QString keyOf(const QSqlDatabase& db, Totals totals)
@@ -218,9 +235,7 @@ QString keyOf(const QSqlDatabase& db, Totals totals)
 // The highest delta id; a descending index answers it at once.
 qint64 topId(const QSqlDatabase& db, Totals totals)
 {
-    // Constant texts: the table follows from the kind alone.
-    Query top(db, totals == Totals::Stock ? QStringLiteral("select max(sbt_id) as m from StockTotal")
-                                          : QStringLiteral("select max(cbt_id) as m from CollectTotal"));
+    Query top(db, QLatin1String(kindOf(totals).top));
     top.open();
     return top.value(QStringLiteral("m")).toLongLong();
 }
@@ -251,8 +266,7 @@ bool fold(const QSqlDatabase& db, Totals totals)
     if (upTo <= above)
         return true;
     try {
-        Query run(db, totals == Totals::Stock ? QStringLiteral("execute procedure fold_stock_totals(:above)")
-                                              : QStringLiteral("execute procedure fold_collect_totals(:above)"));
+        Query run(db, QLatin1String(kindOf(totals).fold));
         run.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
         run.exec();
         tx.commit();

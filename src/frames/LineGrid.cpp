@@ -2,6 +2,7 @@
 
 #include "core/AmountText.h"
 #include "data/DbError.h"
+#include "ui/ColumnSamples.h"
 #include "ui/SafeConnect.h"
 
 #include <algorithm>
@@ -325,10 +326,19 @@ void LineGrid::applyWidths()
     const auto& cols = gridLayout().columns;
     // An amount column shows the longest amount a line takes (14 characters) whole.
     const int amountWidth = fontMetrics().horizontalAdvance(QStringLiteral("-9,999,999,999")) + 12;
+    // A product's size shows its common form ("0.5mm 12개") whole.
+    const QString size = QStringLiteral("규격");
+    const int sizeWidth = ColumnSamples::width(fontMetrics(), size, ColumnSamples::productSize());
     for (int i = 0; i < cols.size(); ++i) {
         setColumnHidden(i, cols[i].isHidden());
-        if (!cols[i].isHidden())
-            setColumnWidth(i, cols[i].kind == LineKind::Money ? std::max(cols[i].width, amountWidth) : cols[i].width);
+        if (cols[i].isHidden())
+            continue;
+        int w = cols[i].width;
+        if (cols[i].kind == LineKind::Money)
+            w = std::max(w, amountWidth);
+        else if (cols[i].heading == size)
+            w = std::max(w, sizeWidth);
+        setColumnWidth(i, w);
     }
 }
 

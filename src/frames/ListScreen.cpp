@@ -327,8 +327,20 @@ QString ListModel::text(int row, int column) const
             return *it;
     }
     const int f = m_columnField[static_cast<size_t>(column)];
-    const QVariant v = f < 0 ? QVariant() : m_rows.value(static_cast<size_t>(row), f);
-    return format(m_columns[column], v);
+    return format(m_columns[column], f < 0 ? QVariant() : stored(row, f));
+}
+
+QVariant ListModel::stored(int row, int field) const
+{
+    if (!m_window)
+        return m_rows.value(static_cast<size_t>(row), field);
+    try {
+        return m_window->value(row, field);
+    } catch (const DbError&) {
+        // Drawn while the connection failed: the cell stays empty, the next
+        // search says why.
+        return {};
+    }
 }
 
 void ListModel::setShownText(int row, int column, const QString& text)
@@ -362,7 +374,7 @@ QVariant ListModel::value(int row, const QString& field) const
     const int f = fieldIndex(field);
     if (f < 0 || row < 0 || row >= rowCount())
         return {};
-    return m_rows.value(static_cast<size_t>(row), f);
+    return stored(row, f);
 }
 
 Money ListModel::sum(const QString& field) const
@@ -397,6 +409,7 @@ void ListModel::takeFields(const QStringList& fields)
 void ListModel::load(Query& q, int maxRows)
 {
     beginResetModel();
+    m_window.reset();
     m_shown_texts.clear();
     m_cursor.reset();
     m_tickNew = false;
@@ -417,6 +430,7 @@ void ListModel::load(Query& q, int maxRows)
 void ListModel::loadValues(const QStringList& fields, const QList<QVariantList>& rows)
 {
     beginResetModel();
+    m_window.reset();
     m_shown_texts.clear();
     m_cursor.reset();
     m_tickNew = false;
@@ -446,6 +460,7 @@ void ListModel::setColumns(QList<ListColumn> columns)
 void ListModel::clear()
 {
     beginResetModel();
+    m_window.reset();
     m_shown_texts.clear();
     m_cursor.reset();
     m_rows.clear();
@@ -457,6 +472,7 @@ void ListModel::clear()
 void ListModel::loadFirst(std::unique_ptr<QSqlQuery> cursor, int rows, int maxRows)
 {
     beginResetModel();
+    m_window.reset();
     m_shown_texts.clear();
     m_cursor = std::move(cursor);
     m_maxRows = maxRows;
@@ -467,6 +483,20 @@ void ListModel::loadFirst(std::unique_ptr<QSqlQuery> cursor, int rows, int maxRo
     takeFields(resultColumns(*m_cursor));
     endResetModel();
     fetch(rows);
+}
+
+void ListModel::loadWindow(std::unique_ptr<RowWindow> window)
+{
+    beginResetModel();
+    m_shown_texts.clear();
+    m_cursor.reset();
+    m_rows.clear();
+    m_tickNew = false;
+    m_window = std::move(window);
+    takeFields(m_window->fields());
+    m_shown = static_cast<size_t>(m_window->count());
+    m_ticks.assign(m_shown, 0);
+    endResetModel();
 }
 
 bool ListModel::fetch(int n)
@@ -519,7 +549,8 @@ void ListModel::fetchAll()
 
 void ListModel::sort(int column, Qt::SortOrder order)
 {
-    if (column < 0 || column >= columnCount() || m_columnField[static_cast<size_t>(column)] < 0)
+    // A listing too long to hold keeps the statement's order.
+    if (m_window || column < 0 || column >= columnCount() || m_columnField[static_cast<size_t>(column)] < 0)
         return;
     const ListColumn& c = m_columns[column];
     const auto f = static_cast<size_t>(m_columnField[static_cast<size_t>(column)]);
@@ -727,6 +758,9 @@ struct ListScreen::PageState {
     // The declared totals over the rows read so far.
     void sumTotals()
     {
+        // A listing read as asked for was summed by the database.
+        if (model->window())
+            return;
         sums.clear();
         for (const QString& field : decl.totals)
             sums << model->sum(field);
@@ -1437,6 +1471,26 @@ void ListScreen::loadByQuery(int page, const ListFilter& f, int keepRow)
 {
     PageState& p = state(page);
     const QSqlDatabase db = p.decl.database ? p.decl.database() : frmDM1->main();
+    if (p.decl.heldRows > 0 && p.decl.totalsQuery && !Transaction::isOpenOn(db)) {
+        // Counted and summed first: a whole book is not held but read as shown.
+        const QList<Money> before = p.sums;
+        const int count = sumInDatabase(page, f);
+        if (count > p.decl.heldRows) {
+            p.loading = true;
+            if (p.batches)
+                p.batches->stop();
+            const auto query = p.decl.query;
+            try {
+                p.model->loadWindow(std::make_unique<RowWindow>(
+                    db, [query, f](Query& q) { query(q, f); }, count, std::max(500, p.decl.batchRows), 16));
+            } catch (...) {
+                p.loading = false;
+                throw;
+            }
+            return;
+        }
+        p.sums = before;
+    }
     Query q(db);
     p.decl.query(q, f);
     // A cursor opened inside a transaction would end with it: such a load reads
@@ -1499,7 +1553,7 @@ void ListScreen::fetchBatch(int page)
     state(page).model->fetch(4 * state(page).decl.batchRows);
 }
 
-void ListScreen::sumInDatabase(int page, const ListFilter& f)
+int ListScreen::sumInDatabase(int page, const ListFilter& f)
 {
     PageState& p = state(page);
     Query q(p.decl.database ? p.decl.database() : frmDM1->main());
@@ -1508,6 +1562,8 @@ void ListScreen::sumInDatabase(int page, const ListFilter& f)
     p.sums.clear();
     for (const QString& field : p.decl.totals)
         p.sums << Money::tryParse(ListModel::plainNumber(q.eof() ? QVariant() : q.value(field))).value_or(Money());
+    const QVariant count = q.eof() || !q.hasField(QStringLiteral("counted_rows")) ? QVariant() : q.value(QStringLiteral("counted_rows"));
+    return count.isValid() && !count.isNull() ? count.toInt() : -1;
 }
 
 void ListScreen::finishRows(int page)
@@ -1611,11 +1667,22 @@ bool ListScreen::print(int page)
     return prepareReport(page, r) && r.print(printerName());
 }
 
-void ListScreen::preview(int page)
+void ListScreen::preview(int page, const QString& printedText)
 {
     Report r;
-    if (prepareReport(page, r))
-        r.preview(printerName());
+    if (!prepareReport(page, r))
+        return;
+    // "PDF저장" in the preview writes the pages shown, by the page's output rule.
+    const auto savePdf = [this, page, &r] {
+        const QString path = newSaveFile(page, true);
+        if (r.exportPdf(path))
+            offerSavedFile(path, true);
+    };
+    const auto printed = [printedText] {
+        if (!printedText.isEmpty())
+            Msg::show(printedText);
+    };
+    r.preview(printerName(), savePdf, printed);
 }
 
 bool ListScreen::exportPdf(int page, const QString& path)
@@ -1655,13 +1722,18 @@ bool ListScreen::exportXlsx(int page, const QString& path)
     return true;
 }
 
-QString ListScreen::saveByRule(int page, bool pdf)
+QString ListScreen::newSaveFile(int page, bool pdf) const
 {
     const ListPage::Output& rule = state(page).decl.output;
     QString stem = pdf && !rule.pdfStem.isEmpty() ? rule.pdfStem : rule.stem;
     if (stem.isEmpty())
         stem = windowTitle() + QLatin1Char('_');
-    const QString path = AppPaths::newSaveFile(stem, pdf ? QStringLiteral("pdf") : QStringLiteral("xlsx"));
+    return AppPaths::newSaveFile(stem, pdf ? QStringLiteral("pdf") : QStringLiteral("xlsx"));
+}
+
+QString ListScreen::saveByRule(int page, bool pdf)
+{
+    const QString path = newSaveFile(page, pdf);
     if (!(pdf ? exportPdf(page, path) : exportXlsx(page, path)))
         return {};
     offerSavedFile(path, pdf);
@@ -1710,21 +1782,8 @@ void ListScreen::sbExcelClick()
 
 void ListScreen::widenToColumns(int page)
 {
-    ListGrid* g = grid(page);
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!g || !sub || !sub->mdiArea() || sub->isMaximized() || sub->minimumWidth() == sub->maximumWidth())
-        return;
-    if (layout())
-        layout()->activate();
-    int columns = g->verticalHeader()->isVisible() ? g->verticalHeader()->width() : 0;
-    for (int c = 0; c < g->model()->columnCount(); ++c)
-        if (!g->isColumnHidden(c))
-            columns += g->columnWidth(c);
-    const int missing = columns + g->verticalScrollBar()->sizeHint().width() + 2 * g->frameWidth() - g->width();
-    const int most = sub->mdiArea()->viewport()->width();
-    if (missing <= 0 || sub->width() >= most)
-        return;
-    WindowRegistry::centreChild(this, std::min(most, sub->width() + missing), sub->height());
+    if (ListGrid* g = grid(page))
+        WindowRegistry::widenToShow(this, g);
 }
 
 void ListScreen::FormShow()

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QVariant>
 #include "frames/PackedRows.h"
+#include "frames/RowWindow.h"
 #include "platform/XlsxSheet.h"
 #include <functional>
 #include <initializer_list>
@@ -291,6 +292,12 @@ struct ListPage {
     // Rows read at once; the rest follows in larger batches while the screen is
     // already in use. 0: every row at once.
     int batchRows = 0;
+    // A page that may list a whole book holds at most this many rows: beyond
+    // it the rows are read a page at a time as the grid, a printout or an
+    // export asks for them (RowWindow), counted and summed by totalsQuery, whose
+    // row then also gives the count as "counted_rows". Such a listing keeps the
+    // statement's order (a heading click does not sort it). 0: every row held.
+    int heldRows = 0;
 
     // The row counter's text for the selected row (1-based; 0 none) and the row count.
     std::function<QString(int current, int count)> counterText = countOnly;
@@ -371,6 +378,10 @@ public:
     void loadValues(const QStringList& fields, const QList<QVariantList>& rows);
     void clear();
 
+    // A listing too long to hold: its rows come from the window as asked for.
+    void loadWindow(std::unique_ptr<RowWindow> window);
+    const RowWindow* window() const { return m_window.get(); }
+
     // Reading in batches: takes the opened cursor and reads its first `rows` rows;
     // fetch reads up to n more (false once every row is read, when the cursor is
     // let go); fetchAll reads the rest. Database errors throw.
@@ -398,6 +409,8 @@ public:
 
 private:
     int fieldIndex(const QString& field) const;
+    // A stored value of the rows held or of the window.
+    QVariant stored(int row, int field) const;
     // The query's fields and where each column finds its own.
     void takeFields(const QSqlRecord& rec);
     void takeFields(const QStringList& fields);
@@ -409,6 +422,7 @@ private:
     std::vector<char> m_ticks;                  // per row
     bool m_tickNew = false;                     // rows still to come arrive ticked
     std::unique_ptr<QSqlQuery> m_cursor;
+    std::unique_ptr<RowWindow> m_window;
     int m_maxRows = -1;
     QHash<qint64, QString> m_shown_texts;       // (row << 16 | column) -> text
     std::function<QVariant(const ListModel&, int)> m_rowColour;
@@ -523,7 +537,9 @@ public:
     // The visible columns: headings, then one row of texts per grid row.
     QList<QStringList> exportRows(int page) const;
     bool print(int page);                       // to the session's printer, no dialog
-    void preview(int page);
+    // The preview window of the page's printout; printedText is said after a
+    // print from it went out (none: nothing).
+    void preview(int page, const QString& printedText = QString());
     bool exportPdf(int page, const QString& path);
     bool exportXlsx(int page, const QString& path);
     // By the page's output rule (ListPage::output): the file written, or empty.
@@ -592,13 +608,16 @@ private:
     void showCounts(int page);
     bool prepareReport(int page, Report& r);
     QString saveByRule(int page, bool pdf);
+    // The Save folder's next file name by the page's output rule.
+    QString newSaveFile(int page, bool pdf) const;
     void buildChooser(int page);
     void chooseCustomer(int page, ListGrid* grid, int row);
     void changed();
     void refreshStale();
     void fetchBatch(int page);
     void finishRows(int page);
-    void sumInDatabase(int page, const ListFilter& f);
+    // The totals from the database; the rows counted there ("counted_rows"), or -1.
+    int sumInDatabase(int page, const ListFilter& f);
 
     QVBoxLayout* m_root = nullptr;
     QHBoxLayout* m_tools = nullptr;

@@ -213,9 +213,9 @@ TfrmProd::TfrmProd(QWidget* parent) : ListScreen(parent)
     for (QLineEdit* e : {edCode, edName, edSize, edUnit, edOrgName, edMemo})
         e->setFixedWidth(fm.horizontalAdvance(QStringLiteral("(주)한빛 고급 볼펜 세트")) + 16);
     for (QLineEdit* e : {edPrcOut, edPrcIn, edStock})
-        e->setFixedWidth(fm.horizontalAdvance(QStringLiteral("999,999,999")) + 16);
+        e->setFixedWidth(fm.horizontalAdvance(QStringLiteral("-9,999,999,999")) + 16);
     for (int i = 0; i < Product::SpecialPrices; ++i) {
-        edSPrc[i]->setFixedWidth(fm.horizontalAdvance(QStringLiteral("999,999,999")) + 16);
+        edSPrc[i]->setFixedWidth(fm.horizontalAdvance(QStringLiteral("-9,999,999,999")) + 16);
         edSPrcMemo[i]->setFixedWidth(fm.horizontalAdvance(QStringLiteral("거래처 도매 특가")) + 16);
     }
 

@@ -21,6 +21,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
 
@@ -95,13 +97,23 @@ void TfrmProdPrice::FormShow()
 {
     openWithClientArea(this, 1204, 563);
     ListScreen::FormShow();
-    fitColumns();
+    // Twelve prices whole need more than the screen's usual width: the window
+    // takes the work area's width before its grid scrolls sideways.
+    if (!fitColumns()) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+        if (sub && sub->mdiArea() && sub->width() < sub->mdiArea()->viewport()->width()) {
+            WindowRegistry::centreChild(this, sub->mdiArea()->viewport()->width(), sub->height());
+            fitColumns();
+        }
+    }
 }
 
-void TfrmProdPrice::fitColumns()
+bool TfrmProdPrice::fitColumns()
 {
-    // Every column shows without scrolling sideways: the prices keep room for
-    // "9,999,999" or their heading, the texts share what is left, the name most.
+    // The prices keep room for a price below a billion with its minus, or their
+    // heading; the texts share what is left, the name most, and shrink no further
+    // than their headings (the size its common form). False when the grid must
+    // scroll sideways to show them.
     if (layout())
         layout()->activate();
     const int available = stProd->viewport()->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2;
@@ -111,7 +123,7 @@ void TfrmProdPrice::fitColumns()
     int prices = 0;
     QList<int> priceWidth;
     for (int c = ColPrcOut; c < ColSpare; ++c) {
-        priceWidth << std::max(heading(c), fm.horizontalAdvance(QStringLiteral("9,999,999")) + 12);
+        priceWidth << std::max(heading(c), fm.horizontalAdvance(ColumnSamples::widestAmount()) + 12);
         prices += priceWidth.last();
     }
     const QList<int> texts = {ColCode, ColName, ColSize, ColUnit};
@@ -126,23 +138,26 @@ void TfrmProdPrice::fitColumns()
         textWidth[1] += rest - wanted;   // the name takes what is over
     } else {
         // Too narrow for both: texts shrink first, down to their headings, then the prices.
-        int least = 0;
+        auto least = [&](int i) {
+            return texts[i] == ColSize
+                ? ColumnSamples::width(fm, QStringLiteral("규격"), ColumnSamples::productSize())
+                : heading(texts[i]);
+        };
+        int floor = 0;
         for (int i = 0; i < texts.size(); ++i)
-            least += heading(texts[i]);
-        const int room = std::max(least, rest);
+            floor += least(i);
+        const int room = std::max(floor, rest);
         for (int i = 0; i < texts.size(); ++i)
-            textWidth[i] = std::max(heading(texts[i]), textWidth[i] * room / std::max(1, wanted));
-        int used = 0;
-        for (int w : textWidth)
-            used += w;
-        if (used + prices > available)
-            for (int& w : priceWidth)
-                w = w * (available - used) / prices;
+            textWidth[i] = std::max(least(i), textWidth[i] * room / std::max(1, wanted));
     }
-    for (int i = 0; i < texts.size(); ++i)
+    int used = 0;
+    for (int i = 0; i < texts.size(); ++i) {
         stProd->setColumnWidth(texts[i], textWidth[i]);
+        used += textWidth[i];
+    }
     for (int i = 0; i < priceWidth.size(); ++i)
         stProd->setColumnWidth(ColPrcOut + i, priceWidth[i]);
+    return used + prices <= available;
 }
 
 void TfrmProdPrice::sbPrintClick()

@@ -36,7 +36,7 @@ protected:
     void sbPrintClick() override;
 
 private:
-    void fitColumns();
+    bool fitColumns();
 };
 
 extern QPointer<TfrmProdPrice> frmProdPrice;

@@ -335,6 +335,9 @@ void ProdPriceCustForm::FormShow()
     else
         openWithClientArea(this, 1002, 544);
     ListScreen::FormShow();
+    // Wider only where that shows every price: twelve never fit, and then the
+    // window keeps its size and the prices scroll.
+    WindowRegistry::widenToShow(this, stProd, true);
 }
 
 QStringList ProdPriceCustForm::optionCaptions() const

@@ -4,6 +4,7 @@
 #include "paybook/Formula.h"
 
 #include "core/AmountText.h"
+#include "ui/ColumnSamples.h"
 #include "ui/AmountBox.h"
 #include "core/ConvertError.h"
 #include "data/DbError.h"
@@ -181,7 +182,8 @@ PayBookForm::PayBookForm(Mode mode, QWidget* parent) : ChildForm(parent), m_mode
         g->setHeaders({QStringLiteral("PI_PK"), QStringLiteral("코드"), QStringLiteral("이름"), QStringLiteral("횟수"),
                        QStringLiteral("금액"), QStringLiteral("기준금액"), QStringLiteral("계산식"),
                        pay ? QStringLiteral("과세여부") : QString(), QString()});
-        const int widths[] = {0, 50, 120, 40, 90, 0, 0, 0, 0};
+        const int amount = ColumnSamples::width(g->fontMetrics(), QStringLiteral("금액"), ColumnSamples::widestAmount(), 90);
+        const int widths[] = {0, 50, 120, 40, amount, 0, 0, 0, 0};
         for (int c = 0; c < g->colCount(); ++c)
             g->setColWidth(c, widths[c]);
         g->setColAlignment(ColCount, Qt::AlignRight | Qt::AlignVCenter);

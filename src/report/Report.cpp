@@ -2,6 +2,7 @@
 #include "platform/PrivateFile.h"
 #include "report/Layout.h"
 #include "report/ReportModel.h"
+#include "report/ReportPreview.h"
 
 #include "data/Query.h"
 #include "platform/AppPaths.h"
@@ -11,7 +12,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
+#include <QImage>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSet>
@@ -388,20 +389,35 @@ bool Report::printNow(QPrinter& printer) const
     return paintAll(printer, *m_document);
 }
 
-void Report::preview(const QString& printerName) const
+void Report::preview(const QString& printerName, std::function<void()> savePdf, std::function<void()> printed) const
 {
     if (m_document->pages.empty())
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    if (!printerName.trimmed().isEmpty())
-        printer.setPrinterName(printerName.trimmed());
-    printer.setDocName(QFileInfo(m_fileName).completeBaseName());
-    printer.setPageLayout(layoutOf(m_document->pages.front()));
-    QPrintPreviewDialog dialog(&printer);
-    dialog.setWindowTitle(QStringLiteral("미리보기"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [this](QPrinter* p) { printNow(*p); });
+    ReportPreview dialog(*this, printerName, {std::move(savePdf), std::move(printed)});
     execModal(&dialog);
+}
+
+QSizeF Report::pageSizeInches(int page) const
+{
+    if (page < 0 || page >= pageCount())
+        return {};
+    const QRectF paper = layoutOf(m_document->pages[static_cast<size_t>(page)]).fullRect(QPageLayout::Inch);
+    return paper.size();
+}
+
+QImage Report::pageImage(int page, double dpi) const
+{
+    const QSizeF inches = pageSizeInches(page);
+    if (inches.isEmpty() || dpi <= 0)
+        return {};
+    QImage image(qRound(inches.width() * dpi), qRound(inches.height() * dpi), QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, m_document->pages[static_cast<size_t>(page)], pageCount());
+    return image;
 }
 
 bool Report::exportPdf(const QString& path) const

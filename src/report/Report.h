@@ -7,7 +7,9 @@
 #include <memory>
 
 class Query;
+class QImage;
 class QPrinter;
+class QSizeF;
 
 namespace report {
 struct Template;
@@ -122,8 +124,15 @@ public:
     bool print(const QString& printerName, int copies = 0) const;
     // Prints onto a printer the caller set up (no dialog).
     bool printTo(QPrinter& printer) const;
-    // Shows the prepared pages in a preview window (modal, through execModal).
-    void preview(const QString& printerName = QString()) const;
+    // Shows the prepared pages in the preview window (ReportPreview, modal through
+    // execModal): page moves, print to the named printer without a dialog, and
+    // PDF when savePdf is given; printed runs after a print that went out.
+    void preview(const QString& printerName = QString(), std::function<void()> savePdf = {},
+                 std::function<void()> printed = {}) const;
+    // A prepared page drawn at the resolution given (dots per inch), white paper;
+    // its size in inches.
+    QImage pageImage(int page, double dpi) const;
+    QSizeF pageSizeInches(int page) const;
     // Writes the prepared pages as a PDF file with the fonts embedded. Nothing is
     // written when there are no pages; a file that cannot be written is reported.
     bool exportPdf(const QString& path) const;

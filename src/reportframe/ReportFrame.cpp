@@ -60,13 +60,16 @@ ReportFrame::ReportFrame(const ReportDefinition& definition, QWidget* parent) : 
     addToolStretch();
     sbSavePdf = addButton("sbSavePdf", QStringLiteral("PDF저장"));
     sbSaveXls = addButton("sbSaveXls", QStringLiteral("엑셀저장"));
+    sbPreview = addButton("sbPreview", QStringLiteral("미리보기"));
     sbPrint = addButton("sbPrint", QStringLiteral("인쇄"));
     sbExit = addButton("sbExit", QStringLiteral("종료"));
     sbSavePdf->setVisible(definition.outputs & ListOutput::Pdf);
     sbSaveXls->setVisible(definition.outputs & ListOutput::Excel);
+    sbPreview->setVisible(definition.outputs & ListOutput::Preview);
     sbPrint->setVisible(definition.outputs & ListOutput::Print);
     onSignal(sbSavePdf, &QPushButton::clicked, this, [this] { SavePdf(); });
     onSignal(sbSaveXls, &QPushButton::clicked, this, [this] { SaveXls(); });
+    onSignal(sbPreview, &QPushButton::clicked, this, [this] { PreviewList(); });
     onSignal(sbPrint, &QPushButton::clicked, this, [this] { PrintList(); });
     onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
 
@@ -105,6 +108,7 @@ ReportFrame::ReportFrame(const ReportDefinition& definition, QWidget* parent) : 
     const bool summed = !definition.modes.isEmpty()
         && std::all_of(definition.modes.begin(), definition.modes.end(), [](const ReportMode& m) { return bool(m.sums); });
     p.batchRows = summed ? definition.batchRows : 0;
+    p.heldRows = summed ? definition.heldRows : 0;
     if (definition.counterText)
         p.counterText = definition.counterText;
     if (definition.boxes) {
@@ -245,6 +249,16 @@ void ReportFrame::PrintList()
     }
     if (print(page))
         Msg::show(QStringLiteral("보고서가 인쇄되었습니다."));
+}
+
+void ReportFrame::PreviewList()
+{
+    const int page = currentPage();
+    if (model(page)->rowCount() == 0) {
+        Msg::show(kNoData);
+        return;
+    }
+    preview(page, QStringLiteral("보고서가 인쇄되었습니다."));
 }
 
 QString ReportFrame::SavePdf()
@@ -406,6 +420,16 @@ void ReportFrame::buildModes()
         return;
     }
     auto* group = new QButtonGroup(this);
+    // Beside the department and employee boxes three options do not fit the
+    // row: they stand on a row of their own below it.
+    QHBoxLayout* row = m_filters;
+    int first = at;
+    if (m_definition.departmentChooser) {
+        row = new QHBoxLayout;
+        first = 0;
+        const int filtersAt = pageLayout(0)->indexOf(m_filters);
+        pageLayout(0)->insertLayout(filtersAt < 0 ? 1 : filtersAt + 1, row);
+    }
     for (int i = 0; i < m_definition.modes.size(); ++i) {
         const ReportMode& m = m_definition.modes[i];
         auto* radio = new QRadioButton(m.caption, this);
@@ -414,8 +438,10 @@ void ReportFrame::buildModes()
         radio->setChecked(i == 0);
         group->addButton(radio);
         m_modeOptions << radio;
-        m_filters->insertWidget(at + i, radio);
+        row->insertWidget(first + i, radio);
     }
+    if (row != m_filters)
+        row->addStretch();
 }
 
 void ReportFrame::buildCustomerPicker()

@@ -102,7 +102,8 @@ struct ReportDefinition {
     // ---- What the status reports add (all optional)
 
     ReportSide side = ReportSide::Sale;
-    // The output buttons shown: "PDF저장", "엑셀저장", "인쇄".
+    // The output buttons shown: "PDF저장", "엑셀저장", "미리보기" (Preview: the
+    // printout in the preview window, with print and PDF there), "인쇄".
     ListOutputs outputs = ListOutput::Pdf | ListOutput::Excel | ListOutput::Print;
     // Modes: none or one, the definition's columns and rows; several, radio buttons
     // (modeCheck false) or one check box for the second mode (true, a click searches).
@@ -112,6 +113,9 @@ struct ReportDefinition {
     std::function<QVariant(const ListModel& m, int row)> rowColour;
     // Rows read at once; the rest follow in batches (a period of a whole book).
     int batchRows = 0;
+    // More rows than this are not held but read as shown (ListPage::heldRows;
+    // every mode's sums give counted_rows).
+    int heldRows = 0;
     // The customer's picker: "..." (sbCallCust) after the customer boxes opens the
     // customer picker with this caller code; a choice empties the grid.
     QString customerPicker;
@@ -172,7 +176,7 @@ public:
 
     MaskEdit *dpDate1 = nullptr, *dpDate2 = nullptr;
     QPushButton *sbSelDate1 = nullptr, *sbDate;
-    QPushButton *sbSavePdf, *sbSaveXls, *sbPrint, *sbExit;
+    QPushButton *sbSavePdf, *sbSaveXls, *sbPreview, *sbPrint, *sbExit;
     ListGrid* stList;
     QLabel* laList;
     QLineEdit *edTsTotal = nullptr, *edCbTotal = nullptr, *edBalance = nullptr;
@@ -182,6 +186,8 @@ public:
     void search();
     // Print (refused without rows), PDF and spreadsheet; the files written.
     virtual void PrintList();
+    // The printout in the preview window (refused without rows, as print).
+    void PreviewList();
     virtual QString SavePdf();
     virtual QString SaveXls();
     // The selected row's drill-down.

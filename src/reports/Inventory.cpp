@@ -196,7 +196,7 @@ void TfrmInventory::FormShow()
 {
     ReportFrame::FormShow();
     // The lists beside the ledger need the width of the whole window area.
-    WindowRegistry::centreChild(this, 1340, 640);
+    WindowRegistry::centreChild(this, 1366, 640);
     const QDate today = QDate::currentDate();
     for (MaskEdit* e : {dpProd1, dpCust1})
         e->setMaskedText(today.toString(QStringLiteral("yyyy-MM-01")));

@@ -3,6 +3,7 @@
 #include "data/DM1.h"
 #include "report/Report.h"
 #include "data/Query.h"
+#include "ui/GridWidth.h"
 #include "ui/Messages.h"
 #include "ui/SafeConnect.h"
 
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -86,6 +89,9 @@ ListGrid* productGrid(QWidget* parent, const char* name)
         g->setColumnHidden(c, columns[c].width <= 0);
         g->setColumnWidth(c, columns[c].width);
     }
+    g->fitColumnsToFont();
+    // The product list is short: the history beside it gives way so it shows whole.
+    g->setMinimumWidth(wholeWidth(g));
     return g;
 }
 
@@ -149,7 +155,7 @@ PriceRecord::PriceRecord(ReportSide side, QWidget* parent) : ReportFrame(history
     r->addWidget(stProdR, 1);
     r->addWidget(laLineR);
     pages->addTab(ref, QStringLiteral("검색"));
-    pages->setFixedWidth(400);
+    pages->setFixedWidth(std::max(400, pages->minimumSizeHint().width()));
     besideGrid(0)->insertWidget(0, pages);
 
     for (auto [g, label] : {std::pair{stProd, laLine}, std::pair{stProdR, laLineR}}) {

@@ -32,6 +32,7 @@ ListGrid* productGrid(QWidget* parent, const char* name, const QList<ListColumn>
         g->setColumnHidden(c, columns[c].width <= 0);
         g->setColumnWidth(c, columns[c].width);
     }
+    g->fitColumnsToFont();
     return g;
 }
 

@@ -1,6 +1,7 @@
 #include "reports/StatusBook.h"
 
 #include "books/MoneySql.h"
+#include "books/SaleOrgTotals.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "master/EmpStore.h"
@@ -142,7 +143,7 @@ void lines(Query& q, Side side, By by, const QString& key, const QString& date1,
 
 void lineSums(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2)
 {
-    q.add(QStringLiteral("select ") + sumColumns());
+    q.add(QStringLiteral("select count(*) as counted_rows, ") + sumColumns());
     addLinesFrom(q, side, by, key, date1, date2);
 }
 
@@ -157,26 +158,106 @@ void productSums(Query& q, Side side, By by, const QString& key, const QString& 
     q.add(QStringLiteral(" left join Prod1 p on p.pd_pk = a.pd_pk order by a.pd_name, a.pd_code, a.pd_pk"));
 }
 
-void ownerSums(Query& q, Owner owner, const QString& date1, const QString& date2)
+namespace {
+
+// Quantities are summed in ten-thousandths, so that the sums of the lines and
+// the monthly sums read the same (no floating-point rests).
+QString quantityOf(const QString& column)
+{
+    return QStringLiteral("cast(round(%1 * 10000) as bigint)").arg(column);
+}
+
+QString ownerColumns()
+{
+    return QStringLiteral("iif(sum(qn) = 0, null, cast(sum(q) as numeric(18,4)) / 10000) as pd_qty, ")
+        + money(QStringLiteral("iif(sum(sn) = 0, null, sum(s))"), QStringLiteral("pd_supply")) + QStringLiteral(", ")
+        + money(QStringLiteral("iif(sum(tn) = 0, null, sum(t))"), QStringLiteral("pd_tax")) + QStringLiteral(", ")
+        + money(QStringLiteral("sum(s) + sum(t)"), QStringLiteral("pd_total"));
+}
+
+// One member of the union: lines of a range with their counts.
+QString ownerLines(const QString& condition)
+{
+    return QStringLiteral("select emo_pk, emp_pk, 1 as n, ") + quantityOf(QStringLiteral("pd_qty"))
+        + QStringLiteral(" as q, iif(pd_qty is null, 0, 1) as qn, coalesce(pd_supply, 0) as s,"
+                         " iif(pd_supply is null, 0, 1) as sn, coalesce(pd_tax, 0) as t, iif(pd_tax is null, 0, 1) as tn"
+                         " from TransSale2 where ")
+        + condition;
+}
+
+QString ownerMonths(const QString& condition)
+{
+    return QStringLiteral("select emo_pk, emp_pk, sot_rows as n, sot_qty as q, sot_qty_n as qn, sot_supply as s,"
+                          " sot_supply_n as sn, sot_tax as t, sot_tax_n as tn from SaleOrgTotal where ")
+        + condition;
+}
+
+// The owner's name and order around the period's rows (a derived table "x" of
+// emo_pk, emp_pk, n, q, qn, s, sn, t, tn).
+void ownerFrame(Query& q, Owner owner, const std::function<void()>& periodRows)
 {
     if (owner == Owner::Department) {
         q.add(QStringLiteral("select coalesce(s.emo_pk, '') as owner_pk, coalesce(") + EmpStore::departmentNameSql(QStringLiteral("s"))
               + QStringLiteral(", :unassigned) as owner_name, s.pd_qty, s.pd_supply, s.pd_tax, s.pd_total from ("));
         q.add(QStringLiteral(" select o.emo_pk, o.emo_level, o.emo_cat1_name, o.emo_cat2_name, o.emo_cat3_name, ")
-              + sumColumns(QStringLiteral("l.")));
-        q.add(QStringLiteral(" from TransSale2 l left join emp_org o on o.emo_pk = l.emo_pk where l.ts_date is not null"));
-        ReceivableBook::addPeriod(q, date1, date2, QStringLiteral("l.ts_date"));
-        q.add(QStringLiteral(" group by o.emo_pk, o.emo_level, o.emo_cat1_name, o.emo_cat2_name, o.emo_cat3_name) s"));
-        q.add(QStringLiteral(" order by iif(s.emo_pk is null, 1, 0), s.emo_cat1_name, s.emo_cat2_name, s.emo_cat3_name"));
+              + ownerColumns() + QStringLiteral(" from ("));
+        periodRows();
+        q.add(QStringLiteral(" ) x left join emp_org o on o.emo_pk = x.emo_pk"));
+        q.add(QStringLiteral(" group by o.emo_pk, o.emo_level, o.emo_cat1_name, o.emo_cat2_name, o.emo_cat3_name"
+                             " having sum(n) > 0) s"));
+        q.add(QStringLiteral(" order by iif(s.emo_pk is null, 1, 0), s.emo_cat1_name, s.emo_cat2_name, s.emo_cat3_name, s.emo_pk"));
     } else {
         q.add(QStringLiteral("select coalesce(s.emp_pk, '') as owner_pk, coalesce(s.emp_name, :unassigned) as owner_name,"));
         q.add(QStringLiteral(" s.pd_qty, s.pd_supply, s.pd_tax, s.pd_total from ("));
-        q.add(QStringLiteral(" select e.emp_pk, e.emp_name, ") + sumColumns(QStringLiteral("l.")));
-        q.add(QStringLiteral(" from TransSale2 l left join emp e on e.emp_pk = l.emp_pk where l.ts_date is not null"));
-        ReceivableBook::addPeriod(q, date1, date2, QStringLiteral("l.ts_date"));
-        q.add(QStringLiteral(" group by e.emp_pk, e.emp_name) s order by iif(s.emp_pk is null, 1, 0), s.emp_name, s.emp_pk"));
+        q.add(QStringLiteral(" select e.emp_pk, e.emp_name, ") + ownerColumns() + QStringLiteral(" from ("));
+        periodRows();
+        q.add(QStringLiteral(" ) x left join emp e on e.emp_pk = x.emp_pk"));
+        q.add(QStringLiteral(" group by e.emp_pk, e.emp_name having sum(n) > 0) s"));
+        q.add(QStringLiteral(" order by iif(s.emp_pk is null, 1, 0), s.emp_name, s.emp_pk"));
     }
     q.param(QStringLiteral("unassigned"), unassignedName());
+}
+
+}
+
+void ownerSums(Query& q, Owner owner, const QString& date1, const QString& date2)
+{
+    const SaleOrgTotals::Split m = SaleOrgTotals::split(date1, date2);
+    if (!m.whole) {
+        ownerSumsFromLines(q, owner, date1, date2);
+        return;
+    }
+    ownerFrame(q, owner, [&] {
+        // Whole months from their sums; dates the calendar does not know are
+        // kept under their own text and taken when the period holds that text.
+        q.add(ownerMonths(QStringLiteral("sot_key >= :first_month and sot_key < :after_month")));
+        q.add(QStringLiteral(" union all "));
+        q.add(ownerMonths(QStringLiteral("sot_key >= :first_odd and sot_key < :after_odd and sot_key <= :last_odd")));
+        q.param(QStringLiteral("first_month"), QStringLiteral("M") + m.wholeFrom.left(7));
+        q.param(QStringLiteral("after_month"), QStringLiteral("M") + m.wholeTo.left(7));
+        q.param(QStringLiteral("first_odd"), QStringLiteral("D") + m.wholeFrom);
+        q.param(QStringLiteral("after_odd"), QStringLiteral("D") + m.wholeTo);
+        q.param(QStringLiteral("last_odd"), QStringLiteral("D") + m.to);
+        // The broken ends from the lines.
+        if (m.from < m.wholeFrom) {
+            q.add(QStringLiteral(" union all "));
+            q.add(ownerLines(QStringLiteral("ts_date >= :from_date and ts_date < :whole_from")));
+            q.param(QStringLiteral("from_date"), m.from).param(QStringLiteral("whole_from"), m.wholeFrom);
+        }
+        if (m.wholeTo <= m.to) {
+            q.add(QStringLiteral(" union all "));
+            q.add(ownerLines(QStringLiteral("ts_date >= :whole_to and ts_date <= :to_date")));
+            q.param(QStringLiteral("whole_to"), m.wholeTo).param(QStringLiteral("to_date"), m.to);
+        }
+    });
+}
+
+void ownerSumsFromLines(Query& q, Owner owner, const QString& date1, const QString& date2)
+{
+    ownerFrame(q, owner, [&] {
+        q.add(ownerLines(QStringLiteral("ts_date is not null")));
+        ReceivableBook::addPeriod(q, date1, date2, QStringLiteral("ts_date"));
+    });
 }
 
 void priceHistory(Query& q, Side side, const QString& pdPk, const QString& date1, const QString& date2)

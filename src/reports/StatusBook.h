@@ -42,16 +42,19 @@ enum class By {
 // The lines of a period in date and statement order. The keys of a node and its
 // descendants are read first, so the statement binds them.
 void lines(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2);
-// The sums of the same lines, one row.
+// The sums of the same lines, one row, with their count (counted_rows).
 void lineSums(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2);
 // One row per product (stored key, code and name) of the period's lines (All or
 // Customer), with size, unit and current price from the product (none when deleted),
 // ordered by name.
 void productSums(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2);
 // One row per department or employee of the sales lines of a period; the lines
-// without one that exists are one row "[미지정]" with an empty key.
+// without one that exists are one row "[미지정]" with an empty key. The whole
+// months of the period come from the monthly sums (SaleOrgTotals), the rest
+// from the lines; ownerSumsFromLines reads every line (the same rows and texts).
 enum class Owner { Department, Employee };
 void ownerSums(Query& q, Owner owner, const QString& date1, const QString& date2);
+void ownerSumsFromLines(Query& q, Owner owner, const QString& date1, const QString& date2);
 QString unassignedName();
 
 // The unit prices of one product in a period: ts_pk, cp_date, cp_price, pd_vat,

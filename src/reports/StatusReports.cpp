@@ -31,6 +31,7 @@ ReportDefinition base(Side side, const QString& form, const QString& caption, co
     d.templateFile = templateFile;
     d.exportTitle = caption;
     d.stem = stem;
+    d.outputs = ListOutput::Pdf | ListOutput::Excel | ListOutput::Preview | ListOutput::Print;
     d.totalsLabel = QStringLiteral("laTaxDateTotal");
     d.totals = {QStringLiteral("pd_supply"), QStringLiteral("pd_tax"), QStringLiteral("pd_total")};
     d.totalsText = totalsLine;
@@ -137,8 +138,10 @@ ReportDefinition byPeriod(Side side)
     d.counter = QStringLiteral("laTransDate");
     d.columns = lineColumns();
     d.modes = {listing(side, By::All, [](const ReportFilter&) { return QString(); })};
-    // "전체" of a whole book: the first rows at once, the totals from the database.
+    // "전체" of a whole book: the first rows at once, the totals from the database;
+    // beyond 20,000 lines the rows are read as shown, not held.
     d.batchRows = 500;
+    d.heldRows = 20000;
     return d;
 }
 

@@ -5,6 +5,7 @@
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "shell/DbErrorMessage.h"
+#include "ui/ColumnSamples.h"
 #include "ui/Messages.h"
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
@@ -73,7 +74,8 @@ TfrmStockAdjustInitial::TfrmStockAdjustInitial(QWidget* parent) : ChildForm(pare
     stList->setHeaders({QStringLiteral("PK"), QStringLiteral("상품그룹"), QStringLiteral("상품코드"), QStringLiteral("상품명"),
                         QStringLiteral("규격"), QStringLiteral("단위"), QStringLiteral("단가"), QStringLiteral("창고"),
                         QStringLiteral("초기 재고량"), QStringLiteral("창고PK")});
-    const int widths[] = {0, 0, 100, 160, 90, 90, 90, 100, 90, 0};
+    const int size = ColumnSamples::width(stList->fontMetrics(), QStringLiteral("규격"), ColumnSamples::productSize(), 90);
+    const int widths[] = {0, 0, 100, 160, size, 90, 90, 100, 90, 0};
     for (int c = 0; c < 10; ++c)
         stList->setColWidth(c, widths[c]);
     for (int c : {ColSize, ColUnit, ColPrice, ColQty})

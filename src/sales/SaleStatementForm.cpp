@@ -36,6 +36,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
@@ -76,7 +77,10 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     for (QLabel* l : {laSavePdf, laPrint}) {
         l->setAttribute(Qt::WA_TransparentForMouseEvents, false);
         l->setStyleSheet(QStringLiteral("background: transparent"));
-        l->resize(200, 40);
+        // As large as its button whatever size the tool bar gives it.
+        auto* cover = new QHBoxLayout(l->parentWidget());
+        cover->setContentsMargins(0, 0, 0, 0);
+        cover->addWidget(l);
         l->setVisible(false);
     }
     addToolStretch();

@@ -11,6 +11,7 @@
 #include "books/PriceLog.h"
 #include "books/ReturnRule.h"
 #include "books/RowWriter.h"
+#include "books/TotalsFolder.h"
 #include "documents/StatementKeys.h"
 #include "documents/TradeLineRow.h"
 #include "sales/StatementStock.h"
@@ -113,6 +114,7 @@ void removeDependents(Transaction& tx, const QString& key, StatementStockWriter&
     CollectBook::remove(tx, key, CollectBook::Origin::Sale);
     CollectBook::removeStatementCollections(tx, key);
     RowWriter::remove(tx, QStringLiteral("TransSale2"), byKey(key));
+    TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::SaleOrg);
     stock.removeDocument(tx, StockKind::Sale, key);
     PriceLog::remove(tx, PriceLog::Side::Sale, key);
 }
@@ -134,6 +136,8 @@ void writeDependents(Transaction& tx, const SaleStatement& s, StatementStockWrit
     }
     // Each table's rows through one prepared statement.
     RowWriter::insertMany(tx, QStringLiteral("TransSale2"), lines);
+    // The lines' trigger adds monthly deltas; they are merged after the save.
+    TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::SaleOrg);
     // Goods come back on the day of the return, whatever the ship date says.
     if (isReturn)
         for (StockRow& r : stockRows)

@@ -5,6 +5,7 @@
 #include "shell/QVMain.h"
 
 #include "books/CollectBook.h"
+#include "books/SaleOrgTotals.h"
 #include "books/StockBook.h"
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -251,6 +252,7 @@ void TfrmDataBackup::sbRestoreClick()
         StockBook::rebuildTotals(tx);
         try {
             CollectBook::rebuildTotals(tx);
+            SaleOrgTotals::rebuild(tx);
         } catch (const DbError& e) {
             // A backup older than the balance sums (or than their columns) has none
             // yet; the steps at sign-in make them.

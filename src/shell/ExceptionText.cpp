@@ -34,9 +34,10 @@ QString forDbError(const DbError& e)
     return forDbError(e.code(), e.status(), e.message());
 }
 
-QString lostConnection(const QString& message)
+// The engine's own words for a lost connection are English: said in Korean.
+QString lostConnection()
 {
-    return firstSentence(message) + QStringLiteral("\r: 데이터베이스 접속 중...");
+    return QStringLiteral("데이터베이스 서버와의 연결이 끊어졌습니다.\r: 데이터베이스 접속 중...");
 }
 
 }

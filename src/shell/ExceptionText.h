@@ -13,6 +13,6 @@ QString firstSentence(const QString& message);
 // message.
 QString forDbError(int code, long status, const QString& message);
 QString forDbError(const DbError& e);
-QString lostConnection(const QString& message);
+QString lostConnection();
 inline const char* const kConvert = "변환 오류 : 문자/숫자 입력 확인";
 }

@@ -147,11 +147,12 @@ TfrmHQ::TfrmHQ(QWidget* parent) : ChildForm(parent)
     top->addWidget(laInfo);
     auto* g = new QGridLayout;
     int r = 0;
+    QGridLayout* into = g;
     auto row = [&](const QString& label, QWidget* w, QWidget* tail = nullptr) {
-        g->addWidget(new QLabel(label, this), r, 0);
-        g->addWidget(w, r, 1);
+        into->addWidget(new QLabel(label, this), r, 0);
+        into->addWidget(w, r, 1);
         if (tail)
-            g->addWidget(tail, r, 2);
+            into->addWidget(tail, r, 2);
         ++r;
     };
     g->addWidget(new QLabel(QStringLiteral("[기본정보]"), this), r++, 0, 1, 3);
@@ -168,12 +169,19 @@ TfrmHQ::TfrmHQ(QWidget* parent) : ChildForm(parent)
     row(QStringLiteral("11. 팩스번호"), edFax);
     row(QStringLiteral("12. 메모"), edMemo);
     row(QStringLiteral("13. 부가세율"), edRate, new QLabel(QStringLiteral("%"), this));
-    g->addWidget(new QLabel(QStringLiteral("[전자세금계산서 전송정보]"), this), r++, 0, 1, 3);
+    g->setRowStretch(r, 1);
+    // The sending contact stands under the warehouses: in one column with the
+    // company's rows the screen would be taller than a 768-pixel display.
+    auto* send = new QGridLayout;
+    into = send;
+    r = 0;
+    send->addWidget(new QLabel(QStringLiteral("[전자세금계산서 전송정보]"), this), r++, 0, 1, 2);
     row(QStringLiteral("14. 담당자 부서"), edCPOrg);
     row(QStringLiteral("15. 담당자 이름"), edCPName);
     row(QStringLiteral("16. 담당자 전화"), edCPPn);
     row(QStringLiteral("17. 담당자 메일"), edCPMail);
     row(QStringLiteral("18. 전자(세금)계산서 문자알림 기능을"), chPostSMS);
+    send->setColumnStretch(1, 1);
     auto* whButtons = new QHBoxLayout;
     whButtons->addWidget(laHQ2Line);
     whButtons->addStretch();
@@ -185,6 +193,8 @@ TfrmHQ::TfrmHQ(QWidget* parent) : ChildForm(parent)
     right->addWidget(new QLabel(QStringLiteral("창고별로 재고를 관리하기 위해 필요한 정보입니다. "), this));
     right->addWidget(stHQ2);
     right->addLayout(whButtons);
+    right->addSpacing(8);
+    right->addLayout(send);
     g->setColumnMinimumWidth(1, 260);
     auto* body = new QHBoxLayout;
     body->addLayout(g);

@@ -9,6 +9,7 @@
 #include "shell/UserAuth.h"
 
 #include "books/CollectBook.h"
+#include "books/SaleOrgTotals.h"
 #include "books/StockBook.h"
 #include "data/DM1.h"
 #include "data/Query.h"
@@ -66,7 +67,7 @@ QString connectFailure(const char* db, const QString& host, const QString& folde
 
 namespace {
 // Steps may change the books or bring in their triggers: the running totals
-// (stock, money book) are rebuilt from the rows instead of trusted.
+// (stock, money book, sales per department) are rebuilt from the rows instead of trusted.
 void rebuildStockTotals(const QSqlDatabase& db, const QStringList&)
 {
     if (db.connectionName() != QLatin1String(kMainConnection))
@@ -74,6 +75,7 @@ void rebuildStockTotals(const QSqlDatabase& db, const QStringList&)
     Transaction tx(db);
     StockBook::rebuildTotals(tx);
     CollectBook::rebuildTotals(tx);
+    SaleOrgTotals::rebuild(tx);
     tx.commit();
 }
 }

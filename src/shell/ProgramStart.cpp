@@ -5,6 +5,7 @@
 #include "data/DM1.h"
 #include "platform/TerminationSignal.h"
 #include "ui/Application.h"
+#include "ui/ProgramFont.h"
 #include "ui/ProgramIcon.h"
 
 #include <QApplication>
@@ -31,10 +32,7 @@ int RunProgram(const std::function<void()>& registerScreens)
     QApplication::setApplicationName(QStringLiteral("qvl"));
     // No display name: the window system would append it to every caption,
     // which must read exactly as the screens set them.
-    // Every window and message box speaks Korean in the same face and size.
-    QFont font(QStringLiteral("NanumGothic"));
-    font.setPixelSize(16);
-    QApplication::setFont(font);
+    QApplication::setFont(programFont());
     // Pickers and message-box buttons in Korean; every window with the program's icon.
     QvlApplication::installKoreanTranslations();
     QApplication::setWindowIcon(ProgramIcon::icon());

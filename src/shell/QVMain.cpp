@@ -15,6 +15,7 @@
 #include "service/ServiceLibrary.h"
 #include "ui/Application.h"
 #include "ui/Messages.h"
+#include "ui/ProgramFont.h"
 #include "ui/ShortDate.h"
 #include "ui/WindowRegistry.h"
 
@@ -61,9 +62,7 @@ TfrmQVMain::TfrmQVMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmQVMain"));
     setWindowTitle(QStringLiteral("쿼비아 : (상호)"));
-    QFont f(QStringLiteral("NanumGothic"));
-    f.setPixelSize(16);
-    setFont(f);
+    setFont(programFont());
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
@@ -221,7 +220,7 @@ void TfrmQVMain::ControlException(std::exception_ptr e)
             if (frmDM1)
                 frmDM1->disconnectAll();
             if (!frmDM1 || !frmDM1->mainConnected()) {
-                Msg::show(ExceptionText::lostConnection(err.message()));
+                Msg::show(ExceptionText::lostConnection());
                 ShowDB_Client();
             }
             return;

@@ -198,13 +198,24 @@ TfrmUserOption::TfrmUserOption(QWidget* parent) : ChildForm(parent)
     paText->setObjectName(QStringLiteral("paText"));
     {
         auto* v = new QVBoxLayout(paText);
+        // Two columns of groups: one above the other the page is taller than a
+        // 768-pixel display.
+        auto* columns = new QHBoxLayout;
+        auto* left = new QVBoxLayout;
+        auto* right = new QVBoxLayout;
+        columns->addLayout(left, 1);
+        columns->addLayout(right, 1);
+        v->addLayout(columns);
+        QVBoxLayout* into = left;
         auto group = [&](const QString& title) {
             auto* g = new QGroupBox(title, paText);
-            v->addWidget(g);
+            into->addWidget(g);
             return new QGridLayout(g);
         };
         QGridLayout* es = group(QStringLiteral("견적서"));
         QGridLayout* po = group(QStringLiteral("발주서"));
+        left->addStretch();
+        into = right;
         for (int i = 0; i < 4; ++i) {
             const QByteArray esName = "edTextEs" + QByteArray::number(i + 1);
             const QByteArray poName = "edTextPo" + QByteArray::number(i + 1);
@@ -233,6 +244,7 @@ TfrmUserOption::TfrmUserOption(QWidget* parent) : ChildForm(parent)
         inv->addWidget(edTextTa, 0, 1);
         inv->addWidget(new QLabel(QStringLiteral("계산서"), paText), 1, 0);
         inv->addWidget(edTextTf, 1, 1);
+        right->addStretch();
         sbMove = namedButton(paText, "sbMove", QStringLiteral("사용 설정"));
         v->addWidget(sbMove, 0, Qt::AlignLeft);
         v->addStretch();

@@ -26,6 +26,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 QPointer<TfrmSaveTax1> frmSaveTax1;
 
 namespace {
@@ -40,7 +42,7 @@ QLineEdit* countBox(QWidget* parent, const char* name)
     auto* e = named(new QLineEdit(parent), name);
     e->setReadOnly(true);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    e->setFixedWidth(50);
+    e->setFixedWidth(std::max(50, e->fontMetrics().horizontalAdvance(QStringLiteral("99,999")) + 16));
     return e;
 }
 

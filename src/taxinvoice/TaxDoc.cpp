@@ -15,6 +15,7 @@
 #include "shell/SessionState.h"
 #include "shell/UserOption.h"
 #include "taxinvoice/TaxDocCert.h"
+#include "taxinvoice/TaxSaleStore.h"
 #include "ui/Messages.h"
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
@@ -325,6 +326,27 @@ void TfrmTaxDoc::sendSheetB(bool taxFree)
     PostSMS();
     Msg::show(QStringLiteral("전자(세금)계산서 전송완료"));
     sbMailClick();
+    mailSheetA(taxFree);
+}
+
+void TfrmTaxDoc::mailSheetA(bool taxFree)
+{
+    // A correction may name another buyer on sheet B: the buyer whose invoice
+    // sheet A cancels is mailed sheet A, at the addresses sheet A holds.
+    const InvoiceKind kind = taxFree ? InvoiceKind::TaxFree : InvoiceKind::Taxed;
+    const std::optional<TaxInvoice> a = TaxSaleStore::load(db(), kind, edPK->text());
+    const std::optional<TaxInvoice> b = TaxSaleStore::load(db(), kind, edPKB->text());
+    if (!a || !b || a->issueId.size() != 24 || a->custPk == b->custPk)
+        return;
+    for (const QString& address : {a->custEmail1, a->custEmail2}) {
+        if (address.isEmpty())
+            continue;
+        if (!IsStrictEmail(address)) {
+            Msg::show(address + QStringLiteral(" 메일전송이 실패했습니다."));
+            continue;
+        }
+        TaxDocButtons::mailIssued(address, a->issueId);
+    }
 }
 
 bool TfrmTaxDoc::sendTwo(bool taxFree)

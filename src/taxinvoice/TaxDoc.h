@@ -58,6 +58,7 @@ private:
     void sendOne(bool taxFree, bool amended, const QString& writeKind);
     bool sendTwo(bool taxFree);
     void sendSheetB(bool taxFree);
+    void mailSheetA(bool taxFree);
     bool UploadXML(bool taxFree, int lines);
     bool UpdateId(bool taxFree, const QString& writeKind, const QString& key);
     void PostSMS();

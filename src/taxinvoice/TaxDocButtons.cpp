@@ -29,6 +29,48 @@ bool mayIssue()
     return SignedInUserMay(QStringLiteral("frmTaxDoc"));
 }
 
+void showIssuedNotice(bool success)
+{
+    if (success)
+        WindowRegistry::showChild(frmTaxDocAlert, [] { return new TfrmTaxDocAlert; });
+    else
+        WindowRegistry::showChild(frmTaxDocAlert2, [] { return new TfrmTaxDocAlert2; });
+}
+
+bool datesAllowSend(const TaxInvoice& inv)
+{
+    const QString today = TaxDocData::dashedDate(Session::state().serviceDate);
+    const QString date = inv.date;
+    if (date > today) {
+        Msg::show(QStringLiteral("오늘 날짜는 ") + today + QStringLiteral(" 입니다.") + QStringLiteral("\r")
+                  + QStringLiteral("\r") + QStringLiteral("전자세금계산서는 미래일자로 발행할 수 없습니다."));
+        return false;
+    }
+    // 01, 05 and 06 are dated by law on the amended invoice: late by nature, no surcharge.
+    const QString code = inv.amendCode;
+    const bool datedOnOriginal = code == QLatin1String("01") || code == QLatin1String("05") || code == QLatin1String("06");
+    const bool late = IsOutsideAmendPeriod(date, today) && !datedOnOriginal;
+    if (late
+        && ShowStyledMessage(QStringLiteral("이 자료는 가산세 대상자료로 판단됩니다.\r\r전자(세금)계산서는 반드시 거래시기가 속하는 달의 다음달 10일까지 \r(10일이 휴일인 경우 다음 날로 연장) 발급해야합니다. \r그 이후에 발급하면 가산세 부과대상 자료가 됩니다.\r\r세금계산서 발급을 계속하시겠습니까?"),
+                             Msg::Kind::Warning, Msg::Buttons::YesNo, Qt::red)
+            != Msg::ResultYes)
+        return false;
+    if (date.left(4) <= QLatin1String("2010")) {
+        Msg::show(QStringLiteral("전자(세금)계산서 의무시행 이전의 자료는 \r종이 세금계산서를 이용해주십시오."));
+        return false;
+    }
+    // Last year's invoice is still due within its deadline (the 10th of the next month);
+    // an amendment of last year is sent whenever, as the message says.
+    const bool beforeLastYear = date.left(4).toInt() < today.left(4).toInt() - 1;
+    if (!YearNotBefore(today, date) && (code.isEmpty() ? late : beforeLastYear)) {
+        Msg::show(QStringLiteral("시스템에서는 전년도 자료까지만 전송할 수 있습니다.\r\r")
+                  + QString::number(today.left(4).toInt() - 1)
+                  + QStringLiteral("년 이전의 자료는 이세로에서 전송해 주십시오."));
+        return false;
+    }
+    return true;
+}
+
 void sbSendNTSClick(TaxInvoiceForm* form)
 {
     if (!mayIssue()) {
@@ -47,41 +89,11 @@ void sbSendNTSClick(TaxInvoiceForm* form)
         return;
     }
     if (inv->issueId.trimmed().size() == 24) {
-        if (inv->result == QLatin1String("SUC001"))
-            WindowRegistry::showChild(frmTaxDocAlert, [] { return new TfrmTaxDocAlert; });
-        else
-            WindowRegistry::showChild(frmTaxDocAlert2, [] { return new TfrmTaxDocAlert2; });
+        showIssuedNotice(inv->result == QLatin1String("SUC001"));
         return;
     }
-    const QString today = TaxDocData::dashedDate(Session::state().serviceDate);
-    const QString date = inv->date;
-    if (date > today) {
-        Msg::show(QStringLiteral("오늘 날짜는 ") + today + QStringLiteral(" 입니다.") + QStringLiteral("\r")
-                  + QStringLiteral("\r") + QStringLiteral("전자세금계산서는 미래일자로 발행할 수 없습니다."));
+    if (!datesAllowSend(*inv))
         return;
-    }
-    // 01, 05 and 06 are dated by law on the amended invoice: late by nature, no surcharge.
-    const QString code = inv->amendCode;
-    const bool datedOnOriginal = code == QLatin1String("01") || code == QLatin1String("05") || code == QLatin1String("06");
-    const bool late = IsOutsideAmendPeriod(date, today) && !datedOnOriginal;
-    if (late
-        && ShowStyledMessage(QStringLiteral("이 자료는 가산세 대상자료로 판단됩니다.\r\r전자(세금)계산서는 반드시 거래시기가 속하는 달의 다음달 10일까지 \r(10일이 휴일인 경우 다음 날로 연장) 발급해야합니다. \r그 이후에 발급하면 가산세 부과대상 자료가 됩니다.\r\r세금계산서 발급을 계속하시겠습니까?"),
-                             Msg::Kind::Warning, Msg::Buttons::YesNo, Qt::red)
-            != Msg::ResultYes)
-        return;
-    if (date.left(4) <= QLatin1String("2010")) {
-        Msg::show(QStringLiteral("전자(세금)계산서 의무시행 이전의 자료는 \r종이 세금계산서를 이용해주십시오."));
-        return;
-    }
-    // Last year's invoice is still due within its deadline (the 10th of the next month);
-    // an amendment of last year is sent whenever, as the message says.
-    const bool beforeLastYear = date.left(4).toInt() < today.left(4).toInt() - 1;
-    if (!YearNotBefore(today, date) && (code.isEmpty() ? late : beforeLastYear)) {
-        Msg::show(QStringLiteral("시스템에서는 전년도 자료까지만 전송할 수 있습니다.\r\r")
-                  + QString::number(today.left(4).toInt() - 1)
-                  + QStringLiteral("년 이전의 자료는 이세로에서 전송해 주십시오."));
-        return;
-    }
     // The receiver as stored: what the service is sent is what the mail names.
     const bool taxed = form->taxed();
     IssueRequest r;

@@ -2,6 +2,7 @@
 #include <QString>
 
 class TaxInvoiceForm;
+struct TaxInvoice;
 
 // The issuance buttons of the sales invoice change screens.
 namespace TaxDocButtons {
@@ -14,6 +15,12 @@ void sbSendMailClick(TaxInvoiceForm* form);
 void sbAmendClick(TaxInvoiceForm* form);
 // Asks the service to mail the issued invoice to one checked address and says how it went.
 void mailIssued(const QString& address, const QString& issueId);
+// The notice for an invoice already issued: its result a success or not.
+void showIssuedNotice(bool success);
+// The send's date checks on the stored invoice (a future date, a late one,
+// before electronic invoicing, an earlier year); false when the user was
+// stopped.
+bool datesAllowSend(const TaxInvoice& inv);
 // Whether the signed-in user may issue ("frmTaxDoc").
 bool mayIssue();
 }

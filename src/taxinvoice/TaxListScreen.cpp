@@ -291,6 +291,7 @@ void TaxListScreen::FormShow()
             g->setColumnWidth(c, std::max(g->columnWidth(c), date));
     }
     setCurrentPage(PageDate);
+    widenToColumns(PageDate);
     stTaxDate->setFocus();
 }
 

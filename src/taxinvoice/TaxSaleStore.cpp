@@ -445,6 +445,63 @@ SaveResult update(const QSqlDatabase& db, TaxInvoice& inv)
     return result;
 }
 
+PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b)
+{
+    PairUpdate out;
+    TaxInvoice workA = a, workB = b;
+    if (refused(a, workA, out.result)) {
+        out.sheet = 1;
+        return out;
+    }
+    if (refused(b, workB, out.result)) {
+        out.sheet = 2;
+        return out;
+    }
+    const QString unissued = QStringLiteral("coalesce(ts_issueId, '') = '' and coalesce(ts_refDocId, '') = ''");
+    bool skipped[2] = {false, false};
+    const Outcome outcome = StaleCopy::refuseConflict(
+        [&] {
+            Transaction tx(db);
+            TaxInvoice* works[2] = {&workA, &workB};
+            // Both held first: what is decided from the stored rows stays so until the commit.
+            for (int i = 0; i < 2; ++i) {
+                TaxInvoice& w = *works[i];
+                if (StaleCopy::hold(tx, headerTable(w.kind), QStringLiteral("ts_pk"), w.pk, {}, {}) == StaleCopy::State::Gone)
+                    return Outcome::NotFound;
+                skipped[i] = !stillUnissued(db, w, unissued);
+                if (!skipped[i] && !w.storedVersion.isEmpty() && version(db, w.kind, w.pk) != w.storedVersion)
+                    return Outcome::Changed;
+            }
+            if (skipped[0] && skipped[1])
+                return Outcome::Issued;
+            for (int i = 0; i < 2; ++i) {
+                if (skipped[i])
+                    continue;
+                TaxInvoice& w = *works[i];
+                Columns c = headerColumns(w);
+                c.push_back({QStringLiteral("ts_oriIssueId"), w.oriIssueId});
+                if (RowWriter::update(tx, headerTable(w.kind), c, byKey(w.pk), unissued) == 0)
+                    return Outcome::Issued;
+                RowWriter::remove(tx, lineTable(w.kind), byKey(w.pk));
+                insertLines(tx, w);
+                w.storedVersion = version(db, w.kind, w.pk);
+                tx.announce(topic(w.kind), w.pk);
+            }
+            tx.commit();
+            return Outcome::Saved;
+        },
+        Outcome::Changed);
+    if (outcome != Outcome::Saved) {
+        out.result.outcome = outcome;
+        return out;
+    }
+    out.skippedA = skipped[0];
+    out.skippedB = skipped[1];
+    a = std::move(workA);
+    b = std::move(workB);
+    return out;
+}
+
 QByteArray version(const QSqlDatabase& db, InvoiceKind kind, const QString& key, TradeSide side)
 {
     return rowsDigest(db,

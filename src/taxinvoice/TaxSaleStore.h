@@ -84,6 +84,19 @@ std::optional<QString> nextAmendCount(const QSqlDatabase& db, InvoiceKind kind, 
 // when inv.storedVersion is set and the stored rows are no longer that version.
 SaveResult update(const QSqlDatabase& db, TaxInvoice& inv);
 
+// Both sheets of a stored two-sheet amendment rewritten under their keys in
+// one transaction, both checked first (a refusal names the sheet). Whether a
+// sheet was handed to the issuance service is read from its stored row inside
+// the save: such a sheet is left as it is (skipped) and the other rewritten;
+// Issued, nothing written, when both were. NotFound when a sheet is gone;
+// Changed when an unissued sheet is no longer the version loaded.
+struct PairUpdate {
+    SaveResult result;
+    int sheet = 0;
+    bool skippedA = false, skippedB = false;
+};
+PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b);
+
 // A digest of the stored invoice's rows (header and lines); empty when gone.
 QByteArray version(const QSqlDatabase& db, InvoiceKind kind, const QString& key, TradeSide side = TradeSide::Sale);
 

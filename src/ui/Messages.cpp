@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QAbstractButton>
+#include <algorithm>
 
 namespace Msg {
 namespace {
@@ -73,6 +75,10 @@ Result dialog(const Request& r)
                     buttonsOf(r.buttons), QApplication::activeWindow());
     // A message is not a window to resize: the window manager offers no maximise.
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    const QMessageBox::StandardButton yesNo[] = {QMessageBox::Yes, QMessageBox::No};
+    for (int i = 0; i < std::min<int>(r.captions.size(), 2); ++i)
+        if (QAbstractButton* b = box.button(yesNo[i]))
+            b->setText(r.captions[i]);
     if (r.colour.isValid()) {
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             QFont f = label->font();

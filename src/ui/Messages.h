@@ -19,6 +19,7 @@ struct Request {
     Buttons buttons = Buttons::Ok;
     QColor colour;      // set for styled messages
     QString title = QString();   // the box's title; empty: the program's name
+    QStringList captions = {};   // Yes and No under other words (a choice between two answers)
 };
 
 // The title of a box that names none: the program's name.

@@ -1,6 +1,7 @@
 #include "ui/WindowRegistry.h"
 
 #include "ui/ChildForm.h"
+#include "ui/GridWidth.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -9,7 +10,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace WindowRegistry {
 namespace {
@@ -214,7 +218,10 @@ void centreChild(QWidget* form, int width, int height)
     auto* sub = subWindowOf(form);
     if (!sub || !sub->mdiArea())
         return;
-    sub->resize(width, height);
+    // A screen asked for larger than the work area (a small display) is given
+    // the area: its grids shrink and scroll rather than its edges going out of sight.
+    const QSize area = sub->mdiArea()->viewport()->size();
+    sub->resize(std::min(width, area.width()), std::min(height, area.height()));
     centre(form, Placement::CentreOnMainWindow);
 }
 
@@ -224,6 +231,31 @@ void centreAtNaturalSize(QWidget* form)
         sub->adjustSize();
         centreChild(form, sub->width(), sub->height());
     }
+}
+
+void widenToShow(QWidget* form, QTableView* grid, bool onlyWhole)
+{
+    auto* sub = subWindowOf(form);
+    if (!sub || !sub->mdiArea() || sub->isMaximized() || sub->minimumWidth() == sub->maximumWidth()
+        || !grid->model())
+        return;
+    const QSize given = sub->size();
+    // The grid may get only its share of what the window gains: widen again.
+    for (int pass = 0; pass < 4; ++pass) {
+        if (form->layout())
+            form->layout()->activate();
+        const int missing = wholeWidth(grid) - grid->width();
+        const int before = sub->width();
+        if (missing <= 0)
+            break;
+        centreChild(form, before + missing, sub->height());
+        if (sub->width() == before)
+            break;
+    }
+    if (form->layout())
+        form->layout()->activate();
+    if (onlyWhole && grid->horizontalScrollBar()->maximum() > 0)
+        centreChild(form, given.width(), given.height());
 }
 
 void closeAll()

@@ -4,6 +4,7 @@
 #include <functional>
 
 class QMdiArea;
+class QTableView;
 
 // One child window per form: the global form variables are QPointers that clear
 // themselves when the window is destroyed. showChild brings an open window to the
@@ -32,6 +33,9 @@ void bringToFront(QWidget* form);
 void centreChild(QWidget* form, int width, int height);
 // Sizes a child window to what its contents need, then centres it as above.
 void centreAtNaturalSize(QWidget* form);
+// Widens a shown child window, as far as the work area allows, until the grid
+// no longer scrolls sideways; with onlyWhole, only if that shows every column.
+void widenToShow(QWidget* form, QTableView* grid, bool onlyWhole = false);
 // Centres an open child window in the main window's work area, or over the
 // centre of the desktop (as near as the work area allows). Runs again once the
 // pending layout of the main window is done, unless the user moved it meanwhile.

@@ -15,7 +15,10 @@
 #include "amend/TaxFreeAmendSale1Add.h"
 #include "amend/TaxFreeAmendSale1Edit.h"
 #include "amend/TaxAmendSale2Add.h"
+#include "amend/TaxAmendSale2Edit.h"
 #include "amend/TaxFreeAmendSale2Add.h"
+#include "amend/TaxFreeAmendSale2Edit.h"
+#include "taxinvoice/AmendOpeners.h"
 #include "core/AmountText.h"
 #include "data/DM1.h"
 #include "shell/QVMain.h"
@@ -23,6 +26,7 @@
 #include "shell/SessionState.h"
 #include "taxinvoice/TaxDoc.h"
 #include "taxinvoice/TaxInvoiceScreens.h"
+#include "taxinvoice/TaxListScreen.h"
 #include "taxinvoice/TaxSale.h"
 #include "taxinvoice/TaxSaleEdit.h"
 #include "taxinvoice/TaxSaleStore.h"
@@ -34,7 +38,10 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace Keys;
 
@@ -56,7 +63,8 @@ protected:
         for (QWidget* w : std::initializer_list<QWidget*>{frmSelectIssue, frmSelectIssueFree, frmTaxAmendSale1Add,
                                                           frmTaxFreeAmendSale1Add, frmTaxAmendSale1Edit,
                                                           frmTaxFreeAmendSale1Edit, frmTaxSale, frmTaxSaleEdit, frmTaxDoc,
-                                                          frmTaxAmendSale2Add, frmTaxFreeAmendSale2Add})
+                                                          frmTaxAmendSale2Add, frmTaxFreeAmendSale2Add,
+                                                          frmTaxAmendSale2Edit, frmTaxFreeAmendSale2Edit})
             if (w) {
                 if (auto* c = qobject_cast<ChildForm*>(w))
                     c->closeDiscarding();
@@ -114,6 +122,14 @@ protected:
         if (f)
             QApplication::setActiveWindow(f->window());
         return f;
+    }
+    // 저장 on an amendment sheet that must save without a word.
+    void saveQuietly(AmendSheetForm* f)
+    {
+        messages.clear();
+        QTest::mouseClick(f->sbIns, Qt::LeftButton);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+        flushDeletes();
     }
     QString header(InvoiceKind kind, const QString& where, const QString& cols)
     {
@@ -220,10 +236,7 @@ TEST_F(AmendScreensTest, EachReasonOpensItsSheetAndStoresTheAmendment)
                 f->stList->focusCell(f->cols().supply, 1);
                 typeEnter("500");
             }
-            messages.clear();
-            QTest::mouseClick(f->sbIns, Qt::LeftButton);
-            EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
-            flushDeletes();
+            saveQuietly(f);
             const QString total = c.code == "02" ? (taxed ? "567" : "515") : (taxed ? "-1117" : "-1015");
             EXPECT_EQ(header(kind, "ts_prePk = '" + key + "'",
                              "ts_amendCode || '|' || ts_typeCode || '|' || ts_oriIssueId || '|' || ts_oriPk || '|' || "
@@ -513,6 +526,8 @@ TEST_F(AmendScreensTest, TwoSheetAmendmentsAreTypedOnTheirSheetAndStoredAsAPair)
             EXPECT_EQ(f->sheetB->stList->cell(f->sheetB->cols().supply, 1), QStringLiteral("333"));
             EXPECT_EQ(f->sheetB->stList->cell(f->sheetB->cols().tax, 1), QStringLiteral("0"));
         }
+        if (c.reason == "05")
+            f->dpLocalDate->setMaskedText(first);   // the letter of credit's opening date
         messages.clear();
         QTest::mouseClick(f->sbIns, Qt::LeftButton);
         EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
@@ -528,4 +543,216 @@ TEST_F(AmendScreensTest, TwoSheetAmendmentsAreTypedOnTheirSheetAndStoredAsAPair)
             frmTaxFreeAmendSale2Add->closeDiscarding();
         flushDeletes();
     }
+}
+
+// One invoice amended three times in a row in one session (02, then 03, then
+// 04), each from the choice window: every sheet is stored in the chain and no
+// window of an earlier amendment is left to answer the later ones.
+TEST_F(AmendScreensTest, OneInvoiceAmendedAgainAndAgainInOneSession)
+{
+    const QString id = QStringLiteral("202403014100000011117777");
+    const QString key = issued(InvoiceKind::Taxed, "20240301101010077", id);
+    int count = 0;
+    for (const char* radio : {"raAmend02", "raAmend03", "raAmend04"}) {
+        SCOPED_TRACE(radio);
+        messages.clear();
+        AmendSheetForm* f = amend(InvoiceKind::Taxed, id, radio);
+        ASSERT_TRUE(f) << messages.texts.join("|").toStdString();
+        if (QByteArray(radio) == "raAmend02") {
+            f->stList->focusCell(f->cols().supply, 1);
+            typeEnter("500");
+        }
+        saveQuietly(f);
+        QApplication::processEvents();
+        ++count;
+        EXPECT_EQ(scalar("select count(*) as n from taxSale1 where ts_prePk = :k", {{"k", key}}), QString::number(count));
+    }
+    EXPECT_EQ(scalar("select list(r, ' ') as n from (select ts_amendCode || ':' || ts_amendCnt as r from taxSale1"
+                     " where ts_prePk = :k order by ts_pk)",
+                     {{"k", key}}),
+              "02:01 03:02 04:03");
+}
+
+// The choice window opens the two-sheet screen for 01 and 05; 05 asks first
+// whether the letter of credit covers the whole invoice ("전액") or a part
+// ("일부금액"), then its opening date on the screen: refused when missing,
+// a warning when late, and written into both memos.
+TEST_F(AmendScreensTest, TheChoiceOpensTheTwoSheetScreenAndALetterOfCreditAsksItsOpeningDate)
+{
+    const auto choose = [&](const QString& issueId, const char* radio) {
+        SelectIssueForm* s = openSelectIssue(InvoiceKind::Taxed);
+        s->edIssueId->setText(issueId);
+        QTest::mouseClick(s->sbFind, Qt::LeftButton);
+        s->findChild<QRadioButton*>(radio)->setChecked(true);
+        QTest::mouseClick(s->sbAmend, Qt::LeftButton);
+        flushDeletes();
+        QApplication::processEvents();
+    };
+    issued(InvoiceKind::Taxed, "20240301101020001", "202403014100000088880001");
+    messages.clear();
+    choose("202403014100000088880001", "raAmend01");
+    ASSERT_TRUE(frmTaxAmendSale2Add) << messages.texts.join("|").toStdString();
+    EXPECT_FALSE(frmSelectIssue);
+    EXPECT_FALSE(messages.texts.join("|").contains("곧 업데이트"));
+    EXPECT_EQ(frmTaxAmendSale2Add->sheetA->stList->cell(frmTaxAmendSale2Add->sheetA->cols().supply, 1), "-1,000");
+    EXPECT_FALSE(frmTaxAmendSale2Add->dpLocalDate->isVisibleTo(frmTaxAmendSale2Add));
+    frmTaxAmendSale2Add->closeDiscarding();
+    flushDeletes();
+
+    const QString key = issued(InvoiceKind::Taxed, "20240301101020002", "202403014100000088880002");
+    messages.clear();
+    messages.answer(Msg::ResultYes);   // the question naming the invoice
+    messages.answer(Msg::ResultNo);    // "일부금액"
+    choose("202403014100000088880002", "raAmend05");
+    ASSERT_TRUE(frmTaxAmendSale2Add) << messages.texts.join("|").toStdString();
+    ASSERT_EQ(messages.requests.size(), 2u);
+    EXPECT_EQ(messages.requests[1].captions, (QStringList{"전액", "일부금액"}));
+    AmendPairForm* f = frmTaxAmendSale2Add;
+    QApplication::setActiveWindow(f->window());
+    EXPECT_FALSE(f->sheetA->stList->isReadOnly());   // the part is typed on sheet A
+    EXPECT_EQ(f->laInfoTextB->text(), "- 영세율(첫번째장 입력금액(+)으로 자동발급)");
+    ASSERT_TRUE(f->dpLocalDate->isVisibleTo(f));
+
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{"내국신용장 개설일을 입력해 주십시오."});
+    // Opened 26 days after the end of the supply's half year: said, and saved when the user goes on.
+    const QDate periodEnd = today.month() <= 6 ? QDate(today.year(), 6, 30) : QDate(today.year(), 12, 31);
+    const QString late = periodEnd.addDays(26).toString("yyyy-MM-dd");
+    f->dpLocalDate->setMaskedText(late);
+    for (auto [answer, stored] : {std::pair{Msg::ResultNo, "0"}, std::pair{Msg::ResultYes, "2"}}) {
+        messages.clear();
+        messages.answer(answer);
+        QTest::mouseClick(f->sbIns, Qt::LeftButton);
+        ASSERT_FALSE(messages.texts.isEmpty());
+        EXPECT_TRUE(messages.texts[0].contains("25일이 지났습니다")) << messages.texts[0].toStdString();
+        flushDeletes();
+        EXPECT_EQ(scalar("select count(*) as n from taxSale1 where ts_prePk = :k", {{"k", key}}), stored);
+    }
+    EXPECT_EQ(header(InvoiceKind::Taxed, "ts_prePk = '" + key + "'", "ts_memo"),
+              QStringList(2, "(당초 승인번호:202403014100000088880002)(개설일:" + late + ")").join(' '));
+}
+
+// A stored pair opens from the list on either sheet, sheet A on top. What is
+// saved is decided by the stored rows inside the save: a sheet issued since
+// the screen loaded it is left as issued and said, the other saved; both
+// issued, nothing; a copy changed elsewhere, nothing.
+TEST_F(AmendScreensTest, APairOpensFromEitherSheetAndSavesWhatIsNotIssued)
+{
+    struct Case {
+        const char* name;
+        InvoiceKind kind;
+        bool openB, issueA, issueB, changedB;
+        QString said;
+        QString memos;   // A and B after the save
+    };
+    const QString sent = "홈택스에 전송된 전자세금계산서이므로 저장되지 않습니다.";
+    const Case cases[] = {
+        {"none issued", InvoiceKind::Taxed, false, false, false, false, "", "a b"},
+        {"A issued", InvoiceKind::Taxed, true, true, false, false, "첫번째장은 " + sent, "- b"},
+        {"B issued", InvoiceKind::Taxed, false, false, true, false, "두번째장은 " + sent, "a -"},
+        {"both issued", InvoiceKind::Taxed, true, true, true, false, sent, "- -"},
+        {"B changed elsewhere", InvoiceKind::Taxed, false, false, false, true, TaxSaleStore::changedMessage(InvoiceKind::Taxed), "- x"},
+        {"tax-free, A issued", InvoiceKind::TaxFree, true, true, false, false,
+         "첫번째장은 홈택스에 전송된 전자계산서이므로 저장되지 않습니다.", "- b"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        const QString table = c.kind == InvoiceKind::Taxed ? "taxSale1" : "taxFreeSale1";
+        const QString key = issued(c.kind, QStringLiteral("202403011010300%1").arg(n, 2, 10, QLatin1Char('0')),
+                                   QStringLiteral("2024030141000000666600%1").arg(n, 2, 10, QLatin1Char('0')));
+        const auto original = TaxSaleStore::load(dm->main(), c.kind, key);
+        Amendment::Pair p = Amendment::startPair(*original, "01", true);
+        p.a.memo = p.b.memo = "-";
+        ASSERT_EQ(Amendment::savePair(dm->main(), p.a, p.b).result.outcome, TaxSaleStore::Outcome::Saved);
+
+        // "수정" on the pair's row in the invoice list, either sheet.
+        auto* list = qobject_cast<TaxListScreen*>(ScreenRegistry::open(c.kind == InvoiceKind::Taxed ? "frmTaxSale" : "frmTaxFreeSale"));
+        ASSERT_TRUE(list);
+        list->dpDate1->setMaskedText(original->date);
+        list->dpDate2->setMaskedText(original->date);
+        QTest::mouseClick(list->sbDate, Qt::LeftButton);
+        int row = -1;
+        for (int r = 0; r < list->stTaxDate->dataRowCount(); ++r)
+            if (list->model(0)->text(r, 0) == (c.openB ? p.b.pk : p.a.pk))
+                row = r;
+        ASSERT_GE(row, 0);
+        list->stTaxDate->setCurrentRow(row);
+        messages.clear();
+        QTest::mouseClick(list->sbEdit, Qt::LeftButton);
+        list->close();
+        AmendPairForm* f = c.kind == InvoiceKind::Taxed ? static_cast<AmendPairForm*>(frmTaxAmendSale2Edit)
+                                                        : frmTaxFreeAmendSale2Edit;
+        ASSERT_TRUE(f) << messages.texts.join("|").toStdString();
+        QApplication::setActiveWindow(f->window());
+        EXPECT_EQ(f->edPKA->text(), p.a.pk);
+        EXPECT_EQ(f->edPKB->text(), p.b.pk);
+        EXPECT_EQ(f->ScrollBox1->verticalScrollBar()->value(), 0);
+        EXPECT_TRUE(f->sheetA->stList->isReadOnly());
+        EXPECT_FALSE(f->sheetB->stList->isReadOnly());
+        EXPECT_FALSE(f->sbSendMail->isVisibleTo(f));
+        // Issued or changed after the screen loaded the pair: the screen still shows it unsent.
+        for (auto [issue, pk] : {std::pair{c.issueA, p.a.pk}, std::pair{c.issueB, p.b.pk}})
+            if (issue)
+                exec(QStringLiteral("update %1 set ts_issueId = :id where ts_pk = :k").arg(table),
+                     {{"id", "20240301410000009999" + pk.right(4)}, {"k", pk}});
+        if (c.changedB)
+            exec(QStringLiteral("update %1 set ts_memo = 'x' where ts_pk = :k").arg(table), {{"k", p.b.pk}});
+        f->sheetA->edMemo->setText("a");
+        f->sheetB->edMemo->setText("b");
+        messages.clear();
+        QTest::mouseClick(f->sbIns, Qt::LeftButton);
+        EXPECT_EQ(messages.texts.join("|"), c.said);
+        flushDeletes();
+        EXPECT_EQ(header(c.kind, "ts_prePk = '" + key + "'", "ts_memo"), c.memos);
+        // Saved: the screen closed; refused: it stays with what was typed.
+        const bool saved = c.memos.contains('a') || c.memos.contains('b');
+        EXPECT_EQ(bool(c.kind == InvoiceKind::Taxed ? static_cast<QWidget*>(frmTaxAmendSale2Edit) : frmTaxFreeAmendSale2Edit), !saved);
+        if (AmendPairForm* open = c.kind == InvoiceKind::Taxed ? static_cast<AmendPairForm*>(frmTaxAmendSale2Edit) : frmTaxFreeAmendSale2Edit) {
+            EXPECT_EQ(open->sheetB->edMemo->text(), "b");
+            open->closeDiscarding();
+        }
+        flushDeletes();
+    }
+}
+
+// The wheel scrolls the box one step wherever the mouse is, unless a grid has
+// the focus: then it moves the grid's cursor, and past its last line the box.
+TEST_F(AmendScreensTest, TheWheelScrollsTheBoxAndMovesAFocusedGridsCursor)
+{
+    const QString key = issued(InvoiceKind::Taxed, "20240301101040001", "202403014100000077770001");
+    AmendPairForm* f = openAmendPairEntry(InvoiceKind::Taxed, key, "01", true);
+    ASSERT_TRUE(f);
+    f->resize(800, 600);
+    QApplication::processEvents();
+    QApplication::setActiveWindow(f->window());
+    QScrollBar* bar = f->ScrollBox1->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    const auto wheelOn = [&](QWidget* w, bool down) {
+        QWheelEvent e(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, down ? -120 : 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &e);
+    };
+    f->sheetA->edMemo->setFocus();
+    wheelOn(f->sheetA->edMemo, true);
+    EXPECT_EQ(bar->value(), 50);
+    wheelOn(f->sheetA->edMemo, false);
+    EXPECT_EQ(bar->value(), 0);
+    // Sheet B's grid with the focus on line 1 of 2: the cursor moves, then the box.
+    f->sheetB->stList->setFocus();
+    f->sheetB->stList->focusCell(f->sheetB->cols().qty, 1);
+    const int before = bar->value();
+    wheelOn(f->sheetB->stList->viewport(), true);
+    EXPECT_EQ(f->sheetB->stList->currentLine(), 2);
+    EXPECT_EQ(bar->value(), before);
+    wheelOn(f->sheetB->stList->viewport(), true);
+    EXPECT_EQ(f->sheetB->stList->currentLine(), 2);
+    EXPECT_EQ(bar->value(), std::min(bar->maximum(), before + 50));
+    // "두번째장으로 이동" / "첫번째장으로 이동".
+    QTest::mouseClick(f->sbGoDown, Qt::LeftButton);
+    EXPECT_GT(bar->value(), 0);
+    QTest::mouseClick(f->sbGoUp, Qt::LeftButton);
+    EXPECT_EQ(bar->value(), 0);
 }

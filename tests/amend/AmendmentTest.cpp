@@ -465,6 +465,26 @@ TEST_F(AmendmentTest, EachTwoSheetReasonStartsItsPairAndStoresIt)
     EXPECT_TRUE(twice.result.refusal->message.contains("계약의 해제"));
 }
 
+// A pair is stored whole or not at all: the engine refusing sheet B's line
+// (a size longer than its column) takes sheet A back with it.
+TEST_F(AmendmentTest, AFailingInsertOfSheetBLeavesNeitherSheet)
+{
+    const TaxInvoice original = issued(InvoiceKind::Taxed, "20240310101010051");
+    Amendment::Pair p = Amendment::startPair(original, "01", true);
+    p.b.lines[0].size = QString(51, QLatin1Char('x'));
+    EXPECT_ANY_THROW(Amendment::savePair(dm->main(), p.a, p.b, clock({"20240418101010001"})));
+    EXPECT_EQ(text("select count(*) as r from taxSale1 where ts_prePk = :k", original.pk), "0");
+    EXPECT_EQ(text("select count(*) as r from taxSale2 where ts_pk starting with :k", "2024041810101000"), "0");
+
+    // The same pair saves once sheet B is right, under the keys chosen then.
+    p.b.lines[0].size.clear();
+    p.a.pk.clear();
+    const auto r = Amendment::savePair(dm->main(), p.a, p.b, clock({"20240418101010005"}));
+    ASSERT_EQ(r.result.outcome, TaxSaleStore::Outcome::Saved);
+    EXPECT_EQ(text("select list(ts_pk, ' ') as r from (select ts_pk from taxSale1 where ts_prePk = :k order by ts_pk)", original.pk),
+              "20240418101010005 20240418101010006");
+}
+
 // The letter of credit: its opening date in the memo, and late when opened
 // more than 25 days after the tax period of the supply.
 TEST(LetterOfCredit, DateInTheMemoAndTheTwentyFiveDays)
@@ -472,6 +492,11 @@ TEST(LetterOfCredit, DateInTheMemoAndTheTwentyFiveDays)
     const QString memo = QStringLiteral("(당초 승인번호:202403104100000000000001)");
     EXPECT_EQ(Amendment::letterOfCreditMemo(memo, "2024-07-20"), memo + QStringLiteral("(개설일:2024-07-20)"));
     EXPECT_LE(Amendment::letterOfCreditMemo(memo, "2024-07-20").size(), 50);
+    // A date given again replaces the first; a long memo gives way to the date, whole.
+    EXPECT_EQ(Amendment::letterOfCreditMemo(Amendment::letterOfCreditMemo(memo, "2024-07-20"), "2024-07-21"),
+              memo + QStringLiteral("(개설일:2024-07-21)"));
+    EXPECT_EQ(Amendment::letterOfCreditMemo(QString(50, QLatin1Char('m')), "2024-07-20"),
+              QString(34, QLatin1Char('m')) + QStringLiteral("(개설일:2024-07-20)"));
     const struct {
         const char *supplied, *opened;
         bool late;

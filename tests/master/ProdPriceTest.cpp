@@ -13,6 +13,7 @@
 #include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
 #include "ui/Modal.h"
+#include "ui/ColumnSamples.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,7 +215,13 @@ TEST_F(ProdPriceTest, PriceScreensOpenWholeOnA1366By768Screen)
         QWidget* f = ScreenRegistry::open(c.name);
         QApplication::processEvents();
         ASSERT_TRUE(f);
-        EXPECT_EQ(f->size(), c.client);
+        if (QByteArray(c.name) == "frmProdPrice") {
+            // Twelve prices whole take more than its width: it takes the work area's.
+            EXPECT_EQ(f->height(), c.client.height());
+            EXPECT_GE(f->width(), c.client.width());
+        } else {
+            EXPECT_EQ(f->size(), c.client);
+        }
         auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
         ASSERT_TRUE(sub && sub->mdiArea());
         EXPECT_TRUE(QRect(QPoint(), sub->mdiArea()->viewport()->size()).contains(sub->geometry()))
@@ -224,7 +231,14 @@ TEST_F(ProdPriceTest, PriceScreensOpenWholeOnA1366By768Screen)
         g->show();
         QApplication::processEvents();
         EXPECT_EQ(g->horizontalScrollBar()->value(), 0);
-        EXPECT_LE(g->columnViewportPosition(c.lastColumn) + g->columnWidth(c.lastColumn), g->viewport()->width());
+        if (QByteArray(c.name) == "frmProdPrice") {
+            // No price is cut; the grid scrolls sideways to the last.
+            const int price = g->fontMetrics().horizontalAdvance(ColumnSamples::widestAmount());
+            for (int col = TfrmProdPrice::ColPrcOut; col <= c.lastColumn; ++col)
+                EXPECT_GE(g->columnWidth(col), price) << col;
+        } else {
+            EXPECT_LE(g->columnViewportPosition(c.lastColumn) + g->columnWidth(c.lastColumn), g->viewport()->width());
+        }
         f->close();
         flushDeletes();
     }

@@ -4,13 +4,14 @@
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "report/Report.h"
+#include "report/ReportPreview.h"
 #include "report/ReportModel.h"
 #include "ui/Modal.h"
 
 #include <QDialog>
 #include <QFile>
 #include <QImage>
-#include <QPrintPreviewDialog>
+#include <QLabel>
 #include <QPrinter>
 #include <QRegularExpression>
 
@@ -293,13 +294,15 @@ TEST_F(ReportTest, PrintingGoesToTheNamedPrinterOnly)
     EXPECT_NEAR(viaPrinter.x, viaPdf.x, 0.1);
     EXPECT_NEAR(viaPrinter.y, viaPdf.y, 0.1);
 
-    bool previewed = false;
+    // The engine's own preview window, on the first of the prepared pages.
+    QString previewed;
     setModalHandler([&](QDialog* d) {
-        previewed = qobject_cast<QPrintPreviewDialog*>(d) != nullptr;
+        if (auto* p = qobject_cast<ReportPreview*>(d))
+            previewed = p->laPage->text();
         return 0;
     });
     r.preview();
-    EXPECT_TRUE(previewed);
+    EXPECT_EQ(previewed, QStringLiteral("1 / %1").arg(r.pageCount()));
 }
 
 TEST_F(ReportTest, TwoDataBandsWithRepeatedHeadersAndOversizedBands)

@@ -6,6 +6,8 @@
 #include "ScreenHarness.h"
 
 #include "books/MoneySql.h"
+#include "books/SaleOrgTotals.h"
+#include "books/TotalsFolder.h"
 #include "core/AmountText.h"
 #include "data/DM1.h"
 #include "platform/SheetReader.h"
@@ -23,6 +25,8 @@
 #include "reports/ReportSaleProd.h"
 #include "reports/ReportScreens.h"
 #include "reports/StatusBook.h"
+#include "report/ReportPreview.h"
+#include "platform/AppPaths.h"
 #include "sales/SalesScreens.h"
 #include "sales/TransSaleView.h"
 #include "shell/QVMain.h"
@@ -40,7 +44,12 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
+#include <QDate>
+#include <QDir>
 #include <QTreeWidget>
+
+#include <optional>
+#include <random>
 
 namespace {
 
@@ -295,6 +304,128 @@ TEST_F(StatusReportsTest, SumRowsAddUpToTheListingAndKeepWhatTheLinesStored)
               won(3300000000LL));
 }
 
+// The sums per department and per employee take whole months from the monthly
+// sums and the broken ends from the lines: over random lines, rewritten,
+// removed and rolled back, folded or not, and rebuilt, every period gives the
+// rows and texts of the same sums over the lines alone.
+TEST_F(StatusReportsTest, MonthlySumsPerOwnerReadAsTheLinesOverEveryPeriod)
+{
+    std::mt19937 rnd(55);
+    auto pick = [&rnd](const QStringList& l) { return l[static_cast<int>(rnd() % l.size())]; };
+    // Dates the calendar knows, and texts it does not (kept under their own text).
+    QStringList dates;
+    for (QDate d(2023, 12, 20); d <= QDate(2024, 4, 10); d = d.addDays(1))
+        dates << d.toString("yyyy-MM-dd");
+    const QStringList odd{"2024-02-30", "2024-13-01", "2024-03-00", kBlank, "2024-3-5"};
+    const QStringList owners{"D1", "D1a", "D2", "D9", "", "null"};
+    const QStringList people{"E1", "E2", "E9", "", "null"};
+    const QStringList quantities{"null", "1.5", "0.1", "3", "-2.25", "0.0001"};
+    auto text = [](const QString& v) { return v == "null" ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v); };
+    auto money = [&](std::uint32_t r) {
+        if (r % 7 == 0)
+            return QVariant(QMetaType(QMetaType::QString));
+        return MoneySql::value(won(r % 11 == 0 ? 3000000000LL : qint64(r % 100000) - 20000));
+    };
+    // Inside the rolled-back transaction, or each write committed on its own.
+    std::optional<Transaction> open;
+    auto put = [&](const QString& sql, const std::vector<std::pair<QString, QVariant>>& params) {
+        if (!open) {
+            exec(sql, params);
+            return;
+        }
+        Query q(dm->main(), sql);
+        for (const auto& [name, value] : params)
+            q.param(name, value);
+        q.exec();
+    };
+    int next = 0;
+    auto insert = [&] {
+        const QString date = rnd() % 10 == 0 ? pick(odd) : pick(dates);
+        const QString qty = pick(quantities);
+        put(QStringLiteral("insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_qty, pd_supply, pd_tax, emo_pk, emp_pk)"
+                            " values (:k, '001', :d, :q, %1, %2, :o, :e)")
+                 .arg(MoneySql::param("s"), MoneySql::param("t")),
+             {{"k", QStringLiteral("R%1").arg(next++, 5, 10, QLatin1Char('0'))}, {"d", date},
+              {"q", qty == "null" ? QVariant(QMetaType(QMetaType::Double)) : QVariant(qty.toDouble())},
+              {"s", money(rnd())}, {"t", money(rnd())}, {"o", text(pick(owners))}, {"e", text(pick(people))}});
+    };
+    auto some = [&] { return QStringLiteral("R%1").arg(static_cast<int>(rnd() % std::max(1, next)), 5, 10, QLatin1Char('0')); };
+    auto rewrite = [&] {
+        put(QStringLiteral("update TransSale2 set ts_date = :d, emo_pk = :o, pd_supply = %1 where ts_pk = :k").arg(MoneySql::param("s")),
+             {{"d", pick(dates)}, {"o", text(pick(owners))}, {"s", money(rnd())}, {"k", some()}});
+    };
+    auto remove = [&] { put("delete from TransSale2 where ts_pk = :k", {{"k", some()}}); };
+
+    const std::vector<std::pair<QString, QString>> fixed{
+        {"2024-01-01", "2024-03-31"}, {"2024-01-15", "2024-03-10"}, {"2024-03-31", "2024-01-01"},
+        {"2024-02-29", "2024-02-29"}, {"2024-02-01", "2024-02-29"}, {"2024-02-29", "2024-03-31"},
+        {kBlank, "2024-02-29"},       {"2024-02-15", kBlank},       {"2023-12-31", "2024-01-31"},
+        {"2024-02-30", "2024-04-01"}, {"2024-01-01", "2024-02-30"}, {"2024-02-01", "2024-02-28"}};
+    auto rowsOf = [&](const std::function<void(Query&)>& build) {
+        Query q(dm->main());
+        build(q);
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next()) {
+            QStringList cells;
+            for (const char* f : {"owner_pk", "owner_name", "pd_qty", "pd_supply", "pd_tax", "pd_total"})
+                cells << f + QStringLiteral("=") + ListModel::plainNumber(q.value(QLatin1String(f)));
+            out << cells.join(' ');
+        }
+        return out;
+    };
+    int compared = 0;
+    auto compareAll = [&](const char* stage) {
+        std::vector<std::pair<QString, QString>> periods = fixed;
+        for (int i = 0; i < 8; ++i)
+            periods.emplace_back(pick(dates), rnd() % 4 == 0 ? pick(odd) : pick(dates));
+        for (const auto& [d1, d2] : periods)
+            for (auto owner : {StatusBook::Owner::Department, StatusBook::Owner::Employee}) {
+                const QStringList kept = rowsOf([&](Query& q) { StatusBook::ownerSums(q, owner, d1, d2); });
+                const QStringList plain = rowsOf([&](Query& q) { StatusBook::ownerSumsFromLines(q, owner, d1, d2); });
+                EXPECT_EQ(kept, plain) << stage << " " << d1.toStdString() << " ~ " << d2.toStdString();
+                compared += !plain.isEmpty();
+            }
+    };
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 60; ++i)
+            insert();
+        for (int i = 0; i < 15; ++i)
+            rewrite();
+        for (int i = 0; i < 8; ++i)
+            remove();
+        // What a rolled-back save wrote leaves no trace in the sums.
+        open.emplace(dm->main());
+        for (int i = 0; i < 10; ++i)
+            insert();
+        rewrite();
+        remove();
+        open->rollback();
+        open.reset();
+        compareAll("deltas");
+        if (round % 2 == 1) {
+            ASSERT_TRUE(TotalsFolder::fold(dm->main(), TotalsFolder::Totals::SaleOrg));
+            compareAll("folded");
+        }
+    }
+    // Made anew from the lines, as after a restore: the same sums, one row a key.
+    {
+        Transaction tx(dm->main());
+        SaleOrgTotals::rebuild(tx);
+        tx.commit();
+    }
+    compareAll("rebuilt");
+    Query dup(dm->main(), "select count(*) as n from (select sot_key from SaleOrgTotal"
+                          " group by sot_key, emo_pk, emp_pk having count(*) > 1)");
+    dup.open();
+    EXPECT_EQ(dup.value("n").toInt(), 0);
+    EXPECT_GT(compared, 100);
+    // The kept sums add up to the listing of the same period, [미지정] included.
+    const Money listed = sumOf([](Query& q) { StatusBook::lineSums(q, Side::Sale, By::All, {}, "2024-01-10", "2024-03-31"); }, "pd_total");
+    EXPECT_EQ(sumOf([](Query& q) { StatusBook::ownerSums(q, StatusBook::Owner::Department, "2024-01-10", "2024-03-31"); }, "pd_total"),
+              listed);
+}
+
 // The period report through its screen: the columns, the totals line of the
 // money type, print, PDF and spreadsheet of the same rows, and a row opening its
 // statement.
@@ -366,6 +497,101 @@ TEST_F(StatusReportsTest, AWholeBookComesInBatchesWithItsTotalsAtOnce)
         QApplication::processEvents();
     EXPECT_EQ(f->model(0)->rowCount(), 1508);
     EXPECT_TRUE(f->totalsLabel(0)->text().endsWith("합계금액: " + FormatAmountText(all) + " "));
+}
+
+// Beyond what a listing holds, "전체" reads its rows as the grid shows them: the
+// count and totals from the database at once, a few pages held whatever is
+// read, every row in the statement's order whether read on or jumped to.
+TEST_F(StatusReportsTest, AWholeBookBeyondWhatIsHeldIsReadAsShown)
+{
+    exec("execute block as declare i integer = 0; begin while (i < 21000) do begin"
+         " insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_supply, pd_tax)"
+         " values ('B' || lpad(:i, 16, '0'), '001', dateadd(mod(:i, 500) day to date '2023-01-01'),"
+         " 'P1', 'A-1', '상품 1', 1000 + mod(:i, 7), 100); i = i + 1; end end");
+    const QStringList expected = keys([](Query& q) { StatusBook::lines(q, Side::Sale, By::All, {}, kBlank, "2025-12-31"); });
+    ASSERT_EQ(expected.size(), 21008);
+    auto* f = open<TfrmReportSaleDate>("frmReportSaleDate");
+    search(f, kBlank, "2025-12-31");
+    ListModel* m = f->model(0);
+    ASSERT_TRUE(m->window());
+    EXPECT_EQ(m->rowCount(), 21008);
+    EXPECT_EQ(f->laList->text(), "21008 건");
+    const Money all = sumOf([](Query& q) { StatusBook::lineSums(q, Side::Sale, By::All, {}, kBlank, "2025-12-31"); }, "pd_total");
+    EXPECT_TRUE(f->totalsLabel(0)->text().endsWith("합계금액: " + FormatAmountText(all) + " ")) << f->totalsLabel(0)->text().toStdString();
+    // A jump to the end and back, then every row in order.
+    EXPECT_EQ(m->text(21007, 0), expected.last());
+    EXPECT_EQ(m->text(10000, 0), expected[10000]);
+    EXPECT_EQ(m->text(3, 0), expected[3]);
+    QStringList read;
+    for (int r = 0; r < m->rowCount(); ++r)
+        read << m->text(r, 0);
+    EXPECT_EQ(read, expected);
+    EXPECT_LE(m->window()->heldRows(), 16u * 500u);
+    // A heading click leaves the order as it is.
+    f->stList->sortByColumn(3, Qt::DescendingOrder);
+    EXPECT_EQ(m->text(0, 0), expected[0]);
+    // A period within what is held reads it whole, as before.
+    search(f, "2025-03-01", "2025-03-31");
+    EXPECT_FALSE(m->window());
+    EXPECT_EQ(m->rowCount(), 6);
+}
+
+// The preview of a status report: refused without rows, its pages one at a
+// time with their moves, print to the session's printer and PDF from it.
+TEST_F(StatusReportsTest, ThePreviewShowsThePagesMovesPrintsAndSaves)
+{
+    exec("execute block as declare i integer = 0; begin while (i < 120) do begin"
+         " insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_supply, pd_tax)"
+         " values ('B' || lpad(:i, 16, '0'), '001', '2025-05-02', 'P1', 'A-1', '상품 1', 1000, 100); i = i + 1; end end");
+    auto* f = open<TfrmReportSaleDate>("frmReportSaleDate");
+    EXPECT_EQ(f->sbPreview->text(), "미리보기");
+    EXPECT_TRUE(f->sbPreview->isVisibleTo(f));
+    int shown = 0;
+    setModalHandler([&](QDialog*) { return ++shown; });
+    search(f, "2024-01-01", "2024-01-31");
+    QTest::mouseClick(f->sbPreview, Qt::LeftButton);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(messages.last(), "인쇄할 자료가 없습니다.\r자료 검색을 먼저하신후 인쇄하십시오.");
+
+    search(f, "2025-05-01", "2025-05-31");
+    int printed = 0;
+    Report::setPrintHandler([&](const Report&, const QString&, int) { return ++printed > 0; });
+    QStringList pages;
+    QString pdf;
+    setModalHandler([&](QDialog* d) {
+        auto* p = qobject_cast<ReportPreview*>(d);
+        if (!p)
+            return 0;
+        ++shown;
+        EXPECT_EQ(p->windowTitle(), "미리보기");
+        pages << p->laPage->text();
+        EXPECT_FALSE(p->sbPrior->isEnabled());
+        QTest::mouseClick(p->sbNext, Qt::LeftButton);
+        pages << p->laPage->text();
+        QTest::keyClick(p, Qt::Key_End);
+        pages << p->laPage->text();
+        EXPECT_FALSE(p->sbNext->isEnabled());
+        QTest::keyClick(p, Qt::Key_Home);
+        pages << p->laPage->text();
+        QTest::mouseClick(p->sbPrint, Qt::LeftButton);
+        messages.answer(Msg::ResultNo);
+        QTest::mouseClick(p->sbSavePdf, Qt::LeftButton);
+        return 0;
+    });
+    messages.clear();
+    QTest::mouseClick(f->sbPreview, Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(pages.size(), 4);
+    const QString last = pages[2].section(" / ", 1);
+    EXPECT_GE(last.toInt(), 2);
+    EXPECT_EQ(pages, QStringList({"1 / " + last, "2 / " + last, last + " / " + last, "1 / " + last}));
+    EXPECT_EQ(printed, 1);
+    EXPECT_TRUE(messages.texts.contains("보고서가 인쇄되었습니다.")) << messages.texts.join(" / ").toStdString();
+    const QStringList saved = QDir(AppPaths::saveFolder()).entryList({"매출현황_기간별_*.pdf"});
+    ASSERT_EQ(saved.size(), 1);
+    const QString text = pdfText(AppPaths::saveFolder() + "/" + saved.first());
+    EXPECT_TRUE(text.contains("매출현황 - 기간별")) << text.toStdString();
+    EXPECT_TRUE(text.contains("2025-05-02")) << text.toStdString();
 }
 
 // One customer: the picker chooses, a change empties the grid; the sales side

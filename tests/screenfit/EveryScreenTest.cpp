@@ -18,6 +18,7 @@
 #include "taxinvoice/TaxInvoiceScreens.h"
 #include "taxinvoice/TaxPurcScreens.h"
 #include "ui/Messages.h"
+#include "ui/ProgramFont.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
@@ -33,6 +34,9 @@ class EveryScreenTest : public SignedInTest {
 protected:
     void SetUp() override
     {
+        // Screens are built in the program's font, as the program starts.
+        m_font = QApplication::font();
+        QApplication::setFont(programFont());
         SignedInTest::SetUp();
         registerMasterScreens();
         registerSalesScreens();
@@ -53,20 +57,19 @@ protected:
         WindowRegistry::closeAll();
         flushDeletes();
         SignedInTest::TearDown();
+        QApplication::setFont(m_font);
     }
     void shot(QWidget* w, const QString& name)
     {
         if (const QByteArray dir = qgetenv("QVL_SHOT_DIR"); !dir.isEmpty())
             w->window()->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
+    QFont m_font;
 };
 
 }
 
-// Off until the screens it still finds cut are mended (entry grids' 규격, the
-// price screens, windows taller or wider than the work area); run it by name
-// with --gtest_also_run_disabled_tests to list them.
-TEST_F(EveryScreenTest, DISABLED_EveryScreenIsSeenWholeInTheWorkArea)
+TEST_F(EveryScreenTest, EveryScreenIsSeenWholeInTheWorkArea)
 {
     QStringList faults;
     for (const QString& name : ScreenRegistry::names()) {

@@ -195,7 +195,7 @@ TEST_F(ShellTest, LostConnectionReconnectsAndAsksForSignIn)
     messages.clear();
 
     mainWindow->ControlException(std::make_exception_ptr(DbError(-902, "Error reading data from the connection. x")));
-    EXPECT_EQ(messages.texts.value(0), QString("Error reading data from the connection.\r: 데이터베이스 접속 중..."));
+    EXPECT_EQ(messages.texts.value(0), QString("데이터베이스 서버와의 연결이 끊어졌습니다.\r: 데이터베이스 접속 중..."));
     EXPECT_TRUE(frmDM1->mainConnected());
     EXPECT_TRUE(frmDM1->refConnected());
     EXPECT_TRUE(frmLogIn);

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -63,13 +64,29 @@ Holds holds(const QTableView* grid, int col, const QString& heading)
     // Right-aligned cells of an entry grid or a picker hold amounts, unless they count.
     static const QStringList counts = {QStringLiteral("No"),   QStringLiteral("순번"),   QStringLiteral("건수"),
                                        QStringLiteral("수량"), QStringLiteral("단위"),   QStringLiteral("상품명"),
-                                       QStringLiteral("재고"), QStringLiteral("상품코드")};
+                                       QStringLiteral("재고"), QStringLiteral("상품코드"), QStringLiteral("횟수")};
     if (!(a & Qt::AlignRight))
         return Holds::Other;
     for (const QString& w : counts)
         if (heading.contains(w))
             return Holds::Other;
     return Holds::Amounts;
+}
+
+
+// A grid that scrolls sideways is a fault only where the window, as wide as
+// the work area, would show its columns whole.
+bool widerShowsWhole(QMdiSubWindow* sub, QWidget* form, QTableView* grid)
+{
+    const QRect was = sub->geometry();
+    sub->setGeometry(0, was.y(), sub->mdiArea()->viewport()->width(), was.height());
+    if (form->layout())
+        form->layout()->activate();
+    const bool whole = grid->horizontalScrollBar()->maximum() == 0;
+    sub->setGeometry(was);
+    if (form->layout())
+        form->layout()->activate();
+    return whole;
 }
 
 }
@@ -99,7 +116,8 @@ void fillLargest(QWidget* form)
     for (QLineEdit* e : form->findChildren<QLineEdit*>())
         if (e->isVisibleTo(form) && e->isReadOnly() && (e->alignment() & Qt::AlignRight)
             && !insideComposite(e, form))
-            e->setText(widestAmount());
+            // A box that counts documents holds a count, not an amount.
+            e->setText(e->objectName().startsWith(QLatin1String("edCount")) ? QStringLiteral("99,999") : widestAmount());
 }
 
 QStringList gridFaults(const QTableView* grid, const QString& where)
@@ -138,7 +156,7 @@ QStringList faults(QWidget* form)
     const QString screen = form->objectName();
     auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     // The window could be wider: the work area has room beside it.
-    const bool room = sub && sub->mdiArea() && sub->width() < sub->mdiArea()->viewport()->width() - 4;
+    const int roomBeside = sub && sub->mdiArea() ? sub->mdiArea()->viewport()->width() - 4 - sub->width() : 0;
     if (sub && sub->mdiArea()) {
         const QWidget* area = sub->mdiArea()->viewport();
         if (!area->rect().contains(sub->geometry()))
@@ -191,7 +209,7 @@ QStringList faults(QWidget* form)
                 out << where + QStringLiteral(" cuts \"%1\"").arg(e->text());
         } else if (auto* g = qobject_cast<QTableView*>(w)) {
             out << gridFaults(g, where);
-            if (room && g->horizontalScrollBar()->maximum() > 0)
+            if (g->horizontalScrollBar()->maximum() > 0 && roomBeside > 0 && widerShowsWhole(sub, form, g))
                 out << where + QStringLiteral(" scrolls sideways while the work area has room");
         }
     }

@@ -5,6 +5,8 @@
 #include "ScreenFit.h"
 #include "SignedInFixture.h"
 
+#include "amend/AmendPairForm.h"
+#include "amend/TaxAmendSale2Edit.h"
 #include "core/AmountText.h"
 #include "core/Cp949.h"
 #include "core/DateRoutines.h"
@@ -172,6 +174,8 @@ protected:
     void TearDown() override
     {
         setModalHandler({});
+        if (frmTaxAmendSale2Edit)
+            frmTaxAmendSale2Edit->closeDiscarding();
         for (QWidget* w : std::initializer_list<QWidget*>{frmTaxSaleEdit, frmTaxFreeSaleEdit, frmTaxDoc,
                                                           frmTaxDocAlert, frmTaxDocAlert2})
             if (w)
@@ -669,4 +673,114 @@ TEST_F(TaxDocTest, AmendmentsAreIssuedNamingTheirOriginal)
     issue(InvoiceKind::Taxed, key);
     EXPECT_TRUE(col(InvoiceKind::Taxed, key, "ts_issueId").isEmpty());
     EXPECT_FALSE(messages.texts.contains("전자(세금)계산서 전송완료")) << messages.texts.join("|").toStdString();
+}
+
+// Two-sheet amendments sent from their change screen: the pair handed over
+// once what the screen held is saved, each sheet issued and its signed
+// document verified; a correction naming another buyer on sheet B mails each
+// buyer his own sheet; sheet A issued and sheet B failed, the next "전송"
+// issues sheet B alone.
+TEST_F(TaxDocTest, PairsAreIssuedEndToEndAndAResumedSendIssuesSheetBOnly)
+{
+    exec("insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_ein, cust_ceo, cust_email, cust_enable)"
+         " values ('C2', 'C', '1', '나라상사', '311-22-44444', '최나라', 'buyer@nara.kr', 'T')");
+    struct Case {
+        const char *original, *reason;
+        bool otherBuyer, failB;
+    };
+    const Case cases[] = {{"20240320101010001", "01", true, false}, {"20240320101010002", "05", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const QString key = stored(InvoiceKind::Taxed, c.original);
+        issue(InvoiceKind::Taxed, key);
+        if (frmTaxSaleEdit)
+            frmTaxSaleEdit->close();
+        flushDeletes();
+        Amendment::Pair p = Amendment::startPair(*TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, key), c.reason, true);
+        if (c.otherBuyer) {
+            p.b.custPk = "C2";
+            p.b.custName = "나라상사";
+            p.b.custEin = "311-22-44444";
+            p.b.custCpName.clear();
+            p.b.custCpPn = "010-5555-6666";
+            p.b.custEmail1 = "buyer@nara.kr";
+        }
+        ASSERT_EQ(Amendment::savePair(dm->main(), p.a, p.b).result.outcome, TaxSaleStore::Outcome::Saved);
+
+        // Opened on sheet B; typed and not saved: sent only once saved.
+        AmendPairForm* f = openAmendPairChange(InvoiceKind::Taxed, p.b.pk);
+        ASSERT_TRUE(f);
+        QApplication::setActiveWindow(f->window());
+        f->sheetB->edMemo->setFocus();
+        f->sheetB->edMemo->selectAll();
+        QTest::keyClicks(f->sheetB->edMemo, "memo");
+        messages.clear();
+        messages.answer(Msg::ResultNo);
+        f->sbSendNTS->click();
+        EXPECT_TRUE(messages.texts.value(0).startsWith("저장하지 않은 내용이 있습니다.")) << messages.texts.join("|").toStdString();
+        EXPECT_FALSE(frmTaxDoc);
+        messages.clear();
+        f->sbSendNTS->click();
+        ASSERT_TRUE(frmTaxDoc) << messages.texts.join("|").toStdString();
+        EXPECT_EQ(col(InvoiceKind::Taxed, p.b.pk, "ts_memo"), "memo");
+        EXPECT_EQ(frmTaxDoc->edClient->text(), "TA2");
+        EXPECT_EQ(frmTaxDoc->edPK->text(), p.a.pk);
+        EXPECT_EQ(frmTaxDoc->edPKB->text(), p.b.pk);
+        EXPECT_EQ(frmTaxDoc->edCustEmail1->text(), c.otherBuyer ? "buyer@nara.kr" : "stored@gana.kr");
+        EXPECT_FALSE(f->sbSendNTS->isEnabled());
+
+        sim->clearCalls();
+        messages.clear();
+        const qsizetype mailsBefore = sim->sentMails().size();
+        if (c.failB) {
+            // The service fails sheet B's registration right after sheet A was issued.
+            Msg::setHandler([this](const Msg::Request& r) {
+                messages.texts << r.text;
+                if (r.text.contains("첫번째 장 전송완료"))
+                    sim->injectNext("ShowTASId", -1);
+                return r.buttons == Msg::Buttons::Ok ? Msg::ResultOk : Msg::ResultYes;
+            });
+            frmTaxDoc->sbSendNTS->click();
+            flushDeletes();
+            EXPECT_EQ(col(InvoiceKind::Taxed, p.a.pk, "ts_issueId").size(), 24);
+            EXPECT_TRUE(col(InvoiceKind::Taxed, p.b.pk, "ts_issueId").isEmpty());
+            EXPECT_TRUE(messages.texts.join("|").contains("두번째 장을 전송하지 못했습니다")) << messages.texts.join("|").toStdString();
+            // Opened again: "전자세금계산서" hands the pair over again, and sheet B alone is issued.
+            f->closeDiscarding();
+            flushDeletes();
+            f = openAmendPairChange(InvoiceKind::Taxed, p.a.pk);
+            ASSERT_TRUE(f);
+            EXPECT_EQ(f->sheetA->edIssueId->text().size(), 24);
+            sim->clearCalls();
+            messages.clear();
+            f->sbSendNTS->click();
+            ASSERT_TRUE(frmTaxDoc) << messages.texts.join("|").toStdString();
+            EXPECT_FALSE(frmTaxDocAlert || frmTaxDocAlert2);
+        }
+        frmTaxDoc->sbSendNTS->click();
+        flushDeletes();
+        EXPECT_TRUE(messages.texts.contains("전자(세금)계산서 전송완료")) << messages.texts.join("|").toStdString();
+        EXPECT_EQ(registrations(), c.failB ? 1 : 2);
+        const QString idA = col(InvoiceKind::Taxed, p.a.pk, "ts_issueId");
+        const QString idB = col(InvoiceKind::Taxed, p.b.pk, "ts_issueId");
+        ASSERT_EQ(idA.size(), 24);
+        ASSERT_EQ(idB.size(), 24);
+        // The issuance writes both sheets' ids into the open screen.
+        EXPECT_EQ(f->sheetB->edIssueId->text(), idB);
+        for (const QString& id : {idA, idB}) {
+            bool verified = false;
+            for (const auto& d : sim->etaxDocs())
+                if (d.issueId == id)
+                    verified = xmlsecVerifies(d.xmlPath);
+            EXPECT_TRUE(verified) << id.toStdString();
+        }
+        EXPECT_EQ(col(InvoiceKind::Taxed, p.b.pk, "ts_typeCode"), c.reason == QLatin1String("05") ? "0202" : "0201");
+        const QStringList mails = sim->sentMails().mid(mailsBefore);
+        if (c.otherBuyer)
+            EXPECT_EQ(mails, (QStringList{"buyer@nara.kr " + idB, "stored@gana.kr " + idA}));
+        else
+            EXPECT_EQ(mails, QStringList{"stored@gana.kr " + idB});
+        f->closeDiscarding();
+        flushDeletes();
+    }
 }

@@ -139,7 +139,8 @@ protected:
         for (; !tables.eof(); tables.next()) {
             const QString table = tables.text(QStringLiteral("n")).toUpper();
             if (table == QLatin1String("USERLOG") || table == QLatin1String("COLLECTTOTAL")
-                || table == QLatin1String("STOCKTOTAL") || table == QLatin1String("STOCKTOTALWH"))
+                || table == QLatin1String("STOCKTOTAL") || table == QLatin1String("STOCKTOTALWH")
+                || table == QLatin1String("SALEORGTOTAL"))
                 continue;
             // The name comes from the database's own catalogue.
             Query q(dm->main(), QStringLiteral("select * from \"%1\"").arg(table));
