@@ -281,9 +281,10 @@ bool fold(const QSqlDatabase& db, Totals totals)
 }
 
 namespace {
-// The noted folds whose writers are done go to the background thread; the
-// event loop only copies a connection's settings.
-void handOver()
+// Runs `act` on every noted fold whose connection is open and outside a unit of
+// work; the others wait for a later turn.
+template <class Act>
+void forEachReady(const Act& act)
 {
     const QSet<Noted> todo = std::exchange(noted(), {});
     for (const Noted& n : todo) {
@@ -296,11 +297,20 @@ void handOver()
             noted().insert(n);
             continue;
         }
-        Background::instance().post(Job{db.driverName(), db.databaseName(), db.hostName(), db.userName(), db.password(),
-                                        db.connectOptions(), db.port(), n.totals});
+        act(db, n.totals);
     }
     if (!noted().isEmpty())
         schedule(200);
+}
+
+// The noted folds whose writers are done go to the background thread; the
+// event loop only copies a connection's settings.
+void handOver()
+{
+    forEachReady([](const QSqlDatabase& db, Totals totals) {
+        Background::instance().post(Job{db.driverName(), db.databaseName(), db.hostName(), db.userName(), db.password(),
+                                        db.connectOptions(), db.port(), totals});
+    });
 }
 }
 
@@ -311,27 +321,14 @@ void waitForFolds()
 
 void foldNoted()
 {
-    const QSet<Noted> todo = std::exchange(noted(), {});
-    for (const Noted& n : todo) {
-        if (!QSqlDatabase::contains(n.connection))
-            continue;
-        const QSqlDatabase db = QSqlDatabase::database(n.connection, false);
-        if (!db.isOpen())
-            continue;
-        if (Transaction::isOpenOn(db)) {
-            // Still inside someone's unit of work: later.
-            noted().insert(n);
-            continue;
-        }
+    forEachReady([](const QSqlDatabase& db, Totals totals) {
         try {
-            fold(db, n.totals);
+            fold(db, totals);
         } catch (const DbError&) {
             // Only an economy: the figures are exact without it, and the next
             // write folds again.
         }
-    }
-    if (!noted().isEmpty())
-        schedule(200);
+    });
 }
 
 }
