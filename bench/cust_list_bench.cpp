@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -163,6 +165,39 @@ double plainQuery(const QSqlDatabase& db, const QString& where, const QString& p
     return t.nsecsElapsed() / 1e6;
 }
 
+// The floor of the screen's opening: a plain window with a table view over a
+// plain model, filled with the same first rows of the same statement (every
+// value as text), shown, until the event loop is idle.
+double plainModelShown(const QSqlDatabase& db, int rows)
+{
+    QElapsedTimer t;
+    t.start();
+    Query built(db);
+    CustStore::selectList(built);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(built.sql() + " where c.cust_cat1 = 'C' order by c.cust_name");
+    q.exec();
+    const int fields = q.record().count();
+    auto* model = new QStandardItemModel(0, fields);
+    for (int n = 0; n < rows && q.next(); ++n) {
+        QList<QStandardItem*> row;
+        row.reserve(fields);
+        for (int i = 0; i < fields; ++i)
+            row << new QStandardItem(q.value(i).toString());
+        model->appendRow(row);
+    }
+    auto* view = new QTableView;
+    view->setModel(model);
+    view->resize(1180, 700);
+    view->show();
+    QApplication::processEvents();
+    const double ms = t.nsecsElapsed() / 1e6;
+    delete view;
+    delete model;
+    return ms;
+}
+
 qint64 plainContacts(const QSqlDatabase& db, const QString& custPk)
 {
     QElapsedTimer t;
@@ -203,7 +238,9 @@ int main(int argc, char** argv)
     };
     const Search searches[] = {{0, QStringLiteral("상사 1")}, {4, QStringLiteral("민수")}};
     std::vector<double> floorOpen, floorFirst;
-    std::vector<qint64> listOpen, listAll;
+    std::vector<qint64> listOpen, listAll, listBuilt;
+    std::vector<double> floorShown;
+    int shownRows = 0;
     std::vector<std::vector<qint64>> searchFirst(2), searchAll(2);
     std::vector<std::vector<double>> floorSearch(2);
     int firstRows = 0;
@@ -223,10 +260,13 @@ int main(int argc, char** argv)
         // Opening: from the menu's "new" to the first rows on the screen.
         t.restart();
         auto* list = new TfrmCust;
+        listBuilt.push_back(t.elapsed());
         list->resize(1180, 700);
         list->show();
         QApplication::processEvents();
         listOpen.push_back(t.elapsed());
+        shownRows = list->model(TfrmCust::PageCom)->rowCount();
+        floorShown.push_back(plainModelShown(dm.main(), shownRows));
         readToEnd(list, TfrmCust::PageCom);
         listAll.push_back(t.elapsed());
         listRows = list->model(TfrmCust::PageCom)->rowCount();
@@ -257,8 +297,10 @@ int main(int argc, char** argv)
     printf("floor: the list's own statement read plainly (prepared, forward-only, every value read)\n");
     printf("median of %d runs, ms                       customer list   plain SQL (floor)   (%s)\n", kRuns,
            qPrintable(BenchDb::load()));
-    printf("open: first rows on the screen               %10lld   %10.1f   (the statement's first %d rows)\n",
-           median(listOpen), median(floorFirst), firstRows);
+    printf("open: first rows on the screen               %10lld   %10.1f   (a plain model of the same first %d rows"
+           " in a table view, shown)\n", median(listOpen), median(floorShown), shownRows);
+    printf("  of which the screen built (before shown)   %10lld\n", median(listBuilt));
+    printf("  the statement's first %d rows read plainly          %10.1f\n", firstRows, median(floorFirst));
     printf("open: all %6d companies read              %10lld   %10.1f   (%d rows)\n", listRows, median(listAll),
            median(floorOpen), allRows);
     printf("a customer chosen: panel and contacts        %10lld   %10lld\n", median(listCp), median(floorCp));

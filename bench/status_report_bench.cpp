@@ -15,9 +15,12 @@
 #include "books/SaleOrgTotals.h"
 #include "books/TotalsFolder.h"
 #include "data/DM1.h"
+#include "data/EngineCache.h"
 #include "data/Query.h"
 #include "reports/ReportSaleDate.h"
 #include "reports/StatusBook.h"
+#include "setup/ProgramSetup.h"
+#include "shell/UserAuth.h"
 #include "ui/MaskEdit.h"
 
 #include <QApplication>
@@ -86,18 +89,15 @@ struct Timing {
     int rows = 0;
 };
 
-// Opens the built statement as the list base does (a forward cursor) and reads
-// the first 500 rows, then the rest.
-Timing timed(const QSqlDatabase& db, const std::function<void(Query&)>& build)
+// Reads the open statement as the list base does (a forward cursor): the first
+// 500 rows, then the rest; the best of two runs.
+Timing timedRead(const std::function<QSqlQuery()>& open)
 {
     Timing best{1e18, 1e18, 0};
     for (int runNo = 0; runNo < 2; ++runNo) {
-        Query built(db);
-        build(built);
         QElapsedTimer t;
         t.start();
-        QSqlQuery q(db);
-        built.openCursor(q);
+        QSqlQuery q = open();
         int n = 0;
         const int columns = q.record().count();
         double first = 0;
@@ -116,17 +116,29 @@ Timing timed(const QSqlDatabase& db, const std::function<void(Query&)>& build)
     return best;
 }
 
-// The floor: the same rows by the simplest statement, unordered, read whole.
-double floorOf(const QSqlDatabase& db, const QString& where, const QString& d1, const QString& d2)
+Timing timed(const QSqlDatabase& db, const std::function<void(Query&)>& build)
 {
-    return bestMillis(2, [&] {
+    return timedRead([&] {
+        Query built(db);
+        build(built);
+        QSqlQuery q(db);
+        built.openCursor(q);
+        return q;
+    });
+}
+
+// The floor: the same rows by the simplest statement, in the screen's order.
+Timing floorOf(const QSqlDatabase& db, const QString& where, const QString& order, const QString& d1, const QString& d2)
+{
+    return timedRead([&] {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.prepare(QStringLiteral("select * from TransSale2 where ") + where + QStringLiteral(" and ts_date >= :a and ts_date <= :b"));
+        q.prepare(QStringLiteral("select * from TransSale2 where ") + where
+                  + QStringLiteral(" and ts_date >= :a and ts_date <= :b ") + order);
         q.bindValue(QStringLiteral(":a"), d1);
         q.bindValue(QStringLiteral(":b"), d2);
         q.exec();
-        BenchDb::readAll(q);
+        return q;
     });
 }
 
@@ -189,19 +201,42 @@ int main(int argc, char** argv)
     };
     const std::pair<const char*, std::pair<QString, QString>> periods[] = {
         {"month", {"2024-03-01", "2024-03-31"}}, {"year", {"2024-01-01", "2024-12-31"}}};
-    std::printf("%-28s %-6s %9s %12s %12s %12s\n", "statement", "period", "rows", "first 500 ms", "all ms", "floor ms");
+    const int ownCache = EngineCache::pages();
+    for (const int pages : BenchDb::cacheSizes()) {
+    EngineCache::setPages(pages);
+    if (!BenchDb::useProgramSettings(dm, dir.path()))
+        return 1;
+    std::printf("%s%s; %s\n", qPrintable(BenchDb::engineSettings(db)), pages == ownCache ? " (the program's own)" : "",
+                qPrintable(BenchDb::load()));
+    std::printf("floor: the same rows by a plain select in the screen's order, read the same way\n");
+    std::printf("%-28s %-6s %9s %10s %10s %10s %10s %7s\n", "statement", "period", "rows", "first 500", "all ms",
+                "floor 500", "floor all", "ratio");
     for (const Case& c : cases)
         for (const auto& [pname, p] : periods) {
             const Timing r = timed(db, [&](Query& q) { StatusBook::lines(q, ReportSide::Sale, c.by, c.key, p.first, p.second); });
-            const double fl = floorOf(db, c.floorWhere, p.first, p.second);
-            std::printf("%-28s %-6s %9d %12.0f %12.0f %12.0f\n", c.name, pname, r.rows, r.first, r.all, fl);
+            const QString order = c.by == By::All ? QStringLiteral("order by ts_date, ts_pk")
+                                                  : QStringLiteral("order by ts_date || '', ts_pk, ts_ord");
+            const Timing fl = floorOf(db, c.floorWhere, order, p.first, p.second);
+            std::printf("%-28s %-6s %9d %10.1f %10.0f %10.1f %10.0f %6.2fx\n", c.name, pname, r.rows, r.first, r.all,
+                        fl.first, fl.all, r.all / fl.all);
         }
     const auto sums = [&](const char* name, const std::function<void(Query&)>& build) {
         const Timing r = timed(db, build);
-        const double fl = floorOf(db, "ts_date is not null", "2024-01-01", "2024-12-31");
-        std::printf("%-28s %-6s %9d %12.0f %12.0f %12.0f\n", name, "year", r.rows, r.first, r.all, fl);
+        // The floor: a plain GROUP BY of the same lines in the screen's order.
+        const Timing fl = timedRead([&] {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.exec(QStringLiteral("select pd_pk, max(pd_code), max(pd_name) as n, sum(pd_qty), sum(pd_supply), sum(pd_tax)"
+                                  " from TransSale2 where ts_date >= '2024-01-01' and ts_date <= '2024-12-31'"
+                                  " group by pd_pk order by 3, 2, 1"));
+            return q;
+        });
+        std::printf("%-28s %-6s %9d %10.1f %10.0f %10.1f %10.0f %6.2fx\n", name, "year", r.rows, r.first, r.all,
+                    fl.first, fl.all, r.all / fl.all);
     };
     sums("상품별 합계", [](Query& q) { StatusBook::productSums(q, ReportSide::Sale, By::All, {}, "2024-01-01", "2024-12-31"); });
+    }
+    EngineCache::setPages(ownCache);
 
     // The monthly sums per department and employee: the trigger wrote one delta
     // a line during the fill; made anew as after a restore.
@@ -248,10 +283,12 @@ int main(int argc, char** argv)
 
     // One product's prices over the two years: a click in the price history.
     const Timing price = timed(db, [](Query& q) { StatusBook::priceHistory(q, ReportSide::Sale, "P000700", "2023-01-01", "2024-12-31"); });
+    // The floor: the product's log rows of the period in the screen's order.
     const double priceFloor = bestMillis(2, [&] {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.exec(QStringLiteral("select * from CPO_Log where pd_pk = 'P000700'"));
+        q.exec(QStringLiteral("select * from CPO_Log where pd_pk = 'P000700' and cp_date >= '2023-01-01'"
+                              " and cp_date <= '2024-12-31' order by cp_date, ts_pk"));
         BenchDb::readAll(q);
     });
     std::printf("\n단가 변동이력, one product, 2 years: %d rows in %.1f ms (floor %.1f ms)\n", price.rows, price.all,
@@ -260,24 +297,38 @@ int main(int argc, char** argv)
     // "전체" in a process of its own on the same database, with the program's
     // own settings (the fill's large page cache undone), so that its memory is
     // what the program's would be.
-    if (!BenchDb::setFlushed(dm, dir.path(), true))
-        return 1;
     dm.disconnectAll();
-    std::fflush(stdout);
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--all"), dir.path()});
-    child.waitForFinished(-1);
-    return child.exitCode();
+    for (const int pages : BenchDb::cacheSizes()) {
+        std::fflush(stdout);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QVL_BENCH_CACHE_PAGES"), QString::number(pages));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--all"), dir.path()});
+        child.waitForFinished(-1);
+        if (child.exitCode() != 0)
+            return child.exitCode();
+    }
+    return 0;
 }
 
 // The child: "전체" of the period report on its screen.
 int showAll(const QString& folder)
 {
+    const bool own = BenchDb::cacheSizes().front() == EngineCache::pages();
+    EngineCache::setPages(BenchDb::cacheSizes().front());
     TfrmDM1 dm;
-    if (!BenchDb::connect(dm, folder))
+    if (!BenchDb::prepare(folder) || !BenchDb::useProgramSettings(dm, folder))
         return 1;
     const QSqlDatabase db = dm.main();
+    std::printf("\n\"전체\" in a process of its own, %s%s\n", qPrintable(BenchDb::engineSettings(db)),
+                own ? " (the program's own)" : "");
+    // The sign-in's password check first, as the program does it, so that the
+    // process's peak counts it too.
+    if (UserAuth::verify(db, QStringLiteral("client1"), ProgramSetup::defaultInitialPassword(), QStringLiteral("0")).isEmpty())
+        return 1;
+    const long signedIn = peakKb();
     QElapsedTimer t;
     const long start = rssKb();
     // "전체" on the screen: the first rows and the totals line at once; the rows
@@ -320,8 +371,9 @@ int showAll(const QString& folder)
                 " (floor: %ld MB for the plain read that holds nothing)\n",
                 m->window() ? m->window()->heldRows() : size_t(m->rowCount()), m->rowCount(), (after - before) / 1024,
                 (plainAfter - plainBefore) / 1024);
-    std::printf("  process (its own, program's database settings): %ld MB before the search, %ld MB now, peak %ld MB"
-                " (machine: %s)\n", start / 1024, rssKb() / 1024, peakKb() / 1024, qPrintable(BenchDb::load()));
+    std::printf("  process (its own, program's database settings): peak %ld MB by the sign-in's password check, %ld MB"
+                " before the search, %ld MB now, peak %ld MB (goal: under 100 MB; machine: %s)\n",
+                signedIn / 1024, start / 1024, rssKb() / 1024, peakKb() / 1024, qPrintable(BenchDb::load()));
     (void)lastKey;
     delete f;
     return 0;
