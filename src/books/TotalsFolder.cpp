@@ -205,20 +205,25 @@ void schedule(int ms)
     });
 }
 
-// Each kind's table, the highest delta id and the fold; constant texts.
+// Each kind's table, the highest delta id, the fold and a read of the rows the
+// fold merged away; constant texts.
 struct Kind {
     const char* table;
     const char* top;
     const char* fold;
+    const char* visit;
 };
 const Kind& kindOf(Totals t)
 {
     static const Kind stock{"StockTotal", "select max(sbt_id) as m from StockTotal",
-                            "execute procedure fold_stock_totals(:above)"};
+                            "execute procedure fold_stock_totals(:above)",
+                            "select count(*) as n from StockTotal where sbt_id > :above"};
     static const Kind collect{"CollectTotal", "select max(cbt_id) as m from CollectTotal",
-                              "execute procedure fold_collect_totals(:above)"};
+                              "execute procedure fold_collect_totals(:above)",
+                              "select count(*) as n from CollectTotal where cbt_id > :above"};
     static const Kind saleOrg{"SaleOrgTotal", "select max(sot_id) as m from SaleOrgTotal",
-                              "execute procedure fold_sale_org_totals(:above)"};
+                              "execute procedure fold_sale_org_totals(:above)",
+                              "select count(*) as n from SaleOrgTotal where sot_id > :above"};
     return t == Totals::Stock ? stock : t == Totals::Collect ? collect : saleOrg;
 }
 
@@ -277,6 +282,14 @@ bool fold(const QSqlDatabase& db, Totals totals)
         return false;
     }
     setFolded(key, upTo);
+    // The rows merged away are garbage that the engine cleans up and the next
+    // commit on the database writes out: with flushed writes, page by page in the
+    // next save. Read past them here, so that the fold's own commit pays for it.
+    Transaction visit(db);
+    Query read(db, QLatin1String(kindOf(totals).visit));
+    read.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
+    read.open();
+    visit.commit();
     return true;
 }
 
