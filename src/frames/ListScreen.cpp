@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -42,6 +43,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 #include <numeric>
 #include <tuple>
 #include <algorithm>
@@ -731,6 +733,25 @@ void ListGrid::keyPressEvent(QKeyEvent* e)
 
 // ---- ListScreen
 
+namespace {
+// Clears a flag when the watched widget paints.
+class PaintSeen : public QObject {
+public:
+    PaintSeen(std::shared_ptr<bool> flag, QObject* parent) : QObject(parent), m_flag(std::move(flag)) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            *m_flag = false;
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::shared_ptr<bool> m_flag;
+};
+}
+
 struct ListScreen::PageState {
     ListPage decl;
     QWidget* widget = nullptr;
@@ -743,6 +764,9 @@ struct ListScreen::PageState {
     QLabel* totals = nullptr;
     QCheckBox* tickAll = nullptr;
     QTimer* batches = nullptr;
+    // Set when a load starts its batches, cleared when the grid has painted.
+    std::shared_ptr<bool> unpainted = std::make_shared<bool>(false);
+    QElapsedTimer sinceLoad;
     MaskEdit *from = nullptr, *to = nullptr;
     QComboBox* choice = nullptr;
     QLineEdit* search = nullptr;
@@ -997,6 +1021,7 @@ int ListScreen::addPage(const ListPage& decl)
         connect(p.tickAll, &QCheckBox::clicked, m, [m, all] { m->setAllTicked(all->isChecked()); });
     }
     if (decl.batchRows > 0) {
+        p.grid->viewport()->installEventFilter(new PaintSeen(p.unpainted, p.grid->viewport()));
         p.batches = new QTimer(this);
         p.batches->setInterval(0);
         onSignal(p.batches, &QTimer::timeout, this, [this, index] { fetchBatch(index); });
@@ -1539,8 +1564,11 @@ void ListScreen::finishLoad(int page, const ListFilter& f, int keepRow)
     if (p.decl.totalsQuery && p.model->hasMoreRows())
         sumInDatabase(page, f);
     showCounts(page);
-    if (p.model->hasMoreRows())
+    if (p.model->hasMoreRows()) {
+        *p.unpainted = true;
+        p.sinceLoad.start();
         p.batches->start();
+    }
     m_choosingAfterLoad = true;
     rowChosen(page, row);
     m_choosingAfterLoad = false;
@@ -1549,8 +1577,14 @@ void ListScreen::finishLoad(int page, const ListFilter& f, int keepRow)
 
 void ListScreen::fetchBatch(int page)
 {
+    PageState& p = state(page);
+    // The batches, each a turn of the event loop, would come before the window's
+    // own repaint: the first rows are painted before the next are read (waiting
+    // a moment at most, for a grid that is not painted at all).
+    if (*p.unpainted && p.grid->isVisible() && p.sinceLoad.elapsed() < 200)
+        return;
     // Later batches are larger: the first one is what the user waits for.
-    state(page).model->fetch(4 * state(page).decl.batchRows);
+    p.model->fetch(4 * p.decl.batchRows);
 }
 
 int ListScreen::sumInDatabase(int page, const ListFilter& f)
