@@ -95,13 +95,16 @@ public:
         std::unique_lock held(m_lock);
         m_idle.wait(held, [this] { return m_jobs.empty() && !m_busy; });
     }
-    // Waits for the folds in hand, then closes the thread's connection.
+    // Drops the folds still waiting (the figures are exact without them, and a
+    // lost server would make each one wait for its connect), waits for the one
+    // in hand, then closes the thread's connection.
     void close()
     {
         std::unique_lock held(m_lock);
         if (!m_thread.joinable())
             return;
-        m_idle.wait(held, [this] { return m_jobs.empty() && !m_busy; });
+        m_jobs.clear();
+        m_idle.wait(held, [this] { return !m_busy; });
         m_closing = true;
         m_wake.notify_all();
         m_idle.wait(held, [this] { return !m_closing; });
@@ -152,8 +155,11 @@ private:
     {
         QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
                                                        : QSqlDatabase::addDatabase(round.front().driver, name);
+        QString unreachable;
         for (const Job& j : round) {
             const QString target = j.host + QLatin1Char('\n') + j.database;
+            if (target == unreachable)
+                continue;
             if (opened != target || !db.isOpen()) {
                 db.close();
                 db.setDatabaseName(j.database);
@@ -164,8 +170,10 @@ private:
                 db.setConnectOptions(j.options);
                 opened = db.open() ? target : QString();
             }
-            if (opened.isEmpty())
+            if (opened.isEmpty()) {
+                unreachable = target;
                 continue;
+            }
             try {
                 fold(db, j.totals);
             } catch (...) {

@@ -489,14 +489,17 @@ void ListModel::loadFirst(std::unique_ptr<QSqlQuery> cursor, int rows, int maxRo
 
 void ListModel::loadWindow(std::unique_ptr<RowWindow> window)
 {
+    // Read before the reset starts: a failed read leaves the grid as it was.
+    auto fields = window->fields();
+    const auto count = window->count();
     beginResetModel();
     m_shown_texts.clear();
     m_cursor.reset();
     m_rows.clear();
     m_tickNew = false;
     m_window = std::move(window);
-    takeFields(m_window->fields());
-    m_shown = static_cast<size_t>(m_window->count());
+    takeFields(std::move(fields));
+    m_shown = static_cast<size_t>(count);
     m_ticks.assign(m_shown, 0);
     endResetModel();
 }

@@ -138,7 +138,7 @@ void lines(Query& q, Side side, By by, const QString& key, const QString& date1,
     q.add(QStringLiteral("select ") + lineColumns(side));
     addLinesFrom(q, side, by, key, date1, date2);
     q.add(isFiltered(by, key) ? QStringLiteral(" order by ts_date || '', ts_pk, ts_ord")
-                              : QStringLiteral(" order by ts_date, ts_pk"));
+                              : QStringLiteral(" order by ts_date, ts_pk, ts_ord"));
 }
 
 void lineSums(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2)

@@ -8,6 +8,7 @@
 #include "books/SaleOrgTotals.h"
 #include "books/StockBook.h"
 #include "data/DbError.h"
+#include "data/DisconnectHook.h"
 #include "data/Query.h"
 #include "data/DM1.h"
 #include "platform/AppPaths.h"
@@ -223,6 +224,8 @@ void TfrmDataBackup::sbRestoreClick()
     }
     if (!proceedDespiteClients())
         return;
+    // This program's own background connections are no other PC's.
+    DisconnectHook::run();
     QString prepared;
     try {
         BackupEngine engine(frmDM1->main(), Backup::databaseFile());

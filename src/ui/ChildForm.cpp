@@ -17,7 +17,14 @@ void ChildForm::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (!m_shown) {
         m_shown = true;
-        FormShow();
+        try {
+            FormShow();
+        } catch (...) {
+            // A screen that could not load its record must not stay open half
+            // filled: saving it would write the empty boxes over what is stored.
+            QTimer::singleShot(0, this, &ChildForm::closeDiscarding);
+            throw;
+        }
         // What the screen loaded shows its beginning.
         showTextStarts(this);
         if (m_guardsInput) {

@@ -3,6 +3,7 @@
 #include "ui/InputGuard.h"
 
 #include "books/StockBook.h"
+#include "books/TotalsFolder.h"
 #include "data/DbSettings.h"
 #include "data/DM1.h"
 #include "data/Query.h"
@@ -291,6 +292,18 @@ TEST_F(BackupTest, RestoreRebuildsTheStockTotalsFromTheRows)
     EXPECT_EQ(messages.last(), QString("복원이 완료되었습니다.")) << messages.last().toStdString();
     ASSERT_TRUE(frmDM1->mainConnected());
     EXPECT_EQ(StockBook::currentStock(db(), "2099-12-31").value("P1"), Money::fromWon(5));
+}
+
+// The totals' fold after a save keeps a connection of its own; a restore right
+// after a save must not take it for another PC's.
+TEST_F(BackupTest, RestoreRightAfterASaveIsNotRefused)
+{
+    const QString archive = makeArchive(backupDir(), "QVLData_20240101000000");
+    TotalsFolder::noteWrite(db(), TotalsFolder::Totals::Stock);
+    QCoreApplication::processEvents();
+    TotalsFolder::waitForFolds();
+    restoreThroughScreen(archive);
+    EXPECT_EQ(messages.last(), QString("복원이 완료되었습니다.")) << messages.last().toStdString();
 }
 
 TEST_F(BackupTest, NamesInTheSameSecondDoNotCollide)

@@ -83,3 +83,37 @@ TEST(FieldChain, EnterAndDownMoveOnUpMovesBackGuardHolds)
     QTest::keyClick(&c, Qt::Key_Up);
     EXPECT_TRUE(b.hasFocus());
 }
+
+#include "ui/ChildForm.h"
+
+#include <QPointer>
+#include <QShowEvent>
+
+namespace {
+class FailingLoad : public ChildForm {
+public:
+    QLineEdit* box = new QLineEdit(this);
+    void FormShow() override
+    {
+        box->setText(QStringLiteral("상호"));
+        throw std::runtime_error("connection lost");
+    }
+    void showNow()
+    {
+        QShowEvent e;
+        showEvent(&e);
+    }
+};
+}
+
+// A lost connection while a screen loads leaves it half filled; it must go
+// rather than be saved over the stored record.
+TEST(ChildForm, AScreenThatCannotLoadClosesInsteadOfStayingHalfFilled)
+{
+    QPointer<FailingLoad> f = new FailingLoad;
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    EXPECT_THROW(f->showNow(), std::runtime_error);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull());
+}
