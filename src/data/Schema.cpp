@@ -19,9 +19,12 @@
 
 namespace EngineCache {
 namespace {
-// Pages of 8 KB; the engine's own default (2,048, 16 MB a database) is a
-// server's. Chosen on the benches (bench/sale_save_bench, status_report_bench).
-int g_pages = 2048;
+// Pages of 8 KB: 4 MB a database. The engine's own default (2,048 pages, 16 MB
+// a database) is a server's; at 1,000,000 rows the smaller cache costs the
+// status report's lists and the statement save nothing measurable (the pages
+// come from the system's file cache), and the report's "전체" holds 13 MB less
+// (bench/status_report_bench, bench/sale_save_bench with QVL_BENCH_CACHE_PAGES).
+int g_pages = 512;
 }
 int pages()
 {
