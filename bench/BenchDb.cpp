@@ -134,6 +134,23 @@ QString engineSettings(const QSqlDatabase& db)
         .arg(q.value(2).toInt() ? QStringLiteral("flushed") : QStringLiteral("not flushed"));
 }
 
+bool exec(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(q.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+QString serverLoop(int count, const QString& body)
+{
+    return QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin %2 i = i + 1; end end")
+        .arg(count)
+        .arg(body);
+}
+
 QString planOf(const QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);

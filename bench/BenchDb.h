@@ -43,6 +43,13 @@ bool useFillSettings(TfrmDM1& dm, const QString& folder, bool withRef = false);
 // "cache 2048 pages of 8 KB (16.0 MB), writes flushed"; printed beside figures.
 QString engineSettings(const QSqlDatabase& db);
 
+// Runs one statement; false, with the statement and the engine's text printed,
+// when it failed.
+bool exec(const QSqlDatabase& db, const QString& sql);
+// One statement that runs `body` `count` times on the server, :i from 0: a
+// bulk fill without a round trip a row.
+QString serverLoop(int count, const QString& body);
+
 // The engine's plan of a statement, as one line.
 QString planOf(const QSqlDatabase& db, const QString& sql);
 

@@ -2,15 +2,17 @@
 // The sales status reports and the price history at 1,000,000 statement lines
 // (20,000 products in 120 groups, 5,000 customers, 50 departments, 200
 // employees, two years) and 1,000,000 price-log rows. For every report's
-// statement, a month and a year: the time to its first 500 rows and to its last
-// row, next to the plain statement that returns the same rows unordered (the
-// floor), measured in the same run; the price history
-// of one product; the sums per department and per employee from the monthly
-// sums beside the same sums over the lines and a plain GROUP BY (the floor); and
+// statement, a month and a year: the time to its first 500 rows, to its last
+// row and to its totals, next to the plain statement that returns the same rows
+// in the same order (the floor), measured in the same run, with the machine's
+// load; the price history of one product; the sums per department and per
+// employee from the monthly sums beside the same sums over the lines and a
+// plain GROUP BY (the floor), with the plan of a period of broken months; and
 // "전체" of the period report on its screen: the first rows, the totals line,
 // a jump to the last row, every row read in order, and the process's memory
-// beside what a plain forward read of every line costs. The database runs with
-// the program's own settings (BenchDb::open), every figure in the same run.
+// beside what a plain forward read of every line costs. Every figure with the
+// program's own database settings (the fill alone tuned), in the same run; with
+// QVL_BENCH_CACHE_PAGES="2048,512" once for each page cache size.
 //   status_report_bench [lines]     (1,000,000 by default)
 #include "books/SaleOrgTotals.h"
 #include "books/TotalsFolder.h"
@@ -39,34 +41,22 @@ namespace {
 
 using By = StatusBook::By;
 
-bool run(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql)) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(q.lastError().text()));
-        return false;
-    }
-    return true;
-}
-
 bool fill(const QSqlDatabase& db, int lines)
 {
     Transaction tx(db);
-    const QString loop = QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin %2"
-                                        " i = i + 1; end end");
     const QString date = QStringLiteral("cast(dateadd(mod(:i / 5, 731) day to date '2023-01-01') as varchar(10))");
     const bool ok =
-        run(db, loop.arg(120).arg("insert into prod_org (pdo_org_pk, pdo_level, pdo_cat1_id, pdo_cat1_name)"
+        BenchDb::exec(db, BenchDb::serverLoop(120, "insert into prod_org (pdo_org_pk, pdo_level, pdo_cat1_id, pdo_cat1_name)"
                                   " values ('G' || lpad(:i, 4, '0'), '1', 'G' || lpad(:i, 4, '0'), '그룹 ' || :i);"))
-        && run(db, loop.arg(50).arg("insert into emp_org (emo_pk, emo_level, emo_cat1_id, emo_cat1_name)"
+        && BenchDb::exec(db, BenchDb::serverLoop(50, "insert into emp_org (emo_pk, emo_level, emo_cat1_id, emo_cat1_name)"
                                     " values ('D' || lpad(:i, 4, '0'), '1', 'D' || lpad(:i, 4, '0'), '부서 ' || :i);"))
-        && run(db, loop.arg(200).arg("insert into emp (emp_pk, emp_name) values ('E' || lpad(:i, 4, '0'), '사원 ' || :i);"))
-        && run(db, loop.arg(5000).arg("insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_enable)"
+        && BenchDb::exec(db, BenchDb::serverLoop(200, "insert into emp (emp_pk, emp_name) values ('E' || lpad(:i, 4, '0'), '사원 ' || :i);"))
+        && BenchDb::exec(db, BenchDb::serverLoop(5000, "insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_enable)"
                                       " values ('C' || lpad(:i, 5, '0'), 'C', '3', '거래처 ' || :i, 'T');"))
-        && run(db, loop.arg(20000).arg("insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out, pd_prc_in, pdo_org_pk)"
+        && BenchDb::exec(db, BenchDb::serverLoop(20000, "insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out, pd_prc_in, pdo_org_pk)"
                                        " values ('P' || lpad(:i, 6, '0'), 'A-' || :i, '상품 ' || :i, '1000', '500',"
                                        " 'G' || lpad(mod(:i, 120), 4, '0'));"))
-        && run(db, loop.arg(lines).arg(
+        && BenchDb::exec(db, BenchDb::serverLoop(lines,
                        "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_qty,"
                        " pd_price, pd_supply, pd_tax, pdo_org_pk, cust_pk, cust_name, emo_pk, emp_pk, emp_name)"
                        " values ('2' || lpad(:i / 5, 16, '0'), lpad(mod(:i, 5), 3, '0'), " + date + ","
@@ -74,7 +64,7 @@ bool fill(const QSqlDatabase& db, int lines)
                        " '규격', '개', mod(:i, 9) + 1, '1000', (mod(:i, 9) + 1) * 1000, (mod(:i, 9) + 1) * 100,"
                        " 'G' || lpad(mod(mod(:i * 7, 20000), 120), 4, '0'), 'C' || lpad(mod(:i / 5, 5000), 5, '0'),"
                        " '거래처', 'D' || lpad(mod(:i / 5, 50), 4, '0'), 'E' || lpad(mod(:i / 5, 200), 4, '0'), '사원');"))
-        && run(db, loop.arg(lines).arg(
+        && BenchDb::exec(db, BenchDb::serverLoop(lines,
                        "insert into CPO_Log (ts_pk, cp_date, cust_pk, pd_pk, pd_code, cp_price, pd_vat)"
                        " values ('2' || lpad(:i / 5, 16, '0'), " + date + ", 'C' || lpad(mod(:i / 5, 5000), 5, '0'),"
                        " 'P' || lpad(mod(:i * 7, 20000), 6, '0'), 'A-1', '1000', 'F');"));
@@ -134,7 +124,7 @@ Timing floorOf(const QSqlDatabase& db, const QString& where, const QString& orde
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.prepare(QStringLiteral("select * from TransSale2 where ") + where
-                  + QStringLiteral(" and ts_date >= :a and ts_date <= :b ") + order);
+                  + QStringLiteral(" and ts_date >= :a and ts_date <= :b order by ") + order);
         q.bindValue(QStringLiteral(":a"), d1);
         q.bindValue(QStringLiteral(":b"), d2);
         q.exec();
@@ -192,7 +182,7 @@ int main(int argc, char** argv)
         QString floorWhere;
     };
     const Case cases[] = {
-        {"기간별", By::All, {}, "ts_date is not null"},
+        {"기간별 / 상품별 전체", By::All, {}, "ts_date is not null"},
         {"거래처별", By::Customer, "C00042", "cust_pk = 'C00042'"},
         {"상품별: 상품", By::Product, "P000700", "pd_pk = 'P000700'"},
         {"상품별: 그룹", By::Group, "G0007", "pdo_org_pk = 'G0007'"},
@@ -208,33 +198,36 @@ int main(int argc, char** argv)
         return 1;
     std::printf("%s%s; %s\n", qPrintable(BenchDb::engineSettings(db)), pages == ownCache ? " (the program's own)" : "",
                 qPrintable(BenchDb::load()));
-    std::printf("floor: the same rows by a plain select in the screen's order, read the same way\n");
-    std::printf("%-28s %-6s %9s %10s %10s %10s %10s %7s\n", "statement", "period", "rows", "first 500", "all ms",
-                "floor 500", "floor all", "ratio");
+    // The period screen counts and sums in the database first ("totals ms"), then
+    // shows its first rows; the other screens read every row. The floor: the same
+    // rows by a plain select in the screen's order, read the same way.
+    std::printf("%-28s %-6s %9s %10s %10s %10s %10s %10s %7s\n", "statement", "period", "rows", "first 500", "all ms",
+                "totals ms", "floor 500", "floor all", "ratio");
     for (const Case& c : cases)
         for (const auto& [pname, p] : periods) {
             const Timing r = timed(db, [&](Query& q) { StatusBook::lines(q, ReportSide::Sale, c.by, c.key, p.first, p.second); });
-            const QString order = c.by == By::All ? QStringLiteral("order by ts_date, ts_pk")
-                                                  : QStringLiteral("order by ts_date || '', ts_pk, ts_ord");
-            const Timing fl = floorOf(db, c.floorWhere, order, p.first, p.second);
-            std::printf("%-28s %-6s %9d %10.1f %10.0f %10.1f %10.0f %6.2fx\n", c.name, pname, r.rows, r.first, r.all,
-                        fl.first, fl.all, r.all / fl.all);
+            const Timing sums =
+                timed(db, [&](Query& q) { StatusBook::lineSums(q, ReportSide::Sale, c.by, c.key, p.first, p.second); });
+            const Timing fl = floorOf(db, c.floorWhere, QStringLiteral("ts_date, ts_pk, ts_ord"), p.first, p.second);
+            std::printf("%-28s %-6s %9d %10.1f %10.0f %10.0f %10.1f %10.0f %6.2fx\n", c.name, pname, r.rows, r.first,
+                        r.all, sums.all, fl.first, fl.all, r.all / fl.all);
         }
-    const auto sums = [&](const char* name, const std::function<void(Query&)>& build) {
-        const Timing r = timed(db, build);
-        // The floor: a plain GROUP BY of the same lines in the screen's order.
+    {
+        // Per product: the floor is the plain GROUP BY in the screen's order.
+        const Timing r = timed(db, [](Query& q) {
+            StatusBook::productSums(q, ReportSide::Sale, By::All, {}, "2024-01-01", "2024-12-31");
+        });
         const Timing fl = timedRead([&] {
             QSqlQuery q(db);
             q.setForwardOnly(true);
-            q.exec(QStringLiteral("select pd_pk, max(pd_code), max(pd_name) as n, sum(pd_qty), sum(pd_supply), sum(pd_tax)"
-                                  " from TransSale2 where ts_date >= '2024-01-01' and ts_date <= '2024-12-31'"
-                                  " group by pd_pk order by 3, 2, 1"));
+            q.exec(QStringLiteral("select pd_pk, pd_code, pd_name, sum(pd_qty), sum(pd_supply), sum(pd_tax) from TransSale2"
+                                  " where ts_date >= '2024-01-01' and ts_date <= '2024-12-31'"
+                                  " group by pd_pk, pd_code, pd_name order by pd_name, pd_code, pd_pk"));
             return q;
         });
-        std::printf("%-28s %-6s %9d %10.1f %10.0f %10.1f %10.0f %6.2fx\n", name, "year", r.rows, r.first, r.all,
-                    fl.first, fl.all, r.all / fl.all);
-    };
-    sums("상품별 합계", [](Query& q) { StatusBook::productSums(q, ReportSide::Sale, By::All, {}, "2024-01-01", "2024-12-31"); });
+        std::printf("%-28s %-6s %9d %10.1f %10.0f %10s %10.1f %10.0f %6.2fx\n", "상품별 합계", "year", r.rows, r.first,
+                    r.all, "", fl.first, fl.all, r.all / fl.all);
+    }
     }
     EngineCache::setPages(ownCache);
 
@@ -247,8 +240,8 @@ int main(int argc, char** argv)
         tx.commit();
     }
     std::printf("\nmonthly sums per department/employee made anew from %d lines in %lld ms\n", lines, t.elapsed());
-    std::printf("%-28s %-18s %6s %10s %10s %10s\n", "sums (first = all rows)", "period", "rows", "kept ms",
-                "lines ms", "floor ms");
+    std::printf("%-28s %-18s %6s %10s %10s %10s   %s\n", "sums (first = all rows)", "period", "rows", "kept ms",
+                "lines ms", "floor ms", "machine");
     const std::pair<QString, QString> sumPeriods[] = {{"2024-01-01", "2024-12-31"}, {"2024-01-15", "2024-12-20"},
                                                       {"2024-03-01", "2024-03-31"}};
     for (auto [owner, name, column] : {std::tuple{StatusBook::Owner::Department, "부서별 합계", "emo_pk"},
@@ -262,7 +255,8 @@ int main(int argc, char** argv)
             QSqlQuery plain(db);
             plain.setForwardOnly(true);
             plain.prepare(QStringLiteral("select %1, count(*), sum(pd_qty), sum(pd_supply), sum(pd_tax) from TransSale2"
-                                         " where ts_date >= :a and ts_date <= :b group by %1").arg(QLatin1String(column)));
+                                         " where ts_date >= :a and ts_date <= :b group by %1 order by %1")
+                              .arg(QLatin1String(column)));
             const double floor = bestMillis(2, [&] {
                 plain.bindValue(QStringLiteral(":a"), d1);
                 plain.bindValue(QStringLiteral(":b"), d2);
@@ -270,11 +264,17 @@ int main(int argc, char** argv)
                 BenchDb::readAll(plain);
             });
             tx.commit();
-            std::printf("%-28s %-18s %6d %10.0f %10.0f %10.0f\n", name, qPrintable(d1 + "~" + d2.mid(5)), kept.rows,
-                        kept.all, fromLines.all, floor);
+            std::printf("%-28s %-18s %6d %10.0f %10.0f %10.0f   %s\n", name, qPrintable(d1 + "~" + d2.mid(5)), kept.rows,
+                        kept.all, fromLines.all, floor, qPrintable(BenchDb::load()));
         }
+    {
+        // The plan of a broken period: whole months from the sums, the ends from the lines.
+        Query q(db);
+        StatusBook::ownerSums(q, StatusBook::Owner::Department, "2024-01-15", "2024-12-20");
+        std::printf("plan of 부서별 합계 2024-01-15~12-20: %s\n", qPrintable(BenchDb::planOf(db, q.sql())));
+    }
     // A save's lines add deltas; what the fold costs after one statement of five lines.
-    run(db, "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_supply, pd_tax, emo_pk, emp_pk)"
+    BenchDb::exec(db, "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_supply, pd_tax, emo_pk, emp_pk)"
              " select first 5 '9' || substring(ts_pk from 2), ts_ord, ts_date, pd_supply, pd_tax, emo_pk, emp_pk"
              " from TransSale2 where ts_pk = '20000000000000000'");
     t.restart();
@@ -291,8 +291,8 @@ int main(int argc, char** argv)
                               " and cp_date <= '2024-12-31' order by cp_date, ts_pk"));
         BenchDb::readAll(q);
     });
-    std::printf("\n단가 변동이력, one product, 2 years: %d rows in %.1f ms (floor %.1f ms)\n", price.rows, price.all,
-                priceFloor);
+    std::printf("\n단가 변동이력, one product, 2 years: %d rows in %.1f ms (floor %.1f ms)   %s\n", price.rows, price.all,
+                priceFloor, qPrintable(BenchDb::load()));
 
     // "전체" in a process of its own on the same database, with the program's
     // own settings (the fill's large page cache undone), so that its memory is

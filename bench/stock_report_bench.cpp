@@ -22,47 +22,35 @@
 
 namespace {
 
-bool run(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql)) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(q.lastError().text()));
-        return false;
-    }
-    return true;
-}
-
 bool fill(const QSqlDatabase& db, int sales)
 {
     const int purchases = sales * 18 / 100;
     Transaction tx(db);
-    const QString loop = QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin %2"
-                                        " i = i + 1; end end");
     const QString date = QStringLiteral("cast(dateadd(mod(:i / 5, 731) day to date '2023-01-01') as varchar(10))");
     const QString row = QStringLiteral(
         "insert into StockBook (sb_pk, sb_date, sb_shipdate, sb_io, sb_memo, pd_pk, pdo_org_pk, pd_code, pd_name, pd_size,"
         " pd_qty, pd_unit, pd_price, sb_origin, hq2_pk, hq2_name, mg_amt, mg_rate) values (%1);");
     const bool ok =
-        run(db, "delete from hq2")
-        && run(db, loop.arg(3).arg("insert into hq2 (hq2_pk, hq2_name, hq2_ord) values ('W' || :i, '창고 ' || :i, lpad(:i, 2, '0'));"))
-        && run(db, loop.arg(5000).arg("insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_enable)"
+        BenchDb::exec(db, "delete from hq2")
+        && BenchDb::exec(db, BenchDb::serverLoop(3, "insert into hq2 (hq2_pk, hq2_name, hq2_ord) values ('W' || :i, '창고 ' || :i, lpad(:i, 2, '0'));"))
+        && BenchDb::exec(db, BenchDb::serverLoop(5000, "insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_enable)"
                                       " values ('C' || lpad(:i, 5, '0'), 'C', '3', '거래처 ' || :i, 'T');"))
-        && run(db, loop.arg(20000).arg("insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out, pd_prc_in, pd_stock)"
+        && BenchDb::exec(db, BenchDb::serverLoop(20000, "insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out, pd_prc_in, pd_stock)"
                                        " values ('P' || lpad(:i, 6, '0'), 'A-' || lpad(:i, 6, '0'), '상품 ' || :i, '1,000', '500', 10);"))
-        && run(db, loop.arg(sales / 5).arg("insert into TransSale1 (ts_pk, ts_date, cust_pk, cust_name) values"
+        && BenchDb::exec(db, BenchDb::serverLoop(sales / 5, "insert into TransSale1 (ts_pk, ts_date, cust_pk, cust_name) values"
                                            " ('2' || lpad(:i, 16, '0'), cast(dateadd(mod(:i, 731) day to date '2023-01-01') as varchar(10)),"
                                            " 'C' || lpad(mod(:i, 5000), 5, '0'), '거래처');"))
-        && run(db, loop.arg(purchases / 5).arg("insert into TransPurc1 (ts_pk, ts_date, cust_pk, cust_name) values"
+        && BenchDb::exec(db, BenchDb::serverLoop(purchases / 5, "insert into TransPurc1 (ts_pk, ts_date, cust_pk, cust_name) values"
                                                " ('1' || lpad(:i, 16, '0'), cast(dateadd(mod(:i, 731) day to date '2023-01-01') as varchar(10)),"
                                                " 'C' || lpad(mod(:i * 3, 5000), 5, '0'), '거래처');"))
-        && run(db, loop.arg(sales).arg(row.arg(
+        && BenchDb::exec(db, BenchDb::serverLoop(sales, row.arg(
                        "'2' || lpad(:i / 5, 16, '0'), " + date + ", '    -  -  ', '2', '', 'P' || lpad(mod(:i * 7, 20000), 6, '0'),"
                        " '', 'A-1', '상품', '', mod(:i, 9) + 1, '개', 1000, 'TRS', 'W' || mod(:i / 5, 3), '창고',"
                        " (mod(:i, 9) + 1) * 100, 10")))
-        && run(db, loop.arg(purchases).arg(row.arg(
+        && BenchDb::exec(db, BenchDb::serverLoop(purchases, row.arg(
                        "'1' || lpad(:i / 5, 16, '0'), " + date + ", '    -  -  ', '1', '', 'P' || lpad(mod(:i * 11, 20000), 6, '0'),"
                        " '', 'A-1', '상품', '', mod(:i, 9) + 5, '개', 500, 'TRP', 'W' || mod(:i / 5, 3), '창고', null, null")))
-        && run(db, loop.arg(20000).arg(row.arg(
+        && BenchDb::exec(db, BenchDb::serverLoop(20000, row.arg(
                        "'20221231000000000', '2022-12-31', '', '1', '상품재고 초기이월', 'P' || lpad(:i, 6, '0'), '', 'A-1',"
                        " '상품', '', 100, '개', 1000, 'SAI', 'W' || mod(:i, 3), '창고', null, null")));
     if (!ok)
@@ -72,8 +60,8 @@ bool fill(const QSqlDatabase& db, int sales)
     Transaction totals(db);
     StockBook::rebuildTotals(totals);
     totals.commit();
-    return run(db, "set statistics index ix_stockbook_wh_date")
-        && run(db, "set statistics index ix_stockbook_prod") && run(db, "set statistics index ix_stockbook_pk");
+    return BenchDb::exec(db, "set statistics index ix_stockbook_wh_date")
+        && BenchDb::exec(db, "set statistics index ix_stockbook_prod") && BenchDb::exec(db, "set statistics index ix_stockbook_pk");
 }
 
 double plainMillis(const QSqlDatabase& db, const QString& sql, const std::vector<std::pair<QString, QVariant>>& params = {})

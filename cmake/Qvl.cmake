@@ -60,3 +60,31 @@ function(qvl_test name)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QVL_SCHEMA_DIR=${CMAKE_SOURCE_DIR}/schema"
       TIMEOUT 300)
 endfunction()
+
+# qvl_check_layers(folder...): the folders of src/ from the bottom up. A folder
+# may include only itself and folders listed before it; an include of a folder
+# listed after it stops the configure, naming the file and both folders, so a
+# circle between libraries cannot creep in.
+function(qvl_check_layers)
+  set(below "")
+  set(faults "")
+  foreach(sub IN LISTS ARGN)
+    list(APPEND below ${sub})
+    file(GLOB_RECURSE units
+         ${CMAKE_SOURCE_DIR}/src/${sub}/*.h ${CMAKE_SOURCE_DIR}/src/${sub}/*.cpp)
+    foreach(unit IN LISTS units)
+      file(STRINGS ${unit} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[A-Za-z0-9_]+/")
+      foreach(line IN LISTS includes)
+        string(REGEX REPLACE "^[^\"]*\"([A-Za-z0-9_]+)/.*$" "\\1" target "${line}")
+        if(target IN_LIST ARGN AND NOT target IN_LIST below)
+          file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${unit})
+          string(APPEND faults "\n  ${rel} includes ${target}/, which is listed after ${sub}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  if(faults)
+    message(FATAL_ERROR "A library includes one listed after it in QVL_SUBSYSTEMS "
+                        "(a folder may include only the folders before it):${faults}")
+  endif()
+endfunction()

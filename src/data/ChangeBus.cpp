@@ -1,6 +1,7 @@
 #include "data/ChangeBus.h"
 
 #include <QDebug>
+#include <algorithm>
 
 namespace {
 ChangeBus::ErrorSink& sink()
@@ -31,11 +32,11 @@ ChangeBus& ChangeBus::instance()
     return bus;
 }
 
-QMetaObject::Connection ChangeBus::subscribe(QObject* context, const QStringList& tables, Handler handler)
+QMetaObject::Connection ChangeBus::subscribe(QObject* context, const ChangeTopics& tables, Handler handler)
 {
     return connect(&instance(), &ChangeBus::changed, context,
                    [tables, handler = std::move(handler)](const QString& table, const QString& key) {
-                       if (!tables.contains(table, Qt::CaseInsensitive))
+                       if (std::none_of(tables.begin(), tables.end(), [&](ChangeTopic t) { return t.is(table); }))
                            return;
                        try {
                            handler(table, key);
@@ -45,9 +46,9 @@ QMetaObject::Connection ChangeBus::subscribe(QObject* context, const QStringList
                    });
 }
 
-void ChangeBus::publish(const QString& table, const QString& key)
+void ChangeBus::publish(ChangeTopic table, const QString& key)
 {
-    emit instance().changed(table, key);
+    emit instance().changed(table.toString(), key);
 }
 
 void ChangeBus::setErrorSink(ErrorSink s)

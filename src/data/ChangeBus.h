@@ -1,4 +1,6 @@
 #pragma once
+#include "data/Topics.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,10 +18,10 @@ public:
 
     // Tables are compared without regard to case. The subscription ends with context.
     using Handler = std::function<void(const QString& table, const QString& key)>;
-    static QMetaObject::Connection subscribe(QObject* context, const QStringList& tables, Handler handler);
+    static QMetaObject::Connection subscribe(QObject* context, const ChangeTopics& tables, Handler handler);
 
     // Delivers one change now (transactions call this after commit).
-    static void publish(const QString& table, const QString& key);
+    static void publish(ChangeTopic table, const QString& key);
 
     // A subscriber that fails must not make a committed change look failed, nor
     // keep the others from hearing of it: what it throws goes to the sink (the

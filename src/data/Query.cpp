@@ -267,7 +267,7 @@ void Transaction::end()
     m_changes.clear();
 }
 
-void Transaction::announce(const QString& table, const QString& key)
+void Transaction::announce(ChangeTopic table, const QString& key)
 {
     m_changes.emplace_back(table, key);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "data/Topics.h"
+
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QStringList>
@@ -76,7 +78,7 @@ private:
 };
 
 // A unit of work on one connection: rolls back unless committed.
-//   Transaction tx(db); ...; tx.announce("UserData", pk); tx.commit();
+//   Transaction tx(db); ...; tx.announce(Topic::UserData, pk); tx.commit();
 // Only the top-level store opens one; the book writers it calls take its
 // Transaction&. A second transaction on a connection that has one open is a
 // programming error (std::logic_error): the inner commit would end the outer one.
@@ -92,7 +94,7 @@ public:
     bool active() const { return m_active; }
     const QSqlDatabase& db() const { return m_db; }
     // Tells the open screens after the commit that (table, key) changed.
-    void announce(const QString& table, const QString& key = QString());
+    void announce(ChangeTopic table, const QString& key = QString());
     // True while a Transaction is open on the connection.
     static bool isOpenOn(const QSqlDatabase& db);
 
@@ -100,7 +102,7 @@ private:
     void end();
     QSqlDatabase m_db;
     bool m_active = false;
-    std::vector<std::pair<QString, QString>> m_changes;
+    std::vector<std::pair<ChangeTopic, QString>> m_changes;
 };
 
 // Throws a DbError made from a driver error.

@@ -58,7 +58,7 @@ struct Tables {
     const char* header;
     const char* lines;
     QString prefix;
-    QString topic;
+    ChangeTopic topic;
     QString key() const { return prefix + QStringLiteral("_pk"); }
 };
 
@@ -99,6 +99,35 @@ StaleCopy::State write(Transaction& tx, const Tables& t, Letter& d, bool insert,
     d.storedVersion = version(tx.db(), t, d.pk);
     tx.announce(t.topic, d.pk);
     return StaleCopy::State::Current;
+}
+
+// Saves a checked letter (write above) in a transaction of its own; another
+// PC's save of the same letter at the same moment reads as Changed.
+template <class Letter, class HeaderColumns, class LineColumns>
+StaleCopy::State save(const QSqlDatabase& db, const Tables& t, Letter& d, bool insert, HeaderColumns headerColumns,
+                      LineColumns lineColumns)
+{
+    return StaleCopy::refuseConflict(
+        [&] {
+            Transaction tx(db);
+            const auto s = write(tx, t, d, insert, headerColumns, lineColumns);
+            if (s == StaleCopy::State::Current)
+                tx.commit();
+            return s;
+        },
+        StaleCopy::State::Changed);
+}
+
+// A store's outcome of a letter's state: Saved, NotFound (gone) or Changed.
+template <class Outcome>
+Outcome outcomeOf(StaleCopy::State s)
+{
+    switch (s) {
+    case StaleCopy::State::Current: return Outcome::Saved;
+    case StaleCopy::State::Gone: return Outcome::NotFound;
+    case StaleCopy::State::Changed: break;
+    }
+    return Outcome::Changed;
 }
 
 // Removes a letter with its lines in one transaction, held first: Gone when it

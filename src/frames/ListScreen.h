@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Money.h"
+#include "data/Topics.h"
 #include "ui/ChildForm.h"
 #include "ui/WindowRegistry.h"
 
@@ -84,7 +85,7 @@ class QVBoxLayout;
 //           ref.runOnShow = false;
 //           addPage(ref);
 //
-//           refreshOn({"cust"});
+//           refreshOn({Topic::Cust});
 //           besideGrid(0)->addLayout(detailPanel);    // the screen's own widgets
 //       }
 //   protected:
@@ -486,7 +487,7 @@ public:
     // The row of the pages: a panel added here stays beside whichever page is in front.
     QHBoxLayout* besideTabs() const { return m_body; }
     // Re-runs the shown query after a committed change to any of these tables.
-    void refreshOn(const QStringList& tables);
+    void refreshOn(const ChangeTopics& tables);
 
     // ---- Running
 

@@ -24,7 +24,7 @@ template <class T> void loadTreeOf(QTreeWidget* tree, const QSqlDatabase& db)
 const OrgTreeKind& product()
 {
     static const OrgTreeKind k{
-        &OrgNodes::tableOf<TProdOrgData>(), {"prod1", "pdo_org_pk", true},
+        &OrgNodes::tableOf<TProdOrgData>(), Topic::ProdOrg, {"prod1", Topic::Prod, "pdo_org_pk", true},
         "frmProdOrg", "frmProdOrgAdd", "frmProdOrgEdit",
         "상품그룹 설정", "그룹정보추가", "그룹정보수정", "그룹코드", "그룹명",
         "그룹코드와 그룹명을 입력해 주십시오.", 30, 50,
@@ -35,7 +35,7 @@ const OrgTreeKind& product()
 const OrgTreeKind& customer()
 {
     static const OrgTreeKind k{
-        &OrgNodes::tableOf<TCustOrgData>(), {"cust", "cust_org_pk", true},
+        &OrgNodes::tableOf<TCustOrgData>(), Topic::CustOrg, {"cust", Topic::Cust, "cust_org_pk", true},
         "frmCustOrg", "frmCustOrgAdd", "frmCustOrgEdit",
         "거래처그룹 설정", "그룹정보추가", "그룹정보수정", "그룹코드", "그룹명",
         "그룹코드와 그룹명을 입력해 주십시오.", 30, 50,
@@ -48,7 +48,7 @@ const OrgTreeKind& department()
     // Only the postings leave a deleted department; a customer's managing
     // department and the copies on documents keep theirs.
     static const OrgTreeKind k{
-        &OrgNodes::tableOf<TEmpOrgData>(), {"emp_log", "emo_pk", true},
+        &OrgNodes::tableOf<TEmpOrgData>(), Topic::EmpOrg, {"emp_log", Topic::EmpLog, "emo_pk", true},
         "frmEmpOrg", "frmEmpOrgAdd", "frmEmpOrgEdit",
         "소속설정", "소속추가", "소속수정", "소속코드", "소속명",
         "소속코드와 소속명을 입력해 주십시오.", 30, 50,
@@ -133,7 +133,7 @@ Outcome addOnce(const QSqlDatabase& db, const OrgTreeKind& kind, const TOrgNodeF
     for (int i = 0; i < 11; ++i)
         ins.textParam(t.column(i), *fields[i]);
     ins.exec();
-    tx.announce(t.name(), key);
+    tx.announce(kind.topic, key);
     tx.commit();
     if (added)
         *added = node;
@@ -167,7 +167,7 @@ Outcome rename(const QSqlDatabase& db, const OrgTreeKind& kind, const TOrgNodeFi
     q.textParam(QStringLiteral("catName"), name);
     if (q.exec() == 0)
         return Outcome::Gone;
-    tx.announce(t.name(), node.OrgPK);
+    tx.announce(kind.topic, node.OrgPK);
     tx.commit();
     return Outcome::Saved;
 }
@@ -194,14 +194,14 @@ int remove(const QSqlDatabase& db, const OrgTreeKind& kind, const TOrgNodeFields
             detach.param(column, keys.text(QStringLiteral("k")));
             detach.exec();
         }
-        tx.announce(QLatin1String(kind.members.table));
+        tx.announce(kind.members.topic);
     }
     Query del(db);
     del.add(QStringLiteral("delete from %1 where ").arg(t.name()));
     del.add(QStringLiteral(" %1=:%1 ").arg(idColumn));
     del.param(idColumn, node.OrgPK);
     const int deleted = del.exec();
-    tx.announce(t.name(), node.OrgPK);
+    tx.announce(kind.topic, node.OrgPK);
     tx.commit();
     return deleted;
 }

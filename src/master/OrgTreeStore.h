@@ -1,4 +1,5 @@
 #pragma once
+#include "data/Topics.h"
 #include "ui/OrgNodes.h"
 
 #include <QSqlDatabase>
@@ -12,6 +13,7 @@ class QTreeWidgetItem;
 // is deleted.
 struct OrgMembers {
     const char* table;     // "prod1"
+    ChangeTopic topic;     // Topic::Prod
     const char* column;    // "pdo_org_pk"
     // False while the member table is not yet part of the schema: then the
     // group column is not touched.
@@ -22,6 +24,7 @@ struct OrgMembers {
 // screens' names and texts. The screens and the store are written once over it.
 struct OrgTreeKind {
     const OrgNodes::OrgTable* table;
+    ChangeTopic topic;          // the tree's table, announced after each change
     OrgMembers members;
 
     const char* formName;       // "frmProdOrg"

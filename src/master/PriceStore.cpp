@@ -27,9 +27,14 @@ std::optional<QString> option(const QSqlDatabase& db, Side side, const QString& 
 
 }
 
-QString table(Side side)
+ChangeTopic topic(Side side)
 {
     return side == Side::Sale ? Topic::ProdPrice : Topic::ProdPrice2;
+}
+
+QString table(Side side)
+{
+    return topic(side).toString();
 }
 
 QStringList priceNames(const QSqlDatabase& db)
@@ -149,7 +154,7 @@ SaveResult save(const QSqlDatabase& db, Side side, const QString& custPk, const 
         q.exec();
         ++result.written;
     }
-    tx.announce(table(side), custPk);
+    tx.announce(topic(side), custPk);
     tx.commit();
     result.saved = true;
     return result;

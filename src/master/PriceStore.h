@@ -1,4 +1,6 @@
 #pragma once
+#include "data/Topics.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -24,8 +26,9 @@ inline constexpr int SpecialPrices = 10;
 inline const QString kBasic = QStringLiteral("00");
 inline const QString kLast = QStringLiteral("99");
 
-// The table of a side: "ProdPrice" or "ProdPrice2".
+// The table of a side: "ProdPrice" or "ProdPrice2", and its topic.
 QString table(Side side);
+ChangeTopic topic(Side side);
 
 // The ten special price names in code order: the k-th row read names special
 // price k; missing rows leave empty names.

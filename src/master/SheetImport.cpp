@@ -69,6 +69,7 @@ Layout makeCustomers()
     Layout l;
     l.target = Target::Customers;
     l.table = QStringLiteral("cust");
+    l.topic = Topic::Cust;
     l.keyColumn = QStringLiteral("cust_pk");
     Item kind = item("01. 거래처구분 (*)", "01. 거래처구분", "거래처구분", "거래처구분", "cust_cat1", "edCat1", 0, true,
                      ValueKind::Category);
@@ -439,7 +440,7 @@ SaveResult save(const QSqlDatabase& db, const Layout& l, const QList<QStringList
                 }
                 ins.param(enable, QStringLiteral("T"));
                 ins.exec();
-                tx.announce(l.table, QString());
+                tx.announce(l.topic, QString());
                 tx.commit();
             });
             ++out.stored;

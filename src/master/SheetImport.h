@@ -1,4 +1,6 @@
 #pragma once
+#include "data/Topics.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
@@ -42,6 +44,7 @@ struct Item {
 struct Layout {
     Target target;
     QString table, keyColumn;
+    ChangeTopic topic = Topic::Prod;   // the table's, announced after each row
     QList<Item> items;
     int skipColumns;                  // a row whose columns 1..skipColumns are all empty is skipped
     QList<int> blankColumns;          // after reading a spreadsheet a row blank in all of these is removed

@@ -1,7 +1,5 @@
 #include "messaging/MessageDialog.h"
 
-#include "messaging/SendMsgAdd.h"
-
 #include "ui/Named.h"
 #include "ui/WindowRegistry.h"
 
@@ -10,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-MessageDialog::MessageDialog(TfrmSendMsgAdd* compose, const char* name, const QString& caption, int width, int height)
-    : QDialog(compose), m_compose(compose), m_size(width, height)
+MessageDialog::MessageDialog(ComposeTarget* compose, const char* name, const QString& caption, int width, int height)
+    : QDialog(compose->composeWindow()), m_compose(compose), m_size(width, height)
 {
     setObjectName(QLatin1String(name));
     setWindowTitle(caption);

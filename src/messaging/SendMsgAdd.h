@@ -1,4 +1,5 @@
 #pragma once
+#include "messaging/MessageDialog.h"
 #include "messaging/SendMsgStore.h"
 #include "ui/ChildForm.h"
 
@@ -16,7 +17,7 @@ class StringGrid;
 
 // "문자전송": one message, its recipients and their results; each send goes to
 // the service once per recipient and is kept in the history.
-class TfrmSendMsgAdd : public ChildForm {
+class TfrmSendMsgAdd : public ChildForm, public ComposeTarget {
     Q_OBJECT
 public:
     explicit TfrmSendMsgAdd(QWidget* parent = nullptr);
@@ -63,8 +64,9 @@ public:
     void sbSetTimeClick();
 
     // What the recipient dialogs hand over.
-    void addRecipients(const QVector<MsgRecipient>& rows);
-    void setReservation(const QString& yyyymmddhhmmss);
+    QWidget* composeWindow() override { return this; }
+    void addRecipients(const QVector<MsgRecipient>& rows) override;
+    void setReservation(const QString& yyyymmddhhmmss) override;
     void refreshListCount();
 
 protected:

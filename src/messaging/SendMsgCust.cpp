@@ -1,7 +1,6 @@
 #include "messaging/SendMsgCust.h"
 
 #include "messaging/RecipientGrid.h"
-#include "messaging/SendMsgAdd.h"
 
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
@@ -38,7 +37,7 @@ QWidget* gridTab(QLabel* count, StringGrid* grid, std::initializer_list<QWidget*
 
 }
 
-TfrmSendMsgCust::TfrmSendMsgCust(TfrmSendMsgAdd* compose)
+TfrmSendMsgCust::TfrmSendMsgCust(ComposeTarget* compose)
     : MessageDialog(compose, "frmSendMsgCust", QStringLiteral("거래처 담당자 조회"), 420, 430)
 {
     pcCust = named(new QTabWidget(this), "pcCust");

@@ -9,14 +9,13 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class StringGrid;
-class TfrmSendMsgAdd;
 
 // "거래처 담당자 조회": contact persons, person customers or a search, checked
 // rows handed to the compose screen with "선택완료".
 class TfrmSendMsgCust : public MessageDialog {
     Q_OBJECT
 public:
-    explicit TfrmSendMsgCust(TfrmSendMsgAdd* compose);
+    explicit TfrmSendMsgCust(ComposeTarget* compose);
 
     QPushButton *sbShowCustCp, *sbShowRetail, *sbRef;
     QTabWidget* pcCust;

@@ -1,7 +1,6 @@
 #include "messaging/SendMsgFile.h"
 
 #include "messaging/RecipientGrid.h"
-#include "messaging/SendMsgAdd.h"
 
 #include "ui/Messages.h"
 #include "ui/Named.h"
@@ -19,7 +18,7 @@ QPointer<TfrmSendMsgFile> frmSendMsgFile;
 
 using namespace RecipientGrid;
 
-TfrmSendMsgFile::TfrmSendMsgFile(TfrmSendMsgAdd* compose)
+TfrmSendMsgFile::TfrmSendMsgFile(ComposeTarget* compose)
     : MessageDialog(compose, "frmSendMsgFile", QStringLiteral("파일에서 조회"), 420, 430)
 {
     sbLoad = namedButton(this, "sbLoad", QStringLiteral("열기"));

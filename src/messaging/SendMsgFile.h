@@ -7,14 +7,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class StringGrid;
-class TfrmSendMsgAdd;
 
 // "파일에서 조회": recipients read from a spreadsheet or CSV file, checked rows
 // handed to the compose screen with "선택완료".
 class TfrmSendMsgFile : public MessageDialog {
     Q_OBJECT
 public:
-    explicit TfrmSendMsgFile(TfrmSendMsgAdd* compose);
+    explicit TfrmSendMsgFile(ComposeTarget* compose);
 
     QPushButton *sbLoad, *sbDelFile;
     StringGrid* stFile;

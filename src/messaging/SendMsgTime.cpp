@@ -1,6 +1,5 @@
 #include "messaging/SendMsgTime.h"
 
-#include "messaging/SendMsgAdd.h"
 
 #include "ui/Messages.h"
 #include "ui/Named.h"
@@ -15,7 +14,7 @@
 
 QPointer<TfrmSendMsgTime> frmSendMsgTime;
 
-TfrmSendMsgTime::TfrmSendMsgTime(TfrmSendMsgAdd* compose)
+TfrmSendMsgTime::TfrmSendMsgTime(ComposeTarget* compose)
     : MessageDialog(compose, "frmSendMsgTime", QStringLiteral("예약시간 설정"), 286, 245)
 {
     dpTime = named(new QDateTimeEdit(this), "dpTime");

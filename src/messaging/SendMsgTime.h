@@ -6,14 +6,13 @@
 class QDateTimeEdit;
 class QLineEdit;
 class QPushButton;
-class TfrmSendMsgAdd;
 
 // "예약시간 설정": the moment a send goes out, at least an hour ahead; a set
 // reservation can be cleared to send at once again.
 class TfrmSendMsgTime : public MessageDialog {
     Q_OBJECT
 public:
-    explicit TfrmSendMsgTime(TfrmSendMsgAdd* compose);
+    explicit TfrmSendMsgTime(ComposeTarget* compose);
 
     QPushButton* sbClear;
     QDateTimeEdit* dpTime;

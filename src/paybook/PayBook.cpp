@@ -7,7 +7,7 @@
 #include "paybook/PayBookEdit.h"
 #include "paybook/PaySlipList.h"
 #include "paybook/PaySlipStore.h"
-#include "paybook/PayTopics.h"
+#include "data/Topics.h"
 #include "report/Report.h"
 #include "shell/DbErrorMessage.h"
 #include "shell/QVMain.h"
@@ -122,7 +122,7 @@ TfrmPayBook::TfrmPayBook(QWidget* parent) : ListScreen(parent)
     apList = findChild<QTabWidget*>();
     apList->setObjectName(QStringLiteral("apList"));
     addPage(emp);
-    refreshOn({PayTopic::PayBook1});
+    refreshOn({Topic::PayBook1});
 
     stPBDate = grid(PageDate);
     stPBEmp = grid(PageEmp);

@@ -2,7 +2,7 @@
 #include "paybook/PayBookItemAdd.h"
 #include "paybook/PayBookItemEdit.h"
 #include "paybook/PayBookItemStore.h"
-#include "paybook/PayTopics.h"
+#include "data/Topics.h"
 
 #include "data/DbError.h"
 #include "data/DM1.h"
@@ -70,7 +70,7 @@ TfrmPayBookItem::TfrmPayBookItem(QWidget* parent) : ListScreen(parent)
     };
     items.counterText = ListPage::positionOfCount;
     addPage(items);
-    refreshOn({PayTopic::PayBookItem});
+    refreshOn({Topic::PayBookItem});
     stList = grid(0);
     laLine = counterLabel(0);
     // The listed columns, as wide as the font needs, and about ten rows fit without scrolling.

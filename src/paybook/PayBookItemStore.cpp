@@ -1,5 +1,5 @@
 #include "paybook/PayBookItemStore.h"
-#include "paybook/PayTopics.h"
+#include "data/Topics.h"
 
 #include "data/DbError.h"
 #include "data/KeyRetry.h"
@@ -152,7 +152,7 @@ Outcome insert(const QSqlDatabase& db, PayBookItem& item)
             q.add(QStringLiteral("values(:pi_pk, :pi_class, :pi_code, :pi_name, :pi_count, :pi_formula, :pi_tax, :pi_use, '0')"));
             bindItem(q, i);
             q.exec();
-            tx.announce(PayTopic::PayBookItem, i.pk);
+            tx.announce(Topic::PayBookItem, i.pk);
             tx.commit();
             item.pk = i.pk;
             return Outcome::Saved;
@@ -190,7 +190,7 @@ Outcome update(const QSqlDatabase& db, const PayBookItem& item)
         bindItem(q, i);
         if (q.exec() == 0)
             return Outcome::Gone;
-        tx.announce(PayTopic::PayBookItem, i.pk);
+        tx.announce(Topic::PayBookItem, i.pk);
         tx.commit();
         return Outcome::Saved;
     } catch (const DbError& e) {
@@ -208,7 +208,7 @@ bool remove(const QSqlDatabase& db, const QString& pk)
     q.add(QStringLiteral(" and (pi_basic is null or pi_basic<>'1')"));
     q.param(QStringLiteral("pi_pk"), pk);
     const int n = q.exec();
-    tx.announce(PayTopic::PayBookItem, pk);
+    tx.announce(Topic::PayBookItem, pk);
     tx.commit();
     return n > 0;
 }

@@ -1,5 +1,5 @@
 #include "paybook/PayRates.h"
-#include "paybook/PayTopics.h"
+#include "data/Topics.h"
 
 #include "core/AmountText.h"
 #include "core/ConvertError.h"
@@ -111,7 +111,7 @@ void save(const QSqlDatabase& db, const RateEdition& e)
     for (size_t i = 0; i < std::size(kFigures); ++i)
         q.param(QLatin1String(kFigures[i]), MoneySql::value(figures[i]));
     q.exec();
-    tx.announce(PayTopic::PayRate, e.year);
+    tx.announce(Topic::PayRate, e.year);
     tx.commit();
 }
 

@@ -1,5 +1,5 @@
 #include "paybook/PaySlipStore.h"
-#include "paybook/PayTopics.h"
+#include "data/Topics.h"
 
 #include "books/ColumnCheck.h"
 #include "books/MoneySql.h"
@@ -225,7 +225,7 @@ Result writeAndCommit(Transaction& tx, Query& header, const PaySlip& s)
     bindHeader(header, s);
     header.exec();
     insertLines(tx.db(), s);
-    tx.announce(PayTopic::PayBook1, s.pk);
+    tx.announce(Topic::PayBook1, s.pk);
     tx.commit();
     return {Outcome::Saved, s.pk};
 }
@@ -328,7 +328,7 @@ Outcome remove(const QSqlDatabase& db, const QString& pk, const QByteArray& load
             Query header(db, QStringLiteral("delete from PayBook1 where pb_pk = :pb_pk"));
             header.param(QStringLiteral("pb_pk"), pk);
             header.exec();
-            tx.announce(PayTopic::PayBook1, pk);
+            tx.announce(Topic::PayBook1, pk);
             tx.commit();
             return Outcome::Saved;
         },

@@ -162,6 +162,10 @@ ReportFrame::ReportFrame(const ReportDefinition& definition, QWidget* parent) : 
     dpDate1 = findChild<MaskEdit*>(QStringLiteral("dpDate1"));
     dpDate2 = findChild<MaskEdit*>(QStringLiteral("dpDate2"));
     sbSelDate1 = findChild<QPushButton*>(QStringLiteral("sbSelDate1"));
+    // The period picker delivers its period by the screen's caller code: without
+    // one, "기간" could not fill the period and is not offered.
+    if (sbSelDate1 && definition.periodCode.isEmpty())
+        sbSelDate1->hide();
     sbDate = new QPushButton(definition.searchCaption, this);
     sbDate->setObjectName(QStringLiteral("sbDate"));
     m_filters = filterRow(0);

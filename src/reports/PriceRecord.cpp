@@ -1,32 +1,17 @@
 #include "reports/PriceRecord.h"
 
-#include "data/DM1.h"
 #include "report/Report.h"
-#include "data/Query.h"
+#include "reports/ProductLists.h"
 #include "ui/GridWidth.h"
 #include "ui/Messages.h"
-#include "ui/SafeConnect.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
-
-const QList<ListPage::SearchField>& searchFields()
-{
-    static const QList<ListPage::SearchField> fields{{QStringLiteral("상품코드"), QStringLiteral("pd_code")},
-                                                     {QStringLiteral("상품명"), QStringLiteral("pd_name")},
-                                                     {QStringLiteral("메모"), QStringLiteral("pd_memo")}};
-    return fields;
-}
 
 QList<ListColumn> productColumns()
 {
@@ -78,28 +63,6 @@ ReportDefinition history(ReportSide side)
     return d;
 }
 
-ListGrid* productGrid(QWidget* parent, const char* name)
-{
-    auto* g = new ListGrid(parent);
-    g->setObjectName(QLatin1String(name));
-    auto* m = new ListModel(productColumns(), g);
-    g->setModel(m);
-    const QList<ListColumn> columns = productColumns();
-    for (int c = 0; c < columns.size(); ++c) {
-        g->setColumnHidden(c, columns[c].width <= 0);
-        g->setColumnWidth(c, columns[c].width);
-    }
-    g->fitColumnsToFont();
-    // The product list is short: the history beside it gives way so it shows whole.
-    g->setMinimumWidth(wholeWidth(g));
-    return g;
-}
-
-void showCount(ListGrid* g, QLabel* label)
-{
-    label->setText(ListPage::positionOfCount(g->currentRow() + 1, g->dataRowCount()));
-}
-
 }
 
 PriceRecord::PriceRecord(ReportSide side, QWidget* parent) : ReportFrame(history(side), parent), m_side(side)
@@ -119,54 +82,21 @@ PriceRecord::PriceRecord(ReportSide side, QWidget* parent) : ReportFrame(history
     row->insertWidget(1, edProdCode);
     row->insertWidget(2, edProdName, 1);
 
-    auto* pages = new QTabWidget(this);
-    pages->setObjectName(QStringLiteral("apProdList"));
-    auto* com = new QWidget;
-    com->setObjectName(QStringLiteral("paCom"));
-    auto* c = new QVBoxLayout(com);
-    stProd = productGrid(com, "stProd");
-    laLine = new QLabel(QStringLiteral("0 / 0"), com);
-    laLine->setObjectName(QStringLiteral("laLine"));
-    c->addWidget(stProd, 1);
-    c->addWidget(laLine);
-    pages->addTab(com, QStringLiteral("상품"));
-
-    auto* ref = new QWidget;
-    ref->setObjectName(QStringLiteral("paRef"));
-    auto* r = new QVBoxLayout(ref);
-    auto* line = new QHBoxLayout;
-    coRef = new QComboBox(ref);
-    coRef->setObjectName(QStringLiteral("coRef"));
-    for (const auto& f : searchFields())
-        coRef->addItem(f.caption);
-    coRef->setCurrentIndex(1);
-    edRef = new QLineEdit(ref);
-    edRef->setObjectName(QStringLiteral("edRef"));
-    sbRef = new QPushButton(QStringLiteral("검색"), ref);
-    sbRef->setObjectName(QStringLiteral("sbRef"));
-    line->addWidget(new QLabel(QStringLiteral("검색"), ref));
-    line->addWidget(coRef);
-    line->addWidget(edRef, 1);
-    line->addWidget(sbRef);
-    stProdR = productGrid(ref, "stProdR");
-    laLineR = new QLabel(QStringLiteral("0 / 0"), ref);
-    laLineR->setObjectName(QStringLiteral("laLineR"));
-    r->addLayout(line);
-    r->addWidget(stProdR, 1);
-    r->addWidget(laLineR);
-    pages->addTab(ref, QStringLiteral("검색"));
-    pages->setFixedWidth(std::max(400, pages->minimumSizeHint().width()));
-    besideGrid(0)->insertWidget(0, pages);
-
-    for (auto [g, label] : {std::pair{stProd, laLine}, std::pair{stProdR, laLineR}}) {
-        ListGrid* grid = g;
-        QLabel* l = label;
-        onSignal(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [grid, l] { showCount(grid, l); });
-        onSignal(grid, &QAbstractItemView::clicked, this, [this, grid](const QModelIndex& i) { chooseProduct(grid, i.row()); });
-        onSignal(grid, &ListGrid::opened, this, [this, grid](int row) { chooseProduct(grid, row); });
-    }
-    onSignal(sbRef, &QPushButton::clicked, this, [this] { sbRefClick(); });
-    onSignal(edRef, &QLineEdit::returnPressed, this, [this] { sbRefClick(); });
+    m_lists = new ProductLists(this, productColumns(), ProductLists::Names{"laLine", "laLineR", "paCom", "paRef", true});
+    m_lists->setObjectName(QStringLiteral("apProdList"));
+    stProd = m_lists->stProd;
+    stProdR = m_lists->stProdR;
+    laLine = m_lists->laLine;
+    laLineR = m_lists->laLineR;
+    coRef = m_lists->coRef;
+    edRef = m_lists->edRef;
+    sbRef = m_lists->sbRef;
+    // The product list is short: the history beside it gives way so it shows whole.
+    for (ListGrid* g : {stProd, stProdR})
+        g->setMinimumWidth(wholeWidth(g));
+    m_lists->setFixedWidth(std::max(400, m_lists->minimumSizeHint().width()));
+    besideGrid(0)->insertWidget(0, m_lists);
+    m_lists->chosen = [this](ListGrid* grid, int row) { chooseProduct(grid, row); };
 }
 
 void PriceRecord::FormShow()
@@ -177,31 +107,12 @@ void PriceRecord::FormShow()
 
 void PriceRecord::ShowProdList()
 {
-    Query q(frmDM1->main());
-    q.add(QStringLiteral("select * from Prod1 order by pd_code, pd_name"));
-    q.open();
-    stProd->listModel()->load(q);
-    showCount(stProd, laLine);
+    m_lists->showAll();
 }
 
 bool PriceRecord::sbRefClick()
 {
-    const auto& field = searchFields().value(coRef->currentIndex());
-    ListFilter f;
-    f.searchColumn = field.column;
-    f.searchText = edRef->text();
-    if (f.searchText.trimmed().isEmpty()) {
-        Msg::show(QStringLiteral("검색할 [") + field.caption + QStringLiteral("]의 일부를 입력하십시오."));
-        edRef->setFocus();
-        return false;
-    }
-    Query q(frmDM1->main());
-    q.add(QStringLiteral("select * from Prod1 where ") + f.searchCondition() + QStringLiteral(" order by pd_code, pd_name"));
-    f.bindSearch(q);
-    q.open();
-    stProdR->listModel()->load(q);
-    showCount(stProdR, laLineR);
-    return true;
+    return m_lists->search();
 }
 
 void PriceRecord::chooseProduct(ListGrid* list, int row)

@@ -2,6 +2,7 @@
 #include "reports/StatusReports.h"
 
 class QComboBox;
+class ProductLists;
 
 // The unit price histories (판매단가 / 구매단가 변동이력 조회): the prices of one
 // product in a period from the price log, with VAT treatment and customer. The
@@ -32,4 +33,5 @@ protected:
 
 private:
     ReportSide m_side;
+    ProductLists* m_lists;
 };

@@ -63,21 +63,20 @@ QList<ListColumn> adjustProductColumns()
             ListColumn::text(QStringLiteral("단위"), 50, QStringLiteral("pd_unit")).aligned(Qt::AlignRight | Qt::AlignVCenter)};
 }
 
-ProductLists::ProductLists(QWidget* parent, const QList<ListColumn>& columns, const char* count, const char* countFound)
-    : QTabWidget(parent)
+ProductLists::ProductLists(QWidget* parent, const QList<ListColumn>& columns, const Names& names) : QTabWidget(parent)
 {
     auto* all = new QWidget;
-    all->setObjectName(QStringLiteral("paProdList"));
+    all->setObjectName(QLatin1String(names.allPage));
     auto* a = new QVBoxLayout(all);
     stProd = productGrid(all, "stProd", columns);
     laLine = new QLabel(QStringLiteral("0 / 0"), all);
-    laLine->setObjectName(QLatin1String(count));
+    laLine->setObjectName(QLatin1String(names.count));
     a->addWidget(stProd, 1);
     a->addWidget(laLine);
     addTab(all, QStringLiteral("상품"));
 
     auto* ref = new QWidget;
-    ref->setObjectName(QStringLiteral("paProdR"));
+    ref->setObjectName(QLatin1String(names.foundPage));
     auto* r = new QVBoxLayout(ref);
     auto* line = new QHBoxLayout;
     coRef = new QComboBox(ref);
@@ -89,12 +88,14 @@ ProductLists::ProductLists(QWidget* parent, const QList<ListColumn>& columns, co
     edRef->setObjectName(QStringLiteral("edRef"));
     sbRef = new QPushButton(QStringLiteral("검색"), ref);
     sbRef->setObjectName(QStringLiteral("sbRef"));
+    if (names.searchLabel)
+        line->addWidget(new QLabel(QStringLiteral("검색"), ref));
     line->addWidget(coRef);
     line->addWidget(edRef, 1);
     line->addWidget(sbRef);
     stProdR = productGrid(ref, "stProdR", columns);
     laLineR = new QLabel(QStringLiteral("0 / 0"), ref);
-    laLineR->setObjectName(QLatin1String(countFound));
+    laLineR->setObjectName(QLatin1String(names.countFound));
     r->addLayout(line);
     r->addWidget(stProdR, 1);
     r->addWidget(laLineR);

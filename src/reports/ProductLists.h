@@ -16,9 +16,21 @@ class QPushButton;
 class ProductLists : public QTabWidget {
     Q_OBJECT
 public:
+    // The names a screen gives the lists' parts.
+    struct Names {
+        const char* count = "laLine";
+        const char* countFound = "laLineR";
+        const char* allPage = "paProdList";
+        const char* foundPage = "paProdR";
+        bool searchLabel = false;   // "검색" before the field choice
+    };
     // columns: the lists' columns, column 0 the key.
+    ProductLists(QWidget* parent, const QList<ListColumn>& columns, const Names& names);
     ProductLists(QWidget* parent, const QList<ListColumn>& columns, const char* count = "laLine",
-                 const char* countFound = "laLineR");
+                 const char* countFound = "laLineR")
+        : ProductLists(parent, columns, Names{count, countFound})
+    {
+    }
 
     ListGrid *stProd, *stProdR;
     QLabel *laLine, *laLineR;

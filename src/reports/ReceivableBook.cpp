@@ -2,9 +2,9 @@
 
 #include "books/CollectBook.h"
 #include "books/MoneySql.h"
+#include "books/MonthSplit.h"
 #include "data/Query.h"
 
-#include <QDate>
 #include <algorithm>
 
 namespace ReceivableBook {
@@ -67,38 +67,6 @@ void addPeriod(Query& q, const QString& date1, const QString& date2, const QStri
 }
 
 namespace {
-
-// A period's whole months, read from the monthly sums, and the days before and
-// after them, read from the rows. Dates the calendar does not know leave the
-// whole period to the rows.
-struct MonthSplit {
-    bool whole = false;
-    QString from, to;          // the period, lower and higher
-    QString wholeFrom, wholeTo; // the whole months: from inclusive, to exclusive (a first day)
-};
-
-MonthSplit splitByMonth(const QString& date1, const QString& date2)
-{
-    MonthSplit m;
-    m.from = std::min(date1, date2);
-    m.to = std::max(date1, date2);
-    const QString format = QStringLiteral("yyyy-MM-dd");
-    const QDate last = QDate::fromString(m.to, format);
-    if (date1 == date2 || !last.isValid())
-        return m;
-    if (m.from.trimmed().isEmpty() || m.from == kBlankDate) {
-        m.wholeFrom = m.from;
-    } else {
-        const QDate first = QDate::fromString(m.from, format);
-        if (!first.isValid())
-            return m;
-        m.wholeFrom = (first.day() == 1 ? first : first.addMonths(1)).toString(QStringLiteral("yyyy-MM-01"));
-    }
-    const QDate after = last.addDays(1);
-    m.wholeTo = (after.day() == 1 ? after : after.addMonths(-1)).toString(QStringLiteral("yyyy-MM-01"));
-    m.whole = m.wholeFrom < m.wholeTo;
-    return m;
-}
 
 // One union member over the rows: the sums' columns with their counts.
 QString bookRows(Side side, const QString& condition)

@@ -1,7 +1,7 @@
 #include "reports/StatusBook.h"
 
 #include "books/MoneySql.h"
-#include "books/SaleOrgTotals.h"
+#include "books/MonthSplit.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "master/EmpStore.h"
@@ -192,8 +192,18 @@ QString ownerMonths(const QString& condition)
         + condition;
 }
 
-// The owner's name and order around the period's rows (a derived table "x" of
-// emo_pk, emp_pk, n, q, qn, s, sn, t, tn).
+// The period's rows summed per owner key before the names are joined: the join
+// and the grouping by name then see one row per key, not one per line.
+void ownerTotals(Query& q, const QString& key, const std::function<void()>& periodRows)
+{
+    q.add(QStringLiteral(" select %1, sum(n) as n, sum(q) as q, sum(qn) as qn, sum(s) as s, sum(sn) as sn,"
+                         " sum(t) as t, sum(tn) as tn from (").arg(key));
+    periodRows();
+    q.add(QStringLiteral(" ) y group by %1").arg(key));
+}
+
+// The owner's name and order around the period's rows (emo_pk, emp_pk, n, q,
+// qn, s, sn, t, tn).
 void ownerFrame(Query& q, Owner owner, const std::function<void()>& periodRows)
 {
     if (owner == Owner::Department) {
@@ -201,7 +211,7 @@ void ownerFrame(Query& q, Owner owner, const std::function<void()>& periodRows)
               + QStringLiteral(", :unassigned) as owner_name, s.pd_qty, s.pd_supply, s.pd_tax, s.pd_total from ("));
         q.add(QStringLiteral(" select o.emo_pk, o.emo_level, o.emo_cat1_name, o.emo_cat2_name, o.emo_cat3_name, ")
               + ownerColumns() + QStringLiteral(" from ("));
-        periodRows();
+        ownerTotals(q, QStringLiteral("emo_pk"), periodRows);
         q.add(QStringLiteral(" ) x left join emp_org o on o.emo_pk = x.emo_pk"));
         q.add(QStringLiteral(" group by o.emo_pk, o.emo_level, o.emo_cat1_name, o.emo_cat2_name, o.emo_cat3_name"
                              " having sum(n) > 0) s"));
@@ -210,7 +220,7 @@ void ownerFrame(Query& q, Owner owner, const std::function<void()>& periodRows)
         q.add(QStringLiteral("select coalesce(s.emp_pk, '') as owner_pk, coalesce(s.emp_name, :unassigned) as owner_name,"));
         q.add(QStringLiteral(" s.pd_qty, s.pd_supply, s.pd_tax, s.pd_total from ("));
         q.add(QStringLiteral(" select e.emp_pk, e.emp_name, ") + ownerColumns() + QStringLiteral(" from ("));
-        periodRows();
+        ownerTotals(q, QStringLiteral("emp_pk"), periodRows);
         q.add(QStringLiteral(" ) x left join emp e on e.emp_pk = x.emp_pk"));
         q.add(QStringLiteral(" group by e.emp_pk, e.emp_name having sum(n) > 0) s"));
         q.add(QStringLiteral(" order by iif(s.emp_pk is null, 1, 0), s.emp_name, s.emp_pk"));
@@ -222,7 +232,7 @@ void ownerFrame(Query& q, Owner owner, const std::function<void()>& periodRows)
 
 void ownerSums(Query& q, Owner owner, const QString& date1, const QString& date2)
 {
-    const SaleOrgTotals::Split m = SaleOrgTotals::split(date1, date2);
+    const MonthSplit m = splitByMonth(date1, date2);
     if (!m.whole) {
         ownerSumsFromLines(q, owner, date1, date2);
         return;

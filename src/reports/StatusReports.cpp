@@ -239,6 +239,11 @@ ReportDefinition byOrg()
     };
     d.modes = {list, sums("rbEmo", "부서별 합계", "부서명", StatusBook::Owner::Department),
                sums("rbEmp", "담당자별 합계", "담당자명", StatusBook::Owner::Employee)};
+    // The printout heads its first column as the grid does ("부서명", "담당자명").
+    d.reportObjects = [objects = d.reportObjects](const ReportFrame& f, Report& r) {
+        objects(f, r);
+        r.object(QStringLiteral("meHead1")).setText(f.model(0)->headerData(1, Qt::Horizontal).toString());
+    };
     return d;
 }
 

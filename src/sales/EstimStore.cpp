@@ -84,17 +84,9 @@ SaveResult write(const QSqlDatabase& db, Estimate& e, bool insert)
         result.outcome = Outcome::NotFound;
         return result;
     }
-    const auto state = StaleCopy::refuseConflict(
-        [&] {
-            Transaction tx(db);
-            const auto s = LetterRows::write(tx, kTables, work, insert, headerColumns, lineColumns);
-            if (s == StaleCopy::State::Current)
-                tx.commit();
-            return s;
-        },
-        StaleCopy::State::Changed);
+    const auto state = LetterRows::save(db, kTables, work, insert, headerColumns, lineColumns);
     if (state != StaleCopy::State::Current) {
-        result.outcome = state == StaleCopy::State::Gone ? Outcome::NotFound : Outcome::Changed;
+        result.outcome = LetterRows::outcomeOf<Outcome>(state);
         return result;
     }
     e = std::move(work);
@@ -110,12 +102,7 @@ SaveResult save(const QSqlDatabase& db, Estimate& e, bool insert)
 
 Outcome remove(const QSqlDatabase& db, const QString& key, const QByteArray& loaded)
 {
-    switch (LetterRows::remove(db, kTables, key, loaded)) {
-    case StaleCopy::State::Current: return Outcome::Saved;
-    case StaleCopy::State::Gone: return Outcome::NotFound;
-    case StaleCopy::State::Changed: break;
-    }
-    return Outcome::Changed;
+    return LetterRows::outcomeOf<Outcome>(LetterRows::remove(db, kTables, key, loaded));
 }
 
 std::optional<Estimate> load(const QSqlDatabase& db, const QString& key)

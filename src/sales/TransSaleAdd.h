@@ -1,7 +1,6 @@
 #pragma once
 #include "sales/PdfTs.h"
 #include "sales/SaleStatementForm.h"
-#include "sales/SalesScreens.h"
 
 #include <QPointer>
 

@@ -40,7 +40,6 @@
 #include <cmath>
 
 QPointer<TfrmQVMain> frmQVMain;
-int VatRate = 0;
 
 namespace {
 const char* const kEngineMessage =

@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/CompanyStore.h"
+#include "shell/SessionState.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -136,5 +137,3 @@ private:
 };
 
 extern QPointer<TfrmQVMain> frmQVMain;
-// The company's VAT rate in whole percent.
-extern int VatRate;

@@ -1,5 +1,6 @@
 #include "shell/SessionState.h"
-#include "shell/QVMain.h"
+
+int VatRate = 0;
 
 namespace {
 SessionState& current()

@@ -41,3 +41,7 @@ SessionState& edit();
 // Takes the company snapshot and its VAT rate; false when the rate was no whole number.
 bool setCompany(const Company& c);
 }
+
+// The company's VAT rate in whole percent, mirrored from the session for the
+// screens that read it by this name.
+extern int VatRate;

@@ -70,11 +70,16 @@ Sheet sheetOf(const Query& q, bool issuable = true)
 
 }
 
-QString headerTable(InvoiceKind kind, TradeSide side)
+ChangeTopic topic(InvoiceKind kind, TradeSide side)
 {
     if (side == TradeSide::Purchase)
-        return kind == InvoiceKind::Taxed ? QStringLiteral("taxPurc1") : QStringLiteral("taxFreePurc1");
-    return kind == InvoiceKind::Taxed ? QStringLiteral("taxSale1") : QStringLiteral("taxFreeSale1");
+        return kind == InvoiceKind::Taxed ? Topic::TaxPurc : Topic::TaxFreePurc;
+    return kind == InvoiceKind::Taxed ? Topic::TaxSale : Topic::TaxFreeSale;
+}
+
+QString headerTable(InvoiceKind kind, TradeSide side)
+{
+    return topic(kind, side).toString();
 }
 
 QString lineTable(InvoiceKind kind, TradeSide side)
@@ -202,7 +207,7 @@ Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys
                     d.textParam(QStringLiteral("ts_pk"), key);
                     d.exec();
                 }
-                tx.announce(headerTable(kind, side), key);
+                tx.announce(topic(kind, side), key);
             }
             tx.commit();
             return Removal::Removed;
@@ -294,7 +299,7 @@ void storeResults(const QSqlDatabase& db, InvoiceKind kind, const QList<std::pai
         if (!q.exec())
             throwDbError(q.lastError());
     }
-    tx.announce(headerTable(kind));
+    tx.announce(topic(kind));
     tx.commit();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/Topics.h"
 #include "taxinvoice/TaxInvoice.h"
 
 #include <QHash>
@@ -18,6 +19,8 @@ class Query;
 namespace TaxInvoiceList {
 
 QString headerTable(InvoiceKind kind, TradeSide side = TradeSide::Sale);
+// The header table as announced after a change.
+ChangeTopic topic(InvoiceKind kind, TradeSide side = TradeSide::Sale);
 QString lineTable(InvoiceKind kind, TradeSide side = TradeSide::Sale);
 
 // A period given in either order is the range between its dates; an empty end

@@ -213,7 +213,7 @@ TaxListScreen::TaxListScreen(InvoiceKind kind, QWidget* parent, TradeSide side)
         cust.reportTemplate = taxed ? QStringLiteral("ListTaxCSale.fr3") : QStringLiteral("ListTaxCFree.fr3");
     cust.fillReport = [this](Report& r) { fillReport(PageCust, r); };
     addPage(cust);
-    refreshOn({TaxInvoiceList::headerTable(kind, side), Topic::Cust});
+    refreshOn({TaxInvoiceList::topic(kind, side), Topic::Cust});
 
     apList = findChild<QTabWidget*>(QStringLiteral("apList"));
     dpDate1 = findChild<MaskEdit*>(QStringLiteral("dpDate1"));

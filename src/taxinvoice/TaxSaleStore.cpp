@@ -23,13 +23,7 @@ using RowWriter::Columns;
 // The tables of a kind; names of the program's own, never from input.
 using TaxInvoiceList::headerTable;
 using TaxInvoiceList::lineTable;
-
-QLatin1String topic(InvoiceKind k, TradeSide s = TradeSide::Sale)
-{
-    if (s == TradeSide::Purchase)
-        return k == InvoiceKind::Taxed ? Topic::TaxPurc : Topic::TaxFreePurc;
-    return k == InvoiceKind::Taxed ? Topic::TaxSale : Topic::TaxFreeSale;
-}
+using TaxInvoiceList::topic;
 
 Columns byKey(const QString& key)
 {
@@ -255,6 +249,33 @@ bool refused(TaxInvoice& inv, TaxInvoice& work, SaveResult& result)
     return true;
 }
 
+// Both sheets of a pair checked into their working copies: the sheet refused
+// (1 or 2, the refusal in result), or 0.
+int refusedSheet(TaxInvoice& a, TaxInvoice& workA, TaxInvoice& b, TaxInvoice& workB, SaveResult& result)
+{
+    if (refused(a, workA, result))
+        return 1;
+    if (refused(b, workB, result))
+        return 2;
+    return 0;
+}
+
+// Rewrites a held invoice with its lines, where `unissued` still holds (empty:
+// always); false when an issue made meanwhile kept the update from it.
+bool rewrite(Transaction& tx, TaxInvoice& w, const QString& unissued, bool withOriIssue)
+{
+    Columns c = headerColumns(w);
+    if (withOriIssue)
+        c.push_back({QStringLiteral("ts_oriIssueId"), w.oriIssueId});
+    if (RowWriter::update(tx, headerTable(w.kind, w.side), c, byKey(w.pk), unissued) == 0)
+        return false;
+    RowWriter::remove(tx, lineTable(w.kind, w.side), byKey(w.pk));
+    insertLines(tx, w);
+    w.storedVersion = version(tx.db(), w.kind, w.pk, w.side);
+    tx.announce(topic(w.kind, w.side), w.pk);
+    return true;
+}
+
 }
 
 std::optional<QString> nextAmendCount(const QSqlDatabase& db, InvoiceKind kind, const QString& oriPk)
@@ -350,14 +371,8 @@ PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b, const 
 {
     PairResult out;
     TaxInvoice workA = a, workB = b;
-    if (refused(a, workA, out.result)) {
-        out.sheet = 1;
+    if ((out.sheet = refusedSheet(a, workA, b, workB, out.result)) != 0)
         return out;
-    }
-    if (refused(b, workB, out.result)) {
-        out.sheet = 2;
-        return out;
-    }
     const Clock now = clock ? clock : Clock(&Keys::timeKey);
     bool full = false;
     bool retry = false;
@@ -424,15 +439,8 @@ SaveResult update(const QSqlDatabase& db, TaxInvoice& inv)
                 // An issue is the change the user must hear of: the invoice can no
                 // longer be changed at all, not merely reloaded.
                 return !unissued.isEmpty() && !stillUnissued(db, work, unissued) ? Outcome::Issued : Outcome::Changed;
-            Columns c = headerColumns(work);
-            if (amended(work))
-                c.push_back({QStringLiteral("ts_oriIssueId"), work.oriIssueId});
-            if (RowWriter::update(tx, headerTable(work.kind, work.side), c, byKey(work.pk), unissued) == 0)
+            if (!rewrite(tx, work, unissued, amended(work)))
                 return Outcome::Issued;
-            RowWriter::remove(tx, lineTable(work.kind, work.side), byKey(work.pk));
-            insertLines(tx, work);
-            work.storedVersion = version(db, work.kind, work.pk, work.side);
-            tx.announce(topic(work.kind, work.side), work.pk);
             tx.commit();
             return Outcome::Saved;
         },
@@ -449,14 +457,8 @@ PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b)
 {
     PairUpdate out;
     TaxInvoice workA = a, workB = b;
-    if (refused(a, workA, out.result)) {
-        out.sheet = 1;
+    if ((out.sheet = refusedSheet(a, workA, b, workB, out.result)) != 0)
         return out;
-    }
-    if (refused(b, workB, out.result)) {
-        out.sheet = 2;
-        return out;
-    }
     const QString unissued = QStringLiteral("coalesce(ts_issueId, '') = '' and coalesce(ts_refDocId, '') = ''");
     bool skipped[2] = {false, false};
     const Outcome outcome = StaleCopy::refuseConflict(
@@ -477,15 +479,8 @@ PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b)
             for (int i = 0; i < 2; ++i) {
                 if (skipped[i])
                     continue;
-                TaxInvoice& w = *works[i];
-                Columns c = headerColumns(w);
-                c.push_back({QStringLiteral("ts_oriIssueId"), w.oriIssueId});
-                if (RowWriter::update(tx, headerTable(w.kind), c, byKey(w.pk), unissued) == 0)
+                if (!rewrite(tx, *works[i], unissued, true))
                     return Outcome::Issued;
-                RowWriter::remove(tx, lineTable(w.kind), byKey(w.pk));
-                insertLines(tx, w);
-                w.storedVersion = version(db, w.kind, w.pk);
-                tx.announce(topic(w.kind), w.pk);
             }
             tx.commit();
             return Outcome::Saved;

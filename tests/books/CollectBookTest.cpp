@@ -210,7 +210,7 @@ TEST_F(CollectBookTest, DeletesNameTheirKindAndNeverTakeAnotherDocumentsRow)
     // Open money screens hear of every delete, once committed.
     QObject screen;
     QStringList told;
-    ChangeBus::subscribe(&screen, {"CollectBook"}, [&](const QString&, const QString& key) { told << key; });
+    ChangeBus::subscribe(&screen, {Topic::CollectBook}, [&](const QString&, const QString& key) { told << key; });
     {
         Transaction tx(dm->main());
         // A sales delete under a key that another kind holds removes nothing.

@@ -140,26 +140,26 @@ TEST_F(DataTest, ChangesAreToldOnlyAfterCommit)
 {
     QObject listener;
     QStringList told;
-    ChangeBus::subscribe(&listener, {"UO_SITE"}, [&](const QString& table, const QString& key) { told << table + ":" + key; });
+    ChangeBus::subscribe(&listener, {ChangeTopic("UO_SITE")}, [&](const QString& table, const QString& key) { told << table + ":" + key; });
     {
         Transaction tx(dm->main());
         Query(dm->main(), "insert into uo_site (uo_id, uo_pw) values ('a', 'b')").exec();
-        tx.announce("uo_site", "a");
+        tx.announce(ChangeTopic("uo_site"), "a");
         EXPECT_TRUE(told.isEmpty());   // not before the commit
     }
     EXPECT_TRUE(told.isEmpty());       // rolled back: nothing to tell
     {
         Transaction tx(dm->main());
         Query(dm->main(), "insert into uo_site (uo_id, uo_pw) values ('a', 'b')").exec();
-        tx.announce("uo_site", "a");
-        tx.announce("hq1", "x");       // nobody listens to this table
+        tx.announce(ChangeTopic("uo_site"), "a");
+        tx.announce(ChangeTopic("hq1"), "x");       // nobody listens to this table
         tx.commit();
     }
     EXPECT_EQ(told, QStringList({"uo_site:a"}));
 
     // A listener that fails goes to the error sink; the commit stands and the others still hear of it.
     QObject failing;
-    ChangeBus::subscribe(&failing, {"UO_SITE"}, [](const QString&, const QString&) {
+    ChangeBus::subscribe(&failing, {ChangeTopic("UO_SITE")}, [](const QString&, const QString&) {
         throw std::runtime_error("reload failed");
     });
     QStringList sunk;
@@ -174,7 +174,7 @@ TEST_F(DataTest, ChangesAreToldOnlyAfterCommit)
     {
         Transaction tx(dm->main());
         Query(dm->main(), "insert into uo_site (uo_id, uo_pw) values ('c', 'd')").exec();
-        tx.announce("uo_site", "c");
+        tx.announce(ChangeTopic("uo_site"), "c");
         EXPECT_NO_THROW(tx.commit());
     }
     ChangeBus::setErrorSink({});

@@ -205,7 +205,7 @@ TEST_F(OrgTreeTest, ThreeLevelTreeBuiltRenamedAndDeleted)
     // Deleting the level-1 node takes its whole branch.
     QStringList announced;
     QObject probe;
-    ChangeBus::subscribe(&probe, {"prod_org"}, [&](const QString& t, const QString& k) { announced << t + ":" + k; });
+    ChangeBus::subscribe(&probe, {Topic::ProdOrg}, [&](const QString& t, const QString& k) { announced << t + ":" + k; });
     messages.clear();
     click(f, f->tvOrgList->topLevelItem(0));
     QTest::mouseClick(f->sbDelete, Qt::LeftButton);
@@ -482,7 +482,7 @@ TEST_F(OrgTreeTest, DeletingABranchReleasesItsMembersOnly)
 {
     exec("create table org_member_probe (pd_pk varchar(17), pdo_org_pk varchar(17))");
     OrgTreeKind kind = OrgTrees::product();
-    kind.members = {"org_member_probe", "pdo_org_pk", true};
+    kind.members = {"org_member_probe", ChangeTopic("org_member_probe"), "pdo_org_pk", true};
     const QSqlDatabase db = frmDM1->main();
 
     TOrgNodeFields food, drinks, soda, tools;
@@ -498,7 +498,7 @@ TEST_F(OrgTreeTest, DeletingABranchReleasesItsMembersOnly)
 
     QStringList announced;
     QObject probe;
-    ChangeBus::subscribe(&probe, {"prod_org", "org_member_probe"},
+    ChangeBus::subscribe(&probe, {Topic::ProdOrg, ChangeTopic("org_member_probe")},
                          [&](const QString& t, const QString&) { announced << t; });
     EXPECT_EQ(OrgTreeStore::remove(db, kind, food), 3);
     EXPECT_EQ(announced, (QStringList{"org_member_probe", "prod_org"}));

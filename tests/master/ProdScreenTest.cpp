@@ -174,7 +174,7 @@ TEST_F(ProdScreenTest, EnteredWithAutomaticCodeUnitsSpecialPricesGroupAndSplit)
     EXPECT_EQ(f->tcOrgList->currentText(), QString("문구"));
     // A group added elsewhere shows up; the choice stays.
     addGroup("가방");
-    ChangeBus::publish("prod_org", QString());
+    ChangeBus::publish(Topic::ProdOrg, QString());
     EXPECT_EQ(f->tcOrgList->tree()->topLevelItemCount(), 2);
     EXPECT_EQ(f->tcOrgList->currentText(), QString("문구"));
     type(f->edMemo, "사무용 '특가'");

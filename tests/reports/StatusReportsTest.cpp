@@ -316,7 +316,7 @@ TEST_F(StatusReportsTest, MonthlySumsPerOwnerReadAsTheLinesOverEveryPeriod)
     QStringList dates;
     for (QDate d(2023, 12, 20); d <= QDate(2024, 4, 10); d = d.addDays(1))
         dates << d.toString("yyyy-MM-dd");
-    const QStringList odd{"2024-02-30", "2024-13-01", "2024-03-00", kBlank, "2024-3-5"};
+    const QStringList odd{"2024-02-30", "2024-13-01", "2024-03-00", kBlank, "2024-3-5", "2024-04-31", " 024-03-05", "0000-01-05"};
     const QStringList owners{"D1", "D1a", "D2", "D9", "", "null"};
     const QStringList people{"E1", "E2", "E9", "", "null"};
     const QStringList quantities{"null", "1.5", "0.1", "3", "-2.25", "0.0001"};
@@ -732,6 +732,14 @@ TEST_F(StatusReportsTest, TheOrgReportClearsTheEmployeeAndDrillsByTheSearchedMod
     QTest::mouseClick(f->modeOption(2), Qt::LeftButton);
     QTest::mouseClick(f->sbDate, Qt::LeftButton);
     EXPECT_EQ(Harness::listColumn(f, 0, "담당자명"), QStringList({"김영업", "이관리", "[미지정]"}));
+    // The printout heads the first column as the grid does.
+    QString printedHeading;
+    Report::setPrintHandler([&](const Report& r, const QString&, int) {
+        printedHeading = r.object("meHead1").text();
+        return true;
+    });
+    QTest::mouseClick(f->sbPrint, Qt::LeftButton);
+    EXPECT_EQ(printedHeading, "담당자명");
     doubleClick(f, rowOf(f, 1, "이관리"));
     EXPECT_EQ(detail->edEmpName->text(), "이관리");
     EXPECT_EQ(Harness::listColumn(detail, 0, "발행일"), QStringList({"2025-03-05", "2025-03-05"}));
@@ -754,6 +762,9 @@ TEST_F(StatusReportsTest, ThePriceHistorySearchesBoundAndKeepsDeletedCustomers)
     auto* f = open<TfrmPriceRecordOut>("frmPriceRecordOut");
     EXPECT_FALSE(f->sbSavePdf->isVisible());
     EXPECT_FALSE(f->sbSaveXls->isVisible());
+    // The period picker has no caller code for this screen: no "기간" that could
+    // not deliver its period.
+    EXPECT_FALSE(f->findChild<QPushButton*>("sbSelDate1")->isVisible());
     EXPECT_EQ(f->stProd->dataRowCount(), 3);
 
     struct Case {

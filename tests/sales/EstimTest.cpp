@@ -345,7 +345,7 @@ TEST_F(EstimTest, AFailedListRefreshIsNoFailedSaveAndASecondSaveStoresNoDuplicat
     TfrmEstimAdd* f = openAdd(list);
     ASSERT_TRUE(f);
     QObject failingList;
-    ChangeBus::subscribe(&failingList, {"Estim1"}, [](const QString&, const QString&) {
+    ChangeBus::subscribe(&failingList, {Topic::Estim}, [](const QString&, const QString&) {
         throw DbError(-904, "목록을 새로 읽지 못했습니다.");
     });
     f->edCustCName->setText("새상사");

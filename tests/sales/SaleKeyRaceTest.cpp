@@ -1,5 +1,6 @@
 #include "FirebirdServer.h"
 #include "TestEnv.h"
+#include "TwoPcs.h"
 
 #include "data/DM1.h"
 #include "data/Query.h"
@@ -36,20 +37,10 @@ TEST_F(SaleKeyRaceTest, TwoPcsSavingAtOnceAllSucceed)
     const int perPc = 100;
     const QString start = file("start");
     QProcess pcs[2];
-    for (int i = 0; i < 2; ++i) {
-        pcs[i].setProcessChannelMode(QProcess::SeparateChannels);
-        pcs[i].start(QStringLiteral(SALE_SAVE_CHILD),
-                     {folder(), QString::number(7 + i), "race", QString::number(perPc), start});
-        ASSERT_TRUE(pcs[i].waitForStarted(10000));
-    }
-    for (QProcess& pc : pcs) {
-        while (!pc.canReadLine() && pc.state() == QProcess::Running)
-            pc.waitForReadyRead(10000);
-        ASSERT_EQ(pc.readLine().trimmed(), "ready") << pc.readAllStandardError().toStdString();
-    }
-    QFile go(start);
-    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-    go.close();
+    ASSERT_NO_FATAL_FAILURE(startTwoPcs(
+        pcs, QStringLiteral(SALE_SAVE_CHILD),
+        [&](int i) { return QStringList{folder(), QString::number(7 + i), "race", QString::number(perPc), start}; },
+        start));
 
     QSet<QString> keys;
     QStringList failures;

@@ -7,6 +7,7 @@
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "master/CallerCodeDialog.h"
+#include "sales/SalesScreens.h"
 #include "sales/TransSaleAdd.h"
 #include "shell/ScreenRegistry.h"
 #include "frames/LineGrid.h"

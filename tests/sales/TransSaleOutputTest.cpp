@@ -13,6 +13,7 @@
 #include "sales/SaleLineGrid.h"
 #include "sales/SaleStatementStore.h"
 #include "sales/StatementStock.h"
+#include "sales/SalesScreens.h"
 #include "sales/TransSaleAdd.h"
 #include "sales/TransSaleEdit.h"
 #include "sales/TransSaleView.h"

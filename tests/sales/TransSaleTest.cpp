@@ -14,6 +14,7 @@
 #include "sales/StatementStock.h"
 #include "sales/TransSale.h"
 #include "sales/TransSaleEdit.h"
+#include "sales/SalesScreens.h"
 #include "sales/TransSaleAdd.h"
 #include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"

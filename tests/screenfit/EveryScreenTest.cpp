@@ -1,22 +1,14 @@
 // Every screen the menus open, on a 1366×768 screen: the main window's work area as
 // a window manager leaves it and nothing of a screen cut or out of sight.
+#include "EveryScreen.h"
 #include "ScreenFit.h"
 #include "SignedInFixture.h"
 
 #include "data/DM1.h"
 
-#include "master/MasterScreens.h"
-#include "messaging/MessagingScreens.h"
-#include "money/MoneyScreens.h"
-#include "paybook/PaybookScreens.h"
-#include "purchase/PurchaseScreens.h"
-#include "reports/ReportScreens.h"
-#include "sales/SalesScreens.h"
 #include "sales/Estim.h"
 #include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
-#include "taxinvoice/TaxInvoiceScreens.h"
-#include "taxinvoice/TaxPurcScreens.h"
 #include "ui/Messages.h"
 #include "ui/ProgramFont.h"
 #include "ui/WindowRegistry.h"
@@ -38,16 +30,8 @@ protected:
         m_font = QApplication::font();
         QApplication::setFont(programFont());
         SignedInTest::SetUp();
-        registerMasterScreens();
-        registerSalesScreens();
+        registerEveryScreen();
         registerEstimScreens();
-        registerTaxInvoiceScreens();
-        registerMoneyScreens();
-        registerPaybookScreens();
-        registerPurchaseScreens();
-        registerTaxPurcScreens();
-        registerMessagingScreens();
-        registerReportScreens();
         // 1366×768 less a task bar and the window's title bar.
         mainWindow->resize(1366, 768 - 40 - 30);
         QApplication::processEvents();

@@ -429,7 +429,7 @@ TEST_F(AccountTest, CommittedSaveRefreshesTheOpenListRolledBackSaveDoesNot)
 {
     QStringList told;
     QObject listener;
-    ChangeBus::subscribe(&listener, {"UserData"}, [&](const QString&, const QString& key) { told << key; });
+    ChangeBus::subscribe(&listener, {Topic::UserData}, [&](const QString&, const QString& key) { told << key; });
     // A row put in behind the list's back: only a reload shows it.
     Query(db(), "insert into UserData (ud_pk, ud_id, ud_pw, ud_class) values ('00000000000000001', 'x6', '', '0')").exec();
 

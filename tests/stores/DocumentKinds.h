@@ -74,9 +74,11 @@ inline int marked(const QSqlDatabase& db, const Kind& k, const QString& mark)
 
 namespace detail {
 
-inline SaleLine saleLine()
+// One line of two bolts at 1,000 won: a SaleLine or a PurcLine.
+template <class Line>
+Line boltLine()
 {
-    SaleLine l;
+    Line l;
     l.pdPk = l.code = QStringLiteral("P1");
     l.name = QStringLiteral("볼트");
     l.unit = QStringLiteral("개");
@@ -86,16 +88,9 @@ inline SaleLine saleLine()
     return l;
 }
 
-inline PurcLine purcLine()
+inline SaleLine saleLine()
 {
-    PurcLine l;
-    l.pdPk = l.code = QStringLiteral("P1");
-    l.name = QStringLiteral("볼트");
-    l.unit = QStringLiteral("개");
-    l.duty = QStringLiteral("F");
-    l.qty = Money::fromWon(2);
-    l.price = Money::fromWon(1000);
-    return l;
+    return boltLine<SaleLine>();
 }
 
 template <class Letter>
@@ -163,6 +158,40 @@ inline Done slipDone(PaySlipStore::Outcome o)
     return Done::Refused;
 }
 
+// A letter (estimate, purchase order) through its store: save (new or not),
+// load by key, remove a loaded version.
+template <class Letter, class Line, class Save, class Load, class Remove>
+Kind letterKind(const char* name, const char* table, const char* keyColumn, const char* markColumn, Save save,
+                Load load, Remove remove)
+{
+    return Kind{
+        name, table, keyColumn,
+        [save](const QSqlDatabase& db, const QString& mark) {
+            Letter d;
+            letterParties(d, mark);
+            d.lines = {boltLine<Line>()};
+            save(db, d, true);
+            return d.pk;
+        },
+        [load](const QSqlDatabase& db, const QString& key) -> std::any {
+            if (auto d = load(db, key))
+                return *d;
+            return {};
+        },
+        [](const std::any& a) { return std::any_cast<const Letter&>(a).storedVersion; },
+        [save](const QSqlDatabase& db, std::any& a, const QString& mark) {
+            auto& d = std::any_cast<Letter&>(a);
+            d.memo = mark;
+            return letterDone(save(db, d, false).outcome);
+        },
+        [remove](const QSqlDatabase& db, const std::any& a) {
+            const auto& d = std::any_cast<const Letter&>(a);
+            return letterDone(remove(db, d.pk, d.storedVersion));
+        },
+        markColumn,
+    };
+}
+
 inline Kind invoiceKind(const char* name, const char* table, InvoiceKind kind, TradeSide side)
 {
     return Kind{
@@ -222,58 +251,16 @@ inline std::vector<Kind> all()
         },
         "ts_memo",
     });
-    kinds.push_back(Kind{
-        "estimate", "Estim1", "es_pk",
-        [](const QSqlDatabase& db, const QString& mark) {
-            Estimate e;
-            letterParties(e, mark);
-            e.lines = {saleLine()};
-            EstimStore::save(db, e, true);
-            return e.pk;
-        },
-        [](const QSqlDatabase& db, const QString& key) -> std::any {
-            if (auto e = EstimStore::load(db, key))
-                return *e;
-            return {};
-        },
-        [](const std::any& a) { return std::any_cast<const Estimate&>(a).storedVersion; },
-        [](const QSqlDatabase& db, std::any& a, const QString& mark) {
-            auto& e = std::any_cast<Estimate&>(a);
-            e.memo = mark;
-            return letterDone(EstimStore::save(db, e, false).outcome);
-        },
-        [](const QSqlDatabase& db, const std::any& a) {
-            const auto& e = std::any_cast<const Estimate&>(a);
-            return letterDone(EstimStore::remove(db, e.pk, e.storedVersion));
-        },
-        "es_memo",
-    });
-    kinds.push_back(Kind{
-        "order", "POrder1", "po_pk",
-        [](const QSqlDatabase& db, const QString& mark) {
-            PurchaseOrder o;
-            letterParties(o, mark);
-            o.lines = {purcLine()};
-            PurcOrderStore::save(db, o, true);
-            return o.pk;
-        },
-        [](const QSqlDatabase& db, const QString& key) -> std::any {
-            if (auto o = PurcOrderStore::load(db, key, 10))
-                return *o;
-            return {};
-        },
-        [](const std::any& a) { return std::any_cast<const PurchaseOrder&>(a).storedVersion; },
-        [](const QSqlDatabase& db, std::any& a, const QString& mark) {
-            auto& o = std::any_cast<PurchaseOrder&>(a);
-            o.memo = mark;
-            return letterDone(PurcOrderStore::save(db, o, false).outcome);
-        },
-        [](const QSqlDatabase& db, const std::any& a) {
-            const auto& o = std::any_cast<const PurchaseOrder&>(a);
-            return letterDone(PurcOrderStore::remove(db, o.pk, o.storedVersion));
-        },
-        "po_memo",
-    });
+    kinds.push_back(letterKind<Estimate, SaleLine>(
+        "estimate", "Estim1", "es_pk", "es_memo",
+        [](const QSqlDatabase& db, Estimate& e, bool insert) { return EstimStore::save(db, e, insert); },
+        [](const QSqlDatabase& db, const QString& key) { return EstimStore::load(db, key); },
+        [](const QSqlDatabase& db, const QString& key, const QByteArray& v) { return EstimStore::remove(db, key, v); }));
+    kinds.push_back(letterKind<PurchaseOrder, PurcLine>(
+        "order", "POrder1", "po_pk", "po_memo",
+        [](const QSqlDatabase& db, PurchaseOrder& o, bool insert) { return PurcOrderStore::save(db, o, insert); },
+        [](const QSqlDatabase& db, const QString& key) { return PurcOrderStore::load(db, key, 10); },
+        [](const QSqlDatabase& db, const QString& key, const QByteArray& v) { return PurcOrderStore::remove(db, key, v); }));
     kinds.push_back(invoiceKind("tax invoice", "taxSale1", InvoiceKind::Taxed, TradeSide::Sale));
     kinds.push_back(invoiceKind("tax-free invoice", "taxFreeSale1", InvoiceKind::TaxFree, TradeSide::Sale));
     kinds.push_back(invoiceKind("purchase invoice", "taxPurc1", InvoiceKind::Taxed, TradeSide::Purchase));

@@ -1,6 +1,7 @@
 #include "DocumentKinds.h"
 #include "FirebirdServer.h"
 #include "TestEnv.h"
+#include "TwoPcs.h"
 
 #include "data/DM1.h"
 
@@ -84,20 +85,10 @@ TEST_F(DocumentRaceTest, TwoPcsOnEveryKindLoseNothingAndDuplicateNothing)
     const int rounds = 25;
     const QString start = file("start");
     QProcess pcs[2];
-    for (int i = 0; i < 2; ++i) {
-        pcs[i].setProcessChannelMode(QProcess::SeparateChannels);
-        pcs[i].start(QStringLiteral(DOCUMENT_RACE_CHILD),
-                     {folder(), QString::number(i), QString::number(rounds), file("shared"), start});
-        ASSERT_TRUE(pcs[i].waitForStarted(10000));
-    }
-    for (QProcess& pc : pcs) {
-        while (!pc.canReadLine() && pc.state() == QProcess::Running)
-            pc.waitForReadyRead(10000);
-        ASSERT_EQ(pc.readLine().trimmed(), "ready") << pc.readAllStandardError().toStdString();
-    }
-    QFile go(start);
-    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-    go.close();
+    ASSERT_NO_FATAL_FAILURE(startTwoPcs(
+        pcs, QStringLiteral(DOCUMENT_RACE_CHILD),
+        [&](int i) { return QStringList{folder(), QString::number(i), QString::number(rounds), file("shared"), start}; },
+        start));
 
     Lines lines;
     for (QProcess& pc : pcs) {

@@ -254,7 +254,7 @@ TEST_F(TaxInvoiceListTest, ASavedInvoiceJoinsAListNeverQueried)
     add("taxSale1", "T9", QDate::currentDate().toString("yyyy-MM-dd"), "C1", 10000);
     {
         Transaction tx(dm->main());
-        tx.announce(QStringLiteral("taxSale1"), QStringLiteral("T9"));
+        tx.announce(Topic::TaxSale, QStringLiteral("T9"));
         tx.commit();
     }
     QApplication::processEvents();

@@ -82,7 +82,7 @@ public:
             q.param(QStringLiteral("d1"), f.date1).param(QStringLiteral("d2"), f.date2);
         };
         addPage(period);
-        refreshOn({QStringLiteral("ListTest")});
+        refreshOn({ChangeTopic("ListTest")});
     }
     int loads = 0;
 
@@ -334,16 +334,16 @@ TEST_F(ListScreenTest, AnnouncedChangeRerunsTheShownQueryOnce)
     EXPECT_EQ(list->grid(0)->dataRowCount(), 5);
     {
         Transaction tx(frmDM1->main());
-        tx.announce("ListTest", "6");
-        tx.announce("listtest", "7");
+        tx.announce(ChangeTopic("ListTest"), "6");
+        tx.announce(ChangeTopic("listtest"), "7");
     }   // rolled back: nothing told
     flushDeletes();
     EXPECT_EQ(list->grid(0)->dataRowCount(), 5);
     const int loads = list->loads;
     {
         Transaction tx(frmDM1->main());
-        tx.announce("ListTest", "6");
-        tx.announce("ListTest", "7");
+        tx.announce(ChangeTopic("ListTest"), "6");
+        tx.announce(ChangeTopic("ListTest"), "7");
         tx.commit();
     }
     flushDeletes();
@@ -351,7 +351,7 @@ TEST_F(ListScreenTest, AnnouncedChangeRerunsTheShownQueryOnce)
     EXPECT_EQ(list->grid(0)->dataRowCount(), 6);
     EXPECT_EQ(list->totalsLabel(0)->text(), QString("금액: 1,233,672.75"));
     EXPECT_EQ(list->grid(0)->currentRow(), 2);   // the row the user was on
-    ChangeBus::publish("OtherTable", "1");
+    ChangeBus::publish(ChangeTopic("OtherTable"), "1");
     insert("7", "2024-03-07", "다른 표", "1", "1", "C");
     flushDeletes();
     EXPECT_EQ(list->grid(0)->dataRowCount(), 6);

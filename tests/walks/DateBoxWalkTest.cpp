@@ -1,20 +1,12 @@
 // Every date box of every screen, typed into as a user types: a day that cannot
 // be is never kept without the user being told what was kept instead.
+#include "EveryScreen.h"
 #include "Keys.h"
 #include "SignedInFixture.h"
 #include "TestEnv.h"
 
 #include "data/DM1.h"
-#include "master/MasterScreens.h"
-#include "messaging/MessagingScreens.h"
-#include "money/MoneyScreens.h"
-#include "paybook/PaybookScreens.h"
-#include "purchase/PurchaseScreens.h"
-#include "reports/ReportScreens.h"
-#include "sales/SalesScreens.h"
 #include "shell/ScreenRegistry.h"
-#include "taxinvoice/TaxInvoiceScreens.h"
-#include "taxinvoice/TaxPurcScreens.h"
 #include "ui/MaskEdit.h"
 #include "ui/Modal.h"
 
@@ -23,19 +15,6 @@
 #include <QPointer>
 
 namespace {
-
-void registerEveryScreen()
-{
-    registerMasterScreens();
-    registerSalesScreens();
-    registerTaxInvoiceScreens();
-    registerMoneyScreens();
-    registerPaybookScreens();
-    registerPurchaseScreens();
-    registerTaxPurcScreens();
-    registerMessagingScreens();
-    registerReportScreens();
-}
 
 // What the date routines make of a day beyond its month or a month beyond the
 // year: today's month or day put in.

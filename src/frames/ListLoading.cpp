@@ -1,0 +1,274 @@
+#include "frames/ListScreen.h"
+#include "frames/ListPageState.h"
+
+#include "core/AmountText.h"
+#include "data/DM1.h"
+#include "data/Query.h"
+#include "ui/Messages.h"
+
+#include <QHeaderView>
+#include <QSqlQuery>
+#include <algorithm>
+
+// ---- Running a page's query
+
+ListFilter ListScreen::filter(int page) const
+{
+    const PageState& p = state(page);
+    ListFilter f;
+    if (p.from) {
+        f.date1 = p.from->maskedText();
+        f.date2 = p.to->maskedText();
+    }
+    if (p.customerKey) {
+        f.customerKey = p.customerKey->text();
+        f.customerName = p.customerName->text();
+    }
+    if (p.choice) {
+        const int i = std::max(0, p.choice->currentIndex());
+        f.searchCaption = p.decl.search.fields.value(i).caption;
+        f.searchColumn = p.decl.search.fields.value(i).column;
+        f.searchText = p.search->text();
+    }
+    return f;
+}
+
+void ListScreen::setColumns(int page, const QList<ListColumn>& columns)
+{
+    PageState& p = state(page);
+    if (p.batches)
+        p.batches->stop();
+    p.decl.columns = columns;
+    p.model->setColumns(columns);
+    for (int c = 0; c < columns.size(); ++c) {
+        p.grid->setColumnHidden(c, columns[c].width <= 0);
+        if (columns[c].width > 0)
+            p.grid->setColumnWidth(c, columns[c].width);
+    }
+    p.grid->fitColumnsToFont();
+    p.sums.clear();
+    showCounts(page);
+}
+
+void ListScreen::setCustomer(int page, const QString& key, const QString& name)
+{
+    PageState& p = state(page);
+    if (!p.customerKey)
+        return;
+    p.customerKey->setText(key);
+    p.customerName->setText(name);
+    p.customerName->setCursorPosition(0);
+}
+
+bool ListScreen::run(int page)
+{
+    PageState& p = state(page);
+    const ListFilter f = filter(page);
+    if (p.from && p.decl.period.checkOrder && f.date1 > f.date2) {
+        Msg::show(QStringLiteral(" 조회기간을 확인해주십시오."));
+        return false;
+    }
+    if (p.search && p.decl.search.required && f.searchText.trimmed().isEmpty()) {
+        Msg::show(QStringLiteral("검색할 [") + f.searchCaption + QStringLiteral("]의 일부를 입력하십시오."));
+        p.search->setFocus();
+        return false;
+    }
+    runQuery(page, f, -1);
+    return true;
+}
+
+void ListScreen::reload(int page)
+{
+    if (page < 0 || page >= pageCount() || !state(page).ran)
+        return;
+    runQuery(page, state(page).last, state(page).grid->currentRow());
+}
+
+void ListScreen::runAll(int page)
+{
+    if (page < 0 || page >= pageCount())
+        return;
+    ListFilter f = filter(page);
+    f.all = true;
+    runQuery(page, f, -1);
+}
+
+void ListScreen::rerun(int page, bool keepRow)
+{
+    if (page < 0 || page >= pageCount())
+        return;
+    runQuery(page, filter(page), keepRow ? state(page).grid->currentRow() : -1);
+}
+
+void ListScreen::runQuery(int page, const ListFilter& f, int keepRow)
+{
+    PageState& p = state(page);
+    if (!p.decl.query && !p.decl.fill)
+        return;
+    if (p.decl.fill) {
+        p.loading = true;
+        if (p.batches)
+            p.batches->stop();
+        try {
+            p.decl.fill(*p.model, f);
+        } catch (...) {
+            p.loading = false;
+            throw;
+        }
+    } else {
+        loadByQuery(page, f, keepRow);
+    }
+    finishLoad(page, f, keepRow);
+}
+
+void ListScreen::loadByQuery(int page, const ListFilter& f, int keepRow)
+{
+    PageState& p = state(page);
+    const QSqlDatabase db = p.decl.database ? p.decl.database() : frmDM1->main();
+    if (p.decl.heldRows > 0 && p.decl.totalsQuery && !Transaction::isOpenOn(db)) {
+        // Counted and summed first: a whole book is not held but read as shown.
+        const QList<Money> before = p.sums;
+        const int count = sumInDatabase(page, f);
+        if (count > p.decl.heldRows) {
+            p.loading = true;
+            if (p.batches)
+                p.batches->stop();
+            const auto query = p.decl.query;
+            try {
+                p.model->loadWindow(std::make_unique<RowWindow>(
+                    db, [query, f](Query& q) { query(q, f); }, count, std::max(500, p.decl.batchRows), 16));
+            } catch (...) {
+                p.loading = false;
+                throw;
+            }
+            return;
+        }
+        p.sums = before;
+    }
+    Query q(db);
+    p.decl.query(q, f);
+    // A cursor opened inside a transaction would end with it: such a load reads
+    // every row at once.
+    const bool inBatches = p.decl.batchRows > 0 && !Transaction::isOpenOn(db);
+    std::unique_ptr<QSqlQuery> cursor;
+    if (inBatches) {
+        cursor = std::make_unique<QSqlQuery>(db);
+        q.openCursor(*cursor);   // a failure leaves the grid as it was
+    } else {
+        q.open();
+    }
+
+    p.loading = true;
+    if (p.batches)
+        p.batches->stop();
+    if (inBatches) {
+        try {
+            p.model->loadFirst(std::move(cursor), std::max(p.decl.batchRows, keepRow + 1), p.decl.maxRows);
+        } catch (...) {
+            p.loading = false;
+            throw;
+        }
+    } else {
+        p.model->load(q, p.decl.maxRows);
+    }
+}
+
+void ListScreen::finishLoad(int page, const ListFilter& f, int keepRow)
+{
+    PageState& p = state(page);
+    if (p.tickAll)
+        p.tickAll->setChecked(false);
+    const QHeaderView* header = p.grid->horizontalHeader();
+    if (p.decl.sortable && header->sortIndicatorSection() >= 0)
+        p.model->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    const int rows = p.model->rowCount();
+    const int row = rows == 0 ? -1 : keepRow < 0 ? 0 : std::min(keepRow, rows - 1);
+    p.grid->setCurrentRow(row);
+    p.loading = false;
+
+    p.last = f;
+    p.ran = true;
+    p.stale = false;
+    p.sumTotals();
+    if (p.decl.totalsQuery && p.model->hasMoreRows())
+        sumInDatabase(page, f);
+    showCounts(page);
+    if (p.model->hasMoreRows()) {
+        *p.unpainted = true;
+        p.sinceLoad.start();
+        p.batches->start();
+    }
+    m_choosingAfterLoad = true;
+    rowChosen(page, row);
+    m_choosingAfterLoad = false;
+    loaded(page);
+}
+
+void ListScreen::fetchBatch(int page)
+{
+    PageState& p = state(page);
+    // The batches, each a turn of the event loop, would come before the window's
+    // own repaint: the first rows are painted before the next are read (waiting
+    // a moment at most, for a grid that is not painted at all).
+    if (*p.unpainted && p.grid->isVisible() && p.sinceLoad.elapsed() < 200)
+        return;
+    // Later batches are larger: the first one is what the user waits for.
+    p.model->fetch(4 * p.decl.batchRows);
+}
+
+int ListScreen::sumInDatabase(int page, const ListFilter& f)
+{
+    PageState& p = state(page);
+    Query q(p.decl.database ? p.decl.database() : frmDM1->main());
+    p.decl.totalsQuery(q, f);
+    q.open();
+    p.sums.clear();
+    for (const QString& field : p.decl.totals)
+        p.sums << Money::tryParse(ListModel::plainNumber(q.eof() ? QVariant() : q.value(field))).value_or(Money());
+    const QVariant count = q.eof() || !q.hasField(QStringLiteral("counted_rows")) ? QVariant() : q.value(QStringLiteral("counted_rows"));
+    return count.isValid() && !count.isNull() ? count.toInt() : -1;
+}
+
+void ListScreen::finishRows(int page)
+{
+    PageState& p = state(page);
+    if (p.batches)
+        p.batches->stop();
+    if (!p.decl.totalsQuery)
+        p.sumTotals();
+    showCounts(page);
+}
+
+void ListScreen::fetchAllRows(int page)
+{
+    state(page).model->fetchAll();
+}
+
+void ListScreen::showCounts(int page)
+{
+    PageState& p = state(page);
+    const int rows = p.model->rowCount();
+    if (p.counter)
+        p.counter->setText(p.decl.counterText(p.grid->currentRow() + 1, rows));
+    if (!p.totals)
+        return;
+    if (rows == 0) {
+        p.totals->clear();
+        return;
+    }
+    if (p.decl.totalsText) {
+        p.totals->setText(p.decl.totalsText(p.sums));
+        return;
+    }
+    QStringList parts;
+    for (int i = 0; i < p.decl.totals.size() && i < p.sums.size(); ++i) {
+        QString heading = p.decl.totals[i];
+        for (const ListColumn& c : p.decl.columns)
+            if (c.field.compare(heading, Qt::CaseInsensitive) == 0) {
+                heading = c.heading;
+                break;
+            }
+        parts << heading + QStringLiteral(": ") + FormatAmountText(p.sums[i]);
+    }
+    p.totals->setText(parts.join(QStringLiteral("   ")));
+}

@@ -1,0 +1,69 @@
+#pragma once
+#include "frames/ListScreen.h"
+#include "ui/MaskEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
+
+// What a list screen holds of one page: its declaration, its widgets and what
+// it ran last. Shared by the units of ListScreen (pages, chooser, loading,
+// outputs); no screen includes it.
+struct ListScreen::PageState {
+    ListPage decl;
+    QWidget* widget = nullptr;
+    QVBoxLayout* layout = nullptr;
+    QHBoxLayout* filters = nullptr;
+    QHBoxLayout* beside = nullptr;
+    ListGrid* grid = nullptr;
+    ListModel* model = nullptr;
+    QLabel* counter = nullptr;
+    QLabel* totals = nullptr;
+    QCheckBox* tickAll = nullptr;
+    QTimer* batches = nullptr;
+    // Set when a load starts its batches, cleared when the grid has painted.
+    std::shared_ptr<bool> unpainted = std::make_shared<bool>(false);
+    QElapsedTimer sinceLoad;
+    MaskEdit *from = nullptr, *to = nullptr;
+    QComboBox* choice = nullptr;
+    QLineEdit* search = nullptr;
+    QLineEdit *customerKey = nullptr, *customerName = nullptr;
+    QPushButton *presets = nullptr, *all = nullptr;
+    std::unique_ptr<CustomerLists> chooser;
+    ListFilter last;
+    QList<Money> sums;
+    bool ran = false;
+    bool stale = false;
+    bool loading = false;
+
+    // Building page `index` of `s`, part by part in the order they stand
+    // (ListPages.cpp, ListChooser.cpp): members of the screen's own, without
+    // widening what the screen's header shows.
+    static void addPeriodFilter(ListScreen& s, int index, QHBoxLayout* filters);
+    static QHBoxLayout* addPresets(ListScreen& s, int index, QHBoxLayout* filters);
+    static void addCustomerFilter(ListScreen& s, int index, QHBoxLayout* filters);
+    static void addSearchFilter(ListScreen& s, int index, QHBoxLayout* filters);
+    static void addPageButtons(ListScreen& s, int index, QHBoxLayout* filters);
+    static void addGrid(ListScreen& s, int index);
+    static QHBoxLayout* addFooter(ListScreen& s, int index);
+    static void followBatches(ListScreen& s, int index);
+    static void connectChooser(ListScreen& s, int index);
+
+    // The declared totals over the rows read so far.
+    void sumTotals()
+    {
+        // A listing read as asked for was summed by the database.
+        if (model->window())
+            return;
+        sums.clear();
+        for (const QString& field : decl.totals)
+            sums << model->sum(field);
+    }
+};
