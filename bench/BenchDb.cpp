@@ -2,6 +2,7 @@
 
 #include "books/TotalsFolder.h"
 #include "data/DM1.h"
+#include "data/EngineCache.h"
 #include "data/ResultColumns.h"
 #include "setup/ProgramSetup.h"
 #include "platform/AppPaths.h"
@@ -97,13 +98,40 @@ void tuneForFilling(const QString& dbFile)
     setProperties(dbFile, {{"prp_page_buffers", "32768"}, {"prp_write_mode", "prp_wm_async"}});
 }
 
-bool setFlushed(TfrmDM1& dm, const QString& folder, bool flushed)
+namespace {
+bool reconnect(TfrmDM1& dm, const QString& folder, bool withRef, bool filling)
 {
     dm.disconnectAll();
-    // 0 pages: the engine's own cache size, as the program's databases have it.
-    setProperties(mainFile(folder), flushed ? std::vector<QStringList>{{"prp_page_buffers", "0"}, {"prp_write_mode", "prp_wm_sync"}}
-                                            : std::vector<QStringList>{{"prp_page_buffers", "32768"}, {"prp_write_mode", "prp_wm_async"}});
-    return connect(dm, folder);
+    // The program keeps its cache size in the header (Schema::settleHeader), where
+    // the embedded engine takes it from when it opens the file.
+    const QString pages = QString::number(EngineCache::pages());
+    setProperties(mainFile(folder), filling ? std::vector<QStringList>{{"prp_page_buffers", "32768"}, {"prp_write_mode", "prp_wm_async"}}
+                                            : std::vector<QStringList>{{"prp_page_buffers", pages}, {"prp_write_mode", "prp_wm_sync"}});
+    return connect(dm, folder, withRef);
+}
+}
+
+bool useProgramSettings(TfrmDM1& dm, const QString& folder, bool withRef)
+{
+    return reconnect(dm, folder, withRef, false);
+}
+
+bool useFillSettings(TfrmDM1& dm, const QString& folder, bool withRef)
+{
+    return reconnect(dm, folder, withRef, true);
+}
+
+QString engineSettings(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select mon$page_buffers, mon$page_size, mon$forced_writes from mon$database")) || !q.next())
+        return QStringLiteral("engine settings unknown");
+    const qint64 pages = q.value(0).toLongLong(), size = q.value(1).toLongLong();
+    return QStringLiteral("cache %1 pages of %2 KB (%3 MB), writes %4")
+        .arg(pages)
+        .arg(size / 1024)
+        .arg(double(pages * size) / (1024.0 * 1024.0), 0, 'f', 1)
+        .arg(q.value(2).toInt() ? QStringLiteral("flushed") : QStringLiteral("not flushed"));
 }
 
 bool exec(const QSqlDatabase& db, const QString& sql)
@@ -205,26 +233,90 @@ SaveFigures measureSaves(int saves, const std::function<void()>& store, const st
     return {median(a), median(b), median(c), median(l)};
 }
 
-void measureSavesBothWays(TfrmDM1& dm, const QString& folder, int saves, const char* rows, SaveFigures out[2],
-                          const std::function<void(const QSqlDatabase&)>& store,
-                          const std::function<void(const QSqlDatabase&)>& plain)
+std::vector<int> cacheSizes()
 {
-    for (int flushed = 0; flushed < 2; ++flushed) {
-        if (flushed && !setFlushed(dm, folder, true))
+    std::vector<int> out;
+    for (const QString& part : qEnvironmentVariable("QVL_BENCH_CACHE_PAGES").split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (const int pages = part.trimmed().toInt(); pages > 0)
+            out.push_back(pages);
+    if (out.empty())
+        out.push_back(EngineCache::pages());
+    return out;
+}
+
+SaveFigures measureSavesAsProgram(TfrmDM1& dm, const QString& folder, int saves, int rounds, const char* rows,
+                                  const std::function<void(const QSqlDatabase&)>& store,
+                                  const std::function<void(const QSqlDatabase&)>& plain)
+{
+    const int own = EngineCache::pages();
+    const std::vector<int> sizes = cacheSizes();
+    SaveFigures result;
+    for (const int pages : sizes) {
+        EngineCache::setPages(pages);
+        if (!useProgramSettings(dm, folder))
             std::exit(1);
         const QSqlDatabase db = dm.main();
-        out[flushed] = measureSaves(flushed ? std::max(5, saves / 5) : saves, [&] { store(db); }, [&] { plain(db); });
-        const QString label = QStringLiteral("%1, %2").arg(QLatin1String(rows), flushed ? QStringLiteral("flushed")
-                                                                                         : QStringLiteral("not flushed"));
-        printSaveFigures(qPrintable(label), out[flushed]);
+        std::printf("  %s%s\n", qPrintable(engineSettings(db)), pages == own ? " (the program's own)" : "");
+        std::vector<SaveFigures> all;
+        for (int r = 0; r < rounds; ++r) {
+            all.push_back(measureSaves(saves, [&] { store(db); }, [&] { plain(db); }));
+            printSaveFigures(qPrintable(QStringLiteral("%1, round %2").arg(QLatin1String(rows)).arg(r + 1)), all.back());
+        }
+        // Each figure's median over the rounds.
+        const auto mid = [&](double SaveFigures::*f) {
+            std::vector<double> v;
+            for (const SaveFigures& x : all)
+                v.push_back(x.*f);
+            return median(v);
+        };
+        const SaveFigures m{mid(&SaveFigures::store), mid(&SaveFigures::fold), mid(&SaveFigures::plain),
+                            mid(&SaveFigures::loop)};
+        printSaveFigures(qPrintable(QStringLiteral("%1, median").arg(QLatin1String(rows))), m);
+        if (pages == own || pages == sizes.front())
+            result = m;
+        // Where the time goes: the engine's work for one save of each (the fold runs on
+        // a connection of its own and is not counted).
+        printEngineWork("engine work of one save", db, [&] { store(db); });
+        QCoreApplication::processEvents();
+        TotalsFolder::waitForFolds();
+        printEngineWork("engine work of the floor", db, [&] { plain(db); });
     }
-    if (!setFlushed(dm, folder, false))
+    EngineCache::setPages(own);
+    if (!useFillSettings(dm, folder))
         std::exit(1);
+    return result;
+}
+
+EngineWork engineWork(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select i.mon$page_fetches, i.mon$page_reads, i.mon$page_writes, i.mon$page_marks,"
+                               " r.mon$record_idx_reads, r.mon$record_seq_reads, d.mon$next_transaction"
+                               " from mon$database d, mon$attachments a"
+                               " join mon$io_stats i on i.mon$stat_id = a.mon$stat_id"
+                               " join mon$record_stats r on r.mon$stat_id = a.mon$stat_id"
+                               " where a.mon$attachment_id = current_connection"))
+        || !q.next())
+        return {};
+    return {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(),
+            q.value(3).toLongLong(), q.value(4).toLongLong(), q.value(5).toLongLong(), q.value(6).toLongLong()};
+}
+
+void printEngineWork(const char* label, const QSqlDatabase& db, const std::function<void()>& f)
+{
+    const EngineWork before = engineWork(db);
+    f();
+    const EngineWork w = engineWork(db) - before;
+    // One transaction is the reading of the counters.
+    std::printf("  %-26s fetches %5lld, disk reads %4lld, writes %4lld, marks %4lld, index reads %5lld, in order %5lld,"
+                " transactions %lld\n", label, w.fetches, w.reads, w.writes, w.marks, w.idxReads, w.seqReads,
+                w.transactions - 1);
 }
 
 void printSaveHeader()
 {
-    std::printf("  floor: the same rows written plainly, each table's insert prepared once per save, one transaction,\n"
+    std::printf("  every figure with the program's own database settings and connect path (the fill alone runs\n"
+                "  with a large cache and unflushed writes); floor: the same rows written plainly, each table's insert prepared once per save, one transaction,\n"
                 "  the same triggers; loop: the event loop's turn right after the save (it hands the running\n"
                 "  totals' fold to its own thread); fold: that fold on its thread, until done (typing does not wait)\n");
     std::printf("  %-30s %8s %8s %8s %8s %8s %8s %11s\n", "rows in each book", "save", "loop", "fold", "floor",
@@ -241,7 +333,7 @@ void printSaveFigures(const char* label, const SaveFigures& f)
 void printSaveGrowth(const SaveFigures& small, const SaveFigures& big)
 {
     std::printf("  %-30s %7.2fx %8s %7.2fx %7.2fx %7.2fx   growth from the small book to the large (save, fold, floor, save/fl)\n",
-                "growth", big.store / small.store, "", big.fold / small.fold, big.plain / small.plain,
+                "growth, median rounds", big.store / small.store, "", big.fold / small.fold, big.plain / small.plain,
                 (big.store / big.plain) / (small.store / small.plain));
 }
 

@@ -22,7 +22,8 @@ bool prepare(const QString& folder);
 bool connect(TfrmDM1& dm, const QString& folder, bool withRef = false);
 // prepare, then connect.
 bool open(TfrmDM1& dm, const QString& folder, bool withRef = false);
-// Bulk fills run with a larger page cache and asynchronous writes.
+// Bulk fills run with a larger page cache and asynchronous writes; nothing is
+// measured so: useProgramSettings undoes it before the figures.
 void tuneForFilling(const QString& dbFile);
 // open, with the main database tuned for filling before the connection.
 bool openForFilling(TfrmDM1& dm, const QString& folder);
@@ -32,9 +33,15 @@ QString mainFile(const QString& folder);
 // (the benches run on a shared machine).
 QString load();
 
-// Writes flushed at every commit (the program's setting for its databases) or not
-// (a bulk fill's); the connection is closed for the change and opened again.
-bool setFlushed(TfrmDM1& dm, const QString& folder, bool flushed);
+// The main database back to the program's own settings (writes flushed at every
+// commit, the cache the program's connection asks for), the connections opened
+// again through the program's own connect path; false (printed) on failure.
+bool useProgramSettings(TfrmDM1& dm, const QString& folder, bool withRef = false);
+// The fill's settings again, for the next fill.
+bool useFillSettings(TfrmDM1& dm, const QString& folder, bool withRef = false);
+// What the engine runs the main connection with, from its monitoring tables:
+// "cache 2048 pages of 8 KB (16.0 MB), writes flushed"; printed beside figures.
+QString engineSettings(const QSqlDatabase& db);
 
 // Runs one statement; false, with the statement and the engine's text printed,
 // when it failed.
@@ -67,19 +74,38 @@ private:
 
 // A document save measured the way the program runs it: the store's save, the
 // event loop's turn after it (which hands the running totals' fold to its
-// thread) and that fold until done, next to the floor, the same rows written plainly (PreparedInserts, one transaction, the
-// same triggers). Store and floor take turns; microseconds, medians.
+// thread) and that fold until done, next to the floor, the same rows written
+// plainly (PreparedInserts, one transaction, the same triggers). Store and floor
+// take turns; microseconds, medians.
 struct SaveFigures {
     double store = 0, fold = 0, plain = 0;
     double loop = 0;   // the event loop's turn after the save
 };
 SaveFigures measureSaves(int saves, const std::function<void()>& store, const std::function<void()>& plain);
-// measureSaves at both write settings, printed: not flushed (the work itself, as
-// the fill runs) and flushed at each commit (the program's own setting); the
-// database is left not flushed for the next fill. Failures exit.
-void measureSavesBothWays(TfrmDM1& dm, const QString& folder, int saves, const char* rows, SaveFigures out[2],
-                          const std::function<void(const QSqlDatabase&)>& store,
-                          const std::function<void(const QSqlDatabase&)>& plain);
+// The page cache sizes a bench measures with: QVL_BENCH_CACHE_PAGES="2048,256",
+// or the program's own alone.
+std::vector<int> cacheSizes();
+// measureSaves in `rounds` rounds with the program's own settings, each round
+// printed and each figure's median over the rounds returned; once for every
+// cache size of cacheSizes() (the program's own returned). The database is left
+// with the fill's settings for the next fill. Failures exit.
+SaveFigures measureSavesAsProgram(TfrmDM1& dm, const QString& folder, int saves, int rounds, const char* rows,
+                                  const std::function<void(const QSqlDatabase&)>& store,
+                                  const std::function<void(const QSqlDatabase&)>& plain);
+// The engine's work counters of this connection (monitoring tables): pages
+// fetched, read from disk, written, marked; records read by index and in order.
+struct EngineWork {
+    qint64 fetches = 0, reads = 0, writes = 0, marks = 0, idxReads = 0, seqReads = 0, transactions = 0;
+    EngineWork operator-(const EngineWork& o) const
+    {
+        return {fetches - o.fetches, reads - o.reads,       writes - o.writes,
+                marks - o.marks,     idxReads - o.idxReads, seqReads - o.seqReads,
+                transactions - o.transactions};
+    }
+};
+EngineWork engineWork(const QSqlDatabase& db);
+// What one call of f costs the engine on db, printed as one line.
+void printEngineWork(const char* label, const QSqlDatabase& db, const std::function<void()>& f);
 void printSaveHeader();
 void printSaveFigures(const char* label, const SaveFigures& f);
 void printSaveGrowth(const SaveFigures& small, const SaveFigures& big);

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -163,6 +165,66 @@ double plainQuery(const QSqlDatabase& db, const QString& where, const QString& p
     return t.nsecsElapsed() / 1e6;
 }
 
+// The time of the first paint of a widget, from a timer started elsewhere.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget* w, const QElapsedTimer& t, std::function<int()> rows = {}) : m_t(t), m_rows(std::move(rows))
+    {
+        w->installEventFilter(this);
+    }
+    double ms = -1;
+    int rows = 0;   // in the model when painted
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && ms < 0) {
+            ms = m_t.nsecsElapsed() / 1e6;
+            rows = m_rows ? m_rows() : 0;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    const QElapsedTimer& m_t;
+    std::function<int()> m_rows;
+};
+
+// The floor of the screen's opening: a plain window with a table view over a
+// plain model, filled with the same first rows of the same statement (every
+// value as text), shown, until its rows are first painted.
+double plainModelShown(const QSqlDatabase& db, int rows)
+{
+    QElapsedTimer t;
+    t.start();
+    Query built(db);
+    CustStore::selectList(built);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(built.sql() + " where c.cust_cat1 = 'C' order by c.cust_name");
+    q.exec();
+    const int fields = q.record().count();
+    auto* model = new QStandardItemModel(0, fields);
+    for (int n = 0; n < rows && q.next(); ++n) {
+        QList<QStandardItem*> row;
+        row.reserve(fields);
+        for (int i = 0; i < fields; ++i)
+            row << new QStandardItem(q.value(i).toString());
+        model->appendRow(row);
+    }
+    auto* view = new QTableView;
+    view->setModel(model);
+    view->resize(1180, 700);
+    FirstPaint painted(view->viewport(), t);
+    view->show();
+    while (painted.ms < 0)
+        QApplication::processEvents();
+    const double ms = painted.ms;
+    delete view;
+    delete model;
+    return ms;
+}
+
 qint64 plainContacts(const QSqlDatabase& db, const QString& custPk)
 {
     QElapsedTimer t;
@@ -203,7 +265,9 @@ int main(int argc, char** argv)
     };
     const Search searches[] = {{0, QStringLiteral("상사 1")}, {4, QStringLiteral("민수")}};
     std::vector<double> floorOpen, floorFirst;
-    std::vector<qint64> listOpen, listAll;
+    std::vector<qint64> listOpen, listAll, listBuilt;
+    std::vector<double> floorShown;
+    int shownRows = 0, paintedRows = 0;
     std::vector<std::vector<qint64>> searchFirst(2), searchAll(2);
     std::vector<std::vector<double>> floorSearch(2);
     int firstRows = 0;
@@ -222,11 +286,20 @@ int main(int argc, char** argv)
 
         // Opening: from the menu's "new" to the first rows on the screen.
         t.restart();
+        QElapsedTimer opened;
+        opened.start();
         auto* list = new TfrmCust;
+        listBuilt.push_back(t.elapsed());
         list->resize(1180, 700);
+        FirstPaint painted(list->grid(TfrmCust::PageCom)->viewport(), opened,
+                           [list] { return list->model(TfrmCust::PageCom)->rowCount(); });
         list->show();
-        QApplication::processEvents();
-        listOpen.push_back(t.elapsed());
+        shownRows = list->model(TfrmCust::PageCom)->rowCount();
+        while (painted.ms < 0)
+            QApplication::processEvents();
+        listOpen.push_back(qint64(painted.ms));
+        paintedRows = painted.rows;
+        floorShown.push_back(plainModelShown(dm.main(), shownRows));
         readToEnd(list, TfrmCust::PageCom);
         listAll.push_back(t.elapsed());
         listRows = list->model(TfrmCust::PageCom)->rowCount();
@@ -257,8 +330,11 @@ int main(int argc, char** argv)
     printf("floor: the list's own statement read plainly (prepared, forward-only, every value read)\n");
     printf("median of %d runs, ms                       customer list   plain SQL (floor)   (%s)\n", kRuns,
            qPrintable(BenchDb::load()));
-    printf("open: first rows on the screen               %10lld   %10.1f   (the statement's first %d rows)\n",
-           median(listOpen), median(floorFirst), firstRows);
+    printf("open: first rows painted on the screen       %10lld   %10.1f   (a plain model of the same first %d rows"
+           " in a table view, until first painted)\n", median(listOpen), median(floorShown), shownRows);
+    printf("  of which the screen built (before shown)   %10lld   (%d rows in its model when painted)\n", median(listBuilt),
+           paintedRows);
+    printf("  the statement's first %d rows read plainly          %10.1f\n", firstRows, median(floorFirst));
     printf("open: all %6d companies read              %10lld   %10.1f   (%d rows)\n", listRows, median(listAll),
            median(floorOpen), allRows);
     printf("a customer chosen: panel and contacts        %10lld   %10lld\n", median(listCp), median(floorCp));

@@ -74,7 +74,9 @@ Figures watch(const QString& program, const QStringList& args, const QString& ti
     Figures f;
     if (!p.waitForStarted())
         return f;
-    if (!xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"), title})) {
+    // By the process: a window title's Korean would not survive the arguments' encoding.
+    if (!xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                  QString::number(p.processId())})) {
         std::fprintf(stderr, "%s: no window \"%s\"\n", qPrintable(program), qPrintable(title));
         p.kill();
         p.waitForFinished();
@@ -150,11 +152,11 @@ int main(int argc, char** argv)
                 "  (embedded engine, the program's own database settings) and one window shown\n");
     std::printf("  %-34s %8s %8s %8s\n", "", "shown", "peak", "after");
     for (int run = 0; run < 3; ++run) {
-        const Figures program = watch(exe, {}, QStringLiteral("로그인"), [] {
-            QThread::msleep(300);
-            xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("로그인"),
-                     QStringLiteral("windowactivate"), QStringLiteral("--sync"), QStringLiteral("type"),
-                     QStringLiteral("--delay"), QStringLiteral("10"), QStringLiteral("qvl1234")});
+        // The sign-in is drawn in the main window's frame: its window is awaited, and the
+        // password typed where the focus is (the password box, the ID being remembered).
+        const Figures program = watch(exe, {}, QStringLiteral("쿼비아"), [] {
+            QThread::msleep(1000);
+            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), QStringLiteral("qvl1234")});
             xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         });
         const Figures floor = watch(QStringLiteral(QVL_BARE_CONNECT), {folder.path()}, QStringLiteral("bare"), [] {});

@@ -201,19 +201,32 @@ int main(int argc, char** argv)
 
     fillCustomer(db);
     fillBook(db, 0, 10000 - 300);
+    // Measured with the program's own settings; the fills alone run tuned.
+    if (!BenchDb::useProgramSettings(*dm, dir.path()))
+        return 1;
+    std::printf("  %s; %s\n", qPrintable(BenchDb::engineSettings(db)), qPrintable(BenchDb::load()));
     const Figures small = previousBalance(db, calls);
     print("previous balance, 10,000 book rows", small);
 
     QElapsedTimer fill;
     fill.start();
+    if (!BenchDb::useFillSettings(*dm, dir.path()))
+        return 1;
     fillBook(db, 10000 - 300, 1000000 - 300);
     const double fillSeconds = fill.elapsed() / 1000.0;
+    if (!BenchDb::useProgramSettings(*dm, dir.path()))
+        return 1;
     const Figures big = previousBalance(db, calls);
     print("previous balance, 1,000,000 book rows", big);
     std::printf("  %-40s %7.2fx %7.2fx %7.2fx\n", "  1,000,000 against 10,000", big.unit / small.unit,
                 big.floor / small.floor, big.preparedOnce / small.preparedOnce);
 
+    if (!BenchDb::useFillSettings(*dm, dir.path()))
+        return 1;
     fillPriceLog(db, 1000000);
+    if (!BenchDb::useProgramSettings(*dm, dir.path()))
+        return 1;
+    std::printf("  %s; %s\n", qPrintable(BenchDb::engineSettings(db)), qPrintable(BenchDb::load()));
     print("last price, 1,000,000 price-log rows", lastPrice(db, calls));
     std::printf("  (990,000 book rows appended in %.1f s)\n", fillSeconds);
     }

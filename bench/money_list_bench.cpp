@@ -138,7 +138,11 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     fill(dm.main(), rows);
-    std::printf("%d money-book rows stored in %lld ms\n\n", rows, t.elapsed());
+    std::printf("%d money-book rows stored in %lld ms\n", rows, t.elapsed());
+    // Measured with the program's own settings; the fill alone runs tuned.
+    if (!BenchDb::useProgramSettings(dm, dir.path()))
+        return 1;
+    std::printf("%s; %s\n\n", qPrintable(BenchDb::engineSettings(dm.main())), qPrintable(BenchDb::load()));
 
     auto* list = new TfrmCollect;
     list->resize(1060, 640);

@@ -162,12 +162,12 @@ void plainSave(const QSqlDatabase& db, const PurcStatement& s, const QString& ke
     tx.commit();
 }
 
-void measure(TfrmDM1& dm, const QString& folder, int saves, const char* rows, BenchDb::SaveFigures out[2])
+BenchDb::SaveFigures measure(TfrmDM1& dm, const QString& folder, int saves, const char* rows)
 {
     static int plainKey = 0;
     const PurcStatement base = statement();
-    BenchDb::measureSavesBothWays(
-        dm, folder, saves, rows, out,
+    return BenchDb::measureSavesAsProgram(
+        dm, folder, saves, 3, rows,
         [&](const QSqlDatabase& db) {
             PurcStatement s = base;
             if (PurcStatementStore::save(db, s, stockBookWriter()).outcome != PurcStatementStore::Outcome::Saved)
@@ -181,19 +181,17 @@ void measure(TfrmDM1& dm, const QString& folder, int saves, const char* rows, Be
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int saves = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
+    const int saves = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
 
     QTemporaryDir dir;
     auto dm = std::make_unique<TfrmDM1>();
     if (!BenchDb::openForFilling(*dm, dir.path()))
         return 1;
 
-    std::printf("purc_save_bench: 20-line purchase statement, median of %d saves (%d flushed), microseconds per save\n", saves,
-                std::max(5, saves / 5));
+    std::printf("purc_save_bench: 20-line purchase statement, median of %d saves in each of 3 rounds, microseconds per save\n", saves);
     BenchDb::printSaveHeader();
     fillBooks(dm->main(), 0, 10000);
-    BenchDb::SaveFigures small[2], big[2];
-    measure(*dm, dir.path(), saves, "10,000", small);
+    const BenchDb::SaveFigures small = measure(*dm, dir.path(), saves, "10,000");
 
     QElapsedTimer fill;
     fill.start();
@@ -201,9 +199,8 @@ int main(int argc, char** argv)
     fillBooks(dm->main(), 10000, 1000000);
     setIndexes(dm->main(), true);
     const double fillSeconds = fill.elapsed() / 1000.0;
-    measure(*dm, dir.path(), saves, "1,000,000", big);
-    BenchDb::printSaveGrowth(small[0], big[0]);
-    BenchDb::printSaveGrowth(small[1], big[1]);
+    const BenchDb::SaveFigures big = measure(*dm, dir.path(), saves, "1,000,000");
+    BenchDb::printSaveGrowth(small, big);
     std::printf("  (990,000 rows appended to each book, indexes rebuilt, in %.1f s)\n", fillSeconds);
     return 0;
 }

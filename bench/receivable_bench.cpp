@@ -76,6 +76,10 @@ int main(int argc, char** argv)
     const QSqlDatabase db = dm->main();
     fillBook(db, 1000000);
     TotalsFolder::fold(db, TotalsFolder::Totals::Collect);
+    // Measured with the program's own settings; the fill alone runs tuned.
+    if (!BenchDb::useProgramSettings(*dm, dir.path()))
+        return 1;
+    std::printf("%s; %s\n", qPrintable(BenchDb::engineSettings(db)), qPrintable(BenchDb::load()));
 
     std::printf("receivable_bench: 1,000,000 money-book rows, best of %d runs, milliseconds\n", runs);
     int rows = 0;

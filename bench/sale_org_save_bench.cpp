@@ -38,9 +38,11 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     TfrmDM1 dm;
-    if (!BenchDb::openForFilling(dm, dir.path()))
+    // Nothing is filled: measured with the program's own settings from the start.
+    if (!BenchDb::open(dm, dir.path()))
         return 1;
     const QSqlDatabase db = dm.main();
+    std::printf("%s\n", qPrintable(BenchDb::engineSettings(db)));
     const SaleStatement base = PlainSale::statement(4);
     int plainKey = 0;
     std::vector<double> store[2], fold[2], plain[2];

@@ -3,7 +3,7 @@
 // The save of a 20-line sales statement through the statement store next to the
 // same rows inserted as plain SQL in one transaction, with 10,000 and with
 // 1,000,000 rows already in the books.
-//   sale_save_bench [saves per figure]
+//   sale_save_bench [saves per figure] [rows of the large book]     (30, 1,000,000)
 #include "core/AmountText.h"
 #include "books/StockBook.h"
 #include "data/DM1.h"
@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -90,12 +91,12 @@ void setIndexes(const QSqlDatabase& db, bool active)
         run(db, QStringLiteral("alter index %1 %2").arg(n, active ? QStringLiteral("active") : QStringLiteral("inactive")));
 }
 
-void measure(TfrmDM1& dm, const QString& folder, int saves, const char* rows, BenchDb::SaveFigures out[2])
+BenchDb::SaveFigures measure(TfrmDM1& dm, const QString& folder, int saves, const char* rows)
 {
     static int plainKey = 0;
     const SaleStatement base = PlainSale::statement(4);
-    BenchDb::measureSavesBothWays(
-        dm, folder, saves, rows, out,
+    return BenchDb::measureSavesAsProgram(
+        dm, folder, saves, 3, rows,
         [&](const QSqlDatabase& db) {
             SaleStatement s = base;
             if (SaleStatementStore::save(db, s, stockBookWriter()).outcome != SaleStatementStore::Outcome::Saved)
@@ -109,32 +110,31 @@ void measure(TfrmDM1& dm, const QString& folder, int saves, const char* rows, Be
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int saves = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
+    const int saves = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
+    const int bigRows = argc > 2 ? std::max(20000, atoi(argv[2])) : 1000000;
+    const QByteArray bigLabel = QLocale(QLocale::English).toString(bigRows).toLatin1();
 
     QTemporaryDir dir;
     auto dm = std::make_unique<TfrmDM1>();
     if (!BenchDb::openForFilling(*dm, dir.path()))
         return 1;
 
-    std::printf("sale_save_bench: 20-line statement, median of %d saves (%d flushed), microseconds per save\n", saves,
-                std::max(5, saves / 5));
+    std::printf("sale_save_bench: 20-line statement, median of %d saves in each of 3 rounds, microseconds per save\n", saves);
     BenchDb::printSaveHeader();
     fillBooks(dm->main(), 0, 10000);
-    BenchDb::SaveFigures small[2], big[2];
-    measure(*dm, dir.path(), saves, "10,000", small);
+    const BenchDb::SaveFigures small = measure(*dm, dir.path(), saves, "10,000");
 
     QElapsedTimer fill;
     fill.start();
     setIndexes(dm->main(), false);
-    fillBooks(dm->main(), 10000, 1000000);
+    fillBooks(dm->main(), 10000, bigRows);
     setIndexes(dm->main(), true);
     const double fillSeconds = fill.elapsed() / 1000.0;
-    measure(*dm, dir.path(), saves, "1,000,000", big);
+    const BenchDb::SaveFigures big = measure(*dm, dir.path(), saves, bigLabel.constData());
     // The fold's first statements, answered by the descending indexes.
     for (const char* sql : {"select max(cbt_id) from CollectTotal", "select max(sbt_id) from StockTotal"})
         std::printf("  plan of %-36s %s\n", sql, qPrintable(BenchDb::planOf(dm->main(), QLatin1String(sql))));
-    BenchDb::printSaveGrowth(small[0], big[0]);
-    BenchDb::printSaveGrowth(small[1], big[1]);
-    std::printf("  (990,000 rows appended to each book, indexes rebuilt, in %.1f s)\n", fillSeconds);
+    BenchDb::printSaveGrowth(small, big);
+    std::printf("  (%d rows appended to each book, indexes rebuilt, in %.1f s)\n", bigRows - 10000, fillSeconds);
     return 0;
 }

@@ -10,15 +10,19 @@
 // plain GROUP BY (the floor), with the plan of a period of broken months; and
 // "전체" of the period report on its screen: the first rows, the totals line,
 // a jump to the last row, every row read in order, and the process's memory
-// beside what a plain forward read of every line costs. The database runs with
-// the program's own settings (BenchDb::open), every figure in the same run.
+// beside what a plain forward read of every line costs. Every figure with the
+// program's own database settings (the fill alone tuned), in the same run; with
+// QVL_BENCH_CACHE_PAGES="2048,512" once for each page cache size.
 //   status_report_bench [lines]     (1,000,000 by default)
 #include "books/SaleOrgTotals.h"
 #include "books/TotalsFolder.h"
 #include "data/DM1.h"
+#include "data/EngineCache.h"
 #include "data/Query.h"
 #include "reports/ReportSaleDate.h"
 #include "reports/StatusBook.h"
+#include "setup/ProgramSetup.h"
+#include "shell/UserAuth.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 
@@ -76,18 +80,15 @@ struct Timing {
     int rows = 0;
 };
 
-// Opens the built statement as the list base does (a forward cursor) and reads
-// the first 500 rows, then the rest.
-Timing timed(const QSqlDatabase& db, const std::function<void(Query&)>& build)
+// Reads the open statement as the list base does (a forward cursor): the first
+// 500 rows, then the rest; the best of two runs.
+Timing timedRead(const std::function<QSqlQuery()>& open)
 {
     Timing best{1e18, 1e18, 0};
     for (int runNo = 0; runNo < 2; ++runNo) {
-        Query built(db);
-        build(built);
         QElapsedTimer t;
         t.start();
-        QSqlQuery q(db);
-        built.openCursor(q);
+        QSqlQuery q = open();
         int n = 0;
         const int columns = q.record().count();
         double first = 0;
@@ -106,11 +107,21 @@ Timing timed(const QSqlDatabase& db, const std::function<void(Query&)>& build)
     return best;
 }
 
-// The floor: the same rows by the simplest statement in the screen's order
-// (the engine free to choose its plan), read whole.
-double floorOf(const QSqlDatabase& db, const QString& where, const QString& d1, const QString& d2, const QString& order)
+Timing timed(const QSqlDatabase& db, const std::function<void(Query&)>& build)
 {
-    return bestMillis(2, [&] {
+    return timedRead([&] {
+        Query built(db);
+        build(built);
+        QSqlQuery q(db);
+        built.openCursor(q);
+        return q;
+    });
+}
+
+// The floor: the same rows by the simplest statement, in the screen's order.
+Timing floorOf(const QSqlDatabase& db, const QString& where, const QString& order, const QString& d1, const QString& d2)
+{
+    return timedRead([&] {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.prepare(QStringLiteral("select * from TransSale2 where ") + where
@@ -118,7 +129,7 @@ double floorOf(const QSqlDatabase& db, const QString& where, const QString& d1, 
         q.bindValue(QStringLiteral(":a"), d1);
         q.bindValue(QStringLiteral(":b"), d2);
         q.exec();
-        BenchDb::readAll(q);
+        return q;
     });
 }
 
@@ -181,36 +192,45 @@ int main(int argc, char** argv)
     };
     const std::pair<const char*, std::pair<QString, QString>> periods[] = {
         {"month", {"2024-03-01", "2024-03-31"}}, {"year", {"2024-01-01", "2024-12-31"}}};
+    const int ownCache = EngineCache::pages();
+    for (const int pages : BenchDb::cacheSizes()) {
+    EngineCache::setPages(pages);
+    if (!BenchDb::useProgramSettings(dm, dir.path()))
+        return 1;
+    std::printf("%s%s; %s\n", qPrintable(BenchDb::engineSettings(db)), pages == ownCache ? " (the program's own)" : "",
+                qPrintable(BenchDb::load()));
     // The period screen counts and sums in the database first ("totals ms"), then
-    // shows its first rows; the other screens read every row.
-    std::printf("%-28s %-6s %9s %12s %12s %10s %12s   %s\n", "statement", "period", "rows", "first 500 ms", "all ms",
-                "totals ms", "floor ms", "machine");
+    // shows its first rows; the other screens read every row. The floor: the same
+    // rows by a plain select in the screen's order, read the same way.
+    std::printf("%-28s %-6s %9s %10s %10s %10s %10s %10s %7s\n", "statement", "period", "rows", "first 500", "all ms",
+                "totals ms", "floor 500", "floor all", "ratio");
     for (const Case& c : cases)
         for (const auto& [pname, p] : periods) {
             const Timing r = timed(db, [&](Query& q) { StatusBook::lines(q, ReportSide::Sale, c.by, c.key, p.first, p.second); });
             const Timing sums =
                 timed(db, [&](Query& q) { StatusBook::lineSums(q, ReportSide::Sale, c.by, c.key, p.first, p.second); });
-            const double fl = floorOf(db, c.floorWhere, p.first, p.second,
-                                      QStringLiteral("ts_date, ts_pk, ts_ord"));
-            std::printf("%-28s %-6s %9d %12.0f %12.0f %10.0f %12.0f   %s\n", c.name, pname, r.rows, r.first, r.all, sums.all,
-                        fl, qPrintable(BenchDb::load()));
+            const Timing fl = floorOf(db, c.floorWhere, QStringLiteral("ts_date, ts_pk, ts_ord"), p.first, p.second);
+            std::printf("%-28s %-6s %9d %10.1f %10.0f %10.0f %10.1f %10.0f %6.2fx\n", c.name, pname, r.rows, r.first,
+                        r.all, sums.all, fl.first, fl.all, r.all / fl.all);
         }
     {
         // Per product: the floor is the plain GROUP BY in the screen's order.
         const Timing r = timed(db, [](Query& q) {
             StatusBook::productSums(q, ReportSide::Sale, By::All, {}, "2024-01-01", "2024-12-31");
         });
-        const double fl = bestMillis(2, [&] {
+        const Timing fl = timedRead([&] {
             QSqlQuery q(db);
             q.setForwardOnly(true);
             q.exec(QStringLiteral("select pd_pk, pd_code, pd_name, sum(pd_qty), sum(pd_supply), sum(pd_tax) from TransSale2"
                                   " where ts_date >= '2024-01-01' and ts_date <= '2024-12-31'"
                                   " group by pd_pk, pd_code, pd_name order by pd_name, pd_code, pd_pk"));
-            BenchDb::readAll(q);
+            return q;
         });
-        std::printf("%-28s %-6s %9d %12.0f %12.0f %10s %12.0f   %s\n", "상품별 합계", "year", r.rows, r.first, r.all, "",
-                    fl, qPrintable(BenchDb::load()));
+        std::printf("%-28s %-6s %9d %10.1f %10.0f %10s %10.1f %10.0f %6.2fx\n", "상품별 합계", "year", r.rows, r.first,
+                    r.all, "", fl.first, fl.all, r.all / fl.all);
     }
+    }
+    EngineCache::setPages(ownCache);
 
     // The monthly sums per department and employee: the trigger wrote one delta
     // a line during the fill; made anew as after a restore.
@@ -264,10 +284,12 @@ int main(int argc, char** argv)
 
     // One product's prices over the two years: a click in the price history.
     const Timing price = timed(db, [](Query& q) { StatusBook::priceHistory(q, ReportSide::Sale, "P000700", "2023-01-01", "2024-12-31"); });
+    // The floor: the product's log rows of the period in the screen's order.
     const double priceFloor = bestMillis(2, [&] {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.exec(QStringLiteral("select * from CPO_Log where pd_pk = 'P000700' order by cp_date, ts_pk"));
+        q.exec(QStringLiteral("select * from CPO_Log where pd_pk = 'P000700' and cp_date >= '2023-01-01'"
+                              " and cp_date <= '2024-12-31' order by cp_date, ts_pk"));
         BenchDb::readAll(q);
     });
     std::printf("\n단가 변동이력, one product, 2 years: %d rows in %.1f ms (floor %.1f ms)   %s\n", price.rows, price.all,
@@ -276,15 +298,20 @@ int main(int argc, char** argv)
     // "전체" in a process of its own on the same database, with the program's
     // own settings (the fill's large page cache undone), so that its memory is
     // what the program's would be.
-    if (!BenchDb::setFlushed(dm, dir.path(), true))
-        return 1;
     dm.disconnectAll();
-    std::fflush(stdout);
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--all"), dir.path()});
-    child.waitForFinished(-1);
-    return child.exitCode();
+    for (const int pages : BenchDb::cacheSizes()) {
+        std::fflush(stdout);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QVL_BENCH_CACHE_PAGES"), QString::number(pages));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--all"), dir.path()});
+        child.waitForFinished(-1);
+        if (child.exitCode() != 0)
+            return child.exitCode();
+    }
+    return 0;
 }
 
 // The child: "전체" of the period report on its screen.
@@ -292,10 +319,19 @@ int showAll(const QString& folder)
 {
     // A failure is printed, not left waiting for a click that never comes.
     Msg::setUnattended(true);
+    const bool own = BenchDb::cacheSizes().front() == EngineCache::pages();
+    EngineCache::setPages(BenchDb::cacheSizes().front());
     TfrmDM1 dm;
-    if (!BenchDb::connect(dm, folder))
+    if (!BenchDb::prepare(folder) || !BenchDb::useProgramSettings(dm, folder))
         return 1;
     const QSqlDatabase db = dm.main();
+    std::printf("\n\"전체\" in a process of its own, %s%s\n", qPrintable(BenchDb::engineSettings(db)),
+                own ? " (the program's own)" : "");
+    // The sign-in's password check first, as the program does it, so that the
+    // process's peak counts it too.
+    if (UserAuth::verify(db, QStringLiteral("client1"), ProgramSetup::defaultInitialPassword(), QStringLiteral("0")).isEmpty())
+        return 1;
+    const long signedIn = peakKb();
     QElapsedTimer t;
     const long start = rssKb();
     // "전체" on the screen: the first rows and the totals line at once; the rows
@@ -338,8 +374,9 @@ int showAll(const QString& folder)
                 " (floor: %ld MB for the plain read that holds nothing)\n",
                 m->window() ? m->window()->heldRows() : size_t(m->rowCount()), m->rowCount(), (after - before) / 1024,
                 (plainAfter - plainBefore) / 1024);
-    std::printf("  process (its own, program's database settings): %ld MB before the search, %ld MB now, peak %ld MB"
-                " (machine: %s)\n", start / 1024, rssKb() / 1024, peakKb() / 1024, qPrintable(BenchDb::load()));
+    std::printf("  process (its own, program's database settings): peak %ld MB by the sign-in's password check, %ld MB"
+                " before the search, %ld MB now, peak %ld MB (goal: under 100 MB; machine: %s)\n",
+                signedIn / 1024, start / 1024, rssKb() / 1024, peakKb() / 1024, qPrintable(BenchDb::load()));
     (void)lastKey;
     delete f;
     return 0;

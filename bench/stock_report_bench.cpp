@@ -105,7 +105,11 @@ int main(int argc, char** argv)
     t.start();
     if (!fill(dm.main(), sales))
         return 1;
+    // Measured with the program's own settings; the fill alone runs tuned.
+    if (!BenchDb::useProgramSettings(dm, dir.path()))
+        return 1;
     const QSqlDatabase db = dm.main();
+    std::printf("%s\n", qPrintable(BenchDb::engineSettings(db)));
     Query count(db, QStringLiteral("select count(*) as n from StockBook"));
     count.open();
     std::printf("%d sale rows, %s stock rows in all, stored in %lld ms; %s\n\n", sales, qPrintable(count.text("n")),

@@ -213,20 +213,25 @@ void schedule(int ms)
     });
 }
 
-// Each kind's table, the highest delta id and the fold; constant texts.
+// Each kind's table, the highest delta id, the fold and a read of the rows the
+// fold merged away; constant texts.
 struct Kind {
     const char* table;
     const char* top;
     const char* fold;
+    const char* visit;
 };
 const Kind& kindOf(Totals t)
 {
     static const Kind stock{"StockTotal", "select max(sbt_id) as m from StockTotal",
-                            "execute procedure fold_stock_totals(:above)"};
+                            "execute procedure fold_stock_totals(:above)",
+                            "select count(*) as n from StockTotal where sbt_id > :above"};
     static const Kind collect{"CollectTotal", "select max(cbt_id) as m from CollectTotal",
-                              "execute procedure fold_collect_totals(:above)"};
+                              "execute procedure fold_collect_totals(:above)",
+                              "select count(*) as n from CollectTotal where cbt_id > :above"};
     static const Kind saleOrg{"SaleOrgTotal", "select max(sot_id) as m from SaleOrgTotal",
-                              "execute procedure fold_sale_org_totals(:above)"};
+                              "execute procedure fold_sale_org_totals(:above)",
+                              "select count(*) as n from SaleOrgTotal where sot_id > :above"};
     return t == Totals::Stock ? stock : t == Totals::Collect ? collect : saleOrg;
 }
 
@@ -285,13 +290,22 @@ bool fold(const QSqlDatabase& db, Totals totals)
         return false;
     }
     setFolded(key, upTo);
+    // The rows merged away are garbage that the engine cleans up and the next
+    // commit on the database writes out: with flushed writes, page by page in the
+    // next save. Read past them here, so that the fold's own commit pays for it.
+    Transaction visit(db);
+    Query read(db, QLatin1String(kindOf(totals).visit));
+    read.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
+    read.open();
+    visit.commit();
     return true;
 }
 
 namespace {
-// The noted folds whose writers are done go to the background thread; the
-// event loop only copies a connection's settings.
-void handOver()
+// Runs `act` on every noted fold whose connection is open and outside a unit of
+// work; the others wait for a later turn.
+template <class Act>
+void forEachReady(const Act& act)
 {
     const QSet<Noted> todo = std::exchange(noted(), {});
     for (const Noted& n : todo) {
@@ -304,11 +318,20 @@ void handOver()
             noted().insert(n);
             continue;
         }
-        Background::instance().post(Job{db.driverName(), db.databaseName(), db.hostName(), db.userName(), db.password(),
-                                        db.connectOptions(), db.port(), n.totals});
+        act(db, n.totals);
     }
     if (!noted().isEmpty())
         schedule(200);
+}
+
+// The noted folds whose writers are done go to the background thread; the
+// event loop only copies a connection's settings.
+void handOver()
+{
+    forEachReady([](const QSqlDatabase& db, Totals totals) {
+        Background::instance().post(Job{db.driverName(), db.databaseName(), db.hostName(), db.userName(), db.password(),
+                                        db.connectOptions(), db.port(), totals});
+    });
 }
 }
 
@@ -319,27 +342,14 @@ void waitForFolds()
 
 void foldNoted()
 {
-    const QSet<Noted> todo = std::exchange(noted(), {});
-    for (const Noted& n : todo) {
-        if (!QSqlDatabase::contains(n.connection))
-            continue;
-        const QSqlDatabase db = QSqlDatabase::database(n.connection, false);
-        if (!db.isOpen())
-            continue;
-        if (Transaction::isOpenOn(db)) {
-            // Still inside someone's unit of work: later.
-            noted().insert(n);
-            continue;
-        }
+    forEachReady([](const QSqlDatabase& db, Totals totals) {
         try {
-            fold(db, n.totals);
+            fold(db, totals);
         } catch (const DbError&) {
             // Only an economy: the figures are exact without it, and the next
             // write folds again.
         }
-    }
-    if (!noted().isEmpty())
-        schedule(200);
+    });
 }
 
 }

@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 #include "data/DbError.h"
 #include "data/DbSettings.h"
+#include "data/EngineCache.h"
 #include "data/Query.h"
 
 #include <QDateTime>
@@ -15,6 +16,25 @@
 #include <QUuid>
 
 #include <ibase.h>
+
+namespace EngineCache {
+namespace {
+// Pages of 8 KB: 4 MB a database. The engine's own default (2,048 pages, 16 MB
+// a database) is a server's; at 1,000,000 rows the smaller cache costs the
+// status report's lists and the statement save nothing measurable (the pages
+// come from the system's file cache), and the report's "전체" holds 13 MB less
+// (bench/status_report_bench, bench/sale_save_bench with QVL_BENCH_CACHE_PAGES).
+int g_pages = 512;
+}
+int pages()
+{
+    return g_pages;
+}
+void setPages(int pages)
+{
+    g_pages = pages;
+}
+}
 
 namespace Schema {
 namespace {
@@ -269,15 +289,21 @@ QStringList splitStatements(const QString& script)
     return out;
 }
 
-bool turnSweepOff(const QSqlDatabase& db, QString* error)
+bool settleHeader(const QSqlDatabase& db, QString* error)
 {
+    // Through the embedded engine the header's cache size is the cache this
+    // process gets (the engine ignores a connection's request); a server's
+    // databases keep what they have.
+    const bool embedded = db.hostName().isEmpty();
+    const int pages = EngineCache::pages();
     {
         QSqlQuery q(db);
-        if (q.exec(QStringLiteral("select mon$sweep_interval from mon$database")) && q.next() && q.value(0).toInt() == 0)
+        if (q.exec(QStringLiteral("select mon$sweep_interval, mon$page_buffers from mon$database")) && q.next()
+            && q.value(0).toInt() == 0 && (!embedded || q.value(1).toInt() == pages))
             return true;
     }
-    // The interval is a property of the attachment request: a second attachment
-    // to the same database, as the connection names it, sets it.
+    // Both are properties of the attachment request: a second attachment to the
+    // same database, as the connection names it, sets them.
     QByteArray target;
     if (!db.hostName().isEmpty()) {
         target = db.hostName().toLocal8Bit();
@@ -293,9 +319,17 @@ bool turnSweepOff(const QSqlDatabase& db, QString* error)
         dpb.append(char(value.size()));
         dpb.append(value);
     };
+    const auto number = [](int n) {
+        QByteArray v(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            v[i] = char((n >> (8 * i)) & 0xff);
+        return v;
+    };
     add(isc_dpb_user_name, db.userName().toUtf8());
     add(isc_dpb_password, db.password().toUtf8());
-    add(isc_dpb_sweep_interval, QByteArray(4, '\0'));
+    add(isc_dpb_sweep_interval, number(0));
+    if (embedded)
+        add(isc_dpb_set_page_buffers, number(pages));
 
     ISC_STATUS_ARRAY status{};
     isc_db_handle handle = 0;
@@ -343,7 +377,7 @@ bool createDatabase(const QString& path, const QStringList& scripts, QString* er
             ok = false;
             err = c.lastError().text();
         }
-        ok = ok && turnSweepOff(c, &err) && ensureVersionTable(c, &err);
+        ok = ok && settleHeader(c, &err) && ensureVersionTable(c, &err);
         // Every script is new to an empty database: each runs whole, steps too.
         for (const QString& file : scripts) {
             if (!ok)
@@ -373,7 +407,7 @@ Outcome bringForward(const QSqlDatabase& db, const QStringList& scripts)
         out.error = error;
     };
     QString err;
-    if (!turnSweepOff(db, &err)) {
+    if (!settleHeader(db, &err)) {
         fail(QStringLiteral("sweep"), err);
         return out;
     }

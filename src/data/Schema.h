@@ -50,8 +50,11 @@ bool upgrade(const QSqlDatabase& db, const QStringList& scripts, QString* error)
 using AfterSteps = std::function<void(const QSqlDatabase& db, const QStringList& applied)>;
 void setAfterSteps(AfterSteps hook);
 
-// Turns the automatic sweep off on the open database (the database account owns
-// it). With the embedded engine a process killed inside a save is an engine crash,
-// and a sweep after a crash can make rows of the killed transaction visible.
-bool turnSweepOff(const QSqlDatabase& db, QString* error);
+// Keeps the program's settings in the open database's header (the database
+// account owns it): the automatic sweep off (with the embedded engine a process
+// killed inside a save is an engine crash, and a sweep after a crash can make
+// rows of the killed transaction visible) and, on a connection through the
+// embedded engine, its page cache (EngineCache), used from the next time the
+// database is opened.
+bool settleHeader(const QSqlDatabase& db, QString* error);
 }

@@ -193,8 +193,11 @@ void ListScreen::finishLoad(int page, const ListFilter& f, int keepRow)
     if (p.decl.totalsQuery && p.model->hasMoreRows())
         sumInDatabase(page, f);
     showCounts(page);
-    if (p.model->hasMoreRows())
+    if (p.model->hasMoreRows()) {
+        *p.unpainted = true;
+        p.sinceLoad.start();
         p.batches->start();
+    }
     m_choosingAfterLoad = true;
     rowChosen(page, row);
     m_choosingAfterLoad = false;
@@ -203,8 +206,14 @@ void ListScreen::finishLoad(int page, const ListFilter& f, int keepRow)
 
 void ListScreen::fetchBatch(int page)
 {
+    PageState& p = state(page);
+    // The batches, each a turn of the event loop, would come before the window's
+    // own repaint: the first rows are painted before the next are read (waiting
+    // a moment at most, for a grid that is not painted at all).
+    if (*p.unpainted && p.grid->isVisible() && p.sinceLoad.elapsed() < 200)
+        return;
     // Later batches are larger: the first one is what the user waits for.
-    state(page).model->fetch(4 * state(page).decl.batchRows);
+    p.model->fetch(4 * p.decl.batchRows);
 }
 
 int ListScreen::sumInDatabase(int page, const ListFilter& f)

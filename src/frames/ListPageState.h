@@ -4,12 +4,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 // What a list screen holds of one page: its declaration, its widgets and what
 // it ran last. Shared by the units of ListScreen (pages, chooser, loading,
@@ -26,6 +28,9 @@ struct ListScreen::PageState {
     QLabel* totals = nullptr;
     QCheckBox* tickAll = nullptr;
     QTimer* batches = nullptr;
+    // Set when a load starts its batches, cleared when the grid has painted.
+    std::shared_ptr<bool> unpainted = std::make_shared<bool>(false);
+    QElapsedTimer sinceLoad;
     MaskEdit *from = nullptr, *to = nullptr;
     QComboBox* choice = nullptr;
     QLineEdit* search = nullptr;

@@ -302,10 +302,30 @@ QHBoxLayout* ListScreen::PageState::addFooter(ListScreen& s, int index)
     return footer;
 }
 
+namespace {
+// Clears a flag when the watched widget paints.
+class PaintSeen : public QObject {
+public:
+    PaintSeen(std::shared_ptr<bool> flag, QObject* parent) : QObject(parent), m_flag(std::move(flag)) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            *m_flag = false;
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::shared_ptr<bool> m_flag;
+};
+}
+
 // A page read in batches: the timer that reads them, and the labels after each.
 void ListScreen::PageState::followBatches(ListScreen& s, int index)
 {
     PageState& p = s.state(index);
+    p.grid->viewport()->installEventFilter(new PaintSeen(p.unpainted, p.grid->viewport()));
     p.batches = new QTimer(&s);
     p.batches->setInterval(0);
     onSignal(p.batches, &QTimer::timeout, &s, [self = &s, index] { self->fetchBatch(index); });

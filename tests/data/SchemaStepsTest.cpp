@@ -2,6 +2,7 @@
 
 #include "data/DbSettings.h"
 #include "data/Query.h"
+#include "data/EngineCache.h"
 #include "data/Schema.h"
 
 #include <QDir>
@@ -106,17 +107,26 @@ protected:
     {
         return count(db, "select mon$sweep_interval from mon$database");
     }
+    static int cachePages(const QSqlDatabase& db)
+    {
+        return count(db, "select mon$page_buffers from mon$database");
+    }
     // The engine's default, as a database made by another program has it.
     static void setSweepInterval(const QSqlDatabase& db, int interval)
+    {
+        setHeader(db, isc_dpb_sweep_interval, interval);
+    }
+    // A property of the database's header, set by an attachment of its own.
+    static void setHeader(const QSqlDatabase& db, int property, int value)
     {
         QByteArray dpb(1, char(isc_dpb_version1));
         for (const auto& [tag, value] : {std::pair{char(isc_dpb_user_name), db.userName().toUtf8()},
                                          std::pair{char(isc_dpb_password), db.password().toUtf8()}}) {
             dpb.append(tag).append(char(value.size())).append(value);
         }
-        dpb.append(char(isc_dpb_sweep_interval)).append(char(4));
+        dpb.append(char(property)).append(char(4));
         for (int i = 0; i < 4; ++i)
-            dpb.append(char((interval >> (8 * i)) & 0xff));
+            dpb.append(char((value >> (8 * i)) & 0xff));
         ISC_STATUS_ARRAY status{};
         isc_db_handle handle = 0;
         const QByteArray path = db.databaseName().toLocal8Bit();
@@ -233,6 +243,12 @@ TEST_F(SchemaStepsTest, DatabaseOfAnEarlierVersionIsBroughtForward)
     forgetSteps(db);
     setSweepInterval(db, 20000);
     ASSERT_EQ(sweepInterval(db), 20000);
+    // Another cache size in its header: it takes effect when the file is opened anew.
+    setHeader(db, isc_dpb_set_page_buffers, EngineCache::pages() + 100);
+    const QString path = db.databaseName();
+    db.close();
+    db = open(path);
+    ASSERT_EQ(cachePages(db), EngineCache::pages() + 100);
     Query(db, "insert into UserData (ud_pk, ud_id) values ('1', 'kim')").exec();
 
     const Schema::Outcome o = Schema::bringForward(db, Schema::mainFiles(schemaFolder()));
@@ -246,6 +262,10 @@ TEST_F(SchemaStepsTest, DatabaseOfAnEarlierVersionIsBroughtForward)
     EXPECT_EQ(count(db, "select count(*) from PayRate"), 1);
     EXPECT_EQ(count(db, "select count(*) from UserData"), 1);
     EXPECT_EQ(sweepInterval(db), 0);
+    // The program's cache size, from the next opening of the file on.
+    db.close();
+    db = open(path);
+    EXPECT_EQ(cachePages(db), EngineCache::pages());
 }
 
 // Two accounts "kim" and "KIM" made before their ids had to differ in more than
