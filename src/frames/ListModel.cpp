@@ -5,6 +5,7 @@
 #include "data/Query.h"
 #include "data/ResultColumns.h"
 #include "ui/ColumnSamples.h"
+#include "ui/ContentWidths.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -605,6 +606,12 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent)
         if (i.isValid() && !(m && m->columns()[i.column()].kind == ColumnKind::Tick))
             emit opened(i.row());
     });
+}
+
+void ListGrid::setModel(QAbstractItemModel* model)
+{
+    QTableView::setModel(model);
+    ContentWidths::follow(this);
 }
 
 ListModel* ListGrid::listModel() const

@@ -446,6 +446,8 @@ public:
     // Widens the columns that would cut their heading or a typical entry in the
     // font the grid shows with (declared widths are pixels of another font).
     void fitColumnsToFont();
+    // Columns grow to the texts the model's rows show (ui/ContentWidths).
+    void setModel(QAbstractItemModel* model) override;
 
 signals:
     void opened(int row);
