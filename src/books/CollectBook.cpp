@@ -8,6 +8,8 @@
 #include "data/Query.h"
 
 #include <QDateTime>
+#include <QSet>
+#include <algorithm>
 #include <QStringList>
 
 namespace CollectBook {
@@ -310,6 +312,36 @@ QString freeKey(const QSqlDatabase& db, const QString& start)
     while (keyTaken(db, QString::number(k)))
         ++k;
     return QString::number(k);
+}
+
+QStringList freeKeys(const QSqlDatabase& db, const QStringList& wanted)
+{
+    QStringList out;
+    if (wanted.isEmpty())
+        return out;
+    // The keys held around the batch in one read; past its end, one by one.
+    const qint64 last = keyNumber(wanted.last()) + wanted.size();
+    Query q(db);
+    q.add(QStringLiteral("select cb_pk from CollectBook where cb_pk >= :lo and cb_pk <= :hi"));
+    q.param(QStringLiteral("lo"), wanted.first()).param(QStringLiteral("hi"), QString::number(last));
+    q.open();
+    QSet<qint64> held;
+    for (; !q.eof(); q.next()) {
+        bool ok = false;
+        const qint64 n = q.text(QStringLiteral("cb_pk")).toLongLong(&ok);
+        if (ok)
+            held.insert(n);
+    }
+    const auto taken = [&](qint64 k) { return k <= last ? held.contains(k) : keyTaken(db, QString::number(k)); };
+    std::optional<qint64> previous;
+    for (const QString& w : wanted) {
+        qint64 k = previous ? std::max(keyNumber(w), *previous + 1) : keyNumber(w);
+        while (taken(k))
+            ++k;
+        out << QString::number(k);
+        previous = k;
+    }
+    return out;
 }
 
 QString statementCollectionKey(const QSqlDatabase& db, const QString& statementKey, bool advance)

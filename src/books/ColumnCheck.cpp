@@ -167,9 +167,13 @@ void checkNumber(const QString& name, const Column& c, const QVariant& v)
         refuse(QStringLiteral("'%1'의 값이 너무 큽니다. 저장할 수 있는 범위를 넘었습니다.").arg(label(name)));
 }
 
+// "..._DATE", and a second or third date of a row ("PO_DATE2").
 bool isDateColumn(const QString& name, const Column& c)
 {
-    return c.type == Type::Text && c.length == 10 && name.endsWith(QLatin1String("DATE"));
+    QStringView n(name);
+    while (!n.isEmpty() && n.back().isDigit())
+        n.chop(1);
+    return c.type == Type::Text && c.length == 10 && n.endsWith(QLatin1String("DATE"));
 }
 
 void checkDate(const QString& name, const QString& text)
@@ -193,7 +197,9 @@ QString label(const QString& column)
                 n.insert(QString::fromLatin1(c).toUpper(), QString::fromUtf8(name));
         };
         add({"ts_memo", "es_memo", "po_memo", "cb_memo", "pd_memo", "ts_etc", "es_etc", "po_etc", "sb_memo"}, "비고");
-        add({"cust_name", "sm_custname"}, "거래처명");
+        add({"cust_name"}, "거래처명");
+        add({"sm_custname"}, "상호");
+        add({"sm_cpname"}, "성명");
         add({"cust_pk"}, "거래처");
         add({"pd_name"}, "품목명");
         add({"pd_code"}, "품목코드");
@@ -216,8 +222,9 @@ QString label(const QString& column)
         add({"cust_addr", "hq_addr"}, "주소");
         add({"cust_biz", "hq_biz"}, "업태");
         add({"cust_bcat", "hq_bcat"}, "종목");
-        add({"cust_cp_name", "sm_cpname"}, "담당자");
-        add({"cust_cp_pn", "cust_cp_contact", "hq_pn", "emp_pn", "sm_cphp", "sm_phone"}, "연락처");
+        add({"cust_cp_name"}, "담당자");
+        add({"cust_cp_pn", "cust_cp_contact", "hq_pn", "emp_pn", "sm_cphp"}, "연락처");
+        add({"sm_phone"}, "발신번호");
         add({"hq_fax"}, "팩스");
         add({"cust_email1", "cust_email2", "hq_email", "emp_mail"}, "이메일");
         add({"cust_ein", "hq_ein"}, "사업자등록번호");
