@@ -261,6 +261,7 @@ bool PurcOrderForm::saveOrder(bool insert)
         case F::Company: Msg::show(r->refusal->message); break;
         case F::Supplier: refuseAt(sbCallCust, r->refusal->message); break;
         case F::Date: refuseAt(dpDate, r->refusal->message); break;
+        case F::Totals: refuseAt(edTotal, r->refusal->message); break;
         }
         return false;
     }

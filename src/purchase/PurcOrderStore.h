@@ -17,7 +17,7 @@ namespace PurcOrderStore {
 // The fields a save checks, in the order it checks them. Line: a line whose
 // supply does not fit its cell, refused as on Enter; checked first. Quantity:
 // a line with a product and no quantity.
-enum class Field { Line, Quantity, Company, Supplier, Date };
+enum class Field { Line, Quantity, Company, Supplier, Date, Totals };
 struct Refusal {
     Field field;
     QString message;
