@@ -39,8 +39,8 @@ Money sumBalance(const QSqlDatabase& db, Balance b, const QString& custPk, const
     // rule leaves out (a document's own rows) that lie in the carried months
     // taken off again, each by its own index.
     Query q(db);
-    q.add(QStringLiteral("select ") + MoneySql::column(QStringLiteral("sum(t)"), QStringLiteral("ts_total_sum")) + QStringLiteral(", ")
-          + MoneySql::column(QStringLiteral("sum(c)"), QStringLiteral("cb_total_sum")));
+    q.add(QStringLiteral("select ") + MoneySql::column(MoneySql::exactSum(QStringLiteral("t")), QStringLiteral("ts_total_sum"))
+          + QStringLiteral(", ") + MoneySql::column(MoneySql::exactSum(QStringLiteral("c")), QStringLiteral("cb_total_sum")));
     q.add(QStringLiteral("  from (select ts_total as t, cb_total as c from CollectTotal"));
     q.add(QStringLiteral("         where cust_pk = :cust_pk and cbt_side = :side and cbt_month < :month"));
     q.add(QStringLiteral("        union all"));

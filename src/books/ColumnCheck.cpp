@@ -1,5 +1,6 @@
 #include "books/ColumnCheck.h"
 
+#include "core/MoneyRange.h"
 #include "data/Query.h"
 
 #include <QDate>
@@ -150,7 +151,12 @@ void checkNumber(const QString& name, const Column& c, const QVariant& v)
     if (c.type == Type::Whole && !fraction.isEmpty())
         refuse(QStringLiteral("'%1'에는 소수점 이하를 저장할 수 없습니다.\r\r1원 단위로 입력해 주십시오.").arg(label(name)));
     bool tooLarge = false;
-    if (c.int64) {
+    if (c.int64 && c.scale == 4) {
+        // An amount: it, its negation and the books' running sums over it must fit.
+        const std::optional<Money> m = Money::tryParse(text);
+        if (!m || !MoneyRange::fits(*m))
+            refuse(MoneyRange::refusal(label(name)));
+    } else if (c.int64) {
         bool ok = false;
         const QString scaled = (text.startsWith(QLatin1Char('-')) ? QStringLiteral("-") : QString())
             + whole + fraction.leftJustified(c.scale, QLatin1Char('0'), true);
@@ -240,6 +246,21 @@ QString label(const QString& column)
         add({"es_remark1", "es_remark2", "es_remark3", "es_remark4", "po_remark1", "po_remark2", "po_remark3",
              "po_remark4"}, "참고사항");
         add({"sm_msg"}, "메시지");
+        add({"pb_paytax"}, "과세지급액");
+        add({"pb_payfree"}, "비과세지급액");
+        add({"pb_paysum"}, "지급합계");
+        add({"pb_cutsum"}, "공제합계");
+        add({"pb_final"}, "차인지급액");
+        add({"po_total", "es_total"}, "합계금액");
+        add({"po_supply", "es_supply"}, "공급가액");
+        add({"po_tax", "es_tax"}, "세액");
+        add({"es_discount"}, "할인금액");
+        add({"pd_sum"}, "합계");
+        add({"mg_amt"}, "이익금액");
+        add({"trs_supply", "tas_supply"}, "공급가액");
+        add({"trs_tax", "tas_tax"}, "세액");
+        add({"ts_sum"}, "총합계");
+        add({"ts_roundoff"}, "절사금액");
         return n;
     }();
     const QString upper = column.toUpper();

@@ -1,6 +1,7 @@
 #include "books/StockBook.h"
 #include "books/ColumnCheck.h"
 #include "books/TotalsFolder.h"
+#include "core/MoneyRange.h"
 #include "data/Topics.h"
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -169,6 +170,13 @@ void insertRows(Transaction& tx, StockKind kind, const std::vector<StockRow>& ro
 
     if (std::any_of(rows.begin(), rows.end(), [](const StockRow& r) { return !r.pdPk.isEmpty(); }))
         TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Stock);
+    // Amounts the book cannot carry are refused before the engine sees any row.
+    for (const StockRow& r : rows) {
+        if (!MoneyRange::fits(r.price))
+            throw DbError(ColumnCheck::kRefused, MoneyRange::refusal(ColumnCheck::label(QStringLiteral("pd_price"))));
+        if (!MoneyRange::fits(r.mgAmt))
+            throw DbError(ColumnCheck::kRefused, MoneyRange::refusal(ColumnCheck::label(QStringLiteral("mg_amt"))));
+    }
     QSqlQuery q(tx.db());
     prepare(tx.db(), q, insertSql(kind));
     QString firstKey;

@@ -1,3 +1,4 @@
+#include "core/MoneyRange.h"
 #include "frames/ListScreen.h"
 
 #include "core/AmountText.h"
@@ -350,14 +351,16 @@ QVariant ListModel::value(int row, const QString& field) const
 
 Money ListModel::sum(const QString& field) const
 {
-    Money total;
+    // Exact however far the running sum passes the money type's range: only
+    // the total shown has to fit.
+    MoneySum total;
     const int f = fieldIndex(field);
     if (f < 0)
-        return total;
+        return Money();
     for (size_t r = 0; r < m_rows.size(); ++r)
         if (const auto m = Money::tryParse(plainNumber(m_rows.value(r, f))))
             total += *m;
-    return total;
+    return total.value();
 }
 
 void ListModel::takeFields(const QSqlRecord& rec)

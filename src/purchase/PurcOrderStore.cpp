@@ -69,6 +69,13 @@ SaveResult write(const QSqlDatabase& db, PurchaseOrder& o, bool insert)
     }
     std::erase_if(work.lines, [](const PurcLine& l) { return !l.hasProduct(); });
     OrderRules::ProcSum(work);
+    // The statements' rule: a total its box cannot show whole is not stored.
+    for (Money m : {work.supply, work.tax, work.total})
+        if (!fitsTotalBox(m)) {
+            result.outcome = Outcome::Refused;
+            result.refusal = Refusal{Field::Totals, totalsTooLongMessage()};
+            return result;
+        }
     if (!insert && work.pk.isEmpty()) {
         result.outcome = Outcome::NotFound;
         return result;

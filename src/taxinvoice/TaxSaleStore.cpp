@@ -1,4 +1,5 @@
 #include "taxinvoice/TaxSaleStore.h"
+#include "shell/ExceptionText.h"
 #include "books/PriceLog.h"
 #include "core/AmountText.h"
 
@@ -191,6 +192,9 @@ std::optional<Refusal> validate(TaxInvoice& inv)
                       static_cast<int>(i) + 1);
         inv.lines[i].date = *d;
     }
+    for (size_t i = 0; i < inv.lines.size(); ++i)
+        if (inv.lines[i].qtyUnread)
+            return at(Field::LineAmounts, QString::fromUtf8(ExceptionText::kConvert), static_cast<int>(i) + 1);
     const QString tooLarge = QStringLiteral("공급가액, 세액, 합계금액은 쉼표를 포함해 14자리까지 저장할 수 있습니다.\r\r"
                                             "품목의 금액을 확인해 주십시오.");
     try {
