@@ -15,7 +15,9 @@
 #include "taxinvoice/AmendOpeners.h"
 #include "ui/Messages.h"
 
-void registerAmendScreens()
+namespace {
+
+void registerForms()
 {
     ScreenRegistry::registerScreen(QStringLiteral("frmSelectIssue"), [] { return new TfrmSelectIssue; }, &frmSelectIssue);
     ScreenRegistry::registerScreen(QStringLiteral("frmSelectIssueFree"), [] { return new TfrmSelectIssueFree; },
@@ -37,6 +39,13 @@ void registerAmendScreens()
                                    &frmTaxFreeAmendSale2Add);
     ScreenRegistry::registerScreen(QStringLiteral("frmTaxFreeAmendSale2Edit"), [] { return new TfrmTaxFreeAmendSale2Edit; },
                                    &frmTaxFreeAmendSale2Edit);
+}
+
+}
+
+void registerAmendScreens()
+{
+    registerForms();
     AmendOpeners::set({[](InvoiceKind kind, const QString& issueId) { openSelectIssue(kind, issueId); },
                        [](InvoiceKind kind, const QString& key, const QString& code) {
                            if (code == QLatin1String("01") || code == QLatin1String("05"))
@@ -53,7 +62,8 @@ QWidget* amendWindow(const QString& name)
 
 QWidget* openAmendScreen(const QString& name)
 {
+    // The forms only: what the invoice screens reach stays as the program set it.
     if (!ScreenRegistry::isRegistered(name))
-        registerAmendScreens();
+        registerForms();
     return ScreenRegistry::open(name);
 }
