@@ -934,9 +934,10 @@ TaxInvoice InvoiceSheet::invoice() const
     inv.custAddr = edCustAddr->text();
     inv.custBiz = edCustBiz->text();
     inv.custBCat = edCustBCat->text();
-    // The change screens keep a stored contact name that no contact has any more.
-    inv.custCpName = coCustCpName->currentIndex() >= 0 || m_o.mode == DocMode::Change ? coCustCpName->currentText()
-                                                                                       : QString();
+    // The change screens and the amendments keep a stored contact name that no contact has any more.
+    inv.custCpName = coCustCpName->currentIndex() >= 0 || m_o.mode == DocMode::Change || m_o.amended
+                         ? coCustCpName->currentText()
+                         : QString();
     inv.custCpPn = edCustCpPn->text();
     inv.custEmail1 = edCustEmail1->text();
     inv.custEmail2 = coCustEmail2->currentText();
