@@ -73,6 +73,17 @@ void all(Query& q, const Table& t)
     order(q);
 }
 
+void sums(Query& q, const Table& t, bool all, const QString& date1, const QString& date2)
+{
+    q.add(QStringLiteral("select count(*) as counted_rows"));
+    for (const QString& c : QStringList{QStringLiteral("ts_supply"), QStringLiteral("ts_tax"),
+                                        QStringLiteral("ts_discount"), QStringLiteral("ts_total")} + t.moreMoney)
+        q.add(QStringLiteral("       , ") + amount(QStringLiteral("sum(%1)").arg(c), c));
+    q.add(QStringLiteral("  from ") + t.name);
+    if (!all)
+        period(q, " where", date1, date2);
+}
+
 void ofCustomer(Query& q, const Table& t, const QString& custPk, const QString& date1, const QString& date2)
 {
     selectStatements(q, t);

@@ -526,6 +526,14 @@ void ListModel::fetchAll()
 
 void ListModel::sort(int column, Qt::SortOrder order)
 {
+    if (m_sorter)
+        m_sorter(column, order);
+    else
+        sortHeld(column, order);
+}
+
+void ListModel::sortHeld(int column, Qt::SortOrder order)
+{
     // A listing too long to hold keeps the statement's order.
     if (m_window || column < 0 || column >= columnCount() || m_columnField[static_cast<size_t>(column)] < 0)
         return;
