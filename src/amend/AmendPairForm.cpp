@@ -18,6 +18,8 @@
 #include "ui/TextBoxes.h"
 #include "ui/WindowRegistry.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMdiArea>
@@ -183,9 +185,15 @@ void AmendPairForm::sbGoUpClick()
 
 void AmendPairForm::sbGoDownClick()
 {
+    // Sheet B from its heading; where the box is too short for that, as far
+    // down as its grid's last line, so the lines are in view.
     QScrollBar* bar = ScrollBox1->verticalScrollBar();
-    bar->setValue(bar->maximum() / 2);
-    ScrollBox1->ensureWidgetVisible(sheetB->dpTaxDate);
+    QWidget* body = ScrollBox1->widget();
+    const int heading = sbGoUp->mapTo(body, QPoint(0, 0)).y() - 4;
+    const LineGrid* grid = sheetB->stList;
+    const int gridEnd = grid->mapTo(body, QPoint(0, grid->height())).y() + 4;
+    const int room = ScrollBox1->viewport()->height();
+    bar->setValue(std::clamp(std::max(heading, gridEnd - room), 0, bar->maximum()));
 }
 
 AmendPairForm::~AmendPairForm()
