@@ -214,7 +214,7 @@ TEST_F(SchemaStepsTest, FailingStepIsNamedAndLeavesTheDatabaseAsItWas)
                                                                      "CREATE TABLE StepHalf (\n  a INTEGER\n);\n"
                                                                      "CREATE INDEX ix_stephalf ON StepHalf (a);\n")
                                                                  + c.lastStatement},
-                                           {"0091_after.sql", "CREATE TABLE StepAfter (\n  a INTEGER\n);\n"}});
+                                           {"0991_after.sql", "CREATE TABLE StepAfter (\n  a INTEGER\n);\n"}});
         const Schema::Outcome o = Schema::bringForward(db, Schema::mainFiles(schema));
         EXPECT_FALSE(o.ok);
         EXPECT_EQ(o.failedStep, QString("0990_half"));
