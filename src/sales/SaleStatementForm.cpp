@@ -589,6 +589,9 @@ void SaleStatementForm::sbInsTsClick()
         Msg::show(QStringLiteral("변경된 내용을 저장한 후에 세금계산서로 저장할 수 있습니다."));
         return;
     }
-    if (QWidget* w = ScreenRegistry::open(QStringLiteral("frmSaveTax1")))
+    if (QWidget* w = ScreenRegistry::open(QStringLiteral("frmSaveTax1"))) {
         QMetaObject::invokeMethod(w, "Prepare", Q_ARG(QString, callerCode()), Q_ARG(QString, key));
+        // It converts the statement this screen shows: it goes when the screen goes.
+        connect(this, &QObject::destroyed, w, &QWidget::close, Qt::UniqueConnection);
+    }
 }

@@ -894,13 +894,14 @@ bool InvoiceSheet::eventFilter(QObject* watched, QEvent* e)
             coCustEmail2->setFocus();
             handled = true;
         } else if (watched == coCustEmail2) {
-            if (enter || k->key() == Qt::Key_Down) {
+            // Tab goes on to the lines as Enter does; only typed letters are kept out.
+            if (enter || tab || k->key() == Qt::Key_Down) {
                 focusLines();
                 handled = true;
             } else if (k->key() == Qt::Key_Backspace) {
                 coCustEmail2->setCurrentIndex(-1);
                 handled = true;
-            } else if (!k->text().isEmpty()) {
+            } else if (!k->text().isEmpty() && k->text()[0].isPrint()) {
                 handled = true;
             }
         } else if (watched == edCash && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Left)) {
