@@ -7,7 +7,6 @@
 #include "amend/TaxFreeAmendSale1Edit.h"
 #include "data/DM1.h"
 #include "documents/PartyPanels.h"
-#include "ui/InputGuard.h"
 #include "ui/Messages.h"
 #include "ui/Named.h"
 #include "ui/TextBoxes.h"
@@ -102,11 +101,8 @@ namespace {
 template <class T>
 AmendSheetForm* fill(QPointer<T>& var, const QString& key, const QString& code)
 {
-    if (var && var->hasUnsavedInput()) {
-        WindowRegistry::bringToFront(var.data());
-        if (InputGuard* g = var->inputGuard(); g && !g->mayClose())
-            return nullptr;
-    }
+    if (var && !var->mayShowAnother())
+        return nullptr;
     T* w = WindowRegistry::showChild(var, [] { return new T; });
     w->SetNew();
     w->ShowData(key, code);

@@ -110,6 +110,12 @@ TfrmQVMain::TfrmQVMain(QWidget* parent) : QMainWindow(parent)
     laDate->setMinimumWidth(130);
     StatusBar1->addWidget(laDate);
 
+    // The hidden fields that mirror what issuance learns (member code, toolkit).
+    Session::watch(this, [this] {
+        edMBCode->setText(Session::state().memberCode);
+        edToolkit->setText(Session::state().toolkit);
+    });
+
     setAttribute(Qt::WA_DeleteOnClose);
     frmQVMain = this;
 }
