@@ -1,10 +1,7 @@
 #include "amend/AmendSheetForm.h"
 
+#include "amend/AmendScreens.h"
 #include "amend/Amendment.h"
-#include "amend/TaxAmendSale1Add.h"
-#include "amend/TaxAmendSale1Edit.h"
-#include "amend/TaxFreeAmendSale1Add.h"
-#include "amend/TaxFreeAmendSale1Edit.h"
 #include "data/DM1.h"
 #include "documents/PartyPanels.h"
 #include "ui/Messages.h"
@@ -58,7 +55,9 @@ void AmendSheetForm::ShowData(const QString& key, const QString& code)
         Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
         return;
     }
-    const Amendment::Sheet s = Amendment::startSheet(*original, code, QDate::currentDate());
+    // After earlier amendments of its chain, a return or cancellation takes back what the chain still holds.
+    const std::vector<InvoiceLine> remaining = Amendment::remainingOf(frmDM1->main(), kind(), key);
+    const Amendment::Sheet s = Amendment::startSheet(*original, code, QDate::currentDate(), &remaining);
     showInvoice(s.inv);
     edPK->clear();
     if (code == Amendment::kSupplyChange) {
@@ -98,12 +97,15 @@ TaxSaleStore::SaveResult AmendSheetForm::store(TaxInvoice& inv)
 
 namespace {
 
-template <class T>
-AmendSheetForm* fill(QPointer<T>& var, const QString& key, const QString& code)
+// The screens are opened by their form variables, through the screen registry.
+AmendSheetForm* fill(const QString& name, const QString& key, const QString& code)
 {
-    if (var && !var->mayShowAnother())
+    auto* open = qobject_cast<AmendSheetForm*>(amendWindow(name));
+    if (open && !open->mayShowAnother())
         return nullptr;
-    T* w = WindowRegistry::showChild(var, [] { return new T; });
+    auto* w = qobject_cast<AmendSheetForm*>(openAmendScreen(name));
+    if (!w)
+        return nullptr;
     w->SetNew();
     w->ShowData(key, code);
     w->markSaved();
@@ -114,11 +116,12 @@ AmendSheetForm* fill(QPointer<T>& var, const QString& key, const QString& code)
 
 AmendSheetForm* openAmendEntry(InvoiceKind kind, const QString& originalKey, const QString& reason)
 {
-    return kind == InvoiceKind::Taxed ? fill(frmTaxAmendSale1Add, originalKey, reason)
-                                      : fill(frmTaxFreeAmendSale1Add, originalKey, reason);
+    return fill(kind == InvoiceKind::Taxed ? QStringLiteral("frmTaxAmendSale1Add") : QStringLiteral("frmTaxFreeAmendSale1Add"),
+                originalKey, reason);
 }
 
 AmendSheetForm* openAmendChange(InvoiceKind kind, const QString& key, const QString& code)
 {
-    return kind == InvoiceKind::Taxed ? fill(frmTaxAmendSale1Edit, key, code) : fill(frmTaxFreeAmendSale1Edit, key, code);
+    return fill(kind == InvoiceKind::Taxed ? QStringLiteral("frmTaxAmendSale1Edit") : QStringLiteral("frmTaxFreeAmendSale1Edit"),
+                key, code);
 }

@@ -12,6 +12,7 @@
 #include "master/PriceStore.h"
 #include "documents/PriceProposal.h"
 #include "shell/CompanyStore.h"
+#include "shell/ExceptionText.h"
 #include "taxinvoice/PriceCalc.h"
 #include "taxinvoice/TaxSaleStore.h"
 #include "ui/AmountBox.h"
@@ -448,10 +449,16 @@ void InvoiceSheet::CalcSum()
     const std::vector<InvoiceLine> lines = InvoiceGrid::lines(*stList, m_o.kind);
     try {
         setTotals(InvoiceRules::CalcSum(lines, m_o.kind));
-    } catch (const ConvertError&) {
-        Msg::show(QStringLiteral("합계금액이 처리할 수 있는 금액을 넘었습니다.\r\r품목의 금액을 확인해 주십시오."));
+    } catch (const AmountRangeError&) {
+        QStringList amounts;
+        for (const InvoiceLine& l : lines)
+            amounts << (l.supply ? l.supply->toString() : QString()) << (l.tax ? l.tax->toString() : QString());
+        if (amounts != m_totalsRefused)
+            Msg::show(QStringLiteral("합계금액이 처리할 수 있는 금액을 넘었습니다.\r\r품목의 금액을 확인해 주십시오."));
+        m_totalsRefused = amounts;
         return;
     }
+    m_totalsRefused.clear();
     emit amountsChanged();
 }
 
@@ -611,8 +618,16 @@ bool InvoiceSheet::amountEnter(int row, int col)
     }
     if (qty.isEmpty() || price.isEmpty())
         return true;
-    const Money q = Money::fromAmountText(qty);
-    const Money p = Money::fromAmountText(price);
+    Money q, p;
+    try {
+        q = Money::fromAmountText(qty);
+        p = Money::fromAmountText(price);
+    } catch (const ConvertError&) {
+        // A quantity refused before and left as typed: said once, the line unpriced.
+        clearAmounts(row);
+        Msg::show(QString::fromUtf8(ExceptionText::kConvert));
+        return false;
+    }
     Money supply;
     try {
         supply = InvoiceRules::lineSupply(q, p);
@@ -919,9 +934,10 @@ TaxInvoice InvoiceSheet::invoice() const
     inv.custAddr = edCustAddr->text();
     inv.custBiz = edCustBiz->text();
     inv.custBCat = edCustBCat->text();
-    // The change screens keep a stored contact name that no contact has any more.
-    inv.custCpName = coCustCpName->currentIndex() >= 0 || m_o.mode == DocMode::Change ? coCustCpName->currentText()
-                                                                                       : QString();
+    // The change screens and the amendments keep a stored contact name that no contact has any more.
+    inv.custCpName = coCustCpName->currentIndex() >= 0 || m_o.mode == DocMode::Change || m_o.amended
+                         ? coCustCpName->currentText()
+                         : QString();
     inv.custCpPn = edCustCpPn->text();
     inv.custEmail1 = edCustEmail1->text();
     inv.custEmail2 = coCustEmail2->currentText();

@@ -302,6 +302,41 @@ TEST_F(TaxSaleAddTest, AMisplacedOrLoneMinusInQuantityOrPriceIsRefusedAtItsCell)
     }
 }
 
+// A quantity refused and left as typed: Enter in the price says once that it
+// is no number and leaves the line unpriced; saving then asks for the line's
+// amounts, as the save's own order has it, on both kinds of invoice.
+TEST_F(TaxSaleAddTest, ARefusedQuantityLeftAsTypedIsToldOnceAndTheSaveAsksForTheAmounts)
+{
+    for (const char* form : {"frmTaxSaleAdd", "frmTaxFreeSaleAdd"}) {
+        for (const char* typed : {"1-", "-"}) {
+            SCOPED_TRACE(std::string(form) + " " + typed);
+            auto* f = Harness::openScreen<TaxInvoiceForm>(QLatin1String(form));
+            ASSERT_TRUE(f);
+            writeHeader(f, QDate::currentDate().toString("yyyy-MM-dd"));
+            const int qty = f->cols().qty, price = f->cols().price;
+            f->stList->setCell(f->cols().name, 1, QStringLiteral("상품"));
+            f->stList->focusCell(qty, 1);
+            messages.clear();
+            typeEnter(QString::fromLatin1(typed));
+            EXPECT_EQ(messages.texts, QStringList{"수량을 확인해 주십시오."});
+            f->stList->focusCell(price, 1);
+            messages.clear();
+            typeEnter("1000");
+            EXPECT_EQ(messages.texts, QStringList{"변환 오류 : 문자/숫자 입력 확인"});
+            EXPECT_EQ(cell(f, f->cols().supply, 1), QString());
+            messages.clear();
+            QTest::mouseClick(f->sbIns, Qt::LeftButton);
+            EXPECT_EQ(messages.texts, QStringList{f->cols().tax >= 0 ? "공급가액, 세액을 입력해 주십시오."
+                                                                     : "공급가액을 입력해 주십시오."});
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) as n from %1")
+                                 .arg(f->cols().tax >= 0 ? "taxSale1" : "taxFreeSale1")),
+                      "0");
+            f->closeDiscarding();
+            flushDeletes();
+        }
+    }
+}
+
 // Tab leaves the grid, also from a cell being typed (which keeps what was
 // typed), for the payment split, and goes on to the purpose and "저장".
 TEST_F(TaxSaleAddTest, TabLeavesTheGridForThePaymentAndTheSaveButton)
