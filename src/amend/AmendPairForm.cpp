@@ -119,7 +119,7 @@ bool AmendPairForm::ShowData(const QString& key, const QString& reason, bool who
         return false;
     }
     // After earlier amendments of its chain, sheet A cancels what the chain still holds.
-    const std::vector<InvoiceLine> remaining = Amendment::remainingOf(db(), m_kind, key);
+    const std::vector<InvoiceLine> remaining = Amendment::remainingOf(db(), kind(), key);
     m_pair = Amendment::startPair(*original, reason, whole, &remaining);
     showPair(reason, whole);
     edPKA->clear();

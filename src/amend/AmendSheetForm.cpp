@@ -41,6 +41,8 @@ void AmendSheetForm::showChain(const TaxInvoice& inv, const QString& code)
     m_typeCode = inv.typeCode;
     const Amendment::Locks locks = Amendment::locksFor(code);
     lockSheet(locks.lines, locks.date);
+    // Whatever may change the lines may change their rate.
+    sheet()->setTypeChoice(!locks.lines);
 }
 
 void AmendSheetForm::ShowData(const QString& key, const QString& code)
@@ -60,13 +62,10 @@ void AmendSheetForm::ShowData(const QString& key, const QString& code)
     const Amendment::Sheet s = Amendment::startSheet(*original, code, QDate::currentDate(), &remaining);
     showInvoice(s.inv);
     edPK->clear();
-    if (code == Amendment::kSupplyChange) {
-        // The change of supply is typed: its totals start empty.
-        for (QLineEdit* e : {edSupply, edTax, edTotal})
-            if (e)
-                e->clear();
-    }
     showChain(s.inv, code);
+    // A supply change starts from the stored lines: its totals are what they make.
+    if (code == Amendment::kSupplyChange)
+        CalcSum();
 }
 
 void AmendSheetForm::loadDocument(const QString& key)
@@ -89,7 +88,10 @@ TaxSaleStore::SaveResult AmendSheetForm::store(TaxInvoice& inv)
     inv.oriPk = edOriPk->text();
     inv.prePk = edPrePk->text();
     inv.amendOrd.clear();
-    inv.typeCode = m_typeCode;
+    // The rate is the sheet's, as its radios show it.
+    inv.typeCode = kind() == InvoiceKind::TaxFree ? m_typeCode
+                   : inv.rate == TaxRate::Zero    ? QStringLiteral("0202")
+                                                  : QStringLiteral("0201");
     if (mode() == DocMode::Change)
         return Amendment::update(frmDM1->main(), inv);
     return Amendment::save(frmDM1->main(), inv);

@@ -242,7 +242,11 @@ InvoiceSheet::InvoiceSheet(const Options& o, QWidget* parent)
         sbCallHQ->setVisible(false);
     sbCallCust->setVisible(o.buyerPicker);
     setTypeChoice(o.typeChoice);
-    onSignal(coCustCpName, &QComboBox::activated, this, [this] { coCustCpNameChange(); });
+    onSignal(coCustCpName, &QComboBox::activated, this, [this](int index) {
+        // The shown contact chosen again keeps the phone and e-mail as they stand.
+        if (index != m_cpIndex)
+            coCustCpNameChange();
+    });
     if (taxed()) {
         // Each change of the rate, one way or the other.
         onSignal(raTax0, &QRadioButton::toggled, this, [this] { rateSwitched(); });
@@ -335,6 +339,8 @@ void InvoiceSheet::SetNew()
         if (e)
             e->clear();
     meCustEin->setMaskedText(QString());
+    m_custPhone.clear();
+    m_cpIndex = -1;
     {
         const QSignalBlocker b1(coCustCpName), b2(coCustEmail2);
         OrgNodes::clearContacts(coCustCpName);
@@ -488,6 +494,12 @@ void InvoiceSheet::setCustomer(TargetFields fields, const CustomerChoice& c)
     // A supplier's e-mail comes from its contacts alone.
     if (fields != TargetFields::CustPurchaseInvoice)
         edCustEmail1->setText(c.email);
+    // The buyer's phone is the customer's until a contact brings its own, as
+    // on a converted statement: an invoice is not sent without one.
+    if (!purchase()) {
+        m_custPhone = c.phone;
+        edCustCpPn->setText(c.phone);
+    }
 }
 
 void InvoiceSheet::ShowCustCp()
@@ -502,12 +514,13 @@ void InvoiceSheet::ShowCustCp()
 
 void InvoiceSheet::coCustCpNameChange()
 {
-    const auto contact = OrgNodes::contactOf(coCustCpName, coCustCpName->currentIndex());
+    m_cpIndex = coCustCpName->currentIndex();
+    const auto contact = OrgNodes::contactOf(coCustCpName, m_cpIndex);
     if (contact) {
-        edCustCpPn->setText(contact->CpHp);
+        edCustCpPn->setText(contact->CpHp.isEmpty() ? m_custPhone : contact->CpHp);
         edCustEmail1->setText(contact->CpMail);
     } else {
-        edCustCpPn->clear();
+        edCustCpPn->setText(m_custPhone);
     }
     coCustEmail2->setCurrentIndex(-1);
 }
@@ -855,9 +868,16 @@ bool InvoiceSheet::eventFilter(QObject* watched, QEvent* e)
             if (k->key() == Qt::Key_Delete) {
                 handled = true;
             } else if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Down) {
+                // Tab only moves on: a picker opens when asked for (Down, Enter or a click).
                 if (dateLeft()) {
-                    sbCallCust->setFocus();
-                    sbCallCustClick();
+                    if (!sbCallCust->isVisibleTo(this))
+                        stList->setFocus(Qt::TabFocusReason);
+                    else if (k->key() == Qt::Key_Tab)
+                        sbCallCust->setFocus(Qt::TabFocusReason);
+                    else {
+                        sbCallCust->setFocus();
+                        sbCallCustClick();
+                    }
                 }
                 handled = true;
             }
@@ -1007,6 +1027,8 @@ void InvoiceSheet::showInvoice(const TaxInvoice& inv)
     edCustAddr->setText(inv.custAddr);
     edCustBiz->setText(inv.custBiz);
     edCustBCat->setText(inv.custBCat);
+    // Without a contact the stored phone is the customer's own.
+    m_custPhone = inv.custCpName.isEmpty() ? inv.custCpPn : QString();
     SetCustCp(inv.custPk, inv.custCpName);
     // The stored contact details win over what the contact brought.
     edCustCpPn->setText(inv.custCpPn);

@@ -175,4 +175,6 @@ private:
     FieldChain* m_keys;
     QPushButton* m_save = nullptr;
     bool m_linesLocked = false;
+    QString m_custPhone;   // the buyer's phone when no contact gives one
+    int m_cpIndex = -1;    // the contact whose details are shown
 };

@@ -15,6 +15,8 @@
 #include "ui/SafeConnect.h"
 #include "ui/WindowRegistry.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -225,9 +227,15 @@ void InvoiceWindow::sbGoDownClick()
 {
     if (!ScrollBox1)
         return;
+    // Sheet B from its heading; where the box is too short for that, as far
+    // down as its grid's last line, so the lines are in view.
     QScrollBar* bar = ScrollBox1->verticalScrollBar();
-    bar->setValue(bar->maximum() / 2);
-    ScrollBox1->ensureWidgetVisible(m_sheets.back()->dpTaxDate);
+    QWidget* body = ScrollBox1->widget();
+    const int heading = sbGoUp->mapTo(body, QPoint(0, 0)).y() - 4;
+    const LineGrid* grid = m_sheets.back()->stList;
+    const int gridEnd = grid->mapTo(body, QPoint(0, grid->height())).y() + 4;
+    const int room = ScrollBox1->viewport()->height();
+    bar->setValue(std::clamp(std::max(heading, gridEnd - room), 0, bar->maximum()));
 }
 
 bool InvoiceWindow::eventFilter(QObject* watched, QEvent* e)

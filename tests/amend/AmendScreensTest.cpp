@@ -225,7 +225,8 @@ TEST_F(AmendScreensTest, EachReasonOpensItsSheetAndStoresTheAmendment)
             EXPECT_EQ(f->dpTaxDate->isReadOnly(), c.dateLocked);
             EXPECT_FALSE(f->sbCallCust->isVisibleTo(f));
             if (taxed) {
-                EXPECT_FALSE(f->paTypeCode->isEnabled());
+                // The rate is offered wherever the lines may change.
+                EXPECT_EQ(f->paTypeCode->isEnabled(), !c.linesLocked);
             }
             if (c.code == "02") {
                 // Saved unchanged: refused; then the supply of line 1 changed to 500.
@@ -301,6 +302,59 @@ TEST_F(AmendScreensTest, ALockedSheetIsNeverRecomputedAndAnInvoiceIsNotCancelled
     EXPECT_FALSE(frmTaxAmendSale1Add);
     EXPECT_TRUE(frmSelectIssue);
     Q_UNUSED(key);
+}
+
+// A supply change opens with the totals its lines make and saves the totals
+// of what its lines hold, a line removed included; a return may choose the
+// rate, which recomputes the lines, and the save still asks for the amended
+// invoice's rate.
+TEST_F(AmendScreensTest, ASupplyChangeOpensWithItsTotalsAndAReturnMayChooseTheRate)
+{
+    int n = 0;
+    for (InvoiceKind kind : {InvoiceKind::Taxed, InvoiceKind::TaxFree}) {
+        const bool taxed = kind == InvoiceKind::Taxed;
+        SCOPED_TRACE(taxed ? "taxed" : "tax-free");
+        ++n;
+        const QString id = QStringLiteral("2024030141000000555500%1").arg(n, 2, 10, QLatin1Char('0'));
+        const QString key = issued(kind, QStringLiteral("202403011010500%1").arg(n, 2, 10, QLatin1Char('0')), id);
+        AmendSheetForm* f = amend(kind, id, "raAmend02");
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->edSupply->text(), "1,015");
+        if (taxed)
+            EXPECT_EQ(f->edTax->text(), "102");
+        EXPECT_EQ(f->edTotal->text(), taxed ? "1,117" : "1,015");
+        EXPECT_FALSE(f->hasUnsavedInput());
+        // The freight line removed, nothing typed into a cell.
+        f->stList->focusCell(f->cols().name, 2);
+        messages.answer(Msg::ResultYes);
+        QTest::mouseClick(f->sbDelLine, Qt::LeftButton);
+        ASSERT_EQ(f->stList->lineCount(), 1);
+        EXPECT_EQ(f->edTotal->text(), taxed ? "1,100" : "1,000");
+        saveQuietly(f);
+        EXPECT_EQ(header(kind, "ts_prePk = '" + key + "'",
+                         taxed ? "cast(ts_supply as integer) || '|' || cast(ts_tax as integer) || '|' || cast(ts_total as integer)"
+                               : "cast(ts_supply as integer) || '|' || cast(ts_total as integer)"),
+                  taxed ? "1000|100|1100" : "1000|1000");
+    }
+
+    const QString id = "202403014100000055550099";
+    issued(InvoiceKind::Taxed, "20240301101050099", id);
+    AmendSheetForm* f = amend(InvoiceKind::Taxed, id, "raAmend03");
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->paTypeCode->isEnabled());
+    messages.clear();
+    QTest::mouseClick(f->raTax0, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{"합계금액과 세액이 변경됩니다.\r\r합계금액과 세액을 확인해 주십시오."});
+    EXPECT_EQ(cells(f), QStringLiteral("%1:-3:-1,000:0 %1:-1:-15:0").arg(today.toString("MM-dd")));
+    EXPECT_EQ(f->edTotal->text(), "-1,015");
+    f->edCash->clear();
+    f->edCheck->clear();
+    f->edDraft->clear();
+    f->edReceivable->clear();
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{"수정세금계산서의 종류(일반, 영세율)는 당초 세금계산서와 같아야 합니다."});
+    EXPECT_EQ(scalar("select count(*) as n from taxSale1 where ts_prePk = '20240301101050099'"), "0");
 }
 
 TEST_F(AmendScreensTest, TheChoiceRefusesWhatCannotBeAmended)
@@ -1038,4 +1092,23 @@ TEST_F(AmendScreensTest, TheContactNameStaysAndTheOpeningDateIsNeverCut)
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
     EXPECT_EQ(header(InvoiceKind::Taxed, "ts_prePk = '" + other + "' and ts_amendOrd = '1'", "ts_memo"),
               "(당초 승인번호:202403014100000012120002)(개설일:" + first + ")");
+}
+
+// "두번째장으로 이동" shows sheet B's grid whole, whatever room the window has.
+TEST_F(AmendScreensTest, TheSecondSheetButtonShowsSheetBsGrid)
+{
+    const QString key = issued(InvoiceKind::Taxed, "20240301101040002", "202403014100000077770002");
+    AmendPairForm* f = openAmendPairEntry(InvoiceKind::Taxed, key, "01", true);
+    ASSERT_TRUE(f);
+    for (int height : {560, 640, 760}) {
+        SCOPED_TRACE(height);
+        f->resize(1100, height);
+        QApplication::processEvents();
+        QTest::mouseClick(f->sbGoUp, Qt::LeftButton);
+        QTest::mouseClick(f->sbGoDown, Qt::LeftButton);
+        QWidget* view = f->ScrollBox1->viewport();
+        const QRect grid(f->sheetB->stList->mapTo(view, QPoint(0, 0)), f->sheetB->stList->size());
+        EXPECT_GE(grid.top(), 0);
+        EXPECT_LE(grid.bottom(), view->height());
+    }
 }

@@ -52,14 +52,14 @@ protected:
         SignedInTest::TearDown();
     }
 
-    // The writing date typed, then Tab: the customer picker opens, takes "가나",
+    // The writing date typed, then Down: the customer picker opens, takes "가나",
     // and the lines get the focus with the first line dated.
     void writeHeader(TaxInvoiceForm* f, const QString& date)
     {
         f->dpTaxDate->setFocus();
         f->dpTaxDate->setMaskedText(date);
         Harness::pickCustomer(QStringLiteral("가나"), QStringLiteral("회사명"), &codes);
-        press(Qt::Key_Tab);
+        press(Qt::Key_Down);
     }
     // Enter on the empty name of `row` opens the product picker on `code`.
     void pick(TaxInvoiceForm* f, int row, const QString& code)
