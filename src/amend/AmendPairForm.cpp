@@ -1,6 +1,5 @@
 #include "amend/AmendPairForm.h"
 
-#include "amend/AmendScreens.h"
 #include "core/DateRoutines.h"
 #include "documents/PartyPanels.h"
 #include "data/DM1.h"
@@ -13,7 +12,6 @@
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
 #include "ui/TextBoxes.h"
-#include "ui/WindowRegistry.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -367,44 +365,4 @@ void AmendPairForm::setCustomer(TargetFields fields, Sheet, const CustomerChoice
 {
     // Only the correction's sheet takes another buyer.
     sheetB->setCustomer(fields, c);
-}
-
-namespace {
-
-// Keeps typed input unless the user lets it go; false when kept.
-bool mayReplace(const QString& name)
-{
-    auto* open = qobject_cast<AmendPairForm*>(amendWindow(name));
-    return !open || open->mayShowAnother();
-}
-
-}
-
-AmendPairForm* openAmendPairEntry(InvoiceKind kind, const QString& originalKey, const QString& reason, bool whole)
-{
-    const QString name = kind == InvoiceKind::Taxed ? QStringLiteral("frmTaxAmendSale2Add") : QStringLiteral("frmTaxFreeAmendSale2Add");
-    if (!mayReplace(name))
-        return nullptr;
-    auto* w = qobject_cast<AmendPairForm*>(openAmendScreen(name));
-    if (!w || !w->ShowData(originalKey, reason, kind == InvoiceKind::Taxed ? whole : true))
-        return nullptr;
-    w->markSaved();
-    return w;
-}
-
-AmendPairForm* openAmendPairChange(InvoiceKind kind, const QString& key)
-{
-    // A pair not stored whole opens nothing: there would be nothing to save or send.
-    if (!Amendment::loadPair(frmDM1->main(), kind, key)) {
-        Msg::show(QStringLiteral("저장된 자료에 오류가 있습니다.\r\r본사로 문의해 주십시오"));
-        return nullptr;
-    }
-    const QString name = kind == InvoiceKind::Taxed ? QStringLiteral("frmTaxAmendSale2Edit") : QStringLiteral("frmTaxFreeAmendSale2Edit");
-    if (!mayReplace(name))
-        return nullptr;
-    auto* w = qobject_cast<AmendPairForm*>(openAmendScreen(name));
-    if (!w || !w->ShowPair(key))
-        return nullptr;
-    w->markSaved();
-    return w;
 }

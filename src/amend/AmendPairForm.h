@@ -65,10 +65,3 @@ private:
     bool m_part = false;
     bool m_mirroring = false;
 };
-
-// Brings the entry screen to the front or creates it and fills it; a screen
-// holding unsaved input asks first. nullptr when it was kept or nothing was found.
-AmendPairForm* openAmendPairEntry(InvoiceKind kind, const QString& originalKey, const QString& reason, bool whole);
-// The change screen of the stored pair of which `key` is either sheet; the
-// same question first. nullptr when kept or when the pair is not stored whole.
-AmendPairForm* openAmendPairChange(InvoiceKind kind, const QString& key);

@@ -6,7 +6,7 @@
 #include "shell/QVMain.h"
 #include "shell/SessionState.h"
 #include "taxinvoice/InvoicePrint.h"
-#include "taxinvoice/IssueRequest.h"
+#include "taxinvoice/TaxDoc.h"
 #include "taxinvoice/TaxDocButtons.h"
 #include "ui/InputGuard.h"
 #include "ui/MaskEdit.h"

@@ -2,8 +2,6 @@
 #include <QString>
 #include <functional>
 
-class TfrmTaxDoc;
-
 // What the issuance reports for one sheet once its ids are stored: the sheet's
 // key, whether it is sheet B of a pair, and the ids and date written back.
 struct IssueResult {
@@ -24,6 +22,3 @@ struct IssueRequest {
     QString custEmail1, custEmail2, custCpPn, custCpName, custCName, hqCName;
     std::function<void(const IssueResult&)> issued;
 };
-
-// Brings the issuance window to the front (or opens it) for the request.
-TfrmTaxDoc* openIssuance(const IssueRequest& r);

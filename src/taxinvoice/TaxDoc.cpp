@@ -159,6 +159,13 @@ TfrmTaxDoc::~TfrmTaxDoc()
     wipeSecrets();
 }
 
+TfrmTaxDoc* openIssuance(const IssueRequest& r)
+{
+    TfrmTaxDoc* doc = WindowRegistry::showChild(frmTaxDoc, [] { return new TfrmTaxDoc; });
+    doc->setRequest(r);
+    return doc;
+}
+
 void TfrmTaxDoc::setRequest(const IssueRequest& r)
 {
     m_request = r;

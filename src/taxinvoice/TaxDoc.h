@@ -78,6 +78,9 @@ private:
 
 extern QPointer<TfrmTaxDoc> frmTaxDoc;
 
+// Brings the issuance window to the front (or opens it) for the request.
+TfrmTaxDoc* openIssuance(const IssueRequest& r);
+
 // The settings of the certificate authority's status and directory servers
 // ("Service\cert.ini" in the program folder).
 struct CertServers {
