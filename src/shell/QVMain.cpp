@@ -16,6 +16,7 @@
 #include "ui/Application.h"
 #include "ui/Messages.h"
 #include "ui/ProgramFont.h"
+#include "ui/SafeConnect.h"
 #include "ui/ShortDate.h"
 #include "ui/WindowRegistry.h"
 
@@ -135,7 +136,7 @@ QAction* TfrmQVMain::addMenuCommand(QMenu* menu, const QString& objectName, cons
 {
     QAction* a = menu->addAction(caption);
     a->setObjectName(objectName);
-    connect(a, &QAction::triggered, this, [this, handler] {
+    onSignal(a, &QAction::triggered, this, [this, handler] {
         if (MenuCommandAllowed() && handler)
             handler();
     });
