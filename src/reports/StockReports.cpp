@@ -301,8 +301,9 @@ Ledger productLedger(const QSqlDatabase& db, const QString& pdPk, const QString&
 
 void customerLedgerRows(Query& q, const QString& custPk, const QString& date1, const QString& date2)
 {
-    const QString cols = QStringLiteral(
-        "a.sb_pk, a.sb_origin, a.sb_date, a.pd_code, a.pd_name, a.pd_size, a.pd_unit, a.pd_price, a.pd_qty, a.pd_pk");
+    const QString cols = QStringLiteral("a.sb_pk, a.sb_origin, a.sb_date, a.pd_code, a.pd_name, a.pd_size, a.pd_unit, ")
+                         + MoneySql::column(QStringLiteral("a.pd_price"), QStringLiteral("pd_price"))
+                         + QStringLiteral(", a.pd_qty, a.pd_pk");
     q.add(QStringLiteral("select * from ("));
     q.add(QStringLiteral(" select %1 from TransSale1 t join StockBook a on a.sb_pk = t.ts_pk and a.sb_origin || '' = 'TRS'").arg(cols));
     // The period is tested on the rows found, not used to find them: the
@@ -329,7 +330,7 @@ Ledger customerLedger(const QSqlDatabase& db, const QString& custPk, const QStri
         l.rows.push_back({q.value(QStringLiteral("sb_pk")), origin, q.value(QStringLiteral("sb_date")),
                           q.value(QStringLiteral("pd_code")), q.value(QStringLiteral("pd_name")),
                           q.value(QStringLiteral("pd_size")), q.value(QStringLiteral("pd_unit")),
-                          quantityText(q.value(QStringLiteral("pd_price"))), qty.toString(), kindOf(origin)});
+                          MoneySql::read(q.value(QStringLiteral("pd_price"))).toString(), qty.toString(), kindOf(origin)});
         l.sums.add(origin, qty);
     }
     return l;
@@ -685,6 +686,20 @@ DeleteOutcome deleteAdjustment(const QSqlDatabase& db, const QString& key, const
 
 // ---- Sales profit
 
+namespace {
+
+QString lineSupply(const QString& alias)
+{
+    // The quantity is a double: a whole one multiplies exactly at the price's scale;
+    // a fractional one goes through the double, as a product at twice the scale
+    // would overflow long before the amounts an office writes.
+    return QStringLiteral("case when %1pd_qty = trunc(%1pd_qty) and abs(%1pd_qty) < 1e15"
+                          " then %1pd_price * cast(%1pd_qty as bigint)"
+                          " else cast(%1pd_price * %1pd_qty as numeric(18,4)) end").arg(alias);
+}
+
+}
+
 void profitList(Query& q, const QString& date1, const QString& date2)
 {
     q.add(QStringLiteral("select a.pd_pk, coalesce(p.pd_code, a.pd_code) as pd_code, coalesce(p.pd_name, a.pd_name) as pd_name,"));
@@ -692,13 +707,14 @@ void profitList(Query& q, const QString& date1, const QString& date2)
     q.add(MoneySql::column(QStringLiteral("a.sum_qty"), QStringLiteral("sum_qty")) + QStringLiteral(","));
     q.add(MoneySql::column(QStringLiteral("a.sum_supply"), QStringLiteral("sum_supply")) + QStringLiteral(","));
     q.add(MoneySql::column(QStringLiteral("a.sum_mg"), QStringLiteral("sum_mg")) + QStringLiteral(","));
-    // The rate of a total is its margin over its sales, not the mean of the rows' rates.
+    // The rate of a total is its margin over its sales, not the mean of the rows' rates;
+    // divided first, as a margin times 100 can pass what the engine's numbers hold.
     q.add(MoneySql::column(QStringLiteral("case when a.sum_supply = 0 then 0 else"
-                                          " cast(round(a.sum_mg * 100 / a.sum_supply, 1) as numeric(18,1)) end"),
+                                          " cast(round(a.sum_mg / a.sum_supply * 100, 1) as numeric(18,1)) end"),
                            QStringLiteral("avg_mgr")));
     q.add(QStringLiteral(" from (select pd_pk || '' as pd_pk, max(pd_code) as pd_code, max(pd_name) as pd_name,"));
     q.add(QStringLiteral("  cast(sum(pd_qty) as numeric(18,4)) as sum_qty,"));
-    q.add(QStringLiteral("  cast(sum(pd_price * pd_qty) as numeric(18,4)) as sum_supply,"));
+    q.add(QStringLiteral("  sum(%1) as sum_supply,").arg(lineSupply(QString())));
     q.add(QStringLiteral("  sum(coalesce(mg_amt, 0)) as sum_mg"));
     q.add(QStringLiteral("  from StockBook where sb_origin = :sb_origin"));
     addPeriod(q, date1, date2);
@@ -715,7 +731,7 @@ void profitRows(Query& q, const QString& pdPk, const QString& date1, const QStri
     q.add(QStringLiteral(" coalesce(p.pd_size, a.pd_size) as pd_size, coalesce(p.pd_unit, a.pd_unit) as pd_unit,"));
     q.add(QStringLiteral(" p.pd_prc_in, p.pd_prc_out,"));
     q.add(quantityColumn(QStringLiteral("a.pd_qty"), QStringLiteral("pd_qty")) + QStringLiteral(","));
-    q.add(quantityColumn(QStringLiteral("a.pd_price * a.pd_qty"), QStringLiteral("sb_supply")) + QStringLiteral(","));
+    q.add(MoneySql::column(lineSupply(QStringLiteral("a.")), QStringLiteral("sb_supply")) + QStringLiteral(","));
     q.add(MoneySql::column(QStringLiteral("coalesce(a.mg_amt, 0)"), QStringLiteral("mg_amt")) + QStringLiteral(","));
     q.add(quantityColumn(QStringLiteral("coalesce(a.mg_rate, 0)"), QStringLiteral("mg_rate")) + QStringLiteral(","));
     q.add(QStringLiteral(" a.sb_origin, a.sb_pk"));
