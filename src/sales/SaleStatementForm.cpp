@@ -93,10 +93,10 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
         laPage->setText(QString::number(StatementPrint::sheetCount(lines)));
     };
     LineModel* lineRows = stList->lineModel();
-    connect(lineRows, &QAbstractItemModel::modelReset, this, showSheets);
-    connect(lineRows, &QAbstractItemModel::rowsInserted, this, showSheets);
-    connect(lineRows, &QAbstractItemModel::rowsRemoved, this, showSheets);
-    connect(lineRows, &QAbstractItemModel::dataChanged, this, showSheets);
+    onSignal(lineRows, &QAbstractItemModel::modelReset, this, showSheets);
+    onSignal(lineRows, &QAbstractItemModel::rowsInserted, this, showSheets);
+    onSignal(lineRows, &QAbstractItemModel::rowsRemoved, this, showSheets);
+    onSignal(lineRows, &QAbstractItemModel::dataChanged, this, showSheets);
     showSheets();
     sbExit = addExitButton();
     // Leaving is logged before the window closes; each screen wires its own.
