@@ -13,7 +13,7 @@ MonthSplit splitByMonth(const QString& date1, const QString& date2)
     if (date1 == date2 || !last.isValid())
         return s;
     // An empty start ("" or the blank mask "    -  -  ") takes every month before the end.
-    if (s.from.trimmed().remove(QLatin1Char('-')).isEmpty()) {
+    if (QString(s.from).remove(QLatin1Char('-')).trimmed().isEmpty()) {
         s.wholeFrom = s.from;
     } else {
         const QDate first = QDate::fromString(s.from, format);
