@@ -1,6 +1,8 @@
 #include "BenchDb.h"
 // The product list on a large table: how long it takes to open and to search,
-// next to a plain SQL query of the same rows measured in the same run.
+// next to a plain SQL query of the same rows measured in the same run; the
+// first rows on the screen next to a plain model of the same first rows (the
+// list's first batch, by the same statement) painted in a plain window.
 //   prod_list_bench [products]     (100,000 by default)
 #include "data/DM1.h"
 #include "data/Query.h"
@@ -12,6 +14,8 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -89,6 +93,38 @@ qint64 plainQuery(const QSqlDatabase& db, const QString& where, const QString& p
     return t.elapsed();
 }
 
+// The floor of the first rows on the screen: a plain window's table over a
+// plain model of the statement's first `first` rows, painted.
+qint64 plainFirstRows(const QSqlDatabase& db, const QString& where, const QString& pattern, int first)
+{
+    QElapsedTimer t;
+    t.start();
+    QTableView view;
+    view.resize(1100, 650);
+    QStandardItemModel model;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare("select a.*, case b.pdo_level when '1' then b.pdo_cat1_name when '2' then b.pdo_cat2_name"
+              " when '3' then b.pdo_cat3_name else '' end as org_name"
+              " from prod1 a left outer join prod_org b on a.pdo_org_pk = b.pdo_org_pk "
+              + where + " order by a.pd_code");
+    if (!pattern.isEmpty())
+        q.bindValue(":ref", pattern);
+    q.exec();
+    const int columns = q.record().count();
+    model.setColumnCount(columns);
+    for (int n = 0; n < first && q.next(); ++n) {
+        QList<QStandardItem*> row;
+        for (int c = 0; c < columns; ++c)
+            row << new QStandardItem(q.value(c).toString());
+        model.appendRow(row);
+    }
+    view.setModel(&model);
+    view.show();
+    QApplication::processEvents();
+    return t.elapsed();
+}
+
 }
 
 int main(int argc, char** argv)
@@ -110,11 +146,14 @@ int main(int argc, char** argv)
     const QString term = QStringLiteral("99");
     const QString pattern = ListFilter::containsPattern(term);
     const QString where = QStringLiteral(" where upper(a.pd_name) like :ref escape '\\' ");
-    std::vector<qint64> floorOpen, floorSearch, listOpen, listAll, searchFirst, searchAll;
+    std::vector<qint64> floorOpen, floorSearch, listOpen, listAll, searchFirst, searchAll, floorFirst, floorSearchFirst;
     int allRows = 0, foundRows = 0, listRows = 0, listFound = 0;
     for (int run = 0; run < kRuns; ++run) {
         floorOpen.push_back(plainQuery(dm.main(), QString(), QString(), &allRows));
         floorSearch.push_back(plainQuery(dm.main(), where, pattern, &foundRows));
+        // The list's first batch: 1,000 rows.
+        floorFirst.push_back(plainFirstRows(dm.main(), QString(), QString(), 1000));
+        floorSearchFirst.push_back(plainFirstRows(dm.main(), where, pattern, 1000));
 
         // Opening: from the menu's "new" to the first rows on the screen.
         t.restart();
@@ -141,11 +180,13 @@ int main(int argc, char** argv)
         delete list;
     }
 
-    printf("median of %d runs, ms             product list   plain SQL (floor)\n", kRuns);
-    printf("open: first rows on the screen     %10lld\n", median(listOpen));
+    printf("median of %d runs, ms             product list   plain SQL (floor)   %s\n", kRuns, qPrintable(BenchDb::load()));
+    printf("open: first rows on the screen     %10lld   %10lld   (floor: a plain model of the first 1,000 painted)\n",
+           median(listOpen), median(floorFirst));
     printf("open: all %6d rows read         %10lld   %10lld   (%d rows)\n", listRows, median(listAll),
            median(floorOpen), allRows);
-    printf("search \"%s\" in 상품명: first rows  %10lld\n", qPrintable(term), median(searchFirst));
+    printf("search \"%s\" in 상품명: first rows  %10lld   %10lld   (floor: the same, its first 1,000)\n",
+           qPrintable(term), median(searchFirst), median(floorSearchFirst));
     printf("search: all %6d rows read       %10lld   %10lld   (%d rows)\n", listFound, median(searchAll),
            median(floorSearch), foundRows);
     return 0;

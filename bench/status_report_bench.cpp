@@ -1,25 +1,34 @@
 #include "BenchDb.h"
-// The sales status reports and the price history at 1,000,000 statement lines
-// (20,000 products in 120 groups, 5,000 customers, 50 departments, 200
-// employees, two years) and 1,000,000 price-log rows. For every report's
-// statement, a month and a year: the time to its first 500 rows, to its last
-// row and to its totals, next to the plain statement that returns the same rows
-// in the same order (the floor), measured in the same run, with the machine's
-// load; the price history of one product; the sums per department and per
-// employee from the monthly sums beside the same sums over the lines and a
-// plain GROUP BY (the floor), with the plan of a period of broken months; and
-// "전체" of the period report on its screen: the first rows, the totals line,
-// a jump to the last row, every row read in order, and the process's memory
-// beside what a plain forward read of every line costs. Every figure with the
-// program's own database settings (the fill alone tuned), in the same run; with
+// The sales and purchase status reports and the price history at 1,000,000
+// statement lines a side (20,000 products in 120 groups, 5,000 customers, 50
+// departments, 200 employees, two years) and 1,000,000 price-log rows. For every
+// report's statement and period (a month, a year, 01-15 ~ 12-20, an empty
+// start): its first 500 rows, its last row and its totals statement, beside the
+// floor: a plain select of the screen's columns in the screen's order and the
+// plain count and sums the screen also runs. For every status screen: the time
+// from the search to its first rows painted with the totals line, beside a
+// plain model of the same first rows painted after the same plain totals. The
+// sums per department and employee from the monthly sums beside the lines and a
+// plain GROUP BY, with an empty start too; the price history of one product;
+// "전체" of the period report and a year of 상품별 with nothing chosen, in a
+// process of its own, with its memory. Medians of 3; the program's own
+// database settings (the fill alone tuned), in the same run; with
 // QVL_BENCH_CACHE_PAGES="2048,512" once for each page cache size.
 //   status_report_bench [lines]     (1,000,000 by default)
+// QVL_BENCH_DIR=folder keeps the filled database there and reuses it.
 #include "books/SaleOrgTotals.h"
 #include "books/TotalsFolder.h"
 #include "data/DM1.h"
 #include "data/EngineCache.h"
 #include "data/Query.h"
+#include "reports/ReportPurcDate.h"
+#include "reports/ReportPurcProd.h"
+#include "reports/ReportSaleCust.h"
 #include "reports/ReportSaleDate.h"
+#include "reports/ReportSaleOrg.h"
+#include "reports/ReportSaleProd.h"
+#include "ui/OrgNodes.h"
+#include "ui/TreeComboBox.h"
 #include "reports/StatusBook.h"
 #include "setup/ProgramSetup.h"
 #include "shell/UserAuth.h"
@@ -27,11 +36,18 @@
 #include "ui/Messages.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -41,6 +57,7 @@
 namespace {
 
 using By = StatusBook::By;
+using Side = ReportSide;
 
 bool fill(const QSqlDatabase& db, int lines)
 {
@@ -66,6 +83,14 @@ bool fill(const QSqlDatabase& db, int lines)
                        " 'G' || lpad(mod(mod(:i * 7, 20000), 120), 4, '0'), 'C' || lpad(mod(:i / 5, 5000), 5, '0'),"
                        " '거래처', 'D' || lpad(mod(:i / 5, 50), 4, '0'), 'E' || lpad(mod(:i / 5, 200), 4, '0'), '사원');"))
         && BenchDb::exec(db, BenchDb::serverLoop(lines,
+                       "insert into TransPurc2 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_qty,"
+                       " pd_price, pd_supply, pd_tax, pdo_org_pk, cust_pk, cust_name, emo_pk, emp_pk, emp_name)"
+                       " values ('2' || lpad(:i / 5, 16, '0'), lpad(mod(:i, 5), 3, '0'), " + date + ","
+                       " 'P' || lpad(mod(:i * 11, 20000), 6, '0'), 'A-' || mod(:i * 11, 20000), '상품 ' || mod(:i * 11, 20000),"
+                       " '규격', '개', mod(:i, 9) + 1, '500', (mod(:i, 9) + 1) * 500, (mod(:i, 9) + 1) * 50,"
+                       " 'G' || lpad(mod(mod(:i * 11, 20000), 120), 4, '0'), 'C' || lpad(mod(:i / 5, 5000), 5, '0'),"
+                       " '거래처', 'D' || lpad(mod(:i / 5, 50), 4, '0'), 'E' || lpad(mod(:i / 5, 200), 4, '0'), '사원');"))
+        && BenchDb::exec(db, BenchDb::serverLoop(lines,
                        "insert into CPO_Log (ts_pk, cp_date, cust_pk, pd_pk, pd_code, cp_price, pd_vat)"
                        " values ('2' || lpad(:i / 5, 16, '0'), " + date + ", 'C' || lpad(mod(:i / 5, 5000), 5, '0'),"
                        " 'P' || lpad(mod(:i * 7, 20000), 6, '0'), 'A-1', '1000', 'F');"));
@@ -81,11 +106,12 @@ struct Timing {
 };
 
 // Reads the open statement as the list base does (a forward cursor): the first
-// 500 rows, then the rest; the best of two runs.
+// 500 rows, then the rest; medians of three runs.
 Timing timedRead(const std::function<QSqlQuery()>& open)
 {
-    Timing best{1e18, 1e18, 0};
-    for (int runNo = 0; runNo < 2; ++runNo) {
+    std::vector<double> firsts, alls;
+    int rows = 0;
+    for (int runNo = 0; runNo < 3; ++runNo) {
         QElapsedTimer t;
         t.start();
         QSqlQuery q = open();
@@ -100,11 +126,11 @@ Timing timedRead(const std::function<QSqlQuery()>& open)
         }
         if (n < 500)
             first = t.nsecsElapsed() / 1e6;
-        best.first = std::min(best.first, first);
-        best.all = std::min(best.all, t.nsecsElapsed() / 1e6);
-        best.rows = n;
+        firsts.push_back(first);
+        alls.push_back(t.nsecsElapsed() / 1e6);
+        rows = n;
     }
-    return best;
+    return {median(firsts), median(alls), rows};
 }
 
 Timing timed(const QSqlDatabase& db, const std::function<void(Query&)>& build)
@@ -118,19 +144,37 @@ Timing timed(const QSqlDatabase& db, const std::function<void(Query&)>& build)
     });
 }
 
-// The floor: the same rows by the simplest statement, in the screen's order.
-Timing floorOf(const QSqlDatabase& db, const QString& where, const QString& order, const QString& d1, const QString& d2)
+// The screen's columns, read plainly (the money as stored).
+const char* const kPlainColumns = "ts_pk, ts_date, pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_price, pd_qty, pd_supply,"
+                                  " pd_tax, cust_pk, cust_name, emo_pk, emp_pk, emp_name";
+
+QSqlQuery plainOpen(const QSqlDatabase& db, const QString& sql, const QString& d1, const QString& d2)
 {
-    return timedRead([&] {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("select * from TransSale2 where ") + where
-                  + QStringLiteral(" and ts_date >= :a and ts_date <= :b order by ") + order);
-        q.bindValue(QStringLiteral(":a"), d1);
-        q.bindValue(QStringLiteral(":b"), d2);
-        q.exec();
-        return q;
-    });
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    q.bindValue(QStringLiteral(":a"), std::min(d1, d2));
+    q.bindValue(QStringLiteral(":b"), std::max(d1, d2));
+    q.exec();
+    return q;
+}
+
+QString plainRows(const QString& table, const QString& where, const QString& order)
+{
+    return QStringLiteral("select %1 from %2 where %3 and ts_date >= :a and ts_date <= :b order by %4")
+        .arg(QLatin1String(kPlainColumns), table, where, order);
+}
+
+QString plainSums(const QString& table, const QString& where)
+{
+    return QStringLiteral("select count(*), sum(pd_supply), sum(pd_tax) from %1 where %2 and ts_date >= :a and ts_date <= :b")
+        .arg(table, where);
+}
+
+// The floor: the screen's columns by the simplest statement, in the screen's order.
+Timing floorOf(const QSqlDatabase& db, const QString& table, const QString& where, const QString& d1, const QString& d2)
+{
+    return timedRead([&] { return plainOpen(db, plainRows(table, where, QStringLiteral("ts_date, ts_pk, ts_ord")), d1, d2); });
 }
 
 long statusKb(const char* key)
@@ -155,6 +199,185 @@ long peakKb()
 
 }
 
+double medianMillis(int runs, const std::function<void()>& f)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return median(times);
+}
+
+// ---- The screens: from the search to the first rows painted
+
+// A screen's search and what it waits for, medians of 3: the click, the
+// statement's first rows, the totals from the database, the grid painted.
+double screenMillis(ReportFrame* f, const std::function<void()>& choose, const QString& d1, const QString& d2, int* rows)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 3; ++i) {
+        choose();
+        f->dpDate1->setMaskedText(d1);
+        f->dpDate2->setMaskedText(d2);
+        QElapsedTimer t;
+        t.start();
+        f->sbDate->click();
+        f->stList->viewport()->repaint();
+        QApplication::processEvents();
+        times.push_back(t.nsecsElapsed() / 1e6);
+        *rows = f->model(0)->rowCount();
+    }
+    return median(times);
+}
+
+// The floor of a screen: a plain model of the same first rows (the screen's
+// columns by a plain select in its order) painted in a plain table view, after
+// the plain count and sums when the screen also sums in the database.
+double plainScreenMillis(const QSqlDatabase& db, const QString& rowsSql, const QString& sumsSql, const QString& d1,
+                         const QString& d2)
+{
+    QTableView view;
+    view.resize(1100, 500);
+    view.show();
+    QApplication::processEvents();
+    std::vector<double> times;
+    for (int i = 0; i < 3; ++i) {
+        QStandardItemModel model;
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q = plainOpen(db, rowsSql, d1, d2);
+        const int columns = q.record().count();
+        model.setColumnCount(columns);
+        int n = 0;
+        while (n < 500 && q.next()) {
+            QList<QStandardItem*> row;
+            for (int c = 0; c < columns; ++c)
+                row << new QStandardItem(q.value(c).toString());
+            model.appendRow(row);
+            ++n;
+        }
+        if (n == 500 && !sumsSql.isEmpty()) {
+            QSqlQuery s = plainOpen(db, sumsSql, d1, d2);
+            BenchDb::readAll(s);
+        }
+        view.setModel(&model);
+        view.viewport()->repaint();
+        QApplication::processEvents();
+        times.push_back(t.nsecsElapsed() / 1e6);
+        view.setModel(nullptr);
+    }
+    return median(times);
+}
+
+void chooseNode(TreeComboBox* box, const QString& key)
+{
+    OrgNodes::chooseByOrgPK(*box, key);
+    emit box->selectedItemChanged(box->tree()->currentItem());
+}
+
+void screens(const QSqlDatabase& db)
+{
+    Msg::setUnattended(true);
+    struct Screen {
+        const char* name;
+        std::function<ReportFrame*()> make;
+        std::function<void(ReportFrame*)> choose;   // before each search
+        QString table, where, order, sumsWhere;     // the floor; sumsWhere empty: no totals statement
+    };
+    const QString byDate = QStringLiteral("ts_date, ts_pk, ts_ord");
+    const QString filtered = QStringLiteral("ts_date || '', ts_pk, ts_ord");
+    auto none = [](ReportFrame*) {};
+    const Screen list[] = {
+        {"매출현황 기간별", [] { return new TfrmReportSaleDate; }, none, "TransSale2", "ts_date is not null", byDate, "ts_date is not null"},
+        {"매입현황 기간별", [] { return new TfrmReportPurcDate; }, none, "TransPurc2", "ts_date is not null", byDate, "ts_date is not null"},
+        {"매출현황 상품별 (none)", [] { return new TfrmReportSaleProd; }, none, "TransSale2", "ts_date is not null", byDate,
+         "ts_date is not null"},
+        {"매입현황 상품별 (none)", [] { return new TfrmReportPurcProd; }, none, "TransPurc2", "ts_date is not null", byDate,
+         "ts_date is not null"},
+        {"매출현황 상품별 그룹", [] { return new TfrmReportSaleProd; },
+         [](ReportFrame* f) { chooseNode(f->tcProdOrg, QStringLiteral("G0007")); }, "TransSale2", "pdo_org_pk = 'G0007'",
+         filtered, "pdo_org_pk = 'G0007'"},
+        {"매출현황 거래처별", [] { return new TfrmReportSaleCust; },
+         [](ReportFrame* f) { f->chooseCustomer(QStringLiteral("C00042"), QStringLiteral("거래처 42")); }, "TransSale2",
+         "cust_pk = 'C00042'", filtered, "cust_pk = 'C00042'"},
+        {"매출현황 영업주체별 부서", [] { return new TfrmReportSaleOrg; },
+         [](ReportFrame* f) {
+             if (f->edEmoPK->text() != QLatin1String("D0007"))
+                 chooseNode(f->tcEmpOrg, QStringLiteral("D0007"));
+         },
+         "TransSale2", "emo_pk = 'D0007'", filtered, "emo_pk = 'D0007'"},
+    };
+    const std::pair<const char*, std::pair<QString, QString>> periods[] = {
+        {"month", {"2024-03-01", "2024-03-31"}},
+        {"year", {"2024-01-01", "2024-12-31"}},
+        {"01-15~12-20", {"2024-01-15", "2024-12-20"}},
+        {"no start", {"    -  -  ", "2024-12-31"}}};
+    std::printf("screens: search -> first rows and totals painted (floor: a plain model of the same first rows painted\n"
+                "after the plain count and sums), ms, medians of 3\n");
+    std::printf("%-26s %-12s %8s %9s %9s %7s\n", "screen", "period", "rows", "screen", "floor", "ratio");
+    for (const Screen& sc : list) {
+        ReportFrame* f = sc.make();
+        f->resize(1200, 700);
+        f->show();
+        QApplication::processEvents();
+        for (const auto& [pname, p] : periods) {
+            int rows = 0;
+            const double ms = screenMillis(f, [&] { sc.choose(f); }, p.first, p.second, &rows);
+            // The floor sums only when the screen did (more rows than its first batch).
+            const QString sums = rows > 500 ? plainSums(sc.table, sc.sumsWhere) : QString();
+            const double floor = plainScreenMillis(db, plainRows(sc.table, sc.where, sc.order), sums, p.first, p.second);
+            std::printf("%-26s %-12s %8d %9.1f %9.1f %6.2fx\n", sc.name, pname, rows, ms, floor, ms / floor);
+            std::fflush(stdout);
+        }
+        delete f;
+    }
+    // The sums modes: per product, per department, per employee.
+    {
+        auto* f = new TfrmReportSaleProd;
+        f->resize(1200, 700);
+        f->show();
+        QApplication::processEvents();
+        auto* perProduct = qobject_cast<QCheckBox*>(f->modeOption(1));
+        for (const auto& [pname, p] : periods) {
+            int rows = 0;
+            const double ms = screenMillis(f, [&] { perProduct->setChecked(true); }, p.first, p.second, &rows);
+            const double floor = plainScreenMillis(
+                db, QStringLiteral("select a.*, p.pd_size, p.pd_unit, p.pd_prc_out from (select pd_pk, pd_code, pd_name,"
+                                   " sum(pd_qty) q, sum(pd_supply) s, sum(pd_tax) t from TransSale2 where ts_date >= :a"
+                                   " and ts_date <= :b group by pd_pk, pd_code, pd_name) a left join Prod1 p on p.pd_pk = a.pd_pk"
+                                   " order by a.pd_name, a.pd_code, a.pd_pk"),
+                QString(), p.first, p.second);
+            std::printf("%-26s %-12s %8d %9.1f %9.1f %6.2fx\n", "매출현황 상품별 합계", pname, rows, ms, floor, ms / floor);
+            std::fflush(stdout);
+        }
+        delete f;
+        auto* org = new TfrmReportSaleOrg;
+        org->resize(1200, 700);
+        org->show();
+        QApplication::processEvents();
+        for (int mode : {1, 2})
+            for (const auto& [pname, p] : periods) {
+                int rows = 0;
+                const double ms =
+                    screenMillis(org, [&] { static_cast<QRadioButton*>(org->modeOption(mode))->setChecked(true); }, p.first,
+                                 p.second, &rows);
+                const QString column = mode == 1 ? QStringLiteral("emo_pk") : QStringLiteral("emp_pk");
+                const double floor = plainScreenMillis(
+                    db, QStringLiteral("select %1, count(*), sum(pd_qty), sum(pd_supply), sum(pd_tax) from TransSale2"
+                                       " where ts_date >= :a and ts_date <= :b group by %1 order by %1").arg(column),
+                    QString(), p.first, p.second);
+                std::printf("%-26s %-12s %8d %9.1f %9.1f %6.2fx\n", mode == 1 ? "부서별 합계" : "담당자별 합계", pname,
+                            rows, ms, floor, ms / floor);
+                std::fflush(stdout);
+            }
+        delete org;
+    }
+    std::printf("machine: %s\n\n", qPrintable(BenchDb::load()));
+}
+
 int showAll(const QString& folder);
 
 int main(int argc, char** argv)
@@ -165,15 +388,29 @@ int main(int argc, char** argv)
         return showAll(QString::fromLocal8Bit(argv[2]));
     const int lines = argc > 1 ? std::max(1000, atoi(argv[1])) : 1000000;
 
-    QTemporaryDir dir;
+    QTemporaryDir tmp;
+    const QString kept = qEnvironmentVariable("QVL_BENCH_DIR");
+    const QString folder = kept.isEmpty() ? tmp.path() : kept;
+    QDir().mkpath(folder);
+    struct {
+        QString path() const { return f; }
+        QString f;
+    } dir{folder};
+    const QString marker = QDir(folder).filePath(QStringLiteral("filled-%1").arg(lines));
     TfrmDM1 dm;
     if (!BenchDb::openForFilling(dm, dir.path()))
         return 1;
     QElapsedTimer t;
     t.start();
-    if (!fill(dm.main(), lines))
-        return 1;
-    std::printf("%d statement lines and price-log rows stored in %lld ms\n\n", lines, t.elapsed());
+    if (QFile::exists(marker)) {
+        std::printf("%d statement lines a side and price-log rows kept in %s\n\n", lines, qPrintable(folder));
+    } else {
+        if (!fill(dm.main(), lines))
+            return 1;
+        QFile m(marker);
+        m.open(QIODevice::WriteOnly);
+        std::printf("%d statement lines a side and price-log rows stored in %lld ms\n\n", lines, t.elapsed());
+    }
     const QSqlDatabase db = dm.main();
 
     struct Case {
@@ -191,7 +428,10 @@ int main(int argc, char** argv)
         {"영업주체별: 담당자", By::Employee, "E0007", "emp_pk = 'E0007'"},
     };
     const std::pair<const char*, std::pair<QString, QString>> periods[] = {
-        {"month", {"2024-03-01", "2024-03-31"}}, {"year", {"2024-01-01", "2024-12-31"}}};
+        {"month", {"2024-03-01", "2024-03-31"}},
+        {"year", {"2024-01-01", "2024-12-31"}},
+        {"01-15~12-20", {"2024-01-15", "2024-12-20"}},
+        {"no start", {"    -  -  ", "2024-12-31"}}};
     const int ownCache = EngineCache::pages();
     for (const int pages : BenchDb::cacheSizes()) {
     EngineCache::setPages(pages);
@@ -199,36 +439,46 @@ int main(int argc, char** argv)
         return 1;
     std::printf("%s%s; %s\n", qPrintable(BenchDb::engineSettings(db)), pages == ownCache ? " (the program's own)" : "",
                 qPrintable(BenchDb::load()));
-    // The period screen counts and sums in the database first ("totals ms"), then
-    // shows its first rows; the other screens read every row. The floor: the same
-    // rows by a plain select in the screen's order, read the same way.
-    std::printf("%-28s %-6s %9s %10s %10s %10s %10s %10s %7s\n", "statement", "period", "rows", "first 500", "all ms",
-                "totals ms", "floor 500", "floor all", "ratio");
+    // A screen shows its first 500 rows and, when more follow, its count and
+    // totals from the database ("totals"): what it waits for is first + totals.
+    // The floor: the screen's columns by a plain select in the screen's order,
+    // read the same way, and the plain count and sums.
+    std::printf("%-24s %-6s %-12s %8s %9s %9s %9s %9s %9s %9s %7s %7s\n", "statement", "side", "period", "rows",
+                "first 500", "all ms", "totals", "floor 500", "floor all", "floor tot", "first+t", "all");
     for (const Case& c : cases)
-        for (const auto& [pname, p] : periods) {
-            const Timing r = timed(db, [&](Query& q) { StatusBook::lines(q, ReportSide::Sale, c.by, c.key, p.first, p.second); });
-            const Timing sums =
-                timed(db, [&](Query& q) { StatusBook::lineSums(q, ReportSide::Sale, c.by, c.key, p.first, p.second); });
-            const Timing fl = floorOf(db, c.floorWhere, QStringLiteral("ts_date, ts_pk, ts_ord"), p.first, p.second);
-            std::printf("%-28s %-6s %9d %10.1f %10.0f %10.0f %10.1f %10.0f %6.2fx\n", c.name, pname, r.rows, r.first,
-                        r.all, sums.all, fl.first, fl.all, r.all / fl.all);
+        for (Side side : {Side::Sale, Side::Purchase}) {
+            if (side == Side::Purchase && c.by != By::All)
+                continue;
+            for (const auto& [pname, p] : periods) {
+                const Timing r = timed(db, [&](Query& q) { StatusBook::lines(q, side, c.by, c.key, p.first, p.second); });
+                const Timing sums =
+                    timed(db, [&](Query& q) { StatusBook::lineSums(q, side, c.by, c.key, p.first, p.second); });
+                const QString table = StatusBook::linesTable(side);
+                const Timing fl = floorOf(db, table, c.floorWhere, p.first, p.second);
+                const Timing flSums = timedRead([&] { return plainOpen(db, plainSums(table, c.floorWhere), p.first, p.second); });
+                std::printf("%-24s %-6s %-12s %8d %9.1f %9.0f %9.0f %9.1f %9.0f %9.0f %6.2fx %6.2fx\n", c.name,
+                            side == Side::Sale ? "sale" : "purc", pname, r.rows, r.first, r.all, sums.all, fl.first, fl.all,
+                            flSums.all, (r.first + sums.all) / (fl.first + flSums.all), r.all / fl.all);
+            }
         }
     {
         // Per product: the floor is the plain GROUP BY in the screen's order.
-        const Timing r = timed(db, [](Query& q) {
-            StatusBook::productSums(q, ReportSide::Sale, By::All, {}, "2024-01-01", "2024-12-31");
-        });
-        const Timing fl = timedRead([&] {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.exec(QStringLiteral("select pd_pk, pd_code, pd_name, sum(pd_qty), sum(pd_supply), sum(pd_tax) from TransSale2"
-                                  " where ts_date >= '2024-01-01' and ts_date <= '2024-12-31'"
-                                  " group by pd_pk, pd_code, pd_name order by pd_name, pd_code, pd_pk"));
-            return q;
-        });
-        std::printf("%-28s %-6s %9d %10.1f %10.0f %10s %10.1f %10.0f %6.2fx\n", "상품별 합계", "year", r.rows, r.first,
-                    r.all, "", fl.first, fl.all, r.all / fl.all);
+        for (const auto& [pname, p] : periods) {
+            const Timing r = timed(db, [&](Query& q) {
+                StatusBook::productSums(q, ReportSide::Sale, By::All, {}, p.first, p.second);
+            });
+            const Timing fl = timedRead([&] {
+                return plainOpen(db, QStringLiteral("select pd_pk, pd_code, pd_name, sum(pd_qty), sum(pd_supply), sum(pd_tax)"
+                                                    " from TransSale2 where ts_date >= :a and ts_date <= :b"
+                                                    " group by pd_pk, pd_code, pd_name order by pd_name, pd_code, pd_pk"),
+                                 p.first, p.second);
+            });
+            std::printf("%-24s %-6s %-12s %8d %9.1f %9.0f %9s %9.1f %9.0f %9s %7s %6.2fx\n", "상품별 합계", "sale", pname,
+                        r.rows, r.first, r.all, "", fl.first, fl.all, "", "", r.all / fl.all);
+        }
     }
+    std::printf("machine: %s\n\n", qPrintable(BenchDb::load()));
+    screens(db);
     }
     EngineCache::setPages(ownCache);
 
@@ -244,7 +494,8 @@ int main(int argc, char** argv)
     std::printf("%-28s %-18s %6s %10s %10s %10s   %s\n", "sums (first = all rows)", "period", "rows", "kept ms",
                 "lines ms", "floor ms", "machine");
     const std::pair<QString, QString> sumPeriods[] = {{"2024-01-01", "2024-12-31"}, {"2024-01-15", "2024-12-20"},
-                                                      {"2024-03-01", "2024-03-31"}};
+                                                      {"2024-03-01", "2024-03-31"}, {"    -  -  ", "2024-12-31"},
+                                                      {"    -  -  ", "2024-12-20"}};
     for (auto [owner, name, column] : {std::tuple{StatusBook::Owner::Department, "부서별 합계", "emo_pk"},
                                        std::tuple{StatusBook::Owner::Employee, "담당자별 합계", "emp_pk"}})
         for (const auto& [d1, d2] : sumPeriods) {
@@ -258,7 +509,7 @@ int main(int argc, char** argv)
             plain.prepare(QStringLiteral("select %1, count(*), sum(pd_qty), sum(pd_supply), sum(pd_tax) from TransSale2"
                                          " where ts_date >= :a and ts_date <= :b group by %1 order by %1")
                               .arg(QLatin1String(column)));
-            const double floor = bestMillis(2, [&] {
+            const double floor = medianMillis(3, [&] {
                 plain.bindValue(QStringLiteral(":a"), d1);
                 plain.bindValue(QStringLiteral(":b"), d2);
                 plain.exec();
@@ -275,6 +526,8 @@ int main(int argc, char** argv)
         std::printf("plan of 부서별 합계 2024-01-15~12-20: %s\n", qPrintable(BenchDb::planOf(db, q.sql())));
     }
     // A save's lines add deltas; what the fold costs after one statement of five lines.
+    BenchDb::exec(db, "delete from TransSale2 where ts_pk = '90000000000000000'");
+    TotalsFolder::fold(db, TotalsFolder::Totals::SaleOrg);
     BenchDb::exec(db, "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_supply, pd_tax, emo_pk, emp_pk)"
              " select first 5 '9' || substring(ts_pk from 2), ts_ord, ts_date, pd_supply, pd_tax, emo_pk, emp_pk"
              " from TransSale2 where ts_pk = '20000000000000000'");
@@ -285,7 +538,7 @@ int main(int argc, char** argv)
     // One product's prices over the two years: a click in the price history.
     const Timing price = timed(db, [](Query& q) { StatusBook::priceHistory(q, ReportSide::Sale, "P000700", "2023-01-01", "2024-12-31"); });
     // The floor: the product's log rows of the period in the screen's order.
-    const double priceFloor = bestMillis(2, [&] {
+    const double priceFloor = medianMillis(3, [&] {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.exec(QStringLiteral("select * from CPO_Log where pd_pk = 'P000700' and cp_date >= '2023-01-01'"
@@ -333,6 +586,32 @@ int showAll(const QString& folder)
         return 1;
     const long signedIn = peakKb();
     QElapsedTimer t;
+    {
+        // A year of 매출현황 상품별 with nothing chosen: 500,000 lines.
+        auto* prod = new TfrmReportSaleProd;
+        prod->resize(1200, 700);
+        prod->show();
+        QApplication::processEvents();
+        const long before = rssKb();
+        prod->dpDate1->setMaskedText(QStringLiteral("2024-01-01"));
+        prod->dpDate2->setMaskedText(QStringLiteral("2024-12-31"));
+        t.start();
+        prod->sbDate->click();
+        prod->stList->viewport()->repaint();
+        QApplication::processEvents();
+        const qint64 first = t.elapsed();
+        ListModel* m = prod->model(0);
+        t.restart();
+        int read = 0;
+        for (int r = 0; r < m->rowCount(); ++r)
+            read += !m->text(r, 1).isEmpty();
+        const qint64 all = t.elapsed();
+        std::printf("매출현황 상품별, nothing chosen, a year: first rows and totals painted in %lld ms; all %d rows read in"
+                    " order %lld ms; the screen and its rows %ld MB; process peak %ld MB (sign-in %ld MB)\n",
+                    first, read, all, (rssKb() - before) / 1024, peakKb() / 1024, signedIn / 1024);
+        std::printf("  totals: %s\n", qPrintable(prod->totalsLabel(0)->text()));
+        delete prod;
+    }
     const long start = rssKb();
     // "전체" on the screen: the first rows and the totals line at once; the rows
     // beyond what a listing holds are read as shown.

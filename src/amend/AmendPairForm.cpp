@@ -1,9 +1,6 @@
 #include "amend/AmendPairForm.h"
 
-#include "amend/TaxAmendSale2Add.h"
-#include "amend/TaxAmendSale2Edit.h"
-#include "amend/TaxFreeAmendSale2Add.h"
-#include "amend/TaxFreeAmendSale2Edit.h"
+#include "amend/AmendScreens.h"
 #include "core/DateRoutines.h"
 #include "documents/PartyPanels.h"
 #include "data/DM1.h"
@@ -20,6 +17,8 @@
 #include "ui/SafeConnect.h"
 #include "ui/TextBoxes.h"
 #include "ui/WindowRegistry.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -186,9 +185,15 @@ void AmendPairForm::sbGoUpClick()
 
 void AmendPairForm::sbGoDownClick()
 {
+    // Sheet B from its heading; where the box is too short for that, as far
+    // down as its grid's last line, so the lines are in view.
     QScrollBar* bar = ScrollBox1->verticalScrollBar();
-    bar->setValue(bar->maximum() / 2);
-    ScrollBox1->ensureWidgetVisible(sheetB->dpTaxDate);
+    QWidget* body = ScrollBox1->widget();
+    const int heading = sbGoUp->mapTo(body, QPoint(0, 0)).y() - 4;
+    const LineGrid* grid = sheetB->stList;
+    const int gridEnd = grid->mapTo(body, QPoint(0, grid->height())).y() + 4;
+    const int room = ScrollBox1->viewport()->height();
+    bar->setValue(std::clamp(std::max(heading, gridEnd - room), 0, bar->maximum()));
 }
 
 AmendPairForm::~AmendPairForm()
@@ -205,7 +210,9 @@ bool AmendPairForm::ShowData(const QString& key, const QString& reason, bool who
         Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
         return false;
     }
-    m_pair = Amendment::startPair(*original, reason, whole);
+    // After earlier amendments of its chain, sheet A cancels what the chain still holds.
+    const std::vector<InvoiceLine> remaining = Amendment::remainingOf(db(), m_kind, key);
+    m_pair = Amendment::startPair(*original, reason, whole, &remaining);
     showPair(reason, whole);
     edPKA->clear();
     edPKB->clear();
@@ -296,7 +303,8 @@ void AmendPairForm::openingDateChanged()
     if (!QDate::fromString(opened, QStringLiteral("yyyy-MM-dd")).isValid())
         return;
     for (InvoiceSheet* s : {sheetA, sheetB})
-        s->edMemo->setText(Amendment::letterOfCreditMemo(s->edMemo->text(), opened));
+        if (Amendment::letterOfCreditMemoFits(s->edMemo->text(), opened))
+            s->edMemo->setText(Amendment::letterOfCreditMemo(s->edMemo->text(), opened));
 }
 
 bool AmendPairForm::takeOpeningDate()
@@ -316,6 +324,18 @@ bool AmendPairForm::takeOpeningDate()
         dpLocalDate->setFocus();
         return false;
     }
+    // The date goes into the memo whole, and nothing the user typed there is cut for it.
+    for (InvoiceSheet* s : {sheetA, sheetB})
+        if (!Amendment::letterOfCreditMemoFits(s->edMemo->text(), opened)) {
+            if (s == sheetB)
+                sbGoDownClick();
+            else
+                sbGoUpClick();
+            refuseAt(s->edMemo, ordinal(s == sheetB ? 2 : 1)
+                                    + QStringLiteral("의 비고에 내국신용장 개설일(개설일:") + opened
+                                    + QStringLiteral(")을 덧붙일 자리가 없습니다.\r\r비고는 50자까지 저장할 수 있습니다. 비고를 줄여 주십시오."));
+            return false;
+        }
     openingDateChanged();
     return true;
 }
@@ -343,12 +363,12 @@ bool AmendPairForm::SaveTaxSaleAB()
     };
     chain(a, m_pair.a, edPKA->text());
     chain(b, m_pair.b, edPKB->text());
-    TaxSaleStore::PairUpdate r;
+    Amendment::PairUpdate r;
     try {
         if (change) {
             r = Amendment::updatePair(db(), a, b);
         } else {
-            const TaxSaleStore::PairResult saved = Amendment::savePair(db(), a, b);
+            const Amendment::PairResult saved = Amendment::savePair(db(), a, b);
             r.result = saved.result;
             r.sheet = saved.sheet;
         }
@@ -545,55 +565,44 @@ void AmendPairForm::setProductLine(int row, Sheet sheet, const ProductChoice& p)
 
 namespace {
 
-template <class T>
-AmendPairForm* fill(QPointer<T>& var, const QString& key, const QString& reason, bool whole)
+// Keeps typed input unless the user lets it go; false when kept.
+bool mayReplace(const QString& name)
 {
-    if (var && var->hasUnsavedInput()) {
-        WindowRegistry::bringToFront(var.data());
-        if (InputGuard* g = var->inputGuard(); g && !g->mayClose())
-            return nullptr;
-    }
-    T* w = WindowRegistry::showChild(var, [] { return new T; });
-    if (!w->ShowData(key, reason, whole))
-        return nullptr;
-    w->markSaved();
-    return w;
+    auto* open = qobject_cast<AmendPairForm*>(amendWindow(name));
+    if (!open || !open->hasUnsavedInput())
+        return true;
+    WindowRegistry::bringToFront(open);
+    InputGuard* g = open->inputGuard();
+    return !g || g->mayClose();
 }
 
 }
 
 AmendPairForm* openAmendPairEntry(InvoiceKind kind, const QString& originalKey, const QString& reason, bool whole)
 {
-    return kind == InvoiceKind::Taxed ? fill(frmTaxAmendSale2Add, originalKey, reason, whole)
-                                      : fill(frmTaxFreeAmendSale2Add, originalKey, reason, true);
+    const QString name = kind == InvoiceKind::Taxed ? QStringLiteral("frmTaxAmendSale2Add") : QStringLiteral("frmTaxFreeAmendSale2Add");
+    if (!mayReplace(name))
+        return nullptr;
+    auto* w = qobject_cast<AmendPairForm*>(openAmendScreen(name));
+    if (!w || !w->ShowData(originalKey, reason, kind == InvoiceKind::Taxed ? whole : true))
+        return nullptr;
+    w->markSaved();
+    return w;
 }
 
-namespace {
-
-template <class T>
-AmendPairForm* fillPair(QPointer<T>& var, InvoiceKind kind, const QString& key)
+AmendPairForm* openAmendPairChange(InvoiceKind kind, const QString& key)
 {
     // A pair not stored whole opens nothing: there would be nothing to save or send.
     if (!Amendment::loadPair(frmDM1->main(), kind, key)) {
         Msg::show(QStringLiteral("저장된 자료에 오류가 있습니다.\r\r본사로 문의해 주십시오"));
         return nullptr;
     }
-    if (var && var->hasUnsavedInput()) {
-        WindowRegistry::bringToFront(var.data());
-        if (InputGuard* g = var->inputGuard(); g && !g->mayClose())
-            return nullptr;
-    }
-    T* w = WindowRegistry::showChild(var, [] { return new T; });
-    if (!w->ShowPair(key))
+    const QString name = kind == InvoiceKind::Taxed ? QStringLiteral("frmTaxAmendSale2Edit") : QStringLiteral("frmTaxFreeAmendSale2Edit");
+    if (!mayReplace(name))
+        return nullptr;
+    auto* w = qobject_cast<AmendPairForm*>(openAmendScreen(name));
+    if (!w || !w->ShowPair(key))
         return nullptr;
     w->markSaved();
     return w;
-}
-
-}
-
-AmendPairForm* openAmendPairChange(InvoiceKind kind, const QString& key)
-{
-    return kind == InvoiceKind::Taxed ? fillPair(frmTaxAmendSale2Edit, kind, key)
-                                      : fillPair(frmTaxFreeAmendSale2Edit, kind, key);
 }

@@ -1,10 +1,7 @@
 #include "amend/AmendSheetForm.h"
 
+#include "amend/AmendScreens.h"
 #include "amend/Amendment.h"
-#include "amend/TaxAmendSale1Add.h"
-#include "amend/TaxAmendSale1Edit.h"
-#include "amend/TaxFreeAmendSale1Add.h"
-#include "amend/TaxFreeAmendSale1Edit.h"
 #include "data/DM1.h"
 #include "documents/PartyPanels.h"
 #include "ui/InputGuard.h"
@@ -45,6 +42,8 @@ void AmendSheetForm::showChain(const TaxInvoice& inv, const QString& code)
     m_typeCode = inv.typeCode;
     const Amendment::Locks locks = Amendment::locksFor(code);
     lockSheet(locks.lines, locks.date);
+    // Whatever may change the lines may change their rate.
+    sheet()->setTypeChoice(!locks.lines);
 }
 
 void AmendSheetForm::ShowData(const QString& key, const QString& code)
@@ -59,16 +58,15 @@ void AmendSheetForm::ShowData(const QString& key, const QString& code)
         Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
         return;
     }
-    const Amendment::Sheet s = Amendment::startSheet(*original, code, QDate::currentDate());
+    // After earlier amendments of its chain, a return or cancellation takes back what the chain still holds.
+    const std::vector<InvoiceLine> remaining = Amendment::remainingOf(frmDM1->main(), kind(), key);
+    const Amendment::Sheet s = Amendment::startSheet(*original, code, QDate::currentDate(), &remaining);
     showInvoice(s.inv);
     edPK->clear();
-    if (code == Amendment::kSupplyChange) {
-        // The change of supply is typed: its totals start empty.
-        for (QLineEdit* e : {edSupply, edTax, edTotal})
-            if (e)
-                e->clear();
-    }
     showChain(s.inv, code);
+    // A supply change starts from the stored lines: its totals are what they make.
+    if (code == Amendment::kSupplyChange)
+        CalcSum();
 }
 
 void AmendSheetForm::loadDocument(const QString& key)
@@ -91,7 +89,10 @@ TaxSaleStore::SaveResult AmendSheetForm::store(TaxInvoice& inv)
     inv.oriPk = edOriPk->text();
     inv.prePk = edPrePk->text();
     inv.amendOrd.clear();
-    inv.typeCode = m_typeCode;
+    // The rate is the sheet's, as its radios show it.
+    inv.typeCode = kind() == InvoiceKind::TaxFree ? m_typeCode
+                   : inv.rate == TaxRate::Zero    ? QStringLiteral("0202")
+                                                  : QStringLiteral("0201");
     if (mode() == DocMode::Change)
         return Amendment::update(frmDM1->main(), inv);
     return Amendment::save(frmDM1->main(), inv);
@@ -99,15 +100,18 @@ TaxSaleStore::SaveResult AmendSheetForm::store(TaxInvoice& inv)
 
 namespace {
 
-template <class T>
-AmendSheetForm* fill(QPointer<T>& var, const QString& key, const QString& code)
+// The screens are opened by their form variables, through the screen registry.
+AmendSheetForm* fill(const QString& name, const QString& key, const QString& code)
 {
-    if (var && var->hasUnsavedInput()) {
-        WindowRegistry::bringToFront(var.data());
-        if (InputGuard* g = var->inputGuard(); g && !g->mayClose())
+    auto* open = qobject_cast<AmendSheetForm*>(amendWindow(name));
+    if (open && open->hasUnsavedInput()) {
+        WindowRegistry::bringToFront(open);
+        if (InputGuard* g = open->inputGuard(); g && !g->mayClose())
             return nullptr;
     }
-    T* w = WindowRegistry::showChild(var, [] { return new T; });
+    auto* w = qobject_cast<AmendSheetForm*>(openAmendScreen(name));
+    if (!w)
+        return nullptr;
     w->SetNew();
     w->ShowData(key, code);
     w->markSaved();
@@ -118,11 +122,12 @@ AmendSheetForm* fill(QPointer<T>& var, const QString& key, const QString& code)
 
 AmendSheetForm* openAmendEntry(InvoiceKind kind, const QString& originalKey, const QString& reason)
 {
-    return kind == InvoiceKind::Taxed ? fill(frmTaxAmendSale1Add, originalKey, reason)
-                                      : fill(frmTaxFreeAmendSale1Add, originalKey, reason);
+    return fill(kind == InvoiceKind::Taxed ? QStringLiteral("frmTaxAmendSale1Add") : QStringLiteral("frmTaxFreeAmendSale1Add"),
+                originalKey, reason);
 }
 
 AmendSheetForm* openAmendChange(InvoiceKind kind, const QString& key, const QString& code)
 {
-    return kind == InvoiceKind::Taxed ? fill(frmTaxAmendSale1Edit, key, code) : fill(frmTaxFreeAmendSale1Edit, key, code);
+    return fill(kind == InvoiceKind::Taxed ? QStringLiteral("frmTaxAmendSale1Edit") : QStringLiteral("frmTaxFreeAmendSale1Edit"),
+                key, code);
 }

@@ -6,6 +6,7 @@
 #include "taxinvoice/TaxInvoiceList.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace Amendment {
 namespace {
@@ -33,13 +34,6 @@ bool sameLine(const InvoiceLine& a, const InvoiceLine& b)
            && a.tax.value_or(Money()) == b.tax.value_or(Money());
 }
 
-bool negationOf(const InvoiceLine& sheet, const InvoiceLine& original)
-{
-    return sheet.supply.value_or(Money()) == -original.supply.value_or(Money())
-           && sheet.tax.value_or(Money()) == -original.tax.value_or(Money())
-           && sheet.qty.value_or(Money()) == -original.qty.value_or(Money());
-}
-
 Money magnitude(Money m)
 {
     return m < Money() ? -m : m;
@@ -48,6 +42,124 @@ Money magnitude(Money m)
 QString word(InvoiceKind kind)
 {
     return kind == InvoiceKind::Taxed ? QStringLiteral("세금계산서") : QStringLiteral("계산서");
+}
+
+Money amount(const std::optional<Money>& m)
+{
+    return m.value_or(Money());
+}
+
+bool sameProduct(const InvoiceLine& a, const InvoiceLine& b)
+{
+    return a.pdPk == b.pdPk && a.name == b.name;
+}
+
+void addTo(std::optional<Money>& sum, const std::optional<Money>& m)
+{
+    if (m)
+        sum = amount(sum) + *m;
+}
+
+bool nothing(const InvoiceLine& l)
+{
+    return amount(l.qty).isZero() && amount(l.supply).isZero() && amount(l.tax).isZero();
+}
+
+// Lines summed by product, in the order they first appear; none summed to nothing.
+std::vector<InvoiceLine> byProduct(const std::vector<InvoiceLine>& lines)
+{
+    std::vector<InvoiceLine> out;
+    for (const InvoiceLine& l : lines) {
+        auto it = std::find_if(out.begin(), out.end(), [&](const InvoiceLine& o) { return sameProduct(o, l); });
+        if (it == out.end()) {
+            out.push_back(l);
+            continue;
+        }
+        addTo(it->qty, l.qty);
+        addTo(it->supply, l.supply);
+        addTo(it->tax, l.tax);
+    }
+    std::erase_if(out, nothing);
+    return out;
+}
+
+// The sheet takes back exactly what remains, product by product.
+bool cancelsExactly(const std::vector<InvoiceLine>& sheet, const std::vector<InvoiceLine>& remaining)
+{
+    const std::vector<InvoiceLine> s = byProduct(sheet), r = byProduct(remaining);
+    if (s.size() != r.size())
+        return false;
+    for (const InvoiceLine& line : s) {
+        auto it = std::find_if(r.begin(), r.end(), [&](const InvoiceLine& o) { return sameProduct(o, line); });
+        if (it == r.end() || amount(line.qty) != -amount(it->qty) || amount(line.supply) != -amount(it->supply)
+            || amount(line.tax) != -amount(it->tax))
+            return false;
+    }
+    return true;
+}
+
+// Every figure of a returned line goes against the sign of what remains of
+// the product (a discount line is returned with a plus) and not beyond it.
+bool takesBackWithin(const std::vector<InvoiceLine>& sheet, const std::vector<InvoiceLine>& remaining)
+{
+    const std::vector<InvoiceLine> r = byProduct(remaining);
+    std::vector<InvoiceLine> s;
+    for (const InvoiceLine& l : sheet) {
+        auto it = std::find_if(s.begin(), s.end(), [&](const InvoiceLine& o) { return sameProduct(o, l); });
+        if (it == s.end()) {
+            s.push_back(l);
+            continue;
+        }
+        addTo(it->qty, l.qty);
+        addTo(it->supply, l.supply);
+        addTo(it->tax, l.tax);
+    }
+    for (const InvoiceLine& line : s) {
+        auto it = std::find_if(r.begin(), r.end(), [&](const InvoiceLine& o) { return sameProduct(o, line); });
+        const InvoiceLine held = it == r.end() ? InvoiceLine{} : *it;
+        for (auto [taken, left] : {std::pair{amount(line.qty), amount(held.qty)}, std::pair{amount(line.supply), amount(held.supply)},
+                                   std::pair{amount(line.tax), amount(held.tax)}}) {
+            if (taken.isZero())
+                continue;
+            if ((taken < Money()) == (left < Money()) || left.isZero() || magnitude(taken) > magnitude(left))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The negated lines of what remains; dated on `date` ("yyyy-mm-dd") where a
+// remaining line's own date does not fit it, or always when `today` is set.
+std::vector<InvoiceLine> negatedLines(const std::vector<InvoiceLine>& remaining, const QString& date, bool today)
+{
+    std::vector<InvoiceLine> out = remaining;
+    for (InvoiceLine& l : out) {
+        l.qty = negated(l.qty);
+        l.supply = negated(l.supply);
+        l.tax = negated(l.tax);
+        if (today || !InvoiceRules::CheckDateString5(l.date, date))
+            l.date = InvoiceRules::monthDay(date);
+    }
+    return out;
+}
+
+QString named(const Existing& e)
+{
+    return e.issueId.isEmpty() ? QStringLiteral("미전송, 작성일자 ") + e.date : QStringLiteral("승인번호 ") + e.issueId;
+}
+
+// The chain's amendments named after a refusal: the last one made, then the list.
+QString earlierText(InvoiceKind kind, const std::vector<Existing>& earlier)
+{
+    if (earlier.empty())
+        return {};
+    return QStringLiteral("\r\r먼저 작성된 수정") + word(kind) + QStringLiteral(" : ") + named(earlier.back())
+           + QStringLiteral("\r\r") + describe(earlier);
+}
+
+bool cancelling(const QString& reason)
+{
+    return reason == kCancelled || reason == kIssuedTwice;
 }
 
 }
@@ -87,7 +199,8 @@ Locks locksFor(const QString& code)
     return Locks{code == kCancelled || code == kIssuedTwice, code == kIssuedTwice};
 }
 
-Sheet startSheet(const TaxInvoice& original, const QString& reason, const QDate& today)
+Sheet startSheet(const TaxInvoice& original, const QString& reason, const QDate& today,
+                 const std::vector<InvoiceLine>* remaining)
 {
     Sheet s;
     TaxInvoice& a = s.inv;
@@ -141,11 +254,24 @@ Sheet startSheet(const TaxInvoice& original, const QString& reason, const QDate&
             l.tax = negated(l.tax);
         }
     }
+    if (remaining && negate && !cancelsExactly(a.lines, *remaining)) {
+        // Earlier amendments took some of it back already: what remains is taken back.
+        a.lines = negatedLines(*remaining, a.date, dated);
+        const InvoiceRules::Totals t = InvoiceRules::CalcSum(a.lines, a.kind);
+        a.supply = t.supply;
+        a.tax = t.tax;
+        a.total = t.total;
+        a.cash.clear();
+        a.check.clear();
+        a.draft.clear();
+        a.receivable.clear();
+    }
     s.locks = locksFor(reason);
     return s;
 }
 
-std::optional<QString> check(const TaxInvoice& original, const TaxInvoice& sheet)
+std::optional<QString> check(const TaxInvoice& original, const TaxInvoice& sheet, const std::vector<InvoiceLine>& remaining,
+                             const std::vector<Existing>& earlier)
 {
     const QString w = word(original.kind);
     if (sheet.kind != original.kind || sheet.rate != original.rate)
@@ -167,35 +293,43 @@ std::optional<QString> check(const TaxInvoice& original, const TaxInvoice& sheet
         if (total.isZero())
             return QStringLiteral("합계금액이 0입니다.\r\r공급가액이 변동된 금액을 입력해 주십시오.");
     }
-    if (reason == kReturn) {
-        const QString refusal = QStringLiteral("환입은 당초 ") + w
-                                + QStringLiteral("의 품목별 수량, 공급가액 이내에서 음(-)의 표시를 하여 입력해 주십시오.");
-        std::vector<bool> used(original.lines.size(), false);
-        for (const InvoiceLine& l : sheet.lines) {
-            const Money supply = l.supply.value_or(Money()), tax = l.tax.value_or(Money()), qty = l.qty.value_or(Money());
-            if (supply > Money() || tax > Money() || qty > Money())
-                return refusal;
-            bool within = false;
-            for (size_t i = 0; i < original.lines.size() && !within; ++i) {
-                const InvoiceLine& o = original.lines[i];
-                if (used[i] || o.pdPk != l.pdPk || o.name != l.name)
-                    continue;
-                within = magnitude(supply) <= magnitude(o.supply.value_or(Money())) && magnitude(tax) <= magnitude(o.tax.value_or(Money()))
-                         && magnitude(qty) <= magnitude(o.qty.value_or(Money()));
-                used[i] = within;
-            }
-            if (!within)
-                return refusal;
-        }
-    }
-    if (reason == kCancelled || reason == kIssuedTwice) {
-        bool exact = sheet.lines.size() == original.lines.size();
-        for (size_t i = 0; exact && i < sheet.lines.size(); ++i)
-            exact = negationOf(sheet.lines[i], original.lines[i]);
-        if (!exact)
-            return QStringLiteral("당초 ") + w + QStringLiteral("의 내용대로 음(-)의 표시를 하여 작성해야 합니다.\r\r품목의 금액을 확인해 주십시오.");
+    // Nothing left: no return and no cancellation.
+    if ((reason == kReturn || cancelling(reason)) && byProduct(remaining).empty())
+        return cancelledMessage(original.kind, earlier);
+    if (reason == kReturn && !takesBackWithin(sheet.lines, remaining))
+        return QStringLiteral("환입은 당초 ") + w
+               + QStringLiteral("의 품목별 수량, 공급가액 이내에서 음(-)의 표시를 하여 입력해 주십시오.") + earlierText(original.kind, earlier);
+    if (cancelling(reason)) {
+        if (!cancelsExactly(sheet.lines, remaining))
+            return QStringLiteral("당초 ") + w + QStringLiteral("의 내용대로 음(-)의 표시를 하여 작성해야 합니다.\r\r품목의 금액을 확인해 주십시오.")
+                   + earlierText(original.kind, earlier);
     }
     return std::nullopt;
+}
+
+QString cancelledMessage(InvoiceKind kind, const std::vector<Existing>& earlier)
+{
+    const QString w = word(kind);
+    return QStringLiteral("이 ") + w + QStringLiteral("는 이미 수정") + w + QStringLiteral("로 취소되었습니다. 한 ") + w
+           + QStringLiteral("를 두 번 취소할 수 없습니다.") + earlierText(kind, earlier);
+}
+
+std::vector<InvoiceLine> Chain::remaining(TaxRate rate, const QStringList& leaving) const
+{
+    std::vector<InvoiceLine> all;
+    for (const TaxInvoice& row : rows)
+        if (row.rate == rate && !leaving.contains(row.pk))
+            all.insert(all.end(), row.lines.begin(), row.lines.end());
+    return byProduct(all);
+}
+
+std::vector<Existing> Chain::amendments(const QStringList& leaving) const
+{
+    std::vector<Existing> out;
+    for (const TaxInvoice& row : rows)
+        if (!row.amendCode.isEmpty() && !leaving.contains(row.pk))
+            out.push_back({row.pk, row.amendCode, row.date, row.amendOrd, row.local, row.issueId, row.result, row.total});
+    return out;
 }
 
 std::vector<Existing> amendmentsOf(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
@@ -224,7 +358,7 @@ QString describe(const std::vector<Existing>& list)
         lines << e.date + QStringLiteral("  ") + reasonText(e.code)
                      + (e.amendOrd.isEmpty() ? QString() : QStringLiteral(" (") + e.amendOrd + QStringLiteral("장)"))
                      + QStringLiteral("  ") + FormatAmountText(e.total) + QStringLiteral("원  ")
-                     + (e.issueId.isEmpty() ? QStringLiteral("미전송") : QStringLiteral("전송"));
+                     + (e.issueId.isEmpty() ? QStringLiteral("미전송") : QStringLiteral("승인번호 ") + e.issueId);
     return lines.join(QStringLiteral("\r"));
 }
 
@@ -286,27 +420,6 @@ void followDate(TaxInvoice& sheet)
 
 namespace {
 
-TaxSaleStore::SaveResult checked(const QSqlDatabase& db, TaxInvoice& sheet,
-                                 const std::function<TaxSaleStore::SaveResult()>& write)
-{
-    TaxSaleStore::SaveResult r;
-    const std::optional<TaxInvoice> original = TaxSaleStore::load(db, sheet.kind, sheet.prePk);
-    if (!original) {
-        r.outcome = TaxSaleStore::Outcome::NotFound;
-        return r;
-    }
-    if (auto why = check(*original, sheet)) {
-        r.outcome = TaxSaleStore::Outcome::Refused;
-        r.refusal = TaxSaleStore::Refusal{TaxSaleStore::Field::Amendment, *why};
-        return r;
-    }
-    return write();
-}
-
-}
-
-namespace {
-
 void clearPayment(TaxInvoice& inv)
 {
     inv.cash.clear();
@@ -336,22 +449,13 @@ void atZeroRate(TaxInvoice& b)
     clearPayment(b);
 }
 
-// Line by line: the totals are the lines' sums, as the store takes them.
-bool exactNegation(const TaxInvoice& original, const TaxInvoice& sheet)
-{
-    bool exact = sheet.lines.size() == original.lines.size();
-    for (size_t i = 0; exact && i < sheet.lines.size(); ++i)
-        exact = negationOf(sheet.lines[i], original.lines[i]);
-    return exact;
 }
 
-}
-
-Pair startPair(const TaxInvoice& original, const QString& reason, bool whole)
+Pair startPair(const TaxInvoice& original, const QString& reason, bool whole, const std::vector<InvoiceLine>* remaining)
 {
     Pair p;
     // The cancelling sheet is the invoice withdrawn on its own date.
-    p.a = startSheet(original, kIssuedTwice, QDate()).inv;
+    p.a = startSheet(original, kIssuedTwice, QDate(), remaining).inv;
     p.a.amendCode = reason;
     p.a.amendOrd = QStringLiteral("1");
     // The correction starts as the invoice was issued; keys and issuance state come at save time.
@@ -372,6 +476,17 @@ Pair startPair(const TaxInvoice& original, const QString& reason, bool whole)
     p.b.amendOrd = QStringLiteral("2");
     p.b.typeCode = p.a.typeCode;
     p.b.memo = p.a.memo;
+    if (remaining && !cancelsExactly(p.a.lines, original.lines)) {
+        // Given again as the chain holds it now.
+        p.b.lines = p.a.lines;
+        for (InvoiceLine& l : p.b.lines) {
+            l.qty = negated(l.qty);
+            l.supply = negated(l.supply);
+            l.tax = negated(l.tax);
+        }
+        sumLines(p.b);
+        clearPayment(p.b);
+    }
     p.locksA = Locks{true, true};
     if (reason == kCorrection) {
         p.locksB = Locks{false, false};
@@ -401,7 +516,8 @@ void mirrorPart(const TaxInvoice& a, TaxInvoice& b)
     atZeroRate(b);
 }
 
-std::optional<PairRefusal> checkPair(const TaxInvoice& original, const TaxInvoice& a, const TaxInvoice& b)
+std::optional<PairRefusal> checkPair(const TaxInvoice& original, const TaxInvoice& a, const TaxInvoice& b,
+                                     const std::vector<InvoiceLine>& remaining, const std::vector<Existing>& earlier)
 {
     const QString w = word(original.kind);
     const QString reason = a.amendCode;
@@ -414,23 +530,27 @@ std::optional<PairRefusal> checkPair(const TaxInvoice& original, const TaxInvoic
         return PairRefusal{1, QStringLiteral("첫번째장의 작성일자는 당초 ") + w + QStringLiteral("의 작성일자(") + original.date
                                   + QStringLiteral(")여야 합니다.")};
     const bool part = reason == kLetterOfCredit && a.local == QLatin1String("T");
-    if (!part && !exactNegation(original, a))
+    if (byProduct(remaining).empty())
+        return PairRefusal{1, cancelledMessage(original.kind, earlier)};
+    if (!part && !cancelsExactly(a.lines, remaining))
         return PairRefusal{1, QStringLiteral("첫번째장은 당초 ") + w
-                                  + QStringLiteral("의 내용대로 음(-)의 표시를 하여 작성해야 합니다.\r\r품목의 금액을 확인해 주십시오.")};
-    if (part) {
-        // The covered part: each line within the amended line, negative.
-        TaxInvoice asReturn = a;
-        asReturn.amendCode = kReturn;
-        if (check(original, asReturn) || a.lines.empty())
-            return PairRefusal{1, QStringLiteral("첫번째장은 당초 ") + w
-                                      + QStringLiteral("의 품목별 수량, 공급가액 이내에서 내국신용장 등이 개설된 금액만큼 음(-)의 표시를 하여 입력해 주십시오.")};
-    }
+                                  + QStringLiteral("의 내용대로 음(-)의 표시를 하여 작성해야 합니다.\r\r품목의 금액을 확인해 주십시오.")
+                                  + earlierText(original.kind, earlier)};
+    if (part && (a.lines.empty() || !takesBackWithin(a.lines, remaining)))
+        // The covered part: each line taken back within what remains of it.
+        return PairRefusal{1, QStringLiteral("첫번째장은 당초 ") + w
+                                  + QStringLiteral("의 품목별 수량, 공급가액 이내에서 내국신용장 등이 개설된 금액만큼 음(-)의 표시를 하여 입력해 주십시오.")
+                                  + earlierText(original.kind, earlier)};
     if (reason == kLetterOfCredit) {
         TaxInvoice expected = b;
         if (part) {
             mirrorPart(a, expected);
         } else {
-            expected.lines = original.lines;
+            expected.lines = a.lines;
+            for (InvoiceLine& l : expected.lines) {
+                l.qty = negated(l.qty);
+                l.supply = negated(l.supply);
+            }
             atZeroRate(expected);
         }
         bool same = b.rate == TaxRate::Zero && b.lines.size() == expected.lines.size();
@@ -443,29 +563,6 @@ std::optional<PairRefusal> checkPair(const TaxInvoice& original, const TaxInvoic
             return PairRefusal{2, QStringLiteral("수정사유를 확인해 주십시오.")};
     }
     return std::nullopt;
-}
-
-TaxSaleStore::PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b, const TaxSaleStore::Clock& clock)
-{
-    TaxSaleStore::PairResult r;
-    const std::optional<TaxInvoice> original = TaxSaleStore::load(db, a.kind, a.prePk);
-    if (!original || b.prePk != a.prePk) {
-        r.result.outcome = TaxSaleStore::Outcome::NotFound;
-        return r;
-    }
-    const auto refuse = [&](int sheet, const QString& why) {
-        r.sheet = sheet;
-        r.result.outcome = TaxSaleStore::Outcome::Refused;
-        r.result.refusal = TaxSaleStore::Refusal{TaxSaleStore::Field::Amendment, why};
-        return r;
-    };
-    if (auto why = checkPair(*original, a, b))
-        return refuse(why->sheet, why->message);
-    // A letter of credit for part of the invoice cancels only that part.
-    if (auto twice = cancelledTwice(amendmentsOf(db, a.kind, a.prePk), a.local == QLatin1String("T") ? QString() : a.amendCode,
-                                    a.kind))
-        return refuse(1, *twice);
-    return TaxSaleStore::savePair(db, a, b, clock);
 }
 
 std::optional<StoredPair> loadPair(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
@@ -493,34 +590,6 @@ std::optional<StoredPair> loadPair(const QSqlDatabase& db, InvoiceKind kind, con
     return StoredPair{std::move(*a), std::move(*b)};
 }
 
-TaxSaleStore::PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b)
-{
-    TaxSaleStore::PairUpdate r;
-    const std::optional<TaxInvoice> original = TaxSaleStore::load(db, a.kind, a.prePk);
-    if (!original || b.prePk != a.prePk) {
-        r.result.outcome = TaxSaleStore::Outcome::NotFound;
-        return r;
-    }
-    // The sheets' own checks first, in the screens' order: sheet A, then sheet B.
-    for (int sheet : {1, 2}) {
-        TaxInvoice work = sheet == 1 ? a : b;
-        if (auto why = TaxSaleStore::validate(work)) {
-            r.sheet = sheet;
-            r.result.outcome = TaxSaleStore::Outcome::Refused;
-            r.result.refusal = why;
-            (sheet == 1 ? a : b).lines = work.lines;
-            return r;
-        }
-    }
-    if (auto why = checkPair(*original, a, b)) {
-        r.sheet = why->sheet;
-        r.result.outcome = TaxSaleStore::Outcome::Refused;
-        r.result.refusal = TaxSaleStore::Refusal{TaxSaleStore::Field::Amendment, why->message};
-        return r;
-    }
-    return TaxSaleStore::updatePair(db, a, b);
-}
-
 std::pair<Locks, Locks> pairLocks(const QString& reason, bool whole)
 {
     if (reason == kCorrection)
@@ -539,6 +608,13 @@ QString letterOfCreditMemo(const QString& memo, const QString& opened)
     return base.left(50 - text.size()) + text;
 }
 
+bool letterOfCreditMemoFits(const QString& memo, const QString& opened)
+{
+    QString base = memo;
+    base.remove(QRegularExpression(QStringLiteral("\\(개설일:[^)]*\\)")));
+    return letterOfCreditMemo(memo, opened) == base + QStringLiteral("(개설일:") + opened + QLatin1Char(')');
+}
+
 bool letterOfCreditLate(const QString& supplied, const QString& opened)
 {
     const QDate s = QDate::fromString(supplied, QStringLiteral("yyyy-MM-dd"));
@@ -549,16 +625,5 @@ bool letterOfCreditLate(const QString& supplied, const QString& opened)
     return o > periodEnd.addDays(25);
 }
 
-TaxSaleStore::SaveResult save(const QSqlDatabase& db, TaxInvoice& sheet, const TaxSaleStore::Clock& clock)
-{
-    followDate(sheet);
-    return checked(db, sheet, [&] { return TaxSaleStore::save(db, sheet, clock); });
-}
-
-TaxSaleStore::SaveResult update(const QSqlDatabase& db, TaxInvoice& sheet)
-{
-    followDate(sheet);
-    return checked(db, sheet, [&] { return TaxSaleStore::update(db, sheet); });
-}
 
 }

@@ -10,8 +10,9 @@
 
 // Amended sales invoices (수정세금계산서, 수정계산서) as plain values: the sheet an
 // amendment of an issued invoice starts from, the checks of what the user
-// made of it, and the amendments an invoice already has. The store writes
-// them (TaxSaleStore::save, savePair: the chain's counter inside the save).
+// made of it against the invoice and against what its chain still holds, and
+// the amendments a chain already has. AmendStore.cpp saves them: the chain's
+// root row locked, the rules and the counter decided inside the save.
 namespace Amendment {
 
 // The reason codes of ts_amendCode.
@@ -51,13 +52,11 @@ struct Sheet {
 // for the user to turn into the difference. Parties and type stay as issued,
 // and the chain points at the first invoice so every later amendment is
 // counted against it. Keys and issuance state come at save time.
-Sheet startSheet(const TaxInvoice& original, const QString& reason, const QDate& today);
-
-// What an amendment may not do to the invoice it amends, beyond an invoice's
-// own checks (TaxSaleStore::validate): change its type, be dated before it,
-// repeat it unchanged or add nothing, return more than was sold, or cancel
-// other than exactly. The refusal's text, or none.
-std::optional<QString> check(const TaxInvoice& original, const TaxInvoice& sheet);
+// With `remaining` (what the chain still holds at the invoice's rate), a
+// return or cancellation starts from that instead: after earlier amendments
+// it is what is left to take back.
+Sheet startSheet(const TaxInvoice& original, const QString& reason, const QDate& today,
+                 const std::vector<InvoiceLine>* remaining = nullptr);
 
 // An amendment an invoice already has (ts_prePk = its key).
 struct Existing {
@@ -67,6 +66,35 @@ struct Existing {
 std::vector<Existing> amendmentsOf(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
 // The list as a message shows it, one amendment a line.
 QString describe(const std::vector<Existing>& list);
+
+// An invoice's chain as stored: its first invoice and every amendment of it,
+// in the order they were made (counter, then sheet).
+struct Chain {
+    std::vector<TaxInvoice> rows;
+    // What the chain still supplies at `rate`, line by line: the rows' lines
+    // summed by product (key and name) in the order they first appear, a line
+    // summed to nothing left out. `leaving`: rows not counted (being rewritten).
+    std::vector<InvoiceLine> remaining(TaxRate rate, const QStringList& leaving = {}) const;
+    // Its amendments as the refusals list them.
+    std::vector<Existing> amendments(const QStringList& leaving = {}) const;
+};
+// The chain the invoice stored under `key` belongs to; none when it is not stored.
+std::optional<Chain> chainOf(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
+// What the chain of the invoice under `key` still holds at the invoice's rate.
+std::vector<InvoiceLine> remainingOf(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
+
+// What an amendment may not do to the invoice it amends, beyond an invoice's
+// own checks (TaxSaleStore::validate): change its type, be dated before it,
+// repeat it unchanged or add nothing (02); take back more of a line than the
+// chain still holds, or with the line's own sign (03); cancel other than what
+// the chain still holds, or a chain that holds nothing any more (04, 06).
+// `remaining`: the chain's lines at the sheet's rate; `earlier`: the chain's
+// amendments, named in the refusal. The refusal's text, or none.
+std::optional<QString> check(const TaxInvoice& original, const TaxInvoice& sheet, const std::vector<InvoiceLine>& remaining,
+                             const std::vector<Existing>& earlier = {});
+// A cancellation of a chain that holds nothing any more: the refusal naming
+// the amendments that took it back.
+QString cancelledMessage(InvoiceKind kind, const std::vector<Existing>& earlier);
 // A second full cancellation of one invoice (04 or 06, or a 01/05 pair
 // after one of them): the refusal naming the amendments it already has.
 std::optional<QString> cancelledTwice(const std::vector<Existing>& list, const QString& reason, InvoiceKind kind);
@@ -90,24 +118,43 @@ struct Pair {
     Locks locksA, locksB;
 };
 // whole: for 05, the whole invoice (else the part the user types on sheet A).
-Pair startPair(const TaxInvoice& original, const QString& reason, bool whole);
+// With `remaining`, sheet A cancels what the chain still holds and sheet B
+// starts from it.
+Pair startPair(const TaxInvoice& original, const QString& reason, bool whole,
+               const std::vector<InvoiceLine>* remaining = nullptr);
 // Sheet B of a part covered by a letter of credit: sheet A's lines with their
 // quantity and supply turned positive (decimals kept) at zero rate, no payment split.
 void mirrorPart(const TaxInvoice& a, TaxInvoice& b);
-// What the pair may not do: sheet A other than the exact negation (01, 05
-// whole) or beyond the amended lines (05 part), sheet B other than the
-// invoice at zero rate (05 whole) or sheet A mirrored (05 part), a type other
+// What the pair may not do: sheet A other than the exact negation of what the
+// chain still holds (01, 05 whole) or beyond it (05 part), sheet B other than
+// that at zero rate (05 whole) or sheet A mirrored (05 part), a type other
 // than the rules give. The sheet refused (1 or 2) and why, or none.
 struct PairRefusal {
     int sheet;
     QString message;
 };
-std::optional<PairRefusal> checkPair(const TaxInvoice& original, const TaxInvoice& a, const TaxInvoice& b);
-// Checks both sheets against the stored invoice they amend (and its earlier
-// cancellations), then saves them in one transaction under one counter: a
-// pair is never half stored.
-TaxSaleStore::PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b,
-                                  const TaxSaleStore::Clock& clock = {});
+std::optional<PairRefusal> checkPair(const TaxInvoice& original, const TaxInvoice& a, const TaxInvoice& b,
+                                     const std::vector<InvoiceLine>& remaining, const std::vector<Existing>& earlier = {});
+
+// The saves. Each runs in one transaction that first locks the chain's root
+// row, so two PCs amending one chain take turns and the second decides from
+// the first one's rows. Inside it: the amended invoice as stored (NotFound
+// when gone; refused unless issued, its result not a failure), the rules
+// above against the chain's stored rows, and the chain's next counter
+// (Field::Chain beyond "99").
+
+// The counter the next amendment of the chain rooted at `oriPk` gets ("01",
+// "02", …, by number, not by text); none beyond "99".
+std::optional<QString> nextAmendCount(const QSqlDatabase& db, InvoiceKind kind, const QString& oriPk);
+
+// Two sheets: both checked first (a refusal names the sheet, 1 or 2), then
+// sheet A under a chosen key and sheet B under A's key + 1 (the clock while
+// that is taken), one counter, ts_amendOrd "1" / "2": never half stored.
+struct PairResult {
+    TaxSaleStore::SaveResult result;
+    int sheet = 0;
+};
+PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b, const TaxSaleStore::Clock& clock = {});
 // A stored pair found from either of its sheets: the rows of the sheet's
 // chain, amended invoice and counter, sheet A ("1") first. None unless
 // exactly two rows are stored.
@@ -115,24 +162,34 @@ struct StoredPair {
     TaxInvoice a, b;
 };
 std::optional<StoredPair> loadPair(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
-// A stored pair changed on its change screen: checked against the invoice it
-// amends as at entry, then rewritten (TaxSaleStore::updatePair: a sheet
-// issued meanwhile is left as it is).
-TaxSaleStore::PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b);
+// A stored pair changed on its change screen, both sheets checked first:
+// whether a sheet was handed to the issuance service is read from its row
+// inside the save; such a sheet is left as it is (skipped) and the other
+// rewritten; Issued, nothing written, when both were. NotFound when a sheet
+// is gone; Changed when an unissued sheet is no longer the version loaded.
+// Changed lines are held to the rules against the rest of the chain.
+struct PairUpdate {
+    TaxSaleStore::SaveResult result;
+    int sheet = 0;
+    bool skippedA = false, skippedB = false;
+};
+PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b);
 // What each sheet of a pair lets the user change, by reason and extent.
 std::pair<Locks, Locks> pairLocks(const QString& reason, bool whole);
 // The letter of credit's opening date ("yyyy-MM-dd") after the memo's text,
 // within the memo's 50 characters.
 QString letterOfCreditMemo(const QString& memo, const QString& opened);
+// True when the date fits after the memo whole, without cutting any of it.
+bool letterOfCreditMemoFits(const QString& memo, const QString& opened);
 // True when the letter was opened more than 25 days after the end of the tax
 // period (half year) of the supply dated `supplied`: too late for reason 05.
 bool letterOfCreditLate(const QString& supplied, const QString& opened);
 
-// Checks the sheet against the stored invoice it amends, then saves it as a
-// new one-sheet amendment through the invoice store, so the chain counter is
-// taken inside that save. NotFound when the amended invoice was deleted.
+// A new one-sheet amendment (ts_amendOrd empty text). NotFound when the
+// amended invoice was deleted.
 TaxSaleStore::SaveResult save(const QSqlDatabase& db, TaxInvoice& sheet, const TaxSaleStore::Clock& clock = {});
-// The same for a stored amendment that is changed (TaxSaleStore::update).
+// A stored one-sheet amendment changed (TaxSaleStore::update), its changed
+// lines held to the rules against the rest of its chain.
 TaxSaleStore::SaveResult update(const QSqlDatabase& db, TaxInvoice& sheet);
 
 }

@@ -8,6 +8,8 @@
 #include "data/Query.h"
 
 #include <QDateTime>
+#include <QSet>
+#include <algorithm>
 #include <QStringList>
 
 namespace CollectBook {
@@ -37,8 +39,8 @@ Money sumBalance(const QSqlDatabase& db, Balance b, const QString& custPk, const
     // rule leaves out (a document's own rows) that lie in the carried months
     // taken off again, each by its own index.
     Query q(db);
-    q.add(QStringLiteral("select ") + MoneySql::column(QStringLiteral("sum(t)"), QStringLiteral("ts_total_sum")) + QStringLiteral(", ")
-          + MoneySql::column(QStringLiteral("sum(c)"), QStringLiteral("cb_total_sum")));
+    q.add(QStringLiteral("select ") + MoneySql::column(MoneySql::exactSum(QStringLiteral("t")), QStringLiteral("ts_total_sum"))
+          + QStringLiteral(", ") + MoneySql::column(MoneySql::exactSum(QStringLiteral("c")), QStringLiteral("cb_total_sum")));
     q.add(QStringLiteral("  from (select ts_total as t, cb_total as c from CollectTotal"));
     q.add(QStringLiteral("         where cust_pk = :cust_pk and cbt_side = :side and cbt_month < :month"));
     q.add(QStringLiteral("        union all"));
@@ -310,6 +312,36 @@ QString freeKey(const QSqlDatabase& db, const QString& start)
     while (keyTaken(db, QString::number(k)))
         ++k;
     return QString::number(k);
+}
+
+QStringList freeKeys(const QSqlDatabase& db, const QStringList& wanted)
+{
+    QStringList out;
+    if (wanted.isEmpty())
+        return out;
+    // The keys held around the batch in one read; past its end, one by one.
+    const qint64 last = keyNumber(wanted.last()) + wanted.size();
+    Query q(db);
+    q.add(QStringLiteral("select cb_pk from CollectBook where cb_pk >= :lo and cb_pk <= :hi"));
+    q.param(QStringLiteral("lo"), wanted.first()).param(QStringLiteral("hi"), QString::number(last));
+    q.open();
+    QSet<qint64> held;
+    for (; !q.eof(); q.next()) {
+        bool ok = false;
+        const qint64 n = q.text(QStringLiteral("cb_pk")).toLongLong(&ok);
+        if (ok)
+            held.insert(n);
+    }
+    const auto taken = [&](qint64 k) { return k <= last ? held.contains(k) : keyTaken(db, QString::number(k)); };
+    std::optional<qint64> previous;
+    for (const QString& w : wanted) {
+        qint64 k = previous ? std::max(keyNumber(w), *previous + 1) : keyNumber(w);
+        while (taken(k))
+            ++k;
+        out << QString::number(k);
+        previous = k;
+    }
+    return out;
 }
 
 QString statementCollectionKey(const QSqlDatabase& db, const QString& statementKey, bool advance)

@@ -106,6 +106,10 @@ bool isDuplicateKey(const DbError& e);
 bool keyTaken(const QSqlDatabase& db, const QString& key);
 // The first key from start (a 17-digit time key) upwards that no row holds.
 QString freeKey(const QSqlDatabase& db, const QString& start);
+// A batch of keys (ascending): each wanted key, or, when a row holds it, the next
+// key above it and above the batch's key before it that no row holds, so that
+// the batch keeps its order. Rows this transaction removed hold no key.
+QStringList freeKeys(const QSqlDatabase& db, const QStringList& wanted);
 // A collection typed into the statement of key k: k + 1 while free, else the next
 // free key above; with the advance box ticked k − 1 (or the next free key below),
 // so that it counts before the statement.

@@ -1,5 +1,6 @@
 #include "books/ColumnCheck.h"
 
+#include "core/MoneyRange.h"
 #include "data/Query.h"
 
 #include <QDate>
@@ -150,7 +151,12 @@ void checkNumber(const QString& name, const Column& c, const QVariant& v)
     if (c.type == Type::Whole && !fraction.isEmpty())
         refuse(QStringLiteral("'%1'에는 소수점 이하를 저장할 수 없습니다.\r\r1원 단위로 입력해 주십시오.").arg(label(name)));
     bool tooLarge = false;
-    if (c.int64) {
+    if (c.int64 && c.scale == 4) {
+        // An amount: it, its negation and the books' running sums over it must fit.
+        const std::optional<Money> m = Money::tryParse(text);
+        if (!m || !MoneyRange::fits(*m))
+            refuse(MoneyRange::refusal(label(name)));
+    } else if (c.int64) {
         bool ok = false;
         const QString scaled = (text.startsWith(QLatin1Char('-')) ? QStringLiteral("-") : QString())
             + whole + fraction.leftJustified(c.scale, QLatin1Char('0'), true);
@@ -167,9 +173,13 @@ void checkNumber(const QString& name, const Column& c, const QVariant& v)
         refuse(QStringLiteral("'%1'의 값이 너무 큽니다. 저장할 수 있는 범위를 넘었습니다.").arg(label(name)));
 }
 
+// "..._DATE", and a second or third date of a row ("PO_DATE2").
 bool isDateColumn(const QString& name, const Column& c)
 {
-    return c.type == Type::Text && c.length == 10 && name.endsWith(QLatin1String("DATE"));
+    QStringView n(name);
+    while (!n.isEmpty() && n.back().isDigit())
+        n.chop(1);
+    return c.type == Type::Text && c.length == 10 && n.endsWith(QLatin1String("DATE"));
 }
 
 void checkDate(const QString& name, const QString& text)
@@ -193,7 +203,9 @@ QString label(const QString& column)
                 n.insert(QString::fromLatin1(c).toUpper(), QString::fromUtf8(name));
         };
         add({"ts_memo", "es_memo", "po_memo", "cb_memo", "pd_memo", "ts_etc", "es_etc", "po_etc", "sb_memo"}, "비고");
-        add({"cust_name", "sm_custname"}, "거래처명");
+        add({"cust_name"}, "거래처명");
+        add({"sm_custname"}, "상호");
+        add({"sm_cpname"}, "성명");
         add({"cust_pk"}, "거래처");
         add({"pd_name"}, "품목명");
         add({"pd_code"}, "품목코드");
@@ -216,8 +228,9 @@ QString label(const QString& column)
         add({"cust_addr", "hq_addr"}, "주소");
         add({"cust_biz", "hq_biz"}, "업태");
         add({"cust_bcat", "hq_bcat"}, "종목");
-        add({"cust_cp_name", "sm_cpname"}, "담당자");
-        add({"cust_cp_pn", "cust_cp_contact", "hq_pn", "emp_pn", "sm_cphp", "sm_phone"}, "연락처");
+        add({"cust_cp_name"}, "담당자");
+        add({"cust_cp_pn", "cust_cp_contact", "hq_pn", "emp_pn", "sm_cphp"}, "연락처");
+        add({"sm_phone"}, "발신번호");
         add({"hq_fax"}, "팩스");
         add({"cust_email1", "cust_email2", "hq_email", "emp_mail"}, "이메일");
         add({"cust_ein", "hq_ein"}, "사업자등록번호");
@@ -233,6 +246,21 @@ QString label(const QString& column)
         add({"es_remark1", "es_remark2", "es_remark3", "es_remark4", "po_remark1", "po_remark2", "po_remark3",
              "po_remark4"}, "참고사항");
         add({"sm_msg"}, "메시지");
+        add({"pb_paytax"}, "과세지급액");
+        add({"pb_payfree"}, "비과세지급액");
+        add({"pb_paysum"}, "지급합계");
+        add({"pb_cutsum"}, "공제합계");
+        add({"pb_final"}, "차인지급액");
+        add({"po_total", "es_total"}, "합계금액");
+        add({"po_supply", "es_supply"}, "공급가액");
+        add({"po_tax", "es_tax"}, "세액");
+        add({"es_discount"}, "할인금액");
+        add({"pd_sum"}, "합계");
+        add({"mg_amt"}, "이익금액");
+        add({"trs_supply", "tas_supply"}, "공급가액");
+        add({"trs_tax", "tas_tax"}, "세액");
+        add({"ts_sum"}, "총합계");
+        add({"ts_roundoff"}, "절사금액");
         return n;
     }();
     const QString upper = column.toUpper();

@@ -26,7 +26,7 @@ QString label(const QString& column);
 // Throws DbError(kRefused, refusal) at the first value of `cols` that does not
 // fit its column of `table`. Empty and NULL values pass; columns the table
 // does not have are left to the engine. Text columns named as dates
-// ("..._date", ten characters) take only a real "yyyy-mm-dd" or a blank date.
+// ("..._date", "..._date2", ten characters) take only a real "yyyy-mm-dd" or a blank date.
 void check(const QSqlDatabase& db, const QString& table, const RowWriter::Columns& cols);
 
 // The refusal of a text longer than `length` characters.

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Money.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -13,6 +14,16 @@ namespace MoneySql {
 QString param(const QString& name);
 // A money column (or sum) in a select list, read back as text: "cast(expr as ...) as alias".
 QString column(const QString& expr, const QString& alias);
+// Several money columns read back as text under their own names, joined by ", ".
+QString columns(const QStringList& names, const QString& prefix = QString());
+// Every column of a table, as "select *" would give them, with each money
+// column (NUMERIC with four decimals) read as exact text under its own name.
+// prefix: the table's alias in the statement ("t."), or empty.
+QString allColumns(const QSqlDatabase& db, const QString& table, const QString& prefix = QString());
+// The sum of a money expression over a group, exact however far the running sum
+// passes the type's range on the way (whole won and the rest summed apart): the
+// engine refuses only a total that itself does not fit. NULL when every value is.
+QString exactSum(const QString& expr);
 // The bound value of a money parameter.
 QVariant value(Money m);
 // A money column read through column(); NULL reads as 0.

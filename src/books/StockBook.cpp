@@ -1,9 +1,12 @@
 #include "books/StockBook.h"
+#include "books/ColumnCheck.h"
 #include "books/TotalsFolder.h"
+#include "core/MoneyRange.h"
 #include "data/Topics.h"
 #include "data/DbError.h"
 #include "data/Query.h"
 
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -132,6 +135,34 @@ QString stockDate(const QString& statementDate, const QString& shipDateText)
     return complete ? shipDateText : statementDate;
 }
 
+void checkRows(const QSqlDatabase& db, StockKind kind, const std::vector<StockRow>& rows)
+{
+    const QString table = QStringLiteral("StockBook");
+    for (const StockRow& r : rows) {
+        if (r.pdPk.isEmpty())
+            continue;
+        RowWriter::Columns cols{{QStringLiteral("sb_pk"), r.key},      {QStringLiteral("sb_date"), r.date},
+                                {QStringLiteral("pd_pk"), r.pdPk},     {QStringLiteral("pdo_org_pk"), r.orgPk},
+                                {QStringLiteral("pd_code"), r.code},   {QStringLiteral("pd_name"), r.name},
+                                {QStringLiteral("pd_size"), r.size},   {QStringLiteral("pd_unit"), r.unit},
+                                {QStringLiteral("pd_qty"), toDouble(r.qty)},
+                                {QStringLiteral("pd_price"), r.price.toString(), true},
+                                {QStringLiteral("hq2_pk"), r.hq2Pk},   {QStringLiteral("hq2_name"), r.hq2Name}};
+        if (kind == StockKind::Adjustment)
+            cols.push_back({QStringLiteral("sb_memo"), r.memo});
+        if (isStatement(kind)) {
+            cols.push_back({QStringLiteral("sb_shipdate"), r.shipDate});
+            cols.push_back({QStringLiteral("pd_duty"), r.duty});
+            cols.push_back({QStringLiteral("ts_etc"), r.remark});
+        }
+        if (isSale(kind)) {
+            cols.push_back({QStringLiteral("pd_prc_in"), r.prcIn});
+            cols.push_back({QStringLiteral("mg_amt"), r.mgAmt.toString(), true});
+        }
+        ColumnCheck::check(db, table, cols);
+    }
+}
+
 void insertRows(Transaction& tx, StockKind kind, const std::vector<StockRow>& rows)
 {
     const QString origin = QLatin1String(originOf(kind));
@@ -139,6 +170,13 @@ void insertRows(Transaction& tx, StockKind kind, const std::vector<StockRow>& ro
 
     if (std::any_of(rows.begin(), rows.end(), [](const StockRow& r) { return !r.pdPk.isEmpty(); }))
         TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Stock);
+    // Amounts the book cannot carry are refused before the engine sees any row.
+    for (const StockRow& r : rows) {
+        if (!MoneyRange::fits(r.price))
+            throw DbError(ColumnCheck::kRefused, MoneyRange::refusal(ColumnCheck::label(QStringLiteral("pd_price"))));
+        if (!MoneyRange::fits(r.mgAmt))
+            throw DbError(ColumnCheck::kRefused, MoneyRange::refusal(ColumnCheck::label(QStringLiteral("mg_amt"))));
+    }
     QSqlQuery q(tx.db());
     prepare(tx.db(), q, insertSql(kind));
     QString firstKey;
@@ -181,6 +219,29 @@ void insertRows(Transaction& tx, StockKind kind, const std::vector<StockRow>& ro
     }
     if (!firstKey.isNull())
         tx.announce(Topic::StockBook, oneKey ? firstKey : QString());
+}
+
+QString newBatch(Transaction& tx, const QString& start)
+{
+    bool numeric = false;
+    qint64 key = start.toLongLong(&numeric);
+    if (!numeric || start.size() != 17)
+        key = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")).toLongLong();
+    // Batches stored before the keys were kept count too.
+    Query taken(tx.db());
+    taken.add(QStringLiteral("select (select count(*) from StockBatch where sb_pk = :k)"));
+    taken.add(QStringLiteral("     + (select count(*) from StockBook where sb_pk = :k and sb_origin = 'SAD') as n"));
+    taken.add(QStringLiteral("  from rdb$database"));
+    for (;; ++key) {
+        taken.param(QStringLiteral("k"), QString::number(key));
+        taken.open();
+        if (taken.value(QStringLiteral("n")).toInt() == 0)
+            break;
+    }
+    Query keep(tx.db(), QStringLiteral("insert into StockBatch (sb_pk) values (:k)"));
+    keep.param(QStringLiteral("k"), QString::number(key));
+    keep.exec();
+    return QString::number(key);
 }
 
 int removeDocument(Transaction& tx, StockKind kind, const QString& key)

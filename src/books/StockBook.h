@@ -68,9 +68,18 @@ const char* directionOf(StockKind kind);  // "1" in, "2" out
 // complete date (no blank in the text), else the statement date.
 QString stockDate(const QString& statementDate, const QString& shipDateText);
 
+// Checks every value the rows would write against its column (books/ColumnCheck.h)
+// and throws the Korean refusal naming the field for the first that does not fit.
+void checkRows(const QSqlDatabase& db, StockKind kind, const std::vector<StockRow>& rows);
+
 // Inserts the rows in their order, all of one kind. Rows without a product
 // key are skipped; a quantity of 0 still writes a row.
 void insertRows(Transaction& tx, StockKind kind, const std::vector<StockRow>& rows);
+
+// A new adjustment batch: the first key from start (a clock key) on that no
+// batch holds, kept in StockBatch, whose key refuses a second batch under it
+// (DbError -803 on "SB_PK"); the caller runs its save again then.
+QString newBatch(Transaction& tx, const QString& start);
 
 // Every delete names the origin with the key, so one document's delete never
 // removes another's rows that happen to share the key text. Each returns the

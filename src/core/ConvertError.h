@@ -12,3 +12,10 @@ public:
 private:
     QString m_message;
 };
+
+// A figure larger than the program can keep: the typing was fine, the amount is
+// not, so it is told as such rather than as a conversion fault.
+class AmountRangeError : public ConvertError {
+public:
+    using ConvertError::ConvertError;
+};

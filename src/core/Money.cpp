@@ -6,7 +6,7 @@ using i128 = __int128;
 
 [[noreturn]] void overflow()
 {
-    throw ConvertError(QStringLiteral("금액이 허용 범위를 벗어났습니다."));
+    throw AmountRangeError(QStringLiteral("금액이 허용 범위를 벗어났습니다."));
 }
 
 Money checked(i128 v)

@@ -1,4 +1,5 @@
 #include "data/Schema.h"
+#include "platform/PrivateFile.h"
 #include "data/DbError.h"
 #include "data/DbSettings.h"
 #include "data/EngineCache.h"
@@ -351,7 +352,9 @@ bool createDatabase(const QString& path, const QStringList& scripts, QString* er
     };
     if (QFileInfo::exists(path))
         return fail(QStringLiteral("%1 already exists").arg(path));
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        PrivateFile::makeGroupFolder(folder);
 
     const DbSettings s = DbSettings::load();
     const QByteArray ddl = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8")

@@ -70,6 +70,7 @@ void LetterForm::bindParties(LetterParties& p)
     onSignal(sbCallAdd, &QPushButton::clicked, this, [this] { sbCallAddClick(); });
     onSignal(sbHQ, &QPushButton::clicked, this, [this] { ShowHQ1Re(); });
     onSignal(tcEmpOrg, &TreeComboBox::selectedItemChanged, this, [this] { SelEmp(); });
+    onSignal(tcEmpOrg, &TreeComboBox::chosenAgain, this, [this] { SelEmp(); });
     onSignal(coEmpList, &QComboBox::activated, this, [this] { coEmpListChange(); });
     edCustCName->installEventFilter(this);
     coEmpList->installEventFilter(this);

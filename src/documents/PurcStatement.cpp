@@ -2,6 +2,7 @@
 
 #include "core/AmountText.h"
 #include "core/ConvertError.h"
+#include "core/MoneyRange.h"
 
 PurcLine PurcLine::fromCells(const QStringList& c)
 {
@@ -45,7 +46,13 @@ RuleResult ProcSum(PurcStatement& s)
     if (s.discount.roundToWonHalfEven() != s.discount)
         throw ConvertError(FormatAmountText(s.discount));
     s.total = s.supply + s.tax - s.discount;
-    s.sum = s.receivable + s.total;
+    MoneySum withBalance;
+    withBalance += s.receivable;
+    withBalance += s.total;
+    // A balance owed near the largest amount leaves no room: the figure, not the typing, is at fault.
+    if (!withBalance.fits())
+        throw AmountRangeError(QStringLiteral("총합계가 처리할 수 있는 금액을 넘었습니다.\r\r전잔금과 합계금액을 확인해 주십시오."));
+    s.sum = withBalance.value();
     return {};
 }
 

@@ -1,4 +1,5 @@
 #include "documents/StatementList.h"
+#include "books/MoneySql.h"
 
 #include "data/Query.h"
 #include "frames/ListScreen.h"
@@ -72,6 +73,17 @@ void all(Query& q, const Table& t)
     order(q);
 }
 
+void sums(Query& q, const Table& t, bool all, const QString& date1, const QString& date2)
+{
+    q.add(QStringLiteral("select count(*) as counted_rows"));
+    for (const QString& c : QStringList{QStringLiteral("ts_supply"), QStringLiteral("ts_tax"),
+                                        QStringLiteral("ts_discount"), QStringLiteral("ts_total")} + t.moreMoney)
+        q.add(QStringLiteral("       , ") + amount(QStringLiteral("sum(%1)").arg(c), c));
+    q.add(QStringLiteral("  from ") + t.name);
+    if (!all)
+        period(q, " where", date1, date2);
+}
+
 void ofCustomer(Query& q, const Table& t, const QString& custPk, const QString& date1, const QString& date2)
 {
     selectStatements(q, t);
@@ -109,8 +121,10 @@ void perCustomer(Query& q, const Table& t, const QString& date1, const QString& 
     q.add(QStringLiteral("       ") + amount(QStringLiteral("A.sum_total"), QStringLiteral("ts_total")) + QLatin1Char(','));
     q.add(QStringLiteral("       'G' as grp"));
     q.add(QStringLiteral("  from (select cust_pk, max(cust_name) as cust_name, max(cust_ein) as cust_ein,"));
-    q.add(QStringLiteral("               sum(ts_supply) as sum_supply, sum(ts_tax) as sum_tax,"));
-    q.add(QStringLiteral("               sum(ts_discount) as sum_discount, sum(ts_total) as sum_total"));
+    QStringList sums;
+    for (const char* c : {"supply", "tax", "discount", "total"})
+        sums << MoneySql::exactSum(QStringLiteral("ts_%1").arg(QLatin1String(c))) + QStringLiteral(" as sum_") + QLatin1String(c);
+    q.add(QStringLiteral("               ") + sums.join(QStringLiteral(", ")));
     q.add(QStringLiteral("          from ") + t.name);
     period(q, "         where", date1, date2);
     q.add(QStringLiteral("         group by cust_pk) A"));

@@ -36,6 +36,10 @@ void ofCustomer(Query& q, const Table& t, const QString& custPk, const QString& 
 // upper-cased, with % and _ taken literally.
 void matching(Query& q, const Table& t, const QString& column, const QString& text, const QString& date1,
               const QString& date2);
+// The count (counted_rows) and the sums of the money columns (ts_supply,
+// ts_tax, ts_discount, ts_total and the table's moreMoney) of byPeriod's
+// statements, or of all()'s with `all`: one row, without reading the rows.
+void sums(Query& q, const Table& t, bool all, const QString& date1, const QString& date2);
 // One row per customer with statements in the period: the customer's key as
 // ts_pk, its current name and number (the statement's copies when the customer
 // is gone), the four sums, and grp = 'G'.

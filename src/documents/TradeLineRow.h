@@ -26,7 +26,7 @@ void appendColumns(RowWriter::Columns& c, const Line& l, const QString& remarkCo
     c.push_back({QStringLiteral("pd_size"), l.size});
     c.push_back({QStringLiteral("pd_qty"), MoneySql::quantity(l.qty)});
     c.push_back({QStringLiteral("pd_unit"), l.unit});
-    c.push_back({QStringLiteral("pd_price"), priceText(l.price)});
+    c.push_back({QStringLiteral("pd_price"), l.shownPrice()});
     c.push_back(RowWriter::moneyColumn(QStringLiteral("pd_supply"), l.supply));
     c.push_back(RowWriter::moneyColumn(QStringLiteral("pd_tax"), l.tax));
     c.push_back(RowWriter::moneyColumn(QStringLiteral("pd_sum"), l.total));

@@ -5,10 +5,17 @@
 QStringList TradeLine::cells() const
 {
     QStringList c;
-    c << pdPk << orgPk << code << name << size << moneyCellText(qty) << unit << moneyCellText(price) << moneyCellText(supply)
+    c << pdPk << orgPk << code << name << size << moneyCellText(qty) << unit << shownPrice() << moneyCellText(supply)
       << moneyCellText(tax) << QString() << QString() << QString() << duty << moneyCellText(total)
       << (vatIncluded ? QStringLiteral("T") : QString()) << remark << moneyCellText(typedTotal);
     return c;
+}
+
+QString TradeLine::shownPrice() const
+{
+    if (!priceShown.isEmpty() && price && Money::tryParse(QString(priceShown).remove(QLatin1Char(','))) == price)
+        return priceShown;
+    return moneyCellText(price);
 }
 
 void TradeLine::readCells(const QStringList& c)
@@ -22,6 +29,7 @@ void TradeLine::readCells(const QStringList& c)
     qty = moneyInCell(at(TradeCol::Qty));
     unit = at(TradeCol::Unit);
     price = moneyInCell(at(TradeCol::Price));
+    priceShown = at(TradeCol::Price).trimmed();
     supply = moneyInCell(at(TradeCol::Supply));
     tax = moneyInCell(at(TradeCol::Tax));
     duty = at(TradeCol::Duty);

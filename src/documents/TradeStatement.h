@@ -32,6 +32,8 @@ struct TradeLine {
     QString pdPk, orgPk, code, name, size, unit;
     // Cells the user or the picker fill; an empty cell has no value.
     std::optional<Money> qty, price;
+    // 단가 as its cell shows it: typed and not yet rewritten ("2500"), or empty.
+    QString priceShown;
     // Cells the rules fill; empty until first computed.
     std::optional<Money> supply, tax, total;
     QString duty;                       // "T" tax-free product, "F" taxable
@@ -45,6 +47,9 @@ struct TradeLine {
     // The grid row's cells: amounts as amount text, empty cells empty; one more
     // cell after the shown ones holds the typed VAT-included total.
     QStringList cells() const;
+    // The unit price as displayed, which the books keep: as typed while the
+    // cell still shows that amount, else formatted ("2,500").
+    QString shownPrice() const;
 
 protected:
     // The cells both sides read; an amount cell that is no number throws ConvertError.
@@ -152,6 +157,7 @@ RuleResult procPrice(S& s, int row, Sum procSum)
     l.vatIncluded = false;
     l.typedTotal.reset();
     l.price = l.price.value_or(Money());
+    l.priceShown.clear();   // pricing the line rewrites 단가 formatted
     const auto priced = LineArithmetic::price(*l.qty, *l.price, purchasePriceOf(l), l.isTaxFree(), vatOf(s));
     if (!priced) {
         r.messages << supplyRefusedMessage();

@@ -69,6 +69,8 @@ void TradeStatementForm::bindHead(TradeStatementHead& h)
     onSignal(coWareHouse, &QComboBox::textActivated, this, [this] { coWareHouseChange(); });
     onSignal(coCustCpName, &QComboBox::activated, this, [this] { coCustCpNameChange(); });
     onSignal(tcEmpOrg, &TreeComboBox::selectedItemChanged, this, [this] { SelEmp(); });
+    // The department a customer brought, chosen again, lists its members.
+    onSignal(tcEmpOrg, &TreeComboBox::chosenAgain, this, [this] { SelEmp(); });
     onSignal(coEmpList, &QComboBox::activated, this, [this] { coEmpListChange(); });
     for (QWidget* w : {static_cast<QWidget*>(dpTransDate), static_cast<QWidget*>(meCustEin),
                        static_cast<QWidget*>(dpShipDate), static_cast<QWidget*>(coWareHouse)})

@@ -149,7 +149,7 @@ void writeDependents(Transaction& tx, const StatementSide<S>& side, const S& s, 
     for (size_t i = 0; i < s.lines.size(); ++i) {
         const auto& l = s.lines[i];
         lines.push_back(lineColumns(side, s, l, static_cast<int>(i)));
-        prices.push_back({l.pdPk, l.code, TradeLineRow::priceText(l.price), l.vatIncluded});
+        prices.push_back({l.pdPk, l.code, l.shownPrice(), l.vatIncluded});
     }
     // Each table's rows through one prepared statement.
     RowWriter::insertMany(tx, side.tables.lineTable, lines);

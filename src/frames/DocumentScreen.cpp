@@ -231,6 +231,16 @@ void DocumentScreen::changedBy(QWidget* w)
 // ---------------------------------------------------------------------------
 // Key and modes
 
+void DocumentScreen::askedAgain()
+{
+    if (m_mode != DocMode::Entry || edPK->text().isEmpty())
+        return;
+    if (InputGuard* g = inputGuard(); g && !g->mayClose())
+        return;
+    startNewDocument();
+    markSaved();
+}
+
 void DocumentScreen::edPKChange()
 {
     const QString key = edPK->text();

@@ -56,6 +56,10 @@ public:
     ~DocumentScreen() override;
 
     DocMode mode() const { return m_mode; }
+    // An entry screen that kept its saved document starts a new one: 입력
+    // means a new document, and a saved one is changed on its change screen.
+    // Input typed since the save is asked about first.
+    void askedAgain() override;
     bool isReadOnly() const { return m_mode == DocMode::View; }
 
     // The document's key, never shown. On the change and view screens writing
@@ -116,6 +120,8 @@ public:
 protected:
     // Loads the document whose key was written into edPK (change and view screens).
     virtual void loadDocument(const QString& key) {}
+    // An entry screen that stays open after saving: empties itself for a new document.
+    virtual void startNewDocument() {}
     // The user changed a bound widget; its field already holds the new value.
     virtual void fieldChanged(QWidget* w) {}
     // "추가 [F2]": open the quick product add for line `row`.

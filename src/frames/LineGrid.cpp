@@ -3,6 +3,7 @@
 #include "core/AmountText.h"
 #include "data/DbError.h"
 #include "ui/ColumnSamples.h"
+#include "ui/ContentWidths.h"
 #include "ui/SafeConnect.h"
 
 #include <algorithm>
@@ -318,6 +319,8 @@ LineGrid::LineGrid(const LineGridLayout& layout, QWidget* parent)
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &LineGrid::positionChanged);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &LineGrid::positionChanged);
     connect(m_model, &QAbstractItemModel::modelReset, this, &LineGrid::positionChanged);
+    // After the declared widths above, which a reset restores.
+    ContentWidths::follow(this);
     goTo(layout.startColumn, 1);
 }
 

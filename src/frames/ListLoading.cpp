@@ -12,6 +12,52 @@
 
 // ---- Running a page's query
 
+namespace {
+
+bool isAmount(const ListColumn& c)
+{
+    return !c.display && (c.kind == ColumnKind::Money || c.kind == ColumnKind::Quantity);
+}
+
+}
+
+std::function<void(Query& q, const ListFilter& f)> ListScreen::statement(int page) const
+{
+    const PageState& p = state(page);
+    const QList<ListColumn>& columns = p.decl.columns;
+    const int c = p.sortColumn;
+    if (!p.decl.sortInDatabase || c < 0 || c >= columns.size() || columns[c].field.isEmpty()
+        || !p.model->hasField(columns[c].field))
+        return p.decl.query;
+    // Ties by the other fields shown: pages read apart (a jump, a reopened
+    // cursor) then agree on where every row stands.
+    auto key = [](const ListColumn& col) {
+        return isAmount(col) ? QStringLiteral("amount_order(%1)").arg(col.field) : col.field;
+    };
+    QStringList keys{key(columns[c]) + (p.sortOrder == Qt::DescendingOrder ? QStringLiteral(" desc") : QString())};
+    QStringList seen{columns[c].field.toLower()};
+    for (const ListColumn& col : columns)
+        if (!col.field.isEmpty() && !seen.contains(col.field.toLower()) && p.model->hasField(col.field)) {
+            seen << col.field.toLower();
+            keys << key(col);
+        }
+    return [query = p.decl.query, by = keys.join(QStringLiteral(", "))](Query& q, const ListFilter& f) {
+        q.add(QStringLiteral("select * from ("));
+        query(q, f);
+        q.add(QStringLiteral(") listed order by ") + by);
+    };
+}
+
+void ListScreen::sortInDatabase(int page, int column, Qt::SortOrder order)
+{
+    PageState& p = state(page);
+    p.sortColumn = column;
+    p.sortOrder = order;
+    // No column: the sort was taken back (new columns), nothing to read again.
+    if (column >= 0 && p.ran && !p.loading)
+        runQuery(page, p.last, -1);
+}
+
 ListFilter ListScreen::filter(int page) const
 {
     const PageState& p = state(page);
@@ -39,6 +85,11 @@ void ListScreen::setColumns(int page, const QList<ListColumn>& columns)
     if (p.batches)
         p.batches->stop();
     p.decl.columns = columns;
+    // A sort in the database named a column of the columns before.
+    if (p.decl.sortInDatabase && p.sortColumn >= 0) {
+        p.sortColumn = -1;
+        p.grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    }
     p.model->setColumns(columns);
     for (int c = 0; c < columns.size(); ++c) {
         p.grid->setColumnHidden(c, columns[c].width <= 0);
@@ -105,6 +156,7 @@ void ListScreen::runQuery(int page, const ListFilter& f, int keepRow)
     PageState& p = state(page);
     if (!p.decl.query && !p.decl.fill)
         return;
+    p.summedInDatabase = false;
     if (p.decl.fill) {
         p.loading = true;
         if (p.batches)
@@ -124,29 +176,11 @@ void ListScreen::runQuery(int page, const ListFilter& f, int keepRow)
 void ListScreen::loadByQuery(int page, const ListFilter& f, int keepRow)
 {
     PageState& p = state(page);
+    p.summedInDatabase = false;
     const QSqlDatabase db = p.decl.database ? p.decl.database() : frmDM1->main();
-    if (p.decl.heldRows > 0 && p.decl.totalsQuery && !Transaction::isOpenOn(db)) {
-        // Counted and summed first: a whole book is not held but read as shown.
-        const QList<Money> before = p.sums;
-        const int count = sumInDatabase(page, f);
-        if (count > p.decl.heldRows) {
-            p.loading = true;
-            if (p.batches)
-                p.batches->stop();
-            const auto query = p.decl.query;
-            try {
-                p.model->loadWindow(std::make_unique<RowWindow>(
-                    db, [query, f](Query& q) { query(q, f); }, count, std::max(500, p.decl.batchRows), 16));
-            } catch (...) {
-                p.loading = false;
-                throw;
-            }
-            return;
-        }
-        p.sums = before;
-    }
+    const auto fill = statement(page);
     Query q(db);
-    p.decl.query(q, f);
+    fill(q, f);
     // A cursor opened inside a transaction would end with it: such a load reads
     // every row at once.
     const bool inBatches = p.decl.batchRows > 0 && !Transaction::isOpenOn(db);
@@ -161,15 +195,31 @@ void ListScreen::loadByQuery(int page, const ListFilter& f, int keepRow)
     p.loading = true;
     if (p.batches)
         p.batches->stop();
-    if (inBatches) {
-        try {
-            p.model->loadFirst(std::move(cursor), std::max(p.decl.batchRows, keepRow + 1), p.decl.maxRows);
-        } catch (...) {
-            p.loading = false;
-            throw;
+    try {
+        if (!inBatches) {
+            p.model->load(q, p.decl.maxRows);
+            return;
         }
-    } else {
-        p.model->load(q, p.decl.maxRows);
+        // A listing that may be read as shown takes its first batch alone: the
+        // row to keep may lie beyond what it holds.
+        const int first = p.decl.heldRows > 0 ? p.decl.batchRows : std::max(p.decl.batchRows, keepRow + 1);
+        p.model->loadFirst(std::move(cursor), first, p.decl.maxRows);
+        // Lists that declare neither keep summing the rows they read.
+        if (!p.model->hasMoreRows() || (!p.decl.totalsQuery && p.decl.heldRows <= 0))
+            return;
+        // More rows to come: counted and summed by the database now, so that the
+        // totals line is right at the first rows; a whole book is then not held
+        // but read as shown.
+        const int count = sumInDatabase(page, f);
+        p.summedInDatabase = true;
+        if (p.decl.heldRows > 0 && count > p.decl.heldRows)
+            p.model->loadWindow(std::make_unique<RowWindow>(
+                db, [fill, f](Query& wq) { fill(wq, f); }, count, std::max(500, p.decl.batchRows), 16));
+        else if (keepRow >= p.model->rowCount())
+            p.model->fetch(keepRow + 1 - p.model->rowCount());
+    } catch (...) {
+        p.loading = false;
+        throw;
     }
 }
 
@@ -179,7 +229,8 @@ void ListScreen::finishLoad(int page, const ListFilter& f, int keepRow)
     if (p.tickAll)
         p.tickAll->setChecked(false);
     const QHeaderView* header = p.grid->horizontalHeader();
-    if (p.decl.sortable && header->sortIndicatorSection() >= 0)
+    // Sorted in the database already, by the statement.
+    if (p.decl.sortable && !p.decl.sortInDatabase && header->sortIndicatorSection() >= 0)
         p.model->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
     const int rows = p.model->rowCount();
     const int row = rows == 0 ? -1 : keepRow < 0 ? 0 : std::min(keepRow, rows - 1);
@@ -189,9 +240,8 @@ void ListScreen::finishLoad(int page, const ListFilter& f, int keepRow)
     p.last = f;
     p.ran = true;
     p.stale = false;
-    p.sumTotals();
-    if (p.decl.totalsQuery && p.model->hasMoreRows())
-        sumInDatabase(page, f);
+    if (!p.summedInDatabase)
+        p.sumTotals();
     showCounts(page);
     if (p.model->hasMoreRows()) {
         *p.unpainted = true;
@@ -220,13 +270,30 @@ int ListScreen::sumInDatabase(int page, const ListFilter& f)
 {
     PageState& p = state(page);
     Query q(p.decl.database ? p.decl.database() : frmDM1->main());
-    p.decl.totalsQuery(q, f);
+    if (p.decl.totalsQuery)
+        p.decl.totalsQuery(q, f);
+    else
+        sumsOverStatement(q, f, p.decl.query, p.decl.totals);
     q.open();
     p.sums.clear();
     for (const QString& field : p.decl.totals)
-        p.sums << Money::tryParse(ListModel::plainNumber(q.eof() ? QVariant() : q.value(field))).value_or(Money());
+        p.sums << Money::tryParse(ListModel::plainNumber(q.eof() || !q.hasField(field) ? QVariant() : q.value(field)))
+                      .value_or(Money());
     const QVariant count = q.eof() || !q.hasField(QStringLiteral("counted_rows")) ? QVariant() : q.value(QStringLiteral("counted_rows"));
     return count.isValid() && !count.isNull() ? count.toInt() : -1;
+}
+
+void ListScreen::sumsOverStatement(Query& q, const ListFilter& f,
+                                   const std::function<void(Query& q, const ListFilter& f)>& statement,
+                                   const QStringList& fields)
+{
+    // Summed as the grid sums: amounts kept as display text count, other texts do not.
+    QString sums = QStringLiteral("select count(*) as counted_rows");
+    for (const QString& field : fields)
+        sums += QStringLiteral(", cast(sum(amount_order(%1)) as varchar(40)) as %1").arg(field);
+    q.add(sums + QStringLiteral(" from ("));
+    statement(q, f);
+    q.add(QStringLiteral(") summed"));
 }
 
 void ListScreen::finishRows(int page)

@@ -1,3 +1,4 @@
+#include "core/MoneyRange.h"
 #include "frames/ListScreen.h"
 
 #include "core/AmountText.h"
@@ -5,6 +6,7 @@
 #include "data/Query.h"
 #include "data/ResultColumns.h"
 #include "ui/ColumnSamples.h"
+#include "ui/ContentWidths.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -349,14 +351,16 @@ QVariant ListModel::value(int row, const QString& field) const
 
 Money ListModel::sum(const QString& field) const
 {
-    Money total;
+    // Exact however far the running sum passes the money type's range: only
+    // the total shown has to fit.
+    MoneySum total;
     const int f = fieldIndex(field);
     if (f < 0)
-        return total;
+        return Money();
     for (size_t r = 0; r < m_rows.size(); ++r)
         if (const auto m = Money::tryParse(plainNumber(m_rows.value(r, f))))
             total += *m;
-    return total;
+    return total.value();
 }
 
 void ListModel::takeFields(const QSqlRecord& rec)
@@ -522,6 +526,14 @@ void ListModel::fetchAll()
 
 void ListModel::sort(int column, Qt::SortOrder order)
 {
+    if (m_sorter)
+        m_sorter(column, order);
+    else
+        sortHeld(column, order);
+}
+
+void ListModel::sortHeld(int column, Qt::SortOrder order)
+{
     // A listing too long to hold keeps the statement's order.
     if (m_window || column < 0 || column >= columnCount() || m_columnField[static_cast<size_t>(column)] < 0)
         return;
@@ -605,6 +617,12 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent)
         if (i.isValid() && !(m && m->columns()[i.column()].kind == ColumnKind::Tick))
             emit opened(i.row());
     });
+}
+
+void ListGrid::setModel(QAbstractItemModel* model)
+{
+    QTableView::setModel(model);
+    ContentWidths::follow(this);
 }
 
 ListModel* ListGrid::listModel() const

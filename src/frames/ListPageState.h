@@ -39,6 +39,10 @@ struct ListScreen::PageState {
     std::unique_ptr<CustomerLists> chooser;
     ListFilter last;
     QList<Money> sums;
+    // The heading sorted in the database (sortInDatabase); -1 none.
+    int sortColumn = -1;
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+    bool summedInDatabase = false;   // the last load's totals came from the database
     bool ran = false;
     bool stale = false;
     bool loading = false;

@@ -251,6 +251,10 @@ void ListScreen::PageState::addGrid(ListScreen& s, int index)
     }
     if (decl.sortable) {
         p.grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        if (decl.sortInDatabase && decl.query && !decl.fill)
+            p.model->setSorter([self = &s, index](int column, Qt::SortOrder order) {
+                runGuarded([&] { self->sortInDatabase(index, column, order); });
+            });
         p.grid->setSortingEnabled(true);
     }
     auto* gridColumn = new QVBoxLayout;

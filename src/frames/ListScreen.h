@@ -297,8 +297,13 @@ struct ListPage {
     // it the rows are read a page at a time as the grid, a printout or an
     // export asks for them (RowWindow), counted and summed by totalsQuery, whose
     // row then also gives the count as "counted_rows". Such a listing keeps the
-    // statement's order (a heading click does not sort it). 0: every row held.
+    // statement's order unless sortInDatabase. 0: every row held.
     int heldRows = 0;
+    // A heading click runs the statement again ordered by that column (wrapped
+    // as a derived table, amounts by their value, ties by the other columns), so
+    // that rows read in batches or as shown follow the order past the first
+    // page. Without it, a page read in batches reads every row and sorts them.
+    bool sortInDatabase = false;
 
     // The row counter's text for the selected row (1-based; 0 none) and the row count.
     std::function<QString(int current, int count)> counterText = countOnly;
@@ -311,7 +316,12 @@ struct ListPage {
     QStringList totals;
     std::function<QString(const QList<Money>& sums)> totalsText;
     // The same sums as one row of the totals fields from the database, for a page
-    // read in batches: the totals line is right before the last batch arrives.
+    // read in batches: the totals line is right at the first rows. A page that
+    // may be read as shown (heldRows) without it has its count and totals
+    // summed over its statement, wrapped as a derived table
+    // (sumsOverStatement); a cheaper statement of the same sums, with the count
+    // as counted_rows, is declared here. A page with neither sums the rows it
+    // has read, until the last batch.
     std::function<void(Query& q, const ListFilter& f)> totalsQuery;
 
     bool sortable = false;              // a heading click sorts (money as numbers)
@@ -352,7 +362,15 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    // A heading's sort: the sorter when one is set, else sortHeld.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // Sorts the rows held, after reading the rest of a load in batches; a
+    // listing read as shown keeps its order.
+    void sortHeld(int column, Qt::SortOrder order);
+    // Who sorts instead of the model (the list base, in the database).
+    void setSorter(std::function<void(int column, Qt::SortOrder order)> sorter) { m_sorter = std::move(sorter); }
+    // The statement gave this field (any case).
+    bool hasField(const QString& field) const { return fieldIndex(field) >= 0; }
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
@@ -427,6 +445,7 @@ private:
     int m_maxRows = -1;
     QHash<qint64, QString> m_shown_texts;       // (row << 16 | column) -> text
     std::function<QVariant(const ListModel&, int)> m_rowColour;
+    std::function<void(int, Qt::SortOrder)> m_sorter;
 };
 
 // The grid of a list page: whole rows, read-only, a view on the page's model.
@@ -446,6 +465,8 @@ public:
     // Widens the columns that would cut their heading or a typical entry in the
     // font the grid shows with (declared widths are pixels of another font).
     void fitColumnsToFont();
+    // Columns grow to the texts the model's rows show (ui/ContentWidths).
+    void setModel(QAbstractItemModel* model) override;
 
 signals:
     void opened(int row);
@@ -547,6 +568,12 @@ public:
     QString savePdf(int page);
     QString saveXlsx(int page);
 
+    // The count ("counted_rows") and the sums of `fields` over every row of a
+    // statement, as one row: the totals of a page that declares no totalsQuery.
+    static void sumsOverStatement(Query& q, const ListFilter& f,
+                                  const std::function<void(Query& q, const ListFilter& f)>& statement,
+                                  const QStringList& fields);
+
     // The question after a file was saved into the Save folder ("… 에 PDF파일이
     // 저장되었습니다.\r\r파일을 확인하시겠습니까?"), opening it on Yes.
     static void offerSavedFile(const QString& path, bool pdf);
@@ -619,6 +646,9 @@ private:
     void finishRows(int page);
     // The totals from the database; the rows counted there ("counted_rows"), or -1.
     int sumInDatabase(int page, const ListFilter& f);
+    // The page's statement as it runs now: ordered by the heading sorted in the database.
+    std::function<void(Query& q, const ListFilter& f)> statement(int page) const;
+    void sortInDatabase(int page, int column, Qt::SortOrder order);
 
     QVBoxLayout* m_root = nullptr;
     QHBoxLayout* m_tools = nullptr;

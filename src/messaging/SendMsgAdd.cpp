@@ -328,9 +328,13 @@ void TfrmSendMsgAdd::FormShow()
 
 void TfrmSendMsgAdd::edTextChange()
 {
-    if (edText->toPlainText().size() > TextMessage::kMaxChars) {
+    // The limit holds for the message as it goes out and is kept, its line breaks two characters each.
+    if (TextMessage::outgoing(edText->toPlainText()).size() > TextMessage::kMaxChars) {
+        QString t = edText->toPlainText().left(TextMessage::kMaxChars);
+        while (TextMessage::outgoing(t).size() > TextMessage::kMaxChars)
+            t.chop(1);
         QSignalBlocker block(edText);
-        edText->setPlainText(edText->toPlainText().left(TextMessage::kMaxChars));
+        edText->setPlainText(t);
         edText->moveCursor(QTextCursor::End);
     }
     const int n = TextMessage::byteLength(edText->toPlainText());
@@ -413,6 +417,38 @@ void TfrmSendMsgAdd::SendMsg()
         Msg::show(QStringLiteral("스팸메시지 발송 방지정책에 따라 하루 전송량은 1,000건이하로 제한됩니다.\r\r"
                                  "오늘 전송건수와 보낼 목록의 합계가 최대 건수를 초과하는지 확인해주십시오."));
         return;
+    }
+
+    // What the history could not keep is refused before anything is sent.
+    {
+        MsgSend planned;
+        planned.user = Session::state().userId;
+        planned.date = sendDate();
+        planned.time = sendTime();
+        planned.kind = laKind->text();
+        planned.message = TextMessage::outgoing(edText->toPlainText());
+        planned.sender = edMyPN->text();
+        for (int r = 1; r < stList->rowCountWithHeader(); ++r)
+            if (toSend(stList, r))
+                planned.accepted.push_back(
+                    MsgRecipient{r, stList->cell(ColCompany, r), stList->cell(ColName, r), stList->cell(ColPhone, r)});
+        std::optional<SendMsgStore::Unfit> u;
+        try {
+            u = SendMsgStore::unfit(frmDM1->main(), planned);
+        } catch (const DbError& e) {
+            showDbError(QStringLiteral("자료를 확인하지 못해 전송하지 않았습니다."), e, Msg::Kind::Plain);
+            return;
+        }
+        if (u) {
+            Msg::show(u->message + QStringLiteral("\r\r전송하지 않았습니다."));
+            if (u->row > 0) {
+                stList->setCurrentCell(u->row - 1, ColName);
+                stList->setFocus();
+            } else {
+                edText->setFocus();
+            }
+            return;
+        }
     }
 
     const SessionState& s = Session::state();

@@ -1,4 +1,5 @@
 #include "messaging/SendMsgStore.h"
+#include "books/ColumnCheck.h"
 #include "data/Keys.h"
 #include "data/Topics.h"
 
@@ -60,8 +61,40 @@ void addToDay(const QSqlDatabase& db, const QString& date, int n)
     });
 }
 
+std::optional<Unfit> unfit(const QSqlDatabase& db, const MsgSend& send)
+{
+    try {
+        ColumnCheck::check(db, QStringLiteral("SendMsg1"),
+                           {{QStringLiteral("sm_user"), send.user},
+                            {QStringLiteral("sm_date"), send.date},
+                            {QStringLiteral("sm_time"), send.time},
+                            {QStringLiteral("sm_type"), send.kind},
+                            {QStringLiteral("sm_msg"), send.message},
+                            {QStringLiteral("sm_phone"), send.sender}});
+    } catch (const DbError& e) {
+        if (!ColumnCheck::isRefusal(e))
+            throw;
+        return Unfit{0, e.message()};
+    }
+    for (const MsgRecipient& r : send.accepted) {
+        try {
+            ColumnCheck::check(db, QStringLiteral("SendMsg2"),
+                               {{QStringLiteral("sm_custname"), r.company},
+                                {QStringLiteral("sm_cpname"), r.name},
+                                {QStringLiteral("sm_cphp"), r.phone}});
+        } catch (const DbError& e) {
+            if (!ColumnCheck::isRefusal(e))
+                throw;
+            return Unfit{r.row, e.message()};
+        }
+    }
+    return std::nullopt;
+}
+
 void save(const QSqlDatabase& db, MsgSend& send)
 {
+    if (const auto u = unfit(db, send))
+        throw DbError(ColumnCheck::kRefused, u->message);
     KeyRetry::runAdding({QStringLiteral("SM_PK"), QStringLiteral("SD_DATE")}, [&] {
         Transaction tx(db);
         const QString key = Keys::freeKeyFrom(db, "SendMsg1", "sm_pk", send.key);

@@ -2,6 +2,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVector>
+#include <optional>
 
 // One recipient as the lists hold it: the row it had in the recipient list
 // (from 1), its company or group, its name and its number as shown.
@@ -28,9 +29,18 @@ namespace SendMsgStore {
 int dayTotal(const QSqlDatabase& db, const QString& date);
 // Adds n accepted recipients to the count of `date`, in a transaction of its own.
 void addToDay(const QSqlDatabase& db, const QString& date, int n);
+// The first value of the send the history could not keep (books/ColumnCheck.h):
+// the Korean refusal naming the field, and the recipient's row in the list
+// (0: the send's own message or number). Nothing when all fit.
+struct Unfit {
+    int row = 0;
+    QString message;
+};
+std::optional<Unfit> unfit(const QSqlDatabase& db, const MsgSend& send);
 // Stores the send and its accepted recipients under the first free key from
 // send.key on, and adds them to the count of its day, in one transaction;
-// send.key holds the key used.
+// send.key holds the key used. A value the history cannot keep is refused
+// first (DbError with the refusal of unfit), nothing stored.
 void save(const QSqlDatabase& db, MsgSend& send);
 
 // Sends whose day lies between from and to (as texts, both included).

@@ -4,6 +4,7 @@
 #include "books/MoneySql.h"
 #include "core/AmountText.h"
 #include "data/Query.h"
+#include "data/SetLock.h"
 
 #include <vector>
 
@@ -75,19 +76,34 @@ Result save(const QSqlDatabase& db, const QString& date, const QList<Line>& line
     }
     if (!anyCustomer)
         return {Outcome::NoCustomers, 0, 0};
-    Transaction tx(db);
-    CollectBook::removeInitialBalances(tx);
-    CollectBook::insertMany(tx, rows);
-    tx.commit();
+    SetLock::replace({QStringLiteral("CB_PK")}, [&] {
+        Transaction tx(db);
+        // A save of the balances on another PC is waited for here; this one then replaces what it stored.
+        SetLock::hold(tx, SetLock::kInitialBalances);
+        CollectBook::removeInitialBalances(tx);
+        // A collection or statement may hold a key of the stamp's second.
+        QStringList wanted;
+        for (const CollectBook::Row& row : rows)
+            wanted << row.cbPk;
+        const QStringList keys = CollectBook::freeKeys(db, wanted);
+        std::vector<CollectBook::Row> work = rows;
+        for (size_t i = 0; i < work.size(); ++i)
+            work[i].cbPk = keys[static_cast<qsizetype>(i)];
+        CollectBook::insertMany(tx, work);
+        tx.commit();
+    });
     r.written = static_cast<int>(rows.size());
     return r;
 }
 
 void removeAll(const QSqlDatabase& db)
 {
-    Transaction tx(db);
-    CollectBook::removeInitialBalances(tx);
-    tx.commit();
+    SetLock::replace({}, [&] {
+        Transaction tx(db);
+        SetLock::hold(tx, SetLock::kInitialBalances);
+        CollectBook::removeInitialBalances(tx);
+        tx.commit();
+    });
 }
 
 }

@@ -36,7 +36,9 @@ struct Result {
 bool worthARow(const QString& amount, Money* value, bool* ok);
 
 // Replaces every initial balance by the lines' amounts, dated `date`, in one
-// transaction: line n (1-based) gets the key of the stamp and n. Lines without a
+// transaction, after any other PC's save of the balances (it waits for it, then
+// replaces what it stored): line n (1-based) gets the key of the stamp and n, or
+// the next free key above it when another row holds that one. Lines without a
 // customer and amounts that are empty or zero get no row. A database error
 // propagates and leaves the earlier balances stored.
 Result save(const QSqlDatabase& db, const QString& date, const QList<Line>& lines, const QString& stamp);

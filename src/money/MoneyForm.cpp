@@ -261,6 +261,7 @@ void MoneyForm::build()
     if (sbInfo)
         onSignal(sbInfo, &QPushButton::clicked, this, [this] { sbInfoClick(); });
     onSignal(tcEmpOrg, &TreeComboBox::selectedItemChanged, this, [this] { tcEmpOrgChange(); });
+    onSignal(tcEmpOrg, &TreeComboBox::chosenAgain, this, [this] { tcEmpOrgChange(); });
     onSignal(coEmpList, &QComboBox::activated, this, [this] { coEmpListChange(); });
     // A day picked in the calendar goes on to the customer.
     onSignal(dpDate, &MaskEdit::textEdited, this, [this] {
@@ -289,8 +290,10 @@ bool MoneyForm::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == edCustCName && e->type() == QEvent::KeyPress
         && isEnterKey(static_cast<QKeyEvent*>(e)->key())) {
-        runGuarded([this] {
-            if (edCustCName->text().isEmpty())
+        // Tab only moves on: the picker opens when asked for.
+        const bool tab = static_cast<QKeyEvent*>(e)->key() == Qt::Key_Tab;
+        runGuarded([this, tab] {
+            if (edCustCName->text().isEmpty() && !tab)
                 sbCallCustClick();
             else
                 FieldChain::focusByKey(edCash);

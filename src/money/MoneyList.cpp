@@ -1,5 +1,6 @@
 #include "money/MoneyList.h"
 
+#include "books/MoneySql.h"
 #include "data/DbError.h"
 #include "data/DM1.h"
 #include "data/Query.h"
@@ -65,18 +66,30 @@ void kindsInPeriod(Query& q, Kind k, const QString& date1, const QString& date2)
     q.param(QStringLiteral("cb_origin1"), o[0]).param(QStringLiteral("cb_origin2"), o[1]);
 }
 
+// Every column the listings show or hand on, the amounts as exact text.
+QString listedColumns()
+{
+    return QStringLiteral("select cb_pk, ts_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, ts_memo, cb_memo,"
+                          " emo_pk, emo_name, emp_pk, emp_name, ")
+        + MoneySql::columns({QStringLiteral("ts_total"), QStringLiteral("ts_supply"), QStringLiteral("ts_tax"),
+                             QStringLiteral("ts_receivable"), QStringLiteral("ts_discount"), QStringLiteral("ts_roundoff"),
+                             QStringLiteral("cb_total"), QStringLiteral("cb_cash"), QStringLiteral("cb_card"),
+                             QStringLiteral("cb_draft"), QStringLiteral("cb_discount")})
+        + QStringLiteral(" from CollectBook");
+}
+
 }
 
 void byPeriod(Query& q, Kind k, const QString& date1, const QString& date2)
 {
-    q.add(QStringLiteral("select * from CollectBook"));
+    q.add(listedColumns());
     kindsInPeriod(q, k, date1, date2);
     q.add(QStringLiteral(" order by cb_date, cb_pk"));
 }
 
 void ofCustomer(Query& q, Kind k, const QString& custPk, const QString& date1, const QString& date2)
 {
-    q.add(QStringLiteral("select * from CollectBook"));
+    q.add(listedColumns());
     kindsInPeriod(q, k, date1, date2);
     q.add(QStringLiteral("   and cust_pk = :cust_pk"));
     q.param(QStringLiteral("cust_pk"), custPk);

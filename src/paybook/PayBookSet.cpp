@@ -1,4 +1,5 @@
 #include "paybook/PayBookSet.h"
+#include "books/MoneySql.h"
 #include "paybook/PayBookEmp.h"
 
 #include "data/Query.h"
@@ -60,8 +61,10 @@ TfrmPayBookSet::TfrmPayBookSet(QWidget* parent) : ListScreen(parent)
         ListColumn::money(QStringLiteral("노인장기요양보험\n요양보험"), 80, QStringLiteral("emp_lc")),
     };
     emps.query = [](Query& q, const ListFilter&) {
-        q.add(QStringLiteral("Select e.*, ") + asNumber("e.emp_basepay") + QStringLiteral(" + ")
-              + asNumber("e.emp_basepayfree") + QStringLiteral(" as emp_basetotal from emp e"));
+        q.add(QStringLiteral("Select e.*, ")
+              + MoneySql::column(asNumber("e.emp_basepay") + QStringLiteral(" + ") + asNumber("e.emp_basepayfree"),
+                                 QStringLiteral("emp_basetotal"))
+              + QStringLiteral(" from emp e"));
         q.add(QStringLiteral(" order by emp_code"));
     };
     emps.counterText = ListPage::positionOrBlank;

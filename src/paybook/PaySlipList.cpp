@@ -1,4 +1,5 @@
 #include "paybook/PaySlipList.h"
+#include "books/MoneySql.h"
 
 #include "data/Query.h"
 #include "frames/ListScreen.h"
@@ -15,7 +16,9 @@ QString yearMonth(const QString& year, const QString& month)
 void slips(Query& q, const QString& ym1, const QString& ym2, const QString* empPk)
 {
     q.add(QStringLiteral("select pb_pk, pb_year || '.' || pb_month as pb_ym, pb_year, pb_month, pb_date, emp_pk, "
-                         "emp_code, emp_name, pb_paysum, pb_cutsum, pb_final from PayBook1"));
+                         "emp_code, emp_name, ")
+          + MoneySql::columns({QStringLiteral("pb_paysum"), QStringLiteral("pb_cutsum"), QStringLiteral("pb_final")})
+          + QStringLiteral(" from PayBook1"));
     if (empPk) {
         q.add(QStringLiteral(" where emp_pk = :emp_pk"));
         q.param(QStringLiteral("emp_pk"), *empPk);

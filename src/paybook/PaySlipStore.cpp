@@ -3,6 +3,7 @@
 
 #include "books/ColumnCheck.h"
 #include "books/MoneySql.h"
+#include "core/MoneyRange.h"
 #include "books/RowDigest.h"
 #include "books/StaleCopy.h"
 #include "core/AmountText.h"
@@ -197,15 +198,20 @@ void checkSlip(const QSqlDatabase& db, const PaySlip& s)
                         {QStringLiteral("EMP_NAME"), s.empName}, {QStringLiteral("EMP_DEPFAM"), s.depFam},
                         {QStringLiteral("EMP_TAX"), s.tax},      {QStringLiteral("EMO_PK"), s.emoPk},
                         {QStringLiteral("EMO_NAME"), s.emoName}, {QStringLiteral("EMP_POS"), s.pos},
-                        {QStringLiteral("PB_DATE"), s.date}});
+                        {QStringLiteral("PB_DATE"), s.date},
+                        {QStringLiteral("PB_PAYTAX"), MoneySql::value(s.payTax)},
+                        {QStringLiteral("PB_PAYFREE"), MoneySql::value(s.payFree)},
+                        {QStringLiteral("PB_PAYSUM"), MoneySql::value(s.paySum)},
+                        {QStringLiteral("PB_CUTSUM"), MoneySql::value(s.cutSum)},
+                        {QStringLiteral("PB_FINAL"), MoneySql::value(s.final)}});
     for (const auto* lines : {&s.pay, &s.cut})
         for (const SlipLine& l : *lines) {
             if (l.pk.trimmed().isEmpty())
                 continue;
             try {
-                Money::fromAmountText(l.amount);
-                optionalAmount(l.count);
-                optionalAmount(l.unit);
+                for (const QString* a : {&l.amount, &l.count, &l.unit})
+                    if (!MoneyRange::fits(Money::fromAmountText(*a)))
+                        throw DbError(ColumnCheck::kRefused, MoneyRange::refusal(l.name));
             } catch (const ConvertError&) {
                 throw DbError(ColumnCheck::kRefused,
                               QStringLiteral("'%1'의 금액이 숫자가 아닙니다.").arg(l.name));

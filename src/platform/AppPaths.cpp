@@ -1,4 +1,5 @@
 #include "platform/AppPaths.h"
+#include "platform/PrivateFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -51,7 +52,8 @@ QString saveFolder()
 QString newSaveFile(const QString& prefix, const QString& suffix)
 {
     const QString folder = saveFolder();
-    QDir().mkpath(folder);
+    if (!QFileInfo(folder).isDir())
+        PrivateFile::makeFolder(folder);   // printouts of the company's data
     const QString stem = prefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
     QString path = join(folder, stem + QLatin1Char('.') + suffix);
     for (int n = 2; QFileInfo::exists(path); ++n)

@@ -29,6 +29,17 @@ bool makeFolder(const QString& folder)
     return (QFileInfo(folder).isDir() || QDir().mkpath(folder)) && ownerOnly(folder);
 }
 
+bool groupOnly(const QString& folder)
+{
+    return QFileInfo(folder).isDir()
+        && QFile::setPermissions(folder, kOwnerFolder | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup);
+}
+
+bool makeGroupFolder(const QString& folder)
+{
+    return (QFileInfo(folder).isDir() || QDir().mkpath(folder)) && groupOnly(folder);
+}
+
 bool prepare(const QString& path)
 {
     QFile f(path);

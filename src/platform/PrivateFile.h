@@ -15,6 +15,11 @@ bool restrict(const QString& path);
 bool ownerOnly(const QString& path);
 // Creates the folder with its parents; the folder itself is the owner's alone.
 bool makeFolder(const QString& folder);
+// The databases' folder: the owner's and its group's (the database engine may
+// run as another account of the group), nothing for others (0770). Made with
+// its parents when missing.
+bool groupOnly(const QString& folder);
+bool makeGroupFolder(const QString& folder);
 // An empty file, the owner's alone, for a writer that then opens it by name:
 // the writers truncate a file they overwrite and keep its mode.
 bool prepare(const QString& path);

@@ -59,7 +59,8 @@ bool writeDefaults(const QString& file)
             lines << QStringLiteral("; ") + QLatin1String(k.note);
         lines << key.mid(slash + 1) + QLatin1Char('=') + QLatin1String(k.fallback);
     }
-    return AnsiFile::writeLines(file, lines) && PrivateFile::restrict(file);
+    // It holds the database password.
+    return AnsiFile::writeLines(file, lines) && PrivateFile::ownerOnly(file);
 }
 
 }

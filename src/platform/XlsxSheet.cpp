@@ -29,6 +29,20 @@ bool amount(const QString& text, double* value, int* decimals)
     *value = t.toDouble(&ok);
     if (!ok || t.contains(QLatin1Char('e'), Qt::CaseInsensitive))
         return false;
+    // A spreadsheet keeps fifteen significant digits: a longer amount goes as
+    // the text shown rather than as a different number.
+    int significant = 0;
+    bool leading = true;
+    for (QChar c : t) {
+        if (!c.isDigit())
+            continue;
+        if (leading && c == QLatin1Char('0'))
+            continue;
+        leading = false;
+        ++significant;
+    }
+    if (significant > 15)
+        return false;
     const int dot = t.indexOf(QLatin1Char('.'));
     *decimals = dot < 0 ? 0 : static_cast<int>(t.size()) - dot - 1;
     return true;

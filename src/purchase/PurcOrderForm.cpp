@@ -261,6 +261,8 @@ bool PurcOrderForm::saveOrder(bool insert)
         case F::Company: Msg::show(r->refusal->message); break;
         case F::Supplier: refuseAt(sbCallCust, r->refusal->message); break;
         case F::Date: refuseAt(dpDate, r->refusal->message); break;
+        case F::DueDate: refuseAt(dpDate2, r->refusal->message); break;
+        case F::Totals: refuseAt(edTotal, r->refusal->message); break;
         }
         return false;
     }

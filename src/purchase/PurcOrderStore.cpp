@@ -1,6 +1,8 @@
 #include "purchase/PurcOrderStore.h"
 #include "data/Topics.h"
 
+#include <QDate>
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "books/RowWriter.h"
@@ -48,6 +50,13 @@ bool exists(const QSqlDatabase& db, const QString& key)
     return LetterRows::exists(db, kTables, key);
 }
 
+// The empty mask, or nothing at all.
+bool isBlankDate(const QString& d)
+{
+    static const QRegularExpression blank(QStringLiteral("^[ -]*$"));
+    return blank.match(d).hasMatch();
+}
+
 SaveResult write(const QSqlDatabase& db, PurchaseOrder& o, bool insert)
 {
     SaveResult result;
@@ -60,6 +69,13 @@ SaveResult write(const QSqlDatabase& db, PurchaseOrder& o, bool insert)
     }
     std::erase_if(work.lines, [](const PurcLine& l) { return !l.hasProduct(); });
     OrderRules::ProcSum(work);
+    // The statements' rule: a total its box cannot show whole is not stored.
+    for (Money m : {work.supply, work.tax, work.total})
+        if (!fitsTotalBox(m)) {
+            result.outcome = Outcome::Refused;
+            result.refusal = Refusal{Field::Totals, totalsTooLongMessage()};
+            return result;
+        }
     if (!insert && work.pk.isEmpty()) {
         result.outcome = Outcome::NotFound;
         return result;
@@ -87,6 +103,8 @@ std::optional<Refusal> validate(const PurchaseOrder& o)
         return Refusal{Field::Supplier, QStringLiteral("거래처를 선택하십시오.")};
     if (!isCompleteDate(o.date))
         return Refusal{Field::Date, QStringLiteral("발주일을 입력하십시오.")};
+    if (!isBlankDate(o.date2) && !QDate::fromString(o.date2, QStringLiteral("yyyy-MM-dd")).isValid())
+        return Refusal{Field::DueDate, QStringLiteral("납기일을 정확히 입력하십시오.")};
     return std::nullopt;
 }
 

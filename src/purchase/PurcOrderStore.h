@@ -16,8 +16,9 @@ namespace PurcOrderStore {
 
 // The fields a save checks, in the order it checks them. Line: a line whose
 // supply does not fit its cell, refused as on Enter; checked first. Quantity:
-// a line with a product and no quantity.
-enum class Field { Line, Quantity, Company, Supplier, Date };
+// a line with a product and no quantity. DueDate: a due date typed that is no real
+// date (an empty one is kept as the empty mask).
+enum class Field { Line, Quantity, Company, Supplier, Date, DueDate, Totals };
 struct Refusal {
     Field field;
     QString message;

@@ -13,6 +13,7 @@
 #include "shell/CompanyStore.h"
 #include "shell/DbErrorMessage.h"
 #include "shell/SessionState.h"
+#include "ui/AmountBox.h"
 #include "ui/Checks.h"
 #include "ui/FieldChain.h"
 #include "ui/MaskEdit.h"
@@ -22,6 +23,7 @@
 #include "ui/SafeConnect.h"
 #include "ui/TreeComboBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -199,10 +201,15 @@ void PurcStatementForm::ReadyCustCp()
 void PurcStatementForm::ShowReceivable()
 {
     takeScreen();
-    if (const auto r = PurcStatementStore::ShowReceivable(db(), m_s))
+    const auto r = PurcStatementStore::ShowReceivable(db(), m_s);
+    if (r)
         m_s.receivable = *r;
     ::ProcSum(m_s);
     showValues();
+    // The balance found is shown even when it is nothing owed: "0", not a blank.
+    if (r)
+        if (auto* box = dynamic_cast<AmountBox*>(edReceivable))
+            box->setAmount(*r);
 }
 
 void PurcStatementForm::ProcSum()
@@ -264,7 +271,8 @@ void PurcStatementForm::fieldChanged(QWidget* w)
     takeScreen();
     if (w == chVAT)
         PurcGrid::vatChanged(m_s, *stList);
-    else if (w == edDiscount || w == edReceivable)
+    // Left for 저장: the save sums and says what is wrong itself, once.
+    else if ((w == edDiscount || w == edReceivable) && QApplication::focusWidget() != sbIns)
         ::ProcSum(m_s);
     showValues();
 }

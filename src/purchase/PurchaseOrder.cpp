@@ -77,7 +77,17 @@ RuleResult ProcPriceAll(PurchaseOrder& o)
 
 RuleResult DividePrice(PurchaseOrder& o, int row)
 {
-    return viaStatement(o, [row](PurcStatement& s) { return ::DividePrice(s, row); });
+    const bool valid = row >= 0 && row < static_cast<int>(o.lines.size());
+    const std::optional<Money> typed = valid ? o.lines[static_cast<size_t>(row)].total : std::nullopt;
+    RuleResult r = viaStatement(o, [row](PurcStatement& s) { return ::DividePrice(s, row); });
+    // A total at or above quantity × price with VAT only loses its VAT-included
+    // mark on an order: the total typed stays, and is what the line keeps.
+    if (valid) {
+        PurcLine& l = o.lines[static_cast<size_t>(row)];
+        if (typed && !l.vatIncluded && !l.isTaxFree())
+            l.total = typed;
+    }
+    return r;
 }
 
 RuleResult repriceChanged(PurchaseOrder& o)

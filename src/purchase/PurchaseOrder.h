@@ -25,7 +25,7 @@ struct PurchaseOrder : LetterParties {
     QString pk;                 // empty until first saved
     QByteArray storedVersion;   // the stored rows' digest as loaded or saved (a change must find it unchanged)
     QString date;               // 발주일 "yyyy-mm-dd"
-    QString date2 = kEmptyDate; // 납기일, not checked: may stay the empty mask
+    QString date2 = kEmptyDate; // 납기일: may stay the empty mask; otherwise a real date
     QString memo, con1;
     std::array<QString, 4> remarks;
 

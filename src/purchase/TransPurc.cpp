@@ -136,6 +136,10 @@ TfrmTransPurc::TfrmTransPurc(QWidget* parent) : StatementListScreen(parent)
     date.columns = statementColumns(84, 82);
     date.allButton = QStringLiteral("sbDateAll");
     date.batchRows = 1000;
+    // "전체" of years of statements is read as shown beyond 20,000 rows, with its
+    // count and totals from the database, and sorts by a heading in the database.
+    date.heldRows = 20000;
+    date.sortInDatabase = true;
     date.buttons = {{QStringLiteral("chGroup"), QStringLiteral("거래처별 합계"), {}, ListPage::Button::Check,
                      [this] { run(PageDate); }}};
     date.query = [this](Query& q, const ListFilter& f) {
@@ -145,6 +149,13 @@ TfrmTransPurc::TfrmTransPurc(QWidget* parent) : StatementListScreen(parent)
             StatementList::perCustomer(q, kPurchases, f.date1, f.date2);
         else
             StatementList::byPeriod(q, kPurchases, f.date1, f.date2);
+    };
+    date.totalsQuery = [this, query = date.query](Query& q, const ListFilter& f) {
+        if (!f.all && chGroup->isChecked())
+            sumsOverStatement(q, f, query, {QStringLiteral("ts_supply"), QStringLiteral("ts_tax"),
+                                            QStringLiteral("ts_discount"), QStringLiteral("ts_total")});
+        else
+            StatementList::sums(q, kPurchases, f.all, f.date1, f.date2);
     };
     date.fillReport = [this](Report& r) { fillReport(PageDate, r); };
     addPage(date);

@@ -6,6 +6,11 @@
 #include <QPaintDevice>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace report {
 namespace {
@@ -13,6 +18,44 @@ namespace {
 // Inner padding of a text box, so framed cells keep their text off the lines.
 constexpr double kPadX = 2.0;
 constexpr double kPadY = 1.0;
+// The smallest size a text is shrunk to: below it a printed text is no longer read.
+constexpr double kLeastPoints = 7.0;
+
+// An amount, a quantity or a rate as printed ("₩1,650", "-2.5", "10%").
+bool isNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*₩?\\s*[-+]?[0-9][0-9,]*(\\.[0-9]+)?\\s*%?\\s*$"));
+    return number.match(text).hasMatch();
+}
+
+// `text` broken into lines `width` wide (within a word where the word is wider),
+// at most `most` of them, the last ending in "…" when the text goes on.
+QString brokenLines(QString text, const QFont& font, QPaintDevice* device, double width, int most)
+{
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    int start = 0, end = 0;
+    while (lines.size() < most) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        start = line.textStart();
+        lines << text.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed();
+        end = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    if (end < text.size() && !lines.isEmpty()) {
+        const QString rest = text.mid(start).replace(QChar::LineSeparator, QLatin1Char(' ')).trimmed();
+        lines.back() = QFontMetricsF(font, device).elidedText(rest, Qt::ElideRight, width);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 QRectF fitPicture(const QImage& image, const QRectF& box, bool stretch)
 {
@@ -64,18 +107,41 @@ void paintPage(QPainter& p, const PreparedPage& page, int totalPages)
                 }
                 p.setPen(s.color);
                 const QRectF inner = r.adjusted(kPadX * sx, kPadY * sy, -kPadX * sx, -kPadY * sy);
-                const int flags = int(s.align) | (s.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+                int flags = int(s.align) | (s.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
                 QString text = d.text;
                 if (d.totalPages)
                     text.replace(kTotalPagesMark, QString::number(totalPages));
-                if (s.shrink && !s.wrap) {
-                    // Seen whole in a smaller font rather than cut at the box's edge.
+                // A number is one line whatever its box says: it has no place to break.
+                const bool number = isNumber(text);
+                if (number)
+                    flags = int(s.align) | Qt::TextSingleLine;
+                if ((!s.wrap || number) && inner.width() > 0) {
                     const double wide = QFontMetricsF(s.font, p.device()).horizontalAdvance(text);
-                    if (wide > inner.width() && inner.width() > 0) {
+                    if (wide > inner.width() && (s.shrink || number)) {
+                        // Seen whole in a smaller font rather than cut: a text down to a readable
+                        // size, a number as far as it takes (cut, it reads as another number;
+                        // the templates' cells hold the widest their columns print at 7 points).
                         QFont smaller = s.font;
-                        smaller.setPointSizeF(s.font.pointSizeF() * inner.width() / wide * 0.97);
+                        const double least = number ? 1.0 : std::min(kLeastPoints, s.font.pointSizeF());
+                        double size = s.font.pointSizeF() * inner.width() / wide;
+                        smaller.setPointSizeF(size);
+                        // Glyph widths do not scale exactly with the size.
+                        while (size > least && QFontMetricsF(smaller, p.device()).horizontalAdvance(text) > inner.width())
+                            smaller.setPointSizeF(size -= 0.1);
+                        smaller.setPointSizeF(std::max(least, size));
                         p.setFont(smaller);
                         fontOf = nullptr;
+                    }
+                }
+                if (!number && inner.width() > 0) {
+                    // A text wider than its box at that size takes the lines the box has room
+                    // for (one where the template asks for one line), the last ending in "…",
+                    // rather than being cut off mid-letter at the box's edges.
+                    const QFontMetricsF fm(p.font(), p.device());
+                    if (fm.boundingRect(inner, flags, text).width() > inner.width() + 0.5) {
+                        const int room = std::max(1, static_cast<int>(inner.height() / fm.lineSpacing()));
+                        text = brokenLines(text, p.font(), p.device(), inner.width(), s.wrap || s.shrink ? room : 1);
+                        flags = int(s.align);
                     }
                 }
                 p.drawText(inner, flags, text);

@@ -416,8 +416,14 @@ QImage Report::pageImage(int page, double dpi) const
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
     QPainter painter(&image);
-    paintPage(painter, m_document->pages[static_cast<size_t>(page)], pageCount());
+    paintPage(page, painter);
     return image;
+}
+
+void Report::paintPage(int page, QPainter& painter) const
+{
+    if (page >= 0 && page < pageCount())
+        report::paintPage(painter, m_document->pages[static_cast<size_t>(page)], pageCount());
 }
 
 bool Report::exportPdf(const QString& path) const

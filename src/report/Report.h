@@ -8,6 +8,7 @@
 
 class Query;
 class QImage;
+class QPainter;
 class QPrinter;
 class QSizeF;
 
@@ -132,6 +133,8 @@ public:
     // A prepared page drawn at the resolution given (dots per inch), white paper;
     // its size in inches.
     QImage pageImage(int page, double dpi) const;
+    // Draws prepared page `page` with a painter on any paged device (at the device's resolution).
+    void paintPage(int page, QPainter& painter) const;
     QSizeF pageSizeInches(int page) const;
     // Writes the prepared pages as a PDF file with the fonts embedded. Nothing is
     // written when there are no pages; a file that cannot be written is reported.

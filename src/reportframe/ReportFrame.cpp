@@ -93,22 +93,32 @@ ReportFrame::ReportFrame(const ReportDefinition& definition, QWidget* parent) : 
             else
                 m_definition.rows(q, f);
         };
-        p.totalsQuery = [this](Query& q, const ListFilter& f) {
-            ReportFilter rf = reportFilter(m_searchedMode);
-            static_cast<ListFilter&>(rf) = f;
-            mode(m_searchedMode)->sums(q, rf);
-        };
     } else {
         p.query = definition.rows;
     }
     p.fill = definition.fill;
     p.rowColour = definition.rowColour;
-    // Rows in batches only where every mode sums in the database: the totals
-    // line must not wait for the last batch.
-    const bool summed = !definition.modes.isEmpty()
-        && std::all_of(definition.modes.begin(), definition.modes.end(), [](const ReportMode& m) { return bool(m.sums); });
-    p.batchRows = summed ? definition.batchRows : 0;
-    p.heldRows = summed ? definition.heldRows : 0;
+    // Every statement is read in pages: the first rows at once, the rest in
+    // batches, a whole book as shown; the count and the totals from the
+    // database, by the mode's own sums where it declares them, else summed over
+    // its statement; a heading click sorts in the database.
+    p.batchRows = definition.batchRows;
+    p.heldRows = definition.heldRows;
+    p.sortInDatabase = p.batchRows > 0;
+    if (!definition.modes.isEmpty()) {
+        const QStringList fields = definition.boxes ? QStringList{definition.boxes->salesField, definition.boxes->moneyField}
+                                                    : definition.totals;
+        p.totalsQuery = [this, rows = p.query, fields](Query& q, const ListFilter& f) {
+            const ReportMode* m = mode(m_searchedMode);
+            if (m && m->sums) {
+                ReportFilter rf = reportFilter(m_searchedMode);
+                static_cast<ListFilter&>(rf) = f;
+                m->sums(q, rf);
+            } else {
+                sumsOverStatement(q, f, rows, fields);
+            }
+        };
+    }
     if (definition.counterText)
         p.counterText = definition.counterText;
     if (definition.boxes) {

@@ -40,7 +40,8 @@ struct ReportMode {
     QString name, caption, hint;    // the option ("rbList", "기본"); the first mode of a check is its unticked state
     QList<ListColumn> columns;      // empty: the definition's columns
     std::function<void(Query& q, const ReportFilter& f)> rows;
-    // The totals fields' sums as one row, from the database (used while rows come in batches).
+    // The totals fields' sums and the count (counted_rows) as one row, from the
+    // database; none: the frame sums over `rows` (ListScreen::sumsOverStatement).
     std::function<void(Query& q, const ReportFilter& f)> sums;
     // A double click on row `row` of a search in this mode; none: nothing opens.
     std::function<void(ReportFrame& frame, int row)> drillDown;
@@ -111,11 +112,16 @@ struct ReportDefinition {
     bool modeCheck = false;
     // The text colour of a row; none: default.
     std::function<QVariant(const ListModel& m, int row)> rowColour;
-    // Rows read at once; the rest follow in batches (a period of a whole book).
-    int batchRows = 0;
-    // More rows than this are not held but read as shown (ListPage::heldRows;
-    // every mode's sums give counted_rows).
-    int heldRows = 0;
+    // Paging, the same for every report: the first batchRows rows are shown at
+    // once, the rest follow in batches; more than heldRows rows are not held but
+    // read as shown (RowWindow). Whenever rows remain after the first batch, the
+    // count and the totals come from the database: the mode's `sums` (a cheaper
+    // statement of the same sums, with counted_rows), else the totals fields
+    // summed over its statement. A heading click sorts in the database. Print,
+    // PDF and spreadsheet still take every row. batchRows 0: every row at once
+    // (a screen whose own code reads the rows after a search).
+    int batchRows = 500;
+    int heldRows = 20000;
     // The customer's picker: "..." (sbCallCust) after the customer boxes opens the
     // customer picker with this caller code; a choice empties the grid.
     QString customerPicker;

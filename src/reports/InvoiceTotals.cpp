@@ -205,7 +205,9 @@ Totals summarize(const QList<Invoice>& invoices, Side side, const QString& cutof
     return t;
 }
 
-QList<Invoice> readInvoices(const QSqlDatabase& db, Kind kind, Side side, const Period& period)
+namespace {
+
+QList<Invoice> invoicesWhere(const QSqlDatabase& db, Kind kind, Side side, const Period& period, const QString& condition)
 {
     QString d1 = period.date1, d2 = period.date2;
     if (d1 > d2)
@@ -216,7 +218,7 @@ QList<Invoice> readInvoices(const QSqlDatabase& db, Kind kind, Side side, const 
     if (kind == Kind::Taxed)
         q.add(QStringLiteral(", ") + MoneySql::column(QStringLiteral("ts_tax"), QStringLiteral("tax")));
     q.add(QStringLiteral(" from ") + table(kind, side));
-    q.add(QStringLiteral(" where ts_date >= :d1 and ts_date <= :d2 order by ts_date, ts_pk"));
+    q.add(QStringLiteral(" where ts_date >= :d1 and ts_date <= :d2") + condition + QStringLiteral(" order by ts_date, ts_pk"));
     q.param(QStringLiteral("d1"), d1);
     q.param(QStringLiteral("d2"), d2);
     q.open();
@@ -241,9 +243,110 @@ QList<Invoice> readInvoices(const QSqlDatabase& db, Kind kind, Side side, const 
     return out;
 }
 
+// classify and doubt in the database: 1 electronic, 2 other, 0 nowhere; the
+// doubtful sales invoices. Blanks are trimmed as the engine trims them.
+const QString kCat = QStringLiteral("coalesce(upper(trim(cust_cat1)), '')");
+const QString kNoIssueId = QStringLiteral("trim(coalesce(ts_issueId, '')) = ''");
+const QString kUnconfirmed =
+    QStringLiteral("(upper(trim(coalesce(ts_result, ''))) <> 'SUC001' or trim(coalesce(ts_sendDate, '')) = '')");
+
+QString sectionSql(Side side)
+{
+    if (side == Side::Purchase)
+        return QStringLiteral("case when %1 not in ('C', 'P') then 0"
+                              " when replace(replace(coalesce(ts_issueId, ''), '-', ''), ' ', '') similar to '[0-9]{24}' then 1"
+                              " else 2 end")
+            .arg(kCat);
+    return QStringLiteral("case when %1 not in ('C', 'P') then 0 when %2 then 2 when %3 then 0"
+                          " when trim(ts_sendDate) <= :cutoff then 1 else 2 end")
+        .arg(kCat, kNoIssueId, kUnconfirmed);
+}
+
+}
+
+QList<Invoice> readInvoices(const QSqlDatabase& db, Kind kind, Side side, const Period& period)
+{
+    return invoicesWhere(db, kind, side, period, QString());
+}
+
 Totals load(const QSqlDatabase& db, Kind kind, Side side, const Period& period)
 {
-    return summarize(readInvoices(db, kind, side, period), side, period.cutoff);
+    // The sections summed by the database per customer as the invoices carry
+    // it; the customers counted and the list merged here from those few rows.
+    QString d1 = period.date1, d2 = period.date2;
+    if (d1 > d2)
+        std::swap(d1, d2);
+    Query q(db);
+    q.add(QStringLiteral("select sect, cat, cust_ein, cust_pk, cust_name, count(*) as sheets, ")
+          + MoneySql::column(QStringLiteral("sum(ts_supply)"), QStringLiteral("supply")) + QStringLiteral(", ")
+          + MoneySql::column(kind == Kind::Taxed ? QStringLiteral("sum(ts_tax)") : QStringLiteral("0"), QStringLiteral("tax"))
+          + QStringLiteral(", max(rpad(coalesce(ts_date, ''), 10) || ts_pk) as latest from ("));
+    q.add(QStringLiteral(" select ") + sectionSql(side) + QStringLiteral(" as sect, ") + kCat
+          + QStringLiteral(" as cat, cust_ein, cust_pk, cust_name, ts_date, ts_pk, ts_supply")
+          + (kind == Kind::Taxed ? QStringLiteral(", ts_tax") : QString()));
+    q.add(QStringLiteral(" from ") + table(kind, side) + QStringLiteral(" where ts_date >= :d1 and ts_date <= :d2) x"));
+    q.add(QStringLiteral(" where sect > 0 group by sect, cat, cust_ein, cust_pk, cust_name"));
+    q.param(QStringLiteral("d1"), d1).param(QStringLiteral("d2"), d2);
+    if (side == Side::Sale)
+        q.param(QStringLiteral("cutoff"), period.cutoff);
+    q.open();
+
+    Totals t;
+    QSet<QString> eC, eP, oC, oP;
+    struct Group {
+        ListLine line;
+        QString latest;
+    };
+    QHash<QString, Group> groups;
+    for (; !q.eof(); q.next()) {
+        Invoice inv;
+        inv.custPk = q.text(QStringLiteral("cust_pk"));
+        inv.custEin = q.text(QStringLiteral("cust_ein"));
+        const bool business = q.text(QStringLiteral("cat")) == QLatin1String("C");
+        const bool electronic = q.value(QStringLiteral("sect")).toInt() == 1;
+        const qint64 sheets = q.value(QStringLiteral("sheets")).toLongLong();
+        const Money supply = MoneySql::read(q.value(QStringLiteral("supply")));
+        const Money tax = MoneySql::read(q.value(QStringLiteral("tax")));
+        Measures& m = electronic ? (business ? t.eC : t.eP) : (business ? t.oC : t.oP);
+        QSet<QString>& seen = electronic ? (business ? eC : eP) : (business ? oC : oP);
+        seen.insert(business ? businessKey(inv) : inv.custPk);
+        m.sheets += sheets;
+        m.supply += supply;
+        m.tax += tax;
+        if (electronic || !business)
+            continue;
+        Group& g = groups[businessKey(inv)];
+        g.line.sheets += sheets;
+        g.line.supply += supply;
+        g.line.tax += tax;
+        const QString latest = q.text(QStringLiteral("latest"));
+        if (g.latest.isEmpty() || latest > g.latest) {
+            g.latest = latest;
+            g.line.custPk = inv.custPk;
+            g.line.ein = einText(inv.custEin);
+            g.line.name = q.text(QStringLiteral("cust_name"));
+        }
+    }
+    t.eC.customers = eC.size();
+    t.eP.customers = eP.size();
+    t.oC.customers = oC.size();
+    t.oP.customers = oP.size();
+    t.eAll = t.eC + t.eP;
+    t.oAll = t.oC + t.oP;
+    t.all = t.eAll + t.oAll;
+    QList<QString> keys = groups.keys();
+    std::sort(keys.begin(), keys.end());
+    for (const QString& k : keys)
+        t.list << groups[k].line;
+    // Only the invoices a sales summary warns of are read as rows.
+    if (side == Side::Sale)
+        for (const Invoice& inv : invoicesWhere(db, kind, side, period, QStringLiteral(" and (%1 or %2)").arg(kNoIssueId, kUnconfirmed))) {
+            if (doubt(inv, side) == Doubt::Unsent)
+                t.unsent << inv;
+            else if (doubt(inv, side) == Doubt::Unconfirmed)
+                t.unconfirmed << inv;
+        }
+    return t;
 }
 
 QString einText(const QString& ein)

@@ -14,7 +14,7 @@ const QString kBlankDate = QStringLiteral("    -  -  ");
 
 QString sumOf(const QString& column)
 {
-    return MoneySql::column(QStringLiteral("sum(%1)").arg(column), column + QStringLiteral("_sum"));
+    return MoneySql::column(MoneySql::exactSum(column), column + QStringLiteral("_sum"));
 }
 
 QString sums()
@@ -22,7 +22,9 @@ QString sums()
     QStringList parts;
     for (const QString& c : CollectBook::summedColumns())
         parts << sumOf(c);
-    parts << MoneySql::column(QStringLiteral("coalesce(sum(ts_total), 0) - coalesce(sum(cb_total), 0)"),
+    parts << MoneySql::column(QStringLiteral("coalesce(%1, 0) - coalesce(%2, 0)")
+                                  .arg(MoneySql::exactSum(QStringLiteral("ts_total")),
+                                       MoneySql::exactSum(QStringLiteral("cb_total"))),
                               QStringLiteral("balance"));
     return parts.join(QStringLiteral(", "));
 }
@@ -94,8 +96,11 @@ void perCustomer(Query& q, Side side, const QString& date1, const QString& date2
     // every statement and collection; rows without a customer are not summed there.
     QStringList sumParts;
     for (const QString& c : CollectBook::summedColumns())
-        sumParts << MoneySql::column(QStringLiteral("iif(sum(%1_n) > 0, sum(%1), null)").arg(c), c + QStringLiteral("_sum"));
-    sumParts << MoneySql::column(QStringLiteral("coalesce(sum(ts_total), 0) - coalesce(sum(cb_total), 0)"),
+        sumParts << MoneySql::column(QStringLiteral("iif(sum(%1_n) > 0, %2, null)").arg(c, MoneySql::exactSum(c)),
+                                     c + QStringLiteral("_sum"));
+    sumParts << MoneySql::column(QStringLiteral("coalesce(%1, 0) - coalesce(%2, 0)")
+                                     .arg(MoneySql::exactSum(QStringLiteral("ts_total")),
+                                          MoneySql::exactSum(QStringLiteral("cb_total"))),
                                  QStringLiteral("balance"));
     QStringList monthColumns{QStringLiteral("cust_pk"), QStringLiteral("cust_name"), QStringLiteral("cbt_rows")};
     for (const QString& c : CollectBook::summedColumns())

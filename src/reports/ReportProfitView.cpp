@@ -34,6 +34,8 @@ ReportDefinition detail(TfrmReportProfitView* self, const QString* pdPk)
     d.exportTitle = QStringLiteral("매출이익 - 상품별");
     d.columns = profitColumns(true);
     d.rows = [pdPk](Query& q, const ListFilter& f) { StockReports::profitRows(q, *pdPk, f.date1, f.date2); };
+    // Summed by the frame over every row, not over those read so far; shown in the own boxes.
+    d.totals = {QStringLiteral("pd_qty"), QStringLiteral("sb_supply"), QStringLiteral("mg_amt")};
     d.sheetCells = [self](const ReportFrame& f) {
         const int row = f.model(0)->rowCount() + 4;
         return QList<XlsxSheet::Cell>{{0, 0, f.periodText()},
@@ -112,10 +114,10 @@ void TfrmReportProfitView::loaded(int page)
 {
     ReportFrame::loaded(page);
     // The totals are those of the rows shown, whatever period the list had.
-    const ListModel* m = model(0);
-    edSumQty->setText(FormatAmountText(m->sum(QStringLiteral("pd_qty"))));
-    edSumSupply->setText(FormatAmountText(m->sum(QStringLiteral("sb_supply"))));
-    edSumMg->setText(FormatAmountText(m->sum(QStringLiteral("mg_amt"))));
+    const QList<Money> sums = totals(0);
+    edSumQty->setText(FormatAmountText(sums.value(0)));
+    edSumSupply->setText(FormatAmountText(sums.value(1)));
+    edSumMg->setText(FormatAmountText(sums.value(2)));
 }
 
 void TfrmReportProfitView::drillDown(int row)

@@ -27,9 +27,11 @@ QString lineColumns(Side side)
 QString sumColumns(const QString& prefix = QString())
 {
     return QStringLiteral("sum(%1pd_qty) as pd_qty, ").arg(prefix)
-        + money(QStringLiteral("sum(%1pd_supply)").arg(prefix), QStringLiteral("pd_supply")) + QStringLiteral(", ")
-        + money(QStringLiteral("sum(%1pd_tax)").arg(prefix), QStringLiteral("pd_tax")) + QStringLiteral(", ")
-        + money(QStringLiteral("coalesce(sum(%1pd_supply), 0) + coalesce(sum(%1pd_tax), 0)").arg(prefix),
+        + money(MoneySql::exactSum(prefix + QStringLiteral("pd_supply")), QStringLiteral("pd_supply")) + QStringLiteral(", ")
+        + money(MoneySql::exactSum(prefix + QStringLiteral("pd_tax")), QStringLiteral("pd_tax")) + QStringLiteral(", ")
+        + money(QStringLiteral("coalesce(%1, 0) + coalesce(%2, 0)")
+                    .arg(MoneySql::exactSum(prefix + QStringLiteral("pd_supply")),
+                         MoneySql::exactSum(prefix + QStringLiteral("pd_tax"))),
                 QStringLiteral("pd_total"));
 }
 
@@ -216,9 +218,12 @@ QString quantityOf(const QString& column)
 QString ownerColumns()
 {
     return QStringLiteral("iif(sum(qn) = 0, null, cast(sum(q) as numeric(18,4)) / 10000) as pd_qty, ")
-        + money(QStringLiteral("iif(sum(sn) = 0, null, sum(s))"), QStringLiteral("pd_supply")) + QStringLiteral(", ")
-        + money(QStringLiteral("iif(sum(tn) = 0, null, sum(t))"), QStringLiteral("pd_tax")) + QStringLiteral(", ")
-        + money(QStringLiteral("sum(s) + sum(t)"), QStringLiteral("pd_total"));
+        + money(QStringLiteral("iif(sum(sn) = 0, null, %1)").arg(MoneySql::exactSum(QStringLiteral("s"))),
+                QStringLiteral("pd_supply")) + QStringLiteral(", ")
+        + money(QStringLiteral("iif(sum(tn) = 0, null, %1)").arg(MoneySql::exactSum(QStringLiteral("t"))),
+                QStringLiteral("pd_tax")) + QStringLiteral(", ")
+        + money(MoneySql::exactSum(QStringLiteral("s")) + QStringLiteral(" + ") + MoneySql::exactSum(QStringLiteral("t")),
+                QStringLiteral("pd_total"));
 }
 
 // A line's sums with their counts (n, q, qn, s, sn, t, tn).
@@ -246,8 +251,9 @@ QString ownerMonths(const QString& condition)
 // and the grouping by name then see one row per key, not one per line.
 void ownerTotals(Query& q, const QString& key, const std::function<void()>& periodRows)
 {
-    q.add(QStringLiteral(" select %1, sum(n) as n, sum(q) as q, sum(qn) as qn, sum(s) as s, sum(sn) as sn,"
-                         " sum(t) as t, sum(tn) as tn from (").arg(key));
+    q.add(QStringLiteral(" select %1, sum(n) as n, sum(q) as q, sum(qn) as qn, %2 as s, sum(sn) as sn,"
+                         " %3 as t, sum(tn) as tn from (")
+              .arg(key, MoneySql::exactSum(QStringLiteral("s")), MoneySql::exactSum(QStringLiteral("t"))));
     periodRows();
     q.add(QStringLiteral(" ) y group by %1").arg(key));
 }

@@ -138,10 +138,6 @@ ReportDefinition byPeriod(Side side)
     d.counter = QStringLiteral("laTransDate");
     d.columns = lineColumns();
     d.modes = {listing(side, By::All, [](const ReportFilter&) { return QString(); })};
-    // "전체" of a whole book: the first rows at once, the totals from the database;
-    // beyond 20,000 lines the rows are read as shown, not held.
-    d.batchRows = 500;
-    d.heldRows = 20000;
     return d;
 }
 
@@ -183,15 +179,22 @@ ReportDefinition byProduct(Side side)
     choicesHeading(d, true);
     d.productPicker = word(side, "RESP", "REPP");
     ReportMode list;
-    list.rows = [side](Query& q, const ReportFilter& f) {
-        // The search page lists a product only when one was found; the group page
-        // a product, else a group, else everything.
+    // The search page lists a product only when one was found; the group page
+    // a product, else a group, else everything.
+    auto chosen = [](const ReportFilter& f) {
         if (f.productSearch || !f.productKey.isEmpty())
-            StatusBook::lines(q, side, By::Product, f.productKey, f.date1, f.date2);
-        else if (!f.groupKey.isEmpty())
-            StatusBook::lines(q, side, By::Group, f.groupKey, f.date1, f.date2);
-        else
-            StatusBook::lines(q, side, By::All, QString(), f.date1, f.date2);
+            return std::pair{By::Product, f.productKey};
+        if (!f.groupKey.isEmpty())
+            return std::pair{By::Group, f.groupKey};
+        return std::pair{By::All, QString()};
+    };
+    list.rows = [side, chosen](Query& q, const ReportFilter& f) {
+        const auto [by, key] = chosen(f);
+        StatusBook::lines(q, side, by, key, f.date1, f.date2);
+    };
+    list.sums = [side, chosen](Query& q, const ReportFilter& f) {
+        const auto [by, key] = chosen(f);
+        StatusBook::lineSums(q, side, by, key, f.date1, f.date2);
     };
     list.drillDown = [side](ReportFrame& frame, int row) { openStatement(side, frame, row); };
     ReportMode perProduct = productTotals(side, By::All, true);
@@ -213,11 +216,16 @@ ReportDefinition byOrg()
     ReportMode list;
     list.name = QStringLiteral("rbList");
     list.caption = QStringLiteral("기본");
-    list.rows = [side](Query& q, const ReportFilter& f) {
-        if (!f.employeeKey.isEmpty())
-            StatusBook::lines(q, side, By::Employee, f.employeeKey, f.date1, f.date2);
-        else
-            StatusBook::lines(q, side, By::Department, f.departmentKey, f.date1, f.date2);
+    auto chosen = [](const ReportFilter& f) {
+        return f.employeeKey.isEmpty() ? std::pair{By::Department, f.departmentKey} : std::pair{By::Employee, f.employeeKey};
+    };
+    list.rows = [side, chosen](Query& q, const ReportFilter& f) {
+        const auto [by, key] = chosen(f);
+        StatusBook::lines(q, side, by, key, f.date1, f.date2);
+    };
+    list.sums = [side, chosen](Query& q, const ReportFilter& f) {
+        const auto [by, key] = chosen(f);
+        StatusBook::lineSums(q, side, by, key, f.date1, f.date2);
     };
     list.refusal = [](const ReportFilter& f) {
         return f.departmentKey.isEmpty() ? QStringLiteral("먼저 조회할 자료를 선택하십시오.") : QString();

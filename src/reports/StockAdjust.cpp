@@ -252,7 +252,7 @@ void TfrmStockAdjust::sbDelClick()
     const QString product = page == 0 ? model(page)->text(row, 1) : m_pdPk;
     const QString origin = model(page)->text(row, page == 0 ? 2 : 1);
     if (origin == QLatin1String("SAI")) {
-        Msg::show(QStringLiteral("상품재고 초기이월 자료는 이 화면에서 삭제할 수 없습니다.\r\r[기본정보]-[상품재고 초기이월]화면을 이용해주십시오."));
+        Msg::show(QStringLiteral("상품재고 초기이월 자료는 이 화면에서 삭제할 수 없습니다.\r\r[재고관리]-[상품재고 초기이월]화면을 이용해주십시오."));
         return;
     }
     if (origin != QLatin1String("SAD")) {

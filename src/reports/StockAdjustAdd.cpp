@@ -22,9 +22,31 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 QPointer<TfrmStockAdjustAdd> frmStockAdjustAdd;
+
+namespace {
+// The remark and the quantity take no more than the book keeps.
+class LimitDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (index.column() == TfrmStockAdjustAdd::ColMemo)
+                e->setMaxLength(kMemoLength);
+            else if (index.column() == TfrmStockAdjustAdd::ColQty)
+                e->setMaxLength(kQtyLength);
+        }
+        return w;
+    }
+    static constexpr int kMemoLength = 200;   // StockBook.SB_MEMO
+    static constexpr int kQtyLength = 24;     // the largest quantity with its separators, sign and decimals
+};
+}
 
 TfrmStockAdjustAdd::TfrmStockAdjustAdd(QWidget* parent) : ChildForm(parent)
 {
@@ -72,6 +94,7 @@ TfrmStockAdjustAdd::TfrmStockAdjustAdd(QWidget* parent) : ChildForm(parent)
                             | QAbstractItemView::EditKeyPressed);
     stList->setMinimumSize(100 + 150 + 90 * 2 + 100 * 3 + 117 + 50, 440);
     stList->installEventFilter(this);
+    stList->setItemDelegate(new LimitDelegate(stList));
 
     auto* l = new QVBoxLayout(this);
     l->addLayout(tools);
@@ -176,11 +199,12 @@ void TfrmStockAdjustAdd::sbInsClick()
         return;
     }
     if (r.badRow >= 0) {
-        Msg::show(saveError);
-        stList->setCurrentCell(r.badRow, ColQty);
+        Msg::show(r.refusal.isEmpty() ? saveError : r.refusal);
+        stList->setCurrentCell(r.badRow, r.badField == StockReports::AdjustField::Memo ? ColMemo : ColQty);
         stList->setFocus();
         return;
     }
+    edPK->setText(r.key);
     if (r.written == 0) {
         Msg::show(QStringLiteral("저장할 조정수량이 없습니다."));
         return;

@@ -200,7 +200,7 @@ void TfrmStockAdjustInitial::sbInsClick()
         return;
     }
     if (r.badRow >= 0) {
-        Msg::show(saveError());
+        Msg::show(r.refusal.isEmpty() ? saveError() : r.refusal);
         stList->setCurrentCell(r.badRow, ColQty);
         stList->setFocus();
         return;

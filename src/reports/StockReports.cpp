@@ -1,15 +1,19 @@
 #include "reports/StockReports.h"
 
+#include "books/ColumnCheck.h"
 #include "books/MoneySql.h"
 #include "books/MonthSplit.h"
 #include "books/StockMonths.h"
 #include "core/AmountText.h"
+#include "data/KeyRetry.h"
 #include "data/Keys.h"
 #include "data/Query.h"
+#include "data/SetLock.h"
 #include "reports/ReceivableBook.h"
 
 #include <QDate>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -380,6 +384,74 @@ std::optional<Money> amountOf(const QString& typed)
 {
     return Money::tryParse(UnformatAmountText(typed).trimmed());
 }
+
+// The book keeps a quantity to four decimals, and the stock columns show no
+// more: a finer one would be stored as another quantity than the one typed.
+bool finerThanKept(const QString& typed)
+{
+    const QString plain = UnformatAmountText(typed).trimmed();
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return false;
+    QString fraction = plain.mid(point + 1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    return fraction.size() > kQuantityDecimals;
+}
+
+QString finerMessage(const QString& column)
+{
+    return QStringLiteral("'%1'은 소수점 이하 %2자리까지 입력할 수 있습니다.").arg(column).arg(kQuantityDecimals);
+}
+
+// What an initial-stock row holds besides its key and date, to tell an
+// unchanged set from a changed one.
+QString initialSignature(const StockRow& r)
+{
+    return QStringList{blankText(r.pdPk), blankText(r.orgPk), blankText(r.code), blankText(r.name), blankText(r.size),
+                       blankText(r.unit), r.qty.toString(), r.price.toString(), blankText(r.hq2Name)}
+        .join(QChar(0x1f));
+}
+
+struct StoredInitial {
+    QString date;         // the warehouse's carry-forward date: its earliest row's
+    QStringList rows;     // signatures
+};
+
+// The stored initial stock of the choice, by warehouse key.
+QHash<QString, StoredInitial> storedInitial(const QSqlDatabase& db, const std::optional<QString>& warehouse)
+{
+    Query q(db);
+    q.add(QStringLiteral("select sb_date, pd_pk, pdo_org_pk, pd_code, pd_name, pd_size, pd_unit, hq2_pk, hq2_name, "));
+    q.add(quantityColumn(QStringLiteral("pd_qty"), QStringLiteral("pd_qty")) + QStringLiteral(", ")
+          + MoneySql::column(QStringLiteral("pd_price"), QStringLiteral("pd_price")));
+    q.add(QStringLiteral(" from StockBook where sb_origin = :sb_origin"));
+    q.param(QStringLiteral("sb_origin"), QStringLiteral("SAI"));
+    if (warehouse) {
+        q.add(QStringLiteral(" and hq2_pk = :hq2_pk"));
+        q.param(QStringLiteral("hq2_pk"), *warehouse);
+    }
+    q.open();
+    QHash<QString, StoredInitial> out;
+    for (; !q.eof(); q.next()) {
+        StockRow r;
+        r.pdPk = q.text(QStringLiteral("pd_pk"));
+        r.orgPk = q.text(QStringLiteral("pdo_org_pk"));
+        r.code = q.text(QStringLiteral("pd_code"));
+        r.name = q.text(QStringLiteral("pd_name"));
+        r.size = q.text(QStringLiteral("pd_size"));
+        r.unit = q.text(QStringLiteral("pd_unit"));
+        r.qty = moneyOf(q.value(QStringLiteral("pd_qty")));
+        r.price = MoneySql::read(q.value(QStringLiteral("pd_price")));
+        r.hq2Name = q.text(QStringLiteral("hq2_name"));
+        StoredInitial& s = out[blankText(q.text(QStringLiteral("hq2_pk")))];
+        const QString date = q.text(QStringLiteral("sb_date"));
+        if (s.date.isEmpty() || date < s.date)
+            s.date = date;
+        s.rows << initialSignature(r);
+    }
+    return out;
+}
 }
 
 InitialResult saveInitial(const QSqlDatabase& db, const InitialChoice& c, const QList<InitialLine>& lines,
@@ -395,6 +467,11 @@ InitialResult saveInitial(const QSqlDatabase& db, const InitialChoice& c, const 
         const auto price = l.price.trimmed().isEmpty() ? std::optional<Money>(Money()) : amountOf(l.price);
         if (!qty || !price) {
             r.badRow = i;
+            return r;
+        }
+        if (finerThanKept(l.qty)) {
+            r.badRow = i;
+            r.refusal = finerMessage(QStringLiteral("초기 재고량"));
             return r;
         }
         StockRow row;
@@ -413,41 +490,76 @@ InitialResult saveInitial(const QSqlDatabase& db, const InitialChoice& c, const 
             row.hq2Pk = c.kind == InitialChoice::One ? c.key : QString();
             row.hq2Name = c.kind == InitialChoice::One ? c.name : QString::fromUtf8(kUnassignedChoice);
         }
+        row.key = Keys::timeKey();
+        row.date = today;
+        try {
+            StockBook::checkRows(db, StockKind::Initial, {row});
+        } catch (const DbError& e) {
+            if (!ColumnCheck::isRefusal(e))
+                throw;
+            r.badRow = i;
+            r.refusal = e.message();
+            return r;
+        }
         rows.push_back(row);
     }
 
-    Transaction tx(db);
-    // The carry-forward date stays that of the stock replaced: a correction made
-    // later must not take the initial stock out of the months before it.
-    Query d(db);
-    d.add(QStringLiteral("select min(sb_date) as d from StockBook where sb_origin = :sb_origin"));
-    d.param(QStringLiteral("sb_origin"), QStringLiteral("SAI"));
-    if (const auto wh = initialWarehouse(c)) {
-        d.add(QStringLiteral(" and hq2_pk = :hq2_pk"));
-        d.param(QStringLiteral("hq2_pk"), *wh);
-    }
-    d.open();
-    r.date = d.text(QStringLiteral("d"));
+    const std::optional<QString> chosen = initialWarehouse(c);
+    SetLock::replace({}, [&] {
+        Transaction tx(db);
+        // A save of initial stock on another PC is waited for here; this one then replaces what it stored.
+        SetLock::hold(tx, SetLock::kInitialStock);
+        const QHash<QString, StoredInitial> stored = storedInitial(db, chosen);
+        QMap<QString, std::vector<StockRow>> wanted;
+        for (const StockRow& row : rows)
+            wanted[blankText(row.hq2Pk)].push_back(row);
+        QStringList warehouses = wanted.keys();
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            if (!wanted.contains(it.key()))
+                warehouses << it.key();
+        const QString key = Keys::timeKey();
+        r.written = 0;
+        r.date.clear();
+        for (const QString& w : std::as_const(warehouses)) {
+            const StoredInitial before = stored.value(w);
+            std::vector<StockRow>& now = wanted[w];
+            // Each warehouse keeps its own carry-forward date: a correction made
+            // later must not take its initial stock out of the months before it,
+            // nor give it another warehouse's date.
+            const QString date = before.date.isEmpty() ? today : before.date;
+            if (!now.empty() && (r.date.isEmpty() || date < r.date))
+                r.date = date;
+            r.written += static_cast<int>(now.size());
+            QStringList after;
+            for (const StockRow& row : now)
+                after << initialSignature(row);
+            QStringList was = before.rows;
+            std::sort(after.begin(), after.end());
+            std::sort(was.begin(), was.end());
+            if (after == was)
+                continue;   // unchanged: left as stored, key and date alike
+            for (StockRow& row : now) {
+                row.key = key;
+                row.date = date;
+            }
+            StockBook::removeInitial(tx, w);
+            StockBook::insertRows(tx, StockKind::Initial, now);
+        }
+        tx.commit();
+    });
     if (r.date.isEmpty())
         r.date = today;
-    // One key for the batch: the rows are found by origin and warehouse, never by key.
-    const QString key = Keys::timeKey();
-    for (StockRow& row : rows) {
-        row.key = key;
-        row.date = r.date;
-    }
-    StockBook::removeInitial(tx, initialWarehouse(c));
-    StockBook::insertRows(tx, StockKind::Initial, rows);
-    tx.commit();
-    r.written = static_cast<int>(rows.size());
     return r;
 }
 
 void removeAllInitial(const QSqlDatabase& db)
 {
-    Transaction tx(db);
-    StockBook::removeInitial(tx, std::nullopt);
-    tx.commit();
+    SetLock::replace({}, [&] {
+        Transaction tx(db);
+        SetLock::hold(tx, SetLock::kInitialStock);
+        StockBook::removeInitial(tx, std::nullopt);
+        tx.commit();
+    });
 }
 
 // ---- Stock adjustments
@@ -466,6 +578,12 @@ AdjustResult saveAdjustment(const QSqlDatabase& db, const QString& batchKey, con
 {
     AdjustResult r;
     std::vector<StockRow> rows;
+    const auto refuse = [&r](int line, AdjustField field, const QString& why) {
+        r.badRow = line;
+        r.badField = field;
+        r.refusal = why;
+        return r;
+    };
     for (int i = 0; i < lines.size(); ++i) {
         const AdjustLine& l = lines[i];
         const QString typed = l.qty.trimmed();
@@ -477,6 +595,8 @@ AdjustResult saveAdjustment(const QSqlDatabase& db, const QString& batchKey, con
             r.badRow = i;
             return r;
         }
+        if (finerThanKept(typed))
+            return refuse(i, AdjustField::Quantity, finerMessage(QStringLiteral("조정수량")));
         StockRow row;
         row.key = batchKey;
         row.date = date;
@@ -491,13 +611,34 @@ AdjustResult saveAdjustment(const QSqlDatabase& db, const QString& batchKey, con
         row.price = *price;
         row.hq2Pk = warehouse.key;
         row.hq2Name = warehouse.name;
+        // Checked before anything is written, the remark first: it is the typed text.
+        try {
+            ColumnCheck::check(db, QStringLiteral("StockBook"), {{QStringLiteral("sb_memo"), row.memo}});
+        } catch (const DbError& e) {
+            if (!ColumnCheck::isRefusal(e))
+                throw;
+            return refuse(i, AdjustField::Memo, e.message());
+        }
+        try {
+            StockBook::checkRows(db, StockKind::Adjustment, {row});
+        } catch (const DbError& e) {
+            if (!ColumnCheck::isRefusal(e))
+                throw;
+            return refuse(i, AdjustField::Quantity, e.message());
+        }
         rows.push_back(row);
     }
     if (rows.empty())
         return r;
-    Transaction tx(db);
-    StockBook::insertRows(tx, StockKind::Adjustment, rows);
-    tx.commit();
+    r.key = KeyRetry::run({QStringLiteral("SB_PK")}, [&] {
+        Transaction tx(db);
+        const QString key = StockBook::newBatch(tx, batchKey);
+        for (StockRow& row : rows)
+            row.key = key;
+        StockBook::insertRows(tx, StockKind::Adjustment, rows);
+        tx.commit();
+        return key;
+    });
     r.written = static_cast<int>(rows.size());
     return r;
 }

@@ -99,14 +99,21 @@ struct InitialLine {
     QString hq2Pk, hq2Name;                               // the row's own (used under "[전체]")
     QString qty;                                          // as typed
 };
+// The decimals a stock quantity is kept and shown with; a finer one typed is refused.
+inline constexpr int kQuantityDecimals = 4;
+
 struct InitialResult {
     int badRow = -1;        // the index of a line whose quantity or price is no number; -1: saved
-    int written = 0;
-    QString date;           // the carry-forward date written
+    QString refusal;        // with badRow: why, in Korean (empty: no number)
+    int written = 0;        // the rows of the choice after the save
+    QString date;           // the earliest carry-forward date of the rows kept or written
 };
 // Replaces the initial stock of the choice by the lines with a quantity other
-// than "" and "0", in one transaction, under one batch key. The rows keep the
-// carry-forward date of the rows they replace (today when there were none).
+// than "" and "0", in one transaction, under one batch key, after any other
+// PC's save of initial stock (it waits for it, then replaces what it stored).
+// Warehouse by warehouse: a warehouse whose rows would be the same is left as
+// stored; the others' rows keep their warehouse's own carry-forward date
+// (today when it had none).
 InitialResult saveInitial(const QSqlDatabase& db, const InitialChoice& c, const QList<InitialLine>& lines,
                           const QString& today);
 void removeAllInitial(const QSqlDatabase& db);
@@ -119,11 +126,17 @@ void adjustEntryList(Query& q, const std::optional<QString>& warehouse);
 struct AdjustLine {
     QString pdPk, orgPk, code, name, size, unit, price, qty, memo;
 };
+enum class AdjustField { Quantity, Memo };
 struct AdjustResult {
     int badRow = -1;
+    AdjustField badField = AdjustField::Quantity;
+    QString refusal;        // with badRow: why, in Korean naming the field (empty: no number)
     int written = 0;
+    QString key;            // the batch's key
 };
-// The lines with a quantity other than "", "-" and "0" as one batch.
+// The lines with a quantity other than "", "-" and "0" as one batch, under the
+// first batch key from batchKey on that no other batch holds (taken again when
+// another PC takes it meanwhile).
 AdjustResult saveAdjustment(const QSqlDatabase& db, const QString& batchKey, const QString& date,
                             const Warehouse& warehouse, const QList<AdjustLine>& lines);
 // Adjustment rows of a period (of a warehouse), by date and key.

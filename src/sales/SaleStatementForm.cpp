@@ -349,6 +349,9 @@ void SaleStatementForm::ShowHQCP()
         m_s.empPn.clear();
         m_s.empMail.clear();
     }
+    // The customer's department lists its members to choose from.
+    if (tcEmpOrg->selectedItem())
+        listMembers(m_s.emoPk);
     showValues();
 }
 

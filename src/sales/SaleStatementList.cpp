@@ -42,6 +42,11 @@ void matching(Query& q, const QString& column, const QString& text, const QStrin
     StatementList::matching(q, sales(), column, text, date1, date2);
 }
 
+void sums(Query& q, bool all, const QString& date1, const QString& date2)
+{
+    StatementList::sums(q, sales(), all, date1, date2);
+}
+
 void perCustomer(Query& q, const QString& date1, const QString& date2)
 {
     StatementList::perCustomer(q, sales(), date1, date2);

@@ -27,6 +27,8 @@ void ofCustomer(Query& q, const QString& custPk, const QString& date1, const QSt
 // `column` must come from statementSearchFields(); the text is found anywhere
 // in it, upper-cased, with % and _ taken literally.
 void matching(Query& q, const QString& column, const QString& text, const QString& date1, const QString& date2);
+// byPeriod's (or with `all`, all()'s) count and sums as one row (StatementList::sums).
+void sums(Query& q, bool all, const QString& date1, const QString& date2);
 // One row per customer with statements in the period: the customer's key as
 // ts_pk, its current name and number (the statement's copies when the customer
 // is gone), the four sums, and grp = 'G'.

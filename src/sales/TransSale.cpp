@@ -153,6 +153,10 @@ TfrmTransSale::TfrmTransSale(QWidget* parent) : StatementListScreen(parent)
 
     ListPage cust = date;
     ListPage ref = date;
+    // "전체" of years of statements is read as shown beyond 20,000 rows, with its
+    // count and totals from the database, and sorts by a heading in the database.
+    date.heldRows = 20000;
+    date.sortInDatabase = true;
 
     date.period = {QStringLiteral("dpDate1"), QStringLiteral("dpDate2"), true, {QStringLiteral("sbSelDate1"), QStringLiteral("TS1")}};
     // "전체" takes every statement, also those with a date that is no date.
@@ -173,6 +177,13 @@ TfrmTransSale::TfrmTransSale(QWidget* parent) : StatementListScreen(parent)
             SaleStatementList::byPeriod(q, f.date1, f.date2);
         m_listed1[PageDate] = std::min(f.date1, f.date2);
         m_listed2[PageDate] = std::max(f.date1, f.date2);
+    };
+    // The grouped rows are summed as listed (they carry no collected amount).
+    date.totalsQuery = [this, query = date.query](Query& q, const ListFilter& f) {
+        if (!f.all && chGroup->isChecked())
+            sumsOverStatement(q, f, query, sumFields().mid(0, 4));
+        else
+            SaleStatementList::sums(q, f.all, f.date1, f.date2);
     };
     date.fillReport = [this](Report& r) { fillReport(PageDate, r); };
     addPage(date);

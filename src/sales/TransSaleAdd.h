@@ -24,6 +24,9 @@ public:
     void sbSavePdfClick();
     void SavePdf() override;
     void SavePdfHalf() override;
+
+protected:
+    void startNewDocument() override { ReadyForm(); }
 };
 
 extern QPointer<TfrmTransSaleAdd> frmTransSaleAdd;

@@ -9,6 +9,7 @@
 #include "platform/AppPaths.h"
 #include "platform/EngineCheck.h"
 #include "platform/ProgramIni.h"
+#include "platform/PrivateFile.h"
 #include "service/ServiceSimulation.h"
 
 #include <QCoreApplication>
@@ -304,9 +305,16 @@ bool prepare(const QString& programFolder, const QString& schemaDir, const QStri
         made.file(ProgramIni::path());
         say(QStringLiteral("wrote %1").arg(ProgramIni::path()));
     }
-    for (const char* sub : {"Data", "Save", "Backup"})
-        if (!made.makeFolder(AppPaths::file(QLatin1String(sub))))
-            return fail(QStringLiteral("cannot make %1").arg(AppPaths::file(QLatin1String(sub))));
+    // The company's data: the databases' folder for the owner and the engine's
+    // group, printouts and backups for the owner alone, also where they existed.
+    for (const char* sub : {"Data", "Save", "Backup"}) {
+        const QString f = AppPaths::file(QLatin1String(sub));
+        if (!made.makeFolder(f))
+            return fail(QStringLiteral("cannot make %1").arg(f));
+        const bool data = QLatin1String(sub) == QLatin1String("Data");
+        if (!(data ? PrivateFile::groupOnly(f) : PrivateFile::ownerOnly(f)))
+            return fail(QStringLiteral("cannot restrict %1").arg(f));
+    }
 
     QString err;
     if (!haveRef) {

@@ -253,7 +253,7 @@ void zipFrozen(const QString& archive, const QString& source, qint64 size, quint
         throw BackupError(QStringLiteral("압축 파일을 만들 수 없습니다.\r") + why);
     }
     // The archive holds the whole database, resident numbers included.
-    if (!PrivateFile::restrict(archive)) {
+    if (!PrivateFile::ownerOnly(archive)) {
         QFile::remove(archive);
         throw BackupError(QStringLiteral("압축 파일의 권한을 설정할 수 없습니다.\r") + QDir::toNativeSeparators(archive));
     }
@@ -520,7 +520,7 @@ QString backupFolder()
 void ensureBackupFolder()
 {
     const QString folder = backupFolder();
-    if (QFileInfo(folder).isDir() || QDir().mkpath(folder))
+    if (QFileInfo(folder).isDir() || PrivateFile::makeFolder(folder))
         return;
     throw BackupError(QDir::toNativeSeparators(folder) + QStringLiteral(" 폴더를 자동으로 만들 수 없습니다.") + QStringLiteral("\r\r")
                       + QStringLiteral("프로그램 경로 아래 Backup폴더를 만들고 다시 실행하십시오."));

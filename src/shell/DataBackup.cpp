@@ -1,4 +1,5 @@
 #include "shell/DataBackup.h"
+#include "platform/PrivateFile.h"
 
 #include "shell/DbErrorMessage.h"
 #include "shell/Backup.h"
@@ -184,7 +185,7 @@ void TfrmDataBackup::sbBackupClick()
         if (!second.isEmpty()) {
             const QString folder = QDir::fromNativeSeparators(second);
             // Only the last level is made: a missing drive or parent means a wrong choice.
-            if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
+            if (!QFileInfo(folder).isDir() && !(QDir().mkdir(folder) && PrivateFile::ownerOnly(folder))) {
                 Msg::error(second + QStringLiteral(" 폴더를 자동으로 만들 수 없습니다.") + QStringLiteral("\r\r")
                            + QStringLiteral("두번째 백업위치를 다시 선택하십시오."));
                 return;

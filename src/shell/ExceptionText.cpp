@@ -24,6 +24,9 @@ QString forDbError(int code, long status, const QString& message)
     case -802:
         if (status == FirebirdStatus::StringTruncation)
             return head + QStringLiteral(": 입력 길이 초과");
+        // A sum or a figure past what the engine's numbers hold: said in Korean alone.
+        if (status == FirebirdStatus::IntegerOverflow || status == FirebirdStatus::NumericOutOfRange)
+            return QString::fromUtf8(kAmountRange);
         return {};
     default: return {};
     }

@@ -15,4 +15,5 @@ QString forDbError(int code, long status, const QString& message);
 QString forDbError(const DbError& e);
 QString lostConnection();
 inline const char* const kConvert = "변환 오류 : 문자/숫자 입력 확인";
+inline const char* const kAmountRange = "금액이 허용 범위를 벗어났습니다.\r\r합계가 처리할 수 있는 금액을 넘었습니다.";
 }

@@ -226,6 +226,9 @@ void TfrmQVMain::ControlException(std::exception_ptr e)
         }
         const QString text = ExceptionText::forDbError(err);
         Msg::error(text.isEmpty() ? err.message() : text);
+    } catch (const AmountRangeError& err) {
+        // The figure is too large, not mistyped: said so.
+        Msg::show(err.message());
     } catch (const ConvertError&) {
         Msg::show(QString::fromUtf8(ExceptionText::kConvert));
     } catch (const std::exception& ex) {

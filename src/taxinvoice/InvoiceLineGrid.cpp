@@ -83,7 +83,10 @@ InvoiceLine lineOf(const QStringList& cells, InvoiceKind kind)
     l.date = at(c.date);
     l.name = at(c.name);
     l.size = at(c.size);
-    l.qty = amount(at(c.qty));
+    // A refused quantity stays as typed; the save says so after the amounts it asks first.
+    const std::optional<Money> qty = Money::tryParse(QString(at(c.qty)).remove(QLatin1Char(',')));
+    l.qtyUnread = !at(c.qty).trimmed().isEmpty() && !qty;
+    l.qty = l.qtyUnread ? std::nullopt : amount(at(c.qty));
     l.price = at(c.price).trimmed();
     l.supply = amount(at(c.supply));
     if (c.tax >= 0)

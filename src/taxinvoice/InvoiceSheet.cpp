@@ -12,6 +12,7 @@
 #include "master/PriceStore.h"
 #include "documents/PriceProposal.h"
 #include "shell/CompanyStore.h"
+#include "shell/ExceptionText.h"
 #include "taxinvoice/PriceCalc.h"
 #include "taxinvoice/TaxSaleStore.h"
 #include "ui/AmountBox.h"
@@ -241,7 +242,11 @@ InvoiceSheet::InvoiceSheet(const Options& o, QWidget* parent)
         sbCallHQ->setVisible(false);
     sbCallCust->setVisible(o.buyerPicker);
     setTypeChoice(o.typeChoice);
-    onSignal(coCustCpName, &QComboBox::activated, this, [this] { coCustCpNameChange(); });
+    onSignal(coCustCpName, &QComboBox::activated, this, [this](int index) {
+        // The shown contact chosen again keeps the phone and e-mail as they stand.
+        if (index != m_cpIndex)
+            coCustCpNameChange();
+    });
     if (taxed()) {
         // Each change of the rate, one way or the other.
         onSignal(raTax0, &QRadioButton::toggled, this, [this] { rateSwitched(); });
@@ -334,6 +339,8 @@ void InvoiceSheet::SetNew()
         if (e)
             e->clear();
     meCustEin->setMaskedText(QString());
+    m_custPhone.clear();
+    m_cpIndex = -1;
     {
         const QSignalBlocker b1(coCustCpName), b2(coCustEmail2);
         OrgNodes::clearContacts(coCustCpName);
@@ -448,10 +455,16 @@ void InvoiceSheet::CalcSum()
     const std::vector<InvoiceLine> lines = InvoiceGrid::lines(*stList, m_o.kind);
     try {
         setTotals(InvoiceRules::CalcSum(lines, m_o.kind));
-    } catch (const ConvertError&) {
-        Msg::show(QStringLiteral("합계금액이 처리할 수 있는 금액을 넘었습니다.\r\r품목의 금액을 확인해 주십시오."));
+    } catch (const AmountRangeError&) {
+        QStringList amounts;
+        for (const InvoiceLine& l : lines)
+            amounts << (l.supply ? l.supply->toString() : QString()) << (l.tax ? l.tax->toString() : QString());
+        if (amounts != m_totalsRefused)
+            Msg::show(QStringLiteral("합계금액이 처리할 수 있는 금액을 넘었습니다.\r\r품목의 금액을 확인해 주십시오."));
+        m_totalsRefused = amounts;
         return;
     }
+    m_totalsRefused.clear();
     emit amountsChanged();
 }
 
@@ -481,6 +494,12 @@ void InvoiceSheet::setCustomer(TargetFields fields, const CustomerChoice& c)
     // A supplier's e-mail comes from its contacts alone.
     if (fields != TargetFields::CustPurchaseInvoice)
         edCustEmail1->setText(c.email);
+    // The buyer's phone is the customer's until a contact brings its own, as
+    // on a converted statement: an invoice is not sent without one.
+    if (!purchase()) {
+        m_custPhone = c.phone;
+        edCustCpPn->setText(c.phone);
+    }
 }
 
 void InvoiceSheet::ShowCustCp()
@@ -495,12 +514,13 @@ void InvoiceSheet::ShowCustCp()
 
 void InvoiceSheet::coCustCpNameChange()
 {
-    const auto contact = OrgNodes::contactOf(coCustCpName, coCustCpName->currentIndex());
+    m_cpIndex = coCustCpName->currentIndex();
+    const auto contact = OrgNodes::contactOf(coCustCpName, m_cpIndex);
     if (contact) {
-        edCustCpPn->setText(contact->CpHp);
+        edCustCpPn->setText(contact->CpHp.isEmpty() ? m_custPhone : contact->CpHp);
         edCustEmail1->setText(contact->CpMail);
     } else {
-        edCustCpPn->clear();
+        edCustCpPn->setText(m_custPhone);
     }
     coCustEmail2->setCurrentIndex(-1);
 }
@@ -611,8 +631,16 @@ bool InvoiceSheet::amountEnter(int row, int col)
     }
     if (qty.isEmpty() || price.isEmpty())
         return true;
-    const Money q = Money::fromAmountText(qty);
-    const Money p = Money::fromAmountText(price);
+    Money q, p;
+    try {
+        q = Money::fromAmountText(qty);
+        p = Money::fromAmountText(price);
+    } catch (const ConvertError&) {
+        // A quantity refused before and left as typed: said once, the line unpriced.
+        clearAmounts(row);
+        Msg::show(QString::fromUtf8(ExceptionText::kConvert));
+        return false;
+    }
     Money supply;
     try {
         supply = InvoiceRules::lineSupply(q, p);
@@ -840,9 +868,16 @@ bool InvoiceSheet::eventFilter(QObject* watched, QEvent* e)
             if (k->key() == Qt::Key_Delete) {
                 handled = true;
             } else if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Down) {
+                // Tab only moves on: a picker opens when asked for (Down, Enter or a click).
                 if (dateLeft()) {
-                    sbCallCust->setFocus();
-                    sbCallCustClick();
+                    if (!sbCallCust->isVisibleTo(this))
+                        stList->setFocus(Qt::TabFocusReason);
+                    else if (k->key() == Qt::Key_Tab)
+                        sbCallCust->setFocus(Qt::TabFocusReason);
+                    else {
+                        sbCallCust->setFocus();
+                        sbCallCustClick();
+                    }
                 }
                 handled = true;
             }
@@ -919,9 +954,10 @@ TaxInvoice InvoiceSheet::invoice() const
     inv.custAddr = edCustAddr->text();
     inv.custBiz = edCustBiz->text();
     inv.custBCat = edCustBCat->text();
-    // The change screens keep a stored contact name that no contact has any more.
-    inv.custCpName = coCustCpName->currentIndex() >= 0 || m_o.mode == DocMode::Change ? coCustCpName->currentText()
-                                                                                       : QString();
+    // The change screens and the amendments keep a stored contact name that no contact has any more.
+    inv.custCpName = coCustCpName->currentIndex() >= 0 || m_o.mode == DocMode::Change || m_o.amended
+                         ? coCustCpName->currentText()
+                         : QString();
     inv.custCpPn = edCustCpPn->text();
     inv.custEmail1 = edCustEmail1->text();
     inv.custEmail2 = coCustEmail2->currentText();
@@ -991,6 +1027,8 @@ void InvoiceSheet::showInvoice(const TaxInvoice& inv)
     edCustAddr->setText(inv.custAddr);
     edCustBiz->setText(inv.custBiz);
     edCustBCat->setText(inv.custBCat);
+    // Without a contact the stored phone is the customer's own.
+    m_custPhone = inv.custCpName.isEmpty() ? inv.custCpPn : QString();
     SetCustCp(inv.custPk, inv.custCpName);
     // The stored contact details win over what the contact brought.
     edCustCpPn->setText(inv.custCpPn);

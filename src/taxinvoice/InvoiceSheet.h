@@ -161,8 +161,13 @@ private:
 
     Options m_o;
     InvoiceGrid::Columns m_cols;
+    // The line amounts whose totals were last said to be too large: said once,
+    // not again at every move of the cursor over the same lines.
+    QStringList m_totalsRefused;
     QVBoxLayout* m_top;
     FieldChain* m_keys;
     QPushButton* m_save = nullptr;
     bool m_linesLocked = false;
+    QString m_custPhone;   // the buyer's phone when no contact gives one
+    int m_cpIndex = -1;    // the contact whose details are shown
 };

@@ -21,7 +21,8 @@ struct InvoiceLine {
     QString date;                  // "mm-dd"
     QString pdPk;                  // empty when the name was typed
     QString name, size;
-    std::optional<Money> qty;      // none when left empty
+    std::optional<Money> qty;      // none when left empty or not a number
+    bool qtyUnread = false;        // a quantity typed that is no number
     QString price;                 // as shown ("12,500"), empty when not given
     std::optional<Money> supply;   // none when the cell is empty
     std::optional<Money> tax;      // tax invoices only

@@ -1,5 +1,6 @@
 #include "taxinvoice/TaxInvoiceList.h"
 
+#include "books/MoneySql.h"
 #include "books/StaleCopy.h"
 
 #include "core/AmountText.h"
@@ -91,14 +92,16 @@ QString lineTable(InvoiceKind kind, TradeSide side)
 
 void byPeriod(Query& q, InvoiceKind kind, const QString& date1, const QString& date2, TradeSide side)
 {
-    q.add(QStringLiteral("select * from ") + headerTable(kind, side));
+    q.add(QStringLiteral("select ") + MoneySql::allColumns(q.database(), headerTable(kind, side)) + QStringLiteral(" from ")
+          + headerTable(kind, side));
     period(q, date1, date2, false);
 }
 
 void ofCustomer(Query& q, InvoiceKind kind, const QString& custPk, const QString& date1, const QString& date2,
                 TradeSide side)
 {
-    q.add(QStringLiteral("select * from ") + headerTable(kind, side));
+    q.add(QStringLiteral("select ") + MoneySql::allColumns(q.database(), headerTable(kind, side)) + QStringLiteral(" from ")
+          + headerTable(kind, side));
     period(q, date1, date2, true);
     q.textParam(QStringLiteral("cust_pk"), custPk);
 }
@@ -136,7 +139,8 @@ DeletePlan planDelete(const QSqlDatabase& db, InvoiceKind kind, const QString& k
 {
     DeletePlan plan;
     Query q(db);
-    q.add(QStringLiteral("select * from ") + headerTable(kind, side) + QStringLiteral(" where ts_pk = :ts_pk"));
+    q.add(QStringLiteral("select ") + MoneySql::allColumns(db, headerTable(kind, side)) + QStringLiteral(" from ")
+          + headerTable(kind, side) + QStringLiteral(" where ts_pk = :ts_pk"));
     q.textParam(QStringLiteral("ts_pk"), key);
     q.open();
     if (q.eof())
@@ -155,7 +159,7 @@ DeletePlan planDelete(const QSqlDatabase& db, InvoiceKind kind, const QString& k
         plan.sheets << sheetOf(q);
     } else if (pair) {
         Query p(db);
-        p.add(QStringLiteral("select * from ") + headerTable(kind)
+        p.add(QStringLiteral("select ") + MoneySql::allColumns(db, headerTable(kind)) + QStringLiteral(" from ") + headerTable(kind)
               + QStringLiteral(" where ts_oriPk = :ts_oriPk and ts_prePk = :ts_prePk and ts_amendCnt = :ts_amendCnt"));
         p.add(QStringLiteral(" order by ts_amendOrd"));
         p.textParam(QStringLiteral("ts_oriPk"), q.text(QStringLiteral("ts_oriPk")));

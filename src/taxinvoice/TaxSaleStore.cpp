@@ -1,4 +1,5 @@
 #include "taxinvoice/TaxSaleStore.h"
+#include "shell/ExceptionText.h"
 #include "books/PriceLog.h"
 #include "core/AmountText.h"
 
@@ -92,20 +93,6 @@ Columns headerColumns(const TaxInvoice& inv)
     return c;
 }
 
-// The amendment chain of an amended invoice.
-void appendChain(Columns& c, const TaxInvoice& inv)
-{
-    if (!amended(inv))
-        return;
-    c.push_back({QStringLiteral("ts_oriIssueId"), inv.oriIssueId});
-    c.push_back({QStringLiteral("ts_oriPk"), inv.oriPk});
-    c.push_back({QStringLiteral("ts_prePk"), inv.prePk});
-    c.push_back({QStringLiteral("ts_amendCnt"), inv.amendCnt});
-    c.push_back({QStringLiteral("ts_amendOrd"), inv.amendOrd});
-    if (inv.taxed() && !inv.local.isEmpty())
-        c.push_back({QStringLiteral("ts_local"), inv.local});
-}
-
 void insertLines(Transaction& tx, const TaxInvoice& inv)
 {
     for (size_t i = 0; i < inv.lines.size(); ++i) {
@@ -191,6 +178,9 @@ std::optional<Refusal> validate(TaxInvoice& inv)
                       static_cast<int>(i) + 1);
         inv.lines[i].date = *d;
     }
+    for (size_t i = 0; i < inv.lines.size(); ++i)
+        if (inv.lines[i].qtyUnread)
+            return at(Field::LineAmounts, QString::fromUtf8(ExceptionText::kConvert), static_cast<int>(i) + 1);
     const QString tooLarge = QStringLiteral("공급가액, 세액, 합계금액은 쉼표를 포함해 14자리까지 저장할 수 있습니다.\r\r"
                                             "품목의 금액을 확인해 주십시오.");
     try {
@@ -202,10 +192,13 @@ std::optional<Refusal> validate(TaxInvoice& inv)
         // Beyond the amounts the program holds: refused, never wrapped.
         return at(Field::Totals, tooLarge);
     }
-    // A figure that does not fit its box is refused rather than cut.
-    for (Money m : {inv.supply, inv.tax, inv.total})
-        if (!InvoiceRules::fitsTotalBox(m))
-            return at(Field::Totals, tooLarge);
+    // A figure that does not fit its box is refused rather than cut. The box
+    // limits typing: an amendment the program derives (a cancellation of a
+    // large invoice is one character longer than the invoice) is stored whole.
+    if (!amended(inv))
+        for (Money m : {inv.supply, inv.tax, inv.total})
+            if (!InvoiceRules::fitsTotalBox(m))
+                return at(Field::Totals, tooLarge);
     bool split = false;
     try {
         split = InvoiceRules::paymentSplitMatches(inv);
@@ -249,17 +242,6 @@ bool refused(TaxInvoice& inv, TaxInvoice& work, SaveResult& result)
     return true;
 }
 
-// Both sheets of a pair checked into their working copies: the sheet refused
-// (1 or 2, the refusal in result), or 0.
-int refusedSheet(TaxInvoice& a, TaxInvoice& workA, TaxInvoice& b, TaxInvoice& workB, SaveResult& result)
-{
-    if (refused(a, workA, result))
-        return 1;
-    if (refused(b, workB, result))
-        return 2;
-    return 0;
-}
-
 // Rewrites a held invoice with its lines, where `unissued` still holds (empty:
 // always); false when an issue made meanwhile kept the update from it.
 bool rewrite(Transaction& tx, TaxInvoice& w, const QString& unissued, bool withOriIssue)
@@ -278,55 +260,54 @@ bool rewrite(Transaction& tx, TaxInvoice& w, const QString& unissued, bool withO
 
 }
 
-std::optional<QString> nextAmendCount(const QSqlDatabase& db, InvoiceKind kind, const QString& oriPk)
+namespace Rows {
+
+Columns chainColumns(const TaxInvoice& inv)
 {
-    Query q(db);
-    q.add(QStringLiteral("select max(cast(nullif(trim(ts_amendCnt), '') as integer)) as n from %1 where ts_oriPk = :ts_oriPk")
-              .arg(headerTable(kind, TradeSide::Sale)));
-    q.param(QStringLiteral("ts_oriPk"), oriPk);
-    q.open();
-    const int next = q.value(QStringLiteral("n")).toInt() + 1;
-    if (next > 99)
-        return std::nullopt;
-    return QStringLiteral("%1").arg(next, 2, 10, QLatin1Char('0'));
+    Columns c;
+    if (!amended(inv))
+        return c;
+    c.push_back({QStringLiteral("ts_oriIssueId"), inv.oriIssueId});
+    c.push_back({QStringLiteral("ts_oriPk"), inv.oriPk});
+    c.push_back({QStringLiteral("ts_prePk"), inv.prePk});
+    c.push_back({QStringLiteral("ts_amendCnt"), inv.amendCnt});
+    c.push_back({QStringLiteral("ts_amendOrd"), inv.amendOrd});
+    if (inv.taxed() && !inv.local.isEmpty())
+        c.push_back({QStringLiteral("ts_local"), inv.local});
+    return c;
 }
 
-namespace {
-
-// A counter another PC took meanwhile clashes on the chain's unique index.
-const QStringList kChosenKeys = {QStringLiteral("TS_PK"), QStringLiteral("TS_AMENDCNT")};
-
-Refusal chainFull(InvoiceKind kind)
+QString freeKey(const QSqlDatabase& db, const TaxInvoice& inv, const Clock& now)
 {
-    return at(Field::Chain, kind == InvoiceKind::Taxed
-                                ? QStringLiteral("당초 세금계산서 한 건의 수정세금계산서는 99회까지 작성할 수 있습니다.")
-                                : QStringLiteral("당초 계산서 한 건의 수정계산서는 99회까지 작성할 수 있습니다."));
-}
-
-// Inside the save: a free key (the given one first, then the clock) and, for
-// an amendment, the chain's next counter. False when the chain is full.
-bool chooseKeys(const QSqlDatabase& db, TaxInvoice& work, const Clock& now)
-{
-    QString key = work.pk.isEmpty() ? now() : work.pk;
-    while (keyTaken(db, work.kind, key, work.side))
+    QString key = inv.pk.isEmpty() ? now() : inv.pk;
+    while (keyTaken(db, inv.kind, key, inv.side))
         key = now();
-    work.pk = key;
-    if (amended(work)) {
-        const auto count = nextAmendCount(db, work.kind, work.oriPk);
-        if (!count)
-            return false;
-        work.amendCnt = *count;
-    }
-    return true;
+    return key;
 }
 
-void insertHeader(Transaction& tx, const TaxInvoice& work)
+void insert(Transaction& tx, const TaxInvoice& inv, const Columns& more)
 {
-    Columns c = headerColumns(work);
-    c.insert(c.begin(), Column{QStringLiteral("ts_pk"), work.pk});
-    appendChain(c, work);
-    RowWriter::insert(tx, headerTable(work.kind, work.side), c);
-    insertLines(tx, work);
+    Columns c = headerColumns(inv);
+    c.insert(c.begin(), Column{QStringLiteral("ts_pk"), inv.pk});
+    c.insert(c.end(), more.begin(), more.end());
+    RowWriter::insert(tx, headerTable(inv.kind, inv.side), c);
+    insertLines(tx, inv);
+    tx.announce(topic(inv.kind, inv.side), inv.pk);
+}
+
+QString unissued()
+{
+    return QStringLiteral("coalesce(ts_issueId, '') = '' and coalesce(ts_refDocId, '') = ''");
+}
+
+bool stillUnissued(const QSqlDatabase& db, const TaxInvoice& inv)
+{
+    return TaxSaleStore::stillUnissued(db, inv, unissued());
+}
+
+bool rewrite(Transaction& tx, TaxInvoice& inv, bool withOriIssue)
+{
+    return TaxSaleStore::rewrite(tx, inv, unissued(), withOriIssue);
 }
 
 }
@@ -338,82 +319,27 @@ SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock, con
     if (refused(inv, work, result))
         return result;
     const Clock now = clock ? clock : Clock(&Keys::timeKey);
-    bool full = false;
     bool retry = false;
-    KeyRetry::runAdding(kChosenKeys, [&] {
+    KeyRetry::runAdding({QStringLiteral("TS_PK")}, [&] {
         Transaction tx(db);
-        // Looked up inside the save: a key or counter another PC took since is
-        // seen here on the next try, and the clock is read again. A key that
-        // clashed is not tried again: the other PC's row may not be visible yet.
+        // Looked up inside the save: a key another PC took since is seen here
+        // on the next try, and the clock is read again. A key that clashed is
+        // not tried again: the other PC's row may not be visible yet.
         if (std::exchange(retry, true))
             work.pk.clear();
-        full = !chooseKeys(db, work, now);
+        work.pk = Rows::freeKey(db, work, now);
         inv.pk = work.pk;
-        if (full)
-            return;
-        insertHeader(tx, work);
+        Rows::insert(tx, work, Rows::chainColumns(work));
         if (alsoWrite)
             alsoWrite(tx, work);
         work.storedVersion = version(db, work.kind, work.pk, work.side);
-        tx.announce(topic(work.kind, work.side), work.pk);
         tx.commit();
     });
-    if (full) {
-        result.outcome = Outcome::Refused;
-        result.refusal = chainFull(work.kind);
-        return result;
-    }
     inv = std::move(work);
     return result;
 }
 
-PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b, const Clock& clock)
-{
-    PairResult out;
-    TaxInvoice workA = a, workB = b;
-    if ((out.sheet = refusedSheet(a, workA, b, workB, out.result)) != 0)
-        return out;
-    const Clock now = clock ? clock : Clock(&Keys::timeKey);
-    bool full = false;
-    bool retry = false;
-    KeyRetry::runAdding(kChosenKeys, [&] {
-        Transaction tx(db);
-        workA.amendOrd = QStringLiteral("1");
-        if (std::exchange(retry, true))
-            workA.pk.clear();
-        full = !chooseKeys(db, workA, now);
-        if (full)
-            return;
-        // Sheet B follows sheet A's key where it can.
-        const qlonglong next = workA.pk.toLongLong() + 1;
-        workB.pk = next > 1 ? QString::number(next) : QString();
-        if (!workB.pk.isEmpty() && keyTaken(db, workB.kind, workB.pk, workB.side))
-            workB.pk.clear();
-        while (workB.pk.isEmpty() || workB.pk == workA.pk || keyTaken(db, workB.kind, workB.pk, workB.side))
-            workB.pk = now();
-        workB.oriPk = workA.oriPk;
-        workB.prePk = workA.prePk;
-        workB.amendCnt = workA.amendCnt;
-        workB.amendOrd = QStringLiteral("2");
-        insertHeader(tx, workA);
-        insertHeader(tx, workB);
-        tx.announce(topic(workA.kind, workA.side), workA.pk);
-        tx.announce(topic(workB.kind, workB.side), workB.pk);
-        tx.commit();
-    });
-    a.pk = workA.pk;
-    if (full) {
-        out.result.outcome = Outcome::Refused;
-        out.result.refusal = chainFull(workA.kind);
-        out.sheet = 1;
-        return out;
-    }
-    a = std::move(workA);
-    b = std::move(workB);
-    return out;
-}
-
-SaveResult update(const QSqlDatabase& db, TaxInvoice& inv)
+SaveResult update(const QSqlDatabase& db, TaxInvoice& inv, const Inside& inside)
 {
     SaveResult result;
     TaxInvoice work = inv;
@@ -439,6 +365,8 @@ SaveResult update(const QSqlDatabase& db, TaxInvoice& inv)
                 // An issue is the change the user must hear of: the invoice can no
                 // longer be changed at all, not merely reloaded.
                 return !unissued.isEmpty() && !stillUnissued(db, work, unissued) ? Outcome::Issued : Outcome::Changed;
+            if (inside && (result.refusal = inside(tx, work)))
+                return Outcome::Refused;
             if (!rewrite(tx, work, unissued, amended(work)))
                 return Outcome::Issued;
             tx.commit();
@@ -447,54 +375,12 @@ SaveResult update(const QSqlDatabase& db, TaxInvoice& inv)
         Outcome::Changed);
     if (outcome != Outcome::Saved) {
         result.outcome = outcome;
+        if (outcome != Outcome::Refused)
+            result.refusal.reset();
         return result;
     }
     inv = std::move(work);
     return result;
-}
-
-PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b)
-{
-    PairUpdate out;
-    TaxInvoice workA = a, workB = b;
-    if ((out.sheet = refusedSheet(a, workA, b, workB, out.result)) != 0)
-        return out;
-    const QString unissued = QStringLiteral("coalesce(ts_issueId, '') = '' and coalesce(ts_refDocId, '') = ''");
-    bool skipped[2] = {false, false};
-    const Outcome outcome = StaleCopy::refuseConflict(
-        [&] {
-            Transaction tx(db);
-            TaxInvoice* works[2] = {&workA, &workB};
-            // Both held first: what is decided from the stored rows stays so until the commit.
-            for (int i = 0; i < 2; ++i) {
-                TaxInvoice& w = *works[i];
-                if (StaleCopy::hold(tx, headerTable(w.kind), QStringLiteral("ts_pk"), w.pk, {}, {}) == StaleCopy::State::Gone)
-                    return Outcome::NotFound;
-                skipped[i] = !stillUnissued(db, w, unissued);
-                if (!skipped[i] && !w.storedVersion.isEmpty() && version(db, w.kind, w.pk) != w.storedVersion)
-                    return Outcome::Changed;
-            }
-            if (skipped[0] && skipped[1])
-                return Outcome::Issued;
-            for (int i = 0; i < 2; ++i) {
-                if (skipped[i])
-                    continue;
-                if (!rewrite(tx, *works[i], unissued, true))
-                    return Outcome::Issued;
-            }
-            tx.commit();
-            return Outcome::Saved;
-        },
-        Outcome::Changed);
-    if (outcome != Outcome::Saved) {
-        out.result.outcome = outcome;
-        return out;
-    }
-    out.skippedA = skipped[0];
-    out.skippedB = skipped[1];
-    a = std::move(workA);
-    b = std::move(workB);
-    return out;
 }
 
 QByteArray version(const QSqlDatabase& db, InvoiceKind kind, const QString& key, TradeSide side)

@@ -1,4 +1,5 @@
 #pragma once
+#include "books/RowWriter.h"
 #include "taxinvoice/TaxInvoice.h"
 
 #include <QSqlDatabase>
@@ -53,27 +54,30 @@ using Clock = std::function<QString()>;
 // took meanwhile is chosen again the same way. `inv.pk` keeps the key from
 // the moment it is chosen, also when the save then fails, so that saving
 // again tries the same key first. A database error propagates; nothing of
-// the failed save stays stored.
+// the failed save stays stored. An amended sales invoice is written with its
+// chain columns as it holds them: its counter and the rules of its chain are
+// the amendment's own save's (src/amend, Amendment::save), which the screens use.
 // `alsoWrite` writes more rows in the same transaction, after the invoice's.
-// An amended sales invoice (amendCode set) takes the next counter of its
-// chain (ts_oriPk) inside the same transaction; one another PC took meanwhile
-// makes the save run again with the next. Beyond "99": Refused (Field::Chain).
 using AlsoWrite = std::function<void(Transaction& tx, const TaxInvoice& stored)>;
 SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock = {}, const AlsoWrite& alsoWrite = {});
 
-// Two sheets of one amendment (a cancelling sheet and its correction) in one
-// transaction: both checked first, then sheet A under a chosen key and sheet B
-// under A's key + 1 (the clock while that is taken), both with the chain's
-// next counter and ts_amendOrd "1" / "2". A refusal names the sheet (1 or 2).
-struct PairResult {
-    SaveResult result;
-    int sheet = 0;
-};
-PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b, const Clock& clock = {});
-
-// The counter the next amendment of the chain rooted at `oriPk` gets ("01",
-// "02", …, by number, not by text); none beyond "99".
-std::optional<QString> nextAmendCount(const QSqlDatabase& db, InvoiceKind kind, const QString& oriPk);
+// Plain row writers for the saves above this unit (the amendments'): no
+// checks and no transaction of their own.
+namespace Rows {
+// An amended sales invoice's chain columns as the value holds them (none for others).
+RowWriter::Columns chainColumns(const TaxInvoice& inv);
+// A free key: the invoice's own, else the clock's, read again while taken.
+QString freeKey(const QSqlDatabase& db, const TaxInvoice& inv, const Clock& now);
+// The header (its own columns, then `more`) and the lines, announced.
+void insert(Transaction& tx, const TaxInvoice& inv, const RowWriter::Columns& more = {});
+// The condition of a sales invoice not yet handed to the issuance service.
+QString unissued();
+bool stillUnissued(const QSqlDatabase& db, const TaxInvoice& inv);
+// Rewrites a held invoice (header, lines deleted and inserted again) while it
+// is unissued; false when an issue made meanwhile kept the update from it.
+// withOriIssue: ts_oriIssueId too.
+bool rewrite(Transaction& tx, TaxInvoice& inv, bool withOriIssue);
+}
 
 // A stored invoice rewritten under its key (the change screens): every header
 // column but the key and the issuance state (amended invoices also
@@ -82,20 +86,10 @@ std::optional<QString> nextAmendCount(const QSqlDatabase& db, InvoiceKind kind, 
 // is rewritten only while its approval number and document id are empty, as
 // the update itself finds them: Issued, nothing written, otherwise. Changed
 // when inv.storedVersion is set and the stored rows are no longer that version.
-SaveResult update(const QSqlDatabase& db, TaxInvoice& inv);
-
-// Both sheets of a stored two-sheet amendment rewritten under their keys in
-// one transaction, both checked first (a refusal names the sheet). Whether a
-// sheet was handed to the issuance service is read from its stored row inside
-// the save: such a sheet is left as it is (skipped) and the other rewritten;
-// Issued, nothing written, when both were. NotFound when a sheet is gone;
-// Changed when an unissued sheet is no longer the version loaded.
-struct PairUpdate {
-    SaveResult result;
-    int sheet = 0;
-    bool skippedA = false, skippedB = false;
-};
-PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b);
+// `inside` runs in the save's transaction once the row is held and found
+// unchanged: a refusal it gives stops the save (Refused, nothing written).
+using Inside = std::function<std::optional<Refusal>(Transaction& tx, const TaxInvoice& work)>;
+SaveResult update(const QSqlDatabase& db, TaxInvoice& inv, const Inside& inside = {});
 
 // A digest of the stored invoice's rows (header and lines); empty when gone.
 QByteArray version(const QSqlDatabase& db, InvoiceKind kind, const QString& key, TradeSide side = TradeSide::Sale);

@@ -12,6 +12,8 @@ class ChildForm : public QWidget {
 public:
     explicit ChildForm(QWidget* parent = nullptr);
     virtual void FormShow() {}
+    // The open screen was asked for again (its menu item, a list's 입력).
+    virtual void askedAgain() {}
 
     void setGuardsInput(bool on) { m_guardsInput = on; }
     bool guardsInput() const { return m_guardsInput; }

@@ -95,10 +95,63 @@ InputGuard* InputGuard::of(const QWidget* w)
     return found;
 }
 
-void InputGuard::markCleanAfterwards()
+void InputGuard::markClean()
 {
     m_dirty = false;
-    QTimer::singleShot(0, this, [this] { m_dirty = false; });
+    m_cleanValues = values();
+}
+
+void InputGuard::markCleanAfterwards()
+{
+    markClean();
+    QTimer::singleShot(0, this, [this] { markClean(); });
+}
+
+bool InputGuard::isDirty() const
+{
+    return m_dirty && values() != m_cleanValues;
+}
+
+namespace {
+void modelValues(const QAbstractItemModel* m, const QModelIndex& parent, QStringList& out)
+{
+    const int rows = m->rowCount(parent), cols = m->columnCount(parent);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c)
+            out << m->data(m->index(r, c, parent)).toString();
+        const QModelIndex first = m->index(r, 0, parent);
+        if (m->hasChildren(first))
+            modelValues(m, first, out);
+    }
+    out << QStringLiteral("|");
+}
+}
+
+QString InputGuard::values() const
+{
+    // The window's own widgets: not those of a dialog or drop-down over it.
+    const QWidget* top = m_window->window();
+    const auto own = [top](const QWidget* w) { return w->window() == top; };
+    QStringList out;
+    for (const QLineEdit* e : m_window->findChildren<QLineEdit*>())
+        if (own(e))
+            out << e->text();
+    for (const QComboBox* c : m_window->findChildren<QComboBox*>())
+        if (own(c))
+            out << c->currentText() << QString::number(c->currentIndex());
+    for (const QAbstractButton* b : m_window->findChildren<QAbstractButton*>())
+        if (b->isCheckable() && own(b))
+            out << (b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    for (const QPlainTextEdit* t : m_window->findChildren<QPlainTextEdit*>())
+        if (own(t))
+            out << t->toPlainText();
+    for (const QTextEdit* t : m_window->findChildren<QTextEdit*>())
+        if (own(t))
+            out << t->toPlainText();
+    for (const QAbstractItemView* v : m_window->findChildren<QAbstractItemView*>())
+        if (v->model() && own(v))
+            modelValues(v->model(), {}, out);
+    return out.join(QChar(0x1f));
 }
 
 void InputGuard::watch()
@@ -143,7 +196,7 @@ QString InputGuard::question()
 
 bool InputGuard::mayClose()
 {
-    if (!m_dirty)
+    if (!isDirty())
         return true;
     if (!Msg::askYesNo(question()))
         return false;

@@ -9,7 +9,9 @@ class QWidget;
 // holds such input is not closed by Escape, and closing it asks before the input
 // is thrown away. Only what the user does counts (typing, choosing, ticking);
 // what the program writes into the widgets does not. A save that commits marks
-// the window it was started from as holding nothing unsaved.
+// the window it was started from as holding nothing unsaved. Input that left
+// every value as it was when the window was last marked clean (a cell left as
+// it stood, a choice chosen again) is no change.
 class InputGuard : public QObject {
     Q_OBJECT
 public:
@@ -18,10 +20,10 @@ public:
 
     // Follows the input widgets now under the window (again for ones made since).
     void watch();
-    bool isDirty() const { return m_dirty; }
+    bool isDirty() const;
     QWidget* window() const { return m_window; }
     void setDirty() { m_dirty = true; }
-    void markClean() { m_dirty = false; }
+    void markClean();
     // Marks clean now and once more after the events being handled (a screen
     // that clears its fields after a save).
     void markCleanAfterwards();
@@ -37,4 +39,7 @@ private:
     QWidget* m_window;
     QSet<QObject*> m_watched;
     bool m_dirty = false;
+    QString m_cleanValues;   // what the window's widgets held when last marked clean
+
+    QString values() const;
 };

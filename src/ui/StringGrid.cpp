@@ -1,4 +1,5 @@
 #include "ui/StringGrid.h"
+#include "ui/ContentWidths.h"
 
 #include <QHeaderView>
 #include <algorithm>
@@ -10,6 +11,7 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
     setRowCount(1);
+    ContentWidths::follow(this);
 }
 
 void StringGrid::setColCount(int n)
@@ -77,8 +79,10 @@ void StringGrid::setHeaders(const QStringList& headers)
 void StringGrid::setColWidth(int col, int width)
 {
     setColumnHidden(col, width == 0);
-    if (width > 0)
+    if (width > 0) {
         setColumnWidth(col, width);
+        ContentWidths::fit(this, 0, rowCount() - 1, col);
+    }
 }
 
 void StringGrid::setColAlignment(int col, Qt::Alignment a)

@@ -1,5 +1,7 @@
 #include "ui/TreeComboBox.h"
 
+#include <utility>
+
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -38,8 +40,11 @@ TreeComboBox::TreeComboBox(QWidget* parent) : QComboBox(parent)
         emit selectedItemChanged(selectedItem());
     });
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        if (item)
-            hidePopup();
+        if (!item)
+            return;
+        hidePopup();
+        if (std::exchange(m_pressedOnChosen, nullptr) == item)
+            emit chosenAgain(item);
     });
     connect(m_tree, &QTreeWidget::itemChanged, this, [this] { showChosenText(); });
     // Emptying the tree removes the chosen node with it.
@@ -107,6 +112,7 @@ void TreeComboBox::showPopup()
         at.setX(qBound(room.left(), at.x(), qMax(room.left(), room.right() - width)));
     }
     m_popup->setGeometry(QRect(at, QSize(width, m_dropDown.height())));
+    m_openedWith = selectedItem();
     m_popup->show();
     m_tree->setFocus();
     if (QTreeWidgetItem* item = selectedItem())
@@ -123,6 +129,7 @@ bool TreeComboBox::eventFilter(QObject* watched, QEvent* e)
     if (watched == m_tree->viewport() && e->type() == QEvent::MouseButtonPress) {
         const auto* me = static_cast<QMouseEvent*>(e);
         QTreeWidgetItem* item = m_tree->itemAt(me->position().toPoint());
+        m_pressedOnChosen = item && item == selectedItem() ? item : nullptr;
         emit treeMouseDown(item);
         if (!item) {
             setSelectedItem(nullptr);
@@ -133,6 +140,10 @@ bool TreeComboBox::eventFilter(QObject* watched, QEvent* e)
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
             hidePopup();
             setFocus();
+            // Enter on the node the box shows chooses it again.
+            QTreeWidgetItem* item = selectedItem();
+            if (key != Qt::Key_Escape && item && item == m_openedWith)
+                emit chosenAgain(item);
             return true;
         }
     }

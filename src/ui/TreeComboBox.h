@@ -36,6 +36,9 @@ signals:
     // The mouse went down in the drop-down tree: on item, or (nullptr) beside
     // every item, which also clears the choice.
     void treeMouseDown(QTreeWidgetItem* item);
+    // The user chose in the drop-down the node already chosen (a click or
+    // Enter): no change, yet a choice the screen may act on.
+    void chosenAgain(QTreeWidgetItem* item);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -48,4 +51,6 @@ private:
     QFrame* m_popup;
     QTreeWidget* m_tree;
     QSize m_dropDown{220, 200};
+    QTreeWidgetItem* m_pressedOnChosen = nullptr;
+    QTreeWidgetItem* m_openedWith = nullptr;
 };

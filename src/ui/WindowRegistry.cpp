@@ -196,6 +196,12 @@ void addChild(QWidget* form)
     (chosen ? chosen : form)->setFocus();
 }
 
+void askedAgain(QWidget* form)
+{
+    if (auto* c = qobject_cast<ChildForm*>(form))
+        c->askedAgain();
+}
+
 void bringToFront(QWidget* form)
 {
     if (!form)

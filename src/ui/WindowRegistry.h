@@ -29,6 +29,8 @@ void fixedWindowFrame(QWidget* window);
 // Shows a form as a child window of the main window (deleted when closed).
 void addChild(QWidget* form);
 void bringToFront(QWidget* form);
+// The open form was asked for again (ChildForm::askedAgain), after it came to the front.
+void askedAgain(QWidget* form);
 // Sizes a child window and centres it in the main window's work area.
 void centreChild(QWidget* form, int width, int height);
 // Sizes a child window to what its contents need, then centres it as above.
@@ -50,6 +52,7 @@ T* showChild(QPointer<T>& var, Make make)
 {
     if (var) {
         bringToFront(var.data());
+        askedAgain(var.data());
         return var.data();
     }
     var = make();

@@ -225,7 +225,8 @@ TEST_F(AmendScreensTest, EachReasonOpensItsSheetAndStoresTheAmendment)
             EXPECT_EQ(f->dpTaxDate->isReadOnly(), c.dateLocked);
             EXPECT_FALSE(f->sbCallCust->isVisibleTo(f));
             if (taxed) {
-                EXPECT_FALSE(f->paTypeCode->isEnabled());
+                // The rate is offered wherever the lines may change.
+                EXPECT_EQ(f->paTypeCode->isEnabled(), !c.linesLocked);
             }
             if (c.code == "02") {
                 // Saved unchanged: refused; then the supply of line 1 changed to 500.
@@ -301,6 +302,59 @@ TEST_F(AmendScreensTest, ALockedSheetIsNeverRecomputedAndAnInvoiceIsNotCancelled
     EXPECT_FALSE(frmTaxAmendSale1Add);
     EXPECT_TRUE(frmSelectIssue);
     Q_UNUSED(key);
+}
+
+// A supply change opens with the totals its lines make and saves the totals
+// of what its lines hold, a line removed included; a return may choose the
+// rate, which recomputes the lines, and the save still asks for the amended
+// invoice's rate.
+TEST_F(AmendScreensTest, ASupplyChangeOpensWithItsTotalsAndAReturnMayChooseTheRate)
+{
+    int n = 0;
+    for (InvoiceKind kind : {InvoiceKind::Taxed, InvoiceKind::TaxFree}) {
+        const bool taxed = kind == InvoiceKind::Taxed;
+        SCOPED_TRACE(taxed ? "taxed" : "tax-free");
+        ++n;
+        const QString id = QStringLiteral("2024030141000000555500%1").arg(n, 2, 10, QLatin1Char('0'));
+        const QString key = issued(kind, QStringLiteral("202403011010500%1").arg(n, 2, 10, QLatin1Char('0')), id);
+        AmendSheetForm* f = amend(kind, id, "raAmend02");
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->edSupply->text(), "1,015");
+        if (taxed)
+            EXPECT_EQ(f->edTax->text(), "102");
+        EXPECT_EQ(f->edTotal->text(), taxed ? "1,117" : "1,015");
+        EXPECT_FALSE(f->hasUnsavedInput());
+        // The freight line removed, nothing typed into a cell.
+        f->stList->focusCell(f->cols().name, 2);
+        messages.answer(Msg::ResultYes);
+        QTest::mouseClick(f->sbDelLine, Qt::LeftButton);
+        ASSERT_EQ(f->stList->lineCount(), 1);
+        EXPECT_EQ(f->edTotal->text(), taxed ? "1,100" : "1,000");
+        saveQuietly(f);
+        EXPECT_EQ(header(kind, "ts_prePk = '" + key + "'",
+                         taxed ? "cast(ts_supply as integer) || '|' || cast(ts_tax as integer) || '|' || cast(ts_total as integer)"
+                               : "cast(ts_supply as integer) || '|' || cast(ts_total as integer)"),
+                  taxed ? "1000|100|1100" : "1000|1000");
+    }
+
+    const QString id = "202403014100000055550099";
+    issued(InvoiceKind::Taxed, "20240301101050099", id);
+    AmendSheetForm* f = amend(InvoiceKind::Taxed, id, "raAmend03");
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->paTypeCode->isEnabled());
+    messages.clear();
+    QTest::mouseClick(f->raTax0, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{"합계금액과 세액이 변경됩니다.\r\r합계금액과 세액을 확인해 주십시오."});
+    EXPECT_EQ(cells(f), QStringLiteral("%1:-3:-1,000:0 %1:-1:-15:0").arg(today.toString("MM-dd")));
+    EXPECT_EQ(f->edTotal->text(), "-1,015");
+    f->edCash->clear();
+    f->edCheck->clear();
+    f->edDraft->clear();
+    f->edReceivable->clear();
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{"수정세금계산서의 종류(일반, 영세율)는 당초 세금계산서와 같아야 합니다."});
+    EXPECT_EQ(scalar("select count(*) as n from taxSale1 where ts_prePk = '20240301101050099'"), "0");
 }
 
 TEST_F(AmendScreensTest, TheChoiceRefusesWhatCannotBeAmended)
@@ -562,6 +616,11 @@ TEST_F(AmendScreensTest, OneInvoiceAmendedAgainAndAgainInOneSession)
             f->stList->focusCell(f->cols().supply, 1);
             typeEnter("500");
         }
+        if (QByteArray(radio) == "raAmend03") {
+            // One unit back: the cancellation after it still has the rest to take back.
+            f->stList->focusCell(f->cols().qty, 1);
+            typeEnter("-1");
+        }
         saveQuietly(f);
         QApplication::processEvents();
         ++count;
@@ -755,4 +814,301 @@ TEST_F(AmendScreensTest, TheWheelScrollsTheBoxAndMovesAFocusedGridsCursor)
     EXPECT_GT(bar->value(), 0);
     QTest::mouseClick(f->sbGoUp, Qt::LeftButton);
     EXPECT_EQ(bar->value(), 0);
+}
+
+// Chains walked through the screens (choice, entry, change, pair): whichever
+// invoice of a chain is chosen, a return takes back at most what the chain
+// still holds, with the sign of what it takes back; a cancellation takes back
+// exactly that, and a chain that holds nothing is not cancelled again: the
+// save refuses, naming the earlier amendment's approval number. Every chain
+// then holds, line by line, what remains supplied.
+TEST_F(AmendScreensTest, EveryChainNetsToWhatRemainsAndIsNeverTakenBackTwice)
+{
+    const QString first = QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd");
+    struct Line {
+        const char* name;
+        qint64 qty;
+        const char* price;
+        qint64 supply, tax;
+    };
+    // An issued invoice of the given lines; "cp": the contact name it was issued to.
+    const auto issue = [&](InvoiceKind kind, const QString& key, const QString& id, std::vector<Line> lines,
+                           const QString& cp = {}) {
+        TaxInvoice inv;
+        inv.kind = kind;
+        inv.pk = key;
+        inv.date = first;
+        inv.custPk = "C1";
+        inv.custName = "가나상사";
+        inv.custCpName = cp;
+        inv.hqPk = company.pk;
+        inv.hqCName = company.cname;
+        for (const Line& x : lines) {
+            InvoiceLine l;
+            l.date = first.mid(5);
+            l.name = QString::fromUtf8(x.name);
+            l.qty = Money::fromWon(x.qty);
+            l.price = QString::fromUtf8(x.price);
+            l.supply = Money::fromWon(x.supply);
+            if (kind == InvoiceKind::Taxed)
+                l.tax = Money::fromWon(x.tax);
+            inv.lines.push_back(l);
+        }
+        EXPECT_EQ(TaxSaleStore::save(dm->main(), inv).outcome, TaxSaleStore::Outcome::Saved);
+        exec(QStringLiteral("update %1 set ts_issueId = :id, ts_result = 'SUC001', ts_sendDate = :d where ts_pk = :k")
+                 .arg(kind == InvoiceKind::Taxed ? "taxSale1" : "taxFreeSale1"),
+             {{"id", id}, {"d", first}, {"k", key}});
+    };
+    const auto table = [](InvoiceKind kind) { return QString(kind == InvoiceKind::Taxed ? "taxSale1" : "taxFreeSale1"); };
+    // The last amendment of the chain rooted at `root` with this reason, issued under `id`.
+    const auto issueLast = [&](InvoiceKind kind, const QString& root, const QString& code, const QString& id) {
+        const QString pk = scalar(QStringLiteral("select first 1 ts_pk as n from %1 where ts_oriPk = :k and ts_amendCode = :c"
+                                                 " order by ts_amendCnt desc, ts_amendOrd desc").arg(table(kind)),
+                                  {{"k", root}, {"c", code}});
+        exec(QStringLiteral("update %1 set ts_issueId = :id, ts_result = 'SUC001' where ts_pk = :k").arg(table(kind)),
+             {{"id", id}, {"k", pk}});
+        return pk;
+    };
+    // The two-sheet entry from the choice window; whole: 05 for the whole invoice.
+    const auto pair = [&](const QString& id, const char* radio, bool whole) -> AmendPairForm* {
+        SelectIssueForm* s = openSelectIssue(InvoiceKind::Taxed, id);
+        s->findChild<QRadioButton*>(radio)->setChecked(true);
+        messages.answers.clear();
+        if (!Amendment::amendmentsOf(dm->main(), InvoiceKind::Taxed, s->edPk->text()).empty())
+            messages.answer(Msg::ResultYes);   // go on beside what it has already
+        messages.answer(Msg::ResultYes);       // the question naming the invoice
+        if (QByteArray(radio) == "raAmend05")
+            messages.answer(whole ? Msg::ResultYes : Msg::ResultNo);   // "전액" / "일부금액"
+        QTest::mouseClick(s->sbAmend, Qt::LeftButton);
+        flushDeletes();
+        QApplication::processEvents();
+        messages.answers.clear();
+        AmendPairForm* f = frmTaxAmendSale2Add;
+        if (f) {
+            QApplication::setActiveWindow(f->window());
+            if (f->dpLocalDate->isVisibleTo(f))
+                f->dpLocalDate->setMaskedText(first);
+        }
+        return f;
+    };
+    const auto save = [&](QWidget* form, QPushButton* button) {
+        messages.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        flushDeletes();
+        QApplication::processEvents();
+        Q_UNUSED(form);
+        return messages.texts.join("|");
+    };
+    const auto dropLine = [&](LineGrid* grid, QPushButton* del, int line) {
+        grid->setFocus();
+        grid->focusCell(1, line);
+        QTest::mouseClick(del, Qt::LeftButton);
+    };
+    const auto typeAt = [&](LineGrid* grid, int column, int line, const QString& text) {
+        grid->setFocus();
+        grid->focusCell(column, line);
+        typeEnter(text);
+    };
+    // What the chain holds per product and rate ("영" zero rate): supply and tax, products summed to nothing left out.
+    const auto net = [&](InvoiceKind kind, const QString& root) {
+        const bool taxed = kind == InvoiceKind::Taxed;
+        return scalar(QStringLiteral("select list(r, ' ') as n from (select rate || pd_name || ':' || cast(sum(pd_supply) as bigint)"
+                                     " || ':' || cast(sum(pd_tax) as bigint) as r from (select case when h.ts_typeCode in ('0102', '0202')"
+                                     " then cast('영' as varchar(4)) else cast('' as varchar(4)) end as rate, l.pd_name, l.pd_supply,"
+                                     " %1 as pd_tax from %2 l join %3 h on h.ts_pk = l.ts_pk where h.ts_pk = :k or h.ts_oriPk = :k)"
+                                     " group by rate, pd_name having sum(pd_supply) <> 0 or sum(pd_tax) <> 0 order by 1)")
+                          .arg(taxed ? "l.pd_tax" : "0", taxed ? "taxSale2" : "taxFreeSale2", table(kind)),
+                      {{"k", root}});
+    };
+    const std::vector<Line> plain = {{"연필", 3, "333", 1000, 100}, {"운임", 1, "15", 15, 2}};
+    struct Case {
+        const char* name;
+        InvoiceKind kind;
+        std::vector<Line> lines;
+        // Walks the screens on the invoice (key, approval number); gives what the last save said.
+        std::function<QString(const QString&, const QString&)> walk;
+        QString said;   // in what the last save said ("" = nothing)
+        int rows;       // the chain's rows
+        QString net;    // what it holds after
+    };
+    const Case cases[] = {
+        {"a cancellation left open while a correction was saved", InvoiceKind::Taxed, plain,
+         [&](const QString& key, const QString& id) {
+             AmendSheetForm* f = amend(InvoiceKind::Taxed, id, "raAmend04");
+             if (!f)
+                 return QStringLiteral("no entry screen");
+             AmendPairForm* p = pair(id, "raAmend01", true);
+             if (!p)
+                 return QStringLiteral("no pair screen");
+             typeAt(p->sheetB->stList, p->sheetB->cols().supply, 1, "900");
+             const QString pairSaid = save(p, p->sbIns);
+             if (!pairSaid.isEmpty())
+                 return pairSaid;
+             issueLast(InvoiceKind::Taxed, key, "01", "202403014100000099990002");
+             QApplication::setActiveWindow(f->window());
+             return save(f, f->sbIns);
+         },
+         "승인번호 202403014100000099990002", 3, "연필:900:90 운임:15:2"},
+        {"supply change, part returned, cancelled by the first invoice's number", InvoiceKind::Taxed, plain,
+         [&](const QString&, const QString& id) {
+             AmendSheetForm* f = amend(InvoiceKind::Taxed, id, "raAmend02");
+             typeAt(f->stList, f->cols().supply, 1, "100");
+             dropLine(f->stList, f->findChild<QPushButton*>("sbDelLine"), 2);
+             save(f, f->sbIns);
+             f = amend(InvoiceKind::Taxed, id, "raAmend03");
+             typeAt(f->stList, f->cols().qty, 1, "-1");
+             dropLine(f->stList, f->findChild<QPushButton*>("sbDelLine"), 2);
+             save(f, f->sbIns);
+             f = amend(InvoiceKind::Taxed, id, "raAmend04");
+             return save(f, f->sbIns);
+         },
+         "", 4, ""},
+        {"the same cancelled by the return's own number", InvoiceKind::Taxed, plain,
+         [&](const QString& key, const QString& id) {
+             AmendSheetForm* f = amend(InvoiceKind::Taxed, id, "raAmend02");
+             typeAt(f->stList, f->cols().supply, 1, "100");
+             save(f, f->sbIns);
+             f = amend(InvoiceKind::Taxed, id, "raAmend03");
+             typeAt(f->stList, f->cols().qty, 1, "-1");
+             save(f, f->sbIns);
+             const QString returnId = "202403014100000099990003";
+             issueLast(InvoiceKind::Taxed, key, "03", returnId);
+             f = amend(InvoiceKind::Taxed, returnId, "raAmend04");
+             return save(f, f->sbIns);
+         },
+         "", 4, ""},
+        {"a returned unit taken back again on the return's change screen", InvoiceKind::Taxed, plain,
+         [&](const QString& key, const QString& id) {
+             AmendSheetForm* f = amend(InvoiceKind::Taxed, id, "raAmend03");
+             typeAt(f->stList, f->cols().qty, 1, "-1");
+             dropLine(f->stList, f->findChild<QPushButton*>("sbDelLine"), 2);
+             save(f, f->sbIns);
+             const QString returned = scalar("select ts_pk as n from taxSale1 where ts_prePk = :k", {{"k", key}});
+             f = amend(InvoiceKind::Taxed, id, "raAmend04");
+             save(f, f->sbIns);
+             AmendSheetForm* e = openAmendChange(InvoiceKind::Taxed, returned, "03");
+             QApplication::setActiveWindow(e->window());
+             typeAt(e->stList, e->cols().qty, 1, "-2");
+             return save(e, e->sbIns);
+         },
+         "이내에서", 3, ""},
+        {"two parts of a letter of credit beyond what remains", InvoiceKind::Taxed, plain,
+         [&](const QString& key, const QString& id) {
+             AmendPairForm* p = pair(id, "raAmend05", false);
+             typeAt(p->sheetA->stList, p->sheetA->cols().qty, 1, "-2");
+             dropLine(p->sheetA->stList, p->sheetA->sbDelLine, 2);
+             const QString said = save(p, p->sbIns);
+             if (!said.isEmpty())
+                 return said;
+             p = pair(id, "raAmend05", false);
+             typeAt(p->sheetA->stList, p->sheetA->cols().qty, 1, "-2");
+             const QString refused = save(p, p->sbIns);
+             p->closeDiscarding();
+             Q_UNUSED(key);
+             return refused;
+         },
+         "이내에서", 3, "연필:334:34 영연필:666:0 운임:15:2"},
+        {"a full return of an invoice with a discount line", InvoiceKind::Taxed,
+         {{"연필", 3, "333", 1000, 100}, {"할인", 1, "-100", -100, -10}},
+         [&](const QString&, const QString& id) {
+             AmendSheetForm* f = amend(InvoiceKind::Taxed, id, "raAmend03");
+             return save(f, f->sbIns);
+         },
+         "", 2, ""},
+        {"a cancellation of ten billion won and more", InvoiceKind::Taxed, {{"설비", 1, "10,000,000,000", 10000000000, 1000000000}},
+         [&](const QString&, const QString& id) {
+             AmendSheetForm* f = amend(InvoiceKind::Taxed, id, "raAmend04");
+             return save(f, f->sbIns);
+         },
+         "", 2, ""},
+        {"a tax-free supply change, then issued twice", InvoiceKind::TaxFree, {{"도서", 1, "100,000", 100000, 0}},
+         [&](const QString&, const QString& id) {
+             AmendSheetForm* f = amend(InvoiceKind::TaxFree, id, "raAmend02");
+             typeAt(f->stList, f->cols().supply, 1, "-50,000");
+             save(f, f->sbIns);
+             f = amend(InvoiceKind::TaxFree, id, "raAmend06");
+             return save(f, f->sbIns);
+         },
+         "", 3, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        const QString key = QStringLiteral("202403011011%1").arg(n, 5, 10, QLatin1Char('0'));
+        const QString id = QStringLiteral("2024030141000000888800%1").arg(n, 2, 10, QLatin1Char('0'));
+        issue(c.kind, key, id, c.lines);
+        const QString said = c.walk(key, id);
+        if (c.said.isEmpty())
+            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+        else
+            EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) as n from %1 where ts_pk = :k or ts_oriPk = :k").arg(table(c.kind)),
+                         {{"k", key}}),
+                  QString::number(c.rows));
+        EXPECT_EQ(net(c.kind, key), c.net);
+        for (QWidget* w : std::initializer_list<QWidget*>{frmTaxAmendSale1Add, frmTaxFreeAmendSale1Add, frmTaxAmendSale1Edit,
+                                                          frmTaxAmendSale2Add, frmSelectIssue, frmSelectIssueFree})
+            if (auto* cf = qobject_cast<ChildForm*>(w))
+                cf->closeDiscarding();
+            else if (w)
+                w->close();
+        flushDeletes();
+    }
+}
+
+// A contact name the buyer no longer has is stored as the amended invoice
+// has it; a memo with the letter of credit's opening date is never cut: a
+// memo too long for it is refused, and nothing is stored.
+TEST_F(AmendScreensTest, TheContactNameStaysAndTheOpeningDateIsNeverCut)
+{
+    const QString first = QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd");
+    const QString key = issued(InvoiceKind::Taxed, "20240301101050001", "202403014100000012120001");
+    exec("update taxSale1 set cust_cp_name = '이담당' where ts_pk = :k", {{"k", key}});
+    AmendSheetForm* f = amend(InvoiceKind::Taxed, "202403014100000012120001", "raAmend04");
+    ASSERT_TRUE(f);
+    saveQuietly(f);
+    EXPECT_EQ(scalar("select coalesce(cust_cp_name, 'null') as n from taxSale1 where ts_prePk = :k", {{"k", key}}), "이담당");
+
+    const QString other = issued(InvoiceKind::Taxed, "20240301101050002", "202403014100000012120002");
+    AmendPairForm* p = openAmendPairEntry(InvoiceKind::Taxed, other, "05", true);
+    ASSERT_TRUE(p);
+    QApplication::setActiveWindow(p->window());
+    const QString memo = p->sheetA->edMemo->text() + " 내국신용장 개설일 " + first.left(5);
+    p->sheetA->edMemo->setText(memo);
+    p->dpLocalDate->setMaskedText(first);
+    emit p->dpLocalDate->editingFinished();
+    EXPECT_EQ(p->sheetA->edMemo->text(), memo);
+    messages.clear();
+    QTest::mouseClick(p->sbIns, Qt::LeftButton);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("비고를 줄여 주십시오")) << messages.texts[0].toStdString();
+    EXPECT_EQ(p->sheetA->edMemo->text(), memo);
+    EXPECT_EQ(scalar("select count(*) as n from taxSale1 where ts_prePk = :k", {{"k", other}}), "0");
+    // Shortened by the user: the date goes in whole.
+    p->sheetA->edMemo->setText("(당초 승인번호:202403014100000012120002)");
+    messages.clear();
+    QTest::mouseClick(p->sbIns, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+    EXPECT_EQ(header(InvoiceKind::Taxed, "ts_prePk = '" + other + "' and ts_amendOrd = '1'", "ts_memo"),
+              "(당초 승인번호:202403014100000012120002)(개설일:" + first + ")");
+}
+
+// "두번째장으로 이동" shows sheet B's grid whole, whatever room the window has.
+TEST_F(AmendScreensTest, TheSecondSheetButtonShowsSheetBsGrid)
+{
+    const QString key = issued(InvoiceKind::Taxed, "20240301101040002", "202403014100000077770002");
+    AmendPairForm* f = openAmendPairEntry(InvoiceKind::Taxed, key, "01", true);
+    ASSERT_TRUE(f);
+    for (int height : {560, 640, 760}) {
+        SCOPED_TRACE(height);
+        f->resize(1100, height);
+        QApplication::processEvents();
+        QTest::mouseClick(f->sbGoUp, Qt::LeftButton);
+        QTest::mouseClick(f->sbGoDown, Qt::LeftButton);
+        QWidget* view = f->ScrollBox1->viewport();
+        const QRect grid(f->sheetB->stList->mapTo(view, QPoint(0, 0)), f->sheetB->stList->size());
+        EXPECT_GE(grid.top(), 0);
+        EXPECT_LE(grid.bottom(), view->height());
+    }
 }

@@ -204,8 +204,10 @@ TEST_F(AmendmentTest, ACancellationSumsToZeroWithItsInvoiceAndNothingElseIsStore
         EXPECT_EQ(r.refusal->field, TaxSaleStore::Field::Amendment);
         EXPECT_EQ(text("select count(*) as r from taxSale1 where ts_prePk = :k", original.pk), "1");
     }
-    // A return of part of a line passes.
-    TaxInvoice part = Amendment::startSheet(original, "03", kToday).inv;
+    // A return of part of a line passes (of an invoice not cancelled: a
+    // cancelled chain has nothing left to return).
+    const TaxInvoice other = issued(InvoiceKind::Taxed, "20240310101010002");
+    TaxInvoice part = Amendment::startSheet(other, "03", kToday).inv;
     part.lines = {part.lines[1]};
     part.cash.clear();
     EXPECT_EQ(Amendment::save(dm->main(), part).outcome, TaxSaleStore::Outcome::Saved);
@@ -240,9 +242,9 @@ TEST_F(AmendmentTest, AChainCountsFromItsRootAndStopsAtNinetyNine)
               p.pk + "|" + q.pk + "|02|202404154100000000000001");
 
     // Counted as numbers: after "09" comes "10", after "98" the last, "99".
-    EXPECT_EQ(TaxSaleStore::nextAmendCount(dm->main(), InvoiceKind::Taxed, p.pk), QStringLiteral("03"));
+    EXPECT_EQ(Amendment::nextAmendCount(dm->main(), InvoiceKind::Taxed, p.pk), QStringLiteral("03"));
     exec("update taxSale1 set ts_amendCnt = '09' where ts_pk = :k", {{"k", r.pk}});
-    EXPECT_EQ(TaxSaleStore::nextAmendCount(dm->main(), InvoiceKind::Taxed, p.pk), QStringLiteral("10"));
+    EXPECT_EQ(Amendment::nextAmendCount(dm->main(), InvoiceKind::Taxed, p.pk), QStringLiteral("10"));
     exec("update taxSale1 set ts_amendCnt = '99' where ts_pk = :k", {{"k", r.pk}});
     TaxInvoice full = Amendment::startSheet(p, "02", kToday).inv;
     full.lines[0].supply = won(5);
@@ -261,19 +263,21 @@ TEST_F(AmendmentTest, TwoConnectionsAmendingOneChainGetTwoCounters)
     {
         QSqlDatabase other = QSqlDatabase::cloneDatabase(dm->main(), otherName);
         ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
-        TaxInvoice mine = Amendment::startSheet(p, "06", kToday).inv;
-        mine.cash.clear();
-        const auto r = TaxSaleStore::save(dm->main(), mine, clock({"20240415101010001"}, [&](int read) {
+        // Both change the supply: a cancellation made from the chain as it was
+        // before the other PC's amendment would be refused, not counted.
+        TaxInvoice mine = Amendment::startSheet(p, "02", kToday).inv;
+        mine.lines[0].supply = won(20);
+        const auto r = Amendment::save(dm->main(), mine, clock({"20240415101010001"}, [&](int read) {
             if (read != 0)
                 return;
             TaxInvoice theirs = Amendment::startSheet(p, "02", kToday).inv;
             theirs.lines[0].supply = won(10);
             theirs.pk = QStringLiteral("20240415101010002");
-            ASSERT_EQ(TaxSaleStore::save(other, theirs).outcome, TaxSaleStore::Outcome::Saved);
+            ASSERT_EQ(Amendment::save(other, theirs).outcome, TaxSaleStore::Outcome::Saved);
         }));
         ASSERT_EQ(r.outcome, TaxSaleStore::Outcome::Saved);
         EXPECT_EQ(text("select list(ts_amendCode || ts_amendCnt) as r from (select * from taxSale1 where ts_oriPk = :k order by ts_amendCnt)", p.pk),
-                  QStringLiteral("0201,0602"));
+                  QStringLiteral("0201,0202"));
         other.close();
     }
     QSqlDatabase::removeDatabase(otherName);
@@ -292,14 +296,16 @@ TEST_F(AmendmentTest, ASecondCancellationIsRefusedAndTheApprovalNumberIsFoundAsS
     ASSERT_EQ(list.size(), 1u);
     // A return does not cancel: a cancellation may still follow.
     EXPECT_FALSE(Amendment::cancelledTwice(list, "04", InvoiceKind::Taxed));
-    TaxInvoice cancel = Amendment::startSheet(p, "04", kToday).inv;
+    // The cancellation takes back what the return left.
+    const std::vector<InvoiceLine> rest = Amendment::remainingOf(dm->main(), InvoiceKind::Taxed, p.pk);
+    TaxInvoice cancel = Amendment::startSheet(p, "04", kToday, &rest).inv;
     ASSERT_EQ(Amendment::save(dm->main(), cancel).outcome, TaxSaleStore::Outcome::Saved);
     list = Amendment::amendmentsOf(dm->main(), InvoiceKind::Taxed, p.pk);
     for (const char* again : {"04", "06", "01", "05"}) {
         SCOPED_TRACE(again);
         const auto why = Amendment::cancelledTwice(list, again, InvoiceKind::Taxed);
         ASSERT_TRUE(why);
-        EXPECT_TRUE(why->contains("2024-04-15  계약의 해제  -1,117원  미전송")) << why->toStdString();
+        EXPECT_TRUE(why->contains("2024-04-15  계약의 해제  -1,100원  미전송")) << why->toStdString();
         EXPECT_TRUE(why->contains("2024-04-15  환입  -17원  미전송")) << why->toStdString();
     }
     EXPECT_FALSE(Amendment::cancelledTwice(list, "02", InvoiceKind::Taxed));
@@ -334,7 +340,7 @@ TEST_F(AmendmentTest, APairIsStoredTogetherUnderOneCounter)
     b.lines[0].supply = won(900);
     b.lines[0].tax = won(90);
     b.cash.clear();
-    const auto r = TaxSaleStore::savePair(dm->main(), a, b, clock({"20240415101010001"}));
+    const auto r = Amendment::savePair(dm->main(), a, b, clock({"20240415101010001"}));
     ASSERT_EQ(r.result.outcome, TaxSaleStore::Outcome::Saved);
     EXPECT_EQ(b.pk, QStringLiteral("20240415101010002"));
     EXPECT_EQ(text("select list(ts_pk || ':' || ts_amendCnt || ':' || ts_amendOrd || ':' || cast(ts_total as integer), ' ') as r"
@@ -346,7 +352,7 @@ TEST_F(AmendmentTest, APairIsStoredTogetherUnderOneCounter)
     a2.pk.clear();
     b2.pk.clear();
     b2.custPk.clear();
-    const auto refused = TaxSaleStore::savePair(dm->main(), a2, b2, clock({"20240415101010009"}));
+    const auto refused = Amendment::savePair(dm->main(), a2, b2, clock({"20240415101010009"}));
     EXPECT_EQ(refused.result.outcome, TaxSaleStore::Outcome::Refused);
     EXPECT_EQ(refused.sheet, 2);
     EXPECT_EQ(text("select count(*) as r from taxSale1 where ts_oriPk = :k", p.pk), "2");
@@ -505,4 +511,86 @@ TEST(LetterOfCredit, DateInTheMemoAndTheTwentyFiveDays)
                  {"2024-06-30", "2024-06-01", false}};
     for (const auto& c : cases)
         EXPECT_EQ(Amendment::letterOfCreditLate(c.supplied, c.opened), c.late) << c.supplied << " " << c.opened;
+}
+
+// The save decides from the chain as stored when it runs, not as the sheet
+// found it: sheets made before another amendment was stored (as screens left
+// open) take back nothing twice, and only an issued invoice is amended.
+TEST_F(AmendmentTest, TheSaveDecidesFromTheStoredChain)
+{
+    struct Case {
+        const char* name;
+        QString first, then;   // reasons; "05p": a letter of credit for 2 of the 3 pencils
+        QString said;          // in the refusal of the second
+    };
+    const Case cases[] = {
+        {"a full return, then another", "03", "03", "이미 수정세금계산서로 취소되었습니다"},
+        {"a full return, then a cancellation", "03", "04", "이미 수정세금계산서로 취소되었습니다"},
+        {"a full return, then a correction", "03", "01", "이미 수정세금계산서로 취소되었습니다"},
+        {"a cancellation, then a whole letter of credit", "06", "05", "이미 수정세금계산서로 취소되었습니다"},
+        {"a supply change, then a cancellation of the invoice alone", "02", "04", "승인번호 202404154100000000000001"},
+        {"a part of a letter of credit, then the same part", "05p", "05p", "이내에서"},
+    };
+    const auto make = [&](const TaxInvoice& p, const QString& reason) {
+        Amendment::Pair pair;
+        if (reason == "01" || reason.startsWith("05")) {
+            pair = Amendment::startPair(p, reason.left(2), reason == "05");
+            if (reason == "05p") {
+                pair.a.lines.resize(1);
+                pair.a.lines[0].qty = won(-2);
+                pair.a.lines[0].supply = won(-666);
+                pair.a.lines[0].tax = won(-66);
+                Amendment::mirrorPart(pair.a, pair.b);
+            }
+        } else {
+            pair.a = Amendment::startSheet(p, reason, kToday).inv;
+            if (reason == "02") {
+                pair.a.lines.resize(1);
+                pair.a.lines[0].supply = won(100);
+                pair.a.lines[0].tax = won(10);
+            }
+        }
+        return pair;
+    };
+    const auto store = [&](Amendment::Pair& pair) {
+        if (pair.b.pk.isEmpty() && pair.b.amendCode.isEmpty())
+            return Amendment::save(dm->main(), pair.a);
+        return Amendment::savePair(dm->main(), pair.a, pair.b).result;
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TaxInvoice p = issued(InvoiceKind::Taxed, QStringLiteral("2024031010102%1").arg(++n, 4, 10, QLatin1Char('0')));
+        // Both made from the invoice as it stands, before either is stored.
+        Amendment::Pair first = make(p, c.first), then = make(p, c.then);
+        const auto r1 = store(first);
+        ASSERT_EQ(r1.outcome, TaxSaleStore::Outcome::Saved) << (r1.refusal ? r1.refusal->message.toStdString() : "");
+        exec("update taxSale1 set ts_issueId = '202404154100000000000001' where ts_prePk = :k and ts_issueId is null",
+             {{"k", p.pk}});
+        const QString rows = text("select count(*) as r from taxSale1 where ts_oriPk = :k", p.pk);
+        const auto r2 = store(then);
+        ASSERT_EQ(r2.outcome, TaxSaleStore::Outcome::Refused);
+        EXPECT_EQ(r2.refusal->field, TaxSaleStore::Field::Amendment);
+        EXPECT_TRUE(r2.refusal->message.contains(c.said)) << r2.refusal->message.toStdString();
+        EXPECT_EQ(text("select count(*) as r from taxSale1 where ts_oriPk = :k", p.pk), rows);
+    }
+
+    // Only an issued invoice is amended, whoever calls the save; a failure
+    // the service reported for it counts as not issued.
+    const TaxInvoice p = issued(InvoiceKind::Taxed, "20240310101030001");
+    for (const char* state : {"ts_issueId = null", "ts_result = 'ERR001'"}) {
+        SCOPED_TRACE(state);
+        exec(QStringLiteral("update taxSale1 set %1 where ts_pk = :k").arg(state), {{"k", p.pk}});
+        TaxInvoice s = Amendment::startSheet(p, "04", kToday).inv;
+        const auto r = Amendment::save(dm->main(), s);
+        ASSERT_EQ(r.outcome, TaxSaleStore::Outcome::Refused);
+        EXPECT_EQ(r.refusal->message, QStringLiteral("전송결과가 성공인 자료만 수정세금계산서를 작성할 수 있습니다."));
+        exec("update taxSale1 set ts_issueId = :id, ts_result = 'SUC001' where ts_pk = :k", {{"id", p.issueId}, {"k", p.pk}});
+    }
+    // A one-sheet amendment's ts_amendOrd is empty text, not null.
+    TaxInvoice s = Amendment::startSheet(p, "04", kToday).inv;
+    ASSERT_EQ(Amendment::save(dm->main(), s).outcome, TaxSaleStore::Outcome::Saved);
+    EXPECT_EQ(text("select case when ts_amendOrd is null then 'null' else '[' || ts_amendOrd || ']' end as r from taxSale1"
+                   " where ts_pk = :k", s.pk),
+              "[]");
 }

@@ -168,6 +168,58 @@ TEST_F(CollectBookTest, AmountsKeepEveryDigit)
     EXPECT_EQ(receivable("2024-03-01"), Money::parse(u"1234567890123.4567"));
 }
 
+// Every stored amount leaves room for its negation and the kept sums: the range
+// edge is stored, changed and deleted; one step beyond it, and the smallest
+// value the money type holds, are refused in Korean naming the field before the
+// engine sees them.
+TEST_F(CollectBookTest, AmountsBeyondTheStoredRangeAreRefusedNamingTheField)
+{
+    const Money edge = Money::parse(u"-99999999999999.9999");
+    add(initialBalanceRow("300", "2024-01-01", kCust, "가나상사", edge));
+    EXPECT_EQ(stored("300")["cb_total"], "-99999999999999.9999");
+    {
+        Transaction tx(dm->main());
+        EXPECT_EQ(update(tx, initialBalanceRow("300", "2024-01-02", kCust, "가나상사", -edge)), 1);
+        tx.commit();
+    }
+    // An initial balance is money taken in: the receivable is its negation.
+    EXPECT_EQ(receivable("2024-12-31"), edge);
+    {
+        Transaction tx(dm->main());
+        EXPECT_EQ(removeInitialBalances(tx), 1);
+        tx.commit();
+    }
+    EXPECT_EQ(receivable("2024-12-31"), Money());
+
+    const struct {
+        Money amount;
+        const char* field;
+    } refused[] = {
+        {Money::fromRaw(INT64_MIN), "합계금액"},
+        {Money::parse(u"100000000000000"), "합계금액"},
+        {Money::parse(u"-100000000000000"), "합계금액"},
+    };
+    for (const auto& r : refused) {
+        try {
+            add(initialBalanceRow("301", "2024-01-01", kCust, "가나상사", r.amount));
+            ADD_FAILURE() << r.amount.toString().toStdString() << " was stored";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("'%1'").arg(QString::fromUtf8(r.field))))
+                << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains("overflow", Qt::CaseInsensitive)) << e.message().toStdString();
+        }
+    }
+    StatementAmounts a = amounts(1000);
+    a.discount = Money::parse(u"123456789012345");
+    try {
+        add(saleRow("302", "2024-03-01", party(), a));
+        ADD_FAILURE() << "a discount beyond the range was stored";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("'할인금액'"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(receivable("2024-12-31"), Money());
+}
+
 TEST_F(CollectBookTest, KeyIsUniqueByConstraint)
 {
     add(saleRow("20240301120000000", "2024-03-01", party(), amounts(1000)));

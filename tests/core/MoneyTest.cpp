@@ -1,7 +1,11 @@
+#include "core/ConvertError.h"
 #include "core/Money.h"
+#include "core/MoneyRange.h"
 #include "data/DbError.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 TEST(Money, ParsesExactlyAndRoundsExtraDecimalsHalfToEven)
 {
@@ -79,4 +83,57 @@ TEST(Money, VatIncludedSplitRoundsSupplyHalfToEven)
         EXPECT_EQ(v.supply.toString(), QString::fromLatin1(c.supply)) << c.amount;
         EXPECT_EQ(v.tax.toString(), QString::fromLatin1(c.tax)) << c.amount;
     }
+}
+
+// A sum over many amounts may pass the money type's range on the way and come
+// back: it is exact, and only a finished figure that does not fit is refused,
+// as a figure too large rather than as a typing fault.
+TEST(MoneySum, PassesTheRangeOnTheWayAndRefusesOnlyAFinalFigureThatDoesNotFit)
+{
+    const Money top = Money::fromRaw(INT64_MAX);
+    const Money step = Money::fromRaw(1);
+    const struct {
+        std::vector<Money> amounts;
+        std::optional<Money> sum;   // none: refused
+    } cases[] = {
+        {{top, step, -step}, top},
+        {{top, top, -top, -top, Money::fromRaw(INT64_MIN)}, Money::fromRaw(INT64_MIN)},
+        {{-top, -step, -step, step, step}, -top},
+        {{top, step}, std::nullopt},
+        {{Money::fromRaw(INT64_MIN), -step}, std::nullopt},
+        {{}, Money()},
+    };
+    for (const auto& c : cases) {
+        MoneySum s;
+        for (Money m : c.amounts)
+            s += m;
+        if (c.sum) {
+            EXPECT_TRUE(s.fits());
+            EXPECT_EQ(s.value(), *c.sum);
+        } else {
+            EXPECT_FALSE(s.fits());
+            try {
+                s.value();
+                ADD_FAILURE() << "a sum beyond the range was given";
+            } catch (const AmountRangeError& e) {
+                EXPECT_EQ(e.message(), QStringLiteral("금액이 허용 범위를 벗어났습니다."));
+            }
+        }
+    }
+}
+
+// The range every stored amount keeps to, and its refusal naming the field.
+TEST(MoneyRange, KeepsRoomForNegationAndSums)
+{
+    EXPECT_TRUE(MoneyRange::fits(Money::parse(u"99999999999999.9999")));
+    EXPECT_TRUE(MoneyRange::fits(Money::parse(u"-99999999999999.9999")));
+    EXPECT_FALSE(MoneyRange::fits(Money::parse(u"100000000000000")));
+    EXPECT_FALSE(MoneyRange::fits(Money::fromRaw(INT64_MIN)));
+    EXPECT_EQ(MoneyRange::refusal(QStringLiteral("합계금액")),
+              QStringLiteral("'합계금액'의 금액이 너무 큽니다.\r\r-99,999,999,999,999.9999원에서 "
+                             "99,999,999,999,999.9999원 사이로 입력해 주십시오."));
+    EXPECT_THROW(MoneyRange::check(Money::parse(u"-100000000000000"), QStringLiteral("현금")), AmountRangeError);
+    EXPECT_NO_THROW(MoneyRange::check(Money::parse(u"-99999999999999.9999"), QStringLiteral("현금")));
+    // Arithmetic past the type says the figure is too large, in Korean.
+    EXPECT_THROW(Money::fromRaw(INT64_MIN) - Money::fromRaw(1), AmountRangeError);
 }

@@ -170,7 +170,7 @@ TEST_F(SchemaStepsTest, NewStepsRunOnceAndAreRecorded)
     EXPECT_EQ(recorded(db), kBaseline);
     EXPECT_EQ(sweepInterval(db), 0);
 
-    const QString schema = makeSchema("schema", {{"0090_probe.sql",
+    const QString schema = makeSchema("schema", {{"0990_probe.sql",
                                                   "-- a column, a table and its index\n"
                                                   "ALTER TABLE TransSale2 ADD ts_probe VARCHAR(10);\n"
                                                   "CREATE TABLE StepProbe (\n  a VARCHAR(10)\n);\n"
@@ -180,13 +180,13 @@ TEST_F(SchemaStepsTest, NewStepsRunOnceAndAreRecorded)
 
     const Schema::Outcome first = Schema::bringForward(db, Schema::mainFiles(schema));
     ASSERT_TRUE(first.ok) << first.failedStep.toStdString() << ": " << first.error.toStdString();
-    const QStringList steps = shippedSteps() + QStringList{"0090_probe"};
+    const QStringList steps = shippedSteps() + QStringList{"0990_probe"};
     EXPECT_EQ(first.applied, steps);
     EXPECT_TRUE(hasColumn(db, "TRANSSALE2", "TS_PROBE"));
     EXPECT_TRUE(hasTable(db, "STEPPROBE"));
     for (const char* index : {"IX_STEPPROBE_A", "IX_TRANSSALE2_DATE", "IX_TRANSSALE2_CUST_DATE"})
         EXPECT_TRUE(hasIndex(db, index)) << index;
-    EXPECT_EQ(recorded(db), kBaseline + shippedRecords() + QStringList{"90 0090_probe"});
+    EXPECT_EQ(recorded(db), kBaseline + shippedRecords() + QStringList{"990 0990_probe"});
     ASSERT_EQ(hooked.size(), 1u);
     EXPECT_EQ(hooked[0], steps);
 
@@ -210,19 +210,19 @@ TEST_F(SchemaStepsTest, FailingStepIsNamedAndLeavesTheDatabaseAsItWas)
         SCOPED_TRACE(c.name);
         QSqlDatabase db = baselineDatabase(QString("fail-") + c.name);
         const QString schema = makeSchema(QString("schema-") + c.name,
-                                          {{"0090_half.sql", QString("ALTER TABLE TransSale2 ADD ts_half VARCHAR(10);\n"
+                                          {{"0990_half.sql", QString("ALTER TABLE TransSale2 ADD ts_half VARCHAR(10);\n"
                                                                      "CREATE TABLE StepHalf (\n  a INTEGER\n);\n"
                                                                      "CREATE INDEX ix_stephalf ON StepHalf (a);\n")
                                                                  + c.lastStatement},
-                                           {"0091_after.sql", "CREATE TABLE StepAfter (\n  a INTEGER\n);\n"}});
+                                           {"0991_after.sql", "CREATE TABLE StepAfter (\n  a INTEGER\n);\n"}});
         const Schema::Outcome o = Schema::bringForward(db, Schema::mainFiles(schema));
         EXPECT_FALSE(o.ok);
-        EXPECT_EQ(o.failedStep, QString("0090_half"));
+        EXPECT_EQ(o.failedStep, QString("0990_half"));
         EXPECT_TRUE(o.error.contains(c.engineText, Qt::CaseInsensitive)) << o.error.toStdString();
         EXPECT_EQ(o.applied, shippedSteps());
         QString error;
         EXPECT_FALSE(Schema::upgrade(db, Schema::mainFiles(schema), &error));
-        EXPECT_TRUE(error.startsWith("0090_half: ")) << error.toStdString();
+        EXPECT_TRUE(error.startsWith("0990_half: ")) << error.toStdString();
 
         EXPECT_EQ(recorded(db), kBaseline + shippedRecords());
         EXPECT_FALSE(hasColumn(db, "TRANSSALE2", "TS_HALF"));

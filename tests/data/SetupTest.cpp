@@ -178,3 +178,29 @@ TEST_F(SetupTest, WritesQvlIniWithTheDefaultsAndKeepsAnExistingOne)
     EXPECT_EQ(ProgramIni::value("Web/Home"), QString("https://example.kr/"));
     EXPECT_EQ(ProgramIni::value("Database/User"), QString("SYSDBA"));
 }
+
+// The company's data and the database password are no other account's: the
+// folders the set-up makes or finds are the owner's (the databases' folder also
+// its group's, for the engine), qvl.ini read and written by the owner alone.
+TEST_F(SetupTest, FoldersAndSettingsAreTheOwnersAlone)
+{
+    // A Save folder left open by an earlier version is closed too.
+    ASSERT_TRUE(QDir().mkpath(path("p/Save")));
+    ASSERT_TRUE(QFile::setPermissions(path("p/Save"), QFile::Permissions(0x7755)));
+    QString report;
+    ASSERT_TRUE(ProgramSetup::prepare(path("p"), QStringLiteral(QVL_SCHEMA_SOURCE), "pw", &report)) << report.toStdString();
+    constexpr QFile::Permissions kOwnerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const struct {
+        const char* name;
+        QFile::Permissions mode;
+    } cases[] = {
+        {"Data", kOwnerFolder | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup},
+        {"Save", kOwnerFolder},
+        {"Backup", kOwnerFolder},
+        {"qvl.ini", QFile::ReadOwner | QFile::WriteOwner},
+    };
+    // The bits of the running account (ReadUser ...) repeat the owner's.
+    const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    for (const auto& c : cases)
+        EXPECT_EQ(QFile::permissions(path("p/") + QLatin1String(c.name)) & ~user, c.mode) << c.name;
+}

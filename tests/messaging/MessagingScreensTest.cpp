@@ -10,6 +10,7 @@
 #include "messaging/RecipientGrid.h"
 #include "messaging/SendMsg.h"
 #include "messaging/SendMsgAdd.h"
+#include "messaging/TextMessage.h"
 #include "messaging/SendMsgCust.h"
 #include "messaging/SendMsgFile.h"
 #include "messaging/SendMsgTime.h"
@@ -412,6 +413,33 @@ TEST_F(MessagingTest, TheLimitsRefuseASendBeforeAnythingGoesOut)
     EXPECT_EQ(sim->messages().size(), 10u);
     EXPECT_EQ(f->laSendToday->text(), "1,000");
     EXPECT_EQ(scalar("select sd_count as n from SendMsgDay where sd_date = :d", {{"d", today}}), "1000");
+}
+
+// The box takes no more than the history keeps, line breaks counted as they go
+// out; a recipient the history could not keep (from a file) stops the send
+// before anything goes out, in Korean naming the field.
+TEST_F(MessagingTest, WhatTheHistoryCannotKeepIsNeitherTakenNorSent)
+{
+    TfrmSendMsgAdd* f = compose();
+    QString pasted;
+    for (int i = 0; i < 2500; ++i)
+        pasted += QStringLiteral("가\n");
+    f->edText->setPlainText(pasted);
+    const int kept = static_cast<int>(TextMessage::outgoing(f->edText->toPlainText()).size());
+    EXPECT_LE(kept, TextMessage::kMaxChars);
+    EXPECT_GE(kept, TextMessage::kMaxChars - 1);
+    f->edText->setPlainText(QString(5000, QChar(0xAC00)));
+    EXPECT_EQ(f->edText->toPlainText().size(), TextMessage::kMaxChars);
+
+    typeRecipient(f, QStringLiteral("hong"), QStringLiteral("010-1234-5678"));
+    typeRecipient(f, QStringLiteral("lee"), QStringLiteral("010-9999-0000"));
+    f->stList->setCell(ColName, 2, QString(300, QChar(0xAC00)));
+    checkAll(f);
+    QTest::mouseClick(f->sbSend, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), "'성명'은 100자까지 입력할 수 있습니다.\r\r입력한 내용을 줄여 주십시오.\r\r전송하지 않았습니다.");
+    EXPECT_TRUE(sim->requests().isEmpty());
+    EXPECT_EQ(scalar("select count(*) as n from SendMsg1"), "0");
+    EXPECT_EQ(f->stList->currentRow(), 1);
 }
 
 TEST_F(MessagingTest, AFailedHistoryStillCountsAgainstTheDayAndIsReported)

@@ -316,6 +316,26 @@ TEST_F(MoneyListTest, ALargeBatchKeepsItsKeysLengthPastRow999)
     EXPECT_EQ(scalar("select count(*) as n from CollectBook"), QStringLiteral("1204"));
 }
 
+// Collections keyed in the second the batch is stamped with keep their keys:
+// the balances take the free keys above theirs, in row order, saved again alike.
+TEST_F(MoneyListTest, InitialBalancesTakeTheFreeKeysBesideCollectionsOfTheirSecond)
+{
+    collection("20240101120000001", "2024-01-01", "C1", 3000);
+    collection("20240101120000003", "2024-01-01", "C1", 500);
+    QList<InitialBalances::Line> lines;
+    for (int i = 1; i <= 4; ++i)
+        lines.push_back({QStringLiteral("K%1").arg(i), QStringLiteral("거래처"), {}, {}, QString::number(-1000 * i)});
+    const QString expected = "20240101120000001CBC:C1,20240101120000002CBI:K1,20240101120000003CBC:C1,"
+                             "20240101120000004CBI:K2,20240101120000005CBI:K3,20240101120000006CBI:K4";
+    for (int save = 0; save < 2; ++save) {
+        const auto r = InitialBalances::save(dm->main(), "2024-01-01", lines, "20240101120000");
+        EXPECT_EQ(r.outcome, InitialBalances::Outcome::Saved);
+        EXPECT_EQ(scalar("select list(cb_pk || cb_origin || ':' || cust_pk, ',') as n from"
+                         " (select * from CollectBook order by cb_pk)"),
+                  expected);
+    }
+}
+
 // Collections and initial balances by period: order, period rule, columns as
 // shown, totals equal to the book; the payment rows stay out.
 TEST_F(MoneyListTest, TheCollectionListShowsThePeriodsRowsWithTotalsEqualToTheBook)

@@ -541,3 +541,25 @@ TEST_F(MoneyScreensTest, AnAmountThatIsNoNumberIsToldOnce)
     EXPECT_EQ(messages.texts, QStringList{MoneyForm::saveErrorMessage()});
     EXPECT_EQ(row(stored.pk), QStringLiteral("CBP/1/2024-03-05/S1/1000/1000/0/0/0/"));
 }
+
+// Tab from the empty customer name moves on without the picker; Enter and
+// Down open it.
+TEST_F(MoneyScreensTest, TabFromTheEmptyCustomerMovesOnAndOpensNoPicker)
+{
+    auto* f = open<TfrmCollectAdd>("frmCollectAdd");
+    int pickers = 0;
+    setModalHandler([&](QDialog*) {
+        ++pickers;
+        return int(QDialog::Rejected);
+    });
+    f->edCustCName->setFocus();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(pickers, 0);
+    EXPECT_EQ(focus(), static_cast<QWidget*>(f->edCash));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Down}) {
+        f->edCustCName->setFocus();
+        press(key);
+    }
+    EXPECT_EQ(pickers, 2);
+    EXPECT_FALSE(f->hasUnsavedInput());
+}

@@ -7,6 +7,7 @@
 #include "SignedInFixture.h"
 
 #include "data/DM1.h"
+#include "documents/DocumentRules.h"
 #include "platform/AppPaths.h"
 #include "platform/Shell.h"
 #include "purchase/PurcOrder.h"
@@ -293,6 +294,66 @@ TEST_F(PurcOrderTest, TheStoreKeepsLinesInOrderTheEmptyDueDateAndTheVatBoxWithou
     EXPECT_EQ(PurcOrderStore::save(dm->main(), o, false).outcome, PurcOrderStore::Outcome::NotFound);
     EXPECT_EQ(scalar("select count(*) as n from POrder2 where po_pk = :k", {{"k", o.pk}}), "0");
     EXPECT_EQ(PurcOrderStore::remove(dm->main(), o.pk), PurcOrderStore::Outcome::NotFound);
+}
+
+// Orders keep the statements' rule for totals: one that its box cannot show
+// whole (more than fourteen characters with commas and sign) is refused and
+// nothing is stored; one that fits is stored.
+TEST_F(PurcOrderTest, OrderTotalsFollowTheStatementsLengthRule)
+{
+    // Each line's supply fits its cell; the sum of the lines is what is tested.
+    const struct {
+        int lines;
+        const char* qty;
+        const char* price;
+        bool saved;
+    } cases[] = {
+        {1, "1", "90,000,000,000", true},        // 99,000,000,000
+        {2, "1", "99,999,999,999", false},       // 219,999,999,998
+        {10, "-1", "9,000,000,000", false},      // -99,000,000,000
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lines) + " x " + c.qty + " x " + c.price);
+        PurchaseOrder o;
+        o.date = "2024-03-05";
+        o.hqCName = company.cname;
+        o.custPk = "S1";
+        o.custName = "가나공업";
+        o.lines.assign(static_cast<size_t>(c.lines), line("PD1", "볼펜", c.qty, c.price));
+        OrderRules::ProcPriceAll(o);
+        const auto r = PurcOrderStore::save(dm->main(), o, true);
+        if (c.saved) {
+            EXPECT_EQ(r.outcome, PurcOrderStore::Outcome::Saved);
+            continue;
+        }
+        ASSERT_EQ(r.outcome, PurcOrderStore::Outcome::Refused);
+        EXPECT_EQ(r.refusal->field, PurcOrderStore::Field::Totals);
+        EXPECT_EQ(r.refusal->message, totalsTooLongMessage());
+    }
+    EXPECT_EQ(scalar("select count(*) as n from POrder1"), "1");
+    EXPECT_EQ(scalar("select count(*) as n from POrder2"), "1");
+}
+
+// A line total typed at or above quantity × price with VAT only loses the
+// VAT-included mark: the total typed is what the line shows and stores.
+TEST_F(PurcOrderTest, ATypedTotalNotBelowTheVatLimitIsStoredAsTyped)
+{
+    PurchaseOrder o;
+    o.date = "2024-03-05";
+    o.hqCName = company.cname;
+    o.custPk = "S1";
+    o.custName = "가나공업";
+    o.lines = {line("PD1", "볼펜", "1", "10,000")};
+    OrderRules::ProcPriceAll(o);
+    o.lines[0].total = won(12000);
+    OrderRules::DividePrice(o, 0);
+    EXPECT_EQ(OrderRules::cells(o.lines[0])[OrderCol::Sum], "12,000");
+    EXPECT_EQ(OrderRules::cells(o.lines[0])[OrderCol::Vat], "");
+    ASSERT_EQ(PurcOrderStore::save(dm->main(), o, true).outcome, PurcOrderStore::Outcome::Saved);
+    EXPECT_EQ(Harness::bookRows(dm->main(), "POrder2", "po_pk", o.pk,
+                                {"cast(pd_supply as integer)", "cast(pd_tax as integer)", "cast(pd_sum as integer)",
+                                 "coalesce(pd_vat, '')"}),
+              QStringList{"10000|1000|12000|"});
 }
 
 TEST_F(PurcOrderTest, AnOrderIsEnteredChangedPrintedToPdfAndListed)

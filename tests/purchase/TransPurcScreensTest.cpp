@@ -194,6 +194,78 @@ TEST_F(TransPurcScreensTest, AStatementIsTypedSavedChangedReturnedAndViewed)
 
 // The next statement for the supplier proposes the price last paid, not the
 // product's own purchase price; the supplier's option "00" keeps the product's.
+// A supplier with nothing in the book before the date shows a balance of "0";
+// one owed the largest amount leaves no room for a line: Enter and the save say
+// the total cannot be kept, never that the typing was wrong, and nothing is stored.
+TEST_F(TransPurcScreensTest, ThePreviousBalanceShowsZeroAndALargestBalanceIsToldAsTooLarge)
+{
+    auto* f = typeStatement("1");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->edReceivable->text(), QStringLiteral("0"));
+    f->closeDiscarding();
+    flushDeletes();
+
+    exec("insert into CollectBook (cb_pk, cb_date, cb_origin, cb_io, cust_pk, cust_name, ts_total)"
+         " values ('20240301000000001', '2024-03-01', 'TRP', 'I', 'S1', '가나공업', 922337203685477)");
+    messages.clear();
+    f = typeStatement("1");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->edReceivable->text(), QStringLiteral("922,337,203,685,477"));
+    const QString tooLarge = QStringLiteral("총합계가 처리할 수 있는 금액을 넘었습니다.\r\r전잔금과 합계금액을 확인해 주십시오.");
+    EXPECT_FALSE(messages.texts.contains(QStringLiteral("변환 오류 : 문자/숫자 입력 확인"))) << messages.texts.join("|").toStdString();
+    EXPECT_TRUE(messages.texts.contains(tooLarge)) << messages.texts.join("|").toStdString();
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{tooLarge});
+    EXPECT_EQ(scalar("select count(*) as n from TransPurc1"), "0");
+    f->closeDiscarding();
+    flushDeletes();
+}
+
+// A discount with decimals typed and 저장 clicked straight away: the
+// conversion message once, and nothing stored.
+TEST_F(TransPurcScreensTest, ADecimalDiscountIsToldOnceAtTheSave)
+{
+    auto* f = typeStatement("1");
+    ASSERT_TRUE(f);
+    f->edDiscount->setFocus();
+    f->edDiscount->setText(QStringLiteral("100.5"));
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{"변환 오류 : 문자/숫자 입력 확인"});
+    EXPECT_EQ(scalar("select count(*) as n from TransPurc1"), "0");
+    f->closeDiscarding();
+    flushDeletes();
+}
+
+// A unit price typed without Enter is kept as displayed, in the lines and the
+// price log; one priced with Enter is kept formatted.
+TEST_F(TransPurcScreensTest, AUnitPriceIsStoredAsDisplayed)
+{
+    for (bool enter : {false, true}) {
+        SCOPED_TRACE(enter ? "Enter" : "no Enter");
+        auto* f = typeStatement("2");
+        ASSERT_TRUE(f);
+        if (enter) {
+            f->stList->setCell(PurcCol::Price, 1, QStringLiteral("2500"));
+            f->stList->focusCell(PurcCol::Price, 1);
+            press(Qt::Key_Return);
+        } else {
+            f->stList->setCell(PurcCol::Price, 1, QStringLiteral("2500"));
+        }
+        messages.clear();
+        QTest::mouseClick(f->sbIns, Qt::LeftButton);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+        flushDeletes();
+        const QString key = savedKey("%");
+        const QString shown = enter ? QStringLiteral("2,500") : QStringLiteral("2500");
+        EXPECT_EQ(rows("TransPurc2", "ts_pk", key, {"pd_price", "cast(pd_supply as integer)"}),
+                  QStringList{shown + "|5000"});
+        EXPECT_EQ(rows("CPI_Log", "ts_pk", key, {"cp_price"}), QStringList{shown});
+        exec("delete from CPI_Log");
+    }
+}
+
 TEST_F(TransPurcScreensTest, TheNextStatementProposesTheLastPricePaid)
 {
     TfrmTransPurcAdd* f = typeStatement("1");

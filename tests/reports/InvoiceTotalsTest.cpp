@@ -140,11 +140,9 @@ Invoice at(const char* key, const char* date, const char* cat, const char* pk, c
     return i;
 }
 
-// Customers once per business number as the invoices carry it (two records,
-// two spellings); resident numbers per customer; amendments as signed sheets.
-TEST(InvoiceTotalsRules, CustomersAreCountedOncePerBusinessNumber)
+QList<Invoice> mixedSales()
 {
-    const QList<Invoice> sales{
+    return {
         at("A1", "2025-10-02", "C", "C1", "214-86-11111", "가나상사", kApproval, "SUC001", "2026-01-11", 1234567, 123456),
         at("A2", "2025-11-02", "C", "C9", "2148611111", "가나상사(신)", kApproval, "SUC001", "2025-12-20", 500000, 50000),
         at("A5", "2025-12-01", "C", "C1", "214-86-11111", "가나상사", kApproval, "SUC001", "2025-12-02", -1234567, -123456),
@@ -158,6 +156,13 @@ TEST(InvoiceTotalsRules, CustomersAreCountedOncePerBusinessNumber)
         at("A9", "2025-12-07", "C", "C3", "220-81-44444", "마바상사", kApproval, "ERR123", "2025-12-07", 900000, 90000),
         at("A10", "2025-12-08", "C", "C3", "220-81-44444", "마바상사", kApproval, "", "2025-12-08", 400000, 40000),
     };
+}
+
+// Customers once per business number as the invoices carry it (two records,
+// two spellings); resident numbers per customer; amendments as signed sheets.
+TEST(InvoiceTotalsRules, CustomersAreCountedOncePerBusinessNumber)
+{
+    const QList<Invoice> sales = mixedSales();
     const Totals t = summarize(sales, Side::Sale, QStringLiteral("2026-01-11"));
     EXPECT_EQ(t.eC, (Measures{2, 4, won(700000), won(70000)}));
     EXPECT_EQ(t.eP, (Measures{1, 1, won(100001), won(10000)}));
@@ -254,6 +259,66 @@ protected:
     int printedPages = 0;
 };
 
+}
+
+// The totals summed by the database are those of the rule over every invoice
+// read: each section, customers once per business number, the list named as
+// the latest invoice, the doubtful sales invoices; sales, purchases, tax-free.
+TEST_F(InvoiceTotalsTest, TheDatabaseSumsAsTheRuleOverTheInvoices)
+{
+    const QList<Invoice> sales = mixedSales();
+    const QList<Invoice> purchases{
+        at("B1", "2025-10-05", "C", "S1", "120-81-55555", "공급상사", kApproval, "", "", 2000000, 200000),
+        at("B2", "2025-10-06", "C", "S2", "120-81-66666", "종이상회", QStringLiteral("12345"), "", "", 300000, 30000),
+        at("B3", "2025-11-06", "C", "S2", "1208166666", "종이상회(주)", kApproval, "", "", 5, 1),
+        at("B4", "2025-12-06", "p", "S3", "", "개인", QString(), "", "", 70, 7),
+        at("B5", "2025-12-07", "", "S4", "", "분류없음", kApproval, "", "", 9, 0),
+        at("B6", "2026-01-01", "C", "S1", "120-81-55555", "공급상사", kApproval, "", "", 11, 1),
+    };
+    for (const Invoice& i : sales) {
+        add(QStringLiteral("taxSale1"), i);
+        add(QStringLiteral("taxFreeSale1"), i);
+    }
+    for (const Invoice& i : purchases)
+        add(QStringLiteral("taxPurc1"), i);
+    const Period p{QStringLiteral("2025-10-01"), QStringLiteral("2025-12-31"), QStringLiteral("2026-01-11")};
+    auto keys = [](const QList<Invoice>& l) {
+        QStringList k;
+        for (const Invoice& i : l)
+            k << i.key;
+        return k;
+    };
+    for (auto [kind, side] : {std::pair{Kind::Taxed, Side::Sale}, std::pair{Kind::TaxFree, Side::Sale},
+                              std::pair{Kind::Taxed, Side::Purchase}}) {
+        Totals expected = summarize(readInvoices(frmDM1->main(), kind, side, p), side, p.cutoff);
+        const Totals t = load(frmDM1->main(), kind, side, p);
+        const Period reversed{p.date2, p.date1, p.cutoff};
+        for (const Totals& got : {t, load(frmDM1->main(), kind, side, reversed)}) {
+            const std::pair<const Measures*, const Measures*> pairs[] = {
+                {&got.eC, &expected.eC}, {&got.eP, &expected.eP}, {&got.oC, &expected.oC},
+                {&got.oP, &expected.oP}, {&got.all, &expected.all}};
+            for (const auto& [a, b] : pairs)
+                EXPECT_EQ(*a, *b) << int(kind) << int(side) << " " << a->sheets << " " << b->sheets;
+            ASSERT_EQ(got.list.size(), expected.list.size());
+            for (int i = 0; i < got.list.size(); ++i) {
+                EXPECT_EQ(got.list[i].ein, expected.list[i].ein);
+                EXPECT_EQ(got.list[i].name, expected.list[i].name);
+                EXPECT_EQ(got.list[i].custPk, expected.list[i].custPk);
+                EXPECT_EQ(got.list[i].sheets, expected.list[i].sheets);
+                EXPECT_EQ(got.list[i].supply, expected.list[i].supply);
+                EXPECT_EQ(got.list[i].tax, expected.list[i].tax);
+            }
+            EXPECT_EQ(keys(got.unsent), keys(expected.unsent));
+            EXPECT_EQ(keys(got.unconfirmed), keys(expected.unconfirmed));
+        }
+        EXPECT_GT(t.all.sheets, 0);
+    }
+    // The sales' figures themselves, as the rule's own test has them.
+    const Totals t = load(frmDM1->main(), Kind::Taxed, Side::Sale, p);
+    EXPECT_EQ(t.eC, (Measures{2, 4, won(700000), won(70000)}));
+    EXPECT_EQ(t.oC, (Measures{2, 3, won(1000001), won(100000)}));
+    EXPECT_EQ(t.list.value(0).name, "다라물산(주)");
+    EXPECT_EQ(t.unsent.size(), 4);
 }
 
 // A 2기 확정 of sales and purchases: every box, the list, the warning for unsent

@@ -467,6 +467,47 @@ TEST_F(ReportsTest, TheDepartmentSummaryDrillsByTheGroupingItWasSearchedByAndGro
     EXPECT_EQ(shown, (QStringList{"00000000000000000|[미지정]", "D1|"}));
 }
 
+// Amounts a book carried over from before the range rule: three customers whose
+// figures each fit, and whose running sum passes the money type's limit part-way.
+// The summaries sum exactly; only a total that itself does not fit is refused,
+// in Korean, never with the engine's English.
+TEST_F(ReportsTest, SummariesSumExactlyAndRefuseOnlyAFigureThatDoesNotFit)
+{
+    const auto plant = [this](const char* key, const char* cust, const char* total) {
+        exec("insert into CollectBook (cb_pk, cb_date, cb_origin, cb_io, cust_pk, cust_name, ts_total)"
+             " values (:k, '2025-03-05', 'TRS', 'O', :c, :c, cast(:t as varchar(40)))",
+             {{"k", key}, {"c", cust}, {"t", total}});
+    };
+    plant("20250305000000001", "C1", "922337203685477.5807");
+    plant("20250305000000002", "C2", "0.0001");
+    plant("20250305000000003", "C3", "-0.0001");
+    const Money top = Money::fromRaw(INT64_MAX);
+    for (const char* form : {"frmReportCollect", "frmReportCollectOrg"}) {
+        // A period of whole months reads the kept monthly sums, a part of one the rows.
+        for (auto [a, b] : {std::pair{kFrom, kTo}, {QStringLiteral("2025-03-02"), QStringLiteral("2025-03-20")}}) {
+            auto* f = open<ReportFrame>(form);
+            setPeriod(f, a, b);
+            QTest::mouseClick(f->sbDate, Qt::LeftButton);
+            EXPECT_EQ(messages.texts, QStringList()) << form;
+            EXPECT_EQ(box(f->edTsTotal), top) << form;
+            f->closeDiscarding();
+            flushDeletes();
+        }
+    }
+    // One more: the total no longer fits, and is refused in Korean.
+    plant("20250305000000004", "C2", "0.0001");
+    for (const char* form : {"frmReportCollect", "frmReportCollectOrg"}) {
+        auto* f = open<ReportFrame>(form);
+        setPeriod(f, kFrom, kTo);
+        QTest::mouseClick(f->sbDate, Qt::LeftButton);
+        ASSERT_EQ(messages.texts.size(), 1) << form;
+        EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("금액이 허용 범위를 벗어났습니다."))) << messages.texts[0].toStdString();
+        EXPECT_FALSE(messages.texts[0].contains("overflow", Qt::CaseInsensitive)) << messages.texts[0].toStdString();
+        f->closeDiscarding();
+        flushDeletes();
+    }
+}
+
 TEST_F(ReportsTest, TheLedgersClosingBalanceIsTheBooksAndTheStatementScreensNextDayBalance)
 {
     seedBooks();

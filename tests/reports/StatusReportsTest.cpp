@@ -37,6 +37,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
@@ -527,13 +528,97 @@ TEST_F(StatusReportsTest, AWholeBookBeyondWhatIsHeldIsReadAsShown)
         read << m->text(r, 0);
     EXPECT_EQ(read, expected);
     EXPECT_LE(m->window()->heldRows(), 16u * 500u);
-    // A heading click leaves the order as it is.
-    f->stList->sortByColumn(3, Qt::DescendingOrder);
-    EXPECT_EQ(m->text(0, 0), expected[0]);
+    // A heading click sorts in the database: the order holds over every row,
+    // read on or jumped to, still read as shown.
+    f->stList->sortByColumn(8, Qt::DescendingOrder);
+    ASSERT_TRUE(m->window());
+    EXPECT_EQ(m->rowCount(), 21008);
+    EXPECT_EQ(m->text(0, 10), "3,300,000,000");
+    EXPECT_EQ(m->text(21007, 8), "1,000");
+    Money before = Money::tryParse(ListModel::plainNumber(m->text(0, 8))).value_or(Money());
+    for (int r = 1; r < m->rowCount(); ++r) {
+        const Money now = Money::tryParse(ListModel::plainNumber(m->text(r, 8))).value_or(Money());
+        ASSERT_LE(now, before) << r;
+        before = now;
+    }
+    EXPECT_TRUE(f->totalsLabel(0)->text().endsWith("합계금액: " + FormatAmountText(all) + " "));
     // A period within what is held reads it whole, as before.
     search(f, "2025-03-01", "2025-03-31");
     EXPECT_FALSE(m->window());
     EXPECT_EQ(m->rowCount(), 6);
+}
+
+// Every status screen reads in pages: the first rows at once, the totals from
+// the database before the rest arrive, a heading sort that holds past the first
+// page, and print and spreadsheet of every row in that order.
+TEST_F(StatusReportsTest, EveryStatusScreenReadsInPagesWithItsTotalsAndSortsPastTheFirstPage)
+{
+    for (const char* table : {"TransSale2", "TransPurc2"})
+        exec(QStringLiteral("execute block as declare i integer = 0; begin while (i < 1500) do begin"
+                            " insert into %1 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pdo_org_pk, cust_pk, emo_pk,"
+                            " emp_pk, pd_supply, pd_tax) values ('B' || lpad(:i, 16, '0'), '001',"
+                            " dateadd(mod(:i, 300) day to date '2024-01-01'), 'P1', 'A-1', '상품 1', 'G1', 'C1', 'D1', 'E1',"
+                            " 1000 + mod(:i * 7, 13), 100); i = i + 1; end end")
+                 .arg(QLatin1String(table)));
+    Money supply;
+    for (int i = 0; i < 1500; ++i)
+        supply += won(1000 + (i * 7) % 13);
+    const QString totals = "공급가액: " + FormatAmountText(supply) + "   세액: " + FormatAmountText(won(150000))
+                           + "   합계금액: " + FormatAmountText(supply + won(150000)) + " ";
+    struct Case {
+        const char* form;
+        std::function<ReportFrame*()> open;
+    };
+    const Case cases[] = {
+        {"매출현황 - 상품별, nothing chosen", [this] { return open<TfrmReportSaleProd>("frmReportSaleProd"); }},
+        {"매입현황 - 상품별, nothing chosen", [this] { return open<TfrmReportPurcProd>("frmReportPurcProd"); }},
+        {"매출현황 - 상품별, a group", [this] {
+             auto* f = open<TfrmReportSaleProd>("frmReportSaleProd");
+             chooseNode(f->tcProdOrg, "G1");
+             return f;
+         }},
+        {"매출현황 - 거래처별", [this] {
+             auto* f = open<TfrmReportSaleCust>("frmReportSaleCust");
+             f->chooseCustomer("C1", "가나문구");
+             return f;
+         }},
+        {"매입현황 - 거래처별", [this] {
+             auto* f = open<TfrmReportPurcCust>("frmReportPurcCust");
+             f->chooseCustomer("C1", "가나문구");
+             return f;
+         }},
+        {"매출현황 - 영업주체별, a department", [this] {
+             auto* f = open<TfrmReportSaleOrg>("frmReportSaleOrg");
+             chooseNode(f->tcEmpOrg, "D1");
+             return f;
+         }},
+    };
+    for (const Case& c : cases) {
+        ReportFrame* f = c.open();
+        ListModel* m = f->model(0);
+        search(f, "2024-01-01", "2024-12-31");
+        EXPECT_TRUE(m->hasMoreRows()) << c.form;
+        EXPECT_LT(m->rowCount(), 1500) << c.form;
+        EXPECT_EQ(f->totalsLabel(0)->text(), totals) << c.form;
+        f->stList->sortByColumn(8, Qt::AscendingOrder);
+        EXPECT_EQ(m->text(0, 8), "1,000") << c.form;
+        EXPECT_EQ(f->totalsLabel(0)->text(), totals) << c.form;
+        const QList<QStringList> rows = f->exportRows(0);
+        ASSERT_EQ(rows.size(), 1501) << c.form;
+        EXPECT_FALSE(m->hasMoreRows());
+        const int supplyAt = static_cast<int>(rows[0].indexOf("공급가액"));
+        for (int r = 2; r < rows.size(); ++r)
+            ASSERT_LE(Money::tryParse(ListModel::plainNumber(rows[r - 1][supplyAt])).value_or(Money()),
+                      Money::tryParse(ListModel::plainNumber(rows[r][supplyAt])).value_or(Money()))
+                << c.form << " " << r;
+        EXPECT_EQ(rows.last()[supplyAt], "1,012") << c.form;
+        f->stList->sortByColumn(8, Qt::DescendingOrder);
+        EXPECT_EQ(m->text(0, 8), "1,012") << c.form;
+        EXPECT_EQ(f->totalsLabel(0)->text(), totals) << c.form;
+        f->stList->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        static_cast<ChildForm*>(f)->closeDiscarding();
+        flushDeletes();
+    }
 }
 
 // The preview of a status report: refused without rows, its pages one at a

@@ -404,6 +404,91 @@ TEST_F(StockReportsTest, InitialStockOfManyProductsKeepsItsDate)
     EXPECT_EQ(StockReports::saveInitial(dm->main(), none, lines, "2025-11-02").badRow, 1);
 }
 
+// Two warehouses of one name with initial stock of different dates: a save
+// under "[전체]" that changes nothing stores nothing different, and a change to
+// one warehouse leaves the other as stored, each with its own carry-forward date.
+TEST_F(StockReportsTest, SavingEveryWarehouseKeepsEachWarehousesOwnDate)
+{
+    exec("delete from StockBook where sb_origin = 'SAI'");
+    auto* f = Harness::openScreen<TfrmStockAdjustInitial>("frmStockAdjustInitial");
+    ASSERT_TRUE(f);
+    const auto pick = [f](int index) {
+        f->coWareHouse->setCurrentIndex(index);
+        emit f->coWareHouse->activated(index);
+    };
+    const auto rowOf = [f](const char* product, const char* warehouse = nullptr) {
+        for (int r = 1; r < f->stList->rowCountWithHeader(); ++r)
+            if (f->stList->cell(TfrmStockAdjustInitial::ColPk, r) == QLatin1String(product)
+                && (!warehouse || f->stList->cell(TfrmStockAdjustInitial::ColWareHousePk, r) == QLatin1String(warehouse)))
+                return r;
+        return -1;
+    };
+    // W1 and W2, both "본점": P1 7 in W1, P2 4 and P3 -1 in W2.
+    struct Typed {
+        int choice;
+        const char* product;
+        const char* qty;
+    };
+    for (const Typed t : {Typed{2, "P1", "7"}, Typed{3, "P2", "4"}, Typed{3, "P3", "-1"}}) {
+        if (f->coWareHouse->currentIndex() != t.choice)
+            pick(t.choice);
+        f->stList->setCell(TfrmStockAdjustInitial::ColQty, rowOf(t.product), QLatin1String(t.qty));
+        if (t.choice == 2 || QLatin1String(t.product) == QLatin1String("P3")) {
+            QTest::mouseClick(f->sbIns, Qt::LeftButton);
+            ASSERT_EQ(messages.last(), "저장이 완료되었습니다.");
+        }
+    }
+    exec("update StockBook set sb_date = '2025-01-02' where sb_origin = 'SAI' and hq2_pk = 'W1'");
+    exec("update StockBook set sb_date = '2025-02-28' where sb_origin = 'SAI' and hq2_pk = 'W2'");
+
+    const auto stored = [this] {
+        return scalar("select list(r, '/') as n from (select sb_pk || '|' || sb_date || '|' || sb_io || '|' || sb_memo || '|'"
+                      " || pd_pk || '|' || coalesce(pdo_org_pk, '') || '|' || pd_code || '|' || pd_name || '|' || pd_size"
+                      " || '|' || pd_unit || '|' || cast(pd_qty as numeric(18,4)) || '|' || pd_price || '|' || sb_origin"
+                      " || '|' || hq2_pk || '|' || hq2_name as r from StockBook order by 1)");
+    };
+    const auto stockOn = [this](const char* day, std::optional<QString> warehouse) {
+        return amounts(StockReports::stockList(dm->main(), {kBlank, QLatin1String(day), warehouse, QString()}));
+    };
+    const char* const days[] = {"2025-01-01", "2025-01-15", "2025-02-27", "2025-02-28", "2025-03-31"};
+    const std::optional<QString> warehouses[] = {std::nullopt, QString("W1"), QString("W2")};
+    const auto stockLists = [&] {
+        QStringList out;
+        for (const char* day : days)
+            for (const auto& w : warehouses) {
+                const auto m = stockOn(day, w);
+                for (auto it = m.cbegin(); it != m.cend(); ++it)
+                    out << QStringLiteral("%1 %2 %3=%4").arg(QLatin1String(day), w.value_or("*"), it.key(), it.value());
+            }
+        return out;
+    };
+    const QString rowsBefore = stored();
+    const QStringList listsBefore = stockLists();
+    // W2's stock counts from its own date on: nothing in January.
+    EXPECT_EQ(stockOn("2025-01-15", std::nullopt).value("P2"), "0");
+    EXPECT_EQ(stockOn("2025-02-28", std::nullopt).value("P2"), "4");
+
+    pick(0);
+    ASSERT_EQ(f->coWareHouse->currentText(), "[전체]");
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), "저장이 완료되었습니다.");
+    EXPECT_EQ(stored(), rowsBefore);
+    EXPECT_EQ(stockLists(), listsBefore);
+
+    // A change in W1 alone: W1 keeps its date, W2's rows are left as they were.
+    const QString w2Before = scalar("select list(sb_pk || sb_date || pd_pk, ',') as n from StockBook"
+                                    " where sb_origin = 'SAI' and hq2_pk = 'W2'");
+    f->stList->setCell(TfrmStockAdjustInitial::ColQty, rowOf("P1", "W1"), "9");
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), "저장이 완료되었습니다.");
+    EXPECT_EQ(scalar("select list(sb_date || ':' || cast(pd_qty as integer), ',') as n from StockBook"
+                     " where sb_origin = 'SAI' and hq2_pk = 'W1'"),
+              "2025-01-02:9");
+    EXPECT_EQ(scalar("select list(sb_pk || sb_date || pd_pk, ',') as n from StockBook where sb_origin = 'SAI' and hq2_pk = 'W2'"),
+              w2Before);
+}
+
 // An adjustment batch saved on a checked date; a delete asks, removes that
 // product's row of that batch only, and never a sale or purchase row with the
 // same key; an initial-stock or statement row is refused.
@@ -420,6 +505,13 @@ TEST_F(StockReportsTest, AnAdjustmentDeleteTouchesOnlyItsOwnRow)
     EXPECT_EQ(add->stList->cell(TfrmStockAdjustAdd::ColStock, 1), "11");   // P1 in W1
     add->stList->setCell(TfrmStockAdjustAdd::ColQty, 1, "-4");
     add->stList->setCell(TfrmStockAdjustAdd::ColMemo, 1, "실사");
+    // The remark's cell takes no more than the book keeps.
+    add->stList->edit(add->stList->model()->index(0, TfrmStockAdjustAdd::ColMemo));
+    auto* remark = add->stList->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(remark);
+    EXPECT_EQ(remark->maxLength(), 200);
+    QTest::keyClick(remark, Qt::Key_Escape);
+    EXPECT_EQ(add->stList->cell(TfrmStockAdjustAdd::ColMemo, 1), "실사");
     add->dpDate->setMaskedText("2025-02-");
     messages.clear();
     QTest::mouseClick(add->sbIns, Qt::LeftButton);
@@ -456,7 +548,7 @@ TEST_F(StockReportsTest, AnAdjustmentDeleteTouchesOnlyItsOwnRow)
     struct Refusal {
         int row;
         const char* message;
-    } refusals[] = {{0, "상품재고 초기이월 자료는 이 화면에서 삭제할 수 없습니다.\r\r[기본정보]-[상품재고 초기이월]화면을 이용해주십시오."},
+    } refusals[] = {{0, "상품재고 초기이월 자료는 이 화면에서 삭제할 수 없습니다.\r\r[재고관리]-[상품재고 초기이월]화면을 이용해주십시오."},
                     {1, "거래명세서의 재고자료는 해당 거래명세서에서 수정해 주십시오."}};
     for (const Refusal& r : refusals) {
         f->stListProd->setCurrentRow(r.row);

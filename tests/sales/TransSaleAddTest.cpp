@@ -11,6 +11,7 @@
 #include "sales/TransSaleAdd.h"
 #include "shell/ScreenRegistry.h"
 #include "frames/LineGrid.h"
+#include "ui/InputGuard.h"
 #include "ui/MaskEdit.h"
 #include "ui/Modal.h"
 #include "ui/TreeComboBox.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace Keys;
 
@@ -478,4 +480,96 @@ TEST_F(TransSaleAddTest, ALineRefusedOnEnterIsRefusedAtSaveAndTheRemarkKeepsToIt
     typeEnter("2");
     QTest::mouseClick(f->sbIns, Qt::LeftButton);
     EXPECT_EQ(scalar("select ts_etc as n from TransSale2 where pd_pk = 'P2'"), QString(100, QChar('x')));
+}
+
+// 입력 on the list while the entry screen holds the statement it saved starts
+// a new one: what is typed then is a second statement, the first stays as
+// saved. Input typed since the save is asked about first.
+TEST_F(TransSaleAddTest, InputWhileTheSavedStatementIsOpenStartsANewOne)
+{
+    auto* f = open();
+    chooseCustomer();
+    QTest::mouseClick(f->sbCallCust, Qt::LeftButton);
+    typeLine(f, 1, "P1", "1,500", "F", "1");
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    const QString first = f->edPK->text();
+    ASSERT_FALSE(first.isEmpty()) << messages.texts.join('|').toStdString();
+
+    ASSERT_EQ(ScreenRegistry::open(QStringLiteral("frmTransSaleAdd")), f);
+    EXPECT_TRUE(f->edPK->text().isEmpty());
+    EXPECT_TRUE(f->edCustCName->text().isEmpty());
+    EXPECT_TRUE(f->stList->cell(SaleCol::Pk, 1).isEmpty());
+    EXPECT_FALSE(f->sbPrint->isEnabled());
+    EXPECT_FALSE(f->hasUnsavedInput());
+    chooseCustomer();
+    QTest::mouseClick(f->sbCallCust, Qt::LeftButton);
+    typeLine(f, 1, "P1", "1,500", "F", "2");
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+    const QString second = f->edPK->text();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(money("select ts_supply as n from TransSale1 where ts_pk = :k", first), won(1500));
+    EXPECT_EQ(money("select ts_supply as n from TransSale1 where ts_pk = :k", second), won(3000));
+
+    // Typed after the save: kept when the user says no, a new statement when yes.
+    f->stList->focusCell(SaleCol::Qty, 1);
+    typeEnter("5");
+    for (auto [answer, kept] : {std::pair{Msg::ResultNo, true}, std::pair{Msg::ResultYes, false}}) {
+        messages.clear();
+        messages.answer(answer);
+        ScreenRegistry::open(QStringLiteral("frmTransSaleAdd"));
+        EXPECT_EQ(messages.texts, QStringList{InputGuard::question()});
+        EXPECT_EQ(f->edPK->text(), kept ? second : QString());
+    }
+    EXPECT_EQ(money("select ts_supply as n from TransSale1 where ts_pk = :k", second), won(3000));
+}
+
+// A customer that names a department lists its members, its own chosen; the
+// department shown, chosen again in the tree, lists them too.
+TEST_F(TransSaleAddTest, TheCustomersDepartmentListsItsMembersAndChoosingItAgainDoesToo)
+{
+    exec("insert into emp_org (emo_pk, emo_level, emo_cat1_id, emo_cat1_name) values ('D1', '1', 'D1', '영업팀')");
+    for (auto [emp, name] : {std::pair{"E1", "김일"}, std::pair{"E2", "이이"}}) {
+        exec("insert into emp (emp_pk, emp_name, emp_pn) values (:e, :n, '010-1111-1111')", {{"e", emp}, {"n", name}});
+        exec("insert into emp_log (emp_pk, emp_pdate, emo_pk) values (:e, '2024-01-01', 'D1')", {{"e", emp}});
+    }
+    auto* f = open();
+    const auto pick = [&](const QString& emp) {
+        nextChoice([=](CallerCodeDialog* d) {
+            CustomerChoice c;
+            c.key = "C1";
+            c.name = "가나문구";
+            c.deptKey = "D1";
+            c.empKey = emp;
+            return d->deliverCustomer(c);
+        });
+        QTest::mouseClick(f->sbCallCust, Qt::LeftButton);
+    };
+    pick("E2");
+    EXPECT_EQ(f->tcEmpOrg->currentText(), QStringLiteral("영업팀"));
+    ASSERT_EQ(f->coEmpList->count(), 2);
+    EXPECT_EQ(f->coEmpList->currentText(), QStringLiteral("이이"));
+    pick("");
+    EXPECT_EQ(f->coEmpList->count(), 2);
+    EXPECT_EQ(f->coEmpList->currentIndex(), -1);
+
+    // The list emptied, then the department the tree shows clicked again.
+    f->coEmpList->clear();
+    ASSERT_TRUE(f->tcEmpOrg->selectedItem());
+    f->tcEmpOrg->showPopup();
+    QTreeWidget* tree = f->tcEmpOrg->tree();
+    const QPoint at = tree->visualItemRect(f->tcEmpOrg->selectedItem()).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(f->coEmpList->count(), 2);
+    // Enter on it in the drop-down: the same.
+    f->coEmpList->clear();
+    f->tcEmpOrg->showPopup();
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_EQ(f->coEmpList->count(), 2);
+    f->coEmpList->setCurrentIndex(0);
+    emit f->coEmpList->activated(0);
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_EQ(scalar("select emo_pk || '/' || emp_pk as n from TransSale1 where ts_pk = :k", {{"k", f->edPK->text()}}),
+              QStringLiteral("D1/E1"));
 }

@@ -261,6 +261,45 @@ TEST_F(TransSaleTest, ThePeriodTabListsByDateWithTotalsOfItsRows)
     EXPECT_EQ(f->laTaxDateTotal->text(), totalsLine(columnSums(f->stTransDate, kMoneyCols)));
 }
 
+// "전체" over more statements than the list holds: read as the grid shows them,
+// the count and the totals from the database at once, every row in the order
+// of a heading sort, the amounts by their value.
+TEST_F(TransSaleTest, AllOfMoreStatementsThanHeldIsReadAsShownWithItsTotalsAndSorts)
+{
+    exec("execute block as declare i integer = 0; begin while (i < 21000) do begin"
+         " insert into TransSale1 (ts_pk, ts_date, cust_pk, cust_name, pd_name, ts_supply, ts_tax, ts_discount, ts_total,"
+         " cb_total) values ('B' || lpad(:i, 16, '0'), dateadd(mod(:i, 700) day to date '2023-01-01'), 'C1', '가나상사',"
+         " '상품', 1000 + mod(:i * 37, 1009), 100, 0, 1100 + mod(:i * 37, 1009), mod(:i, 3) * 10); i = i + 1; end end");
+    const Money supply = Money::fromAmountText(scalar("select cast(sum(ts_supply) as varchar(40)) as n from TransSale1"));
+    const Money collected = Money::fromAmountText(scalar("select cast(sum(cb_total) as varchar(40)) as n from TransSale1"));
+    TfrmTransSale* f = open();
+    click(f->sbDateAll);
+    ListModel* m = f->model(TfrmTransSale::PageDate);
+    ASSERT_TRUE(m->window());
+    EXPECT_EQ(m->rowCount(), 21000);
+    EXPECT_EQ(f->laTransDate->text(), "21000 건");
+    EXPECT_TRUE(f->laTaxDateTotal->text().startsWith("공급가액: " + FormatAmountText(supply) + "   "))
+        << f->laTaxDateTotal->text().toStdString();
+    EXPECT_TRUE(f->laTaxDateTotal->text().endsWith("수금: " + FormatAmountText(collected)));
+
+    f->stTransDate->sortByColumn(Col::ColSupply, Qt::DescendingOrder);
+    ASSERT_TRUE(m->window());
+    EXPECT_EQ(m->text(0, Col::ColSupply), "2,008");
+    Money before = Money::fromAmountText(m->text(0, Col::ColSupply));
+    for (int r = 1; r < m->rowCount(); ++r) {
+        const Money now = Money::fromAmountText(m->text(r, Col::ColSupply));
+        ASSERT_LE(now, before) << r;
+        before = now;
+    }
+    EXPECT_EQ(before, won(1000));
+    // A period within what is held reads it whole, still in the heading's order.
+    dates(f->dpDate1, f->dpDate2, "2023-01-01", "2023-01-31");
+    click(f->sbDate);
+    EXPECT_FALSE(m->window());
+    EXPECT_EQ(m->rowCount(), 31 * 30);
+    EXPECT_LE(Money::fromAmountText(m->text(1, Col::ColSupply)), Money::fromAmountText(m->text(0, Col::ColSupply)));
+}
+
 TEST_F(TransSaleTest, TheGroupedViewSumsPerCustomerAndKeepsDeletedCustomers)
 {
     statement("2024-03-05", "C1", 1000);

@@ -6,6 +6,10 @@
 
 #include "data/DM1.h"
 
+#include "master/FindCust.h"
+#include "master/FindProd.h"
+#include "reportframe/ReportFrame.h"
+
 #include "sales/Estim.h"
 #include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
@@ -18,7 +22,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -50,6 +57,51 @@ protected:
     }
     QFont m_font;
 };
+
+// Every page of every tab of `form` in front in turn, `look` called on each.
+void eachPage(QWidget* form, const std::function<void()>& look)
+{
+    look();
+    for (QTabWidget* tabs : form->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisibleTo(form))
+            continue;
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == was || !tabs->isTabEnabled(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            look();
+        }
+        tabs->setCurrentIndex(was);
+    }
+}
+
+// The grids of `form` filled with the widest values their columns hold, in
+// every page and, for a report, every mode; what is shown cut.
+QStringList widestCut(QWidget* form)
+{
+    QStringList cut;
+    auto look = [&] {
+        ScreenFit::fillGridsWidest(form);
+        QApplication::processEvents();
+        cut << ScreenFit::cutCells(form);
+    };
+    eachPage(form, look);
+    if (auto* report = qobject_cast<ReportFrame*>(form)) {
+        for (int m = 1; m < report->definition().modes.size(); ++m) {
+            if (QAbstractButton* option = report->modeOption(m)) {
+                option->setChecked(true);
+                report->search();
+                QApplication::processEvents();
+                if (report->searchedMode() == m)
+                    look();
+            }
+        }
+    }
+    cut.removeDuplicates();
+    return cut;
+}
 
 }
 
@@ -94,4 +146,30 @@ TEST_F(EveryScreenTest, SmallScreensCannotBeMaximised)
         WindowRegistry::closeAll();
         flushDeletes();
     }
+}
+
+// A search fills a grid with whatever the books hold: the largest sums, prices
+// and quantities with decimals, the longest names are seen whole (a grid wider
+// than its window scrolls sideways), never ending in "…".
+TEST_F(EveryScreenTest, EveryGridShowsTheWidestValuesItsColumnsHoldWhole)
+{
+    QStringList cut;
+    for (const QString& name : ScreenRegistry::names()) {
+        QWidget* f = ScreenRegistry::open(name);
+        if (!f)
+            continue;
+        QApplication::processEvents();
+        cut << widestCut(f);
+        shot(f, name + QStringLiteral("-widest"));
+        WindowRegistry::closeAll();
+        flushDeletes();
+    }
+    for (QDialog* picker : std::initializer_list<QDialog*>{new TfrmFindProd(mainWindow), new TfrmFindCust(mainWindow)}) {
+        picker->show();
+        QApplication::processEvents();
+        cut << widestCut(picker);
+        shot(picker, picker->objectName() + QStringLiteral("-widest"));
+        delete picker;
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }

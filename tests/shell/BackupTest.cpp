@@ -551,6 +551,21 @@ TEST_F(BackupTest, ExitBackupOnTheMainPc)
     EXPECT_EQ(readZip(AppPaths::join(backupDir(), made[0])).size(), 1u);
 }
 
+// The archive holds the whole database: the folder the program makes for it
+// and the archive itself are the owner's alone.
+TEST_F(BackupTest, TheBackupFolderAndItsArchivesAreTheOwnersAlone)
+{
+    QDir(backupDir()).removeRecursively();
+    mainWindow->chServer->setChecked(true);
+    EXPECT_TRUE(mainWindow->close());
+    flushDeletes();
+    const QStringList made = archivesIn(backupDir());
+    ASSERT_EQ(made.size(), 1);
+    const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    EXPECT_EQ(QFile::permissions(backupDir()) & ~user, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(QFile::permissions(AppPaths::join(backupDir(), made[0])) & ~user, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 TEST_F(BackupTest, ExitIsAbandonedWhenTheBackupFolderCannotBeMade)
 {
     QDir(backupDir()).removeRecursively();

@@ -3,14 +3,24 @@
 #include "DocumentKinds.h"
 #include "TestEnv.h"
 
+#include <functional>
+
 #include "books/ColumnCheck.h"
 #include "data/DM1.h"
 #include "frames/ListScreen.h"
 #include "paybook/PaySlipList.h"
+#include "reports/StockReports.h"
 
 namespace {
 
 using CheckedValuesTest = DatabaseTest;
+
+QString scalarText(const QSqlDatabase& db, const QString& sql)
+{
+    Query q(db, sql);
+    q.open();
+    return q.text(QStringLiteral("n"));
+}
 
 int count(const QSqlDatabase& db, const QString& table)
 {
@@ -49,6 +59,7 @@ TEST_F(CheckedValuesTest, EachColumnRefusesWhatItCannotHoldNamingTheField)
         {"Estim1", "cust_name", QString(201, QLatin1Char('x')), false, "'거래처명'은 200자까지"},
         {"Estim1", "es_date", QStringLiteral("2024-02-30"), false, "'작성일자'가 올바른 날짜가 아닙니다"},
         {"POrder1", "po_date", QStringLiteral("abcd"), false, "'작성일자'가 올바른 날짜가 아닙니다"},
+        {"POrder1", "po_date2", QStringLiteral("2024-13-40"), false, "'납기일'이 올바른 날짜가 아닙니다"},
         {"taxSale1", "ts_total", QStringLiteral("abc"), true, "'합계금액'에 숫자가 아닌 값"},
         {"taxSale1", "ts_supply", QStringLiteral("922337203685477.5808"), true, "'공급가액'의 값이 너무 큽니다"},
         {"taxSale1", "ts_line", QStringLiteral("0.5"), false, "소수점 이하를 저장할 수 없습니다"},
@@ -153,4 +164,79 @@ TEST_F(CheckedValuesTest, ALongSearchTextFindsNothingWithoutAnError)
     PaySlipList::findEmployees(q, QStringLiteral("emp_name"), pasted);
     EXPECT_NO_THROW(q.open());
     EXPECT_TRUE(q.isEmpty());
+}
+
+// Stock adjustments, the message history and the order's due date: what their
+// columns cannot hold (or the book would keep otherwise than typed) is refused
+// in Korean naming the field, nothing stored; what fits is stored as typed.
+TEST_F(CheckedValuesTest, AdjustmentsMessagesAndDueDatesRefuseWhatTheyCannotKeep)
+{
+    const QSqlDatabase db = dm->main();
+    const auto adjust = [&](const QString& qty, const QString& memo) {
+        const StockReports::AdjustLine line{"P1", "", "A-1", "볼트", "", "개", "1,000", qty, memo};
+        return StockReports::saveAdjustment(db, Keys::timeKey(), "2024-03-05", {"W1", "본점"}, {line});
+    };
+    const auto send = [&](const QString& message, const QString& name, const QString& phone) {
+        MsgSend m;
+        m.key = Keys::timeKey();
+        m.user = "1";
+        m.date = "2024-03-05";
+        m.time = "10:00:00";
+        m.kind = "LMS";
+        m.message = message;
+        m.sender = "0212345678";
+        m.accepted = {MsgRecipient{1, "가나상사", name, phone}};
+        return refusal([&] { SendMsgStore::save(db, m); });
+    };
+    const auto order = [&](const QString& due) {
+        PurchaseOrder o;
+        DocumentKinds::detail::letterParties(o, "납기");
+        o.date2 = due;
+        o.lines = {DocumentKinds::detail::boltLine<PurcLine>()};
+        const auto r = PurcOrderStore::save(db, o, true);
+        return r.outcome == PurcOrderStore::Outcome::Refused ? r.refusal->message : QString();
+    };
+    struct Case {
+        const char* what;
+        std::function<QString()> save;
+        const char* says;   // empty: stored
+        const char* table;
+    };
+    const Case cases[] = {
+        {"remark of 201", [&] { return adjust("1", QString(201, QChar(0xAC00))).refusal; }, "'비고'는 200자까지", "StockBook"},
+        {"remark of 300", [&] { return adjust("1", QString(300, QLatin1Char('x'))).refusal; }, "'비고'는 200자까지", "StockBook"},
+        {"remark of 1,000", [&] { return adjust("1", QString(1000, QChar(0xAC00))).refusal; }, "'비고'는 200자까지", "StockBook"},
+        {"quantity 1.23456", [&] { return adjust("1.23456", "").refusal; }, "'조정수량'은 소수점 이하 4자리까지", "StockBook"},
+        {"quantity -0.00001", [&] { return adjust("-0.00001", "").refusal; }, "'조정수량'은 소수점 이하 4자리까지", "StockBook"},
+        {"message of 5,000", [&] { return send(QString(5000, QChar(0xAC00)), "홍길동", "01012345678"); },
+         "'메시지'는 2000자까지", "SendMsg1"},
+        {"name of 300", [&] { return send("안녕하세요", QString(300, QChar(0xAC00)), "01012345678"); }, "'성명'은 100자까지",
+         "SendMsg2"},
+        {"phone of 100", [&] { return send("안녕하세요", "홍길동", QString(100, QLatin1Char('1'))); }, "'연락처'는 40자까지",
+         "SendMsg1"},
+        {"due 2024-13-40", [&] { return order("2024-13-40"); }, "납기일을 정확히 입력하십시오.", "POrder1"},
+        {"due 2024-02-30", [&] { return order("2024-02-30"); }, "납기일을 정확히 입력하십시오.", "POrder1"},
+        {"due 2024-03-  ", [&] { return order("2024-03-  "); }, "납기일을 정확히 입력하십시오.", "POrder1"},
+        {"remark of 200", [&] { return adjust("1", QString(200, QChar(0xAC00))).refusal; }, "", "StockBook"},
+        {"quantity 1.2345", [&] { return adjust("1.2345", "").refusal; }, "", "StockBook"},
+        {"quantity -1,234.50000", [&] { return adjust("-1,234.50000", "").refusal; }, "", "StockBook"},
+        {"message of 2,000", [&] { return send(QString(2000, QChar(0xAC00)), QString(100, QChar(0xAC00)), QString(40, QLatin1Char('1'))); },
+         "", "SendMsg1"},
+        {"no due date", [&] { return order("    -  -  "); }, "", "POrder1"},
+        {"due 2024-02-29", [&] { return order("2024-02-29"); }, "", "POrder1"},
+    };
+    for (const Case& c : cases) {
+        const int before = count(db, QLatin1String(c.table));
+        const QString said = c.save();
+        if (QByteArray(c.says).isEmpty()) {
+            EXPECT_TRUE(said.isEmpty()) << c.what << ": " << said.toStdString();
+            EXPECT_EQ(count(db, QLatin1String(c.table)), before + 1) << c.what;
+        } else {
+            EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << c.what << ": " << said.toStdString();
+            EXPECT_EQ(count(db, QLatin1String(c.table)), before) << c.what;
+        }
+    }
+    EXPECT_EQ(scalarText(db, "select list(cast(pd_qty as numeric(18,4)), ',') as n from"
+                             " (select pd_qty from StockBook where sb_memo = '' order by pd_qty)"),
+              "-1234.5000,1.2345");
 }

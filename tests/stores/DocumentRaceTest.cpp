@@ -7,6 +7,7 @@
 #include "books/StockMonths.h"
 #include "data/DM1.h"
 #include "data/Query.h"
+#include "reports/StockReports.h"
 #include <QSqlRecord>
 
 #include <QFile>
@@ -25,6 +26,8 @@ struct Lines {
     std::map<std::pair<int, QString>, QStringList> from;   // (kind, key): versions changes started from
     std::map<std::pair<int, QString>, QSet<QString>> saved; // (kind, key): marks saved
     std::map<std::pair<int, QString>, int> removed;
+    std::map<int, int> balances;                        // round: initial balances stored after it
+    QList<std::pair<QString, QString>> adjusted;        // batch key, mark
 };
 
 void read(Lines& out, const QByteArray& output)
@@ -44,6 +47,10 @@ void read(Lines& out, const QByteArray& output)
             out.saved[{f[1].toInt(), f[2]}] << f[4];
         } else if (f[0] == QLatin1String("removed") && f.size() == 3) {
             ++out.removed[{f[1].toInt(), f[2]}];
+        } else if (f[0] == QLatin1String("balances") && f.size() == 3) {
+            out.balances[f[1].toInt()] = f[2].toInt();
+        } else if (f[0] == QLatin1String("adjusted") && f.size() == 3) {
+            out.adjusted.push_back({f[1], f[2]});
         } else if (f[0] == QLatin1String("saved") && f.size() == 3) {
             out.saved[{f[1].toInt(), f[2]}] << QString();
         }
@@ -55,7 +62,10 @@ void read(Lines& out, const QByteArray& output)
 // Two PCs make, change and remove every kind of document at once through the
 // server: keys chosen in the same millisecond are taken again later, a copy
 // another PC changed meanwhile is refused in Korean rather than saved over,
-// and nothing reaches a PC as the engine's English.
+// and nothing reaches a PC as the engine's English. Then both replace the same
+// sets at the same moment (a warehouse's first initial stock, the initial
+// balances) and save adjustment batches: one save's set stored whole, never
+// two; every batch under a key of its own, so a delete takes only its own row.
 TEST_F(DocumentRaceTest, TwoPcsOnEveryKindLoseNothingAndDuplicateNothing)
 {
     installDatabasesInto(folder());
@@ -133,7 +143,42 @@ TEST_F(DocumentRaceTest, TwoPcsOnEveryKindLoseNothingAndDuplicateNothing)
         }
     }
 
-    // The monthly sums the triggers kept while both PCs wrote, and as the folds
+    for (int n = 0; n < rounds; ++n) {
+        Query q(db, QStringLiteral("select count(*) as n, count(distinct pd_pk) as p, min(pd_qty) as lo, max(pd_qty) as hi"
+                                   " from StockBook where sb_origin = 'SAI' and hq2_pk = :w"));
+        q.param(QStringLiteral("w"), QStringLiteral("R%1").arg(n));
+        q.open();
+        EXPECT_EQ(q.value(QStringLiteral("n")).toInt(), 20) << "initial stock of R" << n;
+        EXPECT_EQ(q.value(QStringLiteral("p")).toInt(), 20) << "initial stock of R" << n;
+        EXPECT_EQ(q.value(QStringLiteral("lo")).toDouble(), q.value(QStringLiteral("hi")).toDouble()) << "R" << n;
+    }
+    EXPECT_EQ(int(lines.balances.size()), rounds);
+    for (const auto& [round, stored] : lines.balances)
+        EXPECT_EQ(stored, 10) << "initial balances after round " << round;
+
+    ASSERT_EQ(int(lines.adjusted.size()), 2 * rounds);
+    QSet<QString> batches;
+    for (const auto& [key, mark] : lines.adjusted)
+        batches.insert(key);
+    EXPECT_EQ(int(batches.size()), 2 * rounds);
+    QStringList kept;
+    for (const auto& [key, mark] : lines.adjusted) {
+        if (mark.startsWith(QLatin1String("a0-"))) {
+            EXPECT_EQ(StockReports::deleteAdjustment(db, key, QStringLiteral("P01"), QStringLiteral("SAD")),
+                      StockReports::DeleteOutcome::Deleted) << key.toStdString();
+        } else {
+            kept << mark;
+        }
+    }
+    Query left(db, QStringLiteral("select sb_memo from StockBook where sb_origin = 'SAD' order by sb_memo"));
+    left.open();
+    QStringList stored;
+    for (; !left.eof(); left.next())
+        stored << left.text(QStringLiteral("sb_memo"));
+    kept.sort();
+    EXPECT_EQ(stored, kept);
+
+    // The monthly sums the triggers kept while both PCs wrote and after the deletes, and as the folds
     // left them, are the sums made from the rows.
     auto sums = [&](const char* sql) {
         Query q(db, QString::fromLatin1(sql));

@@ -1,5 +1,6 @@
 #include "ScreenFit.h"
 
+#include "frames/LineGrid.h"
 #include "frames/ListScreen.h"
 #include "ui/ColumnSamples.h"
 
@@ -16,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QStyle>
 #include <QTableWidget>
 
 namespace ScreenFit {
@@ -104,6 +106,150 @@ QString typicalSize()
 QString approvalNumber()
 {
     return QStringLiteral("202612134100000098765432");
+}
+
+QString widestMoney()
+{
+    return QStringLiteral("99,999,999,999,999");
+}
+
+QString widestPrice()
+{
+    return QStringLiteral("9,999,999,999.9999");
+}
+
+QString widestQuantity()
+{
+    return QStringLiteral("-99,999,999.9999");
+}
+
+QString longestName()
+{
+    return QStringLiteral("가나다라마바사아자차카타파하거너더러머버서어저처커터퍼허고노도로모보소오조초코토포호");
+}
+
+namespace {
+
+bool headed(const QString& heading, std::initializer_list<const char16_t*> words)
+{
+    for (const char16_t* w : words)
+        if (heading.contains(QString::fromUtf16(w)))
+            return true;
+    return false;
+}
+
+// A plain stored value for a list model's field, as a query would hand it.
+QString stored(const QString& shown)
+{
+    QString s = shown;
+    return s.remove(QLatin1Char(','));
+}
+
+}
+
+QString widestFor(const QTableView* grid, int col)
+{
+    const QString heading = grid->model()->headerData(col, Qt::Horizontal).toString().simplified();
+    const bool price = headed(heading, {u"단가", u"가격", u"판매가", u"구입가", u"매입가", u"원가"});
+    enum { None, Money, Quantity, Name } kind = None;
+    if (auto* lg = qobject_cast<const ListGrid*>(grid)) {
+        const ListColumn& c = lg->listModel()->columns().at(col);
+        if (c.display || c.kind == ColumnKind::Tick || c.kind == ColumnKind::Date || c.field.isEmpty())
+            return {};
+        kind = c.kind == ColumnKind::Money ? Money : c.kind == ColumnKind::Quantity ? Quantity : None;
+    } else if (auto* line = qobject_cast<const LineGrid*>(grid)) {
+        const LineKind k = line->gridLayout().columns.at(col).kind;
+        kind = k == LineKind::Money ? Money : k == LineKind::Quantity ? Quantity : None;
+    } else if (headed(heading, {u"수량", u"재고"})) {
+        kind = Quantity;
+    } else if (price || headed(heading, {u"금액", u"합계", u"공급가", u"세액", u"잔액", u"매출", u"매입", u"수금",
+                                         u"지급", u"입금", u"출금", u"미수", u"이익", u"급여", u"공제", u"수당",
+                                         u"할인", u"잔고", u"총액", u"소계"})) {
+        kind = Money;
+    }
+    if (kind == None && headed(heading, {u"명", u"상호", u"거래처", u"회사"}) && !headed(heading, {u"설명"}))
+        kind = Name;
+    if (kind == Quantity || (kind == Money && headed(heading, {u"수량", u"재고"})))
+        return widestQuantity();
+    if (kind == Money)
+        return price ? widestPrice() : widestMoney();
+    return kind == Name ? longestName() : QString();
+}
+
+void fillGridsWidest(QWidget* form)
+{
+    for (QTableView* g : form->findChildren<QTableView*>()) {
+        QAbstractItemModel* m = g->model();
+        if (!m || !g->isVisibleTo(form) || m->columnCount() == 0)
+            continue;
+        if (auto* lg = qobject_cast<ListGrid*>(g)) {
+            ListModel* lm = lg->listModel();
+            QStringList fields;
+            QVariantList row;
+            for (int c = 0; c < lm->columnCount(); ++c) {
+                const QString field = lm->columns().at(c).field;
+                if (field.isEmpty() || fields.contains(field, Qt::CaseInsensitive))
+                    continue;
+                const QString wide = widestFor(g, c);
+                fields << field;
+                row << QVariant(wide.isEmpty() ? QString() : lm->columns().at(c).kind == ColumnKind::Text
+                                                                 ? wide
+                                                                 : stored(wide));
+            }
+            lm->loadValues(fields, {row});
+            continue;
+        }
+        if (auto* tw = qobject_cast<QTableWidget*>(g); tw && tw->rowCount() == 0)
+            tw->setRowCount(1);
+        if (m->rowCount() == 0)
+            continue;
+        auto* line = qobject_cast<LineGrid*>(g);
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (!g->isColumnHidden(c) && g->columnWidth(c) > 0)
+                if (const QString wide = widestFor(g, c); !wide.isEmpty()) {
+                    // A line's computed cells are written by the screen, not typed.
+                    if (line)
+                        line->setCell(c, 1, wide);
+                    else
+                        m->setData(m->index(0, c), wide, Qt::EditRole);
+                }
+    }
+}
+
+QStringList cutCells(QWidget* form)
+{
+    QStringList out;
+    for (QTableView* g : form->findChildren<QTableView*>()) {
+        const QAbstractItemModel* m = g->model();
+        if (!m || !g->isVisibleTo(form))
+            continue;
+        // Qt draws an item's text inside a margin on either side of the cell,
+        // and the grid line takes a pixel of the column.
+        const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (g->isColumnHidden(c) || g->columnWidth(c) <= 0)
+                continue;
+            // The rows in view (a grid not laid out yet: its first rows).
+            const int first = std::max(0, g->rowAt(0));
+            const int bottom = g->rowAt(g->viewport()->height() - 1);
+            const int last = std::min(m->rowCount() - 1, bottom >= 0 ? bottom : first + 50);
+            for (int r = first; r <= last; ++r) {
+                const QModelIndex i = m->index(r, c);
+                const QString text = i.data(Qt::DisplayRole).toString();
+                const QVariant font = i.data(Qt::FontRole);
+                const QFontMetrics fm(font.isValid() ? font.value<QFont>() : g->font());
+                const int room = g->columnWidth(c) - (g->showGrid() ? 1 : 0) - 2 * margin;
+                if (!text.isEmpty() && fm.elidedText(text, Qt::ElideRight, room) != text)
+                    out << QStringLiteral("%1.%2: column %3 \"%4\" (%5 px) cuts %6")
+                               .arg(form->objectName(), g->objectName())
+                               .arg(c)
+                               .arg(m->headerData(c, Qt::Horizontal).toString())
+                               .arg(g->columnWidth(c))
+                               .arg(text);
+            }
+        }
+    }
+    return out;
 }
 
 bool cut(const QWidget* widget, const QString& text, int width)

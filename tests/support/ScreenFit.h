@@ -26,6 +26,22 @@ QStringList faults(QWidget* form);
 // Faults of one grid: an amount column narrower than the amounts grids are sized for, a 규격
 // column narrower than a typical size, an approval number column narrower than the number.
 QStringList gridFaults(const QTableView* grid, const QString& where);
+// The widest values a grid column holds: an amount (a year's sums of fourteen
+// digits), a unit price and a quantity with their decimals, a product or
+// customer name of forty characters.
+QString widestMoney();
+QString widestPrice();
+QString widestQuantity();
+QString longestName();
+// What a grid column shows, by its kind and heading: the widest value of it, or
+// empty for a column that shows none of these (dates, codes, ticks).
+QString widestFor(const QTableView* grid, int col);
+// Puts into one row of every shown grid of `form` the widest value each column
+// holds, through the grid's model as a search, a load or typing fills it.
+void fillGridsWidest(QWidget* form);
+// The cells of `form`'s grids that show their text cut (elided with "…").
+QStringList cutCells(QWidget* form);
+
 // A single line of text cut in a box `width` wide drawn with `widget`'s font.
 bool cut(const QWidget* widget, const QString& text, int width);
 

@@ -26,6 +26,7 @@
 #include "taxinvoice/TaxInvoiceScreens.h"
 #include "taxinvoice/TaxSaleEdit.h"
 #include "taxinvoice/TaxSaleStore.h"
+#include "ui/MaskEdit.h"
 #include "ui/Modal.h"
 
 #include <QApplication>
@@ -322,6 +323,49 @@ TEST_F(TaxDocTest, TaxAndTaxFreeInvoicesAreIssuedEndToEnd)
         flushDeletes();
     }
     EXPECT_EQ(sim->sentMessages().size(), 2);
+}
+
+// An invoice typed on its entry screen for a customer without contacts
+// carries the customer's phone, as a converted statement does, and is sent.
+TEST_F(TaxDocTest, AnInvoiceTypedForACustomerWithoutContactsCarriesItsPhoneAndIsSent)
+{
+    exec("insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_ein, cust_ceo, cust_pn, cust_email, cust_enable)"
+         " values ('C2', 'C', '1', '다라상사', '311-22-33333', '최다라', '02-555-6666', 'office@dara.kr', 'T')");
+    exec("insert into prod1 (pd_pk, pd_code, pd_name, pd_unit, pd_prc_out, pd_prc_in, pd_stock, pd_duty, pd_enable)"
+         " values ('PD1', 'A0001', '볼펜', '개', '1,000', '700', 0, 'F', 'T')");
+    for (InvoiceKind kind : {InvoiceKind::Taxed, InvoiceKind::TaxFree}) {
+        const bool taxed = kind == InvoiceKind::Taxed;
+        SCOPED_TRACE(taxed ? "taxed" : "tax-free");
+        auto* f = Harness::openScreen<TaxInvoiceForm>(taxed ? "frmTaxSaleAdd" : "frmTaxFreeSaleAdd");
+        ASSERT_TRUE(f);
+        f->dpTaxDate->setFocus();
+        f->dpTaxDate->setMaskedText("2024-04-05");
+        Harness::pickCustomer(QStringLiteral("다라"), QStringLiteral("회사명"));
+        Keys::press(Qt::Key_Down);
+        EXPECT_EQ(f->edCustCName->text(), QStringLiteral("다라상사"));
+        EXPECT_EQ(f->coCustCpName->count(), 0);
+        EXPECT_EQ(f->edCustCpPn->text(), QStringLiteral("02-555-6666"));
+        Harness::pickProduct(QStringLiteral("A0001"), QStringLiteral("상품코드"));
+        f->stList->focusCell(f->cols().name, 1);
+        Keys::press(Qt::Key_Return);
+        Keys::typeEnter("2");
+        Keys::press(Qt::Key_Return);
+        messages.clear();
+        QTest::mouseClick(f->sbIns, Qt::LeftButton);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+        flushDeletes();
+        const QString key = scalar(QStringLiteral("select max(ts_pk) as n from %1").arg(taxed ? "taxSale1" : "taxFreeSale1"));
+        ASSERT_FALSE(key.isEmpty());
+        EXPECT_EQ(col(kind, key, "cust_cp_pn"), "02-555-6666");
+        answerCertificate(kPassword);
+        messages.clear();
+        issue(kind, key);
+        EXPECT_EQ(col(kind, key, "ts_issueId").size(), 24) << messages.texts.join("|").toStdString();
+        EXPECT_FALSE(messages.texts.join("|").contains("전화번호가 공란"));
+        if (QWidget* w = taxed ? static_cast<QWidget*>(frmTaxSaleEdit) : frmTaxFreeSaleEdit)
+            w->close();
+        flushDeletes();
+    }
 }
 
 // Every step after the certificate can fail; the next "전송" finishes without a second registration.

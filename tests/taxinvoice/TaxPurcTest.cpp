@@ -80,13 +80,13 @@ protected:
         exec("insert into CPI_Log (ts_pk, cp_date, cust_pk, pd_pk, pd_code, cp_price) values (:ts, :d, :c, :p, '', :pr)",
              {{"ts", ts}, {"d", date}, {"c", cust}, {"p", pd}, {"pr", price}});
     }
-    // The writing date, then Tab: the supplier picker takes `name`.
+    // The writing date, then Down: the supplier picker takes `name`.
     void writeHeader(TaxInvoiceForm* f, const QString& date, const QString& name)
     {
         f->dpTaxDate->setFocus();
         f->dpTaxDate->setMaskedText(date);
         Harness::pickCustomer(name, QStringLiteral("회사명"), &codes);
-        press(Qt::Key_Tab);
+        press(Qt::Key_Down);
     }
     void pick(TaxInvoiceForm* f, int row, const QString& code)
     {

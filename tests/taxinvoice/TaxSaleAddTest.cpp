@@ -52,14 +52,14 @@ protected:
         SignedInTest::TearDown();
     }
 
-    // The writing date typed, then Tab: the customer picker opens, takes "가나",
+    // The writing date typed, then Down: the customer picker opens, takes "가나",
     // and the lines get the focus with the first line dated.
     void writeHeader(TaxInvoiceForm* f, const QString& date)
     {
         f->dpTaxDate->setFocus();
         f->dpTaxDate->setMaskedText(date);
         Harness::pickCustomer(QStringLiteral("가나"), QStringLiteral("회사명"), &codes);
-        press(Qt::Key_Tab);
+        press(Qt::Key_Down);
     }
     // Enter on the empty name of `row` opens the product picker on `code`.
     void pick(TaxInvoiceForm* f, int row, const QString& code)
@@ -299,6 +299,41 @@ TEST_F(TaxSaleAddTest, AMisplacedOrLoneMinusInQuantityOrPriceIsRefusedAtItsCell)
         EXPECT_EQ(cell(f, c.column, 1), QString::fromLatin1(c.typed));
         EXPECT_EQ(f->stList->currentColumn(), c.column);
         EXPECT_EQ(cell(f, f->cols().supply, 1), QString());
+    }
+}
+
+// A quantity refused and left as typed: Enter in the price says once that it
+// is no number and leaves the line unpriced; saving then asks for the line's
+// amounts, as the save's own order has it, on both kinds of invoice.
+TEST_F(TaxSaleAddTest, ARefusedQuantityLeftAsTypedIsToldOnceAndTheSaveAsksForTheAmounts)
+{
+    for (const char* form : {"frmTaxSaleAdd", "frmTaxFreeSaleAdd"}) {
+        for (const char* typed : {"1-", "-"}) {
+            SCOPED_TRACE(std::string(form) + " " + typed);
+            auto* f = Harness::openScreen<TaxInvoiceForm>(QLatin1String(form));
+            ASSERT_TRUE(f);
+            writeHeader(f, QDate::currentDate().toString("yyyy-MM-dd"));
+            const int qty = f->cols().qty, price = f->cols().price;
+            f->stList->setCell(f->cols().name, 1, QStringLiteral("상품"));
+            f->stList->focusCell(qty, 1);
+            messages.clear();
+            typeEnter(QString::fromLatin1(typed));
+            EXPECT_EQ(messages.texts, QStringList{"수량을 확인해 주십시오."});
+            f->stList->focusCell(price, 1);
+            messages.clear();
+            typeEnter("1000");
+            EXPECT_EQ(messages.texts, QStringList{"변환 오류 : 문자/숫자 입력 확인"});
+            EXPECT_EQ(cell(f, f->cols().supply, 1), QString());
+            messages.clear();
+            QTest::mouseClick(f->sbIns, Qt::LeftButton);
+            EXPECT_EQ(messages.texts, QStringList{f->cols().tax >= 0 ? "공급가액, 세액을 입력해 주십시오."
+                                                                     : "공급가액을 입력해 주십시오."});
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) as n from %1")
+                                 .arg(f->cols().tax >= 0 ? "taxSale1" : "taxFreeSale1")),
+                      "0");
+            f->closeDiscarding();
+            flushDeletes();
+        }
     }
 }
 

@@ -341,3 +341,48 @@ TEST_F(TaxSaleEditTest, ATaxFreeInvoicePrintsWithoutTax)
     EXPECT_FALSE(text.contains("세액"));
     EXPECT_FALSE(text.contains("세금"));
 }
+
+// Tab goes through an invoice's change screen, issued or not, from the date
+// to the save button and round again: it moves the focus and opens no picker,
+// and closing then asks nothing, as nothing was changed; input that leaves
+// every value as it was is no change either.
+TEST_F(TaxSaleEditTest, TabbingThroughTheScreenOpensNoPickerAndChangesNothing)
+{
+    const QString plain = stored(InvoiceKind::Taxed, "20240320101010011");
+    const QString issued = stored(InvoiceKind::Taxed, "20240320101010012");
+    exec("update taxSale1 set ts_issueId = '202403204100000012345611', ts_result = 'SUC001' where ts_pk = :k",
+         {{"k", issued}});
+    for (const QString& key : {plain, issued}) {
+        SCOPED_TRACE(key.toStdString());
+        TaxInvoiceForm* f = open(InvoiceKind::Taxed, key);
+        ASSERT_TRUE(f);
+        QStringList dialogs;
+        setModalHandler([&](QDialog* d) {
+            dialogs << d->metaObject()->className();
+            return int(QDialog::Rejected);
+        });
+        f->dpTaxDate->setFocus();
+        press(Qt::Key_Tab);
+        EXPECT_EQ(focus(), static_cast<QWidget*>(f->sbCallCust));
+        for (int i = 0; i < 40; ++i)
+            press(Qt::Key_Tab);
+        EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join('|').toStdString();
+        EXPECT_FALSE(f->hasUnsavedInput());
+        if (key == plain) {
+            // The contact chosen again, a letter typed and taken back: no change.
+            emit f->coCustCpName->activated(f->coCustCpName->currentIndex());
+            f->edMemo->setFocus();
+            f->edMemo->end(false);
+            type("x");
+            EXPECT_TRUE(f->hasUnsavedInput());
+            press(Qt::Key_Backspace);
+            EXPECT_FALSE(f->hasUnsavedInput());
+        }
+        messages.clear();
+        f->close();
+        flushDeletes();
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+        EXPECT_FALSE(frmTaxSaleEdit);
+        setModalHandler({});
+    }
+}

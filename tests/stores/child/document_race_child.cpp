@@ -7,14 +7,23 @@
 //                                   "RESULT KIND KEY" otherwise (changed, gone, refused)
 //   removes or changes the doomed:  "removed KIND KEY" or "RESULT KIND KEY"
 // and "error KIND TEXT" for anything that escaped a store. The shared file
-// lists "shared KIND KEY" and "doomed KIND KEY" lines.
+// lists "shared KIND KEY" and "doomed KIND KEY" lines. Then the sets and the
+// adjustment batches, both PCs let go together each round (files "bar-PC-STEP"
+// in the program folder):
+//   the first initial stock of warehouse R<round>, 20 products at PC + 1 each;
+//   every initial balance, 10 customers; PC 0 then says "balances ROUND ROWS";
+//   one adjustment batch of product P01: "adjusted KEY MARK".
+// A failure there is "error set TEXT".
 #include "DocumentKinds.h"
 
 #include "core/ConvertError.h"
 #include "data/DM1.h"
+#include "money/InitialBalances.h"
+#include "reports/StockReports.h"
 #include "platform/AppPaths.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -41,6 +50,60 @@ void guarded(int kind, Work&& work)
         say(QStringLiteral("error %1 %2").arg(kind).arg(QString::fromUtf8(e.what())));
     } catch (const std::exception& e) {
         say(QStringLiteral("error %1 %2").arg(kind).arg(QString::fromUtf8(e.what())));
+    }
+}
+
+// Both PCs go on from step together: each leaves its mark, then waits for the other's.
+void together(const QString& folder, int pc, int step)
+{
+    QFile mine(QStringLiteral("%1/bar-%2-%3").arg(folder).arg(pc).arg(step));
+    mine.open(QIODevice::WriteOnly);
+    mine.close();
+    const QString other = QStringLiteral("%1/bar-%2-%3").arg(folder).arg(1 - pc).arg(step);
+    while (!QFileInfo::exists(other))
+        QThread::usleep(100);
+}
+
+void sets(const QSqlDatabase& db, const QString& folder, int pc, int rounds)
+{
+    QList<StockReports::InitialLine> stock;
+    for (int p = 1; p <= 20; ++p) {
+        const QString key = QStringLiteral("P%1").arg(p, 2, 10, QLatin1Char('0'));
+        stock.push_back({key, QString(), key, QStringLiteral("품목"), QString(), QStringLiteral("개"), QStringLiteral("1,000"),
+                         QString(), QString(), QString::number(pc + 1)});
+    }
+    QList<InitialBalances::Line> balances;
+    for (int c = 1; c <= 10; ++c)
+        balances.push_back({QStringLiteral("C%1").arg(c, 2, 10, QLatin1Char('0')), QStringLiteral("거래처"), QString(), QString(),
+                            QString::number(-1000 * (pc + 1))});
+    for (int n = 0; n < rounds; ++n) {
+        together(folder, pc, 4 * n);
+        guarded(-1, [&] {
+            const StockReports::InitialChoice c{StockReports::InitialChoice::One, QStringLiteral("R%1").arg(n),
+                                                QStringLiteral("창고%1").arg(n)};
+            StockReports::saveInitial(db, c, stock, QStringLiteral("2024-01-01"));
+        });
+        together(folder, pc, 4 * n + 1);
+        guarded(-1, [&] {
+            InitialBalances::save(db, QStringLiteral("2024-01-01"), balances,
+                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+        });
+        together(folder, pc, 4 * n + 2);
+        if (pc == 0)
+            guarded(-1, [&] {
+                Query q(db, QStringLiteral("select count(*) as n from CollectBook where cb_origin = 'CBI'"));
+                q.open();
+                say(QStringLiteral("balances %1 %2").arg(n).arg(q.value(QStringLiteral("n")).toInt()));
+            });
+        together(folder, pc, 4 * n + 3);
+        guarded(-1, [&] {
+            const QString mark = QStringLiteral("a%1-%2").arg(pc).arg(n);
+            const StockReports::AdjustLine line{QStringLiteral("P01"), QString(), QStringLiteral("P01"), QStringLiteral("품목"),
+                                                QString(), QStringLiteral("개"), QStringLiteral("1,000"), QStringLiteral("1"), mark};
+            const auto r = StockReports::saveAdjustment(db, Keys::timeKey(), QStringLiteral("2024-03-05"),
+                                                        {QStringLiteral("W1"), QStringLiteral("본점")}, {line});
+            say(QStringLiteral("adjusted %1 %2").arg(r.key, mark));
+        });
     }
 }
 
@@ -127,5 +190,6 @@ int main(int argc, char** argv)
             }
         }
     }
+    sets(db, folder, pc, rounds);
     return 0;
 }

@@ -1,0 +1,366 @@
+// The amendment's saves: one sheet and two, new and changed, each in one
+// transaction over the invoice store's plain row writers, decided from the
+// chain's stored rows with the chain's root row locked.
+#include "amend/Amendment.h"
+
+#include "books/StaleCopy.h"
+#include "data/KeyRetry.h"
+#include "data/Keys.h"
+#include "data/Query.h"
+#include "taxinvoice/TaxInvoiceList.h"
+
+namespace Amendment {
+namespace {
+
+using TaxSaleStore::Field;
+using TaxSaleStore::Outcome;
+using TaxSaleStore::Refusal;
+namespace Rows = TaxSaleStore::Rows;
+
+QString table(InvoiceKind kind)
+{
+    return TaxInvoiceList::headerTable(kind, TradeSide::Sale);
+}
+
+// A counter another PC took meanwhile clashes on the chain's unique index.
+const QStringList kChosenKeys = {QStringLiteral("TS_PK"), QStringLiteral("TS_AMENDCNT")};
+
+Refusal refusal(const QString& message, Field field = Field::Amendment)
+{
+    return Refusal{field, message, 0};
+}
+
+Refusal chainFull(InvoiceKind kind)
+{
+    return refusal(kind == InvoiceKind::Taxed ? QStringLiteral("당초 세금계산서 한 건의 수정세금계산서는 99회까지 작성할 수 있습니다.")
+                                              : QStringLiteral("당초 계산서 한 건의 수정계산서는 99회까지 작성할 수 있습니다."),
+                   Field::Chain);
+}
+
+// Only an invoice the service accepted is amended: it has its approval
+// number, and no failure came back for it (the result may still be on its way).
+std::optional<Refusal> notIssued(const TaxInvoice& pre)
+{
+    const QString result = pre.result.trimmed().toUpper();
+    if (pre.issueId.trimmed().size() == 24 && (result.isEmpty() || result == QLatin1String("SUC001")))
+        return std::nullopt;
+    const QString w = TaxSaleStore::documentName(pre.kind);
+    return refusal(QStringLiteral("전송결과가 성공인 자료만 수정") + w + QStringLiteral("를 작성할 수 있습니다."));
+}
+
+// What a save decides from inside its transaction.
+struct Held {
+    TaxInvoice pre;   // the amended invoice as stored
+    Chain chain;
+};
+
+// Locks the chain of the invoice `preKey` amends by its root row: a second PC
+// amending the same chain waits here, and then runs again (update conflict)
+// seeing this one's rows. None when the amended invoice or the root is gone.
+std::optional<Held> holdChain(Transaction& tx, InvoiceKind kind, const QString& preKey)
+{
+    const QSqlDatabase db = tx.db();
+    std::optional<TaxInvoice> pre = TaxSaleStore::load(db, kind, preKey);
+    if (!pre)
+        return std::nullopt;
+    // ts_oriPk is never rewritten: read before the lock, it still names the root.
+    const QString root = pre->oriPk.isEmpty() ? pre->pk : pre->oriPk;
+    if (StaleCopy::hold(tx, table(kind), QStringLiteral("ts_pk"), root, {}, {}) == StaleCopy::State::Gone)
+        return std::nullopt;
+    std::optional<Chain> chain = chainOf(db, kind, root);
+    if (!chain)
+        return std::nullopt;
+    return Held{std::move(*pre), std::move(*chain)};
+}
+
+// The chain columns a new amendment takes from the stored invoice it amends.
+void linkTo(TaxInvoice& sheet, const TaxInvoice& pre)
+{
+    sheet.oriPk = pre.oriPk.isEmpty() ? pre.pk : pre.oriPk;
+    sheet.prePk = pre.pk;
+    sheet.oriIssueId = pre.issueId;
+}
+
+bool sameLines(const std::vector<InvoiceLine>& a, const std::vector<InvoiceLine>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].pdPk != b[i].pdPk || a[i].name != b[i].name || a[i].qty != b[i].qty || a[i].supply != b[i].supply
+            || a[i].tax.value_or(Money()) != b[i].tax.value_or(Money()))
+            return false;
+    return true;
+}
+
+// What a changed amendment is held to: its lines unchanged, what they took
+// back stays as it was (the lines themselves, negated); changed, what the
+// rest of the chain holds.
+std::vector<InvoiceLine> heldTo(const Held& h, const TaxInvoice& stored, const TaxInvoice& work, const QStringList& leaving)
+{
+    if (!sameLines(stored.lines, work.lines))
+        return h.chain.remaining(h.pre.rate, leaving);
+    std::vector<InvoiceLine> lines = stored.lines;
+    for (InvoiceLine& l : lines) {
+        if (l.qty)
+            l.qty = -*l.qty;
+        if (l.supply)
+            l.supply = -*l.supply;
+        if (l.tax)
+            l.tax = -*l.tax;
+    }
+    return lines;
+}
+
+}
+
+std::optional<QString> nextAmendCount(const QSqlDatabase& db, InvoiceKind kind, const QString& oriPk)
+{
+    Query q(db);
+    q.add(QStringLiteral("select max(cast(nullif(trim(ts_amendCnt), '') as integer)) as n from %1 where ts_oriPk = :ts_oriPk")
+              .arg(table(kind)));
+    q.param(QStringLiteral("ts_oriPk"), oriPk);
+    q.open();
+    const int next = q.value(QStringLiteral("n")).toInt() + 1;
+    if (next > 99)
+        return std::nullopt;
+    return QStringLiteral("%1").arg(next, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<Chain> chainOf(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
+{
+    std::optional<Transaction> tx;
+    if (!Transaction::isOpenOn(db))
+        tx.emplace(db);
+    Query r(db);
+    r.add(QStringLiteral("select ts_pk, ts_oriPk from %1 where ts_pk = :ts_pk").arg(table(kind)));
+    r.param(QStringLiteral("ts_pk"), key);
+    r.open();
+    if (r.isEmpty())
+        return std::nullopt;
+    const QString root = r.text(QStringLiteral("ts_oriPk")).isEmpty() ? key : r.text(QStringLiteral("ts_oriPk"));
+    Query q(db);
+    q.add(QStringLiteral("select ts_pk from %1 where ts_pk = :root or ts_oriPk = :root"
+                         " order by case when ts_pk = :root then 0 else 1 end, cast(nullif(trim(ts_amendCnt), '') as integer),"
+                         " ts_amendOrd, ts_pk")
+              .arg(table(kind)));
+    q.param(QStringLiteral("root"), root);
+    q.open();
+    QStringList keys;
+    for (; !q.eof(); q.next())
+        keys << q.text(QStringLiteral("ts_pk"));
+    Chain chain;
+    for (const QString& k : keys)
+        if (std::optional<TaxInvoice> row = TaxSaleStore::load(db, kind, k))
+            chain.rows.push_back(std::move(*row));
+    return chain;
+}
+
+std::vector<InvoiceLine> remainingOf(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
+{
+    const std::optional<Chain> chain = chainOf(db, kind, key);
+    const std::optional<TaxInvoice> inv = TaxSaleStore::load(db, kind, key);
+    if (!chain || !inv)
+        return {};
+    return chain->remaining(inv->rate);
+}
+
+TaxSaleStore::SaveResult save(const QSqlDatabase& db, TaxInvoice& sheet, const TaxSaleStore::Clock& clock)
+{
+    TaxSaleStore::SaveResult result;
+    followDate(sheet);
+    TaxInvoice work = sheet;
+    const TaxSaleStore::Clock now = clock ? clock : TaxSaleStore::Clock(&Keys::timeKey);
+    bool retry = false;
+    result.outcome = KeyRetry::runAdding(kChosenKeys, [&] {
+        Transaction tx(db);
+        // The key first: a PC that waits at the lock below has its key already.
+        // A key that clashed is not tried again: the other PC's row may not be visible yet.
+        if (std::exchange(retry, true))
+            work.pk.clear();
+        work.pk = Rows::freeKey(db, work, now);
+        sheet.pk = work.pk;
+        const std::optional<Held> h = holdChain(tx, work.kind, work.prePk);
+        if (!h)
+            return Outcome::NotFound;
+        if ((result.refusal = notIssued(h->pre)))
+            return Outcome::Refused;
+        linkTo(work, h->pre);
+        if (auto why = check(h->pre, work, h->chain.remaining(h->pre.rate), h->chain.amendments())) {
+            result.refusal = refusal(*why);
+            return Outcome::Refused;
+        }
+        // What the amendment may be first, then the invoice's own checks.
+        if ((result.refusal = TaxSaleStore::validate(work))) {
+            sheet.lines = work.lines;
+            return Outcome::Refused;
+        }
+        const std::optional<QString> count = nextAmendCount(db, work.kind, work.oriPk);
+        if (!count) {
+            result.refusal = chainFull(work.kind);
+            return Outcome::Refused;
+        }
+        work.amendCnt = *count;
+        // One sheet: empty text, not null.
+        work.amendOrd = QStringLiteral("");
+        work.local.clear();
+        Rows::insert(tx, work, Rows::chainColumns(work));
+        work.storedVersion = TaxSaleStore::version(db, work.kind, work.pk);
+        tx.commit();
+        return Outcome::Saved;
+    });
+    if (result.outcome == Outcome::Saved)
+        sheet = std::move(work);
+    return result;
+}
+
+PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b, const TaxSaleStore::Clock& clock)
+{
+    PairResult out;
+    TaxInvoice workA = a, workB = b;
+    for (int sheet : {1, 2}) {
+        TaxInvoice& work = sheet == 1 ? workA : workB;
+        if ((out.result.refusal = TaxSaleStore::validate(work))) {
+            (sheet == 1 ? a : b).lines = work.lines;
+            out.result.outcome = Outcome::Refused;
+            out.sheet = sheet;
+            return out;
+        }
+    }
+    if (b.prePk != a.prePk) {
+        out.result.outcome = Outcome::NotFound;
+        return out;
+    }
+    const TaxSaleStore::Clock now = clock ? clock : TaxSaleStore::Clock(&Keys::timeKey);
+    bool retry = false;
+    out.result.outcome = KeyRetry::runAdding(kChosenKeys, [&] {
+        Transaction tx(db);
+        if (std::exchange(retry, true))
+            workA.pk.clear();
+        workA.pk = Rows::freeKey(db, workA, now);
+        a.pk = workA.pk;
+        const std::optional<Held> h = holdChain(tx, workA.kind, workA.prePk);
+        if (!h)
+            return Outcome::NotFound;
+        out.sheet = 1;
+        if ((out.result.refusal = notIssued(h->pre)))
+            return Outcome::Refused;
+        linkTo(workA, h->pre);
+        linkTo(workB, h->pre);
+        if (auto why = checkPair(h->pre, workA, workB, h->chain.remaining(h->pre.rate), h->chain.amendments())) {
+            out.sheet = why->sheet;
+            out.result.refusal = refusal(why->message);
+            return Outcome::Refused;
+        }
+        const std::optional<QString> count = nextAmendCount(db, workA.kind, workA.oriPk);
+        if (!count) {
+            out.result.refusal = chainFull(workA.kind);
+            return Outcome::Refused;
+        }
+        out.sheet = 0;
+        workA.amendCnt = workB.amendCnt = *count;
+        workA.amendOrd = QStringLiteral("1");
+        workB.amendOrd = QStringLiteral("2");
+        // Sheet B follows sheet A's key where it can.
+        const qlonglong next = workA.pk.toLongLong() + 1;
+        workB.pk = next > 1 ? QString::number(next) : QString();
+        while (workB.pk.isEmpty() || workB.pk == workA.pk || TaxSaleStore::keyTaken(db, workB.kind, workB.pk))
+            workB.pk = now();
+        Rows::insert(tx, workA, Rows::chainColumns(workA));
+        Rows::insert(tx, workB, Rows::chainColumns(workB));
+        workA.storedVersion = TaxSaleStore::version(db, workA.kind, workA.pk);
+        workB.storedVersion = TaxSaleStore::version(db, workB.kind, workB.pk);
+        tx.commit();
+        return Outcome::Saved;
+    });
+    if (out.result.outcome != Outcome::Saved)
+        return out;
+    a = std::move(workA);
+    b = std::move(workB);
+    return out;
+}
+
+TaxSaleStore::SaveResult update(const QSqlDatabase& db, TaxInvoice& sheet)
+{
+    followDate(sheet);
+    if (!TaxSaleStore::keyTaken(db, sheet.kind, sheet.prePk))
+        return {Outcome::NotFound, std::nullopt};
+    return TaxSaleStore::update(db, sheet, [&](Transaction& tx, const TaxInvoice& work) -> std::optional<Refusal> {
+        const std::optional<Held> h = holdChain(tx, work.kind, work.prePk);
+        const std::optional<TaxInvoice> stored = TaxSaleStore::load(tx.db(), work.kind, work.pk);
+        if (!h || !stored)
+            return refusal(TaxSaleStore::notFoundMessage());
+        const QStringList self{work.pk};
+        if (auto why = check(h->pre, work, heldTo(*h, *stored, work, self), h->chain.amendments(self)))
+            return refusal(*why);
+        return std::nullopt;
+    });
+}
+
+PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b)
+{
+    PairUpdate out;
+    TaxInvoice workA = a, workB = b;
+    // The sheets' own checks first, in the screens' order: sheet A, then sheet B.
+    for (int sheet : {1, 2}) {
+        TaxInvoice& work = sheet == 1 ? workA : workB;
+        if ((out.result.refusal = TaxSaleStore::validate(work))) {
+            (sheet == 1 ? a : b).lines = work.lines;
+            out.result.outcome = Outcome::Refused;
+            out.sheet = sheet;
+            return out;
+        }
+    }
+    if (b.prePk != a.prePk || !TaxSaleStore::keyTaken(db, a.kind, a.prePk)) {
+        out.result.outcome = Outcome::NotFound;
+        return out;
+    }
+    bool skipped[2] = {false, false};
+    const Outcome outcome = StaleCopy::refuseConflict(
+        [&] {
+            Transaction tx(db);
+            TaxInvoice* works[2] = {&workA, &workB};
+            // Both held first: what is decided from the stored rows stays so until the commit.
+            for (int i = 0; i < 2; ++i) {
+                TaxInvoice& w = *works[i];
+                if (StaleCopy::hold(tx, table(w.kind), QStringLiteral("ts_pk"), w.pk, {}, {}) == StaleCopy::State::Gone)
+                    return Outcome::NotFound;
+                skipped[i] = !Rows::stillUnissued(db, w);
+                if (!skipped[i] && !w.storedVersion.isEmpty() && TaxSaleStore::version(db, w.kind, w.pk) != w.storedVersion)
+                    return Outcome::Changed;
+            }
+            if (skipped[0] && skipped[1])
+                return Outcome::Issued;
+            const std::optional<Held> h = holdChain(tx, workA.kind, workA.prePk);
+            const std::optional<TaxInvoice> storedA = TaxSaleStore::load(db, workA.kind, workA.pk);
+            if (!h || !storedA)
+                return Outcome::NotFound;
+            const QStringList pair{workA.pk, workB.pk};
+            if (auto why = checkPair(h->pre, workA, workB, heldTo(*h, *storedA, workA, pair), h->chain.amendments(pair))) {
+                out.sheet = why->sheet;
+                out.result.refusal = refusal(why->message);
+                return Outcome::Refused;
+            }
+            for (int i = 0; i < 2; ++i) {
+                if (skipped[i])
+                    continue;
+                if (!Rows::rewrite(tx, *works[i], true))
+                    return Outcome::Issued;
+            }
+            tx.commit();
+            return Outcome::Saved;
+        },
+        Outcome::Changed);
+    if (outcome != Outcome::Saved) {
+        out.result.outcome = outcome;
+        if (outcome != Outcome::Refused)
+            out.result.refusal.reset();
+        return out;
+    }
+    out.skippedA = skipped[0];
+    out.skippedB = skipped[1];
+    a = std::move(workA);
+    b = std::move(workB);
+    return out;
+}
+
+}

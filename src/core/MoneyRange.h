@@ -1,0 +1,41 @@
+#pragma once
+#include "core/Money.h"
+
+#include <QString>
+
+// What a stored amount may be. The books keep running sums of their amounts
+// and the totals triggers negate them; an amount within ±99,999,999,999,999.9999
+// leaves room for both, and for any office's figures.
+namespace MoneyRange {
+inline constexpr Money kLimit = Money::fromRaw(999'999'999'999'999'999LL);
+inline bool fits(Money m)
+{
+    return m <= kLimit && m >= -kLimit;
+}
+// The refusal of an amount beyond the range, naming the field ("합계금액").
+QString refusal(const QString& field);
+// Throws AmountRangeError(refusal(field)) when m does not fit.
+void check(Money m, const QString& field);
+}
+
+// A sum of many amounts that is exact however far it passes the money type's
+// range on the way: only the finished figure has to fit.
+class MoneySum {
+public:
+    MoneySum& operator+=(Money m)
+    {
+        m_raw += m.raw();
+        return *this;
+    }
+    MoneySum& operator-=(Money m)
+    {
+        m_raw -= m.raw();
+        return *this;
+    }
+    bool fits() const;
+    // The figure; throws AmountRangeError when it does not fit the money type.
+    Money value() const;
+
+private:
+    __int128 m_raw = 0;
+};

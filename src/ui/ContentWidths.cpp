@@ -1,0 +1,126 @@
+#include "ui/ContentWidths.h"
+
+#include <QAbstractItemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
+#include <algorithm>
+
+namespace ContentWidths {
+namespace {
+
+// Rows measured at once when a model is filled or grows; those beyond are
+// measured when they scroll into view.
+constexpr int kRowsAtOnce = 500;
+
+class Follower : public QObject {
+public:
+    explicit Follower(QTableView* grid) : QObject(grid), m_grid(grid)
+    {
+        setObjectName(QStringLiteral("contentWidths"));
+        connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fitShown(); });
+    }
+
+    void watch(QAbstractItemModel* m)
+    {
+        if (m == m_model)
+            return;
+        for (const auto& c : m_connections)
+            disconnect(c);
+        m_connections.clear();
+        m_model = m;
+        if (!m)
+            return;
+        m_connections << connect(m, &QAbstractItemModel::modelReset, this, [this] { fitFirst(0); })
+                      << connect(m, &QAbstractItemModel::layoutChanged, this, [this] { fitFirst(0); })
+                      << connect(m, &QAbstractItemModel::rowsInserted, this,
+                                 [this](const QModelIndex& parent, int first, int) {
+                                     if (!parent.isValid())
+                                         fitFirst(first);
+                                 })
+                      << connect(m, &QAbstractItemModel::dataChanged, this,
+                                 [this](const QModelIndex& tl, const QModelIndex& br) {
+                                     if (tl.isValid() && br.isValid())
+                                         fit(m_grid, tl.row(), std::min(br.row(), tl.row() + kRowsAtOnce - 1));
+                                 });
+        fitFirst(0);
+    }
+
+private:
+    void fitFirst(int first)
+    {
+        if (m_model)
+            fit(m_grid, first, std::min(m_model->rowCount(), first + kRowsAtOnce) - 1);
+    }
+    void fitShown()
+    {
+        const int top = m_grid->rowAt(0);
+        if (top < 0)
+            return;
+        int bottom = m_grid->rowAt(m_grid->viewport()->height() - 1);
+        if (bottom < 0)
+            bottom = m_model ? m_model->rowCount() - 1 : top;
+        fit(m_grid, top, bottom);
+    }
+
+    QTableView* m_grid;
+    QPointer<QAbstractItemModel> m_model;
+    QList<QMetaObject::Connection> m_connections;
+};
+
+}
+
+static int widthFor(const QTableView* grid, const QString& text, const QFontMetrics& fm)
+{
+    // The item's text is drawn inside a margin on either side of the cell, and a
+    // grid line takes a pixel of the column; two more spare the last digit.
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    return fm.horizontalAdvance(text) + 2 * margin + (grid->showGrid() ? 1 : 0) + 2;
+}
+
+int widthFor(const QTableView* grid, const QString& text)
+{
+    return widthFor(grid, text, grid->fontMetrics());
+}
+
+void fit(QTableView* grid, int first, int last, int column)
+{
+    const QAbstractItemModel* m = grid->model();
+    if (!m || first < 0)
+        return;
+    last = std::min(last, m->rowCount() - 1);
+    const int columns = m->columnCount();
+    const QFontMetrics fm = grid->fontMetrics();
+    for (int c = column < 0 ? 0 : column; c < (column < 0 ? columns : std::min(column + 1, columns)); ++c) {
+        if (grid->isColumnHidden(c) || grid->columnWidth(c) <= 0
+            || grid->horizontalHeader()->sectionResizeMode(c) != QHeaderView::Interactive)
+            continue;
+        int need = 0;
+        for (int r = first; r <= last; ++r) {
+            const QModelIndex i = m->index(r, c);
+            const QString t = i.data(Qt::DisplayRole).toString();
+            if (t.isEmpty())
+                continue;
+            // A row in its own font (a bold total) is measured in it.
+            const QVariant font = i.data(Qt::FontRole);
+            need = std::max(need, font.isValid() ? widthFor(grid, t, QFontMetrics(font.value<QFont>()))
+                                                 : widthFor(grid, t, fm));
+        }
+        if (need > grid->columnWidth(c))
+            grid->setColumnWidth(c, need);
+    }
+}
+
+void follow(QTableView* grid)
+{
+    auto* f = static_cast<Follower*>(
+        grid->findChild<QObject*>(QStringLiteral("contentWidths"), Qt::FindDirectChildrenOnly));
+    if (!f)
+        f = new Follower(grid);
+    f->watch(grid->model());
+}
+
+}
