@@ -11,6 +11,7 @@
 #include "books/StockBook.h"
 #include "books/StockMonths.h"
 #include "books/TotalsFolder.h"
+#include "core/Money.h"
 #include "data/DM1.h"
 #include "data/DbSettings.h"
 #include "data/Query.h"
@@ -319,8 +320,12 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
             QStringList out;
             for (; !q.eof(); q.next()) {
                 QStringList cells;
-                for (const QString& f : fields)
-                    cells << q.text(f);
+                // Side codes come padded and money as four decimals; compared as plain figures.
+                for (const QString& f : fields) {
+                    const QString t = q.text(f).trimmed();
+                    const auto m = Money::tryParse(t);
+                    cells << (m ? m->toString() : t);
+                }
                 out << cells.join(' ');
             }
             return out;
