@@ -99,6 +99,16 @@ bool endIsNearer(const QSqlDatabase& db, const QString& to, const QString& today
 
 }
 
+QString rowAmount(const QString& alias)
+{
+    // The quantity is a double: a whole one multiplies exactly at the price's scale;
+    // a fractional one goes through the double, as a product at twice the scale
+    // would overflow long before the amounts an office writes.
+    return QStringLiteral("case when %1pd_qty = trunc(%1pd_qty) and abs(%1pd_qty) < 1e15"
+                          " then %1pd_price * cast(%1pd_qty as bigint)"
+                          " else cast(%1pd_price * %1pd_qty as numeric(18,4)) end").arg(alias);
+}
+
 void rebuild(Transaction& tx)
 {
     Query(tx.db(), QStringLiteral("delete from StockMonthTotal")).exec();
@@ -110,7 +120,7 @@ void rebuild(Transaction& tx)
     fill.add(QStringLiteral("  coalesce(sum(s * sa), 0), coalesce(sum(s * iif(sa is null, 0, 1)), 0), coalesce(sum(s * sm), 0)"));
     fill.add(QStringLiteral(" from (select sale_total_key(sb_date) as k, pd_pk, %1 as q,").arg(QLatin1String(kSignedUnits)));
     fill.add(QStringLiteral("   iif(sb_origin = 'TRS', 1, 0) as s, cast(round(pd_qty * 10000) as bigint) as sq,"));
-    fill.add(QStringLiteral("   cast(pd_price * pd_qty as numeric(18,4)) as sa, coalesce(mg_amt, 0) as sm from StockBook)"));
+    fill.add(QStringLiteral("   iif(sb_origin = 'TRS', %1, null) as sa, coalesce(mg_amt, 0) as sm from StockBook)").arg(rowAmount(QString())));
     fill.add(QStringLiteral(" group by k, pd_pk"));
     fill.exec();
 }

@@ -13,6 +13,10 @@ class Transaction;
 // to four places) and margin. A row counts under sale_total_key of its date.
 namespace StockMonths {
 
+// A stock row's price times quantity (alias: "" or "a."), as the sums keep it and
+// the profit reads it.
+QString rowAmount(const QString& alias);
+
 // Makes the sums anew from the rows (after the schema steps and a restore).
 void rebuild(Transaction& tx);
 

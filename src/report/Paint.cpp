@@ -21,11 +21,14 @@ constexpr double kPadY = 1.0;
 // The smallest size a text is shrunk to: below it a printed text is no longer read.
 constexpr double kLeastPoints = 7.0;
 
-// An amount, a quantity or a rate as printed ("₩1,650", "-2.5", "10%").
+// An amount, a quantity or a rate as printed ("₩1,650", "-2.5", "10%"), or a
+// number made of groups ("211-22-33333", an approval number): cut or broken,
+// any of them reads as another.
 bool isNumber(const QString& text)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*₩?\\s*[-+]?[0-9][0-9,]*(\\.[0-9]+)?\\s*%?\\s*$"));
-    return number.match(text).hasMatch();
+    static const QRegularExpression grouped(QStringLiteral("^\\s*[0-9A-Za-z]*[0-9][0-9A-Za-z]*(-[0-9A-Za-z]+)+\\s*$"));
+    return number.match(text).hasMatch() || grouped.match(text).hasMatch();
 }
 
 // `text` broken into lines `width` wide (within a word where the word is wider),

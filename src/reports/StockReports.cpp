@@ -305,8 +305,9 @@ Ledger productLedger(const QSqlDatabase& db, const QString& pdPk, const QString&
 
 void customerLedgerRows(Query& q, const QString& custPk, const QString& date1, const QString& date2)
 {
-    const QString cols = QStringLiteral(
-        "a.sb_pk, a.sb_origin, a.sb_date, a.pd_code, a.pd_name, a.pd_size, a.pd_unit, a.pd_price, a.pd_qty, a.pd_pk");
+    const QString cols = QStringLiteral("a.sb_pk, a.sb_origin, a.sb_date, a.pd_code, a.pd_name, a.pd_size, a.pd_unit, ")
+                         + MoneySql::column(QStringLiteral("a.pd_price"), QStringLiteral("pd_price"))
+                         + QStringLiteral(", a.pd_qty, a.pd_pk");
     q.add(QStringLiteral("select * from ("));
     q.add(QStringLiteral(" select %1 from TransSale1 t join StockBook a on a.sb_pk = t.ts_pk and a.sb_origin || '' = 'TRS'").arg(cols));
     // The period is tested on the rows found, not used to find them: the
@@ -333,7 +334,7 @@ Ledger customerLedger(const QSqlDatabase& db, const QString& custPk, const QStri
         l.rows.push_back({q.value(QStringLiteral("sb_pk")), origin, q.value(QStringLiteral("sb_date")),
                           q.value(QStringLiteral("pd_code")), q.value(QStringLiteral("pd_name")),
                           q.value(QStringLiteral("pd_size")), q.value(QStringLiteral("pd_unit")),
-                          quantityText(q.value(QStringLiteral("pd_price"))), qty.toString(), kindOf(origin)});
+                          MoneySql::read(q.value(QStringLiteral("pd_price"))).toString(), qty.toString(), kindOf(origin)});
         l.sums.add(origin, qty);
     }
     return l;
@@ -691,13 +692,18 @@ DeleteOutcome deleteAdjustment(const QSqlDatabase& db, const QString& key, const
 
 namespace {
 
+QString lineSupply(const QString& alias)
+{
+    return StockMonths::rowAmount(alias);
+}
+
 // One member of the profit's union over the sales rows of a condition.
 QString profitRowsMember(const QString& condition)
 {
     return QStringLiteral("select pd_pk || '' as pd_pk, 1 as n, cast(round(pd_qty * 10000) as bigint) as q, iif(pd_qty is null, 0, 1) as qn,"
-                          " coalesce(cast(pd_price * pd_qty as numeric(18,4)), 0) as a,"
+                          " coalesce(%1, 0) as a,"
                           " iif(pd_price is null or pd_qty is null, 0, 1) as an, coalesce(mg_amt, 0) as mg"
-                          " from StockBook where sb_origin = 'TRS' and ")
+                          " from StockBook where sb_origin = 'TRS' and ").arg(lineSupply(QString()))
         + condition;
 }
 
@@ -727,9 +733,10 @@ void profitStatement(Query& q, const QString& date1, const QString& date2, bool 
     q.add(MoneySql::column(QStringLiteral("a.sum_qty"), QStringLiteral("sum_qty")) + QStringLiteral(","));
     q.add(MoneySql::column(QStringLiteral("a.sum_supply"), QStringLiteral("sum_supply")) + QStringLiteral(","));
     q.add(MoneySql::column(QStringLiteral("a.sum_mg"), QStringLiteral("sum_mg")) + QStringLiteral(","));
-    // The rate of a total is its margin over its sales, not the mean of the rows' rates.
+    // The rate of a total is its margin over its sales, not the mean of the rows' rates;
+    // divided first, as a margin times 100 can pass what the engine's numbers hold.
     q.add(MoneySql::column(QStringLiteral("case when a.sum_supply = 0 then 0 else"
-                                          " cast(round(a.sum_mg * 100 / a.sum_supply, 1) as numeric(18,1)) end"),
+                                          " cast(round(a.sum_mg / a.sum_supply * 100, 1) as numeric(18,1)) end"),
                            QStringLiteral("avg_mgr")));
     // Quantities and amounts summed as the monthly sums keep them: each row's in
     // ten-thousandths, so the whole months and the broken ends add up exactly.
@@ -768,7 +775,7 @@ void profitRows(Query& q, const QString& pdPk, const QString& date1, const QStri
     q.add(QStringLiteral(" coalesce(p.pd_size, a.pd_size) as pd_size, coalesce(p.pd_unit, a.pd_unit) as pd_unit,"));
     q.add(QStringLiteral(" p.pd_prc_in, p.pd_prc_out,"));
     q.add(quantityColumn(QStringLiteral("a.pd_qty"), QStringLiteral("pd_qty")) + QStringLiteral(","));
-    q.add(quantityColumn(QStringLiteral("a.pd_price * a.pd_qty"), QStringLiteral("sb_supply")) + QStringLiteral(","));
+    q.add(MoneySql::column(lineSupply(QStringLiteral("a.")), QStringLiteral("sb_supply")) + QStringLiteral(","));
     q.add(MoneySql::column(QStringLiteral("coalesce(a.mg_amt, 0)"), QStringLiteral("mg_amt")) + QStringLiteral(","));
     q.add(quantityColumn(QStringLiteral("coalesce(a.mg_rate, 0)"), QStringLiteral("mg_rate")) + QStringLiteral(","));
     q.add(QStringLiteral(" a.sb_origin, a.sb_pk"));

@@ -16,6 +16,10 @@ QString forDbError(int code, long status, const QString& message)
     // Another PC holds the same rows: a refusal, not a fault, and no English.
     if (code == StaleCopy::kUpdateConflict)
         return StaleCopy::conflictMessage();
+    // A sum or a figure past what the engine's numbers hold: said in Korean alone,
+    // whichever code the engine gave it (a fetch reports no SQL code).
+    if (status == FirebirdStatus::IntegerOverflow || status == FirebirdStatus::NumericOutOfRange)
+        return QString::fromUtf8(kAmountRange);
     const QString head = firstSentence(message) + QStringLiteral("\r");
     switch (code) {
     case -204: return head + QStringLiteral(": 정의되지 않은 테이블");
@@ -24,9 +28,6 @@ QString forDbError(int code, long status, const QString& message)
     case -802:
         if (status == FirebirdStatus::StringTruncation)
             return head + QStringLiteral(": 입력 길이 초과");
-        // A sum or a figure past what the engine's numbers hold: said in Korean alone.
-        if (status == FirebirdStatus::IntegerOverflow || status == FirebirdStatus::NumericOutOfRange)
-            return QString::fromUtf8(kAmountRange);
         return {};
     default: return {};
     }

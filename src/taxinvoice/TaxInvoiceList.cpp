@@ -64,7 +64,8 @@ Sheet sheetOf(const Query& q, bool issuable = true)
     s.date = q.text(QStringLiteral("ts_date"));
     s.product = q.text(QStringLiteral("pd_name"));
     const QString total = q.text(QStringLiteral("ts_total"));
-    s.total = total.isEmpty() ? QString() : FormatAmountText(total);
+    // Read as the exact text of its column ("11000.0000"): shown as the amount it is.
+    s.total = total.isEmpty() ? QString() : FormatAmountText(MoneySql::read(total));
     s.issued = issuable && issued(q);
     return s;
 }

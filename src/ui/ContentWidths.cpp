@@ -22,11 +22,18 @@ public:
     {
         setObjectName(QStringLiteral("contentWidths"));
         connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fitShown(); });
+        // A grid being destroyed deletes its headers before its models, whose
+        // going then signals a reset: measured then, the grid reads a deleted header.
+        for (QHeaderView* h : {grid->horizontalHeader(), grid->verticalHeader()})
+            connect(h, &QObject::destroyed, this, [this] {
+                m_gone = true;
+                watch(nullptr);
+            });
     }
 
     void watch(QAbstractItemModel* m)
     {
-        if (m == m_model)
+        if (m == m_model && m)
             return;
         for (const auto& c : m_connections)
             disconnect(c);
@@ -43,7 +50,7 @@ public:
                                  })
                       << connect(m, &QAbstractItemModel::dataChanged, this,
                                  [this](const QModelIndex& tl, const QModelIndex& br) {
-                                     if (tl.isValid() && br.isValid())
+                                     if (tl.isValid() && br.isValid() && !m_gone)
                                          fit(m_grid, tl.row(), std::min(br.row(), tl.row() + kRowsAtOnce - 1));
                                  });
         fitFirst(0);
@@ -52,11 +59,13 @@ public:
 private:
     void fitFirst(int first)
     {
-        if (m_model)
+        if (m_model && !m_gone)
             fit(m_grid, first, std::min(m_model->rowCount(), first + kRowsAtOnce) - 1);
     }
     void fitShown()
     {
+        if (m_gone)
+            return;
         const int top = m_grid->rowAt(0);
         if (top < 0)
             return;
@@ -67,6 +76,7 @@ private:
     }
 
     QTableView* m_grid;
+    bool m_gone = false;
     QPointer<QAbstractItemModel> m_model;
     QList<QMetaObject::Connection> m_connections;
 };

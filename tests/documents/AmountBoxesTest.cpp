@@ -8,6 +8,7 @@
 #include "books/CollectBook.h"
 #include "books/MoneySql.h"
 #include "core/AmountText.h"
+#include "core/MoneyRange.h"
 #include "data/DM1.h"
 #include "frames/DocumentScreen.h"
 #include "money/CollectEdit.h"
@@ -148,9 +149,8 @@ TEST_F(AmountBoxesTest, TheMoneyChangeScreensStoreTheExtremesAsLoaded)
 {
     using Kind = MoneyStore::Kind;
     for (Kind kind : {Kind::Collection, Kind::Payment}) {
-        // The money book's totals take a row back by negating it: its smallest
-        // row is the negated largest.
-        for (Money m : {kLargest, -kLargest, Money::fromAmountText(u"123,456,789,012.5")}) {
+        // The ends of what the book stores, and a figure with decimals.
+        for (Money m : {MoneyRange::kLimit, -MoneyRange::kLimit, Money::fromAmountText(u"123,456,789,012.5")}) {
             SCOPED_TRACE(m.toString().toStdString());
             MoneyStore::Entry e;
             e.pk = QStringLiteral("20240305000000%1").arg(kind == Kind::Collection ? "001" : "002");
@@ -189,7 +189,7 @@ TEST_F(AmountBoxesTest, TheMoneyChangeScreensStoreTheExtremesAsLoaded)
 // whole in the statement and its money-book row, and the grand total adds it.
 TEST_F(AmountBoxesTest, APurchaseStatementKeepsAPreviousBalanceOfAnyLength)
 {
-    for (const char* owed : {"109,999,999,999", "-123,456,789,012", "922,337,203,684,000"}) {
+    for (const char* owed : {"109,999,999,999", "-123,456,789,012", "99,999,999,990,000"}) {
         SCOPED_TRACE(owed);
         const Money balance = Money::fromAmountText(QString::fromLatin1(owed));
         // What the company owes, as a payment of the opposite sign left it.

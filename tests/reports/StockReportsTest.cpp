@@ -464,9 +464,10 @@ TEST_F(StockReportsTest, SavingEveryWarehouseKeepsEachWarehousesOwnDate)
     };
     const QString rowsBefore = stored();
     const QStringList listsBefore = stockLists();
-    // W2's stock counts from its own date on: nothing in January.
+    // W2's stock counts from its own date on: nothing in January, its 4 on its date
+    // (less the 1.5 the book sold from W2 on 02-10: stock is every row up to the day).
     EXPECT_EQ(stockOn("2025-01-15", std::nullopt).value("P2"), "0");
-    EXPECT_EQ(stockOn("2025-02-28", std::nullopt).value("P2"), "4");
+    EXPECT_EQ(stockOn("2025-02-28", std::nullopt).value("P2"), "2.5");
 
     pick(0);
     ASSERT_EQ(f->coWareHouse->currentText(), "[전체]");

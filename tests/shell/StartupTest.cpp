@@ -38,7 +38,9 @@ TEST(ExceptionTexts, NameTheErrorAfterTheFirstSentence)
         {-303, 0, "arithmetic exception, numeric overflow, or string truncation", "\r: 입력 길이 초과"},
         {-802, FirebirdStatus::StringTruncation, "string right truncation. expected length 4",
          "string right truncation.\r: 입력 길이 초과"},
-        {-802, FirebirdStatus::NumericOutOfRange, "numeric value is out of range.", ""},
+        // A figure past what the engine holds is said in Korean alone, with or without a code.
+        {-802, FirebirdStatus::NumericOutOfRange, "numeric value is out of range.", ExceptionText::kAmountRange},
+        {0, FirebirdStatus::IntegerOverflow, "Could not fetch next item Integer overflow.", ExceptionText::kAmountRange},
         {-802, FirebirdStatus::IntegerDivideByZero, "Integer divide by zero.", ""},
         {-104, 0, "Token unknown. line 1", ""},
         // Another PC holds the same rows: said in Korean alone, no English beside it.
@@ -55,11 +57,12 @@ TEST_F(ShellTest, OnlyStringTruncationOfMinus802ReadsAsOverlongInput)
 {
     signIn("client1", templateInitialPassword());
     ASSERT_TRUE(frmDM1->mainConnected());
-    struct Case { const char* sql; long status; bool overlong; };
+    struct Case { const char* sql; long status; bool overlong; const char* says; };
     const Case cases[] = {
-        {"insert into hq2 (hq2_pk, hq2_ord) values ('x', '123')", FirebirdStatus::StringTruncation, true},
-        {"select cast(100000 as smallint) as n from rdb$database", FirebirdStatus::NumericOutOfRange, false},
-        {"select 1/0 as n from rdb$database", FirebirdStatus::IntegerDivideByZero, false},
+        {"insert into hq2 (hq2_pk, hq2_ord) values ('x', '123')", FirebirdStatus::StringTruncation, true, nullptr},
+        {"select cast(100000 as smallint) as n from rdb$database", FirebirdStatus::NumericOutOfRange, false,
+         ExceptionText::kAmountRange},
+        {"select 1/0 as n from rdb$database", FirebirdStatus::IntegerDivideByZero, false, nullptr},
     };
     for (const Case& c : cases) {
         messages.clear();
@@ -77,7 +80,9 @@ TEST_F(ShellTest, OnlyStringTruncationOfMinus802ReadsAsOverlongInput)
             mainWindow->ControlException(std::current_exception());
             ASSERT_EQ(messages.texts.size(), 1) << c.sql;
             EXPECT_EQ(messages.last().endsWith(": 입력 길이 초과"), c.overlong) << c.sql;
-            if (!c.overlong)
+            if (c.says)
+                EXPECT_EQ(messages.last(), QString::fromUtf8(c.says)) << c.sql;
+            else if (!c.overlong)
                 EXPECT_EQ(messages.last(), e.message()) << c.sql;   // the database's own message
         }
     }

@@ -61,7 +61,9 @@ TEST_F(CheckedValuesTest, EachColumnRefusesWhatItCannotHoldNamingTheField)
         {"POrder1", "po_date", QStringLiteral("abcd"), false, "'작성일자'가 올바른 날짜가 아닙니다"},
         {"POrder1", "po_date2", QStringLiteral("2024-13-40"), false, "'납기일'이 올바른 날짜가 아닙니다"},
         {"taxSale1", "ts_total", QStringLiteral("abc"), true, "'합계금액'에 숫자가 아닌 값"},
-        {"taxSale1", "ts_supply", QStringLiteral("922337203685477.5808"), true, "'공급가액'의 값이 너무 큽니다"},
+        // Past the money range (room for its negation and the kept sums), not only past the column.
+        {"taxSale1", "ts_supply", QStringLiteral("922337203685477.5808"), true, "'공급가액'의 금액이 너무 큽니다"},
+        {"taxSale1", "ts_supply", QStringLiteral("100000000000000"), true, "'공급가액'의 금액이 너무 큽니다"},
         {"taxSale1", "ts_line", QStringLiteral("0.5"), false, "소수점 이하를 저장할 수 없습니다"},
         {"taxSale1", "ts_line", QStringLiteral("99999999999"), false, "값이 너무 큽니다"},
     };
@@ -73,7 +75,7 @@ TEST_F(CheckedValuesTest, EachColumnRefusesWhatItCannotHoldNamingTheField)
     // What fits passes: the longest text, the blank date mask, a real date, a number at its limits.
     const RowWriter::Columns fine{{"ts_memo", QString(100, QChar(0xAC00))},
                                   {"ts_date", QStringLiteral("    -  -  ")},
-                                  {"ts_total", QStringLiteral("-922337203685477.5808"), true},
+                                  {"ts_total", QStringLiteral("-99999999999999.9999"), true},
                                   {"ts_line", 4}};
     EXPECT_NO_THROW(ColumnCheck::check(dm->main(), QStringLiteral("taxSale1"), fine));
     const RowWriter::Columns date{{"es_date", QStringLiteral("2024-02-29")}};
