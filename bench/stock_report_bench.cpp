@@ -353,9 +353,9 @@ int main(int argc, char** argv)
         const double ms = medianMillis(3, [&] { rows = rowsOf([&](Query& q) { StockReports::profitList(q, from, to); }, db); });
         const QString plain = QStringLiteral(
             "select a.pd_pk, p.pd_code, p.pd_name, p.pd_size, p.pd_unit, p.pd_prc_in, p.pd_prc_out, a.q, a.s, a.m from"
-            " (select pd_pk, sum(pd_qty) as q, sum(pd_price * pd_qty) as s, sum(mg_amt) as m from StockBook"
+            " (select pd_pk, sum(pd_qty) as q, sum(%1) as s, sum(mg_amt) as m from StockBook"
             " where sb_origin = 'TRS' and sb_date >= :a and sb_date <= :b group by pd_pk) a"
-            " left join Prod1 p on p.pd_pk = a.pd_pk order by p.pd_code, p.pd_name");
+            " left join Prod1 p on p.pd_pk = a.pd_pk order by p.pd_code, p.pd_name").arg(StockMonths::rowAmount(QString()));
         const double floor = medianPlain(db, plain, {{":a", from}, {":b", to}});
         line(qPrintable(QStringLiteral("매출이익, ") + QString::fromUtf8(what)), rows, ms, floor, "plain GROUP BY, join, order");
         if (QByteArray(what) != "a month")
