@@ -75,11 +75,9 @@ bool fill(const QSqlDatabase& db, int products)
     return conn.commit();
 }
 
-// The statement the list runs, read whole with a plain forward-only query.
-qint64 plainQuery(const QSqlDatabase& db, const QString& where, const QString& pattern, int* rows)
+// The statement the list runs, forward-only and executed.
+QSqlQuery listStatement(const QSqlDatabase& db, const QString& where, const QString& pattern)
 {
-    QElapsedTimer t;
-    t.start();
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare("select a.*, case b.pdo_level when '1' then b.pdo_cat1_name when '2' then b.pdo_cat2_name"
@@ -89,6 +87,15 @@ qint64 plainQuery(const QSqlDatabase& db, const QString& where, const QString& p
     if (!pattern.isEmpty())
         q.bindValue(":ref", pattern);
     q.exec();
+    return q;
+}
+
+// The statement the list runs, read whole with a plain forward-only query.
+qint64 plainQuery(const QSqlDatabase& db, const QString& where, const QString& pattern, int* rows)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q = listStatement(db, where, pattern);
     *rows = BenchDb::readAll(q);
     return t.elapsed();
 }
@@ -102,15 +109,7 @@ qint64 plainFirstRows(const QSqlDatabase& db, const QString& where, const QStrin
     QTableView view;
     view.resize(1100, 650);
     QStandardItemModel model;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare("select a.*, case b.pdo_level when '1' then b.pdo_cat1_name when '2' then b.pdo_cat2_name"
-              " when '3' then b.pdo_cat3_name else '' end as org_name"
-              " from prod1 a left outer join prod_org b on a.pdo_org_pk = b.pdo_org_pk "
-              + where + " order by a.pd_code");
-    if (!pattern.isEmpty())
-        q.bindValue(":ref", pattern);
-    q.exec();
+    QSqlQuery q = listStatement(db, where, pattern);
     const int columns = q.record().count();
     model.setColumnCount(columns);
     for (int n = 0; n < first && q.next(); ++n) {

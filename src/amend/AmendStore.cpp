@@ -164,6 +164,18 @@ std::vector<InvoiceLine> remainingOf(const QSqlDatabase& db, InvoiceKind kind, c
     return chain->remaining(inv->rate);
 }
 
+// The key first: a PC that waits at the chain's lock has its key already. A key
+// that clashed is not tried again: the other PC's row may not be visible yet.
+std::optional<Held> keyThenChain(Transaction& tx, TaxInvoice& work, QString& shownKey, const TaxSaleStore::Clock& now,
+                                 bool& retry)
+{
+    if (std::exchange(retry, true))
+        work.pk.clear();
+    work.pk = Rows::freeKey(tx.db(), work, now);
+    shownKey = work.pk;
+    return holdChain(tx, work.kind, work.prePk);
+}
+
 TaxSaleStore::SaveResult save(const QSqlDatabase& db, TaxInvoice& sheet, const TaxSaleStore::Clock& clock)
 {
     TaxSaleStore::SaveResult result;
@@ -173,13 +185,7 @@ TaxSaleStore::SaveResult save(const QSqlDatabase& db, TaxInvoice& sheet, const T
     bool retry = false;
     result.outcome = KeyRetry::runAdding(kChosenKeys, [&] {
         Transaction tx(db);
-        // The key first: a PC that waits at the lock below has its key already.
-        // A key that clashed is not tried again: the other PC's row may not be visible yet.
-        if (std::exchange(retry, true))
-            work.pk.clear();
-        work.pk = Rows::freeKey(db, work, now);
-        sheet.pk = work.pk;
-        const std::optional<Held> h = holdChain(tx, work.kind, work.prePk);
+        const std::optional<Held> h = keyThenChain(tx, work, sheet.pk, now, retry);
         if (!h)
             return Outcome::NotFound;
         if ((result.refusal = notIssued(h->pre)))
@@ -234,11 +240,7 @@ PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b, const 
     bool retry = false;
     out.result.outcome = KeyRetry::runAdding(kChosenKeys, [&] {
         Transaction tx(db);
-        if (std::exchange(retry, true))
-            workA.pk.clear();
-        workA.pk = Rows::freeKey(db, workA, now);
-        a.pk = workA.pk;
-        const std::optional<Held> h = holdChain(tx, workA.kind, workA.prePk);
+        const std::optional<Held> h = keyThenChain(tx, workA, a.pk, now, retry);
         if (!h)
             return Outcome::NotFound;
         out.sheet = 1;

@@ -1,9 +1,11 @@
 #include "books/RowDigest.h"
 
+#include "books/MoneySql.h"
 #include "data/Query.h"
 #include "data/ResultColumns.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -13,6 +15,23 @@ QByteArray rowsDigest(const QSqlDatabase& db, std::initializer_list<const char*>
     for (const char* sql : reads)
         list << QLatin1String(sql);
     return rowsDigest(db, list, key);
+}
+
+namespace {
+
+// "select * from T ..." with T's money columns read as their exact text: through
+// the driver's double, a change in an amount's sixteenth digit would go unseen.
+QString exactly(const QSqlDatabase& db, const QString& sql)
+{
+    static const QRegularExpression all(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+(\\w+)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = all.match(sql);
+    if (!m.hasMatch())
+        return sql;
+    return QStringLiteral("select ") + MoneySql::allColumns(db, m.captured(1)) + QStringLiteral(" from ")
+           + m.captured(1) + sql.mid(m.capturedEnd(1));
+}
+
 }
 
 QByteArray rowsDigest(const QSqlDatabase& db, const QStringList& reads, const QString& key)
@@ -26,7 +45,7 @@ QByteArray rowsDigest(const QSqlDatabase& db, const QStringList& reads, const QS
         // is asked of the driver.
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.prepare(sql))
+        if (!q.prepare(exactly(db, sql)))
             throwDbError(q.lastError());
         q.bindValue(QStringLiteral(":k"), key);
         if (!q.exec())

@@ -21,6 +21,25 @@ QString table(Kind kind, Side side)
     return side == Side::Sale ? QStringLiteral("taxFreeSale1") : QStringLiteral("taxFreePurc1");
 }
 
+// The customers counted per section, the sections added up, and the list of
+// customers in the order of their keys.
+template <class Group>
+void finish(Totals& t, const QSet<QString>& eC, const QSet<QString>& eP, const QSet<QString>& oC,
+            const QSet<QString>& oP, const QHash<QString, Group>& groups)
+{
+    t.eC.customers = eC.size();
+    t.eP.customers = eP.size();
+    t.oC.customers = oC.size();
+    t.oP.customers = oP.size();
+    t.eAll = t.eC + t.eP;
+    t.oAll = t.oC + t.oP;
+    t.all = t.eAll + t.oAll;
+    QList<QString> keys = groups.keys();
+    std::sort(keys.begin(), keys.end());
+    for (const QString& k : keys)
+        t.list << groups[k].line;
+}
+
 QString digits(const QString& s)
 {
     QString out;
@@ -191,17 +210,7 @@ Totals summarize(const QList<Invoice>& invoices, Side side, const QString& cutof
             g.line.name = inv.custName;
         }
     }
-    t.eC.customers = eC.size();
-    t.eP.customers = eP.size();
-    t.oC.customers = oC.size();
-    t.oP.customers = oP.size();
-    t.eAll = t.eC + t.eP;
-    t.oAll = t.oC + t.oP;
-    t.all = t.eAll + t.oAll;
-    QList<QString> keys = groups.keys();
-    std::sort(keys.begin(), keys.end());
-    for (const QString& k : keys)
-        t.list << groups[k].line;
+    finish(t, eC, eP, oC, oP, groups);
     return t;
 }
 
@@ -327,17 +336,7 @@ Totals load(const QSqlDatabase& db, Kind kind, Side side, const Period& period)
             g.line.name = q.text(QStringLiteral("cust_name"));
         }
     }
-    t.eC.customers = eC.size();
-    t.eP.customers = eP.size();
-    t.oC.customers = oC.size();
-    t.oP.customers = oP.size();
-    t.eAll = t.eC + t.eP;
-    t.oAll = t.oC + t.oP;
-    t.all = t.eAll + t.oAll;
-    QList<QString> keys = groups.keys();
-    std::sort(keys.begin(), keys.end());
-    for (const QString& k : keys)
-        t.list << groups[k].line;
+    finish(t, eC, eP, oC, oP, groups);
     // Only the invoices a sales summary warns of are read as rows.
     if (side == Side::Sale)
         for (const Invoice& inv : invoicesWhere(db, kind, side, period, QStringLiteral(" and (%1 or %2)").arg(kNoIssueId, kUnconfirmed))) {

@@ -57,13 +57,23 @@ void choicesHeading(ReportDefinition& d, bool products)
     };
 }
 
+// The mode's rows and sums: the statement lines of what `chosen` makes of the filter.
+void readLines(ReportMode& m, Side side, std::function<std::pair<By, QString>(const ReportFilter&)> chosen)
+{
+    m.rows = [side, chosen](Query& q, const ReportFilter& f) {
+        const auto [by, key] = chosen(f);
+        StatusBook::lines(q, side, by, key, f.date1, f.date2);
+    };
+    m.sums = [side, chosen](Query& q, const ReportFilter& f) {
+        const auto [by, key] = chosen(f);
+        StatusBook::lineSums(q, side, by, key, f.date1, f.date2);
+    };
+}
+
 ReportMode listing(Side side, By by, std::function<QString(const ReportFilter&)> key)
 {
     ReportMode m;
-    m.rows = [side, by, key](Query& q, const ReportFilter& f) { StatusBook::lines(q, side, by, key(f), f.date1, f.date2); };
-    m.sums = [side, by, key](Query& q, const ReportFilter& f) {
-        StatusBook::lineSums(q, side, by, key(f), f.date1, f.date2);
-    };
+    readLines(m, side, [by, key](const ReportFilter& f) { return std::pair{by, key(f)}; });
     m.drillDown = [side](ReportFrame& frame, int row) { openStatement(side, frame, row); };
     return m;
 }
@@ -188,14 +198,7 @@ ReportDefinition byProduct(Side side)
             return std::pair{By::Group, f.groupKey};
         return std::pair{By::All, QString()};
     };
-    list.rows = [side, chosen](Query& q, const ReportFilter& f) {
-        const auto [by, key] = chosen(f);
-        StatusBook::lines(q, side, by, key, f.date1, f.date2);
-    };
-    list.sums = [side, chosen](Query& q, const ReportFilter& f) {
-        const auto [by, key] = chosen(f);
-        StatusBook::lineSums(q, side, by, key, f.date1, f.date2);
-    };
+    readLines(list, side, chosen);
     list.drillDown = [side](ReportFrame& frame, int row) { openStatement(side, frame, row); };
     ReportMode perProduct = productTotals(side, By::All, true);
     perProduct.hint = word(side, "좌측의 그룹/상품 선택을 무시하고,\r\n지정한 기간의 매출을 상품별로 보여줍니다.",
@@ -219,14 +222,7 @@ ReportDefinition byOrg()
     auto chosen = [](const ReportFilter& f) {
         return f.employeeKey.isEmpty() ? std::pair{By::Department, f.departmentKey} : std::pair{By::Employee, f.employeeKey};
     };
-    list.rows = [side, chosen](Query& q, const ReportFilter& f) {
-        const auto [by, key] = chosen(f);
-        StatusBook::lines(q, side, by, key, f.date1, f.date2);
-    };
-    list.sums = [side, chosen](Query& q, const ReportFilter& f) {
-        const auto [by, key] = chosen(f);
-        StatusBook::lineSums(q, side, by, key, f.date1, f.date2);
-    };
+    readLines(list, side, chosen);
     list.refusal = [](const ReportFilter& f) {
         return f.departmentKey.isEmpty() ? QStringLiteral("먼저 조회할 자료를 선택하십시오.") : QString();
     };
