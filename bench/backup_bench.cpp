@@ -57,9 +57,11 @@ int main(int argc, char** argv)
     QDir(work).removeRecursively();
     QDir().mkpath(work);
     // The program's own cache size and flushed writes, in the header the engine reads.
-    QProcess::execute(QStringLiteral("fbsvcmgr"),
-                      {"service_mgr", "user", "SYSDBA", "action_properties", "dbname", dbFile, "prp_page_buffers",
-                       QString::number(EngineCache::pages()), "prp_write_mode", "prp_wm_sync"});
+    // One property a call: the service refuses the two together.
+    for (const QStringList& prop : {QStringList{"prp_page_buffers", QString::number(EngineCache::pages())},
+                                    QStringList{"prp_write_mode", "prp_wm_sync"}})
+        QProcess::execute(QStringLiteral("fbsvcmgr"),
+                          QStringList{"service_mgr", "user", "SYSDBA", "action_properties", "dbname", dbFile} + prop);
     const DbSettings settings = DbSettings::load();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("bench"));
     db.setDatabaseName(dbFile);
