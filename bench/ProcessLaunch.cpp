@@ -34,7 +34,7 @@ QString titleOf(Display* d, Window w)
     return out;
 }
 
-// A viewable window titled `title` anywhere below w.
+// A viewable window whose title starts with `title` anywhere below w.
 bool shownBelow(Display* d, Window w, const QString& title, int depth = 0)
 {
     Window root, parent, *children = nullptr;
@@ -46,7 +46,7 @@ bool shownBelow(Display* d, Window w, const QString& title, int depth = 0)
         XWindowAttributes a;
         if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable)
             continue;
-        found = titleOf(d, children[i]) == title || (depth < 2 && shownBelow(d, children[i], title, depth + 1));
+        found = titleOf(d, children[i]).startsWith(title) || (depth < 2 && shownBelow(d, children[i], title, depth + 1));
     }
     if (children)
         XFree(children);

@@ -4,7 +4,7 @@
 
 // A program started as a new process on the X display of DISPLAY (with a window
 // manager), timed from the start until its top-level window of the given title
-// is mapped: process start, libraries, fonts and the program's own start-up all
+// (or a title starting so) is mapped: process start, libraries, fonts and the program's own start-up all
 // count. The process is then asked to end (and killed if it does not).
 namespace ProcessLaunch {
 

@@ -5,11 +5,22 @@
 // processes on the X display of DISPLAY (under a window manager); the sign-in's
 // password is typed with xdotool; the resident size is read every 10 ms from
 // the start until 4 s after the password is sent (or the window is shown).
+// Then "전체" of the statement list over the same N statements, in a process of
+// its own that signs in as the program does (the password check), opens the
+// list's screen and clicks "전체": its peak beside the peak of the sign-in alone.
 //   memory_bench [N]      (200,000 statements by default)
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "data/ServerFile.h"
 #include "platform/AnsiFile.h"
+#include "sales/TransSale.h"
+#include "setup/ProgramSetup.h"
+#include "shell/UserAuth.h"
+#include "ui/Messages.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -125,8 +136,49 @@ void fill(const QSqlDatabase& db, int statements)
 
 }
 
+// The child: the sign-in's password check, then the list's "전체" until every
+// row, the count and the totals are in; the peaks printed.
+int listAll(const QString& folder)
+{
+    Msg::setUnattended(true);
+    TfrmDM1 dm;
+    if (!BenchDb::prepare(folder) || !BenchDb::useProgramSettings(dm, folder))
+        return 1;
+    const QSqlDatabase db = dm.main();
+    if (UserAuth::verify(db, QStringLiteral("client1"), ProgramSetup::defaultInitialPassword(), QStringLiteral("0")).isEmpty())
+        return 1;
+    const double signedIn = sample(QCoreApplication::applicationPid()).peak;
+    auto* list = new TfrmTransSale;
+    list->resize(1080, 640);
+    list->show();
+    QApplication::processEvents();
+    const double shown = sample(QCoreApplication::applicationPid()).rss;
+    QElapsedTimer t;
+    t.start();
+    list->sbDateAll->click();
+    readToEnd(list, TfrmTransSale::PageDate);
+    QApplication::processEvents();
+    const double took = t.nsecsElapsed() / 1e6;
+    // Every row looked at, as a user scrolling to the end would.
+    ListModel* m = list->model(TfrmTransSale::PageDate);
+    int read = 0;
+    for (int r = 0; r < m->rowCount(); ++r)
+        read += !m->text(r, 1).isEmpty();
+    const Sample after = sample(QCoreApplication::applicationPid());
+    std::printf("  %-34s %8.1f %8.1f %8.1f   (\"전체\": %d statements, %d read, %.0f ms; sign-in peak %.1f; %s)\n",
+                "program's list: \"전체\"", shown, after.peak, after.rss, m->rowCount(), read, took, signedIn,
+                qPrintable(BenchDb::load()));
+    std::printf("  %-34s %s\n", "  totals", qPrintable(list->totalsLabel(TfrmTransSale::PageDate)->text()));
+    delete list;
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc > 2 && QByteArray(argv[1]) == "--list") {
+        QApplication app(argc, argv);
+        return listAll(QString::fromLocal8Bit(argv[2]));
+    }
     QCoreApplication app(argc, argv);
     const int statements = argc > 1 ? std::max(0, atoi(argv[1])) : 200000;
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
@@ -163,6 +215,11 @@ int main(int argc, char** argv)
         std::printf("  %-34s %8.1f %8.1f %8.1f\n", "program: sign-in", program.shown, program.peak, program.after);
         std::printf("  %-34s %8.1f %8.1f %8.1f   (%s)\n", "floor: bare connection", floor.shown, floor.peak,
                     floor.after, qPrintable(BenchDb::load()));
+        std::fflush(stdout);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--list"), folder.path()});
+        child.waitForFinished(-1);
         std::fflush(stdout);
     }
     return 0;

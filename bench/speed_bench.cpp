@@ -43,6 +43,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSqlError>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -128,7 +130,8 @@ bool launches(int runs, double* program, double* floor, QString* why)
     QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
     std::vector<double> a, b;
     for (int i = 0; i <= runs; ++i) {
-        const double x = ProcessLaunch::millisUntilShown(exe, {}, QStringLiteral("로그인"));
+        // The window the program opens: its main window (the sign-in is a child drawn inside it).
+        const double x = ProcessLaunch::millisUntilShown(exe, {}, QStringLiteral("쿼비아"));
         const double y = ProcessLaunch::millisUntilShown(QStringLiteral(QVL_BARE_WINDOW), {}, QStringLiteral("bare"));
         if (x < 0 || y < 0) {
             *why = QStringLiteral("a window did not show");
@@ -359,7 +362,7 @@ ListFigures statementList()
 // ---- the product picker
 
 struct PickerFigures {
-    double first = 0, again = 0, floor = 0;
+    double first = 0, again = 0, floor = 0, wholeFloor = 0;
     double firstWhole = 0, againWhole = 0;   // until every product is in the grid
     int rows = 0;                            // shown at first
 };
@@ -413,8 +416,40 @@ PickerFigures picker(const QSqlDatabase& db, int products)
     }
     f.again = median(again);
     f.againWhole = median(againWhole);
-    // The floor: the product list and the running totals read by plain queries.
-    f.floor = medianMicros(3, [&] {
+    // The floor: the rows the picker shows at first, the first 300 products in
+    // its order with their stock from the running totals, read by one plain
+    // statement into a plain model, in a plain window painted.
+    {
+        std::vector<double> times;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer w;
+            w.start();
+            QTableView view;
+            view.resize(722, 491);
+            QStandardItemModel model;
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.exec(QStringLiteral("select first 300 p.pd_pk, p.pd_code, p.pd_name, p.pd_size, p.pd_prc_out, p.pd_prc_in,"
+                                  " p.pd_unit, p.pd_stock, p.pd_duty, p.pdo_org_pk,"
+                                  " (select sum(sbt_qty) from StockTotal s where s.pd_pk = p.pd_pk), p.pd_memo, p.pd_enable"
+                                  " from Prod1 p order by p.pd_code, p.pd_name, p.pd_pk"));
+            const int columns = q.record().count();
+            model.setColumnCount(columns);
+            while (q.next()) {
+                QList<QStandardItem*> row;
+                for (int c = 0; c < columns; ++c)
+                    row << new QStandardItem(q.value(c).toString());
+                model.appendRow(row);
+            }
+            view.setModel(&model);
+            view.show();
+            QApplication::processEvents();
+            times.push_back(w.nsecsElapsed() / 1e6);
+        }
+        f.floor = median(times);
+    }
+    // The whole list's floor: the product list and the running totals read by plain queries.
+    f.wholeFloor = medianMicros(3, [&] {
                   QSqlQuery q(db);
                   q.setForwardOnly(true);
                   q.exec(QStringLiteral("select pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_enable, pd_prc_out,"
@@ -557,10 +592,11 @@ int main(int argc, char** argv)
     std::printf("%-58s %8.1f ms\n", "  \"전체\" until every row, count and total are in", list.all);
     std::snprintf(label, sizeof label, "product picker, %d products: first open -> %d rows shown", products,
                   pick.rows);
-    std::printf("%-58s %8.1f ms %8.1f ms\n", label, pick.first, pick.floor);
+    std::printf("%-58s %8.1f ms %8.1f ms %7.2fx\n", label, pick.first, pick.floor, pick.first / pick.floor);
     std::printf("%-58s %8.1f ms %8.1f ms\n", "  first open -> every product in (floor: list + totals read)",
-                pick.firstWhole, pick.floor);
-    std::printf("%-58s %8.1f ms %8.1f ms\n", "  later opens -> rows shown", pick.again, pick.floor);
-    std::printf("%-58s %8.1f ms %8.1f ms\n", "  later opens -> every product in", pick.againWhole, pick.floor);
+                pick.firstWhole, pick.wholeFloor);
+    std::printf("%-58s %8.1f ms %8.1f ms %7.2fx\n", "  later opens -> rows shown", pick.again, pick.floor,
+                pick.again / pick.floor);
+    std::printf("%-58s %8.1f ms %8.1f ms\n", "  later opens -> every product in", pick.againWhole, pick.wholeFloor);
     return 0;
 }

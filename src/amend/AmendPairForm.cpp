@@ -1,36 +1,21 @@
 #include "amend/AmendPairForm.h"
 
-#include "amend/AmendScreens.h"
 #include "core/DateRoutines.h"
 #include "documents/PartyPanels.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "master/CallerRegistry.h"
 #include "shell/DbErrorMessage.h"
-#include "taxinvoice/IssueRequest.h"
-#include "taxinvoice/TaxDocButtons.h"
 #include "ui/Checks.h"
-#include "ui/InputGuard.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
 #include "ui/TextBoxes.h"
-#include "ui/WindowRegistry.h"
 
-#include <algorithm>
-
-#include <QApplication>
 #include <QHBoxLayout>
-#include <QMdiArea>
-#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QVBoxLayout>
-#include <QWheelEvent>
 #include <tuple>
 
 namespace {
@@ -49,43 +34,29 @@ QString ordinal(int sheet)
 
 AmendPairForm::AmendPairForm(DocMode mode, InvoiceKind kind, const QString& callerCode, const QString& formVar,
                              QWidget* parent)
-    : ChildForm(parent), m_mode(mode), m_kind(kind)
+    : InvoiceWindow(mode, kind, TradeSide::Sale, parent)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto* root = new QVBoxLayout(this);
-    root->setSpacing(4);
-    auto* tools = new QHBoxLayout;
-    sbIns = namedButton(this, "sbIns", QStringLiteral("저장"));
-    sbExit = namedButton(this, "sbExit", QStringLiteral("종료"));
-    tools->addWidget(sbIns);
-    const bool change = mode == DocMode::Change;
-    if (change) {
-        const bool taxed = kind == InvoiceKind::Taxed;
-        sbSendNTS = namedButton(this, "sbSendNTS", taxed ? QStringLiteral("전자세금계산서") : QStringLiteral("전자계산서"));
-        sbSendNTS->setToolTip(QStringLiteral("전자세금계산서를 \r\n발행합니다."));
-        sbSendMail = namedButton(this, "sbSendMail", QStringLiteral("이메일 재전송"));
-        sbSendMail->setToolTip(QStringLiteral("동일한 내용으로 이메일을 \r\n전송합니다."));
-        sbSendMail->hide();
-        tools->addWidget(sbSendNTS);
-        tools->addWidget(sbSendMail);
+    addSaveButton();
+    if (mode == DocMode::Change) {
+        addSendButton();
+        addMailButton();
     } else if (kind == InvoiceKind::Taxed) {
         // The law asks for the letter of credit's opening date in the memo.
         dpLocalDate = Panels::maskBox("dpLocalDate", MaskEdit::dateMask());
         laLocalDate = named(new QLabel(QStringLiteral("내국신용장 개설일")), "laLocalDate");
-        tools->addSpacing(16);
-        tools->addWidget(laLocalDate);
-        tools->addWidget(dpLocalDate);
+        toolBar()->addSpacing(16);
+        toolBar()->addWidget(laLocalDate);
+        toolBar()->addWidget(dpLocalDate);
     }
-    tools->addStretch();
-    tools->addWidget(sbExit);
-    root->addLayout(tools);
+    addToolStretch();
+    addExitButton();
     edOriPk = hiddenBox(this, "edOriPk");
     edPrePk = hiddenBox(this, "edPrePk");
 
     InvoiceSheet::Options o;
     o.kind = kind;
     o.mode = mode;
-    o.issuing = change;
+    o.issuing = mode == DocMode::Change;
     o.callerCode = callerCode;
     o.amended = true;
     o.buyerPicker = false;
@@ -93,73 +64,31 @@ AmendPairForm::AmendPairForm(DocMode mode, InvoiceKind kind, const QString& call
     o.typeChoice = false;
     o.productCode = callerCode + QLatin1Char('A');
     o.suffix = QStringLiteral("A");
-    sheetA = new InvoiceSheet(o, this);
-    o.productCode = callerCode + QLatin1Char('B');
-    o.suffix = QStringLiteral("B");
-    o.buyerPicker = true;
-    sheetB = new InvoiceSheet(o, this);
-    sheetA->setSaveButton(sbIns);
-    sheetB->setSaveButton(sbIns);
+    InvoiceSheet::Options b = o;
+    b.productCode = callerCode + QLatin1Char('B');
+    b.suffix = QStringLiteral("B");
+    b.buyerPicker = true;
+    addPair(o, b);
+    sheetA = sheets().front();
+    sheetB = sheets().back();
     sheetB->sbCallCust->setToolTip(QStringLiteral("공급받는자를 선택합니다."));
 
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    const auto heading = [&](const QString& title, QLabel*& info, const char* infoName, QPushButton*& go, const char* goName,
-                             const QString& goText) {
-        auto* row = new QHBoxLayout;
-        auto* t = new QLabel(title);
-        QFont f = t->font();
-        f.setBold(true);
-        t->setFont(f);
-        info = named(new QLabel, infoName);
-        go = namedButton(this, goName, goText);
-        row->addWidget(t);
-        row->addWidget(info, 1);
-        row->addWidget(go);
-        column->addLayout(row);
-    };
-    heading(QStringLiteral("첫번째장"), laInfoTextA, "laInfoTextA", sbGoDown, "sbGoDown", QStringLiteral("두번째장으로 이동"));
     edPKA = hiddenBox(sheetA, "edPKA");
     edAmendTextA = sheetBox(sheetA, "edAmendTextA", QStringLiteral("수정사유"));
     edAmendCodeA = hiddenBox(sheetA, "edAmendCodeA");
     edOriIssueIdA = hiddenBox(sheetA, "edOriIssueIdA");
-    column->addWidget(sheetA);
-    heading(QStringLiteral("두번째장"), laInfoTextB, "laInfoTextB", sbGoUp, "sbGoUp", QStringLiteral("첫번째장으로 이동"));
     edPKB = hiddenBox(sheetB, "edPKB");
     edAmendTextB = sheetBox(sheetB, "edAmendTextB", QStringLiteral("수정사유"));
     edAmendCodeB = hiddenBox(sheetB, "edAmendCodeB");
     edOriIssueIdB = hiddenBox(sheetB, "edOriIssueIdB");
-    column->addWidget(sheetB);
-    for (InvoiceSheet* s : {sheetA, sheetB})
-        s->setMinimumHeight(s->sizeHint().height() + 120);
 
-    ScrollBox1 = named(new QScrollArea(this), "ScrollBox1");
-    ScrollBox1->setWidgetResizable(true);
-    ScrollBox1->setWidget(body);
-    ScrollBox1->verticalScrollBar()->setSingleStep(50);
-    root->addWidget(ScrollBox1, 1);
-
-    onSignal(sbIns, &QPushButton::clicked, this, [this] {
-        if (SaveTaxSaleAB())
-            close();
-    });
-    onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
-    onSignal(sbGoDown, &QPushButton::clicked, this, [this] { sbGoDownClick(); });
-    onSignal(sbGoUp, &QPushButton::clicked, this, [this] { sbGoUpClick(); });
-    connect(sheetA, &InvoiceSheet::amountsChanged, this, [this] { mirror(); });
-    if (sbSendNTS) {
-        onSignal(sbSendNTS, &QPushButton::clicked, this, [this] { sbSendNTSClick(); });
-        onSignal(sbSendMail, &QPushButton::clicked, this, [this] { sbSendMailClick(); });
-    }
+    onSignal(sheetA, &InvoiceSheet::amountsChanged, this, [this] { mirror(); });
     if (dpLocalDate) {
         onSignal(dpLocalDate, &QLineEdit::editingFinished, this, [this] { openingDateChanged(); });
         onSignal(dpLocalDate, &MaskEdit::dayPicked, this, [this](const QDate&) { openingDateChanged(); });
         dpLocalDate->hide();
         laLocalDate->hide();
     }
-    ScrollBox1->viewport()->installEventFilter(this);
-    for (QWidget* w : body->findChildren<QWidget*>())
-        w->installEventFilter(this);
 
     CallerRegistry::add(formVar, this);
 }
@@ -178,40 +107,17 @@ QLineEdit* AmendPairForm::sheetBox(InvoiceSheet* s, const char* name, const QStr
     return e;
 }
 
-void AmendPairForm::sbGoUpClick()
-{
-    ScrollBox1->verticalScrollBar()->setValue(0);
-}
-
-void AmendPairForm::sbGoDownClick()
-{
-    // Sheet B from its heading; where the box is too short for that, as far
-    // down as its grid's last line, so the lines are in view.
-    QScrollBar* bar = ScrollBox1->verticalScrollBar();
-    QWidget* body = ScrollBox1->widget();
-    const int heading = sbGoUp->mapTo(body, QPoint(0, 0)).y() - 4;
-    const LineGrid* grid = sheetB->stList;
-    const int gridEnd = grid->mapTo(body, QPoint(0, grid->height())).y() + 4;
-    const int room = ScrollBox1->viewport()->height();
-    bar->setValue(std::clamp(std::max(heading, gridEnd - room), 0, bar->maximum()));
-}
-
-AmendPairForm::~AmendPairForm()
-{
-    // The widgets go after the form: nothing they filter on the way reaches it.
-    for (QWidget* w : findChildren<QWidget*>())
-        w->removeEventFilter(this);
-}
+AmendPairForm::~AmendPairForm() = default;
 
 bool AmendPairForm::ShowData(const QString& key, const QString& reason, bool whole)
 {
-    const std::optional<TaxInvoice> original = TaxSaleStore::load(db(), m_kind, key);
+    const std::optional<TaxInvoice> original = TaxSaleStore::load(db(), kind(), key);
     if (!original) {
         Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
         return false;
     }
     // After earlier amendments of its chain, sheet A cancels what the chain still holds.
-    const std::vector<InvoiceLine> remaining = Amendment::remainingOf(db(), m_kind, key);
+    const std::vector<InvoiceLine> remaining = Amendment::remainingOf(db(), kind(), key);
     m_pair = Amendment::startPair(*original, reason, whole, &remaining);
     showPair(reason, whole);
     edPKA->clear();
@@ -228,14 +134,14 @@ bool AmendPairForm::ShowData(const QString& key, const QString& reason, bool who
 
 bool AmendPairForm::ShowPair(const QString& key)
 {
-    std::optional<Amendment::StoredPair> stored = Amendment::loadPair(db(), m_kind, key);
+    std::optional<Amendment::StoredPair> stored = Amendment::loadPair(db(), kind(), key);
     if (!stored) {
         Msg::show(QStringLiteral("저장된 자료에 오류가 있습니다.\r\r본사로 문의해 주십시오"));
         return false;
     }
     const QString ra = stored->a.result, rb = stored->b.result;
     if ((!ra.isEmpty() || !rb.isEmpty()) && !(ra == QLatin1String("SUC001") && rb == QLatin1String("SUC001")))
-        Msg::show((m_kind == InvoiceKind::Taxed ? QStringLiteral("세금계산서") : QStringLiteral("계산서"))
+        Msg::show((kind() == InvoiceKind::Taxed ? QStringLiteral("세금계산서") : QStringLiteral("계산서"))
                   + QStringLiteral(" 2장의 전송결과가 [성공]이 아닙니다.\r\r자료를 확인하고 다시 전송해 주십시오."));
     const QString reason = stored->a.amendCode;
     const bool whole = stored->a.local != QLatin1String("T");
@@ -245,8 +151,7 @@ bool AmendPairForm::ShowPair(const QString& key)
     showPair(reason, whole);
     edPKA->setText(m_pair.a.pk);
     edPKB->setText(m_pair.b.pk);
-    if (sheetB->edIssueId->text().size() == 24 || sheetB->edResult->text() == QLatin1String("SUC001"))
-        sbSendMail->show();
+    showMailButton();
     return true;
 }
 
@@ -342,7 +247,7 @@ bool AmendPairForm::takeOpeningDate()
 
 bool AmendPairForm::SaveTaxSaleAB()
 {
-    const bool change = m_mode == DocMode::Change;
+    const bool change = mode() == DocMode::Change;
     if (!change && !takeOpeningDate())
         return false;
     TaxInvoice a = sheetA->invoice();
@@ -357,7 +262,7 @@ bool AmendPairForm::SaveTaxSaleAB()
         s.amendOrd = started.amendOrd;
         s.local = started.local;
         s.storedVersion = started.storedVersion;
-        s.typeCode = m_kind == InvoiceKind::TaxFree     ? QStringLiteral("0401")
+        s.typeCode = kind() == InvoiceKind::TaxFree     ? QStringLiteral("0401")
                      : s.rate == TaxRate::Zero          ? QStringLiteral("0202")
                                                         : QStringLiteral("0201");
     };
@@ -376,13 +281,13 @@ bool AmendPairForm::SaveTaxSaleAB()
         showDbError(TaxSaleStore::saveFailedMessage(), e);
         return false;
     }
-    const QString document = m_kind == InvoiceKind::Taxed ? QStringLiteral("전자세금계산서") : QStringLiteral("전자계산서");
+    const QString document = kind() == InvoiceKind::Taxed ? QStringLiteral("전자세금계산서") : QStringLiteral("전자계산서");
     switch (r.result.outcome) {
     case TaxSaleStore::Outcome::NotFound:
         Msg::show(change ? TaxSaleStore::notFoundMessage() : QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
         return false;
     case TaxSaleStore::Outcome::Changed:
-        Msg::show(TaxSaleStore::changedMessage(m_kind));
+        Msg::show(TaxSaleStore::changedMessage(kind()));
         return false;
     case TaxSaleStore::Outcome::Issued:
         Msg::show(QStringLiteral("홈택스에 전송된 ") + document + QStringLiteral("이므로 저장되지 않습니다."));
@@ -428,113 +333,17 @@ bool AmendPairForm::SaveTaxSaleAB()
     return true;
 }
 
-void AmendPairForm::sbSendNTSClick()
+std::optional<QList<TaxInvoice>> AmendPairForm::storedSheets()
 {
-    if (!TaxDocButtons::mayIssue()) {
-        Msg::show(QStringLiteral("이 화면을 사용할 권한이 없는 사용자입니다."));
-        return;
-    }
-    // The issuance sends the stored rows: what the screen holds unsaved is saved first, or nothing is sent.
-    std::optional<Amendment::StoredPair> stored = Amendment::loadPair(db(), m_kind, edPKA->text());
-    const auto issued = [](const TaxInvoice& s) { return s.issueId.trimmed().size() == 24; };
-    if (stored && !issued(stored->b) && hasUnsavedInput()) {
-        if (!Msg::askYesNo(QStringLiteral("저장하지 않은 내용이 있습니다.\r\r저장한 다음 전송하시겠습니까?")) || !SaveTaxSaleAB())
-            return;
-        stored = Amendment::loadPair(db(), m_kind, edPKA->text());
-    }
-    if (!stored) {
-        Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
-        return;
-    }
-    // Sheet A issued alone goes on to sheet B: the issuance resumes there.
-    if (issued(stored->a) && issued(stored->b)) {
-        TaxDocButtons::showIssuedNotice(stored->a.result == QLatin1String("SUC001")
-                                        && stored->b.result == QLatin1String("SUC001"));
-        return;
-    }
-    // Sheet A carries the amended invoice's date; the send is dated by sheet B.
-    if (!TaxDocButtons::datesAllowSend(stored->b))
-        return;
-    const bool taxed = m_kind == InvoiceKind::Taxed;
-    const TaxInvoice& b = stored->b;
-    IssueRequest r;
-    r.title = taxed ? QStringLiteral("수정세금계산서 전송") : QStringLiteral("수정(세금)계산서 전송");
-    r.client = taxed ? QStringLiteral("TA2") : QStringLiteral("TF2");
-    r.pk = stored->a.pk;
-    r.pkB = b.pk;
-    r.custEmail1 = b.custEmail1;
-    r.custEmail2 = b.custEmail2;
-    r.custCpPn = b.custCpPn;
-    r.custCpName = b.custCpName;
-    r.custCName = b.custName;
-    r.hqCName = b.hqCName;
-    openIssuance(r);
-    sbSendNTS->setEnabled(false);
+    std::optional<Amendment::StoredPair> stored = Amendment::loadPair(db(), kind(), edPKA->text());
+    if (!stored)
+        return std::nullopt;
+    return QList<TaxInvoice>{stored->a, stored->b};
 }
 
-void AmendPairForm::sbSendMailClick()
+QString AmendPairForm::sheetKey(int sheet) const
 {
-    const QString address = sheetB->edCustEmail1->text();
-    if (address.isEmpty()) {
-        Msg::show(QStringLiteral("이메일을 확인해주십시오."));
-        return;
-    }
-    if (sheetB->edIssueId->text().size() != 24 || sheetB->edResultText->text() != QStringLiteral("성공")) {
-        Msg::show(QStringLiteral("전송결과가 성공인 자료만 이메일 전송이 가능합니다."));
-        return;
-    }
-    // The address goes into a blank-separated request: nothing but a plain address.
-    if (!IsStrictEmail(address)) {
-        Msg::show(QStringLiteral("이메일을 확인해주십시오."));
-        return;
-    }
-    TaxDocButtons::mailIssued(address, sheetB->edIssueId->text());
-}
-
-void AmendPairForm::showEvent(QShowEvent* e)
-{
-    ChildForm::showEvent(e);
-    if (std::exchange(m_placed, true))
-        return;
-    // The two sheets never fit the screen together: the window takes the work
-    // area's height, as wide as a sheet, and the box scrolls between them.
-    if (QMdiArea* a = WindowRegistry::mdiArea()) {
-        const QSize room = a->viewport()->size();
-        const int wide = ScrollBox1->widget()->sizeHint().width() + ScrollBox1->verticalScrollBar()->sizeHint().width()
-                         + 2 * ScrollBox1->frameWidth() + 40;
-        WindowRegistry::centreChild(this, std::min(room.width(), wide), room.height());
-    }
-}
-
-bool AmendPairForm::eventFilter(QObject* watched, QEvent* e)
-{
-    if (e->type() == QEvent::Wheel && wheel(static_cast<QWheelEvent*>(e)))
-        return true;
-    return ChildForm::eventFilter(watched, e);
-}
-
-bool AmendPairForm::wheel(QWheelEvent* e)
-{
-    const int delta = e->angleDelta().y();
-    if (delta == 0)
-        return false;
-    const bool down = delta < 0;
-    QWidget* focus = QApplication::focusWidget();
-    for (InvoiceSheet* s : {sheetA, sheetB}) {
-        LineGrid* g = s->stList;
-        if (!focus || (focus != g && !g->isAncestorOf(focus)))
-            continue;
-        const int line = std::max(1, g->currentLine());
-        const int next = down ? line + 1 : line - 1;
-        if (g->hasLine(next)) {
-            g->focusCell(std::max(0, g->currentIndex().column()), next);
-            return true;
-        }
-        break;   // past the grid's first or last line: the box scrolls
-    }
-    QScrollBar* bar = ScrollBox1->verticalScrollBar();
-    bar->setValue(bar->value() + (down ? bar->singleStep() : -bar->singleStep()));
-    return true;
+    return (sheet == 1 ? edPKB : edPKA)->text();
 }
 
 void AmendPairForm::ShowCustCpB()
@@ -556,53 +365,4 @@ void AmendPairForm::setCustomer(TargetFields fields, Sheet, const CustomerChoice
 {
     // Only the correction's sheet takes another buyer.
     sheetB->setCustomer(fields, c);
-}
-
-void AmendPairForm::setProductLine(int row, Sheet sheet, const ProductChoice& p)
-{
-    (sheet == Sheet::A ? sheetA : sheetB)->setProductLine(row, p);
-}
-
-namespace {
-
-// Keeps typed input unless the user lets it go; false when kept.
-bool mayReplace(const QString& name)
-{
-    auto* open = qobject_cast<AmendPairForm*>(amendWindow(name));
-    if (!open || !open->hasUnsavedInput())
-        return true;
-    WindowRegistry::bringToFront(open);
-    InputGuard* g = open->inputGuard();
-    return !g || g->mayClose();
-}
-
-}
-
-AmendPairForm* openAmendPairEntry(InvoiceKind kind, const QString& originalKey, const QString& reason, bool whole)
-{
-    const QString name = kind == InvoiceKind::Taxed ? QStringLiteral("frmTaxAmendSale2Add") : QStringLiteral("frmTaxFreeAmendSale2Add");
-    if (!mayReplace(name))
-        return nullptr;
-    auto* w = qobject_cast<AmendPairForm*>(openAmendScreen(name));
-    if (!w || !w->ShowData(originalKey, reason, kind == InvoiceKind::Taxed ? whole : true))
-        return nullptr;
-    w->markSaved();
-    return w;
-}
-
-AmendPairForm* openAmendPairChange(InvoiceKind kind, const QString& key)
-{
-    // A pair not stored whole opens nothing: there would be nothing to save or send.
-    if (!Amendment::loadPair(frmDM1->main(), kind, key)) {
-        Msg::show(QStringLiteral("저장된 자료에 오류가 있습니다.\r\r본사로 문의해 주십시오"));
-        return nullptr;
-    }
-    const QString name = kind == InvoiceKind::Taxed ? QStringLiteral("frmTaxAmendSale2Edit") : QStringLiteral("frmTaxFreeAmendSale2Edit");
-    if (!mayReplace(name))
-        return nullptr;
-    auto* w = qobject_cast<AmendPairForm*>(openAmendScreen(name));
-    if (!w || !w->ShowPair(key))
-        return nullptr;
-    w->markSaved();
-    return w;
 }

@@ -1,25 +1,19 @@
 #pragma once
 #include "amend/Amendment.h"
-#include "frames/DocumentScreen.h"
 #include "master/CallerTargets.h"
-#include "taxinvoice/InvoiceSheet.h"
-#include "ui/ChildForm.h"
+#include "taxinvoice/InvoiceWindow.h"
 
 class MaskEdit;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QScrollArea;
 
-// An amended sales invoice made on two sheets (reasons 01 and 05), one under
-// the other in a scroll box: sheet A cancels the amended invoice (or the part
-// a letter of credit covers), sheet B gives it again as corrected (or at zero
+// An amended sales invoice made on two sheets (reasons 01 and 05): the invoice
+// window with two sheets, sheet A cancelling the amended invoice (or the part
+// a letter of credit covers), sheet B giving it again as corrected (or at zero
 // rate). Both sheets are checked against the amended invoice and saved in one
 // transaction. Entry mode starts a new pair from an issued invoice; change
 // mode shows a stored pair, saves what of it is not issued, and sends it.
-class AmendPairForm : public ChildForm,
-                      public CustomerTarget,
-                      public ProductLineTarget,
+class AmendPairForm : public InvoiceWindow,
                       public HasShowCustCpB,
                       public HasShowProdPriceA,
                       public HasShowProdPriceB {
@@ -29,15 +23,7 @@ public:
                   QWidget* parent = nullptr);
     ~AmendPairForm() override;
 
-    InvoiceKind kind() const { return m_kind; }
-    DocMode mode() const { return m_mode; }
-
     InvoiceSheet *sheetA, *sheetB;
-    QScrollArea* ScrollBox1;
-    QLabel *laInfoTextA, *laInfoTextB;
-    QPushButton *sbIns, *sbExit, *sbGoDown, *sbGoUp;
-    // The change screen only (nullptr on the entry screen).
-    QPushButton *sbSendNTS = nullptr, *sbSendMail = nullptr;
     // A letter of credit's opening date (the taxed entry screen, reason 05).
     MaskEdit* dpLocalDate = nullptr;
     QLineEdit *edOriPk, *edPrePk, *edPKA, *edPKB;
@@ -53,23 +39,16 @@ public:
     // Checks and stores both sheets (the change screen: those not issued);
     // true when stored.
     bool SaveTaxSaleAB();
-    void sbGoUpClick();
-    void sbGoDownClick();
-    // The change screen: hands the stored pair to the issuance; mails sheet B again.
-    void sbSendNTSClick();
-    void sbSendMailClick();
 
     void ShowCustCpB() override;
     void ShowProdPriceA() override;
     void ShowProdPriceB() override;
     void setCustomer(TargetFields fields, Sheet sheet, const CustomerChoice& c) override;
-    void setProductLine(int row, Sheet sheet, const ProductChoice& p) override;
 
 protected:
-    // The wheel scrolls the box by one step; in a grid with the focus it moves
-    // the cursor, and scrolls the box past the grid's first or last line.
-    bool eventFilter(QObject* watched, QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
+    bool save() override { return SaveTaxSaleAB(); }
+    std::optional<QList<TaxInvoice>> storedSheets() override;
+    QString sheetKey(int sheet) const override;
 
 private:
     void showPair(const QString& reason, bool whole);
@@ -79,21 +58,10 @@ private:
     bool takeOpeningDate();
     void openingDateChanged();
     QLineEdit* sheetBox(InvoiceSheet* s, const char* name, const QString& caption);
-    bool wheel(QWheelEvent* e);
 
     QLabel* laLocalDate = nullptr;
-    DocMode m_mode;
-    InvoiceKind m_kind;
     Amendment::Pair m_pair;
     bool m_letterOfCredit = false;
     bool m_part = false;
     bool m_mirroring = false;
-    bool m_placed = false;
 };
-
-// Brings the entry screen to the front or creates it and fills it; a screen
-// holding unsaved input asks first. nullptr when it was kept or nothing was found.
-AmendPairForm* openAmendPairEntry(InvoiceKind kind, const QString& originalKey, const QString& reason, bool whole);
-// The change screen of the stored pair of which `key` is either sheet; the
-// same question first. nullptr when kept or when the pair is not stored whole.
-AmendPairForm* openAmendPairChange(InvoiceKind kind, const QString& key);

@@ -1,14 +1,11 @@
 #include "amend/AmendSheetForm.h"
 
-#include "amend/AmendScreens.h"
 #include "amend/Amendment.h"
 #include "data/DM1.h"
 #include "documents/PartyPanels.h"
-#include "ui/InputGuard.h"
 #include "ui/Messages.h"
 #include "ui/Named.h"
 #include "ui/TextBoxes.h"
-#include "ui/WindowRegistry.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -96,38 +93,4 @@ TaxSaleStore::SaveResult AmendSheetForm::store(TaxInvoice& inv)
     if (mode() == DocMode::Change)
         return Amendment::update(frmDM1->main(), inv);
     return Amendment::save(frmDM1->main(), inv);
-}
-
-namespace {
-
-// The screens are opened by their form variables, through the screen registry.
-AmendSheetForm* fill(const QString& name, const QString& key, const QString& code)
-{
-    auto* open = qobject_cast<AmendSheetForm*>(amendWindow(name));
-    if (open && open->hasUnsavedInput()) {
-        WindowRegistry::bringToFront(open);
-        if (InputGuard* g = open->inputGuard(); g && !g->mayClose())
-            return nullptr;
-    }
-    auto* w = qobject_cast<AmendSheetForm*>(openAmendScreen(name));
-    if (!w)
-        return nullptr;
-    w->SetNew();
-    w->ShowData(key, code);
-    w->markSaved();
-    return w;
-}
-
-}
-
-AmendSheetForm* openAmendEntry(InvoiceKind kind, const QString& originalKey, const QString& reason)
-{
-    return fill(kind == InvoiceKind::Taxed ? QStringLiteral("frmTaxAmendSale1Add") : QStringLiteral("frmTaxFreeAmendSale1Add"),
-                originalKey, reason);
-}
-
-AmendSheetForm* openAmendChange(InvoiceKind kind, const QString& key, const QString& code)
-{
-    return fill(kind == InvoiceKind::Taxed ? QStringLiteral("frmTaxAmendSale1Edit") : QStringLiteral("frmTaxFreeAmendSale1Edit"),
-                key, code);
 }

@@ -27,9 +27,3 @@ private:
     void showChain(const TaxInvoice& inv, const QString& code);
     QString m_typeCode;
 };
-
-// Brings the screen to the front or creates it and fills it; a screen holding
-// unsaved input asks first, and stays as it is when the user keeps it.
-// nullptr when it was kept or nothing was found.
-AmendSheetForm* openAmendEntry(InvoiceKind kind, const QString& originalKey, const QString& reason);
-AmendSheetForm* openAmendChange(InvoiceKind kind, const QString& key, const QString& code);

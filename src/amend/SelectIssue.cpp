@@ -1,7 +1,6 @@
 #include "amend/SelectIssue.h"
 
-#include "amend/AmendPairForm.h"
-#include "amend/AmendSheetForm.h"
+#include "amend/AmendWindows.h"
 #include "amend/Amendment.h"
 #include "core/AmountText.h"
 #include "core/ServiceText.h"

@@ -92,24 +92,6 @@ DocumentScreen::~DocumentScreen()
     disconnect(stList->lineModel(), nullptr, this, nullptr);
 }
 
-void DocumentScreen::adoptBody(QWidget* body, LineGrid* grid, QPushButton* delLine, QLabel* position)
-{
-    auto* root = static_cast<QVBoxLayout*>(layout());
-    const int at = root->indexOf(stList);
-    stList->setHooks(nullptr);
-    disconnect(stList, nullptr, this, nullptr);
-    disconnect(stList->lineModel(), nullptr, this, nullptr);
-    delete stList;
-    delete sbDelLine;
-    delete laList;
-    for (QWidget* area : {m_headerBox, m_lineBox, m_totalsBox})
-        area->hide();
-    root->insertWidget(at, body, 1);
-    stList = grid;
-    sbDelLine = delLine;
-    laList = position;
-}
-
 QPushButton* DocumentScreen::addButton(const char* name, const QString& caption)
 {
     auto* b = namedButton(this, name, caption);

@@ -134,12 +134,6 @@ protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
-    // A screen whose header, lines and totals are one widget of its own (the
-    // invoice sheet): the base's areas and grid give way to it, and its grid,
-    // line deletion button and position label become stList, sbDelLine and
-    // laList. The body counts its own lines as input.
-    void adoptBody(QWidget* body, LineGrid* grid, QPushButton* delLine, QLabel* position);
-
 private:
     struct Binding {
         QWidget* widget;

@@ -246,7 +246,7 @@ CustForm::CustForm(const QString& caption, bool entry, QChar letter, QWidget* pa
         w->installEventFilter(this);
 
     // ---- events
-    connect(sbExit, &QPushButton::clicked, this, [this] { close(); });
+    onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
     onSignal(coCat1, &QComboBox::currentIndexChanged, this, [this] { coCat1Change(); });
     onSignal(tcEmpOrg, &TreeComboBox::selectedItemChanged, this, [this] {
         if (m_loading)
@@ -258,7 +258,7 @@ CustForm::CustForm(const QString& caption, bool entry, QChar letter, QWidget* pa
     });
     onSignal(coEmpList, &QComboBox::activated, this, [this] { m_keptEmp.reset(); });
     for (TreeComboBox* t : {tcEmpOrg, tcOrgList})
-        connect(t, &TreeComboBox::treeMouseDown, this, [t](QTreeWidgetItem* item) {
+        onSignal(t, &TreeComboBox::treeMouseDown, this, [t](QTreeWidgetItem* item) {
             if (item)
                 t->setFocus();
         });

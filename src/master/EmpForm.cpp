@@ -78,7 +78,7 @@ MaskEdit* dateBox(QWidget* parent, const char* name, QHBoxLayout* row, std::func
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     (new QVBoxLayout(popup))->addWidget(calendar);
     popup->layout()->setContentsMargins(0, 0, 0, 0);
-    QObject::connect(button, &QToolButton::clicked, e, [e, popup, calendar, beforeOpen] {
+    onSignal(button, &QToolButton::clicked, e, [e, popup, calendar, beforeOpen] {
         if (beforeOpen)
             beforeOpen();
         const QDate d = QDate::fromString(e->maskedText(), QStringLiteral("yyyy-MM-dd"));
@@ -92,7 +92,7 @@ MaskEdit* dateBox(QWidget* parent, const char* name, QHBoxLayout* row, std::func
         popup->show();
         calendar->setFocus();
     });
-    QObject::connect(calendar, &QCalendarWidget::clicked, e, [e, popup](const QDate& d) {
+    onSignal(calendar, &QCalendarWidget::clicked, e, [e, popup](const QDate& d) {
         e->setMaskedText(d.toString(QStringLiteral("yyyy-MM-dd")));
         popup->hide();
         e->setFocus();
@@ -279,19 +279,19 @@ EmpForm::EmpForm(const QString& caption, bool digitsOnlyCode, QWidget* parent) :
 
     // ---- events
     onSignal(sbIns, &QPushButton::clicked, this, [this] { sbInsClick(); });
-    connect(sbExit, &QPushButton::clicked, this, [this] { close(); });
-    connect(raLoc, &QRadioButton::toggled, this, [this] { kindChanged(); });
-    connect(raLoc, &QRadioButton::clicked, this, [this] { raLocClick(); });
-    connect(raFor, &QRadioButton::clicked, this, [this] { raForClick(); });
-    connect(coCountry, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+    onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
+    onSignal(raLoc, &QRadioButton::toggled, this, [this] { kindChanged(); });
+    onSignal(raLoc, &QRadioButton::clicked, this, [this] { raLocClick(); });
+    onSignal(raFor, &QRadioButton::clicked, this, [this] { raForClick(); });
+    onSignal(coCountry, &QComboBox::currentTextChanged, this, [this](const QString& t) {
         if (!t.isEmpty())
             edCC->setText(codeOfItem(t));
     });
-    connect(coStay, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+    onSignal(coStay, &QComboBox::currentTextChanged, this, [this](const QString& t) {
         if (!t.isEmpty())
             edSC->setText(codeOfItem(t));
     });
-    connect(edPassport, &QLineEdit::textEdited, this, [this](const QString& t) {
+    onSignal(edPassport, &QLineEdit::textEdited, this, [this](const QString& t) {
         const QString upper = t.toUpper();
         if (upper != t) {
             const int at = edPassport->cursorPosition();
@@ -299,7 +299,7 @@ EmpForm::EmpForm(const QString& caption, bool digitsOnlyCode, QWidget* parent) :
             edPassport->setCursorPosition(at);
         }
     });
-    connect(tcOrgList, &TreeComboBox::treeMouseDown, this, [this](QTreeWidgetItem* item) {
+    onSignal(tcOrgList, &TreeComboBox::treeMouseDown, this, [this](QTreeWidgetItem* item) {
         if (item)
             tcOrgList->setFocus();
     });

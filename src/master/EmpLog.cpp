@@ -74,7 +74,7 @@ TfrmEmpLog::TfrmEmpLog(QWidget* parent) : ChildForm(parent)
 
     onSignal(stEmpLog, &QTableWidget::cellClicked, this, [this](int row, int) { stEmpLogClick(row + 1); });
     onSignal(sbDelLog, &QPushButton::clicked, this, [this] { sbDelLogClick(); });
-    connect(sbExit, &QPushButton::clicked, this, [this] { close(); });
+    onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
 }
 
 void TfrmEmpLog::ShowEmpLog(const QString& empPk)

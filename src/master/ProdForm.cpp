@@ -260,11 +260,11 @@ ProdForm::ProdForm(const char* saveName, QWidget* parent) : ChildForm(parent)
 
     for (QLineEdit* e : {edPrcOut, edPrcIn, edStock}) {
         e->installEventFilter(this);
-        connect(e, &QLineEdit::textEdited, this, [this, e] { amountEdited(e); });
+        onSignal(e, &QLineEdit::textEdited, this, [this, e] { amountEdited(e); });
     }
     for (QLineEdit* e : edSPrc) {
         e->installEventFilter(this);
-        connect(e, &QLineEdit::textEdited, this, [this, e] { amountEdited(e); });
+        onSignal(e, &QLineEdit::textEdited, this, [this, e] { amountEdited(e); });
     }
 
     onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
@@ -272,7 +272,7 @@ ProdForm::ProdForm(const char* saveName, QWidget* parent) : ChildForm(parent)
     onSignal(sbCalc, &QPushButton::clicked, this, [this] { sbCalcClick(); });
     onSignal(sbUnit, &QPushButton::clicked, this, [this] { sbUnitClick(); });
     // A group chosen with the mouse leaves the focus on the box, as Enter goes on from there.
-    connect(tcOrgList, &TreeComboBox::treeMouseDown, this, [this](QTreeWidgetItem* item) {
+    onSignal(tcOrgList, &TreeComboBox::treeMouseDown, this, [this](QTreeWidgetItem* item) {
         if (item)
             tcOrgList->setFocus();
     });

@@ -76,7 +76,7 @@ public:
         c->setObjectName(QStringLiteral("coOption"));
         c->addItems(m_captions());
         c->view()->setMinimumWidth(100);
-        connect(c, &QComboBox::activated, this, [this, c] {
+        onSignal(c, &QComboBox::activated, this, [this, c] {
             auto* self = const_cast<OptionDelegate*>(this);
             emit self->commitData(c);
             emit self->closeEditor(c);

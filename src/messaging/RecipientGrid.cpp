@@ -7,6 +7,7 @@
 #include "platform/AppPaths.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
+#include "ui/SafeConnect.h"
 #include "ui/StringGrid.h"
 
 #include <QComboBox>
@@ -133,7 +134,7 @@ void setupSource(StringGrid* grid, const QStringList& headings)
     tick->setToolTip(QStringLiteral("모두 선택하거나 모두 해제합니다."));
     grid->setHorizontalHeaderItem(ColCheck, tick);
     grid->setColWidth(ColCheck, grid->fontMetrics().horizontalAdvance(QStringLiteral("전체")) + 18);
-    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, grid, [grid](int section) {
+    onSignal(grid->horizontalHeader(), &QHeaderView::sectionClicked, grid, [grid](int section) {
         if (section == ColCheck)
             tickAll(grid);
     });

@@ -188,7 +188,7 @@ TfrmTransPurc::TfrmTransPurc(QWidget* parent) : StatementListScreen(parent)
     refreshOn({Topic::TransPurc, Topic::Cust});
 
     takePageWidgets();
-    connect(apList, &QTabWidget::currentChanged, this, [this] { enableRowButtons(); });
+    onSignal(apList, &QTabWidget::currentChanged, this, [this] { enableRowButtons(); });
 
     onSignal(sbAdd, &QPushButton::clicked, this, [this] { sbAddClick(); });
     onSignal(sbEdit, &QPushButton::clicked, this, [this] { sbEditClick(); });

@@ -1,6 +1,7 @@
 #include "report/ReportPreview.h"
 
 #include "report/Report.h"
+#include "ui/SafeConnect.h"
 
 #include <QGuiApplication>
 #include <QResizeEvent>
@@ -59,15 +60,15 @@ ReportPreview::ReportPreview(const Report& report, const QString& printerName, A
     m_area->setFocusPolicy(Qt::StrongFocus);
     root->addWidget(m_area, 1);
 
-    connect(sbFirst, &QPushButton::clicked, this, [this] { showPage(0); });
-    connect(sbPrior, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
-    connect(sbNext, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
-    connect(sbLast, &QPushButton::clicked, this, [this] { showPage(m_report.pageCount() - 1); });
-    connect(sbPrint, &QPushButton::clicked, this, [this] {
+    onSignal(sbFirst, &QPushButton::clicked, this, [this] { showPage(0); });
+    onSignal(sbPrior, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
+    onSignal(sbNext, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
+    onSignal(sbLast, &QPushButton::clicked, this, [this] { showPage(m_report.pageCount() - 1); });
+    onSignal(sbPrint, &QPushButton::clicked, this, [this] {
         if (m_report.print(m_printer) && m_actions.printed)
             m_actions.printed();
     });
-    connect(sbSavePdf, &QPushButton::clicked, this, [this] { m_actions.savePdf(); });
+    onSignal(sbSavePdf, &QPushButton::clicked, this, [this] { m_actions.savePdf(); });
     connect(sbClose, &QPushButton::clicked, this, &QDialog::reject);
 
     // As large as the screen allows: a page in its width, most of its height.

@@ -93,10 +93,10 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
         laPage->setText(QString::number(StatementPrint::sheetCount(lines)));
     };
     LineModel* lineRows = stList->lineModel();
-    connect(lineRows, &QAbstractItemModel::modelReset, this, showSheets);
-    connect(lineRows, &QAbstractItemModel::rowsInserted, this, showSheets);
-    connect(lineRows, &QAbstractItemModel::rowsRemoved, this, showSheets);
-    connect(lineRows, &QAbstractItemModel::dataChanged, this, showSheets);
+    onSignal(lineRows, &QAbstractItemModel::modelReset, this, showSheets);
+    onSignal(lineRows, &QAbstractItemModel::rowsInserted, this, showSheets);
+    onSignal(lineRows, &QAbstractItemModel::rowsRemoved, this, showSheets);
+    onSignal(lineRows, &QAbstractItemModel::dataChanged, this, showSheets);
     showSheets();
     sbExit = addExitButton();
     // Leaving is logged before the window closes; each screen wires its own.
@@ -589,6 +589,9 @@ void SaleStatementForm::sbInsTsClick()
         Msg::show(QStringLiteral("변경된 내용을 저장한 후에 세금계산서로 저장할 수 있습니다."));
         return;
     }
-    if (QWidget* w = ScreenRegistry::open(QStringLiteral("frmSaveTax1")))
+    if (QWidget* w = ScreenRegistry::open(QStringLiteral("frmSaveTax1"))) {
         QMetaObject::invokeMethod(w, "Prepare", Q_ARG(QString, callerCode()), Q_ARG(QString, key));
+        // It converts the statement this screen shows: it goes when the screen goes.
+        connect(this, &QObject::destroyed, w, &QWidget::close, Qt::UniqueConnection);
+    }
 }

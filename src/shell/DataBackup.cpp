@@ -17,6 +17,7 @@
 #include "platform/AppPaths.h"
 #include "ui/Named.h"
 #include "ui/Messages.h"
+#include "ui/SafeConnect.h"
 #include "ui/WindowRegistry.h"
 #include "ui/TextBoxes.h"
 
@@ -126,11 +127,11 @@ TfrmDataBackup::TfrmDataBackup(QWidget* parent) : QWidget(parent)
     root->addLayout(top);
     root->addWidget(pages, 1);
 
-    connect(sbExit, &QPushButton::clicked, this, [this] { close(); });
-    connect(sbSetPath, &QToolButton::clicked, this, [this] { sbSetPathClick(); });
-    connect(sbBackup, &QPushButton::clicked, this, [this] { sbBackupClick(); });
-    connect(sbFind, &QToolButton::clicked, this, [this] { sbFindClick(); });
-    connect(sbRestore, &QPushButton::clicked, this, [this] { sbRestoreClick(); });
+    onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
+    onSignal(sbSetPath, &QToolButton::clicked, this, [this] { sbSetPathClick(); });
+    onSignal(sbBackup, &QPushButton::clicked, this, [this] { sbBackupClick(); });
+    onSignal(sbFind, &QToolButton::clicked, this, [this] { sbFindClick(); });
+    onSignal(sbRestore, &QPushButton::clicked, this, [this] { sbRestoreClick(); });
 
     FormShow();
 }

@@ -5,6 +5,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Printers.h"
 #include "ui/Messages.h"
+#include "ui/SafeConnect.h"
 #include "ui/TextBoxes.h"
 #include "ui/WindowRegistry.h"
 
@@ -54,10 +55,10 @@ TfrmFindPrinter::TfrmFindPrinter(QWidget* parent) : QWidget(parent)
     // A small settings window: neither resized nor maximised.
     setFixedSize(420, 320);
 
-    connect(sbIns, &QPushButton::clicked, this, &TfrmFindPrinter::sbInsClick);
+    onSignal(sbIns, &QPushButton::clicked, this, &TfrmFindPrinter::sbInsClick);
     connect(sbExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(liPrt, &QListWidget::itemClicked, this, &TfrmFindPrinter::liPrtClick);
-    connect(liPrt, &QListWidget::itemChanged, this, &TfrmFindPrinter::liPrtClickCheck);
+    onSignal(liPrt, &QListWidget::itemClicked, this, &TfrmFindPrinter::liPrtClick);
+    onSignal(liPrt, &QListWidget::itemChanged, this, &TfrmFindPrinter::liPrtClickCheck);
 
     FormCreate();
 }

@@ -6,6 +6,7 @@
 #include "data/ServerFile.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
+#include "ui/SafeConnect.h"
 #include "ui/WindowRegistry.h"
 
 #include <QGridLayout>
@@ -60,8 +61,8 @@ TfrmFindServer::TfrmFindServer(QWidget* owner) : QDialog(owner)
     setFixedSize(sizeHint());
     WindowRegistry::fixedWindowFrame(this);
 
-    connect(sbShowSrv, &QPushButton::clicked, this, &TfrmFindServer::sbShowSrvClick);
-    connect(sbOK, &QPushButton::clicked, this, &TfrmFindServer::sbOKClick);
+    onSignal(sbShowSrv, &QPushButton::clicked, this, &TfrmFindServer::sbShowSrvClick);
+    onSignal(sbOK, &QPushButton::clicked, this, &TfrmFindServer::sbOKClick);
     connect(sbExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 

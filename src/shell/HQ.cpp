@@ -1,4 +1,5 @@
 #include "shell/HQ.h"
+#include "ui/SafeConnect.h"
 #include "ui/TextBoxes.h"
 
 #include "shell/DbErrorMessage.h"
@@ -214,13 +215,13 @@ TfrmHQ::TfrmHQ(QWidget* parent) : ChildForm(parent)
     keys->setPrev(edCPOrg, edRate);
     meEin->installEventFilter(this);
 
-    connect(sbIns, &QPushButton::clicked, this, &TfrmHQ::sbInsClick);
+    onSignal(sbIns, &QPushButton::clicked, this, &TfrmHQ::sbInsClick);
     connect(sbExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(sbAddHQ2, &QPushButton::clicked, this, &TfrmHQ::sbAddHQ2Click);
-    connect(sbEditHQ2, &QPushButton::clicked, this, &TfrmHQ::sbEditHQ2Click);
-    connect(sbDelLine, &QPushButton::clicked, this, &TfrmHQ::sbDelLineClick);
-    connect(stHQ2, &QTableWidget::cellClicked, this, &TfrmHQ::stHQ2Click);
-    connect(stHQ2, &QTableWidget::cellDoubleClicked, this, [this] {
+    onSignal(sbAddHQ2, &QPushButton::clicked, this, &TfrmHQ::sbAddHQ2Click);
+    onSignal(sbEditHQ2, &QPushButton::clicked, this, &TfrmHQ::sbEditHQ2Click);
+    onSignal(sbDelLine, &QPushButton::clicked, this, &TfrmHQ::sbDelLineClick);
+    onSignal(stHQ2, &QTableWidget::cellClicked, this, &TfrmHQ::stHQ2Click);
+    onSignal(stHQ2, &QTableWidget::cellDoubleClicked, this, [this] {
         if (!stHQ2->cell(0, stHQ2->row()).isEmpty())
             sbEditHQ2Click();
     });

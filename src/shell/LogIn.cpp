@@ -21,6 +21,7 @@
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
+#include "ui/SafeConnect.h"
 #include "ui/TextBoxes.h"
 #include "ui/WindowRegistry.h"
 
@@ -131,10 +132,10 @@ TfrmLogIn::TfrmLogIn(QWidget* parent) : QWidget(parent)
     g->addLayout(buttons, 8, 0, 1, 3);
     setTabOrder(edUserID, edUserPW);
 
-    connect(sbOk, &QPushButton::clicked, this, &TfrmLogIn::sbOkClick);
-    connect(sbCancel, &QPushButton::clicked, this, &TfrmLogIn::sbCancelClick);
-    connect(chUser, &QCheckBox::clicked, this, &TfrmLogIn::chUserClick);
-    connect(sbInfo, &QToolButton::clicked, this, &TfrmLogIn::sbInfoClick);
+    onSignal(sbOk, &QPushButton::clicked, this, &TfrmLogIn::sbOkClick);
+    onSignal(sbCancel, &QPushButton::clicked, this, &TfrmLogIn::sbCancelClick);
+    onSignal(chUser, &QCheckBox::clicked, this, &TfrmLogIn::chUserClick);
+    onSignal(sbInfo, &QToolButton::clicked, this, &TfrmLogIn::sbInfoClick);
     edUserID->installEventFilter(this);
     edUserPW->installEventFilter(this);
 

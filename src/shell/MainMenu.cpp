@@ -4,6 +4,7 @@
 #include "shell/Rights.h"
 #include "shell/ScreenRegistry.h"
 
+#include "ui/SafeConnect.h"
 #include "ui/ShellRoutines.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
@@ -118,7 +119,7 @@ void TfrmQVMain::BuildMainMenu()
         QAction* a = new QAction(QString::fromUtf8(caption), MainMenu1);
         a->setObjectName(QLatin1String(name));
         MainMenu1->addAction(a);
-        connect(a, &QAction::triggered, this, [this, handler] {
+        onSignal(a, &QAction::triggered, this, [this, handler] {
             if (MenuCommandAllowed() && handler)
                 handler();
         });

@@ -2,6 +2,7 @@
 #include "shell/MakerPages.h"
 #include "shell/QVMain.h"
 
+#include "ui/SafeConnect.h"
 #include "ui/ShellRoutines.h"
 #include "platform/AppPaths.h"
 #include "ui/WindowRegistry.h"
@@ -38,7 +39,7 @@ TfrmQVInfo::TfrmQVInfo(QWidget* parent) : QWidget(parent)
     lblHome = new QLabel(QStringLiteral("<a href=\"home\">홈페이지</a>"), info);
     lblHome->setObjectName(QStringLiteral("lblHome"));
     lblHome->setToolTip(QStringLiteral("홈페이지로 이동합니다."));
-    connect(lblHome, &QLabel::linkActivated, this, [] { OpenUrlInBrowser(MakerPages::home()); });
+    onSignal(lblHome, &QLabel::linkActivated, this, [] { OpenUrlInBrowser(MakerPages::home()); });
     auto* il = new QVBoxLayout(info);
     il->addWidget(picture);
     il->addWidget(laVersion);

@@ -16,6 +16,7 @@
 #include "ui/Application.h"
 #include "ui/Messages.h"
 #include "ui/ProgramFont.h"
+#include "ui/SafeConnect.h"
 #include "ui/ShortDate.h"
 #include "ui/WindowRegistry.h"
 
@@ -110,6 +111,12 @@ TfrmQVMain::TfrmQVMain(QWidget* parent) : QMainWindow(parent)
     laDate->setMinimumWidth(130);
     StatusBar1->addWidget(laDate);
 
+    // The hidden fields that mirror what issuance learns (member code, toolkit).
+    Session::watch(this, [this] {
+        edMBCode->setText(Session::state().memberCode);
+        edToolkit->setText(Session::state().toolkit);
+    });
+
     setAttribute(Qt::WA_DeleteOnClose);
     frmQVMain = this;
 }
@@ -129,7 +136,7 @@ QAction* TfrmQVMain::addMenuCommand(QMenu* menu, const QString& objectName, cons
 {
     QAction* a = menu->addAction(caption);
     a->setObjectName(objectName);
-    connect(a, &QAction::triggered, this, [this, handler] {
+    onSignal(a, &QAction::triggered, this, [this, handler] {
         if (MenuCommandAllowed() && handler)
             handler();
     });

@@ -1,5 +1,9 @@
 #include "shell/SessionState.h"
 
+#include <QObject>
+#include <QPointer>
+#include <vector>
+
 int VatRate = 0;
 
 namespace {
@@ -7,6 +11,17 @@ SessionState& current()
 {
     static SessionState s;
     return s;
+}
+
+struct Watcher {
+    QPointer<QObject> context;
+    std::function<void()> f;
+};
+
+std::vector<Watcher>& watchers()
+{
+    static std::vector<Watcher> w;
+    return w;
 }
 }
 
@@ -43,6 +58,22 @@ bool setCompany(const Company& c)
     const bool ok = SessionState::parseVatRate(c.rate, s.vatRate);
     VatRate = s.vatRate;
     return ok;
+}
+
+void announce()
+{
+    std::vector<Watcher>& all = watchers();
+    std::erase_if(all, [](const Watcher& w) { return !w.context; });
+    // A watcher may add another; run the ones present now.
+    const std::vector<Watcher> now = all;
+    for (const Watcher& w : now)
+        if (w.context)
+            w.f();
+}
+
+void watch(QObject* context, std::function<void()> f)
+{
+    watchers().push_back({context, std::move(f)});
 }
 
 }

@@ -4,7 +4,10 @@
 #include "shell/SwSettings.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
+
+class QObject;
 
 // The signed-in session as a plain value: the company snapshot, the user, the
 // paper offsets, the VAT rate and the site flags. Sign-in and the session set-up
@@ -22,6 +25,7 @@ struct SessionState {
     bool live = true;                 // the service's live system (false: its test system)
     QString senderNumber;             // the text-message sender number registered with the service
     QString serviceDate;              // the service's date "yyyymmdd" at sign-in; empty when unknown
+    QString toolkit;                  // the signing toolkit's version, once a send checked it
     bool mainPc = false;              // this PC holds the database files
     bool online = false;              // the service session is open for this company
     QString pip, ip;                  // public and private address of this PC
@@ -40,6 +44,11 @@ void setState(const SessionState& s);
 SessionState& edit();
 // Takes the company snapshot and its VAT rate; false when the rate was no whole number.
 bool setCompany(const Company& c);
+// Says that code below the shell changed the state (the member code, the
+// toolkit); the main window mirrors what it shows by name.
+void announce();
+// Runs `f` after every announce while `context` lives.
+void watch(QObject* context, std::function<void()> f);
 }
 
 // The company's VAT rate in whole percent, mirrored from the session for the

@@ -4,6 +4,7 @@
 #include "shell/ScreenRegistry.h"
 
 #include "platform/AppPaths.h"
+#include "ui/SafeConnect.h"
 #include "ui/ShellRoutines.h"
 #include "ui/WindowRegistry.h"
 
@@ -67,9 +68,9 @@ TfrmShowPost::TfrmShowPost(QWidget* parent) : QWidget(parent)
     b->addWidget(AdvGlowButton1);
     b->addWidget(sbExit);
     l->addLayout(b);
-    connect(chHide, &QCheckBox::clicked, this, &TfrmShowPost::chHideClick);
+    onSignal(chHide, &QCheckBox::clicked, this, &TfrmShowPost::chHideClick);
     connect(sbExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(AdvGlowButton1, &QPushButton::clicked, this, [] { OpenUrlInBrowser(MakerPages::apply()); });
+    onSignal(AdvGlowButton1, &QPushButton::clicked, this, [] { OpenUrlInBrowser(MakerPages::apply()); });
 }
 
 TfrmShowPost::~TfrmShowPost()

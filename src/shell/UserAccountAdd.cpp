@@ -4,6 +4,7 @@
 #include "data/DM1.h"
 #include "data/Keys.h"
 #include "ui/Messages.h"
+#include "ui/SafeConnect.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,7 +21,7 @@ TfrmUserAccountAdd::TfrmUserAccountAdd(QWidget* parent)
                       parent)
 {
     setObjectName(QStringLiteral("frmUserAccountAdd"));
-    connect(sbUpdate, &QPushButton::clicked, this, [this] { sbUpdateClick(); });
+    onSignal(sbUpdate, &QPushButton::clicked, this, [this] { sbUpdateClick(); });
     FormShow();
 }
 

@@ -3,6 +3,7 @@
 
 #include "data/DM1.h"
 #include "ui/Messages.h"
+#include "ui/SafeConnect.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,7 +22,7 @@ TfrmUserAccountEdit::TfrmUserAccountEdit(QWidget* parent)
     raClient->setEnabled(false);
     // Passwords are kept as hashes: this box sets a new one and never shows the old.
     edPw->setPlaceholderText(QStringLiteral("변경할 때만 입력"));
-    connect(sbUpdate, &QPushButton::clicked, this, [this] { sbUpdateClick(); });
+    onSignal(sbUpdate, &QPushButton::clicked, this, [this] { sbUpdateClick(); });
 }
 
 TfrmUserAccountEdit::~TfrmUserAccountEdit()

@@ -7,6 +7,7 @@
 #include "data/DM1.h"
 #include "ui/Named.h"
 #include "ui/Messages.h"
+#include "ui/SafeConnect.h"
 #include "ui/TextBoxes.h"
 
 #include <QCheckBox>
@@ -141,10 +142,10 @@ UserAccountForm::UserAccountForm(const QString& caption, const QString& saveCapt
                        static_cast<QWidget*>(edEmail), static_cast<QWidget*>(edMemo)})
         w->installEventFilter(this);
 
-    connect(sbExit, &QPushButton::clicked, this, [this] { close(); });
-    connect(sbAll, &QPushButton::clicked, this, [this] { sbAllClick(); });
-    connect(chDefault, &QCheckBox::clicked, this, [this] { chDefaultClick(); });
-    connect(chEmail, &QComboBox::activated, this, [this](int i) { chEmailChange(i); });
+    onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
+    onSignal(sbAll, &QPushButton::clicked, this, [this] { sbAllClick(); });
+    onSignal(chDefault, &QCheckBox::clicked, this, [this] { chDefaultClick(); });
+    onSignal(chEmail, &QComboBox::activated, this, [this](int i) { chEmailChange(i); });
 }
 
 const char* UserAccountForm::saveError()

@@ -4,6 +4,7 @@
 #include "shell/SwSettings.h"
 #include "shell/UserSettingsStore.h"
 
+#include "ui/SafeConnect.h"
 #include "ui/ShellRoutines.h"
 #include "data/DM1.h"
 #include "platform/AppPaths.h"
@@ -313,14 +314,14 @@ TfrmUserOption::TfrmUserOption(QWidget* parent) : ChildForm(parent)
     keys->setNext(edLoginID, edLoginPW);
     keys->setPrev(edLoginID, sbExit);
 
-    connect(sbIns, &QPushButton::clicked, this, &TfrmUserOption::sbInsClick);
+    onSignal(sbIns, &QPushButton::clicked, this, &TfrmUserOption::sbInsClick);
     connect(sbExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(sbTestSrv, &QPushButton::clicked, this, &TfrmUserOption::sbTestSrvClick);
-    connect(sbTestSvc, &QPushButton::clicked, this, &TfrmUserOption::sbTestSvcClick);
-    connect(sbFindEs, &QPushButton::clicked, this, &TfrmUserOption::sbFindEsClick);
-    connect(sbFindTs, &QPushButton::clicked, this, &TfrmUserOption::sbFindTsClick);
-    connect(sbFindTa, &QPushButton::clicked, this, &TfrmUserOption::sbFindTaClick);
-    connect(sbMove, &QPushButton::clicked, this, &TfrmUserOption::sbMoveClick);
+    onSignal(sbTestSrv, &QPushButton::clicked, this, &TfrmUserOption::sbTestSrvClick);
+    onSignal(sbTestSvc, &QPushButton::clicked, this, &TfrmUserOption::sbTestSvcClick);
+    onSignal(sbFindEs, &QPushButton::clicked, this, &TfrmUserOption::sbFindEsClick);
+    onSignal(sbFindTs, &QPushButton::clicked, this, &TfrmUserOption::sbFindTsClick);
+    onSignal(sbFindTa, &QPushButton::clicked, this, &TfrmUserOption::sbFindTaClick);
+    onSignal(sbMove, &QPushButton::clicked, this, &TfrmUserOption::sbMoveClick);
 }
 
 TfrmUserOption::~TfrmUserOption()

@@ -6,6 +6,7 @@
 #include "data/DM1.h"
 #include "ui/Named.h"
 #include "ui/Messages.h"
+#include "ui/SafeConnect.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -161,14 +162,14 @@ TfrmUserPageOption::TfrmUserPageOption(QWidget* parent) : ChildForm(parent)
     outer->addLayout(top);
     outer->addWidget(apPage);
 
-    connect(sbIns, &QPushButton::clicked, this, &TfrmUserPageOption::sbInsClick);
+    onSignal(sbIns, &QPushButton::clicked, this, &TfrmUserPageOption::sbInsClick);
     connect(sbExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(raTas, &QRadioButton::clicked, this, &TfrmUserPageOption::raTasClick);
-    connect(raTrs, &QRadioButton::clicked, this, &TfrmUserPageOption::raTrsClick);
-    connect(sbTop, &QPushButton::clicked, this, &TfrmUserPageOption::sbTopClick);
-    connect(sbDown, &QPushButton::clicked, this, &TfrmUserPageOption::sbDownClick);
-    connect(sbLeft, &QPushButton::clicked, this, &TfrmUserPageOption::sbLeftClick);
-    connect(sbRight, &QPushButton::clicked, this, &TfrmUserPageOption::sbRightClick);
+    onSignal(raTas, &QRadioButton::clicked, this, &TfrmUserPageOption::raTasClick);
+    onSignal(raTrs, &QRadioButton::clicked, this, &TfrmUserPageOption::raTrsClick);
+    onSignal(sbTop, &QPushButton::clicked, this, &TfrmUserPageOption::sbTopClick);
+    onSignal(sbDown, &QPushButton::clicked, this, &TfrmUserPageOption::sbDownClick);
+    onSignal(sbLeft, &QPushButton::clicked, this, &TfrmUserPageOption::sbLeftClick);
+    onSignal(sbRight, &QPushButton::clicked, this, &TfrmUserPageOption::sbRightClick);
 }
 
 TfrmUserPageOption::~TfrmUserPageOption()

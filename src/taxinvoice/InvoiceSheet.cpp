@@ -258,14 +258,14 @@ InvoiceSheet::InvoiceSheet(const Options& o, QWidget* parent)
         CalcSum();
     });
     LineModel* rows = stList->lineModel();
-    connect(rows, &QAbstractItemModel::modelReset, this, [this] { placeCalcButtons(); });
-    connect(rows, &QAbstractItemModel::rowsInserted, this, [this] { placeCalcButtons(); });
-    connect(rows, &QAbstractItemModel::rowsRemoved, this, [this] { placeCalcButtons(); });
-    connect(rows, &QAbstractItemModel::dataChanged, this, [this] { SetRowLabel(std::max(1, stList->currentLine())); });
+    onSignal(rows, &QAbstractItemModel::modelReset, this, [this] { placeCalcButtons(); });
+    onSignal(rows, &QAbstractItemModel::rowsInserted, this, [this] { placeCalcButtons(); });
+    onSignal(rows, &QAbstractItemModel::rowsRemoved, this, [this] { placeCalcButtons(); });
+    onSignal(rows, &QAbstractItemModel::dataChanged, this, [this] { SetRowLabel(std::max(1, stList->currentLine())); });
     // Lines count as input however they came; a load or a save marks what then shows as saved.
-    connect(rows, &QAbstractItemModel::dataChanged, this, [this] { linesTouched(); });
-    connect(rows, &QAbstractItemModel::rowsInserted, this, [this] { linesTouched(); });
-    connect(rows, &QAbstractItemModel::rowsRemoved, this, [this] { linesTouched(); });
+    onSignal(rows, &QAbstractItemModel::dataChanged, this, [this] { linesTouched(); });
+    onSignal(rows, &QAbstractItemModel::rowsInserted, this, [this] { linesTouched(); });
+    onSignal(rows, &QAbstractItemModel::rowsRemoved, this, [this] { linesTouched(); });
     for (QWidget* w : {static_cast<QWidget*>(dpTaxDate), static_cast<QWidget*>(coCustCpName),
                        static_cast<QWidget*>(edCustEmail1), static_cast<QWidget*>(coCustEmail2),
                        static_cast<QWidget*>(coType), static_cast<QWidget*>(edCash), static_cast<QWidget*>(edCheck),
@@ -894,13 +894,14 @@ bool InvoiceSheet::eventFilter(QObject* watched, QEvent* e)
             coCustEmail2->setFocus();
             handled = true;
         } else if (watched == coCustEmail2) {
-            if (enter || k->key() == Qt::Key_Down) {
+            // Tab goes on to the lines as Enter does; only typed letters are kept out.
+            if (enter || tab || k->key() == Qt::Key_Down) {
                 focusLines();
                 handled = true;
             } else if (k->key() == Qt::Key_Backspace) {
                 coCustEmail2->setCurrentIndex(-1);
                 handled = true;
-            } else if (!k->text().isEmpty()) {
+            } else if (!k->text().isEmpty() && k->text()[0].isPrint()) {
                 handled = true;
             }
         } else if (watched == edCash && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Left)) {

@@ -19,6 +19,41 @@ class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
 
+// The widgets of an invoice sheet under their component names. A window of
+// one sheet offers them under the same names (they are the sheet's widgets).
+struct InvoiceSheetWidgets {
+    MaskEdit* dpTaxDate = nullptr;
+    QLineEdit* edIssueId = nullptr;
+    QGroupBox* paTypeCode = nullptr;           // tax invoices only
+    QRadioButton *raTax = nullptr, *raTax0 = nullptr;
+    QComboBox* coAmendText = nullptr;          // purchase invoices only: the reason, its code as item data
+    QLineEdit *edSupply = nullptr, *edTax = nullptr, *edTotal = nullptr, *edMemo = nullptr;
+    // Supplier.
+    QLineEdit* edHQPK = nullptr;
+    MaskEdit* meHQEin = nullptr;
+    QLineEdit *edHQEin2 = nullptr, *edHQCName = nullptr, *edHQCeo = nullptr, *edHQAddr = nullptr, *edHQBiz = nullptr,
+              *edHQBCat = nullptr, *edHQPn = nullptr, *edHQFax = nullptr, *edHQEmail = nullptr;
+    QPushButton* sbCallHQ = nullptr;
+    // Buyer.
+    QLineEdit* edCustPK = nullptr;
+    MaskEdit* meCustEin = nullptr;
+    QLineEdit *edCustEin2 = nullptr, *edCustCName = nullptr, *edCustCeo = nullptr, *edCustAddr = nullptr,
+              *edCustBiz = nullptr, *edCustBCat = nullptr;
+    QComboBox *coCustCpName = nullptr, *coCustEmail2 = nullptr;
+    QLineEdit *edCustCpPn = nullptr, *edCustCat1 = nullptr, *edCustEmail1 = nullptr;
+    QPushButton *sbCallCust = nullptr, *sbCallAdd = nullptr;
+    // Lines.
+    LineGrid* stList = nullptr;
+    QPushButton* sbDelLine = nullptr;
+    QLabel* laList = nullptr;
+    // Payment split and purpose.
+    QLineEdit *edCash = nullptr, *edCheck = nullptr, *edDraft = nullptr, *edReceivable = nullptr;
+    QComboBox* coType = nullptr;
+    // Issuing sheets only (nullptr otherwise).
+    QLineEdit *edSendDate = nullptr, *edResult = nullptr, *edResultText = nullptr, *edRefDocId = nullptr;
+    QPushButton* sbSavePdf = nullptr;
+};
+
 // One invoice sheet: the writing date, the approval number and memo, the
 // supplier and the buyer (contact and two e-mails), up to four lines with
 // their arithmetic and calculator, the totals, the payment split and the
@@ -26,7 +61,7 @@ class QVBoxLayout;
 // (two-sheet amendments: every widget's name then ends in the sheet's letter).
 // The sheet knows nothing of saving or issuing: the window takes its value
 // (invoice()) and shows a stored one (showInvoice()).
-class InvoiceSheet : public QWidget, public LineGridHooks {
+class InvoiceSheet : public QWidget, public LineGridHooks, public InvoiceSheetWidgets {
     Q_OBJECT
 public:
     struct Options {
@@ -58,34 +93,6 @@ public:
     bool amended() const { return m_o.amended; }
     const InvoiceGrid::Columns& cols() const { return m_cols; }
 
-    MaskEdit* dpTaxDate;
-    QLineEdit* edIssueId;
-    QGroupBox* paTypeCode = nullptr;           // tax invoices only
-    QRadioButton *raTax = nullptr, *raTax0 = nullptr;
-    QComboBox* coAmendText = nullptr;          // purchase invoices only: the reason, its code as item data
-    QLineEdit *edSupply, *edTax = nullptr, *edTotal, *edMemo;
-    // Supplier.
-    QLineEdit* edHQPK;
-    MaskEdit* meHQEin;
-    QLineEdit *edHQEin2, *edHQCName, *edHQCeo, *edHQAddr, *edHQBiz, *edHQBCat, *edHQPn, *edHQFax, *edHQEmail;
-    QPushButton* sbCallHQ;
-    // Buyer.
-    QLineEdit* edCustPK;
-    MaskEdit* meCustEin;
-    QLineEdit *edCustEin2, *edCustCName, *edCustCeo, *edCustAddr, *edCustBiz, *edCustBCat;
-    QComboBox *coCustCpName, *coCustEmail2;
-    QLineEdit *edCustCpPn, *edCustCat1, *edCustEmail1;
-    QPushButton *sbCallCust, *sbCallAdd;
-    // Lines.
-    LineGrid* stList;
-    QPushButton* sbDelLine;
-    QLabel* laList;
-    // Payment split and purpose.
-    QLineEdit *edCash, *edCheck, *edDraft, *edReceivable;
-    QComboBox* coType;
-    // Issuing sheets only (nullptr otherwise).
-    QLineEdit *edSendDate = nullptr, *edResult = nullptr, *edResultText = nullptr, *edRefDocId = nullptr;
-    QPushButton* sbSavePdf = nullptr;
 
     // Where Tab from the purpose and Enter on it go (the window's "저장").
     void setSaveButton(QPushButton* b) { m_save = b; }

@@ -1,17 +1,24 @@
 #pragma once
 #include <QString>
+#include <functional>
 
-class TfrmTaxDoc;
+// What the issuance reports for one sheet once its ids are stored: the sheet's
+// key, whether it is sheet B of a pair, and the ids and date written back.
+struct IssueResult {
+    QString key;
+    bool sheetB = false;
+    QString refDocId, issueId, sendDate;
+};
 
 // What a screen hands to the issuance window: the kind of send ("TAS", "TFS",
 // "TA1", "TF1", "TA2", "TF2"), the stored keys (sheet B's for two sheets) and
-// the receiver's addresses and names, taken from the stored invoice.
+// the receiver's addresses and names, taken from the stored invoice. The
+// issuance reports each sheet it issued through `issued`; the opener decides
+// what of it to show.
 struct IssueRequest {
     QString title;      // the window's heading
     QString client;
     QString pk, pkB;
     QString custEmail1, custEmail2, custCpPn, custCpName, custCName, hqCName;
+    std::function<void(const IssueResult&)> issued;
 };
-
-// Brings the issuance window to the front (or opens it) for the request.
-TfrmTaxDoc* openIssuance(const IssueRequest& r);

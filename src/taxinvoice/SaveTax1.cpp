@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -119,6 +120,16 @@ TfrmSaveTax1::TfrmSaveTax1(QWidget* parent) : QWidget(parent)
     onSignal(sbTax, &QPushButton::clicked, this, [this] { sbTaxClick(); });
     onSignal(sbTaxFree, &QPushButton::clicked, this, [this] { sbTaxFreeClick(); });
     onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void TfrmSaveTax1::keyPressEvent(QKeyEvent* e)
+{
+    // Escape leaves as 종료 does: nothing is typed here to lose.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 TfrmSaveTax1::~TfrmSaveTax1()

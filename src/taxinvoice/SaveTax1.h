@@ -34,6 +34,9 @@ public:
     void sbTaxClick();
     void sbTaxFreeClick();
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void convert(bool taxed);
 };

@@ -1,5 +1,4 @@
 #include "taxinvoice/TaxDoc.h"
-#include "taxinvoice/TaxDocButtons.h"
 
 #include "core/AmountText.h"
 #include "core/DateRoutines.h"
@@ -10,10 +9,9 @@
 #include "platform/PrivateFile.h"
 #include "service/CertToolkit.h"
 #include "service/ServiceLibrary.h"
-#include "shell/HQ.h"
-#include "shell/QVMain.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/SessionState.h"
-#include "shell/UserOption.h"
+#include "taxinvoice/IssuedMail.h"
 #include "taxinvoice/TaxDocCert.h"
 #include "taxinvoice/TaxSaleStore.h"
 #include "ui/Messages.h"
@@ -73,24 +71,6 @@ void serviceBusy(qint16 r)
 {
     if (r == 0 || r == -100)
         Msg::show(QStringLiteral("전송오류\r: 잠시후 다시 전송해주십시오."));
-}
-
-// The opener's window, wherever it is shown (an MDI child or a window of its own).
-QWidget* openWindow(const QString& name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == name)
-            return w;
-        if (QWidget* c = w->findChild<QWidget*>(name))
-            return c;
-    }
-    return nullptr;
-}
-
-void setField(QWidget* form, const char* name, const QString& text)
-{
-    if (auto* e = form ? form->findChild<QLineEdit*>(QLatin1String(name)) : nullptr)
-        e->setText(text);
 }
 
 }
@@ -179,6 +159,30 @@ TfrmTaxDoc::~TfrmTaxDoc()
     wipeSecrets();
 }
 
+TfrmTaxDoc* openIssuance(const IssueRequest& r)
+{
+    TfrmTaxDoc* doc = WindowRegistry::showChild(frmTaxDoc, [] { return new TfrmTaxDoc; });
+    doc->setRequest(r);
+    return doc;
+}
+
+void TfrmTaxDoc::setRequest(const IssueRequest& r)
+{
+    m_request = r;
+    laTitle->setText(r.title);
+    edClient->setText(r.client);
+    edPK->setText(r.pk);
+    edPKB->setText(r.pkB);
+    edCustEmail1->setText(r.custEmail1);
+    edCustEmail2->setText(r.custEmail2);
+    edIssueid->clear();
+    edCustCpPn->setText(r.custCpPn);
+    edHQCName->setText(r.hqCName);
+    edCustCName->setText(r.custCName);
+    edCustCpName->setText(r.custCpName);
+    sbSendNTS->setEnabled(true);
+}
+
 void TfrmTaxDoc::closeEvent(QCloseEvent* e)
 {
     wipeSecrets();
@@ -195,19 +199,22 @@ void TfrmTaxDoc::wipeSecrets()
 void TfrmTaxDoc::sbSendNTSClick()
 {
     // 1. The toolkit is part of the program here: its version is all there is to check.
-    if (frmQVMain)
-        frmQVMain->edToolkit->setText(QStringLiteral(OPENSSL_VERSION_TEXT));
+    Session::edit().toolkit = QStringLiteral(OPENSSL_VERSION_TEXT);
+    Session::announce();
     SendDN.clear();
     values = {};
-    if (edPK->text().isEmpty()) {
+    if (m_request.pk.isEmpty()) {
         Msg::show(QStringLiteral("국세청으로 전송할 자료가 선택되지 않았습니다."));
         return;
     }
     sbSendNTS->setEnabled(false);
     if (session().siteId.isEmpty() || session().sitePw.isEmpty() || !session().online) {
         Msg::show(QStringLiteral("서비스 접속정보가 입력되지 않았습니다.\r\r[사용자 설정]-[서비스 접속]에서 서비스 접속정보를 입력해주십시오."));
-        TfrmUserOption* w = WindowRegistry::showChild(frmUserOption, [] { return new TfrmUserOption; });
-        w->apList->setCurrentWidget(w->paSite);
+        // The settings screen, on its page of the service account.
+        if (QWidget* w = ScreenRegistry::open(QStringLiteral("frmUserOption")))
+            if (auto* pages = w->findChild<QTabWidget*>(QStringLiteral("apList")))
+                if (QWidget* site = pages->findChild<QWidget*>(QStringLiteral("paSite")))
+                    pages->setCurrentWidget(site);
         return;
     }
     if (session().memberCode.isEmpty()) {
@@ -215,13 +222,11 @@ void TfrmTaxDoc::sbSendNTSClick()
         if (service().ShowMyCode(companyEin(), code) != 4) {
             Msg::show(QStringLiteral("서버에서 사업자등록번호를 확인할 수 없습니다.\r\r다시 <전송>을 클릭해주십시오."));
             Session::edit().memberCode.clear();
-            if (frmQVMain)
-                frmQVMain->edMBCode->clear();
+            Session::announce();
             return;
         }
         Session::edit().memberCode = code;
-        if (frmQVMain)
-            frmQVMain->edMBCode->setText(code);
+        Session::announce();
     }
     if (sessionCompany().sms && session().senderNumber.isEmpty())
         Msg::show(QStringLiteral("발신번호가 서버에 등록되지 않았습니다.\r\r발신번호를 등록하면 전자(세금)계산서를 발행한 뒤\r거래처 담당자에게 알림문자를 전송합니다."));
@@ -232,29 +237,30 @@ void TfrmTaxDoc::sbSendNTSClick()
     }
     for (const char* f : {"xdata.qv", "fdata.qv"})
         QFile::remove(AppPaths::file(QLatin1String(f)));
-    if (!edCustEmail1->text().isEmpty() && !IsEmailLike(edCustEmail1->text())) {
+    const IssueRequest& r = m_request;
+    if (!r.custEmail1.isEmpty() && !IsEmailLike(r.custEmail1)) {
         Msg::show(QStringLiteral("수신자의 첫번째 이메일 주소를 확인하시고, 다시 전송하십시오."));
         return;
     }
-    if (!edCustEmail2->text().isEmpty() && !IsEmailLike(edCustEmail2->text())) {
+    if (!r.custEmail2.isEmpty() && !IsEmailLike(r.custEmail2)) {
         Msg::show(QStringLiteral("수신자의 두번째 이메일 주소를 확인하시고, 다시 전송하십시오."));
         return;
     }
-    if (edCustCpPn->text().trimmed().isEmpty()) {
+    if (r.custCpPn.trimmed().isEmpty()) {
         Msg::show(QStringLiteral("공급받는자 전화번호가 공란입니다."));
         return;
     }
-    if (edCustCpPn->text().size() > 19) {
+    if (r.custCpPn.size() > 19) {
         Msg::show(QStringLiteral("공급받는자 전화번호가 너무 깁니다.\r19자 이하로 입력하십시오."));
         return;
     }
     if (sessionCompany().cpName.isEmpty() || sessionCompany().cpPn.isEmpty() || sessionCompany().cpMail.isEmpty()) {
         Msg::show(QStringLiteral("(공급자) 전자세금계산서 담당자정보를 확인할 수 없습니다.\r[회사정보]에 담당자 정보가 등록되어 있는지 확인해주십시오."));
-        WindowRegistry::showChild(frmHQ, [] { return new TfrmHQ; });
+        ScreenRegistry::open(QStringLiteral("frmHQ"));
         return;
     }
     service().QVClear();
-    const QString kind = edClient->text();
+    const QString kind = r.client;
     if (kind == QLatin1String("TAS"))
         SendTaxSale();
     else if (kind == QLatin1String("TA1"))
@@ -316,7 +322,7 @@ void TfrmTaxDoc::SendTaxFreeSaleAmend2B()
 
 void TfrmTaxDoc::sendSheetB(bool taxFree)
 {
-    if (sendSheet(taxFree, edPKB->text(), true, taxFree, taxFree ? QStringLiteral("TF2B") : QStringLiteral("TA2B"))
+    if (sendSheet(taxFree, m_request.pkB, true, taxFree, taxFree ? QStringLiteral("TF2B") : QStringLiteral("TA2B"))
         != Sheet::Issued) {
         // Sheet A stays issued: say so, and that the next send goes on with sheet B.
         Msg::show(QStringLiteral("수정(세금)계산서 첫번째 장은 전송되었으나 두번째 장을 전송하지 못했습니다.\r\r다시 <전송>을 클릭하면 두번째 장을 이어서 전송합니다."));
@@ -334,25 +340,17 @@ void TfrmTaxDoc::mailSheetA(bool taxFree)
     // A correction may name another buyer on sheet B: the buyer whose invoice
     // sheet A cancels is mailed sheet A, at the addresses sheet A holds.
     const InvoiceKind kind = taxFree ? InvoiceKind::TaxFree : InvoiceKind::Taxed;
-    const std::optional<TaxInvoice> a = TaxSaleStore::load(db(), kind, edPK->text());
-    const std::optional<TaxInvoice> b = TaxSaleStore::load(db(), kind, edPKB->text());
+    const std::optional<TaxInvoice> a = TaxSaleStore::load(db(), kind, m_request.pk);
+    const std::optional<TaxInvoice> b = TaxSaleStore::load(db(), kind, m_request.pkB);
     if (!a || !b || a->issueId.size() != 24 || a->custPk == b->custPk)
         return;
-    for (const QString& address : {a->custEmail1, a->custEmail2}) {
-        if (address.isEmpty())
-            continue;
-        if (!IsStrictEmail(address)) {
-            Msg::show(address + QStringLiteral(" 메일전송이 실패했습니다."));
-            continue;
-        }
-        TaxDocButtons::mailIssued(address, a->issueId);
-    }
+    IssuedMail::sendEach({a->custEmail1, a->custEmail2}, a->issueId);
 }
 
 bool TfrmTaxDoc::sendTwo(bool taxFree)
 {
     // Sheet A issued before (a resumed send) goes straight on to sheet B.
-    const Sheet a = sendSheet(taxFree, edPK->text(), true, taxFree, taxFree ? QStringLiteral("TF2A") : QStringLiteral("TA2A"));
+    const Sheet a = sendSheet(taxFree, m_request.pk, true, taxFree, taxFree ? QStringLiteral("TF2A") : QStringLiteral("TA2A"));
     if (a == Sheet::Failed)
         return false;
     if (a == Sheet::Issued)
@@ -364,7 +362,7 @@ bool TfrmTaxDoc::sendTwo(bool taxFree)
 
 void TfrmTaxDoc::sendOne(bool taxFree, bool amended, const QString& writeKind)
 {
-    if (sendSheet(taxFree, edPK->text(), amended, true, writeKind) != Sheet::Issued)
+    if (sendSheet(taxFree, m_request.pk, amended, true, writeKind) != Sheet::Issued)
         return;
     edIssueid->setText(values[2]);
     PostSMS();
@@ -499,33 +497,10 @@ bool TfrmTaxDoc::UpdateId(bool taxFree, const QString& writeKind, const QString&
 {
     const QString sendDate = TaxDocData::dashedDate(SendIssueDate);
     TaxDocData::writeBack(db(), taxFree, key, values[1], values[2], sendDate);
-    struct Target {
-        const char *kind, *form, *refDocId, *issueId, *sendDate;
-    };
-    static const Target targets[] = {
-        {"TAS", "frmTaxSaleEdit", "edRefDocId", "edIssueId", "edSendDate"},
-        {"TA1", "frmTaxAmendSale1Edit", "edRefDocId", "edIssueId", "edSendDate"},
-        {"TA2A", "frmTaxAmendSale2Edit", "edRefDocIdA", "edIssueIdA", "edSendDateA"},
-        {"TA2B", "frmTaxAmendSale2Edit", "edRefDocIdB", "edIssueIdB", "edSendDateB"},
-        {"TFS", "frmTaxFreeSaleEdit", "edRefDocId", "edIssueId", "edSendDate"},
-        {"TF1", "frmTaxFreeAmendSale1Edit", "edRefDocId", "edIssueId", "edSendDate"},
-        {"TF2A", "frmTaxFreeAmendSale2Edit", "edRefDocIdA", "edIssueIdA", "edSendDateA"},
-        {"TF2B", "frmTaxFreeAmendSale2Edit", "edRefDocIdB", "edIssueIdB", "edSendDateB"},
-    };
-    for (const Target& t : targets) {
-        if (writeKind != QLatin1String(t.kind))
-            continue;
-        // The opener may show another invoice by now, or be closed.
-        QWidget* form = openWindow(QLatin1String(t.form));
-        auto* pk = form ? form->findChild<QLineEdit*>(QStringLiteral("edPK")) : nullptr;
-        if (form && (!pk || pk->text() == key || writeKind.endsWith(QLatin1Char('B')))) {
-            setField(form, t.refDocId, values[1]);
-            setField(form, t.issueId, values[2]);
-            setField(form, t.sendDate, sendDate);
-        }
-        return true;
-    }
-    return false;
+    // The opener is told; it may show another invoice by now, or be closed.
+    if (m_request.issued)
+        m_request.issued({key, writeKind.endsWith(QLatin1Char('B')), values[1], values[2], sendDate});
+    return true;
 }
 
 void TfrmTaxDoc::PostSMS()
@@ -533,12 +508,12 @@ void TfrmTaxDoc::PostSMS()
     // The notice goes only where the company asked for it and registered a sender.
     if (!sessionCompany().sms || session().senderNumber.isEmpty())
         return;
-    const QString phone = StripDashes(edCustCpPn->text());
+    const QString phone = StripDashes(m_request.custCpPn);
     if (phone.size() < 10 || !IsPhoneNumber(phone)) {
         Msg::show(QStringLiteral("문자알림을 취소합니다.\r\r휴대전화번호를 확인해주십시오."));
         return;
     }
-    const QString kind = edClient->text();
+    const QString kind = m_request.client;
     QString word;
     if (kind == QLatin1String("TAS"))
         word = QStringLiteral("세금계산서");
@@ -548,7 +523,7 @@ void TfrmTaxDoc::PostSMS()
         word = QStringLiteral("계산서");
     else if (kind == QLatin1String("TF1") || kind == QLatin1String("TF2"))
         word = QStringLiteral("수정 계산서");
-    const QString text = QStringLiteral("<") + edHQCName->text() + QStringLiteral(">에서 ") + word
+    const QString text = QStringLiteral("<") + m_request.hqCName + QStringLiteral(">에서 ") + word
         + QStringLiteral("를 발행했습니다.");
     const QStringList fields{EscapeForService(session().siteId),
                              QStringLiteral("S"),
@@ -557,8 +532,8 @@ void TfrmTaxDoc::PostSMS()
                              QLatin1String(kServiceSenderNumber),
                              QString(),
                              EscapeForService(text),
-                             EscapeForService(edCustCName->text()),
-                             EscapeForService(edCustCpName->text())};
+                             EscapeForService(m_request.custCName),
+                             EscapeForService(m_request.custCpName)};
     QString reply;
     if (service().CustomF01(QStringLiteral("33_") + fields.join(QLatin1Char('_')), reply, 30) <= 0)
         Msg::show(QStringLiteral("문자알림 오류"));
@@ -566,16 +541,7 @@ void TfrmTaxDoc::PostSMS()
 
 void TfrmTaxDoc::sbMailClick()
 {
-    for (QLineEdit* e : {edCustEmail1, edCustEmail2}) {
-        const QString address = e->text();
-        if (address.isEmpty())
-            continue;
-        if (!IsStrictEmail(address)) {
-            Msg::show(address + QStringLiteral(" 메일전송이 실패했습니다."));
-            continue;
-        }
-        TaxDocButtons::mailIssued(address, edIssueid->text());
-    }
+    IssuedMail::sendEach({m_request.custEmail1, m_request.custEmail2}, edIssueid->text());
 }
 
 QString TfrmTaxDoc::InitSign()

@@ -1,4 +1,5 @@
 #pragma once
+#include "taxinvoice/IssueRequest.h"
 #include "taxinvoice/TaxDocData.h"
 
 #include <QPointer>
@@ -11,10 +12,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// "국세청 전송": issues one stored sales invoice electronically. The opener fills
-// the hidden fields (kind, keys, the receiver's addresses and names) and the user
-// presses "전송": checks, certificate, registration with the service, the signed
-// XML, the ids written back, then the text-message and e-mail notices.
+// "국세청 전송": issues one stored sales invoice electronically. The opener hands
+// it a request (kind, keys, the receiver's addresses and names; the hidden
+// fields show it) and the user presses "전송": checks, certificate,
+// registration with the service, the signed XML, the ids written back and
+// reported to the opener, then the text-message and e-mail notices.
 //
 // A send never registers an invoice twice: the document id is stored the moment
 // the service gives it, and an invoice holding one resumes from the service's
@@ -33,6 +35,10 @@ public:
 
     void sbSendNTSClick();
     void sbMailClick();
+
+    // The send to make; the hidden fields show it.
+    void setRequest(const IssueRequest& r);
+    const IssueRequest& request() const { return m_request; }
 
     // The send state every send rewrites.
     QString SendDN, SendXmlPath, SendIssueDate;
@@ -67,9 +73,13 @@ private:
     void wipeSecrets();
 
     std::unique_ptr<CertToolkit> AxCrossCert1;
+    IssueRequest m_request;
 };
 
 extern QPointer<TfrmTaxDoc> frmTaxDoc;
+
+// Brings the issuance window to the front (or opens it) for the request.
+TfrmTaxDoc* openIssuance(const IssueRequest& r);
 
 // The settings of the certificate authority's status and directory servers
 // ("Service\cert.ini" in the program folder).

@@ -1,26 +1,15 @@
 #include "taxinvoice/TaxDocButtons.h"
 
 #include "core/DateRoutines.h"
-#include "data/DM1.h"
-#include "service/ServiceLibrary.h"
-#include "shell/QVMain.h"
 #include "shell/Rights.h"
 #include "shell/SessionState.h"
 #include "taxinvoice/AmendOpeners.h"
-#include "taxinvoice/IssueRequest.h"
-#include "taxinvoice/TaxDoc.h"
+#include "taxinvoice/IssuedMail.h"
 #include "taxinvoice/TaxDocAlert.h"
 #include "taxinvoice/TaxDocData.h"
-#include "taxinvoice/TaxInvoiceForm.h"
-#include "taxinvoice/TaxSaleStore.h"
 #include "ui/Messages.h"
 #include "ui/ShellRoutines.h"
 #include "ui/WindowRegistry.h"
-
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 
 namespace TaxDocButtons {
 
@@ -71,59 +60,40 @@ bool datesAllowSend(const TaxInvoice& inv)
     return true;
 }
 
-void sbSendNTSClick(TaxInvoiceForm* form)
+IssueRequest request(const TaxInvoice& sheet, const TaxInvoice* sheetB)
 {
-    if (!mayIssue()) {
-        Msg::show(QStringLiteral("이 화면을 사용할 권한이 없는 사용자입니다."));
-        return;
-    }
-    // The checks and the send read the invoice as stored: unsaved input is saved first or nothing is sent.
-    std::optional<TaxInvoice> inv = TaxSaleStore::load(frmDM1->main(), form->kind(), form->edPK->text());
-    if (inv && inv->issueId.trimmed().size() != 24 && form->hasUnsavedInput()) {
-        if (!form->savedForIssue())
-            return;
-        inv = TaxSaleStore::load(frmDM1->main(), form->kind(), form->edPK->text());
-    }
-    if (!inv) {
-        Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
-        return;
-    }
-    if (inv->issueId.trimmed().size() == 24) {
-        showIssuedNotice(inv->result == QLatin1String("SUC001"));
-        return;
-    }
-    if (!datesAllowSend(*inv))
-        return;
+    const bool taxed = sheet.kind == InvoiceKind::Taxed;
     // The receiver as stored: what the service is sent is what the mail names.
-    const bool taxed = form->taxed();
+    const TaxInvoice& to = sheetB ? *sheetB : sheet;
     IssueRequest r;
-    const QString amend = inv->amendCode;
-    if (amend.isEmpty()) {
+    if (sheetB) {
+        r.title = taxed ? QStringLiteral("수정세금계산서 전송") : QStringLiteral("수정(세금)계산서 전송");
+        r.client = taxed ? QStringLiteral("TA2") : QStringLiteral("TF2");
+        r.pkB = sheetB->pk;
+    } else if (sheet.amendCode.isEmpty()) {
         r.title = taxed ? QStringLiteral("전자세금계산서 전송") : QStringLiteral("전자(세금)계산서 전송");
         r.client = taxed ? QStringLiteral("TAS") : QStringLiteral("TFS");
     } else {
         r.title = taxed ? QStringLiteral("수정세금계산서 전송") : QStringLiteral("수정(세금)계산서 전송");
         r.client = taxed ? QStringLiteral("TA1") : QStringLiteral("TF1");
     }
-    r.pk = inv->pk;
-    r.custEmail1 = inv->custEmail1;
-    r.custEmail2 = inv->custEmail2;
-    r.custCpPn = inv->custCpPn;
-    r.custCpName = inv->custCpName;
-    r.custCName = inv->custName;
-    r.hqCName = inv->hqCName;
-    openIssuance(r);
-    form->sbSendNTS->setEnabled(false);
+    r.pk = sheet.pk;
+    r.custEmail1 = to.custEmail1;
+    r.custEmail2 = to.custEmail2;
+    r.custCpPn = to.custCpPn;
+    r.custCpName = to.custCpName;
+    r.custCName = to.custName;
+    r.hqCName = to.hqCName;
+    return r;
 }
 
-void sbSendMailClick(TaxInvoiceForm* form)
+void mailAgain(const QString& address, const QString& issueId, const QString& resultText)
 {
-    const QString address = form->edCustEmail1->text();
     if (address.isEmpty()) {
         Msg::show(QStringLiteral("이메일을 확인해주십시오."));
         return;
     }
-    if (form->edIssueId->text().size() != 24 || form->edResultText->text() != QStringLiteral("성공")) {
+    if (issueId.size() != 24 || resultText != QStringLiteral("성공")) {
         Msg::show(QStringLiteral("전송결과가 성공인 자료만 이메일 전송이 가능합니다."));
         return;
     }
@@ -132,26 +102,17 @@ void sbSendMailClick(TaxInvoiceForm* form)
         Msg::show(QStringLiteral("이메일을 확인해주십시오."));
         return;
     }
-    mailIssued(address, form->edIssueId->text());
+    IssuedMail::send(address, issueId);
 }
 
-void mailIssued(const QString& address, const QString& issueId)
+void openAmendChooser(InvoiceKind kind, const QString& issueId)
 {
-    QString reply;
-    if (service().CustomF01(QStringLiteral("50 ") + address + QLatin1Char(' ') + issueId, reply, 128) > 0)
-        Msg::show(address + QStringLiteral(" (으)로 메일이 전송되었습니다."));
-    else
-        Msg::show(address + QStringLiteral(" 메일전송이 실패했습니다."));
-}
-
-void sbAmendClick(TaxInvoiceForm* form)
-{
-    if (!SignedInUserMay(form->taxed() ? QStringLiteral("frmSelectIssue") : QStringLiteral("frmSelectIssueFree"))) {
+    if (!SignedInUserMay(kind == InvoiceKind::Taxed ? QStringLiteral("frmSelectIssue") : QStringLiteral("frmSelectIssueFree"))) {
         Msg::show(QStringLiteral("이 화면을 사용할 권한이 없는 사용자입니다."));
         return;
     }
     if (const auto& open = AmendOpeners::get().chooser)
-        open(form->kind(), form->edIssueId->text());
+        open(kind, issueId);
 }
 
 }

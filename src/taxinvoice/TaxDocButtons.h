@@ -1,20 +1,16 @@
 #pragma once
+#include "taxinvoice/IssueRequest.h"
+#include "taxinvoice/TaxInvoice.h"
+
 #include <QString>
 
-class TaxInvoiceForm;
-struct TaxInvoice;
-
-// The issuance buttons of the sales invoice change screens.
+// What the issuance buttons of every invoice window decide, on values: who
+// may issue, whether a stored invoice may be sent today, the request handed
+// to the issuance window, the e-mail sent again and the amendment chooser.
 namespace TaxDocButtons {
-// "전자세금계산서" / "전자계산서": a notice for an invoice already sent, else the
-// date checks and the issuance window.
-void sbSendNTSClick(TaxInvoiceForm* form);
-// "이메일 재전송": the issued invoice mailed again to the first address.
-void sbSendMailClick(TaxInvoiceForm* form);
-// "수정세금계산서 작성" / "수정계산서 작성".
-void sbAmendClick(TaxInvoiceForm* form);
-// Asks the service to mail the issued invoice to one checked address and says how it went.
-void mailIssued(const QString& address, const QString& issueId);
+// "이메일 재전송": the checks (an address, a successful send, a plain
+// address), then the mail.
+void mailAgain(const QString& address, const QString& issueId, const QString& resultText);
 // The notice for an invoice already issued: its result a success or not.
 void showIssuedNotice(bool success);
 // The send's date checks on the stored invoice (a future date, a late one,
@@ -23,4 +19,10 @@ void showIssuedNotice(bool success);
 bool datesAllowSend(const TaxInvoice& inv);
 // Whether the signed-in user may issue ("frmTaxDoc").
 bool mayIssue();
+// The request for a stored invoice (`sheet`), or for a stored pair (sheet A
+// and `sheetB`, whose buyer receives it): kind, title, keys and receiver as stored.
+IssueRequest request(const TaxInvoice& sheet, const TaxInvoice* sheetB = nullptr);
+// "수정세금계산서 작성" / "수정계산서 작성": the chooser for this approval
+// number, for a user holding its right.
+void openAmendChooser(InvoiceKind kind, const QString& issueId);
 }

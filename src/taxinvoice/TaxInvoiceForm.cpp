@@ -1,50 +1,17 @@
 #include "taxinvoice/TaxInvoiceForm.h"
-#include "taxinvoice/TaxDocButtons.h"
 
-#include "books/PriceLog.h"
-#include "core/ServiceText.h"
-#include "platform/AppPaths.h"
-#include "documents/StatementOutput.h"
-#include "shell/QVMain.h"
-#include "shell/SessionState.h"
-#include "taxinvoice/InvoicePrint.h"
-#include "core/AmountText.h"
-#include "core/ConvertError.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
-#include "documents/PartyPanels.h"
 #include "master/CallerRegistry.h"
-#include "master/FindCust.h"
-#include "master/FindProd.h"
-#include "master/PriceStore.h"
-#include "documents/PriceProposal.h"
-#include "shell/CompanyStore.h"
 #include "shell/DbErrorMessage.h"
-#include "taxinvoice/PriceCalc.h"
-#include "ui/AmountBox.h"
 #include "ui/Checks.h"
-#include "ui/FieldChain.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
-#include "ui/Modal.h"
 #include "ui/Named.h"
-#include "ui/OrgNodes.h"
 #include "ui/SafeConnect.h"
-#include "ui/TextBoxes.h"
 
-#include <QChildEvent>
-#include <QComboBox>
-#include <QDate>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-
-using namespace Panels;
 
 namespace {
 
@@ -57,30 +24,32 @@ QSqlDatabase db()
 
 TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& callerCode, const QString& formVar,
                                QWidget* parent, TradeSide side, bool amended)
-    : TradeDocumentForm(mode, side, InvoiceGrid::layout(kind), callerCode, parent),
-      m_kind(kind)
+    : InvoiceWindow(mode, kind, side, parent)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     // A received purchase invoice is only recorded: no issuance, print or PDF.
     const bool issuing = mode == DocMode::Change && side == TradeSide::Sale;
-
-    // ---- Tool bar
     if (issuing) {
-        sbAmend = addButton("sbAmend", taxed() ? QStringLiteral("수정세금계산서 작성") : QStringLiteral("수정계산서 작성"));
-        sbAmend->setToolTip(taxed() ? QStringLiteral("수정세금계산서를 \r\n발행합니다.")
-                                    : QStringLiteral("수정계산서를 \r\n발행합니다."));
-        sbSendMail = addButton("sbSendMail", QStringLiteral("이메일 재전송"));
-        sbSendMail->setVisible(false);
-        sbSendNTS = addButton("sbSendNTS", taxed() ? QStringLiteral("전자세금계산서") : QStringLiteral("전자계산서"));
-        sbPrint = addButton("sbPrint", QStringLiteral("인쇄"));
+        addAmendButton();
+        addMailButton();
+        addSendButton();
+        addPrintButton();
         // An amendment is not printed here.
         sbPrint->setVisible(!amended);
     }
-    sbIns = addButton("sbIns", QStringLiteral("저장"));
+    addSaveButton();
     addToolStretch();
-    sbExit = addExitButton();
+    addExitButton();
 
-    // ---- The sheet
+    edPK = hiddenBox(this, "edPK");
+    edPK->setReadOnly(true);
+    onSignal(edPK, &QLineEdit::textChanged, this, [this] {
+        const QString key = edPK->text();
+        if (this->mode() == DocMode::Entry || key.isEmpty())
+            return;
+        loadDocument(key);
+        markSaved();
+    });
+
     InvoiceSheet::Options o;
     o.kind = kind;
     o.side = side;
@@ -91,85 +60,15 @@ TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& ca
     o.amended = amended;
     // A one-sheet amendment keeps the amended invoice's buyer, products and type.
     o.buyerPicker = o.products = o.typeChoice = !amended;
-    m_sheet = new InvoiceSheet(o, this);
-    m_sheet->setSaveButton(sbIns);
-    adoptBody(m_sheet, m_sheet->stList, m_sheet->sbDelLine, m_sheet->laList);
-    InvoiceSheet* s = m_sheet;
-    dpTaxDate = s->dpTaxDate;
-    edIssueId = s->edIssueId;
-    paTypeCode = s->paTypeCode;
-    raTax = s->raTax;
-    raTax0 = s->raTax0;
-    coAmendText = s->coAmendText;
-    edSupply = s->edSupply;
-    edTax = s->edTax;
-    edTotal = s->edTotal;
-    edMemo = s->edMemo;
-    edHQPK = s->edHQPK;
-    meHQEin = s->meHQEin;
-    edHQEin2 = s->edHQEin2;
-    edHQCName = s->edHQCName;
-    edHQCeo = s->edHQCeo;
-    edHQAddr = s->edHQAddr;
-    edHQBiz = s->edHQBiz;
-    edHQBCat = s->edHQBCat;
-    edHQPn = s->edHQPn;
-    edHQFax = s->edHQFax;
-    edHQEmail = s->edHQEmail;
-    sbCallHQ = s->sbCallHQ;
-    edCustPK = s->edCustPK;
-    meCustEin = s->meCustEin;
-    edCustEin2 = s->edCustEin2;
-    edCustCName = s->edCustCName;
-    edCustCeo = s->edCustCeo;
-    edCustAddr = s->edCustAddr;
-    edCustBiz = s->edCustBiz;
-    edCustBCat = s->edCustBCat;
-    coCustCpName = s->coCustCpName;
-    coCustEmail2 = s->coCustEmail2;
-    edCustCpPn = s->edCustCpPn;
-    edCustCat1 = s->edCustCat1;
-    edCustEmail1 = s->edCustEmail1;
-    sbCallCust = s->sbCallCust;
-    sbCallAdd = s->sbCallAdd;
-    edCash = s->edCash;
-    edCheck = s->edCheck;
-    edDraft = s->edDraft;
-    edReceivable = s->edReceivable;
-    coType = s->coType;
-    edSendDate = s->edSendDate;
-    edResult = s->edResult;
-    edResultText = s->edResultText;
-    edRefDocId = s->edRefDocId;
-    sbSavePdf = s->sbSavePdf;
+    m_sheet = addSheet(o);
+    static_cast<InvoiceSheetWidgets&>(*this) = *m_sheet;
     if (sbSavePdf)
         sbSavePdf->setVisible(!amended);
-
-    // ---- Events
-    onSignal(sbIns, &QPushButton::clicked, this, [this] {
-        if (saveInvoice())
-            close();
-    });
-    if (issuing) {
-        onSignal(sbPrint, &QPushButton::clicked, this, [this] { sbPrintClick(); });
-        onSignal(sbSavePdf, &QPushButton::clicked, this, [this] { sbSavePdfClick(); });
-        onSignal(sbSendNTS, &QPushButton::clicked, this, [this] { TaxDocButtons::sbSendNTSClick(this); });
-        onSignal(sbSendMail, &QPushButton::clicked, this, [this] { TaxDocButtons::sbSendMailClick(this); });
-        onSignal(sbAmend, &QPushButton::clicked, this, [this] { TaxDocButtons::sbAmendClick(this); });
-    }
 
     CallerRegistry::add(formVar, this);
 }
 
 TaxInvoiceForm::~TaxInvoiceForm() = default;
-
-TaxRate TaxInvoiceForm::rate() const
-{
-    return m_sheet->rate();
-}
-
-// ---------------------------------------------------------------------------
-// Opening
 
 void TaxInvoiceForm::SetNew()
 {
@@ -189,103 +88,6 @@ void TaxInvoiceForm::ShowHQ1()
         SetNew();
 }
 
-void TaxInvoiceForm::ReCallHQ1()
-{
-    m_sheet->ReCallHQ1();
-}
-
-void TaxInvoiceForm::InitGrid()
-{
-    m_sheet->InitGrid();
-}
-
-QPushButton* TaxInvoiceForm::calcButton(int row) const
-{
-    return m_sheet->calcButton(row);
-}
-
-void TaxInvoiceForm::calcClick(int row)
-{
-    m_sheet->calcClick(row);
-}
-
-void TaxInvoiceForm::SetRowLabel(int row)
-{
-    m_sheet->SetRowLabel(row);
-}
-
-void TaxInvoiceForm::CalcSum()
-{
-    m_sheet->CalcSum();
-}
-
-void TaxInvoiceForm::sbCallCustClick()
-{
-    m_sheet->sbCallCustClick();
-}
-
-void TaxInvoiceForm::setCustomer(TargetFields fields, Sheet, const CustomerChoice& c)
-{
-    m_sheet->setCustomer(fields, c);
-}
-
-void TaxInvoiceForm::setProductLine(int row, Sheet, const ProductChoice& p)
-{
-    m_sheet->setProductLine(row, p);
-}
-
-void TaxInvoiceForm::ShowCustCp()
-{
-    m_sheet->ShowCustCp();
-}
-
-void TaxInvoiceForm::SetCustCp(const QString& custKey, const QString& cpName)
-{
-    m_sheet->SetCustCp(custKey, cpName);
-}
-
-void TaxInvoiceForm::ShowProdPrice()
-{
-    m_sheet->ShowProdPrice();
-}
-
-void TaxInvoiceForm::ShowProdPrice(int row)
-{
-    m_sheet->ShowProdPrice(row);
-}
-
-void TaxInvoiceForm::pickProduct(int row)
-{
-    m_sheet->pickProduct(row);
-}
-
-EnterMove TaxInvoiceForm::lineEnter(int row, int col, EnterMove planned)
-{
-    return m_sheet->lineEnter(row, col, planned);
-}
-
-void TaxInvoiceForm::linesChanged()
-{
-    m_sheet->linesChanged();
-}
-
-void TaxInvoiceForm::lockSheet(bool lines, bool date)
-{
-    m_sheet->lockSheet(lines, date);
-}
-
-void TaxInvoiceForm::dayPicked(const QDate& day)
-{
-    m_sheet->dayPicked(day);
-}
-
-void TaxInvoiceForm::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F2)
-        return;   // no quick product add on an invoice
-    TradeDocumentForm::keyPressEvent(e);
-}
-
 // ---------------------------------------------------------------------------
 // Saving
 
@@ -295,19 +97,6 @@ TaxInvoice TaxInvoiceForm::invoice() const
     inv.pk = edPK->text();
     inv.storedVersion = m_storedVersion;
     return inv;
-}
-
-bool TaxInvoiceForm::savedForIssue()
-{
-    if (!hasUnsavedInput())
-        return true;
-    // The issuance sends what is stored: what the screen shows goes first, or nothing goes.
-    if (!Msg::askYesNo(QStringLiteral("저장하지 않은 내용이 있습니다.\r\r저장한 다음 전송하시겠습니까?")))
-        return false;
-    if (!saveInvoice())
-        return false;
-    markSaved();
-    return true;
 }
 
 TaxSaleStore::SaveResult TaxInvoiceForm::store(TaxInvoice& inv)
@@ -321,7 +110,7 @@ bool TaxInvoiceForm::saveInvoice()
 {
     if (!purchase() && edIssueId && (!edIssueId->text().isEmpty() || (edRefDocId && !edRefDocId->text().isEmpty()))) {
         // Handed to the issuance service: printed and shown, never changed here.
-        Msg::show(TaxSaleStore::issuedMessage(m_kind));
+        Msg::show(TaxSaleStore::issuedMessage(kind()));
         return false;
     }
     TaxInvoice inv = invoice();
@@ -340,11 +129,11 @@ bool TaxInvoiceForm::saveInvoice()
         return false;
     }
     if (r.outcome == TaxSaleStore::Outcome::Changed) {
-        Msg::show(TaxSaleStore::changedMessage(m_kind));
+        Msg::show(TaxSaleStore::changedMessage(kind()));
         return false;
     }
     if (r.outcome == TaxSaleStore::Outcome::Issued) {
-        Msg::show(TaxSaleStore::issuedMessage(m_kind));
+        Msg::show(TaxSaleStore::issuedMessage(kind()));
         return false;
     }
     if (r.outcome == TaxSaleStore::Outcome::Refused) {
@@ -398,7 +187,7 @@ void TaxInvoiceForm::ShowData(const QString& key)
 
 void TaxInvoiceForm::loadDocument(const QString& key)
 {
-    const std::optional<TaxInvoice> inv = TaxSaleStore::load(db(), m_kind, key, side());
+    const std::optional<TaxInvoice> inv = TaxSaleStore::load(db(), kind(), key, side());
     if (!inv) {
         Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
         return;
@@ -410,27 +199,21 @@ void TaxInvoiceForm::loadDocument(const QString& key)
 void TaxInvoiceForm::showInvoice(const TaxInvoice& inv)
 {
     m_sheet->showInvoice(inv);
-    if (sbSendMail && (inv.issueId.size() == 24 || inv.result == QLatin1String("SUC001")))
-        sbSendMail->setVisible(true);
+    showMailButton();
 }
 
-void TaxInvoiceForm::sbPrintClick()
+// ---------------------------------------------------------------------------
+// Issuance
+
+std::optional<QList<TaxInvoice>> TaxInvoiceForm::storedSheets()
 {
-    const InvoicePrint::Options o = InvoicePrint::optionsFor(db(), Session::state(), m_kind, true);
-    const auto r = InvoicePrint::print(db(), edPK->text(), o, TfrmQVMain::chosenPrinter());
-    if (r == InvoicePrint::Result::NotFound)
-        Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
-    if (r == InvoicePrint::Result::Done)
-        Msg::show(QStringLiteral("인쇄가 완료되었습니다."));
+    std::optional<TaxInvoice> inv = TaxSaleStore::load(db(), kind(), edPK->text());
+    if (!inv)
+        return std::nullopt;
+    return QList<TaxInvoice>{*inv};
 }
 
-void TaxInvoiceForm::sbSavePdfClick()
+QString TaxInvoiceForm::sheetKey(int) const
 {
-    const InvoicePrint::Options o = InvoicePrint::optionsFor(db(), Session::state(), m_kind, false);
-    const QString path = AppPaths::newSavePdf(InvoicePrint::pdfStem(m_kind));
-    const auto r = InvoicePrint::exportPdf(db(), edPK->text(), o, path);
-    if (r == InvoicePrint::Result::NotFound)
-        Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
-    if (r == InvoicePrint::Result::Done)
-        StatementOutput::offerToOpen(path);
+    return edPK->text();
 }

@@ -3,7 +3,6 @@
 #include "taxinvoice/TaxFreePurcEdit.h"
 #include "taxinvoice/TaxFreeSaleEdit.h"
 #include "taxinvoice/TaxPurcEdit.h"
-#include "ui/InputGuard.h"
 #include "ui/WindowRegistry.h"
 
 QPointer<TfrmTaxSaleEdit> frmTaxSaleEdit;
@@ -25,11 +24,8 @@ namespace {
 template <class T>
 TaxInvoiceForm* open(QPointer<T>& var, const QString& key)
 {
-    if (var && var->hasUnsavedInput() && var->edPK->text() != key) {
-        WindowRegistry::bringToFront(var.data());
-        if (InputGuard* g = var->inputGuard(); g && !g->mayClose())
-            return nullptr;
-    }
+    if (var && var->edPK->text() != key && !var->mayShowAnother())
+        return nullptr;
     T* w = WindowRegistry::showChild(var, [] { return new T; });
     w->SetNew();
     w->ShowData(key);

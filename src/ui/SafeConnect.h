@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <exception>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -13,7 +14,8 @@
 //
 //   onSignal(sbOk, &QPushButton::clicked, this, [this] { sbOkClick(); });
 //
-// The slot may take the signal's arguments or none.
+// The slot may take the signal's arguments or none; it may be a member
+// function of the receiver, which is then the context.
 
 // Runs f and hands anything it throws to the error handler; false when it threw.
 template <class F>
@@ -38,5 +40,17 @@ QMetaObject::Connection onSignal(Sender* sender, Signal signal, const QObject* c
             else
                 slot();
         });
+    });
+}
+
+template <class Sender, class Signal, class Receiver, class Method>
+    requires std::is_member_function_pointer_v<Method>
+QMetaObject::Connection onSignal(Sender* sender, Signal signal, Receiver* receiver, Method method)
+{
+    return onSignal(sender, signal, static_cast<const QObject*>(receiver), [receiver, method](auto&&... args) {
+        if constexpr (std::is_invocable_v<Method, Receiver*, decltype(args)...>)
+            std::invoke(method, receiver, std::forward<decltype(args)>(args)...);
+        else
+            std::invoke(method, receiver);
     });
 }

@@ -8,6 +8,7 @@
 
 #include "amend/AmendPairForm.h"
 #include "amend/AmendScreens.h"
+#include "amend/AmendWindows.h"
 #include "amend/Amendment.h"
 #include "amend/SelectIssue.h"
 #include "amend/TaxAmendSale1Add.h"

@@ -165,6 +165,19 @@ TEST_F(StatementConversionTest, AStatementBecomesATaxInvoiceAndATaxFreeInvoiceOp
     ASSERT_TRUE(frmTaxSaleEdit);
     EXPECT_NE(frmTaxSaleEdit->edPK->text(), s.pk);
     EXPECT_EQ(frmTaxSaleEdit->edPK->text().size(), 17);
+
+    // The conversion window goes with the statement screen that opened it; Escape closes it too.
+    messages.answer(Msg::ResultYes);
+    QTest::mouseClick(edit->sbInsTs, Qt::LeftButton);
+    ASSERT_TRUE(frmSaveTax1);
+    QTest::keyClick(frmSaveTax1->sbTax, Qt::Key_Escape);
+    flushDeletes();
+    EXPECT_FALSE(frmSaveTax1);
+    QTest::mouseClick(edit->sbInsTs, Qt::LeftButton);
+    ASSERT_TRUE(frmSaveTax1);
+    edit->closeDiscarding();
+    flushDeletes();
+    EXPECT_FALSE(frmSaveTax1);
 }
 
 TEST_F(StatementConversionTest, OnlyAStoredStatementWithoutUnsavedChangesIsConverted)

@@ -6,6 +6,7 @@
 #include "SignedInFixture.h"
 
 #include "amend/AmendPairForm.h"
+#include "amend/AmendWindows.h"
 #include "amend/TaxAmendSale2Edit.h"
 #include "core/AmountText.h"
 #include "core/Cp949.h"

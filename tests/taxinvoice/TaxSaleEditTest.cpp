@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTest>
 
 using namespace Keys;
@@ -364,8 +365,14 @@ TEST_F(TaxSaleEditTest, TabbingThroughTheScreenOpensNoPickerAndChangesNothing)
         f->dpTaxDate->setFocus();
         press(Qt::Key_Tab);
         EXPECT_EQ(focus(), static_cast<QWidget*>(f->sbCallCust));
-        for (int i = 0; i < 40; ++i)
+        // Tab goes on through the buyer, the lines and the payment: stuck on no box.
+        QSet<QWidget*> visited;
+        for (int i = 0; i < 40; ++i) {
             press(Qt::Key_Tab);
+            visited << focus();
+        }
+        EXPECT_TRUE(visited.contains(f->coCustEmail2));
+        EXPECT_TRUE(visited.contains(f->edCash));
         EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join('|').toStdString();
         EXPECT_FALSE(f->hasUnsavedInput());
         if (key == plain) {

@@ -1,0 +1,403 @@
+#include "taxinvoice/InvoiceWindow.h"
+
+#include "data/DM1.h"
+#include "documents/StatementOutput.h"
+#include "platform/AppPaths.h"
+#include "shell/QVMain.h"
+#include "shell/SessionState.h"
+#include "taxinvoice/InvoicePrint.h"
+#include "taxinvoice/TaxDoc.h"
+#include "taxinvoice/TaxDocButtons.h"
+#include "ui/InputGuard.h"
+#include "ui/MaskEdit.h"
+#include "ui/Messages.h"
+#include "ui/Named.h"
+#include "ui/SafeConnect.h"
+#include "ui/WindowRegistry.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+QSqlDatabase db()
+{
+    return frmDM1->main();
+}
+
+bool issued(const TaxInvoice& s)
+{
+    return s.issueId.trimmed().size() == 24;
+}
+
+}
+
+InvoiceWindow::InvoiceWindow(DocMode mode, InvoiceKind kind, TradeSide side, QWidget* parent)
+    : ChildForm(parent), m_mode(mode), m_kind(kind), m_side(side)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_root = new QVBoxLayout(this);
+    m_root->setSpacing(4);
+    m_tools = new QHBoxLayout;
+    m_root->addLayout(m_tools);
+}
+
+InvoiceWindow::~InvoiceWindow()
+{
+    // The widgets go after the window: nothing they filter on the way reaches it.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->removeEventFilter(this);
+}
+
+// ---------------------------------------------------------------------------
+// Building
+
+QPushButton* InvoiceWindow::addButton(const char* name, const QString& caption)
+{
+    auto* b = namedButton(this, name, caption);
+    m_tools->addWidget(b);
+    return b;
+}
+
+void InvoiceWindow::addToolStretch()
+{
+    m_tools->addStretch();
+}
+
+void InvoiceWindow::addSaveButton()
+{
+    sbIns = addButton("sbIns", QStringLiteral("저장"));
+    onSignal(sbIns, &QPushButton::clicked, this, [this] {
+        if (save())
+            close();
+    });
+}
+
+void InvoiceWindow::addExitButton()
+{
+    sbExit = addButton("sbExit", QStringLiteral("종료"));
+    onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void InvoiceWindow::addSendButton()
+{
+    sbSendNTS = addButton("sbSendNTS", taxed() ? QStringLiteral("전자세금계산서") : QStringLiteral("전자계산서"));
+    sbSendNTS->setToolTip(QStringLiteral("전자세금계산서를 \r\n발행합니다."));
+    onSignal(sbSendNTS, &QPushButton::clicked, this, [this] { sbSendNTSClick(); });
+}
+
+void InvoiceWindow::addMailButton()
+{
+    sbSendMail = addButton("sbSendMail", QStringLiteral("이메일 재전송"));
+    sbSendMail->setToolTip(QStringLiteral("동일한 내용으로 이메일을 \r\n전송합니다."));
+    sbSendMail->setVisible(false);
+    onSignal(sbSendMail, &QPushButton::clicked, this, [this] { sbSendMailClick(); });
+}
+
+void InvoiceWindow::addAmendButton()
+{
+    sbAmend = addButton("sbAmend", taxed() ? QStringLiteral("수정세금계산서 작성") : QStringLiteral("수정계산서 작성"));
+    sbAmend->setToolTip(taxed() ? QStringLiteral("수정세금계산서를 \r\n발행합니다.")
+                                : QStringLiteral("수정계산서를 \r\n발행합니다."));
+    onSignal(sbAmend, &QPushButton::clicked, this, [this] { sbAmendClick(); });
+}
+
+void InvoiceWindow::addPrintButton()
+{
+    sbPrint = addButton("sbPrint", QStringLiteral("인쇄"));
+    onSignal(sbPrint, &QPushButton::clicked, this, [this] { sbPrintClick(); });
+}
+
+InvoiceSheet* InvoiceWindow::addSheet(const InvoiceSheet::Options& o)
+{
+    auto* s = new InvoiceSheet(o, this);
+    s->setSaveButton(sbIns);
+    if (s->sbSavePdf)
+        onSignal(s->sbSavePdf, &QPushButton::clicked, this, [this] { sbSavePdfClick(); });
+    m_root->addWidget(s, 1);
+    m_sheets = {s};
+    return s;
+}
+
+void InvoiceWindow::addPair(const InvoiceSheet::Options& a, const InvoiceSheet::Options& b)
+{
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    const auto heading = [&](const QString& title, QLabel*& info, const char* infoName, QPushButton*& go,
+                             const char* goName, const QString& goText) {
+        auto* row = new QHBoxLayout;
+        auto* t = new QLabel(title);
+        QFont f = t->font();
+        f.setBold(true);
+        t->setFont(f);
+        info = named(new QLabel, infoName);
+        go = namedButton(this, goName, goText);
+        row->addWidget(t);
+        row->addWidget(info, 1);
+        row->addWidget(go);
+        column->addLayout(row);
+    };
+    auto* sheetA = new InvoiceSheet(a, this);
+    auto* sheetB = new InvoiceSheet(b, this);
+    heading(QStringLiteral("첫번째장"), laInfoTextA, "laInfoTextA", sbGoDown, "sbGoDown", QStringLiteral("두번째장으로 이동"));
+    column->addWidget(sheetA);
+    heading(QStringLiteral("두번째장"), laInfoTextB, "laInfoTextB", sbGoUp, "sbGoUp", QStringLiteral("첫번째장으로 이동"));
+    column->addWidget(sheetB);
+    m_sheets = {sheetA, sheetB};
+    for (InvoiceSheet* s : m_sheets)
+        s->setSaveButton(sbIns);
+
+    ScrollBox1 = named(new QScrollArea(this), "ScrollBox1");
+    ScrollBox1->setWidgetResizable(true);
+    ScrollBox1->setWidget(body);
+    ScrollBox1->verticalScrollBar()->setSingleStep(50);
+    m_root->addWidget(ScrollBox1, 1);
+    onSignal(sbGoDown, &QPushButton::clicked, this, [this] { sbGoDownClick(); });
+    onSignal(sbGoUp, &QPushButton::clicked, this, [this] { sbGoUpClick(); });
+}
+
+// ---------------------------------------------------------------------------
+// Placing and moving
+
+void InvoiceWindow::showEvent(QShowEvent* e)
+{
+    ChildForm::showEvent(e);
+    if (std::exchange(m_placed, true))
+        return;
+    place();
+}
+
+void InvoiceWindow::place()
+{
+    if (ScrollBox1) {
+        // What the screen added to its sheets (the reason rows) counts in their height.
+        for (InvoiceSheet* s : m_sheets)
+            s->setMinimumHeight(s->sizeHint().height() + 120);
+        ScrollBox1->viewport()->installEventFilter(this);
+        for (QWidget* w : ScrollBox1->widget()->findChildren<QWidget*>())
+            w->installEventFilter(this);
+        // The two sheets never fit the screen together: the window takes the work
+        // area's height, as wide as a sheet, and the box scrolls between them.
+        if (QMdiArea* a = WindowRegistry::mdiArea()) {
+            const QSize room = a->viewport()->size();
+            const int wide = ScrollBox1->widget()->sizeHint().width()
+                             + ScrollBox1->verticalScrollBar()->sizeHint().width() + 2 * ScrollBox1->frameWidth() + 40;
+            WindowRegistry::centreChild(this, std::min(room.width(), wide), room.height());
+        }
+        return;
+    }
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || !sub->mdiArea() || sub->isMaximized() || m_sheets.isEmpty())
+        return;
+    const QSize area = sub->mdiArea()->viewport()->size();
+    if (area.isEmpty())
+        return;
+    // Wide enough for every grid column beside the frame, the sheet's own width at least.
+    const LineGrid* grid = m_sheets.front()->stList;
+    const QSize frame = sub->size() - size();
+    int gridWidth = grid->verticalHeader()->width() + 2 * grid->frameWidth() + 24;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c))
+            gridWidth += grid->columnWidth(c);
+    const int width = std::min(area.width(), std::max(sub->sizeHint().width(), gridWidth + frame.width()));
+    const int height = std::min(area.height(), 900);
+    sub->resize(width, height);
+    sub->move(std::clamp(sub->x(), 0, area.width() - width), std::clamp(sub->y(), 0, area.height() - height));
+}
+
+void InvoiceWindow::sbGoUpClick()
+{
+    if (ScrollBox1)
+        ScrollBox1->verticalScrollBar()->setValue(0);
+}
+
+void InvoiceWindow::sbGoDownClick()
+{
+    if (!ScrollBox1)
+        return;
+    // Sheet B from its heading; where the box is too short for that, as far
+    // down as its grid's last line, so the lines are in view.
+    QScrollBar* bar = ScrollBox1->verticalScrollBar();
+    QWidget* body = ScrollBox1->widget();
+    const int heading = sbGoUp->mapTo(body, QPoint(0, 0)).y() - 4;
+    const LineGrid* grid = m_sheets.back()->stList;
+    const int gridEnd = grid->mapTo(body, QPoint(0, grid->height())).y() + 4;
+    const int room = ScrollBox1->viewport()->height();
+    bar->setValue(std::clamp(std::max(heading, gridEnd - room), 0, bar->maximum()));
+}
+
+bool InvoiceWindow::eventFilter(QObject* watched, QEvent* e)
+{
+    if (ScrollBox1 && e->type() == QEvent::Wheel && wheel(static_cast<QWheelEvent*>(e)))
+        return true;
+    return ChildForm::eventFilter(watched, e);
+}
+
+// The wheel scrolls the box by one step; in a grid with the focus it moves the
+// cursor, and scrolls the box past the grid's first or last line.
+bool InvoiceWindow::wheel(QWheelEvent* e)
+{
+    const int delta = e->angleDelta().y();
+    if (delta == 0)
+        return false;
+    const bool down = delta < 0;
+    QWidget* focus = QApplication::focusWidget();
+    for (InvoiceSheet* s : m_sheets) {
+        LineGrid* g = s->stList;
+        if (!focus || (focus != g && !g->isAncestorOf(focus)))
+            continue;
+        const int line = std::max(1, g->currentLine());
+        const int next = down ? line + 1 : line - 1;
+        if (g->hasLine(next)) {
+            g->focusCell(std::max(0, g->currentIndex().column()), next);
+            return true;
+        }
+        break;   // past the grid's first or last line: the box scrolls
+    }
+    QScrollBar* bar = ScrollBox1->verticalScrollBar();
+    bar->setValue(bar->value() + (down ? bar->singleStep() : -bar->singleStep()));
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Unsaved input
+
+bool InvoiceWindow::savedForIssue()
+{
+    if (!hasUnsavedInput())
+        return true;
+    // The issuance sends what is stored: what the window shows goes first, or nothing goes.
+    if (!Msg::askYesNo(QStringLiteral("저장하지 않은 내용이 있습니다.\r\r저장한 다음 전송하시겠습니까?")))
+        return false;
+    if (!save())
+        return false;
+    markSaved();
+    return true;
+}
+
+bool InvoiceWindow::mayShowAnother()
+{
+    if (!hasUnsavedInput())
+        return true;
+    WindowRegistry::bringToFront(this);
+    InputGuard* g = inputGuard();
+    return !g || g->mayClose();
+}
+
+// ---------------------------------------------------------------------------
+// Issuance
+
+void InvoiceWindow::sbSendNTSClick()
+{
+    if (!TaxDocButtons::mayIssue()) {
+        Msg::show(QStringLiteral("이 화면을 사용할 권한이 없는 사용자입니다."));
+        return;
+    }
+    // The checks and the send read the sheets as stored: unsaved input is saved
+    // first or nothing is sent. The last sheet is the one received and dated by
+    // the send (sheet A of a pair carries the amended invoice's date).
+    std::optional<QList<TaxInvoice>> stored = storedSheets();
+    if (stored && !issued(stored->back()) && hasUnsavedInput()) {
+        if (!savedForIssue())
+            return;
+        stored = storedSheets();
+    }
+    if (!stored) {
+        Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
+        return;
+    }
+    // Sheet A issued alone goes on to sheet B: the issuance resumes there.
+    if (std::all_of(stored->begin(), stored->end(), issued)) {
+        TaxDocButtons::showIssuedNotice(std::all_of(stored->begin(), stored->end(), [](const TaxInvoice& s) {
+            return s.result == QLatin1String("SUC001");
+        }));
+        return;
+    }
+    if (!TaxDocButtons::datesAllowSend(stored->back()))
+        return;
+    IssueRequest r = TaxDocButtons::request(stored->front(), stored->size() > 1 ? &stored->back() : nullptr);
+    // What was issued is shown here while the window still shows that sheet.
+    r.issued = [self = QPointer<InvoiceWindow>(this)](const IssueResult& done) {
+        const int i = done.sheetB ? 1 : 0;
+        if (!self || i >= self->m_sheets.size() || self->sheetKey(i) != done.key)
+            return;
+        InvoiceSheet* s = self->m_sheets[i];
+        s->edRefDocId->setText(done.refDocId);
+        s->edIssueId->setText(done.issueId);
+        s->edSendDate->setText(done.sendDate);
+    };
+    openIssuance(r);
+    sbSendNTS->setEnabled(false);
+}
+
+void InvoiceWindow::sbSendMailClick()
+{
+    const InvoiceSheet* s = m_sheets.back();
+    TaxDocButtons::mailAgain(s->edCustEmail1->text(), s->edIssueId->text(), s->edResultText->text());
+}
+
+void InvoiceWindow::showMailButton()
+{
+    const InvoiceSheet* s = m_sheets.back();
+    if (sbSendMail && (s->edIssueId->text().size() == 24 || (s->edResult && s->edResult->text() == QLatin1String("SUC001"))))
+        sbSendMail->setVisible(true);
+}
+
+void InvoiceWindow::sbAmendClick()
+{
+    TaxDocButtons::openAmendChooser(m_kind, m_sheets.front()->edIssueId->text());
+}
+
+// ---------------------------------------------------------------------------
+// Print and PDF
+
+void InvoiceWindow::sbPrintClick()
+{
+    const InvoicePrint::Options o = InvoicePrint::optionsFor(db(), Session::state(), m_kind, true);
+    const auto r = InvoicePrint::print(db(), sheetKey(0), o, TfrmQVMain::chosenPrinter());
+    if (r == InvoicePrint::Result::NotFound)
+        Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
+    if (r == InvoicePrint::Result::Done)
+        Msg::show(QStringLiteral("인쇄가 완료되었습니다."));
+}
+
+void InvoiceWindow::sbSavePdfClick()
+{
+    const InvoicePrint::Options o = InvoicePrint::optionsFor(db(), Session::state(), m_kind, false);
+    const QString path = AppPaths::newSavePdf(InvoicePrint::pdfStem(m_kind));
+    const auto r = InvoicePrint::exportPdf(db(), sheetKey(0), o, path);
+    if (r == InvoicePrint::Result::NotFound)
+        Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
+    if (r == InvoicePrint::Result::Done)
+        StatementOutput::offerToOpen(path);
+}
+
+// ---------------------------------------------------------------------------
+// Pickers
+
+InvoiceSheet* InvoiceWindow::sheetFor(Sheet sheet) const
+{
+    return sheet == Sheet::A ? m_sheets.front() : m_sheets.back();
+}
+
+void InvoiceWindow::setCustomer(TargetFields fields, Sheet sheet, const CustomerChoice& c)
+{
+    sheetFor(sheet)->setCustomer(fields, c);
+}
+
+void InvoiceWindow::setProductLine(int row, Sheet sheet, const ProductChoice& p)
+{
+    sheetFor(sheet)->setProductLine(row, p);
+}
