@@ -1,8 +1,8 @@
 #include "BenchDb.h"
 #include "ProductSheet.h"
 // Importing a product list from .xlsx (read, check, save each row in its own transaction, and
-// the same through the import screen) against the same rows inserted by plain SQL
-// in one transaction, measured in one run.
+// the same through the import screen) against the same rows inserted by plain SQL,
+// each row in its own transaction as the import does, measured in one run.
 //   import_bench [rows]     (10,000 by default)
 #include "data/DM1.h"
 #include "master/ProdAddExcel.h"
@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -34,28 +35,40 @@ void emptyTable(const QSqlDatabase& db)
     conn.commit();
 }
 
-// The floor: the rows as the import stores them, one prepared insert, one transaction.
-bool plainSql(const QSqlDatabase& db, int rows)
+// The floor: the rows as the import stores them by one insert each, each row in
+// its own transaction as the import saves it (the statement prepared in the
+// transaction that runs it, as on this driver it must be); with
+// `oneTransaction`, all of them in one, prepared once (what a batch would cost).
+bool plainSql(const QSqlDatabase& db, int rows, bool oneTransaction)
 {
     QSqlDatabase conn = db;
-    conn.transaction();
-    QSqlQuery ins(conn);
-    ins.prepare("insert into prod1 (pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_prc_out, pd_prc_in, pd_stock,"
-                " pd_duty, pd_memo, pd_enable) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString sql = QStringLiteral("insert into prod1 (pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_prc_out, pd_prc_in,"
+                                       " pd_stock, pd_duty, pd_memo, pd_enable) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    std::unique_ptr<QSqlQuery> ins;
     for (int i = 0; i < rows; ++i) {
+        if (!ins) {
+            conn.transaction();
+            ins = std::make_unique<QSqlQuery>(conn);
+            ins->prepare(sql);
+        }
         const QStringList r = productRow(i);
-        ins.addBindValue(QString::number(20240101000000000LL + i + 2));
+        ins->addBindValue(QString::number(20240101000000000LL + i + 2));
         for (int c = 0; c < 7; ++c)
-            ins.addBindValue(c == 6 ? QVariant(r[c].toLongLong()) : QVariant(r[c]));
-        ins.addBindValue(r[7]);
-        ins.addBindValue(r[8]);
-        ins.addBindValue(QStringLiteral("T"));
-        if (!ins.exec()) {
-            fprintf(stderr, "%s\n", qPrintable(ins.lastError().text()));
+            ins->addBindValue(c == 6 ? QVariant(r[c].toLongLong()) : QVariant(r[c]));
+        ins->addBindValue(r[7]);
+        ins->addBindValue(r[8]);
+        ins->addBindValue(QStringLiteral("T"));
+        if (!ins->exec()) {
+            fprintf(stderr, "%s\n", qPrintable(ins->lastError().text()));
             return false;
         }
+        if (!oneTransaction || i + 1 == rows) {
+            ins.reset();
+            if (!conn.commit())
+                return false;
+        }
     }
-    return conn.commit();
+    return true;
 }
 
 bool rulesImport(const QSqlDatabase& db, const QString& xlsx, int rows)
@@ -133,15 +146,17 @@ int main(int argc, char** argv)
     Msg::setHandler([](const Msg::Request&) { return Msg::ResultYes; });
     TfrmQVMain::BackupAuto = [] { return true; };
 
-    const double floor = measure(dm.main(), [&] { return plainSql(dm.main(), rows); });
+    const double floor = measure(dm.main(), [&] { return plainSql(dm.main(), rows, false); });
     const int floorRows = count(dm.main());
+    const double batch = measure(dm.main(), [&] { return plainSql(dm.main(), rows, true); });
     const double rules = measure(dm.main(), [&] { return rulesImport(dm.main(), xlsx, rows); });
     const int rulesRows = count(dm.main());
     const double screen = measure(dm.main(), [&] { return screenImport(xlsx); });
     const int screenRows = count(dm.main());
 
     printf("%d products, median of %d runs\n", rows, kRuns);
-    printf("  plain SQL insert, one transaction        %8.1f ms  (%d rows)\n", floor, floorRows);
+    printf("  floor: plain SQL, a transaction per row  %8.1f ms  (%d rows)\n", floor, floorRows);
+    printf("  (plain SQL, all rows in one transaction  %8.1f ms, for comparison)\n", batch);
     printf("  import: read .xlsx, check, save          %8.1f ms  (%d rows)  %.2fx\n", rules, rulesRows, rules / floor);
     printf("  import screen: read into grid, check, save %6.1f ms  (%d rows)  %.2fx\n", screen, screenRows,
            screen / floor);

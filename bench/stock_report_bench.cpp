@@ -5,15 +5,23 @@
 // of 36,000 purchase statements, 20,000 "SAI" rows). Each figure stands next to
 // its floor, the plainest statement that reads the same rows, measured in the
 // same run; the engine's plan is printed where it decides the figure.
-//   stock_report_bench [sale rows]     (1,000,000 by default)
+// With a folder, the filled database is kept there and used again by the next
+// run of the same size (brought forward by the schema steps first, timed).
+//   stock_report_bench [sale rows [folder]]     (1,000,000 by default)
+#include "books/LineMonthTotals.h"
+#include "books/SaleOrgTotals.h"
 #include "books/StockBook.h"
+#include "books/StockMonths.h"
 #include "data/DM1.h"
 #include "data/Query.h"
+#include "data/Schema.h"
+#include "reports/StatusBook.h"
 #include "reports/StockReports.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -50,6 +58,14 @@ bool fill(const QSqlDatabase& db, int sales)
         && BenchDb::exec(db, BenchDb::serverLoop(purchases, row.arg(
                        "'1' || lpad(:i / 5, 16, '0'), " + date + ", '    -  -  ', '1', '', 'P' || lpad(mod(:i * 11, 20000), 6, '0'),"
                        " '', 'A-1', '상품', '', mod(:i, 9) + 5, '개', 500, 'TRP', 'W' || mod(:i / 5, 3), '창고', null, null")))
+        // The sales lines behind the stock rows, for the sums per product.
+        && BenchDb::exec(db, BenchDb::serverLoop(sales,
+                       "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_qty,"
+                       " pd_price, pd_supply, pd_tax, cust_pk, cust_name)"
+                       " values ('2' || lpad(:i / 5, 16, '0'), lpad(mod(:i, 5), 3, '0'), " + date + ","
+                       " 'P' || lpad(mod(:i * 7, 20000), 6, '0'), 'A-' || lpad(mod(:i * 7, 20000), 6, '0'), '상품 ' || mod(:i * 7, 20000),"
+                       " '규격', '개', mod(:i, 9) + 1, '1000', (mod(:i, 9) + 1) * 1000, (mod(:i, 9) + 1) * 100,"
+                       " 'C' || lpad(mod(:i / 5, 5000), 5, '0'), '거래처');"))
         && BenchDb::exec(db, BenchDb::serverLoop(20000, row.arg(
                        "'20221231000000000', '2022-12-31', '', '1', '상품재고 초기이월', 'P' || lpad(:i, 6, '0'), '', 'A-1',"
                        " '상품', '', 100, '개', 1000, 'SAI', 'W' || mod(:i, 3), '창고', null, null")));
@@ -59,6 +75,9 @@ bool fill(const QSqlDatabase& db, int sales)
     // The totals as the folds leave them after a day's work.
     Transaction totals(db);
     StockBook::rebuildTotals(totals);
+    SaleOrgTotals::rebuild(totals);
+    StockMonths::rebuild(totals);
+    LineMonthTotals::rebuild(totals);
     totals.commit();
     return BenchDb::exec(db, "set statistics index ix_stockbook_wh_date")
         && BenchDb::exec(db, "set statistics index ix_stockbook_prod") && BenchDb::exec(db, "set statistics index ix_stockbook_pk");
@@ -67,6 +86,33 @@ bool fill(const QSqlDatabase& db, int sales)
 double plainMillis(const QSqlDatabase& db, const QString& sql, const std::vector<std::pair<QString, QVariant>>& params = {})
 {
     return bestMillis(2, [&] {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        for (const auto& p : params)
+            q.bindValue(p.first, p.second);
+        if (!q.exec())
+            std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+        BenchDb::readAll(q);
+    });
+}
+
+// Milliseconds: the median of 3 runs.
+double medianMillis(int runs, const std::function<void()>& f)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return median(times);
+}
+
+double medianPlain(const QSqlDatabase& db, const QString& sql, const std::vector<std::pair<QString, QVariant>>& params)
+{
+    return medianMillis(3, [&] {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.prepare(sql);
@@ -97,16 +143,52 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int sales = argc > 1 ? std::max(1000, atoi(argv[1])) : 1000000;
-    QTemporaryDir dir;
+    QTemporaryDir temp;
+    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temp.path();
+    const QString marker = folder + QStringLiteral("/filled");
+    const QByteArray size = QByteArray::number(sales);
+    QFile mark(marker);
+    const bool kept = argc > 2 && mark.open(QIODevice::ReadOnly) && mark.readAll().trimmed() == size;
+    mark.close();
     TfrmDM1 dm;
-    if (!BenchDb::openForFilling(dm, dir.path()))
-        return 1;
     QElapsedTimer t;
     t.start();
-    if (!fill(dm.main(), sales))
-        return 1;
+    if (kept) {
+        if (!BenchDb::open(dm, folder))
+            return 1;
+        // An older fill is brought forward as the program does at sign-in.
+        QElapsedTimer steps;
+        steps.start();
+        Schema::setAfterSteps([](const QSqlDatabase& db, const QStringList&) {
+            Transaction tx(db);
+            StockBook::rebuildTotals(tx);
+            SaleOrgTotals::rebuild(tx);
+            StockMonths::rebuild(tx);
+            LineMonthTotals::rebuild(tx);
+            tx.commit();
+        });
+        const Schema::Outcome up = Schema::bringForward(dm.main(), Schema::mainFiles(QStringLiteral(QVL_SOURCE_DIR "/schema")));
+        if (!up.ok) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(up.failedStep), qPrintable(up.error));
+            return 1;
+        }
+        if (!up.applied.isEmpty())
+            std::printf("steps %s and the totals made anew in %lld ms\n", qPrintable(up.applied.join(QStringLiteral(", "))),
+                        steps.elapsed());
+    } else {
+        QFile::remove(marker);
+        if (!BenchDb::openForFilling(dm, folder))
+            return 1;
+        if (!fill(dm.main(), sales))
+            return 1;
+        if (argc > 2 && mark.open(QIODevice::WriteOnly))
+            mark.write(size);
+        mark.close();
+    }
+    if (argc > 3 && QByteArray(argv[3]) == "--fill-only")
+        return 0;
     // Measured with the program's own settings; the fill alone runs tuned.
-    if (!BenchDb::useProgramSettings(dm, dir.path()))
+    if (!BenchDb::useProgramSettings(dm, folder))
         return 1;
     const QSqlDatabase db = dm.main();
     std::printf("%s\n", qPrintable(BenchDb::engineSettings(db)));
@@ -115,6 +197,18 @@ int main(int argc, char** argv)
     std::printf("%d sale rows, %s stock rows in all, stored in %lld ms; %s\n\n", sales, qPrintable(count.text("n")),
                 t.elapsed(), qPrintable(BenchDb::load()));
 
+    {
+        // What the steps that bring in the monthly sums add to the first sign-in.
+        QElapsedTimer made;
+        made.start();
+        Transaction tx(db);
+        StockMonths::rebuild(tx);
+        const qint64 stock = made.restart();
+        LineMonthTotals::rebuild(tx);
+        tx.commit();
+        std::printf("monthly sums made anew from the rows: stock book %lld ms, sales and purchase lines %lld ms\n\n", stock,
+                    made.elapsed());
+    }
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const QString blank = QStringLiteral("    -  -  ");
     const QString prodList = QStringLiteral("select pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_prc_out, pd_stock from Prod1");
@@ -208,15 +302,97 @@ int main(int argc, char** argv)
         line("상품재고 초기이월, 10,000 products saved (< 5000)", 10000, ms, floor, "the same inserts, prepared");
     }
 
-    // The profit of a month and of a year.
-    for (auto [what, from, to] : {std::tuple{"매출이익, a month", "2024-03-01", "2024-03-31"},
-                                  {"매출이익, a year", "2024-01-01", "2024-12-31"}}) {
+    // The periods the report screens are asked for most.
+    const std::vector<std::tuple<const char*, QString, QString>> periods{
+        {"a month", QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31")},
+        {"a year", QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")},
+        {"01-15 ~ 12-20", QStringLiteral("2024-01-15"), QStringLiteral("2024-12-20")}};
+
+    // Stock over a period and at a past date, every warehouse: the list beside
+    // the master in the list's order and the plain sum of the same rows.
+    {
+        std::vector<std::tuple<const char*, QString, QString>> cases = periods;
+        cases.push_back({"empty start ~ 2024-12-31", blank, QStringLiteral("2024-12-31")});
+        cases.push_back({"at 2023-06-30 (past date)", blank, QStringLiteral("2023-06-30")});
+        cases.push_back({"at 2024-11-30 (past date)", blank, QStringLiteral("2024-11-30")});
+        for (const auto& [what, from, to] : cases) {
+            int rows = 0;
+            const double ms = medianMillis(3, [&] { rows = StockReports::stockList(db, {from, to, std::nullopt, {}}).size(); });
+            const bool open = from == blank;
+            const QString sum = QStringLiteral("select pd_pk || '', sum(case sb_io when '1' then pd_qty when '2' then -pd_qty end)"
+                                               " from StockBook where ")
+                + (open ? QStringLiteral("sb_date <= :b") : QStringLiteral("sb_date >= :a and sb_date <= :b")) + QStringLiteral(" group by 1");
+            const double floor = medianMillis(3, [&] {
+                for (const QString& sql : {prodList + QStringLiteral(" order by pd_code, pd_name"), sum}) {
+                    QSqlQuery q(db);
+                    q.setForwardOnly(true);
+                    q.prepare(sql);
+                    if (sql.contains(QLatin1String(":b"))) {
+                        if (!open)
+                            q.bindValue(QStringLiteral(":a"), from);
+                        q.bindValue(QStringLiteral(":b"), to);
+                    }
+                    if (!q.exec())
+                        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+                    BenchDb::readAll(q);
+                }
+            });
+            line(qPrintable(QStringLiteral("재고조회, every warehouse, ") + QString::fromUtf8(what)), rows, ms, floor,
+                 "master + the rows summed");
+            const bool same = StockMonths::stockOfPeriod(db, open ? QString(QLatin1String("")) : from, to, today)
+                == StockMonths::plainStockOfPeriod(db, open ? QString(QLatin1String("")) : from, to);
+            std::printf("  %s\n", same ? "same figures as the rows summed" : "FIGURES DIFFER FROM THE ROWS SUMMED");
+        }
+    }
+
+    // The profit: the screen's statement beside the plain GROUP BY with the
+    // product join and the screen's order; then where the earlier statement's
+    // time went, piece by piece.
+    for (const auto& [what, from, to] : periods) {
         int rows = 0;
-        const double ms = bestMillis(2, [&] { rows = rowsOf([&](Query& q) { StockReports::profitList(q, from, to); }, db); });
-        const double floor = plainMillis(db, QStringLiteral("select pd_pk, sum(pd_qty), sum(pd_price * pd_qty), sum(mg_amt) from StockBook"
-                                                            " where sb_origin = 'TRS' and sb_date >= :a and sb_date <= :b group by pd_pk"),
-                                         {{":a", from}, {":b", to}});
-        line(what, rows, ms, floor, "the same sums, plain");
+        const double ms = medianMillis(3, [&] { rows = rowsOf([&](Query& q) { StockReports::profitList(q, from, to); }, db); });
+        const QString plain = QStringLiteral(
+            "select a.pd_pk, p.pd_code, p.pd_name, p.pd_size, p.pd_unit, p.pd_prc_in, p.pd_prc_out, a.q, a.s, a.m from"
+            " (select pd_pk, sum(pd_qty) as q, sum(%1) as s, sum(mg_amt) as m from StockBook"
+            " where sb_origin = 'TRS' and sb_date >= :a and sb_date <= :b group by pd_pk) a"
+            " left join Prod1 p on p.pd_pk = a.pd_pk order by p.pd_code, p.pd_name").arg(StockMonths::rowAmount(QString()));
+        const double floor = medianPlain(db, plain, {{":a", from}, {":b", to}});
+        line(qPrintable(QStringLiteral("매출이익, ") + QString::fromUtf8(what)), rows, ms, floor, "plain GROUP BY, join, order");
+        if (QByteArray(what) != "a month")
+            continue;
+        std::printf("  plan of the floor: %s\n", qPrintable(BenchDb::planOf(db, QString(plain).replace(":a", "'" + from + "'").replace(":b", "'" + to + "'"))));
+        // The earlier statement: the rows grouped by pd_pk || '' carrying the book's
+        // code and name (max) through the sort, then the join and the order.
+        const QString inner = QStringLiteral(
+            "select pd_pk || '' as pd_pk, max(pd_code) as pd_code, max(pd_name) as pd_name, cast(sum(pd_qty) as numeric(18,4)) as q,"
+            " cast(sum(pd_price * pd_qty) as numeric(18,4)) as s, sum(coalesce(mg_amt, 0)) as m from StockBook"
+            " where sb_origin = 'TRS' and sb_date >= :a and sb_date <= :b group by 1");
+        const QString narrow = QStringLiteral(
+            "select pd_pk || '' as pd_pk, cast(sum(pd_qty) as numeric(18,4)) as q,"
+            " cast(sum(pd_price * pd_qty) as numeric(18,4)) as s, sum(coalesce(mg_amt, 0)) as m from StockBook"
+            " where sb_origin = 'TRS' and sb_date >= :a and sb_date <= :b group by 1");
+        const QString earlier = QStringLiteral("select a.pd_pk, coalesce(p.pd_code, a.pd_code), coalesce(p.pd_name, a.pd_name), p.pd_size,"
+                                               " p.pd_unit, p.pd_prc_in, p.pd_prc_out, a.q, a.s, a.m from (")
+            + inner + QStringLiteral(") a left join Prod1 p on a.pd_pk = p.pd_pk order by 2, 3");
+        const std::vector<std::pair<QString, QVariant>> params{{":a", from}, {":b", to}};
+        std::printf("  the earlier statement %9.1f ms; its grouping alone %9.1f ms; without the book's code and name %9.1f ms\n",
+                    medianPlain(db, earlier, params), medianPlain(db, inner, params), medianPlain(db, narrow, params));
+        std::printf("  plan of the earlier statement: %s\n",
+                    qPrintable(BenchDb::planOf(db, QString(earlier).replace(":a", "'" + from + "'").replace(":b", "'" + to + "'"))));
+    }
+
+    // The sales per product over a period: the screen's statement beside the
+    // plain GROUP BY in the screen's order.
+    for (const auto& [what, from, to] : periods) {
+        int rows = 0;
+        const double ms = medianMillis(3, [&] {
+            rows = rowsOf([&](Query& q) { StatusBook::productSums(q, ReportSide::Sale, StatusBook::By::All, {}, from, to); }, db);
+        });
+        const double floor = medianPlain(
+            db, QStringLiteral("select pd_pk, pd_code, pd_name, sum(pd_qty), sum(pd_supply), sum(pd_tax) from TransSale2"
+                               " where ts_date >= :a and ts_date <= :b group by pd_pk, pd_code, pd_name order by pd_name, pd_code, pd_pk"),
+            {{":a", from}, {":b", to}});
+        line(qPrintable(QStringLiteral("상품별 합계, ") + QString::fromUtf8(what)), rows, ms, floor, "plain GROUP BY in its order");
     }
     std::printf("\n%s\n", qPrintable(BenchDb::load()));
     return 0;

@@ -1,5 +1,7 @@
 #include "books/MonthSplit.h"
 
+#include "data/Query.h"
+
 #include <QDate>
 #include <algorithm>
 
@@ -26,4 +28,29 @@ MonthSplit splitByMonth(const QString& date1, const QString& date2)
     s.wholeTo = last.addDays(1).toString(QStringLiteral("yyyy-MM-01"));
     s.whole = s.wholeFrom < s.wholeTo;
     return s;
+}
+
+void addMonthsAndEnds(Query& q, const MonthSplit& m, const QString& prefix, const QString& keyColumn,
+                      const QString& dateColumn, const std::function<QString(const QString&)>& months,
+                      const std::function<QString(const QString&)>& rows)
+{
+    const QString p = prefix;
+    q.add(months(QStringLiteral("%1 >= :%2first_month and %1 < :%2after_month").arg(keyColumn, p)));
+    q.add(QStringLiteral(" union all "));
+    q.add(months(QStringLiteral("%1 >= :%2first_odd and %1 < :%2after_odd and %1 <= :%2last_odd").arg(keyColumn, p)));
+    q.param(p + QStringLiteral("first_month"), QStringLiteral("M") + m.wholeFrom.left(7));
+    q.param(p + QStringLiteral("after_month"), QStringLiteral("M") + m.wholeTo.left(7));
+    q.param(p + QStringLiteral("first_odd"), QStringLiteral("D") + m.wholeFrom);
+    q.param(p + QStringLiteral("after_odd"), QStringLiteral("D") + m.wholeTo);
+    q.param(p + QStringLiteral("last_odd"), QStringLiteral("D") + m.to);
+    if (m.from < m.wholeFrom) {
+        q.add(QStringLiteral(" union all "));
+        q.add(rows(QStringLiteral("%1 >= :%2from_date and %1 < :%2whole_from").arg(dateColumn, p)));
+        q.param(p + QStringLiteral("from_date"), m.from).param(p + QStringLiteral("whole_from"), m.wholeFrom);
+    }
+    if (m.wholeTo <= m.to) {
+        q.add(QStringLiteral(" union all "));
+        q.add(rows(QStringLiteral("%1 >= :%2whole_to and %1 <= :%2to_date").arg(dateColumn, p)));
+        q.param(p + QStringLiteral("whole_to"), m.wholeTo).param(p + QStringLiteral("to_date"), m.to);
+    }
 }

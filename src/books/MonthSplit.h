@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 // A period split into its whole months, read from monthly sums kept by the
 // database, and the days before and after them, read from the rows (the money
@@ -13,3 +14,14 @@ struct MonthSplit {
     QString wholeFrom, wholeTo;   // the whole months: a first day, inclusive; a first day, exclusive
 };
 MonthSplit splitByMonth(const QString& date1, const QString& date2);
+
+class Query;
+
+// The period's rows through the monthly sums: the whole months and the texts
+// kept under their own key (keyColumn >= and < bounds, bound with the prefix
+// given), then the broken ends from the rows (dateColumn), each member joined
+// by "union all". months and rows turn a condition into one member's select;
+// every member yields the same columns. Needs m.whole.
+void addMonthsAndEnds(Query& q, const MonthSplit& m, const QString& prefix, const QString& keyColumn,
+                      const QString& dateColumn, const std::function<QString(const QString&)>& months,
+                      const std::function<QString(const QString&)>& rows);

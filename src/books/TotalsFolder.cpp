@@ -232,7 +232,16 @@ const Kind& kindOf(Totals t)
     static const Kind saleOrg{"SaleOrgTotal", "select max(sot_id) as m from SaleOrgTotal",
                               "execute procedure fold_sale_org_totals(:above)",
                               "select count(*) as n from SaleOrgTotal where sot_id > :above"};
-    return t == Totals::Stock ? stock : t == Totals::Collect ? collect : saleOrg;
+    static const Kind lineMonth{"LineMonthTotal", "select max(lmt_id) as m from LineMonthTotal",
+                                "execute procedure fold_line_month_totals(:above)",
+                                "select count(*) as n from LineMonthTotal where lmt_id > :above"};
+    switch (t) {
+    case Totals::Stock: return stock;
+    case Totals::Collect: return collect;
+    case Totals::SaleOrg: return saleOrg;
+    case Totals::LineMonth: return lineMonth;
+    }
+    return stock;
 }
 
 const char* tableOf(Totals t)

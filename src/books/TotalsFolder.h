@@ -2,7 +2,7 @@
 #include <QSqlDatabase>
 
 // The running totals beside the stock book (StockTotal), the money book
-// (CollectTotal) and the sales lines (SaleOrgTotal, monthly) gain one delta row per write, added by the database's
+// (CollectTotal) and the sales and purchase lines (SaleOrgTotal, LineMonthTotal, monthly) gain one delta row per write, added by the database's
 // triggers so that writers never wait on each other. Readers sum whatever rows
 // are there, so figures are exact at any moment; to keep those reads short the
 // deltas are merged soon after the writes, here, and never by a reader.
@@ -14,7 +14,7 @@
 // that meets another PC's fold gives way; the next one picks up what it left.
 namespace TotalsFolder {
 
-enum class Totals { Stock, Collect, SaleOrg };
+enum class Totals { Stock, Collect, SaleOrg, LineMonth };
 
 // Called inside the writer's transaction before it writes.
 void noteWrite(const QSqlDatabase& db, Totals totals);

@@ -1,6 +1,7 @@
 #include "documents/PurcStatementStore.h"
 
 #include "core/ConvertError.h"
+#include "books/TotalsFolder.h"
 #include "data/KeyRetry.h"
 #include "documents/TradeStatementStore.h"
 #include "shell/ExceptionText.h"
@@ -16,6 +17,8 @@ const Family& side()
         Family f{.tables = TradeStatementStore::statementTables(TradeSide::Purchase)};
         f.bookRow = purchaseRow;
         f.stockRows = stockRows;
+        // The lines' trigger adds monthly deltas; they are merged after the save.
+        f.linesChanged = [](Transaction& tx) { TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::LineMonth); };
         return f;
     }();
     return f;

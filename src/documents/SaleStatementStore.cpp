@@ -75,7 +75,10 @@ const Family& side()
             CollectBook::removeStatementCollections(tx, key);
         };
         // The lines' trigger adds monthly deltas; they are merged after the save.
-        f.linesChanged = [](Transaction& tx) { TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::SaleOrg); };
+        f.linesChanged = [](Transaction& tx) {
+            TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::SaleOrg);
+            TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::LineMonth);
+        };
         f.afterLoad = [](SaleStatement& s) { s.vatOn = vatOnForLoadedLines(s.lines); };
         return f;
     }();

@@ -102,6 +102,11 @@ void addLinesFrom(Query& q, Side side, By by, const QString& key, const QString&
 
 }
 
+namespace {
+QString ownerColumns();
+QString lineCounts();
+}
+
 QString linesTable(Side side)
 {
     return side == Side::Sale ? QStringLiteral("TransSale2") : QStringLiteral("TransPurc2");
@@ -149,15 +154,56 @@ void lineSums(Query& q, Side side, By by, const QString& key, const QString& dat
     addLinesFrom(q, side, by, key, date1, date2);
 }
 
-void productSums(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2)
+namespace {
+
+void productStatement(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2,
+                      bool months)
 {
     const QString price = side == Side::Sale ? QStringLiteral("pd_prc_out") : QStringLiteral("pd_prc_in");
     q.add(QStringLiteral("select a.pd_pk, a.pd_code, a.pd_name, p.pd_size, p.pd_unit, p.%1 as pd_price,").arg(price));
     q.add(QStringLiteral(" a.pd_qty, a.pd_supply, a.pd_tax, a.pd_total from ("));
-    q.add(QStringLiteral(" select pd_pk, pd_code, pd_name, ") + sumColumns());
-    addLinesFrom(q, side, by, key, date1, date2);
-    q.add(QStringLiteral(" group by pd_pk, pd_code, pd_name) a"));
+    if (by == By::All) {
+        // Every line of the period: whole months from their sums, the broken ends
+        // from the lines, each summed with its counts as the monthly sums keep them.
+        const QString table = linesTable(side);
+        auto lines = [&](const QString& condition) {
+            return QStringLiteral("select pd_pk, pd_code, pd_name, ") + lineCounts() + QStringLiteral(" from ") + table
+                + QStringLiteral(" where ") + condition;
+        };
+        q.add(QStringLiteral(" select pd_pk, pd_code, pd_name, ") + ownerColumns() + QStringLiteral(" from ("));
+        const MonthSplit m = splitByMonth(date1, date2);
+        if (months && m.whole) {
+            auto monthly = [](const QString& condition) {
+                return QStringLiteral("select pd_pk, pd_code, pd_name, lmt_rows as n, lmt_qty as q, lmt_qty_n as qn,"
+                                      " lmt_supply as s, lmt_supply_n as sn, lmt_tax as t, lmt_tax_n as tn"
+                                      " from LineMonthTotal where lmt_side = :side and ")
+                    + condition;
+            };
+            addMonthsAndEnds(q, m, QStringLiteral("m_"), QStringLiteral("lmt_key"), QStringLiteral("ts_date"), monthly, lines);
+            q.param(QStringLiteral("side"), side == Side::Sale ? QStringLiteral("S") : QStringLiteral("P"));
+        } else {
+            q.add(lines(QStringLiteral("ts_date is not null")));
+            ReceivableBook::addPeriod(q, date1, date2, QStringLiteral("ts_date"));
+        }
+        q.add(QStringLiteral(" ) y group by pd_pk, pd_code, pd_name having sum(n) > 0) a"));
+    } else {
+        q.add(QStringLiteral(" select pd_pk, pd_code, pd_name, ") + sumColumns());
+        addLinesFrom(q, side, by, key, date1, date2);
+        q.add(QStringLiteral(" group by pd_pk, pd_code, pd_name) a"));
+    }
     q.add(QStringLiteral(" left join Prod1 p on p.pd_pk = a.pd_pk order by a.pd_name, a.pd_code, a.pd_pk"));
+}
+
+}
+
+void productSums(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2)
+{
+    productStatement(q, side, by, key, date1, date2, true);
+}
+
+void productSumsFromLines(Query& q, Side side, const QString& date1, const QString& date2)
+{
+    productStatement(q, side, By::All, QString(), date1, date2, false);
 }
 
 namespace {
@@ -180,14 +226,18 @@ QString ownerColumns()
                 QStringLiteral("pd_total"));
 }
 
+// A line's sums with their counts (n, q, qn, s, sn, t, tn).
+QString lineCounts()
+{
+    return QStringLiteral("1 as n, ") + quantityOf(QStringLiteral("pd_qty"))
+        + QStringLiteral(" as q, iif(pd_qty is null, 0, 1) as qn, coalesce(pd_supply, 0) as s,"
+                         " iif(pd_supply is null, 0, 1) as sn, coalesce(pd_tax, 0) as t, iif(pd_tax is null, 0, 1) as tn");
+}
+
 // One member of the union: lines of a range with their counts.
 QString ownerLines(const QString& condition)
 {
-    return QStringLiteral("select emo_pk, emp_pk, 1 as n, ") + quantityOf(QStringLiteral("pd_qty"))
-        + QStringLiteral(" as q, iif(pd_qty is null, 0, 1) as qn, coalesce(pd_supply, 0) as s,"
-                         " iif(pd_supply is null, 0, 1) as sn, coalesce(pd_tax, 0) as t, iif(pd_tax is null, 0, 1) as tn"
-                         " from TransSale2 where ")
-        + condition;
+    return QStringLiteral("select emo_pk, emp_pk, ") + lineCounts() + QStringLiteral(" from TransSale2 where ") + condition;
 }
 
 QString ownerMonths(const QString& condition)

@@ -46,8 +46,11 @@ void lines(Query& q, Side side, By by, const QString& key, const QString& date1,
 void lineSums(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2);
 // One row per product (stored key, code and name) of the period's lines (All or
 // Customer), with size, unit and current price from the product (none when deleted),
-// ordered by name.
+// ordered by name. Over every line (All) the whole months come from the monthly
+// sums per product (LineMonthTotals), the rest from the lines.
 void productSums(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2);
+// The same over every line, from the lines alone (the reference).
+void productSumsFromLines(Query& q, Side side, const QString& date1, const QString& date2);
 // One row per department or employee of the sales lines of a period; the lines
 // without one that exists are one row "[미지정]" with an empty key. The whole
 // months of the period come from the monthly sums (SaleOrgTotals), the rest

@@ -2,6 +2,8 @@
 
 #include "books/ColumnCheck.h"
 #include "books/MoneySql.h"
+#include "books/MonthSplit.h"
+#include "books/StockMonths.h"
 #include "core/AmountText.h"
 #include "data/KeyRetry.h"
 #include "data/Keys.h"
@@ -9,6 +11,7 @@
 #include "data/SetLock.h"
 #include "reports/ReceivableBook.h"
 
+#include <QDate>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -165,9 +168,10 @@ QList<QVariantList> stockList(const QSqlDatabase& db, const StockListFilter& f)
 
     QHash<QString, Money> stock;
     QSet<QString> moved;
-    if (every && !f.warehouse && isBlankDate(f.date1) && !isBlankDate(f.date2)) {
-        // Stock up to a date over every warehouse: the running totals, less what came later.
-        stock = StockBook::currentStock(db, f.date2);
+    if (every && !f.warehouse && !isBlankDate(f.date2)) {
+        // Every warehouse: whole months from their sums, up to a date from the nearer end.
+        stock = StockMonths::stockOfPeriod(db, isBlankDate(f.date1) ? QStringLiteral("") : f.date1, f.date2,
+                                           QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     } else if (every && f.warehouse && isBlankDate(f.date1) && !isBlankDate(f.date2)) {
         warehouseStock(db, *f.warehouse, f.date2, stock, moved);
     } else {
@@ -690,19 +694,41 @@ namespace {
 
 QString lineSupply(const QString& alias)
 {
-    // The quantity is a double: a whole one multiplies exactly at the price's scale;
-    // a fractional one goes through the double, as a product at twice the scale
-    // would overflow long before the amounts an office writes.
-    return QStringLiteral("case when %1pd_qty = trunc(%1pd_qty) and abs(%1pd_qty) < 1e15"
-                          " then %1pd_price * cast(%1pd_qty as bigint)"
-                          " else cast(%1pd_price * %1pd_qty as numeric(18,4)) end").arg(alias);
+    return StockMonths::rowAmount(alias);
 }
 
-}
-
-void profitList(Query& q, const QString& date1, const QString& date2)
+// One member of the profit's union over the sales rows of a condition.
+QString profitRowsMember(const QString& condition)
 {
-    q.add(QStringLiteral("select a.pd_pk, coalesce(p.pd_code, a.pd_code) as pd_code, coalesce(p.pd_name, a.pd_name) as pd_name,"));
+    return QStringLiteral("select pd_pk || '' as pd_pk, 1 as n, cast(round(pd_qty * 10000) as bigint) as q, iif(pd_qty is null, 0, 1) as qn,"
+                          " coalesce(%1, 0) as a,"
+                          " iif(pd_price is null or pd_qty is null, 0, 1) as an, coalesce(mg_amt, 0) as mg"
+                          " from StockBook where sb_origin = 'TRS' and ").arg(lineSupply(QString()))
+        + condition;
+}
+
+QString profitMonthsMember(const QString& condition)
+{
+    return QStringLiteral("select pd_pk, smt_sale_rows as n, smt_sale_qty as q, smt_sale_qty_n as qn, smt_sale_amt as a,"
+                          " smt_sale_amt_n as an, smt_sale_mg as mg from StockMonthTotal where ")
+        + condition;
+}
+
+// The book's own code or name of a product gone from the master, over the period's sales rows.
+QString bookText(const QString& column)
+{
+    return QStringLiteral("(select max(s.%1) from StockBook s where s.pd_pk = a.pd_pk and s.sb_origin = 'TRS'"
+                          " and s.sb_date >= :book_from and s.sb_date <= :book_to)").arg(column);
+}
+
+}
+
+namespace {
+
+void profitStatement(Query& q, const QString& date1, const QString& date2, bool months)
+{
+    q.add(QStringLiteral("select a.pd_pk, coalesce(p.pd_code, %1) as pd_code,").arg(bookText(QStringLiteral("pd_code"))));
+    q.add(QStringLiteral(" coalesce(p.pd_name, %1) as pd_name,").arg(bookText(QStringLiteral("pd_name"))));
     q.add(QStringLiteral(" p.pd_size, p.pd_unit, p.pd_prc_in, p.pd_prc_out,"));
     q.add(MoneySql::column(QStringLiteral("a.sum_qty"), QStringLiteral("sum_qty")) + QStringLiteral(","));
     q.add(MoneySql::column(QStringLiteral("a.sum_supply"), QStringLiteral("sum_supply")) + QStringLiteral(","));
@@ -712,17 +738,35 @@ void profitList(Query& q, const QString& date1, const QString& date2)
     q.add(MoneySql::column(QStringLiteral("case when a.sum_supply = 0 then 0 else"
                                           " cast(round(a.sum_mg / a.sum_supply * 100, 1) as numeric(18,1)) end"),
                            QStringLiteral("avg_mgr")));
-    q.add(QStringLiteral(" from (select pd_pk || '' as pd_pk, max(pd_code) as pd_code, max(pd_name) as pd_name,"));
-    q.add(QStringLiteral("  cast(sum(pd_qty) as numeric(18,4)) as sum_qty,"));
-    q.add(QStringLiteral("  sum(%1) as sum_supply,").arg(lineSupply(QString())));
-    q.add(QStringLiteral("  sum(coalesce(mg_amt, 0)) as sum_mg"));
-    q.add(QStringLiteral("  from StockBook where sb_origin = :sb_origin"));
-    addPeriod(q, date1, date2);
-    q.add(QStringLiteral("  group by 1) a"));
+    // Quantities and amounts summed as the monthly sums keep them: each row's in
+    // ten-thousandths, so the whole months and the broken ends add up exactly.
+    q.add(QStringLiteral(" from (select pd_pk, iif(sum(qn) = 0, null, cast(sum(q) as numeric(18,4)) / 10000) as sum_qty,"));
+    q.add(QStringLiteral("  iif(sum(an) = 0, null, sum(a)) as sum_supply, sum(mg) as sum_mg from ("));
+    const MonthSplit m = splitByMonth(date1, date2);
+    if (months && m.whole) {
+        addMonthsAndEnds(q, m, QStringLiteral("p_"), QStringLiteral("smt_key"), QStringLiteral("sb_date"), profitMonthsMember,
+                         profitRowsMember);
+    } else {
+        q.add(profitRowsMember(QStringLiteral("1 = 1")));
+        addPeriod(q, date1, date2);
+    }
+    q.add(QStringLiteral("  ) group by pd_pk having sum(n) > 0) a"));
     // Products deleted since keep their rows, by the book's own code and name.
     q.add(QStringLiteral(" left join Prod1 p on a.pd_pk = p.pd_pk"));
     q.add(QStringLiteral(" order by 2, 3"));
-    q.param(QStringLiteral("sb_origin"), QStringLiteral("TRS"));
+    q.param(QStringLiteral("book_from"), std::min(date1, date2)).param(QStringLiteral("book_to"), std::max(date1, date2));
+}
+
+}
+
+void profitList(Query& q, const QString& date1, const QString& date2)
+{
+    profitStatement(q, date1, date2, true);
+}
+
+void profitListFromRows(Query& q, const QString& date1, const QString& date2)
+{
+    profitStatement(q, date1, date2, false);
 }
 
 void profitRows(Query& q, const QString& pdPk, const QString& date1, const QString& date2)

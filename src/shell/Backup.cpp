@@ -26,6 +26,7 @@
 #include <QUuid>
 #include <QtEndian>
 
+#include <algorithm>
 #include <filesystem>
 #include <zip.h>
 
@@ -77,14 +78,16 @@ QByteArray nativeName(const QString& path)
 #endif
 }
 
-// A copy taken under the backup lock carries the lock in its header (the engine would
-// look for the delta file); clear it as Firebird's own nbackup fix-up does.
-void clearBackupLock(const QString& path)
+// The database file read under the backup lock carries the lock in its header (the
+// engine would look for the delta file); the archive gets the header cleared as
+// Firebird's own nbackup fix-up does. The flags word at offset 42 as the archive
+// holds it.
+quint16 archivedFlags(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
-        throw BackupError(QStringLiteral("백업용 임시 파일을 열 수 없습니다."));
-    QByteArray head = f.read(64);
+    if (!f.open(QIODevice::ReadOnly))
+        throw BackupError(QStringLiteral("데이터베이스 파일을 읽을 수 없습니다.\r") + QDir::toNativeSeparators(path));
+    const QByteArray head = f.read(64);
     const auto u16 = [&head](int at) { return qFromLittleEndian<quint16>(head.constData() + at); };
     if (head.size() < 64 || head.at(0) != 1)
         throw BackupError(QStringLiteral("데이터베이스 파일의 머리글을 읽을 수 없습니다."));
@@ -94,15 +97,9 @@ void clearBackupLock(const QString& path)
         throw BackupError(QStringLiteral("알 수 없는 데이터베이스 형식입니다."));
     constexpr quint16 kBackupMask = 0x0C00, kStalled = 0x0400;
     const quint16 flags = u16(42);
-    if ((flags & kBackupMask) == 0)
-        return;
-    if ((flags & kBackupMask) != kStalled)
+    if ((flags & kBackupMask) != 0 && (flags & kBackupMask) != kStalled)
         throw BackupError(QStringLiteral("데이터베이스가 백업 상태를 정리하는 중입니다. 잠시 후 다시 실행하십시오."));
-    const quint16 fixed = flags & ~kBackupMask;
-    char out[2];
-    qToLittleEndian<quint16>(fixed, out);
-    if (!f.seek(42) || f.write(out, 2) != 2 || !f.flush())
-        throw BackupError(QStringLiteral("백업용 임시 파일을 쓸 수 없습니다."));
+    return flags & ~kBackupMask;
 }
 
 // Holds Firebird's backup lock: from BEGIN BACKUP the main file no longer changes
@@ -155,32 +152,91 @@ private:
     bool m_on = false;
 };
 
-void copyFile(const QString& from, QFile& to)
+// The database file as libzip reads it for the archive: straight from the frozen
+// file, with the header's flags word replaced.
+struct FrozenFile {
+    QFile file;
+    qint64 size = 0;
+    qint64 pos = 0;
+    char flags[2];
+    zip_error_t error;
+};
+
+zip_int64_t readFrozen(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
 {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        throw BackupError(QStringLiteral("데이터베이스 파일을 읽을 수 없습니다.\r") + QDir::toNativeSeparators(from));
-    QByteArray buf;
-    for (;;) {
-        buf = in.read(kChunk);
-        if (buf.isEmpty())
-            break;
-        if (to.write(buf) != buf.size())
-            throw BackupError(QStringLiteral("백업 위치에 파일을 쓸 수 없습니다. 저장공간을 확인하십시오."));
+    auto* f = static_cast<FrozenFile*>(state);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+        if (!f->file.seek(0)) {
+            zip_error_set(&f->error, ZIP_ER_OPEN, 0);
+            return -1;
+        }
+        f->pos = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const qint64 want = std::min<qint64>(static_cast<qint64>(len), f->size - f->pos);
+        if (want <= 0)
+            return 0;
+        char* out = static_cast<char*>(data);
+        const qint64 n = f->file.read(out, want);
+        if (n < 0) {
+            zip_error_set(&f->error, ZIP_ER_READ, 0);
+            return -1;
+        }
+        for (int i = 0; i < 2; ++i)
+            if (f->pos <= 42 + i && 42 + i < f->pos + n)
+                out[42 + i - f->pos] = f->flags[i];
+        f->pos += n;
+        return n;
     }
-    if (in.error() != QFileDevice::NoError)
-        throw BackupError(QStringLiteral("데이터베이스 파일을 읽을 수 없습니다.\r") + QDir::toNativeSeparators(from));
-    if (!to.flush())
-        throw BackupError(QStringLiteral("백업 위치에 파일을 쓸 수 없습니다. 저장공간을 확인하십시오."));
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        if (len < sizeof(zip_stat_t)) {
+            zip_error_set(&f->error, ZIP_ER_INVAL, 0);
+            return -1;
+        }
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = static_cast<zip_uint64_t>(f->size);
+        st->mtime = QDateTime::currentSecsSinceEpoch();
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&f->error, data, len);
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
+    default:
+        zip_error_set(&f->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
 }
 
-void zipOne(const QString& archive, const QString& source)
+// Compresses the frozen database file straight into the archive, with no copy
+// first: a backup someone waits on at closing time. The fastest deflate level
+// costs a little size for a third of the time.
+void zipFrozen(const QString& archive, const QString& source, qint64 size, quint16 flags)
 {
+    FrozenFile f;
+    f.file.setFileName(source);
+    if (!f.file.open(QIODevice::ReadOnly))
+        throw BackupError(QStringLiteral("데이터베이스 파일을 읽을 수 없습니다.\r") + QDir::toNativeSeparators(source));
+    f.size = size;
+    qToLittleEndian<quint16>(flags, f.flags);
+    zip_error_init(&f.error);
+    struct ErrorEnd {
+        zip_error_t* e;
+        ~ErrorEnd() { zip_error_fini(e); }
+    } errorEnd{&f.error};
     int err = 0;
     zip_t* za = zip_open(nativeName(archive).constData(), ZIP_CREATE | ZIP_EXCL, &err);
     if (!za)
         throw BackupError(QStringLiteral("압축 파일을 만들 수 없습니다.\r") + zipOpenText(err));
-    zip_source_t* src = zip_source_file(za, nativeName(source).constData(), 0, -1);
+    zip_source_t* src = zip_source_function(za, readFrozen, &f);
     zip_int64_t index = src ? zip_file_add(za, Backup::kEntryName, src, ZIP_FL_ENC_GUESS) : -1;
     if (index < 0) {
         const QString why = zipText(za);
@@ -189,7 +245,7 @@ void zipOne(const QString& archive, const QString& source)
         zip_discard(za);
         throw BackupError(QStringLiteral("압축 파일을 만들 수 없습니다.\r") + why);
     }
-    zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+    zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
     if (zip_close(za) < 0) {
         const QString why = zipText(za);
         zip_discard(za);
@@ -299,24 +355,22 @@ QString BackupEngine::writeArchive(const QString& folder, const QString& stem)
     if (m_file.isEmpty() || !QFileInfo(m_file).isFile())
         throw BackupError(QString::fromUtf8(kNotLocal));
 
-    QTemporaryFile copy(AppPaths::join(folder, QStringLiteral("QVLData_copy_XXXXXX.tmp")));
-    if (!copy.open())
+    if (!QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable())
         throw BackupError(QStringLiteral("백업 위치에 파일을 쓸 수 없습니다.\r") + QDir::toNativeSeparators(folder));
-    {
-        Freeze freeze(m_db);
-        if (whileFrozen)
-            whileFrozen();
-        copyFile(m_file, copy);
-        freeze.end();
-    }
-    copy.close();
-    clearBackupLock(copy.fileName());
-    const qint64 size = QFileInfo(copy.fileName()).size();
-
     const QString part = AppPaths::join(
         folder, stem + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".part"));
     try {
-        zipOne(part, copy.fileName());
+        // The file does not change while frozen: it is compressed as it stands,
+        // and the freeze lasts as long as the compression.
+        qint64 size = 0;
+        {
+            Freeze freeze(m_db);
+            if (whileFrozen)
+                whileFrozen();
+            size = QFileInfo(m_file).size();
+            zipFrozen(part, m_file, size, archivedFlags(m_file));
+            freeze.end();
+        }
         verifyArchive(part, size);
         return publish(part, folder, stem);
     } catch (...) {

@@ -25,7 +25,7 @@ public:
 
     // Writes folder/<stem>.zip (or <stem>_2.zip, ... when that name is taken) with the
     // one entry "QVLData.FDB". The file is frozen with Firebird's backup lock while it
-    // is copied, so other connections may go on writing. The archive gets its final
+    // is compressed into the archive, so other connections may go on writing. The archive gets its final
     // name only after it was read back. Returns its path; throws BackupError.
     QString writeArchive(const QString& folder, const QString& stem);
 

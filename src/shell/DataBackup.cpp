@@ -6,7 +6,9 @@
 #include "shell/QVMain.h"
 
 #include "books/CollectBook.h"
+#include "books/LineMonthTotals.h"
 #include "books/SaleOrgTotals.h"
+#include "books/StockMonths.h"
 #include "books/StockBook.h"
 #include "data/DbError.h"
 #include "data/DisconnectHook.h"
@@ -258,6 +260,8 @@ void TfrmDataBackup::sbRestoreClick()
         try {
             CollectBook::rebuildTotals(tx);
             SaleOrgTotals::rebuild(tx);
+            StockMonths::rebuild(tx);
+            LineMonthTotals::rebuild(tx);
         } catch (const DbError& e) {
             // A backup older than the balance sums (or than their columns) has none
             // yet; the steps at sign-in make them.

@@ -9,7 +9,7 @@
 #include "shell/UserAuth.h"
 
 #include "books/CollectBook.h"
-#include "books/SaleOrgTotals.h"
+#include "books/KeptTotals.h"
 #include "books/StockBook.h"
 #include "data/DM1.h"
 #include "data/Query.h"
@@ -74,9 +74,7 @@ void rebuildStockTotals(const QSqlDatabase& db, const QStringList&)
     if (db.connectionName() != QLatin1String(kMainConnection))
         return;
     Transaction tx(db);
-    StockBook::rebuildTotals(tx);
-    CollectBook::rebuildTotals(tx);
-    SaleOrgTotals::rebuild(tx);
+    KeptTotals::rebuild(tx);
     tx.commit();
 }
 }

@@ -3,8 +3,12 @@
 #include "TestEnv.h"
 #include "TwoPcs.h"
 
+#include "books/LineMonthTotals.h"
+#include "books/StockMonths.h"
 #include "data/DM1.h"
+#include "data/Query.h"
 #include "reports/StockReports.h"
+#include <QSqlRecord>
 
 #include <QFile>
 #include <QProcess>
@@ -173,4 +177,35 @@ TEST_F(DocumentRaceTest, TwoPcsOnEveryKindLoseNothingAndDuplicateNothing)
         stored << left.text(QStringLiteral("sb_memo"));
     kept.sort();
     EXPECT_EQ(stored, kept);
+
+    // The monthly sums the triggers kept while both PCs wrote and after the deletes, and as the folds
+    // left them, are the sums made from the rows.
+    auto sums = [&](const char* sql) {
+        Query q(db, QString::fromLatin1(sql));
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << q.text(q.record().fieldName(i));
+            out << cells.join(' ');
+        }
+        return out;
+    };
+    const char* const stockSql = "select smt_key, pd_pk, sum(smt_rows) as r, sum(smt_qty) as q, sum(smt_sale_rows) as sr,"
+                                 " sum(smt_sale_qty) as sq, sum(smt_sale_qty_n) as sqn, cast(sum(smt_sale_amt) as varchar(30)) as sa,"
+                                 " sum(smt_sale_amt_n) as san, cast(sum(smt_sale_mg) as varchar(30)) as sm from StockMonthTotal"
+                                 " group by 1, 2 having sum(smt_rows) <> 0 order by 1, 2";
+    const char* const lineSql = "select lmt_side, lmt_key, pd_pk, pd_code, pd_name, sum(lmt_rows) as r, sum(lmt_qty) as q,"
+                                " sum(lmt_qty_n) as qn, cast(sum(lmt_supply) as varchar(30)) as s, sum(lmt_supply_n) as sn,"
+                                " cast(sum(lmt_tax) as varchar(30)) as t, sum(lmt_tax_n) as tn from LineMonthTotal"
+                                " group by 1, 2, 3, 4, 5 having sum(lmt_rows) <> 0 order by 1, 2, 3, 4, 5";
+    const QStringList keptStock = sums(stockSql), keptLines = sums(lineSql);
+    EXPECT_FALSE(keptStock.isEmpty());
+    EXPECT_FALSE(keptLines.isEmpty());
+    Transaction made(db);
+    StockMonths::rebuild(made);
+    LineMonthTotals::rebuild(made);
+    EXPECT_EQ(sums(stockSql), keptStock);
+    EXPECT_EQ(sums(lineSql), keptLines);
 }

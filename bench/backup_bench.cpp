@@ -1,0 +1,114 @@
+#include "BenchDb.h"
+// The backup of a filled database (the program's own: frozen, compressed
+// straight into the archive, read back) beside copy + zip + test of the same
+// file and beside gbak -b alone, each the median of 3 runs in one run.
+//   backup_bench DATABASE     (a filled database file, such as the one
+//                              stock_report_bench leaves in its folder's Data)
+#include "data/DbSettings.h"
+#include "data/EngineCache.h"
+#include "shell/Backup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+bool run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(program, args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed\n", qPrintable(program));
+        return false;
+    }
+    return true;
+}
+
+double medianOf3(const std::function<void()>& f)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return median(times);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "backup_bench FOLDER\n");
+        return 1;
+    }
+    const QString dbFile = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const QString work = QFileInfo(dbFile).absolutePath() + QStringLiteral("/backup-bench");
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    // The program's own cache size and flushed writes, in the header the engine reads.
+    // One property a call: the service refuses the two together.
+    for (const QStringList& prop : {QStringList{"prp_page_buffers", QString::number(EngineCache::pages())},
+                                    QStringList{"prp_write_mode", "prp_wm_sync"}})
+        QProcess::execute(QStringLiteral("fbsvcmgr"),
+                          QStringList{"service_mgr", "user", "SYSDBA", "action_properties", "dbname", dbFile} + prop);
+    const DbSettings settings = DbSettings::load();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("bench"));
+    db.setDatabaseName(dbFile);
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!db.open()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(dbFile));
+        return 1;
+    }
+    std::printf("%s, %.2f GB; %s\n", qPrintable(BenchDb::engineSettings(db)), QFileInfo(dbFile).size() / 1073741824.0,
+                qPrintable(BenchDb::load()));
+
+    qint64 archiveSize = 0;
+    const double ours = medianOf3([&] {
+        const QString archive = BackupEngine(db, dbFile).writeArchive(work, QStringLiteral("bench"));
+        archiveSize = QFileInfo(archive).size();
+        QFile::remove(archive);
+    });
+    // The floor: the file copied, zipped (zip's own level) and tested.
+    const QString copy = work + QStringLiteral("/QVLData.FDB");
+    const QString zip = work + QStringLiteral("/plain.zip");
+    qint64 zipSize = 0;
+    const double plain = medianOf3([&] {
+        QFile::remove(copy);
+        QFile::remove(zip);
+        if (!QFile::copy(dbFile, copy) || !run(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-j"), zip, copy})
+            || !run(QStringLiteral("unzip"), {QStringLiteral("-tq"), zip}))
+            std::exit(1);
+        zipSize = QFileInfo(zip).size();
+        QFile::remove(copy);
+        QFile::remove(zip);
+    });
+    // gbak needs the file to itself (the embedded engine holds it).
+    db.close();
+    const QString fbk = work + QStringLiteral("/plain.fbk");
+    const double gbak = medianOf3([&] {
+        QFile::remove(fbk);
+        if (!run(QStringLiteral("gbak"), {QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), dbFile, fbk}))
+            std::exit(1);
+        QFile::remove(fbk);
+    });
+    std::printf("backup (frozen, compressed, read back)  %9.0f ms  archive %.0f MB\n", ours, archiveSize / 1048576.0);
+    std::printf("floor: copy + zip + unzip -t           %9.0f ms  archive %.0f MB   ours %.2fx\n", plain,
+                zipSize / 1048576.0, ours / plain);
+    std::printf("gbak -b alone                          %9.0f ms                  ours %.2fx\n", gbak, ours / gbak);
+    std::printf("%s\n", qPrintable(BenchDb::load()));
+    QDir(work).removeRecursively();
+    return 0;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+class Transaction;
+
+// Every sum the database keeps beside its books (running stock and balances,
+// the monthly sums per department, per product of the stock book and of the
+// lines), made anew from the rows: after schema steps, which may have changed
+// the books or brought in their triggers.
+namespace KeptTotals {
+void rebuild(Transaction& tx);
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+class Transaction;
+
+// The sales and purchase lines' sums per product and month (LineMonthTotal,
+// side 'S' or 'P', kept by the lines' triggers, merged by TotalsFolder), the
+// product as the line names it (key, code, name); keys as SaleOrgTotals.
+namespace LineMonthTotals {
+
+// Makes the sums anew from the lines of both sides (after the schema steps and a restore).
+void rebuild(Transaction& tx);
+
+}

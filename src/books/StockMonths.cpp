@@ -1,0 +1,165 @@
+#include "books/StockMonths.h"
+
+#include "books/MonthSplit.h"
+#include "data/Query.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace StockMonths {
+namespace {
+
+// A row's stock quantity in ten-thousandths, signed by direction, as the trigger keeps it.
+const char* const kSignedUnits =
+    "cast(case sb_io when '1' then coalesce(round(pd_qty * 10000), 0) when '2' then -coalesce(round(pd_qty * 10000), 0)"
+    " else 0 end as bigint)";
+
+bool isBlank(const QString& d)
+{
+    return d.trimmed().remove(QLatin1Char('-')).isEmpty();
+}
+
+QString monthsMember(const QString& condition)
+{
+    return QStringLiteral("select pd_pk, smt_qty as q from StockMonthTotal where ") + condition;
+}
+
+QString rowsMember(const QString& condition)
+{
+    return QStringLiteral("select pd_pk || '' as pd_pk, %1 as q from StockBook where ").arg(QLatin1String(kSignedUnits)) + condition;
+}
+
+// Adds the grouped sums of a statement over members (pd_pk, q) to units, with sign.
+void addUnits(Query& q, QHash<QString, int64_t>& units, int sign)
+{
+    QSqlQuery r(q.database());
+    q.openCursor(r);
+    while (r.next())
+        units[r.value(0).toString()] += sign * r.value(1).toLongLong();
+    if (r.lastError().isValid())
+        throwDbError(r.lastError());
+}
+
+void openGrouped(Query& q)
+{
+    q.add(QStringLiteral(") group by pd_pk"));
+}
+
+int monthIndex(const QString& date)
+{
+    return date.left(4).toInt() * 12 + date.mid(5, 2).toInt();
+}
+
+QHash<QString, Money> moneyOf(const QHash<QString, int64_t>& units)
+{
+    QHash<QString, Money> out;
+    out.reserve(units.size());
+    for (auto it = units.cbegin(); it != units.cend(); ++it)
+        if (it.value() != 0)
+            out.insert(it.key(), Money::fromRaw(it.value()));
+    return out;
+}
+
+// Every row up to `to`: the running totals less what is dated later, the later
+// whole months and texts from their sums, the rest of to's month from the rows.
+void fromTheEnd(const QSqlDatabase& db, const QString& to, QHash<QString, int64_t>& units)
+{
+    // Summed here: a natural read of the small table beats the engine's sort.
+    Query totals(db, QStringLiteral("select pd_pk, sbt_qty from StockTotal"));
+    addUnits(totals, units, 1);
+    const QDate last = QDate::fromString(to, QStringLiteral("yyyy-MM-dd"));
+    const QString next = last.addMonths(1).toString(QStringLiteral("yyyy-MM-01"));
+    Query later(db);
+    later.add(QStringLiteral("select pd_pk, sum(q) from ("));
+    later.add(monthsMember(QStringLiteral("smt_key >= :next_month and smt_key < 'N'")));
+    later.add(QStringLiteral(" union all "));
+    later.add(monthsMember(QStringLiteral("smt_key >= :next_odd and smt_key < 'E'")));
+    later.add(QStringLiteral(" union all "));
+    later.add(rowsMember(QStringLiteral("sb_date > :to_date and sb_date < :next_date")));
+    openGrouped(later);
+    later.param(QStringLiteral("next_month"), QStringLiteral("M") + next.left(7));
+    later.param(QStringLiteral("next_odd"), QStringLiteral("D") + next);
+    later.param(QStringLiteral("to_date"), to).param(QStringLiteral("next_date"), next);
+    addUnits(later, units, -1);
+}
+
+// Whether the months after `to` up to today are fewer than those before it.
+bool endIsNearer(const QSqlDatabase& db, const QString& to, const QString& today)
+{
+    Query first(db, QStringLiteral("select min(smt_key) as k from StockMonthTotal where smt_key >= 'M'"));
+    first.open();
+    const QString key = first.text(QStringLiteral("k"));
+    if (key.isEmpty() || !key.startsWith(QLatin1Char('M')))
+        return false;
+    const int before = monthIndex(to) - monthIndex(key.mid(1));
+    const int after = monthIndex(today) - monthIndex(to);
+    return after < before;
+}
+
+}
+
+QString rowAmount(const QString& alias)
+{
+    // The quantity is a double: a whole one multiplies exactly at the price's scale;
+    // a fractional one goes through the double, as a product at twice the scale
+    // would overflow long before the amounts an office writes.
+    return QStringLiteral("case when %1pd_qty = trunc(%1pd_qty) and abs(%1pd_qty) < 1e15"
+                          " then %1pd_price * cast(%1pd_qty as bigint)"
+                          " else cast(%1pd_price * %1pd_qty as numeric(18,4)) end").arg(alias);
+}
+
+void rebuild(Transaction& tx)
+{
+    Query(tx.db(), QStringLiteral("delete from StockMonthTotal")).exec();
+    Query fill(tx.db());
+    fill.add(QStringLiteral("insert into StockMonthTotal (smt_key, pd_pk, smt_rows, smt_qty, smt_sale_rows, smt_sale_qty,"));
+    fill.add(QStringLiteral("  smt_sale_qty_n, smt_sale_amt, smt_sale_amt_n, smt_sale_mg)"));
+    fill.add(QStringLiteral("select k, pd_pk, count(*), coalesce(sum(q), 0), coalesce(sum(s), 0),"));
+    fill.add(QStringLiteral("  coalesce(sum(s * sq), 0), coalesce(sum(s * iif(sq is null, 0, 1)), 0),"));
+    fill.add(QStringLiteral("  coalesce(sum(s * sa), 0), coalesce(sum(s * iif(sa is null, 0, 1)), 0), coalesce(sum(s * sm), 0)"));
+    fill.add(QStringLiteral(" from (select sale_total_key(sb_date) as k, pd_pk, %1 as q,").arg(QLatin1String(kSignedUnits)));
+    fill.add(QStringLiteral("   iif(sb_origin = 'TRS', 1, 0) as s, cast(round(pd_qty * 10000) as bigint) as sq,"));
+    fill.add(QStringLiteral("   iif(sb_origin = 'TRS', %1, null) as sa, coalesce(mg_amt, 0) as sm from StockBook)").arg(rowAmount(QString())));
+    fill.add(QStringLiteral(" group by k, pd_pk"));
+    fill.exec();
+}
+
+QHash<QString, Money> stockOfPeriod(const QSqlDatabase& db, const QString& date1, const QString& date2, const QString& today)
+{
+    const QString from = isBlank(date1) ? QString(QLatin1String("")) : date1;
+    const MonthSplit m = splitByMonth(from, date2);
+    if (!m.whole)
+        return plainStockOfPeriod(db, from, date2);
+    QHash<QString, int64_t> units;
+    if (from.isEmpty() && endIsNearer(db, m.to, today)) {
+        fromTheEnd(db, m.to, units);
+        return moneyOf(units);
+    }
+    Query q(db);
+    q.add(QStringLiteral("select pd_pk, sum(q) from ("));
+    addMonthsAndEnds(q, m, QStringLiteral("p_"), QStringLiteral("smt_key"), QStringLiteral("sb_date"), monthsMember, rowsMember);
+    openGrouped(q);
+    addUnits(q, units, 1);
+    return moneyOf(units);
+}
+
+QHash<QString, Money> plainStockOfPeriod(const QSqlDatabase& db, const QString& date1, const QString& date2)
+{
+    // Grouped by pd_pk || '': the engine sorts the period's rows instead of walking
+    // the (pd_pk, sb_date) index over the whole book.
+    Query q(db);
+    q.add(QStringLiteral("select pd_pk, sum(q) from (select pd_pk || '' as pd_pk, %1 as q from StockBook")
+              .arg(QLatin1String(kSignedUnits)));
+    if (date1 == date2) {
+        q.add(QStringLiteral(" where sb_date = :d1) group by 1")).param(QStringLiteral("d1"), date1);
+    } else {
+        q.add(QStringLiteral(" where sb_date >= :d1 and sb_date <= :d2) group by 1"));
+        q.param(QStringLiteral("d1"), std::min(date1, date2)).param(QStringLiteral("d2"), std::max(date1, date2));
+    }
+    QHash<QString, int64_t> units;
+    addUnits(q, units, 1);
+    return moneyOf(units);
+}
+
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include "core/Money.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+
+class Transaction;
+
+// The stock book's sums per product and month (StockMonthTotal, kept by the
+// book's trigger, merged by the stock fold): the stock quantity signed by
+// direction and, over the sales rows, quantity, amount (price times quantity
+// to four places) and margin. A row counts under sale_total_key of its date.
+namespace StockMonths {
+
+// A stock row's price times quantity (alias: "" or "a."), as the sums keep it and
+// the profit reads it.
+QString rowAmount(const QString& alias);
+
+// Makes the sums anew from the rows (after the schema steps and a restore).
+void rebuild(Transaction& tx);
+
+// Stock per product over every warehouse of the rows dated date1 to date2 (the
+// report screens' period rule); an empty start takes every row up to date2.
+// Whole months come from the sums, the broken ends from the rows; up to a date,
+// from whichever end is nearer: the start, or today's running totals less the
+// months and rows after the date. Products whose rows add up to nothing are absent.
+QHash<QString, Money> stockOfPeriod(const QSqlDatabase& db, const QString& date1, const QString& date2,
+                                    const QString& today);
+
+// The same figure summed from the rows alone (the reference).
+QHash<QString, Money> plainStockOfPeriod(const QSqlDatabase& db, const QString& date1, const QString& date2);
+
+}

@@ -1,0 +1,353 @@
+// The monthly sums per product of the stock book and of the sales and purchase
+// lines, held to the same figures summed from the rows: after statements saved,
+// changed and removed, initial stock replaced, adjustments saved and deleted,
+// rows the calendar does not know and a rolled-back save; as the writes left
+// them, folded, and made anew.
+#include "SaleFixtures.h"
+
+#include "books/KeptTotals.h"
+#include "books/LineMonthTotals.h"
+#include "books/MoneySql.h"
+#include "books/StockBook.h"
+#include "books/StockMonths.h"
+#include "books/TotalsFolder.h"
+#include "core/Money.h"
+#include "data/DM1.h"
+#include "data/DbSettings.h"
+#include "data/Query.h"
+#include "data/Schema.h"
+#include "documents/PurcStatementStore.h"
+#include "documents/SaleStatementStore.h"
+#include "reports/StatusBook.h"
+#include "reports/StockReports.h"
+#include "frames/ListScreen.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <random>
+
+namespace {
+
+const QString kBlank = QStringLiteral("    -  -  ");
+
+class KeptMonthSumsTest : public SignedInTest {
+protected:
+    void SetUp() override
+    {
+        SignedInTest::SetUp();
+        exec("delete from hq2");
+        for (const char* w : {"W1", "W2"})
+            exec("insert into hq2 (hq2_pk, hq2_name, hq2_ord) values (:k, :k, :k)", {{"k", w}});
+        for (const char* p : {"P1", "P2", "P3"})
+            exec("insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out, pd_prc_in, pd_stock) values (:k, :k, :k, '1,000', '500', 0)",
+                 {{"k", p}});
+        exec("insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_enable) values ('C1', 'C', '3', '가나', 'T')");
+    }
+
+    // Every row of a statement as text, in order: what two statements are compared by.
+    QStringList rowsOf(const std::function<void(Query&)>& build, const QStringList& fields)
+    {
+        Query q(dm->main());
+        build(q);
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next()) {
+            QStringList cells;
+            for (const QString& f : fields)
+                cells << f + QLatin1Char('=') + ListModel::plainNumber(q.value(f));
+            out << cells.join(QLatin1Char(' '));
+        }
+        return out;
+    }
+
+    // The kept sums per key and product, deltas added up.
+    QStringList stockMonths()
+    {
+        return rowsOf([](Query& q) {
+            q.add("select smt_key, pd_pk, sum(smt_rows) as r, sum(smt_qty) as q, sum(smt_sale_rows) as sr,"
+                  " sum(smt_sale_qty) as sq, sum(smt_sale_qty_n) as sqn, " + MoneySql::column("sum(smt_sale_amt)", "sa")
+                  + ", sum(smt_sale_amt_n) as san, " + MoneySql::column("sum(smt_sale_mg)", "sm")
+                  + " from StockMonthTotal group by smt_key, pd_pk having sum(smt_rows) <> 0 order by 1, 2");
+        }, {"smt_key", "pd_pk", "r", "q", "sr", "sq", "sqn", "sa", "san", "sm"});
+    }
+    QStringList lineMonths()
+    {
+        return rowsOf([](Query& q) {
+            q.add("select lmt_side, lmt_key, pd_pk, pd_code, pd_name, sum(lmt_rows) as r, sum(lmt_qty) as q, sum(lmt_qty_n) as qn, "
+                  + MoneySql::column("sum(lmt_supply)", "s") + ", sum(lmt_supply_n) as sn, " + MoneySql::column("sum(lmt_tax)", "t")
+                  + ", sum(lmt_tax_n) as tn from LineMonthTotal group by 1, 2, 3, 4, 5 having sum(lmt_rows) <> 0 order by 1, 2, 3, 4, 5");
+        }, {"lmt_side", "lmt_key", "pd_pk", "pd_code", "pd_name", "r", "q", "qn", "s", "sn", "t", "tn"});
+    }
+};
+
+// Statements, initial stock, adjustments and raw rows in random order; every
+// reader of the monthly sums against the rows over a table of periods (whole
+// months, broken ends, one day, an empty start, dates the calendar does not
+// know), stock up to a date from either end, after each round.
+TEST_F(KeptMonthSumsTest, TheMonthlySumsReadAsTheRowsAfterEveryKindOfWrite)
+{
+    std::mt19937 rnd(66);
+    auto pick = [&rnd](const QStringList& l) { return l[static_cast<int>(rnd() % l.size())]; };
+    QStringList dates;
+    for (QDate d(2024, 1, 20); d <= QDate(2024, 4, 10); d = d.addDays(1))
+        dates << d.toString("yyyy-MM-dd");
+    const QStringList odd{"2024-02-30", "2024-13-01", "2024-3-5", " 024-03-05"};
+    const QStringList products{"P1", "P2", "P3", "P9"};
+    const QStringList quantities{"1", "1.5", "0.0001", "3", "-2.25", "7"};
+    StatementStockWriter& stock = stockBookWriter();
+    auto saleLineOf = [&] {
+        SaleLine l = saleLine(pick(products), 1, 500 + static_cast<qint64>(rnd() % 2000));
+        l.qty = Money::parse(pick(quantities));
+        // A renamed product keeps its line's name in the sums per product.
+        if (rnd() % 5 == 0)
+            l.name = QStringLiteral("새 이름");
+        return l;
+    };
+    QStringList sales, purchases;
+    auto saveSale = [&] {
+        SaleStatement s;
+        s.date = pick(dates);
+        s.hqPk = company.pk;
+        s.hqCName = company.cname;
+        s.custPk = "C1";
+        s.custName = "가나";
+        s.hq2Pk = rnd() % 2 ? "W1" : "W2";
+        s.hq2Name = s.hq2Pk;
+        if (rnd() % 4 == 0)
+            s.shipDate = pick(dates);
+        for (int i = 0, n = 1 + static_cast<int>(rnd() % 3); i < n; ++i)
+            s.lines.push_back(saleLineOf());
+        ASSERT_EQ(SaleStatementStore::save(dm->main(), s, stock).outcome, SaleStatementStore::Outcome::Saved);
+        sales << s.pk;
+    };
+    auto changeSale = [&] {
+        if (sales.isEmpty())
+            return;
+        auto s = SaleStatementStore::load(dm->main(), pick(sales));
+        ASSERT_TRUE(s);
+        s->date = pick(dates);
+        s->lines.front().qty = Money::parse(pick(quantities));
+        if (s->lines.size() > 1)
+            s->lines.pop_back();
+        else
+            s->lines.push_back(saleLineOf());
+        ASSERT_EQ(SaleStatementStore::save(dm->main(), *s, stock).outcome, SaleStatementStore::Outcome::Saved);
+    };
+    auto removeSale = [&] {
+        if (!sales.isEmpty())
+            ASSERT_TRUE(SaleStatementStore::remove(dm->main(), sales.takeAt(static_cast<int>(rnd() % sales.size())), stock));
+    };
+    auto savePurchase = [&] {
+        PurcStatement s;
+        s.date = rnd() % 8 == 0 ? pick(odd) : pick(dates);
+        s.hqPk = company.pk;
+        s.hqCName = company.cname;
+        s.custPk = "C1";
+        s.custName = "가나";
+        s.hq2Pk = "W1";
+        s.hq2Name = "W1";
+        PurcLine l;
+        l.pdPk = pick(products);
+        l.code = "A-" + l.pdPk;
+        l.name = "상품 " + l.pdPk;
+        l.unit = "개";
+        l.duty = "F";
+        l.qty = Money::parse(pick(quantities));
+        l.price = won(300);
+        s.lines.push_back(l);
+        ASSERT_EQ(PurcStatementStore::save(dm->main(), s, stock).outcome, PurcStatementStore::Outcome::Saved);
+        purchases << s.pk;
+    };
+    auto removePurchase = [&] {
+        if (!purchases.isEmpty())
+            ASSERT_EQ(PurcStatementStore::remove(dm->main(), purchases.takeAt(static_cast<int>(rnd() % purchases.size())), {}, stock),
+                      PurcStatementStore::Outcome::Saved);
+    };
+    auto initial = [&] {
+        QList<StockReports::InitialLine> lines;
+        for (const char* p : {"P1", "P2"})
+            lines.push_back({p, "", p, p, "", "개", "1,000", "", "", pick(quantities)});
+        StockReports::saveInitial(dm->main(), {StockReports::InitialChoice::One, "W2", "W2"}, lines, pick(dates));
+    };
+    int batches = 0;
+    QStringList adjustments;
+    auto adjust = [&] {
+        const QString key = QStringLiteral("2024%1").arg(++batches, 13, 10, QLatin1Char('0'));
+        const QString pd = pick(products);
+        StockReports::saveAdjustment(dm->main(), key, pick(dates), {"W1", "W1"},
+                                     {{pd, "", pd, pd, "", "개", "1,000", pick(quantities), "조정"}});
+        adjustments << key + ' ' + pd;
+    };
+    auto unadjust = [&] {
+        if (adjustments.isEmpty())
+            return;
+        const QStringList a = adjustments.takeAt(static_cast<int>(rnd() % adjustments.size())).split(' ');
+        StockReports::deleteAdjustment(dm->main(), a[0], a[1], "SAD");
+    };
+    // Rows no document writes: a date the calendar does not know, no quantity, a
+    // moved date; and a save that was rolled back.
+    int raw = 0;
+    auto rawRows = [&] {
+        exec("insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, pd_price, sb_origin, mg_amt)"
+             " values (:k, :d, :io, :p, :q, 1000, :o, 150)",
+             {{"k", QStringLiteral("X%1").arg(++raw)}, {"d", pick(odd)}, {"io", rnd() % 2 ? "1" : "2"}, {"p", pick(products)},
+              {"q", rnd() % 3 ? QVariant(1.25) : QVariant(QMetaType(QMetaType::Double))}, {"o", rnd() % 2 ? "TRS" : "SAD"}});
+        exec("update StockBook set sb_date = :d where sb_pk = :k", {{"d", pick(dates)}, {"k", QStringLiteral("X%1").arg(1 + rnd() % raw)}});
+        Transaction tx(dm->main());
+        StockRow r;
+        r.key = "ROLLED";
+        r.date = pick(dates);
+        r.pdPk = "P1";
+        r.qty = won(99);
+        StockBook::insertRows(tx, StockKind::Sale, {r});
+        Query(dm->main(), "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_qty) values ('ROLLED', '001', '2024-02-10', 'P1', 5)").exec();
+    };
+
+    const std::vector<std::pair<QString, QString>> periods{
+        {"2024-02-01", "2024-03-31"}, {"2024-01-25", "2024-03-10"}, {"2024-03-31", "2024-02-01"}, {"2024-02-29", "2024-02-29"},
+        {"2024-02-01", "2024-02-29"}, {kBlank, "2024-02-29"},       {kBlank, "2024-03-10"},       {"2024-02-30", "2024-04-01"},
+        {"2024-01-01", "2024-02-30"}, {"2024-02-15", kBlank},       {"2023-12-31", "2024-04-30"}};
+    int compared = 0;
+    auto compareAll = [&](const char* stage) {
+        for (const auto& [d1, d2] : periods) {
+            const std::string what = std::string(stage) + " " + d1.toStdString() + " ~ " + d2.toStdString();
+            const QString from = d1 == kBlank ? QString("") : d1;
+            // Up to a date from its start, and from today's end (a today near it).
+            for (const QString& today : {QString("2026-12-31"), QString("2024-04-20")})
+                EXPECT_EQ(StockMonths::stockOfPeriod(dm->main(), from, d2, today), StockMonths::plainStockOfPeriod(dm->main(), from, d2))
+                    << what << " today " << today.toStdString();
+            const QStringList profitFields{"pd_pk", "pd_code", "pd_name", "sum_qty", "sum_supply", "sum_mg", "avg_mgr"};
+            const QStringList profit = rowsOf([&](Query& q) { StockReports::profitListFromRows(q, d1, d2); }, profitFields);
+            EXPECT_EQ(rowsOf([&](Query& q) { StockReports::profitList(q, d1, d2); }, profitFields), profit) << what;
+            const QStringList sumFields{"pd_pk", "pd_code", "pd_name", "pd_qty", "pd_supply", "pd_tax", "pd_total"};
+            for (ReportSide side : {ReportSide::Sale, ReportSide::Purchase}) {
+                const QStringList lines = rowsOf([&](Query& q) { StatusBook::productSumsFromLines(q, side, d1, d2); }, sumFields);
+                EXPECT_EQ(rowsOf([&](Query& q) { StatusBook::productSums(q, side, StatusBook::By::All, {}, d1, d2); }, sumFields), lines)
+                    << what;
+                compared += !lines.isEmpty();
+            }
+            compared += !profit.isEmpty();
+        }
+    };
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 12; ++i) {
+            switch (rnd() % 9) {
+            case 0: case 1: saveSale(); break;
+            case 2: changeSale(); break;
+            case 3: removeSale(); break;
+            case 4: savePurchase(); break;
+            case 5: removePurchase(); break;
+            case 6: initial(); break;
+            case 7: adjust(); unadjust(); break;
+            case 8: rawRows(); break;
+            }
+        }
+        compareAll("deltas");
+        if (round % 2 == 1) {
+            TotalsFolder::foldNoted();
+            ASSERT_TRUE(TotalsFolder::fold(dm->main(), TotalsFolder::Totals::Stock));
+            ASSERT_TRUE(TotalsFolder::fold(dm->main(), TotalsFolder::Totals::LineMonth));
+            exec("execute procedure fold_stock_totals(0)");
+            exec("execute procedure fold_line_month_totals(0)");
+            compareAll("folded");
+        }
+    }
+    EXPECT_GT(compared, 60);
+    // The kept sums are the sums made anew from the rows; made anew, one row a key.
+    const QStringList keptStock = stockMonths(), keptLines = lineMonths();
+    ASSERT_FALSE(keptStock.isEmpty());
+    ASSERT_FALSE(keptLines.isEmpty());
+    {
+        Transaction tx(dm->main());
+        StockMonths::rebuild(tx);
+        LineMonthTotals::rebuild(tx);
+        tx.commit();
+    }
+    EXPECT_EQ(stockMonths(), keptStock);
+    EXPECT_EQ(lineMonths(), keptLines);
+    EXPECT_EQ(scalar("select count(*) as n from (select smt_key from StockMonthTotal group by smt_key, pd_pk having count(*) > 1)"), "0");
+    compareAll("rebuilt");
+}
+
+// A database of the version before the monthly sums per product, with rows in
+// its books: the steps bring in the sums, made from the rows, and their triggers.
+TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
+{
+    const QStringList newSteps{"0096_stock_month_totals.sql", "0097_stock_month_totals_trigger.sql",
+                               "0098_line_month_totals.sql", "0099_line_month_totals_trigger.sql"};
+    const QString old = file("old-schema");
+    for (const char* sub : {"baseline", "steps"}) {
+        const QDir from(QDir(schemaFolder()).filePath(QLatin1String(sub)));
+        QDir().mkpath(old + '/' + sub);
+        for (const QString& f : from.entryList({"*.sql"}, QDir::Files))
+            if (!newSteps.contains(f))
+                ASSERT_TRUE(QFile::copy(from.filePath(f), old + '/' + sub + '/' + f));
+    }
+    const QString path = file("old.fdb");
+    QString error;
+    ASSERT_TRUE(Schema::createDatabase(path, Schema::mainFiles(old), &error)) << error.toStdString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", "older");
+        const DbSettings settings = DbSettings::load();
+        db.setDatabaseName(path);
+        db.setUserName(settings.user);
+        db.setPassword(settings.password);
+        db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+        ASSERT_TRUE(db.open());
+        for (const char* sql : {
+                 "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, pd_price, sb_origin, mg_amt)"
+                 " values ('S1', '2024-03-05', '2', 'P1', 2.5, 1000, 'TRS', 700)",
+                 "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin) values ('B1', '2024-02-01', '1', 'P1', 10, 'TRP')",
+                 "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_qty, pd_supply, pd_tax)"
+                 " values ('S1', '001', '2024-03-05', 'P1', 'A-1', '연필', 2.5, 2500, 250)",
+                 "insert into TransPurc2 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_qty, pd_supply)"
+                 " values ('B1', '001', '2024-02-01', 'P1', 'A-1', '연필', 10, 5000)"})
+            Query(db, QString::fromUtf8(sql)).exec();
+        Schema::setAfterSteps([](const QSqlDatabase& d, const QStringList&) {
+            Transaction tx(d);
+            KeptTotals::rebuild(tx);
+            tx.commit();
+        });
+        const Schema::Outcome o = Schema::bringForward(db, Schema::mainFiles(schemaFolder()));
+        Schema::setAfterSteps({});
+        ASSERT_TRUE(o.ok) << o.failedStep.toStdString() << ": " << o.error.toStdString();
+        EXPECT_EQ(o.applied, QStringList({"0096_stock_month_totals", "0097_stock_month_totals_trigger", "0098_line_month_totals",
+                                          "0099_line_month_totals_trigger"}));
+        auto rows = [&](const QString& sql, const QStringList& fields) {
+            Query q(db, sql);
+            q.open();
+            QStringList out;
+            for (; !q.eof(); q.next()) {
+                QStringList cells;
+                // Side codes come padded and money as four decimals; compared as plain figures.
+                for (const QString& f : fields) {
+                    const QString t = q.text(f).trimmed();
+                    const auto m = Money::tryParse(t);
+                    cells << (m ? m->toString() : t);
+                }
+                out << cells.join(' ');
+            }
+            return out;
+        };
+        const QStringList stockFields{"smt_key", "pd_pk", "r", "q", "sr", "sq", "sa", "sm"};
+        const QString stock = "select smt_key, pd_pk, sum(smt_rows) as r, sum(smt_qty) as q, sum(smt_sale_rows) as sr,"
+                              " sum(smt_sale_qty) as sq, " + MoneySql::column("sum(smt_sale_amt)", "sa") + ", "
+                              + MoneySql::column("sum(smt_sale_mg)", "sm") + " from StockMonthTotal group by 1, 2 order by 1, 2";
+        EXPECT_EQ(rows(stock, stockFields), QStringList({"M2024-02 P1 1 100000 0 0 0 0", "M2024-03 P1 1 -25000 1 25000 2500 700"}));
+        const QStringList lineFields{"lmt_side", "lmt_key", "pd_name", "r", "q", "s", "t"};
+        const QString lines = "select lmt_side, lmt_key, pd_name, sum(lmt_rows) as r, sum(lmt_qty) as q, "
+                              + MoneySql::column("sum(lmt_supply)", "s") + ", " + MoneySql::column("sum(lmt_tax)", "t")
+                              + " from LineMonthTotal group by 1, 2, 3 order by 1, 2, 3";
+        EXPECT_EQ(rows(lines, lineFields), QStringList({"P M2024-02 연필 1 100000 5000 0", "S M2024-03 연필 1 25000 2500 250"}));
+        // The triggers keep them from then on.
+        Query(db, "delete from StockBook where sb_pk = 'S1'").exec();
+        Query(db, "delete from TransSale2 where ts_pk = 'S1'").exec();
+        EXPECT_EQ(rows(stock, stockFields), QStringList({"M2024-02 P1 1 100000 0 0 0 0", "M2024-03 P1 0 0 0 0 0 0"}));
+        EXPECT_EQ(rows(lines, lineFields), QStringList({"P M2024-02 연필 1 100000 5000 0", "S M2024-03 연필 0 0 0 0"}));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("older");
+}
+
+}
