@@ -153,3 +153,16 @@ inline double bestMillis(int runs, const std::function<void()>& f)
     }
     return best;
 }
+
+// Milliseconds: the median of `runs` runs.
+inline double medianMillis(int runs, const std::function<void()>& f)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return median(times);
+}

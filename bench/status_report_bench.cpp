@@ -199,18 +199,6 @@ long peakKb()
 
 }
 
-double medianMillis(int runs, const std::function<void()>& f)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    return median(times);
-}
-
 // ---- The screens: from the search to the first rows painted
 
 // A screen's search and what it waits for, medians of 3: the click, the

@@ -83,45 +83,27 @@ bool fill(const QSqlDatabase& db, int sales)
         && BenchDb::exec(db, "set statistics index ix_stockbook_prod") && BenchDb::exec(db, "set statistics index ix_stockbook_pk");
 }
 
-double plainMillis(const QSqlDatabase& db, const QString& sql, const std::vector<std::pair<QString, QVariant>>& params = {})
+// The plain statement run and read to its end.
+void readPlain(const QSqlDatabase& db, const QString& sql, const std::vector<std::pair<QString, QVariant>>& params)
 {
-    return bestMillis(2, [&] {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        for (const auto& p : params)
-            q.bindValue(p.first, p.second);
-        if (!q.exec())
-            std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-        BenchDb::readAll(q);
-    });
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const auto& p : params)
+        q.bindValue(p.first, p.second);
+    if (!q.exec())
+        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+    BenchDb::readAll(q);
 }
 
-// Milliseconds: the median of 3 runs.
-double medianMillis(int runs, const std::function<void()>& f)
+double plainMillis(const QSqlDatabase& db, const QString& sql, const std::vector<std::pair<QString, QVariant>>& params = {})
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    return median(times);
+    return bestMillis(2, [&] { readPlain(db, sql, params); });
 }
 
 double medianPlain(const QSqlDatabase& db, const QString& sql, const std::vector<std::pair<QString, QVariant>>& params)
 {
-    return medianMillis(3, [&] {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        for (const auto& p : params)
-            q.bindValue(p.first, p.second);
-        if (!q.exec())
-            std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-        BenchDb::readAll(q);
-    });
+    return medianMillis(3, [&] { readPlain(db, sql, params); });
 }
 
 int rowsOf(const std::function<void(Query&)>& build, const QSqlDatabase& db)

@@ -337,12 +337,7 @@ QHash<QString, Money> stockOnDay(const QSqlDatabase& db, const QString& today, Q
             units[product] -= signedUnits(later);
     }
 
-    QHash<QString, Money> out;
-    out.reserve(units.size());
-    for (auto it = units.cbegin(); it != units.cend(); ++it)
-        if (it.value() != 0)
-            out.insert(it.key(), Money::fromRaw(it.value()));
-    return out;
+    return nonZeroStock(units);
 }
 }
 
@@ -493,6 +488,16 @@ void rebuildTotals(Transaction& tx)
     wh.add(QStringLiteral("from (select pd_pk || '' as pd_pk, coalesce(hq2_pk, '') as hq2_pk, sb_io, pd_qty from StockBook)"));
     wh.add(QStringLiteral("group by 1, 2"));
     wh.exec();
+}
+
+QHash<QString, Money> nonZeroStock(const QHash<QString, int64_t>& units)
+{
+    QHash<QString, Money> out;
+    out.reserve(units.size());
+    for (auto it = units.cbegin(); it != units.cend(); ++it)
+        if (it.value() != 0)
+            out.insert(it.key(), Money::fromRaw(it.value()));
+    return out;
 }
 
 } // namespace StockBook

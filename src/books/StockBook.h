@@ -116,6 +116,8 @@ QHash<QString, Money> stockSum(const QSqlDatabase& db, const StockFilter& f);
 // product that has rows; a product absent from the map has stock 0. Read from
 // the running totals with the rows dated after today taken off, so its cost
 // follows the number of products, not of rows. Equal to plainCurrentStock.
+// Stock in ten-thousandths per product as amounts, the products at zero left out.
+QHash<QString, Money> nonZeroStock(const QHash<QString, int64_t>& units);
 QHash<QString, Money> currentStock(const QSqlDatabase& db, const QString& today);
 // The same for the products named only, each read by its key: what a screen
 // showing a few products needs, whatever the number of products.

@@ -1,6 +1,7 @@
 #include "books/StockMonths.h"
 
 #include "books/MonthSplit.h"
+#include "books/StockBook.h"
 #include "data/Query.h"
 
 #include <QDate>
@@ -51,15 +52,6 @@ int monthIndex(const QString& date)
     return date.left(4).toInt() * 12 + date.mid(5, 2).toInt();
 }
 
-QHash<QString, Money> moneyOf(const QHash<QString, int64_t>& units)
-{
-    QHash<QString, Money> out;
-    out.reserve(units.size());
-    for (auto it = units.cbegin(); it != units.cend(); ++it)
-        if (it.value() != 0)
-            out.insert(it.key(), Money::fromRaw(it.value()));
-    return out;
-}
 
 // Every row up to `to`: the running totals less what is dated later, the later
 // whole months and texts from their sums, the rest of to's month from the rows.
@@ -134,14 +126,14 @@ QHash<QString, Money> stockOfPeriod(const QSqlDatabase& db, const QString& date1
     QHash<QString, int64_t> units;
     if (from.isEmpty() && endIsNearer(db, m.to, today)) {
         fromTheEnd(db, m.to, units);
-        return moneyOf(units);
+        return StockBook::nonZeroStock(units);
     }
     Query q(db);
     q.add(QStringLiteral("select pd_pk, sum(q) from ("));
     addMonthsAndEnds(q, m, QStringLiteral("p_"), QStringLiteral("smt_key"), QStringLiteral("sb_date"), monthsMember, rowsMember);
     openGrouped(q);
     addUnits(q, units, 1);
-    return moneyOf(units);
+    return StockBook::nonZeroStock(units);
 }
 
 QHash<QString, Money> plainStockOfPeriod(const QSqlDatabase& db, const QString& date1, const QString& date2)
@@ -159,7 +151,7 @@ QHash<QString, Money> plainStockOfPeriod(const QSqlDatabase& db, const QString& 
     }
     QHash<QString, int64_t> units;
     addUnits(q, units, 1);
-    return moneyOf(units);
+    return StockBook::nonZeroStock(units);
 }
 
 }
