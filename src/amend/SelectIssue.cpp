@@ -10,9 +10,11 @@
 #include "ui/SafeConnect.h"
 #include "ui/WindowRegistry.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -202,6 +204,22 @@ std::optional<TaxInvoice> SelectIssueForm::lookUp()
 void SelectIssueForm::sbFindClick()
 {
     lookUp();
+}
+
+void SelectIssueForm::keyPressEvent(QKeyEvent* e)
+{
+    if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier) {
+        if (e->key() == Qt::Key_Escape) {
+            close();
+            return;
+        }
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            && qobject_cast<QRadioButton*>(QApplication::focusWidget())) {
+            runGuarded([this] { sbAmendClick(); });
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void SelectIssueForm::sbAmendClick()

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <optional>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,6 +33,10 @@ public:
     bool ShowAmend2(const QString& key, const QString& code);
     // "전액" (true) or "일부금액".
     static bool ShowLocalDlg(const QString& text);
+
+protected:
+    // Enter on a reason writes the amendment, as its button does; Escape leaves.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     std::optional<TaxInvoice> lookUp();

@@ -166,6 +166,14 @@ void InvoiceWindow::addPair(const InvoiceSheet::Options& a, const InvoiceSheet::
     m_root->addWidget(ScrollBox1, 1);
     onSignal(sbGoDown, &QPushButton::clicked, this, [this] { sbGoDownClick(); });
     onSignal(sbGoUp, &QPushButton::clicked, this, [this] { sbGoUpClick(); });
+    // The sheets move the focus themselves (Tab from the grid to the payment,
+    // Enter from field to field): the box follows it from box to box. The focus
+    // the window is opened or activated with leaves the box where it is.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* was, QWidget* now) {
+        QWidget* body = ScrollBox1 ? ScrollBox1->widget() : nullptr;
+        if (body && was && now && body->isAncestorOf(was) && body->isAncestorOf(now))
+            ScrollBox1->ensureWidgetVisible(now, 0, 8);
+    });
 }
 
 // ---------------------------------------------------------------------------

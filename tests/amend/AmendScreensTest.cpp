@@ -1095,6 +1095,30 @@ TEST_F(AmendScreensTest, TheContactNameStaysAndTheOpeningDateIsNeverCut)
               "(당초 승인번호:202403014100000012120002)(개설일:" + first + ")");
 }
 
+// The choice of reason by keyboard: Enter on the reason writes the amendment; Escape leaves.
+TEST_F(AmendScreensTest, TheReasonIsChosenAndWrittenByKeyboard)
+{
+    const QString key = issued(InvoiceKind::Taxed, "20240301101040003", "202403014100000077770003");
+    SelectIssueForm* s = openSelectIssue(InvoiceKind::Taxed);
+    ASSERT_TRUE(s);
+    QTest::keyClicks(s->edIssueId, "20240301-41000000-77770003");
+    QTest::keyClick(s->edIssueId, Qt::Key_Return);
+    s->raAmend04->setFocus();
+    s->raAmend04->setChecked(true);
+    QTest::keyClick(s->raAmend04, Qt::Key_Return);
+    flushDeletes();
+    QApplication::processEvents();
+    EXPECT_TRUE(frmTaxAmendSale1Add);
+    if (frmTaxAmendSale1Add)
+        frmTaxAmendSale1Add->closeDiscarding();
+    flushDeletes();
+    s = openSelectIssue(InvoiceKind::Taxed);
+    ASSERT_TRUE(s);
+    QTest::keyClick(s->edIssueId, Qt::Key_Escape);
+    flushDeletes();
+    EXPECT_FALSE(frmSelectIssue);
+}
+
 // "두번째장으로 이동" shows sheet B's grid whole, whatever room the window has.
 TEST_F(AmendScreensTest, TheSecondSheetButtonShowsSheetBsGrid)
 {
@@ -1111,5 +1135,21 @@ TEST_F(AmendScreensTest, TheSecondSheetButtonShowsSheetBsGrid)
         const QRect grid(f->sheetB->stList->mapTo(view, QPoint(0, 0)), f->sheetB->stList->size());
         EXPECT_GE(grid.top(), 0);
         EXPECT_LE(grid.bottom(), view->height());
+    }
+    // The box follows the focus as the sheets move it: sheet B's payment from
+    // sheet A's top, sheet A's date from sheet B's end.
+    f->resize(1100, 640);
+    QApplication::processEvents();
+    QApplication::setActiveWindow(f->window());
+    QTest::mouseClick(f->sbGoUp, Qt::LeftButton);
+    f->sheetA->edMemo->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    for (QWidget* w : {static_cast<QWidget*>(f->sheetB->edCash), static_cast<QWidget*>(f->sheetA->dpTaxDate)}) {
+        w->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QWidget* view = f->ScrollBox1->viewport();
+        const QRect at(w->mapTo(view, QPoint(0, 0)), w->size());
+        EXPECT_GE(at.top(), 0) << w->objectName().toStdString();
+        EXPECT_LE(at.bottom(), view->height()) << w->objectName().toStdString();
     }
 }
