@@ -219,19 +219,29 @@ TaxSaleStore::SaveResult save(const QSqlDatabase& db, TaxInvoice& sheet, const T
     return result;
 }
 
-PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b, const TaxSaleStore::Clock& clock)
+// The sheets' own checks, sheet A first: true, with the refusal and its sheet
+// in `out` and the checked lines given back to the sheet, when one is refused.
+template <class Out>
+bool sheetRefused(Out& out, TaxInvoice& a, TaxInvoice& b, TaxInvoice& workA, TaxInvoice& workB)
 {
-    PairResult out;
-    TaxInvoice workA = a, workB = b;
     for (int sheet : {1, 2}) {
         TaxInvoice& work = sheet == 1 ? workA : workB;
         if ((out.result.refusal = TaxSaleStore::validate(work))) {
             (sheet == 1 ? a : b).lines = work.lines;
             out.result.outcome = Outcome::Refused;
             out.sheet = sheet;
-            return out;
+            return true;
         }
     }
+    return false;
+}
+
+PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b, const TaxSaleStore::Clock& clock)
+{
+    PairResult out;
+    TaxInvoice workA = a, workB = b;
+    if (sheetRefused(out, a, b, workA, workB))
+        return out;
     if (b.prePk != a.prePk) {
         out.result.outcome = Outcome::NotFound;
         return out;
@@ -303,15 +313,8 @@ PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b)
     PairUpdate out;
     TaxInvoice workA = a, workB = b;
     // The sheets' own checks first, in the screens' order: sheet A, then sheet B.
-    for (int sheet : {1, 2}) {
-        TaxInvoice& work = sheet == 1 ? workA : workB;
-        if ((out.result.refusal = TaxSaleStore::validate(work))) {
-            (sheet == 1 ? a : b).lines = work.lines;
-            out.result.outcome = Outcome::Refused;
-            out.sheet = sheet;
-            return out;
-        }
-    }
+    if (sheetRefused(out, a, b, workA, workB))
+        return out;
     if (b.prePk != a.prePk || !TaxSaleStore::keyTaken(db, a.kind, a.prePk)) {
         out.result.outcome = Outcome::NotFound;
         return out;
