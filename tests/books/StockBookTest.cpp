@@ -3,6 +3,7 @@
 #include "books/StockBook.h"
 #include "books/TotalsFolder.h"
 #include "data/DM1.h"
+#include "data/DbError.h"
 #include "data/Query.h"
 
 #include <QCoreApplication>
@@ -494,4 +495,63 @@ TEST_F(StockBookTest, ConcurrentWritersOfOneProductNeverCollide)
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase("other");
+}
+
+// Two PCs folding the same deltas at once: the fold that started from the rows
+// before the other's fold committed is refused by the engine (update conflict)
+// and rolls back whole, so no delta is merged twice or lost, in the running
+// totals, the warehouse totals or the monthly sums.
+TEST_F(StockBookTest, ASecondFoldOverTheSameDeltasGivesWayAndCountsNothingTwice)
+{
+    for (int i = 0; i < 4; ++i) {
+        StockRow r = row(QString("2024031500%1").arg(i, 7, 10, QLatin1Char('0')), "P1", "2");
+        r.hq2Pk = "W1";
+        write(i == 3 ? StockKind::Sale : StockKind::Purchase, {r});
+    }
+    const char* const kept[] = {
+        "select cast(sum(sbt_qty) as varchar(30)) as s, count(*) as n from StockTotal where pd_pk = 'P1'",
+        "select cast(sum(sbw_qty) as varchar(30)) as s, count(*) as n from StockTotalWh where pd_pk = 'P1'",
+        "select cast(sum(smt_qty) as varchar(30)) || ' ' || sum(smt_rows) as s, count(*) as n"
+        " from StockMonthTotal where pd_pk = 'P1'",
+    };
+    auto read = [&](const QSqlDatabase& on) {
+        std::vector<std::pair<QString, int>> out;
+        for (const char* sql : kept) {
+            Query q(on, QString::fromLatin1(sql));
+            q.open();
+            out.emplace_back(q.text("s"), q.value("n").toInt());
+        }
+        return out;
+    };
+    const auto before = read(db());
+    for (const auto& [sum, rows] : before)
+        EXPECT_GT(rows, 1) << sum.toStdString();
+
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(db(), "other");
+    ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+    {
+        // The other PC's fold sees the deltas as they were before this fold.
+        Transaction late(other);
+        EXPECT_EQ(read(other), before);
+        ASSERT_TRUE(TotalsFolder::fold(db(), TotalsFolder::Totals::Stock));
+        Query fold(other, "execute procedure fold_stock_totals(0)");
+        try {
+            fold.exec();
+            ADD_FAILURE() << "the second fold over folded rows went through";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code(), -913) << e.what();
+        }
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other");
+
+    const auto after = read(db());
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].first, before[i].first) << kept[i];
+        EXPECT_EQ(after[i].second, 1) << kept[i];
+    }
+    EXPECT_EQ(current("P1"), qty("4"));
+    EXPECT_EQ(StockBook::currentStock(db(), kToday), StockBook::plainCurrentStock(db(), kToday));
 }
