@@ -1,7 +1,9 @@
 #include "KilledRound.h"
 #include "TestEnv.h"
 
+#include "books/LineMonthTotals.h"
 #include "books/StockBook.h"
+#include "books/StockMonths.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "documents/PurcStatementStore.h"
@@ -12,7 +14,9 @@
 // The books' kill test on the purchase side: a child saves, changes, returns
 // and removes purchase statements and is killed (SIGKILL) at a random moment,
 // most often inside a write. After every kill every stored statement is whole
-// and as the child last committed it, and nothing of an uncommitted one is left.
+// and as the child last committed it, and nothing of an uncommitted one is left;
+// the running totals and the monthly sums beside the rows, as the triggers and
+// the child's folds left them, equal the same figures made anew from the rows.
 // QVL_KILL_ROUNDS=n for more kills (default 80).
 
 namespace {
@@ -56,6 +60,56 @@ protected:
         for (const auto& [what, condition] : checks)
             for (const QString& k : keysWhere(QLatin1String(condition)))
                 out[k] += QLatin1String(what) + QLatin1Char(';');
+        return out;
+    }
+    // The products whose running total is not the sum of their rows, each with
+    // both figures, the rows summed again without an index (an index that lost
+    // a row shows there) and the number of delta rows.
+    QStringList stockOff()
+    {
+        const QHash<QString, Money> kept = StockBook::currentStock(dm->main(), "2099-12-31");
+        const QHash<QString, Money> plain = StockBook::plainCurrentStock(dm->main(), "2099-12-31");
+        QSet<QString> products(kept.keyBegin(), kept.keyEnd());
+        products.unite(QSet<QString>(plain.keyBegin(), plain.keyEnd()));
+        QStringList out;
+        for (const QString& p : products) {
+            if (kept.value(p) == plain.value(p))
+                continue;
+            Query q(dm->main());
+            q.add("select (select cast(sum(case sb_io when '1' then pd_qty when '2' then -pd_qty end) as varchar(30))");
+            q.add("from StockBook where pd_pk || '' = :p) as n,");
+            q.add("(select count(*) from StockTotal where pd_pk || '' = :p) as deltas from rdb$database");
+            q.param("p", p);
+            q.open();
+            out << QStringLiteral("%1 totals %2, rows %3, rows read in full %4, %5 delta rows")
+                       .arg(p, kept.value(p).toString(), plain.value(p).toString(), q.text("n"), q.text("deltas"));
+        }
+        return out;
+    }
+    // The sums kept beside the stock book and the lines, one text per group.
+    QStringList keptSums()
+    {
+        static const char* const sums[] = {
+            "select 'W' as t, pd_pk, hq2_pk, cast(sum(sbw_qty) as varchar(30)) as q, sum(sbw_rows) as r"
+            " from StockTotalWh group by 2, 3 having sum(sbw_rows) <> 0 order by 2, 3",
+            "select 'S' as t, smt_key, pd_pk, sum(smt_rows) as r, cast(sum(smt_qty) as varchar(30)) as q"
+            " from StockMonthTotal group by 2, 3 having sum(smt_rows) <> 0 order by 2, 3",
+            "select 'L' as t, lmt_side, lmt_key, pd_pk, pd_code, pd_name, sum(lmt_rows) as r,"
+            " cast(sum(lmt_qty) as varchar(30)) as q, sum(lmt_qty_n) as qn, cast(sum(lmt_supply) as varchar(30)) as s,"
+            " sum(lmt_supply_n) as sn, cast(sum(lmt_tax) as varchar(30)) as x, sum(lmt_tax_n) as xn"
+            " from LineMonthTotal group by 2, 3, 4, 5, 6 having sum(lmt_rows) <> 0 order by 2, 3, 4, 5, 6",
+        };
+        QStringList out;
+        for (const char* sql : sums) {
+            Query q(dm->main(), QLatin1String(sql));
+            q.open();
+            for (; !q.eof(); q.next()) {
+                QStringList cells;
+                for (int i = 0; i < q.record().count(); ++i)
+                    cells << q.text(q.record().fieldName(i));
+                out << cells.join(QLatin1Char(' '));
+            }
+        }
         return out;
     }
     QMap<QString, int> orphans()
@@ -139,8 +193,17 @@ TEST_F(PurcSaveKillTest, AfterEveryKillEveryPurchaseStatementIsWholeAndAsLastCom
                 << "round " << round << ": rows of " << it.key().toStdString() << " without their statement";
         orphansSeen = left;
         reading.reset();
-        EXPECT_EQ(StockBook::currentStock(dm->main(), "2099-12-31"), StockBook::plainCurrentStock(dm->main(), "2099-12-31"))
-            << "round " << round << ": running stock totals differ from the rows";
+        const QStringList off = stockOff();
+        EXPECT_TRUE(off.isEmpty()) << "round " << round << " (" << r.inFlightOp.toStdString()
+                                   << "): running stock totals differ from the rows: " << off.join("; ").toStdString();
+        {
+            const QStringList kept = keptSums();
+            Transaction remade(dm->main());
+            StockMonths::rebuild(remade);
+            LineMonthTotals::rebuild(remade);
+            StockBook::rebuildTotals(remade);
+            EXPECT_EQ(keptSums(), kept) << "round " << round << ": kept sums differ from the rows";
+        }
         dm->disconnectAll();
     }
     ASSERT_TRUE(dm->connectMain());

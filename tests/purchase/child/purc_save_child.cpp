@@ -1,11 +1,14 @@
 // Works on a program folder's purchase statements as users do until it is
 // killed: saves new statements, changes and removes stored ones, saves returns
-// and reads the current stock, in a random mix.
+// and reads the current stock, in a random mix; after every write it folds the
+// running totals the write added to, as the program does once a save is done,
+// so that kills land inside folds too.
 //   purc_save_child <program folder> <seed>
 // Prints "ready" once connected, then for every write "begin OP KEY -" before
 // it starts and "done OP KEY VERSION" once it committed (OP save, update,
 // remove, return; VERSION the stored rows' digest, "-" once removed).
 #include "books/StockBook.h"
+#include "books/TotalsFolder.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "platform/AppPaths.h"
@@ -95,6 +98,7 @@ int main(int argc, char** argv)
     QElapsedTimer alive;
     alive.start();
     for (int n = 0; alive.elapsed() < 120000; ++n) {
+        TotalsFolder::foldNoted();
         const int stored = int(statements.size() + returns.size());
         const int pick = rnd.bounded(100);
         if (pick < 15) {
