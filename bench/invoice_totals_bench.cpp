@@ -5,7 +5,9 @@
 // for sales, the doubtful invoices read), and beside the earlier way of reading
 // every invoice and adding them up here; each with the process's peak memory
 // above what it held before. Medians of 3, the program's own database settings.
-//   invoice_totals_bench [invoices a side]     (150,000 by default)
+// With a folder, the filled database is kept there and used again by the next
+// run of the same size.
+//   invoice_totals_bench [invoices a side [folder]]     (150,000 by default)
 #include "data/DM1.h"
 #include "reports/InvoiceTotals.h"
 
@@ -14,6 +16,7 @@
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -80,9 +83,28 @@ bool fill(const QSqlDatabase& db, int invoices)
     return true;
 }
 
-double median3(const std::function<void()>& f)
+// The process's processor time (the engine runs in it), in ms: steadier than
+// the wall clock on a shared machine.
+double cpuMillis()
 {
-    return medianMillis(3, f);
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+struct Figure {
+    double wall = 0, cpu = 0;
+};
+
+Figure median3(const std::function<void()>& f)
+{
+    std::vector<double> cpu;
+    const double wall = medianMillis(3, [&] {
+        const double before = cpuMillis();
+        f();
+        cpu.push_back(cpuMillis() - before);
+    });
+    return {wall, median(cpu)};
 }
 
 void readPlain(const QSqlDatabase& db, const QString& sql, const Period& p, bool cutoff)
@@ -105,16 +127,25 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int invoices = argc > 1 ? std::max(1000, atoi(argv[1])) : 150000;
-    QTemporaryDir dir;
+    QTemporaryDir temp;
+    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temp.path();
+    const QString marker = folder + QStringLiteral("/filled-%1").arg(invoices);
     TfrmDM1 dm;
-    if (!BenchDb::openForFilling(dm, dir.path()))
-        return 1;
-    QElapsedTimer t;
-    t.start();
-    if (!fill(dm.main(), invoices))
-        return 1;
-    std::printf("%d sales and %d purchase invoices stored in %lld ms\n", invoices, invoices, t.elapsed());
-    if (!BenchDb::useProgramSettings(dm, dir.path()))
+    if (QFile::exists(marker)) {
+        if (!BenchDb::open(dm, folder))
+            return 1;
+    } else {
+        if (!BenchDb::openForFilling(dm, folder))
+            return 1;
+        QElapsedTimer t;
+        t.start();
+        if (!fill(dm.main(), invoices))
+            return 1;
+        std::printf("%d sales and %d purchase invoices stored in %lld ms\n", invoices, invoices, t.elapsed());
+        if (argc > 2)
+            QFile(marker).open(QIODevice::WriteOnly);
+    }
+    if (!BenchDb::useProgramSettings(dm, folder))
         return 1;
     const QSqlDatabase db = dm.main();
     std::printf("%s; %s\n\n", qPrintable(BenchDb::engineSettings(db)), qPrintable(BenchDb::load()));
@@ -145,8 +176,8 @@ int main(int argc, char** argv)
             const bool sale = side == Side::Sale;
             Totals ours;
             const double oursMb = peakAbove([&] { ours = load(db, Kind::Taxed, side, p); });
-            const double ms = median3([&] { load(db, Kind::Taxed, side, p); });
-            const double floor = median3([&] {
+            const Figure ms = median3([&] { load(db, Kind::Taxed, side, p); });
+            const Figure floor = median3([&] {
                 readPlain(db, grouped(sale ? saleSection : purcSection, sale ? QStringLiteral("taxSale1") : QStringLiteral("taxPurc1")),
                           p, sale);
                 if (sale)
@@ -154,10 +185,12 @@ int main(int argc, char** argv)
             });
             Totals earlier;
             const double earlierMb = peakAbove([&] { earlier = summarize(readInvoices(db, Kind::Taxed, side, p), side, p.cutoff); });
-            const double earlierMs = median3([&] { summarize(readInvoices(db, Kind::Taxed, side, p), side, p.cutoff); });
+            const Figure earlierMs = median3([&] { summarize(readInvoices(db, Kind::Taxed, side, p), side, p.cutoff); });
             const QString what = (sale ? QStringLiteral("매출 ") : QStringLiteral("매입 ")) + term;
-            std::printf("%-34s %9.1f %9.1f %6.2fx %9.1f %9.1f %9.1f%s\n", qPrintable(what), ms, floor, ms / floor, earlierMs,
-                        oursMb, earlierMb, ours.all == earlier.all ? "" : "  TOTALS DIFFER");
+            std::printf("%-34s %9.1f %9.1f %6.2fx %9.1f %9.1f %9.1f%s\n", qPrintable(what), ms.wall, floor.wall,
+                        ms.wall / floor.wall, earlierMs.wall, oursMb, earlierMb, ours.all == earlier.all ? "" : "  TOTALS DIFFER");
+            std::printf("%-34s %9.1f %9.1f %6.2fx %9.1f   (processor time)\n", "", ms.cpu, floor.cpu, ms.cpu / floor.cpu,
+                        earlierMs.cpu);
             std::fflush(stdout);
         }
     }
