@@ -1,4 +1,5 @@
 #include "BenchDb.h"
+#include "ScreenTiming.h"
 // The sales and purchase status reports and the price history at 1,000,000
 // statement lines a side (20,000 products in 120 groups, 5,000 customers, 50
 // departments, 200 employees, two years) and 1,000,000 price-log rows. For every
@@ -58,6 +59,9 @@ namespace {
 
 using By = StatusBook::By;
 using Side = ReportSide;
+using ScreenTiming::plainOpen;
+using ScreenTiming::plainScreenMillis;
+using ScreenTiming::screenMillis;
 
 bool fill(const QSqlDatabase& db, int lines)
 {
@@ -148,17 +152,6 @@ Timing timed(const QSqlDatabase& db, const std::function<void(Query&)>& build)
 const char* const kPlainColumns = "ts_pk, ts_date, pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_price, pd_qty, pd_supply,"
                                   " pd_tax, cust_pk, cust_name, emo_pk, emp_pk, emp_name";
 
-QSqlQuery plainOpen(const QSqlDatabase& db, const QString& sql, const QString& d1, const QString& d2)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    q.bindValue(QStringLiteral(":a"), std::min(d1, d2));
-    q.bindValue(QStringLiteral(":b"), std::max(d1, d2));
-    q.exec();
-    return q;
-}
-
 QString plainRows(const QString& table, const QString& where, const QString& order)
 {
     return QStringLiteral("select %1 from %2 where %3 and ts_date >= :a and ts_date <= :b order by %4")
@@ -200,65 +193,6 @@ long peakKb()
 }
 
 // ---- The screens: from the search to the first rows painted
-
-// A screen's search and what it waits for, medians of 3: the click, the
-// statement's first rows, the totals from the database, the grid painted.
-double screenMillis(ReportFrame* f, const std::function<void()>& choose, const QString& d1, const QString& d2, int* rows)
-{
-    std::vector<double> times;
-    for (int i = 0; i < 3; ++i) {
-        choose();
-        f->dpDate1->setMaskedText(d1);
-        f->dpDate2->setMaskedText(d2);
-        QElapsedTimer t;
-        t.start();
-        f->sbDate->click();
-        f->stList->viewport()->repaint();
-        QApplication::processEvents();
-        times.push_back(t.nsecsElapsed() / 1e6);
-        *rows = f->model(0)->rowCount();
-    }
-    return median(times);
-}
-
-// The floor of a screen: a plain model of the same first rows (the screen's
-// columns by a plain select in its order) painted in a plain table view, after
-// the plain count and sums when the screen also sums in the database.
-double plainScreenMillis(const QSqlDatabase& db, const QString& rowsSql, const QString& sumsSql, const QString& d1,
-                         const QString& d2)
-{
-    QTableView view;
-    view.resize(1100, 500);
-    view.show();
-    QApplication::processEvents();
-    std::vector<double> times;
-    for (int i = 0; i < 3; ++i) {
-        QStandardItemModel model;
-        QElapsedTimer t;
-        t.start();
-        QSqlQuery q = plainOpen(db, rowsSql, d1, d2);
-        const int columns = q.record().count();
-        model.setColumnCount(columns);
-        int n = 0;
-        while (n < 500 && q.next()) {
-            QList<QStandardItem*> row;
-            for (int c = 0; c < columns; ++c)
-                row << new QStandardItem(q.value(c).toString());
-            model.appendRow(row);
-            ++n;
-        }
-        if (n == 500 && !sumsSql.isEmpty()) {
-            QSqlQuery s = plainOpen(db, sumsSql, d1, d2);
-            BenchDb::readAll(s);
-        }
-        view.setModel(&model);
-        view.viewport()->repaint();
-        QApplication::processEvents();
-        times.push_back(t.nsecsElapsed() / 1e6);
-        view.setModel(nullptr);
-    }
-    return median(times);
-}
 
 void chooseNode(TreeComboBox* box, const QString& key)
 {

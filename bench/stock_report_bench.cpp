@@ -1,4 +1,5 @@
 #include "BenchDb.h"
+#include "ScreenTiming.h"
 // The stock screens and the sales profit at 1,000,000 sale rows and 1,200,000
 // stock rows in all (20,000 products, 5,000 customers, 3 warehouses, two
 // years: 1,000,000 "TRS" rows of 200,000 sales statements, 180,000 "TRP" rows
@@ -7,7 +8,10 @@
 // same run; the engine's plan is printed where it decides the figure.
 // With a folder, the filled database is kept there and used again by the next
 // run of the same size (brought forward by the schema steps first, timed).
-//   stock_report_bench [sale rows [folder]]     (1,000,000 by default)
+// The profit and the sums per product are also timed on their screens, from
+// the search to the first rows painted, beside a plain model of the same first
+// rows painted; "--reports" after the folder runs only the period cases.
+//   stock_report_bench [sale rows [folder [--fill-only|--reports]]]     (1,000,000 by default)
 #include "books/LineMonthTotals.h"
 #include "books/SaleOrgTotals.h"
 #include "books/StockBook.h"
@@ -15,10 +19,14 @@
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "data/Schema.h"
+#include "reports/ReportProfit.h"
+#include "reports/ReportSaleProd.h"
 #include "reports/StatusBook.h"
 #include "reports/StockReports.h"
+#include "ui/Messages.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCheckBox>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
@@ -123,7 +131,8 @@ void line(const char* what, int rows, double ms, double floor, const char* floor
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    BenchDb::preferOffscreen();
+    QApplication app(argc, argv);
     const int sales = argc > 1 ? std::max(1000, atoi(argv[1])) : 1000000;
     QTemporaryDir temp;
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temp.path();
@@ -169,6 +178,7 @@ int main(int argc, char** argv)
     }
     if (argc > 3 && QByteArray(argv[3]) == "--fill-only")
         return 0;
+    const bool reportsOnly = argc > 3 && QByteArray(argv[3]) == "--reports";
     // Measured with the program's own settings; the fill alone runs tuned.
     if (!BenchDb::useProgramSettings(dm, folder))
         return 1;
@@ -179,7 +189,7 @@ int main(int argc, char** argv)
     std::printf("%d sale rows, %s stock rows in all, stored in %lld ms; %s\n\n", sales, qPrintable(count.text("n")),
                 t.elapsed(), qPrintable(BenchDb::load()));
 
-    {
+    if (!reportsOnly) {
         // What the steps that bring in the monthly sums add to the first sign-in.
         QElapsedTimer made;
         made.start();
@@ -196,7 +206,7 @@ int main(int argc, char** argv)
     const QString prodList = QStringLiteral("select pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_prc_out, pd_stock from Prod1");
 
     // Stock on hand today, every warehouse: the running totals.
-    {
+    if (!reportsOnly) {
         int rows = 0;
         const double ms = bestMillis(3, [&] { rows = StockReports::stockList(db, {blank, today, std::nullopt, {}}).size(); });
         // The same work done plainly: the master in the list's order, the running
@@ -221,7 +231,8 @@ int main(int argc, char** argv)
         std::printf("%-46s %28s   the book summed  %9.1f ms\n", "", "", book);
     }
     // One warehouse up to today, and one warehouse over a month.
-    for (auto [what, from, to] : {std::tuple{"재고조회, today, one warehouse (< 1000)", blank, today},
+    for (auto [what, from, to] : reportsOnly ? std::vector<std::tuple<const char*, QString, QString>>{}
+                                 : std::vector<std::tuple<const char*, QString, QString>>{{"재고조회, today, one warehouse (< 1000)", blank, today},
                                   {"재고조회, a month, one warehouse", QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31")}}) {
         int rows = 0;
         const double ms = bestMillis(3, [&] { rows = StockReports::stockList(db, {from, to, QStringLiteral("W1"), {}}).size(); });
@@ -237,7 +248,7 @@ int main(int argc, char** argv)
     }
 
     // One product's ledger for a year, one customer's.
-    {
+    if (!reportsOnly) {
         int rows = 0;
         const double ms = bestMillis(3, [&] { rows = StockReports::productLedger(db, "P000700", "2024-01-01", "2024-12-31").rows.size(); });
         const double floor = plainMillis(db, QStringLiteral("select * from StockBook where pd_pk = 'P000700' and sb_date >= '2024-01-01'"
@@ -265,7 +276,7 @@ int main(int argc, char** argv)
     }
 
     // Initial stock of 10,000 products into one warehouse, replacing what it held.
-    {
+    if (!reportsOnly) {
         QList<StockReports::InitialLine> lines;
         for (int i = 0; i < 10000; ++i)
             lines.push_back({QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')), "", "A-1", "상품", "", "개", "1,000", "", "",
@@ -375,6 +386,52 @@ int main(int argc, char** argv)
                                " where ts_date >= :a and ts_date <= :b group by pd_pk, pd_code, pd_name order by pd_name, pd_code, pd_pk"),
             {{":a", from}, {":b", to}});
         line(qPrintable(QStringLiteral("상품별 합계, ") + QString::fromUtf8(what)), rows, ms, floor, "plain GROUP BY in its order");
+    }
+    // Both on their screens: the search until the first rows (and the count or
+    // totals the screen reads beside them) are painted.
+    {
+        Msg::setUnattended(true);
+        std::printf("\nscreens: search -> first rows painted (floor: a plain model of the same first rows painted after\n"
+                    "the plain count and sums), medians of 3\n");
+        auto* profit = new TfrmReportProfit;
+        auto* sums = new TfrmReportSaleProd;
+        for (ReportFrame* f : {static_cast<ReportFrame*>(profit), static_cast<ReportFrame*>(sums)}) {
+            f->resize(1200, 700);
+            f->show();
+        }
+        QApplication::processEvents();
+        auto* perProduct = qobject_cast<QCheckBox*>(sums->modeOption(1));
+        const QString profitRows = QStringLiteral(
+            "select a.pd_pk, p.pd_code, p.pd_name, p.pd_size, p.pd_unit, p.pd_prc_in, p.pd_prc_out, a.q, a.s, a.m from"
+            " (select pd_pk, sum(pd_qty) as q, sum(%1) as s, sum(mg_amt) as m from StockBook"
+            " where sb_origin = 'TRS' and sb_date >= :a and sb_date <= :b group by pd_pk) a"
+            " left join Prod1 p on p.pd_pk = a.pd_pk order by p.pd_code, p.pd_name").arg(StockMonths::rowAmount(QString()));
+        const QString profitCount = QStringLiteral(
+            "select count(distinct pd_pk) from StockBook where sb_origin = 'TRS' and sb_date >= :a and sb_date <= :b");
+        const QString sumsRows = QStringLiteral(
+            "select a.*, p.pd_size, p.pd_unit, p.pd_prc_out from (select pd_pk, pd_code, pd_name, sum(pd_qty) q,"
+            " sum(pd_supply) s, sum(pd_tax) t from TransSale2 where ts_date >= :a and ts_date <= :b"
+            " group by pd_pk, pd_code, pd_name) a left join Prod1 p on p.pd_pk = a.pd_pk order by a.pd_name, a.pd_code, a.pd_pk");
+        const QString sumsTotals = QStringLiteral(
+            "select count(distinct pd_pk), sum(pd_supply), sum(pd_tax) from TransSale2 where ts_date >= :a and ts_date <= :b");
+        std::vector<std::tuple<const char*, QString, QString>> cases = periods;
+        cases.push_back({"empty start ~ 2024-12-31", blank, QStringLiteral("2024-12-31")});
+        for (const auto& [what, from, to] : cases) {
+            // The floors read from the earliest date when the start is empty.
+            const QString a = from == blank ? QStringLiteral("0000-00-00") : from;
+            int rows = 0;
+            double ms = ScreenTiming::screenMillis(profit, [] {}, from, to, &rows);
+            double floor = ScreenTiming::plainScreenMillis(db, profitRows, rows > 500 ? profitCount : QString(), a, to);
+            std::printf("%-46s %8d rows %9.1f ms   floor %9.1f ms %6.2fx\n",
+                        qPrintable(QStringLiteral("매출이익 화면, ") + QString::fromUtf8(what)), rows, ms, floor, ms / floor);
+            ms = ScreenTiming::screenMillis(sums, [&] { perProduct->setChecked(true); }, from, to, &rows);
+            floor = ScreenTiming::plainScreenMillis(db, sumsRows, rows > 500 ? sumsTotals : QString(), a, to);
+            std::printf("%-46s %8d rows %9.1f ms   floor %9.1f ms %6.2fx\n",
+                        qPrintable(QStringLiteral("상품별 합계 화면, ") + QString::fromUtf8(what)), rows, ms, floor, ms / floor);
+            std::fflush(stdout);
+        }
+        delete profit;
+        delete sums;
     }
     std::printf("\n%s\n", qPrintable(BenchDb::load()));
     return 0;

@@ -118,6 +118,8 @@ ReportFrame::ReportFrame(const ReportDefinition& definition, QWidget* parent) : 
                 sumsOverStatement(q, f, rows, fields);
             }
         };
+    } else if (definition.sums) {
+        p.totalsQuery = definition.sums;
     }
     if (definition.counterText)
         p.counterText = definition.counterText;

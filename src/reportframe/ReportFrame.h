@@ -66,6 +66,9 @@ struct ReportDefinition {
     // as the report variable "Me<n>".
     QList<ListColumn> columns;
     std::function<void(Query& q, const ListFilter& f)> rows;
+    // Without modes: the count (counted_rows) and the totals fields as one row,
+    // a cheaper statement than `rows`; none: summed over `rows`.
+    std::function<void(Query& q, const ListFilter& f)> sums;
     // Rows the screen makes itself instead of `rows` (the payroll register).
     std::function<void(ListModel& m, const ListFilter& f)> fill;
     // The period boxes and their "기간" button; a screen without them puts its own

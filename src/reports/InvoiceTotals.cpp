@@ -5,7 +5,10 @@
 
 #include <QHash>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
 namespace InvoiceTotals {
@@ -21,24 +24,66 @@ QString table(Kind kind, Side side)
     return side == Side::Sale ? QStringLiteral("taxFreeSale1") : QStringLiteral("taxFreePurc1");
 }
 
-// The customers counted per section, the sections added up, and the list of
-// customers in the order of their keys.
-template <class Group>
-void finish(Totals& t, const QSet<QString>& eC, const QSet<QString>& eP, const QSet<QString>& oC,
-            const QSet<QString>& oP, const QHash<QString, Group>& groups)
-{
-    t.eC.customers = eC.size();
-    t.eP.customers = eP.size();
-    t.oC.customers = oC.size();
-    t.oP.customers = oP.size();
-    t.eAll = t.eC + t.eP;
-    t.oAll = t.oC + t.oP;
-    t.all = t.eAll + t.oAll;
-    QList<QString> keys = groups.keys();
-    std::sort(keys.begin(), keys.end());
-    for (const QString& k : keys)
-        t.list << groups[k].line;
-}
+QString businessKey(const Invoice& inv);
+
+// The sections' measures and the list of others issued to business numbers,
+// added one counted invoice at a time.
+class Adder {
+public:
+    void add(const Invoice& inv, bool electronic, bool business)
+    {
+        Measures& m = electronic ? (business ? t.eC : t.eP) : (business ? t.oC : t.oP);
+        QSet<QString>& seen = electronic ? (business ? eC : eP) : (business ? oC : oP);
+        seen.insert(business ? businessKey(inv) : inv.custPk);
+        ++m.sheets;
+        m.supply += inv.supply;
+        m.tax += inv.tax;
+        if (electronic || !business)
+            return;
+        Group& g = groups[businessKey(inv)];
+        ++g.line.sheets;
+        g.line.supply += inv.supply;
+        g.line.tax += inv.tax;
+        // The name the latest invoice carries, by date and then key.
+        if (!g.any || std::tie(inv.date, inv.key) > std::tie(g.latestDate, g.latestKey)) {
+            g.any = true;
+            g.latestDate = inv.date;
+            g.latestKey = inv.key;
+            g.line.custPk = inv.custPk;
+            g.line.ein = einText(inv.custEin);
+            g.line.name = inv.custName;
+        }
+    }
+
+    // The customers counted per section, the sections added up, and the list of
+    // customers in the order of their keys.
+    Totals finish()
+    {
+        t.eC.customers = eC.size();
+        t.eP.customers = eP.size();
+        t.oC.customers = oC.size();
+        t.oP.customers = oP.size();
+        t.eAll = t.eC + t.eP;
+        t.oAll = t.oC + t.oP;
+        t.all = t.eAll + t.oAll;
+        QList<QString> keys = groups.keys();
+        std::sort(keys.begin(), keys.end());
+        for (const QString& k : keys)
+            t.list << groups[k].line;
+        return t;
+    }
+
+    Totals t;
+
+private:
+    struct Group {
+        ListLine line;
+        QString latestDate, latestKey;
+        bool any = false;
+    };
+    QSet<QString> eC, eP, oC, oP;
+    QHash<QString, Group> groups;
+};
 
 QString digits(const QString& s)
 {
@@ -170,182 +215,91 @@ Doubt doubt(const Invoice& inv, Side side)
     return Doubt::None;
 }
 
+namespace {
+
+// One invoice counted: its doubt noted, then added where it counts.
+void count(Adder& a, const Invoice& inv, Side side, const QString& cutoff)
+{
+    switch (doubt(inv, side)) {
+    case Doubt::Unsent: a.t.unsent << inv; break;
+    case Doubt::Unconfirmed: a.t.unconfirmed << inv; break;
+    case Doubt::None: break;
+    }
+    const Section s = classify(inv, side, cutoff);
+    if (s != Section::Nowhere)
+        a.add(inv, s == Section::Electronic, inv.custCat.trimmed().toUpper() == QLatin1String("C"));
+}
+
+}
+
 Totals summarize(const QList<Invoice>& invoices, Side side, const QString& cutoff)
 {
-    Totals t;
-    QSet<QString> eC, eP, oC, oP;
-    struct Group {
-        ListLine line;
-        QString latestDate, latestKey;
-    };
-    QHash<QString, Group> groups;
-    for (const Invoice& inv : invoices) {
-        switch (doubt(inv, side)) {
-        case Doubt::Unsent: t.unsent << inv; break;
-        case Doubt::Unconfirmed: t.unconfirmed << inv; break;
-        case Doubt::None: break;
-        }
-        const Section s = classify(inv, side, cutoff);
-        if (s == Section::Nowhere)
-            continue;
-        const bool business = inv.custCat.trimmed().toUpper() == QLatin1String("C");
-        const bool electronic = s == Section::Electronic;
-        Measures& m = electronic ? (business ? t.eC : t.eP) : (business ? t.oC : t.oP);
-        QSet<QString>& seen = electronic ? (business ? eC : eP) : (business ? oC : oP);
-        seen.insert(business ? businessKey(inv) : inv.custPk);
-        ++m.sheets;
-        m.supply += inv.supply;
-        m.tax += inv.tax;
-        if (electronic || !business)
-            continue;
-        Group& g = groups[businessKey(inv)];
-        ++g.line.sheets;
-        g.line.supply += inv.supply;
-        g.line.tax += inv.tax;
-        if (g.latestDate.isEmpty() || std::tie(inv.date, inv.key) > std::tie(g.latestDate, g.latestKey)) {
-            g.latestDate = inv.date;
-            g.latestKey = inv.key;
-            g.line.custPk = inv.custPk;
-            g.line.ein = einText(inv.custEin);
-            g.line.name = inv.custName;
-        }
-    }
-    finish(t, eC, eP, oC, oP, groups);
-    return t;
+    Adder a;
+    for (const Invoice& inv : invoices)
+        count(a, inv, side, cutoff);
+    return a.finish();
 }
 
 namespace {
 
-QList<Invoice> invoicesWhere(const QSqlDatabase& db, Kind kind, Side side, const Period& period, const QString& condition)
+// Every invoice of a period (both ends included, a reversed period taken the
+// right way round), read by a forward cursor one at a time; in date and key
+// order when `ordered`.
+void eachInvoice(const QSqlDatabase& db, Kind kind, Side side, const Period& period, bool ordered,
+                 const std::function<void(const Invoice&)>& f)
 {
     QString d1 = period.date1, d2 = period.date2;
     if (d1 > d2)
         std::swap(d1, d2);
     Query q(db);
-    q.add(QStringLiteral("select ts_pk, ts_date, cust_pk, cust_ein, cust_name, cust_cat1, ts_issueId, ts_result, ts_sendDate,"));
-    q.add(MoneySql::column(QStringLiteral("ts_supply"), QStringLiteral("supply")));
-    if (kind == Kind::Taxed)
-        q.add(QStringLiteral(", ") + MoneySql::column(QStringLiteral("ts_tax"), QStringLiteral("tax")));
-    q.add(QStringLiteral(" from ") + table(kind, side));
-    q.add(QStringLiteral(" where ts_date >= :d1 and ts_date <= :d2") + condition + QStringLiteral(" order by ts_date, ts_pk"));
-    q.param(QStringLiteral("d1"), d1);
-    q.param(QStringLiteral("d2"), d2);
-    q.open();
-    QList<Invoice> out;
-    out.reserve(q.recordCount());
-    for (; !q.eof(); q.next()) {
-        Invoice inv;
-        inv.key = q.text(QStringLiteral("ts_pk"));
-        inv.date = q.text(QStringLiteral("ts_date"));
-        inv.custPk = q.text(QStringLiteral("cust_pk"));
-        inv.custEin = q.text(QStringLiteral("cust_ein"));
-        inv.custName = q.text(QStringLiteral("cust_name"));
-        inv.custCat = q.text(QStringLiteral("cust_cat1"));
-        inv.issueId = q.text(QStringLiteral("ts_issueId"));
-        inv.result = q.text(QStringLiteral("ts_result"));
-        inv.sendDate = q.text(QStringLiteral("ts_sendDate"));
-        inv.supply = MoneySql::read(q.value(QStringLiteral("supply")));
-        if (kind == Kind::Taxed)
-            inv.tax = MoneySql::read(q.value(QStringLiteral("tax")));
-        out << inv;
+    q.add(QStringLiteral("select ts_pk, ts_date, cust_pk, cust_ein, cust_name, cust_cat1, ts_issueId, ts_result, ts_sendDate, ")
+          + MoneySql::column(QStringLiteral("ts_supply"), QStringLiteral("supply")) + QStringLiteral(", ")
+          + MoneySql::column(kind == Kind::Taxed ? QStringLiteral("ts_tax") : QStringLiteral("cast(null as numeric(18,4))"), QStringLiteral("tax")));
+    q.add(QStringLiteral(" from ") + table(kind, side) + QStringLiteral(" where ts_date >= :d1 and ts_date <= :d2"));
+    if (ordered)
+        q.add(QStringLiteral(" order by ts_date, ts_pk"));
+    q.param(QStringLiteral("d1"), d1).param(QStringLiteral("d2"), d2);
+    QSqlQuery rows(db);
+    q.openCursor(rows);
+    enum { Key, Date, Pk, Ein, Name, Cat, IssueId, Result, SendDate, Supply, Tax };
+    Invoice inv;
+    while (rows.next()) {
+        inv.key = rows.value(Key).toString();
+        inv.date = rows.value(Date).toString();
+        inv.custPk = rows.value(Pk).toString();
+        inv.custEin = rows.value(Ein).toString();
+        inv.custName = rows.value(Name).toString();
+        inv.custCat = rows.value(Cat).toString();
+        inv.issueId = rows.value(IssueId).toString();
+        inv.result = rows.value(Result).toString();
+        inv.sendDate = rows.value(SendDate).toString();
+        inv.supply = MoneySql::read(rows.value(Supply));
+        inv.tax = MoneySql::read(rows.value(Tax));
+        f(inv);
     }
-    return out;
-}
-
-// classify and doubt in the database: 1 electronic, 2 other, 0 nowhere; the
-// doubtful sales invoices. Blanks are trimmed as the engine trims them.
-const QString kCat = QStringLiteral("coalesce(upper(trim(cust_cat1)), '')");
-const QString kNoIssueId = QStringLiteral("trim(coalesce(ts_issueId, '')) = ''");
-const QString kUnconfirmed =
-    QStringLiteral("(upper(trim(coalesce(ts_result, ''))) <> 'SUC001' or trim(coalesce(ts_sendDate, '')) = '')");
-
-QString sectionSql(Side side)
-{
-    if (side == Side::Purchase)
-        return QStringLiteral("case when %1 not in ('C', 'P') then 0"
-                              " when replace(replace(coalesce(ts_issueId, ''), '-', ''), ' ', '') similar to '[0-9]{24}' then 1"
-                              " else 2 end")
-            .arg(kCat);
-    return QStringLiteral("case when %1 not in ('C', 'P') then 0 when %2 then 2 when %3 then 0"
-                          " when trim(ts_sendDate) <= :cutoff then 1 else 2 end")
-        .arg(kCat, kNoIssueId, kUnconfirmed);
+    if (rows.lastError().isValid())
+        throwDbError(rows.lastError());
 }
 
 }
 
 QList<Invoice> readInvoices(const QSqlDatabase& db, Kind kind, Side side, const Period& period)
 {
-    return invoicesWhere(db, kind, side, period, QString());
+    QList<Invoice> out;
+    eachInvoice(db, kind, side, period, true, [&](const Invoice& inv) { out << inv; });
+    return out;
 }
 
 Totals load(const QSqlDatabase& db, Kind kind, Side side, const Period& period)
 {
-    // The sections summed by the database per customer as the invoices carry
-    // it; the customers counted and the list merged here from those few rows.
-    QString d1 = period.date1, d2 = period.date2;
-    if (d1 > d2)
-        std::swap(d1, d2);
-    Query q(db);
-    q.add(QStringLiteral("select sect, cat, cust_ein, cust_pk, cust_name, count(*) as sheets, ")
-          + MoneySql::column(QStringLiteral("sum(ts_supply)"), QStringLiteral("supply")) + QStringLiteral(", ")
-          + MoneySql::column(kind == Kind::Taxed ? QStringLiteral("sum(ts_tax)") : QStringLiteral("0"), QStringLiteral("tax"))
-          + QStringLiteral(", max(rpad(coalesce(ts_date, ''), 10) || ts_pk) as latest from ("));
-    q.add(QStringLiteral(" select ") + sectionSql(side) + QStringLiteral(" as sect, ") + kCat
-          + QStringLiteral(" as cat, cust_ein, cust_pk, cust_name, ts_date, ts_pk, ts_supply")
-          + (kind == Kind::Taxed ? QStringLiteral(", ts_tax") : QString()));
-    q.add(QStringLiteral(" from ") + table(kind, side) + QStringLiteral(" where ts_date >= :d1 and ts_date <= :d2) x"));
-    q.add(QStringLiteral(" where sect > 0 group by sect, cat, cust_ein, cust_pk, cust_name"));
-    q.param(QStringLiteral("d1"), d1).param(QStringLiteral("d2"), d2);
-    if (side == Side::Sale)
-        q.param(QStringLiteral("cutoff"), period.cutoff);
-    q.open();
-
-    Totals t;
-    QSet<QString> eC, eP, oC, oP;
-    struct Group {
-        ListLine line;
-        QString latest;
-    };
-    QHash<QString, Group> groups;
-    for (; !q.eof(); q.next()) {
-        Invoice inv;
-        inv.custPk = q.text(QStringLiteral("cust_pk"));
-        inv.custEin = q.text(QStringLiteral("cust_ein"));
-        const bool business = q.text(QStringLiteral("cat")) == QLatin1String("C");
-        const bool electronic = q.value(QStringLiteral("sect")).toInt() == 1;
-        const qint64 sheets = q.value(QStringLiteral("sheets")).toLongLong();
-        const Money supply = MoneySql::read(q.value(QStringLiteral("supply")));
-        const Money tax = MoneySql::read(q.value(QStringLiteral("tax")));
-        Measures& m = electronic ? (business ? t.eC : t.eP) : (business ? t.oC : t.oP);
-        QSet<QString>& seen = electronic ? (business ? eC : eP) : (business ? oC : oP);
-        seen.insert(business ? businessKey(inv) : inv.custPk);
-        m.sheets += sheets;
-        m.supply += supply;
-        m.tax += tax;
-        if (electronic || !business)
-            continue;
-        Group& g = groups[businessKey(inv)];
-        g.line.sheets += sheets;
-        g.line.supply += supply;
-        g.line.tax += tax;
-        const QString latest = q.text(QStringLiteral("latest"));
-        if (g.latest.isEmpty() || latest > g.latest) {
-            g.latest = latest;
-            g.line.custPk = inv.custPk;
-            g.line.ein = einText(inv.custEin);
-            g.line.name = q.text(QStringLiteral("cust_name"));
-        }
-    }
-    finish(t, eC, eP, oC, oP, groups);
-    // Only the invoices a sales summary warns of are read as rows.
-    if (side == Side::Sale)
-        for (const Invoice& inv : invoicesWhere(db, kind, side, period, QStringLiteral(" and (%1 or %2)").arg(kNoIssueId, kUnconfirmed))) {
-            if (doubt(inv, side) == Doubt::Unsent)
-                t.unsent << inv;
-            else if (doubt(inv, side) == Doubt::Unconfirmed)
-                t.unconfirmed << inv;
-        }
-    return t;
+    // Counted while a forward cursor reads the invoices, none of them held: the
+    // engine's grouping would sort every invoice first, slower than the reading.
+    Adder a;
+    eachInvoice(db, kind, side, period, false, [&](const Invoice& inv) { count(a, inv, side, period.cutoff); });
+    auto byDateAndKey = [](const Invoice& x, const Invoice& y) { return std::tie(x.date, x.key) < std::tie(y.date, y.key); };
+    std::sort(a.t.unsent.begin(), a.t.unsent.end(), byDateAndKey);
+    std::sort(a.t.unconfirmed.begin(), a.t.unconfirmed.end(), byDateAndKey);
+    return a.finish();
 }
 
 QString einText(const QString& ein)

@@ -81,8 +81,7 @@ Totals summarize(const QList<Invoice>& invoices, Side side, const QString& cutof
 
 // The invoices of a period (both ends included, a reversed period taken the right way round).
 QList<Invoice> readInvoices(const QSqlDatabase& db, Kind kind, Side side, const Period& period);
-// summarize(readInvoices(...)), summed by the database: one row per section and
-// customer is read, and the doubtful invoices' rows alone.
+// summarize(readInvoices(...)), counted as the invoices are read, none of them held.
 Totals load(const QSqlDatabase& db, Kind kind, Side side, const Period& period);
 
 // "123-45-67890" for ten digits; other texts as stored.

@@ -156,6 +156,32 @@ void lineSums(Query& q, Side side, By by, const QString& key, const QString& dat
 
 namespace {
 
+// Every line of the period with its counts (pd_pk, pd_code, pd_name, n, q, qn,
+// s, sn, t, tn): whole months from their sums, the broken ends from the lines,
+// as the monthly sums keep them.
+void productMembers(Query& q, Side side, const QString& date1, const QString& date2, bool months)
+{
+    const QString table = linesTable(side);
+    auto lines = [&](const QString& condition) {
+        return QStringLiteral("select pd_pk, pd_code, pd_name, ") + lineCounts() + QStringLiteral(" from ") + table
+            + QStringLiteral(" where ") + condition;
+    };
+    const MonthSplit m = splitByMonth(date1, date2);
+    if (months && m.whole) {
+        auto monthly = [](const QString& condition) {
+            return QStringLiteral("select pd_pk, pd_code, pd_name, lmt_rows as n, lmt_qty as q, lmt_qty_n as qn,"
+                                  " lmt_supply as s, lmt_supply_n as sn, lmt_tax as t, lmt_tax_n as tn"
+                                  " from LineMonthTotal where lmt_side = :side and ")
+                + condition;
+        };
+        addMonthsAndEnds(q, m, QStringLiteral("m_"), QStringLiteral("lmt_key"), QStringLiteral("ts_date"), monthly, lines);
+        q.param(QStringLiteral("side"), side == Side::Sale ? QStringLiteral("S") : QStringLiteral("P"));
+    } else {
+        q.add(lines(QStringLiteral("ts_date is not null")));
+        ReceivableBook::addPeriod(q, date1, date2, QStringLiteral("ts_date"));
+    }
+}
+
 void productStatement(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2,
                       bool months)
 {
@@ -163,28 +189,8 @@ void productStatement(Query& q, Side side, By by, const QString& key, const QStr
     q.add(QStringLiteral("select a.pd_pk, a.pd_code, a.pd_name, p.pd_size, p.pd_unit, p.%1 as pd_price,").arg(price));
     q.add(QStringLiteral(" a.pd_qty, a.pd_supply, a.pd_tax, a.pd_total from ("));
     if (by == By::All) {
-        // Every line of the period: whole months from their sums, the broken ends
-        // from the lines, each summed with its counts as the monthly sums keep them.
-        const QString table = linesTable(side);
-        auto lines = [&](const QString& condition) {
-            return QStringLiteral("select pd_pk, pd_code, pd_name, ") + lineCounts() + QStringLiteral(" from ") + table
-                + QStringLiteral(" where ") + condition;
-        };
         q.add(QStringLiteral(" select pd_pk, pd_code, pd_name, ") + ownerColumns() + QStringLiteral(" from ("));
-        const MonthSplit m = splitByMonth(date1, date2);
-        if (months && m.whole) {
-            auto monthly = [](const QString& condition) {
-                return QStringLiteral("select pd_pk, pd_code, pd_name, lmt_rows as n, lmt_qty as q, lmt_qty_n as qn,"
-                                      " lmt_supply as s, lmt_supply_n as sn, lmt_tax as t, lmt_tax_n as tn"
-                                      " from LineMonthTotal where lmt_side = :side and ")
-                    + condition;
-            };
-            addMonthsAndEnds(q, m, QStringLiteral("m_"), QStringLiteral("lmt_key"), QStringLiteral("ts_date"), monthly, lines);
-            q.param(QStringLiteral("side"), side == Side::Sale ? QStringLiteral("S") : QStringLiteral("P"));
-        } else {
-            q.add(lines(QStringLiteral("ts_date is not null")));
-            ReceivableBook::addPeriod(q, date1, date2, QStringLiteral("ts_date"));
-        }
+        productMembers(q, side, date1, date2, months);
         q.add(QStringLiteral(" ) y group by pd_pk, pd_code, pd_name having sum(n) > 0) a"));
     } else {
         q.add(QStringLiteral(" select pd_pk, pd_code, pd_name, ") + sumColumns());
@@ -204,6 +210,29 @@ void productSums(Query& q, Side side, By by, const QString& key, const QString& 
 void productSumsFromLines(Query& q, Side side, const QString& date1, const QString& date2)
 {
     productStatement(q, side, By::All, QString(), date1, date2, false);
+}
+
+void productTotals(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2)
+{
+    // Counted and summed per product as listed, without the master joined or the
+    // rows ordered; a product's sums in the list add up to these.
+    q.add(QStringLiteral("select count(*) as counted_rows, ")
+          + money(MoneySql::exactSum(QStringLiteral("s")), QStringLiteral("pd_supply")) + QStringLiteral(", ")
+          + money(MoneySql::exactSum(QStringLiteral("t")), QStringLiteral("pd_tax")) + QStringLiteral(", ")
+          + money(MoneySql::exactSum(QStringLiteral("s")) + QStringLiteral(" + ") + MoneySql::exactSum(QStringLiteral("t")),
+                  QStringLiteral("pd_total"))
+          + QStringLiteral(" from ("));
+    if (by == By::All) {
+        q.add(QStringLiteral(" select ") + MoneySql::exactSum(QStringLiteral("s")) + QStringLiteral(" as s, ")
+              + MoneySql::exactSum(QStringLiteral("t")) + QStringLiteral(" as t from ("));
+        productMembers(q, side, date1, date2, true);
+        q.add(QStringLiteral(" ) y group by pd_pk, pd_code, pd_name having sum(n) > 0) a"));
+    } else {
+        q.add(QStringLiteral(" select ") + MoneySql::exactSum(QStringLiteral("coalesce(pd_supply, 0)")) + QStringLiteral(" as s, ")
+              + MoneySql::exactSum(QStringLiteral("coalesce(pd_tax, 0)")) + QStringLiteral(" as t"));
+        addLinesFrom(q, side, by, key, date1, date2);
+        q.add(QStringLiteral(" group by pd_pk, pd_code, pd_name) a"));
+    }
 }
 
 namespace {

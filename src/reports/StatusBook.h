@@ -51,6 +51,9 @@ void lineSums(Query& q, Side side, By by, const QString& key, const QString& dat
 void productSums(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2);
 // The same over every line, from the lines alone (the reference).
 void productSumsFromLines(Query& q, Side side, const QString& date1, const QString& date2);
+// The count (counted_rows) and the sums (pd_supply, pd_tax, pd_total) of what
+// productSums lists, as one row, without reading its rows.
+void productTotals(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2);
 // One row per department or employee of the sales lines of a period; the lines
 // without one that exists are one row "[미지정]" with an empty key. The whole
 // months of the period come from the monthly sums (SaleOrgTotals), the rest

@@ -98,6 +98,9 @@ ReportMode productTotals(Side side, By by, bool withCustomer)
     m.rows = [side, by](Query& q, const ReportFilter& f) {
         StatusBook::productSums(q, side, by, f.customerKey, f.date1, f.date2);
     };
+    m.sums = [side, by](Query& q, const ReportFilter& f) {
+        StatusBook::productTotals(q, side, by, f.customerKey, f.date1, f.date2);
+    };
     return m;
 }
 

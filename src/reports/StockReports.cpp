@@ -725,6 +725,19 @@ QString bookText(const QString& column)
 
 namespace {
 
+// The period's sales rows, each product's whole months from its monthly sums.
+void profitMembers(Query& q, const QString& date1, const QString& date2, bool months)
+{
+    const MonthSplit m = splitByMonth(date1, date2);
+    if (months && m.whole) {
+        addMonthsAndEnds(q, m, QStringLiteral("p_"), QStringLiteral("smt_key"), QStringLiteral("sb_date"), profitMonthsMember,
+                         profitRowsMember);
+    } else {
+        q.add(profitRowsMember(QStringLiteral("1 = 1")));
+        addPeriod(q, date1, date2);
+    }
+}
+
 void profitStatement(Query& q, const QString& date1, const QString& date2, bool months)
 {
     q.add(QStringLiteral("select a.pd_pk, coalesce(p.pd_code, %1) as pd_code,").arg(bookText(QStringLiteral("pd_code"))));
@@ -742,14 +755,7 @@ void profitStatement(Query& q, const QString& date1, const QString& date2, bool 
     // ten-thousandths, so the whole months and the broken ends add up exactly.
     q.add(QStringLiteral(" from (select pd_pk, iif(sum(qn) = 0, null, cast(sum(q) as numeric(18,4)) / 10000) as sum_qty,"));
     q.add(QStringLiteral("  iif(sum(an) = 0, null, sum(a)) as sum_supply, sum(mg) as sum_mg from ("));
-    const MonthSplit m = splitByMonth(date1, date2);
-    if (months && m.whole) {
-        addMonthsAndEnds(q, m, QStringLiteral("p_"), QStringLiteral("smt_key"), QStringLiteral("sb_date"), profitMonthsMember,
-                         profitRowsMember);
-    } else {
-        q.add(profitRowsMember(QStringLiteral("1 = 1")));
-        addPeriod(q, date1, date2);
-    }
+    profitMembers(q, date1, date2, months);
     q.add(QStringLiteral("  ) group by pd_pk having sum(n) > 0) a"));
     // Products deleted since keep their rows, by the book's own code and name.
     q.add(QStringLiteral(" left join Prod1 p on a.pd_pk = p.pd_pk"));
@@ -767,6 +773,14 @@ void profitList(Query& q, const QString& date1, const QString& date2)
 void profitListFromRows(Query& q, const QString& date1, const QString& date2)
 {
     profitStatement(q, date1, date2, false);
+}
+
+void profitCount(Query& q, const QString& date1, const QString& date2)
+{
+    // The products alone: neither the master joined, nor the names, nor the order.
+    q.add(QStringLiteral("select count(*) as counted_rows from (select pd_pk from ("));
+    profitMembers(q, date1, date2, true);
+    q.add(QStringLiteral("  ) group by pd_pk having sum(n) > 0)"));
 }
 
 void profitRows(Query& q, const QString& pdPk, const QString& date1, const QString& date2)

@@ -157,6 +157,8 @@ DeleteOutcome deleteAdjustment(const QSqlDatabase& db, const QString& key, const
 void profitList(Query& q, const QString& date1, const QString& date2);
 // The same from the rows alone (the reference the monthly sums are held to).
 void profitListFromRows(Query& q, const QString& date1, const QString& date2);
+// The number of rows profitList lists (counted_rows), without reading them.
+void profitCount(Query& q, const QString& date1, const QString& date2);
 // The sale rows of one product: pd_pk, sb_date, pd_name, pd_size, pd_unit,
 // pd_prc_in, pd_prc_out, pd_qty, sb_supply, mg_amt, mg_rate, sb_origin, sb_pk.
 void profitRows(Query& q, const QString& pdPk, const QString& date1, const QString& date2);

@@ -61,6 +61,33 @@ protected:
         return out;
     }
 
+    // What a list shows under its rows: their count and each field summed as the grid sums it.
+    QStringList listedTotals(const std::function<void(Query&)>& build, const QStringList& fields)
+    {
+        Query q(dm->main());
+        build(q);
+        q.open();
+        std::vector<Money> sums(fields.size());
+        for (; !q.eof(); q.next())
+            for (int i = 0; i < fields.size(); ++i)
+                sums[i] += Money::tryParse(ListModel::plainNumber(q.value(fields[i]))).value_or(Money());
+        QStringList out{QString::number(q.recordCount())};
+        for (const Money& m : sums)
+            out << m.toString();
+        return out;
+    }
+    // The count and sums a totals statement reads as its one row.
+    QStringList statedTotals(const std::function<void(Query&)>& build, const QStringList& fields)
+    {
+        Query q(dm->main());
+        build(q);
+        q.open();
+        QStringList out{q.text("counted_rows")};
+        for (const QString& f : fields)
+            out << Money::tryParse(ListModel::plainNumber(q.value(f))).value_or(Money()).toString();
+        return out;
+    }
+
     // The kept sums per key and product, deltas added up.
     QStringList stockMonths()
     {
@@ -220,11 +247,19 @@ TEST_F(KeptMonthSumsTest, TheMonthlySumsReadAsTheRowsAfterEveryKindOfWrite)
             const QStringList profitFields{"pd_pk", "pd_code", "pd_name", "sum_qty", "sum_supply", "sum_mg", "avg_mgr"};
             const QStringList profit = rowsOf([&](Query& q) { StockReports::profitListFromRows(q, d1, d2); }, profitFields);
             EXPECT_EQ(rowsOf([&](Query& q) { StockReports::profitList(q, d1, d2); }, profitFields), profit) << what;
+            // The screens count and sum a long list by statements of their own.
+            EXPECT_EQ(statedTotals([&](Query& q) { StockReports::profitCount(q, d1, d2); }, {}),
+                      QStringList{QString::number(profit.size())}) << what;
             const QStringList sumFields{"pd_pk", "pd_code", "pd_name", "pd_qty", "pd_supply", "pd_tax", "pd_total"};
+            const QStringList totalFields{"pd_supply", "pd_tax", "pd_total"};
             for (ReportSide side : {ReportSide::Sale, ReportSide::Purchase}) {
                 const QStringList lines = rowsOf([&](Query& q) { StatusBook::productSumsFromLines(q, side, d1, d2); }, sumFields);
                 EXPECT_EQ(rowsOf([&](Query& q) { StatusBook::productSums(q, side, StatusBook::By::All, {}, d1, d2); }, sumFields), lines)
                     << what;
+                for (const auto& [by, key] : {std::pair{StatusBook::By::All, QString()}, std::pair{StatusBook::By::Customer, QString("C1")}})
+                    EXPECT_EQ(statedTotals([&](Query& q) { StatusBook::productTotals(q, side, by, key, d1, d2); }, totalFields),
+                              listedTotals([&](Query& q) { StatusBook::productSums(q, side, by, key, d1, d2); }, totalFields))
+                        << what << " by " << static_cast<int>(by);
                 compared += !lines.isEmpty();
             }
             compared += !profit.isEmpty();

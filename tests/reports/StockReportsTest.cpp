@@ -618,6 +618,28 @@ TEST_F(StockReportsTest, TheProfitRateIsTheRateOfTheTotals)
     ASSERT_TRUE(frmTransSaleView);
 }
 
+// A profit list longer than its first batch: the rest follows as shown, counted
+// by a statement of its own.
+TEST_F(StockReportsTest, AProfitListBeyondItsFirstBatchReadsOnToEveryProduct)
+{
+    exec("delete from StockBook");
+    exec("execute block as declare i integer = 0; begin while (i < 600) do begin"
+         " insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_code, pd_name, pd_qty, pd_price, sb_origin, mg_amt)"
+         " values ('S' || lpad(:i, 16, '0'), '2025-04-10', '2', 'Q' || lpad(:i, 4, '0'), 'Q' || lpad(:i, 4, '0'),"
+         " '품목', 1, 1000, 'TRS', 100); i = i + 1; end end");
+    auto* f = Harness::openScreen<TfrmReportProfit>("frmReportProfit");
+    ASSERT_TRUE(f);
+    f->dpDate1->setMaskedText("2025-04-01");
+    f->dpDate2->setMaskedText("2025-04-30");
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_TRUE(f->model(0)->hasMoreRows());
+    const QList<QStringList> rows = f->exportRows(0);
+    ASSERT_EQ(rows.size(), 601);
+    EXPECT_EQ(rows[1][0], "Q0000");
+    EXPECT_EQ(rows.last()[0], "Q0599");
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("; ").toStdString();
+}
+
 // Every menu item of the stock screens and the profit opens its screen.
 TEST_F(StockReportsTest, EveryMenuItemOpensItsScreen)
 {

@@ -1,0 +1,25 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <functional>
+
+class ReportFrame;
+
+// A report screen's search timed as the user waits for it, beside the floor of
+// the same first rows in a plain model; both medians of 3, in milliseconds.
+namespace ScreenTiming {
+
+// A forward cursor on `sql` with :a and :b bound to the period (earlier date first).
+QSqlQuery plainOpen(const QSqlDatabase& db, const QString& sql, const QString& d1, const QString& d2);
+
+// The click on 조회 until the first rows, the totals from the database and the
+// painted grid; `choose` runs before each search; the rows shown in *rows.
+double screenMillis(ReportFrame* f, const std::function<void()>& choose, const QString& d1, const QString& d2, int* rows);
+
+// A plain model of the first 500 rows of `rowsSql` painted in a plain table
+// view, after `sumsSql` (the count and sums the screen also runs) when given.
+double plainScreenMillis(const QSqlDatabase& db, const QString& rowsSql, const QString& sumsSql, const QString& d1,
+                         const QString& d2);
+
+} // namespace ScreenTiming
