@@ -131,7 +131,7 @@ TEST(ContentWidths, CellsSetFarBelowTheViewWaitUntilScrolledTo)
     EXPECT_FALSE(shownCut(grid, 2500, 1));
     // A cell set in a row in view is measured at once, only its column.
     const int wide = grid.columnWidth(0);
-    grid.setCell(1, 2502, kName + kName);
-    EXPECT_FALSE(shownCut(grid, 2501, 1));
+    grid.setCell(1, 2500, kName + kName);   // the row above, scrolled into view with it
+    EXPECT_FALSE(shownCut(grid, 2499, 1));
     EXPECT_EQ(grid.columnWidth(0), wide);
 }
