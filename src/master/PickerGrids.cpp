@@ -68,6 +68,9 @@ StringGrid* PickerGrids::addGrid(const char* page, const QString& caption, const
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows of one height that nobody drags: a list of 100,000 products is
+    // made in one step instead of a pass over every row's own height.
+    g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     g->clearData();
     auto* la = named(new QLabel(pa), label);
     la->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
