@@ -17,6 +17,7 @@
 // QVL_BENCH_CACHE_PAGES="2048,512" once for each page cache size.
 //   status_report_bench [lines]     (1,000,000 by default)
 // QVL_BENCH_DIR=folder keeps the filled database there and reuses it.
+//   status_report_bench lines --sums      only the sums per department and employee
 #include "books/SaleOrgTotals.h"
 #include "books/TotalsFolder.h"
 #include "data/DM1.h"
@@ -309,6 +310,8 @@ int main(int argc, char** argv)
     if (argc > 2 && QByteArray(argv[1]) == "--all")
         return showAll(QString::fromLocal8Bit(argv[2]));
     const int lines = argc > 1 ? std::max(1000, atoi(argv[1])) : 1000000;
+    // Only the sums per department and employee.
+    const bool sumsOnly = argc > 2 && QByteArray(argv[2]) == "--sums";
 
     QTemporaryDir tmp;
     const QString kept = qEnvironmentVariable("QVL_BENCH_DIR");
@@ -355,7 +358,7 @@ int main(int argc, char** argv)
         {"01-15~12-20", {"2024-01-15", "2024-12-20"}},
         {"no start", {"    -  -  ", "2024-12-31"}}};
     const int ownCache = EngineCache::pages();
-    for (const int pages : BenchDb::cacheSizes()) {
+    for (const int pages : sumsOnly ? std::vector<int>{} : BenchDb::cacheSizes()) {
     EngineCache::setPages(pages);
     if (!BenchDb::useProgramSettings(dm, dir.path()))
         return 1;
@@ -403,6 +406,8 @@ int main(int argc, char** argv)
     screens(db);
     }
     EngineCache::setPages(ownCache);
+    if (sumsOnly && !BenchDb::useProgramSettings(dm, dir.path()))
+        return 1;
 
     // The monthly sums per department and employee: the trigger wrote one delta
     // a line during the fill; made anew as after a restore.
@@ -447,6 +452,8 @@ int main(int argc, char** argv)
         StatusBook::ownerSums(q, StatusBook::Owner::Department, "2024-01-15", "2024-12-20");
         std::printf("plan of 부서별 합계 2024-01-15~12-20: %s\n", qPrintable(BenchDb::planOf(db, q.sql())));
     }
+    if (sumsOnly)
+        return 0;
     // A save's lines add deltas; what the fold costs after one statement of five lines.
     BenchDb::exec(db, "delete from TransSale2 where ts_pk = '90000000000000000'");
     TotalsFolder::fold(db, TotalsFolder::Totals::SaleOrg);
