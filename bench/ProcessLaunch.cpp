@@ -81,6 +81,11 @@ double millisUntilShown(const QString& program, const QStringList& args, const Q
     XSync(d, False);
 
     QProcess p;
+    // The bench itself may draw offscreen; the program it starts shows its
+    // windows on the display, as a user's would.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    p.setProcessEnvironment(env);
     p.setProgram(program);
     p.setArguments(args);
     p.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -5,7 +5,8 @@
 // database with the program's ordinary settings (the fill alone runs with the
 // books' indexes and triggers off, rebuilt afterwards):
 //   launch -> sign-in window shown: the program started as a process on the X
-//     display of DISPLAY (under a window manager), next to a bare Qt window's process;
+//     display of DISPLAY (under a window manager, e.g. Xvfb and openbox), next to
+//     a bare Qt window's process;
 //   a 20-line statement saved through the store vs the same inserts as plain SQL,
 //     at 10,000 rows in each book and at N;
 //   current stock from the running totals at 10,000 and at N stock rows;
@@ -16,7 +17,11 @@
 //   the real product picker over N/10 products and N stock rows, open -> first rows
 //     shown and open -> every product in the grid.
 //
-//   speed_bench [N]      (N = 100,000 by default; the sizes with 1000000)
+//   speed_bench [N] [launch] [books] [picker] [keep=FOLDER]
+//     N = 100,000 by default (the sizes with 1000000); naming parts runs
+//     only those. keep=FOLDER keeps the picker's filled database there and uses
+//     it again on the next run of the same N, so that the picker is measured in
+//     seconds.
 #include "books/CollectBook.h"
 #include "books/StockBook.h"
 #include "core/AmountText.h"
@@ -24,6 +29,7 @@
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "data/ServerFile.h"
+#include "platform/AppPaths.h"
 #include "frames/PackedRows.h"
 #include "master/FindProd.h"
 #include "master/PickerStore.h"
@@ -39,12 +45,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QSqlError>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTabWidget>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -130,11 +143,14 @@ bool launches(int runs, double* program, double* floor, QString* why)
     QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
     std::vector<double> a, b;
     for (int i = 0; i <= runs; ++i) {
-        // The window the program opens: its main window (the sign-in is a child drawn inside it).
-        const double x = ProcessLaunch::millisUntilShown(exe, {}, QStringLiteral("쿼비아"));
+        // The splash comes first, under the program's name; the sign-in is a
+        // child drawn inside the main window, whose caption names no company
+        // until someone has signed in.
+        const double x = ProcessLaunch::millisUntilShown(exe, {}, QStringLiteral("쿼비아 : (상호)"));
         const double y = ProcessLaunch::millisUntilShown(QStringLiteral(QVL_BARE_WINDOW), {}, QStringLiteral("bare"));
         if (x < 0 || y < 0) {
-            *why = QStringLiteral("a window did not show");
+            *why = x < 0 ? QStringLiteral("the program's sign-in did not show")
+                         : QStringLiteral("the bare window did not show");
             return false;
         }
         if (i > 0) {   // the first of each fills the disk cache
@@ -362,7 +378,7 @@ ListFigures statementList()
 // ---- the product picker
 
 struct PickerFigures {
-    double first = 0, again = 0, floor = 0, wholeFloor = 0;
+    double first = 0, again = 0, floor = 0, floorFirst = 0, wholeFloor = 0;
     double firstWhole = 0, againWhole = 0;   // until every product is in the grid
     int rows = 0;                            // shown at first
 };
@@ -386,7 +402,34 @@ void fillStock(const QSqlDatabase& db, int from, int to, int products)
 PickerFigures picker(const QSqlDatabase& db, int products)
 {
     PickerFigures f;
+    // The calling screen, shown and painted before the first opening: in the
+    // program the main window and a statement screen are up by then, so the
+    // widgets' style and the Korean glyphs are loaded already (the floor, run
+    // after the picker, finds them so too).
     QWidget host;
+    host.resize(1000, 600);
+    {
+        auto* lay = new QVBoxLayout(&host);
+        auto* tabs = new QTabWidget(&host);
+        auto* grid = new StringGrid(tabs);
+        grid->setColCount(13);
+        grid->setRowCountWithHeader(21);
+        for (int r = 1; r <= 20; ++r)
+            for (int c = 0; c < 13; ++c)
+                grid->setCell(c, r, c % 2 ? QStringLiteral("무선 마우스 M-%1").arg(r) : QStringLiteral("12,%1").arg(r));
+        tabs->addTab(grid, QStringLiteral("거래명세서"));
+        auto* bar = new QHBoxLayout;
+        auto* combo = new QComboBox(&host);
+        combo->addItems({QStringLiteral("상품명"), QStringLiteral("상품코드")});
+        bar->addWidget(combo);
+        bar->addWidget(new QLineEdit(QStringLiteral("무선 마우스"), &host));
+        bar->addWidget(new QPushButton(QStringLiteral("검색"), &host));
+        bar->addWidget(new QLabel(QStringLiteral("1 / 20"), &host));
+        lay->addLayout(bar);
+        lay->addWidget(tabs);
+        host.show();
+        QApplication::processEvents();
+    }
     double shown = 0, whole = 0;
     QElapsedTimer t;
     setModalHandler([&](QDialog* d) {
@@ -407,6 +450,41 @@ PickerFigures picker(const QSqlDatabase& db, int products)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return std::pair{shown, whole};
     };
+    // The floor: the rows the picker shows at first, the first 300 products in
+    // its order with their stock up to today (the running totals less the rows
+    // dated later), read by one plain statement into a plain model, in a plain
+    // window painted.
+    const auto floorOnce = [&db] {
+        QElapsedTimer w;
+        w.start();
+        QTableView view;
+        view.resize(722, 491);
+        QStandardItemModel model;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral(
+            "select first 300 p.pd_pk, p.pd_code, p.pd_name, p.pd_size, p.pd_prc_out, p.pd_prc_in,"
+            " p.pd_unit, p.pd_stock, p.pd_duty, p.pdo_org_pk,"
+            " coalesce((select sum(sbt_qty) from StockTotal s where s.pd_pk = p.pd_pk), 0)"
+            " - coalesce((select sum(iif(b.sb_io = '1', b.pd_qty, iif(b.sb_io = '2', -b.pd_qty, 0))) * 10000"
+            "   from StockBook b where b.pd_pk = p.pd_pk and b.sb_date > ?), 0),"
+            " p.pd_memo, p.pd_enable"
+            " from Prod1 p order by p.pd_code, p.pd_name, p.pd_pk"));
+        q.addBindValue(kToday);
+        q.exec();
+        const int columns = q.record().count();
+        model.setColumnCount(columns);
+        while (q.next()) {
+            QList<QStandardItem*> row;
+            for (int c = 0; c < columns; ++c)
+                row << new QStandardItem(q.value(c).toString());
+            model.appendRow(row);
+        }
+        view.setModel(&model);
+        view.show();
+        QApplication::processEvents();
+        return w.nsecsElapsed() / 1e6;
+    };
     std::tie(f.first, f.firstWhole) = open();
     std::vector<double> again, againWhole;
     for (int i = 0; i < 3; ++i) {
@@ -416,36 +494,20 @@ PickerFigures picker(const QSqlDatabase& db, int products)
     }
     f.again = median(again);
     f.againWhole = median(againWhole);
-    // The floor: the rows the picker shows at first, the first 300 products in
-    // its order with their stock from the running totals, read by one plain
-    // statement into a plain model, in a plain window painted.
     {
-        std::vector<double> times;
-        for (int i = 0; i < 3; ++i) {
-            QElapsedTimer w;
-            w.start();
-            QTableView view;
-            view.resize(722, 491);
-            QStandardItemModel model;
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.exec(QStringLiteral("select first 300 p.pd_pk, p.pd_code, p.pd_name, p.pd_size, p.pd_prc_out, p.pd_prc_in,"
-                                  " p.pd_unit, p.pd_stock, p.pd_duty, p.pdo_org_pk,"
-                                  " (select sum(sbt_qty) from StockTotal s where s.pd_pk = p.pd_pk), p.pd_memo, p.pd_enable"
-                                  " from Prod1 p order by p.pd_code, p.pd_name, p.pd_pk"));
-            const int columns = q.record().count();
-            model.setColumnCount(columns);
-            while (q.next()) {
-                QList<QStandardItem*> row;
-                for (int c = 0; c < columns; ++c)
-                    row << new QStandardItem(q.value(c).toString());
-                model.appendRow(row);
-            }
-            view.setModel(&model);
-            view.show();
-            QApplication::processEvents();
-            times.push_back(w.nsecsElapsed() / 1e6);
+        // The first open meets the floor's own first run: the connection opened
+        // again, so that the engine reads the tables and their pages afresh for
+        // it as it did for the picker's first open.
+        QSqlDatabase again = db;
+        again.close();
+        if (!again.open()) {
+            std::fprintf(stderr, "reconnect: %s\n", qPrintable(again.lastError().text()));
+            std::exit(1);
         }
+        f.floorFirst = floorOnce();
+        std::vector<double> times;
+        for (int i = 0; i < 3; ++i)
+            times.push_back(floorOnce());
         f.floor = median(times);
     }
     // The whole list's floor: the product list and the running totals read by plain queries.
@@ -472,7 +534,25 @@ int main(int argc, char** argv)
 {
     BenchDb::preferOffscreen();
     QApplication app(argc, argv);
-    const int big = argc > 1 ? std::max(20000, atoi(argv[1])) : 100000;
+    int big = 100000;
+    QStringList parts;
+    QString keep;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        bool number = false;
+        const int n = a.toInt(&number);
+        if (number)
+            big = std::max(20000, n);
+        else if (a == QLatin1String("launch") || a == QLatin1String("books") || a == QLatin1String("picker"))
+            parts << a;
+        else if (a.startsWith(QLatin1String("keep=")))
+            keep = a.mid(5);
+        else {
+            std::fprintf(stderr, "usage: speed_bench [N] [launch] [books] [picker] [keep=FOLDER]\n");
+            return 2;
+        }
+    }
+    const auto runs = [&parts](const char* part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
     const int small = 10000;
     const int products = big / 10;
     const int saveCount = 15;
@@ -483,10 +563,13 @@ int main(int argc, char** argv)
 
     // 1. Launch: the program started as a process of its own.
     double launch = 0, bare = 0;
-    QString noLaunch;
-    const bool launched = launches(15, &launch, &bare, &noLaunch);
-    const QString launchLoad = BenchDb::load();
-    std::fflush(stdout);
+    QString noLaunch, launchLoad;
+    bool launched = false;
+    if (runs("launch")) {
+        launched = launches(15, &launch, &bare, &noLaunch);
+        launchLoad = BenchDb::load();
+        std::fflush(stdout);
+    }
 
     std::pair<double, double> signIn;
     BenchDb::SaveFigures saveSmall, saveBig;
@@ -496,7 +579,7 @@ int main(int argc, char** argv)
     bool balanceEqualSmall = false, balanceEqualBig = false;
     ListFigures list;
     QElapsedTimer fill;
-    {
+    if (runs("books")) {
         QTemporaryDir dir;
         auto dm = std::make_unique<TfrmDM1>();
         if (!BenchDb::open(*dm, dir.path()))
@@ -532,71 +615,100 @@ int main(int argc, char** argv)
     }
 
     // The picker on a database of its own: N/10 products, every one moved, N stock rows.
+    PickerFigures pick;
+    QString pickLoad;
     QTemporaryDir pickerDir;
     auto pickerDm = std::make_unique<TfrmDM1>();
-    if (!BenchDb::open(*pickerDm, pickerDir.path()))
-        return 1;
-    const QSqlDatabase pdb = pickerDm->main();
-    fill.restart();
-    addProducts(pdb, 0, products);
-    setBulk(pdb, true);
-    for (int from = 0; from < big; from += 250000)
-        fillStock(pdb, from, std::min(big, from + 250000), products);
-    setBulk(pdb, false);
-    std::printf("picker database: %d products, %d stock rows in %.1f s\n\n", products, big,
-                fill.nsecsElapsed() / 1e9);
-    const PickerFigures pick = picker(pdb, products);
+    if (runs("picker")) {
+        const QString folder = keep.isEmpty() ? pickerDir.path() : keep;
+        // A kept database is used again only once its fill for this N was whole.
+        const QString filled = QDir(folder).filePath(QStringLiteral("picker-filled-%1").arg(big));
+        if (!keep.isEmpty() && QFile::exists(filled) && QFile::exists(BenchDb::mainFile(folder))) {
+            TfrmDM1::setForceEmbedded(true);
+            AppPaths::setProgramFolder(folder);
+            if (!BenchDb::connect(*pickerDm, folder))
+                return 1;
+            std::printf("picker database: kept in %s\n\n", qPrintable(folder));
+        } else {
+            if (!keep.isEmpty() && QDir(folder).exists() && !QDir(folder).isEmpty()) {
+                std::fprintf(stderr, "keep=%s: not a kept picker database of N = %d; give a new or empty folder\n",
+                             qPrintable(folder), big);
+                return 2;
+            }
+            if (!QDir().mkpath(folder) || !BenchDb::open(*pickerDm, folder))
+                return 1;
+            const QSqlDatabase pdb = pickerDm->main();
+            fill.restart();
+            addProducts(pdb, 0, products);
+            setBulk(pdb, true);
+            for (int from = 0; from < big; from += 250000)
+                fillStock(pdb, from, std::min(big, from + 250000), products);
+            setBulk(pdb, false);
+            std::printf("picker database: %d products, %d stock rows in %.1f s\n\n", products, big,
+                        fill.nsecsElapsed() / 1e9);
+            QFile marker(filled);
+            if (!keep.isEmpty())
+                marker.open(QIODevice::WriteOnly);
+        }
+        pick = picker(pickerDm->main(), products);
+        pickLoad = BenchDb::load();
+    }
 
     std::printf("%-58s %10s %10s %8s\n", "figure", "measured", "floor", "ratio");
     if (launched)
         std::printf("%-58s %8.1f ms %8.1f ms %7.2fx  (%s)\n", "launch -> sign-in shown (floor: a bare window's process)",
                     launch, bare, launch / bare, qPrintable(launchLoad));
-    else
+    else if (runs("launch"))
         std::printf("%-58s not measured: %s\n", "launch -> sign-in shown", qPrintable(noLaunch));
     // The floor: the same rows written plainly, each table's insert prepared once
     // per save, in one transaction, through the same triggers.
-    const auto save = [](const char* label, const BenchDb::SaveFigures& p, const QString& load) {
-        std::printf("%-58s %8.2f ms %8.2f ms %7.2fx  (%s)\n", label, p.store / 1e3, p.plain / 1e3, p.store / p.plain,
-                    qPrintable(load));
-        std::printf("%-58s %8.2f ms %8.2f ms %7.2fx\n", "  with the event loop's turn after it", (p.store + p.loop) / 1e3,
-                    p.plain / 1e3, (p.store + p.loop) / p.plain);
-        std::printf("%-58s %8.2f ms\n", "  the fold on its own thread, until done", p.fold / 1e3);
-    };
-    save("statement save, store vs plain (prepared once), 10,000", saveSmall, saveSmallLoad);
     char label[120];
-    std::snprintf(label, sizeof label, "statement save, store vs plain (prepared once), %d", big);
-    save(label, saveBig, saveBigLoad);
-    std::printf("%-58s %8.2fx %8.2fx\n", "  growth of the save from 10,000", saveBig.store / saveSmall.store,
-                saveBig.plain / saveSmall.plain);
-    std::printf("%-58s %8.2fx\n", "  growth of the fold from 10,000", saveBig.fold / saveSmall.fold);
-    const auto two = [](const char* l, const Pair& p) {
-        std::printf("%-58s %8.2f ms %8.2f ms %7.2fx\n", l, p.value, p.floor, p.value / p.floor);
-    };
-    two("current stock from the totals, 10,000 stock rows", stockSmall);
-    std::snprintf(label, sizeof label, "current stock from the totals, %d stock rows", big);
-    two(label, stockBig);
-    std::printf("%-58s %8.2fx %8.2fx\n", "  growth of the read from 10,000", stockBig.value / stockSmall.value,
-                stockBig.floor / stockSmall.floor);
-    std::snprintf(label, sizeof label, "previous balance, customer of %d rows (floor: plain sum)", balanceRowsSmall);
-    two(label, balanceSmall);
-    std::snprintf(label, sizeof label, "previous balance, customer of %d rows (floor: plain sum)", balanceRowsBig);
-    two(label, balanceBig);
-    std::printf("%-58s %s\n", "  kept balance equals the plain sum", balanceEqualSmall && balanceEqualBig ? "yes" : "NO");
-    std::printf("%-58s %7.1f MB %7.1f MB   +%.1f MB\n", "sign-in's password check: peak (floor: before it)",
-                signIn.second, signIn.first, signIn.second - signIn.first);
-    std::snprintf(label, sizeof label, "statement list \"전체\", %d rows: resident (floor: before)", list.rows);
-    std::printf("%-58s %7.1f MB %7.1f MB   +%.1f MB\n", label, list.afterAll, list.before, list.afterAll - list.before);
-    std::printf("%-58s %8.1f ms %8.1f ms\n", "  a month listed right after \"전체\" (floor: before it)", list.monthAfterAll,
-                list.month);
-    std::printf("%-58s %7.1f MB\n", "  resident after that month", list.afterMonth);
-    std::printf("%-58s %8.1f ms\n", "  \"전체\" until every row, count and total are in", list.all);
-    std::snprintf(label, sizeof label, "product picker, %d products: first open -> %d rows shown", products,
-                  pick.rows);
-    std::printf("%-58s %8.1f ms %8.1f ms %7.2fx\n", label, pick.first, pick.floor, pick.first / pick.floor);
-    std::printf("%-58s %8.1f ms %8.1f ms\n", "  first open -> every product in (floor: list + totals read)",
-                pick.firstWhole, pick.wholeFloor);
-    std::printf("%-58s %8.1f ms %8.1f ms %7.2fx\n", "  later opens -> rows shown", pick.again, pick.floor,
-                pick.again / pick.floor);
-    std::printf("%-58s %8.1f ms %8.1f ms\n", "  later opens -> every product in", pick.againWhole, pick.wholeFloor);
+    if (runs("books")) {
+        const auto save = [](const char* label, const BenchDb::SaveFigures& p, const QString& load) {
+            std::printf("%-58s %8.2f ms %8.2f ms %7.2fx  (%s)\n", label, p.store / 1e3, p.plain / 1e3, p.store / p.plain,
+                        qPrintable(load));
+            std::printf("%-58s %8.2f ms %8.2f ms %7.2fx\n", "  with the event loop's turn after it", (p.store + p.loop) / 1e3,
+                        p.plain / 1e3, (p.store + p.loop) / p.plain);
+            std::printf("%-58s %8.2f ms\n", "  the fold on its own thread, until done", p.fold / 1e3);
+        };
+        save("statement save, store vs plain (prepared once), 10,000", saveSmall, saveSmallLoad);
+        std::snprintf(label, sizeof label, "statement save, store vs plain (prepared once), %d", big);
+        save(label, saveBig, saveBigLoad);
+        std::printf("%-58s %8.2fx %8.2fx\n", "  growth of the save from 10,000", saveBig.store / saveSmall.store,
+                    saveBig.plain / saveSmall.plain);
+        std::printf("%-58s %8.2fx\n", "  growth of the fold from 10,000", saveBig.fold / saveSmall.fold);
+        const auto two = [](const char* l, const Pair& p) {
+            std::printf("%-58s %8.2f ms %8.2f ms %7.2fx\n", l, p.value, p.floor, p.value / p.floor);
+        };
+        two("current stock from the totals, 10,000 stock rows", stockSmall);
+        std::snprintf(label, sizeof label, "current stock from the totals, %d stock rows", big);
+        two(label, stockBig);
+        std::printf("%-58s %8.2fx %8.2fx\n", "  growth of the read from 10,000", stockBig.value / stockSmall.value,
+                    stockBig.floor / stockSmall.floor);
+        std::snprintf(label, sizeof label, "previous balance, customer of %d rows (floor: plain sum)", balanceRowsSmall);
+        two(label, balanceSmall);
+        std::snprintf(label, sizeof label, "previous balance, customer of %d rows (floor: plain sum)", balanceRowsBig);
+        two(label, balanceBig);
+        std::printf("%-58s %s\n", "  kept balance equals the plain sum", balanceEqualSmall && balanceEqualBig ? "yes" : "NO");
+        std::printf("%-58s %7.1f MB %7.1f MB   +%.1f MB\n", "sign-in's password check: peak (floor: before it)",
+                    signIn.second, signIn.first, signIn.second - signIn.first);
+        std::snprintf(label, sizeof label, "statement list \"전체\", %d rows: resident (floor: before)", list.rows);
+        std::printf("%-58s %7.1f MB %7.1f MB   +%.1f MB\n", label, list.afterAll, list.before, list.afterAll - list.before);
+        std::printf("%-58s %8.1f ms %8.1f ms\n", "  a month listed right after \"전체\" (floor: before it)", list.monthAfterAll,
+                    list.month);
+        std::printf("%-58s %7.1f MB\n", "  resident after that month", list.afterMonth);
+        std::printf("%-58s %8.1f ms\n", "  \"전체\" until every row, count and total are in", list.all);
+    }
+    if (runs("picker")) {
+        std::snprintf(label, sizeof label, "picker, %d products: first open -> %d rows (floor: its first)", products,
+                      pick.rows);
+        std::printf("%-58s %8.1f ms %8.1f ms %7.2fx  (%s)\n", label, pick.first, pick.floorFirst,
+                    pick.first / pick.floorFirst, qPrintable(pickLoad));
+        std::printf("%-58s %8.1f ms %8.1f ms\n", "  first open -> every product in (floor: list + totals read)",
+                    pick.firstWhole, pick.wholeFloor);
+        std::printf("%-58s %8.1f ms %8.1f ms %7.2fx\n", "  later opens -> rows shown", pick.again, pick.floor,
+                    pick.again / pick.floor);
+        std::printf("%-58s %8.1f ms %8.1f ms\n", "  later opens -> every product in", pick.againWhole, pick.wholeFloor);
+    }
     return 0;
 }

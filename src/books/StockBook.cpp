@@ -371,6 +371,18 @@ QHash<QString, Money> currentStockOf(const QSqlDatabase& db, const QString& toda
     return stockOnDay(db, today, units, false);
 }
 
+QString totalUnitsOf(const QString& productColumn)
+{
+    // The column comes from the caller's own statement, never from the user.
+    return QStringLiteral("(select sum(sbt_qty) from StockTotal where StockTotal.pd_pk = %1)").arg(productColumn);
+}
+
+QHash<QString, Money> currentStockFromTotals(const QSqlDatabase& db, const QString& today,
+                                             QHash<QString, int64_t> units)
+{
+    return stockOnDay(db, today, units, false);
+}
+
 QHash<QString, Money> plainCurrentStock(const QSqlDatabase& db, const QString& today)
 {
     StockFilter f;

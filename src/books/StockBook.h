@@ -122,6 +122,13 @@ QHash<QString, Money> currentStock(const QSqlDatabase& db, const QString& today)
 // The same for the products named only, each read by its key: what a screen
 // showing a few products needs, whatever the number of products.
 QHash<QString, Money> currentStockOf(const QSqlDatabase& db, const QString& today, const QStringList& products);
+// For a statement that lists products with their stock in one read: the
+// running total of the product in `productColumn` as a subquery (its value in
+// ten-thousandths, null for a product never moved), and current stock made
+// from what such a statement read, by product.
+QString totalUnitsOf(const QString& productColumn);
+QHash<QString, Money> currentStockFromTotals(const QSqlDatabase& db, const QString& today,
+                                             QHash<QString, int64_t> units);
 // The same figure summed from the whole book (the reference).
 QHash<QString, Money> plainCurrentStock(const QSqlDatabase& db, const QString& today);
 

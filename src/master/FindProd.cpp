@@ -83,8 +83,8 @@ void TfrmFindProd::fillProducts(StringGrid* grid, const std::vector<QStringList>
 }
 
 namespace {
-// Shown at once, each with its stock read by its key; the rest of the list and
-// the stock of every product come while the event loop runs.
+// Shown at once with their stock; the rest of the list and the stock of every
+// product come while the event loop runs.
 constexpr size_t kShownAtOnce = 300;
 constexpr size_t kRowsPerTurn = 5000;
 // Long enough for the window to paint its first rows before the rest is read.
@@ -93,24 +93,18 @@ constexpr int kPaintFirstMs = 30;
 
 void TfrmFindProd::load()
 {
-    // The product list kept from the last opening unless the products changed;
-    // the stock read anew, from the running totals.
+    // The first rows with their stock by one statement, shown at once; the
+    // whole list (kept from the last opening unless the products changed) and
+    // the stock of every product come after them.
     const QSqlDatabase db = frmDM1->main();
-    m_reader = std::make_unique<PickerStore::ProductListReader>(db);
-    const bool whole = m_reader->read(kShownAtOnce);
-    const auto list = m_reader->rows();
-    const size_t shown = std::min(list->size(), kShownAtOnce);
-    QStringList keys;
-    for (size_t r = 0; r < shown; ++r)
-        keys << list->value(r, PickerStore::PcKey).toString();
-    const auto stock = std::make_shared<const QHash<QString, Money>>(
-        StockBook::currentStockOf(db, TfrmQVMain::today().toString("yyyy-MM-dd"), keys));
+    const auto leading = std::make_shared<const PickerStore::LeadingProducts>(
+        PickerStore::leadingProducts(db, TfrmQVMain::today().toString("yyyy-MM-dd"), kShownAtOnce));
+    const size_t shown = leading->rows->size();
+    const bool more = shown == kShownAtOnce;
     fillLazily(stProd, int(shown),
-               [list, stock](int r) { return PickerStore::productRow(*list, size_t(r), *stock); },
-               QStringLiteral("0 / 0"));
-    if (whole && list->size() == shown)
-        m_reader.reset();
-    else
+               [leading](int r) { return PickerStore::productRow(*leading->rows, size_t(r), leading->stock); },
+               QStringLiteral("0 / 0"), more);
+    if (more)
         readRest(kPaintFirstMs);
     apList->setCurrentIndex(0);
     const QString field = Session::state().sw.findProd.trimmed();
@@ -125,13 +119,13 @@ void TfrmFindProd::readRest(int afterMs)
     stProd->setSortingEnabled(false);
     QTimer::singleShot(afterMs, this, [this] {
         runGuarded([this] {
+            const QSqlDatabase db = frmDM1->main();
             if (!m_reader)
-                return;
+                m_reader = std::make_unique<PickerStore::ProductListReader>(db);
             if (!m_reader->read(kRowsPerTurn)) {
                 readRest(0);
                 return;
             }
-            const QSqlDatabase db = frmDM1->main();
             const auto list = m_reader->rows();
             m_reader.reset();
             const auto stock = std::make_shared<const QHash<QString, Money>>(

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMoveEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -67,6 +68,9 @@ StringGrid* PickerGrids::addGrid(const char* page, const QString& caption, const
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows of one height that nobody drags: a list of 100,000 products is
+    // made in one step instead of a pass over every row's own height.
+    g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     g->clearData();
     auto* la = named(new QLabel(pa), label);
     la->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -173,7 +177,7 @@ void PickerGrids::setColumnLooks(StringGrid* grid, QVector<ColumnLook> looks)
 }
 
 void PickerGrids::fillLazily(StringGrid* grid, int count, std::function<QStringList(int)> rowAt,
-                             const QString& emptyLabel)
+                             const QString& emptyLabel, bool more)
 {
     Lazy& lazy = m_lazy[grid];
     lazy.count = count;
@@ -196,14 +200,23 @@ void PickerGrids::fillLazily(StringGrid* grid, int count, std::function<QStringL
     labelOf(grid)->setText(QStringLiteral("1 / %1").arg(count));
     if (lazy.done < count)
         fillLater(grid);
-    else
-        grid->setSortingEnabled(true);
+    else if (!more)
+        grid->setSortingEnabled(true);   // sorts in place: a pass over the rows
 }
 
 void PickerGrids::fillRows(StringGrid* grid, int to)
 {
     Lazy& lazy = m_lazy[grid];
     const int cols = grid->colCount();
+    if (to <= lazy.done)
+        return;
+    // The grid hears of the rows as one change, not cell by cell. A cell set
+    // while the grid sorts moves its row, which the grid must hear of.
+    QAbstractItemModel* model = grid->model();
+    const int from = lazy.done;
+    QSignalBlocker quiet(model);
+    if (grid->isSortingEnabled())
+        quiet.unblock();
     for (int r = lazy.done; r < to; ++r) {
         const QStringList cells = lazy.rowAt(r);
         for (int c = 0; c < cells.size() && c < cols; ++c) {
@@ -216,6 +229,8 @@ void PickerGrids::fillRows(StringGrid* grid, int to)
         }
     }
     lazy.done = std::max(lazy.done, to);
+    quiet.unblock();
+    emit model->dataChanged(model->index(from, 0), model->index(to - 1, cols - 1));
 }
 
 void PickerGrids::fillLater(StringGrid* grid)

@@ -51,9 +51,10 @@ protected:
     // Fills the grid as fill() does with `count` rows made by rowAt, the first
     // screenfuls at once and the rest in batches from the event loop, so that
     // the picker shows its rows at once however many there are. A title click
-    // sorts once every row is in.
+    // sorts once every row is in; with `more`, further rows follow by another
+    // fill and the titles wait for those.
     void fillLazily(StringGrid* grid, int count, std::function<QStringList(int row)> rowAt,
-                    const QString& emptyLabel);
+                    const QString& emptyLabel, bool more = false);
     // Every row of the grid's lazy fill in place now.
     void finishFilling(StringGrid* grid);
 

@@ -146,15 +146,22 @@ QString prodSearchColumn(const QString& caption)
 
 namespace {
 
-void selectProducts(Query& q, const QString& column, const QString& text)
+// With `first`, only the list's first rows; `extra` columns follow the list's own.
+void selectProducts(Query& q, const QString& column, const QString& text, size_t first = 0,
+                    const QString& extra = {})
 {
-    q.add(QStringLiteral("select pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_enable, pd_prc_out, pd_prc_in,"));
-    q.add(QStringLiteral(" pd_stock, pd_duty, pd_memo, pdo_org_pk from Prod1"));
+    q.add(first ? QStringLiteral("select first %1").arg(qulonglong(first)) : QStringLiteral("select"));
+    q.add(QStringLiteral(" pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_enable, pd_prc_out, pd_prc_in,"));
+    q.add(QStringLiteral(" pd_stock, pd_duty, pd_memo, pdo_org_pk"));
+    if (!extra.isEmpty())
+        q.add(QStringLiteral(", ") + extra);
+    q.add(QStringLiteral(" from Prod1"));
     if (!column.isEmpty()) {
         q.add(QStringLiteral(" where upper(%1) like cast(:ref as varchar(1000)) escape '\\' ").arg(column));
         q.param(QStringLiteral("ref"), ListFilter::containsPattern(text));
     }
-    q.add(QStringLiteral(" order by pd_code, pd_name"));
+    // The key last: rows of one code and name keep one order, which leadingStock follows.
+    q.add(QStringLiteral(" order by pd_code, pd_name, pd_pk"));
 }
 
 QString stockCell(const QHash<QString, Money>& stock, const QString& pk)
@@ -216,7 +223,38 @@ std::vector<QStringList> products(const QSqlDatabase& db, const QString& today, 
     return rows;
 }
 
-ProductListReader::ProductListReader(const QSqlDatabase& db) : m_cursor(std::make_unique<QSqlQuery>(db))
+namespace {
+// The select list of selectProducts, read by position into the list's cells
+// (the stock cell left empty).
+void appendProduct(PackedRows& out, const QSqlQuery& q)
+{
+    const auto text = [&q](int i) {
+        const QVariant v = q.value(i);
+        return v.isNull() ? QString() : v.toString();
+    };
+    // pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_enable, pd_prc_out, pd_prc_in,
+    // pd_stock, pd_duty, pd_memo, pdo_org_pk.
+    std::vector<QVariant> cells(PcCount);
+    const auto cell = [&cells](ProdCol c) -> QVariant& { return cells[static_cast<size_t>(c)]; };
+    const QString safety = text(8);
+    cell(PcKey) = text(0);
+    cell(PcCode) = text(1);
+    cell(PcName) = text(2);
+    cell(PcSize) = text(3);
+    cell(PcPrcOut) = text(6);
+    cell(PcPrcIn) = text(7);
+    cell(PcUnit) = text(4);
+    cell(PcSafety) = FormatAmountText(safety.isEmpty() ? QStringLiteral("0") : safety);
+    cell(PcDuty) = text(9) == QLatin1String("T") ? QStringLiteral("면세") : QStringLiteral("과세");
+    cell(PcOrg) = text(11);
+    cell(PcStock) = QString();
+    cell(PcMemo) = text(10);
+    cell(PcEnable) = text(5) == QLatin1String("T") ? QStringLiteral("O") : QStringLiteral("X");
+    out.append(cells.data(), PcCount);
+}
+}
+
+ProductListReader::ProductListReader(const QSqlDatabase& db) : m_db(db)
 {
     KeptList& k = kept();
     m_database = db.connectionName() + QLatin1Char('\n') + db.databaseName();
@@ -225,30 +263,28 @@ ProductListReader::ProductListReader(const QSqlDatabase& db) : m_cursor(std::mak
     m_changes = productChanges(db);
     if (k.rows && k.database == m_database && k.changes == m_changes) {
         m_rows = k.rows;
-        m_cursor.reset();
         return;
     }
     m_building = std::make_shared<PackedRows>();
     m_rows = m_building;
-    Query built(db);
-    selectProducts(built, {}, {});
-    m_cursor->setForwardOnly(true);
-    built.openCursor(*m_cursor);
 }
 
 ProductListReader::~ProductListReader() = default;
 
 bool ProductListReader::read(size_t rows)
 {
-    if (!m_cursor)
+    if (!m_building)
         return true;
+    if (!m_cursor) {
+        // Opened at the first read: a screen showing leading rows first has no
+        // statement open meanwhile.
+        m_cursor = std::make_unique<QSqlQuery>(m_db);
+        m_cursor->setForwardOnly(true);
+        Query built(m_db);
+        selectProducts(built, {}, {});
+        built.openCursor(*m_cursor);
+    }
     QSqlQuery& q = *m_cursor;
-    const auto text = [&q](int i) {
-        const QVariant v = q.value(i);
-        return v.isNull() ? QString() : v.toString();
-    };
-    std::vector<QVariant> cells(PcCount);
-    const auto cell = [&cells](ProdCol c) -> QVariant& { return cells[static_cast<size_t>(c)]; };
     // Row by row straight into the packed list: no second copy of the rows.
     for (size_t n = 0; n < rows; ++n) {
         if (!q.next()) {
@@ -259,25 +295,31 @@ bool ProductListReader::read(size_t rows)
             m_building.reset();
             return true;
         }
-        // The select list: pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_enable, pd_prc_out,
-        // pd_prc_in, pd_stock, pd_duty, pd_memo, pdo_org_pk.
-        const QString safety = text(8);
-        cell(PcKey) = text(0);
-        cell(PcCode) = text(1);
-        cell(PcName) = text(2);
-        cell(PcSize) = text(3);
-        cell(PcPrcOut) = text(6);
-        cell(PcPrcIn) = text(7);
-        cell(PcUnit) = text(4);
-        cell(PcSafety) = FormatAmountText(safety.isEmpty() ? QStringLiteral("0") : safety);
-        cell(PcDuty) = text(9) == QLatin1String("T") ? QStringLiteral("면세") : QStringLiteral("과세");
-        cell(PcOrg) = text(11);
-        cell(PcStock) = QString();
-        cell(PcMemo) = text(10);
-        cell(PcEnable) = text(5) == QLatin1String("T") ? QStringLiteral("O") : QStringLiteral("X");
-        m_building->append(cells.data(), PcCount);
+        appendProduct(*m_building, q);
     }
     return false;
+}
+
+LeadingProducts leadingProducts(const QSqlDatabase& db, const QString& today, size_t rows)
+{
+    // One statement, walking the list's index and each product's running total.
+    Query built(db);
+    selectProducts(built, {}, {}, rows, StockBook::totalUnitsOf(QStringLiteral("Prod1.pd_pk")));
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    built.openCursor(q);
+    LeadingProducts out;
+    auto list = std::make_shared<PackedRows>();
+    QHash<QString, int64_t> units;
+    while (q.next()) {
+        appendProduct(*list, q);
+        units.insert(q.value(0).toString(), q.value(12).toLongLong());
+    }
+    if (q.lastError().isValid())
+        throwDbError(q.lastError());
+    out.rows = std::move(list);
+    out.stock = StockBook::currentStockFromTotals(db, today, std::move(units));
+    return out;
 }
 
 std::shared_ptr<const PackedRows> productList(const QSqlDatabase& db)

@@ -68,12 +68,21 @@ public:
     std::shared_ptr<const PackedRows> rows() const { return m_rows; }
 
 private:
-    std::unique_ptr<QSqlQuery> m_cursor;   // none once the list is whole
+    QSqlDatabase m_db;
+    std::unique_ptr<QSqlQuery> m_cursor;   // from the first read until the list is whole
     std::shared_ptr<PackedRows> m_building;
     std::shared_ptr<const PackedRows> m_rows;
     QString m_database;
     qint64 m_changes = -1;
 };
+
+// The list's first `rows` products with their current stock, read by one
+// statement: what the picker shows while the whole list is read.
+struct LeadingProducts {
+    std::shared_ptr<const PackedRows> rows;
+    QHash<QString, Money> stock;
+};
+LeadingProducts leadingProducts(const QSqlDatabase& db, const QString& today, size_t rows);
 // A row of productList with its stock cell, from current stock.
 QStringList productRow(const PackedRows& list, size_t row, const QHash<QString, Money>& stock);
 

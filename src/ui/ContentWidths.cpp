@@ -51,7 +51,7 @@ public:
                       << connect(m, &QAbstractItemModel::dataChanged, this,
                                  [this](const QModelIndex& tl, const QModelIndex& br) {
                                      if (tl.isValid() && br.isValid() && !m_gone)
-                                         fit(m_grid, tl.row(), std::min(br.row(), tl.row() + kRowsAtOnce - 1));
+                                         fitChanged(tl.row(), br.row(), tl.column(), br.column());
                                  });
         fitFirst(0);
     }
@@ -62,17 +62,38 @@ private:
         if (m_model && !m_gone)
             fit(m_grid, first, std::min(m_model->rowCount(), first + kRowsAtOnce) - 1);
     }
+    // The rows in view, or false when none is.
+    bool shownRows(int* top, int* bottom) const
+    {
+        *top = m_grid->rowAt(0);
+        if (*top < 0)
+            return false;
+        *bottom = m_grid->rowAt(m_grid->viewport()->height() - 1);
+        if (*bottom < 0)
+            *bottom = m_model ? m_model->rowCount() - 1 : *top;
+        return true;
+    }
     void fitShown()
     {
-        if (m_gone)
-            return;
-        const int top = m_grid->rowAt(0);
-        if (top < 0)
-            return;
-        int bottom = m_grid->rowAt(m_grid->viewport()->height() - 1);
-        if (bottom < 0)
-            bottom = m_model ? m_model->rowCount() - 1 : top;
-        fit(m_grid, top, bottom);
+        int top, bottom;
+        if (!m_gone && shownRows(&top, &bottom))
+            fit(m_grid, top, bottom);
+    }
+    // Cells set one by one into a long grid (a list filled a batch at a time)
+    // are measured like rows read: the leading ones and those in view now, the
+    // rest as they scroll into view; only the columns that changed.
+    void fitChanged(int first, int last, int left, int right)
+    {
+        const auto fitColumns = [&](int from, int to) {
+            if (from > to)
+                return;
+            for (int c = left; c <= right; ++c)
+                fit(m_grid, from, to, c);
+        };
+        fitColumns(first, std::min(last, kRowsAtOnce - 1));
+        int top, bottom;
+        if (shownRows(&top, &bottom))
+            fitColumns(std::max({first, top, kRowsAtOnce}), std::min(last, bottom));
     }
 
     QTableView* m_grid;
@@ -83,17 +104,17 @@ private:
 
 }
 
-static int widthFor(const QTableView* grid, const QString& text, const QFontMetrics& fm)
+// The item's text is drawn inside a margin on either side of the cell, and a
+// grid line takes a pixel of the column; two more spare the last digit.
+static int spareOf(const QTableView* grid)
 {
-    // The item's text is drawn inside a margin on either side of the cell, and a
-    // grid line takes a pixel of the column; two more spare the last digit.
     const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
-    return fm.horizontalAdvance(text) + 2 * margin + (grid->showGrid() ? 1 : 0) + 2;
+    return 2 * margin + (grid->showGrid() ? 1 : 0) + 2;
 }
 
 int widthFor(const QTableView* grid, const QString& text)
 {
-    return widthFor(grid, text, grid->fontMetrics());
+    return grid->fontMetrics().horizontalAdvance(text) + spareOf(grid);
 }
 
 void fit(QTableView* grid, int first, int last, int column)
@@ -104,6 +125,7 @@ void fit(QTableView* grid, int first, int last, int column)
     last = std::min(last, m->rowCount() - 1);
     const int columns = m->columnCount();
     const QFontMetrics fm = grid->fontMetrics();
+    const int spare = spareOf(grid);
     for (int c = column < 0 ? 0 : column; c < (column < 0 ? columns : std::min(column + 1, columns)); ++c) {
         if (grid->isColumnHidden(c) || grid->columnWidth(c) <= 0
             || grid->horizontalHeader()->sectionResizeMode(c) != QHeaderView::Interactive)
@@ -116,8 +138,7 @@ void fit(QTableView* grid, int first, int last, int column)
                 continue;
             // A row in its own font (a bold total) is measured in it.
             const QVariant font = i.data(Qt::FontRole);
-            need = std::max(need, font.isValid() ? widthFor(grid, t, QFontMetrics(font.value<QFont>()))
-                                                 : widthFor(grid, t, fm));
+            need = std::max(need, (font.isValid() ? QFontMetrics(font.value<QFont>()) : fm).horizontalAdvance(t) + spare);
         }
         if (need > grid->columnWidth(c))
             grid->setColumnWidth(c, need);

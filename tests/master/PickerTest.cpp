@@ -618,6 +618,56 @@ TEST_F(PickerTest, TheKeptListFollowsEveryChangeAndALongListComesInWhole)
     EXPECT_EQ(last, (QStringList{"5000", "N5000"}));
 }
 
+// The leading rows come with their own stock and the whole list follows in the
+// same order (products of one code and name by key), each product's stock up
+// to today in both.
+TEST_F(PickerTest, ALongListShowsStockUpToTodayInTheLeadingRowsAndAfterThem)
+{
+    {
+        Transaction tx(dm->main());
+        QSqlQuery add(dm->main());
+        add.prepare("insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out, pd_prc_in, pd_stock, pd_duty, pd_enable)"
+                    " values (?, ?, ?, '1', '1', 0, 'F', 'T')");
+        for (int i = 3; i <= 400; ++i) {
+            const int shared = i == 301 ? 300 : i;   // PD300 and PD301 share code and name
+            add.addBindValue(QString("PD%1").arg(i));
+            add.addBindValue(QString("B%1").arg(shared, 5, 10, QLatin1Char('0')));
+            add.addBindValue(QString("N%1").arg(shared));
+            ASSERT_TRUE(add.exec());
+        }
+        tx.commit();
+    }
+    for (const char* sql : {
+             "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin) values ('H1', '2024-03-01', '1', 'PD1', 10, 'SAD')",
+             "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin) values ('H2', '2024-03-16', '2', 'PD1', 2, 'TRS')",
+             "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin) values ('H3', '2024-03-01', '1', 'PD350', 5, 'SAD')",
+             "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin) values ('H4', '2024-03-16', '2', 'PD350', 1, 'TRS')",
+             "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin) values ('H5', '2024-03-15', '1', 'PD301', 7, 'SAD')"})
+        Query(dm->main(), QString::fromLatin1(sql)).exec();
+    const auto rowOf = [](StringGrid* g, const QString& key) {
+        for (int r = 1; r < g->rowCountWithHeader(); ++r)
+            if (g->cell(0, r) == key)
+                return r;
+        return -1;
+    };
+    QStringList leading, whole;
+    onDialogs([&](QDialog* d) {
+        auto* f = static_cast<TfrmFindProd*>(d);
+        leading << f->stProd->cell(10, 1) << f->stProd->cell(0, 300) << f->stProd->cell(10, 300)
+                << QString::number(f->stProd->rowCountWithHeader());
+        for (QDeadlineTimer until(20000); f->stProd->rowCountWithHeader() != 401 && !until.hasExpired();)
+            QTest::qWait(10);
+        for (QDeadlineTimer until(20000); f->stProd->cell(0, 400).isEmpty() && !until.hasExpired();)
+            QTest::qWait(10);
+        whole << f->stProd->cell(10, 1) << f->stProd->cell(0, 300) << f->stProd->cell(0, 301)
+              << f->stProd->cell(10, rowOf(f->stProd, "PD301")) << f->stProd->cell(10, rowOf(f->stProd, "PD350"))
+              << f->laLine->text();
+    });
+    openFindProd(screenFor("frmStockList"), "STLI");
+    EXPECT_EQ(leading, (QStringList{"10", "PD300", "0", "301"}));
+    EXPECT_EQ(whole, (QStringList{"10", "PD300", "PD301", "7", "5", "1 / 400"}));
+}
+
 // Wherever it is dragged, the picker stays inside the main window, 10 pixels
 // from its edges.
 TEST_F(PickerTest, AMovedPickerStaysInsideTheMainWindow)

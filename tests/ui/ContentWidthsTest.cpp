@@ -107,3 +107,31 @@ TEST(ContentWidths, RowsBeyondTheFirstAreMeasuredWhenScrolledIntoView)
     EXPECT_FALSE(shownCut(grid, 2500, 0));
     EXPECT_FALSE(shownCut(grid, 2500, 1));
 }
+
+// A long grid filled cell by cell (a picker's list coming in batches) is
+// measured as a listing read: its leading rows and the rows in view at once,
+// the rest as they scroll into view.
+TEST(ContentWidths, CellsSetFarBelowTheViewWaitUntilScrolledTo)
+{
+    StringGrid grid;
+    grid.setColCount(2);
+    grid.setColWidth(0, 80);
+    grid.setColWidth(1, 70);
+    grid.resize(300, 200);
+    grid.setRowCountWithHeader(3001);
+    grid.show();
+    QApplication::processEvents();
+    grid.setCell(0, 2501, kName);
+    grid.setCell(1, 2501, kAmount);
+    EXPECT_EQ(grid.columnWidth(0), 80);
+    EXPECT_EQ(grid.columnWidth(1), 70);
+    grid.scrollToItem(grid.item(2500, 0));
+    QApplication::processEvents();
+    EXPECT_FALSE(shownCut(grid, 2500, 0));
+    EXPECT_FALSE(shownCut(grid, 2500, 1));
+    // A cell set in a row in view is measured at once, only its column.
+    const int wide = grid.columnWidth(0);
+    grid.setCell(1, 2500, kName + kName);   // the row above, scrolled into view with it
+    EXPECT_FALSE(shownCut(grid, 2499, 1));
+    EXPECT_EQ(grid.columnWidth(0), wide);
+}
