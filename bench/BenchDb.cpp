@@ -14,14 +14,58 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStandardItemModel>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include <QSqlResult>
 #include <ibase.h>
 
 namespace BenchDb {
+
+int appendRows(QStandardItemModel& model, QSqlQuery& q, int most)
+{
+    const int columns = q.record().count();
+    model.setColumnCount(columns);
+    int n = 0;
+    while ((most < 0 || n < most) && q.next()) {
+        QList<QStandardItem*> row;
+        for (int c = 0; c < columns; ++c)
+            row << new QStandardItem(q.value(c).toString());
+        model.appendRow(row);
+        ++n;
+    }
+    return n;
+}
+
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+double peakMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
 
 bool prepare(const QString& folder)
 {

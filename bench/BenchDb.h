@@ -13,6 +13,7 @@
 #include <vector>
 
 class QSqlQuery;
+class QStandardItemModel;
 class TfrmDM1;
 
 // A benchmark's own program folder: the databases made by the set-up from the
@@ -53,8 +54,16 @@ QString serverLoop(int count, const QString& body);
 // The engine's plan of a statement, as one line.
 QString planOf(const QSqlDatabase& db, const QString& sql);
 
+// This process's resident size now and its highest since the last resetPeak, in MB.
+double residentMb();
+double peakMb();
+void resetPeak();
+
 // Screens are measured offscreen unless a platform was chosen; before the QApplication.
 void preferOffscreen();
+// Up to `most` rows (every row when negative) of an open statement put into a
+// plain model as text, as a plain screen would; the rows put in.
+int appendRows(QStandardItemModel& model, QSqlQuery& q, int most = -1);
 // Reads every value of every row, as a screen would; the rows read.
 int readAll(QSqlQuery& q);
 

@@ -57,16 +57,7 @@ double plainScreenMillis(const QSqlDatabase& db, const QString& rowsSql, const Q
         QElapsedTimer t;
         t.start();
         QSqlQuery q = plainOpen(db, rowsSql, d1, d2);
-        const int columns = q.record().count();
-        model.setColumnCount(columns);
-        int n = 0;
-        while (n < 500 && q.next()) {
-            QList<QStandardItem*> row;
-            for (int c = 0; c < columns; ++c)
-                row << new QStandardItem(q.value(c).toString());
-            model.appendRow(row);
-            ++n;
-        }
+        const int n = BenchDb::appendRows(model, q, 500);
         if (n == 500 && !sumsSql.isEmpty()) {
             QSqlQuery s = plainOpen(db, sumsSql, d1, d2);
             BenchDb::readAll(s);

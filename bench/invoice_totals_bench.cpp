@@ -23,36 +23,13 @@ namespace {
 
 using namespace InvoiceTotals;
 
-double residentMb()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
-
-double peakMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
 // The peak above the resident size before `f`, in MB.
 double peakAbove(const std::function<void()>& f)
 {
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    if (reset.open(QIODevice::WriteOnly))
-        reset.write("5");
-    reset.close();
-    const double before = residentMb();
+    BenchDb::resetPeak();
+    const double before = BenchDb::residentMb();
     f();
-    return peakMb() - before;
+    return BenchDb::peakMb() - before;
 }
 
 // Half a year of invoices a side over 5,000 customers (every 20th a resident):

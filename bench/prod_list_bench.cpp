@@ -110,14 +110,7 @@ qint64 plainFirstRows(const QSqlDatabase& db, const QString& where, const QStrin
     view.resize(1100, 650);
     QStandardItemModel model;
     QSqlQuery q = listStatement(db, where, pattern);
-    const int columns = q.record().count();
-    model.setColumnCount(columns);
-    for (int n = 0; n < first && q.next(); ++n) {
-        QList<QStandardItem*> row;
-        for (int c = 0; c < columns; ++c)
-            row << new QStandardItem(q.value(c).toString());
-        model.appendRow(row);
-    }
+    BenchDb::appendRows(model, q, first);
     view.setModel(&model);
     view.show();
     QApplication::processEvents();

@@ -82,43 +82,16 @@ void run(const QSqlDatabase& db, const QString& sql)
     }
 }
 
-double residentMb()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
-
-// The highest resident size since the last reset (VmHWM), in MB.
-double peakMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 // The password check of the sign-in: resident before it and the peak during it.
 std::pair<double, double> signInMemory(const QSqlDatabase& db)
 {
-    resetPeak();
-    const double before = residentMb();
+    BenchDb::resetPeak();
+    const double before = BenchDb::residentMb();
     if (UserAuth::verify(db, QStringLiteral("client1"), ProgramSetup::defaultInitialPassword(), QStringLiteral("0"))
             .isEmpty())
         std::exit(1);
-    return {before, peakMb()};
+    return {before, BenchDb::peakMb()};
 }
 
 // ---- launch
@@ -360,7 +333,7 @@ ListFigures statementList()
     };
     list->chGroup->setChecked(false);
     f.month = month();
-    f.before = residentMb();
+    f.before = BenchDb::residentMb();
     QElapsedTimer t;
     t.start();
     list->sbDateAll->click();
@@ -368,9 +341,9 @@ ListFigures statementList()
     QApplication::processEvents();
     f.all = t.nsecsElapsed() / 1e6;
     f.rows = list->stTransDate->dataRowCount();
-    f.afterAll = residentMb();
+    f.afterAll = BenchDb::residentMb();
     f.monthAfterAll = month();
-    f.afterMonth = residentMb();
+    f.afterMonth = BenchDb::residentMb();
     delete list;
     return f;
 }
@@ -472,14 +445,7 @@ PickerFigures picker(const QSqlDatabase& db, int products)
             " from Prod1 p order by p.pd_code, p.pd_name, p.pd_pk"));
         q.addBindValue(kToday);
         q.exec();
-        const int columns = q.record().count();
-        model.setColumnCount(columns);
-        while (q.next()) {
-            QList<QStandardItem*> row;
-            for (int c = 0; c < columns; ++c)
-                row << new QStandardItem(q.value(c).toString());
-            model.appendRow(row);
-        }
+        BenchDb::appendRows(model, q);
         view.setModel(&model);
         view.show();
         QApplication::processEvents();
