@@ -7,7 +7,6 @@
 #include "data/Query.h"
 #include "data/ResultColumns.h"
 #include "data/Schema.h"
-#include "data/DbSettings.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -222,13 +221,8 @@ TEST_F(SchemaUpgradeTest, AddsMissingTablesAndIndexesOnly)
     QString error;
     ASSERT_TRUE(Schema::createDatabase(path, {first}, &error)) << error.toStdString();
 
-    QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", "upgrade");
+    QSqlDatabase db = addDatabaseFile("upgrade", path);
     {
-        const DbSettings s = DbSettings::load();
-        db.setDatabaseName(path);
-        db.setUserName(s.user);
-        db.setPassword(s.password);
-        db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
         ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
         auto count = [&](const char* sql) {
             Query q(db, sql);

@@ -1,6 +1,5 @@
 #include "TestEnv.h"
 
-#include "data/DbSettings.h"
 #include "data/Query.h"
 #include "data/EngineCache.h"
 #include "data/Schema.h"
@@ -63,12 +62,7 @@ protected:
     {
         const QString name = QStringLiteral("steps-%1").arg(m_connections.size());
         m_connections << name;
-        QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", name);
-        const DbSettings s = DbSettings::load();
-        db.setDatabaseName(path);
-        db.setUserName(s.user);
-        db.setPassword(s.password);
-        db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+        QSqlDatabase db = addDatabaseFile(name, path);
         EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
         return db;
     }

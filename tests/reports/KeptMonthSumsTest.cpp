@@ -13,7 +13,6 @@
 #include "books/TotalsFolder.h"
 #include "core/Money.h"
 #include "data/DM1.h"
-#include "data/DbSettings.h"
 #include "data/Query.h"
 #include "data/Schema.h"
 #include "documents/PurcStatementStore.h"
@@ -323,12 +322,7 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
     QString error;
     ASSERT_TRUE(Schema::createDatabase(path, Schema::mainFiles(old), &error)) << error.toStdString();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", "older");
-        const DbSettings settings = DbSettings::load();
-        db.setDatabaseName(path);
-        db.setUserName(settings.user);
-        db.setPassword(settings.password);
-        db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+        QSqlDatabase db = addDatabaseFile("older", path);
         ASSERT_TRUE(db.open());
         for (const char* sql : {
                  "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, pd_price, sb_origin, mg_amt)"

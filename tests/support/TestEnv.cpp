@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 
 #include "data/DM1.h"
+#include "data/DbSettings.h"
 #include "setup/ProgramSetup.h"
 #include "platform/AppPaths.h"
 #include "ui/Modal.h"
@@ -61,6 +62,17 @@ bool ProgramFolderTest::copyTemplates(const QStringList& names) const
     for (const QString& name : names)
         all = QFile::copy(QStringLiteral(QVL_SOURCE_DIR "/templates/") + name, file(name)) && all;
     return all;
+}
+
+QSqlDatabase addDatabaseFile(const QString& name, const QString& path)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+    const DbSettings s = DbSettings::load();
+    db.setDatabaseName(path);
+    db.setUserName(s.user);
+    db.setPassword(s.password);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    return db;
 }
 
 QString schemaFolder()

@@ -1,6 +1,7 @@
 #pragma once
 #include "ui/Messages.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -43,6 +44,9 @@ void installDatabasesInto(const QString& programFolder);
 QString templateInitialPassword();
 // The schema folder of the source tree (or QVL_SCHEMA_DIR).
 QString schemaFolder();
+// A database file opened directly under connection `name` with the program's
+// user and character set; open() says whether it opened.
+QSqlDatabase addDatabaseFile(const QString& name, const QString& path);
 // Runs the deletes that closed windows queued (a closed form frees itself later).
 void flushDeletes();
 
