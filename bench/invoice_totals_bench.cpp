@@ -1,10 +1,11 @@
 #include "BenchDb.h"
 // The VAT totals (세금계산서 합계표) of a first half-year of sales and purchase
 // invoices: the sums the screen loads for "1기 (예정+확정)" and "1기 확정",
-// beside the floor, one plain GROUP BY per section and customer number (and,
-// for sales, the doubtful invoices read), and beside the earlier way of reading
-// every invoice and adding them up here; each with the process's peak memory
-// above what it held before. Medians of 3, the program's own database settings.
+// beside the floor, the term's invoices read plainly by a forward cursor (the
+// columns the count needs, as stored, every value read); beside one plain
+// GROUP BY per section and customer number (with, for sales, the doubtful
+// invoices read), and the earlier way of reading every invoice in order and
+// adding them up here; with the process's peak memory above what it held before. Medians of 3, the program's own database settings.
 // With a folder, the filled database is kept there and used again by the next
 // run of the same size.
 //   invoice_totals_bench [invoices a side [folder]]     (150,000 by default)
@@ -142,11 +143,16 @@ int main(int argc, char** argv)
                               " cust_cat1, cust_ein, ts_supply, ts_tax from %2 where ts_date >= :a and ts_date <= :b)"
                               " where s > 0 group by 1, 2, 3").arg(section, table);
     };
+    auto columns = [](const QString& table) {
+        return QStringLiteral("select ts_pk, ts_date, cust_pk, cust_ein, cust_name, cust_cat1, ts_issueId, ts_result,"
+                              " ts_sendDate, ts_supply, ts_tax from %1 where ts_date >= :a and ts_date <= :b").arg(table);
+    };
     const QString doubtful = QStringLiteral(
         "select * from taxSale1 where ts_date >= :a and ts_date <= :b and (trim(coalesce(ts_issueId, '')) = ''"
         " or upper(trim(coalesce(ts_result, ''))) <> 'SUC001' or trim(coalesce(ts_sendDate, '')) = '')");
 
-    std::printf("%-34s %9s %9s %7s %9s %9s %9s\n", "", "ours ms", "floor ms", "ratio", "earlier", "ours MB", "earlier MB");
+    std::printf("%-34s %9s %9s %7s %9s %9s %9s %9s\n", "", "ours ms", "floor ms", "ratio", "GROUP BY", "earlier", "ours MB",
+                "earlier MB");
     for (const QString& term : {QStringLiteral("1기 (예정+확정)"), QStringLiteral("1기 확정")}) {
         const Period p = *MakeTerm(QStringLiteral("2024"), term);
         for (const Side side : {Side::Sale, Side::Purchase}) {
@@ -154,7 +160,9 @@ int main(int argc, char** argv)
             Totals ours;
             const double oursMb = peakAbove([&] { ours = load(db, Kind::Taxed, side, p); });
             const Figure ms = median3([&] { load(db, Kind::Taxed, side, p); });
-            const Figure floor = median3([&] {
+            const QString table = sale ? QStringLiteral("taxSale1") : QStringLiteral("taxPurc1");
+            const Figure floor = median3([&] { readPlain(db, columns(table), p, false); });
+            const Figure groupBy = median3([&] {
                 readPlain(db, grouped(sale ? saleSection : purcSection, sale ? QStringLiteral("taxSale1") : QStringLiteral("taxPurc1")),
                           p, sale);
                 if (sale)
@@ -164,10 +172,11 @@ int main(int argc, char** argv)
             const double earlierMb = peakAbove([&] { earlier = summarize(readInvoices(db, Kind::Taxed, side, p), side, p.cutoff); });
             const Figure earlierMs = median3([&] { summarize(readInvoices(db, Kind::Taxed, side, p), side, p.cutoff); });
             const QString what = (sale ? QStringLiteral("매출 ") : QStringLiteral("매입 ")) + term;
-            std::printf("%-34s %9.1f %9.1f %6.2fx %9.1f %9.1f %9.1f%s\n", qPrintable(what), ms.wall, floor.wall,
-                        ms.wall / floor.wall, earlierMs.wall, oursMb, earlierMb, ours.all == earlier.all ? "" : "  TOTALS DIFFER");
-            std::printf("%-34s %9.1f %9.1f %6.2fx %9.1f   (processor time)\n", "", ms.cpu, floor.cpu, ms.cpu / floor.cpu,
-                        earlierMs.cpu);
+            std::printf("%-34s %9.1f %9.1f %6.2fx %9.1f %9.1f %9.1f %9.1f%s\n", qPrintable(what), ms.wall, floor.wall,
+                        ms.wall / floor.wall, groupBy.wall, earlierMs.wall, oursMb, earlierMb,
+                        ours.all == earlier.all ? "" : "  TOTALS DIFFER");
+            std::printf("%-34s %9.1f %9.1f %6.2fx %9.1f %9.1f   (processor time)\n", "", ms.cpu, floor.cpu, ms.cpu / floor.cpu,
+                        groupBy.cpu, earlierMs.cpu);
             std::fflush(stdout);
         }
     }
