@@ -304,6 +304,11 @@ SaveFigures measureSavesAsProgram(TfrmDM1& dm, const QString& folder, int saves,
         std::vector<SaveFigures> all;
         for (int r = 0; r < rounds; ++r) {
             all.push_back(measureSaves(saves, [&] { store(db); }, [&] { plain(db); }));
+            // The same turns with the monthly sums' triggers off: what the floor
+            // costs without them, in the same conditions.
+            setMonthTriggers(db, false);
+            all.back().bare = measureSaves(saves, [&] { store(db); }, [&] { plain(db); }).plain;
+            setMonthTriggers(db, true);
             printSaveFigures(qPrintable(QStringLiteral("%1, round %2").arg(QLatin1String(rows)).arg(r + 1)), all.back());
         }
         // Each figure's median over the rounds.
@@ -314,7 +319,7 @@ SaveFigures measureSavesAsProgram(TfrmDM1& dm, const QString& folder, int saves,
             return median(v);
         };
         const SaveFigures m{mid(&SaveFigures::store), mid(&SaveFigures::fold), mid(&SaveFigures::plain),
-                            mid(&SaveFigures::loop)};
+                            mid(&SaveFigures::loop), mid(&SaveFigures::bare)};
         printSaveFigures(qPrintable(QStringLiteral("%1, median").arg(QLatin1String(rows))), m);
         if (pages == own || pages == sizes.front())
             result = m;
@@ -329,6 +334,18 @@ SaveFigures measureSavesAsProgram(TfrmDM1& dm, const QString& folder, int saves,
     if (!useFillSettings(dm, folder))
         std::exit(1);
     return result;
+}
+
+void setMonthTriggers(const QSqlDatabase& db, bool active)
+{
+    for (const char* name : {"stockbook_month_totals", "transsale2_month_totals", "transpurc2_month_totals"}) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("alter trigger %1 %2").arg(QLatin1String(name), active ? QStringLiteral("active")
+                                                                                         : QStringLiteral("inactive")))) {
+            std::fprintf(stderr, "%s: %s\n", name, qPrintable(q.lastError().text()));
+            std::exit(1);
+        }
+    }
 }
 
 EngineWork engineWork(const QSqlDatabase& db)
@@ -363,14 +380,19 @@ void printSaveHeader()
                 "  with a large cache and unflushed writes); floor: the same rows written plainly, each table's insert prepared once per save, one transaction,\n"
                 "  the same triggers; loop: the event loop's turn right after the save (it hands the running\n"
                 "  totals' fold to its own thread); fold: that fold on its thread, until done (typing does not wait)\n");
-    std::printf("  %-30s %8s %8s %8s %8s %8s %8s %11s\n", "rows in each book", "save", "loop", "fold", "floor",
-                "save/fl", "+loop/fl", "");
+    std::printf("  bare: the floor with the monthly sums' triggers inactive (the same rows, the other triggers firing)\n");
+    std::printf("  %-30s %8s %8s %8s %8s %8s %8s %8s %8s %11s\n", "rows in each book", "save", "loop", "fold", "floor",
+                "save/fl", "+loop/fl", "bare", "save/bare", "");
 }
 
 void printSaveFigures(const char* label, const SaveFigures& f)
 {
-    std::printf("  %-30s %8.0f %8.0f %8.0f %8.0f %7.2fx %7.2fx  (%s)\n", label, f.store, f.loop, f.fold, f.plain,
-                f.store / f.plain, (f.store + f.loop) / f.plain, qPrintable(load()));
+    if (f.bare > 0)
+        std::printf("  %-30s %8.0f %8.0f %8.0f %8.0f %7.2fx %7.2fx %8.0f %7.2fx  (%s)\n", label, f.store, f.loop, f.fold,
+                    f.plain, f.store / f.plain, (f.store + f.loop) / f.plain, f.bare, f.store / f.bare, qPrintable(load()));
+    else
+        std::printf("  %-30s %8.0f %8.0f %8.0f %8.0f %7.2fx %7.2fx  (%s)\n", label, f.store, f.loop, f.fold, f.plain,
+                    f.store / f.plain, (f.store + f.loop) / f.plain, qPrintable(load()));
     std::fflush(stdout);
 }
 

@@ -89,13 +89,21 @@ private:
 struct SaveFigures {
     double store = 0, fold = 0, plain = 0;
     double loop = 0;   // the event loop's turn after the save
+    // The floor without the monthly sums' triggers (measureSavesAsProgram): the
+    // same plain rows with those triggers inactive; 0 when not measured.
+    double bare = 0;
 };
+// The triggers that keep the monthly sums per product (stock book, sales and
+// purchase lines) made active or inactive; failures exit.
+void setMonthTriggers(const QSqlDatabase& db, bool active);
 SaveFigures measureSaves(int saves, const std::function<void()>& store, const std::function<void()>& plain);
 // The page cache sizes a bench measures with: QVL_BENCH_CACHE_PAGES="2048,256",
 // or the program's own alone.
 std::vector<int> cacheSizes();
 // measureSaves in `rounds` rounds with the program's own settings, each round
-// printed and each figure's median over the rounds returned; once for every
+// printed and each figure's median over the rounds returned; after each round
+// one with the monthly sums' triggers inactive, whose floor is the bare floor
+// (its saves keep no monthly sums and are not counted); once for every
 // cache size of cacheSizes() (the program's own returned). The database is left
 // with the fill's settings for the next fill. Failures exit.
 SaveFigures measureSavesAsProgram(TfrmDM1& dm, const QString& folder, int saves, int rounds, const char* rows,

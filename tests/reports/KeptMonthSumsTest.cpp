@@ -285,6 +285,12 @@ TEST_F(KeptMonthSumsTest, TheMonthlySumsReadAsTheRowsAfterEveryKindOfWrite)
             exec("execute procedure fold_stock_totals(0)");
             exec("execute procedure fold_line_month_totals(0)");
             compareAll("folded");
+            // Every delta merged into its month's one kept row.
+            EXPECT_EQ(scalar("select count(*) as n from StockMonthTotal where smt_kept_pd is null"), "0");
+            EXPECT_EQ(scalar("select count(*) as n from LineMonthTotal where lmt_kept_side is null"), "0");
+            EXPECT_EQ(scalar("select count(*) as n from (select smt_key from StockMonthTotal group by smt_key, pd_pk having count(*) > 1)"), "0");
+            EXPECT_EQ(scalar("select count(*) as n from (select lmt_key from LineMonthTotal"
+                             " group by lmt_side, lmt_key, pd_pk, pd_code, pd_name having count(*) > 1)"), "0");
         }
     }
     EXPECT_GT(compared, 60);
@@ -304,12 +310,61 @@ TEST_F(KeptMonthSumsTest, TheMonthlySumsReadAsTheRowsAfterEveryKindOfWrite)
     compareAll("rebuilt");
 }
 
+// Two folds at once can each make a month's kept row from deltas the other did
+// not see; and a database brought forward holds kept rows not yet marked. The
+// next fold merges them all into one row a month, the sums unchanged.
+TEST_F(KeptMonthSumsTest, AMonthWithSeveralKeptRowsIsMergedIntoOneByTheNextFold)
+{
+    StatementStockWriter& stock = stockBookWriter();
+    auto sell = [&](const char* date, const char* qty) {
+        SaleStatement s;
+        s.date = QLatin1String(date);
+        s.hqPk = company.pk;
+        s.hqCName = company.cname;
+        s.custPk = "C1";
+        s.custName = "가나";
+        s.hq2Pk = "W1";
+        s.hq2Name = "W1";
+        for (const char* p : {"P1", "P2"}) {
+            SaleLine l = saleLine(QLatin1String(p), 1, 1200);
+            l.qty = Money::parse(QString::fromLatin1(qty));
+            s.lines.push_back(l);
+        }
+        ASSERT_EQ(SaleStatementStore::save(dm->main(), s, stock).outcome, SaleStatementStore::Outcome::Saved);
+    };
+    sell("2024-03-04", "2");
+    sell("2024-03-09", "0.5");
+    // Every delta so far taken for a kept row of its own, and one kept row left unmarked.
+    exec("update StockMonthTotal set smt_kept_pd = pd_pk, smt_kept_key = smt_key");
+    exec("update LineMonthTotal set lmt_kept_side = lmt_side, lmt_kept_key = lmt_key, lmt_kept_pd = pd_pk");
+    exec("update StockMonthTotal set smt_kept_pd = null, smt_kept_key = null"
+         " where smt_id = (select max(smt_id) from StockMonthTotal where pd_pk = 'P1')");
+    sell("2024-03-20", "1.25");
+    const QStringList keptStock = stockMonths(), keptLines = lineMonths();
+    exec("execute procedure fold_stock_totals(0)");
+    exec("execute procedure fold_line_month_totals(0)");
+    EXPECT_EQ(stockMonths(), keptStock);
+    EXPECT_EQ(lineMonths(), keptLines);
+    EXPECT_EQ(scalar("select count(*) as n from StockMonthTotal where smt_key = 'M2024-03'"), "2");
+    EXPECT_EQ(scalar("select count(*) as n from LineMonthTotal where lmt_key = 'M2024-03'"), "2");
+    EXPECT_EQ(scalar("select count(*) as n from StockMonthTotal where smt_kept_pd is distinct from pd_pk"), "0");
+    {
+        Transaction tx(dm->main());
+        StockMonths::rebuild(tx);
+        LineMonthTotals::rebuild(tx);
+        tx.commit();
+    }
+    EXPECT_EQ(stockMonths(), keptStock);
+    EXPECT_EQ(lineMonths(), keptLines);
+}
+
 // A database of the version before the monthly sums per product, with rows in
 // its books: the steps bring in the sums, made from the rows, and their triggers.
 TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
 {
     const QStringList newSteps{"0096_stock_month_totals.sql", "0097_stock_month_totals_trigger.sql",
-                               "0098_line_month_totals.sql", "0099_line_month_totals_trigger.sql"};
+                               "0098_line_month_totals.sql", "0099_line_month_totals_trigger.sql",
+                               "0100_month_totals_kept_rows.sql", "0101_month_totals_fold_kept_rows.sql"};
     const QString old = file("old-schema");
     for (const char* sub : {"baseline", "steps"}) {
         const QDir from(QDir(schemaFolder()).filePath(QLatin1String(sub)));
@@ -342,7 +397,8 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
         Schema::setAfterSteps({});
         ASSERT_TRUE(o.ok) << o.failedStep.toStdString() << ": " << o.error.toStdString();
         EXPECT_EQ(o.applied, QStringList({"0096_stock_month_totals", "0097_stock_month_totals_trigger", "0098_line_month_totals",
-                                          "0099_line_month_totals_trigger"}));
+                                          "0099_line_month_totals_trigger", "0100_month_totals_kept_rows",
+                                          "0101_month_totals_fold_kept_rows"}));
         auto rows = [&](const QString& sql, const QStringList& fields) {
             Query q(db, sql);
             q.open();
