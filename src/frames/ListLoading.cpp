@@ -157,6 +157,7 @@ void ListScreen::runQuery(int page, const ListFilter& f, int keepRow)
     if (!p.decl.query && !p.decl.fill)
         return;
     p.summedInDatabase = false;
+    p.totalsDue.reset();
     if (p.decl.fill) {
         p.loading = true;
         if (p.batches)
@@ -207,20 +208,65 @@ void ListScreen::loadByQuery(int page, const ListFilter& f, int keepRow)
         // Lists that declare neither keep summing the rows they read.
         if (!p.model->hasMoreRows() || (!p.decl.totalsQuery && p.decl.heldRows <= 0))
             return;
-        // More rows to come: counted and summed by the database now, so that the
-        // totals line is right at the first rows; a whole book is then not held
-        // but read as shown.
-        const int count = sumInDatabase(page, f);
+        // More rows to come: counted and summed by the database, so that the
+        // totals line is right at the first rows, or right after them where the
+        // totals cost as much as the rows; nothing is summed over the rows read.
         p.summedInDatabase = true;
-        if (p.decl.heldRows > 0 && count > p.decl.heldRows)
-            p.model->loadWindow(std::make_unique<RowWindow>(
-                db, [fill, f](Query& wq) { fill(wq, f); }, count, std::max(500, p.decl.batchRows), 16));
-        else if (keepRow >= p.model->rowCount())
-            p.model->fetch(keepRow + 1 - p.model->rowCount());
+        if (p.decl.totalsAfterRows && p.decl.totalsAfterRows()) {
+            p.sums.clear();
+            p.totalsDue = std::pair{f, keepRow};
+            return;
+        }
+        countAndSum(page, f, keepRow);
     } catch (...) {
         p.loading = false;
         throw;
     }
+}
+
+void ListScreen::countAndSum(int page, const ListFilter& f, int keepRow)
+{
+    PageState& p = state(page);
+    const int count = sumInDatabase(page, f);
+    if (!p.model->hasMoreRows())
+        return;
+    // A whole book is not held but read as shown.
+    if (p.decl.heldRows > 0 && count > p.decl.heldRows) {
+        const auto fill = statement(page);
+        p.model->loadWindow(std::make_unique<RowWindow>(
+            p.decl.database ? p.decl.database() : frmDM1->main(), [fill, f](Query& wq) { fill(wq, f); }, count,
+            std::max(500, p.decl.batchRows), 16));
+    } else if (keepRow >= p.model->rowCount()) {
+        p.model->fetch(keepRow + 1 - p.model->rowCount());
+    }
+}
+
+void ListScreen::takeDueTotals(int page)
+{
+    PageState& p = state(page);
+    if (!p.totalsDue)
+        return;
+    const auto [f, keepRow] = *std::exchange(p.totalsDue, std::nullopt);
+    const int row = p.grid->currentRow();
+    p.loading = true;
+    try {
+        countAndSum(page, f, keepRow);
+    } catch (...) {
+        p.loading = false;
+        throw;
+    }
+    p.loading = false;
+    // A listing now read as shown has no batches left.
+    if (!p.model->hasMoreRows() && p.batches)
+        p.batches->stop();
+    if (row >= 0 && row < p.model->rowCount() && p.grid->currentRow() != row)
+        p.grid->setCurrentRow(row);
+    showCounts(page);
+}
+
+bool ListScreen::totalsDue(int page) const
+{
+    return state(page).totalsDue.has_value();
 }
 
 void ListScreen::finishLoad(int page, const ListFilter& f, int keepRow)
@@ -262,6 +308,11 @@ void ListScreen::fetchBatch(int page)
     // a moment at most, for a grid that is not painted at all).
     if (*p.unpainted && p.grid->isVisible() && p.sinceLoad.elapsed() < 200)
         return;
+    // The count and totals left for after the first rows come before more rows.
+    if (p.totalsDue) {
+        takeDueTotals(page);
+        return;
+    }
     // Later batches are larger: the first one is what the user waits for.
     p.model->fetch(4 * p.decl.batchRows);
 }
@@ -301,6 +352,12 @@ void ListScreen::finishRows(int page)
     PageState& p = state(page);
     if (p.batches)
         p.batches->stop();
+    // Every row read before the totals left for after the first ones (an export,
+    // a jump to the end): they are taken now.
+    if (p.totalsDue) {
+        takeDueTotals(page);
+        return;
+    }
     if (!p.decl.totalsQuery)
         p.sumTotals();
     showCounts(page);
@@ -315,6 +372,14 @@ void ListScreen::showCounts(int page)
 {
     PageState& p = state(page);
     const int rows = p.model->rowCount();
+    // Neither a count nor totals of the rows read so far while the database's follow.
+    if (p.totalsDue) {
+        if (p.counter)
+            p.counter->clear();
+        if (p.totals)
+            p.totals->clear();
+        return;
+    }
     if (p.counter)
         p.counter->setText(p.decl.counterText(p.grid->currentRow() + 1, rows));
     if (!p.totals)

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
+#include <utility>
 
 // What a list screen holds of one page: its declaration, its widgets and what
 // it ran last. Shared by the units of ListScreen (pages, chooser, loading,
@@ -43,6 +45,8 @@ struct ListScreen::PageState {
     int sortColumn = -1;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
     bool summedInDatabase = false;   // the last load's totals came from the database
+    // The filter and row kept of a load whose count and totals follow its first rows.
+    std::optional<std::pair<ListFilter, int>> totalsDue;
     bool ran = false;
     bool stale = false;
     bool loading = false;

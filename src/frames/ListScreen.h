@@ -323,6 +323,11 @@ struct ListPage {
     // as counted_rows, is declared here. A page with neither sums the rows it
     // has read, until the last batch.
     std::function<void(Query& q, const ListFilter& f)> totalsQuery;
+    // Asked at each load: true when the count and totals from the database
+    // follow the first rows painted, in place, instead of coming before them
+    // (a grouped list, whose totals cost as much as its rows). Until they come,
+    // the counter and the totals line stay empty. None: before the rows.
+    std::function<bool()> totalsAfterRows;
 
     bool sortable = false;              // a heading click sorts (money as numbers)
     // The text colour of a row (ListModel::setRowColour); none: default.
@@ -535,6 +540,8 @@ public:
     const ListPage& page(int page) const;
     ListGrid* grid(int page) const;
     ListModel* model(int page) const;
+    // Whether the page's count and totals are still to follow its first rows.
+    bool totalsDue(int page) const;
     QLabel* counterLabel(int page) const;
     QLabel* totalsLabel(int page) const;
     QCheckBox* tickAllBox(int page) const;
@@ -646,6 +653,11 @@ private:
     void finishRows(int page);
     // The totals from the database; the rows counted there ("counted_rows"), or -1.
     int sumInDatabase(int page, const ListFilter& f);
+    // The count and the totals of a load with rows still to come, from the
+    // database; a listing beyond heldRows is then read as shown.
+    void countAndSum(int page, const ListFilter& f, int keepRow);
+    // The count and totals a load left for after its first rows, now.
+    void takeDueTotals(int page);
     // The page's statement as it runs now: ordered by the heading sorted in the database.
     std::function<void(Query& q, const ListFilter& f)> statement(int page) const;
     void sortInDatabase(int page, int column, Qt::SortOrder order);

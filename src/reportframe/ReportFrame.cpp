@@ -121,6 +121,10 @@ ReportFrame::ReportFrame(const ReportDefinition& definition, QWidget* parent) : 
     } else if (definition.sums) {
         p.totalsQuery = definition.sums;
     }
+    p.totalsAfterRows = [this] {
+        const ReportMode* m = mode(m_searchedMode);
+        return m ? m->totalsAfterRows : m_definition.totalsAfterRows;
+    };
     if (definition.counterText)
         p.counterText = definition.counterText;
     if (definition.boxes) {

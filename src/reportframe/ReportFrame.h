@@ -49,6 +49,9 @@ struct ReportMode {
     std::function<QString(const ReportFilter& f)> refusal;
     // The department and employee choices are emptied before the search.
     bool clearsDepartment = false;
+    // The count and totals of a long list follow its first rows painted
+    // (ListPage::totalsAfterRows): sums grouped over a period cost as much as the rows.
+    bool totalsAfterRows = false;
 };
 
 struct ReportDefinition {
@@ -69,6 +72,8 @@ struct ReportDefinition {
     // Without modes: the count (counted_rows) and the totals fields as one row,
     // a cheaper statement than `rows`; none: summed over `rows`.
     std::function<void(Query& q, const ListFilter& f)> sums;
+    // Without modes: the count and totals follow the first rows (ReportMode::totalsAfterRows).
+    bool totalsAfterRows = false;
     // Rows the screen makes itself instead of `rows` (the payroll register).
     std::function<void(ListModel& m, const ListFilter& f)> fill;
     // The period boxes and their "기간" button; a screen without them puts its own

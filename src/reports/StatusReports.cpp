@@ -101,6 +101,7 @@ ReportMode productTotals(Side side, By by, bool withCustomer)
     m.sums = [side, by](Query& q, const ReportFilter& f) {
         StatusBook::productTotals(q, side, by, f.customerKey, f.date1, f.date2);
     };
+    m.totalsAfterRows = true;
     return m;
 }
 

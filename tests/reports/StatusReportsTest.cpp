@@ -621,6 +621,52 @@ TEST_F(StatusReportsTest, EveryStatusScreenReadsInPagesWithItsTotalsAndSortsPast
     }
 }
 
+// The sums per product group the whole period, so their count and totals cost
+// as much as their rows: the first rows are painted first, with neither a count
+// nor totals of those rows alone; the database's count and totals follow in
+// place before any further rows, and the list reads on to the same figures.
+TEST_F(StatusReportsTest, TheSumsPerProductShowTheirFirstRowsThenTheirCountAndTotalsInPlace)
+{
+    for (const char* table : {"TransSale2", "TransPurc2"})
+        exec(QStringLiteral("execute block as declare i integer = 0; begin while (i < 700) do begin"
+                            " insert into %1 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_qty, pd_supply, pd_tax)"
+                            " values ('B' || lpad(:i, 16, '0'), '001', '2024-05-02', 'Q' || lpad(mod(:i, 600), 4, '0'),"
+                            " 'Q' || lpad(mod(:i, 600), 4, '0'), '품목', 1, 1000 + mod(:i, 7), 100); i = i + 1; end end")
+                 .arg(QLatin1String(table)));
+    // 700 lines of 1,000 to 1,006 (each remainder 100 times) and 100 each.
+    const QString totals = "공급가액: 702,100   세액: 70,000   합계금액: 772,100 ";
+    for (const Side side : {Side::Sale, Side::Purchase}) {
+        ReportFrame* f = side == Side::Sale ? static_cast<ReportFrame*>(open<TfrmReportSaleProd>("frmReportSaleProd"))
+                                            : static_cast<ReportFrame*>(open<TfrmReportPurcProd>("frmReportPurcProd"));
+        const char* what = side == Side::Sale ? "sales" : "purchases";
+        qobject_cast<QAbstractButton*>(f->modeOption(1))->setChecked(true);
+        search(f, "2024-05-01", "2024-05-31");
+        ListModel* m = f->model(0);
+        EXPECT_EQ(m->rowCount(), 500) << what;
+        EXPECT_TRUE(f->totalsDue(0)) << what;
+        EXPECT_EQ(f->laList->text(), "") << what;
+        EXPECT_EQ(f->totalsLabel(0)->text(), "") << what;
+        f->stList->viewport()->repaint();
+        while (f->totalsDue(0))
+            QApplication::processEvents();
+        EXPECT_EQ(m->rowCount(), 500) << what;
+        EXPECT_EQ(f->laList->text(), "600 건") << what;
+        EXPECT_EQ(f->totalsLabel(0)->text(), totals) << what;
+        EXPECT_EQ(f->exportRows(0).size(), 601) << what;
+        EXPECT_EQ(f->laList->text(), "600 건") << what;
+        EXPECT_EQ(f->totalsLabel(0)->text(), totals) << what;
+        // Read to the end before the totals came (an export at once): they are read then.
+        search(f, "2024-05-01", "2024-05-31");
+        ASSERT_TRUE(f->totalsDue(0)) << what;
+        EXPECT_EQ(f->exportRows(0).size(), 601) << what;
+        EXPECT_FALSE(f->totalsDue(0)) << what;
+        EXPECT_EQ(f->totalsLabel(0)->text(), totals) << what;
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("; ").toStdString();
+        static_cast<ChildForm*>(f)->closeDiscarding();
+        flushDeletes();
+    }
+}
+
 // The preview of a status report: refused without rows, its pages one at a
 // time with their moves, print to the session's printer and PDF from it.
 TEST_F(StatusReportsTest, ThePreviewShowsThePagesMovesPrintsAndSaves)

@@ -633,6 +633,13 @@ TEST_F(StockReportsTest, AProfitListBeyondItsFirstBatchReadsOnToEveryProduct)
     f->dpDate2->setMaskedText("2025-04-30");
     QTest::mouseClick(f->sbDate, Qt::LeftButton);
     EXPECT_TRUE(f->model(0)->hasMoreRows());
+    // The count follows the first rows painted, in place: never the first rows' own.
+    EXPECT_TRUE(f->totalsDue(0));
+    EXPECT_EQ(f->laList->text(), "");
+    f->stList->viewport()->repaint();
+    while (f->totalsDue(0))
+        QApplication::processEvents();
+    EXPECT_EQ(f->laList->text(), "600 건");
     const QList<QStringList> rows = f->exportRows(0);
     ASSERT_EQ(rows.size(), 601);
     EXPECT_EQ(rows[1][0], "Q0000");
