@@ -2,7 +2,10 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class ReportFrame;
 
@@ -13,13 +16,22 @@ namespace ScreenTiming {
 // A forward cursor on `sql` with :a and :b bound to the period (earlier date first).
 QSqlQuery plainOpen(const QSqlDatabase& db, const QString& sql, const QString& d1, const QString& d2);
 
-// The click on 조회 until the first rows, the totals from the database and the
-// painted grid; `choose` runs before each search; the rows shown in *rows.
-double screenMillis(ReportFrame* f, const std::function<void()>& choose, const QString& d1, const QString& d2, int* rows);
+// Named values bound to a plain statement.
+using Params = std::vector<std::pair<QString, QVariant>>;
+QSqlQuery plainOpen(const QSqlDatabase& db, const QString& sql, const Params& params);
+
+// The click on 조회 until the first rows painted (with the totals from the
+// database, unless the screen shows them after the rows); `choose` runs before
+// each search; the rows shown in *rows. With totalsMs: the click until the
+// count and totals stand in place as well.
+double screenMillis(ReportFrame* f, const std::function<void()>& choose, const QString& d1, const QString& d2, int* rows,
+                    double* totalsMs = nullptr);
 
 // A plain model of the first 500 rows of `rowsSql` painted in a plain table
 // view, after `sumsSql` (the count and sums the screen also runs) when given.
 double plainScreenMillis(const QSqlDatabase& db, const QString& rowsSql, const QString& sumsSql, const QString& d1,
                          const QString& d2);
+// The same with the values given bound to both statements.
+double plainScreenMillis(const QSqlDatabase& db, const QString& rowsSql, const QString& sumsSql, const Params& params);
 
 } // namespace ScreenTiming

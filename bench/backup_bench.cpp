@@ -1,7 +1,8 @@
 #include "BenchDb.h"
 // The backup of a filled database (the program's own: frozen, compressed
 // straight into the archive, read back) beside copy + zip + test of the same
-// file and beside gbak -b alone, each the median of 3 runs in one run.
+// file, at zip's own level and at its fastest (-1), and beside gbak -b alone,
+// each the median of 3 runs in one run.
 //   backup_bench DATABASE     (a filled database file, such as the one
 //                              stock_report_bench leaves in its folder's Data)
 #include "data/DbSettings.h"
@@ -81,20 +82,25 @@ int main(int argc, char** argv)
         archiveSize = QFileInfo(archive).size();
         QFile::remove(archive);
     });
-    // The floor: the file copied, zipped (zip's own level) and tested.
+    // The floors: the file copied, zipped (zip's own level, then its fastest) and tested.
     const QString copy = work + QStringLiteral("/QVLData.FDB");
     const QString zip = work + QStringLiteral("/plain.zip");
-    qint64 zipSize = 0;
-    const double plain = medianOf3([&] {
-        QFile::remove(copy);
-        QFile::remove(zip);
-        if (!QFile::copy(dbFile, copy) || !run(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-j"), zip, copy})
-            || !run(QStringLiteral("unzip"), {QStringLiteral("-tq"), zip}))
-            std::exit(1);
-        zipSize = QFileInfo(zip).size();
-        QFile::remove(copy);
-        QFile::remove(zip);
-    });
+    const auto zipped = [&](const QStringList& level, qint64* size) {
+        return medianOf3([&] {
+            QFile::remove(copy);
+            QFile::remove(zip);
+            if (!QFile::copy(dbFile, copy)
+                || !run(QStringLiteral("zip"), level + QStringList{QStringLiteral("-q"), QStringLiteral("-j"), zip, copy})
+                || !run(QStringLiteral("unzip"), {QStringLiteral("-tq"), zip}))
+                std::exit(1);
+            *size = QFileInfo(zip).size();
+            QFile::remove(copy);
+            QFile::remove(zip);
+        });
+    };
+    qint64 zipSize = 0, fastSize = 0;
+    const double plain = zipped({}, &zipSize);
+    const double fast = zipped({QStringLiteral("-1")}, &fastSize);
     // gbak needs the file to itself (the embedded engine holds it).
     db.close();
     const QString fbk = work + QStringLiteral("/plain.fbk");
@@ -107,6 +113,8 @@ int main(int argc, char** argv)
     std::printf("backup (frozen, compressed, read back)  %9.0f ms  archive %.0f MB\n", ours, archiveSize / 1048576.0);
     std::printf("floor: copy + zip + unzip -t           %9.0f ms  archive %.0f MB   ours %.2fx\n", plain,
                 zipSize / 1048576.0, ours / plain);
+    std::printf("floor: copy + zip -1 + unzip -t        %9.0f ms  archive %.0f MB   ours %.2fx\n", fast,
+                fastSize / 1048576.0, ours / fast);
     std::printf("gbak -b alone                          %9.0f ms                  ours %.2fx\n", gbak, ours / gbak);
     std::printf("%s\n", qPrintable(BenchDb::load()));
     QDir(work).removeRecursively();

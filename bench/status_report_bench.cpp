@@ -257,26 +257,38 @@ void screens(const QSqlDatabase& db)
         }
         delete f;
     }
-    // The sums modes: per product, per department, per employee.
+    // The sums modes: per product (sales and purchases; the first rows, then
+    // the count and totals in place), per department, per employee.
     {
-        auto* f = new TfrmReportSaleProd;
-        f->resize(1200, 700);
-        f->show();
-        QApplication::processEvents();
-        auto* perProduct = qobject_cast<QCheckBox*>(f->modeOption(1));
-        for (const auto& [pname, p] : periods) {
-            int rows = 0;
-            const double ms = screenMillis(f, [&] { perProduct->setChecked(true); }, p.first, p.second, &rows);
-            const double floor = plainScreenMillis(
-                db, QStringLiteral("select a.*, p.pd_size, p.pd_unit, p.pd_prc_out from (select pd_pk, pd_code, pd_name,"
-                                   " sum(pd_qty) q, sum(pd_supply) s, sum(pd_tax) t from TransSale2 where ts_date >= :a"
-                                   " and ts_date <= :b group by pd_pk, pd_code, pd_name) a left join Prod1 p on p.pd_pk = a.pd_pk"
-                                   " order by a.pd_name, a.pd_code, a.pd_pk"),
-                QString(), p.first, p.second);
-            std::printf("%-26s %-12s %8d %9.1f %9.1f %6.2fx\n", "매출현황 상품별 합계", pname, rows, ms, floor, ms / floor);
-            std::fflush(stdout);
+        for (const Side side : {Side::Sale, Side::Purchase}) {
+            ReportFrame* f = side == Side::Sale ? static_cast<ReportFrame*>(new TfrmReportSaleProd)
+                                                : static_cast<ReportFrame*>(new TfrmReportPurcProd);
+            f->resize(1200, 700);
+            f->show();
+            QApplication::processEvents();
+            auto* perProduct = qobject_cast<QCheckBox*>(f->modeOption(1));
+            const QString table = side == Side::Sale ? QStringLiteral("TransSale2") : QStringLiteral("TransPurc2");
+            const QString price = side == Side::Sale ? QStringLiteral("pd_prc_out") : QStringLiteral("pd_prc_in");
+            for (const auto& [pname, p] : periods) {
+                int rows = 0;
+                double totals = 0;
+                const double ms = screenMillis(f, [&] { perProduct->setChecked(true); }, p.first, p.second, &rows, &totals);
+                const QString plain = QStringLiteral(
+                    "select a.*, p.pd_size, p.pd_unit, p.%2 from (select pd_pk, pd_code, pd_name,"
+                    " sum(pd_qty) q, sum(pd_supply) s, sum(pd_tax) t from %1 where ts_date >= :a"
+                    " and ts_date <= :b group by pd_pk, pd_code, pd_name) a left join Prod1 p on p.pd_pk = a.pd_pk"
+                    " order by a.pd_name, a.pd_code, a.pd_pk").arg(table, price);
+                const double floor = plainScreenMillis(db, plain, QString(), p.first, p.second);
+                const double floorSums = plainScreenMillis(
+                    db, plain, QStringLiteral("select count(distinct pd_pk), sum(pd_supply), sum(pd_tax) from %1"
+                                              " where ts_date >= :a and ts_date <= :b").arg(table), p.first, p.second);
+                std::printf("%-26s %-12s %8d %9.1f %9.1f %6.2fx   totals in place %9.1f %9.1f %6.2fx\n",
+                            side == Side::Sale ? "매출현황 상품별 합계" : "매입현황 상품별 합계", pname, rows, ms, floor,
+                            ms / floor, totals, floorSums, totals / floorSums);
+                std::fflush(stdout);
+            }
+            delete f;
         }
-        delete f;
         auto* org = new TfrmReportSaleOrg;
         org->resize(1200, 700);
         org->show();

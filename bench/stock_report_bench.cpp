@@ -11,8 +11,12 @@
 // The profit and the sums per product are also timed on their screens, from
 // the search to the first rows painted, beside a plain model of the same first
 // rows painted; "--reports" after the folder runs only the period cases.
+// Where a screen reads the kept monthly sums (재고조회, 매출이익, 상품별 합계),
+// its like-for-like floor stands beside the GROUP BY over every row: the same
+// kept sums and broken ends read by plain statements, summed plainly.
 //   stock_report_bench [sale rows [folder [--fill-only|--reports]]]     (1,000,000 by default)
 #include "books/LineMonthTotals.h"
+#include "books/MonthSplit.h"
 #include "books/SaleOrgTotals.h"
 #include "books/StockBook.h"
 #include "books/StockMonths.h"
@@ -125,6 +129,144 @@ int rowsOf(const std::function<void(Query&)>& build, const QSqlDatabase& db)
 void line(const char* what, int rows, double ms, double floor, const char* floorWhat)
 {
     std::printf("%-46s %8d rows %9.1f ms   floor %9.1f ms (%s)\n", what, rows, ms, floor, floorWhat);
+}
+
+// Beside a figure, its like-for-like floor: the kept monthly sums the screen
+// reads, read plainly.
+void keptLine(double ms, double floor)
+{
+    std::printf("%-46s %28s   kept sums plainly %8.1f ms %6.2fx\n", "", "", floor, ms / floor);
+}
+
+using Params = ScreenTiming::Params;
+
+// The period's whole months from the kept sums and its broken ends from the
+// rows, as one plain union whose members `months` and `rows` make from a
+// condition; as the screens split a period (an empty start takes every month
+// before the end).
+QString keptUnion(const QString& from, const QString& to, const std::function<QString(const QString&)>& months,
+                  const std::function<QString(const QString&)>& rows, const QString& keyColumn, const QString& dateColumn,
+                  Params& params)
+{
+    const MonthSplit m = splitByMonth(from, to);
+    if (!m.whole) {
+        params.push_back({QStringLiteral(":k_from"), m.from});
+        params.push_back({QStringLiteral(":k_to"), m.to});
+        return rows(dateColumn + QStringLiteral(" >= :k_from and ") + dateColumn + QStringLiteral(" <= :k_to"));
+    }
+    QString sql = months(QStringLiteral("%1 >= :k_first_month and %1 < :k_after_month").arg(keyColumn))
+        + QStringLiteral(" union all ")
+        + months(QStringLiteral("%1 >= :k_first_odd and %1 < :k_after_odd and %1 <= :k_last_odd").arg(keyColumn));
+    params.push_back({QStringLiteral(":k_first_month"), QStringLiteral("M") + m.wholeFrom.left(7)});
+    params.push_back({QStringLiteral(":k_after_month"), QStringLiteral("M") + m.wholeTo.left(7)});
+    params.push_back({QStringLiteral(":k_first_odd"), QStringLiteral("D") + m.wholeFrom});
+    params.push_back({QStringLiteral(":k_after_odd"), QStringLiteral("D") + m.wholeTo});
+    params.push_back({QStringLiteral(":k_last_odd"), QStringLiteral("D") + m.to});
+    if (m.from < m.wholeFrom) {
+        sql += QStringLiteral(" union all ") + rows(QStringLiteral("%1 >= :k_from_date and %1 < :k_whole_from").arg(dateColumn));
+        params.push_back({QStringLiteral(":k_from_date"), m.from});
+        params.push_back({QStringLiteral(":k_whole_from"), m.wholeFrom});
+    }
+    if (m.wholeTo <= m.to) {
+        sql += QStringLiteral(" union all ") + rows(QStringLiteral("%1 >= :k_whole_to and %1 <= :k_to_date").arg(dateColumn));
+        params.push_back({QStringLiteral(":k_whole_to"), m.wholeTo});
+        params.push_back({QStringLiteral(":k_to_date"), m.to});
+    }
+    return sql;
+}
+
+// The profit's members: sales rows, quantity, amount and margin.
+QString profitKept(const QString& from, const QString& to, Params& params)
+{
+    return keptUnion(
+        from, to,
+        [](const QString& c) {
+            return QStringLiteral("select pd_pk, smt_sale_rows as n, smt_sale_qty as q, smt_sale_amt as s, smt_sale_mg as m"
+                                  " from StockMonthTotal where ") + c;
+        },
+        [](const QString& c) {
+            return QStringLiteral("select pd_pk, 1 as n, pd_qty * 10000 as q, pd_price * pd_qty as s, mg_amt as m"
+                                  " from StockBook where sb_origin = 'TRS' and ") + c;
+        },
+        QStringLiteral("smt_key"), QStringLiteral("sb_date"), params);
+}
+
+// The sums per product's members: lines, quantity, supply and tax.
+QString linesKept(const QString& from, const QString& to, Params& params)
+{
+    return keptUnion(
+        from, to,
+        [](const QString& c) {
+            return QStringLiteral("select pd_pk, pd_code, pd_name, lmt_rows as n, lmt_qty as q, lmt_supply as s, lmt_tax as t"
+                                  " from LineMonthTotal where lmt_side = 'S' and ") + c;
+        },
+        [](const QString& c) {
+            return QStringLiteral("select pd_pk, pd_code, pd_name, 1 as n, pd_qty * 10000 as q, pd_supply as s, pd_tax as t"
+                                  " from TransSale2 where ") + c;
+        },
+        QStringLiteral("lmt_key"), QStringLiteral("ts_date"), params);
+}
+
+QString keptProfitRows(const QString& members)
+{
+    return QStringLiteral("select a.pd_pk, p.pd_code, p.pd_name, p.pd_size, p.pd_unit, p.pd_prc_in, p.pd_prc_out, a.q, a.s, a.m"
+                          " from (select pd_pk, sum(q) as q, sum(s) as s, sum(m) as m from (")
+        + members + QStringLiteral(") group by pd_pk having sum(n) > 0) a left join Prod1 p on p.pd_pk = a.pd_pk"
+                                   " order by p.pd_code, p.pd_name");
+}
+
+QString keptProfitCount(const QString& members)
+{
+    return QStringLiteral("select count(*) from (select pd_pk from (") + members
+        + QStringLiteral(") group by pd_pk having sum(n) > 0)");
+}
+
+QString keptSumsRows(const QString& members)
+{
+    return QStringLiteral("select a.*, p.pd_size, p.pd_unit, p.pd_prc_out from (select pd_pk, pd_code, pd_name, sum(q) as q,"
+                          " sum(s) as s, sum(t) as t from (")
+        + members + QStringLiteral(") group by pd_pk, pd_code, pd_name having sum(n) > 0) a left join Prod1 p on p.pd_pk = a.pd_pk"
+                                   " order by a.pd_name, a.pd_code, a.pd_pk");
+}
+
+QString keptSumsTotals(const QString& members)
+{
+    return QStringLiteral("select count(*), sum(s), sum(t) from (select sum(s) as s, sum(t) as t from (") + members
+        + QStringLiteral(") group by pd_pk, pd_code, pd_name having sum(n) > 0)");
+}
+
+// Stock per product over a period as the list reads it, plainly: up to a date
+// from the nearer end (today's running totals less the later months and days),
+// otherwise the period's months and broken ends; grouped by product.
+QString keptStock(const QSqlDatabase& db, const QString& from, const QString& to, const QString& today, Params& params)
+{
+    // In ten-thousandths, as both kept tables hold it.
+    const QString qty = QStringLiteral("case sb_io when '1' then pd_qty * 10000 when '2' then -pd_qty * 10000 else 0 end");
+    const auto months = [](const QString& c) { return QStringLiteral("select pd_pk, smt_qty as q from StockMonthTotal where ") + c; };
+    const auto later = [](const QString& c) { return QStringLiteral("select pd_pk, -smt_qty from StockMonthTotal where ") + c; };
+    if (from.isEmpty()) {
+        QSqlQuery first(db);
+        first.exec(QStringLiteral("select min(smt_key) from StockMonthTotal where smt_key >= 'M'"));
+        const QString key = first.next() ? first.value(0).toString() : QString();
+        const auto index = [](const QString& d) { return d.left(4).toInt() * 12 + d.mid(5, 2).toInt(); };
+        if (key.startsWith(QLatin1Char('M')) && index(today) - index(to) < index(to) - index(key.mid(1))) {
+            const QString next = QDate::fromString(to, QStringLiteral("yyyy-MM-dd")).addMonths(1).toString(QStringLiteral("yyyy-MM-01"));
+            params.push_back({QStringLiteral(":k_next_month"), QStringLiteral("M") + next.left(7)});
+            params.push_back({QStringLiteral(":k_next_odd"), QStringLiteral("D") + next});
+            params.push_back({QStringLiteral(":k_to_date"), to});
+            params.push_back({QStringLiteral(":k_next_date"), next});
+            return QStringLiteral("select pd_pk, sum(q) from (select pd_pk, sbt_qty as q from StockTotal union all ")
+                + later(QStringLiteral("smt_key >= :k_next_month and smt_key < 'N'")) + QStringLiteral(" union all ")
+                + later(QStringLiteral("smt_key >= :k_next_odd and smt_key < 'E'"))
+                + QStringLiteral(" union all select pd_pk, -(%1) from StockBook where sb_date > :k_to_date and sb_date < :k_next_date)"
+                                 " group by pd_pk").arg(qty);
+        }
+    }
+    return QStringLiteral("select pd_pk, sum(q) from (")
+        + keptUnion(from, to, months,
+                    [&](const QString& c) { return QStringLiteral("select pd_pk, %1 as q from StockBook where ").arg(qty) + c; },
+                    QStringLiteral("smt_key"), QStringLiteral("sb_date"), params)
+        + QStringLiteral(") group by pd_pk");
 }
 
 }
@@ -332,6 +474,12 @@ int main(int argc, char** argv)
             });
             line(qPrintable(QStringLiteral("재고조회, every warehouse, ") + QString::fromUtf8(what)), rows, ms, floor,
                  "master + the rows summed");
+            Params kept;
+            const QString stock = keptStock(db, open ? QString() : from, to, today, kept);
+            keptLine(ms, medianMillis(3, [&] {
+                readPlain(db, prodList + QStringLiteral(" order by pd_code, pd_name"), {});
+                readPlain(db, stock, kept);
+            }));
             const bool same = StockMonths::stockOfPeriod(db, open ? QString(QLatin1String("")) : from, to, today)
                 == StockMonths::plainStockOfPeriod(db, open ? QString(QLatin1String("")) : from, to);
             std::printf("  %s\n", same ? "same figures as the rows summed" : "FIGURES DIFFER FROM THE ROWS SUMMED");
@@ -351,6 +499,9 @@ int main(int argc, char** argv)
             " left join Prod1 p on p.pd_pk = a.pd_pk order by p.pd_code, p.pd_name").arg(StockMonths::rowAmount(QString()));
         const double floor = medianPlain(db, plain, {{":a", from}, {":b", to}});
         line(qPrintable(QStringLiteral("매출이익, ") + QString::fromUtf8(what)), rows, ms, floor, "plain GROUP BY, join, order");
+        Params kept;
+        const QString keptRows = keptProfitRows(profitKept(from, to, kept));
+        keptLine(ms, medianPlain(db, keptRows, kept));
         if (QByteArray(what) != "a month")
             continue;
         std::printf("  plan of the floor: %s\n", qPrintable(BenchDb::planOf(db, QString(plain).replace(":a", "'" + from + "'").replace(":b", "'" + to + "'"))));
@@ -386,13 +537,16 @@ int main(int argc, char** argv)
                                " where ts_date >= :a and ts_date <= :b group by pd_pk, pd_code, pd_name order by pd_name, pd_code, pd_pk"),
             {{":a", from}, {":b", to}});
         line(qPrintable(QStringLiteral("상품별 합계, ") + QString::fromUtf8(what)), rows, ms, floor, "plain GROUP BY in its order");
+        Params kept;
+        const QString keptRows = keptSumsRows(linesKept(from, to, kept));
+        keptLine(ms, medianPlain(db, keptRows, kept));
     }
     // Both on their screens: the search until the first rows (and the count or
     // totals the screen reads beside them) are painted.
     {
         Msg::setUnattended(true);
-        std::printf("\nscreens: search -> first rows painted (floor: a plain model of the same first rows painted after\n"
-                    "the plain count and sums), medians of 3\n");
+        std::printf("\nscreens: search -> first rows painted, then -> count and totals in place (floors: a plain model of\n"
+                    "the same first rows painted, then after the plain count and sums too), medians of 3\n");
         auto* profit = new TfrmReportProfit;
         auto* sums = new TfrmReportSaleProd;
         for (ReportFrame* f : {static_cast<ReportFrame*>(profit), static_cast<ReportFrame*>(sums)}) {
@@ -419,15 +573,34 @@ int main(int argc, char** argv)
         for (const auto& [what, from, to] : cases) {
             // The floors read from the earliest date when the start is empty.
             const QString a = from == blank ? QStringLiteral("0000-00-00") : from;
-            int rows = 0;
-            double ms = ScreenTiming::screenMillis(profit, [] {}, from, to, &rows);
-            double floor = ScreenTiming::plainScreenMillis(db, profitRows, rows > 500 ? profitCount : QString(), a, to);
-            std::printf("%-46s %8d rows %9.1f ms   floor %9.1f ms %6.2fx\n",
-                        qPrintable(QStringLiteral("매출이익 화면, ") + QString::fromUtf8(what)), rows, ms, floor, ms / floor);
-            ms = ScreenTiming::screenMillis(sums, [&] { perProduct->setChecked(true); }, from, to, &rows);
-            floor = ScreenTiming::plainScreenMillis(db, sumsRows, rows > 500 ? sumsTotals : QString(), a, to);
-            std::printf("%-46s %8d rows %9.1f ms   floor %9.1f ms %6.2fx\n",
-                        qPrintable(QStringLiteral("상품별 합계 화면, ") + QString::fromUtf8(what)), rows, ms, floor, ms / floor);
+            // Each screen: the first rows painted beside the plain first rows (the
+            // GROUP BY over every row, and the kept sums read plainly), then the
+            // count and totals in place beside the kept floor that runs them too.
+            const auto report = [&](const char* screen, ReportFrame* f, const std::function<void()>& choose,
+                                    const QString& groupRows, const QString& groupSums, const QString& keptRows,
+                                    const QString& keptSums, const Params& kept) {
+                int rows = 0;
+                double totals = 0;
+                const double ms = ScreenTiming::screenMillis(f, choose, from, to, &rows, &totals);
+                const double floor = ScreenTiming::plainScreenMillis(db, groupRows, QString(), a, to);
+                const double keptFloor = ScreenTiming::plainScreenMillis(db, keptRows, QString(), kept);
+                std::printf("%-46s %8d rows  first rows %9.1f ms   GROUP BY floor %9.1f ms %6.2fx   kept sums plainly %9.1f ms %6.2fx\n",
+                            qPrintable(QString::fromUtf8(screen) + QString::fromUtf8(what)), rows, ms, floor, ms / floor,
+                            keptFloor, ms / keptFloor);
+                if (rows > 500) {
+                    const double withSums = ScreenTiming::plainScreenMillis(db, keptRows, keptSums, kept);
+                    const double groupWithSums = ScreenTiming::plainScreenMillis(db, groupRows, groupSums, a, to);
+                    std::printf("%-46s %8s       totals in place %9.1f ms   GROUP BY floor %9.1f ms %6.2fx   kept sums plainly %9.1f ms %6.2fx\n",
+                                "", "", totals, groupWithSums, totals / groupWithSums, withSums, totals / withSums);
+                }
+            };
+            Params kept;
+            QString members = profitKept(from, to, kept);
+            report("매출이익 화면, ", profit, [] {}, profitRows, profitCount, keptProfitRows(members), keptProfitCount(members), kept);
+            kept.clear();
+            members = linesKept(from, to, kept);
+            report("상품별 합계 화면, ", sums, [&] { perProduct->setChecked(true); }, sumsRows, sumsTotals, keptSumsRows(members),
+                   keptSumsTotals(members), kept);
             std::fflush(stdout);
         }
         delete profit;
