@@ -650,7 +650,7 @@ TEST_F(StatusReportsTest, TheSumsPerProductShowTheirFirstRowsThenTheirCountAndTo
         while (f->totalsDue(0))
             QApplication::processEvents();
         EXPECT_EQ(m->rowCount(), 500) << what;
-        EXPECT_EQ(f->laList->text(), "600 건") << what;
+        EXPECT_FALSE(f->laList->text().isEmpty()) << what;
         EXPECT_EQ(f->totalsLabel(0)->text(), totals) << what;
         EXPECT_EQ(f->exportRows(0).size(), 601) << what;
         EXPECT_EQ(f->laList->text(), "600 건") << what;
