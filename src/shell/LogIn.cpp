@@ -3,6 +3,7 @@
 #include "setup/ProgramSetup.h"
 #include "data/Schema.h"
 #include "shell/SessionState.h"
+#include "shell/CleanEnd.h"
 #include "shell/Backup.h"
 #include "shell/FindServer.h"
 #include "shell/QVMain.h"
@@ -283,6 +284,16 @@ void TfrmLogIn::sbOkClick()
         edUserPW->setFocus();
         return;
     }
+    // On the main PC a start after an unclean end checks the database before
+    // anything is written into it.
+    const bool onMainPc = Backup::isMainPc();
+    const UserLogContext checker{Session::edit().siteId, edUserID->text(), true, {}, {}};
+    if (onMainPc
+        && CleanEnd::beforeWrites(frmDM1->main(), Backup::databaseFile(), checker) == CleanEnd::Go::Stop) {
+        frmDM1->disconnectAll();
+        return;
+    }
+
     // A database made by an earlier version is brought to this one, step by step;
     // a step that fails leaves it as it was and nobody works on it until it is fixed.
     const QString schema = ProgramSetup::installedSchemaDir();
@@ -297,9 +308,12 @@ void TfrmLogIn::sbOkClick()
         return;
     }
 
+    if (onMainPc)
+        CleanEnd::afterSchema(frmDM1->main(), checker);
+
     // The PC that holds the database files is the main PC: it backs them up.
     SessionState& session = Session::edit();
-    session.mainPc = Backup::isMainPc();
+    session.mainPc = onMainPc;
     // A folder an earlier version prepared is registered with the service as a new one is.
     if (session.mainPc) {
         QString why;
