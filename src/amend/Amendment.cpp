@@ -333,7 +333,7 @@ namespace {
 
 QString rateName(TaxRate rate)
 {
-    return rate == TaxRate::Zero ? QStringLiteral("영세율") : QStringLiteral("일반");
+    return rate == TaxRate::Zero ? QStringLiteral("영세율") : QStringLiteral("일반세율");
 }
 
 QString lineName(const InvoiceLine& l, bool withPrice)
@@ -387,7 +387,9 @@ std::optional<PairRefusal> crossesZero(const Chain& chain, const std::vector<con
                     return perLine ? sameLineKey(n.line, l) : sameProduct(n.line, l);
                 });
                 if (it == nets.end()) {
-                    nets.push_back(Net{l});
+                    Net fresh;
+                    fresh.line = l;
+                    nets.push_back(fresh);
                     it = std::prev(nets.end());
                 }
                 const Money supply = amount(l.supply), tax = amount(l.tax);

@@ -36,6 +36,8 @@ using namespace Keys;
 
 namespace {
 
+using Params = std::vector<std::pair<QString, QVariant>>;
+
 struct Line {
     const char* name;
     qint64 qty;
@@ -102,9 +104,10 @@ protected:
     // The newest row of the chain with this reason (sheet `ord` of a pair).
     QString newest(const QString& root, const QString& code, const QString& ord = {})
     {
-        return scalar("select first 1 ts_pk as n from taxSale1 where ts_oriPk = :k and ts_amendCode = :c"
-                      " and coalesce(ts_amendOrd, '') = :o order by cast(nullif(trim(ts_amendCnt), '') as integer) desc",
-                      {{"k", root}, {"c", code}, {"o", ord}});
+        return scalar(QStringLiteral("select first 1 ts_pk as n from taxSale1 where ts_oriPk = :k and ts_amendCode = :c and %1"
+                                     " order by cast(nullif(trim(ts_amendCnt), '') as integer) desc")
+                          .arg(ord.isEmpty() ? "coalesce(trim(ts_amendOrd), '') = ''" : "ts_amendOrd = :o"),
+                      ord.isEmpty() ? Params{{"k", root}, {"c", code}} : Params{{"k", root}, {"c", code}, {"o", ord}});
     }
     // The choice window on an approval number, a reason, "작성"; answers: the
     // questions after the one naming the invoice (05: 전액 Yes, 일부금액 No).
@@ -467,12 +470,14 @@ TEST_F(AmendChainTest, EveryWriteKeepsTheChainNettingToWhatRemains)
         for (const Step& s : c.steps(key, id)) {
             SCOPED_TRACE(s.name);
             const QString said = s.act();
-            if (s.said.isEmpty())
+            if (s.said.isEmpty()) {
                 EXPECT_TRUE(said.isEmpty()) << said.toStdString();
-            else
+            } else {
                 EXPECT_TRUE(said.contains(s.said)) << said.toStdString();
-            if (!s.notSaid.isEmpty())
+            }
+            if (!s.notSaid.isEmpty()) {
                 EXPECT_FALSE(said.contains(s.notSaid)) << said.toStdString();
+            }
             EXPECT_EQ(net(key), s.net);
             closeAll();
         }
