@@ -273,6 +273,8 @@ QString label(const QString& column)
                 n.insert((QString::fromLatin1(table) + QLatin1Char('.') + QString::fromLatin1(c)).toUpper(),
                          QString::fromUtf8(name));
         };
+        add("TransSale1", {"ts_shipdate"}, "출고일");
+        add("TransPurc1", {"ts_shipdate"}, "입고일");
         add("prod1", {"pd_memo"}, "메모");
         add("prod1", {"pd_prc_out"}, "판매단가");
         add("prod1", {"pd_prc_in"}, "구매단가");

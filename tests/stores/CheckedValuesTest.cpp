@@ -63,6 +63,8 @@ TEST_F(CheckedValuesTest, EachColumnRefusesWhatItCannotHoldNamingTheField)
         {"TransSale1", "ts_date", QStringLiteral("2024-13-40"), false, "'작성일자'가 올바른 날짜가 아닙니다"},
         {"CollectBook", "cb_date", QStringLiteral("2024-13-40"), false, "'작성일자'가 올바른 날짜가 아닙니다"},
         {"PayBook1", "pb_date", QStringLiteral("2024-13-40"), false, "'지급날짜'가 올바른 날짜가 아닙니다"},
+        {"TransSale1", "ts_shipdate", QStringLiteral("2024-13-40"), false, "'출고일'이 올바른 날짜가 아닙니다"},
+        {"TransPurc1", "ts_shipdate", QStringLiteral("2024-13-40"), false, "'입고일'이 올바른 날짜가 아닙니다"},
         // The same column labelled otherwise on another table's screen.
         {"prod1", "pd_memo", QString(41, QChar(0xAC00)), false, "'메모'는 40자까지"},
         {"taxSale2", "pd_memo", QString(101, QChar(0xAC00)), false, "'비고'는 100자까지"},
