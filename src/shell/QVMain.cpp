@@ -264,6 +264,10 @@ bool TfrmQVMain::MenuCommandAllowed()
 
 bool TfrmQVMain::eventFilter(QObject* watched, QEvent* e)
 {
+    // The caption set here is whole: the window area, which would add the
+    // maximised window's title to it once more, does not hear of it.
+    if (watched == this && e->type() == QEvent::WindowTitleChange && m_showingCaption)
+        return true;
     // Ctrl with the wheel zooms nothing and scrolls nothing anywhere in the program.
     if (e->type() == QEvent::Wheel) {
         auto* w = static_cast<QWheelEvent*>(e);
@@ -394,6 +398,10 @@ void TfrmQVMain::showCaption()
         caption += QStringLiteral(" - [") + front->windowTitle() + QLatin1Char(']');
     if (caption == windowTitle())
         return;
+    // Told to this window's own filter first, also before the program's event
+    // filter is installed.
+    removeEventFilter(this);
+    installEventFilter(this);
     m_showingCaption = true;
     setWindowTitle(caption);
     m_showingCaption = false;
