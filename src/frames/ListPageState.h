@@ -46,6 +46,8 @@ struct ListScreen::PageState {
     bool ran = false;
     bool stale = false;
     bool loading = false;
+    // Keys of the rows' own table saved since the page was last refreshed.
+    QStringList announced;
 
     // Building page `index` of `s`, part by part in the order they stand
     // (ListPages.cpp, ListChooser.cpp): members of the screen's own, without

@@ -325,6 +325,9 @@ struct ListPage {
     std::function<void(Query& q, const ListFilter& f)> totalsQuery;
 
     bool sortable = false;              // a heading click sorts (money as numbers)
+    // The field that names a row's record: after a save the row of the key the
+    // store announced is selected. Empty: the first hidden column's field.
+    QString keyField;
     // The text colour of a row (ListModel::setRowColour); none: default.
     std::function<QVariant(const ListModel& m, int row)> rowColour;
 
@@ -508,6 +511,8 @@ public:
     // The row of the pages: a panel added here stays beside whichever page is in front.
     QHBoxLayout* besideTabs() const { return m_body; }
     // Re-runs the shown query after a committed change to any of these tables.
+    // The first is the table the rows are records of: after the refresh the row
+    // of the key saved there is selected, so that 수정 opens what was just saved.
     void refreshOn(const ChangeTopics& tables);
 
     // ---- Running
@@ -640,8 +645,11 @@ private:
     QString newSaveFile(int page, bool pdf) const;
     void buildChooser(int page);
     void chooseCustomer(int page, ListGrid* grid, int row);
-    void changed();
+    void changed(const QString& key);
     void refreshStale();
+    // Selects the row of the page whose key field holds the first of the keys
+    // announced since its last refresh that it lists.
+    void selectAnnounced(int page);
     void fetchBatch(int page);
     void finishRows(int page);
     // The totals from the database; the rows counted there ("counted_rows"), or -1.

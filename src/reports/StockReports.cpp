@@ -405,13 +405,13 @@ QString finerMessage(const QString& column)
     return QStringLiteral("'%1'은 소수점 이하 %2자리까지 입력할 수 있습니다.").arg(column).arg(kQuantityDecimals);
 }
 
-// What an initial-stock row holds besides its key and date, to tell an
-// unchanged set from a changed one.
+// What the user sets in an initial-stock row: which product, how many. The
+// product's other columns are the master's as listed at the save, so a set
+// saved unchanged after the master changed would otherwise differ from what
+// is stored and be written again under a new key.
 QString initialSignature(const StockRow& r)
 {
-    return QStringList{blankText(r.pdPk), blankText(r.orgPk), blankText(r.code), blankText(r.name), blankText(r.size),
-                       blankText(r.unit), r.qty.toString(), r.price.toString(), blankText(r.hq2Name)}
-        .join(QChar(0x1f));
+    return QStringList{blankText(r.pdPk), r.qty.toString()}.join(QChar(0x1f));
 }
 
 struct StoredInitial {

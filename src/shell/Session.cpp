@@ -110,7 +110,7 @@ void TfrmQVMain::PrepareMySetting()
 
     Session::edit().online = false;
     chOnLine->setChecked(false);
-    setWindowTitle(company->cname + QStringLiteral("님의 성공을 응원합니다. - 쿼비아 [추가PC용]"));
+    setCaption(company->cname + QStringLiteral("님의 성공을 응원합니다. - 쿼비아 [추가PC용]"));
     ShowSite();
     if (service().QVState() == 1)
         service().QVClose();
@@ -345,7 +345,7 @@ void TfrmQVMain::applyCompany(const Company& c)
         return;
     }
     if (!c.cname.isEmpty())
-        setWindowTitle(c.cname + QStringLiteral("님의 성공을 응원합니다. - 쿼비아 [추가PC용]"));
+        setCaption(c.cname + QStringLiteral("님의 성공을 응원합니다. - 쿼비아 [추가PC용]"));
 }
 
 void TfrmQVMain::ShowPost()

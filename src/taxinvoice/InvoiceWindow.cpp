@@ -235,15 +235,12 @@ void InvoiceWindow::sbGoDownClick()
 {
     if (!ScrollBox1)
         return;
-    // Sheet B from its heading; where the box is too short for that, as far
-    // down as its grid's last line, so the lines are in view.
+    // Sheet B from its heading, so that the user sees which sheet is showing;
+    // its grid follows below (the sheets are laid out for both to be seen).
     QScrollBar* bar = ScrollBox1->verticalScrollBar();
     QWidget* body = ScrollBox1->widget();
     const int heading = sbGoUp->mapTo(body, QPoint(0, 0)).y() - 4;
-    const LineGrid* grid = m_sheets.back()->stList;
-    const int gridEnd = grid->mapTo(body, QPoint(0, grid->height())).y() + 4;
-    const int room = ScrollBox1->viewport()->height();
-    bar->setValue(std::clamp(std::max(heading, gridEnd - room), 0, bar->maximum()));
+    bar->setValue(std::clamp(heading, 0, bar->maximum()));
 }
 
 bool InvoiceWindow::eventFilter(QObject* watched, QEvent* e)

@@ -36,6 +36,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1119,8 +1120,9 @@ TEST_F(AmendScreensTest, TheReasonIsChosenAndWrittenByKeyboard)
     EXPECT_FALSE(frmSelectIssue);
 }
 
-// "두번째장으로 이동" shows sheet B's grid whole, whatever room the window has.
-TEST_F(AmendScreensTest, TheSecondSheetButtonShowsSheetBsGrid)
+// "두번째장으로 이동" shows sheet B from its heading "두번째장", so that the user
+// can tell which sheet is showing, and its grid whole.
+TEST_F(AmendScreensTest, TheSecondSheetButtonShowsSheetBsHeadingAndGrid)
 {
     const QString key = issued(InvoiceKind::Taxed, "20240301101040002", "202403014100000077770002");
     AmendPairForm* f = openAmendPairEntry(InvoiceKind::Taxed, key, "01", true);
@@ -1135,6 +1137,15 @@ TEST_F(AmendScreensTest, TheSecondSheetButtonShowsSheetBsGrid)
         const QRect grid(f->sheetB->stList->mapTo(view, QPoint(0, 0)), f->sheetB->stList->size());
         EXPECT_GE(grid.top(), 0);
         EXPECT_LE(grid.bottom(), view->height());
+        QLabel* heading = nullptr;
+        for (QLabel* l : f->ScrollBox1->widget()->findChildren<QLabel*>())
+            if (l->text() == QStringLiteral("두번째장"))
+                heading = l;
+        ASSERT_TRUE(heading);
+        const QRect shown(heading->mapTo(view, QPoint(0, 0)), heading->size());
+        EXPECT_GE(shown.top(), 0);
+        EXPECT_LE(shown.bottom(), view->height());
+        EXPECT_GE(f->sbGoUp->mapTo(view, QPoint(0, 0)).y(), 0);
     }
     // The box follows the focus as the sheets move it: sheet B's payment from
     // sheet A's top, sheet A's date from sheet B's end.

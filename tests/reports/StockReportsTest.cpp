@@ -477,6 +477,16 @@ TEST_F(StockReportsTest, SavingEveryWarehouseKeepsEachWarehousesOwnDate)
     EXPECT_EQ(stored(), rowsBefore);
     EXPECT_EQ(stockLists(), listsBefore);
 
+    // The master changed since (a product renamed, its price raised): the same
+    // set listed again and saved unchanged still stores nothing new.
+    exec("update prod1 set pd_name = '새 이름', pd_prc_out = '9,999' where pd_pk = 'P2'");
+    pick(0);
+    ASSERT_EQ(f->stList->cell(TfrmStockAdjustInitial::ColName, rowOf("P2", "W2")), "새 이름");
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), "저장이 완료되었습니다.");
+    EXPECT_EQ(stored(), rowsBefore);
+
     // A change in W1 alone: W1 keeps its date, W2's rows are left as they were.
     const QString w2Before = scalar("select list(sb_pk || sb_date || pd_pk, ',') as n from StockBook"
                                     " where sb_origin = 'SAI' and hq2_pk = 'W2'");
