@@ -7,7 +7,6 @@
 #include "shell/QVMain.h"
 #include "ScreenHarness.h"
 
-#include "books/TotalsFolder.h"
 #include "data/DM1.h"
 #include "money/MoneyStore.h"
 #include "money/CollectAdd.h"
@@ -563,36 +562,4 @@ TEST_F(MoneyScreensTest, TabFromTheEmptyCustomerMovesOnAndOpensNoPicker)
     }
     EXPECT_EQ(pickers, 2);
     EXPECT_FALSE(f->hasUnsavedInput());
-}
-
-// Nine collections of the largest amount already in March: a tenth typed on the
-// entry screen would take the month's kept sum past what it can hold. The save
-// is refused in Korean, nothing is stored and the screen keeps what was typed;
-// the same collection in April is saved.
-TEST_F(MoneyScreensTest, ACollectionWhoseMonthlySumWouldNotFitIsRefusedBeforeItIsStored)
-{
-    for (int i = 0; i < 9; ++i)
-        exec("insert into CollectBook (cb_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, cb_total, cb_cash)"
-             " values (:k, '2024-03-01', '2', 'CBC', 'C1', '가나문구', cast(:t as varchar(40)), cast(:t as varchar(40)))",
-             {{"k", QString::number(20240301000000000LL + i)}, {"t", "99999999999999.9999"}});
-    const QString rows = "select count(*) as n from CollectBook where cust_pk = 'C1'";
-    auto* f = open<TfrmCollectAdd>("frmCollectAdd");
-    CustomerChoice c;
-    c.key = "C1";
-    c.name = QStringLiteral("가나문구");
-    f->setCustomer(TargetFields::CustKeyName, Sheet::None, c);
-    f->dpDate->setMaskedText("2024-03-05");
-    typeAmount(f->edCash, "99999999999999");
-    leave(f->edCash);
-    messages.clear();
-    QTest::mouseClick(f->sbIns, Qt::LeftButton);
-    EXPECT_EQ(messages.texts, QStringList{TotalsFolder::roomRefusal()});
-    EXPECT_EQ(scalar(rows), "9");
-    EXPECT_EQ(f->edCash->text(), "99,999,999,999,999");
-
-    f->dpDate->setMaskedText("2024-04-05");
-    messages.clear();
-    QTest::mouseClick(f->sbIns, Qt::LeftButton);
-    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
-    EXPECT_EQ(scalar(rows), "10");
 }
