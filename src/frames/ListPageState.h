@@ -1,5 +1,6 @@
 #pragma once
 #include "frames/ListScreen.h"
+#include "core/ConvertError.h"
 #include "ui/MaskEdit.h"
 
 #include <QCheckBox>
@@ -43,6 +44,11 @@ struct ListScreen::PageState {
     int sortColumn = -1;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
     bool summedInDatabase = false;   // the last load's totals came from the database
+    int counted = -1;                // the last load's rows as the database counted them; -1 unknown
+    // The totals of the last load that do not fit the money type, shown empty:
+    // the declared fields, and headings a screen adds (noteUnshownTotal).
+    QStringList unshown, unshownHeadings;
+    bool unshownTold = false;
     bool ran = false;
     bool stale = false;
     bool loading = false;
@@ -69,7 +75,15 @@ struct ListScreen::PageState {
         if (model->window())
             return;
         sums.clear();
-        for (const QString& field : decl.totals)
-            sums << model->sum(field);
+        unshown.clear();
+        for (const QString& field : decl.totals) {
+            try {
+                sums << model->sum(field);
+            } catch (const AmountRangeError&) {
+                // The rows stand; only this total cannot be shown.
+                sums << Money();
+                unshown << field;
+            }
+        }
     }
 };

@@ -157,6 +157,12 @@ struct ListColumn {
     Qt::Alignment align;                                // none: by kind
     std::function<QString(const QVariant&)> display;    // codes shown as words ("1" -> "관리자")
     QString reportName;                                 // a further name the printout reads it by ("Me1")
+    // A mapped column is ordered by what it shows: a number shown with words
+    // around it ("26.2 %") as that number, a code shown as a word by an SQL
+    // expression of the statement's columns that gives the word (a sort in the
+    // database; held rows sort by the shown texts).
+    bool sortsAsNumber = false;
+    QString orderBy;
 
     static ListColumn text(const QString& heading, int width, const QString& field);
     static ListColumn money(const QString& heading, int width, const QString& field);
@@ -167,6 +173,8 @@ struct ListColumn {
     ListColumn mapped(std::function<QString(const QVariant&)> f) const;
     ListColumn aligned(Qt::Alignment a) const;
     ListColumn reportAs(const QString& name) const;
+    ListColumn sortedAsNumber() const;
+    ListColumn orderedBy(const QString& sql) const;
 
     Qt::Alignment alignment() const;
 };
@@ -608,6 +616,11 @@ protected:
     virtual void openRow(int page, int row) {}
     // A page's query has run.
     virtual void loaded(int page) {}
+    // A total of the screen's own that does not fit the money type, named in the
+    // message after the load (in place of the declared fields' headings).
+    void noteUnshownTotal(int page, const QString& heading);
+    // Whether a declared total of the last load fits and is shown.
+    bool totalShown(int page, const QString& field) const;
     // The page's "기간" button: opens the period picker with the declared code.
     virtual void choosePeriod(int page, QPushButton* button, const QString& code) {}
     // True while the base puts the selection on a row after a query, so that
@@ -652,6 +665,8 @@ private:
     void selectAnnounced(int page);
     void fetchBatch(int page);
     void finishRows(int page);
+    // Tells once per load which totals cannot be shown.
+    void tellUnshownTotals(int page);
     // The totals from the database; the rows counted there ("counted_rows"), or -1.
     int sumInDatabase(int page, const ListFilter& f);
     // The page's statement as it runs now: ordered by the heading sorted in the database.

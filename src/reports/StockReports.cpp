@@ -126,17 +126,30 @@ QList<Warehouse> warehouses(const QSqlDatabase& db)
     return out;
 }
 
+namespace {
+struct Kind {
+    const char* origin;
+    const char* shown;
+};
+constexpr Kind kKinds[] = {{"TRP", "입고"}, {"TRS", "출고"}, {"SAD", "재고조정"}, {"SAI", "초기이월"}};
+constexpr const char* kOtherKind = "기타";
+}
+
 QString kindOf(const QString& origin)
 {
-    if (origin == QLatin1String("TRP"))
-        return QStringLiteral("입고");
-    if (origin == QLatin1String("TRS"))
-        return QStringLiteral("출고");
-    if (origin == QLatin1String("SAD"))
-        return QStringLiteral("재고조정");
-    if (origin == QLatin1String("SAI"))
-        return QStringLiteral("초기이월");
-    return QStringLiteral("기타");
+    for (const Kind& k : kKinds)
+        if (origin == QLatin1String(k.origin))
+            return QString::fromUtf8(k.shown);
+    return QString::fromUtf8(kOtherKind);
+}
+
+QString kindOrder(const QString& column)
+{
+    // The program's own constants, as kindOf shows them.
+    QString sql = QStringLiteral("case %1").arg(column);
+    for (const Kind& k : kKinds)
+        sql += QStringLiteral(" when '%1' then '%2'").arg(QLatin1String(k.origin), QString::fromUtf8(k.shown));
+    return sql + QStringLiteral(" else '%1' end").arg(QString::fromUtf8(kOtherKind));
 }
 
 QString quantityText(const QVariant& v)

@@ -11,6 +11,8 @@
 #include "shell/UserOption.h"
 #include "shell/UserPageOption.h"
 #include "frames/ListScreen.h"
+#include "books/TotalsFolder.h"
+#include "shell/UserLog.h"
 
 void registerShellScreens()
 {
@@ -32,4 +34,6 @@ void registerShellScreens()
     TfrmQVMain::ShowUserOption = [] { showUserOption(); };
     // Lists print to the printer this PC chose, as every report does.
     ListScreen::setPrinterSource(&TfrmQVMain::chosenPrinter);
+    // A fold that leaves a sum aside is recorded under the signed-in user.
+    TotalsFolder::setLogContext(&userLogContext);
 }

@@ -309,7 +309,8 @@ TEST_F(KeptMonthSumsTest, TheMonthlySumsReadAsTheRowsAfterEveryKindOfWrite)
 TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
 {
     const QStringList newSteps{"0096_stock_month_totals.sql", "0097_stock_month_totals_trigger.sql",
-                               "0098_line_month_totals.sql", "0099_line_month_totals_trigger.sql"};
+                               "0098_line_month_totals.sql", "0099_line_month_totals_trigger.sql",
+                               "0101_folds_pass_over_what_does_not_fit.sql"};
     const QString old = file("old-schema");
     for (const char* sub : {"baseline", "steps"}) {
         const QDir from(QDir(schemaFolder()).filePath(QLatin1String(sub)));
@@ -342,7 +343,7 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
         Schema::setAfterSteps({});
         ASSERT_TRUE(o.ok) << o.failedStep.toStdString() << ": " << o.error.toStdString();
         EXPECT_EQ(o.applied, QStringList({"0096_stock_month_totals", "0097_stock_month_totals_trigger", "0098_line_month_totals",
-                                          "0099_line_month_totals_trigger"}));
+                                          "0099_line_month_totals_trigger", "0101_folds_pass_over_what_does_not_fit"}));
         auto rows = [&](const QString& sql, const QStringList& fields) {
             Query q(db, sql);
             q.open();
