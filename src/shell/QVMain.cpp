@@ -1,4 +1,5 @@
 #include "shell/QVMain.h"
+#include "shell/SessionPc.h"
 #include "ui/ChildForm.h"
 
 #include "data/ChangeBus.h"
@@ -68,6 +69,7 @@ TfrmQVMain::TfrmQVMain(QWidget* parent) : QMainWindow(parent)
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_mdi);
     WindowRegistry::setMdiArea(m_mdi);
+    Session::setPrinterSource(&TfrmQVMain::chosenPrinter);
 
     // The session state lives in these never-shown controls so every screen reads
     // it the same way.

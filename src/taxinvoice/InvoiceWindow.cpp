@@ -3,7 +3,7 @@
 #include "data/DM1.h"
 #include "documents/StatementOutput.h"
 #include "platform/AppPaths.h"
-#include "shell/QVMain.h"
+#include "shell/SessionPc.h"
 #include "shell/SessionState.h"
 #include "taxinvoice/InvoicePrint.h"
 #include "taxinvoice/TaxDoc.h"
@@ -374,7 +374,7 @@ void InvoiceWindow::sbAmendClick()
 void InvoiceWindow::sbPrintClick()
 {
     const InvoicePrint::Options o = InvoicePrint::optionsFor(db(), Session::state(), m_kind, true);
-    const auto r = InvoicePrint::print(db(), sheetKey(0), o, TfrmQVMain::chosenPrinter());
+    const auto r = InvoicePrint::print(db(), sheetKey(0), o, Session::chosenPrinter());
     if (r == InvoicePrint::Result::NotFound)
         Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
     if (r == InvoicePrint::Result::Done)
