@@ -181,6 +181,12 @@ TaxSaleStore::SaveResult save(const QSqlDatabase& db, TaxInvoice& sheet, const T
     TaxSaleStore::SaveResult result;
     followDate(sheet);
     TaxInvoice work = sheet;
+    // The sheet's own checks first, as every invoice save makes them; then the chain's.
+    if ((result.refusal = TaxSaleStore::validate(work))) {
+        sheet.lines = work.lines;
+        result.outcome = Outcome::Refused;
+        return result;
+    }
     const TaxSaleStore::Clock now = clock ? clock : TaxSaleStore::Clock(&Keys::timeKey);
     bool retry = false;
     result.outcome = KeyRetry::runAdding(kChosenKeys, [&] {
@@ -193,11 +199,6 @@ TaxSaleStore::SaveResult save(const QSqlDatabase& db, TaxInvoice& sheet, const T
         linkTo(work, h->pre);
         if (auto why = check(h->pre, work, h->chain.remaining(h->pre.rate), h->chain.amendments())) {
             result.refusal = refusal(*why);
-            return Outcome::Refused;
-        }
-        // What the amendment may be first, then the invoice's own checks.
-        if ((result.refusal = TaxSaleStore::validate(work))) {
-            sheet.lines = work.lines;
             return Outcome::Refused;
         }
         const std::optional<QString> count = nextAmendCount(db, work.kind, work.oriPk);

@@ -31,7 +31,7 @@ TaxInvoiceForm* openTaxInvoiceEdit(InvoiceKind kind, const QString& key, TradeSi
 {
     const QString name = changeScreen(kind, side);
     auto* shown = qobject_cast<TaxInvoiceForm*>(ScreenRegistry::window(name));
-    if (shown && shown->edPK->text() != key && !shown->mayShowAnother())
+    if (shown && shown->sheetKey(0) != key && !shown->mayShowAnother())
         return nullptr;
     auto* w = qobject_cast<TaxInvoiceForm*>(ScreenRegistry::open(name));
     if (!w)
