@@ -366,14 +366,19 @@ void TaxListScreen::sbDelClick()
     for (const auto& s : plan.sheets)
         keys << s.pk;
     TaxInvoiceList::Removal done;
+    QString why;
     try {
-        done = TaxInvoiceList::remove(db, m_kind, keys, m_side);
+        done = TaxInvoiceList::remove(db, m_kind, keys, m_side, &why);
     } catch (const DbError& e) {
         showDbError(QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r목록을 확인하시고 자료를 다시 삭제해 주십시오."), e);
         return;
     }
     if (done == TaxInvoiceList::Removal::Changed) {
         Msg::show(StaleCopy::removeChangedMessage(TaxSaleStore::documentName(m_kind)));
+        return;
+    }
+    if (done == TaxInvoiceList::Removal::Later) {
+        Msg::show(why);
         return;
     }
     if (done != TaxInvoiceList::Removal::Removed) {

@@ -980,7 +980,7 @@ TEST_F(AmendScreensTest, EveryChainNetsToWhatRemainsAndIsNeverTakenBackTwice)
              return save(f, f->sbIns);
          },
          "", 4, ""},
-        {"a returned unit taken back again on the return's change screen", InvoiceKind::Taxed, plain,
+        {"a return changed under the cancellation made after it", InvoiceKind::Taxed, plain,
          [&](const QString& key, const QString& id) {
              AmendSheetForm* f = amend(InvoiceKind::Taxed, id, "raAmend03");
              typeAt(f->stList, f->cols().qty, 1, "-1");
@@ -994,7 +994,7 @@ TEST_F(AmendScreensTest, EveryChainNetsToWhatRemainsAndIsNeverTakenBackTwice)
              typeAt(e->stList, e->cols().qty, 1, "-2");
              return save(e, e->sbIns);
          },
-         "이내에서", 3, ""},
+         "이후에 작성된 수정세금계산서", 3, ""},
         {"two parts of a letter of credit beyond what remains", InvoiceKind::Taxed, plain,
          [&](const QString& key, const QString& id) {
              AmendPairForm* p = pair(id, "raAmend05", false);

@@ -578,9 +578,9 @@ TEST_F(AmendmentTest, TheSaveDecidesFromTheStoredChain)
         QString said;          // in the refusal of the second
     };
     const Case cases[] = {
-        {"a full return, then another", "03", "03", "이미 수정세금계산서로 취소되었습니다"},
-        {"a full return, then a cancellation", "03", "04", "이미 수정세금계산서로 취소되었습니다"},
-        {"a full return, then a correction", "03", "01", "이미 수정세금계산서로 취소되었습니다"},
+        {"a full return, then another", "03", "03", "남은 금액이 없습니다"},
+        {"a full return, then a cancellation", "03", "04", "남은 금액이 없습니다"},
+        {"a full return, then a correction", "03", "01", "남은 금액이 없습니다"},
         {"a cancellation, then a whole letter of credit", "06", "05", "이미 수정세금계산서로 취소되었습니다"},
         {"a supply change, then a cancellation of the invoice alone", "02", "04", "승인번호 202404154100000000000001"},
         {"a part of a letter of credit, then the same part", "05p", "05p", "이내에서"},
