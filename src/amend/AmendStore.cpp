@@ -182,6 +182,12 @@ TaxSaleStore::SaveResult save(const QSqlDatabase& db, TaxInvoice& sheet, const T
     TaxSaleStore::SaveResult result;
     followDate(sheet);
     TaxInvoice work = sheet;
+    // The sheet's own checks first, as every invoice save makes them; then the chain's.
+    if ((result.refusal = TaxSaleStore::validate(work))) {
+        sheet.lines = work.lines;
+        result.outcome = Outcome::Refused;
+        return result;
+    }
     const TaxSaleStore::Clock now = clock ? clock : TaxSaleStore::Clock(&Keys::timeKey);
     bool retry = false;
     result.outcome = KeyRetry::runAdding(kChosenKeys, [&] {
@@ -202,11 +208,6 @@ TaxSaleStore::SaveResult save(const QSqlDatabase& db, TaxInvoice& sheet, const T
         }
         if (auto why = crossesZero(h->chain, {&work})) {
             result.refusal = refusal(why->message);
-            return Outcome::Refused;
-        }
-        // What the amendment may be first, then the invoice's own checks.
-        if ((result.refusal = TaxSaleStore::validate(work))) {
-            sheet.lines = work.lines;
             return Outcome::Refused;
         }
         const std::optional<QString> count = nextAmendCount(db, work.kind, work.oriPk);

@@ -227,9 +227,7 @@ Sheet startSheet(const TaxInvoice& original, const QString& reason, const QDate&
     a.amendCnt.clear();
     a.amendOrd.clear();
     a.local.clear();
-    a.typeCode = original.kind == InvoiceKind::TaxFree ? QStringLiteral("0401")
-                 : original.rate == TaxRate::Zero      ? QStringLiteral("0202")
-                                                       : QStringLiteral("0201");
+    a.typeCode = InvoiceRules::amendedTypeCode(original.kind, original.rate);
     a.memo = QStringLiteral("(당초 승인번호:") + original.issueId + QLatin1Char(')');
 
     const bool dated = reason != kIssuedTwice;
@@ -579,7 +577,7 @@ void sumLines(TaxInvoice& inv)
 void atZeroRate(TaxInvoice& b)
 {
     b.rate = TaxRate::Zero;
-    b.typeCode = QStringLiteral("0202");
+    b.typeCode = InvoiceRules::amendedTypeCode(b.kind, b.rate);
     for (InvoiceLine& l : b.lines)
         if (l.tax)
             l.tax = Money();

@@ -560,6 +560,11 @@ void installBackupHooks()
     TfrmQVMain::BackupAuto = [] { return Backup::BackupAuto(); };
 }
 
+bool backupBeforeImport()
+{
+    return TfrmQVMain::BackupAuto ? TfrmQVMain::BackupAuto() : BackupAuto();
+}
+
 namespace {
 QString iniFile()
 {

@@ -74,6 +74,9 @@ QString restoreStem();
 bool BackupAuto();
 // Wires BackupAuto into the main window. Call once at start-up (and in fixtures).
 void installBackupHooks();
+// The backup before an import, through the main window's hook where one is set
+// (tests set their own), else BackupAuto.
+bool backupBeforeImport();
 
 // The second backup folder kept in "BPath.ini" (section Path, key Backup2Path).
 QString readSecondFolder();

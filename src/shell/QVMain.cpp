@@ -1,4 +1,5 @@
 #include "shell/QVMain.h"
+#include "shell/SessionPc.h"
 #include "ui/ChildForm.h"
 
 #include "data/ChangeBus.h"
@@ -74,6 +75,7 @@ TfrmQVMain::TfrmQVMain(QWidget* parent) : QMainWindow(parent)
             connect(sub, &QMdiSubWindow::windowStateChanged, this, &TfrmQVMain::captionLater, Qt::UniqueConnection);
         captionLater();
     });
+    Session::setPrinterSource(&TfrmQVMain::chosenPrinter);
 
     // The session state lives in these never-shown controls so every screen reads
     // it the same way.

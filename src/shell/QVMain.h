@@ -85,9 +85,6 @@ public:
     static inline std::function<void()> ShowUserOption;
     // When set, replaces the session set-up (tests of the sign-in alone).
     static inline std::function<void()> SessionSetup;
-    // Today's local date; tests set another day.
-    static inline std::function<QDate()> LocalToday;
-    static QDate today();
     // The printer this PC chose (first line of mePrt); empty without a main window.
     static QString chosenPrinter();
 

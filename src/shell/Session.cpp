@@ -7,6 +7,7 @@
 #include "shell/ScreenRegistry.h"
 #include "shell/Session.h"
 #include "shell/ShowPost.h"
+#include "shell/SessionPc.h"
 #include "shell/SessionState.h"
 #include "shell/UserSettingsStore.h"
 
@@ -76,11 +77,6 @@ int compareVersions(const QString& a, const QString& b)
     return 0;
 }
 
-}
-
-QDate TfrmQVMain::today()
-{
-    return LocalToday ? LocalToday() : QDate::currentDate();
 }
 
 void TfrmQVMain::PrepareMySetting()
@@ -350,5 +346,5 @@ void TfrmQVMain::applyCompany(const Company& c)
 
 void TfrmQVMain::ShowPost()
 {
-    Notice::showIfDue(today());
+    Notice::showIfDue(Session::today());
 }

@@ -6,6 +6,7 @@
 #include "shell/QVInfo.h"
 #include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
+#include "shell/SessionPc.h"
 #include "shell/ShowPost.h"
 #include "shell/UserAccount.h"
 #include "shell/UserOption.h"
@@ -33,7 +34,7 @@ void registerShellScreens()
                                    &frmUserPageOption);
     TfrmQVMain::ShowUserOption = [] { showUserOption(); };
     // Lists print to the printer this PC chose, as every report does.
-    ListScreen::setPrinterSource(&TfrmQVMain::chosenPrinter);
+    ListScreen::setPrinterSource(&Session::chosenPrinter);
     // A fold that leaves a sum aside is recorded under the signed-in user.
     TotalsFolder::setLogContext(&userLogContext);
 }

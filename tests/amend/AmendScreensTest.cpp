@@ -560,7 +560,7 @@ TEST_F(AmendScreensTest, TwoSheetAmendmentsAreTypedOnTheirSheetAndStoredAsAPair)
         AmendPairForm* f = openAmendPairEntry(c.kind, key, c.reason, c.whole);
         ASSERT_TRUE(f) << messages.texts.join("|").toStdString();
         QApplication::setActiveWindow(f->window());
-        for (const char* name : {"dpTaxDateA", "dpTaxDateB", "stListA", "stListB", "edPKA", "edPKB", "edAmendTextB", "sbGoUp", "sbGoDown"})
+        for (const char* name : {"dpTaxDateA", "dpTaxDateB", "stListA", "stListB", "edAmendTextB", "sbGoUp", "sbGoDown"})
             EXPECT_TRUE(f->findChild<QWidget*>(name)) << name;
         EXPECT_EQ(f->edAmendTextA->text(), Amendment::reasonText(c.reason));
         // Both sheets on the amended invoice's date, sheet A its exact negation and locked.
@@ -712,7 +712,8 @@ TEST_F(AmendScreensTest, APairOpensFromEitherSheetAndSavesWhatIsNotIssued)
         {"none issued", InvoiceKind::Taxed, false, false, false, false, "", "a b"},
         {"A issued", InvoiceKind::Taxed, true, true, false, false, "첫번째장은 " + sent, "- b"},
         {"B issued", InvoiceKind::Taxed, false, false, true, false, "두번째장은 " + sent, "a -"},
-        {"both issued", InvoiceKind::Taxed, true, true, true, false, sent, "- -"},
+        // Both issued: said as on every invoice window.
+        {"both issued", InvoiceKind::Taxed, true, true, true, false, TaxSaleStore::issuedMessage(InvoiceKind::Taxed), "- -"},
         {"B changed elsewhere", InvoiceKind::Taxed, false, false, false, true, TaxSaleStore::changedMessage(InvoiceKind::Taxed), "- x"},
         {"tax-free, A issued", InvoiceKind::TaxFree, true, true, false, false,
          "첫번째장은 홈택스에 전송된 전자계산서이므로 저장되지 않습니다.", "- b"},
@@ -748,8 +749,9 @@ TEST_F(AmendScreensTest, APairOpensFromEitherSheetAndSavesWhatIsNotIssued)
                                                         : frmTaxFreeAmendSale2Edit;
         ASSERT_TRUE(f) << messages.texts.join("|").toStdString();
         QApplication::setActiveWindow(f->window());
-        EXPECT_EQ(f->edPKA->text(), p.a.pk);
-        EXPECT_EQ(f->edPKB->text(), p.b.pk);
+        EXPECT_EQ(f->sheetKey(0), p.a.pk);
+        EXPECT_EQ(f->sheetKey(1), p.b.pk);
+        EXPECT_EQ(f->sheetB->document().prePk, key);
         EXPECT_EQ(f->ScrollBox1->verticalScrollBar()->value(), 0);
         EXPECT_TRUE(f->sheetA->stList->isReadOnly());
         EXPECT_FALSE(f->sheetB->stList->isReadOnly());
@@ -1163,4 +1165,32 @@ TEST_F(AmendScreensTest, TheSecondSheetButtonShowsSheetBsHeadingAndGrid)
         EXPECT_GE(at.top(), 0) << w->objectName().toStdString();
         EXPECT_LE(at.bottom(), view->height()) << w->objectName().toStdString();
     }
+}
+
+// What a save comes to is said in one wording whichever window saved: the
+// amended invoice deleted on another PC meanwhile, on one sheet and on two;
+// each window stays with what it shows.
+TEST_F(AmendScreensTest, EveryInvoiceWindowSaysAnOutcomeInOneWording)
+{
+    const QString one = issued(InvoiceKind::Taxed, "20240301101090001", "202403014100000099990001");
+    const QString two = issued(InvoiceKind::Taxed, "20240301101090002", "202403014100000099990002");
+    const QPointer<AmendSheetForm> sheet = openAmendEntry(InvoiceKind::Taxed, one, "04");
+    const QPointer<AmendPairForm> pair = openAmendPairEntry(InvoiceKind::Taxed, two, "01", true);
+    ASSERT_TRUE(sheet && pair);
+    for (const QString& k : {one, two}) {
+        exec("delete from taxSale2 where ts_pk = :k", {{"k", k}});
+        exec("delete from taxSale1 where ts_pk = :k", {{"k", k}});
+    }
+    for (InvoiceWindow* w : {static_cast<InvoiceWindow*>(sheet.data()), static_cast<InvoiceWindow*>(pair.data())}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        QApplication::setActiveWindow(w->window());
+        messages.clear();
+        QTest::mouseClick(w->sbIns, Qt::LeftButton);
+        EXPECT_EQ(messages.texts, QStringList{TaxSaleStore::notFoundMessage()});
+        flushDeletes();
+        EXPECT_TRUE(sheet && pair);
+    }
+    EXPECT_EQ(scalar("select count(*) as n from taxSale1 where ts_prePk = :a or ts_prePk = :b", {{"a", one}, {"b", two}}), "0");
+    sheet->closeDiscarding();
+    pair->closeDiscarding();
 }
