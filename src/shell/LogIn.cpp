@@ -13,6 +13,7 @@
 #include "books/KeptTotals.h"
 #include "books/StockBook.h"
 #include "data/DM1.h"
+#include "data/DisconnectHook.h"
 #include "data/Query.h"
 #include "data/ServerFile.h"
 #include "platform/AnsiFile.h"
@@ -99,6 +100,8 @@ QString refFile()
 // could not be opened again.
 bool convertPages()
 {
+    // This program's own background connections are no other PC's.
+    DisconnectHook::run();
     const QString mainFile = Backup::databaseFile();
     const PageConversion::Result main = PageConversion(
         frmDM1->main(), mainFile,
