@@ -3,8 +3,11 @@
 #include "books/TotalsFolder.h"
 #include "data/DM1.h"
 #include "data/EngineCache.h"
+#include "data/Schema.h"
 #include "data/ResultColumns.h"
+#include "setup/PageConversion.h"
 #include "setup/ProgramSetup.h"
+#include "data/DbSettings.h"
 #include "platform/AppPaths.h"
 
 #include <QCoreApplication>
@@ -77,6 +80,30 @@ bool prepare(const QString& folder)
         return false;
     }
     AppPaths::setProgramFolder(folder);
+    // QVL_BENCH_PAGE_SIZE=8192 measures the databases as earlier versions made them:
+    // remade at that page size, with a cache of the same bytes.
+    const int pageSize = qEnvironmentVariableIntValue("QVL_BENCH_PAGE_SIZE");
+    if (pageSize > 0 && pageSize != Schema::kPageSize) {
+        const QString files[] = {mainFile(folder), TfrmDM1::refPath(DbTarget{QStringLiteral("localhost"), folder})};
+        for (const QString& file : files) {
+            QString error, made;
+            {
+                QSqlDatabase like = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("bench-remake"));
+                const DbSettings s = DbSettings::load();
+                like.setDatabaseName(file);
+                like.setUserName(s.user);
+                like.setPassword(s.password);
+                like.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+                made = PageConversion::copyAtPageSize(like, file, &error, pageSize);
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("bench-remake"));
+            if (made.isEmpty() || !QFile::remove(file) || !QFile::rename(made, file)) {
+                std::fprintf(stderr, "cannot remake %s at %d-byte pages: %s\n", qPrintable(file), pageSize, qPrintable(error));
+                return false;
+            }
+        }
+        EngineCache::setPages(EngineCache::pages() * Schema::kPageSize / pageSize);
+    }
     return true;
 }
 

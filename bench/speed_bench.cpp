@@ -38,6 +38,7 @@
 #include "sales/TransSale.h"
 #include "setup/ProgramSetup.h"
 #include "shell/QVMain.h"
+#include "shell/SessionPc.h"
 #include "shell/UserAuth.h"
 #include "ui/MaskEdit.h"
 #include "ui/Modal.h"
@@ -522,7 +523,7 @@ int main(int argc, char** argv)
     const int small = 10000;
     const int products = big / 10;
     const int saveCount = 15;
-    TfrmQVMain::LocalToday = [] { return QDate::fromString(kToday, Qt::ISODate); };
+    Session::localToday = [] { return QDate::fromString(kToday, Qt::ISODate); };
 
     std::printf("speed_bench: N = %d (products %d, statements %d, the big customer %d money-book rows)\n", big,
                 products, big / 5, big / 10);

@@ -3,9 +3,7 @@
 #include "core/DateRoutines.h"
 #include "documents/PartyPanels.h"
 #include "data/DM1.h"
-#include "data/DbError.h"
 #include "master/CallerRegistry.h"
-#include "shell/DbErrorMessage.h"
 #include "ui/Checks.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
@@ -23,11 +21,6 @@ namespace {
 QSqlDatabase db()
 {
     return frmDM1->main();
-}
-
-QString ordinal(int sheet)
-{
-    return sheet == 2 ? QStringLiteral("두번째장") : QStringLiteral("첫번째장");
 }
 
 }
@@ -50,8 +43,6 @@ AmendPairForm::AmendPairForm(DocMode mode, InvoiceKind kind, const QString& call
     }
     addToolStretch();
     addExitButton();
-    edOriPk = hiddenBox(this, "edOriPk");
-    edPrePk = hiddenBox(this, "edPrePk");
 
     InvoiceSheet::Options o;
     o.kind = kind;
@@ -73,14 +64,8 @@ AmendPairForm::AmendPairForm(DocMode mode, InvoiceKind kind, const QString& call
     sheetB = sheets().back();
     sheetB->sbCallCust->setToolTip(QStringLiteral("공급받는자를 선택합니다."));
 
-    edPKA = hiddenBox(sheetA, "edPKA");
     edAmendTextA = sheetBox(sheetA, "edAmendTextA", QStringLiteral("수정사유"));
-    edAmendCodeA = hiddenBox(sheetA, "edAmendCodeA");
-    edOriIssueIdA = hiddenBox(sheetA, "edOriIssueIdA");
-    edPKB = hiddenBox(sheetB, "edPKB");
     edAmendTextB = sheetBox(sheetB, "edAmendTextB", QStringLiteral("수정사유"));
-    edAmendCodeB = hiddenBox(sheetB, "edAmendCodeB");
-    edOriIssueIdB = hiddenBox(sheetB, "edOriIssueIdB");
 
     onSignal(sheetA, &InvoiceSheet::amountsChanged, this, [this] { mirror(); });
     if (dpLocalDate) {
@@ -120,8 +105,6 @@ bool AmendPairForm::ShowData(const QString& key, const QString& reason, bool who
     const std::vector<InvoiceLine> remaining = Amendment::remainingOf(db(), kind(), key);
     m_pair = Amendment::startPair(*original, reason, whole, &remaining);
     showPair(reason, whole);
-    edPKA->clear();
-    edPKB->clear();
     if (dpLocalDate) {
         dpLocalDate->setMaskedText(QString());
         dpLocalDate->setVisible(m_letterOfCredit);
@@ -149,8 +132,6 @@ bool AmendPairForm::ShowPair(const QString& key)
     m_pair.b = std::move(stored->b);
     std::tie(m_pair.locksA, m_pair.locksB) = Amendment::pairLocks(reason, whole);
     showPair(reason, whole);
-    edPKA->setText(m_pair.a.pk);
-    edPKB->setText(m_pair.b.pk);
     showMailButton();
     return true;
 }
@@ -172,14 +153,8 @@ void AmendPairForm::showPair(const QString& reason, bool whole)
     sheetA->showInvoice(m_pair.a);
     sheetB->showInvoice(m_pair.b);
     m_mirroring = false;
-    edOriPk->setText(m_pair.a.oriPk);
-    edPrePk->setText(m_pair.a.prePk);
     for (QLineEdit* e : {edAmendTextA, edAmendTextB})
         e->setText(Amendment::reasonText(reason));
-    for (QLineEdit* e : {edAmendCodeA, edAmendCodeB})
-        e->setText(reason);
-    edOriIssueIdA->setText(m_pair.a.oriIssueId);
-    edOriIssueIdB->setText(m_pair.b.oriIssueId);
     sheetA->lockSheet(m_pair.locksA.lines, m_pair.locksA.date);
     sheetB->lockSheet(m_pair.locksB.lines, m_pair.locksB.date);
     sheetA->setTypeChoice(false);
@@ -236,7 +211,7 @@ bool AmendPairForm::takeOpeningDate()
                 sbGoDownClick();
             else
                 sbGoUpClick();
-            refuseAt(s->edMemo, ordinal(s == sheetB ? 2 : 1)
+            refuseAt(s->edMemo, sheetName(s == sheetB ? 1 : 0)
                                     + QStringLiteral("의 비고에 내국신용장 개설일(개설일:") + opened
                                     + QStringLiteral(")을 덧붙일 자리가 없습니다.\r\r비고는 50자까지 저장할 수 있습니다. 비고를 줄여 주십시오."));
             return false;
@@ -250,100 +225,23 @@ bool AmendPairForm::SaveTaxSaleAB()
     const bool change = mode() == DocMode::Change;
     if (!change && !takeOpeningDate())
         return false;
-    TaxInvoice a = sheetA->invoice();
-    TaxInvoice b = sheetB->invoice();
-    const auto chain = [this](TaxInvoice& s, const TaxInvoice& started, const QString& pk) {
-        s.pk = pk;
-        s.amendCode = started.amendCode;
-        s.oriIssueId = started.oriIssueId;
-        s.oriPk = started.oriPk;
-        s.prePk = started.prePk;
-        s.amendCnt = started.amendCnt;
-        s.amendOrd = started.amendOrd;
-        s.local = started.local;
-        s.storedVersion = started.storedVersion;
-        s.typeCode = kind() == InvoiceKind::TaxFree     ? QStringLiteral("0401")
-                     : s.rate == TaxRate::Zero          ? QStringLiteral("0202")
-                                                        : QStringLiteral("0201");
-    };
-    chain(a, m_pair.a, edPKA->text());
-    chain(b, m_pair.b, edPKB->text());
-    Amendment::PairUpdate r;
-    try {
+    QList<TaxInvoice> values{sheetA->invoice(), sheetB->invoice()};
+    return storeSheets(values, [change](QList<TaxInvoice>& v) -> SaveReport {
         if (change) {
-            r = Amendment::updatePair(db(), a, b);
-        } else {
-            const Amendment::PairResult saved = Amendment::savePair(db(), a, b);
-            r.result = saved.result;
-            r.sheet = saved.sheet;
+            const Amendment::PairUpdate u = Amendment::updatePair(db(), v[0], v[1]);
+            return {u.result, u.sheet, {u.skippedA, u.skippedB}};
         }
-    } catch (const DbError& e) {
-        showDbError(TaxSaleStore::saveFailedMessage(), e);
-        return false;
-    }
-    const QString document = kind() == InvoiceKind::Taxed ? QStringLiteral("전자세금계산서") : QStringLiteral("전자계산서");
-    switch (r.result.outcome) {
-    case TaxSaleStore::Outcome::NotFound:
-        Msg::show(change ? TaxSaleStore::notFoundMessage() : QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
-        return false;
-    case TaxSaleStore::Outcome::Changed:
-        Msg::show(TaxSaleStore::changedMessage(kind()));
-        return false;
-    case TaxSaleStore::Outcome::Issued:
-        Msg::show(QStringLiteral("홈택스에 전송된 ") + document + QStringLiteral("이므로 저장되지 않습니다."));
-        return false;
-    case TaxSaleStore::Outcome::Refused: {
-        using F = TaxSaleStore::Field;
-        const TaxSaleStore::Refusal& why = *r.result.refusal;
-        InvoiceSheet* s = r.sheet == 2 ? sheetB : sheetA;
-        QString text = why.message;
-        switch (why.field) {
-        case F::Amendment:
-        case F::Chain: break;
-        case F::LineDate:
-            text = ordinal(r.sheet) + QStringLiteral("의 품목란의 날짜를 확인해 주십시오.\r") + why.message;
-            break;
-        default: text = ordinal(r.sheet) + QStringLiteral("의 ") + why.message; break;
-        }
-        if (r.sheet == 2)
-            sbGoDownClick();
-        else
-            sbGoUpClick();
-        refuseAt(why.field == F::Customer && r.sheet == 2 ? static_cast<QWidget*>(s->sbCallCust) : nullptr, text);
-        if (why.field == F::LineAmounts)
-            s->stList->focusCell(s->cols().supply, std::max(1, why.line));
-        else if (why.field == F::LineDate)
-            s->stList->focusCell(s->cols().date, std::max(1, why.line));
-        return false;
-    }
-    case TaxSaleStore::Outcome::Saved: break;
-    }
-    // A sheet issued since it was loaded stays as the service has it.
-    if (r.skippedA)
-        Msg::show(QStringLiteral("첫번째장은 홈택스에 전송된 ") + document + QStringLiteral("이므로 저장되지 않습니다."));
-    if (r.skippedB)
-        Msg::show(QStringLiteral("두번째장은 홈택스에 전송된 ") + document + QStringLiteral("이므로 저장되지 않습니다."));
-    edPKA->setText(a.pk);
-    edPKB->setText(b.pk);
-    if (!r.skippedA)
-        m_pair.a.storedVersion = a.storedVersion;
-    if (!r.skippedB)
-        m_pair.b.storedVersion = b.storedVersion;
-    markSaved();
-    return true;
+        const Amendment::PairResult saved = Amendment::savePair(db(), v[0], v[1]);
+        return {saved.result, saved.sheet};
+    });
 }
 
 std::optional<QList<TaxInvoice>> AmendPairForm::storedSheets()
 {
-    std::optional<Amendment::StoredPair> stored = Amendment::loadPair(db(), kind(), edPKA->text());
+    std::optional<Amendment::StoredPair> stored = Amendment::loadPair(db(), kind(), sheetKey(0));
     if (!stored)
         return std::nullopt;
     return QList<TaxInvoice>{stored->a, stored->b};
-}
-
-QString AmendPairForm::sheetKey(int sheet) const
-{
-    return (sheet == 1 ? edPKB : edPKA)->text();
 }
 
 void AmendPairForm::ShowCustCpB()

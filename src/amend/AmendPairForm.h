@@ -11,7 +11,7 @@ class QLineEdit;
 // window with two sheets, sheet A cancelling the amended invoice (or the part
 // a letter of credit covers), sheet B giving it again as corrected (or at zero
 // rate). Both sheets are checked against the amended invoice and saved in one
-// transaction. Entry mode starts a new pair from an issued invoice; change
+// transaction; the chain and the keys are the sheets' documents. Entry mode starts a new pair from an issued invoice; change
 // mode shows a stored pair, saves what of it is not issued, and sends it.
 class AmendPairForm : public InvoiceWindow,
                       public HasShowCustCpB,
@@ -26,8 +26,7 @@ public:
     InvoiceSheet *sheetA, *sheetB;
     // A letter of credit's opening date (the taxed entry screen, reason 05).
     MaskEdit* dpLocalDate = nullptr;
-    QLineEdit *edOriPk, *edPrePk, *edPKA, *edPKB;
-    QLineEdit *edAmendTextA, *edAmendTextB, *edAmendCodeA, *edAmendCodeB, *edOriIssueIdA, *edOriIssueIdB;
+    QLineEdit *edAmendTextA, *edAmendTextB;
 
     // Entry: both sheets for `reason` of the invoice stored under `key`;
     // whole: a letter of credit for the whole invoice (else for the part
@@ -48,7 +47,6 @@ public:
 protected:
     bool save() override { return SaveTaxSaleAB(); }
     std::optional<QList<TaxInvoice>> storedSheets() override;
-    QString sheetKey(int sheet) const override;
 
 private:
     void showPair(const QString& reason, bool whole);
@@ -60,6 +58,7 @@ private:
     QLineEdit* sheetBox(InvoiceSheet* s, const char* name, const QString& caption);
 
     QLabel* laLocalDate = nullptr;
+    // The pair as started or loaded; each sheet owns its document from it.
     Amendment::Pair m_pair;
     bool m_letterOfCredit = false;
     bool m_part = false;

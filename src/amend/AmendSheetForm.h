@@ -3,16 +3,16 @@
 
 // One sheet of an amended sales invoice (수정세금계산서, 수정계산서) made on one
 // sheet (reasons 02, 03, 04, 06): the invoice sheet with the amended
-// invoice's parties and type fixed, the reason shown, and the chain kept in
-// hidden fields. Entry mode starts from an issued invoice; change mode shows
-// a stored amendment, sends it and amends it again.
+// invoice's parties and type fixed and the reason shown; the chain is part of
+// the sheet's document. Entry mode starts from an issued invoice; change mode
+// shows a stored amendment, sends it and amends it again.
 class AmendSheetForm : public TaxInvoiceForm {
     Q_OBJECT
 public:
     AmendSheetForm(DocMode mode, InvoiceKind kind, const QString& callerCode, const QString& formVar,
                    QWidget* parent = nullptr);
 
-    QLineEdit *edOriPk, *edPrePk, *edOriIssueId, *edAmendCode, *edAmendText;
+    QLineEdit* edAmendText;
 
     // Entry: the sheet the reason starts from for the invoice stored under `key`.
     // Change: the amendment stored under `key`, shown for `code`.
@@ -24,6 +24,8 @@ protected:
     void loadDocument(const QString& key) override;
 
 private:
-    void showChain(const TaxInvoice& inv, const QString& code);
-    QString m_typeCode;
+    // The amendment onto the sheet as the reason `code` shows it.
+    void showAmendment(TaxInvoice inv, const QString& code);
+    // The reason the change screen was opened for; empty: the stored one.
+    QString m_openedFor;
 };

@@ -38,11 +38,12 @@ Refusal chainFull(InvoiceKind kind)
 }
 
 // Only an invoice the service accepted is amended: it has its approval
-// number, and no failure came back for it (the result may still be on its way).
+// number and its result came back a success; a result still on its way may
+// yet be a failure.
 std::optional<Refusal> notIssued(const TaxInvoice& pre)
 {
     const QString result = pre.result.trimmed().toUpper();
-    if (pre.issueId.trimmed().size() == 24 && (result.isEmpty() || result == QLatin1String("SUC001")))
+    if (pre.issueId.trimmed().size() == 24 && result == QLatin1String("SUC001"))
         return std::nullopt;
     const QString w = TaxSaleStore::documentName(pre.kind);
     return refusal(QStringLiteral("전송결과가 성공인 자료만 수정") + w + QStringLiteral("를 작성할 수 있습니다."));
@@ -181,6 +182,12 @@ TaxSaleStore::SaveResult save(const QSqlDatabase& db, TaxInvoice& sheet, const T
     TaxSaleStore::SaveResult result;
     followDate(sheet);
     TaxInvoice work = sheet;
+    // The sheet's own checks first, as every invoice save makes them; then the chain's.
+    if ((result.refusal = TaxSaleStore::validate(work))) {
+        sheet.lines = work.lines;
+        result.outcome = Outcome::Refused;
+        return result;
+    }
     const TaxSaleStore::Clock now = clock ? clock : TaxSaleStore::Clock(&Keys::timeKey);
     bool retry = false;
     result.outcome = KeyRetry::runAdding(kChosenKeys, [&] {
@@ -191,13 +198,16 @@ TaxSaleStore::SaveResult save(const QSqlDatabase& db, TaxInvoice& sheet, const T
         if ((result.refusal = notIssued(h->pre)))
             return Outcome::Refused;
         linkTo(work, h->pre);
+        if (auto why = chainRefusal(h->chain, h->pre, work.amendCode)) {
+            result.refusal = refusal(*why);
+            return Outcome::Refused;
+        }
         if (auto why = check(h->pre, work, h->chain.remaining(h->pre.rate), h->chain.amendments())) {
             result.refusal = refusal(*why);
             return Outcome::Refused;
         }
-        // What the amendment may be first, then the invoice's own checks.
-        if ((result.refusal = TaxSaleStore::validate(work))) {
-            sheet.lines = work.lines;
+        if (auto why = crossesZero(h->chain, {&work})) {
+            result.refusal = refusal(why->message);
             return Outcome::Refused;
         }
         const std::optional<QString> count = nextAmendCount(db, work.kind, work.oriPk);
@@ -258,7 +268,14 @@ PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b, const 
             return Outcome::Refused;
         linkTo(workA, h->pre);
         linkTo(workB, h->pre);
-        if (auto why = checkPair(h->pre, workA, workB, h->chain.remaining(h->pre.rate), h->chain.amendments())) {
+        if (auto why = chainRefusal(h->chain, h->pre, workA.amendCode)) {
+            out.result.refusal = refusal(*why);
+            return Outcome::Refused;
+        }
+        auto why = checkPair(h->pre, workA, workB, h->chain.remaining(h->pre.rate), h->chain.amendments());
+        if (!why)
+            why = crossesZero(h->chain, {&workA, &workB});
+        if (why) {
             out.sheet = why->sheet;
             out.result.refusal = refusal(why->message);
             return Outcome::Refused;
@@ -302,8 +319,14 @@ TaxSaleStore::SaveResult update(const QSqlDatabase& db, TaxInvoice& sheet)
         if (!h || !stored)
             return refusal(TaxSaleStore::notFoundMessage());
         const QStringList self{work.pk};
+        if (auto later = TaxInvoiceList::laterLinks(tx.db(), work.kind, self))
+            return refusal(*later);
+        if (auto why = chainRefusal(h->chain, h->pre, work.amendCode, self))
+            return refusal(*why);
         if (auto why = check(h->pre, work, heldTo(*h, *stored, work, self), h->chain.amendments(self)))
             return refusal(*why);
+        if (auto why = crossesZero(h->chain, {&work}, self))
+            return refusal(why->message);
         return std::nullopt;
     });
 }
@@ -340,7 +363,20 @@ PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b)
             if (!h || !storedA)
                 return Outcome::NotFound;
             const QStringList pair{workA.pk, workB.pk};
-            if (auto why = checkPair(h->pre, workA, workB, heldTo(*h, *storedA, workA, pair), h->chain.amendments(pair))) {
+            if (auto later = TaxInvoiceList::laterLinks(db, workA.kind, pair)) {
+                out.sheet = 1;
+                out.result.refusal = refusal(*later);
+                return Outcome::Refused;
+            }
+            if (auto why = chainRefusal(h->chain, h->pre, workA.amendCode, pair)) {
+                out.sheet = 1;
+                out.result.refusal = refusal(*why);
+                return Outcome::Refused;
+            }
+            auto why = checkPair(h->pre, workA, workB, heldTo(*h, *storedA, workA, pair), h->chain.amendments(pair));
+            if (!why)
+                why = crossesZero(h->chain, {&workA, &workB}, pair);
+            if (why) {
                 out.sheet = why->sheet;
                 out.result.refusal = refusal(why->message);
                 return Outcome::Refused;

@@ -54,6 +54,13 @@ bool sameProduct(const InvoiceLine& a, const InvoiceLine& b)
     return a.pdPk == b.pdPk && a.name == b.name;
 }
 
+// One line of the invoice through its chain: two lines of one product at
+// different prices stay two lines, so quantity × price still gives the amount.
+bool sameLineKey(const InvoiceLine& a, const InvoiceLine& b)
+{
+    return sameProduct(a, b) && a.size == b.size && UnformatAmountText(a.price) == UnformatAmountText(b.price);
+}
+
 void addTo(std::optional<Money>& sum, const std::optional<Money>& m)
 {
     if (m)
@@ -65,12 +72,12 @@ bool nothing(const InvoiceLine& l)
     return amount(l.qty).isZero() && amount(l.supply).isZero() && amount(l.tax).isZero();
 }
 
-// Lines summed by product, in the order they first appear; none summed to nothing.
-std::vector<InvoiceLine> byProduct(const std::vector<InvoiceLine>& lines)
+// Lines summed line by line, in the order they first appear; none summed to nothing.
+std::vector<InvoiceLine> byLine(const std::vector<InvoiceLine>& lines)
 {
     std::vector<InvoiceLine> out;
     for (const InvoiceLine& l : lines) {
-        auto it = std::find_if(out.begin(), out.end(), [&](const InvoiceLine& o) { return sameProduct(o, l); });
+        auto it = std::find_if(out.begin(), out.end(), [&](const InvoiceLine& o) { return sameLineKey(o, l); });
         if (it == out.end()) {
             out.push_back(l);
             continue;
@@ -83,14 +90,14 @@ std::vector<InvoiceLine> byProduct(const std::vector<InvoiceLine>& lines)
     return out;
 }
 
-// The sheet takes back exactly what remains, product by product.
+// The sheet takes back exactly what remains, line by line.
 bool cancelsExactly(const std::vector<InvoiceLine>& sheet, const std::vector<InvoiceLine>& remaining)
 {
-    const std::vector<InvoiceLine> s = byProduct(sheet), r = byProduct(remaining);
+    const std::vector<InvoiceLine> s = byLine(sheet), r = byLine(remaining);
     if (s.size() != r.size())
         return false;
     for (const InvoiceLine& line : s) {
-        auto it = std::find_if(r.begin(), r.end(), [&](const InvoiceLine& o) { return sameProduct(o, line); });
+        auto it = std::find_if(r.begin(), r.end(), [&](const InvoiceLine& o) { return sameLineKey(o, line); });
         if (it == r.end() || amount(line.qty) != -amount(it->qty) || amount(line.supply) != -amount(it->supply)
             || amount(line.tax) != -amount(it->tax))
             return false;
@@ -99,13 +106,13 @@ bool cancelsExactly(const std::vector<InvoiceLine>& sheet, const std::vector<Inv
 }
 
 // Every figure of a returned line goes against the sign of what remains of
-// the product (a discount line is returned with a plus) and not beyond it.
+// the line (a discount line is returned with a plus) and not beyond it.
 bool takesBackWithin(const std::vector<InvoiceLine>& sheet, const std::vector<InvoiceLine>& remaining)
 {
-    const std::vector<InvoiceLine> r = byProduct(remaining);
+    const std::vector<InvoiceLine> r = byLine(remaining);
     std::vector<InvoiceLine> s;
     for (const InvoiceLine& l : sheet) {
-        auto it = std::find_if(s.begin(), s.end(), [&](const InvoiceLine& o) { return sameProduct(o, l); });
+        auto it = std::find_if(s.begin(), s.end(), [&](const InvoiceLine& o) { return sameLineKey(o, l); });
         if (it == s.end()) {
             s.push_back(l);
             continue;
@@ -115,7 +122,7 @@ bool takesBackWithin(const std::vector<InvoiceLine>& sheet, const std::vector<In
         addTo(it->tax, l.tax);
     }
     for (const InvoiceLine& line : s) {
-        auto it = std::find_if(r.begin(), r.end(), [&](const InvoiceLine& o) { return sameProduct(o, line); });
+        auto it = std::find_if(r.begin(), r.end(), [&](const InvoiceLine& o) { return sameLineKey(o, line); });
         const InvoiceLine held = it == r.end() ? InvoiceLine{} : *it;
         for (auto [taken, left] : {std::pair{amount(line.qty), amount(held.qty)}, std::pair{amount(line.supply), amount(held.supply)},
                                    std::pair{amount(line.tax), amount(held.tax)}}) {
@@ -220,9 +227,7 @@ Sheet startSheet(const TaxInvoice& original, const QString& reason, const QDate&
     a.amendCnt.clear();
     a.amendOrd.clear();
     a.local.clear();
-    a.typeCode = original.kind == InvoiceKind::TaxFree ? QStringLiteral("0401")
-                 : original.rate == TaxRate::Zero      ? QStringLiteral("0202")
-                                                       : QStringLiteral("0201");
+    a.typeCode = InvoiceRules::amendedTypeCode(original.kind, original.rate);
     a.memo = QStringLiteral("(당초 승인번호:") + original.issueId + QLatin1Char(')');
 
     const bool dated = reason != kIssuedTwice;
@@ -294,7 +299,7 @@ std::optional<QString> check(const TaxInvoice& original, const TaxInvoice& sheet
             return QStringLiteral("합계금액이 0입니다.\r\r공급가액이 변동된 금액을 입력해 주십시오.");
     }
     // Nothing left: no return and no cancellation.
-    if ((reason == kReturn || cancelling(reason)) && byProduct(remaining).empty())
+    if ((reason == kReturn || cancelling(reason)) && byLine(remaining).empty())
         return cancelledMessage(original.kind, earlier);
     if (reason == kReturn && !takesBackWithin(sheet.lines, remaining))
         return QStringLiteral("환입은 당초 ") + w
@@ -314,13 +319,144 @@ QString cancelledMessage(InvoiceKind kind, const std::vector<Existing>& earlier)
            + QStringLiteral("를 두 번 취소할 수 없습니다.") + earlierText(kind, earlier);
 }
 
+bool Chain::cancelled(const QStringList& leaving) const
+{
+    const bool cancel = std::any_of(rows.begin(), rows.end(), [&](const TaxInvoice& row) {
+        return !leaving.contains(row.pk) && cancelling(row.amendCode);
+    });
+    return cancel && remaining(TaxRate::Normal, leaving).empty() && remaining(TaxRate::Zero, leaving).empty();
+}
+
+namespace {
+
+QString rateName(TaxRate rate)
+{
+    return rate == TaxRate::Zero ? QStringLiteral("영세율") : QStringLiteral("일반세율");
+}
+
+QString lineName(const InvoiceLine& l, bool withPrice)
+{
+    const QString price = l.price.trimmed();
+    return l.name + (withPrice && !price.isEmpty() ? QStringLiteral(", 단가 ") + price : QString());
+}
+
+QString linesText(const std::vector<InvoiceLine>& lines)
+{
+    QStringList out;
+    for (const InvoiceLine& l : lines)
+        out << lineName(l, true) + QStringLiteral("  수량 ") + FormatAmountText(amount(l.qty)) + QStringLiteral("  공급가액 ")
+                   + FormatAmountText(amount(l.supply)) + QStringLiteral("원");
+    return out.join(QStringLiteral("\r"));
+}
+
+// The rows that gave what the chain holds at `rate`: the first invoice and
+// the second sheets, named as a refusal names them.
+QString suppliedBy(const Chain& chain, TaxRate rate, const QStringList& leaving)
+{
+    QStringList out;
+    for (const TaxInvoice& row : chain.rows)
+        if (row.rate == rate && !leaving.contains(row.pk) && (row.amendCode.isEmpty() || row.amendOrd == QLatin1String("2")))
+            out << (row.issueId.isEmpty() ? QStringLiteral("미전송, 작성일자 ") + row.date : QStringLiteral("승인번호 ") + row.issueId);
+    return out.join(QStringLiteral(", "));
+}
+
+struct Net {
+    InvoiceLine line;
+    int supplySign = 0, taxSign = 0;
+    Money supply, tax;
+    int sheet = 0;   // the last sheet to be stored that holds it; 0: none
+};
+
+bool crosses(int sign, Money m)
+{
+    return (sign > 0 && m < Money()) || (sign < 0 && m > Money());
+}
+
+}
+
+std::optional<PairRefusal> crossesZero(const Chain& chain, const std::vector<const TaxInvoice*>& sheets,
+                                       const QStringList& leaving)
+{
+    for (TaxRate rate : {TaxRate::Normal, TaxRate::Zero})
+        for (bool perLine : {true, false}) {
+            std::vector<Net> nets;
+            const auto add = [&](const InvoiceLine& l, int sheet) {
+                auto it = std::find_if(nets.begin(), nets.end(), [&](const Net& n) {
+                    return perLine ? sameLineKey(n.line, l) : sameProduct(n.line, l);
+                });
+                if (it == nets.end()) {
+                    Net fresh;
+                    fresh.line = l;
+                    nets.push_back(fresh);
+                    it = std::prev(nets.end());
+                }
+                const Money supply = amount(l.supply), tax = amount(l.tax);
+                if (!it->supplySign && !supply.isZero())
+                    it->supplySign = supply < Money() ? -1 : 1;
+                if (!it->taxSign && !tax.isZero())
+                    it->taxSign = tax < Money() ? -1 : 1;
+                it->supply += supply;
+                it->tax += tax;
+                if (sheet)
+                    it->sheet = sheet;
+            };
+            for (const TaxInvoice& row : chain.rows)
+                if (row.rate == rate && !leaving.contains(row.pk))
+                    for (const InvoiceLine& l : row.lines)
+                        add(l, 0);
+            for (size_t i = 0; i < sheets.size(); ++i)
+                if (sheets[i]->rate == rate)
+                    for (const InvoiceLine& l : sheets[i]->lines)
+                        add(l, int(i) + 1);
+            for (const Net& n : nets) {
+                if (!n.sheet || !(crosses(n.supplySign, n.supply) || crosses(n.taxSign, n.tax)))
+                    continue;
+                const bool taxed = sheets[n.sheet - 1]->kind == InvoiceKind::Taxed;
+                return PairRefusal{n.sheet, QStringLiteral("[") + lineName(n.line, perLine) + QStringLiteral("] 품목의 공급가액이 수정 후 ")
+                                                + FormatAmountText(n.supply) + QStringLiteral("원")
+                                                + (taxed ? QStringLiteral("(세액 ") + FormatAmountText(n.tax) + QStringLiteral("원)") : QString())
+                                                + QStringLiteral("이 되어 당초 품목과 부호가 반대가 됩니다.\r\r당초 품목의 금액을 넘어 수정할 수 없습니다.")
+                                                + earlierText(sheets[n.sheet - 1]->kind, chain.amendments(leaving))};
+            }
+        }
+    return std::nullopt;
+}
+
+std::optional<QString> chainRefusal(const Chain& chain, const TaxInvoice& pre, const QString& reason, const QStringList& leaving)
+{
+    const QString w = word(pre.kind);
+    const std::vector<Existing> earlier = chain.amendments(leaving);
+    if (chain.cancelled(leaving))
+        return cancelledMessage(pre.kind, earlier);
+    const TaxRate rootRate = chain.rows.empty() ? pre.rate : chain.rows.front().rate;
+    const TaxRate other = pre.rate == TaxRate::Zero ? TaxRate::Normal : TaxRate::Zero;
+    const std::vector<InvoiceLine> elsewhere = chain.remaining(other, leaving);
+    // A cancellation of the first invoice leaves nothing at any rate: what a
+    // second sheet gave at the other rate is cancelled first, by its own number.
+    if (cancelling(reason) && pre.rate == rootRate && !elsewhere.empty())
+        return QStringLiteral("이 ") + w + QStringLiteral("에는 ") + rateName(other)
+                                  + QStringLiteral("로 공급한 금액이 남아 있습니다.\r\r") + linesText(elsewhere)
+                                  + QStringLiteral("\r\r") + rateName(other) + QLatin1Char(' ') + w + QStringLiteral("(")
+                                  + suppliedBy(chain, other, leaving) + QStringLiteral(")를 먼저 수정") + w
+                                  + QStringLiteral("로 취소한 후 이 ") + w + QStringLiteral("를 취소해 주십시오.");
+    if (reason != kSupplyChange && chain.remaining(pre.rate, leaving).empty())
+        return QStringLiteral("이 ") + w + QStringLiteral("에는 ") + rateName(pre.rate)
+                                  + QStringLiteral("로 공급한 금액 중 남은 금액이 없습니다.")
+                                  + (elsewhere.empty() ? QString()
+                                                       : QStringLiteral("\r\r") + rateName(other) + QStringLiteral("로 남은 금액은 ")
+                                                             + rateName(other) + QLatin1Char(' ') + w + QStringLiteral("(")
+                                                             + suppliedBy(chain, other, leaving) + QStringLiteral(")에서 수정해 주십시오."))
+                                  + earlierText(pre.kind, earlier);
+    return std::nullopt;
+}
+
 std::vector<InvoiceLine> Chain::remaining(TaxRate rate, const QStringList& leaving) const
 {
     std::vector<InvoiceLine> all;
     for (const TaxInvoice& row : rows)
         if (row.rate == rate && !leaving.contains(row.pk))
             all.insert(all.end(), row.lines.begin(), row.lines.end());
-    return byProduct(all);
+    return byLine(all);
 }
 
 std::vector<Existing> Chain::amendments(const QStringList& leaving) const
@@ -441,7 +577,7 @@ void sumLines(TaxInvoice& inv)
 void atZeroRate(TaxInvoice& b)
 {
     b.rate = TaxRate::Zero;
-    b.typeCode = QStringLiteral("0202");
+    b.typeCode = InvoiceRules::amendedTypeCode(b.kind, b.rate);
     for (InvoiceLine& l : b.lines)
         if (l.tax)
             l.tax = Money();
@@ -530,7 +666,7 @@ std::optional<PairRefusal> checkPair(const TaxInvoice& original, const TaxInvoic
         return PairRefusal{1, QStringLiteral("첫번째장의 작성일자는 당초 ") + w + QStringLiteral("의 작성일자(") + original.date
                                   + QStringLiteral(")여야 합니다.")};
     const bool part = reason == kLetterOfCredit && a.local == QLatin1String("T");
-    if (byProduct(remaining).empty())
+    if (byLine(remaining).empty())
         return PairRefusal{1, cancelledMessage(original.kind, earlier)};
     if (!part && !cancelsExactly(a.lines, remaining))
         return PairRefusal{1, QStringLiteral("첫번째장은 당초 ") + w

@@ -72,9 +72,13 @@ QString describe(const std::vector<Existing>& list);
 struct Chain {
     std::vector<TaxInvoice> rows;
     // What the chain still supplies at `rate`, line by line: the rows' lines
-    // summed by product (key and name) in the order they first appear, a line
-    // summed to nothing left out. `leaving`: rows not counted (being rewritten).
+    // summed by line (product key, name, size and unit price) in the order
+    // they first appear, a line summed to nothing left out. `leaving`: rows
+    // not counted (being rewritten or deleted).
     std::vector<InvoiceLine> remaining(TaxRate rate, const QStringList& leaving = {}) const;
+    // A cancellation (04, 06) took back everything it held, at every rate:
+    // it takes no further amendment.
+    bool cancelled(const QStringList& leaving = {}) const;
     // Its amendments as the refusals list them.
     std::vector<Existing> amendments(const QStringList& leaving = {}) const;
 };
@@ -133,6 +137,20 @@ struct PairRefusal {
     int sheet;
     QString message;
 };
+// What the chain as stored may not take, whatever the sheets say: anything
+// after a cancellation; a cancellation of the first invoice while a second
+// sheet still supplies at the other rate (that one is cancelled first, by
+// its own approval number); a return, cancellation or two-sheet amendment
+// of a rate that holds nothing. `pre`: the amended invoice as stored;
+// `leaving`: rows being rewritten. The refusal, or none.
+std::optional<QString> chainRefusal(const Chain& chain, const TaxInvoice& pre, const QString& reason,
+                                    const QStringList& leaving = {});
+// A line, or a product over its lines, whose net the sheets about to be
+// stored would take across zero against the sign it was first given (a sold
+// line below zero, a discount line above): the sheet (1 or 2) and the
+// refusal naming the line, or none. `leaving`: rows being rewritten.
+std::optional<PairRefusal> crossesZero(const Chain& chain, const std::vector<const TaxInvoice*>& sheets,
+                                       const QStringList& leaving = {});
 std::optional<PairRefusal> checkPair(const TaxInvoice& original, const TaxInvoice& a, const TaxInvoice& b,
                                      const std::vector<InvoiceLine>& remaining, const std::vector<Existing>& earlier = {});
 

@@ -237,16 +237,15 @@ void SelectIssueForm::sbAmendClick()
         Msg::show(QStringLiteral("수정사유를 선택해 주십시오."));
         return;
     }
-    // A hint only, the save decides again: a chain that holds nothing any more
-    // is not cancelled or returned again; other reasons see what the invoice has.
+    // A hint only, the save decides again by the same rules: a cancelled chain
+    // takes nothing more, a chain that holds nothing is not taken back again;
+    // other reasons see what the invoice has.
     const std::vector<Amendment::Existing> made = Amendment::amendmentsOf(frmDM1->main(), m_kind, inv->pk);
-    if (code != Amendment::kSupplyChange) {
-        const std::optional<Amendment::Chain> chain = Amendment::chainOf(frmDM1->main(), m_kind, inv->pk);
-        if (chain && chain->remaining(inv->rate).empty()) {
-            Msg::show(Amendment::cancelledMessage(m_kind, chain->amendments()));
+    if (const std::optional<Amendment::Chain> chain = Amendment::chainOf(frmDM1->main(), m_kind, inv->pk))
+        if (const auto why = Amendment::chainRefusal(*chain, *inv, code)) {
+            Msg::show(*why);
             return;
         }
-    }
     if (!made.empty()
         && !Msg::askYesNo(QStringLiteral("이 ") + w + QStringLiteral("에는 이미 작성된 수정") + w + QStringLiteral("가 있습니다.\r\r")
                           + Amendment::describe(made) + QStringLiteral("\r\r계속 작성하시겠습니까?")))

@@ -207,8 +207,8 @@ QString label(const QString& column)
         add({"sm_custname"}, "상호");
         add({"sm_cpname"}, "성명");
         add({"cust_pk"}, "거래처");
-        add({"pd_name"}, "품목명");
-        add({"pd_code"}, "품목코드");
+        add({"pd_name"}, "상품명");
+        add({"pd_code"}, "상품코드");
         add({"pd_size"}, "규격");
         add({"pd_unit"}, "단위");
         add({"pd_qty"}, "수량");
@@ -237,7 +237,9 @@ QString label(const QString& column)
         add({"emp_name"}, "사원명");
         add({"emo_name"}, "부서명");
         add({"emp_pos"}, "직위");
-        add({"ts_date", "es_date", "po_date", "cb_date", "sb_date", "sm_date"}, "작성일자");
+        add({"ts_date", "cb_date", "sb_date", "sm_date"}, "작성일자");
+        add({"es_date"}, "견적일");
+        add({"po_date"}, "발주일");
         add({"po_date2"}, "납기일");
         add({"pb_date"}, "지급날짜");
         add({"pb_year"}, "귀속연도");
@@ -263,7 +265,32 @@ QString label(const QString& column)
         add({"ts_roundoff"}, "절사금액");
         return n;
     }();
-    const QString upper = column.toUpper();
+    // Fields a screen labels otherwise than the same column elsewhere, by table.
+    static const QHash<QString, QString> ofTable = [] {
+        QHash<QString, QString> n;
+        const auto add = [&n](const char* table, std::initializer_list<const char*> columns, const char* name) {
+            for (const char* c : columns)
+                n.insert((QString::fromLatin1(table) + QLatin1Char('.') + QString::fromLatin1(c)).toUpper(),
+                         QString::fromUtf8(name));
+        };
+        add("TransSale1", {"ts_shipdate"}, "출고일");
+        add("TransPurc1", {"ts_shipdate"}, "입고일");
+        add("prod1", {"pd_memo"}, "메모");
+        add("prod1", {"pd_prc_out"}, "판매단가");
+        add("prod1", {"pd_prc_in"}, "구매단가");
+        add("prod1", {"pd_stock"}, "안전재고량");
+        add("Estim1", {"es_memo"}, "메모");
+        add("Estim1", {"es_remark1", "es_remark2", "es_remark3", "es_remark4"}, "비고");
+        add("POrder1", {"po_memo"}, "메모");
+        add("POrder1", {"po_remark1", "po_remark2", "po_remark3", "po_remark4"}, "특기사항");
+        return n;
+    }();
+    QString upper = column.toUpper();
+    if (const auto it = ofTable.constFind(upper); it != ofTable.constEnd())
+        return *it;
+    // "TABLE.COLUMN": the column's own name where the table has none of its own.
+    if (const qsizetype dot = upper.indexOf(QLatin1Char('.')); dot >= 0)
+        upper = upper.mid(dot + 1);
     if (const auto it = names.constFind(upper); it != names.constEnd())
         return *it;
     // Columns of a kind the table does not list by name.
@@ -294,22 +321,24 @@ void check(const QSqlDatabase& db, const QString& table, const RowWriter::Column
         const auto it = t.constFind(name);
         if (it == t.constEnd())
             continue;
+        // Named as the screen of this table labels it.
+        const QString field = table + QLatin1Char('.') + col.name;
         const Column& c = *it;
         switch (c.type) {
         case Type::Text: {
             const QString text = col.value.toString();
             // A text no longer in UTF-16 units than the limit is no longer in characters.
             if (text.size() > c.length && text.toUcs4().size() > c.length)
-                refuse(tooLongMessage(col.name, c.length));
+                refuse(tooLongMessage(field, c.length));
             if (isDateColumn(name, c))
-                checkDate(col.name, text);
+                checkDate(field, text);
             break;
         }
         case Type::Whole:
         case Type::Number:
             if (col.value.typeId() == QMetaType::QString && col.value.toString().trimmed().isEmpty())
                 break;
-            checkNumber(col.name, c, col.value);
+            checkNumber(field, c, col.value);
             break;
         case Type::Other:
             break;

@@ -20,7 +20,8 @@ inline bool isRefusal(const DbError& e)
     return e.code() == kRefused;
 }
 
-// The field as the screens name it ("ts_memo" → "비고").
+// The field as the screens name it ("ts_memo" → "비고"); "table.column" where
+// one table's screen labels the column otherwise ("POrder1.po_memo" → "메모").
 QString label(const QString& column);
 
 // Throws DbError(kRefused, refusal) at the first value of `cols` that does not

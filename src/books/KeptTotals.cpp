@@ -17,4 +17,10 @@ void rebuild(Transaction& tx)
     LineMonthTotals::rebuild(tx);
 }
 
+QStringList tables()
+{
+    return {QStringLiteral("StockTotal"),      QStringLiteral("StockTotalWh"),   QStringLiteral("CollectTotal"),
+            QStringLiteral("SaleOrgTotal"),    QStringLiteral("StockMonthTotal"), QStringLiteral("LineMonthTotal")};
+}
+
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 
 class Transaction;
 
@@ -8,4 +9,7 @@ class Transaction;
 // the books or brought in their triggers.
 namespace KeptTotals {
 void rebuild(Transaction& tx);
+// The tables rebuild fills: each keeps deltas per key (text columns) that add up
+// to the sums (number columns).
+QStringList tables();
 }

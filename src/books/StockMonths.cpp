@@ -110,7 +110,7 @@ void rebuild(Transaction& tx)
     fill.add(QStringLiteral("select k, pd_pk, count(*), coalesce(sum(q), 0), coalesce(sum(s), 0),"));
     fill.add(QStringLiteral("  coalesce(sum(s * sq), 0), coalesce(sum(s * iif(sq is null, 0, 1)), 0),"));
     fill.add(QStringLiteral("  coalesce(sum(s * sa), 0), coalesce(sum(s * iif(sa is null, 0, 1)), 0), coalesce(sum(s * sm), 0),"));
-    fill.add(QStringLiteral("  pd_pk, k"));
+    fill.add(QStringLiteral("  pd_pk as kept_pd, k as kept_key"));
     fill.add(QStringLiteral(" from (select sale_total_key(sb_date) as k, pd_pk, %1 as q,").arg(QLatin1String(kSignedUnits)));
     fill.add(QStringLiteral("   iif(sb_origin = 'TRS', 1, 0) as s, cast(round(pd_qty * 10000) as bigint) as sq,"));
     fill.add(QStringLiteral("   iif(sb_origin = 'TRS', %1, null) as sa, coalesce(mg_amt, 0) as sm from StockBook)").arg(rowAmount(QString())));

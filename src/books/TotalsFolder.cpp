@@ -3,6 +3,8 @@
 #include "data/DisconnectHook.h"
 #include "data/DbError.h"
 #include "data/Query.h"
+#include "books/ColumnCheck.h"
+#include "core/Money.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -65,6 +67,7 @@ struct Job {
     QString driver, database, host, user, password, options;
     int port = -1;
     Totals totals = Totals::Collect;
+    UserLogContext who;
 };
 
 // One thread folds, on a connection of its own that stays open while the
@@ -175,9 +178,10 @@ private:
                 continue;
             }
             try {
-                fold(db, j.totals);
+                fold(db, j.totals, j.who);
             } catch (...) {
-                // Only an economy: the figures are exact without it.
+                // Only an economy: the figures are exact without it; what
+                // failed is in the user log.
             }
         }
     }
@@ -224,16 +228,16 @@ struct Kind {
 const Kind& kindOf(Totals t)
 {
     static const Kind stock{"StockTotal", "select max(sbt_id) as m from StockTotal",
-                            "execute procedure fold_stock_totals(:above)",
+                            "select skipped from fold_stock_totals(:above)",
                             "select count(*) as n from StockTotal where sbt_id > :above"};
     static const Kind collect{"CollectTotal", "select max(cbt_id) as m from CollectTotal",
-                              "execute procedure fold_collect_totals(:above)",
+                              "select skipped from fold_collect_totals(:above)",
                               "select count(*) as n from CollectTotal where cbt_id > :above"};
     static const Kind saleOrg{"SaleOrgTotal", "select max(sot_id) as m from SaleOrgTotal",
-                              "execute procedure fold_sale_org_totals(:above)",
+                              "select skipped from fold_sale_org_totals(:above)",
                               "select count(*) as n from SaleOrgTotal where sot_id > :above"};
     static const Kind lineMonth{"LineMonthTotal", "select max(lmt_id) as m from LineMonthTotal",
-                                "execute procedure fold_line_month_totals(:above)",
+                                "select skipped from fold_line_month_totals(:above)",
                                 "select count(*) as n from LineMonthTotal where lmt_id > :above"};
     switch (t) {
     case Totals::Stock: return stock;
@@ -262,6 +266,145 @@ qint64 topId(const QSqlDatabase& db, Totals totals)
     return top.value(QStringLiteral("m")).toLongLong();
 }
 
+std::function<UserLogContext()>& logContext()
+{
+    static std::function<UserLogContext()> f;
+    return f;
+}
+
+UserLogContext currentWho()
+{
+    return logContext() ? logContext()() : UserLogContext{};
+}
+
+// Another transaction folding the same rows: the engine's lock and update
+// conflicts. Any other failure is the fold's own and is recorded.
+bool isAnotherFold(const DbError& e)
+{
+    if (e.code() == -913)
+        return true;
+    const QString& m = e.message();
+    return e.code() == -901
+        && (m.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive)
+            || m.contains(QLatin1String("deadlock"), Qt::CaseInsensitive)
+            || m.contains(QLatin1String("concurrent"), Qt::CaseInsensitive));
+}
+
+const QString kFoldForm = QStringLiteral("합계정리");
+
+// ---- Room for a save's sums
+
+// A kept column summed in parts that cannot overflow on the way: money as whole
+// won and the rest, ten-thousandths of a quantity as hundreds of millions and the rest.
+struct Checked {
+    const char* column;
+    bool money;
+};
+struct Room {
+    const char* table;
+    const char* deltaTable;   // the table whose ids the fold follows
+    const char* deltaId;
+    QStringList keys;         // the deltas' key columns, joined to the table's
+    QStringList nullable;     // those of them that may be null
+    QStringList groupExtra;   // further keys of the table's own rows
+    std::vector<Checked> columns;
+};
+
+const std::vector<Room>& roomsOf(Totals t)
+{
+    static const std::vector<Room> stock{
+        {"StockTotal", "StockTotal", "sbt_id", {"pd_pk"}, {}, {}, {{"sbt_qty", false}}},
+        {"StockTotalWh", "StockTotal", "sbt_id", {"pd_pk"}, {}, {"hq2_pk"}, {{"sbw_qty", false}}},
+        {"StockMonthTotal", "StockTotal", "sbt_id", {"pd_pk"}, {}, {"smt_key"},
+         {{"smt_qty", false}, {"smt_sale_qty", false}, {"smt_sale_amt", true}, {"smt_sale_mg", true}}}};
+    static const std::vector<Room> collect{
+        {"CollectTotal", "CollectTotal", "cbt_id", {"cust_pk", "cbt_side", "cbt_month", "cust_name"}, {"cust_name"}, {},
+         {{"ts_total", true}, {"ts_supply", true}, {"ts_tax", true}, {"ts_discount", true}, {"cb_total", true},
+          {"cb_cash", true}, {"cb_card", true}, {"cb_draft", true}, {"cb_discount", true}}}};
+    static const std::vector<Room> saleOrg{
+        {"SaleOrgTotal", "SaleOrgTotal", "sot_id", {"sot_key", "emo_pk", "emp_pk"}, {"emo_pk", "emp_pk"}, {},
+         {{"sot_qty", false}, {"sot_supply", true}, {"sot_tax", true}}}};
+    static const std::vector<Room> lineMonth{
+        {"LineMonthTotal", "LineMonthTotal", "lmt_id", {"lmt_side", "lmt_key", "pd_pk", "pd_code", "pd_name"},
+         {"pd_pk", "pd_code", "pd_name"}, {}, {{"lmt_qty", false}, {"lmt_supply", true}, {"lmt_tax", true}}}};
+    switch (t) {
+    case Totals::Stock: return stock;
+    case Totals::Collect: return collect;
+    case Totals::SaleOrg: return saleOrg;
+    case Totals::LineMonth: return lineMonth;
+    }
+    return stock;
+}
+
+// The sums of every key that gained deltas above `above`, as the fold would make
+// them; false when one of them does not fit its column.
+bool roomFor(const QSqlDatabase& db, const Room& r, qint64 above)
+{
+    // The table and column names are the program's own constants.
+    QStringList select, on, group;
+    for (const QString& k : r.keys) {
+        select << QStringLiteral("d.") + k;
+        group << QStringLiteral("d.") + k;
+        on << (r.nullable.contains(k) ? QStringLiteral("t.%1 is not distinct from d.%1") : QStringLiteral("t.%1 = d.%1")).arg(k);
+    }
+    for (const QString& k : r.groupExtra)
+        group << QStringLiteral("t.") + k;
+    for (const Checked& c : r.columns) {
+        const QString col = QStringLiteral("t.") + QLatin1String(c.column);
+        const QString hi = c.money ? QStringLiteral("cast(trunc(%1) as bigint)").arg(col) : QStringLiteral("%1 / 100000000").arg(col);
+        const QString lo = c.money ? QStringLiteral("%1 - trunc(%1)").arg(col) : QStringLiteral("mod(%1, 100000000)").arg(col);
+        select << QStringLiteral("cast(sum(%1) as varchar(40)) as %2_hi").arg(hi, QLatin1String(c.column))
+               << QStringLiteral("cast(sum(%1) as varchar(40)) as %2_lo").arg(lo, QLatin1String(c.column));
+    }
+    QStringList deltaKeys = r.keys;
+    Query q(db);
+    q.add(QStringLiteral("select ") + select.join(QStringLiteral(", ")));
+    q.add(QStringLiteral(" from (select distinct %1 from %2 where %3 > :above) d")
+              .arg(deltaKeys.join(QStringLiteral(", ")), QLatin1String(r.deltaTable), QLatin1String(r.deltaId)));
+    q.add(QStringLiteral(" join %1 t on ").arg(QLatin1String(r.table)) + on.join(QStringLiteral(" and ")));
+    q.add(QStringLiteral(" group by ") + group.join(QStringLiteral(", ")));
+    q.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
+    q.open();
+    for (; !q.eof(); q.next())
+        for (const Checked& c : r.columns) {
+            const QString name = QLatin1String(c.column);
+            const __int128 hi = q.text(name + QStringLiteral("_hi")).trimmed().toLongLong();
+            __int128 total = 0;
+            if (c.money) {
+                const Money rest = Money::tryParse(q.text(name + QStringLiteral("_lo")).trimmed()).value_or(Money());
+                total = hi * Money::Scale + rest.raw();
+            } else {
+                total = hi * 100000000 + q.text(name + QStringLiteral("_lo")).trimmed().toLongLong();
+            }
+            if (total > INT64_MAX || total < INT64_MIN)
+                return false;
+        }
+    return true;
+}
+
+void checkRoomAbove(const QSqlDatabase& db, Totals totals, qint64 above)
+{
+    for (const Room& r : roomsOf(totals))
+        if (!roomFor(db, r, above))
+            throw DbError(ColumnCheck::kRefused, roomRefusal());
+}
+
+}
+
+void setLogContext(std::function<UserLogContext()> who)
+{
+    logContext() = std::move(who);
+}
+
+QString roomRefusal()
+{
+    return QStringLiteral("이 자료를 저장하면 누적 합계가 처리할 수 있는 금액의 범위를 넘습니다.\r\r"
+                          "자료를 저장하지 않았습니다. 금액과 수량을 확인해 주십시오.");
+}
+
+void checkRoom(const QSqlDatabase& db, Totals totals)
+{
+    checkRoomAbove(db, totals, foldedValue(keyOf(db, totals)));
 }
 
 void noteWrite(const QSqlDatabase& db, Totals totals)
@@ -275,27 +418,47 @@ void noteWrite(const QSqlDatabase& db, Totals totals)
     foldedValue(key, &known);
     if (!known)
         setFolded(key, topId(db, totals));
+    // The save is refused before its commit when a sum it reaches would not fit:
+    // its rows are those above what was folded when it first wrote.
+    if (Transaction* tx = Transaction::openOn(db)) {
+        const qint64 above = foldedValue(key);
+        tx->beforeCommit(QStringLiteral("room ") + QLatin1String(tableOf(totals)),
+                         [db, totals, above] { checkRoomAbove(db, totals, above); });
+    }
     noted().insert(Noted{db.connectionName(), totals});
     schedule(0);
 }
 
-bool fold(const QSqlDatabase& db, Totals totals)
+bool fold(const QSqlDatabase& db, Totals totals, const UserLogContext& who)
 {
     const QString key = keyOf(db, totals);
     const qint64 above = foldedValue(key);
-    Transaction tx(db);
-    const qint64 upTo = topId(db, totals);
-    if (upTo <= above)
-        return true;
+    const QString table = QLatin1String(tableOf(totals));
+    qint64 upTo = 0;
     try {
+        Transaction tx(db);
+        upTo = topId(db, totals);
+        if (upTo <= above)
+            return true;
+        // A key that would not fit stays as its deltas, which every reader sums
+        // exactly; the others are merged all the same.
         Query run(db, QLatin1String(kindOf(totals).fold));
         run.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
-        run.exec();
+        run.open();
+        for (; !run.eof(); run.next())
+            WriteUserLog(tx, who, kFoldForm, table + QStringLiteral(" 합계 범위 초과"), run.text(QStringLiteral("skipped")).left(40));
         tx.commit();
     } catch (const DbError& e) {
         // Another PC folding the same rows at this moment: its fold stands.
-        if (e.code() != -913 && e.code() != -901)
-            throw;
+        if (isAnotherFold(e))
+            return false;
+        // Anything else is recorded; the next write folds again.
+        try {
+            Transaction log(db);
+            WriteUserLog(log, who, kFoldForm, table + QStringLiteral(" 합계 정리 실패"), e.message().simplified().left(40));
+            log.commit();
+        } catch (const DbError&) {
+        }
         return false;
     }
     setFolded(key, upTo);
@@ -339,7 +502,7 @@ void handOver()
 {
     forEachReady([](const QSqlDatabase& db, Totals totals) {
         Background::instance().post(Job{db.driverName(), db.databaseName(), db.hostName(), db.userName(), db.password(),
-                                        db.connectOptions(), db.port(), totals});
+                                        db.connectOptions(), db.port(), totals, currentWho()});
     });
 }
 }
@@ -353,7 +516,7 @@ void foldNoted()
 {
     forEachReady([](const QSqlDatabase& db, Totals totals) {
         try {
-            fold(db, totals);
+            fold(db, totals, currentWho());
         } catch (const DbError&) {
             // Only an economy: the figures are exact without it, and the next
             // write folds again.

@@ -1,5 +1,8 @@
 #pragma once
+#include "books/UserLogBook.h"
+
 #include <QSqlDatabase>
+#include <functional>
 
 // The running totals beside the stock book (StockTotal), the money book
 // (CollectTotal) and the sales and purchase lines (SaleOrgTotal, LineMonthTotal, monthly) gain one delta row per write, added by the database's
@@ -28,7 +31,21 @@ void waitForFolds();
 
 // Merges the deltas of db added since the last call, or since the first noted
 // write; everything when neither was in this process. False when another
-// transaction's fold was in the way (nothing changed then).
-bool fold(const QSqlDatabase& db, Totals totals);
+// transaction's fold was in the way (nothing changed then). A key whose merged
+// sums would not fit stays unmerged and is written to the user log, as is a
+// fold that fails for any other reason; neither stops the other keys.
+bool fold(const QSqlDatabase& db, Totals totals, const UserLogContext& who = {});
+
+// Who the user log names for a fold (the signed-in session); read on the
+// thread that noted the write.
+void setLogContext(std::function<UserLogContext()> who);
+
+// The room check of a save: every kept sum the transaction's writes reach, as
+// its fold would make it, must fit its columns; else a refusal (DbError with
+// ColumnCheck::kRefused) in Korean. Runs before the commit of a transaction
+// that noted a write.
+void checkRoom(const QSqlDatabase& db, Totals totals);
+// The refusal's text.
+QString roomRefusal();
 
 }

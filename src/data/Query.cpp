@@ -3,6 +3,8 @@
 #include "data/DbError.h"
 #include "data/ChangeBus.h"
 
+#include <QHash>
+#include <utility>
 #include <QMutex>
 #include <QSet>
 
@@ -218,9 +220,9 @@ QString Query::text(const QString& field) const
 namespace {
 // Connection names with an open Transaction. The running totals' fold works on
 // a connection of its own in another thread, hence the lock.
-QSet<QString>& openTransactions()
+QHash<QString, Transaction*>& openTransactions()
 {
-    static QSet<QString> names;
+    static QHash<QString, Transaction*> names;
     return names;
 }
 QMutex& openTransactionsLock()
@@ -247,7 +249,21 @@ Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
         throwDbError(m_db.lastError());
     m_active = true;
     QMutexLocker held(&openTransactionsLock());
-    openTransactions().insert(m_db.connectionName());
+    openTransactions().insert(m_db.connectionName(), this);
+}
+
+Transaction* Transaction::openOn(const QSqlDatabase& db)
+{
+    QMutexLocker held(&openTransactionsLock());
+    return openTransactions().value(db.connectionName(), nullptr);
+}
+
+void Transaction::beforeCommit(const QString& id, std::function<void()> check)
+{
+    for (const auto& c : m_checks)
+        if (c.first == id)
+            return;
+    m_checks.emplace_back(id, std::move(check));
 }
 
 Transaction::~Transaction()
@@ -265,6 +281,7 @@ void Transaction::end()
     }
     m_active = false;
     m_changes.clear();
+    m_checks.clear();
 }
 
 void Transaction::announce(ChangeTopic table, const QString& key)
@@ -276,6 +293,9 @@ void Transaction::commit()
 {
     if (!m_active)
         return;
+    // A check that refuses leaves the transaction open: the guard rolls it back.
+    for (const auto& c : std::exchange(m_checks, {}))
+        c.second();
     if (!m_db.commit()) {
         const QSqlError e = m_db.lastError();
         m_db.rollback();

@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 // The statement pattern every screen uses: close, clear, add lines, bind named
@@ -97,12 +98,18 @@ public:
     void announce(ChangeTopic table, const QString& key = QString());
     // True while a Transaction is open on the connection.
     static bool isOpenOn(const QSqlDatabase& db);
+    // The Transaction open on the connection, or null.
+    static Transaction* openOn(const QSqlDatabase& db);
+    // Runs `check` (once per id) just before the commit; a check that throws
+    // stops the commit, and the guard then rolls the work back.
+    void beforeCommit(const QString& id, std::function<void()> check);
 
 private:
     void end();
     QSqlDatabase m_db;
     bool m_active = false;
     std::vector<std::pair<ChangeTopic, QString>> m_changes;
+    std::vector<std::pair<QString, std::function<void()>>> m_checks;
 };
 
 // Throws a DbError made from a driver error.

@@ -20,12 +20,13 @@
 
 namespace EngineCache {
 namespace {
-// Pages of 8 KB: 4 MB a database. The engine's own default (2,048 pages, 16 MB
-// a database) is a server's; at 1,000,000 rows the smaller cache costs the
-// status report's lists and the statement save nothing measurable (the pages
-// come from the system's file cache), and the report's "전체" holds 13 MB less
-// (bench/status_report_bench, bench/sale_save_bench with QVL_BENCH_CACHE_PAGES).
-int g_pages = 512;
+// 1,024 pages of 4 KB: 4 MB a database, the bytes the cache held with pages of
+// 8 KB. The engine's own default (2,048 pages) is a server's; at 1,000,000 rows
+// the smaller cache costs the status report's lists and the statement save
+// nothing measurable (the pages come from the system's file cache), and the
+// report's "전체" holds 13 MB less (bench/status_report_bench, bench/sale_save_bench
+// with QVL_BENCH_CACHE_PAGES).
+int g_pages = 1024;
 }
 int pages()
 {
@@ -357,8 +358,9 @@ bool createDatabase(const QString& path, const QStringList& scripts, QString* er
         PrivateFile::makeGroupFolder(folder);
 
     const DbSettings s = DbSettings::load();
-    const QByteArray ddl = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8")
+    const QByteArray ddl = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE %4 DEFAULT CHARACTER SET UTF8")
                                .arg(quoted(path), quoted(s.user), quoted(s.password))
+                               .arg(kPageSize)
                                .toUtf8();
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;

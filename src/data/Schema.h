@@ -11,6 +11,13 @@
 // A step's name is its file name without ".sql" ("0011_sales_indexes",
 // "01_shell.sub"); the record is kept by name.
 namespace Schema {
+// The page size of every database the program makes. The engine writes a page
+// with one buffered write, and a process killed inside it can leave a larger
+// page half new: the system's file cache is cut into pieces of 4 KB. An index
+// key holds at most about a quarter of a page (a single UTF8 column of 253
+// characters).
+inline constexpr int kPageSize = 4096;
+
 // The scripts of the main and of the reference database: baseline, then steps.
 QStringList mainFiles(const QString& schemaDir);
 QStringList refFiles(const QString& schemaDir);

@@ -1,9 +1,9 @@
 #include "documents/StatementOutput.h"
 
+#include "shell/SessionPc.h"
 #include "ui/ShellRoutines.h"
 #include "data/DM1.h"
 #include "platform/AppPaths.h"
-#include "shell/QVMain.h"
 #include "shell/SessionState.h"
 #include "shell/UserLog.h"
 #include "ui/Messages.h"
@@ -19,7 +19,7 @@ Printed printStatement(const QString& key, const QString& formName, bool keepLat
     StatementPrint::Options o =
         StatementPrint::optionsFor(frmDM1->main(), Session::state(), StatementPrint::Copies::Both, true);
     o.emptyLaterSheetTotals = !keepLaterSheetTotals;
-    const auto result = StatementPrint::print(frmDM1->main(), key, o, TfrmQVMain::chosenPrinter());
+    const auto result = StatementPrint::print(frmDM1->main(), key, o, Session::chosenPrinter());
     if (result == StatementPrint::Result::NotFound)
         Msg::show(StatementPrint::notFoundMessage());
     if (result != StatementPrint::Result::Done)

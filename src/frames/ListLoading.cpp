@@ -3,6 +3,7 @@
 
 #include "core/AmountText.h"
 #include "data/DM1.h"
+#include "data/DbError.h"
 #include "data/Query.h"
 #include "ui/Messages.h"
 
@@ -32,7 +33,9 @@ std::function<void(Query& q, const ListFilter& f)> ListScreen::statement(int pag
     // Ties by the other fields shown: pages read apart (a jump, a reopened
     // cursor) then agree on where every row stands.
     auto key = [](const ListColumn& col) {
-        return isAmount(col) ? QStringLiteral("amount_order(%1)").arg(col.field) : col.field;
+        if (!col.orderBy.isEmpty())
+            return col.orderBy;
+        return isAmount(col) || col.sortsAsNumber ? QStringLiteral("amount_order(%1)").arg(col.field) : col.field;
     };
     QStringList keys{key(columns[c]) + (p.sortOrder == Qt::DescendingOrder ? QStringLiteral(" desc") : QString())};
     QStringList seen{columns[c].field.toLower()};
@@ -158,6 +161,10 @@ void ListScreen::runQuery(int page, const ListFilter& f, int keepRow)
         return;
     p.summedInDatabase = false;
     p.totalsDue.reset();
+    p.counted = -1;
+    p.unshown.clear();
+    p.unshownHeadings.clear();
+    p.unshownTold = false;
     if (p.decl.fill) {
         p.loading = true;
         if (p.batches)
@@ -178,6 +185,7 @@ void ListScreen::loadByQuery(int page, const ListFilter& f, int keepRow)
 {
     PageState& p = state(page);
     p.summedInDatabase = false;
+    p.counted = -1;
     const QSqlDatabase db = p.decl.database ? p.decl.database() : frmDM1->main();
     const auto fill = statement(page);
     Query q(db);
@@ -228,6 +236,7 @@ void ListScreen::countAndSum(int page, const ListFilter& f, int keepRow)
 {
     PageState& p = state(page);
     const int count = sumInDatabase(page, f);
+    p.counted = count;
     if (!p.model->hasMoreRows())
         return;
     // A whole book is not held but read as shown.
@@ -262,6 +271,7 @@ void ListScreen::takeDueTotals(int page)
     if (row >= 0 && row < p.model->rowCount() && p.grid->currentRow() != row)
         p.grid->setCurrentRow(row);
     showCounts(page);
+    tellUnshownTotals(page);
 }
 
 bool ListScreen::totalsDue(int page) const
@@ -298,6 +308,46 @@ void ListScreen::finishLoad(int page, const ListFilter& f, int keepRow)
     rowChosen(page, row);
     m_choosingAfterLoad = false;
     loaded(page);
+    tellUnshownTotals(page);
+}
+
+void ListScreen::noteUnshownTotal(int page, const QString& heading)
+{
+    PageState& p = state(page);
+    if (!p.unshownHeadings.contains(heading))
+        p.unshownHeadings << heading;
+}
+
+bool ListScreen::totalShown(int page, const QString& field) const
+{
+    return !state(page).unshown.contains(field, Qt::CaseInsensitive);
+}
+
+void ListScreen::tellUnshownTotals(int page)
+{
+    PageState& p = state(page);
+    if (p.unshownTold)
+        return;
+    // A screen that names its totals itself (boxes of its own) names them all.
+    QStringList names;
+    for (const QString& field : p.unshownHeadings.isEmpty() ? p.unshown : QStringList()) {
+        QString heading = field;
+        for (const ListColumn& c : p.decl.columns)
+            if (c.field.compare(field, Qt::CaseInsensitive) == 0 && !c.heading.isEmpty()) {
+                heading = c.heading;
+                break;
+            }
+        if (!names.contains(heading))
+            names << heading;
+    }
+    for (const QString& h : p.unshownHeadings)
+        if (!names.contains(h))
+            names << h;
+    if (names.isEmpty())
+        return;
+    p.unshownTold = true;
+    Msg::show(QStringLiteral("다음 합계는 표시할 수 있는 금액의 범위를 넘어 비워 두었습니다: [%1]\r\r각 행의 금액은 그대로 표시됩니다.")
+                  .arg(names.join(QStringLiteral(", "))));
 }
 
 void ListScreen::fetchBatch(int page)
@@ -325,11 +375,39 @@ int ListScreen::sumInDatabase(int page, const ListFilter& f)
         p.decl.totalsQuery(q, f);
     else
         sumsOverStatement(q, f, p.decl.query, p.decl.totals);
-    q.open();
     p.sums.clear();
-    for (const QString& field : p.decl.totals)
-        p.sums << Money::tryParse(ListModel::plainNumber(q.eof() || !q.hasField(field) ? QVariant() : q.value(field)))
-                      .value_or(Money());
+    p.unshown.clear();
+    try {
+        q.open();
+    } catch (const DbError& e) {
+        // A total of the screen's own statement past what the engine holds:
+        // the rows are read all the same, the totals are told as not shown.
+        if (e.status() != FirebirdStatus::IntegerOverflow && e.status() != FirebirdStatus::NumericOutOfRange)
+            throw;
+        for (const QString& field : p.decl.totals) {
+            p.sums << Money();
+            p.unshown << field;
+        }
+        return -1;
+    }
+    for (const QString& field : p.decl.totals) {
+        auto part = [&q](const QString& name) {
+            return Money::tryParse(ListModel::plainNumber(q.eof() || !q.hasField(name) ? QVariant() : q.value(name)));
+        };
+        // A total summed in parts (sumsOverStatement) is put together here, where
+        // one that does not fit the money type is told rather than refused by the engine.
+        const QString rest = field + QStringLiteral("_rest");
+        if (!q.eof() && q.hasField(rest)) {
+            const qlonglong whole = q.value(field).toString().trimmed().toLongLong();
+            const __int128 raw = static_cast<__int128>(whole) * Money::Scale + part(rest).value_or(Money()).raw();
+            const bool fits = raw <= INT64_MAX && raw >= INT64_MIN;
+            p.sums << (fits ? Money::fromRaw(static_cast<int64_t>(raw)) : Money());
+            if (!fits)
+                p.unshown << field;
+            continue;
+        }
+        p.sums << part(field).value_or(Money());
+    }
     const QVariant count = q.eof() || !q.hasField(QStringLiteral("counted_rows")) ? QVariant() : q.value(QStringLiteral("counted_rows"));
     return count.isValid() && !count.isNull() ? count.toInt() : -1;
 }
@@ -339,9 +417,13 @@ void ListScreen::sumsOverStatement(Query& q, const ListFilter& f,
                                    const QStringList& fields)
 {
     // Summed as the grid sums: amounts kept as display text count, other texts do not.
+    // Whole won and the rest apart, so that a total past the money type reaches
+    // the program, which says so, instead of failing the engine's sum.
     QString sums = QStringLiteral("select count(*) as counted_rows");
     for (const QString& field : fields)
-        sums += QStringLiteral(", cast(sum(amount_order(%1)) as varchar(40)) as %1").arg(field);
+        sums += QStringLiteral(", cast(sum(cast(trunc(amount_order(%1)) as bigint)) as varchar(40)) as %1"
+                               ", cast(sum(amount_order(%1) - trunc(amount_order(%1))) as varchar(40)) as %1_rest")
+                    .arg(field);
     q.add(sums + QStringLiteral(" from ("));
     statement(q, f);
     q.add(QStringLiteral(") summed"));
@@ -361,6 +443,7 @@ void ListScreen::finishRows(int page)
     if (!p.decl.totalsQuery)
         p.sumTotals();
     showCounts(page);
+    tellUnshownTotals(page);
 }
 
 void ListScreen::fetchAllRows(int page)
@@ -380,8 +463,10 @@ void ListScreen::showCounts(int page)
             p.totals->clear();
         return;
     }
+    // While the batches come, the count is the whole list's, as counted.
+    const int listed = p.model->hasMoreRows() && p.counted > rows ? p.counted : rows;
     if (p.counter)
-        p.counter->setText(p.decl.counterText(p.grid->currentRow() + 1, rows));
+        p.counter->setText(p.decl.counterText(p.grid->currentRow() + 1, listed));
     if (!p.totals)
         return;
     if (rows == 0) {
@@ -400,7 +485,8 @@ void ListScreen::showCounts(int page)
                 heading = c.heading;
                 break;
             }
-        parts << heading + QStringLiteral(": ") + FormatAmountText(p.sums[i]);
+        parts << heading + QStringLiteral(": ")
+                     + (p.unshown.contains(p.decl.totals[i]) ? QString() : FormatAmountText(p.sums[i]));
     }
     p.totals->setText(parts.join(QStringLiteral("   ")));
 }

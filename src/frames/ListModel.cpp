@@ -83,6 +83,20 @@ ListColumn ListColumn::reportAs(const QString& name) const
     return c;
 }
 
+ListColumn ListColumn::sortedAsNumber() const
+{
+    ListColumn c = *this;
+    c.sortsAsNumber = true;
+    return c;
+}
+
+ListColumn ListColumn::orderedBy(const QString& sql) const
+{
+    ListColumn c = *this;
+    c.orderBy = sql;
+    return c;
+}
+
 Qt::Alignment ListColumn::alignment() const
 {
     if (align) {
@@ -539,7 +553,7 @@ void ListModel::sortHeld(int column, Qt::SortOrder order)
         return;
     const ListColumn& c = m_columns[column];
     const auto f = static_cast<size_t>(m_columnField[static_cast<size_t>(column)]);
-    const bool numeric = !c.display && (c.kind == ColumnKind::Money || c.kind == ColumnKind::Quantity);
+    const bool numeric = (!c.display || c.sortsAsNumber) && (c.kind == ColumnKind::Money || c.kind == ColumnKind::Quantity);
     fetchAll();
     beginResetModel();
     m_shown_texts.clear();

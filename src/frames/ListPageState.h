@@ -1,5 +1,6 @@
 #pragma once
 #include "frames/ListScreen.h"
+#include "core/ConvertError.h"
 #include "ui/MaskEdit.h"
 
 #include <QCheckBox>
@@ -47,9 +48,16 @@ struct ListScreen::PageState {
     bool summedInDatabase = false;   // the last load's totals came from the database
     // The filter and row kept of a load whose count and totals follow its first rows.
     std::optional<std::pair<ListFilter, int>> totalsDue;
+    int counted = -1;                // the last load's rows as the database counted them; -1 unknown
+    // The totals of the last load that do not fit the money type, shown empty:
+    // the declared fields, and headings a screen adds (noteUnshownTotal).
+    QStringList unshown, unshownHeadings;
+    bool unshownTold = false;
     bool ran = false;
     bool stale = false;
     bool loading = false;
+    // Keys of the rows' own table saved since the page was last refreshed.
+    QStringList announced;
 
     // Building page `index` of `s`, part by part in the order they stand
     // (ListPages.cpp, ListChooser.cpp): members of the screen's own, without
@@ -71,7 +79,15 @@ struct ListScreen::PageState {
         if (model->window())
             return;
         sums.clear();
-        for (const QString& field : decl.totals)
-            sums << model->sum(field);
+        unshown.clear();
+        for (const QString& field : decl.totals) {
+            try {
+                sums << model->sum(field);
+            } catch (const AmountRangeError&) {
+                // The rows stand; only this total cannot be shown.
+                sums << Money();
+                unshown << field;
+            }
+        }
     }
 };

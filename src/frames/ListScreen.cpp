@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 // ---- ListScreen: the tool bar, the pages' parts, refreshing
 
 ListScreen::ListScreen(QWidget* parent) : ChildForm(parent)
@@ -28,8 +30,10 @@ ListScreen::ListScreen(QWidget* parent) : ChildForm(parent)
     m_body->addWidget(m_tabs, 1);
     m_root->addLayout(m_body, 1);
     onSignal(m_tabs, &QTabWidget::currentChanged, this, [this](int page) {
-        if (page >= 0 && page < pageCount() && state(page).stale)
+        if (page >= 0 && page < pageCount() && state(page).stale) {
             reload(page);
+            selectAnnounced(page);
+        }
     });
 }
 
@@ -98,10 +102,15 @@ QHBoxLayout* ListScreen::filterRow(int page) const
 
 void ListScreen::refreshOn(const ChangeTopics& tables)
 {
-    ChangeBus::subscribe(this, tables, [this](const QString&, const QString&) { changed(); });
+    if (tables.isEmpty())
+        return;
+    const ChangeTopic own = tables.front();
+    ChangeBus::subscribe(this, tables, [this, own](const QString& table, const QString& key) {
+        changed(own.is(table) ? key : QString());
+    });
 }
 
-void ListScreen::changed()
+void ListScreen::changed(const QString& key)
 {
     for (const auto& p : m_pages)
         if (p->ran)
@@ -110,6 +119,10 @@ void ListScreen::changed()
     // its "조회" shows the first document saved while the list was open.
     if (const int page = currentPage(); page >= 0)
         state(page).stale = true;
+    if (!key.isEmpty())
+        for (const auto& p : m_pages)
+            if (p->stale && !p->announced.contains(key))
+                p->announced << key;
     // One reload for all the changes of a save, after the saving screen is done.
     if (m_refreshPosted)
         return;
@@ -126,8 +139,45 @@ void ListScreen::changed()
 void ListScreen::refreshStale()
 {
     const int page = currentPage();
-    if (page >= 0 && state(page).stale)
+    if (page >= 0 && state(page).stale) {
         refresh();
+        selectAnnounced(page);
+    }
+}
+
+void ListScreen::selectAnnounced(int page)
+{
+    PageState& p = state(page);
+    // Not refreshed yet (a page behind the one in front): kept for when it is.
+    if (p.stale || p.announced.isEmpty())
+        return;
+    const QStringList keys = std::exchange(p.announced, {});
+    QString field = p.decl.keyField;
+    ListModel* m = p.model;
+    for (const ListColumn& c : m->columns())
+        if (field.isEmpty() && c.width == 0 && !c.field.isEmpty())
+            field = c.field;
+    // A listing read as shown would be read whole to find the row: left where it is.
+    if (field.isEmpty() || !m->hasField(field) || m->window())
+        return;
+    const auto find = [&]() -> int {
+        for (const QString& key : keys)
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (m->value(r, field).toString().trimmed() == key)
+                    return r;
+        return -1;
+    };
+    int row = find();
+    // A new record often sorts last: the rest of a load read in batches is read now.
+    if (row < 0 && m->hasMoreRows()) {
+        m->fetchAll();
+        row = find();
+    }
+    if (row < 0 || row == p.grid->currentRow())
+        return;
+    // As if the user had clicked it: the screen's panel follows the row.
+    p.grid->setCurrentRow(row);
+    p.grid->scrollTo(m->index(row, 0));
 }
 
 void ListScreen::refresh()

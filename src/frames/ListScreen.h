@@ -157,6 +157,12 @@ struct ListColumn {
     Qt::Alignment align;                                // none: by kind
     std::function<QString(const QVariant&)> display;    // codes shown as words ("1" -> "관리자")
     QString reportName;                                 // a further name the printout reads it by ("Me1")
+    // A mapped column is ordered by what it shows: a number shown with words
+    // around it ("26.2 %") as that number, a code shown as a word by an SQL
+    // expression of the statement's columns that gives the word (a sort in the
+    // database; held rows sort by the shown texts).
+    bool sortsAsNumber = false;
+    QString orderBy;
 
     static ListColumn text(const QString& heading, int width, const QString& field);
     static ListColumn money(const QString& heading, int width, const QString& field);
@@ -167,6 +173,8 @@ struct ListColumn {
     ListColumn mapped(std::function<QString(const QVariant&)> f) const;
     ListColumn aligned(Qt::Alignment a) const;
     ListColumn reportAs(const QString& name) const;
+    ListColumn sortedAsNumber() const;
+    ListColumn orderedBy(const QString& sql) const;
 
     Qt::Alignment alignment() const;
 };
@@ -330,6 +338,9 @@ struct ListPage {
     std::function<bool()> totalsAfterRows;
 
     bool sortable = false;              // a heading click sorts (money as numbers)
+    // The field that names a row's record: after a save the row of the key the
+    // store announced is selected. Empty: the first hidden column's field.
+    QString keyField;
     // The text colour of a row (ListModel::setRowColour); none: default.
     std::function<QVariant(const ListModel& m, int row)> rowColour;
 
@@ -513,6 +524,8 @@ public:
     // The row of the pages: a panel added here stays beside whichever page is in front.
     QHBoxLayout* besideTabs() const { return m_body; }
     // Re-runs the shown query after a committed change to any of these tables.
+    // The first is the table the rows are records of: after the refresh the row
+    // of the key saved there is selected, so that 수정 opens what was just saved.
     void refreshOn(const ChangeTopics& tables);
 
     // ---- Running
@@ -610,6 +623,11 @@ protected:
     virtual void openRow(int page, int row) {}
     // A page's query has run.
     virtual void loaded(int page) {}
+    // A total of the screen's own that does not fit the money type, named in the
+    // message after the load (in place of the declared fields' headings).
+    void noteUnshownTotal(int page, const QString& heading);
+    // Whether a declared total of the last load fits and is shown.
+    bool totalShown(int page, const QString& field) const;
     // The page's "기간" button: opens the period picker with the declared code.
     virtual void choosePeriod(int page, QPushButton* button, const QString& code) {}
     // True while the base puts the selection on a row after a query, so that
@@ -647,10 +665,15 @@ private:
     QString newSaveFile(int page, bool pdf) const;
     void buildChooser(int page);
     void chooseCustomer(int page, ListGrid* grid, int row);
-    void changed();
+    void changed(const QString& key);
     void refreshStale();
+    // Selects the row of the page whose key field holds the first of the keys
+    // announced since its last refresh that it lists.
+    void selectAnnounced(int page);
     void fetchBatch(int page);
     void finishRows(int page);
+    // Tells once per load which totals cannot be shown.
+    void tellUnshownTotals(int page);
     // The totals from the database; the rows counted there ("counted_rows"), or -1.
     int sumInDatabase(int page, const ListFilter& f);
     // The count and the totals of a load with rows still to come, from the

@@ -13,6 +13,7 @@
 #include "ui/SafeConnect.h"
 #include "ui/StringGrid.h"
 #include "ui/TreeComboBox.h"
+#include "ui/Checks.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -596,12 +597,8 @@ bool CustForm::readyToSave(Customer& c, std::vector<CustContact>& contacts, cons
     }
     c = customer();
     if (const auto problem = CustStore::check(c)) {
-        Msg::show(problem->message);
-        switch (problem->field) {
-        case CustStore::Field::Name: edCName->setFocus(); break;
-        case CustStore::Field::Ceo: edCeo->setFocus(); break;
-        case CustStore::Field::Ein: meEin->setFocus(); break;
-        }
+        using F = CustStore::Field;
+        refuseField(problem->field, problem->message, {{F::Name, edCName}, {F::Ceo, edCeo}, {F::Ein, meEin}});
         return false;
     }
     if (CustStore::einFailsCheckDigit(c) && !Msg::askYesNo(CustStore::einQuestion(), Msg::Kind::Information)) {

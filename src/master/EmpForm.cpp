@@ -12,6 +12,7 @@
 #include "ui/SafeConnect.h"
 #include "ui/TreeComboBox.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Checks.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -450,12 +451,8 @@ bool EmpForm::fieldsPass()
     const auto problem = EmpStore::check(employee());
     if (!problem)
         return true;
-    Msg::show(problem->message);
-    switch (problem->field) {
-    case EmpStore::Field::Code: edEmpCode->setFocus(); break;
-    case EmpStore::Field::Name: edEmpName->setFocus(); break;
-    case EmpStore::Field::RegNo: meSsn->setFocus(); break;
-    }
+    using F = EmpStore::Field;
+    refuseField(problem->field, problem->message, {{F::Code, edEmpCode}, {F::Name, edEmpName}, {F::RegNo, meSsn}});
     return false;
 }
 

@@ -2,8 +2,8 @@
 #include "master/CustAddMini.h"
 #include "master/PickerStore.h"
 #include "data/DM1.h"
-#include "shell/QVMain.h"
 #include "shell/SessionState.h"
+#include "ui/MainWindow.h"
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
 #include "ui/StringGrid.h"
@@ -132,7 +132,8 @@ bool openFindCust(QWidget* screen, const QString& code, std::function<void()> af
 {
     return openCallerDialog(frmFindCust, [screen] { return new TfrmFindCust(screen); }, code,
                             {[screen](QDialog* d) {
-                                 static_cast<TfrmFindCust*>(d)->centreOn(frmQVMain ? frmQVMain.data() : screen);
+                                 QWidget* main = mainWindow();
+                                 static_cast<TfrmFindCust*>(d)->centreOn(main ? main : screen);
                              },
                              std::move(after)});
 }

@@ -5,8 +5,9 @@
 #include "master/ProdAddMini.h"
 #include "core/AmountText.h"
 #include "data/DM1.h"
-#include "shell/QVMain.h"
+#include "shell/SessionPc.h"
 #include "shell/SessionState.h"
+#include "ui/MainWindow.h"
 #include "ui/Named.h"
 #include "ui/ColumnSamples.h"
 #include "ui/SafeConnect.h"
@@ -98,7 +99,7 @@ void TfrmFindProd::load()
     // the stock of every product come after them.
     const QSqlDatabase db = frmDM1->main();
     const auto leading = std::make_shared<const PickerStore::LeadingProducts>(
-        PickerStore::leadingProducts(db, TfrmQVMain::today().toString("yyyy-MM-dd"), kShownAtOnce));
+        PickerStore::leadingProducts(db, Session::today().toString("yyyy-MM-dd"), kShownAtOnce));
     const size_t shown = leading->rows->size();
     const bool more = shown == kShownAtOnce;
     fillLazily(stProd, int(shown),
@@ -129,7 +130,7 @@ void TfrmFindProd::readRest(int afterMs)
             const auto list = m_reader->rows();
             m_reader.reset();
             const auto stock = std::make_shared<const QHash<QString, Money>>(
-                StockBook::currentStock(db, TfrmQVMain::today().toString("yyyy-MM-dd")));
+                StockBook::currentStock(db, Session::today().toString("yyyy-MM-dd")));
             // The same rows lead the whole list: the user's place stays.
             const int row = stProd->currentRow();
             const int col = stProd->currentColumn();
@@ -152,7 +153,7 @@ void TfrmFindProd::search()
     const QString column = PickerStore::prodSearchColumn(coRef->currentText());
     if (column.isEmpty())
         return;
-    const auto rows = PickerStore::products(frmDM1->main(), TfrmQVMain::today().toString("yyyy-MM-dd"), column, text);
+    const auto rows = PickerStore::products(frmDM1->main(), Session::today().toString("yyyy-MM-dd"), column, text);
     apList->setCurrentIndex(1);
     fillProducts(stProdR, rows);
     if (!rows.empty())
@@ -190,7 +191,8 @@ bool openFindProd(QWidget* screen, const QString& code, std::function<void()> af
 {
     return openCallerDialog(frmFindProd, [screen] { return new TfrmFindProd(screen); }, code,
                             {[screen](QDialog* d) {
-                                 static_cast<TfrmFindProd*>(d)->centreOn(frmQVMain ? frmQVMain.data() : screen);
+                                 QWidget* main = mainWindow();
+                                 static_cast<TfrmFindProd*>(d)->centreOn(main ? main : screen);
                              },
                              std::move(after)});
 }

@@ -1,6 +1,6 @@
 #include "master/PickerGrids.h"
 #include "core/Money.h"
-#include "shell/QVMain.h"
+#include "ui/MainWindow.h"
 #include "ui/Messages.h"
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
@@ -337,9 +337,10 @@ bool PickerGrids::eventFilter(QObject* watched, QEvent* e)
 
 void keepInsideMainWindow(QWidget* picker)
 {
-    if (!frmQVMain)
+    const QWidget* main = mainWindow();
+    if (!main)
         return;
-    const QRect m = frmQVMain->frameGeometry();
+    const QRect m = main->frameGeometry();
     QPoint p = picker->pos();
     p.setX(qMin(qMax(p.x(), m.left() + 10), m.left() + m.width() - (picker->width() + 10)));
     p.setY(qMin(qMax(p.y(), m.top() + 10), m.top() + m.height() - (picker->height() + 10)));

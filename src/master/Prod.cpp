@@ -74,21 +74,18 @@ QList<ListColumn> columns(const QWidget* w, bool search)
         const QString sample = typical.value(heading, QStringLiteral("1,234,500"));
         return std::max({least, fm.horizontalAdvance(heading) + 16, fm.horizontalAdvance(sample) + 12});
     };
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const QString out = search ? QStringLiteral("판매단가(기본)") : QStringLiteral("판매단가");
     const QString in = search ? QStringLiteral("구매단가(기본)") : QStringLiteral("구매단가");
     QList<ListColumn> c = {
         ListColumn::hidden(QStringLiteral("pd_pk"), QStringLiteral("pk")),
         ListColumn::tick(30),
         ListColumn::text(QStringLiteral("상품코드"), width(QStringLiteral("상품코드"), search ? 110 : 70), QStringLiteral("pd_code")),
-        ListColumn::text(QStringLiteral("상품명"), width(QStringLiteral("상품명"), search ? 70 : 110), QStringLiteral("pd_name"))
-            .aligned(right),
-        ListColumn::text(QStringLiteral("규격"), width(QStringLiteral("규격"), 70), QStringLiteral("pd_size")).aligned(right),
-        ListColumn::text(QStringLiteral("단위"), width(QStringLiteral("단위"), 70), QStringLiteral("pd_unit")).aligned(right),
+        ListColumn::text(QStringLiteral("상품명"), width(QStringLiteral("상품명"), search ? 70 : 110), QStringLiteral("pd_name")),
+        ListColumn::text(QStringLiteral("규격"), width(QStringLiteral("규격"), 70), QStringLiteral("pd_size")),
+        ListColumn::text(QStringLiteral("단위"), width(QStringLiteral("단위"), 70), QStringLiteral("pd_unit")),
         ListColumn::money(out, width(out, search ? 75 : 90), QStringLiteral("pd_prc_out")),
         ListColumn::money(in, width(in, search ? 87 : 88), QStringLiteral("pd_prc_in")),
-        ListColumn::quantity(QStringLiteral("안전재고량"), width(QStringLiteral("안전재고량"), 64), QStringLiteral("pd_stock"))
-            .aligned(Qt::AlignLeft),
+        ListColumn::quantity(QStringLiteral("안전재고량"), width(QStringLiteral("안전재고량"), 64), QStringLiteral("pd_stock")),
         ListColumn::hidden(QStringLiteral("pd_duty"), QStringLiteral("면세 여부")).mapped(dutyText),
         ListColumn::hidden(QStringLiteral("pdo_org_pk"), QStringLiteral("org_pk")),
         ListColumn::hidden(QStringLiteral("org_name"), QStringLiteral("상품그룹")),

@@ -47,7 +47,6 @@ TfrmProdPrice::TfrmProdPrice(QWidget* parent) : ListScreen(parent)
     p.name = QStringLiteral("paList");
     p.grid = QStringLiteral("stProd");
     p.counter = QStringLiteral("laLine");
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     p.columns = {
         ListColumn::hidden(QStringLiteral("pd_pk"), QStringLiteral("pk")),
         ListColumn::text(QStringLiteral("상품코드"), 90, QStringLiteral("pd_code")).reportAs(QStringLiteral("Me1")),
@@ -55,9 +54,8 @@ TfrmProdPrice::TfrmProdPrice(QWidget* parent) : ListScreen(parent)
         ListColumn::text(QStringLiteral("규격"),
                          ColumnSamples::width(fontMetrics(), QStringLiteral("규격"), ColumnSamples::productSize(), 70),
                          QStringLiteral("pd_size"))
-            .aligned(right)
             .reportAs(QStringLiteral("Me3")),
-        ListColumn::text(QStringLiteral("단위"), 50, QStringLiteral("pd_unit")).aligned(right).reportAs(QStringLiteral("Me4")),
+        ListColumn::text(QStringLiteral("단위"), 50, QStringLiteral("pd_unit")).reportAs(QStringLiteral("Me4")),
         ListColumn::money(QStringLiteral("기본단가"), 75, QStringLiteral("pd_prc_out")).reportAs(QStringLiteral("Me5")),
     };
     for (int k = 1; k <= PriceStore::SpecialPrices; ++k)

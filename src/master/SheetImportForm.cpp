@@ -5,7 +5,6 @@
 #include "platform/AppPaths.h"
 #include "platform/SheetReader.h"
 #include "shell/Backup.h"
-#include "shell/QVMain.h"
 #include "ui/Messages.h"
 #include "ui/SafeConnect.h"
 #include "ui/StringGrid.h"
@@ -522,7 +521,7 @@ void SheetImportForm::sbInsClick()
     }
     bool backedUp = false;
     try {
-        backedUp = TfrmQVMain::BackupAuto ? TfrmQVMain::BackupAuto() : Backup::BackupAuto();
+        backedUp = Backup::backupBeforeImport();
     } catch (const BackupError& e) {
         Msg::error(e.message());
         return;

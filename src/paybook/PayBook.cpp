@@ -1,4 +1,6 @@
 #include "paybook/PayBook.h"
+#include "shell/SessionPc.h"
+#include "ui/WindowRegistry.h"
 
 #include "data/DbError.h"
 #include "data/DM1.h"
@@ -10,7 +12,6 @@
 #include "data/Topics.h"
 #include "report/Report.h"
 #include "shell/DbErrorMessage.h"
-#include "shell/QVMain.h"
 #include "shell/SessionState.h"
 #include "ui/FieldChain.h"
 #include "ui/Messages.h"
@@ -145,8 +146,8 @@ TfrmPayBook::TfrmPayBook(QWidget* parent) : ListScreen(parent)
             *pairs[i] = named(new ArrowPair(page), arrows[i]);
             QLineEdit* box = *boxes[i];
             onSignal(*pairs[i], &ArrowPair::stepped, this, [box, year](int d) {
-                box->setText(year ? PaySlipList::stepYear(box->text(), d, 2010, 2030, TfrmQVMain::today())
-                                  : PaySlipList::stepMonth(box->text(), d, TfrmQVMain::today()));
+                box->setText(year ? PaySlipList::stepYear(box->text(), d, 2010, 2030, Session::today())
+                                  : PaySlipList::stepMonth(box->text(), d, Session::today()));
             });
             row->insertWidget(at++, box);
             row->insertWidget(at++, *pairs[i]);
@@ -258,7 +259,7 @@ TfrmPayBook::TfrmPayBook(QWidget* parent) : ListScreen(parent)
 
 void TfrmPayBook::FormShow()
 {
-    const QDate today = TfrmQVMain::today();
+    const QDate today = Session::today();
     const QString year = today.toString(QStringLiteral("yyyy")), month = today.toString(QStringLiteral("MM"));
     for (QLineEdit* y : {edPayYear1, edPayYear2, edPayYearEmp1, edPayYearEmp2})
         y->setText(year);

@@ -2,7 +2,7 @@
 #include "paybook/PaySlipStore.h"
 
 #include "data/DM1.h"
-#include "shell/QVMain.h"
+#include "shell/SessionPc.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 #include "ui/SafeConnect.h"
@@ -26,7 +26,7 @@ TfrmPayBookAdd::~TfrmPayBookAdd()
 void TfrmPayBookAdd::FormShow()
 {
     ShowItem();
-    const QDate today = TfrmQVMain::today();
+    const QDate today = Session::today();
     edPayYear->setText(today.toString(QStringLiteral("yyyy")));
     edPayMonth->setText(today.toString(QStringLiteral("MM")));
     dpPayDate->setMaskedText(today.toString(QStringLiteral("yyyy-MM-dd")));

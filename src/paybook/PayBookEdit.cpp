@@ -3,7 +3,7 @@
 #include "paybook/PaySlipStore.h"
 
 #include "data/DM1.h"
-#include "shell/QVMain.h"
+#include "shell/SessionPc.h"
 #include "ui/Messages.h"
 #include "ui/SafeConnect.h"
 
@@ -57,5 +57,5 @@ PaySlipStore::Result TfrmPayBookEdit::save(const PaySlip& s)
 
 void TfrmPayBookEdit::sbPrintClick()
 {
-    PaySlipPrint::print(frmDM1->main(), edPK->text().trimmed(), TfrmQVMain::chosenPrinter());
+    PaySlipPrint::print(frmDM1->main(), edPK->text().trimmed(), Session::chosenPrinter());
 }

@@ -10,7 +10,7 @@
 #include "frames/LineGrid.h"
 #include "master/EmpStore.h"
 #include "shell/DbErrorMessage.h"
-#include "shell/QVMain.h"
+#include "shell/SessionPc.h"
 #include "ui/FieldChain.h"
 #include "ui/InputGuard.h"
 #include "ui/Messages.h"
@@ -296,7 +296,7 @@ TfrmPayBookEmp::~TfrmPayBookEmp()
 
 void TfrmPayBookEmp::FormShow()
 {
-    const std::optional<RateEdition> e = PayRates::forYear(frmDM1->main(), TfrmQVMain::today().year());
+    const std::optional<RateEdition> e = PayRates::forYear(frmDM1->main(), Session::today().year());
     takeEdition(e.value_or(RateEdition{}));
     edBasePay->setFocus();
 }
@@ -503,7 +503,7 @@ void TfrmPayBookEmp::sbInsClick()
     b.eip = Money::fromAmountText(edEip->text());
     PayBasicsStore::Result result;
     try {
-        result = PayBasicsStore::save(frmDM1->main(), b, deps, TfrmQVMain::today().toString(QStringLiteral("yyyy-MM-dd")));
+        result = PayBasicsStore::save(frmDM1->main(), b, deps, Session::today().toString(QStringLiteral("yyyy-MM-dd")));
     } catch (const DbError& e) {
         showDbError(QString::fromUtf8(kSaveError), e, Msg::Kind::Plain);
         return;
@@ -530,6 +530,6 @@ void TfrmPayBookEmp::sbRateClick()
     dialog.ShowYear(m_edition.year);
     if (execModal(&dialog) != QDialog::Accepted)
         return;
-    if (const auto e = PayRates::forYear(frmDM1->main(), TfrmQVMain::today().year()))
+    if (const auto e = PayRates::forYear(frmDM1->main(), Session::today().year()))
         takeEdition(*e);
 }

@@ -4,6 +4,7 @@
 #include "paybook/Formula.h"
 
 #include "core/AmountText.h"
+#include "shell/SessionPc.h"
 #include "ui/ColumnSamples.h"
 #include "ui/AmountBox.h"
 #include "core/ConvertError.h"
@@ -11,7 +12,6 @@
 #include "data/DM1.h"
 #include "data/Keys.h"
 #include "shell/DbErrorMessage.h"
-#include "shell/QVMain.h"
 #include "ui/Checks.h"
 #include "ui/InputGuard.h"
 #include "ui/MaskEdit.h"
@@ -511,7 +511,7 @@ void PayBookForm::takeEmployee(const PaySlipStore::EmpPick& e)
 void PayBookForm::SelEmpPK()
 {
     ShowEmpLog();
-    const std::optional<int> fam = PaySlipCalc::dependantsCount(frmDM1->main(), edEmpPK->text(), TfrmQVMain::today());
+    const std::optional<int> fam = PaySlipCalc::dependantsCount(frmDM1->main(), edEmpPK->text(), Session::today());
     if (fam) {
         edEmpFam->setText(QString::number(*fam));
     } else {
@@ -533,12 +533,12 @@ void PayBookForm::ShowEmpLog()
 
 void PayBookForm::stepMonth(int direction)
 {
-    edPayMonth->setText(PaySlipList::stepMonth(edPayMonth->text(), direction, TfrmQVMain::today()));
+    edPayMonth->setText(PaySlipList::stepMonth(edPayMonth->text(), direction, Session::today()));
 }
 
 void PayBookForm::stepYear(int direction)
 {
-    edPayYear->setText(PaySlipList::stepYear(edPayYear->text(), direction, 2010, 2030, TfrmQVMain::today()));
+    edPayYear->setText(PaySlipList::stepYear(edPayYear->text(), direction, 2010, 2030, Session::today()));
 }
 
 void PayBookForm::dropEmptyRows(StringGrid* grid)

@@ -5,7 +5,7 @@
 #include "paybook/PaySlipList.h"
 #include "platform/AppPaths.h"
 #include "report/Report.h"
-#include "shell/QVMain.h"
+#include "shell/SessionPc.h"
 #include "shell/SessionState.h"
 #include "ui/Messages.h"
 #include "ui/Named.h"
@@ -114,10 +114,10 @@ TfrmPayBookReport::TfrmPayBookReport(QWidget* parent) : ReportFrame(registerDefi
     row->insertWidget(at++, sbMonth);
     row->insertWidget(at++, new QLabel(QStringLiteral("월 급여대장"), page));
     onSignal(sbYear, &ArrowPair::stepped, this, [this](int d) {
-        edPayYear->setText(PaySlipList::stepYear(edPayYear->text(), d, 2015, 2030, TfrmQVMain::today()));
+        edPayYear->setText(PaySlipList::stepYear(edPayYear->text(), d, 2015, 2030, Session::today()));
     });
     onSignal(sbMonth, &ArrowPair::stepped, this, [this](int d) {
-        edPayMonth->setText(PaySlipList::stepMonth(edPayMonth->text(), d, TfrmQVMain::today()));
+        edPayMonth->setText(PaySlipList::stepMonth(edPayMonth->text(), d, Session::today()));
     });
 
     stList->setItemDelegate(new RegisterDelegate(this, stList));
@@ -133,7 +133,7 @@ TfrmPayBookReport::TfrmPayBookReport(QWidget* parent) : ReportFrame(registerDefi
 
 void TfrmPayBookReport::FormShow()
 {
-    const QDate today = TfrmQVMain::today();
+    const QDate today = Session::today();
     edPayYear->setText(today.toString(QStringLiteral("yyyy")));
     edPayMonth->setText(today.toString(QStringLiteral("MM")));
     ReportFrame::FormShow();

@@ -6,7 +6,7 @@
 #include "purchase/PurcOrderPrint.h"
 #include "purchase/PurcOrderStore.h"
 #include "report/Report.h"
-#include "shell/QVMain.h"
+#include "shell/SessionPc.h"
 #include "shell/SessionState.h"
 #include "ui/Messages.h"
 #include "ui/SafeConnect.h"
@@ -86,7 +86,7 @@ void TfrmPurcOrderEdit::PrintPurcOrder()
     Report r;
     if (!prepareStored(r))
         return;
-    if (r.print(TfrmQVMain::chosenPrinter()))
+    if (r.print(Session::chosenPrinter()))
         Msg::show(QStringLiteral("인쇄가 완료되었습니다."));
     else
         Msg::show(QStringLiteral("인쇄를 완료하지 못했습니다."));

@@ -252,18 +252,15 @@ bool PurcOrderForm::saveOrder(bool insert)
     }
     if (r->outcome == PurcOrderStore::Outcome::Refused) {
         using F = PurcOrderStore::Field;
-        switch (r->refusal->field) {
-        case F::Line:
-        case F::Quantity:
-            Msg::show(r->refusal->message);
-            stList->focusCell(r->refusal->field == F::Line ? OrderCol::Price : OrderCol::Qty, r->refusal->line + 1);
-            break;
-        case F::Company: Msg::show(r->refusal->message); break;
-        case F::Supplier: refuseAt(sbCallCust, r->refusal->message); break;
-        case F::Date: refuseAt(dpDate, r->refusal->message); break;
-        case F::DueDate: refuseAt(dpDate2, r->refusal->message); break;
-        case F::Totals: refuseAt(edTotal, r->refusal->message); break;
-        }
+        const int row = r->refusal->line + 1;
+        // The company has no box of its own here: the message alone.
+        refuseField(r->refusal->field, r->refusal->message,
+                    {{F::Line, [&] { stList->focusCell(OrderCol::Price, row); }},
+                     {F::Quantity, [&] { stList->focusCell(OrderCol::Qty, row); }},
+                     {F::Supplier, sbCallCust},
+                     {F::Date, dpDate},
+                     {F::DueDate, dpDate2},
+                     {F::Totals, edTotal}});
         return false;
     }
     m_o = std::move(work);

@@ -334,21 +334,16 @@ bool PurcStatementForm::storeStatement(const std::function<PurcStatementStore::S
         return false;
     switch (r.outcome) {
     case PurcStatementStore::Outcome::Refused: {
-        QWidget* field = nullptr;
-        switch (r.refusal->field) {
-        case PurcStatementStore::Field::Line:
-        case PurcStatementStore::Field::Quantity:
-            Msg::show(r.refusal->message);
-            stList->focusCell(r.refusal->field == PurcStatementStore::Field::Line ? PurcCol::Price : PurcCol::Qty,
-                              r.refusal->line + 1);
-            return false;
-        case PurcStatementStore::Field::Discount: field = edDiscount; break;
-        case PurcStatementStore::Field::Totals: field = edTotal; break;
-        case PurcStatementStore::Field::Company: field = meHQEin; break;
-        case PurcStatementStore::Field::Supplier: field = sbCallCust; break;
-        case PurcStatementStore::Field::Date: field = dpTransDate; break;
-        }
-        refuseAt(field, r.refusal->message);
+        using F = PurcStatementStore::Field;
+        const int row = r.refusal->line + 1;
+        refuseField(r.refusal->field, r.refusal->message,
+                    {{F::Line, [&] { stList->focusCell(PurcCol::Price, row); }},
+                     {F::Quantity, [&] { stList->focusCell(PurcCol::Qty, row); }},
+                     {F::Discount, edDiscount},
+                     {F::Totals, edTotal},
+                     {F::Company, meHQEin},
+                     {F::Supplier, sbCallCust},
+                     {F::Date, dpTransDate}});
         return false;
     }
     default:

@@ -1,6 +1,7 @@
 #include "reportframe/ReportFrame.h"
 
 #include "core/AmountText.h"
+#include "core/MoneyRange.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "master/CallerRegistry.h"
@@ -245,9 +246,19 @@ void ReportFrame::loaded(int)
         return;
     const QList<Money> sums = totals(0);
     const bool any = model(0)->rowCount() > 0;
-    edTsTotal->setText(any ? FormatAmountText(sums.value(0)) : QString());
-    edCbTotal->setText(any ? FormatAmountText(sums.value(1)) : QString());
-    edBalance->setText(FormatAmountText(sums.value(0) - sums.value(1)));
+    const ReportDefinition::Boxes& b = *m_definition.boxes;
+    // A total past the money type stays empty and is named; the rows stand.
+    const bool sales = totalShown(0, b.salesField), money = totalShown(0, b.moneyField);
+    MoneySum balance;
+    balance += sums.value(0);
+    balance -= sums.value(1);
+    const bool difference = sales && money && balance.fits();
+    edTsTotal->setText(any && sales ? FormatAmountText(sums.value(0)) : QString());
+    edCbTotal->setText(any && money ? FormatAmountText(sums.value(1)) : QString());
+    edBalance->setText(difference ? FormatAmountText(balance.value()) : QString());
+    for (int i = 0; i < 3; ++i)
+        if (!(i == 0 ? sales : i == 1 ? money : difference))
+            noteUnshownTotal(0, b.labels.value(i));
 }
 
 QString ReportFrame::balanceLine() const

@@ -3,7 +3,7 @@
 #include "master/CallerRegistry.h"
 #include "report/Report.h"
 #include "master/FindCust.h"
-#include "shell/QVMain.h"
+#include "shell/SessionPc.h"
 #include "shell/ScreenRegistry.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
@@ -51,7 +51,7 @@ CustomerSummary::CustomerSummary(Side side, const ReportDefinition& names, QWidg
 void CustomerSummary::FormShow()
 {
     ReportFrame::FormShow();
-    const QDate today = TfrmQVMain::today();
+    const QDate today = Session::today();
     dpDate1->setMaskedText(m_side == Side::Receivable ? QString() : today.toString(QStringLiteral("yyyy-MM-01")));
     dpDate2->setMaskedText(today.toString(QStringLiteral("yyyy-MM-dd")));
     dpDate1->setFocus();

@@ -3,7 +3,7 @@
 #include "core/AmountText.h"
 #include "data/DM1.h"
 #include "report/Report.h"
-#include "shell/QVMain.h"
+#include "shell/SessionPc.h"
 #include "shell/SessionState.h"
 #include "ui/Messages.h"
 #include "ui/Named.h"
@@ -473,5 +473,5 @@ bool InvoiceTotalsScreen::printPage(int page)
             return false;
         from += rows;
     }
-    return r.print(TfrmQVMain::chosenPrinter());
+    return r.print(Session::chosenPrinter());
 }

@@ -9,7 +9,7 @@
 #include "master/FindDate.h"
 #include "platform/AppPaths.h"
 #include "report/Report.h"
-#include "shell/QVMain.h"
+#include "shell/SessionPc.h"
 #include "shell/SessionState.h"
 #include "shell/UserLog.h"
 #include "ui/MaskEdit.h"
@@ -270,7 +270,7 @@ TfrmLedger::TfrmLedger(QWidget* parent) : ChildForm(parent)
 
 void TfrmLedger::FormShow()
 {
-    edDate->setText(TfrmQVMain::today().toString(QStringLiteral("yyyy-MM-dd")));
+    edDate->setText(Session::today().toString(QStringLiteral("yyyy-MM-dd")));
     if (const auto& c = Session::state().company) {
         edHQName->setText(c->cname);
         edHQPn->setText(c->pn);
@@ -443,7 +443,7 @@ void TfrmLedger::sbPrintClick()
     Report r;
     if (!prepare(r))
         return;
-    if (r.print(TfrmQVMain::chosenPrinter()))
+    if (r.print(Session::chosenPrinter()))
         Msg::show(QStringLiteral("보고서가 인쇄되었습니다."));
     else
         Msg::show(QStringLiteral("인쇄 오류입니다."));

@@ -3,7 +3,7 @@
 #include "shell/ScreenRegistry.h"
 #include "reports/ReportCollectOrgList.h"
 #include "reports/ReportDefinitions.h"
-#include "shell/QVMain.h"
+#include "shell/SessionPc.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 
@@ -71,7 +71,7 @@ void TfrmReportCollectOrg::FormShow()
 {
     ReportFrame::FormShow();
     dpDate1->setMaskedText(QString());
-    dpDate2->setMaskedText(TfrmQVMain::today().toString(QStringLiteral("yyyy-MM-dd")));
+    dpDate2->setMaskedText(Session::today().toString(QStringLiteral("yyyy-MM-dd")));
     dpDate1->setFocus();
 }
 

@@ -4,7 +4,7 @@
 #include "documents/PartyPanels.h"
 #include "report/Report.h"
 #include "reports/ReportDefinitions.h"
-#include "shell/QVMain.h"
+#include "shell/SessionPc.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 #include "ui/OrgNodes.h"
@@ -88,7 +88,7 @@ void TfrmReportCollectOrgList::FormShow()
 {
     ReportFrame::FormShow();
     dpDate1->setMaskedText(QString());
-    dpDate2->setMaskedText(TfrmQVMain::today().toString(QStringLiteral("yyyy-MM-dd")));
+    dpDate2->setMaskedText(Session::today().toString(QStringLiteral("yyyy-MM-dd")));
     ShowEmpOrgList();
     tcEmpOrg->setFocus();
 }

@@ -41,7 +41,8 @@ QList<ListColumn> profitColumns(bool detail)
       << ListColumn::money(QStringLiteral("매출액"), 120, detail ? QStringLiteral("sb_supply") : QStringLiteral("sum_supply"))
       << ListColumn::money(QStringLiteral("매출이익"), 100, detail ? QStringLiteral("mg_amt") : QStringLiteral("sum_mg"))
       << ListColumn::quantity(QStringLiteral("마진율"), 60, detail ? QStringLiteral("mg_rate") : QStringLiteral("avg_mgr"))
-             .mapped(withPercent);
+             .mapped(withPercent)
+             .sortedAsNumber();
     if (detail)
         c << ListColumn::hidden(QStringLiteral("sb_origin"), QStringLiteral("sb_origin"))
           << ListColumn::hidden(QStringLiteral("sb_pk"), QStringLiteral("sb_pk"));

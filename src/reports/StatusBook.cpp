@@ -24,9 +24,19 @@ QString lineColumns(Side side)
         + QStringLiteral(", cust_pk, cust_name, emo_pk, emp_pk, emp_name");
 }
 
+// A sum of quantities in ten-thousandths, read as exact text: the lines keep a
+// double, and neither its sum nor a scaled number read through the driver shows
+// 7 + 0.1 as 7.1.
+QString quantitySum(const QString& column)
+{
+    return MoneySql::column(QStringLiteral("iif(count(%1) = 0, null, cast(sum(cast(round(%1 * 10000) as bigint))"
+                                           " as numeric(18,4)) / 10000)").arg(column),
+                            QStringLiteral("pd_qty"));
+}
+
 QString sumColumns(const QString& prefix = QString())
 {
-    return QStringLiteral("sum(%1pd_qty) as pd_qty, ").arg(prefix)
+    return quantitySum(prefix + QStringLiteral("pd_qty")) + QStringLiteral(", ")
         + money(MoneySql::exactSum(prefix + QStringLiteral("pd_supply")), QStringLiteral("pd_supply")) + QStringLiteral(", ")
         + money(MoneySql::exactSum(prefix + QStringLiteral("pd_tax")), QStringLiteral("pd_tax")) + QStringLiteral(", ")
         + money(QStringLiteral("coalesce(%1, 0) + coalesce(%2, 0)")
@@ -246,7 +256,8 @@ QString quantityOf(const QString& column)
 
 QString ownerColumns()
 {
-    return QStringLiteral("iif(sum(qn) = 0, null, cast(sum(q) as numeric(18,4)) / 10000) as pd_qty, ")
+    return money(QStringLiteral("iif(sum(qn) = 0, null, cast(sum(q) as numeric(18,4)) / 10000)"), QStringLiteral("pd_qty"))
+        + QStringLiteral(", ")
         + money(QStringLiteral("iif(sum(sn) = 0, null, %1)").arg(MoneySql::exactSum(QStringLiteral("s"))),
                 QStringLiteral("pd_supply")) + QStringLiteral(", ")
         + money(QStringLiteral("iif(sum(tn) = 0, null, %1)").arg(MoneySql::exactSum(QStringLiteral("t"))),

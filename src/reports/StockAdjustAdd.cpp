@@ -86,7 +86,7 @@ TfrmStockAdjustAdd::TfrmStockAdjustAdd(QWidget* parent) : ChildForm(parent)
     const int widths[] = {0, 0, 100, 150, 90, 90, 100, 100, 100, 117};
     for (int c = 0; c < 10; ++c)
         stList->setColWidth(c, widths[c]);
-    for (int c : {ColSize, ColUnit, ColPrice, ColStock, ColQty})
+    for (int c : {ColPrice, ColStock, ColQty})
         stList->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     stList->setRowCountWithHeader(21);
     stList->setSelectionMode(QAbstractItemView::SingleSelection);

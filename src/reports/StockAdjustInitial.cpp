@@ -79,7 +79,7 @@ TfrmStockAdjustInitial::TfrmStockAdjustInitial(QWidget* parent) : ChildForm(pare
     const int widths[] = {0, 0, 100, 160, size, 90, 90, 100, 90, 0};
     for (int c = 0; c < 10; ++c)
         stList->setColWidth(c, widths[c]);
-    for (int c : {ColSize, ColUnit, ColPrice, ColQty})
+    for (int c : {ColPrice, ColQty})
         stList->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     stList->setRowCountWithHeader(kEmptyRows + 1);
     stList->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -35,6 +35,7 @@ ReportDefinition movements(TfrmStockListView* self, const QString* pdPk, const s
                  ListColumn::quantity(QStringLiteral("수량"), 120, QStringLiteral("pd_qty")),
                  ListColumn::text(QStringLiteral("구분"), 100, QStringLiteral("sb_origin"))
                      .mapped([](const QVariant& v) { return StockReports::kindOf(v.toString()); })
+                     .orderedBy(StockReports::kindOrder(QStringLiteral("sb_origin")))
                      .aligned(Qt::AlignRight | Qt::AlignVCenter)};
     // "Me" followed by N holds column N + 1.
     for (int c = 2; c < d.columns.size(); ++c)

@@ -126,17 +126,30 @@ QList<Warehouse> warehouses(const QSqlDatabase& db)
     return out;
 }
 
+namespace {
+struct Kind {
+    const char* origin;
+    const char* shown;
+};
+constexpr Kind kKinds[] = {{"TRP", "입고"}, {"TRS", "출고"}, {"SAD", "재고조정"}, {"SAI", "초기이월"}};
+constexpr const char* kOtherKind = "기타";
+}
+
 QString kindOf(const QString& origin)
 {
-    if (origin == QLatin1String("TRP"))
-        return QStringLiteral("입고");
-    if (origin == QLatin1String("TRS"))
-        return QStringLiteral("출고");
-    if (origin == QLatin1String("SAD"))
-        return QStringLiteral("재고조정");
-    if (origin == QLatin1String("SAI"))
-        return QStringLiteral("초기이월");
-    return QStringLiteral("기타");
+    for (const Kind& k : kKinds)
+        if (origin == QLatin1String(k.origin))
+            return QString::fromUtf8(k.shown);
+    return QString::fromUtf8(kOtherKind);
+}
+
+QString kindOrder(const QString& column)
+{
+    // The program's own constants, as kindOf shows them.
+    QString sql = QStringLiteral("case %1").arg(column);
+    for (const Kind& k : kKinds)
+        sql += QStringLiteral(" when '%1' then '%2'").arg(QLatin1String(k.origin), QString::fromUtf8(k.shown));
+    return sql + QStringLiteral(" else '%1' end").arg(QString::fromUtf8(kOtherKind));
 }
 
 QString quantityText(const QVariant& v)
@@ -405,13 +418,13 @@ QString finerMessage(const QString& column)
     return QStringLiteral("'%1'은 소수점 이하 %2자리까지 입력할 수 있습니다.").arg(column).arg(kQuantityDecimals);
 }
 
-// What an initial-stock row holds besides its key and date, to tell an
-// unchanged set from a changed one.
+// What the user sets in an initial-stock row: which product, how many. The
+// product's other columns are the master's as listed at the save, so a set
+// saved unchanged after the master changed would otherwise differ from what
+// is stored and be written again under a new key.
 QString initialSignature(const StockRow& r)
 {
-    return QStringList{blankText(r.pdPk), blankText(r.orgPk), blankText(r.code), blankText(r.name), blankText(r.size),
-                       blankText(r.unit), r.qty.toString(), r.price.toString(), blankText(r.hq2Name)}
-        .join(QChar(0x1f));
+    return QStringList{blankText(r.pdPk), r.qty.toString()}.join(QChar(0x1f));
 }
 
 struct StoredInitial {

@@ -28,6 +28,8 @@ QList<Warehouse> warehouses(const QSqlDatabase& db);
 
 // The kind shown for a row's origin: "입고", "출고", "재고조정", "초기이월", "기타".
 QString kindOf(const QString& origin);
+// kindOf as an SQL expression of the origin column, for ordering rows by it.
+QString kindOrder(const QString& column);
 // A quantity or amount of the book (a double) to four decimals, as text.
 QString quantityText(const QVariant& v);
 

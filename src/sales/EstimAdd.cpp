@@ -2,7 +2,6 @@
 
 #include "data/DM1.h"
 #include "sales/EstimStore.h"
-#include "shell/QVMain.h"
 #include "shell/SessionState.h"
 #include "frames/LineGrid.h"
 #include "ui/MaskEdit.h"

@@ -1,5 +1,6 @@
 #include "sales/EstimEdit.h"
 
+#include "shell/SessionPc.h"
 #include "ui/ShellRoutines.h"
 #include "data/DM1.h"
 #include "platform/AppPaths.h"
@@ -8,7 +9,6 @@
 #include "sales/EstimPrint.h"
 #include "sales/EstimStore.h"
 #include "documents/StatementOutput.h"
-#include "shell/QVMain.h"
 #include "shell/SessionState.h"
 #include "frames/LineGrid.h"
 #include "ui/Messages.h"
@@ -98,7 +98,7 @@ void TfrmEstimEdit::PrintEstim()
     Report r;
     if (!prepareStored(r, edPK->text()))
         return;
-    if (r.print(TfrmQVMain::chosenPrinter()))
+    if (r.print(Session::chosenPrinter()))
         Msg::show(QStringLiteral("인쇄가 완료되었습니다."));
     else
         Msg::show(QStringLiteral("인쇄를 완료하지 못했습니다."));

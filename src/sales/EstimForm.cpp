@@ -303,18 +303,13 @@ bool EstimForm::saveEstimate(bool insert)
     Msg::showAll(r.messages);
     switch (r.outcome) {
     case EstimStore::Outcome::Refused: {
-        QWidget* field = nullptr;
-        switch (r.refusal->field) {
-        case EstimStore::Field::Line:
-            // As Enter on the line: the cursor on its price.
-            Msg::show(r.refusal->message);
-            stList->focusCell(EstimCol::Price, r.refusal->line + 1);
-            return false;
-        case EstimStore::Field::Company: field = edHQCName; break;
-        case EstimStore::Field::Customer: field = sbCallCust; break;
-        case EstimStore::Field::Date: field = dpDate; break;
-        }
-        refuseAt(field, r.refusal->message);
+        using F = EstimStore::Field;
+        refuseField(r.refusal->field, r.refusal->message,
+                    {// As Enter on the line: the cursor on its price.
+                     {F::Line, [&] { stList->focusCell(EstimCol::Price, r.refusal->line + 1); }},
+                     {F::Company, edHQCName},
+                     {F::Customer, sbCallCust},
+                     {F::Date, dpDate}});
         return false;
     }
     case EstimStore::Outcome::NotFound:

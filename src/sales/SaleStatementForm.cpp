@@ -16,7 +16,6 @@
 #include "documents/StatementStock.h"
 #include "shell/CompanyStore.h"
 #include "shell/DbErrorMessage.h"
-#include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/SessionState.h"
 #include "shell/UserLog.h"
@@ -534,19 +533,14 @@ bool SaleStatementForm::saveOutcome(const SaleStatementStore::SaveResult& r)
     Msg::showAll(r.messages);
     switch (r.outcome) {
     case SaleStatementStore::Outcome::Refused: {
-        QWidget* field = nullptr;
-        switch (r.refusal->field) {
-        case SaleStatementStore::Field::Line:
-            // As Enter on the line: the cursor on its price.
-            Msg::show(r.refusal->message);
-            stList->focusCell(SaleCol::Price, r.refusal->line + 1);
-            return false;
-        case SaleStatementStore::Field::Company: field = meHQEin; break;
-        case SaleStatementStore::Field::Customer: field = sbCallCust; break;
-        case SaleStatementStore::Field::Date: field = dpTransDate; break;
-        case SaleStatementStore::Field::CollectDate: field = dpCollectDate; break;
-        }
-        refuseAt(field, r.refusal->message);
+        using F = SaleStatementStore::Field;
+        refuseField(r.refusal->field, r.refusal->message,
+                    {// As Enter on the line: the cursor on its price.
+                     {F::Line, [&] { stList->focusCell(SaleCol::Price, r.refusal->line + 1); }},
+                     {F::Company, meHQEin},
+                     {F::Customer, sbCallCust},
+                     {F::Date, dpTransDate},
+                     {F::CollectDate, dpCollectDate}});
         return false;
     }
     default:

@@ -7,7 +7,6 @@
 #include "documents/StatementOutput.h"
 #include "documents/StatementStock.h"
 #include "shell/DbErrorMessage.h"
-#include "shell/QVMain.h"
 #include "shell/SessionState.h"
 #include "shell/UserLog.h"
 #include "ui/MaskEdit.h"

@@ -7,6 +7,8 @@
 #include "data/DbError.h"
 #include "data/DM1.h"
 #include "data/Query.h"
+#include "data/Schema.h"
+#include "setup/PageConversion.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppPaths.h"
 #include "platform/PrivateFile.h"
@@ -416,6 +418,7 @@ QString BackupEngine::extractForRestore(const QString& archive)
 
     const QString connection = QStringLiteral("qvl-restore-check-") + QUuid::createUuid().toString(QUuid::Id128);
     bool opens = false;
+    int pageSize = 0;
     {
         QSqlDatabase c = QSqlDatabase::cloneDatabase(m_db, connection);
         c.setDatabaseName(out.fileName());
@@ -424,6 +427,9 @@ QString BackupEngine::extractForRestore(const QString& archive)
                 Query q(c, QStringLiteral("select count(*) as n from UserData"));
                 q.open();
                 opens = true;
+                Query p(c, QStringLiteral("select mon$page_size as n from mon$database"));
+                p.open();
+                pageSize = p.value(QStringLiteral("n")).toInt();
             } catch (const DbError&) {
             }
             c.close();
@@ -432,8 +438,17 @@ QString BackupEngine::extractForRestore(const QString& archive)
     QSqlDatabase::removeDatabase(connection);
     if (!opens)
         throw BackupError(QString::fromUtf8(kNotDatabase));
-    out.setAutoRemove(false);
-    return out.fileName();
+    if (pageSize == Schema::kPageSize) {
+        out.setAutoRemove(false);
+        return out.fileName();
+    }
+    // An archive of an earlier version holds a database of larger pages: what is put
+    // in place is its copy at the program's page size.
+    QString why;
+    const QString copy = PageConversion::copyAtPageSize(m_db, out.fileName(), &why);
+    if (copy.isEmpty())
+        throw BackupError(QStringLiteral("백업파일의 데이터베이스를 새 저장 형식(4KB 페이지)으로 바꾸지 못했습니다.\r") + why);
+    return copy;
 }
 
 int BackupEngine::otherAttachments()
@@ -558,6 +573,11 @@ bool BackupAuto()
 void installBackupHooks()
 {
     TfrmQVMain::BackupAuto = [] { return Backup::BackupAuto(); };
+}
+
+bool backupBeforeImport()
+{
+    return TfrmQVMain::BackupAuto ? TfrmQVMain::BackupAuto() : BackupAuto();
 }
 
 namespace {

@@ -30,7 +30,8 @@ public:
     QString writeArchive(const QString& folder, const QString& stem);
 
     // Takes the entry "QVLData.FDB" of an archive into a temporary file beside the
-    // database and checks that it opens as this program's database. Returns the
+    // database and checks that it opens as this program's database; one of larger
+    // pages (an earlier version's) is copied to the program's page size. Returns the
     // temporary file; throws BackupError (nothing is left behind then).
     QString extractForRestore(const QString& archive);
 
@@ -74,6 +75,9 @@ QString restoreStem();
 bool BackupAuto();
 // Wires BackupAuto into the main window. Call once at start-up (and in fixtures).
 void installBackupHooks();
+// The backup before an import, through the main window's hook where one is set
+// (tests set their own), else BackupAuto.
+bool backupBeforeImport();
 
 // The second backup folder kept in "BPath.ini" (section Path, key Backup2Path).
 QString readSecondFolder();

@@ -1,8 +1,10 @@
 #include "shell/LogIn.h"
 
+#include "setup/PageConversion.h"
 #include "setup/ProgramSetup.h"
 #include "data/Schema.h"
 #include "shell/SessionState.h"
+#include "shell/CleanEnd.h"
 #include "shell/Backup.h"
 #include "shell/FindServer.h"
 #include "shell/QVMain.h"
@@ -12,10 +14,12 @@
 #include "books/KeptTotals.h"
 #include "books/StockBook.h"
 #include "data/DM1.h"
+#include "data/DisconnectHook.h"
 #include "data/Query.h"
 #include "data/ServerFile.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppPaths.h"
+#include "platform/HostInfo.h"
 #include "platform/Keyboard.h"
 #include "ui/Named.h"
 #include "ui/MaskEdit.h"
@@ -27,6 +31,8 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -76,6 +82,49 @@ void rebuildStockTotals(const QSqlDatabase& db, const QStringList&)
     Transaction tx(db);
     KeptTotals::rebuild(tx);
     tx.commit();
+}
+}
+
+namespace {
+// The reference database's file when it is on this PC; empty otherwise.
+QString refFile()
+{
+    const QSqlDatabase db = frmDM1->ref();
+    if (!db.hostName().isEmpty() && !HostInfo::isThisPc(db.hostName()))
+        return {};
+    const QFileInfo fi(db.databaseName());
+    return fi.isFile() ? fi.absoluteFilePath() : QString();
+}
+
+// Databases made with larger pages are brought to the program's page size on the
+// main PC, the main database with a backup first. False when the main database
+// could not be opened again.
+bool convertPages()
+{
+    // This program's own background connections are no other PC's.
+    DisconnectHook::run();
+    const QString mainFile = Backup::databaseFile();
+    const PageConversion::Result main = PageConversion(
+        frmDM1->main(), mainFile,
+        [mainFile] {
+            Backup::ensureBackupFolder();
+            return BackupEngine(frmDM1->main(), mainFile).writeArchive(Backup::backupFolder(), Backup::archiveStem());
+        },
+        true)
+                                            .run();
+    QString message = main.message();
+    if (main.kind == PageConversion::Result::NotNeeded || main.kind == PageConversion::Result::Converted) {
+        const QString file = refFile();
+        const PageConversion::Result ref =
+            file.isEmpty() ? PageConversion::Result{} : PageConversion(frmDM1->ref(), file, {}, false).run();
+        if (ref.kind == PageConversion::Result::Converted && !message.isEmpty())
+            message += QStringLiteral("\r") + QStringLiteral("이전 기준정보 파일: ") + QDir::toNativeSeparators(ref.kept);
+        else if (ref.kind != PageConversion::Result::NotNeeded)
+            message += (message.isEmpty() ? QString() : QStringLiteral("\r\r")) + ref.message();
+    }
+    if (!message.isEmpty())
+        Msg::show(message);
+    return frmDM1->mainConnected() && frmDM1->refConnected();
 }
 }
 
@@ -283,6 +332,16 @@ void TfrmLogIn::sbOkClick()
         edUserPW->setFocus();
         return;
     }
+    // On the main PC a start after an unclean end checks the database before
+    // anything is written into it.
+    const bool onMainPc = Backup::isMainPc();
+    const UserLogContext checker{Session::edit().siteId, edUserID->text(), true, {}, {}};
+    if (onMainPc
+        && CleanEnd::beforeWrites(frmDM1->main(), Backup::databaseFile(), checker) == CleanEnd::Go::Stop) {
+        frmDM1->disconnectAll();
+        return;
+    }
+
     // A database made by an earlier version is brought to this one, step by step;
     // a step that fails leaves it as it was and nobody works on it until it is fixed.
     const QString schema = ProgramSetup::installedSchemaDir();
@@ -297,9 +356,16 @@ void TfrmLogIn::sbOkClick()
         return;
     }
 
+    if (onMainPc)
+        CleanEnd::afterSchema(frmDM1->main(), checker);
+
     // The PC that holds the database files is the main PC: it backs them up.
     SessionState& session = Session::edit();
-    session.mainPc = Backup::isMainPc();
+    session.mainPc = onMainPc;
+    if (session.mainPc && !convertPages()) {
+        frmDM1->disconnectAll();
+        return;
+    }
     // A folder an earlier version prepared is registered with the service as a new one is.
     if (session.mainPc) {
         QString why;

@@ -4,6 +4,7 @@
 #include "shell/Rights.h"
 #include "shell/ScreenRegistry.h"
 
+#include "shell/SessionPc.h"
 #include "ui/SafeConnect.h"
 #include "ui/ShellRoutines.h"
 #include "ui/MaskEdit.h"
@@ -49,7 +50,7 @@ void setDateBox(QWidget* screen, const char* name, const QString& ymd)
 
 void applyNote(QWidget* screen, Note note)
 {
-    const QDate today = TfrmQVMain::today();
+    const QDate today = Session::today();
     switch (note) {
     case Note::None:
         break;

@@ -1,4 +1,5 @@
 #include "shell/ProgramStart.h"
+#include "shell/CleanEnd.h"
 #include "shell/QVMain.h"
 #include "shell/Splash.h"
 
@@ -56,5 +57,9 @@ int RunProgram(const std::function<void()>& registerScreens)
     // Showing runs the main window's start-up (engine check, sign-in); when that
     // ends the program, the loop below returns at once.
     main->showMaximized();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // Past this point the program ended as it should; a kill never gets here.
+    dm.disconnectAll();
+    CleanEnd::atProgramEnd();
+    return code;
 }

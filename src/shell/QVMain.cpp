@@ -1,4 +1,5 @@
 #include "shell/QVMain.h"
+#include "shell/SessionPc.h"
 #include "ui/ChildForm.h"
 
 #include "data/ChangeBus.h"
@@ -39,6 +40,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <utility>
 
 QPointer<TfrmQVMain> frmQVMain;
 
@@ -61,13 +63,19 @@ T* stateField(QWidget* panel, T*& field, const char* name)
 TfrmQVMain::TfrmQVMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmQVMain"));
-    setWindowTitle(QStringLiteral("쿼비아 : (상호)"));
     setFont(programFont());
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_mdi);
     WindowRegistry::setMdiArea(m_mdi);
+    setCaption(QStringLiteral("쿼비아 : (상호)"));
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (sub)
+            connect(sub, &QMdiSubWindow::windowStateChanged, this, &TfrmQVMain::captionLater, Qt::UniqueConnection);
+        captionLater();
+    });
+    Session::setPrinterSource(&TfrmQVMain::chosenPrinter);
 
     // The session state lives in these never-shown controls so every screen reads
     // it the same way.
@@ -258,6 +266,10 @@ bool TfrmQVMain::MenuCommandAllowed()
 
 bool TfrmQVMain::eventFilter(QObject* watched, QEvent* e)
 {
+    // The caption set here is whole: the window area, which would add the
+    // maximised window's title to it once more, does not hear of it.
+    if (watched == this && e->type() == QEvent::WindowTitleChange && m_showingCaption)
+        return true;
     // Ctrl with the wheel zooms nothing and scrolls nothing anywhere in the program.
     if (e->type() == QEvent::Wheel) {
         auto* w = static_cast<QWheelEvent*>(e);
@@ -353,6 +365,55 @@ void TfrmQVMain::EndOnRequest()
     WindowRegistry::closeAll();
     if (!close())
         QApplication::quit();
+}
+
+void TfrmQVMain::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    showCaption();
+}
+
+void TfrmQVMain::captionLater()
+{
+    if (std::exchange(m_captionPosted, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_captionPosted = false;
+            showCaption();
+        },
+        Qt::QueuedConnection);
+}
+
+void TfrmQVMain::showCaption()
+{
+    // While a window fills the work area the frames' own titles are out of
+    // sight: the caption names the one in front, maximised or put beside it.
+    QString caption = m_caption;
+    const QMdiSubWindow* front = m_mdi ? m_mdi->currentSubWindow() : nullptr;
+    bool filled = false;
+    if (m_mdi)
+        for (const QMdiSubWindow* sub : m_mdi->subWindowList())
+            filled = filled || (sub->isMaximized() && sub->isVisible());
+    if (filled && front && front->isVisible() && !front->windowTitle().isEmpty())
+        caption += QStringLiteral(" - [") + front->windowTitle() + QLatin1Char(']');
+    if (caption == windowTitle())
+        return;
+    // Told to this window's own filter first, also before the program's event
+    // filter is installed.
+    removeEventFilter(this);
+    installEventFilter(this);
+    m_showingCaption = true;
+    setWindowTitle(caption);
+    m_showingCaption = false;
+}
+
+void TfrmQVMain::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowTitleChange && !m_showingCaption)
+        captionLater();
 }
 
 void TfrmQVMain::closeEvent(QCloseEvent* e)

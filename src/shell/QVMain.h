@@ -85,13 +85,13 @@ public:
     static inline std::function<void()> ShowUserOption;
     // When set, replaces the session set-up (tests of the sign-in alone).
     static inline std::function<void()> SessionSetup;
-    // Today's local date; tests set another day.
-    static inline std::function<QDate()> LocalToday;
-    static QDate today();
     // The printer this PC chose (first line of mePrt); empty without a main window.
     static QString chosenPrinter();
 
     QMdiArea* mdiArea() const { return m_mdi; }
+    // The caption of the program; while the window in front fills the work
+    // area, its own caption follows in brackets.
+    void setCaption(const QString& caption);
     // Adds a menu command whose handler runs only when the message hook lets it.
     QAction* addMenuCommand(QMenu* menu, const QString& objectName, const QString& caption,
                             std::function<void()> handler);
@@ -124,8 +124,17 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    // The caption again after the window area or a window in it changed; after
+    // the window area's own change of it, which names the window it maximised
+    // first, not the one in front now.
+    void captionLater();
+    void showCaption();
+    QString m_caption;
+    bool m_captionPosted = false;
+    bool m_showingCaption = false;
     void FormClose();
     // From here on, exceptions no screen handled come to ControlException.
     void takeErrors();

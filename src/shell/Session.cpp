@@ -7,6 +7,7 @@
 #include "shell/ScreenRegistry.h"
 #include "shell/Session.h"
 #include "shell/ShowPost.h"
+#include "shell/SessionPc.h"
 #include "shell/SessionState.h"
 #include "shell/UserSettingsStore.h"
 
@@ -78,11 +79,6 @@ int compareVersions(const QString& a, const QString& b)
 
 }
 
-QDate TfrmQVMain::today()
-{
-    return LocalToday ? LocalToday() : QDate::currentDate();
-}
-
 void TfrmQVMain::PrepareMySetting()
 {
     if (SessionSetup) {
@@ -110,7 +106,7 @@ void TfrmQVMain::PrepareMySetting()
 
     Session::edit().online = false;
     chOnLine->setChecked(false);
-    setWindowTitle(company->cname + QStringLiteral("님의 성공을 응원합니다. - 쿼비아 [추가PC용]"));
+    setCaption(company->cname + QStringLiteral("님의 성공을 응원합니다. - 쿼비아 [추가PC용]"));
     ShowSite();
     if (service().QVState() == 1)
         service().QVClose();
@@ -345,10 +341,10 @@ void TfrmQVMain::applyCompany(const Company& c)
         return;
     }
     if (!c.cname.isEmpty())
-        setWindowTitle(c.cname + QStringLiteral("님의 성공을 응원합니다. - 쿼비아 [추가PC용]"));
+        setCaption(c.cname + QStringLiteral("님의 성공을 응원합니다. - 쿼비아 [추가PC용]"));
 }
 
 void TfrmQVMain::ShowPost()
 {
-    Notice::showIfDue(today());
+    Notice::showIfDue(Session::today());
 }

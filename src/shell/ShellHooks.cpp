@@ -6,11 +6,14 @@
 #include "shell/QVInfo.h"
 #include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
+#include "shell/SessionPc.h"
 #include "shell/ShowPost.h"
 #include "shell/UserAccount.h"
 #include "shell/UserOption.h"
 #include "shell/UserPageOption.h"
 #include "frames/ListScreen.h"
+#include "books/TotalsFolder.h"
+#include "shell/UserLog.h"
 
 void registerShellScreens()
 {
@@ -31,5 +34,7 @@ void registerShellScreens()
                                    &frmUserPageOption);
     TfrmQVMain::ShowUserOption = [] { showUserOption(); };
     // Lists print to the printer this PC chose, as every report does.
-    ListScreen::setPrinterSource(&TfrmQVMain::chosenPrinter);
+    ListScreen::setPrinterSource(&Session::chosenPrinter);
+    // A fold that leaves a sum aside is recorded under the signed-in user.
+    TotalsFolder::setLogContext(&userLogContext);
 }

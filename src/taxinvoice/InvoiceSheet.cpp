@@ -16,6 +16,7 @@
 #include "taxinvoice/PriceCalc.h"
 #include "taxinvoice/TaxSaleStore.h"
 #include "ui/AmountBox.h"
+#include "ui/Checks.h"
 #include "ui/FieldChain.h"
 #include "ui/InputGuard.h"
 #include "ui/MaskEdit.h"
@@ -330,6 +331,9 @@ QString InvoiceSheet::writingDate() const
 
 void InvoiceSheet::SetNew()
 {
+    m_doc = TaxInvoice{};
+    m_doc.kind = m_o.kind;
+    m_doc.side = m_o.side;
     if (m_o.amended)
         lockSheet(false, false);
     dpTaxDate->setMaskedText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
@@ -935,9 +939,26 @@ TaxInvoice InvoiceSheet::invoice() const
     inv.kind = m_o.kind;
     inv.side = m_o.side;
     inv.rate = rate();
+    inv.pk = m_doc.pk;
+    inv.storedVersion = m_doc.storedVersion;
     if (purchase()) {
+        // A received invoice's approval number and reason are typed.
         inv.issueId = edIssueId->text();
         inv.amendCode = coAmendText->currentData().toString();
+    } else {
+        inv.amendCode = m_doc.amendCode;
+        inv.oriIssueId = m_doc.oriIssueId;
+        inv.oriPk = m_doc.oriPk;
+        inv.prePk = m_doc.prePk;
+        inv.amendCnt = m_doc.amendCnt;
+        inv.amendOrd = m_doc.amendOrd;
+        inv.local = m_doc.local;
+        inv.refDocId = m_doc.refDocId;
+        inv.issueId = m_doc.issueId;
+        inv.refDocState = m_doc.refDocState;
+        inv.sendDate = m_doc.sendDate;
+        inv.result = m_doc.result;
+        inv.otherCom = m_doc.otherCom;
     }
     inv.date = writingDate();
     inv.cash = edCash->text();
@@ -979,6 +1000,7 @@ TaxInvoice InvoiceSheet::invoice() const
 
 void InvoiceSheet::showInvoice(const TaxInvoice& inv)
 {
+    m_doc = inv;
     dpTaxDate->setMaskedText(inv.date);
     if (edSendDate)
         edSendDate->setText(inv.sendDate);
@@ -1055,4 +1077,46 @@ void InvoiceSheet::showLines(const TaxInvoice& inv)
         InitGrid();
     placeCalcButtons();
     SetRowLabel(1);
+}
+
+void InvoiceSheet::showIssued(const IssueResult& done)
+{
+    m_doc.refDocId = done.refDocId;
+    m_doc.issueId = done.issueId;
+    m_doc.sendDate = done.sendDate;
+    if (edRefDocId)
+        edRefDocId->setText(done.refDocId);
+    edIssueId->setText(done.issueId);
+    if (edSendDate)
+        edSendDate->setText(done.sendDate);
+}
+
+bool InvoiceSheet::issued() const
+{
+    return !purchase() && (!m_doc.issueId.isEmpty() || !m_doc.refDocId.isEmpty());
+}
+
+void InvoiceSheet::refuse(const TaxSaleStore::Refusal& why, const QString& text, const TaxInvoice& checked)
+{
+    using F = TaxSaleStore::Field;
+    for (int i = 1; i <= stList->lineCount() && i <= static_cast<int>(checked.lines.size()); ++i)
+        stList->setCell(m_cols.date, i, checked.lines[static_cast<size_t>(i - 1)].date);
+    if (why.field == F::Payment)
+        CalcSum();
+    const int row = std::max(1, why.line);
+    refuseField(why.field, text,
+                {{F::Customer, sbCallCust},
+                 {F::LineAmounts, [&] { stList->focusCell(m_cols.supply, row); }},
+                 {F::LineDate, [&] { stList->focusCell(m_cols.date, row); }},
+                 {F::Totals, edTotal},
+                 // The first part of the split given.
+                 {F::Payment, [&] {
+                      QLineEdit* first = edCash;
+                      for (QLineEdit* e : {edCash, edCheck, edDraft, edReceivable})
+                          if (!e->text().trimmed().isEmpty()) {
+                              first = e;
+                              break;
+                          }
+                      first->setFocus();
+                  }}});
 }

@@ -3,7 +3,9 @@
 #include "frames/DocumentScreen.h"
 #include "master/CallerTargets.h"
 #include "taxinvoice/InvoiceLineGrid.h"
+#include "taxinvoice/IssueRequest.h"
 #include "taxinvoice/TaxInvoice.h"
+#include "taxinvoice/TaxSaleStore.h"
 
 #include <QWidget>
 #include <functional>
@@ -61,6 +63,11 @@ struct InvoiceSheetWidgets {
 // (two-sheet amendments: every widget's name then ends in the sheet's letter).
 // The sheet knows nothing of saving or issuing: the window takes its value
 // (invoice()) and shows a stored one (showInvoice()).
+//
+// The sheet owns one document: the invoice it shows, stored or started, with
+// what no box edits (its key, the stored version, the chain links, the
+// issuance ids). Boxes show that document; nothing is read back from a box
+// the user cannot type into.
 class InvoiceSheet : public QWidget, public LineGridHooks, public InvoiceSheetWidgets {
     Q_OBJECT
 public:
@@ -118,10 +125,27 @@ public:
     void sbCallCustClick();
     void setCustomer(TargetFields fields, const CustomerChoice& c);
     void setProductLine(int row, const ProductChoice& p);
-    // The sheet as an invoice (no key, no chain): header fields and lines.
+    // The sheet as an invoice: the document with what the boxes and lines
+    // hold as typed; its type code is the store's to decide.
     TaxInvoice invoice() const;
-    // An invoice value onto the sheet, totals as given (never recomputed).
+    // An invoice value onto the sheet, totals as given (never recomputed); it
+    // becomes the sheet's document.
     void showInvoice(const TaxInvoice& inv);
+    const TaxInvoice& document() const { return m_doc; }
+    // What a save stored (key, version, counter, chain) becomes the document;
+    // the boxes, which showed what was stored, stay as they are.
+    void keepStored(const TaxInvoice& stored) { m_doc = stored; }
+    // The key a save chose, kept for the next try also when the save failed.
+    void keepKey(const QString& key) { m_doc.pk = key; }
+    // The ids the issuance stored for this sheet, into the document and its boxes.
+    void showIssued(const IssueResult& done);
+    // Handed to the issuance service (an approval number or a document id):
+    // a sales sheet is then printed and shown, never changed.
+    bool issued() const;
+    // A store's refusal of this sheet: its message (`text`, said as the
+    // window words it) and the focus on the field refused; the line dates the
+    // checks rewrote (`checked`) stand on the sheet.
+    void refuse(const TaxSaleStore::Refusal& why, const QString& text, const TaxInvoice& checked);
     // Lines locked: no typing, recomputation, calculator or deletion; their
     // dates follow the writing date. Date locked: the writing date too.
     void lockSheet(bool lines, bool date);
@@ -168,6 +192,7 @@ private:
 
     Options m_o;
     InvoiceGrid::Columns m_cols;
+    TaxInvoice m_doc;
     // The line amounts whose totals were last said to be too large: said once,
     // not again at every move of the cursor over the same lines.
     QStringList m_totalsRefused;

@@ -1,9 +1,12 @@
 #include "taxinvoice/InvoiceWindow.h"
 
+#include "core/ServiceText.h"
 #include "data/DM1.h"
+#include "data/DbError.h"
 #include "documents/StatementOutput.h"
 #include "platform/AppPaths.h"
-#include "shell/QVMain.h"
+#include "shell/DbErrorMessage.h"
+#include "shell/SessionPc.h"
 #include "shell/SessionState.h"
 #include "taxinvoice/InvoicePrint.h"
 #include "taxinvoice/TaxDoc.h"
@@ -235,15 +238,12 @@ void InvoiceWindow::sbGoDownClick()
 {
     if (!ScrollBox1)
         return;
-    // Sheet B from its heading; where the box is too short for that, as far
-    // down as its grid's last line, so the lines are in view.
+    // Sheet B from its heading, so that the user sees which sheet is showing;
+    // its grid follows below (the sheets are laid out for both to be seen).
     QScrollBar* bar = ScrollBox1->verticalScrollBar();
     QWidget* body = ScrollBox1->widget();
     const int heading = sbGoUp->mapTo(body, QPoint(0, 0)).y() - 4;
-    const LineGrid* grid = m_sheets.back()->stList;
-    const int gridEnd = grid->mapTo(body, QPoint(0, grid->height())).y() + 4;
-    const int room = ScrollBox1->viewport()->height();
-    bar->setValue(std::clamp(std::max(heading, gridEnd - room), 0, bar->maximum()));
+    bar->setValue(std::clamp(heading, 0, bar->maximum()));
 }
 
 bool InvoiceWindow::eventFilter(QObject* watched, QEvent* e)
@@ -341,10 +341,7 @@ void InvoiceWindow::sbSendNTSClick()
         const int i = done.sheetB ? 1 : 0;
         if (!self || i >= self->m_sheets.size() || self->sheetKey(i) != done.key)
             return;
-        InvoiceSheet* s = self->m_sheets[i];
-        s->edRefDocId->setText(done.refDocId);
-        s->edIssueId->setText(done.issueId);
-        s->edSendDate->setText(done.sendDate);
+        self->m_sheets[i]->showIssued(done);
     };
     openIssuance(r);
     sbSendNTS->setEnabled(false);
@@ -353,19 +350,96 @@ void InvoiceWindow::sbSendNTSClick()
 void InvoiceWindow::sbSendMailClick()
 {
     const InvoiceSheet* s = m_sheets.back();
-    TaxDocButtons::mailAgain(s->edCustEmail1->text(), s->edIssueId->text(), s->edResultText->text());
+    const TaxInvoice& d = s->document();
+    // The address as the sheet shows it now: the user may have corrected it.
+    TaxDocButtons::mailAgain(s->edCustEmail1->text(), d.issueId, d.result.isEmpty() ? QString() : TaxResultMessage(d.result));
 }
 
 void InvoiceWindow::showMailButton()
 {
-    const InvoiceSheet* s = m_sheets.back();
-    if (sbSendMail && (s->edIssueId->text().size() == 24 || (s->edResult && s->edResult->text() == QLatin1String("SUC001"))))
+    const TaxInvoice& d = m_sheets.back()->document();
+    if (sbSendMail && (d.issueId.size() == 24 || d.result == QLatin1String("SUC001")))
         sbSendMail->setVisible(true);
 }
 
 void InvoiceWindow::sbAmendClick()
 {
-    TaxDocButtons::openAmendChooser(m_kind, m_sheets.front()->edIssueId->text());
+    TaxDocButtons::openAmendChooser(m_kind, m_sheets.front()->document().issueId);
+}
+
+QString InvoiceWindow::sheetName(int sheet)
+{
+    return sheet == 1 ? QStringLiteral("두번째장") : QStringLiteral("첫번째장");
+}
+
+QString InvoiceWindow::sheetKey(int sheet) const
+{
+    const int i = std::clamp(sheet, 0, static_cast<int>(m_sheets.size()) - 1);
+    return m_sheets.isEmpty() ? QString() : m_sheets[i]->document().pk;
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+bool InvoiceWindow::storeSheets(QList<TaxInvoice>& values, const std::function<SaveReport(QList<TaxInvoice>&)>& store)
+{
+    const auto keepKeys = [&] {
+        for (int i = 0; i < values.size() && i < m_sheets.size(); ++i)
+            m_sheets[i]->keepKey(values[i].pk);
+    };
+    SaveReport r;
+    try {
+        r = store(values);
+    } catch (const DbError& e) {
+        // Nothing stored; the keys chosen stay for the next try.
+        keepKeys();
+        showDbError(TaxSaleStore::saveFailedMessage(), e);
+        return false;
+    }
+    keepKeys();
+    const bool pair = m_sheets.size() > 1;
+    switch (r.result.outcome) {
+    case TaxSaleStore::Outcome::NotFound:
+        Msg::show(TaxSaleStore::notFoundMessage());
+        return false;
+    case TaxSaleStore::Outcome::Changed:
+        Msg::show(TaxSaleStore::changedMessage(m_kind));
+        return false;
+    case TaxSaleStore::Outcome::Issued:
+        Msg::show(TaxSaleStore::issuedMessage(m_kind));
+        return false;
+    case TaxSaleStore::Outcome::Refused: {
+        const int i = r.sheet == 2 && pair ? 1 : 0;
+        const TaxSaleStore::Refusal& why = *r.result.refusal;
+        QString text = why.message;
+        // On two sheets the message names the sheet, but for a rule of the chain.
+        if (pair && why.field == TaxSaleStore::Field::LineDate)
+            text = sheetName(i) + QStringLiteral("의 품목란의 날짜를 확인해 주십시오.\r") + why.message;
+        else if (pair && why.field != TaxSaleStore::Field::Chain && why.field != TaxSaleStore::Field::Amendment)
+            text = sheetName(i) + QStringLiteral("의 ") + why.message;
+        if (pair) {
+            if (i == 1)
+                sbGoDownClick();
+            else
+                sbGoUpClick();
+        }
+        m_sheets[i]->refuse(why, text, values.value(i));
+        return false;
+    }
+    case TaxSaleStore::Outcome::Saved: break;
+    }
+    for (int i = 0; i < values.size() && i < m_sheets.size(); ++i) {
+        if (i < 2 && r.skipped[i]) {
+            // Issued since it was loaded: it stays as the service has it.
+            Msg::show(sheetName(i) + QStringLiteral("은 홈택스에 전송된 ")
+                      + (taxed() ? QStringLiteral("전자세금계산서") : QStringLiteral("전자계산서"))
+                      + QStringLiteral("이므로 저장되지 않습니다."));
+            continue;
+        }
+        m_sheets[i]->keepStored(values[i]);
+    }
+    markSaved();
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -374,7 +448,7 @@ void InvoiceWindow::sbAmendClick()
 void InvoiceWindow::sbPrintClick()
 {
     const InvoicePrint::Options o = InvoicePrint::optionsFor(db(), Session::state(), m_kind, true);
-    const auto r = InvoicePrint::print(db(), sheetKey(0), o, TfrmQVMain::chosenPrinter());
+    const auto r = InvoicePrint::print(db(), sheetKey(0), o, Session::chosenPrinter());
     if (r == InvoicePrint::Result::NotFound)
         Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
     if (r == InvoicePrint::Result::Done)

@@ -1,9 +1,11 @@
 #pragma once
 #include "master/CallerTargets.h"
 #include "taxinvoice/InvoiceSheet.h"
+#include "taxinvoice/TaxSaleStore.h"
 #include "ui/ChildForm.h"
 
 #include <QList>
+#include <functional>
 #include <optional>
 
 class QHBoxLayout;
@@ -20,9 +22,10 @@ class QWheelEvent;
 // does alike: the top buttons, saving then closing, the question before
 // unsaved input is sent or replaced, the hand-off to the issuance and what it
 // reports back, the mail sent again, print and PDF, and the moves between two
-// sheets. A screen builds its sheets, and says how it saves (save()), which
-// stored sheets a send takes (storedSheets()) and under which key each sheet
-// is stored (sheetKey()).
+// sheets. Each sheet owns its document (InvoiceSheet::document()): save,
+// send, mail, amend and print read it, never a box. A screen builds its
+// sheets, and says how it saves (save(), through storeSheets()) and which
+// stored sheets a send takes (storedSheets()).
 class InvoiceWindow : public ChildForm, public CustomerTarget, public ProductLineTarget {
     Q_OBJECT
 public:
@@ -64,6 +67,9 @@ public:
     // unsaved, or the user agreed to discard it (the window comes to the front to ask).
     bool mayShowAnother();
 
+    // The key the sheet (0: the only one or A, 1: B) is stored under; empty when new.
+    QString sheetKey(int sheet) const;
+
     // Caller targets: a picked customer or product into the sheet the code names.
     void setCustomer(TargetFields fields, Sheet sheet, const CustomerChoice& c) override;
     void setProductLine(int row, Sheet sheet, const ProductChoice& p) override;
@@ -92,8 +98,23 @@ protected:
     virtual bool save() = 0;
     // The sheets as stored (A first), read for a send; none when not stored.
     virtual std::optional<QList<TaxInvoice>> storedSheets() = 0;
-    // The key the sheet (0: the only one or A, 1: B) is stored under; empty when new.
-    virtual QString sheetKey(int sheet) const = 0;
+
+    // What a save of the sheets reports: the outcome, the sheet it refused
+    // (1: the only one or A, 2: B), the sheets left as issued.
+    struct SaveReport {
+        TaxSaleStore::SaveResult result;
+        int sheet = 1;
+        bool skipped[2] = {false, false};
+    };
+    // Runs a save of the sheets' values (A first) and shows what came of it,
+    // one wording for each outcome: a database error, a refusal on its sheet
+    // and field, the document gone, changed elsewhere or issued meanwhile.
+    // Each sheet keeps the key chosen for it, also when the save failed; a
+    // save that stored takes what it stored as the sheets' documents. True
+    // when stored.
+    bool storeSheets(QList<TaxInvoice>& values, const std::function<SaveReport(QList<TaxInvoice>&)>& store);
+    // A sheet of two (0: A, 1: B) as the messages name it.
+    static QString sheetName(int sheet);
 
     // "이메일 재전송" shown when the receiving sheet shows an issued invoice.
     void showMailButton();

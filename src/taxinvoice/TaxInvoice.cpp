@@ -111,6 +111,13 @@ QString typeCode(InvoiceKind kind, TaxRate rate)
     return rate == TaxRate::Zero ? QStringLiteral("0102") : QStringLiteral("0101");
 }
 
+QString amendedTypeCode(InvoiceKind kind, TaxRate rate)
+{
+    if (kind == InvoiceKind::TaxFree)
+        return QStringLiteral("0401");
+    return rate == TaxRate::Zero ? QStringLiteral("0202") : QStringLiteral("0201");
+}
+
 bool paymentSplitMatches(const TaxInvoice& inv)
 {
     const QString parts[] = {inv.cash, inv.check, inv.draft, inv.receivable};

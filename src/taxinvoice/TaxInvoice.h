@@ -109,6 +109,9 @@ bool fitsTotalBox(Money m);
 
 // "0101" normal rate, "0102" zero rate, "0301" tax-free.
 QString typeCode(InvoiceKind kind, TaxRate rate);
+// An amended sales invoice's type code: 0201, 0202 at zero rate, 0401 tax-free.
+// The store writes every amended sheet with it; nothing else decides it.
+QString amendedTypeCode(InvoiceKind kind, TaxRate rate);
 
 // The payment split: true when all four are empty, or they (empty ones 0) sum
 // to the total. Throws ConvertError for a text that is no amount.

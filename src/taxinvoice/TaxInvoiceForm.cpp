@@ -1,10 +1,7 @@
 #include "taxinvoice/TaxInvoiceForm.h"
 
 #include "data/DM1.h"
-#include "data/DbError.h"
 #include "master/CallerRegistry.h"
-#include "shell/DbErrorMessage.h"
-#include "ui/Checks.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 #include "ui/Named.h"
@@ -12,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -91,14 +89,6 @@ void TaxInvoiceForm::ShowHQ1()
 // ---------------------------------------------------------------------------
 // Saving
 
-TaxInvoice TaxInvoiceForm::invoice() const
-{
-    TaxInvoice inv = m_sheet->invoice();
-    inv.pk = edPK->text();
-    inv.storedVersion = m_storedVersion;
-    return inv;
-}
-
 TaxSaleStore::SaveResult TaxInvoiceForm::store(TaxInvoice& inv)
 {
     if (mode() == DocMode::Change)
@@ -108,70 +98,21 @@ TaxSaleStore::SaveResult TaxInvoiceForm::store(TaxInvoice& inv)
 
 bool TaxInvoiceForm::saveInvoice()
 {
-    if (!purchase() && edIssueId && (!edIssueId->text().isEmpty() || (edRefDocId && !edRefDocId->text().isEmpty()))) {
+    if (m_sheet->issued()) {
         // Handed to the issuance service: printed and shown, never changed here.
         Msg::show(TaxSaleStore::issuedMessage(kind()));
         return false;
     }
-    TaxInvoice inv = invoice();
-    TaxSaleStore::SaveResult r;
-    try {
-        r = store(inv);
-    } catch (const DbError& e) {
-        // Nothing stored; the key chosen stays for the next try.
-        edPK->setText(inv.pk);
-        showDbError(TaxSaleStore::saveFailedMessage(), e);
-        return false;
-    }
-    edPK->setText(inv.pk);
-    if (r.outcome == TaxSaleStore::Outcome::NotFound) {
-        Msg::show(TaxSaleStore::notFoundMessage());
-        return false;
-    }
-    if (r.outcome == TaxSaleStore::Outcome::Changed) {
-        Msg::show(TaxSaleStore::changedMessage(kind()));
-        return false;
-    }
-    if (r.outcome == TaxSaleStore::Outcome::Issued) {
-        Msg::show(TaxSaleStore::issuedMessage(kind()));
-        return false;
-    }
-    if (r.outcome == TaxSaleStore::Outcome::Refused) {
-        using F = TaxSaleStore::Field;
-        const TaxSaleStore::Refusal& why = *r.refusal;
-        // The line dates checked before the refusal stand rewritten.
-        for (int i = 1; i <= stList->lineCount() && i <= static_cast<int>(inv.lines.size()); ++i)
-            stList->setCell(cols().date, i, inv.lines[static_cast<size_t>(i - 1)].date);
-        switch (why.field) {
-        case F::Company: refuseAt(nullptr, why.message); break;
-        case F::Customer: refuseAt(sbCallCust, why.message); break;
-        case F::LineAmounts:
-            Msg::show(why.message);
-            stList->focusCell(cols().supply, why.line);
-            break;
-        case F::LineDate:
-            Msg::show(why.message);
-            stList->focusCell(cols().date, why.line);
-            break;
-        case F::Totals: refuseAt(edTotal, why.message); break;
-        case F::Chain:
-        case F::Amendment: refuseAt(nullptr, why.message); break;
-        case F::Payment: {
-            CalcSum();
-            QLineEdit* first = edCash;
-            for (QLineEdit* e : {edCash, edCheck, edDraft, edReceivable})
-                if (!e->text().trimmed().isEmpty()) {
-                    first = e;
-                    break;
-                }
-            refuseAt(first, why.message);
-            break;
-        }
-        }
-        return false;
-    }
-    m_storedVersion = inv.storedVersion;
-    return true;
+    QList<TaxInvoice> values{invoice()};
+    const bool stored = storeSheets(values, [this](QList<TaxInvoice>& v) { return SaveReport{store(v.front())}; });
+    showKey();
+    return stored;
+}
+
+void TaxInvoiceForm::showKey()
+{
+    const QSignalBlocker b(edPK);
+    edPK->setText(m_sheet->document().pk);
 }
 
 // ---------------------------------------------------------------------------
@@ -179,26 +120,30 @@ bool TaxInvoiceForm::saveInvoice()
 
 void TaxInvoiceForm::ShowData(const QString& key)
 {
-    if (edPK->text() == key)
-        loadDocument(key);
-    else
-        edPK->setText(key);   // loads
+    {
+        const QSignalBlocker b(edPK);
+        edPK->setText(key);
+    }
+    loadDocument(key);
+    markSaved();
 }
 
 void TaxInvoiceForm::loadDocument(const QString& key)
 {
     const std::optional<TaxInvoice> inv = TaxSaleStore::load(db(), kind(), key, side());
     if (!inv) {
+        // Nothing of another invoice stays to be saved or sent under this one.
+        SetNew();
         Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
         return;
     }
-    m_storedVersion = inv->storedVersion;
     showInvoice(*inv);
 }
 
 void TaxInvoiceForm::showInvoice(const TaxInvoice& inv)
 {
     m_sheet->showInvoice(inv);
+    showKey();
     showMailButton();
 }
 
@@ -207,13 +152,8 @@ void TaxInvoiceForm::showInvoice(const TaxInvoice& inv)
 
 std::optional<QList<TaxInvoice>> TaxInvoiceForm::storedSheets()
 {
-    std::optional<TaxInvoice> inv = TaxSaleStore::load(db(), kind(), edPK->text());
+    std::optional<TaxInvoice> inv = TaxSaleStore::load(db(), kind(), sheetKey(0));
     if (!inv)
         return std::nullopt;
     return QList<TaxInvoice>{*inv};
-}
-
-QString TaxInvoiceForm::sheetKey(int) const
-{
-    return edPK->text();
 }

@@ -28,8 +28,9 @@ public:
                    QWidget* parent = nullptr, TradeSide side = TradeSide::Sale, bool amended = false);
     ~TaxInvoiceForm() override;
 
-    // The invoice's key, never shown. On the change screens writing a key into
-    // it loads that invoice; the entry screen keeps its new key there.
+    // The invoice's key, never shown and never read back: on the change
+    // screens writing a key into it loads that invoice. It shows the key of
+    // the sheet's document.
     QLineEdit* edPK;
 
     InvoiceSheet* sheet() const { return m_sheet; }
@@ -51,7 +52,8 @@ public:
     // with a message, when it is not stored); the contacts with the stored name
     // chosen; the supplier refreshed from the company's record.
     void ShowData(const QString& key);
-    // An invoice value onto the screen, totals as given (never recomputed).
+    // An invoice value onto the screen, totals as given (never recomputed); it
+    // becomes the sheet's document.
     void showInvoice(const TaxInvoice& inv);
     // Lines locked: no typing, recomputation, calculator or deletion; their
     // dates follow the writing date. Date locked: the writing date too.
@@ -62,15 +64,12 @@ public:
     QPushButton* calcButton(int row) const { return m_sheet->calcButton(row); }
     // A day picked in the date's calendar: asks to move every line date to it.
     void dayPicked(const QDate& day) { m_sheet->dayPicked(day); }
-    // The screen as an invoice: the sheet's value under the key shown.
-    TaxInvoice invoice() const;
+    // The screen as an invoice: the sheet's document as edited.
+    TaxInvoice invoice() const { return m_sheet->invoice(); }
 
 protected:
-    // A change screen that loads its invoice itself keeps the version it showed.
-    void keepStoredVersion(const QByteArray& version) { m_storedVersion = version; }
-    // Checks and stores the screen's invoice; true when it was stored. A
-    // refusal focuses its field; a database error is shown and the screen,
-    // its key included, stays as it was.
+    // Checks and stores the screen's invoice; true when it was stored. What
+    // came of it is shown as for every invoice window (storeSheets).
     bool saveInvoice();
     // What the save does with the checked invoice (the entry: insert).
     virtual TaxSaleStore::SaveResult store(TaxInvoice& inv);
@@ -79,10 +78,10 @@ protected:
 
     bool save() override { return saveInvoice(); }
     std::optional<QList<TaxInvoice>> storedSheets() override;
-    QString sheetKey(int) const override;
 
 private:
+    // The document's key into edPK, loading nothing.
+    void showKey();
+
     InvoiceSheet* m_sheet;
-    // The stored rows as loaded or last saved here: a change must still find them.
-    QByteArray m_storedVersion;
 };

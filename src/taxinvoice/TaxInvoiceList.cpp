@@ -186,7 +186,70 @@ DeletePlan planDelete(const QSqlDatabase& db, InvoiceKind kind, const QString& k
     return plan;
 }
 
-Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys, TradeSide side)
+QString chainRoot(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
+{
+    Query q(db);
+    q.add(QStringLiteral("select ts_pk, ts_oriPk from ") + headerTable(kind) + QStringLiteral(" where ts_pk = :ts_pk"));
+    q.textParam(QStringLiteral("ts_pk"), key);
+    q.open();
+    if (q.eof())
+        return {};
+    const QString root = q.text(QStringLiteral("ts_oriPk")).trimmed();
+    return root.isEmpty() ? key : root;
+}
+
+std::optional<QString> laterLinks(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys)
+{
+    const QString w = kind == InvoiceKind::Taxed ? QStringLiteral("세금계산서") : QStringLiteral("계산서");
+    QStringList later;
+    QSet<QString> seen;
+    bool amendment = false;
+    for (const QString& key : keys) {
+        Query r(db);
+        r.add(QStringLiteral("select ts_oriPk, ts_amendCode, cast(nullif(trim(ts_amendCnt), '') as integer) as cnt from ")
+              + headerTable(kind) + QStringLiteral(" where ts_pk = :ts_pk"));
+        r.textParam(QStringLiteral("ts_pk"), key);
+        r.open();
+        if (r.eof())
+            continue;
+        const bool isRoot = r.text(QStringLiteral("ts_amendCode")).trimmed().isEmpty();
+        amendment = amendment || !isRoot;
+        Query q(db);
+        q.add(QStringLiteral("select ts_pk, ts_amendCode, ts_amendOrd, ts_date, ts_issueId from ") + headerTable(kind));
+        if (isRoot) {
+            q.add(QStringLiteral(" where ts_oriPk = :root"));
+            q.textParam(QStringLiteral("root"), key);
+        } else {
+            q.add(QStringLiteral(" where ts_oriPk = :root and cast(nullif(trim(ts_amendCnt), '') as integer) > :cnt"));
+            q.textParam(QStringLiteral("root"), r.text(QStringLiteral("ts_oriPk")));
+            q.param(QStringLiteral("cnt"), r.value(QStringLiteral("cnt")).toInt());
+        }
+        q.add(QStringLiteral(" order by cast(nullif(trim(ts_amendCnt), '') as integer), ts_amendOrd, ts_pk"));
+        q.open();
+        for (; !q.eof(); q.next()) {
+            const QString pk = q.text(QStringLiteral("ts_pk"));
+            if (keys.contains(pk) || seen.contains(pk))
+                continue;
+            seen.insert(pk);
+            QString reason = q.text(QStringLiteral("ts_amendCode"));
+            for (const InvoiceRules::AmendReason& a : InvoiceRules::amendReasons(kind))
+                if (a.code == reason)
+                    reason = a.text;
+            const QString ord = q.text(QStringLiteral("ts_amendOrd")).trimmed();
+            const QString id = q.text(QStringLiteral("ts_issueId")).trimmed();
+            later << q.text(QStringLiteral("ts_date")) + QStringLiteral("  ") + reason
+                         + (ord.isEmpty() ? QString() : QStringLiteral(" (") + ord + QStringLiteral("장)")) + QStringLiteral("  ")
+                         + (id.isEmpty() ? QStringLiteral("미전송") : QStringLiteral("승인번호 ") + id);
+        }
+    }
+    if (later.isEmpty())
+        return std::nullopt;
+    return (amendment ? QStringLiteral("이 수정") + w + QStringLiteral(" 이후에 작성된 수정") : QStringLiteral("이 ") + w + QStringLiteral("에는 수정"))
+           + w + QStringLiteral("가 있어 수정하거나 삭제할 수 없습니다.\r가장 나중에 작성된 수정") + w
+           + QStringLiteral("만 전송 전에 수정하거나 삭제할 수 있습니다.\r\r") + later.join(QStringLiteral("\r"));
+}
+
+Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys, TradeSide side, QString* why)
 {
     const bool purchase = side == TradeSide::Purchase;
     return StaleCopy::refuseConflict(
@@ -204,6 +267,21 @@ Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys
                 q.open();
                 if (!purchase && issued(q))
                     return Removal::Issued;
+            }
+            if (!purchase) {
+                // The chain's first invoice held: no amendment is added on these meanwhile.
+                QSet<QString> roots;
+                for (const QString& key : keys)
+                    roots.insert(chainRoot(db, kind, key));
+                for (const QString& root : roots)
+                    if (!root.isEmpty() && !keys.contains(root)
+                        && StaleCopy::hold(tx, headerTable(kind, side), QStringLiteral("ts_pk"), root, {}, {}) == StaleCopy::State::Gone)
+                        return Removal::NotFound;
+                if (std::optional<QString> later = laterLinks(db, kind, keys)) {
+                    if (why)
+                        *why = *later;
+                    return Removal::Later;
+                }
             }
             for (const QString& key : keys) {
                 for (const QString& table : {headerTable(kind, side), lineTable(kind, side)}) {

@@ -56,9 +56,21 @@ DeletePlan planDelete(const QSqlDatabase& db, InvoiceKind kind, const QString& k
 // Deletes the headers and lines of `keys` in one transaction. Checked again
 // inside it, each header held first: NotFound when a key is gone, Issued when
 // one was handed to the service meanwhile, Changed when another PC is changing
-// one now; nothing is deleted then.
-enum class Removal { Removed, NotFound, Issued, Changed };
-Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys, TradeSide side = TradeSide::Sale);
+// one now; Later, with the refusal in `why`, when a later amendment of the
+// chain builds on one of them; nothing is deleted then.
+enum class Removal { Removed, NotFound, Issued, Changed, Later };
+Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys, TradeSide side = TradeSide::Sale,
+               QString* why = nullptr);
+
+// The first invoice of the chain of the sales invoice `key` (itself when it
+// amends nothing); empty when it is gone.
+QString chainRoot(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
+// Only a chain's newest link may be changed or deleted: the others are what
+// a later amendment was decided from. For `keys` (one invoice or both sheets
+// of one amendment), the refusal naming the amendments made after them;
+// none when there are none. Run inside the write's transaction, the chain's
+// first invoice held, so no amendment is added meanwhile.
+std::optional<QString> laterLinks(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys);
 
 // ---- the issuance results
 

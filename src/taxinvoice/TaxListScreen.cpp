@@ -58,8 +58,20 @@ ListColumn money(const char* heading, int width, const char* field)
     return ListColumn::money(QString::fromUtf8(heading), width, QString::fromLatin1(field));
 }
 
-// The period grid: reportAs numbers follow the printed columns. A purchase
+// The hidden columns after the shown ones: the amendment's reason and the
+// letter of credit's mark, which the list and its report read. A purchase
 // invoice has no amendment chain to mark.
+void addHiddenColumns(QList<ListColumn>& c, bool taxed, bool purchase)
+{
+    if (!purchase)
+        c << ListColumn::hidden(QStringLiteral("ts_amendCode"), QString::fromUtf8(taxed ? "수정세금" : "수정계산"));
+    else if (!taxed)
+        c << ListColumn::hidden(QString());   // the last variable a report may ask for: empty
+    if (taxed && !purchase)
+        c << ListColumn::hidden(QStringLiteral("ts_local"));
+}
+
+// The period grid: reportAs numbers follow the printed columns.
 QList<ListColumn> dateColumns(bool taxed, bool purchase)
 {
     QList<ListColumn> c = {ListColumn::hidden(QStringLiteral("ts_pk"), QStringLiteral("ts_pk")),
@@ -74,12 +86,7 @@ QList<ListColumn> dateColumns(bool taxed, bool purchase)
         c << money("세액", 95, "ts_tax");
     c << money("합계", taxed ? 100 : 110, "ts_total") << text("승인번호", 80, "ts_issueId")
       << text("전송결과", 80, "ts_result").mapped(resultText) << text("비고", taxed ? 70 : 97, "ts_memo");
-    if (!purchase)
-        c << ListColumn::hidden(QStringLiteral("ts_amendCode"), QString::fromUtf8(taxed ? "수정세금" : "수정계산"));
-    else if (!taxed)
-        c << ListColumn::hidden(QString());   // the last variable a report may ask for: empty
-    if (taxed && !purchase)
-        c << ListColumn::hidden(QStringLiteral("ts_local"));
+    addHiddenColumns(c, taxed, purchase);
     const int printed = taxed ? 12 : 12;   // the tax-free report also reads the reason as Me12
     for (int i = 1; i <= printed && i < c.size(); ++i)
         c[i] = me(c[i], i);
@@ -97,12 +104,7 @@ QList<ListColumn> custColumns(bool taxed, bool purchase)
         c << money("세액", 80, "ts_tax");
     c << money("합계", 64, "ts_total") << text("승인번호", taxed ? 64 : 120, "ts_issueId")
       << text("전송결과", taxed ? 60 : 70, "ts_result").mapped(resultText) << text("비고", 80, "ts_memo");
-    if (!purchase)
-        c << ListColumn::hidden(QStringLiteral("ts_amendCode"), QString::fromUtf8(taxed ? "수정세금" : "수정계산"));
-    else if (!taxed)
-        c << ListColumn::hidden(QString());   // the last variable a report may ask for: empty
-    if (taxed && !purchase)
-        c << ListColumn::hidden(QStringLiteral("ts_local"));
+    addHiddenColumns(c, taxed, purchase);
     for (int i = 1; i <= 9 && i < c.size(); ++i)
         c[i] = me(c[i], i);
     return c;
@@ -364,14 +366,19 @@ void TaxListScreen::sbDelClick()
     for (const auto& s : plan.sheets)
         keys << s.pk;
     TaxInvoiceList::Removal done;
+    QString why;
     try {
-        done = TaxInvoiceList::remove(db, m_kind, keys, m_side);
+        done = TaxInvoiceList::remove(db, m_kind, keys, m_side, &why);
     } catch (const DbError& e) {
         showDbError(QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r목록을 확인하시고 자료를 다시 삭제해 주십시오."), e);
         return;
     }
     if (done == TaxInvoiceList::Removal::Changed) {
         Msg::show(StaleCopy::removeChangedMessage(TaxSaleStore::documentName(m_kind)));
+        return;
+    }
+    if (done == TaxInvoiceList::Removal::Later) {
+        Msg::show(why);
         return;
     }
     if (done != TaxInvoiceList::Removal::Removed) {

@@ -1,9 +1,6 @@
 #include "taxinvoice/TaxSaleEdit.h"
 
-#include "taxinvoice/TaxFreePurcEdit.h"
-#include "taxinvoice/TaxFreeSaleEdit.h"
-#include "taxinvoice/TaxPurcEdit.h"
-#include "ui/WindowRegistry.h"
+#include "shell/ScreenRegistry.h"
 
 QPointer<TfrmTaxSaleEdit> frmTaxSaleEdit;
 
@@ -21,22 +18,26 @@ void TfrmTaxSaleEdit::FormShow()
 }
 
 namespace {
-template <class T>
-TaxInvoiceForm* open(QPointer<T>& var, const QString& key)
+// The change screen's name in the screen registry.
+QString changeScreen(InvoiceKind kind, TradeSide side)
 {
-    if (var && var->edPK->text() != key && !var->mayShowAnother())
-        return nullptr;
-    T* w = WindowRegistry::showChild(var, [] { return new T; });
-    w->SetNew();
-    w->ShowData(key);
-    w->markSaved();
-    return w;
+    if (side == TradeSide::Purchase)
+        return kind == InvoiceKind::Taxed ? QStringLiteral("frmTaxPurcEdit") : QStringLiteral("frmTaxFreePurcEdit");
+    return kind == InvoiceKind::Taxed ? QStringLiteral("frmTaxSaleEdit") : QStringLiteral("frmTaxFreeSaleEdit");
 }
 }
 
 TaxInvoiceForm* openTaxInvoiceEdit(InvoiceKind kind, const QString& key, TradeSide side)
 {
-    if (side == TradeSide::Purchase)
-        return kind == InvoiceKind::Taxed ? open(frmTaxPurcEdit, key) : open(frmTaxFreePurcEdit, key);
-    return kind == InvoiceKind::Taxed ? open(frmTaxSaleEdit, key) : open(frmTaxFreeSaleEdit, key);
+    const QString name = changeScreen(kind, side);
+    auto* shown = qobject_cast<TaxInvoiceForm*>(ScreenRegistry::window(name));
+    if (shown && shown->sheetKey(0) != key && !shown->mayShowAnother())
+        return nullptr;
+    auto* w = qobject_cast<TaxInvoiceForm*>(ScreenRegistry::open(name));
+    if (!w)
+        return nullptr;
+    w->SetNew();
+    w->ShowData(key);
+    w->markSaved();
+    return w;
 }

@@ -63,15 +63,18 @@ const RowWriter::TextField<TaxInvoice> kStoredTexts[] = {
 const QStringList kPurchaseStored = {QStringLiteral("ts_issueId"), QStringLiteral("ts_sendDate"),
                                      QStringLiteral("ts_result"), QStringLiteral("ts_typeCode")};
 
-QString storedTypeCode(const TaxInvoice& inv)
-{
-    return inv.typeCode.isEmpty() ? InvoiceRules::typeCode(inv.kind, inv.rate) : inv.typeCode;
-}
-
 // Sales invoices only: a purchase invoice's reason is a plain attribute.
 bool amended(const TaxInvoice& inv)
 {
     return !inv.purchase() && !inv.amendCode.isEmpty();
+}
+
+// An amended sheet's code follows its kind and rate, whatever the value says.
+QString storedTypeCode(const TaxInvoice& inv)
+{
+    if (amended(inv))
+        return InvoiceRules::amendedTypeCode(inv.kind, inv.rate);
+    return inv.typeCode.isEmpty() ? InvoiceRules::typeCode(inv.kind, inv.rate) : inv.typeCode;
 }
 
 // Every header column an insert writes but the key.

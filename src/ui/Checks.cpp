@@ -29,3 +29,12 @@ void refuseAt(QWidget* field, const QString& message)
     if (field)
         field->setFocus();
 }
+
+void refuseAt(const FieldFocus& at, const QString& message)
+{
+    Msg::show(message);
+    if (at.focus)
+        at.focus();
+    else if (at.widget)
+        at.widget->setFocus();
+}

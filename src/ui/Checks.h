@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <concepts>
 #include <functional>
 #include <initializer_list>
 
@@ -33,3 +34,38 @@ bool passes(std::initializer_list<Check> checks);
 // Shows the message and puts the focus on the field: a check that failed, also
 // one a store made (a refusal it returns for a field of the screen).
 void refuseAt(QWidget* field, const QString& message);
+
+// Where a store's refusal of a field puts the focus: the field's widget, or
+// what focuses a place that is more than a widget (a grid cell).
+struct FieldFocus {
+    FieldFocus(QWidget* w) : widget(w) {}
+    template <std::invocable F>
+    FieldFocus(F f) : focus(std::move(f)) {}
+    QWidget* widget = nullptr;
+    std::function<void()> focus;
+};
+void refuseAt(const FieldFocus& at, const QString& message);
+
+// A screen's map from a store's fields to its own widgets.
+template <class Field>
+struct FieldAt {
+    Field field;
+    FieldFocus at;
+};
+
+// Shows a store's refusal and focuses the field as the screen maps it; a field
+// the map leaves out (one the screen has no box for) takes no focus.
+//
+//   refuseField(r.refusal->field, r.refusal->message,
+//               {{Field::Customer, sbCallCust},
+//                {Field::Line, [&] { stList->focusCell(Col::Price, r.refusal->line + 1); }}});
+template <class Field>
+void refuseField(Field field, const QString& message, std::initializer_list<FieldAt<Field>> map)
+{
+    for (const FieldAt<Field>& m : map)
+        if (m.field == field) {
+            refuseAt(m.at, message);
+            return;
+        }
+    refuseAt(static_cast<QWidget*>(nullptr), message);
+}

@@ -26,6 +26,11 @@ public:
 
     void setColWidth(int col, int width);
     void setColAlignment(int col, Qt::Alignment a);
+    // A column's cells are drawn so; none set: from the left.
+    Qt::Alignment colAlignment(int col) const
+    {
+        return col < m_align.size() && m_align[col] ? m_align[col] : Qt::AlignLeft | Qt::AlignVCenter;
+    }
     // The selected data row (1-based), 0 when none.
     int row() const;
     void setRow(int row);

@@ -1,4 +1,5 @@
 #include "ui/WindowRegistry.h"
+#include "ui/MainWindow.h"
 
 #include "ui/ChildForm.h"
 #include "ui/GridWidth.h"
@@ -278,4 +279,10 @@ void closeAll()
         if (auto* form = qobject_cast<ChildForm*>(w); form && form->isVisible())
             form->closeDiscarding();
 }
+}
+
+QWidget* mainWindow()
+{
+    const QMdiArea* a = WindowRegistry::mdiArea();
+    return a ? a->window() : nullptr;
 }

@@ -1,5 +1,6 @@
-// Two PCs cancel the same issued invoices at the same moment, through the
-// server: each invoice is cancelled once, the other PC is told in Korean.
+// Two PCs amend the same issued invoices at the same moment, through the
+// server: each invoice is cancelled once, the other PC is told in Korean; a
+// link changed or deleted meanwhile never leaves a chain off what it holds.
 #include "FirebirdServer.h"
 #include "TestEnv.h"
 #include "TwoPcs.h"
@@ -8,9 +9,11 @@
 #include "data/DM1.h"
 #include "data/Query.h"
 
+#include <QDate>
 #include <QFile>
 #include <QProcess>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -100,4 +103,117 @@ TEST_F(AmendRaceTest, TwoPcsCancellingOneInvoiceStoreOneCancellation)
         EXPECT_EQ(q.text(QStringLiteral("n")), QStringLiteral("2"));   // the invoice and one cancellation
         EXPECT_EQ(q.text(QStringLiteral("t")), QStringLiteral("0"));
     }
+}
+
+// One PC changes or deletes the newest amendment of a chain (an unissued
+// supply change) while the other cancels the invoice: whichever comes first,
+// the chain nets line by line to what it still supplies, nothing once cancelled.
+TEST_F(AmendRaceTest, ALinkChangedOrDeletedWhileTheChainIsCancelledKeepsItWhole)
+{
+    installDatabasesInto(folder());
+    const int invoices = 16;
+    QStringList keys;
+    {
+        TfrmDM1 dm;
+        dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
+        ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+        QStringList lines;
+        for (int i = 0; i < invoices; ++i) {
+            TaxInvoice inv;
+            inv.pk = QStringLiteral("202403111010%1").arg(i, 5, 10, QLatin1Char('0'));
+            inv.date = QStringLiteral("2024-03-11");
+            inv.hqPk = QStringLiteral("1");
+            inv.custPk = QStringLiteral("C1");
+            for (auto [name, qty, price, supply] : {std::tuple{"연필", 2, "1,000", 2000}, std::tuple{"지우개", 1, "500", 500}}) {
+                InvoiceLine l;
+                l.date = QStringLiteral("03-11");
+                l.name = QString::fromUtf8(name);
+                l.qty = Money::fromWon(qty);
+                l.price = QString::fromUtf8(price);
+                l.supply = Money::fromWon(supply);
+                l.tax = Money::fromWon(supply / 10);
+                inv.lines.push_back(l);
+            }
+            ASSERT_EQ(TaxSaleStore::save(dm.main(), inv).outcome, TaxSaleStore::Outcome::Saved);
+            {
+                Transaction tx(dm.main());
+                Query q(dm.main(), QStringLiteral("update taxSale1 set ts_issueId = :id, ts_result = 'SUC001' where ts_pk = :k"));
+                q.param(QStringLiteral("id"), QStringLiteral("2024031141000000%1").arg(i, 8, 10, QLatin1Char('0')));
+                q.param(QStringLiteral("k"), inv.pk);
+                q.exec();
+                tx.commit();
+            }
+            // A supply change of +100 on the first line, not issued: the chain's newest link.
+            const std::optional<TaxInvoice> original = TaxSaleStore::load(dm.main(), InvoiceKind::Taxed, inv.pk);
+            ASSERT_TRUE(original);
+            TaxInvoice change = Amendment::startSheet(*original, Amendment::kSupplyChange, QDate(2024, 3, 20)).inv;
+            change.lines.resize(1);
+            change.lines[0].supply = Money::fromWon(100);
+            change.lines[0].tax = Money::fromWon(10);
+            const TaxSaleStore::SaveResult r = Amendment::save(dm.main(), change);
+            ASSERT_EQ(r.outcome, TaxSaleStore::Outcome::Saved) << (r.refusal ? r.refusal->message.toStdString() : "");
+            keys << inv.pk;
+            lines << inv.pk + QLatin1Char(' ') + change.pk;
+        }
+        QFile list(file("keys"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(lines.join('\n').toUtf8());
+    }
+    FirebirdServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
+
+    const QString start = file("start");
+    QProcess pcs[2];
+    ASSERT_NO_FATAL_FAILURE(startTwoPcs(
+        pcs, QStringLiteral(AMEND_RACE_CHILD),
+        [&](int i) { return QStringList{folder(), QString::number(i), file("keys"), start, QStringLiteral("links")}; }, start));
+    QStringList said, errors;
+    for (QProcess& pc : pcs) {
+        ASSERT_TRUE(pc.waitForFinished(280000));
+        EXPECT_EQ(pc.exitCode(), 0) << pc.readAllStandardError().toStdString();
+        for (const QByteArray& raw : pc.readAllStandardOutput().split('\n')) {
+            const QString line = QString::fromUtf8(raw.trimmed());
+            if (line.startsWith(QLatin1String("error ")))
+                errors << line;
+            else if (!line.isEmpty())
+                said << line;
+        }
+    }
+    server.stop();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+
+    TfrmDM1 dm;
+    dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
+    ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+    int cancelled = 0;
+    for (const QString& key : keys) {
+        SCOPED_TRACE(key.toStdString());
+        Query c(dm.main(), QStringLiteral("select count(*) as n from taxSale1 where ts_oriPk = :k and ts_amendCode in ('04', '06')"));
+        c.param(QStringLiteral("k"), key);
+        c.open();
+        const int cancels = c.value(QStringLiteral("n")).toInt();
+        EXPECT_LE(cancels, 1);
+        cancelled += cancels;
+        // What the chain holds line by line: nothing once cancelled, else the
+        // invoice with its supply change as it stands, never below zero.
+        Query q(dm.main(), QStringLiteral("select l.pd_name, l.pd_price, cast(sum(l.pd_supply) as bigint) as s, cast(sum(l.pd_tax) as bigint) as t"
+                                          " from taxSale2 l join taxSale1 h on h.ts_pk = l.ts_pk where h.ts_pk = :k or h.ts_oriPk = :k"
+                                          " group by l.pd_name, l.pd_price having sum(l.pd_supply) <> 0 or sum(l.pd_tax) <> 0"));
+        q.param(QStringLiteral("k"), key);
+        q.open();
+        QStringList held;
+        for (; !q.eof(); q.next()) {
+            held << q.text(QStringLiteral("pd_name")) + QLatin1Char(':') + q.text(QStringLiteral("s"));
+            EXPECT_GT(q.value(QStringLiteral("s")).toLongLong(), 0);
+        }
+        if (cancels)
+            EXPECT_TRUE(held.isEmpty()) << held.join(' ').toStdString();
+        else
+            EXPECT_EQ(held.size(), 2) << held.join(' ').toStdString();
+    }
+    // Both orders came: some cancellations stored, some changes refused for them.
+    EXPECT_GT(cancelled, 0) << said.join('\n').toStdString();
+    EXPECT_TRUE(said.filter(QStringLiteral("이후에 작성된 수정세금계산서")).size() > 0) << said.join('\n').toStdString();
 }

@@ -36,6 +36,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -559,7 +560,7 @@ TEST_F(AmendScreensTest, TwoSheetAmendmentsAreTypedOnTheirSheetAndStoredAsAPair)
         AmendPairForm* f = openAmendPairEntry(c.kind, key, c.reason, c.whole);
         ASSERT_TRUE(f) << messages.texts.join("|").toStdString();
         QApplication::setActiveWindow(f->window());
-        for (const char* name : {"dpTaxDateA", "dpTaxDateB", "stListA", "stListB", "edPKA", "edPKB", "edAmendTextB", "sbGoUp", "sbGoDown"})
+        for (const char* name : {"dpTaxDateA", "dpTaxDateB", "stListA", "stListB", "edAmendTextB", "sbGoUp", "sbGoDown"})
             EXPECT_TRUE(f->findChild<QWidget*>(name)) << name;
         EXPECT_EQ(f->edAmendTextA->text(), Amendment::reasonText(c.reason));
         // Both sheets on the amended invoice's date, sheet A its exact negation and locked.
@@ -711,7 +712,8 @@ TEST_F(AmendScreensTest, APairOpensFromEitherSheetAndSavesWhatIsNotIssued)
         {"none issued", InvoiceKind::Taxed, false, false, false, false, "", "a b"},
         {"A issued", InvoiceKind::Taxed, true, true, false, false, "첫번째장은 " + sent, "- b"},
         {"B issued", InvoiceKind::Taxed, false, false, true, false, "두번째장은 " + sent, "a -"},
-        {"both issued", InvoiceKind::Taxed, true, true, true, false, sent, "- -"},
+        // Both issued: said as on every invoice window.
+        {"both issued", InvoiceKind::Taxed, true, true, true, false, TaxSaleStore::issuedMessage(InvoiceKind::Taxed), "- -"},
         {"B changed elsewhere", InvoiceKind::Taxed, false, false, false, true, TaxSaleStore::changedMessage(InvoiceKind::Taxed), "- x"},
         {"tax-free, A issued", InvoiceKind::TaxFree, true, true, false, false,
          "첫번째장은 홈택스에 전송된 전자계산서이므로 저장되지 않습니다.", "- b"},
@@ -747,8 +749,9 @@ TEST_F(AmendScreensTest, APairOpensFromEitherSheetAndSavesWhatIsNotIssued)
                                                         : frmTaxFreeAmendSale2Edit;
         ASSERT_TRUE(f) << messages.texts.join("|").toStdString();
         QApplication::setActiveWindow(f->window());
-        EXPECT_EQ(f->edPKA->text(), p.a.pk);
-        EXPECT_EQ(f->edPKB->text(), p.b.pk);
+        EXPECT_EQ(f->sheetKey(0), p.a.pk);
+        EXPECT_EQ(f->sheetKey(1), p.b.pk);
+        EXPECT_EQ(f->sheetB->document().prePk, key);
         EXPECT_EQ(f->ScrollBox1->verticalScrollBar()->value(), 0);
         EXPECT_TRUE(f->sheetA->stList->isReadOnly());
         EXPECT_FALSE(f->sheetB->stList->isReadOnly());
@@ -978,7 +981,7 @@ TEST_F(AmendScreensTest, EveryChainNetsToWhatRemainsAndIsNeverTakenBackTwice)
              return save(f, f->sbIns);
          },
          "", 4, ""},
-        {"a returned unit taken back again on the return's change screen", InvoiceKind::Taxed, plain,
+        {"a return changed under the cancellation made after it", InvoiceKind::Taxed, plain,
          [&](const QString& key, const QString& id) {
              AmendSheetForm* f = amend(InvoiceKind::Taxed, id, "raAmend03");
              typeAt(f->stList, f->cols().qty, 1, "-1");
@@ -992,7 +995,7 @@ TEST_F(AmendScreensTest, EveryChainNetsToWhatRemainsAndIsNeverTakenBackTwice)
              typeAt(e->stList, e->cols().qty, 1, "-2");
              return save(e, e->sbIns);
          },
-         "이내에서", 3, ""},
+         "이후에 작성된 수정세금계산서", 3, ""},
         {"two parts of a letter of credit beyond what remains", InvoiceKind::Taxed, plain,
          [&](const QString& key, const QString& id) {
              AmendPairForm* p = pair(id, "raAmend05", false);
@@ -1119,8 +1122,9 @@ TEST_F(AmendScreensTest, TheReasonIsChosenAndWrittenByKeyboard)
     EXPECT_FALSE(frmSelectIssue);
 }
 
-// "두번째장으로 이동" shows sheet B's grid whole, whatever room the window has.
-TEST_F(AmendScreensTest, TheSecondSheetButtonShowsSheetBsGrid)
+// "두번째장으로 이동" shows sheet B from its heading "두번째장", so that the user
+// can tell which sheet is showing, and its grid whole.
+TEST_F(AmendScreensTest, TheSecondSheetButtonShowsSheetBsHeadingAndGrid)
 {
     const QString key = issued(InvoiceKind::Taxed, "20240301101040002", "202403014100000077770002");
     AmendPairForm* f = openAmendPairEntry(InvoiceKind::Taxed, key, "01", true);
@@ -1135,6 +1139,15 @@ TEST_F(AmendScreensTest, TheSecondSheetButtonShowsSheetBsGrid)
         const QRect grid(f->sheetB->stList->mapTo(view, QPoint(0, 0)), f->sheetB->stList->size());
         EXPECT_GE(grid.top(), 0);
         EXPECT_LE(grid.bottom(), view->height());
+        QLabel* heading = nullptr;
+        for (QLabel* l : f->ScrollBox1->widget()->findChildren<QLabel*>())
+            if (l->text() == QStringLiteral("두번째장"))
+                heading = l;
+        ASSERT_TRUE(heading);
+        const QRect shown(heading->mapTo(view, QPoint(0, 0)), heading->size());
+        EXPECT_GE(shown.top(), 0);
+        EXPECT_LE(shown.bottom(), view->height());
+        EXPECT_GE(f->sbGoUp->mapTo(view, QPoint(0, 0)).y(), 0);
     }
     // The box follows the focus as the sheets move it: sheet B's payment from
     // sheet A's top, sheet A's date from sheet B's end.
@@ -1152,4 +1165,32 @@ TEST_F(AmendScreensTest, TheSecondSheetButtonShowsSheetBsGrid)
         EXPECT_GE(at.top(), 0) << w->objectName().toStdString();
         EXPECT_LE(at.bottom(), view->height()) << w->objectName().toStdString();
     }
+}
+
+// What a save comes to is said in one wording whichever window saved: the
+// amended invoice deleted on another PC meanwhile, on one sheet and on two;
+// each window stays with what it shows.
+TEST_F(AmendScreensTest, EveryInvoiceWindowSaysAnOutcomeInOneWording)
+{
+    const QString one = issued(InvoiceKind::Taxed, "20240301101090001", "202403014100000099990001");
+    const QString two = issued(InvoiceKind::Taxed, "20240301101090002", "202403014100000099990002");
+    const QPointer<AmendSheetForm> sheet = openAmendEntry(InvoiceKind::Taxed, one, "04");
+    const QPointer<AmendPairForm> pair = openAmendPairEntry(InvoiceKind::Taxed, two, "01", true);
+    ASSERT_TRUE(sheet && pair);
+    for (const QString& k : {one, two}) {
+        exec("delete from taxSale2 where ts_pk = :k", {{"k", k}});
+        exec("delete from taxSale1 where ts_pk = :k", {{"k", k}});
+    }
+    for (InvoiceWindow* w : {static_cast<InvoiceWindow*>(sheet.data()), static_cast<InvoiceWindow*>(pair.data())}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        QApplication::setActiveWindow(w->window());
+        messages.clear();
+        QTest::mouseClick(w->sbIns, Qt::LeftButton);
+        EXPECT_EQ(messages.texts, QStringList{TaxSaleStore::notFoundMessage()});
+        flushDeletes();
+        EXPECT_TRUE(sheet && pair);
+    }
+    EXPECT_EQ(scalar("select count(*) as n from taxSale1 where ts_prePk = :a or ts_prePk = :b", {{"a", one}, {"b", two}}), "0");
+    sheet->closeDiscarding();
+    pair->closeDiscarding();
 }

@@ -199,6 +199,8 @@ TEST_F(AmendmentTest, ACancellationSumsToZeroWithItsInvoiceAndNothingElseIsStore
         SCOPED_TRACE(c.name);
         TaxInvoice s = Amendment::startSheet(original, c.reason, kToday).inv;
         c.spoil(s);
+        // Only the chain's rule broken: the sheet's own checks come first.
+        s.cash.clear();
         const auto r = Amendment::save(dm->main(), s);
         ASSERT_EQ(r.outcome, TaxSaleStore::Outcome::Refused);
         EXPECT_EQ(r.refusal->field, TaxSaleStore::Field::Amendment);
@@ -211,6 +213,58 @@ TEST_F(AmendmentTest, ACancellationSumsToZeroWithItsInvoiceAndNothingElseIsStore
     part.lines = {part.lines[1]};
     part.cash.clear();
     EXPECT_EQ(Amendment::save(dm->main(), part).outcome, TaxSaleStore::Outcome::Saved);
+}
+
+// One order of checks for every save: the sheet's own checks, then the
+// chain's. A sheet that breaks both is refused for its own fault first, on one
+// sheet as on two.
+TEST_F(AmendmentTest, TheSheetsOwnChecksComeBeforeTheChains)
+{
+    const TaxInvoice original = issued(InvoiceKind::Taxed, "20240310101040001");
+    // Unchanged (refused by the chain) and a line dated after the writing date (refused by the sheet).
+    TaxInvoice sheet = Amendment::startSheet(original, "02", kToday).inv;
+    sheet.lines[0].date = QStringLiteral("04-16");
+    const auto one = Amendment::save(dm->main(), sheet);
+    ASSERT_EQ(one.outcome, TaxSaleStore::Outcome::Refused);
+    EXPECT_EQ(one.refusal->field, TaxSaleStore::Field::LineDate);
+
+    Amendment::Pair pair = Amendment::startPair(original, "01", true);
+    pair.a.lines[0].supply = won(-1);   // not the exact negation: refused by the chain
+    pair.a.cash.clear();
+    pair.b.lines[0].date = QStringLiteral("03-11");
+    const auto two = Amendment::savePair(dm->main(), pair.a, pair.b);
+    ASSERT_EQ(two.result.outcome, TaxSaleStore::Outcome::Refused);
+    EXPECT_EQ(two.result.refusal->field, TaxSaleStore::Field::LineDate);
+    EXPECT_EQ(two.sheet, 2);
+    EXPECT_EQ(text("select count(*) as r from taxSale1 where ts_prePk = :k", original.pk), "0");
+}
+
+// An amended sheet is stored with the type code its kind and rate give,
+// whatever code the value carries.
+TEST_F(AmendmentTest, TheStoreDecidesTheAmendedTypeCode)
+{
+    struct Case {
+        InvoiceKind kind;
+        TaxRate rate;
+        QString carried, stored;
+    };
+    const Case cases[] = {
+        {InvoiceKind::Taxed, TaxRate::Normal, "0202", "0201"},
+        {InvoiceKind::Taxed, TaxRate::Zero, "0201", "0202"},
+        {InvoiceKind::Taxed, TaxRate::Normal, "", "0201"},
+        {InvoiceKind::TaxFree, TaxRate::Normal, "0301", "0401"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.carried.toStdString() + " -> " + c.stored.toStdString());
+        const TaxInvoice original = issued(c.kind, QStringLiteral("2024031010105%1").arg(++n, 4, 10, QLatin1Char('0')), c.rate);
+        TaxInvoice sheet = Amendment::startSheet(original, "04", kToday).inv;
+        EXPECT_EQ(sheet.typeCode, c.stored);
+        sheet.typeCode = c.carried;
+        ASSERT_EQ(Amendment::save(dm->main(), sheet).outcome, TaxSaleStore::Outcome::Saved);
+        const QString table = c.kind == InvoiceKind::Taxed ? "taxSale1" : "taxFreeSale1";
+        EXPECT_EQ(text(QStringLiteral("select ts_typeCode as r from %1 where ts_pk = :k").arg(table), sheet.pk), c.stored);
+    }
 }
 
 // A cancelled contract dated earlier than the day it was written: its locked
@@ -524,9 +578,9 @@ TEST_F(AmendmentTest, TheSaveDecidesFromTheStoredChain)
         QString said;          // in the refusal of the second
     };
     const Case cases[] = {
-        {"a full return, then another", "03", "03", "이미 수정세금계산서로 취소되었습니다"},
-        {"a full return, then a cancellation", "03", "04", "이미 수정세금계산서로 취소되었습니다"},
-        {"a full return, then a correction", "03", "01", "이미 수정세금계산서로 취소되었습니다"},
+        {"a full return, then another", "03", "03", "남은 금액이 없습니다"},
+        {"a full return, then a cancellation", "03", "04", "남은 금액이 없습니다"},
+        {"a full return, then a correction", "03", "01", "남은 금액이 없습니다"},
         {"a cancellation, then a whole letter of credit", "06", "05", "이미 수정세금계산서로 취소되었습니다"},
         {"a supply change, then a cancellation of the invoice alone", "02", "04", "승인번호 202404154100000000000001"},
         {"a part of a letter of credit, then the same part", "05p", "05p", "이내에서"},

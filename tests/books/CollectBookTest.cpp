@@ -7,6 +7,7 @@
 #include "data/Query.h"
 #include "books/CollectBook.h"
 #include "books/MoneySql.h"
+#include "books/ColumnCheck.h"
 #include "books/TotalsFolder.h"
 
 #include <QCoreApplication>
@@ -500,4 +501,78 @@ TEST_F(CollectBookTest, TheFoldHandedToItsThreadLeavesTheSameSums)
     EXPECT_EQ(sums().first, sums().second);
     EXPECT_EQ(receivable("2024-12-31", "C1"), c1);
     EXPECT_EQ(receivable("2024-12-31", "C2"), c2);
+}
+
+namespace {
+int deltasOf(const QSqlDatabase& db, const QString& cust)
+{
+    Query q(db, "select count(*) as n from CollectTotal where cust_pk = :c");
+    q.param("c", cust);
+    q.open();
+    return q.value("n").toInt();
+}
+}
+
+// Ten collections of the largest amount for one customer in one month, written
+// past the program: that month's kept sum cannot hold them. The fold leaves that
+// key as its deltas and records it in the user log; the other customer's sums
+// are merged, now and after later writes, and nothing is read wrongly.
+TEST_F(CollectBookTest, AKeyThatWouldOverflowIsLoggedAndTheOthersStillFold)
+{
+    const auto db = dm->main();
+    Query raw(db);
+    raw.add("insert into CollectBook (cb_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, cb_total, cb_cash)");
+    raw.add(" values (:k, '2024-05-10', '2', 'CBC', :c, '가나상사', cast(:t as varchar(40)), cast(:t as varchar(40)))");
+    for (int i = 0; i < 12; ++i) {
+        const bool big = i < 10;
+        raw.param("k", QString::number(20240510000000000LL + i)).param("c", big ? "C9" : "C1");
+        raw.param("t", big ? "99999999999999.9999" : "1000");
+        raw.exec();
+    }
+    const UserLogContext who{"site", "tester", false, {}, {}};
+    ASSERT_TRUE(TotalsFolder::fold(db, TotalsFolder::Totals::Collect, who));
+    EXPECT_EQ(deltasOf(db, "C9"), 10);
+    EXPECT_EQ(deltasOf(db, "C1"), 1);
+    Query log(db, "select log_form, log_event, log_eventobj, user_id from UserLog");
+    log.open();
+    ASSERT_FALSE(log.eof());
+    EXPECT_EQ(log.text("log_form"), "합계정리");
+    EXPECT_EQ(log.text("log_event"), "CollectTotal 합계 범위 초과");
+    EXPECT_TRUE(log.text("log_eventobj").startsWith("C9")) << log.text("log_eventobj").toStdString();
+    EXPECT_EQ(log.text("user_id"), "tester");
+    EXPECT_EQ(receivable("2024-12-31"), won(-2000));
+
+    // Later writes of the other customer still fold.
+    add(collectionRow("20240511000000000", "2024-05-11", party(), cash(500), ""));
+    add(collectionRow("20240512000000000", "2024-05-12", party(), cash(500), ""));
+    EXPECT_GT(deltasOf(db, "C1"), 1);
+    TotalsFolder::foldNoted();
+    EXPECT_EQ(deltasOf(db, "C1"), 1);
+    EXPECT_EQ(receivable("2024-12-31"), won(-3000));
+}
+
+// Through the book's writer the tenth such collection is refused in Korean at
+// its save, and nothing of it is stored; a collection of another customer is not.
+TEST_F(CollectBookTest, ASaveWhoseKeptSumWouldNotFitIsRefusedAndStoresNothing)
+{
+    const Money most = Money::parse(u"99999999999999.9999");
+    Receipt r;
+    r.cash = most;
+    for (int i = 0; i < 9; ++i)
+        add(collectionRow(QString::number(20240510000000000LL + i), "2024-05-10", party("C9"), r, ""));
+    try {
+        add(collectionRow("20240510000000009", "2024-05-10", party("C9"), r, ""));
+        ADD_FAILURE() << "the tenth collection was stored";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(ColumnCheck::isRefusal(e));
+        EXPECT_EQ(e.message(), TotalsFolder::roomRefusal());
+    }
+    Query rows(dm->main(), "select count(*) as n from CollectBook where cust_pk = 'C9'");
+    rows.open();
+    EXPECT_EQ(rows.value("n").toInt(), 9);
+    // Another month, another customer: room enough.
+    add(collectionRow("20240610000000000", "2024-06-10", party("C9"), r, ""));
+    add(collectionRow("20240510000000010", "2024-05-10", party(), r, ""));
+    TotalsFolder::foldNoted();
+    EXPECT_EQ(deltasOf(dm->main(), "C9"), 2);
 }

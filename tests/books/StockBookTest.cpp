@@ -555,3 +555,37 @@ TEST_F(StockBookTest, ASecondFoldOverTheSameDeltasGivesWayAndCountsNothingTwice)
     EXPECT_EQ(current("P1"), qty("4"));
     EXPECT_EQ(StockBook::currentStock(db(), kToday), StockBook::plainCurrentStock(db(), kToday));
 }
+
+// The stock fold the same way: ten sales of one product whose amounts its
+// month's kept sum cannot hold, written past the program, are left as deltas
+// and recorded; another product's running totals and monthly sums are merged.
+TEST_F(StockBookTest, AProductWhoseMonthlySumWouldOverflowIsLoggedAndTheOthersStillFold)
+{
+    Query raw(db());
+    raw.add("insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, pd_price, sb_origin)");
+    raw.add(" values (:k, '2024-05-10', '2', :p, 1, cast(:price as varchar(40)), 'TRS')");
+    for (int i = 0; i < 12; ++i) {
+        const bool big = i < 10;
+        raw.param("k", QString::number(20240510000000000LL + i)).param("p", big ? "P9" : "P1");
+        raw.param("price", big ? "99999999999999.9999" : "1000");
+        raw.exec();
+    }
+    auto rows = [&](const char* table, const char* product) {
+        Query q(db(), QStringLiteral("select count(*) as n from %1 where pd_pk = :p").arg(QLatin1String(table)));
+        q.param("p", product);
+        q.open();
+        return q.value("n").toInt();
+    };
+    ASSERT_TRUE(TotalsFolder::fold(db(), TotalsFolder::Totals::Stock, UserLogContext{"site", "tester", false, {}, {}}));
+    for (const char* table : {"StockTotal", "StockTotalWh", "StockMonthTotal"}) {
+        EXPECT_EQ(rows(table, "P9"), 10) << table;
+        EXPECT_EQ(rows(table, "P1"), 1) << table;
+    }
+    Query log(db(), "select log_event, log_eventobj from UserLog");
+    log.open();
+    ASSERT_FALSE(log.eof());
+    EXPECT_EQ(log.text("log_event"), "StockTotal 합계 범위 초과");
+    EXPECT_EQ(log.text("log_eventobj"), "P9");
+    EXPECT_EQ(current("P1", "2024-12-31"), qty("-2"));
+    EXPECT_EQ(current("P9", "2024-12-31"), qty("-10"));
+}

@@ -13,6 +13,7 @@
 #include "master/MasterScreens.h"
 #include "master/ProdAddMini.h"
 #include "shell/QVMain.h"
+#include "shell/SessionPc.h"
 #include "ui/MaskEdit.h"
 #include "ui/Modal.h"
 #include "ui/StringGrid.h"
@@ -115,7 +116,7 @@ protected:
     {
         SignedInTest::SetUp();
         registerMasterScreens();
-        TfrmQVMain::LocalToday = [] { return QDate(2024, 3, 15); };
+        Session::localToday = [] { return QDate(2024, 3, 15); };
         addCustomer("C1", "C", "3", "가람상사", "123-45-67890", "");
         addCustomer("C2", "C", "3", "나래유통", "234-56-78901", "");
         addCustomer("C3", "C", "1", "다온식품", "345-67-89012", "");       // sales only
@@ -128,7 +129,7 @@ protected:
     void TearDown() override
     {
         setModalHandler({});
-        TfrmQVMain::LocalToday = {};
+        Session::localToday = {};
         flushDeletes();
         SignedInTest::TearDown();
     }

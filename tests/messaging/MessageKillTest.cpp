@@ -1,3 +1,4 @@
+#include "EngineCheck.h"
 #include "KilledRound.h"
 #include "TestEnv.h"
 
@@ -43,5 +44,7 @@ TEST_F(MessageKillTest, TheDayCountAndTheHistoryAgreeAfterEveryKill)
         }
         dm->disconnectAll();
     }
+    ASSERT_TRUE(dm->connectMain()) << dm->lastError().toStdString();
+    EXPECT_TRUE(engineFindsNoDamage(dm->main()));
     EXPECT_GT(committed, 0);
 }

@@ -19,6 +19,7 @@
 #include "platform/SheetReader.h"
 #include "report/Report.h"
 #include "shell/QVMain.h"
+#include "shell/SessionPc.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,7 +46,7 @@ protected:
     {
         SignedInTest::SetUp();
         registerPaybookScreens();
-        TfrmQVMain::LocalToday = [] { return QDate(2021, 11, 3); };
+        Session::localToday = [] { return QDate(2021, 11, 3); };
         ASSERT_TRUE(copyTemplates({"PayBook.fr3", "PayBookListDate.fr3", "PayBookListEmp.fr3", "PaybookReport.fr3"}));
         exec("insert into emp_org (emo_pk, emo_level, emo_cat1_name) values ('00000000000000077', '1', '관리부')");
         messages.clear();
@@ -58,7 +59,7 @@ protected:
             if (w)
                 w->closeDiscarding();
         flushDeletes();
-        TfrmQVMain::LocalToday = {};
+        Session::localToday = {};
         SignedInTest::TearDown();
     }
 

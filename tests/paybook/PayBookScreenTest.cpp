@@ -16,6 +16,7 @@
 #include "paybook/TestCalc.h"
 #include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
+#include "shell/SessionPc.h"
 #include "shell/SessionState.h"
 #include "ui/Modal.h"
 #include "ui/StringGrid.h"
@@ -299,7 +300,7 @@ TEST_F(PayBookScreenTest, PayBasicsAndPremiumsAreSavedAndReadBack)
 
     Query q(dm->main(), "select * from emp where emp_pk = :k");
     q.param("k", pk).open();
-    const QString today = TfrmQVMain::today().toString("yyyy-MM-dd");
+    const QString today = Session::today().toString("yyyy-MM-dd");
     const std::pair<const char*, QString> stored[] = {
         {"emp_tax", "120"},   {"emp_basepay", "2345678"}, {"emp_basepayfree", "100000"}, {"emp_npy", "Y"},
         {"emp_np", "2345000"}, {"emp_npp", "105520"},    {"emp_hiy", "Y"},              {"emp_hip", "75760"},
@@ -361,7 +362,7 @@ TEST_F(PayBookScreenTest, PremiumsAtTheFloorsAndCeilingsThroughTheScreen)
         auto* t = qobject_cast<TfrmPayRate*>(d);
         if (!t)
             return int(QDialog::Rejected);
-        t->coYear->setCurrentText(QString::number(TfrmQVMain::today().year()));
+        t->coYear->setCurrentText(QString::number(Session::today().year()));
         t->edNp->setText("4.75");
         t->edNpHigh->setText("6,170,000");
         t->edNpHighP->setText("293,070");

@@ -16,6 +16,7 @@
 #include "core/AmountText.h"
 #include "report/Report.h"
 #include "shell/QVMain.h"
+#include "shell/SessionPc.h"
 #include "ui/MaskEdit.h"
 #include "ui/Modal.h"
 #include "ui/StringGrid.h"
@@ -46,7 +47,7 @@ protected:
     {
         SignedInTest::SetUp();
         registerPaybookScreens();
-        TfrmQVMain::LocalToday = [] { return QDate(2025, 1, 20); };
+        Session::localToday = [] { return QDate(2025, 1, 20); };
         ASSERT_TRUE(copyTemplates({"PayBook.fr3"}));
         exec("insert into emp_org (emo_pk, emo_level, emo_cat1_name) values ('00000000000000077', '1', '관리부')");
         messages.clear();
@@ -59,7 +60,7 @@ protected:
             if (w)
                 w->closeDiscarding();
         flushDeletes();
-        TfrmQVMain::LocalToday = {};
+        Session::localToday = {};
         SignedInTest::TearDown();
     }
 

@@ -566,3 +566,48 @@ TEST_F(PurcOrderTest, TheListTurnsAReversedPeriodRoundFindsBySupplierAndSearchAn
     EXPECT_EQ(scalar("select count(*) as n from POrder1 where po_pk = :k", {{"k", dec}}), "0");
     EXPECT_EQ(scalar("select count(*) as n from POrder2 where po_pk = :k", {{"k", dec}}), "0");
 }
+
+// 입력 → 저장 with the list open: a date the calendar has not is refused naming
+// the field as the screen labels it; once saved, the list selects the new order
+// over the one the user had selected, and 수정 opens it.
+TEST_F(PurcOrderTest, ASavedOrderIsSelectedInTheListAndAWrongDateIsNamedAsLabelled)
+{
+    const QString first = storeOrder("가나공업", 1, today, "먼저");
+    TfrmPurcOrder* list = openList();
+    ASSERT_TRUE(list);
+    click(list, "sbDate");
+    select(list, TfrmPurcOrder::DatePage, first);
+    click(list, "sbAdd");
+    TfrmPurcOrderAdd* f = frmPurcOrderAdd;
+    ASSERT_TRUE(f);
+    QApplication::setActiveWindow(f->window());
+    Harness::pickCustomer("가나", "회사명");
+    f->edCustCName->setFocus();
+    press(Qt::Key_Return);
+    ASSERT_EQ(f->edCustCName->text(), "가나공업");
+    typeLine(f, 1, "A0001", "3");
+
+    f->dpDate->setMaskedText("2024-13-40");
+    messages.clear();
+    click(f, "sbIns");
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_TRUE(messages.texts.join("|").contains("'발주일'이 올바른 날짜가 아닙니다")) << messages.texts.join("|").toStdString();
+    EXPECT_FALSE(messages.texts.join("|").contains("작성일자"));
+    ASSERT_TRUE(frmPurcOrderAdd);
+    EXPECT_EQ(scalar("select count(*) as n from POrder1"), "1");
+
+    f->dpDate->setMaskedText(today);
+    messages.clear();
+    click(f, "sbIns");
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+    const QString saved = scalar("select max(po_pk) as n from POrder1");
+    ASSERT_NE(saved, first);
+    ASSERT_EQ(saved.size(), 17);
+    const int page = TfrmPurcOrder::DatePage;
+    ASSERT_EQ(list->model(page)->rowCount(), 2);
+    ASSERT_GE(list->currentRow(page), 0);
+    EXPECT_EQ(list->model(page)->value(list->currentRow(page), "po_pk").toString(), saved);
+    click(list, "sbEdit");
+    ASSERT_TRUE(frmPurcOrderEdit);
+    EXPECT_EQ(frmPurcOrderEdit->edPK->text(), saved);
+}

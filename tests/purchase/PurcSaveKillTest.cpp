@@ -1,3 +1,4 @@
+#include "EngineCheck.h"
 #include "KilledRound.h"
 #include "TestEnv.h"
 
@@ -208,5 +209,6 @@ TEST_F(PurcSaveKillTest, AfterEveryKillEveryPurchaseStatementIsWholeAndAsLastCom
     }
     ASSERT_TRUE(dm->connectMain());
     std::printf("%d kills, %d inside a write, %d writes committed\n", kills, insideWrite, committed);
+    EXPECT_TRUE(engineFindsNoDamage(dm->main()));
     EXPECT_GE(insideWrite * 2, kills);
 }

@@ -364,7 +364,8 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
 {
     const QStringList newSteps{"0096_stock_month_totals.sql", "0097_stock_month_totals_trigger.sql",
                                "0098_line_month_totals.sql", "0099_line_month_totals_trigger.sql",
-                               "0100_month_totals_kept_rows.sql", "0101_month_totals_fold_kept_rows.sql"};
+                               "0101_folds_pass_over_what_does_not_fit.sql", "0102_month_totals_kept_rows.sql",
+                               "0103_month_totals_fold_kept_rows.sql"};
     const QString old = file("old-schema");
     for (const char* sub : {"baseline", "steps"}) {
         const QDir from(QDir(schemaFolder()).filePath(QLatin1String(sub)));
@@ -397,8 +398,8 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
         Schema::setAfterSteps({});
         ASSERT_TRUE(o.ok) << o.failedStep.toStdString() << ": " << o.error.toStdString();
         EXPECT_EQ(o.applied, QStringList({"0096_stock_month_totals", "0097_stock_month_totals_trigger", "0098_line_month_totals",
-                                          "0099_line_month_totals_trigger", "0100_month_totals_kept_rows",
-                                          "0101_month_totals_fold_kept_rows"}));
+                                          "0099_line_month_totals_trigger", "0101_folds_pass_over_what_does_not_fit",
+                                          "0102_month_totals_kept_rows", "0103_month_totals_fold_kept_rows"}));
         auto rows = [&](const QString& sql, const QStringList& fields) {
             Query q(db, sql);
             q.open();

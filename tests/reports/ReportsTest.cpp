@@ -494,15 +494,58 @@ TEST_F(ReportsTest, SummariesSumExactlyAndRefuseOnlyAFigureThatDoesNotFit)
             flushDeletes();
         }
     }
-    // One more: the total no longer fits, and is refused in Korean.
+    // One more: the total no longer fits. Per customer the rows stand and the
+    // total is named; one owner's row that itself does not fit is refused in Korean.
     plant("20250305000000004", "C2", "0.0001");
     for (const char* form : {"frmReportCollect", "frmReportCollectOrg"}) {
         auto* f = open<ReportFrame>(form);
         setPeriod(f, kFrom, kTo);
         QTest::mouseClick(f->sbDate, Qt::LeftButton);
         ASSERT_EQ(messages.texts.size(), 1) << form;
-        EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("금액이 허용 범위를 벗어났습니다."))) << messages.texts[0].toStdString();
+        const bool perCustomer = QLatin1String(form) == "frmReportCollect";
+        EXPECT_TRUE(perCustomer ? messages.texts[0].contains(QStringLiteral("[매출합계, 미수금합계]"))
+                                : messages.texts[0].startsWith(QStringLiteral("금액이 허용 범위를 벗어났습니다.")))
+            << messages.texts[0].toStdString();
         EXPECT_FALSE(messages.texts[0].contains("overflow", Qt::CaseInsensitive)) << messages.texts[0].toStdString();
+        if (perCustomer) {
+            EXPECT_EQ(f->model(0)->rowCount(), 3);
+            EXPECT_EQ(f->edTsTotal->text(), "");
+            EXPECT_EQ(f->edCbTotal->text(), "0");
+            EXPECT_EQ(f->edBalance->text(), "");
+        }
+        f->closeDiscarding();
+        flushDeletes();
+    }
+}
+
+// Ten customers, each with an initial balance of the largest amount: every row
+// of the receivable summary is shown, and the totals that cannot be are named.
+TEST_F(ReportsTest, AnOversizedTotalLeavesTheSummarysRowsAndNamesTheTotal)
+{
+    const Money most = Money::parse(u"99999999999999.9999");
+    {
+        Transaction tx(dm->main());
+        for (int i = 0; i < 10; ++i)
+            CollectBook::insert(tx, CollectBook::initialBalanceRow(QStringLiteral("2025020100000%1").arg(i, 4, 10, QLatin1Char('0')),
+                                                                   "2025-02-01", QStringLiteral("K%1").arg(i),
+                                                                   QStringLiteral("거래처 %1").arg(i), most));
+        tx.commit();
+    }
+    TotalsFolder::foldNoted();
+    // From the kept monthly sums, and from the rows of part of a month.
+    for (auto [from, to] : {std::pair{QStringLiteral("    -  -  "), kTo}, {QStringLiteral("2025-02-01"), QStringLiteral("2025-02-15")}}) {
+        auto* f = open<ReportFrame>("frmReportCollect");
+        setPeriod(f, from, to);
+        QTest::mouseClick(f->sbDate, Qt::LeftButton);
+        EXPECT_EQ(f->model(0)->rowCount(), 10) << from.toStdString();
+        ASSERT_EQ(messages.texts.size(), 1) << from.toStdString();
+        EXPECT_TRUE(messages.texts[0].contains("미수금합계")) << messages.texts[0].toStdString();
+        EXPECT_EQ(f->edBalance->text(), "");
+        bool everyRow = true;
+        for (int r = 0; r < f->model(0)->rowCount(); ++r)
+            everyRow = everyRow && (f->model(0)->text(r, f->model(0)->columnCount() - 1) == FormatAmountText(most)
+                                    || f->model(0)->text(r, f->model(0)->columnCount() - 1) == FormatAmountText(-most));
+        EXPECT_TRUE(everyRow) << f->model(0)->text(0, f->model(0)->columnCount() - 1).toStdString();
         f->closeDiscarding();
         flushDeletes();
     }

@@ -650,7 +650,7 @@ TEST_F(StatusReportsTest, TheSumsPerProductShowTheirFirstRowsThenTheirCountAndTo
         while (f->totalsDue(0))
             QApplication::processEvents();
         EXPECT_EQ(m->rowCount(), 500) << what;
-        EXPECT_FALSE(f->laList->text().isEmpty()) << what;
+        EXPECT_EQ(f->laList->text(), "600 건") << what;
         EXPECT_EQ(f->totalsLabel(0)->text(), totals) << what;
         EXPECT_EQ(f->exportRows(0).size(), 601) << what;
         EXPECT_EQ(f->laList->text(), "600 건") << what;
@@ -963,6 +963,78 @@ TEST_F(StatusReportsTest, ThePriceHistorySearchesBoundAndKeepsDeletedCustomers)
 }
 
 // Each menu item opens its screen.
+// Quantities of 7 and 0.1, and three of 0.3333, in a month of their own: every
+// sum screen shows 7.1 and 0.9999, from the monthly sums and from the lines,
+// and the spreadsheet holds what the grid shows.
+TEST_F(StatusReportsTest, DecimalQuantitiesShowAsStoredOnEverySumScreen)
+{
+    struct Decimal {
+        const char* pk;
+        const char* product;
+        const char* code;
+        const char* name;
+        const char* qty;
+    };
+    const Decimal lines[] = {{"Q1", "P1", "A-1", "상품 1", "7"},
+                             {"Q2", "P1", "A-1", "상품 1", "0.1"},
+                             {"Q3", "P2", "A-2", "상품's_2%", "0.3333"},
+                             {"Q4", "P2", "A-2", "상품's_2%", "0.3333"},
+                             {"Q5", "P2", "A-2", "상품's_2%", "0.3333"}};
+    for (Side side : {Side::Sale, Side::Purchase})
+        for (const Decimal& l : lines)
+            exec(QStringLiteral("insert into %1 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_qty, pd_price,"
+                                " pd_supply, pd_tax, cust_pk, cust_name, emo_pk, emp_pk, emp_name)"
+                                " values (:k, '001', '2025-06-05', :p, :c, :n, cast(:q as double precision), '1000',"
+                                " '1000', '100', 'C1', '가나문구', 'D1', 'E1', '김영업')")
+                     .arg(StatusBook::linesTable(side)),
+                 {{"k", l.pk}, {"p", l.product}, {"c", l.code}, {"n", QString::fromUtf8(l.name)}, {"q", l.qty}});
+    TotalsFolder::foldNoted();
+    const QStringList shown{"7.1", "0.9999"};
+    // The whole month reads the monthly sums, a part of it the lines.
+    const std::pair<QString, QString> periods[] = {{"2025-06-01", "2025-06-30"}, {"2025-06-02", "2025-06-20"}};
+    for (auto [d1, d2] : periods) {
+        for (const char* form : {"frmReportSaleProd", "frmReportPurcProd"}) {
+            auto* f = open<ReportFrame>(form);
+            f->dpDate1->setMaskedText(d1);
+            f->dpDate2->setMaskedText(d2);
+            QTest::mouseClick(f->modeOption(1), Qt::LeftButton);
+            EXPECT_EQ(Harness::listColumn(f, 0, "수량"), shown) << form << " " << d1.toStdString();
+            if (d1 == periods[0].first) {
+                messages.answer(Msg::ResultNo);
+                SheetReader::Sheet sheet;
+                ASSERT_TRUE(SheetReader::read(f->SaveXls(), sheet));
+                QStringList cells;
+                for (int r = 0; r < sheet.rowCount(); ++r)
+                    for (int c = 0; c < sheet.columnCount; ++c)
+                        if (sheet.text(r, c) == "7.1" || sheet.text(r, c) == "0.9999")
+                            cells << sheet.text(r, c);
+                EXPECT_EQ(cells, shown) << form;
+            }
+            f->closeDiscarding();
+            flushDeletes();
+        }
+        auto* org = open<ReportFrame>("frmReportSaleOrg");
+        org->dpDate1->setMaskedText(d1);
+        org->dpDate2->setMaskedText(d2);
+        for (int mode : {1, 2}) {
+            QTest::mouseClick(org->modeOption(mode), Qt::LeftButton);
+            QTest::mouseClick(org->sbDate, Qt::LeftButton);
+            // Everything of the month under one department and one employee.
+            EXPECT_EQ(Harness::listColumn(org, 0, "수량"), QStringList{"8.0999"}) << mode << " " << d1.toStdString();
+        }
+        org->closeDiscarding();
+        flushDeletes();
+        auto* cust = open<TfrmReportSaleCust>("frmReportSaleCust");
+        cust->chooseCustomer("C1", "가나문구");
+        cust->dpDate1->setMaskedText(d1);
+        cust->dpDate2->setMaskedText(d2);
+        QTest::mouseClick(cust->modeOption(1), Qt::LeftButton);
+        EXPECT_EQ(Harness::listColumn(cust, 0, "수량"), shown) << d1.toStdString();
+        cust->closeDiscarding();
+        flushDeletes();
+    }
+}
+
 TEST_F(StatusReportsTest, EveryMenuItemOpensItsScreen)
 {
     const std::pair<const char*, const char*> items[] = {

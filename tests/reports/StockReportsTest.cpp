@@ -477,6 +477,16 @@ TEST_F(StockReportsTest, SavingEveryWarehouseKeepsEachWarehousesOwnDate)
     EXPECT_EQ(stored(), rowsBefore);
     EXPECT_EQ(stockLists(), listsBefore);
 
+    // The master changed since (a product renamed, its price raised): the same
+    // set listed again and saved unchanged still stores nothing new.
+    exec("update prod1 set pd_name = '새 이름', pd_prc_out = '9,999' where pd_pk = 'P2'");
+    pick(0);
+    ASSERT_EQ(f->stList->cell(TfrmStockAdjustInitial::ColName, rowOf("P2", "W2")), "새 이름");
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), "저장이 완료되었습니다.");
+    EXPECT_EQ(stored(), rowsBefore);
+
     // A change in W1 alone: W1 keeps its date, W2's rows are left as they were.
     const QString w2Before = scalar("select list(sb_pk || sb_date || pd_pk, ',') as n from StockBook"
                                     " where sb_origin = 'SAI' and hq2_pk = 'W2'");
@@ -633,18 +643,106 @@ TEST_F(StockReportsTest, AProfitListBeyondItsFirstBatchReadsOnToEveryProduct)
     f->dpDate2->setMaskedText("2025-04-30");
     QTest::mouseClick(f->sbDate, Qt::LeftButton);
     EXPECT_TRUE(f->model(0)->hasMoreRows());
-    // The count follows the first rows painted, in place: never the first rows' own.
+    // The count follows the first rows painted, in place: never the first rows'
+    // own, but the whole list's.
     EXPECT_TRUE(f->totalsDue(0));
     EXPECT_EQ(f->laList->text(), "");
     f->stList->viewport()->repaint();
     while (f->totalsDue(0))
         QApplication::processEvents();
-    EXPECT_FALSE(f->laList->text().isEmpty());
+    EXPECT_EQ(f->laList->text(), "600 건");
     const QList<QStringList> rows = f->exportRows(0);
     ASSERT_EQ(rows.size(), 601);
     EXPECT_EQ(rows[1][0], "Q0000");
     EXPECT_EQ(rows.last()[0], "Q0599");
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("; ").toStdString();
+}
+
+// The profit of quantities 7 + 0.1 and 0.3333 × 3: its sums show as stored; a
+// heading click on 마진율 orders the rates as numbers (5 before 26.2 before
+// 100), in the list, its detail and what the spreadsheet takes.
+TEST_F(StockReportsTest, ProfitRatesSortAsNumbersAndItsQuantitiesShowAsStored)
+{
+    exec("delete from StockBook");
+    write({"T1", "2025-04-01", "P1", StockKind::Sale, 1, ""}, won(1000), won(100));
+    write({"T2", "2025-04-02", "P2", StockKind::Sale, 7, ""}, won(1834), Money::parse(u"26.2"));
+    write({"T3", "2025-04-02", "P2", StockKind::Sale, 0.1, ""}, Money::parse(u"26.2"), won(9));
+    for (const char* key : {"T4", "T5", "T6"})
+        write({key, "2025-04-03", "P3", StockKind::Sale, 0.3333, ""}, Money::parse(u"16.6667"), won(5));
+
+    auto* f = Harness::openScreen<TfrmReportProfit>("frmReportProfit");
+    ASSERT_TRUE(f);
+    f->dpDate1->setMaskedText("2025-04-01");
+    f->dpDate2->setMaskedText("2025-04-30");
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_EQ(Harness::listColumn(f, 0, "상품명"), QStringList({"연필", "지우개", "공책"}));
+    EXPECT_EQ(Harness::listColumn(f, 0, "판매량"), QStringList({"1", "7.1", "0.9999"}));
+    EXPECT_EQ(Harness::listColumn(f, 0, "마진율"), QStringList({"100 %", "26.2 %", "5 %"}));
+    const int rate = 10;
+    ASSERT_EQ(f->model(0)->headerData(rate, Qt::Horizontal).toString(), "마진율");
+    f->stList->sortByColumn(rate, Qt::AscendingOrder);
+    EXPECT_EQ(Harness::listColumn(f, 0, "마진율"), QStringList({"5 %", "26.2 %", "100 %"}));
+    QStringList exported;
+    for (const QStringList& r : f->exportRows(0).mid(1))
+        exported << r.value(rate - 1);
+    EXPECT_EQ(exported, QStringList({"5 %", "26.2 %", "100 %"}));
+    f->stList->sortByColumn(rate, Qt::DescendingOrder);
+    EXPECT_EQ(Harness::listColumn(f, 0, "마진율"), QStringList({"100 %", "26.2 %", "5 %"}));
+
+    f->stList->setCurrentRow(1);
+    f->stListDblClick();
+    ASSERT_TRUE(frmReportProfitView);
+    TfrmReportProfitView* v = frmReportProfitView;
+    EXPECT_EQ(Harness::listColumn(v, 0, "마진율"), QStringList({"26.2 %", "9 %"}));
+    EXPECT_EQ(v->edSumQty->text(), "7.1");
+    const int viewRate = 10;
+    ASSERT_EQ(v->model(0)->headerData(viewRate, Qt::Horizontal).toString(), "마진율");
+    v->stList->sortByColumn(viewRate, Qt::AscendingOrder);
+    EXPECT_EQ(Harness::listColumn(v, 0, "마진율"), QStringList({"9 %", "26.2 %"}));
+}
+
+// The movements' 구분 shows a word for a stored code: a heading click orders by
+// the word (입고, 재고조정, 초기이월, 출고), not by the code, and the printout's
+// rows follow.
+TEST_F(StockReportsTest, TheMovementsKindSortsByTheWordShown)
+{
+    auto* f = Harness::openScreen<TfrmStockList>("frmStockList");
+    ASSERT_TRUE(f);
+    f->coWareHouse->setCurrentIndex(1);
+    emit f->coWareHouse->activated(1);
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    f->stList->setCurrentRow(0);
+    f->stListDblClick();
+    ASSERT_TRUE(frmStockListView);
+    TfrmStockListView* v = frmStockListView;
+    const int kind = 9;
+    ASSERT_EQ(v->model(0)->headerData(kind, Qt::Horizontal).toString(), "구분");
+    v->stList->sortByColumn(kind, Qt::AscendingOrder);
+    EXPECT_EQ(Harness::listColumn(v, 0, "구분"), QStringList({"입고", "재고조정", "초기이월", "출고", "출고"}));
+    QStringList printed;
+    for (const QStringList& r : v->exportRows(0).mid(1))
+        printed << r.last();
+    EXPECT_EQ(printed, QStringList({"입고", "재고조정", "초기이월", "출고", "출고"}));
+    v->stList->sortByColumn(kind, Qt::DescendingOrder);
+    EXPECT_EQ(Harness::listColumn(v, 0, "구분"), QStringList({"출고", "출고", "초기이월", "재고조정", "입고"}));
+}
+
+// Quantities of 7 + 0.1 and 0.3333 × 3 on the stock list show as stored.
+TEST_F(StockReportsTest, TheStockListShowsDecimalQuantitiesAsStored)
+{
+    exec("delete from StockBook");
+    write({"B7", "2025-04-01", "P1", StockKind::Purchase, 7, ""});
+    write({"B8", "2025-04-02", "P1", StockKind::Purchase, 0.1, ""});
+    for (const char* key : {"B9", "BA", "BB"})
+        write({key, "2025-04-03", "P2", StockKind::Purchase, 0.3333, ""});
+    auto* f = Harness::openScreen<TfrmStockList>("frmStockList");
+    ASSERT_TRUE(f);
+    for (const QString& from : {kBlank, QStringLiteral("2025-04-01")}) {
+        f->dpDate1->setMaskedText(from);
+        f->dpDate2->setMaskedText("2025-04-30");
+        QTest::mouseClick(f->sbDate, Qt::LeftButton);
+        EXPECT_EQ(Harness::listColumn(f, 0, "재고량").mid(0, 2), QStringList({"7.1", "0.9999"})) << from.toStdString();
+    }
 }
 
 // Every menu item of the stock screens and the profit opens its screen.

@@ -1,3 +1,4 @@
+#include "EngineCheck.h"
 #include "KilledRound.h"
 #include "TestEnv.h"
 
@@ -261,6 +262,7 @@ TEST_F(SaleSaveKillTest, AfterEveryKillEveryStatementIsWholeAndAsLastCommitted)
         dm->disconnectAll();
     }
     ASSERT_TRUE(dm->connectMain()) << dm->lastError().toStdString();
+    EXPECT_TRUE(engineFindsNoDamage(dm->main()));
     Query mon(dm->main(), QStringLiteral("select mon$sweep_interval as sweep, mon$oldest_transaction as oit,"
                                          " mon$next_transaction as nxt from mon$database"));
     mon.open();

@@ -234,7 +234,7 @@ TEST_F(TransSaleAddTest, AFailedSaveKeepsTheScreenShowsTheReasonAndStoresNothing
     };
     const Case cases[] = {
         {"too long for its column", nullptr, QString(40, QChar('X')),
-         QStringLiteral("'품목코드'는 30자까지 입력할 수 있습니다.")},
+         QStringLiteral("'상품코드'는 30자까지 입력할 수 있습니다.")},
         {"refused by the engine",
          "recreate trigger t_fail for TransSale2 before insert as begin new.ts_ord = 1 / 0; end",
          QStringLiteral("P1"), QStringLiteral("자료를 저장하는 중에 오류가 발생했습니다.")},

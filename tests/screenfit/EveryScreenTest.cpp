@@ -148,6 +148,28 @@ TEST_F(EveryScreenTest, SmallScreensCannotBeMaximised)
     }
 }
 
+// Every list in every page and mode: texts from the left, so that a short name
+// in a wide column is seen where the eye starts; amounts and quantities from the
+// right, so that their digits line up.
+TEST_F(EveryScreenTest, ListColumnsAlignTextsLeftAndNumbersRight)
+{
+    QStringList faults;
+    for (const QString& name : ScreenRegistry::names()) {
+        QWidget* f = ScreenRegistry::open(name);
+        if (!f)
+            continue;
+        QApplication::processEvents();
+        eachPage(f, [&] {
+            ScreenFit::fillGridsWidest(f);
+            faults << ScreenFit::alignmentFaults(f);
+        });
+        WindowRegistry::closeAll();
+        flushDeletes();
+    }
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
 // A search fills a grid with whatever the books hold: the largest sums, prices
 // and quantities with decimals, the longest names are seen whole (a grid wider
 // than its window scrolls sideways), never ending in "…".

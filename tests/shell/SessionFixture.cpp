@@ -13,6 +13,7 @@
 #include "shell/LogIn.h"
 #include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
+#include "shell/SessionPc.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -49,7 +50,7 @@ void SessionTest::SetUp()
         opened << l.target;
         return true;
     });
-    TfrmQVMain::LocalToday = [this] { return today; };
+    Session::localToday = [this] { return today; };
     TfrmQVMain::SessionSetup = {};
     TfrmQVMain::ShowCompanyWindow = [this] { ++companyWindows; };
     ServerFile::write(QStringLiteral("localhost"), folder(), QStringLiteral("1234-5678-9012"));
@@ -66,7 +67,7 @@ void SessionTest::TearDown()
     closeMainWindow(dm);
     Printers::setSource({});
     Shell::setHook({});
-    TfrmQVMain::LocalToday = {};
+    Session::localToday = {};
     TfrmQVMain::ShowCompanyWindow = {};
     ProgramFolderTest::TearDown();
 }

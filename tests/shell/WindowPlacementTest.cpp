@@ -114,3 +114,44 @@ TEST_F(WindowPlacementTest, FixedSizeScreenOpensFramedBesideAMaximisedOne)
     EXPECT_TRUE(frameOf(company)->isMaximized());
     EXPECT_EQ(frameOf(company)->size(), mainWindow->mdiArea()->viewport()->size());
 }
+
+// While a window fills the work area, the caption names the window in front:
+// a screen opened over a maximised one, the one brought back, none at the end.
+TEST_F(WindowPlacementTest, TheCaptionNamesTheWindowInFront)
+{
+    signIn("client1", templateInitialPassword());
+    QApplication::processEvents();
+    const QString plain = mainWindow->windowTitle();
+    ASSERT_FALSE(plain.contains(QLatin1Char('[') + QStringLiteral("회사정보")));
+    const auto captionNames = [&](const QString& title) {
+        QApplication::processEvents();
+        return mainWindow->windowTitle() == plain + QStringLiteral(" - [") + title + QLatin1Char(']');
+    };
+
+    QWidget* company = ScreenRegistry::open(QStringLiteral("frmHQ"));
+    QApplication::processEvents();
+    ASSERT_TRUE(frameOf(company));
+    frameOf(company)->showMaximized();
+    EXPECT_TRUE(captionNames(company->windowTitle())) << mainWindow->windowTitle().toStdString();
+
+    QWidget* accounts = ScreenRegistry::open(QStringLiteral("frmUserAccount"));
+    ASSERT_TRUE(frameOf(accounts));
+    EXPECT_TRUE(captionNames(accounts->windowTitle())) << mainWindow->windowTitle().toStdString();
+
+    QWidget* info = ScreenRegistry::open(QStringLiteral("frmQVInfo"));
+    ASSERT_TRUE(frameOf(info));
+    EXPECT_TRUE(captionNames(info->windowTitle())) << mainWindow->windowTitle().toStdString();
+    frameOf(info)->close();
+
+    mainWindow->mdiArea()->setActiveSubWindow(frameOf(company));
+    EXPECT_TRUE(captionNames(company->windowTitle())) << mainWindow->windowTitle().toStdString();
+
+    frameOf(company)->showNormal();
+    frameOf(accounts)->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(mainWindow->windowTitle(), plain);
+    for (QMdiSubWindow* sub : mainWindow->mdiArea()->subWindowList())
+        sub->close();
+    QApplication::processEvents();
+    EXPECT_EQ(mainWindow->windowTitle(), plain);
+}

@@ -57,8 +57,19 @@ TEST_F(CheckedValuesTest, EachColumnRefusesWhatItCannotHoldNamingTheField)
         {"taxSale1", "ts_memo", QString(101, QChar(0xAC00)), false, "'비고'는 100자까지"},
         {"taxPurc1", "ts_issueId", QString(101, QLatin1Char('1')), false, "'승인번호'는"},
         {"Estim1", "cust_name", QString(201, QLatin1Char('x')), false, "'거래처명'은 200자까지"},
-        {"Estim1", "es_date", QStringLiteral("2024-02-30"), false, "'작성일자'가 올바른 날짜가 아닙니다"},
-        {"POrder1", "po_date", QStringLiteral("abcd"), false, "'작성일자'가 올바른 날짜가 아닙니다"},
+        // Named as each document's screen labels its date.
+        {"Estim1", "es_date", QStringLiteral("2024-02-30"), false, "'견적일'이 올바른 날짜가 아닙니다"},
+        {"POrder1", "po_date", QStringLiteral("abcd"), false, "'발주일'이 올바른 날짜가 아닙니다"},
+        {"TransSale1", "ts_date", QStringLiteral("2024-13-40"), false, "'작성일자'가 올바른 날짜가 아닙니다"},
+        {"CollectBook", "cb_date", QStringLiteral("2024-13-40"), false, "'작성일자'가 올바른 날짜가 아닙니다"},
+        {"PayBook1", "pb_date", QStringLiteral("2024-13-40"), false, "'지급날짜'가 올바른 날짜가 아닙니다"},
+        {"TransSale1", "ts_shipdate", QStringLiteral("2024-13-40"), false, "'출고일'이 올바른 날짜가 아닙니다"},
+        {"TransPurc1", "ts_shipdate", QStringLiteral("2024-13-40"), false, "'입고일'이 올바른 날짜가 아닙니다"},
+        // The same column labelled otherwise on another table's screen.
+        {"prod1", "pd_memo", QString(41, QChar(0xAC00)), false, "'메모'는 40자까지"},
+        {"taxSale2", "pd_memo", QString(101, QChar(0xAC00)), false, "'비고'는 100자까지"},
+        {"POrder1", "po_memo", QString(101, QChar(0xAC00)), false, "'메모'는 100자까지"},
+        {"prod1", "pd_name", QString(101, QChar(0xAC00)), false, "'상품명'은 100자까지"},
         {"POrder1", "po_date2", QStringLiteral("2024-13-40"), false, "'납기일'이 올바른 날짜가 아닙니다"},
         {"taxSale1", "ts_total", QStringLiteral("abc"), true, "'합계금액'에 숫자가 아닌 값"},
         // Past the money range (room for its negation and the kept sums), not only past the column.
@@ -119,7 +130,7 @@ TEST_F(CheckedValuesTest, StoresRefuseBeforeWritingAnything)
     DocumentKinds::detail::letterParties(e, QStringLiteral("날짜"));
     e.date = QStringLiteral("2024-02-30");
     e.lines = {DocumentKinds::detail::saleLine()};
-    EXPECT_TRUE(refusal([&] { EstimStore::save(db, e, true); }).contains(QStringLiteral("'작성일자'가")));
+    EXPECT_TRUE(refusal([&] { EstimStore::save(db, e, true); }).contains(QStringLiteral("'견적일'이")));
     EXPECT_EQ(count(db, "Estim1"), 0);
 
     // A collection's memo.

@@ -3,6 +3,7 @@
 #include "frames/LineGrid.h"
 #include "frames/ListScreen.h"
 #include "ui/ColumnSamples.h"
+#include "ui/StringGrid.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -214,6 +215,58 @@ void fillGridsWidest(QWidget* form)
                         m->setData(m->index(0, c), wide, Qt::EditRole);
                 }
     }
+}
+
+QStringList alignmentFaults(QWidget* form)
+{
+    QStringList out;
+    for (ListGrid* g : form->findChildren<ListGrid*>()) {
+        if (!g->isVisibleTo(form))
+            continue;
+        const ListModel* m = g->listModel();
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (g->isColumnHidden(c) || g->columnWidth(c) <= 0)
+                continue;
+            const ListColumn& col = m->columns().at(c);
+            const Qt::Alignment h = col.alignment() & Qt::AlignHorizontal_Mask;
+            QString fault;
+            if (col.kind == ColumnKind::Money || col.kind == ColumnKind::Quantity) {
+                if (!(h & Qt::AlignRight))
+                    fault = QStringLiteral("a number not right-aligned");
+            } else if (col.kind == ColumnKind::Text) {
+                if (h & Qt::AlignRight)
+                    fault = QStringLiteral("a text right-aligned");
+                else if (widestFor(g, c) == longestName() && !(h & Qt::AlignLeft))
+                    fault = QStringLiteral("a name not left-aligned");
+            }
+            if (!fault.isEmpty())
+                out << QStringLiteral("%1.%2 column \"%3\": %4")
+                           .arg(form->objectName(), g->objectName(), col.heading, fault);
+        }
+    }
+    // The lists kept in plain grids (an initial stock's products, a picker's),
+    // told by their headings.
+    for (StringGrid* g : form->findChildren<StringGrid*>()) {
+        if (!g->isVisibleTo(form))
+            continue;
+        for (int c = 0; c < g->columnCount(); ++c) {
+            if (g->isColumnHidden(c) || g->columnWidth(c) <= 0)
+                continue;
+            const QString heading = g->model()->headerData(c, Qt::Horizontal).toString().simplified();
+            const QString widest = widestFor(g, c);
+            const Qt::Alignment h = g->colAlignment(c) & Qt::AlignHorizontal_Mask;
+            QString fault;
+            if (widest == longestName() || heading == QLatin1String("규격") || heading == QLatin1String("단위")) {
+                if (h & Qt::AlignRight)
+                    fault = QStringLiteral("a text right-aligned");
+            } else if (!widest.isEmpty() && !(h & Qt::AlignRight)) {
+                fault = QStringLiteral("a number not right-aligned");
+            }
+            if (!fault.isEmpty())
+                out << QStringLiteral("%1.%2 column \"%3\": %4").arg(form->objectName(), g->objectName(), heading, fault);
+        }
+    }
+    return out;
 }
 
 QStringList cutCells(QWidget* form)

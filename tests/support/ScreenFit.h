@@ -39,6 +39,9 @@ QString widestFor(const QTableView* grid, int col);
 // Puts into one row of every shown grid of `form` the widest value each column
 // holds, through the grid's model as a search, a load or typing fills it.
 void fillGridsWidest(QWidget* form);
+// The list columns of `form` drawn at the wrong end: an amount or quantity not
+// right-aligned, a text right-aligned, a name not from the left.
+QStringList alignmentFaults(QWidget* form);
 // The cells of `form`'s grids that show their text cut (elided with "…").
 QStringList cutCells(QWidget* form);
 

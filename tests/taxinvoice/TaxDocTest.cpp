@@ -741,6 +741,8 @@ TEST_F(TaxDocTest, PairsAreIssuedEndToEndAndAResumedSendIssuesSheetBOnly)
         if (frmTaxSaleEdit)
             frmTaxSaleEdit->close();
         flushDeletes();
+        // Only an invoice whose result came back a success is amended.
+        exec("update taxSale1 set ts_result = 'SUC001' where ts_pk = :k", {{"k", key}});
         Amendment::Pair p = Amendment::startPair(*TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, key), c.reason, true);
         if (c.otherBuyer) {
             p.b.custPk = "C2";

@@ -183,8 +183,8 @@ TEST_F(TaxInvoiceListTest, DeletingTakesOneInvoiceOrBothSheetsAndRefusesIssuedOn
     add("taxSale1", "T1", "2024-03-05", "C1", 10000);
     add("taxSale1", "T2", "2024-03-06", "C1", 20000, "202403064100000012345678");
     add("taxSale1", "T3", "2024-03-07", "C1", 30000, {}, {}, {}, {}, {}, "DOC-1");
-    add("taxSale1", "A1", "2024-03-08", "C2", -5000, {}, {}, "01", "T1", "A");
-    add("taxSale1", "B1", "2024-03-08", "C2", 5000, {}, {}, "01", "T1", "B");
+    add("taxSale1", "A1", "2024-03-08", "C2", -5000, {}, {}, "01", "T2", "A");
+    add("taxSale1", "B1", "2024-03-08", "C2", 5000, {}, {}, "01", "T2", "B");
     auto* f = open<TfrmTaxSale>("frmTaxSale");
     dates(f->dpDate1, f->dpDate2, "2024-03-01", "2024-03-31");
     click(f->sbDate);

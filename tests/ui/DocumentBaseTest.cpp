@@ -234,3 +234,39 @@ TEST(Checks, TheFirstFailingCheckSpeaksAndTakesTheFocus)
     EXPECT_TRUE(passes({{[] { return true; }, &a, "가"}}));
     EXPECT_TRUE(messages.texts.isEmpty());
 }
+
+// A store's refusal reaches the widget the screen maps its field to: a box, a
+// place that is more than a widget, or no focus for a field the screen has no
+// box for; the message is said first in every case.
+TEST(Checks, AStoresRefusalFocusesTheFieldTheScreenMapsItTo)
+{
+    enum class Field { Name, Line, Company };
+    MessageRecorder messages;
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    QLineEdit name, other;
+    l->addWidget(&name);
+    l->addWidget(&other);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    struct Case {
+        Field field;
+        QWidget* focused;
+        bool lineFocused;
+    };
+    for (const Case& c : {Case{Field::Name, &name, false}, Case{Field::Line, &other, true}, Case{Field::Company, &other, false}}) {
+        messages.clear();
+        other.setFocus();
+        QStringList order;
+        bool lineFocused = false;
+        refuseField(c.field, "거절", {{Field::Name, &name}, {Field::Line, [&] {
+                                                                 order = messages.texts;
+                                                                 lineFocused = true;
+                                                             }}});
+        EXPECT_EQ(messages.texts, QStringList{"거절"});
+        EXPECT_TRUE(c.focused->hasFocus());
+        EXPECT_EQ(lineFocused, c.lineFocused);
+        if (c.lineFocused)
+            EXPECT_EQ(order, QStringList{"거절"});   // said before the focus moves
+    }
+}

@@ -23,6 +23,8 @@
 #include "taxinvoice/TaxInvoiceScreens.h"
 #include "taxinvoice/TaxPurcScreens.h"
 #include "taxinvoice/TaxSaleStore.h"
+#include "frames/ListScreen.h"
+#include "ui/MaskEdit.h"
 #include "ui/Modal.h"
 #include "ui/TreeComboBox.h"
 
@@ -307,10 +309,10 @@ protected:
         EXPECT_EQ(TaxSaleStore::save(dm->main(), inv).outcome, TaxSaleStore::Outcome::Saved);
         return inv.pk;
     }
-    QString storeSlip()
+    QString storeSlip(const QString& pk = QStringLiteral("20260325090000000"), const QString& month = QStringLiteral("03"))
     {
         PaySlip s;
-        s.pk = QStringLiteral("20260325090000000");
+        s.pk = pk;
         s.empPk = QStringLiteral("E1");
         s.empCode = QStringLiteral("1001");
         s.empName = QStringLiteral("김일");
@@ -320,7 +322,7 @@ protected:
         s.emoName = kDept;
         s.pos = QStringLiteral("대리");
         s.year = QStringLiteral("2026");
-        s.month = QStringLiteral("03");
+        s.month = month;
         s.date = QStringLiteral("2026-03-25");
         SlipLine basic;
         basic.pk = QStringLiteral("PIP01");
@@ -334,10 +336,12 @@ protected:
         EXPECT_EQ(r.outcome, PaySlipStore::Outcome::Saved);
         return r.key;
     }
-    QString storeMoney(MoneyStore::Kind k)
+    QString storeMoney(MoneyStore::Kind k, const QString& pk = QString())
     {
         MoneyStore::Entry e;
-        e.pk = k == MoneyStore::Kind::Collection ? QStringLiteral("20260305100000000") : QStringLiteral("20260305110000000");
+        e.pk = !pk.isEmpty()                          ? pk
+               : k == MoneyStore::Kind::Collection ? QStringLiteral("20260305100000000")
+                                                   : QStringLiteral("20260305110000000");
         e.date = QStringLiteral("2026-03-05");
         e.party = {QStringLiteral("C1"), QStringLiteral("가나상사"), QStringLiteral("D1"), kDept, QStringLiteral("E1"),
                    QStringLiteral("김일")};
@@ -457,5 +461,94 @@ TEST_F(UnchangedSaveTest, TheStatementViewsShowTheStoredDepartment)
         view->findChild<QLineEdit*>(QStringLiteral("edPK"))->setText(key);
         QApplication::processEvents();
         EXPECT_EQ(view->findChild<TreeComboBox*>(QStringLiteral("tcEmpOrg"))->currentText(), kDept);
+    }
+}
+
+// After a save, the open list of its kind selects the document just saved (a
+// second one of the day, listed after the one the user had selected), and its
+// 수정 opens that document.
+TEST_F(UnchangedSaveTest, EveryListSelectsTheDocumentJustSaved)
+{
+    const struct {
+        const char* name;
+        const char* list;
+        const char* change;
+        const char* key;                                   // the rows' key field
+        std::function<QString(int)> store;                // the n-th document's key
+    } kinds[] = {
+        {"sales statement", "frmTransSale", "frmTransSaleEdit", "ts_pk", [this](int) { return storeSale(false); }},
+        {"sales return", "frmTransSale", "frmTransSaleEdit", "ts_pk", [this](int) { return storeSale(true); }},
+        {"purchase statement", "frmTransPurc", "frmTransPurcEdit", "ts_pk", [this](int) { return storePurc(false); }},
+        {"purchase return", "frmTransPurc", "frmTransPurcEdit", "ts_pk", [this](int) { return storePurc(true); }},
+        {"estimate", "frmEstim", "frmEstimEdit", "es_pk", [this](int) { return storeEstimate(); }},
+        {"purchase order", "frmPurcOrder", "frmPurcOrderEdit", "po_pk", [this](int) { return storeOrder(); }},
+        {"collection", "frmCollect", "frmCollectEdit", "cb_pk",
+         [this](int n) { return storeMoney(MoneyStore::Kind::Collection, QStringLiteral("2026030510000000%1").arg(n)); }},
+        {"payment", "frmPayment", "frmPaymentEdit", "cb_pk",
+         [this](int n) { return storeMoney(MoneyStore::Kind::Payment, QStringLiteral("2026030511000000%1").arg(n)); }},
+        {"tax invoice", "frmTaxSale", "frmTaxSaleEdit", "ts_pk",
+         [this](int) { return storeInvoice(InvoiceKind::Taxed, TradeSide::Sale); }},
+        {"tax-free invoice", "frmTaxFreeSale", "frmTaxFreeSaleEdit", "ts_pk",
+         [this](int) { return storeInvoice(InvoiceKind::TaxFree, TradeSide::Sale); }},
+        {"purchase tax invoice", "frmTaxPurc", "frmTaxPurcEdit", "ts_pk",
+         [this](int) { return storeInvoice(InvoiceKind::Taxed, TradeSide::Purchase); }},
+        {"purchase tax-free invoice", "frmTaxFreePurc", "frmTaxFreePurcEdit", "ts_pk",
+         [this](int) { return storeInvoice(InvoiceKind::TaxFree, TradeSide::Purchase); }},
+        {"pay slip", "frmPayBook", "frmPayBookEdit", "pb_pk",
+         [this](int n) { return storeSlip(QStringLiteral("2026032509000000%1").arg(n), QStringLiteral("0%1").arg(n + 1)); }},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const QString first = k.store(1);
+        ASSERT_FALSE(first.isEmpty());
+        auto* list = qobject_cast<ListScreen*>(ScreenRegistry::open(QString::fromLatin1(k.list)));
+        ASSERT_TRUE(list);
+        QApplication::processEvents();
+        // The whole year, wherever the list keeps its period.
+        for (MaskEdit* box : list->findChildren<MaskEdit*>())
+            if (box->objectName().endsWith(QLatin1Char('1')))
+                box->setMaskedText(QStringLiteral("2026-01-01"));
+            else if (box->objectName().endsWith(QLatin1Char('2')))
+                box->setMaskedText(QStringLiteral("2026-12-31"));
+        for (const char* name : {"edPayMonth1", "edPayMonth2"})
+            if (auto* month = list->findChild<QLineEdit*>(QLatin1String(name)))
+                month->setText(QLatin1String(name).endsWith(QLatin1Char('1')) ? QStringLiteral("01") : QStringLiteral("12"));
+        for (const char* name : {"edPayYear1", "edPayYear2"})
+            if (auto* year = list->findChild<QLineEdit*>(QLatin1String(name)))
+                year->setText(QStringLiteral("2026"));
+        const int page = list->currentPage();
+        ASSERT_TRUE(list->run(page));
+        ListModel* m = list->model(page);
+        const auto rowOf = [&](const QString& key) {
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (m->value(r, QLatin1String(k.key)).toString().trimmed() == key)
+                    return r;
+            return -1;
+        };
+        ASSERT_GE(rowOf(first), 0);
+        list->grid(page)->setCurrentRow(rowOf(first));
+
+        const QString second = k.store(2);
+        ASSERT_FALSE(second.isEmpty());
+        ASSERT_NE(second, first);
+        QApplication::processEvents();
+        const int row = list->currentRow(page);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(m->value(row, QLatin1String(k.key)).toString().trimmed(), second);
+
+        messages.clear();
+        auto* edit = list->findChild<QPushButton*>(QStringLiteral("sbEdit"));
+        ASSERT_TRUE(edit);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QApplication::processEvents();
+        QWidget* change = ScreenRegistry::window(QString::fromLatin1(k.change));
+        ASSERT_TRUE(change) << messages.texts.join(" / ").toStdString();
+        auto* pk = change->findChild<QLineEdit*>(QStringLiteral("edPK"));
+        ASSERT_TRUE(pk);
+        EXPECT_EQ(pk->text(), second);
+        for (const QString& name : ScreenRegistry::names())
+            if (QWidget* w = ScreenRegistry::window(name))
+                w->close();
+        flushDeletes();
     }
 }

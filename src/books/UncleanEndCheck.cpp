@@ -1,0 +1,195 @@
+#include "books/UncleanEndCheck.h"
+
+#include "books/KeptTotals.h"
+#include "data/DbError.h"
+#include "data/Query.h"
+
+namespace UncleanEndCheck {
+
+namespace {
+
+// The program's own indexes that are switched off: a rebuild cut short leaves one so.
+QStringList inactiveIndexes(const QSqlDatabase& db)
+{
+    Query q(db);
+    q.add(QStringLiteral("select trim(rdb$index_name) as n from rdb$indices"));
+    q.add(QStringLiteral("where rdb$index_inactive = 1 and coalesce(rdb$system_flag, 0) = 0 order by 1"));
+    q.open();
+    QStringList out;
+    for (; !q.eof(); q.next())
+        out << q.text(QStringLiteral("n"));
+    return out;
+}
+
+// The name as the engine stores it, quoted: it comes from the engine's
+// catalogue or its validation, never from what a user typed, and an index
+// name cannot be a bound parameter.
+QString quotedName(QString name)
+{
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// Switching an index on rebuilds it from the rows, also when it is on already,
+// and also for one that backs a primary, unique or foreign key, which the
+// engine never lets be switched off.
+void rebuildIndex(const QSqlDatabase& db, const QString& name)
+{
+    Transaction tx(db);
+    Query q(db, QStringLiteral("alter index %1 active").arg(quotedName(name)));
+    q.exec();
+    tx.commit();
+}
+
+QString summary(const Outcome& o)
+{
+    QStringList parts;
+    if (o.rebuilt.isEmpty() && o.notMended.isEmpty())
+        parts << QStringLiteral("이상 없음");
+    if (!o.rebuilt.isEmpty())
+        parts << QStringLiteral("색인 %1개 재구성").arg(o.rebuilt.size());
+    if (!o.notMended.isEmpty())
+        parts << QStringLiteral("색인 %1개 복구 실패").arg(o.notMended.size());
+    if (o.totalsRemade)
+        parts << QStringLiteral("집계 재계산");
+    return parts.join(QStringLiteral(", ")).left(40);
+}
+
+void writeLog(Transaction& tx, const Outcome& o, const UserLogContext& who)
+{
+    const QString form = QLatin1String(kLogForm);
+    for (const QString& name : o.rebuilt)
+        WriteUserLog(tx, who, form, QStringLiteral("색인 재구성"), name.left(40));
+    for (const QString& name : o.notMended)
+        WriteUserLog(tx, who, form, QStringLiteral("색인 복구 실패"), name.left(40));
+    WriteUserLog(tx, who, form, QStringLiteral("비정상 종료 후 점검"), summary(o));
+}
+
+}
+
+QStringList Outcome::damagedTables() const
+{
+    QStringList out;
+    for (const EngineValidation::Finding& f : validation.errors)
+        if (f.index.isEmpty()) {
+            const QString t = f.table.isEmpty() ? QStringLiteral("(전체)") : f.table;
+            if (!out.contains(t))
+                out << t;
+        }
+    return out;
+}
+
+Outcome inspect(const QSqlDatabase& db)
+{
+    Outcome o;
+    o.validation = EngineValidation::validate(db);
+    if (o.validation.ran()) {
+        try {
+            o.switchedOff = inactiveIndexes(db);
+        } catch (const DbError& e) {
+            o.repairError = e.message();
+        }
+    }
+    return o;
+}
+
+void repair(const QSqlDatabase& db, Outcome& o, const UserLogContext& who)
+{
+    if (o.unchecked() || o.rowsDamaged())
+        return;
+    o.repaired = true;
+    QStringList wanted = o.validation.damagedIndexes();
+    for (const QString& name : o.switchedOff)
+        if (!wanted.contains(name))
+            wanted << name;
+    QStringList done;
+    for (const QString& name : wanted) {
+        try {
+            rebuildIndex(db, name);
+            done << name;
+        } catch (const DbError& e) {
+            o.notMended << name;
+            o.repairError = e.message();
+        }
+    }
+    if (!done.isEmpty()) {
+        // A rebuild is only believed once the engine finds the index sound.
+        const EngineValidation::Report again = EngineValidation::validate(db);
+        QStringList stillOff;
+        try {
+            stillOff = inactiveIndexes(db);
+        } catch (const DbError& e) {
+            o.repairError = e.message();
+        }
+        if (!again.ran() && o.repairError.isEmpty())
+            o.repairError = again.failure;
+        const QStringList damaged = again.damagedIndexes();
+        for (const QString& name : done)
+            (damaged.contains(name) || stillOff.contains(name) ? o.notMended : o.rebuilt) << name;
+    }
+    try {
+        Transaction tx(db);
+        KeptTotals::rebuild(tx);
+        o.totalsRemade = true;
+        writeLog(tx, o, who);
+        tx.commit();
+    } catch (const DbError& e) {
+        o.totalsRemade = false;
+        o.repairError = e.message();
+        try {
+            Transaction tx(db);
+            writeLog(tx, o, who);
+            tx.commit();
+        } catch (const DbError&) {
+            // The message still tells the user; the log is not worth a second failure.
+        }
+    }
+}
+
+void recordKeptOn(const QSqlDatabase& db, const Outcome& o, const UserLogContext& who)
+{
+    Transaction tx(db);
+    WriteUserLog(tx, who, QLatin1String(kLogForm), QStringLiteral("손상 확인 후 계속 사용"),
+                 o.damagedTables().join(QLatin1Char(',')).left(40));
+    tx.commit();
+}
+
+QString message(const Outcome& o)
+{
+    const QString head = QStringLiteral("프로그램이 지난번에 정상적으로 종료되지 않아 데이터베이스를 점검했습니다.");
+    if (o.unchecked())
+        return QStringLiteral("프로그램이 지난번에 정상적으로 종료되지 않았으나 데이터베이스를 점검하지 못했습니다.")
+            + QStringLiteral("\r\r") + o.validation.failure;
+    if (o.rowsDamaged())
+        return head + QStringLiteral("\r\r") + QStringLiteral("자료가 저장된 부분이 손상되어 프로그램이 복구할 수 없습니다.")
+            + QStringLiteral("\r") + QStringLiteral("손상된 자료: ") + o.damagedTables().join(QStringLiteral(", "))
+            + QStringLiteral("\r\r") + QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다.")
+            + QStringLiteral("\r") + QStringLiteral("(데이터 백업 및 복원 메뉴는 로그인하지 않고도 사용할 수 있습니다.)")
+            + QStringLiteral("\r\r") + QStringLiteral("점검 후 데이터베이스에는 아무것도 기록하지 않았습니다.");
+    QString text = head + QStringLiteral("\r\r");
+    if (o.validation.clean() && o.switchedOff.isEmpty())
+        text += QStringLiteral("손상된 곳은 없었습니다.");
+    if (!o.rebuilt.isEmpty())
+        text += QStringLiteral("손상되었거나 꺼져 있던 색인 %1개를 다시 만들었습니다: ").arg(o.rebuilt.size())
+            + o.rebuilt.join(QStringLiteral(", "));
+    if (!o.notMended.isEmpty())
+        text += (o.rebuilt.isEmpty() ? QString() : QStringLiteral("\r"))
+            + QStringLiteral("색인 %1개를 복구하지 못했습니다: ").arg(o.notMended.size()) + o.notMended.join(QStringLiteral(", "))
+            + QStringLiteral("\r") + QStringLiteral("다른 PC에서 프로그램을 모두 종료한 뒤 이 PC에서 프로그램을 다시 시작해 주십시오.")
+            + QStringLiteral("\r") + QStringLiteral("계속 복구되지 않으면 마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
+    if (o.totalsRemade)
+        text += QStringLiteral("\r") + QStringLiteral("재고와 잔액 등의 집계를 저장된 자료로부터 다시 계산했습니다.");
+    else if (o.repaired)
+        text += QStringLiteral("\r") + QStringLiteral("재고와 잔액 등의 집계를 다시 계산하지 못했습니다.");
+    if (!o.repairError.isEmpty())
+        text += QStringLiteral("\r\r") + o.repairError;
+    return text;
+}
+
+QString keepOnQuestion()
+{
+    return QStringLiteral("손상된 데이터베이스로 계속 진행하시겠습니까?") + QStringLiteral("\r\r")
+        + QStringLiteral("[예] 로그인을 계속합니다. 다음 시작 때 다시 점검합니다.") + QStringLiteral("\r")
+        + QStringLiteral("[아니오] 로그인하지 않습니다. 데이터 백업 및 복원 메뉴에서 백업 파일로 복원할 수 있습니다.");
+}
+
+}

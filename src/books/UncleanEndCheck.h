@@ -1,0 +1,59 @@
+#pragma once
+#include "books/UserLogBook.h"
+#include "data/EngineValidation.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+
+// What the main PC does when the last run on its database did not end cleanly
+// (data/RunMarker.h). A program killed inside a write can leave one of the
+// engine's pages half written: an index that lost entries, sums read through
+// it that are off, at worst a page of rows. The check runs in two halves so
+// that nothing is written into a database whose rows are damaged until the
+// user has decided what to do with it:
+//   inspect  the engine's validation, nothing written;
+//   repair   every damaged or switched-off index rebuilt and validated again,
+//            the kept sums made anew from the rows, the findings in the user log.
+namespace UncleanEndCheck {
+
+struct Outcome {
+    EngineValidation::Report validation;   // as inspect found the database
+    QStringList switchedOff;   // the program's indexes found inactive
+    QStringList rebuilt;       // indexes rebuilt and found sound afterwards
+    QStringList notMended;     // indexes still damaged, or whose rebuild failed
+    QString repairError;       // the database's text where a repair step failed
+    bool totalsRemade = false;
+    bool repaired = false;     // repair ran
+
+    // The validation could not run at all.
+    bool unchecked() const { return !validation.ran(); }
+    // Damage to the pages of rows: only a backup brings them back.
+    bool rowsDamaged() const { return validation.ran() && validation.rowsDamaged(); }
+    // The tables whose rows are damaged.
+    QStringList damagedTables() const;
+};
+
+// The engine's validation of the database and the indexes switched off; writes nothing.
+Outcome inspect(const QSqlDatabase& db);
+
+// Rebuilds what inspect found (an index is rebuilt by switching it on again,
+// which the engine allows also for an index that backs a key), validates
+// again, makes the kept sums anew and writes the findings into the user log,
+// the sums and the log in one transaction. Does nothing on a database whose
+// rows are damaged or that could not be checked. A database error in a step is
+// kept in repairError and the steps after it still run where they can.
+void repair(const QSqlDatabase& db, Outcome& o, const UserLogContext& who);
+
+// Writes into the user log that damaged rows were found and the user went on
+// with the database (asked after inspect).
+void recordKeptOn(const QSqlDatabase& db, const Outcome& o, const UserLogContext& who);
+
+// What the user is told, in Korean.
+QString message(const Outcome& o);
+// The question after damage to rows: go on with this database?
+QString keepOnQuestion();
+
+// The user log's form name for every row the check writes.
+inline constexpr const char* kLogForm = "DbCheck";
+
+}

@@ -1,0 +1,211 @@
+#include "data/EngineValidation.h"
+
+#include "data/DbError.h"
+#include "data/Query.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <ibase.h>
+
+namespace EngineValidation {
+
+namespace {
+
+QString statusText(const ISC_STATUS* status)
+{
+    QStringList parts;
+    char buf[512];
+    const ISC_STATUS* p = status;
+    while (fb_interpret(buf, sizeof buf, &p))
+        parts << QString::fromUtf8(buf);
+    return parts.join(QLatin1Char(' '));
+}
+
+void addItem(QByteArray& spb, char tag, const QByteArray& value)
+{
+    spb.append(tag);
+    spb.append(char(value.size()));
+    spb.append(value);
+}
+
+void addLongItem(QByteArray& spb, char tag, const QByteArray& value)
+{
+    spb.append(tag);
+    spb.append(char(value.size() & 0xff));
+    spb.append(char((value.size() >> 8) & 0xff));
+    spb.append(value);
+}
+
+// Reads the service's output, one line per query, until it says no more.
+QString readLines(isc_svc_handle* svc, QStringList& lines)
+{
+    ISC_STATUS_ARRAY status{};
+    const char items[] = {isc_info_svc_line};
+    QByteArray buffer(16 * 1024, '\0');
+    for (;;) {
+        if (isc_service_query(status, svc, nullptr, 0, nullptr, sizeof items, items, (unsigned short)(buffer.size() - 1),
+                              buffer.data()))
+            return statusText(status);
+        const char* p = buffer.constData();
+        if (*p != isc_info_svc_line)
+            return QStringLiteral("unexpected service reply");
+        ++p;
+        const int length = isc_vax_integer(p, 2);
+        p += 2;
+        if (length == 0)
+            return {};
+        lines << QString::fromUtf8(p, length);
+    }
+}
+
+// Whether a reader sees the row with this record number: its key is the
+// table's number and the record number plus one, each four bytes, low first.
+bool rowVisible(const QSqlDatabase& db, const QString& table, quint32 record)
+{
+    Query rel(db, QStringLiteral("select rdb$relation_id as id from rdb$relations where rdb$relation_name = :t"));
+    rel.param(QStringLiteral("t"), table);
+    rel.open();
+    if (rel.eof())
+        return true;
+    const quint32 parts[2] = {quint32(rel.value(QStringLiteral("id")).toUInt()), record + 1};
+    Query q(db);
+    q.add(QStringLiteral("select count(*) as n from %1 where rdb$db_key = cast(")
+              .arg(QLatin1Char('"') + QString(table).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"')));
+    for (int i = 0; i < 8; ++i) {
+        q.add(QStringLiteral("%1ascii_char(:b%2)").arg(i ? QStringLiteral("|| ") : QString()).arg(i));
+        q.param(QStringLiteral("b%1").arg(i), int((parts[i / 4] >> (8 * (i % 4))) & 0xff));
+    }
+    q.add(QStringLiteral("as char(8) character set octets)"));
+    q.open();
+    return q.value(QStringLiteral("n")).toInt() > 0;
+}
+
+// Moves the missing entries of rows nobody sees from errors to leftovers.
+void setLeftoversApart(const QSqlDatabase& db, Report& r)
+{
+    static const QRegularExpression missing(QStringLiteral("missing entries for record (\\d+)"));
+    QList<Finding> errors;
+    for (const Finding& f : r.errors) {
+        const auto m = missing.match(f.text);
+        bool leftover = false;
+        if (m.hasMatch() && !f.table.isEmpty()) {
+            try {
+                Transaction reading(db);
+                leftover = !rowVisible(db, f.table, m.captured(1).toUInt());
+            } catch (const DbError&) {
+                leftover = false;   // not known: counted as damage
+            }
+        }
+        (leftover ? r.leftovers : errors) << f;
+    }
+    r.errors = errors;
+}
+
+const QRegularExpression& timePrefix()
+{
+    static const QRegularExpression re(QStringLiteral("^\\d{1,2}:\\d{2}:\\d{2}\\.\\d+\\s+"));
+    return re;
+}
+
+}
+
+QStringList Report::damagedIndexes() const
+{
+    QStringList out;
+    for (const Finding& f : errors)
+        if (!f.index.isEmpty() && !out.contains(f.index))
+            out << f.index;
+    return out;
+}
+
+bool Report::rowsDamaged() const
+{
+    for (const Finding& f : errors)
+        if (f.index.isEmpty())
+            return true;
+    return false;
+}
+
+Report parse(const QStringList& engineLines)
+{
+    static const QRegularExpression table(QStringLiteral("^Relation \\d+ \\((.*)\\)$"));
+    static const QRegularExpression index(QStringLiteral("^Index (\\d+) \\((.*)\\)$"));
+    static const QRegularExpression corrupt(QStringLiteral("^Error: Index (\\d+) is corrupt"));
+    Report r;
+    for (const QString& raw : engineLines) {
+        QString line = raw.trimmed();
+        line.remove(timePrefix());
+        if (!line.isEmpty())
+            r.lines << line;
+    }
+    // An index is named where its walk starts; an error that names it by
+    // number may come before that, while the table's rows are read.
+    QHash<QString, QHash<QString, QString>> indexNames;
+    QString current;
+    for (const QString& line : r.lines) {
+        if (const auto m = table.match(line); m.hasMatch())
+            current = m.captured(1);
+        else if (const auto m = index.match(line); m.hasMatch())
+            indexNames[current].insert(m.captured(1), m.captured(2));
+    }
+    current.clear();
+    QString walking;   // the index being walked, empty while the rows are read
+    for (const QString& line : r.lines) {
+        if (const auto m = table.match(line); m.hasMatch()) {
+            current = m.captured(1);
+            walking.clear();
+        } else if (const auto m = index.match(line); m.hasMatch()) {
+            walking = m.captured(2);
+        } else if (line.startsWith(QLatin1String("Relation ")) || line.startsWith(QLatin1String("Validation "))) {
+            walking.clear();
+        } else if (line.startsWith(QLatin1String("Error:"))) {
+            Finding f{current, walking, line};
+            if (const auto m = corrupt.match(line); m.hasMatch())
+                f.index = indexNames.value(current).value(m.captured(1));
+            r.errors << f;
+        }
+    }
+    return r;
+}
+
+Report validate(const QSqlDatabase& db)
+{
+    Report r;
+    const QString host = db.hostName();
+    const QByteArray service = host.isEmpty() ? QByteArrayLiteral("service_mgr")
+                                              : (host + QStringLiteral(":service_mgr")).toUtf8();
+    QByteArray spb;
+    spb.append(char(isc_spb_version));
+    spb.append(char(isc_spb_current_version));
+    addItem(spb, isc_spb_user_name, db.userName().toUtf8());
+    addItem(spb, isc_spb_password, db.password().toUtf8());
+    ISC_STATUS_ARRAY status{};
+    isc_svc_handle svc = 0;
+    if (isc_service_attach(status, 0, service.constData(), &svc, short(spb.size()), spb.constData())) {
+        r.failure = statusText(status);
+        return r;
+    }
+    QByteArray request;
+    request.append(char(isc_action_svc_validate));
+    addLongItem(request, isc_spb_dbname, db.databaseName().toUtf8());
+    QStringList lines;
+    if (isc_service_start(status, &svc, nullptr, short(request.size()), request.constData()))
+        r.failure = statusText(status);
+    else
+        r.failure = readLines(&svc, lines);
+    ISC_STATUS_ARRAY detach{};
+    isc_service_detach(detach, &svc);
+    if (!r.failure.isEmpty())
+        return r;
+    Report parsed = parse(lines);
+    // A run cut short (the database in exclusive use, a table locked too long)
+    // says so in its lines and never reaches its end.
+    if (!parsed.lines.contains(QStringLiteral("Validation finished")))
+        parsed.failure = parsed.lines.isEmpty() ? QStringLiteral("no output") : parsed.lines.last();
+    else if (db.isOpen() && !Transaction::isOpenOn(db))
+        setLeftoversApart(db, parsed);
+    return parsed;
+}
+
+}

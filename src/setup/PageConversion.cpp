@@ -1,0 +1,538 @@
+#include "setup/PageConversion.h"
+
+#include "books/KeptTotals.h"
+#include "data/DbError.h"
+#include "data/Query.h"
+#include "data/Schema.h"
+#include "data/EngineCache.h"
+#include "platform/PrivateFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+#include <filesystem>
+#include <exception>
+
+#include <ibase.h>
+
+namespace {
+
+// A step that failed, with the reason for the user.
+struct StepError {
+    QString reason;
+};
+
+QString statusText(const ISC_STATUS* status)
+{
+    QString text;
+    char buf[512];
+    const ISC_STATUS* p = status;
+    while (fb_interpret(buf, sizeof buf, &p)) {
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += QString::fromUtf8(buf);
+    }
+    return text;
+}
+
+bool renameNoThrow(const QString& from, const QString& to)
+{
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()), ec);
+    return !ec;
+}
+
+// The engine's service manager where the connection's database lives: the
+// embedded engine's own, or the server's the connection goes to.
+class Services {
+public:
+    explicit Services(const QSqlDatabase& db) : m_user(db.userName().toUtf8()), m_password(db.password().toUtf8())
+    {
+        if (!db.hostName().isEmpty()) {
+            m_target = db.hostName().toLocal8Bit();
+            if (db.port() != -1)
+                m_target += '/' + QByteArray::number(db.port());
+            m_target += ':';
+        }
+        m_target += "service_mgr";
+    }
+
+    void backup(const QString& database, const QString& backupFile)
+    {
+        QByteArray spb(1, char(isc_action_svc_backup));
+        text(spb, isc_spb_dbname, database);
+        text(spb, isc_spb_bkp_file, backupFile);
+        // The copy is made to be restored at once: the old versions stay where they are.
+        number(spb, isc_spb_options, isc_spb_bkp_no_garbage_collect);
+        spb.append(char(isc_spb_verbose));
+        run(spb);
+    }
+
+    void restore(const QString& backupFile, const QString& database, int pageSize, int buffers)
+    {
+        QByteArray spb(1, char(isc_action_svc_restore));
+        text(spb, isc_spb_bkp_file, backupFile);
+        text(spb, isc_spb_dbname, database);
+        number(spb, isc_spb_res_page_size, pageSize);
+        number(spb, isc_spb_res_buffers, buffers);
+        number(spb, isc_spb_options, isc_spb_res_create);
+        spb.append(char(isc_spb_verbose));
+        run(spb);
+    }
+
+    // Single: the database account's one connection alone; no other PC can come in.
+    // Refused, rather than forced, when someone is connected.
+    void shut(const QString& database)
+    {
+        QByteArray spb(1, char(isc_action_svc_properties));
+        text(spb, isc_spb_dbname, database);
+        spb.append(char(isc_spb_prp_shutdown_mode));
+        spb.append(char(isc_spb_prp_sm_single));
+        number(spb, isc_spb_prp_attachments_shutdown, 0);
+        run(spb);
+    }
+
+    void open(const QString& database)
+    {
+        QByteArray spb(1, char(isc_action_svc_properties));
+        text(spb, isc_spb_dbname, database);
+        spb.append(char(isc_spb_prp_online_mode));
+        spb.append(char(isc_spb_prp_sm_normal));
+        run(spb);
+    }
+
+private:
+    static void text(QByteArray& spb, char tag, const QString& value)
+    {
+        const QByteArray v = value.toUtf8();
+        spb.append(tag);
+        spb.append(char(v.size() & 0xff));
+        spb.append(char((v.size() >> 8) & 0xff));
+        spb.append(v);
+    }
+    static void number(QByteArray& spb, char tag, int value)
+    {
+        spb.append(tag);
+        for (int i = 0; i < 4; ++i)
+            spb.append(char((value >> (8 * i)) & 0xff));
+    }
+
+    // Starts the request and reads its output to the end: the service's own
+    // failure comes back with the last read.
+    void run(const QByteArray& request)
+    {
+        QByteArray attach;
+        attach.append(char(isc_spb_version));
+        attach.append(char(isc_spb_current_version));
+        for (const auto& [tag, value] : {std::pair{char(isc_spb_user_name), m_user}, std::pair{char(isc_spb_password), m_password}}) {
+            attach.append(tag);
+            attach.append(char(value.size()));
+            attach.append(value);
+        }
+        ISC_STATUS_ARRAY status{};
+        isc_svc_handle handle = 0;
+        if (isc_service_attach(status, 0, m_target.constData(), &handle, static_cast<unsigned short>(attach.size()),
+                               attach.constData()))
+            throw StepError{statusText(status)};
+        struct Detach {
+            isc_svc_handle* h;
+            ~Detach()
+            {
+                ISC_STATUS_ARRAY s{};
+                isc_service_detach(s, h);
+            }
+        } detach{&handle};
+        if (isc_service_start(status, &handle, nullptr, static_cast<unsigned short>(request.size()), request.constData()))
+            throw StepError{statusText(status)};
+        const char items[] = {isc_info_svc_line};
+        char buf[4096];
+        for (;;) {
+            if (isc_service_query(status, &handle, nullptr, 0, nullptr, sizeof items, items, sizeof buf, buf))
+                throw StepError{statusText(status)};
+            if (buf[0] != isc_info_svc_line)
+                break;
+            if (isc_vax_integer(buf + 1, 2) == 0)
+                break;
+        }
+    }
+
+    QByteArray m_target, m_user, m_password;
+};
+
+// A connection of its own to another file, with the program's settings.
+class Attached {
+public:
+    Attached(const QSqlDatabase& like, const QString& file)
+        : m_name(QStringLiteral("qvl-pages-") + QUuid::createUuid().toString(QUuid::Id128))
+    {
+        QSqlDatabase c = QSqlDatabase::cloneDatabase(like, m_name);
+        c.setDatabaseName(file);
+        if (!c.open())
+            throw StepError{QStringLiteral("데이터베이스 파일을 열 수 없습니다.\r") + QDir::toNativeSeparators(file)
+                            + QStringLiteral("\r") + c.lastError().text()};
+    }
+    ~Attached()
+    {
+        {
+            QSqlDatabase c = QSqlDatabase::database(m_name, false);
+            if (c.isOpen())
+                c.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+};
+
+QString quotedName(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QStringList texts(const QSqlDatabase& db, const QString& sql, const QString& bound = QString())
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throwDbError(q.lastError());
+    if (!bound.isNull())
+        q.bindValue(0, bound);
+    if (!q.exec())
+        throwDbError(q.lastError());
+    QStringList out;
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << (q.value(i).isNull() ? QStringLiteral("\x01") : q.value(i).toString().trimmed());
+        out << cells.join(QLatin1Char('\x1f'));
+    }
+    return out;
+}
+
+// Every table's name with its number of rows.
+QMap<QString, qint64> rowCounts(const QSqlDatabase& db)
+{
+    QMap<QString, qint64> out;
+    const QStringList tables = texts(db, QStringLiteral("select trim(rdb$relation_name) from rdb$relations"
+                                                        " where coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null"
+                                                        " and coalesce(rdb$relation_type, 0) = 0"));
+    for (const QString& table : tables) {
+        // The name comes from the database's own catalogue.
+        const QStringList n = texts(db, QStringLiteral("select count(*) from ") + quotedName(table));
+        out.insert(table, n.value(0).toLongLong());
+    }
+    return out;
+}
+
+// A kept-sum table added up per key: the deltas the triggers write and the rows a
+// rebuild writes give the same lines. A key whose sums are all nothing is left out.
+QStringList keptSums(const QSqlDatabase& db, const QString& table)
+{
+    const QStringList columns = texts(db,
+                                      QStringLiteral("select trim(rf.rdb$field_name), f.rdb$field_type from rdb$relation_fields rf"
+                                                     " join rdb$fields f on f.rdb$field_name = rf.rdb$field_source"
+                                                     " where rf.rdb$relation_name = ? and rf.rdb$identity_type is null"
+                                                     " order by rf.rdb$field_position"),
+                                      table.toUpper());
+    QStringList keys, sums, anySum;
+    for (const QString& c : columns) {
+        const QString name = quotedName(c.section(QLatin1Char('\x1f'), 0, 0));
+        const int type = c.section(QLatin1Char('\x1f'), 1, 1).toInt();
+        if (type == 14 || type == 37) {
+            keys << name;
+        } else {
+            sums << QStringLiteral("cast(sum(%1) as varchar(40))").arg(name);
+            anySum << QStringLiteral("sum(%1) <> 0").arg(name);
+        }
+    }
+    if (sums.isEmpty())
+        return {};
+    QString sql = QStringLiteral("select ") + (keys + sums).join(QStringLiteral(", ")) + QStringLiteral(" from ")
+                  + quotedName(table.toUpper());
+    if (!keys.isEmpty()) {
+        QStringList at;
+        for (int i = 1; i <= keys.size(); ++i)
+            at << QString::number(i);
+        sql += QStringLiteral(" group by ") + at.join(QStringLiteral(", "));
+        sql += QStringLiteral(" having ") + anySum.join(QStringLiteral(" or "));
+        sql += QStringLiteral(" order by ") + at.join(QStringLiteral(", "));
+    }
+    return texts(db, sql);
+}
+
+QString stepName(PageConversion::Step step)
+{
+    switch (step) {
+    case PageConversion::Step::Backup:
+        return QStringLiteral("백업");
+    case PageConversion::Step::Copy:
+        return QStringLiteral("새 형식으로 복사");
+    case PageConversion::Step::Check:
+        return QStringLiteral("복사본 검사");
+    case PageConversion::Step::Swap:
+        return QStringLiteral("파일 교체");
+    }
+    return {};
+}
+
+void injected(PageConversion::Step step)
+{
+    if (PageConversion::failAt && PageConversion::failAt(step))
+        throw StepError{QStringLiteral("시험용으로 실패시킨 단계입니다.")};
+}
+
+}
+
+QString PageConversion::Result::message() const
+{
+    switch (kind) {
+    case NotNeeded:
+        return {};
+    case OthersConnected:
+        return QStringLiteral("데이터베이스를 새 저장 형식(4KB 페이지)으로 바꾸어야 하지만 다른 PC가 접속해 있어 바꾸지 못했습니다.\r"
+                              "지금은 이전 형식 그대로 사용합니다.\r\r"
+                              "모든 PC에서 프로그램을 종료한 뒤 이 PC에서 프로그램을 다시 시작하면 바뀝니다.");
+    case Converted: {
+        QString m = QStringLiteral("데이터베이스를 새 저장 형식(4KB 페이지)으로 바꾸었습니다.\r"
+                                   "프로그램이 비정상적으로 끝날 때 데이터가 손상될 위험을 줄이기 위한 변경입니다.\r"
+                                   "모든 표의 자료 수와 합계를 확인했습니다.\r\r");
+        if (!archive.isEmpty())
+            m += QStringLiteral("백업파일: ") + QDir::toNativeSeparators(archive) + QStringLiteral("\r");
+        m += QStringLiteral("이전 데이터베이스 파일: ") + QDir::toNativeSeparators(kept);
+        return m;
+    }
+    case Failed:
+        return QStringLiteral("데이터베이스를 새 저장 형식(4KB 페이지)으로 바꾸지 못했습니다.\r"
+                              "기존 데이터베이스를 그대로 사용합니다.\r\r")
+               + QStringLiteral("단계: ") + stepName(failedStep) + QStringLiteral("\r") + reason;
+    }
+    return {};
+}
+
+namespace {
+// The file's rows copied through the engine's backup and restore into a new file
+// of the program's page size.
+void copyAtSize(Services& services, const QString& from, const QString& backupFile, const QString& to,
+                int pageSize = Schema::kPageSize)
+{
+    services.backup(from, backupFile);
+    services.restore(backupFile, to, pageSize, EngineCache::pages() * Schema::kPageSize / pageSize);
+    QFile::remove(backupFile);
+}
+
+// The copy has the program's page size and every table the rows of the original.
+void compareCounts(const QSqlDatabase& like, const QString& from, const QString& to, int pageSize = Schema::kPageSize)
+{
+    Attached oldDb(like, from);
+    Attached newDb(like, to);
+    {
+        Query q(newDb.db(), QStringLiteral("select mon$page_size as n from mon$database"));
+        q.open();
+        if (q.value(QStringLiteral("n")).toInt() != pageSize)
+            throw StepError{QStringLiteral("복사본의 페이지 크기가 %1바이트입니다.").arg(q.text(QStringLiteral("n")))};
+    }
+    const QMap<QString, qint64> before = rowCounts(oldDb.db()), after = rowCounts(newDb.db());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (after.value(it.key(), -1) != it.value())
+            throw StepError{QStringLiteral("복사본의 %1 표의 자료 수가 다릅니다. (%2 / %3)")
+                                .arg(it.key())
+                                .arg(it.value())
+                                .arg(after.value(it.key(), 0))};
+    if (after.size() != before.size())
+        throw StepError{QStringLiteral("복사본의 표 수가 다릅니다. (%1 / %2)").arg(before.size()).arg(after.size())};
+}
+
+QString besideName(const QString& file, const QString& tag, const char* suffix)
+{
+    const QFileInfo fi(file);
+    return fi.absoluteDir().filePath(fi.completeBaseName() + QStringLiteral("_4KB_") + tag + QLatin1String(suffix));
+}
+}
+
+QString PageConversion::copyAtPageSize(const QSqlDatabase& like, const QString& file, QString* error, int pageSize)
+{
+    if (pageSize <= 0)
+        pageSize = Schema::kPageSize;
+    const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QString copyFile = besideName(file, tag, ".tmp"), backupFile = besideName(file, tag, ".fbk");
+    try {
+        Services services(like);
+        copyAtSize(services, file, backupFile, copyFile, pageSize);
+        compareCounts(like, file, copyFile, pageSize);
+        return copyFile;
+    } catch (const StepError& e) {
+        *error = e.reason;
+    } catch (const DbError& e) {
+        *error = e.message();
+    }
+    QFile::remove(backupFile);
+    QFile::remove(copyFile);
+    return {};
+}
+
+PageConversion::PageConversion(QSqlDatabase db, QString file, BackupRoutine backup, bool keptSums)
+    : m_db(std::move(db)), m_file(std::move(file)), m_backup(std::move(backup)), m_keptSums(keptSums)
+{
+}
+
+int PageConversion::pageSize()
+{
+    Query q(m_db, QStringLiteral("select mon$page_size as n from mon$database"));
+    q.open();
+    return q.value(QStringLiteral("n")).toInt();
+}
+
+int PageConversion::otherAttachments()
+{
+    Query q(m_db);
+    q.add(QStringLiteral("select count(*) as n from mon$attachments"));
+    q.add(QStringLiteral(" where mon$attachment_id <> current_connection and mon$system_flag = 0"));
+    q.open();
+    return q.value(QStringLiteral("n")).toInt();
+}
+
+PageConversion::Result PageConversion::fail(Step step, const QString& reason)
+{
+    Result r;
+    r.kind = Result::Failed;
+    r.failedStep = step;
+    r.reason = reason;
+    return r;
+}
+
+QString PageConversion::keptName() const
+{
+    const QFileInfo fi(m_file);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    QString name;
+    for (int i = 0; name.isEmpty() || QFileInfo::exists(name); ++i)
+        name = fi.absoluteDir().filePath(fi.completeBaseName() + QStringLiteral("_8KB_") + stamp
+                                         + (i ? QStringLiteral("_%1").arg(i) : QString()) + QLatin1Char('.') + fi.suffix());
+    return name;
+}
+
+PageConversion::Result PageConversion::run()
+{
+    Result done;
+    try {
+        if (pageSize() == Schema::kPageSize)
+            return done;
+        if (otherAttachments() > 0) {
+            done.kind = Result::OthersConnected;
+            return done;
+        }
+    } catch (const DbError& e) {
+        return fail(Step::Backup, e.message());
+    }
+
+    Step step = Step::Backup;
+    QString archive;
+    try {
+        injected(step);
+        if (m_backup)
+            archive = m_backup();
+    } catch (const StepError& e) {
+        return fail(step, e.reason);
+    } catch (const DbError& e) {
+        return fail(step, e.message());
+    } catch (const std::exception& e) {
+        return fail(step, QString::fromUtf8(e.what()));
+    }
+
+    // From here on nobody else comes in: the database is shut to every connection
+    // but the database account's one, and the program's own is closed.
+    const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QString copyFile = besideName(m_file, tag, ".tmp"), backupFile = besideName(m_file, tag, ".fbk");
+    const QString databaseName = m_db.databaseName();
+    Services services(m_db);
+    m_db.close();
+    bool shut = false;
+    QString kept;
+    bool moved = false, placed = false;
+    try {
+        step = Step::Copy;
+        services.shut(databaseName);
+        shut = true;
+        injected(step);
+        copyAtSize(services, databaseName, backupFile, copyFile);
+
+        step = Step::Check;
+        injected(step);
+        compareCounts(m_db, databaseName, copyFile);
+        {
+            Attached oldDb(m_db, databaseName);
+            Attached newDb(m_db, copyFile);
+            if (m_keptSums) {
+                {
+                    Transaction tx(newDb.db());
+                    KeptTotals::rebuild(tx);
+                    tx.commit();
+                }
+                for (const QString& table : KeptTotals::tables())
+                    if (keptSums(oldDb.db(), table) != keptSums(newDb.db(), table))
+                        throw StepError{QStringLiteral("복사본의 자료로 다시 만든 %1 합계가 기존 합계와 다릅니다.").arg(table)};
+            }
+            QString why;
+            if (!Schema::settleHeader(newDb.db(), &why))
+                throw StepError{why};
+        }
+        if (!PrivateFile::restrict(copyFile))
+            throw StepError{QStringLiteral("복사본의 권한을 설정할 수 없습니다.")};
+
+        step = Step::Swap;
+        kept = keptName();
+        if (!renameNoThrow(m_file, kept))
+            throw StepError{QStringLiteral("기존 파일의 이름을 바꿀 수 없습니다.\r") + QDir::toNativeSeparators(m_file)};
+        moved = true;
+        injected(step);
+        if (!renameNoThrow(copyFile, m_file))
+            throw StepError{QStringLiteral("복사본을 제자리에 둘 수 없습니다.\r") + QDir::toNativeSeparators(m_file)};
+        placed = true;
+        if (!m_db.open())
+            throw StepError{QStringLiteral("새 데이터베이스에 접속할 수 없습니다.\r") + m_db.lastError().text()};
+    } catch (const StepError& e) {
+        done = fail(step, e.reason);
+    } catch (const DbError& e) {
+        done = fail(step, e.message());
+    } catch (const std::exception& e) {
+        done = fail(step, QString::fromUtf8(e.what()));
+    }
+    done.archive = archive;
+
+    const bool ok = done.kind != Result::Failed;
+    if (!ok) {
+        if (placed)
+            renameNoThrow(m_file, copyFile);
+        if (moved && !renameNoThrow(kept, m_file))
+            done.reason += QStringLiteral("\r\r기존 파일은 ") + QDir::toNativeSeparators(kept) + QStringLiteral("에 있습니다.");
+        QFile::remove(copyFile);
+        QFile::remove(backupFile);
+    }
+    // The old file, in place or kept, is open to every connection again.
+    if (shut) {
+        try {
+            services.open(ok ? kept : databaseName);
+        } catch (const StepError& e) {
+            if (!ok)
+                done.reason += QStringLiteral("\r") + e.reason;
+        }
+    }
+    if (!ok && !m_db.isOpen())
+        m_db.open();
+    if (ok) {
+        done.kind = Result::Converted;
+        done.kept = kept;
+    }
+    return done;
+}

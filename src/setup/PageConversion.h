@@ -1,0 +1,60 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+// Brings a database made with larger pages to the program's page size
+// (Schema::kPageSize) on the PC that holds its file, while no other PC is
+// connected: the program's own backup first, then a copy through the engine's
+// backup and restore, checked against the database (the rows of every table
+// counted, the kept sums made anew from the copy's rows and compared), and only
+// then put in place. The old file stays beside the new one. While it works the
+// database is shut to every other connection; any failure leaves the old file in
+// place, open again, and says why.
+class PageConversion {
+public:
+    enum class Step { Backup, Copy, Check, Swap };
+
+    struct Result {
+        enum Kind { NotNeeded, OthersConnected, Converted, Failed } kind = NotNeeded;
+        Step failedStep = Step::Backup;
+        QString reason;   // why it failed, for the user
+        QString archive;  // the backup made first
+        QString kept;     // the old file, beside the new one
+        // What the user is told (Korean); empty when nothing is to be said.
+        QString message() const;
+    };
+
+    // The program's backup of the database: the archive's path; throws (any
+    // std::exception, its what() as UTF-8) when it could not be made. Without one
+    // the old file kept beside the new one is the only copy.
+    using BackupRoutine = std::function<QString()>;
+
+    // db is the program's open connection to file; the conversion closes it while
+    // it works and leaves it open on the database in place.
+    PageConversion(QSqlDatabase db, QString file, BackupRoutine backup, bool keptSums);
+
+    int pageSize();
+    // Connections to the database other than db (other PCs, other programs).
+    int otherAttachments();
+    Result run();
+
+    // Tests: a step for which this answers true fails as if the engine or the
+    // disk had refused it (the swap after the old file was moved aside).
+    static inline std::function<bool(Step)> failAt;
+
+    // A copy of a database file no one uses (one taken from an archive) at the
+    // program's page size (tests: another), beside it, with the rows of every
+    // table counted in both: the copy's path, or empty with the reason in error.
+    // like gives the engine and the account.
+    static QString copyAtPageSize(const QSqlDatabase& like, const QString& file, QString* error, int pageSize = 0);
+
+private:
+    Result fail(Step step, const QString& reason);
+    QString keptName() const;
+
+    QSqlDatabase m_db;
+    QString m_file;
+    BackupRoutine m_backup;
+    bool m_keptSums;
+};

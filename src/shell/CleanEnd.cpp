@@ -1,0 +1,89 @@
+#include "shell/CleanEnd.h"
+
+#include "books/UncleanEndCheck.h"
+#include "data/RunMarker.h"
+#include "ui/Messages.h"
+
+#include <optional>
+
+namespace CleanEnd {
+
+namespace {
+RunMarker& marker()
+{
+    static RunMarker* m = new RunMarker;   // outlives every window; its note stays unless ended
+    return *m;
+}
+std::optional<UncleanEndCheck::Outcome>& pending()
+{
+    static std::optional<UncleanEndCheck::Outcome> o;
+    return o;
+}
+// Damage to rows that the user did not want to go on with.
+std::optional<UncleanEndCheck::Outcome>& refused()
+{
+    static std::optional<UncleanEndCheck::Outcome> o;
+    return o;
+}
+bool& keepNote()
+{
+    static bool keep = false;
+    return keep;
+}
+}
+
+Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserLogContext& who)
+{
+    // A sign-in tried again in the same run (a failed schema step, a refusal
+    // below) finds this run's own note: a repair still to do stays to do.
+    std::optional<UncleanEndCheck::Outcome> found;
+    if (marker().begin(databaseFile) == RunMarker::LastRun::Unclean) {
+        pending().reset();
+        refused().reset();
+        found = UncleanEndCheck::inspect(db);
+    } else if (refused()) {
+        // Checked again: the user may have restored a backup meanwhile.
+        found = UncleanEndCheck::inspect(db);
+    } else {
+        return Go::On;
+    }
+    UncleanEndCheck::Outcome& o = *found;
+    if (o.unchecked()) {
+        keepNote() = true;
+        Msg::show(UncleanEndCheck::message(o));
+        return Go::On;
+    }
+    if (o.rowsDamaged()) {
+        keepNote() = true;
+        Msg::error(UncleanEndCheck::message(o));
+        if (!Msg::askYesNo(UncleanEndCheck::keepOnQuestion(), Msg::Kind::Warning)) {
+            refused() = o;
+            return Go::Stop;
+        }
+        refused().reset();
+        UncleanEndCheck::recordKeptOn(db, o, who);
+        return Go::On;
+    }
+    pending() = std::move(o);
+    return Go::On;
+}
+
+void afterSchema(const QSqlDatabase& db, const UserLogContext& who)
+{
+    if (!pending())
+        return;
+    UncleanEndCheck::Outcome o = std::move(*pending());
+    pending().reset();
+    UncleanEndCheck::repair(db, o, who);
+    if (!o.notMended.isEmpty())
+        keepNote() = true;
+    Msg::show(UncleanEndCheck::message(o));
+}
+
+void atProgramEnd()
+{
+    if (!keepNote())
+        marker().end();
+}
+
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include "books/UserLogBook.h"
+
+#include <QSqlDatabase>
+#include <functional>
+
+// The main PC notes beside its database that the program works on it and
+// removes the note at the program's clean end; a start that finds a note left
+// behind checks and repairs the database (books/UncleanEndCheck.h) and tells
+// the user. The sign-in calls the two halves around bringing the schema forward.
+namespace CleanEnd {
+
+enum class Go { On, Stop };
+
+// Before anything is written at sign-in on the main PC: notes this run and,
+// after an unclean end, validates. Damage to rows is told and the user asked
+// whether to go on (nothing written before the answer); Stop when not.
+Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserLogContext& who);
+// After the schema is brought forward: rebuilds and remakes what the check
+// found, logs it and tells the user. Nothing when there was nothing to check.
+void afterSchema(const QSqlDatabase& db, const UserLogContext& who);
+// The program's clean end: the note goes (kept when rows were found damaged,
+// so that every start checks again until the database is sound).
+void atProgramEnd();
+
+}

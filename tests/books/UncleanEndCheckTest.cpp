@@ -1,0 +1,220 @@
+#include "TestEnv.h"
+
+#include "books/StockBook.h"
+#include "books/UncleanEndCheck.h"
+#include "data/DM1.h"
+#include "data/EngineValidation.h"
+#include "data/Query.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtEndian>
+
+// The check after an unclean end, on a database damaged the way a killed
+// writer damages one: half of a page written anew over the old half.
+
+namespace {
+
+const UserLogContext kWho{QStringLiteral("site"), QStringLiteral("client1"), true, {}, {}};
+
+class UncleanEndCheckTest : public DatabaseTest {
+protected:
+    QSqlDatabase db() const { return dm->main(); }
+    QString dbFile() const { return db().databaseName(); }
+
+    void fillStockBook(int rows)
+    {
+        // A loop on the server; run unprepared, so its variables are not taken for parameters.
+        Transaction tx(db());
+        QSqlQuery q(db());
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "execute block as declare i int = 0; begin while (i < %1) do begin"
+            " insert into StockBook (sb_pk, sb_origin, sb_io, sb_date, pd_pk, pd_qty, sb_memo)"
+            " values ('K' || lpad(:i, 8, '0'), 'SAD', '1', '2024-03-' || lpad(mod(:i, 28) + 1, 2, '0'),"
+            " 'P' || mod(:i, 30), mod(:i, 7) + 1, lpad('', 60, 'x'));"
+            " i = i + 1; end end").arg(rows)))
+            << q.lastError().text().toStdString();
+        tx.commit();
+    }
+    int number(const QString& sql)
+    {
+        Query q(db(), sql);
+        q.open();
+        return q.value("n").toInt();
+    }
+    // Pages of the file as the engine lays them out: the page size is in the
+    // header page, every page starts with its type; an index page names its
+    // table and index, a data page its table.
+    struct Pages {
+        int size = 0;
+        QList<int> indexLeaves, dataPages;
+    };
+    Pages pagesOf(const QString& table, const QString& index)
+    {
+        const int relation = number("select rdb$relation_id as n from rdb$relations where rdb$relation_name = '"
+                                    + table + "'");
+        const int indexId = index.isEmpty() ? 0
+            : number("select rdb$index_id as n from rdb$indices where rdb$index_name = '" + index + "'");
+        dm->disconnectAll();
+        QFile f(dbFile());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        Pages p;
+        p.size = qFromLittleEndian<quint16>(bytes.constData() + 16);
+        for (int n = 0; p.size && (n + 1) * p.size <= bytes.size(); ++n) {
+            const char* page = bytes.constData() + qsizetype(n) * p.size;
+            if (page[0] == 7 && qFromLittleEndian<quint16>(page + 28) == relation && uchar(page[32]) == indexId - 1
+                && page[33] == 0)
+                p.indexLeaves << n;
+            else if (page[0] == 5 && qFromLittleEndian<quint16>(page + 20) == relation)
+                p.dataPages << n;
+        }
+        return p;
+    }
+    // The second half of page `to` becomes that of page `from`: a write cut
+    // between the file cache's pieces. The database must be closed.
+    void tear(int pageSize, int to, int from)
+    {
+        QFile f(dbFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const int half = pageSize / 2;
+        f.seek(qint64(from) * pageSize + half);
+        const QByteArray tail = f.read(half);
+        f.seek(qint64(to) * pageSize + half);
+        ASSERT_EQ(f.write(tail), half);
+    }
+    QStringList logRows()
+    {
+        Query q(db(), "select log_event || ' ' || coalesce(log_eventobj, '') as e from UserLog"
+                      " where log_form = 'DbCheck' order by log_pk, log_event");
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next())
+            out << q.text("e");
+        return out;
+    }
+};
+
+}
+
+TEST_F(UncleanEndCheckTest, ASoundDatabaseIsSaidSoItsSumsRemadeAndLogged)
+{
+    UncleanEndCheck::Outcome o = UncleanEndCheck::inspect(db());
+    ASSERT_TRUE(o.validation.ran()) << o.validation.failure.toStdString();
+    EXPECT_TRUE(o.validation.clean());
+    UncleanEndCheck::repair(db(), o, kWho);
+    EXPECT_TRUE(o.totalsRemade);
+    EXPECT_TRUE(o.rebuilt.isEmpty());
+    EXPECT_EQ(logRows(), QStringList{"비정상 종료 후 점검 이상 없음, 집계 재계산"});
+    EXPECT_TRUE(UncleanEndCheck::message(o).contains("손상된 곳은 없었습니다.")) << UncleanEndCheck::message(o).toStdString();
+}
+
+// A torn leaf of an ordinary index and of one that backs a primary key: both
+// are rebuilt from the rows, the engine finds them sound afterwards, and the
+// running stock totals read through them agree with the rows again.
+TEST_F(UncleanEndCheckTest, ATornIndexIsRebuiltAlsoOneThatBacksAKey)
+{
+    fillStockBook(6000);
+    QString keyIndex;
+    {
+        // The primary key of the stock totals' deltas: one row per row written above.
+        Query q(db(), "select trim(rdb$index_name) as n from rdb$relation_constraints"
+                      " where rdb$relation_name = 'STOCKTOTAL' and rdb$constraint_type = 'PRIMARY KEY'");
+        q.open();
+        keyIndex = q.text("n");
+    }
+    // The key first: remaking the sums leaves the deltas' table one row a product.
+    const std::pair<QString, QString> cases[] = {{"STOCKTOTAL", keyIndex}, {"STOCKBOOK", "IX_STOCKBOOK_PROD"}};
+    for (const auto& [table, index] : cases) {
+        SCOPED_TRACE(index.toStdString());
+        const Pages p = pagesOf(table, index);
+        ASSERT_GE(p.indexLeaves.size(), 2) << "the index needs two leaves to tear one with the other";
+        // Every other leaf torn with its neighbour's half: a leaf the index no
+        // longer uses may keep its type, so one leaf alone could miss.
+        for (int i = 0; i + 1 < p.indexLeaves.size(); i += 2)
+            tear(p.size, p.indexLeaves.at(i), p.indexLeaves.at(i + 1));
+        ASSERT_TRUE(dm->connectMain());
+
+        UncleanEndCheck::Outcome o = UncleanEndCheck::inspect(db());
+        ASSERT_TRUE(o.validation.ran()) << o.validation.failure.toStdString();
+        EXPECT_EQ(o.validation.damagedIndexes(), QStringList{index});
+        EXPECT_FALSE(o.rowsDamaged());
+        UncleanEndCheck::repair(db(), o, kWho);
+        EXPECT_EQ(o.rebuilt, QStringList{index});
+        EXPECT_TRUE(o.notMended.isEmpty()) << o.repairError.toStdString();
+        EXPECT_TRUE(o.totalsRemade);
+        EXPECT_TRUE(EngineValidation::validate(db()).clean());
+        EXPECT_EQ(StockBook::currentStock(db(), "2099-12-31"), StockBook::plainCurrentStock(db(), "2099-12-31"));
+        EXPECT_TRUE(logRows().contains("색인 재구성 " + index));
+        EXPECT_TRUE(UncleanEndCheck::message(o).contains(index));
+    }
+}
+
+TEST_F(UncleanEndCheckTest, AnIndexLeftSwitchedOffIsSwitchedOnAgain)
+{
+    Query(db(), "alter index IX_STOCKBOOK_DATE inactive").exec();
+    UncleanEndCheck::Outcome o = UncleanEndCheck::inspect(db());
+    EXPECT_EQ(o.switchedOff, QStringList{"IX_STOCKBOOK_DATE"});
+    UncleanEndCheck::repair(db(), o, kWho);
+    EXPECT_EQ(o.rebuilt, QStringList{"IX_STOCKBOOK_DATE"});
+    EXPECT_EQ(number("select count(*) as n from rdb$indices where rdb$index_inactive = 1"), 0);
+    EXPECT_TRUE(UncleanEndCheck::message(o).contains("IX_STOCKBOOK_DATE"));
+}
+
+// A torn page of rows cannot be mended: the user is told to restore the last
+// backup and nothing is written into the database.
+TEST_F(UncleanEndCheckTest, TornRowsAreToldAndNothingIsWritten)
+{
+    fillStockBook(3000);
+    const Pages p = pagesOf("STOCKBOOK", {});
+    ASSERT_GE(p.dataPages.size(), 3);
+    tear(p.size, p.dataPages.at(1), p.dataPages.at(2));
+    ASSERT_TRUE(dm->connectMain());
+    const int logBefore = number("select count(*) as n from UserLog");
+    const int totalsBefore = number("select count(*) as n from StockTotal");
+
+    UncleanEndCheck::Outcome o = UncleanEndCheck::inspect(db());
+    ASSERT_TRUE(o.validation.ran()) << o.validation.failure.toStdString();
+    EXPECT_TRUE(o.rowsDamaged());
+    EXPECT_EQ(o.damagedTables(), QStringList{"STOCKBOOK"});
+    UncleanEndCheck::repair(db(), o, kWho);
+    EXPECT_FALSE(o.repaired);
+    EXPECT_FALSE(o.totalsRemade);
+    EXPECT_EQ(number("select count(*) as n from UserLog"), logBefore);
+    EXPECT_EQ(number("select count(*) as n from StockTotal"), totalsBefore);
+    const QString text = UncleanEndCheck::message(o);
+    EXPECT_TRUE(text.contains("마지막 백업 파일로 데이터를 복원하시기 바랍니다.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("STOCKBOOK"));
+}
+
+// The engine's lines: an error while an index is walked is that index's; one
+// that names an index by number is the index of that number in its table;
+// any other is damage to the rows.
+TEST(EngineValidationParse, ErrorsAreTheIndexesOrTheRows)
+{
+    const QStringList lines = {
+        "16:10:19.61 Validation started",
+        "16:10:19.61 Relation 128 (T)",
+        "16:10:19.61   process pointer page    0 of    1",
+        "16:10:19.62 Error: Index 2 is corrupt {missing entries for record 12}",
+        "16:10:20.05 Index 1 (RDB$PRIMARY1)",
+        "16:10:20.06 Index 2 (IX_T_D)",
+        "16:10:20.06 Error: Index 2 is corrupt on page 195 level 0 at offset 4159.",
+        "16:10:20.06 Error: Page 1311 wrong type (expected index B-tree encountered unknown)",
+        "16:10:20.06 Relation 128 (T) : 3 ERRORS found",
+        "16:10:41.97 Relation 129 (U)",
+        "16:10:41.99 Error: Data page 6 {sequence 0} is confused",
+        "16:10:42.62 Index 1 (RDB$PRIMARY2)",
+        "16:10:42.65 Relation 129 (U) : 1 ERRORS found",
+        "16:10:42.66 Validation finished",
+    };
+    const EngineValidation::Report r = EngineValidation::parse(lines);
+    ASSERT_EQ(r.errors.size(), 4);
+    const QStringList where = {r.errors[0].index, r.errors[1].index, r.errors[2].index, r.errors[3].index};
+    EXPECT_EQ(where, (QStringList{"IX_T_D", "IX_T_D", "IX_T_D", ""}));
+    EXPECT_EQ(r.errors[3].table, QString("U"));
+    EXPECT_EQ(r.damagedIndexes(), QStringList{"IX_T_D"});
+    EXPECT_TRUE(r.rowsDamaged());
+    EXPECT_FALSE(EngineValidation::parse(lines.mid(0, 3) + lines.mid(4, 2)).rowsDamaged());
+}

@@ -1,0 +1,255 @@
+#include "ShellFixture.h"
+
+#include "data/DbSettings.h"
+#include "data/DM1.h"
+#include "data/EngineCache.h"
+#include "data/Query.h"
+#include "data/Schema.h"
+#include "platform/AppPaths.h"
+#include "setup/PageConversion.h"
+#include "shell/Backup.h"
+#include "shell/LogIn.h"
+#include "shell/QVMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUuid>
+
+namespace {
+
+QString mainFileOf(const QString& folder)
+{
+    return AppPaths::join(folder, QStringLiteral("Data\\QVLData.fdb"));
+}
+
+QString refFileOf(const QString& folder)
+{
+    return AppPaths::join(folder, QStringLiteral("Data\\QVLDataSub.fdb"));
+}
+
+// Remakes a database file with other pages, as an earlier version made it.
+void remakeWithPages(const QString& file, int pageSize)
+{
+    const QString name = QStringLiteral("remake-") + QUuid::createUuid().toString(QUuid::Id128);
+    QString error, made;
+    {
+        const QSqlDatabase like = addDatabaseFile(name, file);
+        made = PageConversion::copyAtPageSize(like, file, &error, pageSize);
+    }
+    QSqlDatabase::removeDatabase(name);
+    ASSERT_FALSE(made.isEmpty()) << error.toStdString();
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::rename(made, file));
+}
+
+QString scalar(const QSqlDatabase& db, const QString& sql)
+{
+    Query q(db, sql);
+    q.open();
+    return q.text(q.record().fieldName(0)).trimmed();
+}
+
+int pageSizeOf(const QString& file)
+{
+    QSqlDatabase db = addDatabaseFile(QStringLiteral("pages-") + QUuid::createUuid().toString(QUuid::Id128), file);
+    const QString name = db.connectionName();
+    int size = 0;
+    if (db.open()) {
+        size = scalar(db, QStringLiteral("select mon$page_size from mon$database")).toInt();
+        db.close();
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+    return size;
+}
+
+QStringList filesIn(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files, QDir::Name);
+}
+
+}
+
+class PageSizeTest : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        // Rows in the books, and the sums their triggers keep beside them.
+        for (const char* sql : {
+                 "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, pd_price, sb_origin, mg_amt)"
+                 " values ('S1', '2024-03-05', '2', 'P1', 2.5, 1000, 'TRS', 700)",
+                 "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin) values ('B1', '2024-02-01', '1', 'P1', 10, 'TRP')",
+                 "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_qty, pd_supply, pd_tax)"
+                 " values ('S1', '001', '2024-03-05', 'P1', 'A-1', '연필', 2.5, 2500, 250)"})
+            Query(dm->main(), QString::fromUtf8(sql)).exec();
+    }
+    // The pair as an earlier version left it: pages of 8 KB.
+    void makeOld()
+    {
+        dm->disconnectAll();
+        remakeWithPages(mainFileOf(folder()), 8192);
+        remakeWithPages(refFileOf(folder()), 8192);
+        ASSERT_TRUE(dm->connectMain());
+        ASSERT_TRUE(dm->connectRef());
+        ASSERT_EQ(scalar(dm->main(), "select mon$page_size from mon$database"), "8192");
+    }
+    QString rowsNow()
+    {
+        return scalar(dm->main(), "select (select count(*) from StockBook) || ' ' || (select count(*) from TransSale2)"
+                                  " || ' ' || (select sum(sbt_qty) from StockTotal) || ' ' || (select count(*) from UserData)"
+                                  " from rdb$database");
+    }
+    PageConversion conversion(bool withBackup = true)
+    {
+        const QString file = mainFileOf(folder());
+        PageConversion::BackupRoutine backup;
+        if (withBackup)
+            backup = [this, file] {
+                Backup::ensureBackupFolder();
+                return BackupEngine(dm->main(), file).writeArchive(Backup::backupFolder(), Backup::archiveStem());
+            };
+        return PageConversion(dm->main(), file, backup, true);
+    }
+    void TearDown() override
+    {
+        PageConversion::failAt = {};
+        DatabaseTest::TearDown();
+    }
+};
+
+// What the set-up makes (the test template is made by the same code) has 4 KB
+// pages and the cache of the same bytes as before; every index was made at that
+// size, the longest keys (a customer's kind and name) included.
+TEST_F(PageSizeTest, NewDatabasesHaveSmallPagesAndTheirCacheKeepsItsBytes)
+{
+    for (const QSqlDatabase& db : {dm->main(), dm->ref()}) {
+        EXPECT_EQ(scalar(db, "select mon$page_size from mon$database"), "4096");
+        EXPECT_EQ(scalar(db, "select mon$page_buffers from mon$database").toInt() * 4096, 512 * 8192);
+        EXPECT_EQ(scalar(db, "select count(*) from rdb$indices where rdb$index_inactive = 1"), "0");
+    }
+    EXPECT_EQ(EngineCache::pages(), 1024);
+    // A name of 200 four-byte characters fills the longest key there is.
+    const QString longest = QString::fromUtf8("\xF0\x9D\x84\x9E").repeated(200);
+    Query ins(dm->main(), "insert into Cust (cust_pk, cust_cat1, cust_name) values ('C-long', '1', :n)");
+    ins.param("n", longest).exec();
+    Query back(dm->main(), "select cust_name from Cust where cust_cat1 = '1' and cust_name = :n");
+    back.param("n", longest).open();
+    EXPECT_EQ(back.text("cust_name"), longest);
+}
+
+TEST_F(PageSizeTest, AnOldDatabaseIsCopiedToSmallPagesCheckedAndTheOldFileKept)
+{
+    makeOld();
+    const QString before = rowsNow();
+    const PageConversion::Result r = conversion().run();
+    ASSERT_EQ(r.kind, PageConversion::Result::Converted) << r.message().toStdString();
+    ASSERT_TRUE(dm->main().isOpen());
+    EXPECT_EQ(scalar(dm->main(), "select mon$page_size from mon$database"), "4096");
+    EXPECT_EQ(scalar(dm->main(), "select mon$page_buffers from mon$database"), "1024");
+    EXPECT_EQ(scalar(dm->main(), "select mon$sweep_interval from mon$database"), "0");
+    EXPECT_EQ(rowsNow(), before);
+    // The old file beside the new one, open to anyone who needs it; the backup in Backup.
+    EXPECT_EQ(QFileInfo(r.kept).absolutePath(), QFileInfo(mainFileOf(folder())).absolutePath());
+    EXPECT_EQ(pageSizeOf(r.kept), 8192);
+    EXPECT_TRUE(QFileInfo(r.archive).isFile());
+    EXPECT_EQ(QFileInfo(r.archive).absolutePath(), QFileInfo(Backup::backupFolder()).absoluteFilePath());
+    QStringList expected{QFileInfo(r.kept).fileName(), "QVLData.fdb", "QVLDataSub.fdb"};
+    expected.sort();
+    EXPECT_EQ(filesIn(QFileInfo(mainFileOf(folder())).absolutePath()), expected);
+    EXPECT_TRUE(r.message().startsWith(QStringLiteral("데이터베이스를 새 저장 형식(4KB 페이지)으로 바꾸었습니다."))) << r.message().toStdString();
+    // Saves go on in the new file; a second run finds nothing to do.
+    Query(dm->main(), "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin) values ('B2', '2024-04-01', '1', 'P1', 1, 'TRP')").exec();
+    EXPECT_EQ(scalar(dm->main(), "select sum(sbt_qty) from StockTotal where pd_pk = 'P1'").toDouble(), 85000.0);
+    EXPECT_EQ(conversion().run().kind, PageConversion::Result::NotNeeded);
+}
+
+// A failure at any step leaves the old file in place, open, unchanged, with nothing
+// beside it; the user is told which step failed.
+TEST_F(PageSizeTest, AFailureAtAnyStepLeavesTheOldDatabaseInPlace)
+{
+    makeOld();
+    const QString before = rowsNow();
+    const QString data = QFileInfo(mainFileOf(folder())).absolutePath();
+    const QStringList files = filesIn(data);
+    const std::pair<PageConversion::Step, const char*> steps[] = {{PageConversion::Step::Backup, "단계: 백업"},
+                                                                  {PageConversion::Step::Copy, "단계: 새 형식으로 복사"},
+                                                                  {PageConversion::Step::Check, "단계: 복사본 검사"},
+                                                                  {PageConversion::Step::Swap, "단계: 파일 교체"}};
+    for (const auto& [step, told] : steps) {
+        SCOPED_TRACE(told);
+        PageConversion::failAt = [step](PageConversion::Step s) { return s == step; };
+        const PageConversion::Result r = conversion().run();
+        EXPECT_EQ(r.kind, PageConversion::Result::Failed);
+        EXPECT_EQ(r.failedStep, step);
+        EXPECT_TRUE(r.message().startsWith(QStringLiteral("데이터베이스를 새 저장 형식(4KB 페이지)으로 바꾸지 못했습니다.\r"
+                                                          "기존 데이터베이스를 그대로 사용합니다.")));
+        EXPECT_TRUE(r.message().contains(QString::fromUtf8(told))) << r.message().toStdString();
+        ASSERT_TRUE(dm->main().isOpen());
+        EXPECT_EQ(scalar(dm->main(), "select mon$page_size from mon$database"), "8192");
+        EXPECT_EQ(rowsNow(), before);
+        EXPECT_EQ(filesIn(data), files);
+        // Open to every connection again: another one comes in.
+        EXPECT_EQ(pageSizeOf(mainFileOf(folder())), 8192);
+    }
+    // The real check: sums kept beside the rows that the rows do not give.
+    PageConversion::failAt = {};
+    Query(dm->main(), "update StockTotal set sbt_qty = sbt_qty + 10000 where pd_pk = 'P1'").exec();
+    const PageConversion::Result r = conversion(false).run();
+    EXPECT_EQ(r.kind, PageConversion::Result::Failed);
+    EXPECT_EQ(r.failedStep, PageConversion::Step::Check);
+    EXPECT_TRUE(r.reason.contains("StockTotal")) << r.reason.toStdString();
+    EXPECT_EQ(scalar(dm->main(), "select mon$page_size from mon$database"), "8192");
+    EXPECT_EQ(filesIn(data), files);
+}
+
+TEST_F(PageSizeTest, AnotherConnectionLeavesTheOldDatabaseAsItIs)
+{
+    makeOld();
+    QSqlDatabase other = addDatabaseFile("other-pc", mainFileOf(folder()));
+    ASSERT_TRUE(other.open());
+    const PageConversion::Result r = conversion().run();
+    EXPECT_EQ(r.kind, PageConversion::Result::OthersConnected);
+    EXPECT_TRUE(r.message().contains(QStringLiteral("다른 PC가 접속해 있어 바꾸지 못했습니다."))) << r.message().toStdString();
+    EXPECT_EQ(scalar(dm->main(), "select mon$page_size from mon$database"), "8192");
+    EXPECT_TRUE(filesIn(Backup::backupFolder()).isEmpty());
+    other.close();
+}
+
+// An archive of an earlier version holds a database of 8 KB pages: the restore
+// puts its copy at 4 KB in place.
+TEST_F(PageSizeTest, ARestoredOldArchiveHasSmallPages)
+{
+    makeOld();
+    const QString before = rowsNow();
+    BackupEngine engine(dm->main(), mainFileOf(folder()));
+    Backup::ensureBackupFolder();
+    const QString archive = engine.writeArchive(Backup::backupFolder(), "old");
+    Query(dm->main(), "delete from StockBook").exec();
+    const QString prepared = engine.extractForRestore(archive);
+    engine.replaceDatabase(prepared);
+    EXPECT_EQ(scalar(dm->main(), "select mon$page_size from mon$database"), "4096");
+    EXPECT_EQ(rowsNow(), before);
+    EXPECT_EQ(filesIn(QFileInfo(mainFileOf(folder())).absolutePath()), (QStringList{"QVLData.fdb", "QVLDataSub.fdb"}));
+}
+
+// At sign-in on the main PC both databases are brought to 4 KB pages and the user is told.
+TEST_F(ShellTest, SignInOnTheMainPcBringsOldDatabasesToSmallPages)
+{
+    remakeWithPages(mainFileOf(folder()), 8192);
+    remakeWithPages(refFileOf(folder()), 8192);
+    signIn("client1", templateInitialPassword());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("데이터베이스를 새 저장 형식(4KB 페이지)으로 바꾸었습니다.")))
+        << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("이전 기준정보 파일: "))) << messages.last().toStdString();
+    EXPECT_FALSE(frmLogIn);
+    EXPECT_EQ(mainWindow->edLogOn->text(), QString("ON"));
+    for (const QSqlDatabase& db : {dm->main(), dm->ref()}) {
+        Query q(db, "select mon$page_size as n from mon$database");
+        q.open();
+        EXPECT_EQ(q.text("n"), "4096");
+    }
+}
