@@ -257,8 +257,8 @@ QStringList alignmentFaults(QWidget* form)
             const QString widest = widestFor(g, c);
             const Qt::Alignment h = g->colAlignment(c) & Qt::AlignHorizontal_Mask;
             QString fault;
-            if (widest == longestName() || heading == QLatin1String("규격") || heading == QLatin1String("단위")
-                || heading == QLatin1String("단가옵션")) {
+            if (widest == longestName() || heading == QStringLiteral("규격") || heading == QStringLiteral("단위")
+                || heading == QStringLiteral("단가옵션")) {
                 if (h & Qt::AlignRight)
                     fault = QStringLiteral("a text right-aligned");
             } else if (!widest.isEmpty() && !(h & Qt::AlignRight)) {
