@@ -79,7 +79,7 @@ ReportDefinition registerDefinition(TfrmPayBookReport* screen)
         // employee's hold numbers that are no amounts (an employee number).
         ListColumn col = c >= 2 ? ListColumn::money(group, 80, field).mapped([](const QVariant& v) { return v.toString(); })
                                 : ListColumn::text(group, 80, field);
-        d.columns << col.aligned(Qt::AlignRight | Qt::AlignVCenter);
+        d.columns << (c >= 2 ? col.aligned(Qt::AlignRight | Qt::AlignVCenter) : col);
     }
     d.fill = [screen](ListModel& m, const ListFilter&) { screen->ShowReport(m); };
     d.counterText = [screen](int, int) {

@@ -33,7 +33,7 @@ QList<ListColumn> ledgerColumns(bool byProduct)
                         ListColumn::text(byProduct ? QStringLiteral("회사명") : QStringLiteral("상품명"), 161,
                                          QStringLiteral("col4")),
                         ListColumn::text(QStringLiteral("규격"), 70, QStringLiteral("pd_size")),
-                        ListColumn::text(QStringLiteral("단위"), 70, QStringLiteral("pd_unit")).aligned(right),
+                        ListColumn::text(QStringLiteral("단위"), 70, QStringLiteral("pd_unit")),
                         ListColumn::money(QStringLiteral("거래가격"), 100, QStringLiteral("pd_price")),
                         ListColumn::quantity(QStringLiteral("수량"), 73, QStringLiteral("pd_qty")),
                         ListColumn::text(QStringLiteral("구분"), 75, QStringLiteral("kind"))};

@@ -59,8 +59,8 @@ QList<ListColumn> adjustProductColumns()
     return {ListColumn::hidden(QStringLiteral("pd_pk")),
             ListColumn::text(QStringLiteral("상품코드"), 80, QStringLiteral("pd_code")),
             ListColumn::text(QStringLiteral("상품명"), 160, QStringLiteral("pd_name")),
-            ListColumn::text(QStringLiteral("규격"), 70, QStringLiteral("pd_size")).aligned(Qt::AlignRight | Qt::AlignVCenter),
-            ListColumn::text(QStringLiteral("단위"), 50, QStringLiteral("pd_unit")).aligned(Qt::AlignRight | Qt::AlignVCenter)};
+            ListColumn::text(QStringLiteral("규격"), 70, QStringLiteral("pd_size")),
+            ListColumn::text(QStringLiteral("단위"), 50, QStringLiteral("pd_unit"))};
 }
 
 ProductLists::ProductLists(QWidget* parent, const QList<ListColumn>& columns, const Names& names) : QTabWidget(parent)

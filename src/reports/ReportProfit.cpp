@@ -33,8 +33,8 @@ QList<ListColumn> profitColumns(bool detail)
         c << ListColumn::text(QStringLiteral("상품코드"), 100, QStringLiteral("pd_code"))
           << ListColumn::text(QStringLiteral("상품명"), 130, QStringLiteral("pd_name"));
     }
-    c << ListColumn::text(QStringLiteral("규격"), 80, QStringLiteral("pd_size")).aligned(right)
-      << ListColumn::text(QStringLiteral("단위"), 60, QStringLiteral("pd_unit")).aligned(right)
+    c << ListColumn::text(QStringLiteral("규격"), 80, QStringLiteral("pd_size"))
+      << ListColumn::text(QStringLiteral("단위"), 60, QStringLiteral("pd_unit"))
       << ListColumn::money(QStringLiteral("기본 구매단가"), 110, QStringLiteral("pd_prc_in"))
       << ListColumn::money(QStringLiteral("기본 판매단가"), 110, QStringLiteral("pd_prc_out"))
       << ListColumn::quantity(QStringLiteral("판매량"), 100, detail ? QStringLiteral("pd_qty") : QStringLiteral("sum_qty"))

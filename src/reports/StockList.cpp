@@ -40,8 +40,8 @@ ReportDefinition stockList(TfrmStockList* self)
                  ListColumn::text(QStringLiteral("번호"), 80, QStringLiteral("no")).aligned(Qt::AlignCenter),
                  ListColumn::text(QStringLiteral("상품코드"), 100, QStringLiteral("pd_code")),
                  ListColumn::text(QStringLiteral("상품명"), 150, QStringLiteral("pd_name")),
-                 ListColumn::text(QStringLiteral("규격"), 100, QStringLiteral("pd_size")).aligned(Qt::AlignRight | Qt::AlignVCenter),
-                 ListColumn::text(QStringLiteral("단위"), 100, QStringLiteral("pd_unit")).aligned(Qt::AlignRight | Qt::AlignVCenter),
+                 ListColumn::text(QStringLiteral("규격"), 100, QStringLiteral("pd_size")),
+                 ListColumn::text(QStringLiteral("단위"), 100, QStringLiteral("pd_unit")),
                  ListColumn::money(QStringLiteral("단가"), 100, QStringLiteral("pd_prc_out")),
                  ListColumn::quantity(QStringLiteral("재고량"), 96, QStringLiteral("pd_amt")),
                  ListColumn::quantity(QStringLiteral("안전재고량"), 96, QStringLiteral("pd_stock"))};

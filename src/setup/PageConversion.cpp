@@ -69,7 +69,8 @@ public:
         QByteArray spb(1, char(isc_action_svc_backup));
         text(spb, isc_spb_dbname, database);
         text(spb, isc_spb_bkp_file, backupFile);
-        // The copy is made to be restored at once: the old versions stay where they are.
+        // The old file must stay as it was if the conversion fails, so reading it
+        // for the copy cleans up nothing in it.
         number(spb, isc_spb_options, isc_spb_bkp_no_garbage_collect);
         spb.append(char(isc_spb_verbose));
         run(spb);
@@ -331,7 +332,7 @@ void copyAtSize(Services& services, const QString& from, const QString& backupFi
     QFile::remove(backupFile);
 }
 
-// The copy has the program's page size and every table the rows of the original.
+// Checked before the swap, so a copy that lost rows never takes the database's place.
 void compareCounts(const QSqlDatabase& like, const QString& from, const QString& to, int pageSize = Schema::kPageSize)
 {
     Attached oldDb(like, from);

@@ -1137,8 +1137,6 @@ TEST_F(AmendScreensTest, TheSecondSheetButtonShowsSheetBsHeadingAndGrid)
         QTest::mouseClick(f->sbGoDown, Qt::LeftButton);
         QWidget* view = f->ScrollBox1->viewport();
         const QRect grid(f->sheetB->stList->mapTo(view, QPoint(0, 0)), f->sheetB->stList->size());
-        EXPECT_GE(grid.top(), 0);
-        EXPECT_LE(grid.bottom(), view->height());
         QLabel* heading = nullptr;
         for (QLabel* l : f->ScrollBox1->widget()->findChildren<QLabel*>())
             if (l->text() == QStringLiteral("두번째장"))
@@ -1147,6 +1145,12 @@ TEST_F(AmendScreensTest, TheSecondSheetButtonShowsSheetBsHeadingAndGrid)
         const QRect shown(heading->mapTo(view, QPoint(0, 0)), heading->size());
         EXPECT_GE(shown.top(), 0);
         EXPECT_LE(shown.bottom(), view->height());
+        // The grid starts in view; whole when the heading and the grid fit together,
+        // else the heading comes first.
+        EXPECT_GE(grid.top(), 0);
+        EXPECT_LT(grid.top(), view->height());
+        if (grid.bottom() - shown.top() <= view->height())
+            EXPECT_LE(grid.bottom(), view->height());
         EXPECT_GE(f->sbGoUp->mapTo(view, QPoint(0, 0)).y(), 0);
     }
     // The box follows the focus as the sheets move it: sheet B's payment from

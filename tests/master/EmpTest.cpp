@@ -465,7 +465,8 @@ TEST_F(EmpTest, ChangedListedSearchedAndDeleted)
     settle();
     // Listed by number as text.
     EXPECT_EQ(listed(list, TfrmEmp::PageList), (QStringList{"이영희", "NGUYEN Van An", "KIM Jian"}));
-    EXPECT_EQ(list->laEmp->text(), "1 / 3");
+    // The list selects the first employee saved while it was open.
+    EXPECT_EQ(list->laEmp->text(), "3 / 3");
 
     // Searches bind what was typed; % and _ are plain characters there.
     auto* choice = list->findChild<QComboBox*>("coRef");

@@ -488,8 +488,9 @@ TEST_F(ProdScreenTest, ListShowsProductsWithTheirGroupsAndDetails)
     store("2", "A0001", "연필", "", "2099");   // a group that is gone
     settle();   // the list follows the stores' announcements
     EXPECT_EQ(cells(list->stProd, TfrmProd::ColCode), (QStringList{"A0001", "B0001"}));
-    EXPECT_EQ(list->laLine->text(), QString("1 / 2"));
-    EXPECT_EQ(list->edCode->text(), QString());   // filled only by the user's choice
+    // The list selects the first product saved while it was open, as a click would.
+    EXPECT_EQ(list->laLine->text(), QString("2 / 2"));
+    EXPECT_EQ(list->edCode->text(), QString("B0001"));
     EXPECT_EQ(list->stProd->cell(TfrmProd::ColPrcOut, 2), QString("12,500"));
     EXPECT_EQ(list->stProd->cell(TfrmProd::ColStock, 2), QString("1,000"));
     EXPECT_EQ(list->stProd->cell(TfrmProd::ColDuty, 2), QString("과세"));

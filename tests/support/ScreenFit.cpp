@@ -234,7 +234,8 @@ QStringList alignmentFaults(QWidget* form)
                 if (!(h & Qt::AlignRight))
                     fault = QStringLiteral("a number not right-aligned");
             } else if (col.kind == ColumnKind::Text) {
-                if (h & Qt::AlignRight)
+                // A number kept as text (a rate, a count) is declared so by its sort.
+                if ((h & Qt::AlignRight) && !col.sortsAsNumber)
                     fault = QStringLiteral("a text right-aligned");
                 else if (widestFor(g, c) == longestName() && !(h & Qt::AlignLeft))
                     fault = QStringLiteral("a name not left-aligned");
@@ -256,7 +257,8 @@ QStringList alignmentFaults(QWidget* form)
             const QString widest = widestFor(g, c);
             const Qt::Alignment h = g->colAlignment(c) & Qt::AlignHorizontal_Mask;
             QString fault;
-            if (widest == longestName() || heading == QLatin1String("규격") || heading == QLatin1String("단위")) {
+            if (widest == longestName() || heading == QStringLiteral("규격") || heading == QStringLiteral("단위")
+                || heading == QStringLiteral("단가옵션")) {
                 if (h & Qt::AlignRight)
                     fault = QStringLiteral("a text right-aligned");
             } else if (!widest.isEmpty() && !(h & Qt::AlignRight)) {

@@ -350,7 +350,7 @@ TEST_F(ListScreenTest, AnnouncedChangeRerunsTheShownQueryOnce)
     EXPECT_EQ(list->loads, loads + 1);
     EXPECT_EQ(list->grid(0)->dataRowCount(), 6);
     EXPECT_EQ(list->totalsLabel(0)->text(), QString("금액: 1,233,672.75"));
-    EXPECT_EQ(list->grid(0)->currentRow(), 2);   // the row the user was on
+    EXPECT_EQ(list->grid(0)->currentRow(), 5);   // the record just saved, not the row the user was on
     ChangeBus::publish(ChangeTopic("OtherTable"), "1");
     insert("7", "2024-03-07", "다른 표", "1", "1", "C");
     flushDeletes();
