@@ -251,7 +251,9 @@ QStringList keptSums(const QSqlDatabase& db, const QString& table)
         const QString name = quotedName(c.section(QLatin1Char('\x1f'), 0, 0));
         const int type = c.section(QLatin1Char('\x1f'), 1, 1).toInt();
         if (type == 14 || type == 37) {
-            keys << name;
+            // A kept row's own copy of its key, empty on a delta: not a key of the sum.
+            if (!c.section(QLatin1Char('\x1f'), 0, 0).contains(QLatin1String("_KEPT_")))
+                keys << name;
         } else {
             sums << QStringLiteral("cast(sum(%1) as varchar(40))").arg(name);
             anySum << QStringLiteral("sum(%1) <> 0").arg(name);

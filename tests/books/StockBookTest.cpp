@@ -559,7 +559,7 @@ TEST_F(StockBookTest, ASecondFoldOverTheSameDeltasGivesWayAndCountsNothingTwice)
 // The stock fold the same way: ten sales of one product whose amounts its
 // month's kept sum cannot hold, written past the program, are left as deltas
 // and recorded; another product's running totals and monthly sums are merged.
-TEST_F(StockBookTest, DISABLED_AProductWhoseMonthlySumWouldOverflowIsLoggedAndTheOthersStillFold)
+TEST_F(StockBookTest, AProductWhoseMonthlySumWouldOverflowIsLoggedAndTheOthersStillFold)
 {
     Query raw(db());
     raw.add("insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, pd_price, sb_origin)");
