@@ -149,6 +149,9 @@ void hunt(int job, const QString& base, const QString& backup, int pageSize, int
         }
         EngineValidation::Report v;
         {
+            // The embedded engine deadlocks when jobs of one process attach at once.
+            static QMutex engine;
+            QMutexLocker e(&engine);
             // Open, so that the rows of the killed transaction are told apart from damage.
             QSqlDatabase db = QSqlDatabase::database(connection, false);
             if (!db.open()) {
