@@ -40,6 +40,21 @@ void rebuildIndex(const QSqlDatabase& db, const QString& name)
     tx.commit();
 }
 
+bool unreadable(const DbError& e)
+{
+    return e.status() == FirebirdStatus::BugCheck || e.status() == FirebirdStatus::DatabaseCorrupt;
+}
+
+// Damage met while repairing ends the repair: nothing more is written.
+void trip(Outcome& o, const DbError& e, bool wrote)
+{
+    o.trippedOnRows = true;
+    o.wroteBeforeTrip = wrote;
+    o.repaired = false;
+    o.totalsRemade = false;
+    o.repairError = e.message();
+}
+
 QString summary(const Outcome& o)
 {
     QStringList parts;
@@ -107,6 +122,8 @@ void repair(const QSqlDatabase& db, Outcome& o, const UserLogContext& who)
             rebuildIndex(db, name);
             done << name;
         } catch (const DbError& e) {
+            if (unreadable(e))
+                return trip(o, e, !done.isEmpty());
             o.notMended << name;
             o.repairError = e.message();
         }
@@ -133,6 +150,8 @@ void repair(const QSqlDatabase& db, Outcome& o, const UserLogContext& who)
         writeLog(tx, o, who);
         tx.commit();
     } catch (const DbError& e) {
+        if (unreadable(e))
+            return trip(o, e, !done.isEmpty());
         o.totalsRemade = false;
         o.repairError = e.message();
         try {
@@ -159,6 +178,14 @@ QString message(const Outcome& o)
     if (o.unchecked())
         return QStringLiteral("프로그램이 지난번에 정상적으로 종료되지 않았으나 데이터베이스를 점검하지 못했습니다.")
             + QStringLiteral("\r\r") + o.validation.failure;
+    if (o.trippedOnRows)
+        return head + QStringLiteral("\r\r")
+            + QStringLiteral("자료를 다시 계산하는 중 읽을 수 없는 손상된 부분이 발견되어 프로그램이 복구할 수 없습니다.")
+            + QStringLiteral("\r\r") + QStringLiteral("프로그램을 종료한 뒤 다시 시작하여 마지막 백업 파일로 데이터를 복원하시기 바랍니다.")
+            + QStringLiteral("\r") + QStringLiteral("(데이터 백업 및 복원 메뉴는 로그인하지 않고도 사용할 수 있습니다.)")
+            + (o.wroteBeforeTrip ? QString()
+                                 : QStringLiteral("\r\r") + QStringLiteral("점검 후 데이터베이스에는 아무것도 기록하지 않았습니다."))
+            + QStringLiteral("\r\r") + o.repairError;
     if (o.rowsDamaged())
         return head + QStringLiteral("\r\r") + QStringLiteral("자료가 저장된 부분이 손상되어 프로그램이 복구할 수 없습니다.")
             + QStringLiteral("\r") + QStringLiteral("손상된 자료: ") + o.damagedTables().join(QStringLiteral(", "))

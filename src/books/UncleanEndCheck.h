@@ -24,11 +24,15 @@ struct Outcome {
     QString repairError;       // the database's text where a repair step failed
     bool totalsRemade = false;
     bool repaired = false;     // repair ran
+    // Reading the rows while repairing, the engine met pages the validation
+    // passed but it cannot read: the repair stopped there.
+    bool trippedOnRows = false;
+    bool wroteBeforeTrip = false;   // an index rebuilt before that was committed
 
     // The validation could not run at all.
     bool unchecked() const { return !validation.ran(); }
     // Damage to the pages of rows: only a backup brings them back.
-    bool rowsDamaged() const { return validation.ran() && validation.rowsDamaged(); }
+    bool rowsDamaged() const { return validation.ran() && (validation.rowsDamaged() || trippedOnRows); }
     // The tables whose rows are damaged.
     QStringList damagedTables() const;
 };

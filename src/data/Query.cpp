@@ -31,6 +31,8 @@ long fromMessage(const QString& text)
         {"numeric value is out of range", NumericOutOfRange},
         {"Integer divide by zero", IntegerDivideByZero},
         {"Integer overflow", IntegerOverflow},
+        {"internal Firebird consistency check", BugCheck},
+        {"database file appears corrupt", DatabaseCorrupt},
     };
     long found = 0;
     qsizetype at = -1;

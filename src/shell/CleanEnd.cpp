@@ -68,16 +68,23 @@ Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserL
     return Go::On;
 }
 
-void afterSchema(const QSqlDatabase& db, const UserLogContext& who)
+Go afterSchema(const QSqlDatabase& db, const UserLogContext& who)
 {
     if (!pending())
-        return;
+        return Go::On;
     UncleanEndCheck::Outcome o = std::move(*pending());
     pending().reset();
     UncleanEndCheck::repair(db, o, who);
+    if (o.trippedOnRows) {
+        // The engine stops serving this database in this run once it met such pages.
+        keepNote() = true;
+        Msg::error(UncleanEndCheck::message(o));
+        return Go::Stop;
+    }
     if (!o.notMended.isEmpty())
         keepNote() = true;
     Msg::show(UncleanEndCheck::message(o));
+    return Go::On;
 }
 
 void atProgramEnd()

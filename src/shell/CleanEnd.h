@@ -18,7 +18,8 @@ enum class Go { On, Stop };
 Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserLogContext& who);
 // After the schema is brought forward: rebuilds and remakes what the check
 // found, logs it and tells the user. Nothing when there was nothing to check.
-void afterSchema(const QSqlDatabase& db, const UserLogContext& who);
+// Stop when the repair met rows the engine cannot read.
+Go afterSchema(const QSqlDatabase& db, const UserLogContext& who);
 // The program's clean end: the note goes (kept when rows were found damaged,
 // so that every start checks again until the database is sound).
 void atProgramEnd();

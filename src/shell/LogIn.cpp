@@ -356,8 +356,10 @@ void TfrmLogIn::sbOkClick()
         return;
     }
 
-    if (onMainPc)
-        CleanEnd::afterSchema(frmDM1->main(), checker);
+    if (onMainPc && CleanEnd::afterSchema(frmDM1->main(), checker) == CleanEnd::Go::Stop) {
+        frmDM1->disconnectAll();
+        return;
+    }
 
     // The PC that holds the database files is the main PC: it backs them up.
     SessionState& session = Session::edit();

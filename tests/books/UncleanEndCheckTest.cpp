@@ -84,6 +84,15 @@ protected:
         f.seek(qint64(to) * pageSize + half);
         ASSERT_EQ(f.write(tail), half);
     }
+    // The second half of a page left as it was before the page was first
+    // written: a power cut while the file cache held only its first part.
+    void zeroSecondHalf(int pageSize, int page)
+    {
+        QFile f(dbFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(page) * pageSize + pageSize / 2);
+        ASSERT_EQ(f.write(QByteArray(pageSize / 2, '\0')), pageSize / 2);
+    }
     QStringList logRows()
     {
         Query q(db(), "select log_event || ' ' || coalesce(log_eventobj, '') as e from UserLog"
@@ -164,12 +173,12 @@ TEST_F(UncleanEndCheckTest, AnIndexLeftSwitchedOffIsSwitchedOnAgain)
 
 // A torn page of rows cannot be mended: the user is told to restore the last
 // backup and nothing is written into the database.
-TEST_F(UncleanEndCheckTest, DISABLED_TornRowsAreToldAndNothingIsWritten)
+TEST_F(UncleanEndCheckTest, TornRowsAreToldAndNothingIsWritten)
 {
     fillStockBook(3000);
     const Pages p = pagesOf("STOCKBOOK", {});
     ASSERT_GE(p.dataPages.size(), 3);
-    tear(p.size, p.dataPages.at(1), p.dataPages.at(2));
+    zeroSecondHalf(p.size, p.dataPages.at(1));
     ASSERT_TRUE(dm->connectMain());
     const int logBefore = number("select count(*) as n from UserLog");
     const int totalsBefore = number("select count(*) as n from StockTotal");
@@ -186,6 +195,31 @@ TEST_F(UncleanEndCheckTest, DISABLED_TornRowsAreToldAndNothingIsWritten)
     const QString text = UncleanEndCheck::message(o);
     EXPECT_TRUE(text.contains("마지막 백업 파일로 데이터를 복원하시기 바랍니다.")) << text.toStdString();
     EXPECT_TRUE(text.contains("STOCKBOOK"));
+}
+
+// Half a page of rows taken from the page beside it reads as sound rows to the
+// validation; the engine trips over them only when the repair reads them. The
+// repair stops there, claims nothing and the user is told to restore a backup.
+TEST_F(UncleanEndCheckTest, RowsTheValidationPassedButTheEngineCannotReadStopTheRepair)
+{
+    fillStockBook(3000);
+    const Pages p = pagesOf("STOCKBOOK", {});
+    ASSERT_GE(p.dataPages.size(), 3);
+    tear(p.size, p.dataPages.at(1), p.dataPages.at(2));
+    ASSERT_TRUE(dm->connectMain());
+
+    UncleanEndCheck::Outcome o = UncleanEndCheck::inspect(db());
+    ASSERT_TRUE(o.validation.ran()) << o.validation.failure.toStdString();
+    ASSERT_FALSE(o.rowsDamaged()) << "the validation now sees this tear: the test needs another";
+    UncleanEndCheck::repair(db(), o, kWho);
+    EXPECT_TRUE(o.trippedOnRows) << o.repairError.toStdString();
+    EXPECT_TRUE(o.rowsDamaged());
+    EXPECT_FALSE(o.repaired);
+    EXPECT_FALSE(o.totalsRemade);
+    const QString text = UncleanEndCheck::message(o);
+    EXPECT_TRUE(text.contains("마지막 백업 파일로 데이터를 복원하시기 바랍니다.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("점검 후 데이터베이스에는 아무것도 기록하지 않았습니다."));
+    EXPECT_FALSE(text.contains("다시 계산했습니다"));
 }
 
 // The engine's lines: an error while an index is walked is that index's; one
