@@ -102,6 +102,39 @@ Round killOnce(const QString& folder, quint32 seed, const char* mode, QRandomGen
     return r;
 }
 
+// The validation runs in a process of its own, as the program's next start
+// would: an engine that attached in this process before keeps state that a
+// killed writer can leave it waiting on for ever. A validation that does not
+// end is told as such.
+EngineValidation::Report validateApart(const QString& file)
+{
+    EngineValidation::Report v;
+    QProcess p;
+    p.start(QStringLiteral(KILL_HUNT_CHILD), {QStringLiteral("--validate"), file});
+    if (!p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished();
+        v.failure = QStringLiteral("the validation did not end in 5 minutes");
+        return v;
+    }
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || lines.isEmpty()) {
+        v.failure = QStringLiteral("the validation ended badly: ") + QString::fromLocal8Bit(p.readAllStandardError());
+        return v;
+    }
+    for (const QString& line : lines) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.value(0) == QLatin1String("failure"))
+            v.failure = f.value(1, QStringLiteral("?"));
+        else if (f.value(0) == QLatin1String("E"))
+            v.errors << EngineValidation::Finding{f.value(1), f.value(2), f.value(3)};
+        else if (f.value(0) == QLatin1String("leftovers"))
+            for (int i = f.value(1).toInt(); i > 0; --i)
+                v.leftovers << EngineValidation::Finding{};
+    }
+    return v;
+}
+
 void hunt(int job, const QString& base, const QString& backup, int pageSize, int kills, quint32 seed,
           const QString& modeOption, Totals& out, QMutex& lock)
 {
@@ -129,15 +162,6 @@ void hunt(int job, const QString& base, const QString& backup, int pageSize, int
         out.failure = QStringLiteral("copy failed");
         return;
     }
-    const DbSettings settings = DbSettings::load();
-    const QString connection = QStringLiteral("hunt%1").arg(job);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connection);
-        db.setDatabaseName(file);
-        db.setUserName(settings.user);
-        db.setPassword(settings.password);
-        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    }
     QRandomGenerator rnd(seed + quint32(job) * 7919u);
     for (int i = 0; i < kills; ++i) {
         const QByteArray mode = modeOption == QLatin1String("all") ? QByteArray(modes[i % 3]) : modeOption.toLatin1();
@@ -147,20 +171,7 @@ void hunt(int job, const QString& base, const QString& backup, int pageSize, int
             out.failure = r.failure;
             return;
         }
-        EngineValidation::Report v;
-        {
-            // The embedded engine deadlocks when jobs of one process attach at once.
-            static QMutex engine;
-            QMutexLocker e(&engine);
-            // Open, so that the rows of the killed transaction are told apart from damage.
-            QSqlDatabase db = QSqlDatabase::database(connection, false);
-            if (!db.open()) {
-                v.failure = QStringLiteral("not opened");
-            } else {
-                v = EngineValidation::validate(db);
-                db.close();
-            }
-        }
+        const EngineValidation::Report v = validateApart(file);
         QMutexLocker l(&lock);
         out.leftovers += !v.leftovers.isEmpty();
         ++out.kills;
@@ -169,6 +180,13 @@ void hunt(int job, const QString& base, const QString& backup, int pageSize, int
         if (!v.ran()) {
             ++out.unchecked;
             out.samples << QStringLiteral("job %1 kill %2: not validated: %3").arg(job).arg(i).arg(v.failure);
+            // Its state is unknown: the next kill starts from a clean copy.
+            l.unlock();
+            if (!fresh()) {
+                l.relock();
+                out.failure = QStringLiteral("copy failed");
+                return;
+            }
         } else if (!v.errors.isEmpty()) {
             ++out.damaged;
             out.errorLines += int(v.errors.size());
@@ -189,7 +207,6 @@ void hunt(int job, const QString& base, const QString& backup, int pageSize, int
                         out.kills, out.inside, out.committed, out.damaged, qPrintable(BenchDb::load()));
         std::fflush(stdout);
     }
-    QSqlDatabase::removeDatabase(connection);
 }
 
 QString option(const QStringList& args, const QString& name, const QString& fallback)

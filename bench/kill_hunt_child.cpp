@@ -13,6 +13,8 @@
 #include "books/StockBook.h"
 #include "books/TotalsFolder.h"
 #include "data/DM1.h"
+#include "data/DbSettings.h"
+#include "data/EngineValidation.h"
 #include "data/KeyRetry.h"
 #include "data/Keys.h"
 #include "data/Query.h"
@@ -23,6 +25,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QThread>
 #include <cstdio>
 
@@ -108,9 +111,43 @@ QStringList keys(const QSqlDatabase& db, const QString& sql)
 
 }
 
+// The validation after a kill, in a process of its own as the program's next
+// start would be: one line a finding ("E", table, index, text, tab-separated),
+// then "leftovers N", or "failure" and why.
+int validate(const QString& file)
+{
+    const DbSettings settings = DbSettings::load();
+    EngineValidation::Report v;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("check"));
+        db.setDatabaseName(file);
+        db.setUserName(settings.user);
+        db.setPassword(settings.password);
+        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        // Open, so that the rows of the killed transaction are told apart from damage.
+        if (!db.open()) {
+            v.failure = QStringLiteral("not opened: ") + db.lastError().text();
+        } else {
+            v = EngineValidation::validate(db);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    if (!v.ran()) {
+        std::printf("failure\t%s\n", qPrintable(v.failure.simplified()));
+        return 0;
+    }
+    for (const EngineValidation::Finding& f : v.errors)
+        std::printf("E\t%s\t%s\t%s\n", qPrintable(f.table), qPrintable(f.index), qPrintable(f.text.simplified()));
+    std::printf("leftovers\t%d\n", int(v.leftovers.size()));
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--validate")
+        return validate(QString::fromLocal8Bit(argv[2]));
     if (argc < 4) {
         std::fprintf(stderr, "usage: kill_hunt_child <program folder> <seed> <sync|thread|mixed>\n");
         return 2;
