@@ -283,6 +283,16 @@ QString label(const QString& column)
         add("Estim1", {"es_remark1", "es_remark2", "es_remark3", "es_remark4"}, "비고");
         add("POrder1", {"po_memo"}, "메모");
         add("POrder1", {"po_remark1", "po_remark2", "po_remark3", "po_remark4"}, "특기사항");
+        // The parties of a statement or an invoice, as their panels label them.
+        for (const char* t : {"TransSale1", "TransPurc1", "taxSale1", "taxPurc1", "taxFreeSale1", "taxFreePurc1"}) {
+            add(t, {"cust_name", "hq_cname"}, "상호");
+            add(t, {"cust_ceo", "hq_ceo"}, "성명");
+            add(t, {"cust_addr", "hq_addr"}, "사업장");
+        }
+        add("cust", {"cust_ceo"}, "대표자명");
+        add("cust", {"cust_addr"}, "사업장주소");
+        add("hq1", {"hq_ceo"}, "대표자명");
+        add("hq1", {"hq_addr"}, "사업장주소");
         return n;
     }();
     QString upper = column.toUpper();

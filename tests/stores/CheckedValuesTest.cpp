@@ -71,6 +71,12 @@ TEST_F(CheckedValuesTest, EachColumnRefusesWhatItCannotHoldNamingTheField)
         {"POrder1", "po_memo", QString(101, QChar(0xAC00)), false, "'메모'는 100자까지"},
         {"prod1", "pd_name", QString(101, QChar(0xAC00)), false, "'상품명'은 100자까지"},
         {"POrder1", "po_date2", QStringLiteral("2024-13-40"), false, "'납기일'이 올바른 날짜가 아닙니다"},
+        // The parties as their panels and the master screens label them.
+        {"TransSale1", "cust_name", QString(201, QLatin1Char('x')), false, "'상호'는"},
+        {"taxPurc1", "hq_ceo", QString(201, QLatin1Char('x')), false, "'성명'은"},
+        {"taxFreeSale1", "cust_addr", QString(201, QLatin1Char('x')), false, "'사업장'은"},
+        {"cust", "cust_ceo", QString(201, QLatin1Char('x')), false, "'대표자명'은"},
+        {"hq1", "hq_addr", QString(201, QLatin1Char('x')), false, "'사업장주소'는"},
         {"taxSale1", "ts_total", QStringLiteral("abc"), true, "'합계금액'에 숫자가 아닌 값"},
         // Past the money range (room for its negation and the kept sums), not only past the column.
         {"taxSale1", "ts_supply", QStringLiteral("922337203685477.5808"), true, "'공급가액'의 금액이 너무 큽니다"},
