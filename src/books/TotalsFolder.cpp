@@ -308,6 +308,11 @@ struct Room {
     QStringList nullable;     // those of them that may be null
     QStringList groupExtra;   // further keys of the table's own rows
     std::vector<Checked> columns;
+    // A table whose merged rows carry their key in columns of their own, indexed
+    // apart from the deltas (which leave those columns empty): the key columns
+    // of the merged rows, in the order of keys, and those of groupExtra.
+    QStringList keptKeys;
+    QStringList keptExtra;
 };
 
 const std::vector<Room>& roomsOf(Totals t)
@@ -316,7 +321,8 @@ const std::vector<Room>& roomsOf(Totals t)
         {"StockTotal", "StockTotal", "sbt_id", {"pd_pk"}, {}, {}, {{"sbt_qty", false}}},
         {"StockTotalWh", "StockTotal", "sbt_id", {"pd_pk"}, {}, {"hq2_pk"}, {{"sbw_qty", false}}},
         {"StockMonthTotal", "StockTotal", "sbt_id", {"pd_pk"}, {}, {"smt_key"},
-         {{"smt_qty", false}, {"smt_sale_qty", false}, {"smt_sale_amt", true}, {"smt_sale_mg", true}}}};
+         {{"smt_qty", false}, {"smt_sale_qty", false}, {"smt_sale_amt", true}, {"smt_sale_mg", true}},
+         {"smt_kept_pd"}, {"smt_kept_key"}}};
     static const std::vector<Room> collect{
         {"CollectTotal", "CollectTotal", "cbt_id", {"cust_pk", "cbt_side", "cbt_month", "cust_name"}, {"cust_name"}, {},
          {{"ts_total", true}, {"ts_supply", true}, {"ts_tax", true}, {"ts_discount", true}, {"cb_total", true},
@@ -325,8 +331,9 @@ const std::vector<Room>& roomsOf(Totals t)
         {"SaleOrgTotal", "SaleOrgTotal", "sot_id", {"sot_key", "emo_pk", "emp_pk"}, {"emo_pk", "emp_pk"}, {},
          {{"sot_qty", false}, {"sot_supply", true}, {"sot_tax", true}}}};
     static const std::vector<Room> lineMonth{
-        {"LineMonthTotal", "LineMonthTotal", "lmt_id", {"lmt_side", "lmt_key", "pd_pk", "pd_code", "pd_name"},
-         {"pd_pk", "pd_code", "pd_name"}, {}, {{"lmt_qty", false}, {"lmt_supply", true}, {"lmt_tax", true}}}};
+        {"LineMonthTotal", "LineMonthTotal", "lmt_id", {"lmt_side", "lmt_key", "pd_pk"}, {"pd_pk"}, {},
+         {{"lmt_qty", false}, {"lmt_supply", true}, {"lmt_tax", true}},
+         {"lmt_kept_side", "lmt_kept_key", "lmt_kept_pd"}, {}}};
     switch (t) {
     case Totals::Stock: return stock;
     case Totals::Collect: return collect;
@@ -356,12 +363,48 @@ bool roomFor(const QSqlDatabase& db, const Room& r, qint64 above)
         select << QStringLiteral("cast(sum(%1) as varchar(40)) as %2_hi").arg(hi, QLatin1String(c.column))
                << QStringLiteral("cast(sum(%1) as varchar(40)) as %2_lo").arg(lo, QLatin1String(c.column));
     }
-    QStringList deltaKeys = r.keys;
+    const QString keys = QStringLiteral("(select distinct %1 from %2 where %3 > :above) d")
+                             .arg(r.keys.join(QStringLiteral(", ")), QLatin1String(r.deltaTable), QLatin1String(r.deltaId));
     Query q(db);
-    q.add(QStringLiteral("select ") + select.join(QStringLiteral(", ")));
-    q.add(QStringLiteral(" from (select distinct %1 from %2 where %3 > :above) d")
-              .arg(deltaKeys.join(QStringLiteral(", ")), QLatin1String(r.deltaTable), QLatin1String(r.deltaId)));
-    q.add(QStringLiteral(" join %1 t on ").arg(QLatin1String(r.table)) + on.join(QStringLiteral(" and ")));
+    if (r.keptKeys.isEmpty()) {
+        q.add(QStringLiteral("select ") + select.join(QStringLiteral(", ")));
+        q.add(QStringLiteral(" from ") + keys);
+        q.add(QStringLiteral(" join %1 t on ").arg(QLatin1String(r.table)) + on.join(QStringLiteral(" and ")));
+    } else {
+        // The merged rows through their own key's index, the deltas through the
+        // empty key (few: what the folds have not merged yet), never a scan of
+        // every month of a product or every product of a month.
+        QStringList keptOn, deltaOn, keptCols, deltaCols;
+        for (int i = 0; i < r.keys.size(); ++i) {
+            const QString& k = r.keys[i];
+            const QString& kk = r.keptKeys[i];
+            const bool nullable = r.nullable.contains(k);
+            keptOn << (nullable ? QStringLiteral("t.%1 is not distinct from d.%2") : QStringLiteral("t.%1 = d.%2")).arg(kk, k);
+            // Kept off the key's own indexes: the empty key is the one to follow.
+            deltaOn << (nullable ? QStringLiteral("t.%1 || '' is not distinct from d.%1") : QStringLiteral("t.%1 || '' = d.%1")).arg(k);
+            keptCols << QStringLiteral("d.%1").arg(k);
+            deltaCols << QStringLiteral("d.%1").arg(k);
+        }
+        for (int i = 0; i < r.groupExtra.size(); ++i) {
+            keptCols << QStringLiteral("t.%1 as %2").arg(r.keptExtra[i], r.groupExtra[i]);
+            deltaCols << QStringLiteral("t.") + r.groupExtra[i];
+        }
+        for (const Checked& c : r.columns) {
+            keptCols << QStringLiteral("t.") + QLatin1String(c.column);
+            deltaCols << QStringLiteral("t.") + QLatin1String(c.column);
+        }
+        // The outer query reads the union as t, keys and all.
+        for (QString& g : group)
+            g.replace(QStringLiteral("d."), QStringLiteral("t."));
+        for (QString& sel : select)
+            sel.replace(QStringLiteral("d."), QStringLiteral("t."));
+        q.add(QStringLiteral("select ") + select.join(QStringLiteral(", ")));
+        q.add(QStringLiteral(" from (select ") + keptCols.join(QStringLiteral(", ")) + QStringLiteral(" from ") + keys);
+        q.add(QStringLiteral(" join %1 t on ").arg(QLatin1String(r.table)) + keptOn.join(QStringLiteral(" and ")));
+        q.add(QStringLiteral(" union all select ") + deltaCols.join(QStringLiteral(", ")) + QStringLiteral(" from ") + keys);
+        q.add(QStringLiteral(" join %1 t on t.%2 is null and ").arg(QLatin1String(r.table), r.keptKeys.first())
+              + deltaOn.join(QStringLiteral(" and ")) + QStringLiteral(") t"));
+    }
     q.add(QStringLiteral(" group by ") + group.join(QStringLiteral(", ")));
     q.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
     q.open();

@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include "books/ColumnCheck.h"
 #include "books/StockBook.h"
 #include "books/TotalsFolder.h"
 #include "data/DM1.h"
@@ -588,4 +589,32 @@ TEST_F(StockBookTest, AProductWhoseMonthlySumWouldOverflowIsLoggedAndTheOthersSt
     EXPECT_EQ(log.text("log_eventobj"), "P9");
     EXPECT_EQ(current("P1", "2024-12-31"), qty("-2"));
     EXPECT_EQ(current("P9", "2024-12-31"), qty("-10"));
+}
+
+// A sale whose month's kept sum per product would leave the money type is
+// refused at its save with nothing stored, also once that month has a merged
+// row (found through the merged rows' own key); another product's is not.
+TEST_F(StockBookTest, ASaleWhoseMonthlySumWouldNotFitIsRefusedAndStoresNothing)
+{
+    const UserLogContext who{"site", "tester", false, {}, {}};
+    auto sale = [&](int i, const char* pd) {
+        StockRow r = row(QString::number(20240510000000000LL + i), pd, "1", "2024-05-10");
+        r.price = qty("99999999999999.9999");
+        write(StockKind::Sale, {r});
+    };
+    for (int i = 0; i < 9; ++i) {
+        sale(i, "P9");
+        if (i == 4)
+            ASSERT_TRUE(TotalsFolder::fold(db(), TotalsFolder::Totals::Stock, who));
+    }
+    try {
+        sale(9, "P9");
+        ADD_FAILURE() << "the tenth sale was stored";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(ColumnCheck::isRefusal(e));
+        EXPECT_EQ(e.message(), TotalsFolder::roomRefusal());
+    }
+    EXPECT_EQ(count("where pd_pk = 'P9'"), 9);
+    sale(10, "P1");
+    EXPECT_EQ(count("where pd_pk = 'P1'"), 1);
 }
