@@ -348,10 +348,13 @@ const std::vector<Room>& roomsOf(Totals t)
 bool roomFor(const QSqlDatabase& db, const Room& r, qint64 above)
 {
     // The table and column names are the program's own constants.
+    // Where merged rows have keys of their own, the sums are taken over a union
+    // read as t, keys and all; otherwise the keys are the deltas' (d).
+    const QString keyOf = r.keptKeys.isEmpty() ? QStringLiteral("d.") : QStringLiteral("t.");
     QStringList select, on, group;
     for (const QString& k : r.keys) {
-        select << QStringLiteral("d.") + k;
-        group << QStringLiteral("d.") + k;
+        select << keyOf + k;
+        group << keyOf + k;
         on << (r.nullable.contains(k) ? QStringLiteral("t.%1 is not distinct from d.%1") : QStringLiteral("t.%1 = d.%1")).arg(k);
     }
     for (const QString& k : r.groupExtra)
@@ -366,8 +369,8 @@ bool roomFor(const QSqlDatabase& db, const Room& r, qint64 above)
     const QString keys = QStringLiteral("(select distinct %1 from %2 where %3 > :above) d")
                              .arg(r.keys.join(QStringLiteral(", ")), QLatin1String(r.deltaTable), QLatin1String(r.deltaId));
     Query q(db);
+    q.add(QStringLiteral("select ") + select.join(QStringLiteral(", ")));
     if (r.keptKeys.isEmpty()) {
-        q.add(QStringLiteral("select ") + select.join(QStringLiteral(", ")));
         q.add(QStringLiteral(" from ") + keys);
         q.add(QStringLiteral(" join %1 t on ").arg(QLatin1String(r.table)) + on.join(QStringLiteral(" and ")));
     } else {
@@ -393,12 +396,6 @@ bool roomFor(const QSqlDatabase& db, const Room& r, qint64 above)
             keptCols << QStringLiteral("t.") + QLatin1String(c.column);
             deltaCols << QStringLiteral("t.") + QLatin1String(c.column);
         }
-        // The outer query reads the union as t, keys and all.
-        for (QString& g : group)
-            g.replace(QStringLiteral("d."), QStringLiteral("t."));
-        for (QString& sel : select)
-            sel.replace(QStringLiteral("d."), QStringLiteral("t."));
-        q.add(QStringLiteral("select ") + select.join(QStringLiteral(", ")));
         q.add(QStringLiteral(" from (select ") + keptCols.join(QStringLiteral(", ")) + QStringLiteral(" from ") + keys);
         q.add(QStringLiteral(" join %1 t on ").arg(QLatin1String(r.table)) + keptOn.join(QStringLiteral(" and ")));
         q.add(QStringLiteral(" union all select ") + deltaCols.join(QStringLiteral(", ")) + QStringLiteral(" from ") + keys);
