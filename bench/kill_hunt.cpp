@@ -13,7 +13,6 @@
 // each on a database of its own; "all" turns the fold mode with every kill.
 #include "BenchDb.h"
 
-#include "data/DbSettings.h"
 #include "data/EngineValidation.h"
 
 #include <QCoreApplication>
@@ -23,7 +22,6 @@
 #include <QMutex>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
