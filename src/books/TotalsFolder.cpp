@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -302,8 +303,8 @@ struct Checked {
 };
 struct Room {
     const char* table;
-    const char* deltaTable;   // the table whose ids the fold follows
-    const char* deltaId;
+    const char* deltaTable;   // the table whose new rows name the keys a save reached
+    const char* fresh;        // those rows: above the ids folded, or not merged yet
     QStringList keys;         // the deltas' key columns, joined to the table's
     QStringList nullable;     // those of them that may be null
     QStringList groupExtra;   // further keys of the table's own rows
@@ -318,20 +319,22 @@ struct Room {
 const std::vector<Room>& roomsOf(Totals t)
 {
     static const std::vector<Room> stock{
-        {"StockTotal", "StockTotal", "sbt_id", {"pd_pk"}, {}, {}, {{"sbt_qty", false}}},
-        {"StockTotalWh", "StockTotal", "sbt_id", {"pd_pk"}, {}, {"hq2_pk"}, {{"sbw_qty", false}}},
-        {"StockMonthTotal", "StockTotal", "sbt_id", {"pd_pk"}, {}, {"smt_key"},
+        {"StockTotal", "StockTotal", "sbt_id > :above", {"pd_pk"}, {}, {}, {{"sbt_qty", false}}},
+        {"StockTotalWh", "StockTotal", "sbt_id > :above", {"pd_pk"}, {}, {"hq2_pk"}, {{"sbw_qty", false}}},
+        // By month: the months a save reached are its unmerged deltas' (few), not
+        // every month of its products.
+        {"StockMonthTotal", "StockMonthTotal", "smt_kept_pd is null", {"pd_pk", "smt_key"}, {}, {},
          {{"smt_qty", false}, {"smt_sale_qty", false}, {"smt_sale_amt", true}, {"smt_sale_mg", true}},
-         {"smt_kept_pd"}, {"smt_kept_key"}}};
+         {"smt_kept_pd", "smt_kept_key"}, {}}};
     static const std::vector<Room> collect{
-        {"CollectTotal", "CollectTotal", "cbt_id", {"cust_pk", "cbt_side", "cbt_month", "cust_name"}, {"cust_name"}, {},
+        {"CollectTotal", "CollectTotal", "cbt_id > :above", {"cust_pk", "cbt_side", "cbt_month", "cust_name"}, {"cust_name"}, {},
          {{"ts_total", true}, {"ts_supply", true}, {"ts_tax", true}, {"ts_discount", true}, {"cb_total", true},
           {"cb_cash", true}, {"cb_card", true}, {"cb_draft", true}, {"cb_discount", true}}}};
     static const std::vector<Room> saleOrg{
-        {"SaleOrgTotal", "SaleOrgTotal", "sot_id", {"sot_key", "emo_pk", "emp_pk"}, {"emo_pk", "emp_pk"}, {},
+        {"SaleOrgTotal", "SaleOrgTotal", "sot_id > :above", {"sot_key", "emo_pk", "emp_pk"}, {"emo_pk", "emp_pk"}, {},
          {{"sot_qty", false}, {"sot_supply", true}, {"sot_tax", true}}}};
     static const std::vector<Room> lineMonth{
-        {"LineMonthTotal", "LineMonthTotal", "lmt_id", {"lmt_side", "lmt_key", "pd_pk"}, {"pd_pk"}, {},
+        {"LineMonthTotal", "LineMonthTotal", "lmt_id > :above", {"lmt_side", "lmt_key", "pd_pk"}, {"pd_pk"}, {},
          {{"lmt_qty", false}, {"lmt_supply", true}, {"lmt_tax", true}},
          {"lmt_kept_side", "lmt_kept_key", "lmt_kept_pd"}, {}}};
     switch (t) {
@@ -366,8 +369,8 @@ bool roomFor(const QSqlDatabase& db, const Room& r, qint64 above)
         select << QStringLiteral("cast(sum(%1) as varchar(40)) as %2_hi").arg(hi, QLatin1String(c.column))
                << QStringLiteral("cast(sum(%1) as varchar(40)) as %2_lo").arg(lo, QLatin1String(c.column));
     }
-    const QString keys = QStringLiteral("(select distinct %1 from %2 where %3 > :above) d")
-                             .arg(r.keys.join(QStringLiteral(", ")), QLatin1String(r.deltaTable), QLatin1String(r.deltaId));
+    const QString keys = QStringLiteral("(select distinct %1 from %2 where %3) d")
+                             .arg(r.keys.join(QStringLiteral(", ")), QLatin1String(r.deltaTable), QLatin1String(r.fresh));
     Query q(db);
     q.add(QStringLiteral("select ") + select.join(QStringLiteral(", ")));
     if (r.keptKeys.isEmpty()) {
@@ -403,7 +406,8 @@ bool roomFor(const QSqlDatabase& db, const Room& r, qint64 above)
               + deltaOn.join(QStringLiteral(" and ")) + QStringLiteral(") t"));
     }
     q.add(QStringLiteral(" group by ") + group.join(QStringLiteral(", ")));
-    q.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
+    if (std::strstr(r.fresh, ":above"))
+        q.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
     q.open();
     for (; !q.eof(); q.next())
         for (const Checked& c : r.columns) {

@@ -597,8 +597,8 @@ TEST_F(StockBookTest, AProductWhoseMonthlySumWouldOverflowIsLoggedAndTheOthersSt
 TEST_F(StockBookTest, ASaleWhoseMonthlySumWouldNotFitIsRefusedAndStoresNothing)
 {
     const UserLogContext who{"site", "tester", false, {}, {}};
-    auto sale = [&](int i, const char* pd) {
-        StockRow r = row(QString::number(20240510000000000LL + i), pd, "1", "2024-05-10");
+    auto sale = [&](int i, const char* pd, const char* date = "2024-05-10") {
+        StockRow r = row(QString::number(20240510000000000LL + i), pd, "1", date);
         r.price = qty("99999999999999.9999");
         write(StockKind::Sale, {r});
     };
@@ -617,4 +617,15 @@ TEST_F(StockBookTest, ASaleWhoseMonthlySumWouldNotFitIsRefusedAndStoresNothing)
     EXPECT_EQ(count("where pd_pk = 'P9'"), 9);
     sale(10, "P1");
     EXPECT_EQ(count("where pd_pk = 'P1'"), 1);
+    // Another PC's sale that passed its own check at the same moment takes the
+    // month past the limit; the fold leaves that month as it is, and the month
+    // refuses what would add to it but blocks no other month of the product.
+    Query raw(db());
+    raw.add("insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, pd_price, sb_origin)");
+    raw.add(" values ('20240510000000099', '2024-05-10', '2', 'P9', 1, '99999999999999.9999', 'TRS')");
+    raw.exec();
+    ASSERT_TRUE(TotalsFolder::fold(db(), TotalsFolder::Totals::Stock, who));
+    EXPECT_THROW(sale(12, "P9"), DbError);
+    sale(11, "P9", "2024-06-10");
+    EXPECT_EQ(count("where pd_pk = 'P9'"), 11);
 }
