@@ -12,10 +12,18 @@
 // Prints "ready", waits for the start file, saves count statements for one
 // customer as fast as it can and prints "saved KEY", "refused TEXT" or
 // "error TEXT" for each.
+//
+// Sales whose sums reach the money type's limit, one customer each:
+//   sale_save_child <program folder> <seed> room <customer prefix> <count> <product> <date> <start file>
+// Prints "ready", waits for the start file, saves count one-line statements of
+// 99,999,999,999 won (the most a line holds) and prints "saved KEY", "refused TEXT" (the store's
+// refusal of a sum that would not fit) or "error TEXT" for each.
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "data/Query.h"
+#include "books/ColumnCheck.h"
 #include "books/StockBook.h"
+#include "books/TotalsFolder.h"
 #include "platform/AppPaths.h"
 #include "documents/SaleStatementStore.h"
 #include "documents/StatementStock.h"
@@ -70,7 +78,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    const bool race = argc >= 6 && qstrcmp(argv[3], "race") == 0;
+    const bool room = argc >= 9 && qstrcmp(argv[3], "room") == 0;
+    const bool race = room || (argc >= 6 && qstrcmp(argv[3], "race") == 0);
     AppPaths::setProgramFolder(folder);
     TfrmDM1::setForceEmbedded(!race);
     TfrmDM1 dm;
@@ -88,6 +97,39 @@ int main(int argc, char** argv)
     std::printf("ready\n");
     std::fflush(stdout);
     QRandomGenerator rnd(static_cast<quint32>(atoi(argv[2])));
+    if (room) {
+        const QString start = QString::fromLocal8Bit(argv[8]);
+        while (!QFileInfo::exists(start))
+            QThread::usleep(200);
+        for (int n = 0; n < atoi(argv[5]); ++n) {
+            SaleStatement s = randomStatement(rnd, n);
+            s.custPk = QString::fromLocal8Bit(argv[4]) + QString::number(n);
+            s.date = QString::fromLocal8Bit(argv[7]);
+            s.cash = Money();
+            s.collectDate.clear();
+            s.lines.resize(1);
+            SaleLine& l = s.lines.front();
+            l.pdPk = l.code = QString::fromLocal8Bit(argv[6]);
+            l.duty = QStringLiteral("T");
+            l.qty = Money::fromWon(1);
+            l.price = Money::fromWon(99'999'999'999LL);
+            try {
+                const auto r = SaleStatementStore::save(dm.main(), s, stockBookWriter());
+                if (r.outcome == SaleStatementStore::Outcome::Saved)
+                    std::printf("saved %s\n", qPrintable(s.pk));
+                else
+                    std::printf("error %d %s\n", int(r.outcome), r.refusal ? qPrintable(r.refusal->message) : "");
+            } catch (const DbError& e) {
+                std::printf("%s %s\n", ColumnCheck::isRefusal(e) ? "refused" : "error",
+                            qPrintable(QString(e.message()).replace(QLatin1Char('\r'), QLatin1Char(' '))));
+            }
+            std::fflush(stdout);
+        }
+        // The folds the saves started, as the program lets them finish.
+        QCoreApplication::processEvents();
+        TotalsFolder::waitForFolds();
+        return 0;
+    }
     if (race) {
         const int count = atoi(argv[4]);
         const QString start = QString::fromLocal8Bit(argv[5]);
