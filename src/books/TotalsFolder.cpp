@@ -311,32 +311,33 @@ struct Room {
     std::vector<Checked> columns;
     // A table whose merged rows carry their key in columns of their own, indexed
     // apart from the deltas (which leave those columns empty): the key columns
-    // of the merged rows, in the order of keys, and those of groupExtra.
+    // of the merged rows, in the order of keys. Its fresh rows are its unmerged
+    // deltas, which are read once, as they are.
     QStringList keptKeys;
-    QStringList keptExtra;
 };
 
 const std::vector<Room>& roomsOf(Totals t)
 {
     static const std::vector<Room> stock{
-        {"StockTotal", "StockTotal", "sbt_id > :above", {"pd_pk"}, {}, {}, {{"sbt_qty", false}}},
-        {"StockTotalWh", "StockTotal", "sbt_id > :above", {"pd_pk"}, {}, {"hq2_pk"}, {{"sbw_qty", false}}},
-        // By month: the months a save reached are its unmerged deltas' (few), not
-        // every month of its products.
+        {"StockTotal", "StockTotal", "sbt_id > :above", {"pd_pk"}, {}, {}, {{"sbt_qty", false}}, {}},
+        {"StockTotalWh", "StockTotal", "sbt_id > :above", {"pd_pk"}, {}, {"hq2_pk"}, {{"sbw_qty", false}}, {}},
+        // By month: the months a save reached are those of the unmerged deltas
+        // (few), never every month of its products.
         {"StockMonthTotal", "StockMonthTotal", "smt_kept_pd is null", {"pd_pk", "smt_key"}, {}, {},
          {{"smt_qty", false}, {"smt_sale_qty", false}, {"smt_sale_amt", true}, {"smt_sale_mg", true}},
-         {"smt_kept_pd", "smt_kept_key"}, {}}};
+         {"smt_kept_pd", "smt_kept_key"}}};
     static const std::vector<Room> collect{
-        {"CollectTotal", "CollectTotal", "cbt_id > :above", {"cust_pk", "cbt_side", "cbt_month", "cust_name"}, {"cust_name"}, {},
+        {"CollectTotal", "CollectTotal", "cbt_id > :above", {"cust_pk", "cbt_side", "cbt_month", "cust_name"},
+         {"cust_name"}, {},
          {{"ts_total", true}, {"ts_supply", true}, {"ts_tax", true}, {"ts_discount", true}, {"cb_total", true},
-          {"cb_cash", true}, {"cb_card", true}, {"cb_draft", true}, {"cb_discount", true}}}};
+          {"cb_cash", true}, {"cb_card", true}, {"cb_draft", true}, {"cb_discount", true}}, {}}};
     static const std::vector<Room> saleOrg{
         {"SaleOrgTotal", "SaleOrgTotal", "sot_id > :above", {"sot_key", "emo_pk", "emp_pk"}, {"emo_pk", "emp_pk"}, {},
-         {{"sot_qty", false}, {"sot_supply", true}, {"sot_tax", true}}}};
+         {{"sot_qty", false}, {"sot_supply", true}, {"sot_tax", true}}, {}}};
     static const std::vector<Room> lineMonth{
-        {"LineMonthTotal", "LineMonthTotal", "lmt_id > :above", {"lmt_side", "lmt_key", "pd_pk"}, {"pd_pk"}, {},
+        {"LineMonthTotal", "LineMonthTotal", "lmt_kept_side is null", {"lmt_side", "lmt_key", "pd_pk"}, {"pd_pk"}, {},
          {{"lmt_qty", false}, {"lmt_supply", true}, {"lmt_tax", true}},
-         {"lmt_kept_side", "lmt_kept_key", "lmt_kept_pd"}, {}}};
+         {"lmt_kept_side", "lmt_kept_key", "lmt_kept_pd"}}};
     switch (t) {
     case Totals::Stock: return stock;
     case Totals::Collect: return collect;
@@ -346,19 +347,21 @@ const std::vector<Room>& roomsOf(Totals t)
     return stock;
 }
 
-// The sums of every key that gained deltas above `above`, as the fold would make
-// them; false when one of them does not fit its column.
+// The sums of every key that gained deltas above `above` (or has unmerged
+// ones), as the fold would make them; false when one of them does not fit its column.
 bool roomFor(const QSqlDatabase& db, const Room& r, qint64 above)
 {
-    // The table and column names are the program's own constants.
-    // Where merged rows have keys of their own, the sums are taken over a union
-    // read as t, keys and all; otherwise the keys are the deltas' (d).
-    const QString keyOf = r.keptKeys.isEmpty() ? QStringLiteral("d.") : QStringLiteral("t.");
-    QStringList select, on, group;
+    // The table and column names are the program's own constants. The sums are
+    // taken over rows read as t, keys and all.
+    const auto matches = [&r](const QString& column, const QString& key) {
+        return (r.nullable.contains(key) ? QStringLiteral("t.%1 is not distinct from d.%2")
+                                         : QStringLiteral("t.%1 = d.%2"))
+            .arg(column, key);
+    };
+    QStringList select, group, on, cols;
     for (const QString& k : r.keys) {
-        select << keyOf + k;
-        group << keyOf + k;
-        on << (r.nullable.contains(k) ? QStringLiteral("t.%1 is not distinct from d.%1") : QStringLiteral("t.%1 = d.%1")).arg(k);
+        select << QStringLiteral("t.") + k;
+        group << QStringLiteral("t.") + k;
     }
     for (const QString& k : r.groupExtra)
         group << QStringLiteral("t.") + k;
@@ -368,42 +371,31 @@ bool roomFor(const QSqlDatabase& db, const Room& r, qint64 above)
         const QString lo = c.money ? QStringLiteral("%1 - trunc(%1)").arg(col) : QStringLiteral("mod(%1, 100000000)").arg(col);
         select << QStringLiteral("cast(sum(%1) as varchar(40)) as %2_hi").arg(hi, QLatin1String(c.column))
                << QStringLiteral("cast(sum(%1) as varchar(40)) as %2_lo").arg(lo, QLatin1String(c.column));
+        cols << QStringLiteral("t.") + QLatin1String(c.column);
     }
     const QString keys = QStringLiteral("(select distinct %1 from %2 where %3) d")
                              .arg(r.keys.join(QStringLiteral(", ")), QLatin1String(r.deltaTable), QLatin1String(r.fresh));
     Query q(db);
     q.add(QStringLiteral("select ") + select.join(QStringLiteral(", ")));
     if (r.keptKeys.isEmpty()) {
-        q.add(QStringLiteral(" from ") + keys);
-        q.add(QStringLiteral(" join %1 t on ").arg(QLatin1String(r.table)) + on.join(QStringLiteral(" and ")));
+        for (const QString& k : r.keys)
+            on << matches(k, k);
+        q.add(QStringLiteral(" from %1 join %2 t on ").arg(keys, QLatin1String(r.table)) + on.join(QStringLiteral(" and ")));
     } else {
-        // The merged rows through their own key's index, the deltas through the
-        // empty key (few: what the folds have not merged yet), never a scan of
-        // every month of a product or every product of a month.
-        QStringList keptOn, deltaOn, keptCols, deltaCols;
+        // The unmerged deltas as they are, and the merged rows of their keys
+        // through the merged rows' own index: never a scan of every month of a
+        // product or every product of a month, nor of the deltas once per key.
+        QStringList keyCols;
         for (int i = 0; i < r.keys.size(); ++i) {
-            const QString& k = r.keys[i];
-            const QString& kk = r.keptKeys[i];
-            const bool nullable = r.nullable.contains(k);
-            keptOn << (nullable ? QStringLiteral("t.%1 is not distinct from d.%2") : QStringLiteral("t.%1 = d.%2")).arg(kk, k);
-            // Kept off the key's own indexes: the empty key is the one to follow.
-            deltaOn << (nullable ? QStringLiteral("t.%1 || '' is not distinct from d.%1") : QStringLiteral("t.%1 || '' = d.%1")).arg(k);
-            keptCols << QStringLiteral("d.%1").arg(k);
-            deltaCols << QStringLiteral("d.%1").arg(k);
+            on << matches(r.keptKeys[i], r.keys[i]);
+            keyCols << QStringLiteral("d.") + r.keys[i];
         }
-        for (int i = 0; i < r.groupExtra.size(); ++i) {
-            keptCols << QStringLiteral("t.%1 as %2").arg(r.keptExtra[i], r.groupExtra[i]);
-            deltaCols << QStringLiteral("t.") + r.groupExtra[i];
-        }
-        for (const Checked& c : r.columns) {
-            keptCols << QStringLiteral("t.") + QLatin1String(c.column);
-            deltaCols << QStringLiteral("t.") + QLatin1String(c.column);
-        }
-        q.add(QStringLiteral(" from (select ") + keptCols.join(QStringLiteral(", ")) + QStringLiteral(" from ") + keys);
-        q.add(QStringLiteral(" join %1 t on ").arg(QLatin1String(r.table)) + keptOn.join(QStringLiteral(" and ")));
-        q.add(QStringLiteral(" union all select ") + deltaCols.join(QStringLiteral(", ")) + QStringLiteral(" from ") + keys);
-        q.add(QStringLiteral(" join %1 t on t.%2 is null and ").arg(QLatin1String(r.table), r.keptKeys.first())
-              + deltaOn.join(QStringLiteral(" and ")) + QStringLiteral(") t"));
+        q.add(QStringLiteral(" from (select t.%1, %2 from %3 t where %4")
+                  .arg(r.keys.join(QStringLiteral(", t.")), cols.join(QStringLiteral(", ")), QLatin1String(r.table),
+                       QLatin1String(r.fresh)));
+        q.add(QStringLiteral(" union all select %1, %2 from %3 join %4 t on ")
+                  .arg(keyCols.join(QStringLiteral(", ")), cols.join(QStringLiteral(", ")), keys, QLatin1String(r.table))
+              + on.join(QStringLiteral(" and ")) + QStringLiteral(") t"));
     }
     q.add(QStringLiteral(" group by ") + group.join(QStringLiteral(", ")));
     if (std::strstr(r.fresh, ":above"))

@@ -13,6 +13,7 @@
 #include "books/TotalsFolder.h"
 #include "core/Money.h"
 #include "data/DM1.h"
+#include "data/DbError.h"
 #include "data/Query.h"
 #include "data/Schema.h"
 #include "documents/PurcStatementStore.h"
@@ -356,6 +357,55 @@ TEST_F(KeptMonthSumsTest, AMonthWithSeveralKeptRowsIsMergedIntoOneByTheNextFold)
     }
     EXPECT_EQ(stockMonths(), keptStock);
     EXPECT_EQ(lineMonths(), keptLines);
+}
+
+// A write that would take a month's sum per product past the money type is
+// refused before its commit, whether that month was merged or not; the same
+// product's next month is not. Rows as another program would write them, so
+// that the amounts can reach the limit.
+TEST_F(KeptMonthSumsTest, AWriteThatWouldTakeAMonthsSumPastTheMoneyTypeIsRefused)
+{
+    struct Case {
+        TotalsFolder::Totals totals;
+        const char* insert;
+    };
+    const Case cases[] = {
+        {TotalsFolder::Totals::Stock,
+         "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, pd_price, sb_origin)"
+         " values (:k, :d, '2', 'P1', 1, '99999999999999.9999', 'TRS')"},
+        {TotalsFolder::Totals::LineMonth,
+         "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_qty, pd_supply, pd_tax)"
+         " values (:k, '001', :d, 'P1', 1, 99999999999999.9999, 0)"},
+    };
+    int key = 0;
+    for (const Case& c : cases) {
+        const auto write = [&](const char* date) {
+            Transaction tx(dm->main());
+            Query q(dm->main(), QLatin1String(c.insert));
+            q.param("k", QStringLiteral("2024%1").arg(++key, 13, 10, QLatin1Char('0'))).param("d", date);
+            q.exec();
+            try {
+                TotalsFolder::checkRoom(dm->main(), c.totals);
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.message(), TotalsFolder::roomRefusal());
+                return false;
+            }
+            tx.commit();
+            return true;
+        };
+        for (int i = 0; i < 9; ++i) {
+            EXPECT_TRUE(write("2024-05-10")) << i;
+            if (i == 4) {
+                ASSERT_TRUE(TotalsFolder::fold(dm->main(), c.totals));
+            }
+        }
+        EXPECT_FALSE(write("2024-05-20"));
+        EXPECT_TRUE(write("2024-06-10"));
+        ASSERT_TRUE(TotalsFolder::fold(dm->main(), c.totals));
+        EXPECT_FALSE(write("2024-05-20"));
+    }
+    EXPECT_EQ(scalar("select count(*) as n from StockBook"), "10");
+    EXPECT_EQ(scalar("select count(*) as n from TransSale2"), "10");
 }
 
 // A database of the version before the monthly sums per product, with rows in
