@@ -4,7 +4,6 @@
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "books/ColumnCheck.h"
-#include "core/Money.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -13,7 +12,6 @@
 #include <QTimer>
 
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -295,134 +293,29 @@ const QString kFoldForm = QStringLiteral("합계정리");
 
 // ---- Room for a save's sums
 
-// A kept column summed in parts that cannot overflow on the way: money as whole
-// won and the rest, ten-thousandths of a quantity as hundreds of millions and the rest.
-struct Checked {
-    const char* column;
-    bool money;
-};
-struct Room {
-    const char* table;
-    const char* deltaTable;   // the table whose new rows name the keys a save reached
-    const char* fresh;        // those rows: above the ids folded, or not merged yet
-    QStringList keys;         // the deltas' key columns, joined to the table's
-    QStringList nullable;     // those of them that may be null
-    QStringList groupExtra;   // further keys of the table's own rows
-    std::vector<Checked> columns;
-    // A table whose merged rows carry their key in columns of their own, indexed
-    // apart from the deltas (which leave those columns empty): the key columns
-    // of the merged rows, in the order of keys. Its fresh rows are its unmerged
-    // deltas, which are read once, as they are.
-    QStringList keptKeys;
-};
-
-const std::vector<Room>& roomsOf(Totals t)
+// The database's check of every sum a save reached (procedures, compiled once
+// per connection): those of the keys above the folded deltas, or of the
+// unmerged monthly deltas; false when one would leave its column.
+bool roomFor(const QSqlDatabase& db, Totals totals, qint64 above)
 {
-    static const std::vector<Room> stock{
-        {"StockTotal", "StockTotal", "sbt_id > :above", {"pd_pk"}, {}, {}, {{"sbt_qty", false}}, {}},
-        {"StockTotalWh", "StockTotal", "sbt_id > :above", {"pd_pk"}, {}, {"hq2_pk"}, {{"sbw_qty", false}}, {}},
-        // By month: the months a save reached are those of the unmerged deltas
-        // (few), never every month of its products.
-        {"StockMonthTotal", "StockMonthTotal", "smt_kept_pd is null", {"pd_pk", "smt_key"}, {}, {},
-         {{"smt_qty", false}, {"smt_sale_qty", false}, {"smt_sale_amt", true}, {"smt_sale_mg", true}},
-         {"smt_kept_pd", "smt_kept_key"}}};
-    static const std::vector<Room> collect{
-        {"CollectTotal", "CollectTotal", "cbt_id > :above", {"cust_pk", "cbt_side", "cbt_month", "cust_name"},
-         {"cust_name"}, {},
-         {{"ts_total", true}, {"ts_supply", true}, {"ts_tax", true}, {"ts_discount", true}, {"cb_total", true},
-          {"cb_cash", true}, {"cb_card", true}, {"cb_draft", true}, {"cb_discount", true}}, {}}};
-    static const std::vector<Room> saleOrg{
-        {"SaleOrgTotal", "SaleOrgTotal", "sot_id > :above", {"sot_key", "emo_pk", "emp_pk"}, {"emo_pk", "emp_pk"}, {},
-         {{"sot_qty", false}, {"sot_supply", true}, {"sot_tax", true}}, {}}};
-    static const std::vector<Room> lineMonth{
-        {"LineMonthTotal", "LineMonthTotal", "lmt_kept_side is null", {"lmt_side", "lmt_key", "pd_pk"}, {"pd_pk"}, {},
-         {{"lmt_qty", false}, {"lmt_supply", true}, {"lmt_tax", true}},
-         {"lmt_kept_side", "lmt_kept_key", "lmt_kept_pd"}}};
-    switch (t) {
-    case Totals::Stock: return stock;
-    case Totals::Collect: return collect;
-    case Totals::SaleOrg: return saleOrg;
-    case Totals::LineMonth: return lineMonth;
+    const char* sql = "";
+    switch (totals) {
+    case Totals::Stock: sql = "select fits from room_stock(:above)"; break;
+    case Totals::Collect: sql = "select fits from room_collect(:above)"; break;
+    case Totals::SaleOrg: sql = "select fits from room_sale_org(:above)"; break;
+    case Totals::LineMonth: sql = "select fits from room_line_month"; break;
     }
-    return stock;
-}
-
-// The sums of every key that gained deltas above `above` (or has unmerged
-// ones), as the fold would make them; false when one of them does not fit its column.
-bool roomFor(const QSqlDatabase& db, const Room& r, qint64 above)
-{
-    // The table and column names are the program's own constants. The sums are
-    // taken over rows read as t, keys and all.
-    const auto matches = [&r](const QString& column, const QString& key) {
-        return (r.nullable.contains(key) ? QStringLiteral("t.%1 is not distinct from d.%2")
-                                         : QStringLiteral("t.%1 = d.%2"))
-            .arg(column, key);
-    };
-    QStringList select, group, on, cols;
-    for (const QString& k : r.keys) {
-        select << QStringLiteral("t.") + k;
-        group << QStringLiteral("t.") + k;
-    }
-    for (const QString& k : r.groupExtra)
-        group << QStringLiteral("t.") + k;
-    for (const Checked& c : r.columns) {
-        const QString col = QStringLiteral("t.") + QLatin1String(c.column);
-        const QString hi = c.money ? QStringLiteral("cast(trunc(%1) as bigint)").arg(col) : QStringLiteral("%1 / 100000000").arg(col);
-        const QString lo = c.money ? QStringLiteral("%1 - trunc(%1)").arg(col) : QStringLiteral("mod(%1, 100000000)").arg(col);
-        select << QStringLiteral("cast(sum(%1) as varchar(40)) as %2_hi").arg(hi, QLatin1String(c.column))
-               << QStringLiteral("cast(sum(%1) as varchar(40)) as %2_lo").arg(lo, QLatin1String(c.column));
-        cols << QStringLiteral("t.") + QLatin1String(c.column);
-    }
-    const QString keys = QStringLiteral("(select distinct %1 from %2 where %3) d")
-                             .arg(r.keys.join(QStringLiteral(", ")), QLatin1String(r.deltaTable), QLatin1String(r.fresh));
-    Query q(db);
-    q.add(QStringLiteral("select ") + select.join(QStringLiteral(", ")));
-    if (r.keptKeys.isEmpty()) {
-        for (const QString& k : r.keys)
-            on << matches(k, k);
-        q.add(QStringLiteral(" from %1 join %2 t on ").arg(keys, QLatin1String(r.table)) + on.join(QStringLiteral(" and ")));
-    } else {
-        // The unmerged deltas as they are, and the merged rows of their keys
-        // through the merged rows' own index: never a scan of every month of a
-        // product or every product of a month, nor of the deltas once per key.
-        QStringList keyCols;
-        for (int i = 0; i < r.keys.size(); ++i) {
-            on << matches(r.keptKeys[i], r.keys[i]);
-            keyCols << QStringLiteral("d.") + r.keys[i];
-        }
-        q.add(QStringLiteral(" from (select t.%1, %2 from %3 t where %4")
-                  .arg(r.keys.join(QStringLiteral(", t.")), cols.join(QStringLiteral(", ")), QLatin1String(r.table),
-                       QLatin1String(r.fresh)));
-        q.add(QStringLiteral(" union all select %1, %2 from %3 join %4 t on ")
-                  .arg(keyCols.join(QStringLiteral(", ")), cols.join(QStringLiteral(", ")), keys, QLatin1String(r.table))
-              + on.join(QStringLiteral(" and ")) + QStringLiteral(") t"));
-    }
-    q.add(QStringLiteral(" group by ") + group.join(QStringLiteral(", ")));
-    if (std::strstr(r.fresh, ":above"))
+    Query q(db, QLatin1String(sql));
+    if (totals != Totals::LineMonth)
         q.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
     q.open();
-    for (; !q.eof(); q.next())
-        for (const Checked& c : r.columns) {
-            const QString name = QLatin1String(c.column);
-            const __int128 hi = q.text(name + QStringLiteral("_hi")).trimmed().toLongLong();
-            __int128 total = 0;
-            if (c.money) {
-                const Money rest = Money::tryParse(q.text(name + QStringLiteral("_lo")).trimmed()).value_or(Money());
-                total = hi * Money::Scale + rest.raw();
-            } else {
-                total = hi * 100000000 + q.text(name + QStringLiteral("_lo")).trimmed().toLongLong();
-            }
-            if (total > INT64_MAX || total < INT64_MIN)
-                return false;
-        }
-    return true;
+    return q.value(QStringLiteral("fits")).toInt() == 1;
 }
 
 void checkRoomAbove(const QSqlDatabase& db, Totals totals, qint64 above)
 {
-    for (const Room& r : roomsOf(totals))
-        if (!roomFor(db, r, above))
-            throw DbError(ColumnCheck::kRefused, roomRefusal());
+    if (!roomFor(db, totals, above))
+        throw DbError(ColumnCheck::kRefused, roomRefusal());
 }
 
 }

@@ -359,9 +359,9 @@ TEST_F(KeptMonthSumsTest, AMonthWithSeveralKeptRowsIsMergedIntoOneByTheNextFold)
     EXPECT_EQ(lineMonths(), keptLines);
 }
 
-// A write that would take a month's sum per product past the money type is
-// refused before its commit, whether that month was merged or not; the same
-// product's next month is not. Rows as another program would write them, so
+// A write that would take a month's sum (per product, or per department and
+// employee) past the money type is refused before its commit, whether that
+// month was merged or not; the next month is not. Rows as another program would write them, so
 // that the amounts can reach the limit.
 TEST_F(KeptMonthSumsTest, AWriteThatWouldTakeAMonthsSumPastTheMoneyTypeIsRefused)
 {
@@ -376,13 +376,21 @@ TEST_F(KeptMonthSumsTest, AWriteThatWouldTakeAMonthsSumPastTheMoneyTypeIsRefused
         {TotalsFolder::Totals::LineMonth,
          "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_qty, pd_supply, pd_tax)"
          " values (:k, '001', :d, 'P1', 1, 99999999999999.9999, 0)"},
+        // Every line a product of its own: the month's sum per department and employee.
+        {TotalsFolder::Totals::SaleOrg,
+         "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_qty, pd_supply, pd_tax)"
+         " values (:k, '001', :d, :k, 1, 99999999999999.9999, 0)"},
     };
     int key = 0;
+    int year = 2023;
     for (const Case& c : cases) {
-        const auto write = [&](const char* date) {
+        // A year of its own for each case: the lines of one reach the other's sums too.
+        ++year;
+        const auto write = [&](const char* monthDay) {
             Transaction tx(dm->main());
             Query q(dm->main(), QLatin1String(c.insert));
-            q.param("k", QStringLiteral("2024%1").arg(++key, 13, 10, QLatin1Char('0'))).param("d", date);
+            q.param("k", QStringLiteral("2024%1").arg(++key, 13, 10, QLatin1Char('0')));
+            q.param("d", QStringLiteral("%1-%2").arg(year).arg(QLatin1String(monthDay)));
             q.exec();
             try {
                 TotalsFolder::checkRoom(dm->main(), c.totals);
@@ -394,18 +402,18 @@ TEST_F(KeptMonthSumsTest, AWriteThatWouldTakeAMonthsSumPastTheMoneyTypeIsRefused
             return true;
         };
         for (int i = 0; i < 9; ++i) {
-            EXPECT_TRUE(write("2024-05-10")) << i;
+            EXPECT_TRUE(write("05-10")) << i;
             if (i == 4) {
                 ASSERT_TRUE(TotalsFolder::fold(dm->main(), c.totals));
             }
         }
-        EXPECT_FALSE(write("2024-05-20"));
-        EXPECT_TRUE(write("2024-06-10"));
+        EXPECT_FALSE(write("05-20"));
+        EXPECT_TRUE(write("06-10"));
         ASSERT_TRUE(TotalsFolder::fold(dm->main(), c.totals));
-        EXPECT_FALSE(write("2024-05-20"));
+        EXPECT_FALSE(write("05-20"));
     }
     EXPECT_EQ(scalar("select count(*) as n from StockBook"), "10");
-    EXPECT_EQ(scalar("select count(*) as n from TransSale2"), "10");
+    EXPECT_EQ(scalar("select count(*) as n from TransSale2"), "20");
 }
 
 // A database of the version before the monthly sums per product, with rows in
@@ -415,7 +423,7 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
     const QStringList newSteps{"0096_stock_month_totals.sql", "0097_stock_month_totals_trigger.sql",
                                "0098_line_month_totals.sql", "0099_line_month_totals_trigger.sql",
                                "0101_folds_pass_over_what_does_not_fit.sql", "0102_month_totals_kept_rows.sql",
-                               "0103_month_totals_fold_kept_rows.sql"};
+                               "0103_month_totals_fold_kept_rows.sql", "0104_room_checks.sql"};
     const QString old = file("old-schema");
     for (const char* sub : {"baseline", "steps"}) {
         const QDir from(QDir(schemaFolder()).filePath(QLatin1String(sub)));
@@ -449,7 +457,8 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
         ASSERT_TRUE(o.ok) << o.failedStep.toStdString() << ": " << o.error.toStdString();
         EXPECT_EQ(o.applied, QStringList({"0096_stock_month_totals", "0097_stock_month_totals_trigger", "0098_line_month_totals",
                                           "0099_line_month_totals_trigger", "0101_folds_pass_over_what_does_not_fit",
-                                          "0102_month_totals_kept_rows", "0103_month_totals_fold_kept_rows"}));
+                                          "0102_month_totals_kept_rows", "0103_month_totals_fold_kept_rows",
+                                          "0104_room_checks"}));
         auto rows = [&](const QString& sql, const QStringList& fields) {
             Query q(db, sql);
             q.open();
