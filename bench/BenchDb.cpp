@@ -356,6 +356,9 @@ SaveFigures measureSavesAsProgram(TfrmDM1& dm, const QString& folder, int saves,
         QCoreApplication::processEvents();
         TotalsFolder::waitForFolds();
         printEngineWork("engine work of the floor", db, [&] { plain(db); });
+        setMonthTriggers(db, false);
+        printEngineWork("engine work of the bare floor", db, [&] { plain(db); });
+        setMonthTriggers(db, true);
     }
     EngineCache::setPages(own);
     if (!useFillSettings(dm, folder))
@@ -396,7 +399,7 @@ void printEngineWork(const char* label, const QSqlDatabase& db, const std::funct
     f();
     const EngineWork w = engineWork(db) - before;
     // One transaction is the reading of the counters.
-    std::printf("  %-26s fetches %5lld, disk reads %4lld, writes %4lld, marks %4lld, index reads %5lld, in order %5lld,"
+    std::printf("  %-30s fetches %5lld, disk reads %4lld, writes %4lld, marks %4lld, index reads %5lld, in order %5lld,"
                 " transactions %lld\n", label, w.fetches, w.reads, w.writes, w.marks, w.idxReads, w.seqReads,
                 w.transactions - 1);
 }
