@@ -416,6 +416,43 @@ TEST_F(KeptMonthSumsTest, AWriteThatWouldTakeAMonthsSumPastTheMoneyTypeIsRefused
     EXPECT_EQ(scalar("select count(*) as n from TransSale2"), "20");
 }
 
+// The database's check puts a sum's two parts together exactly: at the money
+// type's edges and the quantity's (ten-thousandths in 64 bits), with parts of
+// opposite signs whose whole part alone would not fit.
+TEST_F(KeptMonthSumsTest, TheRoomCheckPutsASumsPartsTogetherExactlyAtTheEdges)
+{
+    struct Case {
+        const char* function;
+        qint64 hi;
+        const char* lo;
+        const char* fits;
+    };
+    const Case cases[] = {
+        {"money_sum_fits", 922337203685477LL, "0.5807", "1"},
+        {"money_sum_fits", 922337203685477LL, "0.5808", "0"},
+        {"money_sum_fits", 922337203685478LL, "-0.4193", "1"},
+        {"money_sum_fits", 922337203685478LL, "-0.4192", "0"},
+        {"money_sum_fits", -922337203685477LL, "-0.5808", "1"},
+        {"money_sum_fits", -922337203685477LL, "-0.5809", "0"},
+        {"money_sum_fits", -922337203685479LL, "1.4192", "1"},
+        {"money_sum_fits", 922337203685476LL, "1.5807", "1"},
+        {"money_sum_fits", 922337203685476LL, "1.5808", "0"},
+        {"qty_sum_fits", 92233720368LL, "54775807", "1"},
+        {"qty_sum_fits", 92233720368LL, "54775808", "0"},
+        {"qty_sum_fits", 92233720369LL, "-45224193", "1"},
+        {"qty_sum_fits", 92233720369LL, "-45224192", "0"},
+        {"qty_sum_fits", -92233720368LL, "-54775808", "1"},
+        {"qty_sum_fits", -92233720368LL, "-54775809", "0"},
+        {"qty_sum_fits", 92233720367LL, "154775807", "1"},
+        {"qty_sum_fits", 92233720367LL, "154775808", "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scalar(QStringLiteral("select %1(:h, :l) as n from rdb$database").arg(QLatin1String(c.function)),
+                         {{"h", QVariant::fromValue<qlonglong>(c.hi)}, {"l", QString::fromLatin1(c.lo)}}),
+                  QLatin1String(c.fits))
+            << c.function << " " << c.hi << " " << c.lo;
+}
+
 // A database of the version before the monthly sums per product, with rows in
 // its books: the steps bring in the sums, made from the rows, and their triggers.
 TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
