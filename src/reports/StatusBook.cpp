@@ -154,8 +154,16 @@ void lines(Query& q, Side side, By by, const QString& key, const QString& date1,
 {
     q.add(QStringLiteral("select ") + lineColumns(side));
     addLinesFrom(q, side, by, key, date1, date2);
-    q.add(isFiltered(by, key) ? QStringLiteral(" order by ts_date || '', ts_pk, ts_ord")
-                              : QStringLiteral(" order by ts_date, ts_pk, ts_ord"));
+    if (isFiltered(by, key)) {
+        q.add(QStringLiteral(" order by ts_date || '', ts_pk, ts_ord"));
+    } else {
+        // Every line of a period in the date index's order: the first rows come
+        // at once and nothing is sorted. Left to itself, the engine sorts every
+        // line of a date range first (seconds and a hundred megabytes at a
+        // million lines), as it does not know how many the range holds.
+        const QString table = linesTable(side);
+        q.add(QStringLiteral(" plan (%1 order ix_%2_date_pk_ord) order by ts_date, ts_pk, ts_ord").arg(table, table.toLower()));
+    }
 }
 
 void lineSums(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2)
