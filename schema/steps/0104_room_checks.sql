@@ -211,13 +211,18 @@ BEGIN
   FOR SELECT SUM(t.lmt_qty / 100000000), SUM(MOD(t.lmt_qty, 100000000)),
              SUM(CAST(TRUNC(t.lmt_supply) AS BIGINT)), SUM(t.lmt_supply - TRUNC(t.lmt_supply)),
              SUM(CAST(TRUNC(t.lmt_tax) AS BIGINT)), SUM(t.lmt_tax - TRUNC(t.lmt_tax))
-        FROM (SELECT lmt_side, lmt_key, pd_pk, lmt_qty, lmt_supply, lmt_tax FROM LineMonthTotal WHERE lmt_kept_side IS NULL
+        FROM (SELECT lmt_side, lmt_key, pd_pk, pd_code, pd_name, lmt_qty, lmt_supply, lmt_tax
+                FROM LineMonthTotal WHERE lmt_kept_side IS NULL
               UNION ALL
-              SELECT d.lmt_side, d.lmt_key, d.pd_pk, t.lmt_qty, t.lmt_supply, t.lmt_tax
-                FROM (SELECT DISTINCT lmt_side, lmt_key, pd_pk FROM LineMonthTotal WHERE lmt_kept_side IS NULL) d
+              SELECT d.lmt_side, d.lmt_key, d.pd_pk, d.pd_code, d.pd_name, t.lmt_qty, t.lmt_supply, t.lmt_tax
+                FROM (SELECT DISTINCT lmt_side, lmt_key, pd_pk, pd_code, pd_name
+                        FROM LineMonthTotal WHERE lmt_kept_side IS NULL) d
                 JOIN LineMonthTotal t ON t.lmt_kept_side = d.lmt_side AND t.lmt_kept_key = d.lmt_key
-                                     AND t.lmt_kept_pd IS NOT DISTINCT FROM d.pd_pk) t
-       GROUP BY t.lmt_side, t.lmt_key, t.pd_pk
+                                     AND t.lmt_kept_pd IS NOT DISTINCT FROM d.pd_pk
+                                     AND t.pd_code IS NOT DISTINCT FROM d.pd_code
+                                     AND t.pd_name IS NOT DISTINCT FROM d.pd_name) t
+       -- The fold's own keys: a month's product as its lines name it.
+       GROUP BY t.lmt_side, t.lmt_key, t.pd_pk, t.pd_code, t.pd_name
         INTO :h0, :l0, :h1, :m1, :h2, :m2 DO
     IF (qty_sum_fits(h0, l0) = 0
         OR money_sum_fits(h1, m1) = 0

@@ -604,8 +604,9 @@ TEST_F(StockBookTest, ASaleWhoseMonthlySumWouldNotFitIsRefusedAndStoresNothing)
     };
     for (int i = 0; i < 9; ++i) {
         sale(i, "P9");
-        if (i == 4)
+        if (i == 4) {
             ASSERT_TRUE(TotalsFolder::fold(db(), TotalsFolder::Totals::Stock, who));
+        }
     }
     try {
         sale(9, "P9");

@@ -414,6 +414,18 @@ TEST_F(KeptMonthSumsTest, AWriteThatWouldTakeAMonthsSumPastTheMoneyTypeIsRefused
     }
     EXPECT_EQ(scalar("select count(*) as n from StockBook"), "10");
     EXPECT_EQ(scalar("select count(*) as n from TransSale2"), "20");
+    // The lines' sums are kept per name the product was sold under, as the
+    // fold merges and the list shows them: a full month under one name leaves
+    // room under another.
+    for (int i = 0; i < 10; ++i) {
+        Transaction tx(dm->main());
+        Query q(dm->main(), "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_name, pd_qty, pd_supply, pd_tax)"
+                            " values (:k, '001', '2030-05-10', 'P1', :n, 1, 99999999999999.9999, 0)");
+        q.param("k", QStringLiteral("2030%1").arg(i, 13, 10, QLatin1Char('0'))).param("n", i < 9 ? "연필" : "색연필");
+        q.exec();
+        EXPECT_NO_THROW(TotalsFolder::checkRoom(dm->main(), TotalsFolder::Totals::LineMonth)) << i;
+        tx.commit();
+    }
 }
 
 // The database's check puts a sum's two parts together exactly: at the money
