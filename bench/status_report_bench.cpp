@@ -155,8 +155,13 @@ const char* const kPlainColumns = "ts_pk, ts_date, pd_pk, pd_code, pd_name, pd_s
 
 QString plainRows(const QString& table, const QString& where, const QString& order)
 {
-    return QStringLiteral("select %1 from %2 where %3 and ts_date >= :a and ts_date <= :b order by %4")
-        .arg(QLatin1String(kPlainColumns), table, where, order);
+    // Every line of a period is read in the date index's order, as the screens
+    // read it: the engine would otherwise sort the whole period first.
+    const QString plan = where == QLatin1String("ts_date is not null") && order.startsWith(QLatin1String("ts_date,"))
+        ? QStringLiteral(" plan (%1 order ix_%2_date_pk_ord)").arg(table, table.toLower())
+        : QString();
+    return QStringLiteral("select %1 from %2 where %3 and ts_date >= :a and ts_date <= :b%4 order by %5")
+        .arg(QLatin1String(kPlainColumns), table, where, plan, order);
 }
 
 QString plainSums(const QString& table, const QString& where)
