@@ -329,13 +329,59 @@ SaveFigures measureSavesAsProgram(TfrmDM1& dm, const QString& folder, int saves,
         const QSqlDatabase db = dm.main();
         std::printf("  %s%s\n", qPrintable(engineSettings(db)), pages == own ? " (the program's own)" : "");
         std::vector<SaveFigures> all;
+        EngineWork workStore, workPlain, workBare;
+        int counted = 0;
         for (int r = 0; r < rounds; ++r) {
-            all.push_back(measureSaves(saves, [&] { store(db); }, [&] { plain(db); }));
-            // The same turns with the monthly sums' triggers off: what the floor
-            // costs without them, in the same conditions.
-            setMonthTriggers(db, false);
-            all.back().bare = measureSaves(saves, [&] { store(db); }, [&] { plain(db); }).plain;
-            setMonthTriggers(db, true);
+            // Save, floor and bare floor take turns save by save, so that the disk's
+            // drift over a pass falls on all three alike. The triggers are switched
+            // off and on between turns; after each switch one untimed write loads
+            // the table's new trigger list, and each floor follows a save and its
+            // fold (whose garbage the next writer meets).
+            std::vector<double> a, l, b, c, d;
+            for (int i = 0; i <= saves; ++i) {
+                plain(db);
+                EngineWork w0 = engineWork(db);
+                QElapsedTimer t;
+                t.start();
+                store(db);
+                const double s = t.nsecsElapsed() / 1e3;
+                EngineWork w1 = engineWork(db);
+                t.restart();
+                QCoreApplication::processEvents();
+                const double loop = t.nsecsElapsed() / 1e3;
+                t.restart();
+                TotalsFolder::waitForFolds();
+                const double f = t.nsecsElapsed() / 1e3;
+                const EngineWork w2 = engineWork(db);
+                t.restart();
+                plain(db);
+                const double p = t.nsecsElapsed() / 1e3;
+                const EngineWork w3 = engineWork(db);
+                setMonthTriggers(db, false);
+                plain(db);
+                // The bare floor in the floor's place: right after a save and its fold.
+                store(db);
+                QCoreApplication::processEvents();
+                TotalsFolder::waitForFolds();
+                const EngineWork w4 = engineWork(db);
+                t.restart();
+                plain(db);
+                const double bare = t.nsecsElapsed() / 1e3;
+                const EngineWork w5 = engineWork(db);
+                setMonthTriggers(db, true);
+                if (i == 0)
+                    continue;   // warm-up
+                a.push_back(s);
+                l.push_back(loop);
+                b.push_back(f);
+                c.push_back(p);
+                d.push_back(bare);
+                workStore += w1 - w0;
+                workPlain += w3 - w2;
+                workBare += w5 - w4;
+                ++counted;
+            }
+            all.push_back({median(a), median(b), median(c), median(l), median(d)});
             printSaveFigures(qPrintable(QStringLiteral("%1, round %2").arg(QLatin1String(rows)).arg(r + 1)), all.back());
         }
         // Each figure's median over the rounds.
@@ -350,15 +396,12 @@ SaveFigures measureSavesAsProgram(TfrmDM1& dm, const QString& folder, int saves,
         printSaveFigures(qPrintable(QStringLiteral("%1, median").arg(QLatin1String(rows))), m);
         if (pages == own || pages == sizes.front())
             result = m;
-        // Where the time goes: the engine's work for one save of each (the fold runs on
-        // a connection of its own and is not counted).
-        printEngineWork("engine work of one save", db, [&] { store(db); });
-        QCoreApplication::processEvents();
-        TotalsFolder::waitForFolds();
-        printEngineWork("engine work of the floor", db, [&] { plain(db); });
-        setMonthTriggers(db, false);
-        printEngineWork("engine work of the bare floor", db, [&] { plain(db); });
-        setMonthTriggers(db, true);
+        // Where the time goes: the engine's work per save of each, averaged over
+        // the timed turns (the fold runs on a connection of its own and is not
+        // counted; each reading of the counters is one transaction).
+        printEngineWork("engine work of a save", workStore, counted);
+        printEngineWork("engine work of the floor", workPlain, counted);
+        printEngineWork("engine work of the bare floor", workBare, counted);
     }
     EngineCache::setPages(own);
     if (!useFillSettings(dm, folder))
@@ -397,11 +440,16 @@ void printEngineWork(const char* label, const QSqlDatabase& db, const std::funct
 {
     const EngineWork before = engineWork(db);
     f();
-    const EngineWork w = engineWork(db) - before;
+    printEngineWork(label, engineWork(db) - before, 1);
+}
+
+void printEngineWork(const char* label, const EngineWork& w, int times)
+{
+    const double n = std::max(1, times);
     // One transaction is the reading of the counters.
-    std::printf("  %-30s fetches %5lld, disk reads %4lld, writes %4lld, marks %4lld, index reads %5lld, in order %5lld,"
-                " transactions %lld\n", label, w.fetches, w.reads, w.writes, w.marks, w.idxReads, w.seqReads,
-                w.transactions - 1);
+    std::printf("  %-30s fetches %7.1f, disk reads %6.1f, writes %6.1f, marks %6.1f, index reads %7.1f, in order %7.1f,"
+                " transactions %.1f\n", label, w.fetches / n, w.reads / n, w.writes / n, w.marks / n, w.idxReads / n,
+                w.seqReads / n, w.transactions / n - 1);
 }
 
 void printSaveHeader()
@@ -410,7 +458,8 @@ void printSaveHeader()
                 "  with a large cache and unflushed writes); floor: the same rows written plainly, each table's insert prepared once per save, one transaction,\n"
                 "  the same triggers; loop: the event loop's turn right after the save (it hands the running\n"
                 "  totals' fold to its own thread); fold: that fold on its thread, until done (typing does not wait)\n");
-    std::printf("  bare: the floor with the monthly sums' triggers inactive (the same rows, the other triggers firing)\n");
+    std::printf("  bare: the floor with the monthly sums' triggers inactive (the same rows, the other triggers firing);\n"
+                "  save, floor and bare take turns save by save, each floor right after a save and its fold\n");
     std::printf("  %-30s %8s %8s %8s %8s %8s %8s %8s %8s %11s\n", "rows in each book", "save", "loop", "fold", "floor",
                 "save/fl", "+loop/fl", "bare", "save/bare", "");
 }

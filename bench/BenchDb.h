@@ -100,10 +100,10 @@ SaveFigures measureSaves(int saves, const std::function<void()>& store, const st
 // The page cache sizes a bench measures with: QVL_BENCH_CACHE_PAGES="2048,256",
 // or the program's own alone.
 std::vector<int> cacheSizes();
-// measureSaves in `rounds` rounds with the program's own settings, each round
-// printed and each figure's median over the rounds returned; after each round
-// one with the monthly sums' triggers inactive, whose floor is the bare floor
-// (its saves keep no monthly sums and are not counted); once for every
+// Saves measured in `rounds` rounds with the program's own settings, each round
+// printed and each figure's median over the rounds returned; store, floor and
+// the bare floor (the floor with the monthly sums' triggers inactive) take
+// turns save by save; once for every
 // cache size of cacheSizes() (the program's own returned). The database is left
 // with the fill's settings for the next fill. Failures exit.
 SaveFigures measureSavesAsProgram(TfrmDM1& dm, const QString& folder, int saves, int rounds, const char* rows,
@@ -119,10 +119,18 @@ struct EngineWork {
                 marks - o.marks,     idxReads - o.idxReads, seqReads - o.seqReads,
                 transactions - o.transactions};
     }
+    EngineWork& operator+=(const EngineWork& o)
+    {
+        fetches += o.fetches, reads += o.reads, writes += o.writes, marks += o.marks;
+        idxReads += o.idxReads, seqReads += o.seqReads, transactions += o.transactions;
+        return *this;
+    }
 };
 EngineWork engineWork(const QSqlDatabase& db);
 // What one call of f costs the engine on db, printed as one line.
 void printEngineWork(const char* label, const QSqlDatabase& db, const std::function<void()>& f);
+// The same for work summed over `times` calls, printed per call.
+void printEngineWork(const char* label, const EngineWork& w, int times);
 void printSaveHeader();
 void printSaveFigures(const char* label, const SaveFigures& f);
 void printSaveGrowth(const SaveFigures& small, const SaveFigures& big);

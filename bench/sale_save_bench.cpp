@@ -4,6 +4,8 @@
 // same rows inserted as plain SQL in one transaction, with 10,000 and with
 // 1,000,000 rows already in the books.
 //   sale_save_bench [saves per figure] [rows of the large book]     (30, 1,000,000)
+// QVL_BENCH_DIR=folder keeps the filled database there; a later run measures the
+// large book only.
 #include "core/AmountText.h"
 #include "books/StockBook.h"
 #include "data/DM1.h"
@@ -12,6 +14,9 @@
 #include "documents/StatementStock.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QSqlError>
@@ -93,14 +98,18 @@ void setIndexes(const QSqlDatabase& db, bool active)
 
 BenchDb::SaveFigures measure(TfrmDM1& dm, const QString& folder, int saves, const char* rows)
 {
-    static int plainKey = 0;
+    // Past the plain keys of an earlier run on a kept database.
+    static qint64 plainKey = QDateTime::currentMSecsSinceEpoch() * 100;
     const SaleStatement base = PlainSale::statement(4);
     return BenchDb::measureSavesAsProgram(
         dm, folder, saves, 3, rows,
         [&](const QSqlDatabase& db) {
             SaleStatement s = base;
-            if (SaleStatementStore::save(db, s, stockBookWriter()).outcome != SaleStatementStore::Outcome::Saved)
+            const auto r = SaleStatementStore::save(db, s, stockBookWriter());
+            if (r.outcome != SaleStatementStore::Outcome::Saved) {
+                std::fprintf(stderr, "save: %d %s\n", int(r.outcome), qPrintable(r.messages.join(QLatin1Char(' '))));
                 std::exit(1);
+            }
         },
         [&](const QSqlDatabase& db) { PlainSale::plainSave(db, base, QStringLiteral("9%1").arg(++plainKey, 16, 10, QLatin1Char('0'))); });
 }
@@ -114,27 +123,40 @@ int main(int argc, char** argv)
     const int bigRows = argc > 2 ? std::max(20000, atoi(argv[2])) : 1000000;
     const QByteArray bigLabel = QLocale(QLocale::English).toString(bigRows).toLatin1();
 
-    QTemporaryDir dir;
+    QTemporaryDir tmp;
+    const QString kept = qEnvironmentVariable("QVL_BENCH_DIR");
+    const QString folder = kept.isEmpty() ? tmp.path() : kept;
+    QDir().mkpath(folder);
+    const QString marker = QDir(folder).filePath(QStringLiteral("filled-%1").arg(bigRows));
     auto dm = std::make_unique<TfrmDM1>();
-    if (!BenchDb::openForFilling(*dm, dir.path()))
+    if (!BenchDb::openForFilling(*dm, folder))
         return 1;
 
     std::printf("sale_save_bench: 20-line statement, median of %d saves in each of 3 rounds, microseconds per save\n", saves);
     BenchDb::printSaveHeader();
-    fillBooks(dm->main(), 0, 10000);
-    const BenchDb::SaveFigures small = measure(*dm, dir.path(), saves, "10,000");
-
-    QElapsedTimer fill;
-    fill.start();
-    setIndexes(dm->main(), false);
-    fillBooks(dm->main(), 10000, bigRows);
-    setIndexes(dm->main(), true);
-    const double fillSeconds = fill.elapsed() / 1000.0;
-    const BenchDb::SaveFigures big = measure(*dm, dir.path(), saves, bigLabel.constData());
+    BenchDb::SaveFigures small;
+    double fillSeconds = 0;
+    if (!QFile::exists(marker)) {
+        fillBooks(dm->main(), 0, 10000);
+        small = measure(*dm, folder, saves, "10,000");
+        QElapsedTimer fill;
+        fill.start();
+        setIndexes(dm->main(), false);
+        fillBooks(dm->main(), 10000, bigRows);
+        setIndexes(dm->main(), true);
+        fillSeconds = fill.elapsed() / 1000.0;
+        if (!kept.isEmpty())
+            QFile(marker).open(QIODevice::WriteOnly);
+    } else {
+        std::printf("  the books of %s rows kept in %s\n", bigLabel.constData(), qPrintable(folder));
+    }
+    const BenchDb::SaveFigures big = measure(*dm, folder, saves, bigLabel.constData());
     // The fold's first statements, answered by the descending indexes.
     for (const char* sql : {"select max(cbt_id) from CollectTotal", "select max(sbt_id) from StockTotal"})
         std::printf("  plan of %-36s %s\n", sql, qPrintable(BenchDb::planOf(dm->main(), QLatin1String(sql))));
-    BenchDb::printSaveGrowth(small, big);
-    std::printf("  (%d rows appended to each book, indexes rebuilt, in %.1f s)\n", bigRows - 10000, fillSeconds);
+    if (fillSeconds > 0) {
+        BenchDb::printSaveGrowth(small, big);
+        std::printf("  (%d rows appended to each book, indexes rebuilt, in %.1f s)\n", bigRows - 10000, fillSeconds);
+    }
     return 0;
 }
