@@ -335,11 +335,14 @@ SaveFigures measureSavesAsProgram(TfrmDM1& dm, const QString& folder, int saves,
             // Save, floor and bare floor take turns save by save, so that the disk's
             // drift over a pass falls on all three alike. The triggers are switched
             // off and on between turns; after each switch one untimed write loads
-            // the table's new trigger list, and each floor follows a save and its
-            // fold (whose garbage the next writer meets).
+            // the tables' new trigger lists. Each timed write follows a save and
+            // its fold, as a save follows the last one in the program (the fold's
+            // garbage and what it left unmerged are what the next writer meets).
             std::vector<double> a, l, b, c, d;
             for (int i = 0; i <= saves; ++i) {
-                plain(db);
+                store(db);
+                QCoreApplication::processEvents();
+                TotalsFolder::waitForFolds();
                 EngineWork w0 = engineWork(db);
                 QElapsedTimer t;
                 t.start();
@@ -425,7 +428,8 @@ EngineWork engineWork(const QSqlDatabase& db)
 {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("select i.mon$page_fetches, i.mon$page_reads, i.mon$page_writes, i.mon$page_marks,"
-                               " r.mon$record_idx_reads, r.mon$record_seq_reads, d.mon$next_transaction"
+                               " r.mon$record_idx_reads, r.mon$record_seq_reads, d.mon$next_transaction,"
+                               " r.mon$record_purges + r.mon$record_expunges + r.mon$record_backouts"
                                " from mon$database d, mon$attachments a"
                                " join mon$io_stats i on i.mon$stat_id = a.mon$stat_id"
                                " join mon$record_stats r on r.mon$stat_id = a.mon$stat_id"
@@ -433,7 +437,8 @@ EngineWork engineWork(const QSqlDatabase& db)
         || !q.next())
         return {};
     return {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(),
-            q.value(3).toLongLong(), q.value(4).toLongLong(), q.value(5).toLongLong(), q.value(6).toLongLong()};
+            q.value(3).toLongLong(), q.value(4).toLongLong(), q.value(5).toLongLong(), q.value(6).toLongLong(),
+            q.value(7).toLongLong()};
 }
 
 void printEngineWork(const char* label, const QSqlDatabase& db, const std::function<void()>& f)
@@ -448,8 +453,8 @@ void printEngineWork(const char* label, const EngineWork& w, int times)
     const double n = std::max(1, times);
     // One transaction is the reading of the counters.
     std::printf("  %-30s fetches %7.1f, disk reads %6.1f, writes %6.1f, marks %6.1f, index reads %7.1f, in order %7.1f,"
-                " transactions %.1f\n", label, w.fetches / n, w.reads / n, w.writes / n, w.marks / n, w.idxReads / n,
-                w.seqReads / n, w.transactions / n - 1);
+                " old versions cleaned %.1f, transactions %.1f\n", label, w.fetches / n, w.reads / n, w.writes / n, w.marks / n,
+                w.idxReads / n, w.seqReads / n, w.cleaned / n, w.transactions / n - 1);
 }
 
 void printSaveHeader()
@@ -459,7 +464,7 @@ void printSaveHeader()
                 "  the same triggers; loop: the event loop's turn right after the save (it hands the running\n"
                 "  totals' fold to its own thread); fold: that fold on its thread, until done (typing does not wait)\n");
     std::printf("  bare: the floor with the monthly sums' triggers inactive (the same rows, the other triggers firing);\n"
-                "  save, floor and bare take turns save by save, each floor right after a save and its fold\n");
+                "  save, floor and bare take turns save by save, each right after a save and its fold\n");
     std::printf("  %-30s %8s %8s %8s %8s %8s %8s %8s %8s %11s\n", "rows in each book", "save", "loop", "fold", "floor",
                 "save/fl", "+loop/fl", "bare", "save/bare", "");
 }

@@ -113,16 +113,17 @@ SaveFigures measureSavesAsProgram(TfrmDM1& dm, const QString& folder, int saves,
 // fetched, read from disk, written, marked; records read by index and in order.
 struct EngineWork {
     qint64 fetches = 0, reads = 0, writes = 0, marks = 0, idxReads = 0, seqReads = 0, transactions = 0;
+    qint64 cleaned = 0;   // old record versions removed (purged, expunged, backed out)
     EngineWork operator-(const EngineWork& o) const
     {
         return {fetches - o.fetches, reads - o.reads,       writes - o.writes,
                 marks - o.marks,     idxReads - o.idxReads, seqReads - o.seqReads,
-                transactions - o.transactions};
+                transactions - o.transactions, cleaned - o.cleaned};
     }
     EngineWork& operator+=(const EngineWork& o)
     {
         fetches += o.fetches, reads += o.reads, writes += o.writes, marks += o.marks;
-        idxReads += o.idxReads, seqReads += o.seqReads, transactions += o.transactions;
+        idxReads += o.idxReads, seqReads += o.seqReads, transactions += o.transactions, cleaned += o.cleaned;
         return *this;
     }
 };

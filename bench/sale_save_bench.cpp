@@ -7,9 +7,11 @@
 // QVL_BENCH_DIR=folder keeps the filled database there; a later run measures the
 // large book only.
 #include "core/AmountText.h"
+#include "books/KeptTotals.h"
 #include "books/StockBook.h"
 #include "data/DM1.h"
 #include "data/Query.h"
+#include "data/Schema.h"
 #include "documents/SaleStatementStore.h"
 #include "documents/StatementStock.h"
 
@@ -149,10 +151,25 @@ int main(int argc, char** argv)
             QFile(marker).open(QIODevice::WriteOnly);
     } else {
         std::printf("  the books of %s rows kept in %s\n", bigLabel.constData(), qPrintable(folder));
+        // The kept database brought to this source's schema, as a sign-in would.
+        Schema::setAfterSteps([](const QSqlDatabase& db, const QStringList&) {
+            Transaction tx(db);
+            KeptTotals::rebuild(tx);
+            tx.commit();
+        });
+        const Schema::Outcome up = Schema::bringForward(dm->main(), Schema::mainFiles(QStringLiteral(QVL_SOURCE_DIR "/schema")));
+        Schema::setAfterSteps({});
+        if (!up.ok) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(up.failedStep), qPrintable(up.error));
+            return 1;
+        }
+        if (!up.applied.isEmpty())
+            std::printf("  steps %s\n", qPrintable(up.applied.join(QStringLiteral(", "))));
     }
     const BenchDb::SaveFigures big = measure(*dm, folder, saves, bigLabel.constData());
-    // The fold's first statements, answered by the descending indexes.
-    for (const char* sql : {"select max(cbt_id) from CollectTotal", "select max(sbt_id) from StockTotal"})
+    // The folds' first statements, each answered by an index.
+    for (const char* sql : {"select max(cbt_id) from CollectTotal", "select max(sbt_id) from StockTotal",
+                            "select max(lmt_id) from LineMonthTotal where lmt_kept_side is null"})
         std::printf("  plan of %-36s %s\n", sql, qPrintable(BenchDb::planOf(dm->main(), QLatin1String(sql))));
     if (fillSeconds > 0) {
         BenchDb::printSaveGrowth(small, big);
