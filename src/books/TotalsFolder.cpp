@@ -9,12 +9,15 @@
 #include <QHash>
 #include <QMutex>
 #include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimer>
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace TotalsFolder {
 namespace {
@@ -216,28 +219,52 @@ void schedule(int ms)
     });
 }
 
-// Each kind's table, the highest delta id, the fold and a read of the rows the
-// fold merged away; constant texts.
+// Each kind's table, the highest delta id, the fold, a read of the rows the
+// fold merged away, and for each table of kept rows the fold updates, the keys
+// it is about to merge and a read of one key's kept rows (bound to the key's
+// columns by name); constant texts.
+struct KeptRead {
+    const char* keys;
+    const char* rows;
+};
 struct Kind {
     const char* table;
     const char* top;
     const char* fold;
     const char* visit;
+    std::vector<KeptRead> kept;
 };
 const Kind& kindOf(Totals t)
 {
     static const Kind stock{"StockTotal", "select max(sbt_id) as m from StockTotal",
                             "select skipped from fold_stock_totals(:above)",
-                            "select count(*) as n from StockTotal where sbt_id > :above"};
+                            "select count(*) as n from StockTotal where sbt_id > :above",
+                            {{"select distinct pd_pk from StockTotal where sbt_id > :above",
+                              "select count(*) as n from StockTotal where pd_pk = :pd_pk"},
+                             {"select distinct pd_pk from StockTotal where sbt_id > :above",
+                              "select count(*) as n from StockTotalWh where pd_pk = :pd_pk"},
+                             {"select distinct pd_pk, smt_key from StockMonthTotal where smt_kept_pd is null",
+                              "select count(*) as n from StockMonthTotal where smt_kept_pd = :pd_pk and smt_kept_key = :smt_key"}}};
     static const Kind collect{"CollectTotal", "select max(cbt_id) as m from CollectTotal",
                               "select skipped from fold_collect_totals(:above)",
-                              "select count(*) as n from CollectTotal where cbt_id > :above"};
+                              "select count(*) as n from CollectTotal where cbt_id > :above",
+                              {{"select distinct cust_pk, cbt_side, cbt_month from CollectTotal where cbt_id > :above",
+                                "select count(*) as n from CollectTotal where cust_pk = :cust_pk"
+                                " and cbt_side = :cbt_side and cbt_month = :cbt_month"}}};
     static const Kind saleOrg{"SaleOrgTotal", "select max(sot_id) as m from SaleOrgTotal",
                               "select skipped from fold_sale_org_totals(:above)",
-                              "select count(*) as n from SaleOrgTotal where sot_id > :above"};
-    static const Kind lineMonth{"LineMonthTotal", "select max(lmt_id) as m from LineMonthTotal",
+                              "select count(*) as n from SaleOrgTotal where sot_id > :above",
+                              {{"select distinct sot_key, emo_pk, emp_pk from SaleOrgTotal where sot_id > :above",
+                                "select count(*) as n from SaleOrgTotal where sot_key = :sot_key"
+                                " and emo_pk is not distinct from :emo_pk and emp_pk is not distinct from :emp_pk"}}};
+    // The newest unmerged delta: every fold leaves none, so the deltas' empty
+    // kept key holds only what came since.
+    static const Kind lineMonth{"LineMonthTotal", "select max(lmt_id) as m from LineMonthTotal where lmt_kept_side is null",
                                 "select skipped from fold_line_month_totals(:above)",
-                                "select count(*) as n from LineMonthTotal where lmt_id > :above"};
+                                "select count(*) as n from LineMonthTotal where lmt_id > :above",
+                                {{"select distinct lmt_side, lmt_key, pd_pk from LineMonthTotal where lmt_kept_side is null",
+                                  "select count(*) as n from LineMonthTotal where lmt_kept_side = :lmt_side"
+                                  " and lmt_kept_key = :lmt_key and lmt_kept_pd is not distinct from :pd_pk"}}};
     switch (t) {
     case Totals::Stock: return stock;
     case Totals::Collect: return collect;
@@ -257,7 +284,8 @@ QString keyOf(const QSqlDatabase& db, Totals totals)
     return db.databaseName() + QLatin1Char('\n') + QLatin1String(tableOf(totals));
 }
 
-// The highest delta id; a descending index answers it at once.
+// The highest delta id (of the unmerged ones for the lines); an index answers it
+// at once.
 qint64 topId(const QSqlDatabase& db, Totals totals)
 {
     Query top(db, QLatin1String(kindOf(totals).top));
@@ -363,15 +391,25 @@ bool fold(const QSqlDatabase& db, Totals totals, const UserLogContext& who)
     const QString key = keyOf(db, totals);
     const qint64 above = foldedValue(key);
     const QString table = QLatin1String(tableOf(totals));
+    const Kind& kind = kindOf(totals);
     qint64 upTo = 0;
+    // Per kept table: the key columns and the keys the fold merged.
+    std::vector<std::pair<QSqlRecord, std::vector<std::vector<QVariant>>>> touched;
     try {
         Transaction tx(db);
         upTo = topId(db, totals);
         if (upTo <= above)
             return true;
+        for (const KeptRead& k : kind.kept) {
+            Query keys(db, QLatin1String(k.keys));
+            if (keys.sql().contains(QLatin1String(":above")))
+                keys.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
+            keys.open();
+            touched.push_back({keys.record(), keys.takeRows()});
+        }
         // A key that would not fit stays as its deltas, which every reader sums
         // exactly; the others are merged all the same.
-        Query run(db, QLatin1String(kindOf(totals).fold));
+        Query run(db, QLatin1String(kind.fold));
         run.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
         run.open();
         for (; !run.eof(); run.next())
@@ -391,14 +429,32 @@ bool fold(const QSqlDatabase& db, Totals totals, const UserLogContext& who)
         return false;
     }
     setFolded(key, upTo);
-    // The rows merged away are garbage that the engine cleans up and the next
-    // commit on the database writes out: with flushed writes, page by page in the
-    // next save. Read past them here, so that the fold's own commit pays for it.
-    Transaction visit(db);
-    Query read(db, QLatin1String(kindOf(totals).visit));
-    read.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
-    read.open();
-    visit.commit();
+    // The rows merged away, and the kept rows' old versions the merge left, are
+    // garbage that the engine cleans up where it next reads them and the next
+    // commit writes out: with flushed writes, page by page in the next save that
+    // reads those keys (its room check). Read past them here, so that the
+    // fold's own commit pays for it. Only an economy: a failure changes nothing.
+    try {
+        Transaction visit(db);
+        Query read(db, QLatin1String(kind.visit));
+        read.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
+        read.open();
+        for (size_t k = 0; k < touched.size() && k < kind.kept.size(); ++k) {
+            const QSqlRecord& columns = touched[k].first;
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.prepare(QLatin1String(kind.kept[k].rows)))
+                break;
+            for (const std::vector<QVariant>& row : touched[k].second) {
+                for (int i = 0; i < columns.count() && i < int(row.size()); ++i)
+                    q.bindValue(QLatin1Char(':') + columns.fieldName(i).toLower(), row[size_t(i)]);
+                if (q.exec())
+                    q.next();
+            }
+        }
+        visit.commit();
+    } catch (const DbError&) {
+    }
     return true;
 }
 

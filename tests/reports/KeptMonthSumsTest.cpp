@@ -473,7 +473,7 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
                                "0098_line_month_totals.sql", "0099_line_month_totals_trigger.sql",
                                "0101_folds_pass_over_what_does_not_fit.sql", "0102_month_totals_kept_rows.sql",
                                "0103_month_totals_fold_kept_rows.sql", "0104_room_checks.sql",
-                               "0105_stock_month_totals_no_id_index.sql"};
+                               "0105_stock_month_totals_no_id_index.sql", "0106_line_month_totals_no_id_index.sql"};
     const QString old = file("old-schema");
     for (const char* sub : {"baseline", "steps"}) {
         const QDir from(QDir(schemaFolder()).filePath(QLatin1String(sub)));
@@ -508,7 +508,8 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
         EXPECT_EQ(o.applied, QStringList({"0096_stock_month_totals", "0097_stock_month_totals_trigger", "0098_line_month_totals",
                                           "0099_line_month_totals_trigger", "0101_folds_pass_over_what_does_not_fit",
                                           "0102_month_totals_kept_rows", "0103_month_totals_fold_kept_rows",
-                                          "0104_room_checks", "0105_stock_month_totals_no_id_index"}));
+                                          "0104_room_checks", "0105_stock_month_totals_no_id_index",
+                                          "0106_line_month_totals_no_id_index"}));
         auto rows = [&](const QString& sql, const QStringList& fields) {
             Query q(db, sql);
             q.open();
