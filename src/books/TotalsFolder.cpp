@@ -15,6 +15,8 @@
 
 #include <condition_variable>
 #include <deque>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -346,6 +348,47 @@ void checkRoomAbove(const QSqlDatabase& db, Totals totals, qint64 above)
         throw DbError(ColumnCheck::kRefused, roomRefusal());
 }
 
+// The sums one transaction reached, each with what was folded when it first
+// wrote to them: checked together, in one statement, before its commit.
+struct RoomCheck {
+    QSqlDatabase db;
+    std::map<Totals, qint64> above;
+};
+
+void checkRooms(const RoomCheck& r)
+{
+    const auto above = [&](Totals t) {
+        const auto it = r.above.find(t);
+        return it == r.above.end() ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant::fromValue<qlonglong>(it->second);
+    };
+    Query q(r.db, QStringLiteral("select fits from room_save(:stock, :collect, :org, :lines)"));
+    q.param(QStringLiteral("stock"), above(Totals::Stock));
+    q.param(QStringLiteral("collect"), above(Totals::Collect));
+    q.param(QStringLiteral("org"), above(Totals::SaleOrg));
+    q.param(QStringLiteral("lines"), r.above.count(Totals::LineMonth) ? QVariant(1) : QVariant(QMetaType::fromType<int>()));
+    q.open();
+    if (q.value(QStringLiteral("fits")).toInt() != 1)
+        throw DbError(ColumnCheck::kRefused, roomRefusal());
+}
+
+// The check of each open transaction, as long as the transaction holds it.
+std::shared_ptr<RoomCheck> roomCheckOf(Transaction* tx, const QSqlDatabase& db)
+{
+    static std::mutex lock;
+    static std::map<const Transaction*, std::weak_ptr<RoomCheck>> checks;
+    std::lock_guard<std::mutex> held(lock);
+    for (auto it = checks.begin(); it != checks.end();)
+        it = it->second.expired() ? checks.erase(it) : std::next(it);
+    std::weak_ptr<RoomCheck>& slot = checks[tx];
+    std::shared_ptr<RoomCheck> check = slot.lock();
+    if (!check) {
+        check = std::make_shared<RoomCheck>(RoomCheck{db, {}});
+        slot = check;
+        tx->beforeCommit(QStringLiteral("room"), [check] { checkRooms(*check); });
+    }
+    return check;
+}
+
 }
 
 void setLogContext(std::function<UserLogContext()> who)
@@ -377,11 +420,8 @@ void noteWrite(const QSqlDatabase& db, Totals totals)
         setFolded(key, topId(db, totals));
     // The save is refused before its commit when a sum it reaches would not fit:
     // its rows are those above what was folded when it first wrote.
-    if (Transaction* tx = Transaction::openOn(db)) {
-        const qint64 above = foldedValue(key);
-        tx->beforeCommit(QStringLiteral("room ") + QLatin1String(tableOf(totals)),
-                         [db, totals, above] { checkRoomAbove(db, totals, above); });
-    }
+    if (Transaction* tx = Transaction::openOn(db))
+        roomCheckOf(tx, db)->above.emplace(totals, foldedValue(key));
     noted().insert(Noted{db.connectionName(), totals});
     schedule(0);
 }

@@ -386,19 +386,20 @@ TEST_F(KeptMonthSumsTest, AWriteThatWouldTakeAMonthsSumPastTheMoneyTypeIsRefused
     for (const Case& c : cases) {
         // A year of its own for each case: the lines of one reach the other's sums too.
         ++year;
+        // Written as a writer does: noted, then checked by the commit.
         const auto write = [&](const char* monthDay) {
             Transaction tx(dm->main());
+            TotalsFolder::noteWrite(dm->main(), c.totals);
             Query q(dm->main(), QLatin1String(c.insert));
             q.param("k", QStringLiteral("2024%1").arg(++key, 13, 10, QLatin1Char('0')));
             q.param("d", QStringLiteral("%1-%2").arg(year).arg(QLatin1String(monthDay)));
             q.exec();
             try {
-                TotalsFolder::checkRoom(dm->main(), c.totals);
+                tx.commit();
             } catch (const DbError& e) {
                 EXPECT_EQ(e.message(), TotalsFolder::roomRefusal());
                 return false;
             }
-            tx.commit();
             return true;
         };
         for (int i = 0; i < 9; ++i) {
@@ -473,7 +474,8 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
                                "0098_line_month_totals.sql", "0099_line_month_totals_trigger.sql",
                                "0101_folds_pass_over_what_does_not_fit.sql", "0102_month_totals_kept_rows.sql",
                                "0103_month_totals_fold_kept_rows.sql", "0104_room_checks.sql",
-                               "0105_stock_month_totals_no_id_index.sql", "0106_line_month_totals_no_id_index.sql"};
+                               "0105_stock_month_totals_no_id_index.sql", "0106_line_month_totals_no_id_index.sql",
+                               "0107_room_check_in_one.sql"};
     const QString old = file("old-schema");
     for (const char* sub : {"baseline", "steps"}) {
         const QDir from(QDir(schemaFolder()).filePath(QLatin1String(sub)));
@@ -509,7 +511,7 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
                                           "0099_line_month_totals_trigger", "0101_folds_pass_over_what_does_not_fit",
                                           "0102_month_totals_kept_rows", "0103_month_totals_fold_kept_rows",
                                           "0104_room_checks", "0105_stock_month_totals_no_id_index",
-                                          "0106_line_month_totals_no_id_index"}));
+                                          "0106_line_month_totals_no_id_index", "0107_room_check_in_one"}));
         auto rows = [&](const QString& sql, const QStringList& fields) {
             Query q(db, sql);
             q.open();
