@@ -45,11 +45,6 @@ Columns line(const PurchaseOrder& o, size_t i)
     return LetterRows::line(std::move(c), o, i, QStringLiteral("po_etc"));
 }
 
-bool exists(const QSqlDatabase& db, const QString& key)
-{
-    return LetterRows::exists(db, kTables, key);
-}
-
 // The empty mask, or nothing at all.
 bool isBlankDate(const QString& d)
 {
