@@ -274,34 +274,65 @@ void PreparedInserts::operator()(const char* table, const Columns& cols)
     }
 }
 
+namespace {
+// One save timed as the program runs it, then the floor: the save, the event
+// loop's turn after it (its zero timer hands the fold to its thread), the fold
+// on its thread until done (so that the floor runs alone), the floor. The
+// engine's work of the save and of the floor is added to the counters given.
+struct Turn {
+    double store = 0, loop = 0, fold = 0, plain = 0;
+};
+Turn timedTurn(const std::function<void()>& store, const std::function<void()>& plain, const QSqlDatabase* db = nullptr,
+               EngineWork* storeWork = nullptr, EngineWork* plainWork = nullptr)
+{
+    const auto work = [&] { return db ? engineWork(*db) : EngineWork{}; };
+    Turn turn;
+    const EngineWork w0 = work();
+    QElapsedTimer t;
+    t.start();
+    store();
+    turn.store = t.nsecsElapsed() / 1e3;
+    const EngineWork w1 = work();
+    t.restart();
+    QCoreApplication::processEvents();
+    turn.loop = t.nsecsElapsed() / 1e3;
+    t.restart();
+    TotalsFolder::waitForFolds();
+    turn.fold = t.nsecsElapsed() / 1e3;
+    const EngineWork w2 = work();
+    t.restart();
+    plain();
+    turn.plain = t.nsecsElapsed() / 1e3;
+    if (storeWork)
+        *storeWork += w1 - w0;
+    if (plainWork)
+        *plainWork += work() - w2;
+    return turn;
+}
+
+// The timed turns of a run and their medians.
+struct Turns {
+    std::vector<double> store, loop, fold, plain;
+    void add(const Turn& t)
+    {
+        store.push_back(t.store);
+        loop.push_back(t.loop);
+        fold.push_back(t.fold);
+        plain.push_back(t.plain);
+    }
+    SaveFigures medians() const { return {median(store), median(fold), median(plain), median(loop)}; }
+};
+}
+
 SaveFigures measureSaves(int saves, const std::function<void()>& store, const std::function<void()>& plain)
 {
-    std::vector<double> a, l, b, c;
+    Turns turns;
     for (int i = 0; i <= saves; ++i) {
-        QElapsedTimer t;
-        t.start();
-        store();
-        const double s = t.nsecsElapsed() / 1e3;
-        // The event loop's turn after the save, as the program has it: the zero
-        // timer hands the fold to its thread.
-        t.restart();
-        QCoreApplication::processEvents();
-        const double loop = t.nsecsElapsed() / 1e3;
-        // Until the fold on its thread is done, so that the floor runs alone.
-        t.restart();
-        TotalsFolder::waitForFolds();
-        const double f = t.nsecsElapsed() / 1e3;
-        t.restart();
-        plain();
-        const double p = t.nsecsElapsed() / 1e3;
-        if (i == 0)
-            continue;   // warm-up
-        a.push_back(s);
-        l.push_back(loop);
-        b.push_back(f);
-        c.push_back(p);
+        const Turn t = timedTurn(store, plain);
+        if (i > 0)   // the first is a warm-up
+            turns.add(t);
     }
-    return {median(a), median(b), median(c), median(l)};
+    return turns.medians();
 }
 
 std::vector<int> cacheSizes()
@@ -338,53 +369,39 @@ SaveFigures measureSavesAsProgram(TfrmDM1& dm, const QString& folder, int saves,
             // the tables' new trigger lists. Each timed write follows a save and
             // its fold, as a save follows the last one in the program (the fold's
             // garbage and what it left unmerged are what the next writer meets).
-            std::vector<double> a, l, b, c, d;
+            const auto saveAndFold = [&] {
+                store(db);
+                QCoreApplication::processEvents();
+                TotalsFolder::waitForFolds();
+            };
+            Turns turns;
+            std::vector<double> bareFloors;
             for (int i = 0; i <= saves; ++i) {
-                store(db);
-                QCoreApplication::processEvents();
-                TotalsFolder::waitForFolds();
-                EngineWork w0 = engineWork(db);
-                QElapsedTimer t;
-                t.start();
-                store(db);
-                const double s = t.nsecsElapsed() / 1e3;
-                EngineWork w1 = engineWork(db);
-                t.restart();
-                QCoreApplication::processEvents();
-                const double loop = t.nsecsElapsed() / 1e3;
-                t.restart();
-                TotalsFolder::waitForFolds();
-                const double f = t.nsecsElapsed() / 1e3;
-                const EngineWork w2 = engineWork(db);
-                t.restart();
-                plain(db);
-                const double p = t.nsecsElapsed() / 1e3;
-                const EngineWork w3 = engineWork(db);
+                saveAndFold();
+                EngineWork ws, wp, wb;
+                const Turn t = timedTurn([&] { store(db); }, [&] { plain(db); }, &db, &ws, &wp);
                 setMonthTriggers(db, false);
                 plain(db);
                 // The bare floor in the floor's place: right after a save and its fold.
-                store(db);
-                QCoreApplication::processEvents();
-                TotalsFolder::waitForFolds();
+                saveAndFold();
                 const EngineWork w4 = engineWork(db);
-                t.restart();
+                QElapsedTimer timer;
+                timer.start();
                 plain(db);
-                const double bare = t.nsecsElapsed() / 1e3;
-                const EngineWork w5 = engineWork(db);
+                const double bare = timer.nsecsElapsed() / 1e3;
+                wb = engineWork(db) - w4;
                 setMonthTriggers(db, true);
                 if (i == 0)
                     continue;   // warm-up
-                a.push_back(s);
-                l.push_back(loop);
-                b.push_back(f);
-                c.push_back(p);
-                d.push_back(bare);
-                workStore += w1 - w0;
-                workPlain += w3 - w2;
-                workBare += w5 - w4;
+                turns.add(t);
+                bareFloors.push_back(bare);
+                workStore += ws;
+                workPlain += wp;
+                workBare += wb;
                 ++counted;
             }
-            all.push_back({median(a), median(b), median(c), median(l), median(d)});
+            all.push_back(turns.medians());
+            all.back().bare = median(bareFloors);
             printSaveFigures(qPrintable(QStringLiteral("%1, round %2").arg(QLatin1String(rows)).arg(r + 1)), all.back());
         }
         // Each figure's median over the rounds.
