@@ -222,12 +222,12 @@ void schedule(int ms)
 }
 
 // Each kind's table, the highest delta id, the fold, a read of the rows the
-// fold merged away, and for each table of kept rows the fold updates, the keys
-// it is about to merge and a read of one key's kept rows (bound to the key's
-// columns by name); constant texts.
+// fold merged away, and the keys the fold is about to merge with reads of one
+// key's kept rows in each table it updates (bound to the key's columns by
+// name); constant texts.
 struct KeptRead {
     const char* keys;
-    const char* rows;
+    std::vector<const char*> rows;
 };
 struct Kind {
     const char* table;
@@ -242,31 +242,30 @@ const Kind& kindOf(Totals t)
                             "select skipped from fold_stock_totals(:above)",
                             "select count(*) as n from StockTotal where sbt_id > :above",
                             {{"select distinct pd_pk from StockTotal where sbt_id > :above",
-                              "select count(*) as n from StockTotal where pd_pk = :pd_pk"},
-                             {"select distinct pd_pk from StockTotal where sbt_id > :above",
-                              "select count(*) as n from StockTotalWh where pd_pk = :pd_pk"},
+                              {"select count(*) as n from StockTotal where pd_pk = :pd_pk",
+                               "select count(*) as n from StockTotalWh where pd_pk = :pd_pk"}},
                              {"select distinct pd_pk, smt_key from StockMonthTotal where smt_kept_pd is null",
-                              "select count(*) as n from StockMonthTotal where smt_kept_pd = :pd_pk and smt_kept_key = :smt_key"}}};
+                              {"select count(*) as n from StockMonthTotal where smt_kept_pd = :pd_pk and smt_kept_key = :smt_key"}}}};
     static const Kind collect{"CollectTotal", "select max(cbt_id) as m from CollectTotal",
                               "select skipped from fold_collect_totals(:above)",
                               "select count(*) as n from CollectTotal where cbt_id > :above",
                               {{"select distinct cust_pk, cbt_side, cbt_month from CollectTotal where cbt_id > :above",
-                                "select count(*) as n from CollectTotal where cust_pk = :cust_pk"
-                                " and cbt_side = :cbt_side and cbt_month = :cbt_month"}}};
+                                {"select count(*) as n from CollectTotal where cust_pk = :cust_pk"
+                                " and cbt_side = :cbt_side and cbt_month = :cbt_month"}}}};
     static const Kind saleOrg{"SaleOrgTotal", "select max(sot_id) as m from SaleOrgTotal",
                               "select skipped from fold_sale_org_totals(:above)",
                               "select count(*) as n from SaleOrgTotal where sot_id > :above",
                               {{"select distinct sot_key, emo_pk, emp_pk from SaleOrgTotal where sot_id > :above",
-                                "select count(*) as n from SaleOrgTotal where sot_key = :sot_key"
-                                " and emo_pk is not distinct from :emo_pk and emp_pk is not distinct from :emp_pk"}}};
+                                {"select count(*) as n from SaleOrgTotal where sot_key = :sot_key"
+                                " and emo_pk is not distinct from :emo_pk and emp_pk is not distinct from :emp_pk"}}}};
     // The newest unmerged delta: every fold leaves none, so the deltas' empty
     // kept key holds only what came since.
     static const Kind lineMonth{"LineMonthTotal", "select max(lmt_id) as m from LineMonthTotal where lmt_kept_side is null",
                                 "select skipped from fold_line_month_totals(:above)",
                                 "select count(*) as n from LineMonthTotal where lmt_id > :above",
                                 {{"select distinct lmt_side, lmt_key, pd_pk from LineMonthTotal where lmt_kept_side is null",
-                                  "select count(*) as n from LineMonthTotal where lmt_kept_side = :lmt_side"
-                                  " and lmt_kept_key = :lmt_key and lmt_kept_pd is not distinct from :pd_pk"}}};
+                                  {"select count(*) as n from LineMonthTotal where lmt_kept_side = :lmt_side"
+                                  " and lmt_kept_key = :lmt_key and lmt_kept_pd is not distinct from :pd_pk"}}}};
     switch (t) {
     case Totals::Stock: return stock;
     case Totals::Collect: return collect;
@@ -323,33 +322,11 @@ const QString kFoldForm = QStringLiteral("합계정리");
 
 // ---- Room for a save's sums
 
-// The database's check of every sum a save reached (procedures, compiled once
-// per connection): those of the keys above the folded deltas, or of the
-// unmerged monthly deltas; false when one would leave its column.
-bool roomFor(const QSqlDatabase& db, Totals totals, qint64 above)
-{
-    const char* sql = "";
-    switch (totals) {
-    case Totals::Stock: sql = "select fits from room_stock(:above)"; break;
-    case Totals::Collect: sql = "select fits from room_collect(:above)"; break;
-    case Totals::SaleOrg: sql = "select fits from room_sale_org(:above)"; break;
-    case Totals::LineMonth: sql = "select fits from room_line_month"; break;
-    }
-    Query q(db, QLatin1String(sql));
-    if (totals != Totals::LineMonth)
-        q.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
-    q.open();
-    return q.value(QStringLiteral("fits")).toInt() == 1;
-}
-
-void checkRoomAbove(const QSqlDatabase& db, Totals totals, qint64 above)
-{
-    if (!roomFor(db, totals, above))
-        throw DbError(ColumnCheck::kRefused, roomRefusal());
-}
-
 // The sums one transaction reached, each with what was folded when it first
-// wrote to them: checked together, in one statement, before its commit.
+// wrote to them: checked together by the database (one statement, its
+// procedures compiled once per connection) before the commit. A sum fits when
+// every key above the folded deltas, or every unmerged month of the lines,
+// stays inside its column.
 struct RoomCheck {
     QSqlDatabase db;
     std::map<Totals, qint64> above;
@@ -404,7 +381,7 @@ QString roomRefusal()
 
 void checkRoom(const QSqlDatabase& db, Totals totals)
 {
-    checkRoomAbove(db, totals, foldedValue(keyOf(db, totals)));
+    checkRooms(RoomCheck{db, {{totals, foldedValue(keyOf(db, totals))}}});
 }
 
 void noteWrite(const QSqlDatabase& db, Totals totals)
@@ -469,11 +446,11 @@ bool fold(const QSqlDatabase& db, Totals totals, const UserLogContext& who)
         return false;
     }
     setFolded(key, upTo);
-    // The rows merged away, and the kept rows' old versions the merge left, are
-    // garbage that the engine cleans up where it next reads them and the next
-    // commit writes out: with flushed writes, page by page in the next save that
-    // reads those keys (its room check). Read past them here, so that the
-    // fold's own commit pays for it. Only an economy: a failure changes nothing.
+    // The next save of these keys reads them in its room check; it would also
+    // write out, page by page, what this fold left behind on them (the deltas
+    // merged away, the kept rows' earlier copies), and the user would wait for
+    // it. Read them here instead, so that this fold, off the typing path,
+    // carries that work. Only an economy: a failure changes nothing.
     try {
         Transaction visit(db);
         Query read(db, QLatin1String(kind.visit));
@@ -481,15 +458,17 @@ bool fold(const QSqlDatabase& db, Totals totals, const UserLogContext& who)
         read.open();
         for (size_t k = 0; k < touched.size() && k < kind.kept.size(); ++k) {
             const QSqlRecord& columns = touched[k].first;
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            if (!q.prepare(QLatin1String(kind.kept[k].rows)))
-                break;
-            for (const std::vector<QVariant>& row : touched[k].second) {
-                for (int i = 0; i < columns.count() && i < int(row.size()); ++i)
-                    q.bindValue(QLatin1Char(':') + columns.fieldName(i).toLower(), row[size_t(i)]);
-                if (q.exec())
-                    q.next();
+            for (const char* rows : kind.kept[k].rows) {
+                QSqlQuery q(db);
+                q.setForwardOnly(true);
+                if (!q.prepare(QLatin1String(rows)))
+                    continue;
+                for (const std::vector<QVariant>& row : touched[k].second) {
+                    for (int i = 0; i < columns.count() && i < int(row.size()); ++i)
+                        q.bindValue(QLatin1Char(':') + columns.fieldName(i).toLower(), row[size_t(i)]);
+                    if (q.exec())
+                        q.next();
+                }
             }
         }
         visit.commit();
