@@ -20,7 +20,7 @@ void rebuild(Transaction& tx)
 QStringList tables()
 {
     return {QStringLiteral("StockTotal"),      QStringLiteral("StockTotalWh"),   QStringLiteral("CollectTotal"),
-            QStringLiteral("SaleOrgTotal"),    QStringLiteral("StockMonthTotal"), QStringLiteral("LineMonthTotal")};
+            QStringLiteral("SaleOrgTotal"),    QStringLiteral("StockMonthSums"), QStringLiteral("LineMonthSums")};
 }
 
 }

@@ -6,6 +6,7 @@ namespace LineMonthTotals {
 
 void rebuild(Transaction& tx)
 {
+    Query(tx.db(), QStringLiteral("delete from LineMonthDelta")).exec();
     Query(tx.db(), QStringLiteral("delete from LineMonthTotal")).exec();
     for (const auto& [side, table] : {std::pair{"S", "TransSale2"}, {"P", "TransPurc2"}}) {
         Query fill(tx.db());

@@ -3,9 +3,10 @@
 
 class Transaction;
 
-// The sales and purchase lines' sums per product and month (LineMonthTotal,
-// side 'S' or 'P', kept by the lines' triggers, merged by TotalsFolder), the
-// product as the line names it (key, code, name); keys as SaleOrgTotals.
+// The sales and purchase lines' sums per product and month (side 'S' or 'P'):
+// kept rows in LineMonthTotal, the lines' triggers' deltas in LineMonthDelta
+// until TotalsFolder merges them, both read through LineMonthSums; the product
+// as the line names it (key, code, name); keys as SaleOrgTotals.
 namespace LineMonthTotals {
 
 // Makes the sums anew from the lines of both sides (after the schema steps and a restore).

@@ -23,7 +23,7 @@ bool isBlank(const QString& d)
 
 QString monthsMember(const QString& condition)
 {
-    return QStringLiteral("select pd_pk, smt_qty as q from StockMonthTotal where ") + condition;
+    return QStringLiteral("select pd_pk, smt_qty as q from StockMonthSums where ") + condition;
 }
 
 QString rowsMember(const QString& condition)
@@ -79,7 +79,9 @@ void fromTheEnd(const QSqlDatabase& db, const QString& to, QHash<QString, int64_
 // Whether the months after `to` up to today are fewer than those before it.
 bool endIsNearer(const QSqlDatabase& db, const QString& to, const QString& today)
 {
-    Query first(db, QStringLiteral("select min(smt_key) as k from StockMonthTotal where smt_key >= 'M'"));
+    // Each table's first through its own read: the view's would sort every month.
+    Query first(db, QStringLiteral("select min(k) as k from (select min(smt_key) as k from StockMonthTotal where smt_key >= 'M'"
+                                   " union all select min(smt_key) from StockMonthDelta where smt_key >= 'M')"));
     first.open();
     const QString key = first.text(QStringLiteral("k"));
     if (key.isEmpty() || !key.startsWith(QLatin1Char('M')))
@@ -103,6 +105,7 @@ QString rowAmount(const QString& alias)
 
 void rebuild(Transaction& tx)
 {
+    Query(tx.db(), QStringLiteral("delete from StockMonthDelta")).exec();
     Query(tx.db(), QStringLiteral("delete from StockMonthTotal")).exec();
     Query fill(tx.db());
     fill.add(QStringLiteral("insert into StockMonthTotal (smt_key, pd_pk, smt_rows, smt_qty, smt_sale_rows, smt_sale_qty,"));

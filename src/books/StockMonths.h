@@ -7,8 +7,9 @@
 
 class Transaction;
 
-// The stock book's sums per product and month (StockMonthTotal, kept by the
-// book's trigger, merged by the stock fold): the stock quantity signed by
+// The stock book's sums per product and month (kept rows in StockMonthTotal,
+// the book's trigger's deltas in StockMonthDelta until the stock fold merges
+// them, both read through StockMonthSums): the stock quantity signed by
 // direction and, over the sales rows, quantity, amount (price times quantity
 // to four places) and margin. A row counts under sale_total_key of its date.
 namespace StockMonths {

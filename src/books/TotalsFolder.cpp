@@ -240,11 +240,12 @@ const Kind& kindOf(Totals t)
 {
     static const Kind stock{"StockTotal", "select max(sbt_id) as m from StockTotal",
                             "select skipped from fold_stock_totals(:above)",
-                            "select count(*) as n from StockTotal where sbt_id > :above",
+                            "select (select count(*) from StockTotal where sbt_id > :above)"
+                            " + (select count(*) from StockMonthDelta) as n from rdb$database",
                             {{"select distinct pd_pk from StockTotal where sbt_id > :above",
                               {"select count(*) as n from StockTotal where pd_pk = :pd_pk",
                                "select count(*) as n from StockTotalWh where pd_pk = :pd_pk"}},
-                             {"select distinct pd_pk, smt_key from StockMonthTotal where smt_kept_pd is null",
+                             {"select distinct pd_pk, smt_key from StockMonthDelta",
                               {"select count(*) as n from StockMonthTotal where smt_kept_pd = :pd_pk and smt_kept_key = :smt_key"}}}};
     static const Kind collect{"CollectTotal", "select max(cbt_id) as m from CollectTotal",
                               "select skipped from fold_collect_totals(:above)",
@@ -258,12 +259,11 @@ const Kind& kindOf(Totals t)
                               {{"select distinct sot_key, emo_pk, emp_pk from SaleOrgTotal where sot_id > :above",
                                 {"select count(*) as n from SaleOrgTotal where sot_key = :sot_key"
                                 " and emo_pk is not distinct from :emo_pk and emp_pk is not distinct from :emp_pk"}}}};
-    // The newest unmerged delta: every fold leaves none, so the deltas' empty
-    // kept key holds only what came since.
-    static const Kind lineMonth{"LineMonthTotal", "select max(lmt_id) as m from LineMonthTotal where lmt_kept_side is null",
+    // The deltas' table holds only what came since the last fold, and is read whole.
+    static const Kind lineMonth{"LineMonthTotal", "select max(lmt_id) as m from LineMonthDelta",
                                 "select skipped from fold_line_month_totals(:above)",
-                                "select count(*) as n from LineMonthTotal where lmt_id > :above",
-                                {{"select distinct lmt_side, lmt_key, pd_pk from LineMonthTotal where lmt_kept_side is null",
+                                "select count(*) as n from LineMonthDelta where lmt_id > :above",
+                                {{"select distinct lmt_side, lmt_key, pd_pk from LineMonthDelta",
                                   {"select count(*) as n from LineMonthTotal where lmt_kept_side = :lmt_side"
                                   " and lmt_kept_key = :lmt_key and lmt_kept_pd is not distinct from :pd_pk"}}}};
     switch (t) {

@@ -6,7 +6,8 @@
 
 // The running totals beside the stock book (StockTotal), the money book
 // (CollectTotal) and the sales and purchase lines (SaleOrgTotal, LineMonthTotal, monthly) gain one delta row per write, added by the database's
-// triggers so that writers never wait on each other. Readers sum whatever rows
+// triggers so that writers never wait on each other (the monthly ones into
+// tables of their own without an index, StockMonthDelta and LineMonthDelta). Readers sum whatever rows
 // are there, so figures are exact at any moment; to keep those reads short the
 // deltas are merged soon after the writes, here, and never by a reader.
 //

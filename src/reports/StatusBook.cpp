@@ -189,7 +189,7 @@ void productMembers(Query& q, Side side, const QString& date1, const QString& da
         auto monthly = [](const QString& condition) {
             return QStringLiteral("select pd_pk, pd_code, pd_name, lmt_rows as n, lmt_qty as q, lmt_qty_n as qn,"
                                   " lmt_supply as s, lmt_supply_n as sn, lmt_tax as t, lmt_tax_n as tn"
-                                  " from LineMonthTotal where lmt_side = :side and ")
+                                  " from LineMonthSums where lmt_side = :side and ")
                 + condition;
         };
         addMonthsAndEnds(q, m, QStringLiteral("m_"), QStringLiteral("lmt_key"), QStringLiteral("ts_date"), monthly, lines);

@@ -723,7 +723,7 @@ QString profitRowsMember(const QString& condition)
 QString profitMonthsMember(const QString& condition)
 {
     return QStringLiteral("select pd_pk, smt_sale_rows as n, smt_sale_qty as q, smt_sale_qty_n as qn, smt_sale_amt as a,"
-                          " smt_sale_amt_n as an, smt_sale_mg as mg from StockMonthTotal where ")
+                          " smt_sale_amt_n as an, smt_sale_mg as mg from StockMonthSums where ")
         + condition;
 }
 

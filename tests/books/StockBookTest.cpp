@@ -513,7 +513,7 @@ TEST_F(StockBookTest, ASecondFoldOverTheSameDeltasGivesWayAndCountsNothingTwice)
         "select cast(sum(sbt_qty) as varchar(30)) as s, count(*) as n from StockTotal where pd_pk = 'P1'",
         "select cast(sum(sbw_qty) as varchar(30)) as s, count(*) as n from StockTotalWh where pd_pk = 'P1'",
         "select cast(sum(smt_qty) as varchar(30)) || ' ' || sum(smt_rows) as s, count(*) as n"
-        " from StockMonthTotal where pd_pk = 'P1'",
+        " from StockMonthSums where pd_pk = 'P1'",
     };
     auto read = [&](const QSqlDatabase& on) {
         std::vector<std::pair<QString, int>> out;
@@ -582,6 +582,8 @@ TEST_F(StockBookTest, AProductWhoseMonthlySumWouldOverflowIsLoggedAndTheOthersSt
         EXPECT_EQ(rows(table, "P9"), 10) << table;
         EXPECT_EQ(rows(table, "P1"), 1) << table;
     }
+    // The month that does not fit moved to the kept rows, not beside them.
+    EXPECT_EQ(rows("StockMonthDelta", "P9") + rows("StockMonthDelta", "P1"), 0);
     Query log(db(), "select log_event, log_eventobj from UserLog");
     log.open();
     ASSERT_FALSE(log.eof());

@@ -94,11 +94,11 @@ protected:
             "select 'W' as t, pd_pk, hq2_pk, cast(sum(sbw_qty) as varchar(30)) as q, sum(sbw_rows) as r"
             " from StockTotalWh group by 2, 3 having sum(sbw_rows) <> 0 order by 2, 3",
             "select 'S' as t, smt_key, pd_pk, sum(smt_rows) as r, cast(sum(smt_qty) as varchar(30)) as q"
-            " from StockMonthTotal group by 2, 3 having sum(smt_rows) <> 0 order by 2, 3",
+            " from StockMonthSums group by 2, 3 having sum(smt_rows) <> 0 order by 2, 3",
             "select 'L' as t, lmt_side, lmt_key, pd_pk, pd_code, pd_name, sum(lmt_rows) as r,"
             " cast(sum(lmt_qty) as varchar(30)) as q, sum(lmt_qty_n) as qn, cast(sum(lmt_supply) as varchar(30)) as s,"
             " sum(lmt_supply_n) as sn, cast(sum(lmt_tax) as varchar(30)) as x, sum(lmt_tax_n) as xn"
-            " from LineMonthTotal group by 2, 3, 4, 5, 6 having sum(lmt_rows) <> 0 order by 2, 3, 4, 5, 6",
+            " from LineMonthSums group by 2, 3, 4, 5, 6 having sum(lmt_rows) <> 0 order by 2, 3, 4, 5, 6",
         };
         QStringList out;
         for (const char* sql : sums) {

@@ -95,7 +95,7 @@ protected:
             q.add("select smt_key, pd_pk, sum(smt_rows) as r, sum(smt_qty) as q, sum(smt_sale_rows) as sr,"
                   " sum(smt_sale_qty) as sq, sum(smt_sale_qty_n) as sqn, " + MoneySql::column("sum(smt_sale_amt)", "sa")
                   + ", sum(smt_sale_amt_n) as san, " + MoneySql::column("sum(smt_sale_mg)", "sm")
-                  + " from StockMonthTotal group by smt_key, pd_pk having sum(smt_rows) <> 0 order by 1, 2");
+                  + " from StockMonthSums group by smt_key, pd_pk having sum(smt_rows) <> 0 order by 1, 2");
         }, {"smt_key", "pd_pk", "r", "q", "sr", "sq", "sqn", "sa", "san", "sm"});
     }
     QStringList lineMonths()
@@ -103,7 +103,7 @@ protected:
         return rowsOf([](Query& q) {
             q.add("select lmt_side, lmt_key, pd_pk, pd_code, pd_name, sum(lmt_rows) as r, sum(lmt_qty) as q, sum(lmt_qty_n) as qn, "
                   + MoneySql::column("sum(lmt_supply)", "s") + ", sum(lmt_supply_n) as sn, " + MoneySql::column("sum(lmt_tax)", "t")
-                  + ", sum(lmt_tax_n) as tn from LineMonthTotal group by 1, 2, 3, 4, 5 having sum(lmt_rows) <> 0 order by 1, 2, 3, 4, 5");
+                  + ", sum(lmt_tax_n) as tn from LineMonthSums group by 1, 2, 3, 4, 5 having sum(lmt_rows) <> 0 order by 1, 2, 3, 4, 5");
         }, {"lmt_side", "lmt_key", "pd_pk", "pd_code", "pd_name", "r", "q", "qn", "s", "sn", "t", "tn"});
     }
 };
@@ -287,6 +287,8 @@ TEST_F(KeptMonthSumsTest, TheMonthlySumsReadAsTheRowsAfterEveryKindOfWrite)
             exec("execute procedure fold_line_month_totals(0)");
             compareAll("folded");
             // Every delta merged into its month's one kept row.
+            EXPECT_EQ(scalar("select count(*) as n from StockMonthDelta"), "0");
+            EXPECT_EQ(scalar("select count(*) as n from LineMonthDelta"), "0");
             EXPECT_EQ(scalar("select count(*) as n from StockMonthTotal where smt_kept_pd is null"), "0");
             EXPECT_EQ(scalar("select count(*) as n from LineMonthTotal where lmt_kept_side is null"), "0");
             EXPECT_EQ(scalar("select count(*) as n from (select smt_key from StockMonthTotal group by smt_key, pd_pk having count(*) > 1)"), "0");
@@ -312,8 +314,8 @@ TEST_F(KeptMonthSumsTest, TheMonthlySumsReadAsTheRowsAfterEveryKindOfWrite)
 }
 
 // Two folds at once can each make a month's kept row from deltas the other did
-// not see; and a database brought forward holds kept rows not yet marked. The
-// next fold merges them all into one row a month, the sums unchanged.
+// not see. The next fold merges them all into one row a month, the sums
+// unchanged.
 TEST_F(KeptMonthSumsTest, AMonthWithSeveralKeptRowsIsMergedIntoOneByTheNextFold)
 {
     StatementStockWriter& stock = stockBookWriter();
@@ -335,11 +337,18 @@ TEST_F(KeptMonthSumsTest, AMonthWithSeveralKeptRowsIsMergedIntoOneByTheNextFold)
     };
     sell("2024-03-04", "2");
     sell("2024-03-09", "0.5");
-    // Every delta so far taken for a kept row of its own, and one kept row left unmarked.
-    exec("update StockMonthTotal set smt_kept_pd = pd_pk, smt_kept_key = smt_key");
-    exec("update LineMonthTotal set lmt_kept_side = lmt_side, lmt_kept_key = lmt_key, lmt_kept_pd = pd_pk");
-    exec("update StockMonthTotal set smt_kept_pd = null, smt_kept_key = null"
-         " where smt_id = (select max(smt_id) from StockMonthTotal where pd_pk = 'P1')");
+    // Every delta so far taken for a kept row of its own.
+    const QString stockColumns = "smt_key, pd_pk, smt_rows, smt_qty, smt_sale_rows, smt_sale_qty, smt_sale_qty_n,"
+                                 " smt_sale_amt, smt_sale_amt_n, smt_sale_mg";
+    const QString lineColumns = "lmt_side, lmt_key, pd_pk, pd_code, pd_name, lmt_rows, lmt_qty, lmt_qty_n, lmt_supply,"
+                                " lmt_supply_n, lmt_tax, lmt_tax_n";
+    exec("insert into StockMonthTotal (" + stockColumns + ", smt_kept_pd, smt_kept_key) select " + stockColumns
+         + ", pd_pk, smt_key from StockMonthDelta");
+    exec("delete from StockMonthDelta");
+    exec("insert into LineMonthTotal (" + lineColumns + ", lmt_kept_side, lmt_kept_key, lmt_kept_pd) select " + lineColumns
+         + ", lmt_side, lmt_key, pd_pk from LineMonthDelta");
+    exec("delete from LineMonthDelta");
+    ASSERT_EQ(scalar("select count(*) as n from StockMonthTotal where smt_key = 'M2024-03'"), "4");
     sell("2024-03-20", "1.25");
     const QStringList keptStock = stockMonths(), keptLines = lineMonths();
     exec("execute procedure fold_stock_totals(0)");
@@ -475,7 +484,7 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
                                "0101_folds_pass_over_what_does_not_fit.sql", "0102_month_totals_kept_rows.sql",
                                "0103_month_totals_fold_kept_rows.sql", "0104_room_checks.sql",
                                "0105_stock_month_totals_no_id_index.sql", "0106_line_month_totals_no_id_index.sql",
-                               "0107_room_check_in_one.sql"};
+                               "0107_room_check_in_one.sql", "0108_month_deltas_apart.sql"};
     const QString old = file("old-schema");
     for (const char* sub : {"baseline", "steps"}) {
         const QDir from(QDir(schemaFolder()).filePath(QLatin1String(sub)));
@@ -511,7 +520,8 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
                                           "0099_line_month_totals_trigger", "0101_folds_pass_over_what_does_not_fit",
                                           "0102_month_totals_kept_rows", "0103_month_totals_fold_kept_rows",
                                           "0104_room_checks", "0105_stock_month_totals_no_id_index",
-                                          "0106_line_month_totals_no_id_index", "0107_room_check_in_one"}));
+                                          "0106_line_month_totals_no_id_index", "0107_room_check_in_one",
+                                          "0108_month_deltas_apart"}));
         auto rows = [&](const QString& sql, const QStringList& fields) {
             Query q(db, sql);
             q.open();
@@ -531,12 +541,12 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
         const QStringList stockFields{"smt_key", "pd_pk", "r", "q", "sr", "sq", "sa", "sm"};
         const QString stock = "select smt_key, pd_pk, sum(smt_rows) as r, sum(smt_qty) as q, sum(smt_sale_rows) as sr,"
                               " sum(smt_sale_qty) as sq, " + MoneySql::column("sum(smt_sale_amt)", "sa") + ", "
-                              + MoneySql::column("sum(smt_sale_mg)", "sm") + " from StockMonthTotal group by 1, 2 order by 1, 2";
+                              + MoneySql::column("sum(smt_sale_mg)", "sm") + " from StockMonthSums group by 1, 2 order by 1, 2";
         EXPECT_EQ(rows(stock, stockFields), QStringList({"M2024-02 P1 1 100000 0 0 0 0", "M2024-03 P1 1 -25000 1 25000 2500 700"}));
         const QStringList lineFields{"lmt_side", "lmt_key", "pd_name", "r", "q", "s", "t"};
         const QString lines = "select lmt_side, lmt_key, pd_name, sum(lmt_rows) as r, sum(lmt_qty) as q, "
                               + MoneySql::column("sum(lmt_supply)", "s") + ", " + MoneySql::column("sum(lmt_tax)", "t")
-                              + " from LineMonthTotal group by 1, 2, 3 order by 1, 2, 3";
+                              + " from LineMonthSums group by 1, 2, 3 order by 1, 2, 3";
         EXPECT_EQ(rows(lines, lineFields), QStringList({"P M2024-02 연필 1 100000 5000 0", "S M2024-03 연필 1 25000 2500 250"}));
         // The triggers keep them from then on.
         Query(db, "delete from StockBook where sb_pk = 'S1'").exec();

@@ -158,7 +158,7 @@ TEST_F(SaleKeyRaceTest, TwoPcsWhoseSalesFitOnlyAloneLoseNothingAndTheFoldsGoOn)
     // April's sums merged into one kept row, every delta folded or kept with its month.
     EXPECT_EQ(count(dm, "select count(*) as n from StockMonthTotal where smt_kept_pd = 'PX' and smt_kept_key = 'M2024-04'"),
               1);
-    EXPECT_EQ(count(dm, "select count(*) as n from StockMonthTotal where smt_kept_pd is null"), 0);
-    EXPECT_EQ(count(dm, "select count(*) as n from LineMonthTotal where lmt_kept_side is null"), 0);
+    EXPECT_EQ(count(dm, "select count(*) as n from StockMonthDelta"), 0);
+    EXPECT_EQ(count(dm, "select count(*) as n from LineMonthDelta"), 0);
     server.stop();
 }

@@ -194,11 +194,11 @@ TEST_F(DocumentRaceTest, TwoPcsOnEveryKindLoseNothingAndDuplicateNothing)
     };
     const char* const stockSql = "select smt_key, pd_pk, sum(smt_rows) as r, sum(smt_qty) as q, sum(smt_sale_rows) as sr,"
                                  " sum(smt_sale_qty) as sq, sum(smt_sale_qty_n) as sqn, cast(sum(smt_sale_amt) as varchar(30)) as sa,"
-                                 " sum(smt_sale_amt_n) as san, cast(sum(smt_sale_mg) as varchar(30)) as sm from StockMonthTotal"
+                                 " sum(smt_sale_amt_n) as san, cast(sum(smt_sale_mg) as varchar(30)) as sm from StockMonthSums"
                                  " group by 1, 2 having sum(smt_rows) <> 0 order by 1, 2";
     const char* const lineSql = "select lmt_side, lmt_key, pd_pk, pd_code, pd_name, sum(lmt_rows) as r, sum(lmt_qty) as q,"
                                 " sum(lmt_qty_n) as qn, cast(sum(lmt_supply) as varchar(30)) as s, sum(lmt_supply_n) as sn,"
-                                " cast(sum(lmt_tax) as varchar(30)) as t, sum(lmt_tax_n) as tn from LineMonthTotal"
+                                " cast(sum(lmt_tax) as varchar(30)) as t, sum(lmt_tax_n) as tn from LineMonthSums"
                                 " group by 1, 2, 3, 4, 5 having sum(lmt_rows) <> 0 order by 1, 2, 3, 4, 5";
     const QStringList keptStock = sums(stockSql), keptLines = sums(lineSql);
     EXPECT_FALSE(keptStock.isEmpty());

@@ -143,7 +143,8 @@ protected:
             if (table == QLatin1String("USERLOG") || table == QLatin1String("COLLECTTOTAL")
                 || table == QLatin1String("STOCKTOTAL") || table == QLatin1String("STOCKTOTALWH")
                 || table == QLatin1String("SALEORGTOTAL") || table == QLatin1String("STOCKMONTHTOTAL")
-                || table == QLatin1String("LINEMONTHTOTAL"))
+                || table == QLatin1String("LINEMONTHTOTAL") || table == QLatin1String("STOCKMONTHDELTA")
+                || table == QLatin1String("LINEMONTHDELTA"))
                 continue;
             // The name comes from the database's own catalogue.
             Query q(dm->main(), QStringLiteral("select * from \"%1\"").arg(table));
