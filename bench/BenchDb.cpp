@@ -3,6 +3,7 @@
 #include "books/TotalsFolder.h"
 #include "data/DM1.h"
 #include "data/EngineCache.h"
+#include "data/Keys.h"
 #include "data/Schema.h"
 #include "data/ResultColumns.h"
 #include "setup/PageConversion.h"
@@ -333,6 +334,13 @@ SaveFigures measureSaves(int saves, const std::function<void()>& store, const st
             turns.add(t);
     }
     return turns.medians();
+}
+
+QString nextTimeKey()
+{
+    static qint64 last = 0;
+    last = std::max(Keys::timeKey().toLongLong(), last + 1);
+    return QString::number(last);
 }
 
 std::vector<int> cacheSizes()

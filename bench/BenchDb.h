@@ -100,6 +100,11 @@ SaveFigures measureSaves(int saves, const std::function<void()>& store, const st
 // The page cache sizes a bench measures with: QVL_BENCH_CACHE_PAGES="2048,256",
 // or the program's own alone.
 std::vector<int> cacheSizes();
+
+// A key of the form the program gives a new statement (its clock to the
+// millisecond), each above the last: the floor's rows go where the program's
+// go in every key index.
+QString nextTimeKey();
 // Saves measured in `rounds` rounds with the program's own settings, each round
 // printed and each figure's median over the rounds returned; store, floor and
 // the bare floor (the floor with the monthly sums' triggers inactive) take

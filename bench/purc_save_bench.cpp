@@ -164,7 +164,6 @@ void plainSave(const QSqlDatabase& db, const PurcStatement& s, const QString& ke
 
 BenchDb::SaveFigures measure(TfrmDM1& dm, const QString& folder, int saves, const char* rows)
 {
-    static int plainKey = 0;
     const PurcStatement base = statement();
     return BenchDb::measureSavesAsProgram(
         dm, folder, saves, 3, rows,
@@ -173,7 +172,7 @@ BenchDb::SaveFigures measure(TfrmDM1& dm, const QString& folder, int saves, cons
             if (PurcStatementStore::save(db, s, stockBookWriter()).outcome != PurcStatementStore::Outcome::Saved)
                 std::exit(1);
         },
-        [&](const QSqlDatabase& db) { plainSave(db, base, QStringLiteral("9%1").arg(++plainKey, 16, 10, QLatin1Char('0'))); });
+        [&](const QSqlDatabase& db) { plainSave(db, base, BenchDb::nextTimeKey()); });
 }
 
 }

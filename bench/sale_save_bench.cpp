@@ -16,7 +16,6 @@
 #include "documents/StatementStock.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
@@ -100,8 +99,6 @@ void setIndexes(const QSqlDatabase& db, bool active)
 
 BenchDb::SaveFigures measure(TfrmDM1& dm, const QString& folder, int saves, const char* rows)
 {
-    // Past the plain keys of an earlier run on a kept database.
-    static qint64 plainKey = QDateTime::currentMSecsSinceEpoch() * 100;
     const SaleStatement base = PlainSale::statement(4);
     return BenchDb::measureSavesAsProgram(
         dm, folder, saves, 3, rows,
@@ -113,7 +110,7 @@ BenchDb::SaveFigures measure(TfrmDM1& dm, const QString& folder, int saves, cons
                 std::exit(1);
             }
         },
-        [&](const QSqlDatabase& db) { PlainSale::plainSave(db, base, QStringLiteral("9%1").arg(++plainKey, 16, 10, QLatin1Char('0'))); });
+        [&](const QSqlDatabase& db) { PlainSale::plainSave(db, base, BenchDb::nextTimeKey()); });
 }
 
 }
@@ -169,7 +166,7 @@ int main(int argc, char** argv)
     const BenchDb::SaveFigures big = measure(*dm, folder, saves, bigLabel.constData());
     // The folds' first statements, each answered by an index.
     for (const char* sql : {"select max(cbt_id) from CollectTotal", "select max(sbt_id) from StockTotal",
-                            "select max(lmt_id) from LineMonthTotal where lmt_kept_side is null"})
+                            "select max(lmt_id) from LineMonthDelta"})
         std::printf("  plan of %-36s %s\n", sql, qPrintable(BenchDb::planOf(dm->main(), QLatin1String(sql))));
     if (fillSeconds > 0) {
         BenchDb::printSaveGrowth(small, big);

@@ -182,7 +182,7 @@ QString profitKept(const QString& from, const QString& to, Params& params)
         from, to,
         [](const QString& c) {
             return QStringLiteral("select pd_pk, smt_sale_rows as n, smt_sale_qty as q, smt_sale_amt as s, smt_sale_mg as m"
-                                  " from StockMonthTotal where ") + c;
+                                  " from StockMonthSums where ") + c;
         },
         [](const QString& c) {
             return QStringLiteral("select pd_pk, 1 as n, pd_qty * 10000 as q, pd_price * pd_qty as s, mg_amt as m"
@@ -198,7 +198,7 @@ QString linesKept(const QString& from, const QString& to, Params& params)
         from, to,
         [](const QString& c) {
             return QStringLiteral("select pd_pk, pd_code, pd_name, lmt_rows as n, lmt_qty as q, lmt_supply as s, lmt_tax as t"
-                                  " from LineMonthTotal where lmt_side = 'S' and ") + c;
+                                  " from LineMonthSums where lmt_side = 'S' and ") + c;
         },
         [](const QString& c) {
             return QStringLiteral("select pd_pk, pd_code, pd_name, 1 as n, pd_qty * 10000 as q, pd_supply as s, pd_tax as t"
@@ -242,8 +242,8 @@ QString keptStock(const QSqlDatabase& db, const QString& from, const QString& to
 {
     // In ten-thousandths, as both kept tables hold it.
     const QString qty = QStringLiteral("case sb_io when '1' then pd_qty * 10000 when '2' then -pd_qty * 10000 else 0 end");
-    const auto months = [](const QString& c) { return QStringLiteral("select pd_pk, smt_qty as q from StockMonthTotal where ") + c; };
-    const auto later = [](const QString& c) { return QStringLiteral("select pd_pk, -smt_qty from StockMonthTotal where ") + c; };
+    const auto months = [](const QString& c) { return QStringLiteral("select pd_pk, smt_qty as q from StockMonthSums where ") + c; };
+    const auto later = [](const QString& c) { return QStringLiteral("select pd_pk, -smt_qty from StockMonthSums where ") + c; };
     if (from.isEmpty()) {
         QSqlQuery first(db);
         first.exec(QStringLiteral("select min(smt_key) from StockMonthTotal where smt_key >= 'M'"));
