@@ -368,6 +368,25 @@ TEST_F(KeptMonthSumsTest, AMonthWithSeveralKeptRowsIsMergedIntoOneByTheNextFold)
     EXPECT_EQ(lineMonths(), keptLines);
 }
 
+// A program's first save is merged by its own fold, as every later one is.
+TEST_F(KeptMonthSumsTest, TheFirstSaveOfAProgramIsMergedByItsOwnFold)
+{
+    SaleStatement s;
+    s.date = "2024-03-04";
+    s.hqPk = company.pk;
+    s.hqCName = company.cname;
+    s.custPk = "C1";
+    s.custName = "가나";
+    s.hq2Pk = "W1";
+    s.hq2Name = "W1";
+    s.lines.push_back(saleLine("P1", 2, 1200));
+    ASSERT_EQ(SaleStatementStore::save(dm->main(), s, stockBookWriter()).outcome, SaleStatementStore::Outcome::Saved);
+    TotalsFolder::foldNoted();
+    EXPECT_EQ(scalar("select count(*) as n from StockMonthDelta"), "0");
+    EXPECT_EQ(scalar("select count(*) as n from LineMonthDelta"), "0");
+    EXPECT_EQ(scalar("select count(*) as n from LineMonthTotal where lmt_kept_key = 'M2024-03' and lmt_qty = 20000"), "1");
+}
+
 // A write that would take a month's sum (per product, or per department and
 // employee) past the money type is refused before its commit, whether that
 // month was merged or not; the next month is not. Rows as another program would write them, so
