@@ -18,7 +18,7 @@ const Family& side()
         f.bookRow = purchaseRow;
         f.stockRows = stockRows;
         // The lines' trigger adds monthly deltas; they are merged after the save.
-        f.linesChanged = [](Transaction& tx) { TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::LineMonth); };
+        f.beforeLines = [](Transaction& tx) { TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::LineMonth); };
         return f;
     }();
     return f;

@@ -75,7 +75,7 @@ const Family& side()
             CollectBook::removeStatementCollections(tx, key);
         };
         // The lines' trigger adds monthly deltas; they are merged after the save.
-        f.linesChanged = [](Transaction& tx) {
+        f.beforeLines = [](Transaction& tx) {
             TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::SaleOrg);
             TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::LineMonth);
         };

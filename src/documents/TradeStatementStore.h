@@ -72,8 +72,9 @@ struct StatementSide {
     // Rows the side writes beside its money-book row, and removes with it.
     std::function<void(Transaction& tx, const S& s)> writeMore;
     std::function<void(Transaction& tx, const QString& key)> removeMore;
-    // Called after the lines were written or removed.
-    std::function<void(Transaction& tx)> linesChanged;
+    // Called before the lines are written or removed (a writer notes the sums
+    // its lines reach before it writes them).
+    std::function<void(Transaction& tx)> beforeLines;
     // The VAT box of a loaded statement.
     std::function<void(S& s)> afterLoad;
 };
@@ -129,9 +130,9 @@ void removeDependents(Transaction& tx, const StatementSide<S>& side, const QStri
     CollectBook::remove(tx, key, side.tables.origin);
     if (side.removeMore)
         side.removeMore(tx, key);
+    if (side.beforeLines)
+        side.beforeLines(tx);
     RowWriter::remove(tx, side.tables.lineTable, byKey(key));
-    if (side.linesChanged)
-        side.linesChanged(tx);
     stock.removeDocument(tx, side.tables.stock, key);
     PriceLog::remove(tx, side.tables.prices, key);
 }
@@ -152,9 +153,9 @@ void writeDependents(Transaction& tx, const StatementSide<S>& side, const S& s, 
         prices.push_back({l.pdPk, l.code, l.shownPrice(), l.vatIncluded});
     }
     // Each table's rows through one prepared statement.
+    if (side.beforeLines)
+        side.beforeLines(tx);
     RowWriter::insertMany(tx, side.tables.lineTable, lines);
-    if (side.linesChanged)
-        side.linesChanged(tx);
     auto stockRows = side.stockRows(s);
     // Goods go back on the day of the return, whatever the ship date says.
     if (isReturn)

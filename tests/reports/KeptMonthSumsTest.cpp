@@ -380,11 +380,14 @@ TEST_F(KeptMonthSumsTest, TheFirstSaveOfAProgramIsMergedByItsOwnFold)
     s.hq2Pk = "W1";
     s.hq2Name = "W1";
     s.lines.push_back(saleLine("P1", 2, 1200));
+    s.lines.push_back(saleLine("P2", 3, 1200));
     ASSERT_EQ(SaleStatementStore::save(dm->main(), s, stockBookWriter()).outcome, SaleStatementStore::Outcome::Saved);
     TotalsFolder::foldNoted();
     EXPECT_EQ(scalar("select count(*) as n from StockMonthDelta"), "0");
     EXPECT_EQ(scalar("select count(*) as n from LineMonthDelta"), "0");
     EXPECT_EQ(scalar("select count(*) as n from LineMonthTotal where lmt_kept_key = 'M2024-03' and lmt_qty = 20000"), "1");
+    // The month's two lines of one department and employee: one row once merged.
+    EXPECT_EQ(scalar("select count(*) as n from SaleOrgTotal"), "1");
 }
 
 // A write that would take a month's sum (per product, or per department and
