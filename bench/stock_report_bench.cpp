@@ -246,7 +246,8 @@ QString keptStock(const QSqlDatabase& db, const QString& from, const QString& to
     const auto later = [](const QString& c) { return QStringLiteral("select pd_pk, -smt_qty from StockMonthSums where ") + c; };
     if (from.isEmpty()) {
         QSqlQuery first(db);
-        first.exec(QStringLiteral("select min(smt_key) from StockMonthTotal where smt_key >= 'M'"));
+        first.exec(QStringLiteral("select min(k) from (select min(smt_key) as k from StockMonthTotal where smt_key >= 'M'"
+                                  " union all select min(smt_key) from StockMonthDelta where smt_key >= 'M')"));
         const QString key = first.next() ? first.value(0).toString() : QString();
         const auto index = [](const QString& d) { return d.left(4).toInt() * 12 + d.mid(5, 2).toInt(); };
         if (key.startsWith(QLatin1Char('M')) && index(today) - index(to) < index(to) - index(key.mid(1))) {

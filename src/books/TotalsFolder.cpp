@@ -235,10 +235,6 @@ struct Kind {
     const char* fold;
     const char* visit;
     std::vector<KeptRead> kept;
-    // The fold merges every delta there is, whatever the mark: a process starts
-    // at none, so that its first fold also takes its first save's own deltas
-    // (noted after the save wrote them).
-    bool everyDelta = false;
 };
 const Kind& kindOf(Totals t)
 {
@@ -269,8 +265,7 @@ const Kind& kindOf(Totals t)
                                 "select count(*) as n from LineMonthDelta where lmt_id > :above",
                                 {{"select distinct lmt_side, lmt_key, pd_pk from LineMonthDelta",
                                   {"select count(*) as n from LineMonthTotal where lmt_kept_side = :lmt_side"
-                                  " and lmt_kept_key = :lmt_key and lmt_kept_pd is not distinct from :pd_pk"}}},
-                                true};
+                                  " and lmt_kept_key = :lmt_key and lmt_kept_pd is not distinct from :pd_pk"}}}};
     switch (t) {
     case Totals::Stock: return stock;
     case Totals::Collect: return collect;
@@ -399,7 +394,7 @@ void noteWrite(const QSqlDatabase& db, Totals totals)
     bool known = false;
     foldedValue(key, &known);
     if (!known)
-        setFolded(key, kindOf(totals).everyDelta ? 0 : topId(db, totals));
+        setFolded(key, topId(db, totals));
     // The save is refused before its commit when a sum it reaches would not fit:
     // its rows are those above what was folded when it first wrote.
     if (Transaction* tx = Transaction::openOn(db))
