@@ -18,11 +18,13 @@
 //   status_report_bench [lines]     (1,000,000 by default)
 // QVL_BENCH_DIR=folder keeps the filled database there and reuses it.
 //   status_report_bench lines --sums      only the sums per department and employee
+#include "books/KeptTotals.h"
 #include "books/SaleOrgTotals.h"
 #include "books/TotalsFolder.h"
 #include "data/DM1.h"
 #include "data/EngineCache.h"
 #include "data/Query.h"
+#include "data/Schema.h"
 #include "reports/ReportPurcDate.h"
 #include "reports/ReportPurcProd.h"
 #include "reports/ReportSaleCust.h"
@@ -344,14 +346,36 @@ int main(int argc, char** argv)
         return 1;
     QElapsedTimer t;
     t.start();
+    // The books' kept sums as the program keeps them: the fill's triggers left a
+    // delta a line, which the program's folds merge after every save and which
+    // it makes anew after a restore or the schema's steps.
+    const auto keptSumsAnew = [](const QSqlDatabase& db) {
+        Transaction tx(db);
+        KeptTotals::rebuild(tx);
+        tx.commit();
+    };
     if (QFile::exists(marker)) {
-        std::printf("%d statement lines a side and price-log rows kept in %s\n\n", lines, qPrintable(folder));
+        std::printf("%d statement lines a side and price-log rows kept in %s\n", lines, qPrintable(folder));
+        Schema::setAfterSteps([&](const QSqlDatabase& db, const QStringList&) { keptSumsAnew(db); });
+        const Schema::Outcome up = Schema::bringForward(dm.main(), Schema::mainFiles(QStringLiteral(QVL_SOURCE_DIR "/schema")));
+        Schema::setAfterSteps({});
+        if (!up.ok) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(up.failedStep), qPrintable(up.error));
+            return 1;
+        }
+        if (!up.applied.isEmpty())
+            std::printf("steps %s and the kept sums made anew in %lld ms\n", qPrintable(up.applied.join(QStringLiteral(", "))),
+                        t.elapsed());
+        std::printf("\n");
     } else {
         if (!fill(dm.main(), lines))
             return 1;
+        std::printf("%d statement lines a side and price-log rows stored in %lld ms\n", lines, t.elapsed());
+        t.restart();
+        keptSumsAnew(dm.main());
         QFile m(marker);
         m.open(QIODevice::WriteOnly);
-        std::printf("%d statement lines a side and price-log rows stored in %lld ms\n\n", lines, t.elapsed());
+        std::printf("kept sums made anew in %lld ms\n\n", t.elapsed());
     }
     const QSqlDatabase db = dm.main();
 
@@ -394,7 +418,9 @@ int main(int argc, char** argv)
             for (const auto& [pname, p] : periods) {
                 const Timing r = timed(db, [&](Query& q) { StatusBook::lines(q, side, c.by, c.key, p.first, p.second); });
                 const Timing sums =
-                    timed(db, [&](Query& q) { StatusBook::lineSums(q, side, c.by, c.key, p.first, p.second); });
+                    timed(db, [&](Query& q) {
+                        StatusBook::lineSums(q, side, c.by, c.key, p.first, p.second, StatusBook::Summing::Plain);
+                    });
                 const QString table = StatusBook::linesTable(side);
                 const Timing fl = floorOf(db, table, c.floorWhere, p.first, p.second);
                 const Timing flSums = timedRead([&] { return plainOpen(db, plainSums(table, c.floorWhere), p.first, p.second); });
