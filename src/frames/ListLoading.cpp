@@ -377,12 +377,26 @@ int ListScreen::sumInDatabase(int page, const ListFilter& f)
         sumsOverStatement(q, f, p.decl.query, p.decl.totals);
     p.sums.clear();
     p.unshown.clear();
+    const auto overflow = [](const DbError& e) {
+        return e.status() == FirebirdStatus::IntegerOverflow || e.status() == FirebirdStatus::NumericOutOfRange;
+    };
     try {
-        q.open();
+        try {
+            q.open();
+        } catch (const DbError& e) {
+            // Plain sums refused on the way (amounts of both signs past what the
+            // engine holds): asked again in parts, which read every sum that fits.
+            if (!overflow(e) || !p.decl.totalsInParts)
+                throw;
+            q.clear();
+            if (!p.decl.totalsInParts(q, f))
+                throw;
+            q.open();
+        }
     } catch (const DbError& e) {
         // A total of the screen's own statement past what the engine holds:
         // the rows are read all the same, the totals are told as not shown.
-        if (e.status() != FirebirdStatus::IntegerOverflow && e.status() != FirebirdStatus::NumericOutOfRange)
+        if (!overflow(e))
             throw;
         for (const QString& field : p.decl.totals) {
             p.sums << Money();
@@ -474,7 +488,12 @@ void ListScreen::showCounts(int page)
         return;
     }
     if (p.decl.totalsText) {
-        p.totals->setText(p.decl.totalsText(p.sums));
+        ListPage::Sums sums;
+        for (int i = 0; i < p.sums.size(); ++i) {
+            const bool told = i < p.decl.totals.size() && p.unshown.contains(p.decl.totals[i]);
+            sums << (told ? std::nullopt : std::optional<Money>(p.sums[i]));
+        }
+        p.totals->setText(p.decl.totalsText(sums));
         return;
     }
     QStringList parts;

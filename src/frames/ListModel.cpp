@@ -153,6 +153,11 @@ void ListFilter::bindSearch(Query& q, const QString& param) const
 
 // ---- ListPage
 
+QString ListPage::shown(const std::optional<Money>& total)
+{
+    return total ? FormatAmountText(*total) : QString();
+}
+
 QString ListPage::countOnly(int, int count)
 {
     return QString::number(count) + QStringLiteral(" 건");

@@ -104,8 +104,8 @@ class QVBoxLayout;
 //   };
 //   p.totals = {"ts_supply", "ts_tax"};
 //   p.totalsLabel = "laTaxDateTotal";
-//   p.totalsText = [](const QList<Money>& s) {
-//       return "공급가액: " + FormatAmountText(s[0]) + "   세액: " + FormatAmountText(s[1]);
+//   p.totalsText = [](const ListPage::Sums& s) {
+//       return "공급가액: " + ListPage::shown(s[0]) + "   세액: " + ListPage::shown(s[1]);
 //   };
 //   p.fillReport = [this](Report& r) { r.object("MeSUM").setText(totalsLabel(0)->text()); };
 //
@@ -322,7 +322,11 @@ struct ListPage {
     // Money columns summed over the listed rows (fields), and the totals line made
     // of the sums; by default "heading: sum" joined by three blanks. No rows: empty.
     QStringList totals;
-    std::function<QString(const QList<Money>& sums)> totalsText;
+    // Each total, none where it is past what can be shown (told to the user
+    // apart); shown() writes one as the line shows it, such a total empty.
+    using Sums = QList<std::optional<Money>>;
+    std::function<QString(const Sums& sums)> totalsText;
+    static QString shown(const std::optional<Money>& total);
     // The same sums as one row of the totals fields from the database, for a page
     // read in batches: the totals line is right at the first rows. A page that
     // may be read as shown (heldRows) without it has its count and totals
@@ -331,6 +335,9 @@ struct ListPage {
     // as counted_rows, is declared here. A page with neither sums the rows it
     // has read, until the last batch.
     std::function<void(Query& q, const ListFilter& f)> totalsQuery;
+    // The same totals summed in parts, for when the engine refuses totalsQuery's
+    // plain sums with its overflow; false: none, and those totals are not shown.
+    std::function<bool(Query& q, const ListFilter& f)> totalsInParts;
     // Asked at each load: true when the count and totals from the database
     // follow the first rows painted, in place, instead of coming before them
     // (a grouped list, whose totals cost as much as its rows). Until they come,

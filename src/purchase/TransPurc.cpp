@@ -78,11 +78,11 @@ QList<ListColumn> supplierStatementColumns()
                      C::text(QStringLiteral("창고"), 90, QStringLiteral("hq2_name"))});
 }
 
-QString totalsText(const QList<Money>& s)
+QString totalsText(const ListPage::Sums& s)
 {
     return QStringLiteral("공급가액: %1   세액: %2   할인: %3   합계금액: %4 ")
-        .arg(FormatAmountText(s.value(0)), FormatAmountText(s.value(1)), FormatAmountText(s.value(2)),
-             FormatAmountText(s.value(3)));
+        .arg(ListPage::shown(s.value(0)), ListPage::shown(s.value(1)), ListPage::shown(s.value(2)),
+             ListPage::shown(s.value(3)));
 }
 
 // What every tab shares: whole-row grid sorted by a heading, the four sums.

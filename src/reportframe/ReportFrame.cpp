@@ -119,6 +119,15 @@ ReportFrame::ReportFrame(const ReportDefinition& definition, QWidget* parent) : 
                 sumsOverStatement(q, f, rows, fields);
             }
         };
+        p.totalsInParts = [this](Query& q, const ListFilter& f) {
+            const ReportMode* m = mode(m_searchedMode);
+            if (!m || !m->sums || !m->sumsInParts)
+                return false;
+            ReportFilter rf = reportFilter(m_searchedMode);
+            static_cast<ListFilter&>(rf) = f;
+            m->sumsInParts(q, rf);
+            return true;
+        };
     } else if (definition.sums) {
         p.totalsQuery = definition.sums;
     }

@@ -43,6 +43,9 @@ struct ReportMode {
     // The totals fields' sums and the count (counted_rows) as one row, from the
     // database; none: the frame sums over `rows` (ListScreen::sumsOverStatement).
     std::function<void(Query& q, const ReportFilter& f)> sums;
+    // The same sums in parts, asked when the engine refuses `sums` with its
+    // overflow (StatusBook::Summing); none: those totals are not shown.
+    std::function<void(Query& q, const ReportFilter& f)> sumsInParts;
     // A double click on row `row` of a search in this mode; none: nothing opens.
     std::function<void(ReportFrame& frame, int row)> drillDown;
     // The message that refuses a search in this mode (a choice missing); empty: it runs.
@@ -96,7 +99,7 @@ struct ReportDefinition {
     // ... or as one line under the grid (the status reports): summed fields and the text.
     QString totalsLabel;
     QStringList totals;
-    std::function<QString(const QList<Money>&)> totalsText;
+    std::function<QString(const ListPage::Sums&)> totalsText;
 
     // The spreadsheet: cells of row 1 (0-based row 0) above the table, whose
     // headings stand on row 3; the totals pairs (label and value) in the row

@@ -77,7 +77,7 @@ ReportDefinition byProduct(TfrmInventory* self, const QString* pdPk, StockReport
         m.loadValues(StockReports::ledgerFields(), l.rows);
     };
     d.totalsLabel = QStringLiteral("laListProdTotal");
-    d.totalsText = [self](const QList<Money>&) { return self->totalsText(0); };
+    d.totalsText = [self](const ListPage::Sums&) { return self->totalsText(0); };
     d.sheetCells = [self](const ReportFrame& f) {
         // The totals line one row below the table (its heading on row 3).
         return QList<XlsxSheet::Cell>{{0, 0, self->edPdCode->text() + QStringLiteral(" ") + self->edPdName->text()},
@@ -122,7 +122,7 @@ ReportDefinition byProduct(TfrmInventory* self, const QString* pdPk, StockReport
         sums[1] = l.sums;
         m.loadValues(StockReports::ledgerFields(), l.rows);
     };
-    cust.totalsText = [self](const QList<Money>&) { return self->totalsText(1); };
+    cust.totalsText = [self](const ListPage::Sums&) { return self->totalsText(1); };
     cust.reportTemplate = QStringLiteral("Inventory.fr3");
     cust.reportSource = QStringLiteral("UserSet");
     cust.fillReport = [self](Report& r) {

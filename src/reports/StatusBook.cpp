@@ -34,14 +34,18 @@ QString quantitySum(const QString& column)
                             QStringLiteral("pd_qty"));
 }
 
-QString sumColumns(const QString& prefix = QString())
+QString sumOf(const QString& expr, Summing how)
+{
+    return how == Summing::Plain ? QStringLiteral("sum(%1)").arg(expr) : MoneySql::exactSum(expr);
+}
+
+QString sumColumns(const QString& prefix = QString(), Summing how = Summing::InParts)
 {
     return quantitySum(prefix + QStringLiteral("pd_qty")) + QStringLiteral(", ")
-        + money(MoneySql::exactSum(prefix + QStringLiteral("pd_supply")), QStringLiteral("pd_supply")) + QStringLiteral(", ")
-        + money(MoneySql::exactSum(prefix + QStringLiteral("pd_tax")), QStringLiteral("pd_tax")) + QStringLiteral(", ")
+        + money(sumOf(prefix + QStringLiteral("pd_supply"), how), QStringLiteral("pd_supply")) + QStringLiteral(", ")
+        + money(sumOf(prefix + QStringLiteral("pd_tax"), how), QStringLiteral("pd_tax")) + QStringLiteral(", ")
         + money(QStringLiteral("coalesce(%1, 0) + coalesce(%2, 0)")
-                    .arg(MoneySql::exactSum(prefix + QStringLiteral("pd_supply")),
-                         MoneySql::exactSum(prefix + QStringLiteral("pd_tax"))),
+                    .arg(sumOf(prefix + QStringLiteral("pd_supply"), how), sumOf(prefix + QStringLiteral("pd_tax"), how)),
                 QStringLiteral("pd_total"));
 }
 
@@ -166,9 +170,9 @@ void lines(Query& q, Side side, By by, const QString& key, const QString& date1,
     }
 }
 
-void lineSums(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2)
+void lineSums(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2, Summing how)
 {
-    q.add(QStringLiteral("select count(*) as counted_rows, ") + sumColumns());
+    q.add(QStringLiteral("select count(*) as counted_rows, ") + sumColumns(QString(), how));
     addLinesFrom(q, side, by, key, date1, date2);
 }
 
@@ -230,24 +234,25 @@ void productSumsFromLines(Query& q, Side side, const QString& date1, const QStri
     productStatement(q, side, By::All, QString(), date1, date2, false);
 }
 
-void productTotals(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2)
+void productTotals(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2,
+                   Summing how)
 {
     // Counted and summed per product as listed, without the master joined or the
     // rows ordered; a product's sums in the list add up to these.
     q.add(QStringLiteral("select count(*) as counted_rows, ")
-          + money(MoneySql::exactSum(QStringLiteral("s")), QStringLiteral("pd_supply")) + QStringLiteral(", ")
-          + money(MoneySql::exactSum(QStringLiteral("t")), QStringLiteral("pd_tax")) + QStringLiteral(", ")
-          + money(MoneySql::exactSum(QStringLiteral("s")) + QStringLiteral(" + ") + MoneySql::exactSum(QStringLiteral("t")),
+          + money(sumOf(QStringLiteral("s"), how), QStringLiteral("pd_supply")) + QStringLiteral(", ")
+          + money(sumOf(QStringLiteral("t"), how), QStringLiteral("pd_tax")) + QStringLiteral(", ")
+          + money(sumOf(QStringLiteral("s"), how) + QStringLiteral(" + ") + sumOf(QStringLiteral("t"), how),
                   QStringLiteral("pd_total"))
           + QStringLiteral(" from ("));
     if (by == By::All) {
-        q.add(QStringLiteral(" select ") + MoneySql::exactSum(QStringLiteral("s")) + QStringLiteral(" as s, ")
-              + MoneySql::exactSum(QStringLiteral("t")) + QStringLiteral(" as t from ("));
+        q.add(QStringLiteral(" select ") + sumOf(QStringLiteral("s"), how) + QStringLiteral(" as s, ")
+              + sumOf(QStringLiteral("t"), how) + QStringLiteral(" as t from ("));
         productMembers(q, side, date1, date2, true);
         q.add(QStringLiteral(" ) y group by pd_pk, pd_code, pd_name having sum(n) > 0) a"));
     } else {
-        q.add(QStringLiteral(" select ") + MoneySql::exactSum(QStringLiteral("coalesce(pd_supply, 0)")) + QStringLiteral(" as s, ")
-              + MoneySql::exactSum(QStringLiteral("coalesce(pd_tax, 0)")) + QStringLiteral(" as t"));
+        q.add(QStringLiteral(" select ") + sumOf(QStringLiteral("coalesce(pd_supply, 0)"), how) + QStringLiteral(" as s, ")
+              + sumOf(QStringLiteral("coalesce(pd_tax, 0)"), how) + QStringLiteral(" as t"));
         addLinesFrom(q, side, by, key, date1, date2);
         q.add(QStringLiteral(" group by pd_pk, pd_code, pd_name) a"));
     }

@@ -39,11 +39,19 @@ enum class By {
     EmployeeOnly,   // the same for employees
 };
 
+// How a statement sums money. Plainly, each sum is exact, and one that passes
+// the engine's 64-bit numbers on the way (large amounts of both signs) is
+// refused by the engine with its overflow. In parts (whole won and the rest
+// apart), every sum whose result fits is read, for about a third more work a
+// line: the screens sum plainly and ask again in parts only when refused.
+enum class Summing { Plain, InParts };
+
 // The lines of a period in date and statement order. The keys of a node and its
 // descendants are read first, so the statement binds them.
 void lines(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2);
 // The sums of the same lines, one row, with their count (counted_rows).
-void lineSums(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2);
+void lineSums(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2,
+              Summing how = Summing::InParts);
 // One row per product (stored key, code and name) of the period's lines (All or
 // Customer), with size, unit and current price from the product (none when deleted),
 // ordered by name. Over every line (All) the whole months come from the monthly
@@ -53,7 +61,8 @@ void productSums(Query& q, Side side, By by, const QString& key, const QString& 
 void productSumsFromLines(Query& q, Side side, const QString& date1, const QString& date2);
 // The count (counted_rows) and the sums (pd_supply, pd_tax, pd_total) of what
 // productSums lists, as one row, without reading its rows.
-void productTotals(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2);
+void productTotals(Query& q, Side side, By by, const QString& key, const QString& date1, const QString& date2,
+                   Summing how = Summing::InParts);
 // One row per department or employee of the sales lines of a period; the lines
 // without one that exists are one row "[미지정]" with an empty key. The whole
 // months of the period come from the monthly sums (SaleOrgTotals), the rest

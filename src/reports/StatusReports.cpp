@@ -66,7 +66,11 @@ void readLines(ReportMode& m, Side side, std::function<std::pair<By, QString>(co
     };
     m.sums = [side, chosen](Query& q, const ReportFilter& f) {
         const auto [by, key] = chosen(f);
-        StatusBook::lineSums(q, side, by, key, f.date1, f.date2);
+        StatusBook::lineSums(q, side, by, key, f.date1, f.date2, StatusBook::Summing::Plain);
+    };
+    m.sumsInParts = [side, chosen](Query& q, const ReportFilter& f) {
+        const auto [by, key] = chosen(f);
+        StatusBook::lineSums(q, side, by, key, f.date1, f.date2, StatusBook::Summing::InParts);
     };
 }
 
@@ -99,7 +103,10 @@ ReportMode productTotals(Side side, By by, bool withCustomer)
         StatusBook::productSums(q, side, by, f.customerKey, f.date1, f.date2);
     };
     m.sums = [side, by](Query& q, const ReportFilter& f) {
-        StatusBook::productTotals(q, side, by, f.customerKey, f.date1, f.date2);
+        StatusBook::productTotals(q, side, by, f.customerKey, f.date1, f.date2, StatusBook::Summing::Plain);
+    };
+    m.sumsInParts = [side, by](Query& q, const ReportFilter& f) {
+        StatusBook::productTotals(q, side, by, f.customerKey, f.date1, f.date2, StatusBook::Summing::InParts);
     };
     m.totalsAfterRows = true;
     return m;
@@ -126,10 +133,10 @@ QList<ListColumn> lineColumns(bool withCustomer)
     return c;
 }
 
-QString totalsLine(const QList<Money>& s)
+QString totalsLine(const ListPage::Sums& s)
 {
-    return QStringLiteral("공급가액: ") + FormatAmountText(s.value(0)) + QStringLiteral("   세액: ")
-        + FormatAmountText(s.value(1)) + QStringLiteral("   합계금액: ") + FormatAmountText(s.value(2)) + QStringLiteral(" ");
+    return QStringLiteral("공급가액: ") + ListPage::shown(s.value(0)) + QStringLiteral("   세액: ")
+        + ListPage::shown(s.value(1)) + QStringLiteral("   합계금액: ") + ListPage::shown(s.value(2)) + QStringLiteral(" ");
 }
 
 void openStatement(Side side, ReportFrame& frame, int row)

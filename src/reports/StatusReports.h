@@ -14,7 +14,7 @@ using Side = ReportSide;
 // the customer report (12).
 QList<ListColumn> lineColumns(bool withCustomer = true);
 // "공급가액: …   세액: …   합계금액: … ".
-QString totalsLine(const QList<Money>& sums);
+QString totalsLine(const ListPage::Sums& sums);
 
 ReportDefinition byPeriod(Side side);
 ReportDefinition byCustomer(Side side);

@@ -44,20 +44,20 @@ QStringList sumFields()
             QStringLiteral("ts_total"), QStringLiteral("cb_total")};
 }
 
-QString sumsText(const QList<Money>& s)
+QString sumsText(const ListPage::Sums& s)
 {
-    return QStringLiteral("공급가액: ") + FormatAmountText(s.value(0)) + QStringLiteral("   세액: ")
-        + FormatAmountText(s.value(1)) + QStringLiteral("   할인: ") + FormatAmountText(s.value(2))
-        + QStringLiteral("   합계금액: ") + FormatAmountText(s.value(3));
+    return QStringLiteral("공급가액: ") + ListPage::shown(s.value(0)) + QStringLiteral("   세액: ")
+        + ListPage::shown(s.value(1)) + QStringLiteral("   할인: ") + ListPage::shown(s.value(2))
+        + QStringLiteral("   합계금액: ") + ListPage::shown(s.value(3));
 }
 
-QString statementTotals(const QList<Money>& s)
+QString statementTotals(const ListPage::Sums& s)
 {
-    return sumsText(s) + QStringLiteral(" / 수금: ") + FormatAmountText(s.value(4));
+    return sumsText(s) + QStringLiteral(" / 수금: ") + ListPage::shown(s.value(4));
 }
 
 // The grouped line has no collection part and ends in a blank.
-QString groupedTotals(const QList<Money>& s)
+QString groupedTotals(const ListPage::Sums& s)
 {
     return sumsText(s) + QLatin1Char(' ');
 }
@@ -163,7 +163,7 @@ TfrmTransSale::TfrmTransSale(QWidget* parent) : StatementListScreen(parent)
     date.allButton = QStringLiteral("sbDateAll");
     date.buttons = {{QStringLiteral("chGroup"), QStringLiteral("거래처별 합계"), {}, ListPage::Button::Check,
                      [this] { run(PageDate); }}};
-    date.totalsText = [this](const QList<Money>& s) { return groupedShown() ? groupedTotals(s) : statementTotals(s); };
+    date.totalsText = [this](const ListPage::Sums& s) { return groupedShown() ? groupedTotals(s) : statementTotals(s); };
     date.query = [this](Query& q, const ListFilter& f) {
         if (f.all) {
             SaleStatementList::all(q);

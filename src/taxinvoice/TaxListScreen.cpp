@@ -152,11 +152,11 @@ TaxListScreen::TaxListScreen(InvoiceKind kind, QWidget* parent, TradeSide side)
     sbPrint = findChild<QPushButton*>(QStringLiteral("sbPrint"));
     sbExit = addButton("sbExit", QStringLiteral("종료"));
 
-    const auto totalsText = [taxed](const QList<Money>& s) {
-        QString t = QStringLiteral("공급가액 ") + FormatAmountText(s.value(0)) + QStringLiteral("   ");
+    const auto totalsText = [taxed](const ListPage::Sums& s) {
+        QString t = QStringLiteral("공급가액 ") + ListPage::shown(s.value(0)) + QStringLiteral("   ");
         if (taxed)
-            t += QStringLiteral("세액 ") + FormatAmountText(s.value(1)) + QStringLiteral("   ");
-        return t + QStringLiteral("합계금액 ") + FormatAmountText(s.value(taxed ? 2 : 1)) + QLatin1Char(' ');
+            t += QStringLiteral("세액 ") + ListPage::shown(s.value(1)) + QStringLiteral("   ");
+        return t + QStringLiteral("합계금액 ") + ListPage::shown(s.value(taxed ? 2 : 1)) + QLatin1Char(' ');
     };
     const QStringList sums = taxed ? QStringList{QStringLiteral("ts_supply"), QStringLiteral("ts_tax"), QStringLiteral("ts_total")}
                                    : QStringList{QStringLiteral("ts_supply"), QStringLiteral("ts_total")};

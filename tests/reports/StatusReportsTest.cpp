@@ -10,6 +10,7 @@
 #include "books/TotalsFolder.h"
 #include "core/AmountText.h"
 #include "data/DM1.h"
+#include "data/DbError.h"
 #include "platform/SheetReader.h"
 #include "purchase/PurchaseScreens.h"
 #include "purchase/TransPurcView.h"
@@ -666,6 +667,74 @@ TEST_F(StatusReportsTest, TheSumsPerProductShowTheirFirstRowsThenTheirCountAndTo
         flushDeletes();
     }
 }
+
+// Amounts of both signs whose running sum passes what the engine's numbers hold
+// while the total fits: the totals of the period list and of 상품별 합계 are
+// shown all the same; a total past the money type is left empty and named, the
+// rows shown as stored and the totals line empty where it cannot be filled.
+TEST_F(StatusReportsTest, TotalsOfLargeAmountsOfBothSignsAreShownOrNamed)
+{
+    const QString big = QStringLiteral("900000000000000");
+    const auto plant = [&](const QString& key, const QString& product, const QString& supply) {
+        for (Side side : {Side::Sale, Side::Purchase})
+            exec(QStringLiteral("insert into %1 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_supply, pd_tax)"
+                                " values (:k, '001', '2024-07-02', :p, :p, '큰 상품', :s, 0)")
+                     .arg(StatusBook::linesTable(side)),
+                 {{"k", key}, {"p", product}, {"s", supply}});
+    };
+    // Written and listed (by product) in this order: +, +, −.
+    plant("Z1", "Z1", big);
+    plant("Z2", "Z2", big);
+    plant("Z3", "Z3", "-" + big);
+    for (const char* table : {"TransSale2", "TransPurc2"})
+        exec(QStringLiteral("execute block as declare i integer = 0; begin while (i < 600) do begin"
+                            " insert into %1 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_supply, pd_tax)"
+                            " values ('B' || lpad(:i, 16, '0'), '001', '2024-07-03', 'Q' || lpad(:i, 4, '0'),"
+                            " 'Q' || lpad(:i, 4, '0'), '품목', 1000, 100); i = i + 1; end end")
+                 .arg(QLatin1String(table)));
+    TotalsFolder::foldNoted();
+    // The plain sums the screens ask first are refused by the engine here.
+    EXPECT_THROW(sumOf([](Query& q) {
+                     StatusBook::lineSums(q, Side::Sale, By::All, {}, "2024-07-01", "2024-07-20", StatusBook::Summing::Plain);
+                 }, "pd_total"),
+                 DbError);
+    const QString totals = "공급가액: 900,000,000,600,000   세액: 60,000   합계금액: 900,000,000,660,000 ";
+    // Part of the month reads the lines, the whole month its sums per product.
+    const std::pair<QString, QString> periods[] = {{"2024-07-01", "2024-07-20"}, {"2024-07-01", "2024-07-31"}};
+    const auto check = [&](const char* form, bool perProduct, const QString& d1, const QString& d2, int rows) {
+        auto* f = open<ReportFrame>(form);
+        if (perProduct)
+            qobject_cast<QAbstractButton*>(f->modeOption(1))->setChecked(true);
+        search(f, d1, d2);
+        while (f->totalsDue(0) || f->model(0)->hasMoreRows())
+            QApplication::processEvents();
+        const QString what = QStringLiteral("%1 %2 %3").arg(QLatin1String(form), d1, d2);
+        EXPECT_EQ(f->model(0)->rowCount(), rows) << what.toStdString();
+        const QString label = f->totalsLabel(0)->text();
+        const QStringList told = messages.texts;
+        f->closeDiscarding();
+        flushDeletes();
+        messages.clear();
+        return std::pair{label, told};
+    };
+    for (const char* form : {"frmReportSaleDate", "frmReportPurcDate", "frmReportSaleProd", "frmReportPurcProd"})
+        for (const auto& [d1, d2] : periods) {
+            const auto [label, told] = check(form, QByteArray(form).endsWith("Prod"), d1, d2, 603);
+            EXPECT_EQ(label, totals) << form << " " << d1.toStdString() << " " << d2.toStdString();
+            EXPECT_TRUE(told.isEmpty()) << told.join("; ").toStdString();
+        }
+    // One more: the supply's total no longer fits the money type.
+    plant("Z4", "Z4", big);
+    TotalsFolder::foldNoted();
+    for (const char* form : {"frmReportSaleDate", "frmReportSaleProd"}) {
+        const auto [label, told] = check(form, QByteArray(form).endsWith("Prod"), periods[0].first, periods[0].second, 604);
+        // Left empty where they cannot be shown, not shown as nought.
+        EXPECT_EQ(label, "공급가액:    세액:    합계금액:  ") << form;
+        ASSERT_EQ(told.size(), 1) << form;
+        EXPECT_TRUE(told[0].contains("공급가액")) << told[0].toStdString();
+    }
+}
+
 
 // The preview of a status report: refused without rows, its pages one at a
 // time with their moves, print to the session's printer and PDF from it.

@@ -261,6 +261,27 @@ TEST_F(TransSaleTest, ThePeriodTabListsByDateWithTotalsOfItsRows)
     EXPECT_EQ(f->laTaxDateTotal->text(), totalsLine(columnSums(f->stTransDate, kMoneyCols)));
 }
 
+// A total past the money type: the rows stand, the user is told which total,
+// and the totals line leaves it empty rather than showing nought.
+TEST_F(TransSaleTest, ATotalPastTheMoneyTypeIsLeftEmptyAndNamed)
+{
+    const QString a = statement("2024-03-05", "C1", 1000);
+    const QString b = statement("2024-03-06", "C2", 2000);
+    exec("update TransSale1 set ts_supply = 900000000000000 where ts_pk in (:a, :b)", {{"a", a}, {"b", b}});
+    TfrmTransSale* f = open();
+    messages.clear();
+    dates(f->dpDate1, f->dpDate2, "2024-03-01", "2024-03-31");
+    click(f->sbDate);
+    EXPECT_EQ(keys(f->stTransDate), (QStringList{a, b}));
+    EXPECT_EQ(f->stTransDate->cell(Col::ColSupply, 1), "900,000,000,000,000");
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("[공급가액]")) << messages.texts[0].toStdString();
+    const QList<Money> s = columnSums(f->stTransDate, kMoneyCols.mid(1));
+    EXPECT_EQ(f->laTaxDateTotal->text(), QString("공급가액:    세액: %1   할인: %2   합계금액: %3 / 수금: %4")
+                                             .arg(FormatAmountText(s[0]), FormatAmountText(s[1]), FormatAmountText(s[2]),
+                                                  FormatAmountText(s[3])));
+}
+
 // "전체" over more statements than the list holds: read as the grid shows them,
 // the count and the totals from the database at once, every row in the order
 // of a heading sort, the amounts by their value.
