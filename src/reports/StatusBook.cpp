@@ -34,13 +34,35 @@ QString quantitySum(const QString& column)
                             QStringLiteral("pd_qty"));
 }
 
+// One sum of a row's money: Apart sums inside a group in parts.
 QString sumOf(const QString& expr, Summing how)
 {
     return how == Summing::Plain ? QStringLiteral("sum(%1)").arg(expr) : MoneySql::exactSum(expr);
 }
 
+// The totals pd_supply, pd_tax and pd_total of the supply and tax expressions,
+// each as its whole won and its rest (ListScreen puts them together).
+QString totalsApart(const QString& supply, const QString& tax)
+{
+    const auto whole = [](const QString& e) { return QStringLiteral("coalesce(sum(cast(trunc(%1) as bigint)), 0)").arg(e); };
+    const auto rest = [](const QString& e) { return QStringLiteral("coalesce(sum(%1 - trunc(%1)), 0)").arg(e); };
+    const auto text = [](const QString& e, const QString& alias) {
+        return QStringLiteral("cast(%1 as varchar(40)) as %2").arg(e, alias);
+    };
+    return QStringList{text(whole(supply), QStringLiteral("pd_supply")),
+                       text(rest(supply), QStringLiteral("pd_supply_rest")),
+                       text(whole(tax), QStringLiteral("pd_tax")),
+                       text(rest(tax), QStringLiteral("pd_tax_rest")),
+                       text(whole(supply) + QStringLiteral(" + ") + whole(tax), QStringLiteral("pd_total")),
+                       text(rest(supply) + QStringLiteral(" + ") + rest(tax), QStringLiteral("pd_total_rest"))}
+        .join(QStringLiteral(", "));
+}
+
 QString sumColumns(const QString& prefix = QString(), Summing how = Summing::InParts)
 {
+    if (how == Summing::Apart)
+        return quantitySum(prefix + QStringLiteral("pd_qty")) + QStringLiteral(", ")
+            + totalsApart(prefix + QStringLiteral("pd_supply"), prefix + QStringLiteral("pd_tax"));
     return quantitySum(prefix + QStringLiteral("pd_qty")) + QStringLiteral(", ")
         + money(sumOf(prefix + QStringLiteral("pd_supply"), how), QStringLiteral("pd_supply")) + QStringLiteral(", ")
         + money(sumOf(prefix + QStringLiteral("pd_tax"), how), QStringLiteral("pd_tax")) + QStringLiteral(", ")
@@ -240,10 +262,12 @@ void productTotals(Query& q, Side side, By by, const QString& key, const QString
     // Counted and summed per product as listed, without the master joined or the
     // rows ordered; a product's sums in the list add up to these.
     q.add(QStringLiteral("select count(*) as counted_rows, ")
-          + money(sumOf(QStringLiteral("s"), how), QStringLiteral("pd_supply")) + QStringLiteral(", ")
-          + money(sumOf(QStringLiteral("t"), how), QStringLiteral("pd_tax")) + QStringLiteral(", ")
-          + money(sumOf(QStringLiteral("s"), how) + QStringLiteral(" + ") + sumOf(QStringLiteral("t"), how),
-                  QStringLiteral("pd_total"))
+          + (how == Summing::Apart
+                 ? totalsApart(QStringLiteral("s"), QStringLiteral("t"))
+                 : money(sumOf(QStringLiteral("s"), how), QStringLiteral("pd_supply")) + QStringLiteral(", ")
+                       + money(sumOf(QStringLiteral("t"), how), QStringLiteral("pd_tax")) + QStringLiteral(", ")
+                       + money(sumOf(QStringLiteral("s"), how) + QStringLiteral(" + ") + sumOf(QStringLiteral("t"), how),
+                               QStringLiteral("pd_total")))
           + QStringLiteral(" from ("));
     if (by == By::All) {
         q.add(QStringLiteral(" select ") + sumOf(QStringLiteral("s"), how) + QStringLiteral(" as s, ")

@@ -42,9 +42,12 @@ enum class By {
 // How a statement sums money. Plainly, each sum is exact, and one that passes
 // the engine's 64-bit numbers on the way (large amounts of both signs) is
 // refused by the engine with its overflow. In parts (whole won and the rest
-// apart), every sum whose result fits is read, for about a third more work a
-// line: the screens sum plainly and ask again in parts only when refused.
-enum class Summing { Plain, InParts };
+// summed apart), every sum whose result fits is read, for about a third more
+// work a line. Apart: the totals' whole won and rest as two columns each
+// (pd_supply and pd_supply_rest), put together by the screen, so that only a
+// total past the money type is left out. The screens sum plainly and ask again
+// apart only when refused.
+enum class Summing { Plain, InParts, Apart };
 
 // The lines of a period in date and statement order. The keys of a node and its
 // descendants are read first, so the statement binds them.

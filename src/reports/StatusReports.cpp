@@ -70,7 +70,7 @@ void readLines(ReportMode& m, Side side, std::function<std::pair<By, QString>(co
     };
     m.sumsInParts = [side, chosen](Query& q, const ReportFilter& f) {
         const auto [by, key] = chosen(f);
-        StatusBook::lineSums(q, side, by, key, f.date1, f.date2, StatusBook::Summing::InParts);
+        StatusBook::lineSums(q, side, by, key, f.date1, f.date2, StatusBook::Summing::Apart);
     };
 }
 
@@ -106,7 +106,7 @@ ReportMode productTotals(Side side, By by, bool withCustomer)
         StatusBook::productTotals(q, side, by, f.customerKey, f.date1, f.date2, StatusBook::Summing::Plain);
     };
     m.sumsInParts = [side, by](Query& q, const ReportFilter& f) {
-        StatusBook::productTotals(q, side, by, f.customerKey, f.date1, f.date2, StatusBook::Summing::InParts);
+        StatusBook::productTotals(q, side, by, f.customerKey, f.date1, f.date2, StatusBook::Summing::Apart);
     };
     m.totalsAfterRows = true;
     return m;

@@ -671,7 +671,7 @@ TEST_F(StatusReportsTest, TheSumsPerProductShowTheirFirstRowsThenTheirCountAndTo
 // Amounts of both signs whose running sum passes what the engine's numbers hold
 // while the total fits: the totals of the period list and of 상품별 합계 are
 // shown all the same; a total past the money type is left empty and named, the
-// rows shown as stored and the totals line empty where it cannot be filled.
+// others and the rows shown as stored.
 TEST_F(StatusReportsTest, TotalsOfLargeAmountsOfBothSignsAreShownOrNamed)
 {
     const QString big = QStringLiteral("900000000000000");
@@ -728,10 +728,10 @@ TEST_F(StatusReportsTest, TotalsOfLargeAmountsOfBothSignsAreShownOrNamed)
     TotalsFolder::foldNoted();
     for (const char* form : {"frmReportSaleDate", "frmReportSaleProd"}) {
         const auto [label, told] = check(form, QByteArray(form).endsWith("Prod"), periods[0].first, periods[0].second, 604);
-        // Left empty where they cannot be shown, not shown as nought.
-        EXPECT_EQ(label, "공급가액:    세액:    합계금액:  ") << form;
+        // Those that cannot be shown are left empty, not shown as nought; the tax's stands.
+        EXPECT_EQ(label, "공급가액:    세액: 60,000   합계금액:  ") << form;
         ASSERT_EQ(told.size(), 1) << form;
-        EXPECT_TRUE(told[0].contains("공급가액")) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains("[공급가액, 합계]")) << told[0].toStdString();
     }
 }
 
