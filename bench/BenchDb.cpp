@@ -1,5 +1,6 @@
 #include "BenchDb.h"
 
+#include "books/KeptTotals.h"
 #include "books/TotalsFolder.h"
 #include "data/DM1.h"
 #include "data/EngineCache.h"
@@ -126,6 +127,22 @@ bool open(TfrmDM1& dm, const QString& folder, bool withRef)
 QString mainFile(const QString& folder)
 {
     return TfrmDM1::mainPath(DbTarget{QStringLiteral("localhost"), folder});
+}
+
+QStringList bringForward(const QSqlDatabase& db)
+{
+    Schema::setAfterSteps([](const QSqlDatabase& stepped, const QStringList&) {
+        Transaction tx(stepped);
+        KeptTotals::rebuild(tx);
+        tx.commit();
+    });
+    const Schema::Outcome up = Schema::bringForward(db, Schema::mainFiles(QStringLiteral(QVL_SOURCE_DIR "/schema")));
+    Schema::setAfterSteps({});
+    if (!up.ok) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(up.failedStep), qPrintable(up.error));
+        std::exit(1);
+    }
+    return up.applied;
 }
 
 bool openForFilling(TfrmDM1& dm, const QString& folder)

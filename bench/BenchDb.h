@@ -28,6 +28,9 @@ bool open(TfrmDM1& dm, const QString& folder, bool withRef = false);
 void tuneForFilling(const QString& dbFile);
 // open, with the main database tuned for filling before the connection.
 bool openForFilling(TfrmDM1& dm, const QString& folder);
+// A kept database brought to this source's schema as a sign-in brings it, its
+// kept sums made anew after any step; the steps applied. Exits on a failed step.
+QStringList bringForward(const QSqlDatabase& db);
 QString mainFile(const QString& folder);
 
 // The machine's load averages, "load 1.23 0.98 0.75", for the line beside a figure

@@ -11,7 +11,6 @@
 #include "books/StockBook.h"
 #include "data/DM1.h"
 #include "data/Query.h"
-#include "data/Schema.h"
 #include "documents/SaleStatementStore.h"
 #include "documents/StatementStock.h"
 
@@ -148,20 +147,9 @@ int main(int argc, char** argv)
             QFile(marker).open(QIODevice::WriteOnly);
     } else {
         std::printf("  the books of %s rows kept in %s\n", bigLabel.constData(), qPrintable(folder));
-        // The kept database brought to this source's schema, as a sign-in would.
-        Schema::setAfterSteps([](const QSqlDatabase& db, const QStringList&) {
-            Transaction tx(db);
-            KeptTotals::rebuild(tx);
-            tx.commit();
-        });
-        const Schema::Outcome up = Schema::bringForward(dm->main(), Schema::mainFiles(QStringLiteral(QVL_SOURCE_DIR "/schema")));
-        Schema::setAfterSteps({});
-        if (!up.ok) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(up.failedStep), qPrintable(up.error));
-            return 1;
-        }
-        if (!up.applied.isEmpty())
-            std::printf("  steps %s\n", qPrintable(up.applied.join(QStringLiteral(", "))));
+        const QStringList applied = BenchDb::bringForward(dm->main());
+        if (!applied.isEmpty())
+            std::printf("  steps %s\n", qPrintable(applied.join(QStringLiteral(", "))));
     }
     const BenchDb::SaveFigures big = measure(*dm, folder, saves, bigLabel.constData());
     // The folds' first statements, each answered by an index.

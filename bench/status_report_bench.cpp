@@ -24,7 +24,6 @@
 #include "data/DM1.h"
 #include "data/EngineCache.h"
 #include "data/Query.h"
-#include "data/Schema.h"
 #include "reports/ReportPurcDate.h"
 #include "reports/ReportPurcProd.h"
 #include "reports/ReportSaleCust.h"
@@ -346,33 +345,26 @@ int main(int argc, char** argv)
         return 1;
     QElapsedTimer t;
     t.start();
-    // The books' kept sums as the program keeps them: the fill's triggers left a
-    // delta a line, which the program's folds merge after every save and which
-    // it makes anew after a restore or the schema's steps.
-    const auto keptSumsAnew = [](const QSqlDatabase& db) {
-        Transaction tx(db);
-        KeptTotals::rebuild(tx);
-        tx.commit();
-    };
     if (QFile::exists(marker)) {
         std::printf("%d statement lines a side and price-log rows kept in %s\n", lines, qPrintable(folder));
-        Schema::setAfterSteps([&](const QSqlDatabase& db, const QStringList&) { keptSumsAnew(db); });
-        const Schema::Outcome up = Schema::bringForward(dm.main(), Schema::mainFiles(QStringLiteral(QVL_SOURCE_DIR "/schema")));
-        Schema::setAfterSteps({});
-        if (!up.ok) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(up.failedStep), qPrintable(up.error));
-            return 1;
-        }
-        if (!up.applied.isEmpty())
-            std::printf("steps %s and the kept sums made anew in %lld ms\n", qPrintable(up.applied.join(QStringLiteral(", "))),
+        const QStringList applied = BenchDb::bringForward(dm.main());
+        if (!applied.isEmpty())
+            std::printf("steps %s and the kept sums made anew in %lld ms\n", qPrintable(applied.join(QStringLiteral(", "))),
                         t.elapsed());
         std::printf("\n");
     } else {
         if (!fill(dm.main(), lines))
             return 1;
         std::printf("%d statement lines a side and price-log rows stored in %lld ms\n", lines, t.elapsed());
+        // The books' kept sums as the program keeps them: the fill's triggers left
+        // a delta a line, which the program's folds merge after every save and
+        // which it makes anew after a restore or the schema's steps.
         t.restart();
-        keptSumsAnew(dm.main());
+        {
+            Transaction tx(dm.main());
+            KeptTotals::rebuild(tx);
+            tx.commit();
+        }
         QFile m(marker);
         m.open(QIODevice::WriteOnly);
         std::printf("kept sums made anew in %lld ms\n\n", t.elapsed());

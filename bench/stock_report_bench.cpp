@@ -22,7 +22,6 @@
 #include "books/StockMonths.h"
 #include "data/DM1.h"
 #include "data/Query.h"
-#include "data/Schema.h"
 #include "reports/ReportProfit.h"
 #include "reports/ReportSaleProd.h"
 #include "reports/StatusBook.h"
@@ -293,21 +292,9 @@ int main(int argc, char** argv)
         // An older fill is brought forward as the program does at sign-in.
         QElapsedTimer steps;
         steps.start();
-        Schema::setAfterSteps([](const QSqlDatabase& db, const QStringList&) {
-            Transaction tx(db);
-            StockBook::rebuildTotals(tx);
-            SaleOrgTotals::rebuild(tx);
-            StockMonths::rebuild(tx);
-            LineMonthTotals::rebuild(tx);
-            tx.commit();
-        });
-        const Schema::Outcome up = Schema::bringForward(dm.main(), Schema::mainFiles(QStringLiteral(QVL_SOURCE_DIR "/schema")));
-        if (!up.ok) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(up.failedStep), qPrintable(up.error));
-            return 1;
-        }
-        if (!up.applied.isEmpty())
-            std::printf("steps %s and the totals made anew in %lld ms\n", qPrintable(up.applied.join(QStringLiteral(", "))),
+        const QStringList applied = BenchDb::bringForward(dm.main());
+        if (!applied.isEmpty())
+            std::printf("steps %s and the totals made anew in %lld ms\n", qPrintable(applied.join(QStringLiteral(", "))),
                         steps.elapsed());
     } else {
         QFile::remove(marker);
