@@ -435,12 +435,17 @@ void ListScreen::sumsOverStatement(Query& q, const ListFilter& f,
     // the program, which says so, instead of failing the engine's sum.
     QString sums = QStringLiteral("select count(*) as counted_rows");
     for (const QString& field : fields)
-        sums += QStringLiteral(", cast(sum(cast(trunc(amount_order(%1)) as bigint)) as varchar(40)) as %1"
-                               ", cast(sum(amount_order(%1) - trunc(amount_order(%1))) as varchar(40)) as %1_rest")
-                    .arg(field);
+        sums += QStringLiteral(", ") + totalApart(QStringLiteral("amount_order(%1)").arg(field), field);
     q.add(sums + QStringLiteral(" from ("));
     statement(q, f);
     q.add(QStringLiteral(") summed"));
+}
+
+QString ListScreen::totalApart(const QString& expr, const QString& field)
+{
+    return QStringLiteral("cast(sum(cast(trunc(%1) as bigint)) as varchar(40)) as %2"
+                          ", cast(sum(%1 - trunc(%1)) as varchar(40)) as %2_rest")
+        .arg(expr, field);
 }
 
 void ListScreen::finishRows(int page)

@@ -600,6 +600,10 @@ public:
     static void sumsOverStatement(Query& q, const ListFilter& f,
                                   const std::function<void(Query& q, const ListFilter& f)>& statement,
                                   const QStringList& fields);
+    // A total of a money expression as two select columns, its whole won
+    // ("field") and its rest ("field_rest"), which the list puts together: a
+    // total past the money type is told as not shown, the others stand.
+    static QString totalApart(const QString& expr, const QString& field);
 
     // The question after a file was saved into the Save folder ("… 에 PDF파일이
     // 저장되었습니다.\r\r파일을 확인하시겠습니까?"), opening it on Yes.

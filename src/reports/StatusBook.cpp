@@ -4,6 +4,7 @@
 #include "books/MonthSplit.h"
 #include "data/DM1.h"
 #include "data/Query.h"
+#include "frames/ListScreen.h"
 #include "master/EmpStore.h"
 #include "reports/ReceivableBook.h"
 
@@ -41,21 +42,13 @@ QString sumOf(const QString& expr, Summing how)
 }
 
 // The totals pd_supply, pd_tax and pd_total of the supply and tax expressions,
-// each as its whole won and its rest (ListScreen puts them together).
+// each as its whole won and its rest, which the list puts together.
 QString totalsApart(const QString& supply, const QString& tax)
 {
-    const auto whole = [](const QString& e) { return QStringLiteral("coalesce(sum(cast(trunc(%1) as bigint)), 0)").arg(e); };
-    const auto rest = [](const QString& e) { return QStringLiteral("coalesce(sum(%1 - trunc(%1)), 0)").arg(e); };
-    const auto text = [](const QString& e, const QString& alias) {
-        return QStringLiteral("cast(%1 as varchar(40)) as %2").arg(e, alias);
-    };
-    return QStringList{text(whole(supply), QStringLiteral("pd_supply")),
-                       text(rest(supply), QStringLiteral("pd_supply_rest")),
-                       text(whole(tax), QStringLiteral("pd_tax")),
-                       text(rest(tax), QStringLiteral("pd_tax_rest")),
-                       text(whole(supply) + QStringLiteral(" + ") + whole(tax), QStringLiteral("pd_total")),
-                       text(rest(supply) + QStringLiteral(" + ") + rest(tax), QStringLiteral("pd_total_rest"))}
-        .join(QStringLiteral(", "));
+    return ListScreen::totalApart(supply, QStringLiteral("pd_supply")) + QStringLiteral(", ")
+        + ListScreen::totalApart(tax, QStringLiteral("pd_tax")) + QStringLiteral(", ")
+        + ListScreen::totalApart(QStringLiteral("coalesce(%1, 0) + coalesce(%2, 0)").arg(supply, tax),
+                                 QStringLiteral("pd_total"));
 }
 
 QString sumColumns(const QString& prefix = QString(), Summing how = Summing::InParts)
