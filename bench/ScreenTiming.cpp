@@ -1,6 +1,7 @@
 #include "ScreenTiming.h"
 
 #include "BenchDb.h"
+#include "books/MonthSplit.h"
 #include "reportframe/ReportFrame.h"
 #include "ui/MaskEdit.h"
 
@@ -89,6 +90,68 @@ double plainScreenMillis(const QSqlDatabase& db, const QString& rowsSql, const Q
         view.setModel(nullptr);
     }
     return median(times);
+}
+
+QString keptUnion(const QString& from, const QString& to, const std::function<QString(const QString&)>& months,
+                  const std::function<QString(const QString&)>& rows, const QString& keyColumn, const QString& dateColumn,
+                  Params& params)
+{
+    const MonthSplit m = splitByMonth(from, to);
+    if (!m.whole) {
+        params.push_back({QStringLiteral(":k_from"), m.from});
+        params.push_back({QStringLiteral(":k_to"), m.to});
+        return rows(dateColumn + QStringLiteral(" >= :k_from and ") + dateColumn + QStringLiteral(" <= :k_to"));
+    }
+    QString sql = months(QStringLiteral("%1 >= :k_first_month and %1 < :k_after_month").arg(keyColumn))
+        + QStringLiteral(" union all ")
+        + months(QStringLiteral("%1 >= :k_first_odd and %1 < :k_after_odd and %1 <= :k_last_odd").arg(keyColumn));
+    params.push_back({QStringLiteral(":k_first_month"), QStringLiteral("M") + m.wholeFrom.left(7)});
+    params.push_back({QStringLiteral(":k_after_month"), QStringLiteral("M") + m.wholeTo.left(7)});
+    params.push_back({QStringLiteral(":k_first_odd"), QStringLiteral("D") + m.wholeFrom});
+    params.push_back({QStringLiteral(":k_after_odd"), QStringLiteral("D") + m.wholeTo});
+    params.push_back({QStringLiteral(":k_last_odd"), QStringLiteral("D") + m.to});
+    if (m.from < m.wholeFrom) {
+        sql += QStringLiteral(" union all ") + rows(QStringLiteral("%1 >= :k_from_date and %1 < :k_whole_from").arg(dateColumn));
+        params.push_back({QStringLiteral(":k_from_date"), m.from});
+        params.push_back({QStringLiteral(":k_whole_from"), m.wholeFrom});
+    }
+    if (m.wholeTo <= m.to) {
+        sql += QStringLiteral(" union all ") + rows(QStringLiteral("%1 >= :k_whole_to and %1 <= :k_to_date").arg(dateColumn));
+        params.push_back({QStringLiteral(":k_whole_to"), m.wholeTo});
+        params.push_back({QStringLiteral(":k_to_date"), m.to});
+    }
+    return sql;
+}
+
+QString productMembers(const QString& side, const QString& from, const QString& to, Params& params)
+{
+    const bool sales = side == QLatin1String("S");
+    const QString table = sales ? QStringLiteral("TransSale2") : QStringLiteral("TransPurc2");
+    return keptUnion(
+        from, to,
+        [sales](const QString& c) {
+            return QStringLiteral("select pd_pk, pd_code, pd_name, lmt_rows as n, lmt_qty as q, lmt_supply as s, lmt_tax as t"
+                                  " from LineMonthSums where lmt_side = '%1' and ").arg(sales ? QLatin1Char('S') : QLatin1Char('P')) + c;
+        },
+        [table](const QString& c) {
+            return QStringLiteral("select pd_pk, pd_code, pd_name, 1 as n, pd_qty * 10000 as q, pd_supply as s, pd_tax as t"
+                                  " from %1 where ").arg(table) + c;
+        },
+        QStringLiteral("lmt_key"), QStringLiteral("ts_date"), params);
+}
+
+QString productRows(const QString& members, const QString& priceColumn)
+{
+    return QStringLiteral("select a.*, p.pd_size, p.pd_unit, p.%1 from (select pd_pk, pd_code, pd_name, sum(q) as q,"
+                          " sum(s) as s, sum(t) as t from (").arg(priceColumn)
+        + members + QStringLiteral(") group by pd_pk, pd_code, pd_name having sum(n) > 0) a left join Prod1 p on p.pd_pk = a.pd_pk"
+                                   " order by a.pd_name, a.pd_code, a.pd_pk");
+}
+
+QString productTotals(const QString& members)
+{
+    return QStringLiteral("select count(*), sum(s), sum(t) from (select sum(s) as s, sum(t) as t from (") + members
+        + QStringLiteral(") group by pd_pk, pd_code, pd_name having sum(n) > 0)");
 }
 
 } // namespace ScreenTiming

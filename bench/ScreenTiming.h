@@ -34,4 +34,20 @@ double plainScreenMillis(const QSqlDatabase& db, const QString& rowsSql, const Q
 // The same with the values given bound to both statements.
 double plainScreenMillis(const QSqlDatabase& db, const QString& rowsSql, const QString& sumsSql, const Params& params);
 
+// Like-for-like floors of the screens that read the kept monthly sums: the
+// period's whole months from the kept sums and its broken ends from the rows,
+// as one plain union whose members `months` and `rows` make from a condition;
+// as the screens split a period (an empty start takes every month before the
+// end). The values to bind are added to params.
+QString keptUnion(const QString& from, const QString& to, const std::function<QString(const QString&)>& months,
+                  const std::function<QString(const QString&)>& rows, const QString& keyColumn, const QString& dateColumn,
+                  Params& params);
+// 상품별 합계's members of one side ("S" sales, "P" purchases): lines,
+// quantity, supply and tax per product from the lines' monthly sums and lines.
+QString productMembers(const QString& side, const QString& from, const QString& to, Params& params);
+// Its rows in the screen's order (the product's size, unit and price column
+// joined), and its count and sums.
+QString productRows(const QString& members, const QString& priceColumn);
+QString productTotals(const QString& members);
+
 } // namespace ScreenTiming

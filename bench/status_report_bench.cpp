@@ -10,8 +10,9 @@
 // from the search to its first rows painted with the totals line, beside a
 // plain model of the same first rows painted after the same plain totals. The
 // sums per department and employee from the monthly sums beside the lines and a
-// plain GROUP BY, with an empty start too; the price history of one product;
-// "전체" of the period report and a year of 상품별 with nothing chosen, in a
+// plain GROUP BY, with an empty start too; 상품별 합계 beside the plain GROUP BY
+// over its lines and beside the same kept monthly sums read plainly; the price
+// history of one product; "전체" of the period report and a year of 상품별 with nothing chosen, in a
 // process of its own, with its memory. Medians of 3; the program's own
 // database settings (the fill alone tuned), in the same run; with
 // QVL_BENCH_CACHE_PAGES="2048,512" once for each page cache size.
@@ -288,9 +289,18 @@ void screens(const QSqlDatabase& db)
                 const double floorSums = plainScreenMillis(
                     db, plain, QStringLiteral("select count(distinct pd_pk), sum(pd_supply), sum(pd_tax) from %1"
                                               " where ts_date >= :a and ts_date <= :b").arg(table), p.first, p.second);
-                std::printf("%-26s %-12s %8d %9.1f %9.1f %6.2fx   totals in place %9.1f %9.1f %6.2fx\n",
+                // Like for like: the kept monthly sums and broken ends the screen reads, read plainly.
+                ScreenTiming::Params kept;
+                const QString members = ScreenTiming::productMembers(side == Side::Sale ? QStringLiteral("S") : QStringLiteral("P"),
+                                                                     p.first, p.second, kept);
+                const QString keptRows = ScreenTiming::productRows(members, price);
+                const double keptFloor = plainScreenMillis(db, keptRows, QString(), kept);
+                const double keptSums = plainScreenMillis(db, keptRows, ScreenTiming::productTotals(members), kept);
+                std::printf("%-26s %-12s %8d %9.1f %9.1f %6.2fx   totals in place %9.1f %9.1f %6.2fx"
+                            "   kept sums plainly %9.1f %6.2fx, in place %9.1f %6.2fx\n",
                             side == Side::Sale ? "매출현황 상품별 합계" : "매입현황 상품별 합계", pname, rows, ms, floor,
-                            ms / floor, totals, floorSums, totals / floorSums);
+                            ms / floor, totals, floorSums, totals / floorSums, keptFloor, ms / keptFloor, keptSums,
+                            totals / keptSums);
                 std::fflush(stdout);
             }
             delete f;
@@ -433,8 +443,14 @@ int main(int argc, char** argv)
                                                     " group by pd_pk, pd_code, pd_name order by pd_name, pd_code, pd_pk"),
                                  p.first, p.second);
             });
-            std::printf("%-24s %-6s %-12s %8d %9.1f %9.0f %9s %9.1f %9.0f %9s %7s %6.2fx\n", "상품별 합계", "sale", pname,
-                        r.rows, r.first, r.all, "", fl.first, fl.all, "", "", r.all / fl.all);
+            // Like for like: the same kept monthly sums and broken ends, read plainly.
+            ScreenTiming::Params kept;
+            const QString keptRows = ScreenTiming::productRows(
+                ScreenTiming::productMembers(QStringLiteral("S"), p.first, p.second, kept), QStringLiteral("pd_prc_out"));
+            const Timing kf = timedRead([&] { return plainOpen(db, keptRows, kept); });
+            std::printf("%-24s %-6s %-12s %8d %9.1f %9.0f %9s %9.1f %9.0f %9s %7s %6.2fx   kept sums plainly %9.0f %6.2fx\n",
+                        "상품별 합계", "sale", pname, r.rows, r.first, r.all, "", fl.first, fl.all, "", "", r.all / fl.all,
+                        kf.all, r.all / kf.all);
         }
     }
     std::printf("machine: %s\n\n", qPrintable(BenchDb::load()));

@@ -139,45 +139,10 @@ void keptLine(double ms, double floor)
 
 using Params = ScreenTiming::Params;
 
-// The period's whole months from the kept sums and its broken ends from the
-// rows, as one plain union whose members `months` and `rows` make from a
-// condition; as the screens split a period (an empty start takes every month
-// before the end).
-QString keptUnion(const QString& from, const QString& to, const std::function<QString(const QString&)>& months,
-                  const std::function<QString(const QString&)>& rows, const QString& keyColumn, const QString& dateColumn,
-                  Params& params)
-{
-    const MonthSplit m = splitByMonth(from, to);
-    if (!m.whole) {
-        params.push_back({QStringLiteral(":k_from"), m.from});
-        params.push_back({QStringLiteral(":k_to"), m.to});
-        return rows(dateColumn + QStringLiteral(" >= :k_from and ") + dateColumn + QStringLiteral(" <= :k_to"));
-    }
-    QString sql = months(QStringLiteral("%1 >= :k_first_month and %1 < :k_after_month").arg(keyColumn))
-        + QStringLiteral(" union all ")
-        + months(QStringLiteral("%1 >= :k_first_odd and %1 < :k_after_odd and %1 <= :k_last_odd").arg(keyColumn));
-    params.push_back({QStringLiteral(":k_first_month"), QStringLiteral("M") + m.wholeFrom.left(7)});
-    params.push_back({QStringLiteral(":k_after_month"), QStringLiteral("M") + m.wholeTo.left(7)});
-    params.push_back({QStringLiteral(":k_first_odd"), QStringLiteral("D") + m.wholeFrom});
-    params.push_back({QStringLiteral(":k_after_odd"), QStringLiteral("D") + m.wholeTo});
-    params.push_back({QStringLiteral(":k_last_odd"), QStringLiteral("D") + m.to});
-    if (m.from < m.wholeFrom) {
-        sql += QStringLiteral(" union all ") + rows(QStringLiteral("%1 >= :k_from_date and %1 < :k_whole_from").arg(dateColumn));
-        params.push_back({QStringLiteral(":k_from_date"), m.from});
-        params.push_back({QStringLiteral(":k_whole_from"), m.wholeFrom});
-    }
-    if (m.wholeTo <= m.to) {
-        sql += QStringLiteral(" union all ") + rows(QStringLiteral("%1 >= :k_whole_to and %1 <= :k_to_date").arg(dateColumn));
-        params.push_back({QStringLiteral(":k_whole_to"), m.wholeTo});
-        params.push_back({QStringLiteral(":k_to_date"), m.to});
-    }
-    return sql;
-}
-
 // The profit's members: sales rows, quantity, amount and margin.
 QString profitKept(const QString& from, const QString& to, Params& params)
 {
-    return keptUnion(
+    return ScreenTiming::keptUnion(
         from, to,
         [](const QString& c) {
             return QStringLiteral("select pd_pk, smt_sale_rows as n, smt_sale_qty as q, smt_sale_amt as s, smt_sale_mg as m"
@@ -188,22 +153,6 @@ QString profitKept(const QString& from, const QString& to, Params& params)
                                   " from StockBook where sb_origin = 'TRS' and ") + c;
         },
         QStringLiteral("smt_key"), QStringLiteral("sb_date"), params);
-}
-
-// The sums per product's members: lines, quantity, supply and tax.
-QString linesKept(const QString& from, const QString& to, Params& params)
-{
-    return keptUnion(
-        from, to,
-        [](const QString& c) {
-            return QStringLiteral("select pd_pk, pd_code, pd_name, lmt_rows as n, lmt_qty as q, lmt_supply as s, lmt_tax as t"
-                                  " from LineMonthSums where lmt_side = 'S' and ") + c;
-        },
-        [](const QString& c) {
-            return QStringLiteral("select pd_pk, pd_code, pd_name, 1 as n, pd_qty * 10000 as q, pd_supply as s, pd_tax as t"
-                                  " from TransSale2 where ") + c;
-        },
-        QStringLiteral("lmt_key"), QStringLiteral("ts_date"), params);
 }
 
 QString keptProfitRows(const QString& members)
@@ -218,20 +167,6 @@ QString keptProfitCount(const QString& members)
 {
     return QStringLiteral("select count(*) from (select pd_pk from (") + members
         + QStringLiteral(") group by pd_pk having sum(n) > 0)");
-}
-
-QString keptSumsRows(const QString& members)
-{
-    return QStringLiteral("select a.*, p.pd_size, p.pd_unit, p.pd_prc_out from (select pd_pk, pd_code, pd_name, sum(q) as q,"
-                          " sum(s) as s, sum(t) as t from (")
-        + members + QStringLiteral(") group by pd_pk, pd_code, pd_name having sum(n) > 0) a left join Prod1 p on p.pd_pk = a.pd_pk"
-                                   " order by a.pd_name, a.pd_code, a.pd_pk");
-}
-
-QString keptSumsTotals(const QString& members)
-{
-    return QStringLiteral("select count(*), sum(s), sum(t) from (select sum(s) as s, sum(t) as t from (") + members
-        + QStringLiteral(") group by pd_pk, pd_code, pd_name having sum(n) > 0)");
 }
 
 // Stock per product over a period as the list reads it, plainly: up to a date
@@ -263,7 +198,7 @@ QString keptStock(const QSqlDatabase& db, const QString& from, const QString& to
         }
     }
     return QStringLiteral("select pd_pk, sum(q) from (")
-        + keptUnion(from, to, months,
+        + ScreenTiming::keptUnion(from, to, months,
                     [&](const QString& c) { return QStringLiteral("select pd_pk, %1 as q from StockBook where ").arg(qty) + c; },
                     QStringLiteral("smt_key"), QStringLiteral("sb_date"), params)
         + QStringLiteral(") group by pd_pk");
@@ -526,7 +461,7 @@ int main(int argc, char** argv)
             {{":a", from}, {":b", to}});
         line(qPrintable(QStringLiteral("상품별 합계, ") + QString::fromUtf8(what)), rows, ms, floor, "plain GROUP BY in its order");
         Params kept;
-        const QString keptRows = keptSumsRows(linesKept(from, to, kept));
+        const QString keptRows = ScreenTiming::productRows(ScreenTiming::productMembers(QStringLiteral("S"), from, to, kept), QStringLiteral("pd_prc_out"));
         keptLine(ms, medianPlain(db, keptRows, kept));
     }
     // Both on their screens: the search until the first rows (and the count or
@@ -586,9 +521,10 @@ int main(int argc, char** argv)
             QString members = profitKept(from, to, kept);
             report("매출이익 화면, ", profit, [] {}, profitRows, profitCount, keptProfitRows(members), keptProfitCount(members), kept);
             kept.clear();
-            members = linesKept(from, to, kept);
-            report("상품별 합계 화면, ", sums, [&] { perProduct->setChecked(true); }, sumsRows, sumsTotals, keptSumsRows(members),
-                   keptSumsTotals(members), kept);
+            members = ScreenTiming::productMembers(QStringLiteral("S"), from, to, kept);
+            report("상품별 합계 화면, ", sums, [&] { perProduct->setChecked(true); }, sumsRows, sumsTotals,
+                   ScreenTiming::productRows(members, QStringLiteral("pd_prc_out")), ScreenTiming::productTotals(members),
+                   kept);
             std::fflush(stdout);
         }
         delete profit;
