@@ -466,6 +466,41 @@ void setMonthTriggers(const QSqlDatabase& db, bool active)
     }
 }
 
+void fillWithoutDeltas(const QSqlDatabase& db, const std::function<void()>& fill)
+{
+    QStringList names;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("select trim(rdb$trigger_name) from rdb$triggers where rdb$system_flag = 0"
+                                   " and trim(rdb$trigger_name) like '%\\_TOTALS' escape '\\'")))
+            std::exit(1);
+        while (q.next())
+            names << q.value(0).toString();
+    }
+    if (names.isEmpty()) {
+        std::fprintf(stderr, "no kept sums' triggers found\n");
+        std::exit(1);
+    }
+    const auto setAll = [&](bool active) {
+        for (const QString& name : names) {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("alter trigger %1 %2").arg(name, active ? QStringLiteral("active")
+                                                                            : QStringLiteral("inactive")))) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(q.lastError().text()));
+                std::exit(1);
+            }
+        }
+    };
+    setAll(false);
+    {
+        Transaction tx(db);
+        fill();
+        KeptTotals::rebuild(tx);
+        tx.commit();
+    }
+    setAll(true);
+}
+
 EngineWork engineWork(const QSqlDatabase& db)
 {
     QSqlQuery q(db);

@@ -99,6 +99,12 @@ struct SaveFigures {
 // The triggers that keep the monthly sums per product (stock book, sales and
 // purchase lines) made active or inactive; failures exit.
 void setMonthTriggers(const QSqlDatabase& db, bool active);
+// Writes a bench's books in one transaction with every kept sum's trigger
+// inactive, then makes the kept sums anew from the books. The program folds its
+// deltas after every save, so its delta tables never hold more than a few
+// saves' rows; a fill that left millions there (emptied again by the rebuild)
+// would leave those tables spread over pages every later scan of them walks.
+void fillWithoutDeltas(const QSqlDatabase& db, const std::function<void()>& fill);
 SaveFigures measureSaves(int saves, const std::function<void()>& store, const std::function<void()>& plain);
 // The page cache sizes a bench measures with: QVL_BENCH_CACHE_PAGES="2048,256",
 // or the program's own alone.

@@ -4,7 +4,6 @@
 // log, the money book's row, the stock rows), with 10,000 and with 1,000,000
 // rows already in the books.
 //   purc_save_bench [saves per figure]
-#include "books/StockBook.h"
 #include "core/AmountText.h"
 #include "data/DM1.h"
 #include "data/Query.h"
@@ -43,30 +42,29 @@ void fillBooks(const QSqlDatabase& db, int from, int to)
     const QString key = QStringLiteral("'1' || lpad(:i / 20, 16, '0')");
     const QString cust = QStringLiteral("'C' || lpad(mod(:i / 20, 5000), 5, '0')");
     const QString prod = QStringLiteral("'P' || lpad(mod(:i * 7, 2000), 4, '0')");
-    Transaction tx(db);
-    run(db, head
-                + QStringLiteral("insert into CollectBook (cb_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, ts_total)"
-                                 " values ('1' || lpad(:i, 16, '0'), %1, '1', 'TRP', %2, '거래처', mod(:i, 997) * 100);")
-                      .arg(date, cust)
-                + tail);
-    run(db, head
-                + QStringLiteral("insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, pd_price, sb_origin)"
-                                 " values (%1, %2, iif(mod(:i, 3) = 0, '2', '1'), %3, mod(:i, 9) + 1, 1000,"
-                                 " iif(mod(:i, 3) = 0, 'TRS', 'TRP'));")
-                      .arg(key, date, prod)
-                + tail);
-    run(db, head
-                + QStringLiteral("if (mod(:i, 20) = 0) then insert into TransPurc1 (ts_pk, ts_date, cust_pk, cust_name,"
-                                 " ts_total, ts_line) values (%1, %2, %3, '거래처', 20000, 20);"
-                                 " insert into TransPurc2 (ts_pk, ts_ord, ts_date, pd_pk, pd_qty, pd_price, pd_supply,"
-                                 " pd_tax, pd_sum, cust_pk) values (%1, lpad(mod(:i, 20), 3, '0'), %2, %4, 1, '1,000',"
-                                 " 1000, 100, 1100, %3);"
-                                 " insert into CPI_Log (ts_pk, cp_date, cust_pk, pd_pk, pd_code, cp_price, pd_vat)"
-                                 " values (%1, %2, %3, %4, 'A', '1,000', '');")
-                      .arg(key, date, cust, prod)
-                + tail);
-    StockBook::rebuildTotals(tx);
-    tx.commit();
+    BenchDb::fillWithoutDeltas(db, [&] {
+        run(db, head
+                    + QStringLiteral("insert into CollectBook (cb_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, ts_total)"
+                                     " values ('1' || lpad(:i, 16, '0'), %1, '1', 'TRP', %2, '거래처', mod(:i, 997) * 100);")
+                          .arg(date, cust)
+                    + tail);
+        run(db, head
+                    + QStringLiteral("insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, pd_price, sb_origin)"
+                                     " values (%1, %2, iif(mod(:i, 3) = 0, '2', '1'), %3, mod(:i, 9) + 1, 1000,"
+                                     " iif(mod(:i, 3) = 0, 'TRS', 'TRP'));")
+                          .arg(key, date, prod)
+                    + tail);
+        run(db, head
+                    + QStringLiteral("if (mod(:i, 20) = 0) then insert into TransPurc1 (ts_pk, ts_date, cust_pk, cust_name,"
+                                     " ts_total, ts_line) values (%1, %2, %3, '거래처', 20000, 20);"
+                                     " insert into TransPurc2 (ts_pk, ts_ord, ts_date, pd_pk, pd_qty, pd_price, pd_supply,"
+                                     " pd_tax, pd_sum, cust_pk) values (%1, lpad(mod(:i, 20), 3, '0'), %2, %4, 1, '1,000',"
+                                     " 1000, 100, 1100, %3);"
+                                     " insert into CPI_Log (ts_pk, cp_date, cust_pk, pd_pk, pd_code, cp_price, pd_vat)"
+                                     " values (%1, %2, %3, %4, 'A', '1,000', '');")
+                          .arg(key, date, cust, prod)
+                    + tail);
+    });
 }
 
 void setIndexes(const QSqlDatabase& db, bool active)

@@ -2,6 +2,7 @@
 #include "data/DbError.h"
 
 #include <QStringList>
+#include <type_traits>
 #include <utility>
 
 // Keys the program chooses itself (clock keys, next numbers) are looked up
@@ -28,13 +29,17 @@ void pause(int attempt);
 bool isKeyClash(const DbError& e, const QStringList& keyColumns);
 
 // Runs save until it does not fail on a key clash. save opens its own
-// Transaction and picks its keys inside it, so every run starts afresh.
+// Transaction and picks its keys inside it, so every run starts afresh. A save
+// that takes an int is told which try it is (1 first).
 template <class Save>
 decltype(auto) run(const QStringList& keyColumns, Save&& save, bool onlyAdds = false)
 {
     for (int attempt = 1;; ++attempt) {
         try {
-            return save();
+            if constexpr (std::is_invocable_v<Save&, int>)
+                return save(attempt);
+            else
+                return save();
         } catch (const DbError& e) {
             if (attempt >= kTries || !(isKeyClash(e, keyColumns) || (onlyAdds && e.code() == kUpdateConflict)))
                 throw;

@@ -3,11 +3,24 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <atomic>
+
 namespace Keys {
 
 QString timeKey()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+}
+
+QString nextTimeKey()
+{
+    static std::atomic<qint64> last{0};
+    qint64 key = timeKey().toLongLong();
+    qint64 before = last.load();
+    while (!last.compare_exchange_weak(before, std::max(key, before + 1)))
+        ;
+    return QString::number(std::max(key, before + 1));
 }
 
 QString freeTimeKey(const QSqlDatabase& db, const char* table, const char* column)

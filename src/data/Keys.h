@@ -5,6 +5,9 @@
 namespace Keys {
 // The local time as "yyyymmddhhmmsszzz".
 QString timeKey();
+// The same, above every key this call gave before in this process, so that two
+// saves of one millisecond here never take one key.
+QString nextTimeKey();
 // A time key that no row of table.column holds yet: while taken it is increased by one.
 // table and column are names from the program's own code, never from input.
 QString freeTimeKey(const QSqlDatabase& db, const char* table, const char* column);

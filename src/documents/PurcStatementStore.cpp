@@ -52,14 +52,15 @@ bool ready(SaveResult& result, PurcStatement& work)
     return !refused(result, validateTotals(work));
 }
 
-SaveResult write(const QSqlDatabase& db, PurcStatement& s, StatementStockWriter& stock, const AlsoWrite& alsoWrite)
+SaveResult write(const QSqlDatabase& db, PurcStatement& s, StatementStockWriter& stock, const AlsoWrite& alsoWrite,
+                 TradeStatementStore::NewKey newKey)
 {
     SaveResult result;
     PurcStatement work = s;
     if (!ready(result, work))
         return result;
     const bool checked = !work.storedVersion.isEmpty();
-    result.outcome = (TradeStatementStore::write(db, side(), work, stock, checked, {}, alsoWrite));
+    result.outcome = (TradeStatementStore::write(db, side(), work, stock, checked, {}, alsoWrite, newKey));
     if (result.outcome == Outcome::Saved)
         s = std::move(work);
     return result;
@@ -112,7 +113,9 @@ std::optional<Refusal> validateTotals(const PurcStatement& s)
 // The statement key is a clock key another PC may take at the same moment.
 SaveResult save(const QSqlDatabase& db, PurcStatement& s, StatementStockWriter& stock, const AlsoWrite& alsoWrite)
 {
-    return KeyRetry::run({"TS_PK", "CB_PK"}, [&] { return write(db, s, stock, alsoWrite); });
+    return KeyRetry::run({"TS_PK", "CB_PK"}, [&](int attempt) {
+        return write(db, s, stock, alsoWrite, TradeStatementStore::firstTry(attempt));
+    });
 }
 
 SaveResult saveReturn(const QSqlDatabase& db, PurcStatement& s, StatementStockWriter& stock,

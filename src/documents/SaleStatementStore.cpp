@@ -150,7 +150,7 @@ bool refused(SaveResult& result, const SaleStatement& s)
 }
 
 SaveResult write(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock, const AlsoWrite& alsoWrite,
-                 Screen screen)
+                 Screen screen, TradeStatementStore::NewKey newKey = TradeStatementStore::NewKey::LookedUp)
 {
     SaveResult result;
     SaleStatement work = s;
@@ -182,7 +182,7 @@ SaveResult write(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter&
             w.cbPk = CollectBook::statementCollectionKey(db, w.pk, w.advance);
     };
     const bool checked = screen == Screen::Change || !work.storedVersion.isEmpty();
-    result.outcome = (TradeStatementStore::write(db, side(), work, stock, checked, collectionKey, alsoWrite));
+    result.outcome = (TradeStatementStore::write(db, side(), work, stock, checked, collectionKey, alsoWrite, newKey));
     if (result.outcome == Outcome::Saved)
         s = std::move(work);
     return result;
@@ -194,7 +194,9 @@ SaveResult write(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter&
 // may take at the same moment.
 SaveResult save(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock, const AlsoWrite& alsoWrite)
 {
-    return KeyRetry::run({"TS_PK", "CB_PK"}, [&] { return write(db, s, stock, alsoWrite, Screen::Entry); });
+    return KeyRetry::run({"TS_PK", "CB_PK"}, [&](int attempt) {
+        return write(db, s, stock, alsoWrite, Screen::Entry, TradeStatementStore::firstTry(attempt));
+    });
 }
 
 SaveResult update(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter& stock, const AlsoWrite& alsoWrite)

@@ -216,6 +216,16 @@ std::optional<S> load(const QSqlDatabase& db, const StatementSide<S>& side, cons
     return s;
 }
 
+// How a new statement's key is chosen. The first try of a save takes the clock's
+// key as it is: the statements' and the money book's own keys refuse one that
+// another PC holds, and the save runs again. A later try looks the key up free
+// in both books first, so that a run of taken keys is passed in one go.
+enum class NewKey { Clock, LookedUp };
+inline NewKey firstTry(int attempt)
+{
+    return attempt == 1 ? NewKey::Clock : NewKey::LookedUp;
+}
+
 // Stores `work` in one transaction: without a key under a new one, with a key
 // as a rewrite of the stored statement, which must still be the version the
 // screen loaded when `checked`. `beforeHeader` runs once the old rows are gone
@@ -225,13 +235,15 @@ std::optional<S> load(const QSqlDatabase& db, const StatementSide<S>& side, cons
 template <class S>
 Outcome write(const QSqlDatabase& db, const StatementSide<S>& side, S& work, StatementStockWriter& stock, bool checked,
               const std::type_identity_t<std::function<void(S&)>>& beforeHeader,
-              const std::type_identity_t<std::function<void(Transaction&, const S&, bool)>>& alsoWrite)
+              const std::type_identity_t<std::function<void(Transaction&, const S&, bool)>>& alsoWrite,
+              NewKey newKey = NewKey::LookedUp)
 {
     const bool inserting = work.pk.isEmpty();
     try {
         Transaction tx(db);
         if (inserting) {
-            work.pk = StatementKeys::freeKey(db, side.tables.trade, Keys::timeKey());
+            work.pk = newKey == NewKey::Clock ? Keys::nextTimeKey()
+                                              : StatementKeys::freeKey(db, side.tables.trade, Keys::timeKey());
         } else {
             // Read again inside the transaction: what this screen rewrites must
             // still be what it loaded. Compared before the header is held (holding

@@ -11,6 +11,8 @@
 #include "books/StockBook.h"
 #include "documents/StatementStock.h"
 
+#include <QSet>
+
 namespace {
 
 // Stands in for the stock book: records what the store hands it, inside its transaction.
@@ -311,6 +313,35 @@ TEST_F(SaleStatementStoreTest, TheStatementKeyIsFreeInTheStatementsAndTheMoneyBo
     }
     EXPECT_EQ(SaleStatementStore::freeKey(dm->main(), start), "20990101000000002");
     EXPECT_EQ(SaleStatementStore::freeKey(dm->main(), "20990101000000003"), "20990101000000003");
+}
+
+// A new statement first tries the clock's key unlooked; where the statements or
+// the money book already hold it (the next two seconds' keys here, taken by
+// turns), the save runs again past every one of them.
+TEST_F(SaleStatementStoreTest, ANewStatementWhoseClockKeysAreTakenIsStoredUnderTheNextFreeOne)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QSet<QString> taken;
+    {
+        Transaction tx(dm->main());
+        Query header(dm->main(), "insert into TransSale1 (ts_pk) values (:k)");
+        Query book(dm->main(), "insert into CollectBook (cb_pk, cb_date, cb_io, cb_origin) values (:k, '2099-01-01', '1', 'CB')");
+        for (int ms = 0; ms <= 2000; ++ms) {
+            const QString k = now.addMSecs(ms).toString("yyyyMMddHHmmsszzz");
+            taken.insert(k);
+            Query& q = ms % 2 ? book : header;
+            q.param("k", k);
+            q.exec();
+        }
+        tx.commit();
+    }
+    SaleStatement s = statement();
+    s.lines = {saleLine("P1", 2, 1000)};
+    s = saved(s);
+    EXPECT_FALSE(taken.contains(s.pk)) << s.pk.toStdString();
+    EXPECT_EQ(count("select count(*) as n from TransSale1 where ts_pk = :k and cust_pk = 'C1'", s.pk), 1);
+    EXPECT_EQ(count("select count(*) as n from TransSale2 where ts_pk = :k", s.pk), 1);
+    EXPECT_EQ(cell("CollectBook", "ts_total", "cb_pk = :k", s.pk, true), "2200");
 }
 
 TEST_F(SaleStatementStoreTest, TheTypedCollectionKeyIsAllocatedAgainstTheMoneyBook)
