@@ -338,7 +338,7 @@ void checkRooms(const RoomCheck& r)
         const auto it = r.above.find(t);
         return it == r.above.end() ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant::fromValue<qlonglong>(it->second);
     };
-    Query q(r.db, QStringLiteral("select fits from room_save(:stock, :collect, :org, :lines)"));
+    Query q(r.db, QStringLiteral("select fits from room_fits(:stock, :collect, :org, :lines)"));
     q.param(QStringLiteral("stock"), above(Totals::Stock));
     q.param(QStringLiteral("collect"), above(Totals::Collect));
     q.param(QStringLiteral("org"), above(Totals::SaleOrg));

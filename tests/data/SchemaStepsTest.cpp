@@ -336,7 +336,8 @@ TEST_F(SchemaStepsTest, MonthlySumsOfAnEarlierVersionGainTheirColumns)
     // The later fold procedure and the save's room check read those columns, so they come with them.
     const QStringList newSteps{"0032_collect_total_columns.sql", "0033_collect_total_trigger.sql",
                                "0101_folds_pass_over_what_does_not_fit.sql", "0104_room_checks.sql",
-                               "0107_room_check_in_one.sql", "0108_month_deltas_apart.sql"};
+                               "0107_room_check_in_one.sql", "0108_month_deltas_apart.sql",
+                               "0109_room_check_plain_first.sql"};
     const QString path = file("sums-old.fdb");
     QString error;
     ASSERT_TRUE(Schema::createDatabase(path, Schema::mainFiles(makeSchema("sums-old-schema", {}, true, newSteps)), &error))
@@ -351,7 +352,7 @@ TEST_F(SchemaStepsTest, MonthlySumsOfAnEarlierVersionGainTheirColumns)
     ASSERT_TRUE(o.ok) << o.failedStep.toStdString() << ": " << o.error.toStdString();
     EXPECT_EQ(o.applied, QStringList({"0032_collect_total_columns", "0033_collect_total_trigger",
                                       "0101_folds_pass_over_what_does_not_fit", "0104_room_checks",
-                                      "0107_room_check_in_one", "0108_month_deltas_apart"}));
+                                      "0107_room_check_in_one", "0108_month_deltas_apart", "0109_room_check_plain_first"}));
     Query(db, insert).param("k", "2").param("o", "CBC").param("t", QVariant()).param("c", 500).exec();
     EXPECT_EQ(count(db, "select count(*) from CollectTotal where cust_name = '가나' and cbt_rows = 1 and cb_total_n = 1"
                         " and ts_total_n = 0 and cb_total = 500"), 1);

@@ -497,6 +497,58 @@ TEST_F(KeptMonthSumsTest, TheRoomCheckPutsASumsPartsTogetherExactlyAtTheEdges)
             << c.function << " " << c.hi << " " << c.lo;
 }
 
+// Amounts of both signs whose month ends inside the money type though a running
+// sum of them leaves it on the way: the engine refuses such a plain sum, and the
+// check takes the sum again in parts and lets the write through; one more such
+// amount, and the month's sum itself no longer fits.
+TEST_F(KeptMonthSumsTest, ASumThatLeavesTheMoneyTypeOnTheWayButEndsInsideItFits)
+{
+    struct Case {
+        TotalsFolder::Totals totals;
+        const char* insert;
+    };
+    const Case cases[] = {
+        {TotalsFolder::Totals::Stock,
+         "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, pd_price, sb_origin)"
+         " values (:k, :d, '2', 'P1', :s, 900000000000000, 'TRS')"},
+        {TotalsFolder::Totals::LineMonth,
+         "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_qty, pd_supply, pd_tax)"
+         " values (:k, '001', :d, 'P1', 1, 900000000000000 * :s, 0)"},
+        {TotalsFolder::Totals::SaleOrg,
+         "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_qty, pd_supply, pd_tax)"
+         " values (:k, '001', :d, :k, 1, 900000000000000 * :s, 0)"},
+        {TotalsFolder::Totals::Collect,
+         "insert into CollectBook (cb_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, ts_total)"
+         " values (:k, :d, '2', 'TRS', 'C1', '가나', 900000000000000 * :s)"},
+    };
+    int key = 0;
+    int year = 2040;
+    for (const Case& c : cases) {
+        ++year;
+        Transaction tx(dm->main());
+        TotalsFolder::noteWrite(dm->main(), c.totals);
+        const auto add = [&](int sign) {
+            Query q(dm->main(), QLatin1String(c.insert));
+            q.param("k", QStringLiteral("2040%1").arg(++key, 13, 10, QLatin1Char('0')));
+            q.param("d", QStringLiteral("%1-05-10").arg(year));
+            q.param("s", sign);
+            q.exec();
+        };
+        // Summed in the order written, or grouped by the engine with either sign
+        // first, two of one sign pass the limit before the third of the other.
+        for (const int sign : {-1, -1, 1, 1, 1})
+            add(sign);
+        EXPECT_NO_THROW(TotalsFolder::checkRoom(dm->main(), c.totals)) << int(c.totals);
+        add(1);
+        try {
+            TotalsFolder::checkRoom(dm->main(), c.totals);
+            ADD_FAILURE() << int(c.totals) << ": a month of 1,800,000,000,000,000 won let through";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), TotalsFolder::roomRefusal());
+        }
+    }
+}
+
 // A database of the version before the monthly sums per product, with rows in
 // its books: the steps bring in the sums, made from the rows, and their triggers.
 TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
@@ -506,7 +558,8 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
                                "0101_folds_pass_over_what_does_not_fit.sql", "0102_month_totals_kept_rows.sql",
                                "0103_month_totals_fold_kept_rows.sql", "0104_room_checks.sql",
                                "0105_stock_month_totals_no_id_index.sql", "0106_line_month_totals_no_id_index.sql",
-                               "0107_room_check_in_one.sql", "0108_month_deltas_apart.sql"};
+                               "0107_room_check_in_one.sql", "0108_month_deltas_apart.sql",
+                               "0109_room_check_plain_first.sql"};
     const QString old = file("old-schema");
     for (const char* sub : {"baseline", "steps"}) {
         const QDir from(QDir(schemaFolder()).filePath(QLatin1String(sub)));
@@ -543,7 +596,7 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
                                           "0102_month_totals_kept_rows", "0103_month_totals_fold_kept_rows",
                                           "0104_room_checks", "0105_stock_month_totals_no_id_index",
                                           "0106_line_month_totals_no_id_index", "0107_room_check_in_one",
-                                          "0108_month_deltas_apart"}));
+                                          "0108_month_deltas_apart", "0109_room_check_plain_first"}));
         auto rows = [&](const QString& sql, const QStringList& fields) {
             Query q(db, sql);
             q.open();
