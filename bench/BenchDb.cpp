@@ -390,10 +390,13 @@ SaveFigures measureSavesAsProgram(TfrmDM1& dm, const QString& folder, int saves,
         for (int r = 0; r < rounds; ++r) {
             // Save, floor and bare floor take turns save by save, so that the disk's
             // drift over a pass falls on all three alike. The triggers are switched
-            // off and on between turns; after each switch one untimed write loads
-            // the tables' new trigger lists. Each timed write follows a save and
-            // its fold, as a save follows the last one in the program (the fold's
-            // garbage and what it left unmerged are what the next writer meets).
+            // off and on between turns; after each switch one untimed plain write
+            // loads the tables' new trigger lists, on both sides alike (the write
+            // after it still pays for the switch: without it the timed save did,
+            // 2 to 20 page writes a save, and the bare floor did not). Each timed write
+            // follows a save and its fold, as a save follows the last one in the
+            // program (the fold's garbage and what it left unmerged are what the
+            // next writer meets).
             const auto saveAndFold = [&] {
                 store(db);
                 QCoreApplication::processEvents();
@@ -416,6 +419,7 @@ SaveFigures measureSavesAsProgram(TfrmDM1& dm, const QString& folder, int saves,
                 const double bare = timer.nsecsElapsed() / 1e3;
                 wb = engineWork(db) - w4;
                 setMonthTriggers(db, true);
+                plain(db);
                 if (i == 0)
                     continue;   // warm-up
                 turns.add(t);
