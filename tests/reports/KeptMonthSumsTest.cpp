@@ -31,6 +31,29 @@ namespace {
 
 const QString kBlank = QStringLiteral("    -  -  ");
 
+// One row of the amount :a dated :d under the key :k, as another program would
+// write it, for each kind of kept month sum: so that the amounts can reach the
+// money type's limit.
+struct MonthWrite {
+    TotalsFolder::Totals totals;
+    const char* insert;
+};
+const MonthWrite kMonthWrites[] = {
+    {TotalsFolder::Totals::Stock,
+     "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, pd_price, sb_origin)"
+     " values (:k, :d, '2', 'P1', 1, :a, 'TRS')"},
+    {TotalsFolder::Totals::LineMonth,
+     "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_qty, pd_supply, pd_tax)"
+     " values (:k, '001', :d, 'P1', 1, :a, 0)"},
+    // Every line a product of its own: the month's sum per department and employee.
+    {TotalsFolder::Totals::SaleOrg,
+     "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_qty, pd_supply, pd_tax)"
+     " values (:k, '001', :d, :k, 1, :a, 0)"},
+    {TotalsFolder::Totals::Collect,
+     "insert into CollectBook (cb_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, ts_total)"
+     " values (:k, :d, '2', 'TRS', 'C1', '가나', :a)"},
+};
+
 class KeptMonthSumsTest : public SignedInTest {
 protected:
     void SetUp() override
@@ -390,31 +413,14 @@ TEST_F(KeptMonthSumsTest, TheFirstSaveOfAProgramIsMergedByItsOwnFold)
     EXPECT_EQ(scalar("select count(*) as n from SaleOrgTotal"), "1");
 }
 
-// A write that would take a month's sum (per product, or per department and
-// employee) past the money type is refused before its commit, whether that
-// month was merged or not; the next month is not. Rows as another program would write them, so
-// that the amounts can reach the limit.
+// A write that would take a month's sum (per product, per customer, or per
+// department and employee) past the money type is refused before its commit,
+// whether that month was merged or not; the next month is not.
 TEST_F(KeptMonthSumsTest, AWriteThatWouldTakeAMonthsSumPastTheMoneyTypeIsRefused)
 {
-    struct Case {
-        TotalsFolder::Totals totals;
-        const char* insert;
-    };
-    const Case cases[] = {
-        {TotalsFolder::Totals::Stock,
-         "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, pd_price, sb_origin)"
-         " values (:k, :d, '2', 'P1', 1, '99999999999999.9999', 'TRS')"},
-        {TotalsFolder::Totals::LineMonth,
-         "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_qty, pd_supply, pd_tax)"
-         " values (:k, '001', :d, 'P1', 1, 99999999999999.9999, 0)"},
-        // Every line a product of its own: the month's sum per department and employee.
-        {TotalsFolder::Totals::SaleOrg,
-         "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_qty, pd_supply, pd_tax)"
-         " values (:k, '001', :d, :k, 1, 99999999999999.9999, 0)"},
-    };
     int key = 0;
     int year = 2023;
-    for (const Case& c : cases) {
+    for (const MonthWrite& c : kMonthWrites) {
         // A year of its own for each case: the lines of one reach the other's sums too.
         ++year;
         // Written as a writer does: noted, then checked by the commit.
@@ -424,6 +430,7 @@ TEST_F(KeptMonthSumsTest, AWriteThatWouldTakeAMonthsSumPastTheMoneyTypeIsRefused
             Query q(dm->main(), QLatin1String(c.insert));
             q.param("k", QStringLiteral("2024%1").arg(++key, 13, 10, QLatin1Char('0')));
             q.param("d", QStringLiteral("%1-%2").arg(year).arg(QLatin1String(monthDay)));
+            q.param("a", "99999999999999.9999");
             q.exec();
             try {
                 tx.commit();
@@ -503,27 +510,9 @@ TEST_F(KeptMonthSumsTest, TheRoomCheckPutsASumsPartsTogetherExactlyAtTheEdges)
 // amount, and the month's sum itself no longer fits.
 TEST_F(KeptMonthSumsTest, ASumThatLeavesTheMoneyTypeOnTheWayButEndsInsideItFits)
 {
-    struct Case {
-        TotalsFolder::Totals totals;
-        const char* insert;
-    };
-    const Case cases[] = {
-        {TotalsFolder::Totals::Stock,
-         "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, pd_price, sb_origin)"
-         " values (:k, :d, '2', 'P1', :s, 900000000000000, 'TRS')"},
-        {TotalsFolder::Totals::LineMonth,
-         "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_qty, pd_supply, pd_tax)"
-         " values (:k, '001', :d, 'P1', 1, 900000000000000 * :s, 0)"},
-        {TotalsFolder::Totals::SaleOrg,
-         "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_qty, pd_supply, pd_tax)"
-         " values (:k, '001', :d, :k, 1, 900000000000000 * :s, 0)"},
-        {TotalsFolder::Totals::Collect,
-         "insert into CollectBook (cb_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, ts_total)"
-         " values (:k, :d, '2', 'TRS', 'C1', '가나', 900000000000000 * :s)"},
-    };
     int key = 0;
     int year = 2040;
-    for (const Case& c : cases) {
+    for (const MonthWrite& c : kMonthWrites) {
         ++year;
         Transaction tx(dm->main());
         TotalsFolder::noteWrite(dm->main(), c.totals);
@@ -531,7 +520,7 @@ TEST_F(KeptMonthSumsTest, ASumThatLeavesTheMoneyTypeOnTheWayButEndsInsideItFits)
             Query q(dm->main(), QLatin1String(c.insert));
             q.param("k", QStringLiteral("2040%1").arg(++key, 13, 10, QLatin1Char('0')));
             q.param("d", QStringLiteral("%1-05-10").arg(year));
-            q.param("s", sign);
+            q.param("a", QString::number(900000000000000LL * sign));
             q.exec();
         };
         // Summed in the order written, or grouped by the engine with either sign
