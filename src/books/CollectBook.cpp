@@ -1,4 +1,5 @@
 #include "books/CollectBook.h"
+#include "books/KeptTotals.h"
 #include "data/Topics.h"
 #include "books/MoneySql.h"
 #include "books/RowWriter.h"
@@ -410,19 +411,22 @@ void rebuildTotals(Transaction& tx)
         sums << QStringLiteral("coalesce(sum(%1), 0), count(%1)").arg(c);
     }
     Query(tx.db(), QStringLiteral("delete from CollectTotal")).exec();
-    Query fill(tx.db());
-    fill.add(QStringLiteral("insert into CollectTotal (cust_pk, cust_name, cbt_side, cbt_month, cbt_rows, ")
-             + targets.join(QStringLiteral(", ")) + QStringLiteral(")"));
-    fill.add(QStringLiteral("select cust_pk, cust_name, side, left(cb_date, 7), count(*), ") + sums.join(QStringLiteral(", ")));
-    fill.add(QStringLiteral("  from (select cust_pk, cust_name, cb_date, ") + summedColumns().join(QStringLiteral(", "))
-                 + QStringLiteral(","));
-    fill.add(QStringLiteral("               case when cb_origin in ('TRS', 'CBC', 'CBI') then 'R'"));
-    fill.add(QStringLiteral("                    when cb_origin in ('TRP', 'CBP') then 'P' end as side"));
-    fill.add(QStringLiteral("          from CollectBook"));
-    fill.add(QStringLiteral("         where cust_pk is not null and cb_date is not null)"));
-    fill.add(QStringLiteral(" where side is not null"));
-    fill.add(QStringLiteral(" group by cust_pk, cust_name, side, left(cb_date, 7)"));
-    fill.exec();
+    KeptTotals::fillByKeyOrRow([&](bool byRow) {
+        Query fill(tx.db());
+        fill.add(QStringLiteral("insert into CollectTotal (cust_pk, cust_name, cbt_side, cbt_month, cbt_rows, ")
+                 + targets.join(QStringLiteral(", ")) + QStringLiteral(")"));
+        fill.add(QStringLiteral("select cust_pk, cust_name, side, left(cb_date, 7), count(*), ")
+                 + sums.join(QStringLiteral(", ")));
+        fill.add(QStringLiteral("  from (select cust_pk, cust_name, cb_date, rdb$db_key as row_id, ")
+                 + summedColumns().join(QStringLiteral(", ")) + QStringLiteral(","));
+        fill.add(QStringLiteral("               case when cb_origin in ('TRS', 'CBC', 'CBI') then 'R'"));
+        fill.add(QStringLiteral("                    when cb_origin in ('TRP', 'CBP') then 'P' end as side"));
+        fill.add(QStringLiteral("          from CollectBook"));
+        fill.add(QStringLiteral("         where cust_pk is not null and cb_date is not null)"));
+        fill.add(QStringLiteral(" where side is not null"));
+        fill.add(QStringLiteral(" group by cust_pk, cust_name, side, left(cb_date, 7)") + KeptTotals::rowGroup(byRow));
+        fill.exec();
+    });
 }
 
 }

@@ -6,7 +6,26 @@
 #include "books/StockBook.h"
 #include "books/StockMonths.h"
 
+#include "data/DbError.h"
+
 namespace KeptTotals {
+
+void fillByKeyOrRow(const std::function<void(bool byRow)>& fill)
+{
+    try {
+        fill(false);
+    } catch (const DbError& e) {
+        if (!FirebirdStatus::isOverflow(e.status()))
+            throw;
+        // The refused statement wrote nothing; the transaction goes on.
+        fill(true);
+    }
+}
+
+QString rowGroup(bool byRow)
+{
+    return byRow ? QStringLiteral(", row_id") : QString();
+}
 
 void rebuild(Transaction& tx)
 {

@@ -1,4 +1,5 @@
 #include "books/StockBook.h"
+#include "books/KeptTotals.h"
 #include "books/ColumnCheck.h"
 #include "books/TotalsFolder.h"
 #include "core/MoneyRange.h"
@@ -485,21 +486,33 @@ void foldTotals(Transaction& tx)
 void rebuildTotals(Transaction& tx)
 {
     Query(tx.db(), QStringLiteral("delete from StockTotal")).exec();
-    Query fill(tx.db());
-    fill.add(QStringLiteral("insert into StockTotal (pd_pk, sbt_qty)"));
-    fill.add(QStringLiteral("select pd_pk, units from (%1)").arg(QLatin1String(kUnitsPerProduct)));
-    fill.add(QStringLiteral("where units <> 0"));
-    fill.exec();
+    KeptTotals::fillByKeyOrRow([&](bool byRow) {
+        Query fill(tx.db());
+        fill.add(QStringLiteral("insert into StockTotal (pd_pk, sbt_qty)"));
+        if (byRow) {
+            fill.add(QStringLiteral("select pd_pk, units from (select pd_pk, cast(sum(case sb_io when '1' then"
+                                    " round(pd_qty * 10000) when '2' then -round(pd_qty * 10000) end) as bigint) as units"
+                                    " from (select pd_pk || '' as pd_pk, sb_io, pd_qty, rdb$db_key as row_id from StockBook)"
+                                    " group by pd_pk, row_id)"));
+        } else {
+            fill.add(QStringLiteral("select pd_pk, units from (%1)").arg(QLatin1String(kUnitsPerProduct)));
+        }
+        fill.add(QStringLiteral("where units <> 0"));
+        fill.exec();
+    });
     // Per warehouse, with the number of rows (a warehouse's product with rows
     // that add up to nothing is still one that moved there).
     Query(tx.db(), QStringLiteral("delete from StockTotalWh")).exec();
-    Query wh(tx.db());
-    wh.add(QStringLiteral("insert into StockTotalWh (pd_pk, hq2_pk, sbw_qty, sbw_rows)"));
-    wh.add(QStringLiteral("select pd_pk, hq2_pk, cast(sum(case sb_io when '1' then round(pd_qty * 10000)"
-                          " when '2' then -round(pd_qty * 10000) else 0 end) as bigint), count(*)"));
-    wh.add(QStringLiteral("from (select pd_pk || '' as pd_pk, coalesce(hq2_pk, '') as hq2_pk, sb_io, pd_qty from StockBook)"));
-    wh.add(QStringLiteral("group by 1, 2"));
-    wh.exec();
+    KeptTotals::fillByKeyOrRow([&](bool byRow) {
+        Query wh(tx.db());
+        wh.add(QStringLiteral("insert into StockTotalWh (pd_pk, hq2_pk, sbw_qty, sbw_rows)"));
+        wh.add(QStringLiteral("select pd_pk, hq2_pk, cast(sum(case sb_io when '1' then round(pd_qty * 10000)"
+                              " when '2' then -round(pd_qty * 10000) else 0 end) as bigint), count(*)"));
+        wh.add(QStringLiteral("from (select pd_pk || '' as pd_pk, coalesce(hq2_pk, '') as hq2_pk, sb_io, pd_qty,"
+                              " rdb$db_key as row_id from StockBook)"));
+        wh.add(QStringLiteral("group by pd_pk, hq2_pk") + KeptTotals::rowGroup(byRow));
+        wh.exec();
+    });
 }
 
 QHash<QString, Money> nonZeroStock(const QHash<QString, int64_t>& units)

@@ -1,4 +1,5 @@
 #include "books/StockMonths.h"
+#include "books/KeptTotals.h"
 
 #include "books/MonthSplit.h"
 #include "books/StockBook.h"
@@ -107,18 +108,22 @@ void rebuild(Transaction& tx)
 {
     Query(tx.db(), QStringLiteral("delete from StockMonthDelta")).exec();
     Query(tx.db(), QStringLiteral("delete from StockMonthTotal")).exec();
-    Query fill(tx.db());
-    fill.add(QStringLiteral("insert into StockMonthTotal (smt_key, pd_pk, smt_rows, smt_qty, smt_sale_rows, smt_sale_qty,"));
-    fill.add(QStringLiteral("  smt_sale_qty_n, smt_sale_amt, smt_sale_amt_n, smt_sale_mg, smt_kept_pd, smt_kept_key)"));
-    fill.add(QStringLiteral("select k, pd_pk, count(*), coalesce(sum(q), 0), coalesce(sum(s), 0),"));
-    fill.add(QStringLiteral("  coalesce(sum(s * sq), 0), coalesce(sum(s * iif(sq is null, 0, 1)), 0),"));
-    fill.add(QStringLiteral("  coalesce(sum(s * sa), 0), coalesce(sum(s * iif(sa is null, 0, 1)), 0), coalesce(sum(s * sm), 0),"));
-    fill.add(QStringLiteral("  pd_pk as kept_pd, k as kept_key"));
-    fill.add(QStringLiteral(" from (select sale_total_key(sb_date) as k, pd_pk, %1 as q,").arg(QLatin1String(kSignedUnits)));
-    fill.add(QStringLiteral("   iif(sb_origin = 'TRS', 1, 0) as s, cast(round(pd_qty * 10000) as bigint) as sq,"));
-    fill.add(QStringLiteral("   iif(sb_origin = 'TRS', %1, null) as sa, coalesce(mg_amt, 0) as sm from StockBook)").arg(rowAmount(QString())));
-    fill.add(QStringLiteral(" group by k, pd_pk"));
-    fill.exec();
+    KeptTotals::fillByKeyOrRow([&](bool byRow) {
+        Query fill(tx.db());
+        fill.add(QStringLiteral("insert into StockMonthTotal (smt_key, pd_pk, smt_rows, smt_qty, smt_sale_rows, smt_sale_qty,"));
+        fill.add(QStringLiteral("  smt_sale_qty_n, smt_sale_amt, smt_sale_amt_n, smt_sale_mg, smt_kept_pd, smt_kept_key)"));
+        fill.add(QStringLiteral("select k, pd_pk, count(*), coalesce(sum(q), 0), coalesce(sum(s), 0),"));
+        fill.add(QStringLiteral("  coalesce(sum(s * sq), 0), coalesce(sum(s * iif(sq is null, 0, 1)), 0),"));
+        fill.add(QStringLiteral("  coalesce(sum(s * sa), 0), coalesce(sum(s * iif(sa is null, 0, 1)), 0), coalesce(sum(s * sm), 0),"));
+        fill.add(QStringLiteral("  pd_pk as kept_pd, k as kept_key"));
+        fill.add(QStringLiteral(" from (select sale_total_key(sb_date) as k, pd_pk, %1 as q, rdb$db_key as row_id,")
+                     .arg(QLatin1String(kSignedUnits)));
+        fill.add(QStringLiteral("   iif(sb_origin = 'TRS', 1, 0) as s, cast(round(pd_qty * 10000) as bigint) as sq,"));
+        fill.add(QStringLiteral("   iif(sb_origin = 'TRS', %1, null) as sa, coalesce(mg_amt, 0) as sm from StockBook)")
+                     .arg(rowAmount(QString())));
+        fill.add(QStringLiteral(" group by k, pd_pk") + KeptTotals::rowGroup(byRow));
+        fill.exec();
+    });
 }
 
 QHash<QString, Money> stockOfPeriod(const QSqlDatabase& db, const QString& date1, const QString& date2, const QString& today)

@@ -20,6 +20,11 @@ constexpr long DatabaseCorrupt = 335544335L;   // database file appears corrupt
 // is known. The driver hands on the SQL code and the engine's message lines, not
 // the status vector: each known status is recognised by its fixed engine text.
 long fromMessage(const QString& text);
+// A sum or product past its type: the engine refuses the statement.
+inline bool isOverflow(long status)
+{
+    return status == IntegerOverflow || status == NumericOutOfRange;
+}
 }
 
 // A database error as the driver reported it; code is Firebird's SQL code (-204, -206,

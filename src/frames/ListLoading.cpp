@@ -378,7 +378,7 @@ int ListScreen::sumInDatabase(int page, const ListFilter& f)
     p.sums.clear();
     p.unshown.clear();
     const auto overflow = [](const DbError& e) {
-        return e.status() == FirebirdStatus::IntegerOverflow || e.status() == FirebirdStatus::NumericOutOfRange;
+        return FirebirdStatus::isOverflow(e.status());
     };
     try {
         try {

@@ -18,7 +18,7 @@ QString forDbError(int code, long status, const QString& message)
         return StaleCopy::conflictMessage();
     // A sum or a figure past what the engine's numbers hold: said in Korean alone,
     // whichever code the engine gave it (a fetch reports no SQL code).
-    if (status == FirebirdStatus::IntegerOverflow || status == FirebirdStatus::NumericOutOfRange)
+    if (FirebirdStatus::isOverflow(status))
         return QString::fromUtf8(kAmountRange);
     const QString head = firstSentence(message) + QStringLiteral("\r");
     switch (code) {

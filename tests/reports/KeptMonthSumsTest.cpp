@@ -538,6 +538,47 @@ TEST_F(KeptMonthSumsTest, ASumThatLeavesTheMoneyTypeOnTheWayButEndsInsideItFits)
     }
 }
 
+// Books that already hold a month past the money type (two PCs' saves that each
+// fitted alone, or rows another program wrote): making the kept sums anew, as
+// the program does after its schema steps at sign-in, keeps every figure
+// instead of failing, and the folds after it go on.
+TEST_F(KeptMonthSumsTest, SumsMadeAnewOverBooksWithAMonthPastTheMoneyTypeKeepEveryFigure)
+{
+    int key = 0;
+    for (const MonthWrite& w : kMonthWrites)
+        for (int i = 0; i < 2; ++i) {
+            Query q(dm->main(), QLatin1String(w.insert));
+            q.param("k", QStringLiteral("2050%1").arg(++key, 13, 10, QLatin1Char('0')));
+            q.param("d", "2050-05-10");
+            q.param("a", "900000000000000");
+            q.exec();
+        }
+    {
+        Transaction tx(dm->main());
+        ASSERT_NO_THROW(KeptTotals::rebuild(tx));
+        tx.commit();
+    }
+    // Each kept sum of the month, its whole won added up row by row, against the books'.
+    const std::pair<const char*, const char*> sums[] = {
+        {"select sum(cast(trunc(smt_sale_amt) as bigint)) as n from StockMonthSums where smt_key = 'M2050-05'",
+         "select sum(cast(trunc(pd_price * pd_qty) as bigint)) as n from StockBook where sb_date starting '2050-05'"},
+        {"select sum(cast(trunc(lmt_supply) as bigint)) as n from LineMonthSums where lmt_key = 'M2050-05'",
+         "select sum(cast(trunc(pd_supply) as bigint)) as n from TransSale2 where ts_date starting '2050-05'"},
+        {"select sum(cast(trunc(sot_supply) as bigint)) as n from SaleOrgTotal where sot_key = 'M2050-05'",
+         "select sum(cast(trunc(pd_supply) as bigint)) as n from TransSale2 where ts_date starting '2050-05'"},
+        {"select sum(cast(trunc(ts_total) as bigint)) as n from CollectTotal where cbt_month = '2050-05'",
+         "select sum(cast(trunc(ts_total) as bigint)) as n from CollectBook where cb_date starting '2050-05'"},
+    };
+    for (const auto& [kept, books] : sums) {
+        EXPECT_EQ(scalar(QLatin1String(kept)), scalar(QLatin1String(books))) << kept;
+        EXPECT_NE(scalar(QLatin1String(books)), "") << books;
+    }
+    for (const MonthWrite& w : kMonthWrites)
+        EXPECT_TRUE(TotalsFolder::fold(dm->main(), w.totals)) << int(w.totals);
+    EXPECT_EQ(scalar("select sum(cast(trunc(lmt_supply) as bigint)) as n from LineMonthSums where lmt_key = 'M2050-05'"),
+              "3600000000000000");
+}
+
 // A database of the version before the monthly sums per product, with rows in
 // its books: the steps bring in the sums, made from the rows, and their triggers.
 TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
