@@ -27,9 +27,13 @@ bool isStatement(StockKind k) { return k == StockKind::Sale || k == StockKind::P
 // behind the running totals are exact integers whatever the order of the rows.
 // Grouped by pd_pk || '': Firebird 3 answers a plain "group by pd_pk" by walking
 // the (pd_pk, sb_date) index over the whole book, five times slower than a sort.
-const char* const kUnitsPerProduct =
-    "select pd_pk, cast(sum(case sb_io when '1' then round(pd_qty * 10000) when '2' then -round(pd_qty * 10000) end)"
-    " as bigint) as units from (select pd_pk || '' as pd_pk, sb_io, pd_qty from StockBook) group by 1";
+QString unitsPerProduct(bool byRow)
+{
+    return QStringLiteral("select pd_pk, cast(sum(case sb_io when '1' then round(pd_qty * 10000) when '2' then"
+                          " -round(pd_qty * 10000) end) as bigint) as units from (select pd_pk || '' as pd_pk, sb_io,"
+                          " pd_qty, rdb$db_key as row_id from StockBook) group by pd_pk")
+           + KeptTotals::rowGroup(byRow);
+}
 
 // One row's signed quantity in ten-thousandths; 0 for another direction.
 int64_t signedUnits(const Query& row)
@@ -489,14 +493,7 @@ void rebuildTotals(Transaction& tx)
     KeptTotals::fillByKeyOrRow([&](bool byRow) {
         Query fill(tx.db());
         fill.add(QStringLiteral("insert into StockTotal (pd_pk, sbt_qty)"));
-        if (byRow) {
-            fill.add(QStringLiteral("select pd_pk, units from (select pd_pk, cast(sum(case sb_io when '1' then"
-                                    " round(pd_qty * 10000) when '2' then -round(pd_qty * 10000) end) as bigint) as units"
-                                    " from (select pd_pk || '' as pd_pk, sb_io, pd_qty, rdb$db_key as row_id from StockBook)"
-                                    " group by pd_pk, row_id)"));
-        } else {
-            fill.add(QStringLiteral("select pd_pk, units from (%1)").arg(QLatin1String(kUnitsPerProduct)));
-        }
+        fill.add(QStringLiteral("select pd_pk, units from (%1)").arg(unitsPerProduct(byRow)));
         fill.add(QStringLiteral("where units <> 0"));
         fill.exec();
     });
