@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 class QTableView;
 
 // A grid's shown columns grow to hold the texts they show, never shrinking
