@@ -34,7 +34,7 @@ class QLabel;
 class QLineEdit;
 class QCheckBox;
 class QPushButton;
-class QSqlQuery;
+#include <QSqlQuery>
 class QSqlRecord;
 class QTabWidget;
 class QTimer;

@@ -8,7 +8,7 @@
 #include <memory>
 
 class Query;
-class QSqlQuery;
+#include <QSqlQuery>
 
 // The rows of a listing too long to hold (a whole book): the count is known
 // beforehand, and rows are read a page at a time when they are asked for. A few
