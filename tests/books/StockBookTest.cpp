@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <random>
 
 namespace {
