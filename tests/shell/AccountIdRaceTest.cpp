@@ -4,6 +4,7 @@
 #include "data/Query.h"
 #include "shell/UserAccountStore.h"
 
+#include <QSqlError>
 #include <QThread>
 
 using AccountIdRaceTest = DatabaseTest;

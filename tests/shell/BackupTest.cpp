@@ -14,6 +14,7 @@
 #include "shell/LogIn.h"
 #include "shell/QVMain.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
