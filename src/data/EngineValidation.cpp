@@ -3,14 +3,20 @@
 #include "data/DbError.h"
 #include "data/Query.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <ibase.h>
 
+#include <algorithm>
+
 namespace EngineValidation {
 
 namespace {
+
+qint64 g_deadlineMs = -1;
 
 QString statusText(const ISC_STATUS* status)
 {
@@ -37,14 +43,21 @@ void addLongItem(QByteArray& spb, char tag, const QByteArray& value)
     spb.append(value);
 }
 
-// Reads the service's output, one line per query, until it says no more.
-QString readLines(isc_svc_handle* svc, QStringList& lines)
+// Reads the service's output, one line per query, until it says no more or
+// the deadline passes. Each query waits at most a second for a line, so a
+// validation that hangs (waiting on a lock) is seen as it happens.
+QString readLines(isc_svc_handle* svc, QStringList& lines, qint64 deadlineMs)
 {
     ISC_STATUS_ARRAY status{};
+    const char send[] = {isc_info_svc_timeout, 4, 0, 1, 0, 0, 0};
     const char items[] = {isc_info_svc_line};
     QByteArray buffer(16 * 1024, '\0');
+    QElapsedTimer running;
+    running.start();
     for (;;) {
-        if (isc_service_query(status, svc, nullptr, 0, nullptr, sizeof items, items, (unsigned short)(buffer.size() - 1),
+        if (running.elapsed() > deadlineMs)
+            return QStringLiteral("validation did not finish in %1 s").arg(deadlineMs / 1000);
+        if (isc_service_query(status, svc, nullptr, sizeof send, send, sizeof items, items, (unsigned short)(buffer.size() - 1),
                               buffer.data()))
             return statusText(status);
         const char* p = buffer.constData();
@@ -53,8 +66,12 @@ QString readLines(isc_svc_handle* svc, QStringList& lines)
         ++p;
         const int length = isc_vax_integer(p, 2);
         p += 2;
-        if (length == 0)
+        const char after = p[length];
+        if (length == 0) {
+            if (after == isc_info_svc_timeout || after == isc_info_data_not_ready)
+                continue;   // nothing yet: the service still works
             return {};
+        }
         lines << QString::fromUtf8(p, length);
     }
 }
@@ -149,6 +166,12 @@ Report parse(const QStringList& engineLines)
         else if (const auto m = index.match(line); m.hasMatch())
             indexNames[current].insert(m.captured(1), m.captured(2));
     }
+    // A table another connection held locked past the wait is passed over:
+    // the database was not checked whole.
+    if (const auto skipped = std::find_if(r.lines.cbegin(), r.lines.cend(),
+                                          [](const QString& l) { return l.contains(QLatin1String("lock failed")); });
+        skipped != r.lines.cend())
+        r.failure = *skipped;
     current.clear();
     QString walking;   // the index being walked, empty while the rows are read
     for (const QString& line : r.lines) {
@@ -167,6 +190,24 @@ Report parse(const QStringList& engineLines)
         }
     }
     return r;
+}
+
+namespace {
+// The whole validation's bound: a minute, and a minute more per gigabyte of a
+// file on this PC (the engine walks about 200 MB a second here).
+qint64 deadlineMs(const QSqlDatabase& db)
+{
+    if (g_deadlineMs >= 0)
+        return g_deadlineMs;
+    const QFileInfo fi(db.databaseName());
+    const qint64 gb = db.hostName().isEmpty() && fi.isFile() ? fi.size() >> 30 : 4;
+    return 60000 + 60000 * gb;
+}
+}
+
+void setDeadlineForTests(qint64 ms)
+{
+    g_deadlineMs = ms;
 }
 
 Report validate(const QSqlDatabase& db)
@@ -189,11 +230,16 @@ Report validate(const QSqlDatabase& db)
     QByteArray request;
     request.append(char(isc_action_svc_validate));
     addLongItem(request, isc_spb_dbname, db.databaseName().toUtf8());
+    // A table another connection holds locked is waited for this long, then
+    // passed over with a line that says so (counted as not checked below).
+    request.append(char(isc_spb_val_lock_timeout));
+    for (int i = 0; i < 4; ++i)
+        request.append(char((kTableLockWaitSeconds >> (8 * i)) & 0xff));
     QStringList lines;
     if (isc_service_start(status, &svc, nullptr, short(request.size()), request.constData()))
         r.failure = statusText(status);
     else
-        r.failure = readLines(&svc, lines);
+        r.failure = readLines(&svc, lines, deadlineMs(db));
     ISC_STATUS_ARRAY detach{};
     isc_service_detach(detach, &svc);
     if (!r.failure.isEmpty())
@@ -201,6 +247,8 @@ Report validate(const QSqlDatabase& db)
     Report parsed = parse(lines);
     // A run cut short (the database in exclusive use, a table locked too long)
     // says so in its lines and never reaches its end.
+    if (!parsed.failure.isEmpty())
+        return parsed;
     if (!parsed.lines.contains(QStringLiteral("Validation finished")))
         parsed.failure = parsed.lines.isEmpty() ? QStringLiteral("no output") : parsed.lines.last();
     else if (db.isOpen() && !Transaction::isOpenOn(db))

@@ -35,11 +35,24 @@ struct Report {
     bool rowsDamaged() const;
 };
 
+// A table that another connection holds locked is waited for this long.
+inline constexpr int kTableLockWaitSeconds = 10;
+
 // Validates the database the connection names, through the service manager of
 // the same engine (the embedded one for a connection without host) and with
 // the connection's account. When the connection is open, an entry said to be
 // missing for a row no transaction can see goes to leftovers, not errors.
+//
+// Unlike the engine's offline validation (gfix -v -full), which needs the
+// database to itself and waits for every other attachment to go, this one
+// never waits for the database: it waits only for one table at a time, at most
+// kTableLockWaitSeconds, and a table passed over makes the report not ran().
+// The whole run is bounded too (a minute plus a minute per gigabyte): past
+// that the report says so and the caller goes on as after a check that could
+// not run.
 Report validate(const QSqlDatabase& db);
+// Tests: the whole run's bound in milliseconds (negative: the default).
+void setDeadlineForTests(qint64 ms);
 
 // The engine's output lines made into a report (what validate does with them).
 Report parse(const QStringList& engineLines);

@@ -1,5 +1,8 @@
 #include "setup/PageConversion.h"
 
+#include "setup/EngineServices.h"
+#include "data/StepNote.h"
+
 #include "books/KeptTotals.h"
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -20,27 +23,14 @@
 #include <filesystem>
 #include <exception>
 
-#include <ibase.h>
 
 namespace {
 
 // A step that failed, with the reason for the user.
 struct StepError {
     QString reason;
+    QString engine;   // the engine's text, for the log only
 };
-
-QString statusText(const ISC_STATUS* status)
-{
-    QString text;
-    char buf[512];
-    const ISC_STATUS* p = status;
-    while (fb_interpret(buf, sizeof buf, &p)) {
-        if (!text.isEmpty())
-            text += QLatin1Char(' ');
-        text += QString::fromUtf8(buf);
-    }
-    return text;
-}
 
 bool renameNoThrow(const QString& from, const QString& to)
 {
@@ -48,124 +38,6 @@ bool renameNoThrow(const QString& from, const QString& to)
     std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()), ec);
     return !ec;
 }
-
-// The engine's service manager where the connection's database lives: the
-// embedded engine's own, or the server's the connection goes to.
-class Services {
-public:
-    explicit Services(const QSqlDatabase& db) : m_user(db.userName().toUtf8()), m_password(db.password().toUtf8())
-    {
-        if (!db.hostName().isEmpty()) {
-            m_target = db.hostName().toLocal8Bit();
-            if (db.port() != -1)
-                m_target += '/' + QByteArray::number(db.port());
-            m_target += ':';
-        }
-        m_target += "service_mgr";
-    }
-
-    void backup(const QString& database, const QString& backupFile)
-    {
-        QByteArray spb(1, char(isc_action_svc_backup));
-        text(spb, isc_spb_dbname, database);
-        text(spb, isc_spb_bkp_file, backupFile);
-        // The old file must stay as it was if the conversion fails, so reading it
-        // for the copy cleans up nothing in it.
-        number(spb, isc_spb_options, isc_spb_bkp_no_garbage_collect);
-        spb.append(char(isc_spb_verbose));
-        run(spb);
-    }
-
-    void restore(const QString& backupFile, const QString& database, int pageSize, int buffers)
-    {
-        QByteArray spb(1, char(isc_action_svc_restore));
-        text(spb, isc_spb_bkp_file, backupFile);
-        text(spb, isc_spb_dbname, database);
-        number(spb, isc_spb_res_page_size, pageSize);
-        number(spb, isc_spb_res_buffers, buffers);
-        number(spb, isc_spb_options, isc_spb_res_create);
-        spb.append(char(isc_spb_verbose));
-        run(spb);
-    }
-
-    // Single: the database account's one connection alone; no other PC can come in.
-    // Refused, rather than forced, when someone is connected.
-    void shut(const QString& database)
-    {
-        QByteArray spb(1, char(isc_action_svc_properties));
-        text(spb, isc_spb_dbname, database);
-        spb.append(char(isc_spb_prp_shutdown_mode));
-        spb.append(char(isc_spb_prp_sm_single));
-        number(spb, isc_spb_prp_attachments_shutdown, 0);
-        run(spb);
-    }
-
-    void open(const QString& database)
-    {
-        QByteArray spb(1, char(isc_action_svc_properties));
-        text(spb, isc_spb_dbname, database);
-        spb.append(char(isc_spb_prp_online_mode));
-        spb.append(char(isc_spb_prp_sm_normal));
-        run(spb);
-    }
-
-private:
-    static void text(QByteArray& spb, char tag, const QString& value)
-    {
-        const QByteArray v = value.toUtf8();
-        spb.append(tag);
-        spb.append(char(v.size() & 0xff));
-        spb.append(char((v.size() >> 8) & 0xff));
-        spb.append(v);
-    }
-    static void number(QByteArray& spb, char tag, int value)
-    {
-        spb.append(tag);
-        for (int i = 0; i < 4; ++i)
-            spb.append(char((value >> (8 * i)) & 0xff));
-    }
-
-    // Starts the request and reads its output to the end: the service's own
-    // failure comes back with the last read.
-    void run(const QByteArray& request)
-    {
-        QByteArray attach;
-        attach.append(char(isc_spb_version));
-        attach.append(char(isc_spb_current_version));
-        for (const auto& [tag, value] : {std::pair{char(isc_spb_user_name), m_user}, std::pair{char(isc_spb_password), m_password}}) {
-            attach.append(tag);
-            attach.append(char(value.size()));
-            attach.append(value);
-        }
-        ISC_STATUS_ARRAY status{};
-        isc_svc_handle handle = 0;
-        if (isc_service_attach(status, 0, m_target.constData(), &handle, static_cast<unsigned short>(attach.size()),
-                               attach.constData()))
-            throw StepError{statusText(status)};
-        struct Detach {
-            isc_svc_handle* h;
-            ~Detach()
-            {
-                ISC_STATUS_ARRAY s{};
-                isc_service_detach(s, h);
-            }
-        } detach{&handle};
-        if (isc_service_start(status, &handle, nullptr, static_cast<unsigned short>(request.size()), request.constData()))
-            throw StepError{statusText(status)};
-        const char items[] = {isc_info_svc_line};
-        char buf[4096];
-        for (;;) {
-            if (isc_service_query(status, &handle, nullptr, 0, nullptr, sizeof items, items, sizeof buf, buf))
-                throw StepError{statusText(status)};
-            if (buf[0] != isc_info_svc_line)
-                break;
-            if (isc_vax_integer(buf + 1, 2) == 0)
-                break;
-        }
-    }
-
-    QByteArray m_target, m_user, m_password;
-};
 
 // A connection of its own to another file, with the program's settings.
 class Attached {
@@ -175,9 +47,12 @@ public:
     {
         QSqlDatabase c = QSqlDatabase::cloneDatabase(like, m_name);
         c.setDatabaseName(file);
-        if (!c.open())
+        if (!c.open()) {
+            const QString engine = c.lastError().text();
             throw StepError{QStringLiteral("데이터베이스 파일을 열 수 없습니다.\r") + QDir::toNativeSeparators(file)
-                            + QStringLiteral("\r") + c.lastError().text()};
+                                + QStringLiteral("\r") + engineReasonInKorean(engine),
+                            engine};
+        }
     }
     ~Attached()
     {
@@ -289,6 +164,12 @@ QString stepName(PageConversion::Step step)
     return {};
 }
 
+void logEngine(const QString& engine)
+{
+    if (!engine.isEmpty())
+        qWarning("page conversion: %s", qUtf8Printable(engine));
+}
+
 void injected(PageConversion::Step step)
 {
     if (PageConversion::failAt && PageConversion::failAt(step))
@@ -297,7 +178,7 @@ void injected(PageConversion::Step step)
 
 }
 
-QString PageConversion::Result::message() const
+QString PageConversion::Result::message(const QString& refKept) const
 {
     switch (kind) {
     case NotNeeded:
@@ -310,9 +191,15 @@ QString PageConversion::Result::message() const
         QString m = QStringLiteral("데이터베이스를 새 저장 형식(4KB 페이지)으로 바꾸었습니다.\r"
                                    "프로그램이 비정상적으로 끝날 때 데이터가 손상될 위험을 줄이기 위한 변경입니다.\r"
                                    "모든 표의 자료 수와 합계를 확인했습니다.\r\r");
+        if (!sumsRemade.isEmpty())
+            m += QStringLiteral("기존 파일에 저장된 합계(%1)가 자료와 달라, 바꾸기 전에 자료로부터 다시 계산했습니다.\r\r")
+                     .arg(sumsRemade.join(QStringLiteral(", ")));
         if (!archive.isEmpty())
             m += QStringLiteral("백업파일: ") + QDir::toNativeSeparators(archive) + QStringLiteral("\r");
         m += QStringLiteral("이전 데이터베이스 파일: ") + QDir::toNativeSeparators(kept);
+        if (!refKept.isEmpty())
+            m += QStringLiteral("\r이전 기준정보 파일: ") + QDir::toNativeSeparators(refKept);
+        m += QStringLiteral("\r\r이전 형식(8KB 페이지)의 파일은 프로그램이 정상적으로 작동하는 것을 확인한 뒤 지워도 됩니다.");
         return m;
     }
     case Failed:
@@ -326,7 +213,7 @@ QString PageConversion::Result::message() const
 namespace {
 // The file's rows copied through the engine's backup and restore into a new file
 // of the program's page size.
-void copyAtSize(Services& services, const QString& from, const QString& backupFile, const QString& to,
+void copyAtSize(EngineServices& services, const QString& from, const QString& backupFile, const QString& to,
                 int pageSize = Schema::kPageSize)
 {
     services.backup(from, backupFile);
@@ -370,14 +257,19 @@ QString PageConversion::copyAtPageSize(const QSqlDatabase& like, const QString& 
     const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(8);
     const QString copyFile = besideName(file, tag, ".tmp"), backupFile = besideName(file, tag, ".fbk");
     try {
-        Services services(like);
+        EngineServices services(like);
         copyAtSize(services, file, backupFile, copyFile, pageSize);
         compareCounts(like, file, copyFile, pageSize);
         return copyFile;
     } catch (const StepError& e) {
         *error = e.reason;
+        logEngine(e.engine);
+    } catch (const EngineServices::Error& e) {
+        *error = engineReasonInKorean(e.text);
+        logEngine(e.text);
     } catch (const DbError& e) {
-        *error = e.message();
+        *error = engineReasonInKorean(e.message());
+        logEngine(e.message());
     }
     QFile::remove(backupFile);
     QFile::remove(copyFile);
@@ -436,19 +328,34 @@ PageConversion::Result PageConversion::run()
             return done;
         }
     } catch (const DbError& e) {
-        return fail(Step::Backup, e.message());
+        logEngine(e.message());
+        done = fail(Step::Backup, engineReasonInKorean(e.message()));
+        done.engineText = e.message();
+        return done;
     }
+
+    // What this step changes is noted beside the file before it changes it: a
+    // start after a kill undoes it (StepRecovery).
+    StepNote note(m_file);
+    if (!note.held())
+        return fail(Step::Backup, QStringLiteral("다른 프로그램이 데이터베이스를 백업하거나 변환하고 있습니다. 잠시 후 다시 실행하십시오."));
 
     Step step = Step::Backup;
     QString archive;
+    const auto failed = [&](const QString& reason, const QString& engine) {
+        logEngine(engine);
+        Result r = fail(step, reason);
+        r.engineText = engine;
+        return r;
+    };
     try {
         injected(step);
         if (m_backup)
             archive = m_backup();
     } catch (const StepError& e) {
-        return fail(step, e.reason);
+        return failed(e.reason, e.engine);
     } catch (const DbError& e) {
-        return fail(step, e.message());
+        return failed(engineReasonInKorean(e.message()), e.message());
     } catch (const std::exception& e) {
         return fail(step, QString::fromUtf8(e.what()));
     }
@@ -458,7 +365,11 @@ PageConversion::Result PageConversion::run()
     const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(8);
     const QString copyFile = besideName(m_file, tag, ".tmp"), backupFile = besideName(m_file, tag, ".fbk");
     const QString databaseName = m_db.databaseName();
-    Services services(m_db);
+    EngineServices services(m_db);
+    note.set(QStringLiteral("conversion.file"), m_file);
+    note.set(QStringLiteral("conversion.database"), databaseName);
+    note.set(QStringLiteral("conversion.copy"), copyFile);
+    note.set(QStringLiteral("conversion.fbk"), backupFile);
     m_db.close();
     bool shut = false;
     QString kept;
@@ -482,9 +393,30 @@ PageConversion::Result PageConversion::run()
                     KeptTotals::rebuild(tx);
                     tx.commit();
                 }
-                for (const QString& table : KeptTotals::tables())
-                    if (keptSums(oldDb.db(), table) != keptSums(newDb.db(), table))
-                        throw StepError{QStringLiteral("복사본의 자료로 다시 만든 %1 합계가 기존 합계와 다릅니다.").arg(table)};
+                const auto differing = [&] {
+                    QStringList out;
+                    for (const QString& table : KeptTotals::tables())
+                        if (keptSums(oldDb.db(), table) != keptSums(newDb.db(), table))
+                            out << table;
+                    return out;
+                };
+                QStringList differ = differing();
+                if (!differ.isEmpty()) {
+                    // Sums an earlier torn page left off: the rows are the truth, and
+                    // the old file gets sums made from its own rows before it is
+                    // compared again. Rows that differ still stop the conversion.
+                    qWarning("kept sums differ from the rows in %s: %s; made anew", qUtf8Printable(m_file),
+                             qUtf8Printable(differ.join(QLatin1String(", "))));
+                    {
+                        Transaction tx(oldDb.db());
+                        KeptTotals::rebuild(tx);
+                        tx.commit();
+                    }
+                    done.sumsRemade = differ;
+                    differ = differing();
+                    if (!differ.isEmpty())
+                        throw StepError{QStringLiteral("복사본의 자료로 다시 만든 %1 합계가 기존 합계와 다릅니다.").arg(differ.first())};
+                }
             }
             QString why;
             if (!Schema::settleHeader(newDb.db(), &why))
@@ -495,6 +427,7 @@ PageConversion::Result PageConversion::run()
 
         step = Step::Swap;
         kept = keptName();
+        note.set(QStringLiteral("conversion.kept"), kept);
         if (!renameNoThrow(m_file, kept))
             throw StepError{QStringLiteral("기존 파일의 이름을 바꿀 수 없습니다.\r") + QDir::toNativeSeparators(m_file)};
         moved = true;
@@ -502,23 +435,30 @@ PageConversion::Result PageConversion::run()
         if (!renameNoThrow(copyFile, m_file))
             throw StepError{QStringLiteral("복사본을 제자리에 둘 수 없습니다.\r") + QDir::toNativeSeparators(m_file)};
         placed = true;
-        if (!m_db.open())
-            throw StepError{QStringLiteral("새 데이터베이스에 접속할 수 없습니다.\r") + m_db.lastError().text()};
+        if (!m_db.open()) {
+            const QString engine = m_db.lastError().text();
+            throw StepError{QStringLiteral("새 데이터베이스에 접속할 수 없습니다.\r") + engineReasonInKorean(engine), engine};
+        }
     } catch (const StepError& e) {
-        done = fail(step, e.reason);
+        done = failed(e.reason, e.engine);
+    } catch (const EngineServices::Error& e) {
+        done = failed(engineReasonInKorean(e.text), e.text);
     } catch (const DbError& e) {
-        done = fail(step, e.message());
+        done = failed(engineReasonInKorean(e.message()), e.message());
     } catch (const std::exception& e) {
         done = fail(step, QString::fromUtf8(e.what()));
     }
     done.archive = archive;
 
     const bool ok = done.kind != Result::Failed;
+    bool undone = true;
     if (!ok) {
         if (placed)
             renameNoThrow(m_file, copyFile);
-        if (moved && !renameNoThrow(kept, m_file))
+        if (moved && !renameNoThrow(kept, m_file)) {
+            undone = false;
             done.reason += QStringLiteral("\r\r기존 파일은 ") + QDir::toNativeSeparators(kept) + QStringLiteral("에 있습니다.");
+        }
         QFile::remove(copyFile);
         QFile::remove(backupFile);
     }
@@ -526,11 +466,17 @@ PageConversion::Result PageConversion::run()
     if (shut) {
         try {
             services.open(ok ? kept : databaseName);
-        } catch (const StepError& e) {
+        } catch (const EngineServices::Error& e) {
+            logEngine(e.text);
+            undone = false;
             if (!ok)
-                done.reason += QStringLiteral("\r") + e.reason;
+                done.reason += QStringLiteral("\r") + engineReasonInKorean(e.text);
         }
     }
+    // What could not be undone here stays noted for the next start.
+    if (undone)
+        for (const char* key : {"conversion.file", "conversion.database", "conversion.copy", "conversion.fbk", "conversion.kept"})
+            note.clear(QLatin1String(key));
     if (!ok && !m_db.isOpen())
         m_db.open();
     if (ok) {

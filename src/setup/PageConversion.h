@@ -1,6 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Brings a database made with larger pages to the program's page size
@@ -10,7 +11,8 @@
 // counted, the kept sums made anew from the copy's rows and compared), and only
 // then put in place. The old file stays beside the new one. While it works the
 // database is shut to every other connection; any failure leaves the old file in
-// place, open again, and says why.
+// place, open again, and says why. What it changes is noted beside the file
+// first (data/StepNote.h), so that a start after a kill puts it back.
 class PageConversion {
 public:
     enum class Step { Backup, Copy, Check, Swap };
@@ -21,8 +23,11 @@ public:
         QString reason;   // why it failed, for the user
         QString archive;  // the backup made first
         QString kept;     // the old file, beside the new one
+        QStringList sumsRemade;   // kept sums the old file's rows did not give, made anew in it first
+        QString engineText;       // the engine's own words on a failure, for the log
         // What the user is told (Korean); empty when nothing is to be said.
-        QString message() const;
+        // refKept: the reference database's old file, named beside the main one's.
+        QString message(const QString& refKept = QString()) const;
     };
 
     // The program's backup of the database: the archive's path; throws (any

@@ -8,7 +8,11 @@
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "data/Schema.h"
+#include "setup/EngineServices.h"
 #include "setup/PageConversion.h"
+#include "setup/StepRecovery.h"
+#include "data/DatabaseHeader.h"
+#include "data/StepNote.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppPaths.h"
 #include "platform/PrivateFile.h"
@@ -39,6 +43,7 @@ const char* const kNotLocal =
 const char* const kDamaged = "백업파일이 손상되었거나 zip 파일이 아닙니다.";
 const char* const kEntries = "백업파일에는 QVLData.FDB 한 개만 들어 있어야 합니다.";
 const char* const kNotDatabase = "백업파일의 QVLData.FDB가 이 프로그램의 데이터베이스가 아닙니다.";
+const char* const kBusy = "다른 프로그램이 데이터베이스를 백업하거나 변환하고 있습니다.\r잠시 후 다시 실행하십시오.";
 const char* const kAttached =
     "다른 PC나 프로그램이 데이터베이스에 접속해 있습니다.\r모든 PC에서 프로그램을 종료한 뒤 다시 복원하십시오.";
 
@@ -68,6 +73,18 @@ QString zipOpenText(int code)
     const QString s = QString::fromLocal8Bit(zip_error_strerror(&e));
     zip_error_fini(&e);
     return s;
+}
+
+// The library's own words go to the log; the user reads the reason in Korean.
+QString diskReason(const QString& why)
+{
+    qWarning("backup: %s", qUtf8Printable(why));
+    const QString t = why.toLower();
+    if (t.contains(QLatin1String("no space")) || t.contains(QLatin1String("quota")))
+        return QStringLiteral("디스크의 저장공간이 부족합니다. 저장공간을 확보한 뒤 다시 실행하십시오.");
+    if (t.contains(QLatin1String("permission")) || t.contains(QLatin1String("read-only")))
+        return QStringLiteral("백업 위치에 파일을 쓸 권한이 없습니다.");
+    return QStringLiteral("백업 위치의 디스크를 확인하십시오.");
 }
 
 // libzip takes file names as UTF-8 on Windows and as the local encoding elsewhere.
@@ -113,7 +130,8 @@ public:
         try {
             run(QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
         } catch (const DbError& e) {
-            throw BackupError(QStringLiteral("데이터베이스를 백업 상태로 바꿀 수 없습니다.\r") + e.message());
+            qWarning("backup: %s", qUtf8Printable(e.message()));
+            throw BackupError(QStringLiteral("데이터베이스를 백업 상태로 바꿀 수 없습니다.\r") + engineReasonInKorean(e.message()));
         }
         m_on = true;
     }
@@ -129,7 +147,8 @@ public:
             if (q.value(QStringLiteral("s")).toInt() != 0)
                 throw DbError(0, QStringLiteral("backup state %1").arg(q.text(QStringLiteral("s"))));
         } catch (const DbError& e) {
-            throw BackupError(QStringLiteral("데이터베이스의 백업 상태를 풀 수 없습니다.\r") + e.message());
+            qWarning("backup: %s", qUtf8Printable(e.message()));
+            throw BackupError(QStringLiteral("데이터베이스의 백업 상태를 풀 수 없습니다.\r") + engineReasonInKorean(e.message()));
         }
     }
     ~Freeze()
@@ -237,7 +256,7 @@ void zipFrozen(const QString& archive, const QString& source, qint64 size, quint
     int err = 0;
     zip_t* za = zip_open(nativeName(archive).constData(), ZIP_CREATE | ZIP_EXCL, &err);
     if (!za)
-        throw BackupError(QStringLiteral("압축 파일을 만들 수 없습니다.\r") + zipOpenText(err));
+        throw BackupError(QStringLiteral("압축 파일을 만들 수 없습니다.\r") + diskReason(zipOpenText(err)));
     zip_source_t* src = zip_source_function(za, readFrozen, &f);
     zip_int64_t index = src ? zip_file_add(za, Backup::kEntryName, src, ZIP_FL_ENC_GUESS) : -1;
     if (index < 0) {
@@ -245,14 +264,14 @@ void zipFrozen(const QString& archive, const QString& source, qint64 size, quint
         if (src)
             zip_source_free(src);
         zip_discard(za);
-        throw BackupError(QStringLiteral("압축 파일을 만들 수 없습니다.\r") + why);
+        throw BackupError(QStringLiteral("압축 파일을 만들 수 없습니다.\r") + diskReason(why));
     }
     zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
     if (zip_close(za) < 0) {
         const QString why = zipText(za);
         zip_discard(za);
         QFile::remove(archive);
-        throw BackupError(QStringLiteral("압축 파일을 만들 수 없습니다.\r") + why);
+        throw BackupError(QStringLiteral("압축 파일을 만들 수 없습니다.\r") + diskReason(why));
     }
     // The archive holds the whole database, resident numbers included.
     if (!PrivateFile::ownerOnly(archive)) {
@@ -361,11 +380,19 @@ QString BackupEngine::writeArchive(const QString& folder, const QString& stem)
         throw BackupError(QStringLiteral("백업 위치에 파일을 쓸 수 없습니다.\r") + QDir::toNativeSeparators(folder));
     const QString part = AppPaths::join(
         folder, stem + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".part"));
+    // The backup state and the unfinished archive are noted first: a start
+    // after a kill ends the one and removes the other (StepRecovery).
+    StepNote note(m_file);
+    if (!note.held())
+        throw BackupError(QString::fromUtf8(kBusy));
+    const QString partKey = QLatin1String(StepRecovery::Key::kBackupPart), frozenKey = QLatin1String(StepRecovery::Key::kBackupFrozen);
+    note.set(partKey, part);
     try {
         // The file does not change while frozen: it is compressed as it stands,
         // and the freeze lasts as long as the compression.
         qint64 size = 0;
         {
+            note.set(frozenKey, QStringLiteral("1"));
             Freeze freeze(m_db);
             if (whileFrozen)
                 whileFrozen();
@@ -373,10 +400,16 @@ QString BackupEngine::writeArchive(const QString& folder, const QString& stem)
             zipFrozen(part, m_file, size, archivedFlags(m_file));
             freeze.end();
         }
+        note.clear(frozenKey);
         verifyArchive(part, size);
-        return publish(part, folder, stem);
+        const QString published = publish(part, folder, stem);
+        note.clear(partKey);
+        return published;
     } catch (...) {
         QFile::remove(part);
+        note.clear(partKey);
+        if (DatabaseHeader::of(m_file).backup == DatabaseHeader::Backup::Normal)
+            note.clear(frozenKey);
         throw;
     }
 }
@@ -404,8 +437,20 @@ QString BackupEngine::extractForRestore(const QString& archive)
 
     // Beside the database, so that putting it in place is a rename on one drive.
     QTemporaryFile out(AppPaths::join(QFileInfo(m_file).absolutePath(), QStringLiteral("QVLData_restore_XXXXXX.tmp")));
+    StepNote note(m_file);
+    if (!note.held())
+        throw BackupError(QString::fromUtf8(kBusy));
     if (!out.open())
         throw BackupError(QStringLiteral("데이터 폴더에 파일을 쓸 수 없습니다."));
+    // Until it is put in place or given up, a start after a kill removes it.
+    const QString preparedKey = QLatin1String(StepRecovery::Key::kRestorePrepared);
+    note.set(preparedKey, out.fileName());
+    struct Forget {
+        StepNote& note;
+        QString key;
+        bool keep = false;
+        ~Forget() { if (!keep) note.clear(key); }
+    } forget{note, preparedKey};
     bool writeFailed = false;
     const bool ok = readWholeEntry(za, static_cast<qint64>(st.size), &out, &writeFailed);
     if (writeFailed)
@@ -440,6 +485,7 @@ QString BackupEngine::extractForRestore(const QString& archive)
         throw BackupError(QString::fromUtf8(kNotDatabase));
     if (pageSize == Schema::kPageSize) {
         out.setAutoRemove(false);
+        forget.keep = true;
         return out.fileName();
     }
     // An archive of an earlier version holds a database of larger pages: what is put
@@ -448,6 +494,8 @@ QString BackupEngine::extractForRestore(const QString& archive)
     const QString copy = PageConversion::copyAtPageSize(m_db, out.fileName(), &why);
     if (copy.isEmpty())
         throw BackupError(QStringLiteral("백업파일의 데이터베이스를 새 저장 형식(4KB 페이지)으로 바꾸지 못했습니다.\r") + why);
+    // The copy's name starts with the entry's: the note's line covers both.
+    forget.keep = true;
     return copy;
 }
 
@@ -460,12 +508,20 @@ int BackupEngine::otherAttachments()
     return q.value(QStringLiteral("n")).toInt();
 }
 
+void BackupEngine::discardPrepared(const QString& prepared)
+{
+    QFile::remove(prepared);
+    StepNote note(m_file);
+    note.clear(QLatin1String(StepRecovery::Key::kRestorePrepared));
+}
+
 void BackupEngine::replaceDatabase(const QString& prepared)
 {
     struct Cleanup {
+        BackupEngine* engine;
         QString path;
-        ~Cleanup() { if (!path.isEmpty()) QFile::remove(path); }
-    } cleanup{prepared};
+        ~Cleanup() { if (!path.isEmpty()) engine->discardPrepared(path); }
+    } cleanup{this, prepared};
     if (m_file.isEmpty() || !QFileInfo(prepared).isFile())
         throw BackupError(QString::fromUtf8(kNotLocal));
     try {
@@ -485,6 +541,22 @@ void BackupEngine::replaceDatabase(const QString& prepared)
     if (!PrivateFile::restrict(prepared))
         throw BackupError(failed);
 
+    // A kill between the two renames leaves no database in place: the note
+    // says where the old one went (StepRecovery).
+    StepNote note(m_file);
+    if (!note.held())
+        throw BackupError(QString::fromUtf8(kBusy));
+    const QString asideKey = QLatin1String(StepRecovery::Key::kRestoreAside);
+    note.set(asideKey, aside);
+    struct ForgetAside {
+        StepNote& note;
+        QString key, file;
+        ~ForgetAside()
+        {
+            if (QFileInfo::exists(file))
+                note.clear(key);
+        }
+    } forgetAside{note, asideKey, m_file};
     m_db.close();
     if (!renameNoThrow(m_file, aside)) {
         m_db.open();

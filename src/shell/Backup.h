@@ -38,6 +38,9 @@ public:
     // Connections to the database other than our own (other PCs, other programs).
     int otherAttachments();
 
+    // Gives up a file made by extractForRestore.
+    void discardPrepared(const QString& prepared);
+
     // Puts a file made by extractForRestore in place of the database: refuses while
     // others are attached, disconnects, swaps the files, connects again. On any
     // failure the old file is back in place and connected; throws BackupError.

@@ -244,12 +244,12 @@ void TfrmDataBackup::sbRestoreClick()
         prepared.clear();
     } catch (const BackupError& e) {
         if (!prepared.isEmpty())
-            QFile::remove(prepared);
+            BackupEngine(frmDM1->main(), Backup::databaseFile()).discardPrepared(prepared);
         Msg::error(QString::fromUtf8(kRestoreFailed) + QStringLiteral("\r\r") + e.message());
         return;
     } catch (const DbError& e) {
         if (!prepared.isEmpty())
-            QFile::remove(prepared);
+            BackupEngine(frmDM1->main(), Backup::databaseFile()).discardPrepared(prepared);
         showDbError(QString::fromUtf8(kRestoreFailed), e);
         return;
     }

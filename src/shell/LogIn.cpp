@@ -1,6 +1,8 @@
 #include "shell/LogIn.h"
 
 #include "setup/PageConversion.h"
+#include "setup/StepRecovery.h"
+#include "data/StepNote.h"
 #include "setup/ProgramSetup.h"
 #include "data/Schema.h"
 #include "shell/SessionState.h"
@@ -11,6 +13,9 @@
 #include "shell/UserAuth.h"
 
 #include "books/CollectBook.h"
+#include "books/UncleanEndCheck.h"
+#include "books/UserLogBook.h"
+#include "data/DbError.h"
 #include "books/KeptTotals.h"
 #include "books/StockBook.h"
 #include "data/DM1.h"
@@ -99,7 +104,7 @@ QString refFile()
 // Databases made with larger pages are brought to the program's page size on the
 // main PC, the main database with a backup first. False when the main database
 // could not be opened again.
-bool convertPages()
+bool convertPages(const UserLogContext& who)
 {
     // This program's own background connections are no other PC's.
     DisconnectHook::run();
@@ -112,19 +117,44 @@ bool convertPages()
         },
         true)
                                             .run();
+    if (!main.sumsRemade.isEmpty()) {
+        try {
+            WriteUserLog(who, QString::fromLatin1(UncleanEndCheck::kLogForm), QStringLiteral("변환 전 합계 재계산"),
+                         main.sumsRemade.join(QLatin1Char(',')).left(40));
+        } catch (const DbError& e) {
+            qWarning("user log: %s", qUtf8Printable(e.message()));
+        }
+    }
     QString message = main.message();
     if (main.kind == PageConversion::Result::NotNeeded || main.kind == PageConversion::Result::Converted) {
         const QString file = refFile();
         const PageConversion::Result ref =
             file.isEmpty() ? PageConversion::Result{} : PageConversion(frmDM1->ref(), file, {}, false).run();
-        if (ref.kind == PageConversion::Result::Converted && !message.isEmpty())
-            message += QStringLiteral("\r") + QStringLiteral("이전 기준정보 파일: ") + QDir::toNativeSeparators(ref.kept);
+        if (ref.kind == PageConversion::Result::Converted && main.kind == PageConversion::Result::Converted)
+            message = main.message(ref.kept);
         else if (ref.kind != PageConversion::Result::NotNeeded)
             message += (message.isEmpty() ? QString() : QStringLiteral("\r\r")) + ref.message();
     }
     if (!message.isEmpty())
         Msg::show(message);
     return frmDM1->mainConnected() && frmDM1->refConnected();
+}
+
+void recoverStoppedSteps()
+{
+    QStringList told;
+    for (const QSqlDatabase& db : {frmDM1->main(), frmDM1->ref()}) {
+        if (!db.hostName().isEmpty() && !HostInfo::isThisPc(db.hostName()))
+            continue;
+        const QFileInfo fi(db.databaseName());
+        if (!fi.isFile() && !QFileInfo::exists(StepNote::notePath(fi.absoluteFilePath())))
+            continue;
+        const StepRecovery::Outcome o = StepRecovery::recover(db, fi.absoluteFilePath());
+        if (o.found())
+            told << o.message();
+    }
+    if (!told.isEmpty())
+        Msg::show(told.join(QStringLiteral("\r\r")));
 }
 }
 
@@ -302,6 +332,9 @@ void TfrmLogIn::sbOkClick()
     if (frmDM1->mainConnected())
         frmDM1->disconnectAll();
     frmDM1->configure(DbTarget{edSip->text(), folder});
+    // On the main PC a maintenance step stopped midway is put right before
+    // anyone connects: a database it left shut lets no one in.
+    recoverStoppedSteps();
     if (!frmDM1->connectMain()) {
         Msg::show(connectFailure("QVLData", edSip->text(), folder));
         return;
@@ -364,7 +397,7 @@ void TfrmLogIn::sbOkClick()
     // The PC that holds the database files is the main PC: it backs them up.
     SessionState& session = Session::edit();
     session.mainPc = onMainPc;
-    if (session.mainPc && !convertPages()) {
+    if (session.mainPc && !convertPages(checker)) {
         frmDM1->disconnectAll();
         return;
     }

@@ -252,3 +252,34 @@ TEST(EngineValidationParse, ErrorsAreTheIndexesOrTheRows)
     EXPECT_TRUE(r.rowsDamaged());
     EXPECT_FALSE(EngineValidation::parse(lines.mid(0, 3) + lines.mid(4, 2)).rowsDamaged());
 }
+
+// The program's validation never waits for the database to itself: a table
+// that another connection held locked past the wait is passed over, and the
+// report says the database was not checked whole; the whole run has a bound.
+TEST(EngineValidationParse, ATablePassedOverForItsLockIsNotCalledChecked)
+{
+    const QStringList lines = {
+        "21:16:28.31 Validation started",
+        "21:16:28.31 Relation 128 (TEST)",
+        "21:16:38.31 Acquire relation lock failed",
+        "21:16:38.31 Relation 128 (TEST) : 1 ERRORS found",
+        "21:16:38.40 Relation 129 (STOP)",
+        "21:16:38.40 Relation 129 (STOP) is ok",
+        "21:16:38.41 Validation finished",
+    };
+    const EngineValidation::Report r = EngineValidation::parse(lines);
+    EXPECT_FALSE(r.ran());
+    EXPECT_FALSE(r.clean());
+    EXPECT_EQ(r.failure, QString("Acquire relation lock failed"));
+}
+
+TEST_F(UncleanEndCheckTest, TheValidationEndsAtItsBound)
+{
+    EngineValidation::setDeadlineForTests(0);
+    const EngineValidation::Report cut = EngineValidation::validate(db());
+    EngineValidation::setDeadlineForTests(-1);
+    EXPECT_FALSE(cut.ran());
+    EXPECT_TRUE(cut.failure.contains("did not finish")) << cut.failure.toStdString();
+    // Without the test's bound the same database validates whole.
+    EXPECT_TRUE(EngineValidation::validate(db()).clean());
+}

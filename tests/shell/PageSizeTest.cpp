@@ -6,6 +6,7 @@
 #include "data/Query.h"
 #include "data/Schema.h"
 #include "platform/AppPaths.h"
+#include "setup/EngineServices.h"
 #include "setup/PageConversion.h"
 #include "shell/Backup.h"
 #include "shell/LogIn.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QUuid>
 
@@ -64,6 +66,20 @@ int pageSizeOf(const QString& file)
     QSqlDatabase::removeDatabase(name);
     return size;
 }
+
+struct Own {
+    QString name = QStringLiteral("own-") + QUuid::createUuid().toString(QUuid::Id128);
+    QSqlDatabase db;
+    explicit Own(const QString& file) : db(addDatabaseFile(name, file)) {}
+    bool open() { return db.open(); }
+    ~Own()
+    {
+        if (db.isOpen())
+            db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+};
 
 QStringList filesIn(const QString& dir)
 {
@@ -194,15 +210,48 @@ TEST_F(PageSizeTest, AFailureAtAnyStepLeavesTheOldDatabaseInPlace)
         // Open to every connection again: another one comes in.
         EXPECT_EQ(pageSizeOf(mainFileOf(folder())), 8192);
     }
-    // The real check: sums kept beside the rows that the rows do not give.
-    PageConversion::failAt = {};
+}
+
+// Sums kept beside the rows that the rows do not give (what a torn page left):
+// they are made anew in the old file first, the user told, and the conversion
+// goes on instead of being refused at every start.
+TEST_F(PageSizeTest, SumsTheRowsDoNotGiveAreMadeAnewInTheOldFileAndTheConversionGoesOn)
+{
+    makeOld();
+    const QString before = rowsNow();
     Query(dm->main(), "update StockTotal set sbt_qty = sbt_qty + 10000 where pd_pk = 'P1'").exec();
     const PageConversion::Result r = conversion(false).run();
-    EXPECT_EQ(r.kind, PageConversion::Result::Failed);
-    EXPECT_EQ(r.failedStep, PageConversion::Step::Check);
-    EXPECT_TRUE(r.reason.contains("StockTotal")) << r.reason.toStdString();
-    EXPECT_EQ(scalar(dm->main(), "select mon$page_size from mon$database"), "8192");
-    EXPECT_EQ(filesIn(data), files);
+    ASSERT_EQ(r.kind, PageConversion::Result::Converted) << r.message().toStdString();
+    EXPECT_TRUE(r.sumsRemade.contains("STOCKTOTAL", Qt::CaseInsensitive)) << r.sumsRemade.join(' ').toStdString();
+    EXPECT_TRUE(r.message().contains(QStringLiteral("바꾸기 전에 자료로부터 다시 계산했습니다."))) << r.message().toStdString();
+    EXPECT_EQ(scalar(dm->main(), "select mon$page_size from mon$database"), "4096");
+    EXPECT_EQ(rowsNow(), before);
+    // The kept old file holds the sums its rows give, too.
+    Own kept(r.kept);
+    ASSERT_TRUE(kept.open());
+    EXPECT_EQ(scalar(kept.db, "select sum(sbt_qty) from StockTotal"), scalar(dm->main(), "select sum(sbt_qty) from StockTotal"));
+}
+
+// The engine's refusals reach the user in Korean; its own words go to the log.
+TEST(EngineReasonTest, EngineRefusalsAreSaidInKorean)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"I/O error during \"write\" operation for file \"/x/QVLData_4KB_1.tmp\" Error while trying to write to file No space left on device",
+         "저장공간이 부족합니다"},
+        {"free disk space exhausted", "저장공간이 부족합니다"},
+        {"I/O error during \"read\" operation for file \"x\" Error while trying to read from file Input/output error",
+         "디스크에 파일을 읽거나 쓰지 못했습니다"},
+        {"action cancelled by trigger (3) to preserve data integrity Cannot deactivate index used by a PRIMARY/UNIQUE constraint",
+         "색인을 만들지 못했습니다"},
+        {"lock time-out on wait transaction object /x/QVLData.fdb is in use", "다른 PC나 프로그램이"},
+        {"Database is already in the physical backup mode", "다시 시작하면 정리됩니다"},
+        {"something the engine never said before", "데이터베이스 엔진이 작업을 거절했습니다"},
+    };
+    for (const auto& [engine, korean] : cases) {
+        const QString said = engineReasonInKorean(QString::fromUtf8(engine));
+        EXPECT_TRUE(said.contains(QString::fromUtf8(korean))) << engine << " -> " << said.toStdString();
+        EXPECT_FALSE(said.contains(QLatin1String("error"), Qt::CaseInsensitive)) << said.toStdString();
+    }
 }
 
 TEST_F(PageSizeTest, AnotherConnectionLeavesTheOldDatabaseAsItIs)
@@ -245,6 +294,8 @@ TEST_F(ShellTest, SignInOnTheMainPcBringsOldDatabasesToSmallPages)
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("데이터베이스를 새 저장 형식(4KB 페이지)으로 바꾸었습니다.")))
         << messages.last().toStdString();
     EXPECT_TRUE(messages.last().contains(QStringLiteral("이전 기준정보 파일: "))) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().endsWith(QStringLiteral("프로그램이 정상적으로 작동하는 것을 확인한 뒤 지워도 됩니다.")))
+        << messages.last().toStdString();
     EXPECT_FALSE(frmLogIn);
     EXPECT_EQ(mainWindow->edLogOn->text(), QString("ON"));
     for (const QSqlDatabase& db : {dm->main(), dm->ref()}) {

@@ -1,0 +1,134 @@
+#include "data/StepNote.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+struct Held {
+    std::unique_ptr<QLockFile> lock;
+    QMap<QString, QString> lines;
+    int users = 0;
+};
+
+std::map<QString, Held>& heldNotes()
+{
+    static std::map<QString, Held> h;
+    return h;
+}
+
+QMap<QString, QString> readNote(const QString& note)
+{
+    QMap<QString, QString> out;
+    QFile f(note);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            out.insert(line.left(eq), line.mid(eq + 1));
+    }
+    return out;
+}
+
+void writeNote(const QString& note, const QMap<QString, QString>& lines)
+{
+    if (lines.isEmpty()) {
+        QFile::remove(note);
+        return;
+    }
+    QSaveFile f(note);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+        f.write((it.key() + QLatin1Char('=') + it.value() + QLatin1Char('\n')).toUtf8());
+    f.commit();
+}
+
+}
+
+QString StepNote::notePath(const QString& databaseFile)
+{
+    return QFileInfo(databaseFile).absoluteFilePath() + QStringLiteral(".step");
+}
+
+QMap<QString, QString> StepNote::read(const QString& databaseFile)
+{
+    return readNote(notePath(databaseFile));
+}
+
+StepNote::StepNote(const QString& databaseFile) : m_note(notePath(databaseFile))
+{
+    auto& notes = heldNotes();
+    auto it = notes.find(m_note);
+    if (it == notes.end()) {
+        auto lock = std::make_unique<QLockFile>(m_note + QStringLiteral(".lock"));
+        // Only a gone process leaves a stale lock, whatever its age.
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0)) {
+            // No lock can be made where the database is (a read-only folder):
+            // no step there can write its files either; the step finds that out.
+            m_held = lock->error() != QLockFile::LockFailedError;
+            if (!m_held)
+                return;
+        }
+        Held h;
+        if (lock->isLocked())
+            h.lock = std::move(lock);
+        // Lines a stopped step left stay until someone undoes them.
+        h.lines = readNote(m_note);
+        it = notes.emplace(m_note, std::move(h)).first;
+    }
+    ++it->second.users;
+    m_held = true;
+}
+
+StepNote::~StepNote()
+{
+    if (!m_held)
+        return;
+    auto& notes = heldNotes();
+    auto it = notes.find(m_note);
+    if (it == notes.end() || --it->second.users > 0)
+        return;
+    if (it->second.lines.isEmpty())
+        QFile::remove(m_note);
+    if (it->second.lock)
+        it->second.lock->unlock();
+    notes.erase(it);
+}
+
+void StepNote::set(const QString& key, const QString& value)
+{
+    if (!m_held)
+        return;
+    Held& h = heldNotes()[m_note];
+    h.lines.insert(key, value);
+    writeNote(m_note, h.lines);
+}
+
+void StepNote::clear(const QString& key)
+{
+    if (!m_held)
+        return;
+    Held& h = heldNotes()[m_note];
+    if (h.lines.remove(key))
+        writeNote(m_note, h.lines);
+}
+
+QString StepNote::value(const QString& key) const
+{
+    return lines().value(key);
+}
+
+QMap<QString, QString> StepNote::lines() const
+{
+    const auto it = heldNotes().find(m_note);
+    return m_held && it != heldNotes().end() ? it->second.lines : QMap<QString, QString>();
+}

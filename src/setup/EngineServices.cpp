@@ -1,0 +1,148 @@
+#include "setup/EngineServices.h"
+
+#include <ibase.h>
+
+namespace {
+
+QString statusText(const ISC_STATUS* status)
+{
+    QString text;
+    char buf[512];
+    const ISC_STATUS* p = status;
+    while (fb_interpret(buf, sizeof buf, &p)) {
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += QString::fromUtf8(buf);
+    }
+    return text;
+}
+
+void text(QByteArray& spb, char tag, const QString& value)
+{
+    const QByteArray v = value.toUtf8();
+    spb.append(tag);
+    spb.append(char(v.size() & 0xff));
+    spb.append(char((v.size() >> 8) & 0xff));
+    spb.append(v);
+}
+
+void number(QByteArray& spb, char tag, int value)
+{
+    spb.append(tag);
+    for (int i = 0; i < 4; ++i)
+        spb.append(char((value >> (8 * i)) & 0xff));
+}
+
+}
+
+EngineServices::EngineServices(const QSqlDatabase& db) : m_user(db.userName().toUtf8()), m_password(db.password().toUtf8())
+{
+    if (!db.hostName().isEmpty()) {
+        m_target = db.hostName().toLocal8Bit();
+        if (db.port() != -1)
+            m_target += '/' + QByteArray::number(db.port());
+        m_target += ':';
+    }
+    m_target += "service_mgr";
+}
+
+void EngineServices::backup(const QString& database, const QString& backupFile)
+{
+    QByteArray spb(1, char(isc_action_svc_backup));
+    text(spb, isc_spb_dbname, database);
+    text(spb, isc_spb_bkp_file, backupFile);
+    number(spb, isc_spb_options, isc_spb_bkp_no_garbage_collect);
+    spb.append(char(isc_spb_verbose));
+    run(spb);
+}
+
+void EngineServices::restore(const QString& backupFile, const QString& database, int pageSize, int buffers)
+{
+    QByteArray spb(1, char(isc_action_svc_restore));
+    text(spb, isc_spb_bkp_file, backupFile);
+    text(spb, isc_spb_dbname, database);
+    number(spb, isc_spb_res_page_size, pageSize);
+    number(spb, isc_spb_res_buffers, buffers);
+    number(spb, isc_spb_options, isc_spb_res_create);
+    spb.append(char(isc_spb_verbose));
+    run(spb);
+}
+
+void EngineServices::shut(const QString& database)
+{
+    QByteArray spb(1, char(isc_action_svc_properties));
+    text(spb, isc_spb_dbname, database);
+    spb.append(char(isc_spb_prp_shutdown_mode));
+    spb.append(char(isc_spb_prp_sm_single));
+    number(spb, isc_spb_prp_attachments_shutdown, 0);
+    run(spb);
+}
+
+void EngineServices::open(const QString& database)
+{
+    QByteArray spb(1, char(isc_action_svc_properties));
+    text(spb, isc_spb_dbname, database);
+    spb.append(char(isc_spb_prp_online_mode));
+    spb.append(char(isc_spb_prp_sm_normal));
+    run(spb);
+}
+
+// Starts the request and reads its output to the end: the service's own
+// failure comes back with the last read.
+void EngineServices::run(const QByteArray& request)
+{
+    QByteArray attach;
+    attach.append(char(isc_spb_version));
+    attach.append(char(isc_spb_current_version));
+    for (const auto& [tag, value] : {std::pair{char(isc_spb_user_name), m_user}, std::pair{char(isc_spb_password), m_password}}) {
+        attach.append(tag);
+        attach.append(char(value.size()));
+        attach.append(value);
+    }
+    ISC_STATUS_ARRAY status{};
+    isc_svc_handle handle = 0;
+    if (isc_service_attach(status, 0, m_target.constData(), &handle, static_cast<unsigned short>(attach.size()),
+                           attach.constData()))
+        throw Error{statusText(status)};
+    struct Detach {
+        isc_svc_handle* h;
+        ~Detach()
+        {
+            ISC_STATUS_ARRAY s{};
+            isc_service_detach(s, h);
+        }
+    } detach{&handle};
+    if (isc_service_start(status, &handle, nullptr, static_cast<unsigned short>(request.size()), request.constData()))
+        throw Error{statusText(status)};
+    const char items[] = {isc_info_svc_line};
+    char buf[4096];
+    for (;;) {
+        if (isc_service_query(status, &handle, nullptr, 0, nullptr, sizeof items, items, sizeof buf, buf))
+            throw Error{statusText(status)};
+        if (buf[0] != isc_info_svc_line)
+            break;
+        if (isc_vax_integer(buf + 1, 2) == 0)
+            break;
+    }
+}
+
+QString engineReasonInKorean(const QString& engineText)
+{
+    const QString t = engineText.toLower();
+    const auto has = [&t](const char* s) { return t.contains(QLatin1String(s)); };
+    if (has("no space left") || has("disk space exhausted") || has("disk full") || has("not enough space")
+        || has("could not expand") || has("quota"))
+        return QStringLiteral("디스크의 저장공간이 부족합니다. 저장공간을 확보한 뒤 다시 실행하십시오.");
+    if (has("physical backup"))
+        return QStringLiteral("데이터베이스가 이전 백업 도중의 상태로 남아 있습니다. 프로그램을 다시 시작하면 정리됩니다.");
+    if (has("cannot deactivate index") || has("preserve data integrity"))
+        return QStringLiteral("복사본의 색인을 만들지 못했습니다. 디스크의 저장공간을 확인한 뒤 다시 실행하십시오.");
+    if (has("i/o error") || has("error while trying to") || has("input/output"))
+        return QStringLiteral("디스크에 파일을 읽거나 쓰지 못했습니다. 디스크와 저장공간을 확인하십시오.");
+    if (has("lock time-out") || has("lock conflict") || has("object in use") || has("is in use") || has("shutdown")
+        || has("deadlock") || has("locked") || has("single-user"))
+        return QStringLiteral("다른 PC나 프로그램이 데이터베이스를 사용하고 있습니다. 모든 PC에서 프로그램을 종료한 뒤 다시 실행하십시오.");
+    if (has("permission denied") || has("access denied") || has("read-only") || has("read only"))
+        return QStringLiteral("파일에 쓸 권한이 없습니다. 데이터 폴더의 권한을 확인하십시오.");
+    return QStringLiteral("데이터베이스 엔진이 작업을 거절했습니다.");
+}

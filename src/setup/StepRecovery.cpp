@@ -1,0 +1,261 @@
+#include "setup/StepRecovery.h"
+
+#include "setup/EngineServices.h"
+#include "data/DatabaseHeader.h"
+#include "data/DbError.h"
+#include "data/Query.h"
+#include "data/StepNote.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <filesystem>
+
+namespace StepRecovery {
+
+namespace {
+
+bool exists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+bool renameNoThrow(const QString& from, const QString& to)
+{
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()), ec);
+    return !ec;
+}
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The copies a conversion makes beside the file ("QVLData_4KB_<tag>.tmp/.fbk").
+QStringList conversionCopies(const QString& file)
+{
+    const QFileInfo fi(file);
+    QStringList out;
+    for (const QString& name : fi.absoluteDir().entryList({fi.completeBaseName() + QStringLiteral("_4KB_*.tmp"),
+                                                           fi.completeBaseName() + QStringLiteral("_4KB_*.fbk")},
+                                                          QDir::Files))
+        out << fi.absoluteDir().filePath(name);
+    return out;
+}
+
+// The engine's name of another file beside the database (a kept old file).
+QString engineName(const QSqlDatabase& like, const QString& databaseFile, const QString& file)
+{
+    const QString name = like.databaseName();
+    if (name.isEmpty() || QFileInfo(name).absoluteFilePath() == QFileInfo(databaseFile).absoluteFilePath())
+        return file;
+    // A server's path to the same folder: the folder part kept, the name replaced.
+    const int cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    return name.left(cut + 1) + QFileInfo(file).fileName();
+}
+
+class Recovery {
+public:
+    Recovery(const QSqlDatabase& like, const QString& file, StepNote& note, Outcome& out)
+        : m_like(like), m_file(file), m_note(note), m_out(out)
+    {
+    }
+
+    void conversion(bool legacy)
+    {
+        const QString kept = m_note.value(QLatin1String(Key::kConversionKept));
+        QStringList copies = conversionCopies(m_file);
+        for (const char* key : {Key::kConversionCopy, Key::kConversionFbk}) {
+            const QString f = m_note.value(QLatin1String(key));
+            if (!f.isEmpty() && !copies.contains(f))
+                copies << f;
+        }
+        bool ok = true;
+        if (!exists(m_file) && exists(kept)) {
+            // Stopped between the two renames of the swap: the old file goes back.
+            if (!renameNoThrow(kept, m_file)) {
+                fail(QStringLiteral("데이터베이스 파일을 제자리에 되돌리지 못했습니다.\r") + shown(kept) + QStringLiteral(" → ")
+                     + shown(m_file));
+                return;
+            }
+        }
+        const QString copy = m_note.value(QLatin1String(Key::kConversionCopy));
+        const bool swapped = exists(m_file) && exists(kept) && !exists(copy);
+        const QString shutFile = swapped ? kept : m_file;
+        if (DatabaseHeader::of(shutFile).shutdown != DatabaseHeader::Shutdown::None) {
+            try {
+                EngineServices(m_like).open(engineName(m_like, m_file, shutFile));
+            } catch (const EngineServices::Error& e) {
+                m_out.engine << e.text;
+                fail(QStringLiteral("정비 중 닫힌 데이터베이스를 다시 열지 못했습니다.\r") + engineReasonInKorean(e.text));
+                ok = false;
+            }
+        }
+        for (const QString& f : copies)
+            if (exists(f) && !QFile::remove(f))
+                ok = false;
+        if (swapped) {
+            m_out.done << QStringLiteral("데이터베이스를 새 저장 형식(4KB 페이지)으로 바꾸는 도중 프로그램이 끝났으나, 새 파일은 이미 "
+                                         "제자리에 있었습니다.\r이전 데이터베이스 파일: ")
+                    + shown(kept)
+                    + QStringLiteral("\r이전 형식(8KB 페이지)의 파일은 프로그램이 정상적으로 작동하는 것을 확인한 뒤 지워도 됩니다.");
+        } else {
+            m_out.done << QStringLiteral("데이터베이스를 새 저장 형식(4KB 페이지)으로 바꾸는 도중 프로그램이 끝나, 데이터베이스를 바꾸기 전 "
+                                         "상태로 되돌리고 남은 복사본을 지웠습니다.");
+        }
+        Q_UNUSED(legacy);
+        if (ok)
+            for (const char* key : {Key::kConversionFile, Key::kConversionDatabase, Key::kConversionCopy, Key::kConversionFbk,
+                                    Key::kConversionKept})
+                m_note.clear(QLatin1String(key));
+    }
+
+    void backupState()
+    {
+        const QString part = m_note.value(QLatin1String(Key::kBackupPart));
+        bool ok = true;
+        if (DatabaseHeader::of(m_file).backup != DatabaseHeader::Backup::Normal) {
+            const QString name = QStringLiteral("qvl-step-recovery-") + QUuid::createUuid().toString(QUuid::Id128);
+            {
+                QSqlDatabase c = QSqlDatabase::cloneDatabase(m_like, name);
+                if (!c.open()) {
+                    m_out.engine << c.lastError().text();
+                    fail(QStringLiteral("백업 상태로 남은 데이터베이스에 접속하지 못했습니다.\r")
+                         + engineReasonInKorean(c.lastError().text()));
+                    ok = false;
+                } else {
+                    try {
+                        Query state(c, QStringLiteral("select mon$backup_state as s from mon$database"));
+                        state.open();
+                        const bool frozen = state.value(QStringLiteral("s")).toInt() != 0;
+                        state.close();
+                        QSqlQuery q(c);
+                        if (frozen && !q.exec(QStringLiteral("ALTER DATABASE END BACKUP")))
+                            throwDbError(q.lastError());
+                        Query s(c, QStringLiteral("select mon$backup_state as s from mon$database"));
+                        s.open();
+                        if (s.value(QStringLiteral("s")).toInt() != 0)
+                            throw DbError(0, QStringLiteral("backup state %1").arg(s.text(QStringLiteral("s"))));
+                        m_out.done << QStringLiteral("백업 도중 프로그램이 끝나 데이터베이스가 백업 상태로 남아 있었습니다. 백업 상태를 풀었습니다.");
+                    } catch (const DbError& e) {
+                        m_out.engine << e.message();
+                        fail(QStringLiteral("데이터베이스의 백업 상태를 풀지 못했습니다.\r") + engineReasonInKorean(e.message()));
+                        ok = false;
+                    }
+                    c.close();
+                }
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+        if (exists(part)) {
+            if (QFile::remove(part))
+                m_out.done << QStringLiteral("끝나지 않은 백업파일을 지웠습니다.\r") + shown(part);
+            else
+                ok = false;
+        }
+        if (ok) {
+            m_note.clear(QLatin1String(Key::kBackupFrozen));
+            m_note.clear(QLatin1String(Key::kBackupPart));
+        }
+    }
+
+    void restore()
+    {
+        const QString aside = m_note.value(QLatin1String(Key::kRestoreAside));
+        const QString prepared = m_note.value(QLatin1String(Key::kRestorePrepared));
+        bool ok = true;
+        if (!exists(m_file) && exists(aside)) {
+            if (renameNoThrow(aside, m_file))
+                m_out.done << QStringLiteral("데이터 복원 도중 프로그램이 끝나, 복원하기 전의 데이터베이스를 제자리에 되돌렸습니다.");
+            else {
+                fail(QStringLiteral("데이터베이스 파일을 제자리에 되돌리지 못했습니다.\r") + shown(aside) + QStringLiteral(" → ")
+                     + shown(m_file));
+                return;
+            }
+        } else if (exists(m_file) && exists(aside)) {
+            // The restored file was in place already: the old one goes, as the restore's own end does.
+            if (QFile::remove(aside))
+                m_out.done << QStringLiteral("데이터 복원 도중 프로그램이 끝났으나, 복원한 데이터베이스는 이미 제자리에 있었습니다.");
+            else
+                ok = false;
+        }
+        if (!prepared.isEmpty()) {
+            // The archive's entry and the copies made of it carry its name at their start.
+            const QFileInfo fi(prepared);
+            bool removed = false;
+            for (const QString& name : fi.absoluteDir().entryList({fi.completeBaseName() + QLatin1Char('*')}, QDir::Files)) {
+                removed = true;
+                ok = QFile::remove(fi.absoluteDir().filePath(name)) && ok;
+            }
+            if (removed && m_out.done.isEmpty())
+                m_out.done << QStringLiteral("데이터 복원 도중 프로그램이 끝나, 복원하려던 임시 파일을 지웠습니다. 현재 데이터는 바뀌지 않았습니다.");
+        }
+        if (ok) {
+            m_note.clear(QLatin1String(Key::kRestoreAside));
+            m_note.clear(QLatin1String(Key::kRestorePrepared));
+        }
+    }
+
+private:
+    void fail(const QString& why)
+    {
+        m_out.failure += (m_out.failure.isEmpty() ? QString() : QStringLiteral("\r")) + why;
+    }
+
+    QSqlDatabase m_like;
+    QString m_file;
+    StepNote& m_note;
+    Outcome& m_out;
+};
+
+}
+
+QString Outcome::message() const
+{
+    if (!found())
+        return {};
+    QString m = QStringLiteral("프로그램이 지난번에 데이터베이스 정비 작업 도중 끝났습니다.\r\r") + done.join(QStringLiteral("\r\r"));
+    if (!failure.isEmpty())
+        m += (done.isEmpty() ? QString() : QStringLiteral("\r\r")) + failure;
+    return m;
+}
+
+Outcome recover(const QSqlDatabase& like, const QString& databaseFile)
+{
+    Outcome out;
+    const QString file = QFileInfo(databaseFile).absoluteFilePath();
+    const bool noted = QFileInfo::exists(StepNote::notePath(file));
+    const DatabaseHeader header = DatabaseHeader::of(file);
+    // An earlier version noted nothing: its own copies beside a database shut
+    // down, or a backup state, say what it left.
+    const bool legacyConversion =
+        !noted && header.shutdown != DatabaseHeader::Shutdown::None && !conversionCopies(file).isEmpty();
+    const bool legacyBackup = !noted && header.backup != DatabaseHeader::Backup::Normal;
+    if (!noted && !legacyConversion && !legacyBackup)
+        return out;
+
+    StepNote note(file);
+    if (!note.held()) {
+        out.busy = true;
+        return out;
+    }
+    Recovery r(like, file, note, out);
+    const auto has = [&note](const char* key) { return !note.value(QLatin1String(key)).isEmpty(); };
+    if (legacyConversion || has(Key::kConversionFile))
+        r.conversion(legacyConversion);
+    if (out.failure.isEmpty() && (has(Key::kRestoreAside) || has(Key::kRestorePrepared)))
+        r.restore();
+    if (out.failure.isEmpty() && (legacyBackup || has(Key::kBackupFrozen) || has(Key::kBackupPart)
+                                  || DatabaseHeader::of(file).backup != DatabaseHeader::Backup::Normal))
+        r.backupState();
+    for (const QString& e : out.engine)
+        qWarning("step recovery %s: %s", qUtf8Printable(file), qUtf8Printable(e));
+    return out;
+}
+
+}

@@ -1,0 +1,393 @@
+#include "ShellFixture.h"
+
+#include "data/DatabaseHeader.h"
+#include "data/DM1.h"
+#include "data/EngineValidation.h"
+#include "data/Query.h"
+#include "data/StepNote.h"
+#include "platform/AppPaths.h"
+#include "setup/EngineServices.h"
+#include "setup/PageConversion.h"
+#include "setup/StepRecovery.h"
+#include "shell/Backup.h"
+#include "shell/LogIn.h"
+#include "shell/QVMain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+#include <QUuid>
+
+#include <csignal>
+#include <functional>
+#include <signal.h>
+#include <cstdio>
+
+// A maintenance step stopped midway (killed, power lost) leaves the database
+// as the program can work with it: the next start reaches the signed-in state
+// with the database online, whole, its figures unchanged, open to another PC,
+// and the next backup works.
+namespace {
+
+namespace Key = StepRecovery::Key;
+
+QString mainFileOf(const QString& folder)
+{
+    return QFileInfo(AppPaths::join(folder, QStringLiteral("Data\\QVLData.fdb"))).absoluteFilePath();
+}
+
+QString refFileOf(const QString& folder)
+{
+    return QFileInfo(AppPaths::join(folder, QStringLiteral("Data\\QVLDataSub.fdb"))).absoluteFilePath();
+}
+
+// A connection of the test's own to a file, closed and removed when it goes.
+struct Own {
+    QString name = QStringLiteral("own-") + QUuid::createUuid().toString(QUuid::Id128);
+    QSqlDatabase db;
+    explicit Own(const QString& file) : db(addDatabaseFile(name, file)) {}
+    bool open() { return db.open(); }
+    ~Own()
+    {
+        if (db.isOpen())
+            db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
+void exec(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " " << sql.toStdString();
+}
+
+QString scalar(const QSqlDatabase& db, const QString& sql)
+{
+    Query q(db, sql);
+    q.open();
+    return q.text(q.record().fieldName(0)).trimmed();
+}
+
+// The books' figures the steps must leave as they were.
+QString figures(const QSqlDatabase& db)
+{
+    return scalar(db, "select (select count(*) from StockBook) || ' ' || (select count(*) from TransSale2)"
+                      " || ' ' || coalesce((select sum(sbt_qty) from StockTotal), 0) || ' ' || (select count(*) from UserData)"
+                      " || ' ' || (select count(*) from Cust) from rdb$database");
+}
+
+void remakeWithPages(const QString& file, int pageSize)
+{
+    QString error, made;
+    {
+        Own like(file);
+        made = PageConversion::copyAtPageSize(like.db, file, &error, pageSize);
+    }
+    ASSERT_FALSE(made.isEmpty()) << error.toStdString();
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::rename(made, file));
+}
+
+void touch(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+}
+
+// What a step may leave behind and must not: copies, deltas, unfinished archives, notes.
+QStringList leftovers(const QString& folder)
+{
+    QStringList out;
+    const QDir data(QFileInfo(mainFileOf(folder)).absolutePath());
+    out << data.entryList({"*.tmp", "*.fbk", "*.delta", "*.before-restore*", "*.step", "QVLData_restore_*"}, QDir::Files);
+    out << QDir(Backup::backupFolder()).entryList({"*.part"}, QDir::Files);
+    return out;
+}
+
+}
+
+class StepRecoveryTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Own db(mainFileOf(folder()));
+        ASSERT_TRUE(db.open());
+        for (const char* sql : {
+                 "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, pd_price, sb_origin, mg_amt)"
+                 " values ('S1', '2024-03-05', '2', 'P1', 2.5, 1000, 'TRS', 700)",
+                 "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin) values ('B1', '2024-02-01', '1', 'P1', 10, 'TRP')",
+                 "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_qty, pd_supply, pd_tax)"
+                 " values ('S1', '001', '2024-03-05', 'P1', 'A-1', '연필', 2.5, 2500, 250)",
+                 "insert into Cust (cust_pk, cust_cat1, cust_name) values ('C1', '1', '가나상사')"})
+            exec(db.db, QString::fromUtf8(sql));
+        before = figures(db.db);
+        Backup::ensureBackupFolder();
+    }
+
+    // After the start: signed in, online, whole, the same figures, another
+    // attachment and the next backup work, nothing left beside the database.
+    void expectUsable()
+    {
+        const QString file = mainFileOf(folder());
+        EXPECT_FALSE(frmLogIn) << messages.texts.join(" | ").toStdString();
+        EXPECT_EQ(mainWindow->edLogOn->text(), QString("ON")) << messages.texts.join(" | ").toStdString();
+        ASSERT_TRUE(dm->main().isOpen());
+        for (const QString& f : {file, refFileOf(folder())}) {
+            const DatabaseHeader h = DatabaseHeader::of(f);
+            EXPECT_TRUE(h.read);
+            EXPECT_EQ(h.shutdown, DatabaseHeader::Shutdown::None) << f.toStdString();
+            EXPECT_EQ(h.backup, DatabaseHeader::Backup::Normal) << f.toStdString();
+        }
+        const EngineValidation::Report v = EngineValidation::validate(dm->main());
+        EXPECT_TRUE(v.clean()) << v.failure.toStdString() << v.lines.join(" | ").toStdString();
+        EXPECT_EQ(figures(dm->main()), before);
+        {
+            Own other(file);
+            EXPECT_TRUE(other.open()) << other.db.lastError().text().toStdString();
+        }
+        try {
+            const QString archive = BackupEngine(dm->main(), file).writeArchive(Backup::backupFolder(), "after");
+            EXPECT_TRUE(QFileInfo(archive).isFile());
+        } catch (const BackupError& e) {
+            ADD_FAILURE() << "next backup: " << e.message().toStdString();
+        }
+        EXPECT_EQ(leftovers(folder()), QStringList());
+    }
+
+    QString before;
+};
+
+// A start on a database left in each state by a step of this program (and by
+// an earlier version, which noted nothing) puts it right and signs in.
+struct LeftState {
+    const char* name;
+    bool noted;
+    std::function<void(const QString& folder, StepNote* note)> make;
+    const char* told;
+};
+
+class LeftStateTest : public StepRecoveryTest, public ::testing::WithParamInterface<int> {};
+
+namespace {
+const QList<LeftState>& leftStates()
+{
+    static const QList<LeftState> states = {
+        {"shut down single-user with the conversion's copies, noted", true,
+         [](const QString& folder, StepNote* note) {
+             const QString file = mainFileOf(folder);
+             const QString copy = QFileInfo(file).absolutePath() + "/QVLData_4KB_0badc0de.tmp";
+             const QString fbk = QFileInfo(file).absolutePath() + "/QVLData_4KB_0badc0de.fbk";
+             note->set(Key::kConversionFile, file);
+             note->set(Key::kConversionDatabase, file);
+             note->set(Key::kConversionCopy, copy);
+             note->set(Key::kConversionFbk, fbk);
+             touch(copy);
+             touch(fbk);
+             Own like(file);
+             EngineServices(like.db).shut(file);
+         },
+         "바꾸기 전 상태로 되돌리고"},
+        {"shut down single-user with the conversion's copies, by an earlier version", false,
+         [](const QString& folder, StepNote*) {
+             const QString file = mainFileOf(folder);
+             touch(QFileInfo(file).absolutePath() + "/QVLData_4KB_1badc0de.tmp");
+             touch(QFileInfo(file).absolutePath() + "/QVLData_4KB_1badc0de.fbk");
+             Own like(file);
+             EngineServices(like.db).shut(file);
+         },
+         "바꾸기 전 상태로 되돌리고"},
+        {"the conversion's swap cut between its renames", true,
+         [](const QString& folder, StepNote* note) {
+             const QString file = mainFileOf(folder);
+             const QString kept = QFileInfo(file).absolutePath() + "/QVLData_8KB_20240101000000.fdb";
+             const QString copy = QFileInfo(file).absolutePath() + "/QVLData_4KB_2badc0de.tmp";
+             note->set(Key::kConversionFile, file);
+             note->set(Key::kConversionDatabase, file);
+             note->set(Key::kConversionCopy, copy);
+             note->set(Key::kConversionKept, kept);
+             {
+                 Own like(file);
+                 EngineServices(like.db).shut(file);
+             }
+             ASSERT_TRUE(QFile::rename(file, kept));
+             touch(copy);
+         },
+         "바꾸기 전 상태로 되돌리고"},
+        {"in the backup state with a delta and an unfinished archive, noted", true,
+         [](const QString& folder, StepNote* note) {
+             const QString file = mainFileOf(folder);
+             const QString part = AppPaths::join(Backup::backupFolder(), "QVLData_20240101000000.0badc0de.part");
+             note->set(Key::kBackupPart, part);
+             note->set(Key::kBackupFrozen, "1");
+             touch(part);
+             Own db(file);
+             ASSERT_TRUE(db.open());
+             exec(db.db, "ALTER DATABASE BEGIN BACKUP");
+             // Writes go to the delta while the main file is frozen.
+             exec(db.db, "insert into UserData (ud_pk, ud_id) values ('delta-row', 'delta')");
+             exec(db.db, "delete from UserData where ud_pk = 'delta-row'");
+         },
+         "백업 상태를 풀었습니다"},
+        {"in the backup state with a delta, by an earlier version", false,
+         [](const QString& folder, StepNote*) {
+             Own db(mainFileOf(folder));
+             ASSERT_TRUE(db.open());
+             exec(db.db, "ALTER DATABASE BEGIN BACKUP");
+             exec(db.db, "insert into UserData (ud_pk, ud_id) values ('delta-row', 'delta')");
+             exec(db.db, "delete from UserData where ud_pk = 'delta-row'");
+         },
+         "백업 상태를 풀었습니다"},
+        {"a restore's swap cut between its renames", true,
+         [](const QString& folder, StepNote* note) {
+             const QString file = mainFileOf(folder);
+             const QString aside = file + ".before-restore";
+             const QString prepared = QFileInfo(file).absolutePath() + "/QVLData_restore_AbCdEf.tmp";
+             note->set(Key::kRestoreAside, aside);
+             note->set(Key::kRestorePrepared, prepared);
+             touch(prepared);
+             ASSERT_TRUE(QFile::rename(file, aside));
+         },
+         "복원하기 전의 데이터베이스를 제자리에 되돌렸습니다"},
+    };
+    return states;
+}
+}
+
+TEST_P(LeftStateTest, AStartPutsTheDatabaseRightAndSignsIn)
+{
+    const LeftState& s = leftStates().at(GetParam());
+    SCOPED_TRACE(s.name);
+    const QString file = mainFileOf(folder());
+    {
+        StepNote note(file);
+        ASSERT_TRUE(note.held());
+        s.make(folder(), &note);
+        if (!s.noted)
+            for (const QString& key : note.lines().keys())
+                note.clear(key);
+    }
+    if (QFileInfo::exists(file)) {
+        const DatabaseHeader h = DatabaseHeader::of(file);
+        EXPECT_TRUE(h.shutdown != DatabaseHeader::Shutdown::None || h.backup != DatabaseHeader::Backup::Normal);
+    }
+    EXPECT_EQ(QFileInfo::exists(StepNote::notePath(file)), s.noted);
+
+    signIn("client1", templateInitialPassword());
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_TRUE(messages.texts.first().contains(QStringLiteral("정비 작업 도중 끝났습니다"))) << messages.texts.join(" | ").toStdString();
+    EXPECT_TRUE(messages.texts.first().contains(QString::fromUtf8(s.told))) << messages.texts.join(" | ").toStdString();
+    expectUsable();
+    EXPECT_FALSE(QFileInfo::exists(file + ".delta"));
+}
+
+INSTANTIATE_TEST_SUITE_P(States, LeftStateTest, ::testing::Range(0, 6));
+
+// A program still in the middle of its step holds the note: another start
+// leaves its database alone.
+TEST_F(StepRecoveryTest, AStepUnderWayInAnotherProgramIsLeftAlone)
+{
+    const QString file = mainFileOf(folder());
+    QProcess child;
+    // The child holds the note while it backs up; it is stopped, not killed, mid-step.
+    child.start(QStringLiteral(STEP_CHILD), {folder(), QStringLiteral("exit")});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    QByteArray out;
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(StepNote::notePath(file)) && child.state() == QProcess::Running && t.elapsed() < 60000)
+        QThread::msleep(1);
+    if (child.state() != QProcess::Running)
+        GTEST_SKIP() << "the backup ended before it could be caught";
+    ::kill(child.processId(), SIGSTOP);
+    {
+        Own like(file);
+        const StepRecovery::Outcome o = StepRecovery::recover(like.db, file);
+        EXPECT_TRUE(o.busy);
+        EXPECT_FALSE(o.found());
+    }
+    EXPECT_TRUE(QFileInfo::exists(StepNote::notePath(file)));
+    ::kill(child.processId(), SIGCONT);
+    child.waitForFinished(60000);
+}
+
+// The steps killed (SIGKILL) at random points, each followed by a start. The
+// rounds per step come from QVL_STEP_KILLS when the tests are listed (a few
+// by default; the long count is a manual run).
+namespace {
+
+int killRounds()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("QVL_STEP_KILLS", &ok);
+    return ok && n > 0 ? n : 2;
+}
+
+struct KillKind {
+    const char* kind;
+    int spanMs;   // the kill falls in 0..spanMs after the step began (about its length here)
+};
+
+const KillKind kKinds[] = {{"conversion", 2500}, {"backup", 300}, {"exit", 200}, {"restore", 1200}};
+
+}
+
+class StepKillTest : public StepRecoveryTest, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(StepKillTest, AStartAfterAKillMidStepSignsInWithTheDatabaseWhole)
+{
+    const KillKind& k = kKinds[std::get<0>(GetParam())];
+    const int round = std::get<1>(GetParam());
+    const QString file = mainFileOf(folder());
+    QStringList args{folder(), QString::fromLatin1(k.kind)};
+    if (QLatin1String(k.kind) == QLatin1String("conversion")) {
+        remakeWithPages(file, 8192);
+        remakeWithPages(refFileOf(folder()), 8192);
+    } else if (QLatin1String(k.kind) == QLatin1String("restore")) {
+        // An archive of the same rows: whichever file ends in place, the figures hold.
+        Own db(file);
+        ASSERT_TRUE(db.open());
+        args << BackupEngine(db.db, file).writeArchive(Backup::backupFolder(), "source");
+    }
+    QRandomGenerator rnd(quint32(20261215 + 7919 * round + 104729 * std::get<0>(GetParam())));
+    const int delayMs = rnd.bounded(k.spanMs);
+
+    QProcess child;
+    child.start(QStringLiteral(STEP_CHILD), args);
+    ASSERT_TRUE(child.waitForStarted(30000));
+    QByteArray out;
+    while (!out.contains("begin\n") && child.state() == QProcess::Running && child.waitForReadyRead(60000))
+        out += child.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("begin\n")) << child.readAllStandardError().toStdString();
+    QThread::msleep(static_cast<unsigned long>(delayMs));
+    out += child.readAllStandardOutput();
+    const bool finished = out.contains("done\n") || child.state() != QProcess::Running;
+    child.kill();
+    child.waitForFinished(30000);
+    const QString stepNote = QFileInfo::exists(StepNote::notePath(file)) ? QStringLiteral("note") : QStringLiteral("-");
+    const DatabaseHeader left = DatabaseHeader::of(file);
+
+    signIn("client1", templateInitialPassword());
+    expectUsable();
+    std::printf("kill %s round %d at %d ms: %s, left %s shut %d backup %d, start %s\n", k.kind, round, delayMs,
+                finished ? "after the step" : "inside the step", qPrintable(stepNote), int(left.shutdown),
+                int(left.backup), !frmLogIn && !HasFailure() ? "came back" : "FAILED");
+    std::fflush(stdout);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, StepKillTest,
+                         ::testing::Combine(::testing::Range(0, 4), ::testing::Range(0, killRounds())),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return std::string(kKinds[std::get<0>(info.param)].kind) + "_"
+                                 + std::to_string(std::get<1>(info.param));
+                         });
