@@ -2,6 +2,7 @@
 
 #include "master/FindDate.h"
 #include "ui/MaskEdit.h"
+#include <QPushButton>
 
 void PeriodListScreen::setPeriod(TargetFields pair, const QString& from, const QString& to)
 {

@@ -10,6 +10,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 
 using DataTest = DatabaseTest;
 

@@ -26,6 +26,8 @@
 #include <QXmlStreamReader>
 #include <ostream>
 #include <zip.h>
+#include <QComboBox>
+#include <QSqlError>
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os)

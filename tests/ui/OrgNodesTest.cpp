@@ -6,6 +6,7 @@
 #include "ui/TreeComboBox.h"
 
 #include <QComboBox>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
 
