@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QCheckBox>
 
 QPointer<TfrmPayBookItemEdit> frmPayBookItemEdit;
 

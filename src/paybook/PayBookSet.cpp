@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QLineEdit>
 
 QPointer<TfrmPayBookSet> frmPayBookSet;
 

@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QRadioButton>
+#include <QPushButton>
 
 QPointer<TfrmReportCollectOrg> frmReportCollectOrg;
 

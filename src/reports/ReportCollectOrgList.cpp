@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <QPushButton>
 
 QPointer<TfrmReportCollectOrgList> frmReportCollectOrgList;
 

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 QPointer<TfrmReportSaleOrgList> frmReportSaleOrgList;
 

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
+#include <QSqlError>
 
 namespace {
 TEmpOrgData node(const char* pk, const char* level, const char* id1, const char* name1, const char* id2 = "",
