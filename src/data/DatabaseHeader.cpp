@@ -32,3 +32,30 @@ DatabaseHeader DatabaseHeader::of(const QString& file)
     }
     return h;
 }
+
+namespace {
+bool setBackupBits(const QString& file, quint16 bits)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray head = f.read(64);
+    if (head.size() < 64 || head.at(0) != 1)
+        return false;
+    quint16 flags = qFromLittleEndian<quint16>(head.constData() + 42);
+    flags = quint16((flags & ~0x0C00) | bits);
+    char bytes[2];
+    qToLittleEndian<quint16>(flags, bytes);
+    return f.seek(42) && f.write(bytes, 2) == 2 && f.flush();
+}
+}
+
+bool DatabaseHeader::markMergeCutShort(const QString& file)
+{
+    return setBackupBits(file, 0x0800);
+}
+
+bool DatabaseHeader::clearBackupState(const QString& file)
+{
+    return setBackupBits(file, 0);
+}

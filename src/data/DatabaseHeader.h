@@ -13,4 +13,13 @@ struct DatabaseHeader {
     Backup backup = Backup::Normal;
 
     static DatabaseHeader of(const QString& file);
+
+    // Marks a file no one has open, left frozen in the backup state, as one
+    // whose merge was cut short: the engine's next attachment merges the
+    // changes kept aside back into it and ends the backup state, as it does
+    // after a merge cut short. False when the file could not be written.
+    static bool markMergeCutShort(const QString& file);
+    // Clears the backup state of a file no one has open (the engine's own
+    // fix-up of a copy). What was kept aside while frozen is not merged.
+    static bool clearBackupState(const QString& file);
 };

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 
 #include <filesystem>
@@ -57,6 +58,41 @@ QString engineName(const QSqlDatabase& like, const QString& databaseFile, const 
     // A server's path to the same folder: the folder part kept, the name replaced.
     const int cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
     return name.left(cut + 1) + QFileInfo(file).fileName();
+}
+
+// A connection of the recovery's own, closed when it goes.
+class Connection {
+public:
+    explicit Connection(const QSqlDatabase& like)
+        : m_name(QStringLiteral("qvl-step-recovery-") + QUuid::createUuid().toString(QUuid::Id128))
+    {
+        QSqlDatabase c = QSqlDatabase::cloneDatabase(like, m_name);
+        if (!c.open())
+            m_error = c.lastError().text();
+    }
+    ~Connection()
+    {
+        close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    QString error() const { return m_error; }
+    void close()
+    {
+        QSqlDatabase c = QSqlDatabase::database(m_name, false);
+        if (c.isOpen())
+            c.close();
+    }
+
+private:
+    QString m_name, m_error;
+};
+
+int scalar(const QSqlDatabase& db, const QString& sql)
+{
+    Query q(db, sql);
+    q.open();
+    return q.value(QStringLiteral("n")).toInt();
 }
 
 class Recovery {
@@ -115,43 +151,97 @@ public:
                 m_note.clear(QLatin1String(key));
     }
 
+    // The usual way out of the backup state is the statement that ends it; a
+    // kill inside the statement that began or ended it can leave a state that
+    // statement refuses ("not in the physical backup mode" while frozen). Then
+    // the engine's own recovery of a merge cut short ends it, and where even
+    // that does not take, the state is cleared (embedded engine only).
     void backupState()
     {
         const QString part = m_note.value(QLatin1String(Key::kBackupPart));
         bool ok = true;
-        if (DatabaseHeader::of(m_file).backup != DatabaseHeader::Backup::Normal) {
-            const QString name = QStringLiteral("qvl-step-recovery-") + QUuid::createUuid().toString(QUuid::Id128);
-            {
-                QSqlDatabase c = QSqlDatabase::cloneDatabase(m_like, name);
-                if (!c.open()) {
-                    m_out.engine << c.lastError().text();
-                    fail(QStringLiteral("백업 상태로 남은 데이터베이스에 접속하지 못했습니다.\r")
-                         + engineReasonInKorean(c.lastError().text()));
-                    ok = false;
-                } else {
-                    try {
-                        Query state(c, QStringLiteral("select mon$backup_state as s from mon$database"));
-                        state.open();
-                        const bool frozen = state.value(QStringLiteral("s")).toInt() != 0;
-                        state.close();
-                        QSqlQuery q(c);
-                        if (frozen && !q.exec(QStringLiteral("ALTER DATABASE END BACKUP")))
-                            throwDbError(q.lastError());
-                        Query s(c, QStringLiteral("select mon$backup_state as s from mon$database"));
-                        s.open();
-                        if (s.value(QStringLiteral("s")).toInt() != 0)
-                            throw DbError(0, QStringLiteral("backup state %1").arg(s.text(QStringLiteral("s"))));
-                        m_out.done << QStringLiteral("백업 도중 프로그램이 끝나 데이터베이스가 백업 상태로 남아 있었습니다. 백업 상태를 풀었습니다.");
-                    } catch (const DbError& e) {
-                        m_out.engine << e.message();
-                        fail(QStringLiteral("데이터베이스의 백업 상태를 풀지 못했습니다.\r") + engineReasonInKorean(e.message()));
-                        ok = false;
+        bool ended = false;
+        const auto engineFailed = [&](const QString& engine) {
+            m_out.engine << engine;
+            fail(QStringLiteral("데이터베이스의 백업 상태를 풀지 못했습니다.\r") + engineReasonInKorean(engine));
+            ok = false;
+        };
+        for (int pass = 0; ok && pass < 4; ++pass) {
+            Connection c(m_like);
+            if (!c.db().isOpen()) {
+                engineFailed(c.error());
+                break;
+            }
+            try {
+                const int state = scalar(c.db(), QStringLiteral("select mon$backup_state as n from mon$database"));
+                const int rows = scalar(c.db(), QStringLiteral("select count(*) as n from rdb$files"));
+                if (state == 0 && rows == 0)
+                    break;
+                if (pass == 0 || rows > 0) {
+                    // The usual way out.
+                    QSqlQuery q(c.db());
+                    if (q.exec(QStringLiteral("ALTER DATABASE END BACKUP"))
+                        && scalar(c.db(), QStringLiteral("select mon$backup_state as n from mon$database")) == 0) {
+                        ended = true;
+                        continue;
+                    }
+                    if (q.lastError().isValid())
+                        m_out.engine << q.lastError().text();
+                }
+                if (pass == 3) {
+                    // Still frozen without its row: the statement that froze it never
+                    // committed, so the changes kept aside are its own and nobody
+                    // else's (no other program can open a file the embedded engine
+                    // has open). Its state is cleared and they are let go; through a
+                    // server other PCs may have written meanwhile, and nothing is let go.
+                    if (!m_like.hostName().isEmpty() || state != 1 || rows != 0) {
+                        engineFailed(QStringLiteral("backup state %1, %2 rows").arg(state).arg(rows));
+                        break;
                     }
                     c.close();
+                    QThread::msleep(300);
+                    qWarning("step recovery %s: backup state cleared, %s let go", qUtf8Printable(m_file),
+                             qUtf8Printable(m_file + QStringLiteral(".delta")));
+                    if (!DatabaseHeader::clearBackupState(m_file)) {
+                        fail(QStringLiteral("데이터베이스 파일에 쓸 수 없어 백업 상태를 풀지 못했습니다."));
+                        ok = false;
+                        break;
+                    }
+                    QFile::remove(m_file + QStringLiteral(".delta"));
+                    Connection again(m_like);
+                    if (!again.db().isOpen()
+                        || scalar(again.db(), QStringLiteral("select mon$backup_state as n from mon$database")) != 0)
+                        engineFailed(again.error().isEmpty() ? QStringLiteral("backup state after clearing") : again.error());
+                    else
+                        ended = true;
+                    break;
                 }
+                // Frozen without the row the statement needs: the engine's own
+                // recovery of a merge cut short ends it, on a file no one has open.
+                if (scalar(c.db(), QStringLiteral("select count(*) as n from mon$attachments"
+                                                  " where mon$attachment_id <> current_connection and mon$system_flag = 0"))
+                    > 0) {
+                    fail(QStringLiteral("데이터베이스가 백업 상태로 남아 있으나 다른 PC가 접속해 있어 풀지 못했습니다.\r"
+                                        "모든 PC에서 프로그램을 종료한 뒤 이 PC에서 프로그램을 다시 시작하십시오."));
+                    ok = false;
+                    break;
+                }
+                c.close();
+                // The engine lets the file go a moment after the last connection closes.
+                QThread::msleep(300);
+                if (DatabaseHeader::of(m_file).backup == DatabaseHeader::Backup::Stalled
+                    && !DatabaseHeader::markMergeCutShort(m_file)) {
+                    fail(QStringLiteral("데이터베이스 파일에 쓸 수 없어 백업 상태를 풀지 못했습니다."));
+                    ok = false;
+                    break;
+                }
+                ended = true;
+            } catch (const DbError& e) {
+                engineFailed(e.message());
             }
-            QSqlDatabase::removeDatabase(name);
         }
+        if (ended)
+            m_out.done << QStringLiteral("백업 도중 프로그램이 끝나 데이터베이스가 백업 상태로 남아 있었습니다. 백업 상태를 풀었습니다.");
         if (exists(part)) {
             if (QFile::remove(part))
                 m_out.done << QStringLiteral("끝나지 않은 백업파일을 지웠습니다.\r") + shown(part);
