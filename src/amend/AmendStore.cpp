@@ -7,6 +7,7 @@
 #include "data/KeyRetry.h"
 #include "data/Keys.h"
 #include "data/Query.h"
+#include "taxinvoice/InvoiceChain.h"
 #include "taxinvoice/TaxInvoiceList.h"
 
 namespace Amendment {
@@ -82,36 +83,6 @@ void linkTo(TaxInvoice& sheet, const TaxInvoice& pre)
     sheet.oriIssueId = pre.issueId;
 }
 
-bool sameLines(const std::vector<InvoiceLine>& a, const std::vector<InvoiceLine>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].pdPk != b[i].pdPk || a[i].name != b[i].name || a[i].qty != b[i].qty || a[i].supply != b[i].supply
-            || a[i].tax.value_or(Money()) != b[i].tax.value_or(Money()))
-            return false;
-    return true;
-}
-
-// What a changed amendment is held to: its lines unchanged, what they took
-// back stays as it was (the lines themselves, negated); changed, what the
-// rest of the chain holds.
-std::vector<InvoiceLine> heldTo(const Held& h, const TaxInvoice& stored, const TaxInvoice& work, const QStringList& leaving)
-{
-    if (!sameLines(stored.lines, work.lines))
-        return h.chain.remaining(h.pre.rate, leaving);
-    std::vector<InvoiceLine> lines = stored.lines;
-    for (InvoiceLine& l : lines) {
-        if (l.qty)
-            l.qty = -*l.qty;
-        if (l.supply)
-            l.supply = -*l.supply;
-        if (l.tax)
-            l.tax = -*l.tax;
-    }
-    return lines;
-}
-
 }
 
 std::optional<QString> nextAmendCount(const QSqlDatabase& db, InvoiceKind kind, const QString& oriPk)
@@ -158,11 +129,10 @@ std::optional<Chain> chainOf(const QSqlDatabase& db, InvoiceKind kind, const QSt
 
 std::vector<InvoiceLine> remainingOf(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
 {
-    const std::optional<Chain> chain = chainOf(db, kind, key);
-    const std::optional<TaxInvoice> inv = TaxSaleStore::load(db, kind, key);
-    if (!chain || !inv)
+    const std::optional<InvoiceChain::Value> chain = InvoiceChain::of(db, kind, key);
+    if (!chain)
         return {};
-    return chain->remaining(inv->rate);
+    return chain->remaining(key);
 }
 
 // The key first: a PC that waits at the chain's lock has its key already. A key
@@ -198,16 +168,15 @@ TaxSaleStore::SaveResult save(const QSqlDatabase& db, TaxInvoice& sheet, const T
         if ((result.refusal = notIssued(h->pre)))
             return Outcome::Refused;
         linkTo(work, h->pre);
-        if (auto why = chainRefusal(h->chain, h->pre, work.amendCode)) {
-            result.refusal = refusal(*why);
-            return Outcome::Refused;
-        }
-        if (auto why = check(h->pre, work, h->chain.remaining(h->pre.rate), h->chain.amendments())) {
-            result.refusal = refusal(*why);
-            return Outcome::Refused;
-        }
-        if (auto why = crossesZero(h->chain, {&work})) {
+        // One sheet: empty text, not null.
+        work.amendOrd = QStringLiteral("");
+        work.local.clear();
+        if (auto why = InvoiceChain::gate(tx, work.kind, {InvoiceChain::Write::Add, {work}, {}})) {
             result.refusal = refusal(why->message);
+            return Outcome::Refused;
+        }
+        if (auto why = check(h->pre, work)) {
+            result.refusal = refusal(*why);
             return Outcome::Refused;
         }
         const std::optional<QString> count = nextAmendCount(db, work.kind, work.oriPk);
@@ -268,13 +237,16 @@ PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b, const 
             return Outcome::Refused;
         linkTo(workA, h->pre);
         linkTo(workB, h->pre);
-        if (auto why = chainRefusal(h->chain, h->pre, workA.amendCode)) {
-            out.result.refusal = refusal(*why);
-            return Outcome::Refused;
-        }
-        auto why = checkPair(h->pre, workA, workB, h->chain.remaining(h->pre.rate), h->chain.amendments());
+        workA.amendOrd = QStringLiteral("1");
+        workB.amendOrd = QStringLiteral("2");
+        // Sheet B's key is chosen below; the chain needs one to tell the sheets apart.
+        if (workB.pk.isEmpty() || workB.pk == workA.pk)
+            workB.pk = workA.pk + QStringLiteral("B");
+        std::optional<PairRefusal> why;
+        if (auto gated = InvoiceChain::gate(tx, workA.kind, {InvoiceChain::Write::Add, {workA, workB}, {}}))
+            why = PairRefusal{gated->row, gated->message};
         if (!why)
-            why = crossesZero(h->chain, {&workA, &workB});
+            why = checkPair(h->pre, workA, workB, h->chain.amendments());
         if (why) {
             out.sheet = why->sheet;
             out.result.refusal = refusal(why->message);
@@ -315,18 +287,11 @@ TaxSaleStore::SaveResult update(const QSqlDatabase& db, TaxInvoice& sheet)
         return {Outcome::NotFound, std::nullopt};
     return TaxSaleStore::update(db, sheet, [&](Transaction& tx, const TaxInvoice& work) -> std::optional<Refusal> {
         const std::optional<Held> h = holdChain(tx, work.kind, work.prePk);
-        const std::optional<TaxInvoice> stored = TaxSaleStore::load(tx.db(), work.kind, work.pk);
-        if (!h || !stored)
+        if (!h)
             return refusal(TaxSaleStore::notFoundMessage());
-        const QStringList self{work.pk};
-        if (auto later = TaxInvoiceList::laterLinks(tx.db(), work.kind, self))
-            return refusal(*later);
-        if (auto why = chainRefusal(h->chain, h->pre, work.amendCode, self))
+        // The chain's rules were the invoice store's gate's; what is left is the sheet's against the invoice it amends.
+        if (auto why = check(h->pre, work))
             return refusal(*why);
-        if (auto why = check(h->pre, work, heldTo(*h, *stored, work, self), h->chain.amendments(self)))
-            return refusal(*why);
-        if (auto why = crossesZero(h->chain, {&work}, self))
-            return refusal(why->message);
         return std::nullopt;
     });
 }
@@ -359,23 +324,18 @@ PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b)
             if (skipped[0] && skipped[1])
                 return Outcome::Issued;
             const std::optional<Held> h = holdChain(tx, workA.kind, workA.prePk);
-            const std::optional<TaxInvoice> storedA = TaxSaleStore::load(db, workA.kind, workA.pk);
-            if (!h || !storedA)
+                if (!h)
                 return Outcome::NotFound;
             const QStringList pair{workA.pk, workB.pk};
-            if (auto later = TaxInvoiceList::laterLinks(db, workA.kind, pair)) {
-                out.sheet = 1;
-                out.result.refusal = refusal(*later);
-                return Outcome::Refused;
-            }
-            if (auto why = chainRefusal(h->chain, h->pre, workA.amendCode, pair)) {
-                out.sheet = 1;
-                out.result.refusal = refusal(*why);
-                return Outcome::Refused;
-            }
-            auto why = checkPair(h->pre, workA, workB, heldTo(*h, *storedA, workA, pair), h->chain.amendments(pair));
+            std::optional<PairRefusal> why;
+            InvoiceChain::Write change{InvoiceChain::Write::Change, {}, {}};
+            for (int i = 0; i < 2; ++i)
+                if (!skipped[i])
+                    change.rows.push_back(*works[i]);
+            if (auto gated = InvoiceChain::gate(tx, workA.kind, change))
+                why = PairRefusal{skipped[0] ? 2 : gated->row, gated->message};
             if (!why)
-                why = crossesZero(h->chain, {&workA, &workB}, pair);
+                why = checkPair(h->pre, workA, workB, h->chain.amendments(pair));
             if (why) {
                 out.sheet = why->sheet;
                 out.result.refusal = refusal(why->message);

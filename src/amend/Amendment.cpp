@@ -105,36 +105,6 @@ bool cancelsExactly(const std::vector<InvoiceLine>& sheet, const std::vector<Inv
     return true;
 }
 
-// Every figure of a returned line goes against the sign of what remains of
-// the line (a discount line is returned with a plus) and not beyond it.
-bool takesBackWithin(const std::vector<InvoiceLine>& sheet, const std::vector<InvoiceLine>& remaining)
-{
-    const std::vector<InvoiceLine> r = byLine(remaining);
-    std::vector<InvoiceLine> s;
-    for (const InvoiceLine& l : sheet) {
-        auto it = std::find_if(s.begin(), s.end(), [&](const InvoiceLine& o) { return sameLineKey(o, l); });
-        if (it == s.end()) {
-            s.push_back(l);
-            continue;
-        }
-        addTo(it->qty, l.qty);
-        addTo(it->supply, l.supply);
-        addTo(it->tax, l.tax);
-    }
-    for (const InvoiceLine& line : s) {
-        auto it = std::find_if(r.begin(), r.end(), [&](const InvoiceLine& o) { return sameLineKey(o, line); });
-        const InvoiceLine held = it == r.end() ? InvoiceLine{} : *it;
-        for (auto [taken, left] : {std::pair{amount(line.qty), amount(held.qty)}, std::pair{amount(line.supply), amount(held.supply)},
-                                   std::pair{amount(line.tax), amount(held.tax)}}) {
-            if (taken.isZero())
-                continue;
-            if ((taken < Money()) == (left < Money()) || left.isZero() || magnitude(taken) > magnitude(left))
-                return false;
-        }
-    }
-    return true;
-}
-
 // The negated lines of what remains; dated on `date` ("yyyy-mm-dd") where a
 // remaining line's own date does not fit it, or always when `today` is set.
 std::vector<InvoiceLine> negatedLines(const std::vector<InvoiceLine>& remaining, const QString& date, bool today)
@@ -250,7 +220,13 @@ Sheet startSheet(const TaxInvoice& original, const QString& reason, const QDate&
         a.draft = negatedText(original.draft);
         a.receivable = negatedText(original.receivable);
     }
-    for (InvoiceLine& l : a.lines) {
+    for (size_t i = 0; i < a.lines.size(); ++i) {
+        InvoiceLine& l = a.lines[i];
+        // A line of the amended invoice that is its own is the one this line changes.
+        if (l.refPk.isEmpty()) {
+            l.refPk = original.pk;
+            l.refOrd = QStringLiteral("%1").arg(int(i) + 1, 2, 10, QLatin1Char('0'));
+        }
         if (dated)
             l.date = today.toString(QStringLiteral("MM-dd"));
         if (negate) {
@@ -259,7 +235,10 @@ Sheet startSheet(const TaxInvoice& original, const QString& reason, const QDate&
             l.tax = negated(l.tax);
         }
     }
-    if (remaining && negate && !cancelsExactly(a.lines, *remaining)) {
+    if (remaining && negate && cancelsExactly(a.lines, *remaining)) {
+        // The lines the chain holds, with the references they are kept by.
+        a.lines = negatedLines(*remaining, a.date, dated);
+    } else if (remaining && negate) {
         // Earlier amendments took some of it back already: what remains is taken back.
         a.lines = negatedLines(*remaining, a.date, dated);
         const InvoiceRules::Totals t = InvoiceRules::CalcSum(a.lines, a.kind);
@@ -275,8 +254,7 @@ Sheet startSheet(const TaxInvoice& original, const QString& reason, const QDate&
     return s;
 }
 
-std::optional<QString> check(const TaxInvoice& original, const TaxInvoice& sheet, const std::vector<InvoiceLine>& remaining,
-                             const std::vector<Existing>& earlier)
+std::optional<QString> check(const TaxInvoice& original, const TaxInvoice& sheet)
 {
     const QString w = word(original.kind);
     if (sheet.kind != original.kind || sheet.rate != original.rate)
@@ -298,166 +276,10 @@ std::optional<QString> check(const TaxInvoice& original, const TaxInvoice& sheet
         if (total.isZero())
             return QStringLiteral("합계금액이 0입니다.\r\r공급가액이 변동된 금액을 입력해 주십시오.");
     }
-    // Nothing left: no return and no cancellation.
-    if ((reason == kReturn || cancelling(reason)) && byLine(remaining).empty())
-        return cancelledMessage(original.kind, earlier);
-    if (reason == kReturn && !takesBackWithin(sheet.lines, remaining))
-        return QStringLiteral("환입은 당초 ") + w
-               + QStringLiteral("의 품목별 수량, 공급가액 이내에서 음(-)의 표시를 하여 입력해 주십시오.") + earlierText(original.kind, earlier);
-    if (cancelling(reason)) {
-        if (!cancelsExactly(sheet.lines, remaining))
-            return QStringLiteral("당초 ") + w + QStringLiteral("의 내용대로 음(-)의 표시를 하여 작성해야 합니다.\r\r품목의 금액을 확인해 주십시오.")
-                   + earlierText(original.kind, earlier);
-    }
     return std::nullopt;
 }
 
-QString cancelledMessage(InvoiceKind kind, const std::vector<Existing>& earlier)
-{
-    const QString w = word(kind);
-    return QStringLiteral("이 ") + w + QStringLiteral("는 이미 수정") + w + QStringLiteral("로 취소되었습니다. 한 ") + w
-           + QStringLiteral("를 두 번 취소할 수 없습니다.") + earlierText(kind, earlier);
-}
 
-bool Chain::cancelled(const QStringList& leaving) const
-{
-    const bool cancel = std::any_of(rows.begin(), rows.end(), [&](const TaxInvoice& row) {
-        return !leaving.contains(row.pk) && cancelling(row.amendCode);
-    });
-    return cancel && remaining(TaxRate::Normal, leaving).empty() && remaining(TaxRate::Zero, leaving).empty();
-}
-
-namespace {
-
-QString rateName(TaxRate rate)
-{
-    return rate == TaxRate::Zero ? QStringLiteral("영세율") : QStringLiteral("일반세율");
-}
-
-QString lineName(const InvoiceLine& l, bool withPrice)
-{
-    const QString price = l.price.trimmed();
-    return l.name + (withPrice && !price.isEmpty() ? QStringLiteral(", 단가 ") + price : QString());
-}
-
-QString linesText(const std::vector<InvoiceLine>& lines)
-{
-    QStringList out;
-    for (const InvoiceLine& l : lines)
-        out << lineName(l, true) + QStringLiteral("  수량 ") + FormatAmountText(amount(l.qty)) + QStringLiteral("  공급가액 ")
-                   + FormatAmountText(amount(l.supply)) + QStringLiteral("원");
-    return out.join(QStringLiteral("\r"));
-}
-
-// The rows that gave what the chain holds at `rate`: the first invoice and
-// the second sheets, named as a refusal names them.
-QString suppliedBy(const Chain& chain, TaxRate rate, const QStringList& leaving)
-{
-    QStringList out;
-    for (const TaxInvoice& row : chain.rows)
-        if (row.rate == rate && !leaving.contains(row.pk) && (row.amendCode.isEmpty() || row.amendOrd == QLatin1String("2")))
-            out << (row.issueId.isEmpty() ? QStringLiteral("미전송, 작성일자 ") + row.date : QStringLiteral("승인번호 ") + row.issueId);
-    return out.join(QStringLiteral(", "));
-}
-
-struct Net {
-    InvoiceLine line;
-    int supplySign = 0, taxSign = 0;
-    Money supply, tax;
-    int sheet = 0;   // the last sheet to be stored that holds it; 0: none
-};
-
-bool crosses(int sign, Money m)
-{
-    return (sign > 0 && m < Money()) || (sign < 0 && m > Money());
-}
-
-}
-
-std::optional<PairRefusal> crossesZero(const Chain& chain, const std::vector<const TaxInvoice*>& sheets,
-                                       const QStringList& leaving)
-{
-    for (TaxRate rate : {TaxRate::Normal, TaxRate::Zero})
-        for (bool perLine : {true, false}) {
-            std::vector<Net> nets;
-            const auto add = [&](const InvoiceLine& l, int sheet) {
-                auto it = std::find_if(nets.begin(), nets.end(), [&](const Net& n) {
-                    return perLine ? sameLineKey(n.line, l) : sameProduct(n.line, l);
-                });
-                if (it == nets.end()) {
-                    Net fresh;
-                    fresh.line = l;
-                    nets.push_back(fresh);
-                    it = std::prev(nets.end());
-                }
-                const Money supply = amount(l.supply), tax = amount(l.tax);
-                if (!it->supplySign && !supply.isZero())
-                    it->supplySign = supply < Money() ? -1 : 1;
-                if (!it->taxSign && !tax.isZero())
-                    it->taxSign = tax < Money() ? -1 : 1;
-                it->supply += supply;
-                it->tax += tax;
-                if (sheet)
-                    it->sheet = sheet;
-            };
-            for (const TaxInvoice& row : chain.rows)
-                if (row.rate == rate && !leaving.contains(row.pk))
-                    for (const InvoiceLine& l : row.lines)
-                        add(l, 0);
-            for (size_t i = 0; i < sheets.size(); ++i)
-                if (sheets[i]->rate == rate)
-                    for (const InvoiceLine& l : sheets[i]->lines)
-                        add(l, int(i) + 1);
-            for (const Net& n : nets) {
-                if (!n.sheet || !(crosses(n.supplySign, n.supply) || crosses(n.taxSign, n.tax)))
-                    continue;
-                const bool taxed = sheets[n.sheet - 1]->kind == InvoiceKind::Taxed;
-                return PairRefusal{n.sheet, QStringLiteral("[") + lineName(n.line, perLine) + QStringLiteral("] 품목의 공급가액이 수정 후 ")
-                                                + FormatAmountText(n.supply) + QStringLiteral("원")
-                                                + (taxed ? QStringLiteral("(세액 ") + FormatAmountText(n.tax) + QStringLiteral("원)") : QString())
-                                                + QStringLiteral("이 되어 당초 품목과 부호가 반대가 됩니다.\r\r당초 품목의 금액을 넘어 수정할 수 없습니다.")
-                                                + earlierText(sheets[n.sheet - 1]->kind, chain.amendments(leaving))};
-            }
-        }
-    return std::nullopt;
-}
-
-std::optional<QString> chainRefusal(const Chain& chain, const TaxInvoice& pre, const QString& reason, const QStringList& leaving)
-{
-    const QString w = word(pre.kind);
-    const std::vector<Existing> earlier = chain.amendments(leaving);
-    if (chain.cancelled(leaving))
-        return cancelledMessage(pre.kind, earlier);
-    const TaxRate rootRate = chain.rows.empty() ? pre.rate : chain.rows.front().rate;
-    const TaxRate other = pre.rate == TaxRate::Zero ? TaxRate::Normal : TaxRate::Zero;
-    const std::vector<InvoiceLine> elsewhere = chain.remaining(other, leaving);
-    // A cancellation of the first invoice leaves nothing at any rate: what a
-    // second sheet gave at the other rate is cancelled first, by its own number.
-    if (cancelling(reason) && pre.rate == rootRate && !elsewhere.empty())
-        return QStringLiteral("이 ") + w + QStringLiteral("에는 ") + rateName(other)
-                                  + QStringLiteral("로 공급한 금액이 남아 있습니다.\r\r") + linesText(elsewhere)
-                                  + QStringLiteral("\r\r") + rateName(other) + QLatin1Char(' ') + w + QStringLiteral("(")
-                                  + suppliedBy(chain, other, leaving) + QStringLiteral(")를 먼저 수정") + w
-                                  + QStringLiteral("로 취소한 후 이 ") + w + QStringLiteral("를 취소해 주십시오.");
-    if (reason != kSupplyChange && chain.remaining(pre.rate, leaving).empty())
-        return QStringLiteral("이 ") + w + QStringLiteral("에는 ") + rateName(pre.rate)
-                                  + QStringLiteral("로 공급한 금액 중 남은 금액이 없습니다.")
-                                  + (elsewhere.empty() ? QString()
-                                                       : QStringLiteral("\r\r") + rateName(other) + QStringLiteral("로 남은 금액은 ")
-                                                             + rateName(other) + QLatin1Char(' ') + w + QStringLiteral("(")
-                                                             + suppliedBy(chain, other, leaving) + QStringLiteral(")에서 수정해 주십시오."))
-                                  + earlierText(pre.kind, earlier);
-    return std::nullopt;
-}
-
-std::vector<InvoiceLine> Chain::remaining(TaxRate rate, const QStringList& leaving) const
-{
-    std::vector<InvoiceLine> all;
-    for (const TaxInvoice& row : rows)
-        if (row.rate == rate && !leaving.contains(row.pk))
-            all.insert(all.end(), row.lines.begin(), row.lines.end());
-    return byLine(all);
-}
 
 std::vector<Existing> Chain::amendments(const QStringList& leaving) const
 {
@@ -496,25 +318,6 @@ QString describe(const std::vector<Existing>& list)
                      + QStringLiteral("  ") + FormatAmountText(e.total) + QStringLiteral("원  ")
                      + (e.issueId.isEmpty() ? QStringLiteral("미전송") : QStringLiteral("승인번호 ") + e.issueId);
     return lines.join(QStringLiteral("\r"));
-}
-
-std::optional<QString> cancelledTwice(const std::vector<Existing>& list, const QString& reason, InvoiceKind kind)
-{
-    // Part of a letter of credit cancels only that part.
-    const auto full = [](const QString& code, const QString& local) {
-        return code == kCancelled || code == kIssuedTwice || code == kCorrection
-               || (code == kLetterOfCredit && local != QLatin1String("T"));
-    };
-    if (!full(reason, QString()))
-        return std::nullopt;
-    for (const Existing& e : list)
-        if (full(e.code, e.local)) {
-            const QString w = word(kind);
-            return QStringLiteral("이 ") + w + QStringLiteral("는 이미 수정") + w
-                   + QStringLiteral("로 취소되었습니다. 한 ") + w + QStringLiteral("를 두 번 취소할 수 없습니다.\r\r")
-                   + describe(list);
-        }
-    return std::nullopt;
 }
 
 QString approvalDigits(const QString& typed)
@@ -612,6 +415,8 @@ Pair startPair(const TaxInvoice& original, const QString& reason, bool whole, co
     p.b.amendOrd = QStringLiteral("2");
     p.b.typeCode = p.a.typeCode;
     p.b.memo = p.a.memo;
+    for (InvoiceLine& l : p.b.lines)
+        l.refPk.clear(), l.refOrd.clear();
     if (remaining && !cancelsExactly(p.a.lines, original.lines)) {
         // Given again as the chain holds it now.
         p.b.lines = p.a.lines;
@@ -620,6 +425,8 @@ Pair startPair(const TaxInvoice& original, const QString& reason, bool whole, co
             l.supply = negated(l.supply);
             l.tax = negated(l.tax);
         }
+        for (InvoiceLine& l : p.b.lines)
+            l.refPk.clear(), l.refOrd.clear();
         sumLines(p.b);
         clearPayment(p.b);
     }
@@ -645,15 +452,18 @@ Pair startPair(const TaxInvoice& original, const QString& reason, bool whole, co
 void mirrorPart(const TaxInvoice& a, TaxInvoice& b)
 {
     b.lines = a.lines;
+    // Sheet B gives the covered share again: lines of its own.
     for (InvoiceLine& l : b.lines) {
         l.qty = negated(l.qty);
         l.supply = negated(l.supply);
+        l.refPk.clear();
+        l.refOrd.clear();
     }
     atZeroRate(b);
 }
 
 std::optional<PairRefusal> checkPair(const TaxInvoice& original, const TaxInvoice& a, const TaxInvoice& b,
-                                     const std::vector<InvoiceLine>& remaining, const std::vector<Existing>& earlier)
+                                     const std::vector<Existing>& earlier)
 {
     const QString w = word(original.kind);
     const QString reason = a.amendCode;
@@ -666,14 +476,7 @@ std::optional<PairRefusal> checkPair(const TaxInvoice& original, const TaxInvoic
         return PairRefusal{1, QStringLiteral("첫번째장의 작성일자는 당초 ") + w + QStringLiteral("의 작성일자(") + original.date
                                   + QStringLiteral(")여야 합니다.")};
     const bool part = reason == kLetterOfCredit && a.local == QLatin1String("T");
-    if (byLine(remaining).empty())
-        return PairRefusal{1, cancelledMessage(original.kind, earlier)};
-    if (!part && !cancelsExactly(a.lines, remaining))
-        return PairRefusal{1, QStringLiteral("첫번째장은 당초 ") + w
-                                  + QStringLiteral("의 내용대로 음(-)의 표시를 하여 작성해야 합니다.\r\r품목의 금액을 확인해 주십시오.")
-                                  + earlierText(original.kind, earlier)};
-    if (part && (a.lines.empty() || !takesBackWithin(a.lines, remaining)))
-        // The covered part: each line taken back within what remains of it.
+    if (part && a.lines.empty())
         return PairRefusal{1, QStringLiteral("첫번째장은 당초 ") + w
                                   + QStringLiteral("의 품목별 수량, 공급가액 이내에서 내국신용장 등이 개설된 금액만큼 음(-)의 표시를 하여 입력해 주십시오.")
                                   + earlierText(original.kind, earlier)};

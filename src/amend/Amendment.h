@@ -71,38 +71,20 @@ QString describe(const std::vector<Existing>& list);
 // in the order they were made (counter, then sheet).
 struct Chain {
     std::vector<TaxInvoice> rows;
-    // What the chain still supplies at `rate`, line by line: the rows' lines
-    // summed by line (product key, name, size and unit price) in the order
-    // they first appear, a line summed to nothing left out. `leaving`: rows
-    // not counted (being rewritten or deleted).
-    std::vector<InvoiceLine> remaining(TaxRate rate, const QStringList& leaving = {}) const;
-    // A cancellation (04, 06) took back everything it held, at every rate:
-    // it takes no further amendment.
-    bool cancelled(const QStringList& leaving = {}) const;
     // Its amendments as the refusals list them.
     std::vector<Existing> amendments(const QStringList& leaving = {}) const;
 };
 // The chain the invoice stored under `key` belongs to; none when it is not stored.
 std::optional<Chain> chainOf(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
-// What the chain of the invoice under `key` still holds at the invoice's rate.
+// What the part of the chain the invoice under `key` belongs to still holds,
+// line by line with the references a sheet that takes it back keeps.
 std::vector<InvoiceLine> remainingOf(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
 
 // What an amendment may not do to the invoice it amends, beyond an invoice's
-// own checks (TaxSaleStore::validate): change its type, be dated before it,
-// repeat it unchanged or add nothing (02); take back more of a line than the
-// chain still holds, or with the line's own sign (03); cancel other than what
-// the chain still holds, or a chain that holds nothing any more (04, 06).
-// `remaining`: the chain's lines at the sheet's rate; `earlier`: the chain's
-// amendments, named in the refusal. The refusal's text, or none.
-std::optional<QString> check(const TaxInvoice& original, const TaxInvoice& sheet, const std::vector<InvoiceLine>& remaining,
-                             const std::vector<Existing>& earlier = {});
-// A cancellation of a chain that holds nothing any more: the refusal naming
-// the amendments that took it back.
-QString cancelledMessage(InvoiceKind kind, const std::vector<Existing>& earlier);
-// A second full cancellation of one invoice (04 or 06, or a 01/05 pair
-// after one of them): the refusal naming the amendments it already has.
-std::optional<QString> cancelledTwice(const std::vector<Existing>& list, const QString& reason, InvoiceKind kind);
-
+// own checks (TaxSaleStore::validate) and its chain's (InvoiceChain::gate):
+// change its type, be dated before it, repeat it unchanged or add nothing
+// (02). The refusal's text, or none.
+std::optional<QString> check(const TaxInvoice& original, const TaxInvoice& sheet);
 // The invoice an approval number names: blanks and '-' ignored; none unless
 // 24 digits remain or no row holds them.
 std::optional<TaxInvoice> findIssued(const QSqlDatabase& db, InvoiceKind kind, const QString& typed);
@@ -129,30 +111,16 @@ Pair startPair(const TaxInvoice& original, const QString& reason, bool whole,
 // Sheet B of a part covered by a letter of credit: sheet A's lines with their
 // quantity and supply turned positive (decimals kept) at zero rate, no payment split.
 void mirrorPart(const TaxInvoice& a, TaxInvoice& b);
-// What the pair may not do: sheet A other than the exact negation of what the
-// chain still holds (01, 05 whole) or beyond it (05 part), sheet B other than
-// that at zero rate (05 whole) or sheet A mirrored (05 part), a type other
-// than the rules give. The sheet refused (1 or 2) and why, or none.
+// What the pair may not do beyond its chain's rules: sheet B other than sheet
+// A at zero rate (05 whole) or sheet A mirrored (05 part), an empty sheet A of
+// a part, a type or date other than the rules give. The sheet refused (1 or 2)
+// and why, or none.
 struct PairRefusal {
     int sheet;
     QString message;
 };
-// What the chain as stored may not take, whatever the sheets say: anything
-// after a cancellation; a cancellation of the first invoice while a second
-// sheet still supplies at the other rate (that one is cancelled first, by
-// its own approval number); a return, cancellation or two-sheet amendment
-// of a rate that holds nothing. `pre`: the amended invoice as stored;
-// `leaving`: rows being rewritten. The refusal, or none.
-std::optional<QString> chainRefusal(const Chain& chain, const TaxInvoice& pre, const QString& reason,
-                                    const QStringList& leaving = {});
-// A line, or a product over its lines, whose net the sheets about to be
-// stored would take across zero against the sign it was first given (a sold
-// line below zero, a discount line above): the sheet (1 or 2) and the
-// refusal naming the line, or none. `leaving`: rows being rewritten.
-std::optional<PairRefusal> crossesZero(const Chain& chain, const std::vector<const TaxInvoice*>& sheets,
-                                       const QStringList& leaving = {});
 std::optional<PairRefusal> checkPair(const TaxInvoice& original, const TaxInvoice& a, const TaxInvoice& b,
-                                     const std::vector<InvoiceLine>& remaining, const std::vector<Existing>& earlier = {});
+                                     const std::vector<Existing>& earlier = {});
 
 // The saves. Each runs in one transaction that first locks the chain's root
 // row, so two PCs amending one chain take turns and the second decides from

@@ -5,6 +5,7 @@
 #include "core/AmountText.h"
 #include "core/ServiceText.h"
 #include "data/DM1.h"
+#include "taxinvoice/InvoiceChain.h"
 #include "ui/Messages.h"
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
@@ -237,12 +238,10 @@ void SelectIssueForm::sbAmendClick()
         Msg::show(QStringLiteral("수정사유를 선택해 주십시오."));
         return;
     }
-    // A hint only, the save decides again by the same rules: a cancelled chain
-    // takes nothing more, a chain that holds nothing is not taken back again;
-    // other reasons see what the invoice has.
+    // A hint only: the save asks the same value again with the chain locked.
     const std::vector<Amendment::Existing> made = Amendment::amendmentsOf(frmDM1->main(), m_kind, inv->pk);
-    if (const std::optional<Amendment::Chain> chain = Amendment::chainOf(frmDM1->main(), m_kind, inv->pk))
-        if (const auto why = Amendment::chainRefusal(*chain, *inv, code)) {
+    if (const std::optional<InvoiceChain::Value> chain = InvoiceChain::of(frmDM1->main(), m_kind, inv->pk))
+        if (const std::optional<QString> why = chain->mayTake(inv->pk, code)) {
             Msg::show(*why);
             return;
         }

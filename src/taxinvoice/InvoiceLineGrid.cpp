@@ -72,6 +72,8 @@ LineGridLayout layout(InvoiceKind kind)
     l.product.name = c.name;
     l.product.size = c.size;
     l.product.price = c.price;
+    // The line an amendment's line changes, kept with the line, never shown.
+    l.extraCells = 1;
     return l;
 }
 
@@ -93,6 +95,11 @@ InvoiceLine lineOf(const QStringList& cells, InvoiceKind kind)
         l.tax = amount(at(c.tax));
     l.memo = at(c.memo);
     l.pdPk = at(c.pdPk);
+    const QStringList ref = at(c.count).split(QLatin1Char('/'));
+    if (ref.size() == 2) {
+        l.refPk = ref[0];
+        l.refOrd = ref[1];
+    }
     return l;
 }
 
@@ -100,7 +107,7 @@ QStringList cellsOf(const InvoiceLine& l, InvoiceKind kind)
 {
     const Columns c = columns(kind);
     QStringList cells;
-    for (int i = 0; i < c.count; ++i)
+    for (int i = 0; i <= c.count; ++i)
         cells << QString();
     cells[c.date] = l.date;
     cells[c.name] = l.name;
@@ -112,6 +119,8 @@ QStringList cellsOf(const InvoiceLine& l, InvoiceKind kind)
         cells[c.tax] = shown(l.tax);
     cells[c.memo] = l.memo;
     cells[c.pdPk] = l.pdPk;
+    if (!l.refPk.isEmpty())
+        cells[c.count] = l.refPk + QLatin1Char('/') + l.refOrd;
     return cells;
 }
 

@@ -1,4 +1,6 @@
 #include "taxinvoice/TaxDoc.h"
+#include "data/Query.h"
+#include "taxinvoice/InvoiceChain.h"
 
 #include "core/AmountText.h"
 #include "core/DateRoutines.h"
@@ -414,6 +416,15 @@ TfrmTaxDoc::Sheet TfrmTaxDoc::sendSheet(bool taxFree, const QString& key, bool a
         SendIssueDate = date;
         stage = stageText.toInt();
     } else {
+        // Issued, a row is the tax service's: its chain must allow it as stored.
+        {
+            Transaction tx(db());
+            const InvoiceKind kind = taxFree ? InvoiceKind::TaxFree : InvoiceKind::Taxed;
+            if (const auto why = InvoiceChain::gate(tx, kind, {InvoiceChain::Write::Issue, {}, {key}})) {
+                Msg::show(why->message);
+                return Sheet::Failed;
+            }
+        }
         QString reply;
         const int ein = taxFree ? 17 : 18;
         const qint16 r = taxFree ? service().ShowTFSId(values[8], values[ein], company.memberCode, login, reply)

@@ -27,6 +27,9 @@ struct InvoiceLine {
     std::optional<Money> supply;   // none when the cell is empty
     std::optional<Money> tax;      // tax invoices only
     QString memo;
+    // On an amended sales invoice: the line it changes, as the row that first
+    // gave that line and its place there ("01"…); empty on a line of its own.
+    QString refPk, refOrd;
 };
 
 struct TaxInvoice {

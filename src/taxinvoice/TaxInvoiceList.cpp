@@ -1,4 +1,5 @@
 #include "taxinvoice/TaxInvoiceList.h"
+#include "taxinvoice/InvoiceChain.h"
 
 #include "books/MoneySql.h"
 #include "books/StaleCopy.h"
@@ -268,21 +269,12 @@ Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys
                 if (!purchase && issued(q))
                     return Removal::Issued;
             }
-            if (!purchase) {
-                // The chain's first invoice held: no amendment is added on these meanwhile.
-                QSet<QString> roots;
-                for (const QString& key : keys)
-                    roots.insert(chainRoot(db, kind, key));
-                for (const QString& root : roots)
-                    if (!root.isEmpty() && !keys.contains(root)
-                        && StaleCopy::hold(tx, headerTable(kind, side), QStringLiteral("ts_pk"), root, {}, {}) == StaleCopy::State::Gone)
-                        return Removal::NotFound;
-                if (std::optional<QString> later = laterLinks(db, kind, keys)) {
+            if (!purchase)
+                if (auto refused = InvoiceChain::gate(tx, kind, {InvoiceChain::Write::Delete, {}, keys})) {
                     if (why)
-                        *why = *later;
+                        *why = refused->message;
                     return Removal::Later;
                 }
-            }
             for (const QString& key : keys) {
                 for (const QString& table : {headerTable(kind, side), lineTable(kind, side)}) {
                     Query d(db);

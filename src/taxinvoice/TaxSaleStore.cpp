@@ -13,6 +13,7 @@
 #include "data/Keys.h"
 #include "data/Query.h"
 #include "data/Topics.h"
+#include "taxinvoice/InvoiceChain.h"
 #include "taxinvoice/TaxInvoiceList.h"
 
 namespace TaxSaleStore {
@@ -115,6 +116,10 @@ void insertLines(Transaction& tx, const TaxInvoice& inv)
         if (inv.taxed())
             c.push_back(RowWriter::moneyColumn(QStringLiteral("pd_tax"), inv.rate == TaxRate::Zero ? Money() : l.tax.value_or(Money())));
         c.push_back({QStringLiteral("pd_memo"), l.memo});
+        if (!inv.purchase()) {
+            c.push_back({QStringLiteral("pd_refPk"), l.refPk});
+            c.push_back({QStringLiteral("pd_refOrd"), l.refOrd});
+        }
         c.push_back({QStringLiteral("cust_pk"), inv.custPk});
         c.push_back({QStringLiteral("cust_name"), inv.custName});
         c.push_back({QStringLiteral("hq_pk"), inv.hqPk});
@@ -368,6 +373,12 @@ SaveResult update(const QSqlDatabase& db, TaxInvoice& inv, const Inside& inside)
                 // An issue is the change the user must hear of: the invoice can no
                 // longer be changed at all, not merely reloaded.
                 return !unissued.isEmpty() && !stillUnissued(db, work, unissued) ? Outcome::Issued : Outcome::Changed;
+            // Every change of a sales invoice's row is its chain's to allow.
+            if (!work.purchase())
+                if (auto why = InvoiceChain::gate(tx, work.kind, {InvoiceChain::Write::Change, {work}, {}})) {
+                    result.refusal = Refusal{Field::Amendment, why->message, 0};
+                    return Outcome::Refused;
+                }
             if (inside && (result.refusal = inside(tx, work)))
                 return Outcome::Refused;
             if (!rewrite(tx, work, unissued, amended(work)))
@@ -469,6 +480,8 @@ std::optional<TaxInvoice> load(const QSqlDatabase& db, InvoiceKind kind, const Q
                          QStringLiteral("pd_memo"),  MoneySql::column(QStringLiteral("pd_supply"), QStringLiteral("pd_supply"))};
     if (taxed)
         lineCols << MoneySql::column(QStringLiteral("pd_tax"), QStringLiteral("pd_tax"));
+    if (!purchase)
+        lineCols << QStringLiteral("pd_refPk") << QStringLiteral("pd_refOrd");
     l.add(QStringLiteral("select %1 from %2 where ts_pk = :ts_pk order by ts_ord")
               .arg(lineCols.join(QStringLiteral(", ")), lineTable(kind, side)));
     l.param(QStringLiteral("ts_pk"), key);
@@ -485,6 +498,10 @@ std::optional<TaxInvoice> load(const QSqlDatabase& db, InvoiceKind kind, const Q
         line.supply = MoneySql::read(l.value(QStringLiteral("pd_supply")));
         if (taxed)
             line.tax = MoneySql::read(l.value(QStringLiteral("pd_tax")));
+        if (!purchase) {
+            line.refPk = l.text(QStringLiteral("pd_refPk")).trimmed();
+            line.refOrd = l.text(QStringLiteral("pd_refOrd")).trimmed();
+        }
         inv.lines.push_back(line);
     }
     inv.storedVersion = version(db, kind, key, side);

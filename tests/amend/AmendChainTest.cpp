@@ -40,7 +40,7 @@ using Params = std::vector<std::pair<QString, QVariant>>;
 
 struct Line {
     const char* name;
-    qint64 qty;
+    double qty;
     const char* price;
     qint64 supply, tax;
 };
@@ -87,7 +87,7 @@ protected:
             InvoiceLine l;
             l.date = first.mid(5);
             l.name = QString::fromUtf8(x.name);
-            l.qty = Money::fromWon(x.qty);
+            l.qty = Money::parse(QString::number(x.qty));
             l.price = QString::fromUtf8(x.price);
             l.supply = Money::fromWon(x.supply);
             l.tax = Money::fromWon(x.tax);
@@ -205,6 +205,32 @@ protected:
                       " from taxSale2 l join taxSale1 h on h.ts_pk = l.ts_pk where h.ts_pk = :k or h.ts_oriPk = :k)"
                       " group by rate, pd_name, pd_price having sum(pd_supply) <> 0 or sum(pd_tax) <> 0 order by 1)",
                       {{"k", root}});
+    }
+    // A supply change of `amount` on line `line` alone, through the entry.
+    QString supplyChange(const QString& id, int line, const QString& amount)
+    {
+        const QString chose = choose(id, "raAmend02");
+        AmendSheetForm* f = entry();
+        if (!f)
+            return chose;
+        typeAt(f->stList, f->cols().supply, line, amount);
+        while (f->stList->lineCount() > 1 && f->stList->cell(f->cols().supply, 1) != amount)
+            dropLine(f->stList, f->findChild<QPushButton*>("sbDelLine"), 1);
+        while (f->stList->lineCount() > 1)
+            dropLine(f->stList, f->findChild<QPushButton*>("sbDelLine"), 2);
+        const QString said = press(f->sbIns);
+        closeAll();
+        return said;
+    }
+    // The lines of a stored sheet as "name qty x price = supply".
+    QString linesOf(const QString& pk)
+    {
+        QStringList out;
+        if (const std::optional<TaxInvoice> s = TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, pk))
+            for (const InvoiceLine& l : s->lines)
+                out << l.name + " " + (l.qty ? l.qty->toString() : QString()) + " x " + l.price + " = "
+                           + QString::number(l.supply.value_or(Money()).won());
+        return out.join(", ");
     }
     QString first;
 };
@@ -482,4 +508,316 @@ TEST_F(AmendChainTest, EveryWriteKeepsTheChainNettingToWhatRemains)
             closeAll();
         }
     }
+}
+
+// The chain as one value: each part (the first invoice, each zero-rate sheet)
+// keeps its own lines by reference, a supply change moves amounts and never
+// goods, and a refusal says what to do next.
+TEST_F(AmendChainTest, ThePartsOfAChainTakeOnlyWhatTheyStillSupply)
+{
+    const std::vector<Line> base = {{"연필", 3, "333", 1000, 100}, {"용지", 1.5, "1,000", 1500, 150}};
+    const std::vector<Line> rice = {{"연필", 3, "333", 1000, 100}, {"쌀", 2, "50,000", 100000, 10000}};
+    const QString whole = "연필@333 1000:100 용지@1,000 1500:150";
+    const QString cancelled = "이미 수정세금계산서로 취소되었습니다";
+    const auto delLine = [](AmendSheetForm* f) { return f->findChild<QPushButton*>("sbDelLine"); };
+    // A partial 05 of one 쌀 (sheet A's other line dropped); both sheets issued as n1, n2.
+    const auto part = [&](const QString& key, const QString& id, const QString& n) {
+        choose(id, "raAmend05", {Msg::ResultNo});
+        AmendPairForm* p = pairEntry();
+        if (!p)
+            return QStringLiteral("no pair screen");
+        while (p->sheetA->stList->lineCount() > 1 && p->sheetA->stList->cell(p->sheetA->cols().name, 1) != "쌀")
+            dropLine(p->sheetA->stList, p->sheetA->sbDelLine, 1);
+        typeAt(p->sheetA->stList, p->sheetA->cols().qty, 1, "-1");
+        const QString said = press(p->sbIns);
+        issueRow(newest(key, "05", "1"), n + "1");
+        issueRow(newest(key, "05", "2"), n + "2");
+        return said;
+    };
+    const QString zeroA = "20241201410000007777005";
+    struct Step {
+        const char* name;
+        std::function<QString()> act;
+        QString said;
+        QString net;
+        QString notSaid = {};
+    };
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;
+        std::function<std::vector<Step>(const QString& key, const QString& id)> steps;
+    };
+    const Case cases[] = {
+        {"a cancelled zero-rate sheet takes nothing more, by any number of its part", rice,
+         [&](const QString& key, const QString& id) -> std::vector<Step> {
+             return {
+                 {"05 of one 쌀", [&, key, id] { return part(key, id, zeroA); }, "",
+                  "쌀@50,000 50000:5000 연필@333 1000:100 영쌀@50,000 50000:0"},
+                 {"04 by the zero-rate sheet's number, issued",
+                  [&, key] {
+                      choose(zeroA + "2", "raAmend04");
+                      const QString said = press(entry()->sbIns);
+                      issueRow(newest(key, "04"), "202412014100000077770060");
+                      return said;
+                  },
+                  "", "쌀@50,000 50000:5000 연필@333 1000:100"},
+                 {"02 by the zero-rate sheet's number", [&] { return supplyChange(zeroA + "2", 1, "100"); }, cancelled,
+                  "쌀@50,000 50000:5000 연필@333 1000:100"},
+                 {"02 by the 04's own number", [&] { return supplyChange("202412014100000077770060", 1, "100"); }, cancelled,
+                  "쌀@50,000 50000:5000 연필@333 1000:100"},
+                 {"03 by the zero-rate sheet's number",
+                  [&] {
+                      const QString said = choose(zeroA + "2", "raAmend03");
+                      return entry() ? press(entry()->sbIns) : said;
+                  },
+                  cancelled, "쌀@50,000 50000:5000 연필@333 1000:100"},
+             };
+         }},
+        {"a renamed line is still the line it changes", base,
+         [&](const QString&, const QString& id) -> std::vector<Step> {
+             return {
+                 {"02: line 1 renamed 할인 at -5,000, line 2 deleted",
+                  [&, id] {
+                      choose(id, "raAmend02");
+                      AmendSheetForm* f = entry();
+                      f->stList->setCell(f->cols().name, 1, "할인");
+                      typeAt(f->stList, f->cols().supply, 1, "-5,000");
+                      dropLine(f->stList, delLine(f), 2);
+                      const QString said = press(f->sbIns);
+                      closeAll();
+                      return said;
+                  },
+                  "부호가 반대", whole},
+                 {"02: line 1 renamed 연필A at -1,500, line 2 deleted",
+                  [&, id] {
+                      choose(id, "raAmend02");
+                      AmendSheetForm* f = entry();
+                      f->stList->setCell(f->cols().name, 1, "연필A");
+                      typeAt(f->stList, f->cols().supply, 1, "-1,500");
+                      dropLine(f->stList, delLine(f), 2);
+                      const QString said = press(f->sbIns);
+                      closeAll();
+                      return said;
+                  },
+                  "부호가 반대", whole},
+                 {"01: sheet B's line 1 renamed 할인 at -5,000",
+                  [&, id] {
+                      choose(id, "raAmend01");
+                      AmendPairForm* p = pairEntry();
+                      p->sheetB->stList->setCell(p->sheetB->cols().name, 1, "할인");
+                      typeAt(p->sheetB->stList, p->sheetB->cols().supply, 1, "-5,000");
+                      const QString said = press(p->sbIns);
+                      closeAll();
+                      return said;
+                  },
+                  "부호가 반대", whole},
+             };
+         }},
+        {"a supply change's quantity is never goods: a 02 of +100, then 04", base,
+         [&](const QString& key, const QString& id) -> std::vector<Step> {
+             return {
+                 {"02 of +100 on 연필", [&, id] { return supplyChange(id, 1, "100"); }, "",
+                  "연필@333 1100:110 용지@1,000 1500:150"},
+                 {"04",
+                  [&, key, id] {
+                      choose(id, "raAmend04");
+                      const QString said = press(entry()->sbIns);
+                      return said + linesOf(newest(key, "04"));
+                  },
+                  "연필 -3 x 333 = -1100, 용지 -1.5 x 1,000 = -1500", ""},
+             };
+         }},
+        {"a supply change's quantity is never goods: a 02 of -500, then 03 opens with what was sold", base,
+         [&](const QString&, const QString& id) -> std::vector<Step> {
+             return {
+                 {"02 of -500 on 용지", [&, id] { return supplyChange(id, 2, "-500"); }, "",
+                  "연필@333 1000:100 용지@1,000 1000:100"},
+                 {"03 opened",
+                  [&, id] {
+                      choose(id, "raAmend03");
+                      AmendSheetForm* f = entry();
+                      const QString shown = f->stList->cell(f->cols().name, 2) + " " + f->stList->cell(f->cols().qty, 2) + " "
+                                            + f->stList->cell(f->cols().supply, 2);
+                      closeAll();
+                      return shown;
+                  },
+                  "용지 -1.5 -1,000", "연필@333 1000:100 용지@1,000 1000:100"},
+             };
+         }},
+        {"a supply change's quantity is never goods: a 02 of +500, then a return of 2 of the 1.5 sold", base,
+         [&](const QString&, const QString& id) -> std::vector<Step> {
+             return {
+                 {"02 of +500 on 용지", [&, id] { return supplyChange(id, 2, "500"); }, "",
+                  "연필@333 1000:100 용지@1,000 2000:200"},
+                 {"03 of 2 units",
+                  [&, id] {
+                      choose(id, "raAmend03");
+                      AmendSheetForm* f = entry();
+                      dropLine(f->stList, delLine(f), 1);
+                      typeAt(f->stList, f->cols().qty, 1, "-2");
+                      const QString said = press(f->sbIns);
+                      closeAll();
+                      return said;
+                  },
+                  "수량", "연필@333 1000:100 용지@1,000 2000:200"},
+             };
+         }},
+        {"a zero-rate supply change to nothing leaves the first invoice cancellable", rice,
+         [&](const QString& key, const QString& id) -> std::vector<Step> {
+             return {
+                 {"05 of one 쌀", [&, key, id] { return part(key, id, "20241201410000007777008"); }, "",
+                  "쌀@50,000 50000:5000 연필@333 1000:100 영쌀@50,000 50000:0"},
+                 {"02 of -50,000 by the zero-rate sheet's number", [&] { return supplyChange("202412014100000077770082", 1, "-50,000"); },
+                  "", "쌀@50,000 50000:5000 연필@333 1000:100"},
+                 {"04 of the first invoice",
+                  [&, id] {
+                      const QString said = choose(id, "raAmend04");
+                      return entry() ? press(entry()->sbIns) : said;
+                  },
+                  "", ""},
+             };
+         }},
+        {"two partial 05s: each zero-rate sheet is cancelled by its own number alone",
+         {{"쌀", 4, "50,000", 200000, 20000}},
+         [&](const QString& key, const QString& id) -> std::vector<Step> {
+             return {
+                 {"05 of one 쌀", [&, key, id] { return part(key, id, "20241201410000007777009"); }, "", "쌀@50,000 150000:15000 영쌀@50,000 50000:0"},
+                 {"another 05 of one 쌀", [&, key, id] { return part(key, id, "20241201410000007777007"); }, "",
+                  "쌀@50,000 100000:10000 영쌀@50,000 100000:0"},
+                 {"04 by the first zero-rate sheet's number",
+                  [&, key] {
+                      choose("202412014100000077770092", "raAmend04");
+                      const QString said = press(entry()->sbIns);
+                      return said + linesOf(newest(key, "04"));
+                  },
+                  "쌀 -1 x 50,000 = -50000", "쌀@50,000 100000:10000 영쌀@50,000 50000:0"},
+                 {"04 by the second zero-rate sheet's number",
+                  [&] {
+                      const QString said = choose("202412014100000077770072", "raAmend04");
+                      return entry() ? press(entry()->sbIns) : said;
+                  },
+                  "", "쌀@50,000 100000:10000"},
+                 {"04 of the first invoice",
+                  [&, id] {
+                      const QString said = choose(id, "raAmend04");
+                      return entry() ? press(entry()->sbIns) : said;
+                  },
+                  "", ""},
+             };
+         }},
+        {"after a full return nothing remains", base,
+         [&](const QString&, const QString& id) -> std::vector<Step> {
+             return {
+                 {"03 of everything",
+                  [&, id] {
+                      choose(id, "raAmend03");
+                      return press(entry()->sbIns);
+                  },
+                  "", ""},
+                 {"02 of +100", [&, id] { return supplyChange(id, 1, "100"); }, "남은 금액이 없습니다", ""},
+             };
+         }},
+        {"the way out is said: an unsent pair", rice,
+         [&](const QString& key, const QString& id) -> std::vector<Step> {
+             return {
+                 {"05 of one 쌀, not sent",
+                  [&, id] {
+                      choose(id, "raAmend05", {Msg::ResultNo});
+                      AmendPairForm* p = pairEntry();
+                      dropLine(p->sheetA->stList, p->sheetA->sbDelLine, 1);
+                      typeAt(p->sheetA->stList, p->sheetA->cols().qty, 1, "-1");
+                      return press(p->sbIns);
+                  },
+                  "", "쌀@50,000 50000:5000 연필@333 1000:100 영쌀@50,000 50000:0"},
+                 {"04 of the first invoice", [&, id] { return choose(id, "raAmend04"); }, "2장을 먼저 전송한 후",
+                  "쌀@50,000 50000:5000 연필@333 1000:100 영쌀@50,000 50000:0"},
+                 {"the unsent pair deleted, then the 04",
+                  [&, key, id] {
+                      const QString said = removeInList(newest(key, "05", "1"));
+                      choose(id, "raAmend04");
+                      return said + press(entry()->sbIns);
+                  },
+                  "", ""},
+             };
+         }},
+        {"the way out is said: an unsent 04", base,
+         [&](const QString&, const QString& id) -> std::vector<Step> {
+             return {
+                 {"04, not sent",
+                  [&, id] {
+                      choose(id, "raAmend04");
+                      return press(entry()->sbIns);
+                  },
+                  "", ""},
+                 {"02 chosen", [&, id] { return choose(id, "raAmend02"); }, "전송하지 않은 그 수정세금계산서를 삭제한 후", "",
+                  "두 번 취소할 수 없습니다"},
+             };
+         }},
+        {"the way out is said: a 04 made before its 03 was deleted", base,
+         [&](const QString& key, const QString& id) -> std::vector<Step> {
+             return {
+                 {"03 of one 연필",
+                  [&, id] {
+                      choose(id, "raAmend03");
+                      AmendSheetForm* f = entry();
+                      dropLine(f->stList, delLine(f), 2);
+                      typeAt(f->stList, f->cols().qty, 1, "-1");
+                      typeAt(f->stList, f->cols().supply, 1, "-333");
+                      return press(f->sbIns);
+                  },
+                  "", "연필@333 667:67 용지@1,000 1500:150"},
+                 {"04 opened, the 03 deleted meanwhile, the 04 saved",
+                  [&, key, id] {
+                      choose(id, "raAmend04");
+                      AmendSheetForm* f = entry();
+                      const QString deleted = removeInList(newest(key, "03"));
+                      QApplication::setActiveWindow(f->window());
+                      return deleted + press(f->sbIns);
+                  },
+                  "다시 작성해 주십시오", whole, "품목의 금액을 확인해 주십시오"},
+             };
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        const QString key = QStringLiteral("202412011012%1").arg(n, 5, 10, QLatin1Char('0'));
+        const QString id = QStringLiteral("2024120141000000999900%1").arg(n, 2, 10, QLatin1Char('0'));
+        issue(key, id, c.lines);
+        for (const Step& s : c.steps(key, id)) {
+            SCOPED_TRACE(s.name);
+            const QString said = s.act();
+            if (s.said.isEmpty()) {
+                EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+            } else {
+                EXPECT_TRUE(said.contains(s.said)) << said.toStdString();
+            }
+            if (!s.notSaid.isEmpty()) {
+                EXPECT_FALSE(said.contains(s.notSaid)) << said.toStdString();
+            }
+            EXPECT_EQ(net(key).toStdString(), s.net.toStdString());
+            closeAll();
+        }
+    }
+}
+
+// The invoice store's own change of a row goes through the chain too: an
+// unsent 02 under an issued 04 is not rewritten.
+TEST_F(AmendChainTest, TheInvoiceStoresOwnChangeKeepsTheChain)
+{
+    const QString key = "20241201101300001", id = "202412014100000099990101";
+    issue(key, id, {{"연필", 3, "333", 1000, 100}, {"용지", 1.5, "1,000", 1500, 150}});
+    EXPECT_EQ(supplyChange(id, 1, "-100"), "");
+    choose(id, "raAmend04");
+    ASSERT_EQ(press(entry()->sbIns), "");
+    issueRow(newest(key, "04"), "202412014100000099990102");
+    closeAll();
+    std::optional<TaxInvoice> change = TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, newest(key, "02"));
+    ASSERT_TRUE(change);
+    change->lines[0].supply = Money::fromWon(900);
+    change->lines[0].tax = Money::fromWon(90);
+    const TaxSaleStore::SaveResult r = TaxSaleStore::update(dm->main(), *change);
+    EXPECT_EQ(r.outcome, TaxSaleStore::Outcome::Refused);
+    EXPECT_EQ(net(key).toStdString(), "");
 }

@@ -4,6 +4,7 @@
 #include "TestEnv.h"
 
 #include "amend/Amendment.h"
+#include "taxinvoice/InvoiceChain.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "taxinvoice/TaxSaleStore.h"
@@ -349,20 +350,20 @@ TEST_F(AmendmentTest, ASecondCancellationIsRefusedAndTheApprovalNumberIsFoundAsS
     auto list = Amendment::amendmentsOf(dm->main(), InvoiceKind::Taxed, p.pk);
     ASSERT_EQ(list.size(), 1u);
     // A return does not cancel: a cancellation may still follow.
-    EXPECT_FALSE(Amendment::cancelledTwice(list, "04", InvoiceKind::Taxed));
+    EXPECT_FALSE(InvoiceChain::of(dm->main(), InvoiceKind::Taxed, p.pk)->mayTake(p.pk, "04"));
     // The cancellation takes back what the return left.
     const std::vector<InvoiceLine> rest = Amendment::remainingOf(dm->main(), InvoiceKind::Taxed, p.pk);
     TaxInvoice cancel = Amendment::startSheet(p, "04", kToday, &rest).inv;
     ASSERT_EQ(Amendment::save(dm->main(), cancel).outcome, TaxSaleStore::Outcome::Saved);
-    list = Amendment::amendmentsOf(dm->main(), InvoiceKind::Taxed, p.pk);
-    for (const char* again : {"04", "06", "01", "05"}) {
+    // Cancelled by an unsent 04, the invoice takes nothing further, and the way out is said.
+    const std::optional<InvoiceChain::Value> chain = InvoiceChain::of(dm->main(), InvoiceKind::Taxed, p.pk);
+    for (const char* again : {"04", "06", "01", "05", "02", "03"}) {
         SCOPED_TRACE(again);
-        const auto why = Amendment::cancelledTwice(list, again, InvoiceKind::Taxed);
+        const auto why = chain->mayTake(p.pk, again);
         ASSERT_TRUE(why);
-        EXPECT_TRUE(why->contains("2024-04-15  계약의 해제  -1,100원  미전송")) << why->toStdString();
-        EXPECT_TRUE(why->contains("2024-04-15  환입  -17원  미전송")) << why->toStdString();
+        EXPECT_TRUE(why->contains("계약의 해제, 미전송, 작성일자 2024-04-15")) << why->toStdString();
+        EXPECT_TRUE(why->contains("삭제한 후 다시 작성해 주십시오")) << why->toStdString();
     }
-    EXPECT_FALSE(Amendment::cancelledTwice(list, "02", InvoiceKind::Taxed));
 
     const QString id = p.issueId;
     for (const QString& typed : {id, " " + id.left(8) + "-" + id.mid(8, 8) + "-" + id.mid(16) + " ",

@@ -675,10 +675,22 @@ TEST_F(TaxDocTest, AmendmentsAreIssuedNamingTheirOriginal)
         amendment->date = "2024-04-04";
         for (InvoiceLine& l : amendment->lines)
             l.date = "04-04";
-        amendment->lines.resize(1);
-        amendment->lines[0].supply = Money::fromWon(c.supply);
-        if (c.kind == InvoiceKind::Taxed)
-            amendment->lines[0].tax = Money::fromWon(c.supply / 10);
+        if (QString(c.code) == "04") {
+            // A cancellation takes back every line, each naming the line it cancels.
+            for (size_t i = 0; i < amendment->lines.size(); ++i) {
+                InvoiceLine& l = amendment->lines[i];
+                l.qty = -*l.qty;
+                l.supply = -*l.supply;
+                l.tax = -*l.tax;
+                l.refPk = key;
+                l.refOrd = QStringLiteral("%1").arg(int(i) + 1, 2, 10, QLatin1Char('0'));
+            }
+        } else {
+            amendment->lines.resize(1);
+            amendment->lines[0].supply = Money::fromWon(c.supply);
+            if (c.kind == InvoiceKind::Taxed)
+                amendment->lines[0].tax = Money::fromWon(c.supply / 10);
+        }
         amendment->issueId.clear();
         amendment->refDocId.clear();
         amendment->result.clear();

@@ -1,0 +1,536 @@
+#include "taxinvoice/InvoiceChain.h"
+
+#include "books/StaleCopy.h"
+#include "core/AmountText.h"
+#include "core/ConvertError.h"
+#include "data/Query.h"
+#include "data/Query.h"
+#include "taxinvoice/TaxInvoiceList.h"
+#include "taxinvoice/TaxSaleStore.h"
+
+#include <algorithm>
+
+namespace InvoiceChain {
+namespace {
+
+const QString kCorrection = QStringLiteral("01");
+const QString kSupplyChange = QStringLiteral("02");
+const QString kCancelled = QStringLiteral("04");
+const QString kLetterOfCredit = QStringLiteral("05");
+const QString kIssuedTwice = QStringLiteral("06");
+
+QString word(InvoiceKind kind)
+{
+    return kind == InvoiceKind::Taxed ? QStringLiteral("세금계산서") : QStringLiteral("계산서");
+}
+
+QString reasonName(InvoiceKind kind, const QString& code)
+{
+    for (const InvoiceRules::AmendReason& r : InvoiceRules::amendReasons(kind))
+        if (r.code == code)
+            return r.text;
+    return code;
+}
+
+int sign(Money m)
+{
+    return m.isZero() ? 0 : (m < Money() ? -1 : 1);
+}
+
+bool crosses(int first, Money m)
+{
+    return first != 0 && sign(m) == -first;
+}
+
+Money magnitude(Money m)
+{
+    return m < Money() ? -m : m;
+}
+
+QString ordOf(size_t i)
+{
+    return QStringLiteral("%1").arg(int(i) + 1, 2, 10, QLatin1Char('0'));
+}
+
+bool secondSheet(const TaxInvoice& row)
+{
+    return (row.amendCode == kCorrection || row.amendCode == kLetterOfCredit) && row.amendOrd.trimmed() == QLatin1String("2");
+}
+
+QString rateName(TaxRate rate)
+{
+    return rate == TaxRate::Zero ? QStringLiteral("영세율") : QStringLiteral("일반세율");
+}
+
+// How a row is named to the user: its approval number, or that it is unsent.
+QString rowName(const QString& issueId, const QString& date)
+{
+    return issueId.isEmpty() ? QStringLiteral("미전송, 작성일자 ") + date : QStringLiteral("승인번호 ") + issueId;
+}
+
+QString lineName(const Line& l)
+{
+    const QString price = l.shown.price.trimmed();
+    return l.shown.name + (price.isEmpty() ? QString() : QStringLiteral(", 단가 ") + price);
+}
+
+bool sameKey(const InvoiceLine& a, const InvoiceLine& b)
+{
+    return a.pdPk == b.pdPk && a.name == b.name && a.size == b.size && UnformatAmountText(a.price) == UnformatAmountText(b.price);
+}
+
+Line originLine(const QString& pk, size_t i, const InvoiceLine& l)
+{
+    Line out;
+    out.id = {pk, ordOf(i)};
+    out.shown = l;
+    out.shown.refPk.clear();
+    out.shown.refOrd.clear();
+    const Money q = l.qty.value_or(Money());
+    out.goods = !q.isZero();
+    out.supplied = q;
+    out.qty = q;
+    out.supply = l.supply.value_or(Money());
+    out.tax = l.tax.value_or(Money());
+    out.qtySign = sign(out.qty);
+    out.supplySign = sign(out.supply);
+    out.taxSign = sign(out.tax);
+    return out;
+}
+
+}
+
+bool cancelsWhole(const TaxInvoice& row)
+{
+    const QString& c = row.amendCode;
+    if (c == kCancelled || c == kIssuedTwice)
+        return true;
+    if (row.amendOrd.trimmed() != QLatin1String("1"))
+        return false;
+    return c == kCorrection || (c == kLetterOfCredit && row.local != QLatin1String("T"));
+}
+
+Money Part::supply() const
+{
+    Money s;
+    for (const Line& l : lines)
+        s += l.supply;
+    return s;
+}
+
+Money Part::tax() const
+{
+    Money s;
+    for (const Line& l : lines)
+        s += l.tax;
+    return s;
+}
+
+bool Part::holds() const
+{
+    return std::any_of(lines.begin(), lines.end(), [](const Line& l) { return l.holds(); });
+}
+
+bool Part::holdsAmount() const
+{
+    return std::any_of(lines.begin(), lines.end(), [](const Line& l) { return l.holdsAmount(); });
+}
+
+Value::Value(const std::vector<TaxInvoice>& rows) : m_rows(rows)
+{
+    if (rows.empty())
+        return;
+    m_kind = rows.front().kind;
+    for (const TaxInvoice& row : rows) {
+        try {
+            apply(row);
+        } catch (const ConvertError&) {
+            fault(row, QStringLiteral("수정 후 금액이 저장할 수 있는 금액을 넘습니다.\r\r품목의 금액을 확인해 주십시오."));
+        }
+    }
+}
+
+Part* Value::partFor(const QString& rowPk)
+{
+    for (const auto& [pk, index] : m_rowPart)
+        if (pk == rowPk)
+            return &m_parts[size_t(index)];
+    return nullptr;
+}
+
+const Part* Value::partOf(const QString& rowPk) const
+{
+    return const_cast<Value*>(this)->partFor(rowPk);
+}
+
+void Value::fault(const TaxInvoice& row, const QString& message)
+{
+    const Fault f{row.pk, message};
+    if (std::find(m_faults.begin(), m_faults.end(), f) == m_faults.end())
+        m_faults.push_back(f);
+}
+
+void Value::apply(const TaxInvoice& row)
+{
+    const QString w = word(m_kind);
+    const bool root = row.amendCode.isEmpty();
+    Part* pre = root ? nullptr : partFor(row.prePk);
+    if (!root && !pre) {
+        fault(row, QStringLiteral("수정할 당초 ") + w + QStringLiteral("를 찾지 못했습니다. 목록을 확인해 주십시오."));
+        return;
+    }
+    // A correction's second sheet at the part's rate gives the part again:
+    // its lines are lines of their own in that part.
+    const bool again = secondSheet(row) && row.amendCode == kCorrection && row.rate == pre->rate;
+    if (again) {
+        const int index = int(pre - m_parts.data());
+        m_rowPart.emplace_back(row.pk, index);
+        Part& p = m_parts[size_t(index)];
+        for (size_t i = 0; i < row.lines.size(); ++i)
+            p.lines.push_back(originLine(row.pk, i, row.lines[i]));
+        if (const std::optional<QString> why = againstSign(p, QStringLiteral("두번째장의 ")))
+            fault(row, *why);
+        return;
+    }
+    if (root || secondSheet(row)) {
+        // A part of its own: the first invoice, or a second sheet giving the
+        // invoice (or its covered share) again, with the sign of the part it replaces.
+        Part p;
+        p.pk = row.pk;
+        p.parentPk = pre ? pre->pk : QString();
+        p.rate = row.rate;
+        p.issueId = row.issueId;
+        p.date = row.date;
+        p.amendCode = row.amendCode;
+        for (size_t i = 0; i < row.lines.size(); ++i)
+            p.lines.push_back(originLine(row.pk, i, row.lines[i]));
+        p.supplySign = pre && pre->supplySign ? pre->supplySign : sign(p.supply());
+        p.taxSign = pre && pre->taxSign ? pre->taxSign : sign(p.tax());
+        m_parts.push_back(std::move(p));
+        m_rowPart.emplace_back(row.pk, int(m_parts.size()) - 1);
+        if (const std::optional<QString> why = againstSign(m_parts.back(), QStringLiteral("두번째장의 ")))
+            fault(row, *why);
+        return;
+    }
+    const int partIndex = int(pre - m_parts.data());
+    m_rowPart.emplace_back(row.pk, partIndex);
+    Part& p = m_parts[size_t(partIndex)];
+    if (p.ended()) {
+        fault(row, *mayTake(p.pk, row.amendCode));
+        return;
+    }
+    if (row.rate != p.rate) {
+        fault(row, QStringLiteral("수정") + w + QStringLiteral("의 종류(일반, 영세율)는 당초 ") + w + QStringLiteral("와 같아야 합니다."));
+        return;
+    }
+    const bool change = row.amendCode == kSupplyChange;
+    for (size_t i = 0; i < row.lines.size(); ++i) {
+        const InvoiceLine& l = row.lines[i];
+        auto it = std::find_if(p.lines.begin(), p.lines.end(), [&](const Line& x) {
+            return !l.refPk.isEmpty() && x.id == LineId{l.refPk, l.refOrd};
+        });
+        if (it == p.lines.end() && l.refPk.isEmpty()) {
+            if (change) {
+                // A line the user added to a supply change: a line of its own.
+                Line own = originLine(row.pk, i, l);
+                own.goods = false;
+                own.supplied = own.qty = Money();
+                own.qtySign = 0;
+                p.lines.push_back(own);
+                continue;
+            }
+            // Stored before lines carried their reference: found as it was then.
+            it = std::find_if(p.lines.begin(), p.lines.end(), [&](const Line& x) { return x.holds() && sameKey(x.shown, l); });
+        }
+        if (it == p.lines.end()) {
+            fault(row, QStringLiteral("[") + l.name + QStringLiteral("] 품목은 당초 ") + w
+                           + QStringLiteral("의 품목이 아닙니다.\r\r당초 품목의 수량과 금액만 수정할 수 있습니다."));
+            continue;
+        }
+        Line& x = *it;
+        // A supply change changes amounts only: its quantity is never goods.
+        const Money dq = change || !x.goods ? Money() : l.qty.value_or(Money());
+        const Money ds = l.supply.value_or(Money()), dt = l.tax.value_or(Money());
+        if (dq.isZero() && ds.isZero() && dt.isZero())
+            continue;
+        if (!x.holds()) {
+            fault(row, cancelsWhole(row) ? movedText(row)
+                                         : QStringLiteral("[") + lineName(x) + QStringLiteral("] 품목은 남은 수량과 금액이 없어 더 수정할 수 없습니다.")
+                                               + madeText(row.pk));
+            continue;
+        }
+        const auto withSign = [](Money d, int first) { return sign(d) != 0 && sign(d) == first; };
+        if (!change && (withSign(dq, x.qtySign) || withSign(ds, x.supplySign) || withSign(dt, x.taxSign))) {
+            fault(row, QStringLiteral("[") + lineName(x) + QStringLiteral("] 품목은 당초 ") + w
+                           + QStringLiteral("와 반대 부호로만 돌려받거나 취소할 수 있습니다.\r\r당초 품목의 수량, 공급가액 이내에서 음(-)의 표시를 하여 입력해 주십시오."));
+            continue;
+        }
+        x.qty += dq;
+        x.supply += ds;
+        x.tax += dt;
+        if (!x.supplySign)
+            x.supplySign = sign(x.supply);
+        if (!x.taxSign)
+            x.taxSign = sign(x.tax);
+        if (x.goods && (crosses(x.qtySign, x.qty) || magnitude(x.qty) > magnitude(x.supplied)))
+            fault(row, QStringLiteral("[") + lineName(x) + QStringLiteral("] 품목의 수량이 수정 후 ") + FormatAmountText(x.qty)
+                           + QStringLiteral("이 되어 공급한 수량 ") + FormatAmountText(x.supplied)
+                           + QStringLiteral("을 벗어납니다.\r\r당초 품목의 수량, 공급가액 이내에서 음(-)의 표시를 하여 입력해 주십시오."));
+        if (crosses(x.supplySign, x.supply) || crosses(x.taxSign, x.tax))
+            fault(row, QStringLiteral("[") + lineName(x) + QStringLiteral("] 품목의 공급가액이 수정 후 ") + FormatAmountText(x.supply)
+                           + QStringLiteral("원") + (m_kind == InvoiceKind::Taxed ? QStringLiteral("(세액 ") + FormatAmountText(x.tax) + QStringLiteral("원)") : QString())
+                           + QStringLiteral("이 되어 당초 품목과 부호가 반대가 됩니다.\r\r당초 품목의 금액을 넘어 수정할 수 없습니다."));
+    }
+    if (const std::optional<QString> why = againstSign(p, QStringLiteral("수정 후 ")))
+        fault(row, *why);
+    if (!cancelsWhole(row))
+        return;
+    if (row.amendCode == kCancelled || row.amendCode == kIssuedTwice)
+        if (const std::optional<QString> share = openShare(p))
+            fault(row, *share);
+    if (p.holds())
+        // Its lines are locked: only the chain can have moved since it was made.
+        fault(row, movedText(row));
+    // A correction gives the part again on its second sheet; anything else ends it.
+    if (row.amendCode == kCorrection && std::any_of(m_rows.begin(), m_rows.end(), [&](const TaxInvoice& b) {
+            return b.prePk == row.prePk && b.amendCnt == row.amendCnt && secondSheet(b) && b.rate == p.rate;
+        }))
+        return;
+    p.cancelledBy = row.pk;
+    p.cancelledIssueId = row.issueId;
+    p.cancelledCode = row.amendCode;
+    p.cancelledDate = row.date;
+}
+
+std::optional<QString> Value::againstSign(const Part& p, const QString& head) const
+{
+    if (!crosses(p.supplySign, p.supply()) && !crosses(p.taxSign, p.tax()))
+        return std::nullopt;
+    const QString w = word(m_kind);
+    QStringList against;
+    for (const Line& l : p.lines)
+        if (crosses(p.supplySign, l.supply))
+            against << QStringLiteral("[") + lineName(l) + QStringLiteral("] 공급가액 ") + FormatAmountText(l.supply) + QStringLiteral("원");
+    return head + QStringLiteral("공급가액 합계가 ") + FormatAmountText(p.supply()) + QStringLiteral("원")
+           + (m_kind == InvoiceKind::Taxed ? QStringLiteral("(세액 ") + FormatAmountText(p.tax()) + QStringLiteral("원)") : QString())
+           + QStringLiteral("이 되어 당초 ") + w + QStringLiteral("와 부호가 반대가 됩니다.\r\r") + against.join(QStringLiteral("\r"))
+           + QStringLiteral("\r\r당초 품목의 금액을 넘어 수정할 수 없습니다.");
+}
+
+QString Value::movedText(const TaxInvoice& row) const
+{
+    const QString w = word(m_kind);
+    return QStringLiteral("취소하는 수정") + w + QStringLiteral("가 당초 ") + w
+           + QStringLiteral("에 남은 수량과 금액과 다릅니다. 이 화면을 연 뒤 같은 ") + w + QStringLiteral("의 수정") + w
+           + QStringLiteral("가 작성되거나 삭제되었습니다.\r\r화면을 닫고 [승인번호, 수정사유 선택]에서 다시 작성해 주십시오.")
+           + madeText(row.pk);
+}
+
+QString Value::madeText(const QString& upTo) const
+{
+    QStringList made;
+    for (const TaxInvoice& r : m_rows) {
+        if (r.pk == upTo)
+            break;
+        if (r.amendCode.isEmpty())
+            continue;
+        const QString ord = r.amendOrd.trimmed();
+        made << r.date + QStringLiteral("  ") + reasonName(m_kind, r.amendCode)
+                    + (ord.isEmpty() ? QString() : QStringLiteral(" (") + ord + QStringLiteral("장)")) + QStringLiteral("  ")
+                    + FormatAmountText(r.total) + QStringLiteral("원  ")
+                    + (r.issueId.isEmpty() ? QStringLiteral("미전송") : QStringLiteral("승인번호 ") + r.issueId);
+    }
+    if (made.isEmpty())
+        return {};
+    return QStringLiteral("\r\r먼저 작성된 수정") + word(m_kind) + QStringLiteral("\r") + made.join(QStringLiteral("\r"));
+}
+
+std::vector<InvoiceLine> Value::remaining(const QString& rowPk) const
+{
+    std::vector<InvoiceLine> out;
+    const Part* p = partOf(rowPk);
+    if (!p || !p->cancelledBy.isEmpty())
+        return out;
+    for (const Line& x : p->lines) {
+        if (!x.holds())
+            continue;
+        InvoiceLine l = x.shown;
+        l.qty = x.goods ? std::optional<Money>(x.qty) : std::nullopt;
+        if (!x.goods && x.shown.qty && x.shown.qty->isZero())
+            l.qty = Money();
+        l.supply = x.supply;
+        if (m_kind == InvoiceKind::Taxed)
+            l.tax = x.tax;
+        else
+            l.tax.reset();
+        l.refPk = x.id.pk;
+        l.refOrd = x.id.ord;
+        out.push_back(l);
+    }
+    return out;
+}
+
+std::optional<QString> Value::openShare(const Part& part) const
+{
+    const QString w = word(m_kind);
+    for (const Part& q : m_parts) {
+        if (q.parentPk != part.pk || !q.holdsAmount() || !q.cancelledBy.isEmpty())
+            continue;
+        QStringList left;
+        for (const Line& x : q.lines)
+            if (x.holdsAmount())
+                left << lineName(x) + QStringLiteral("  수량 ") + FormatAmountText(x.qty) + QStringLiteral("  공급가액 ")
+                            + FormatAmountText(x.supply) + QStringLiteral("원");
+        const QString head = QStringLiteral("이 ") + w + QStringLiteral("에는 ") + rateName(q.rate)
+                             + QStringLiteral("로 공급한 금액이 남아 있습니다.\r\r") + left.join(QStringLiteral("\r")) + QStringLiteral("\r\r");
+        if (q.issueId.isEmpty())
+            return head + rateName(q.rate) + QLatin1Char(' ') + w + QStringLiteral("(미전송, 작성일자 ") + q.date
+                   + QStringLiteral(")는 아직 전송되지 않아 승인번호가 없습니다. 그 수정") + w
+                   + QStringLiteral(" 2장을 먼저 전송한 후 두번째장의 승인번호로 취소하거나, 목록에서 전송하지 않은 그 수정") + w
+                   + QStringLiteral(" 2장을 삭제한 후 이 ") + w + QStringLiteral("를 취소해 주십시오.");
+        return head + rateName(q.rate) + QLatin1Char(' ') + w + QStringLiteral("(승인번호 ") + q.issueId + QStringLiteral(")를 먼저 수정")
+               + w + QStringLiteral("로 취소한 후 이 ") + w + QStringLiteral("를 취소해 주십시오.");
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> Value::mayTake(const QString& rowPk, const QString& reason) const
+{
+    const Part* p = partOf(rowPk);
+    if (!p)
+        return std::nullopt;
+    const QString w = word(m_kind);
+    const QString asked = reasonName(m_kind, reason);
+    if (!p->cancelledBy.isEmpty()) {
+        const QString head = QStringLiteral("이 ") + w + QStringLiteral("는 이미 수정") + w + QStringLiteral("로 취소되었습니다.\r취소한 수정")
+                             + w + QStringLiteral(" : ") + reasonName(m_kind, p->cancelledCode) + QStringLiteral(", ")
+                             + rowName(p->cancelledIssueId, p->cancelledDate) + QStringLiteral("\r\r");
+        if (p->cancelledIssueId.isEmpty())
+            return head + asked + QStringLiteral("(으)로 수정하려면 목록에서 전송하지 않은 그 수정") + w
+                   + QStringLiteral("를 삭제한 후 다시 작성해 주십시오.") + madeText({});
+        const bool cancelling = reason == kCancelled || reason == kIssuedTwice || reason == kCorrection || reason == kLetterOfCredit;
+        return head + (cancelling ? QStringLiteral("한 ") + w + QStringLiteral("를 두 번 취소할 수 없습니다.")
+                                  : QStringLiteral("취소된 ") + w + QStringLiteral("는 더 수정할 수 없습니다."))
+               + madeText({});
+    }
+    if (!p->holds())
+        return QStringLiteral("이 ") + w + QStringLiteral("에는 ") + rateName(p->rate)
+               + QStringLiteral("로 공급한 것 중 남은 금액이 없습니다. 환입 등으로 모두 돌려받은 ") + w
+               + QStringLiteral("는 더 수정할 수 없습니다.") + madeText(rowPk);
+    const bool whole = reason == kCancelled || reason == kIssuedTwice;
+    if (!whole)
+        return std::nullopt;
+    return openShare(*p);
+}
+
+std::optional<std::vector<TaxInvoice>> load(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
+{
+    std::optional<Transaction> tx;
+    if (!Transaction::isOpenOn(db))
+        tx.emplace(db);
+    const QString root = TaxInvoiceList::chainRoot(db, kind, key);
+    if (root.isEmpty())
+        return std::nullopt;
+    Query q(db);
+    q.add(QStringLiteral("select ts_pk from %1 where ts_pk = :root or ts_oriPk = :root"
+                         " order by case when ts_pk = :root then 0 else 1 end, cast(nullif(trim(ts_amendCnt), '') as integer),"
+                         " ts_amendOrd, ts_pk")
+              .arg(TaxInvoiceList::headerTable(kind, TradeSide::Sale)));
+    q.textParam(QStringLiteral("root"), root);
+    q.open();
+    QStringList keys;
+    for (; !q.eof(); q.next())
+        keys << q.text(QStringLiteral("ts_pk"));
+    std::vector<TaxInvoice> rows;
+    for (const QString& k : keys)
+        if (std::optional<TaxInvoice> row = TaxSaleStore::load(db, kind, k))
+            rows.push_back(std::move(*row));
+    return rows;
+}
+
+std::optional<Value> of(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
+{
+    std::optional<std::vector<TaxInvoice>> rows = load(db, kind, key);
+    if (!rows)
+        return std::nullopt;
+    return Value(*rows);
+}
+
+std::optional<Refusal> gate(Transaction& tx, InvoiceKind kind, const Write& write)
+{
+    const QSqlDatabase db = tx.db();
+    const QString table = TaxInvoiceList::headerTable(kind, TradeSide::Sale);
+    QString anchor;
+    if (write.op == Write::Add)
+        anchor = write.rows.empty() ? QString() : write.rows.front().prePk;
+    else if (write.op == Write::Change)
+        anchor = write.rows.empty() ? QString() : write.rows.front().pk;
+    else
+        anchor = write.keys.value(0);
+    const QString root = TaxInvoiceList::chainRoot(db, kind, anchor);
+    if (root.isEmpty())
+        return std::nullopt;   // gone: the writer says so
+    // A second PC writing the same chain waits here and then decides from this one's rows.
+    if (StaleCopy::hold(tx, table, QStringLiteral("ts_pk"), root, {}, {}) == StaleCopy::State::Gone)
+        return std::nullopt;
+    std::vector<TaxInvoice> before = *load(db, kind, root);
+    QStringList touched;
+    if (write.op == Write::Add || write.op == Write::Change)
+        for (const TaxInvoice& r : write.rows)
+            touched << r.pk;
+    else
+        touched = write.keys;
+    if ((write.op == Write::Change || write.op == Write::Delete) && before.size() > 1)
+        if (std::optional<QString> later = TaxInvoiceList::laterLinks(db, kind, touched))
+            return Refusal{*later, 1};
+    // A line that takes back or cancels names the line it takes from; only a
+    // supply change adds lines of its own.
+    for (const TaxInvoice& r : write.rows)
+        if (r.amendCode != kSupplyChange && !r.amendCode.isEmpty() && !secondSheet(r))
+            for (const InvoiceLine& l : r.lines)
+                if (l.refPk.isEmpty())
+                    return Refusal{QStringLiteral("[") + l.name + QStringLiteral("] 품목은 당초 ") + word(kind)
+                                       + QStringLiteral("의 품목이 아닙니다.\r\r당초 품목의 수량과 금액만 돌려받거나 취소할 수 있습니다. 추가한 줄을 삭제해 주십시오."),
+                                   int(touched.indexOf(r.pk)) + 1};
+    std::vector<TaxInvoice> after = before;
+    switch (write.op) {
+    case Write::Add:
+        after.insert(after.end(), write.rows.begin(), write.rows.end());
+        break;
+    case Write::Change:
+        for (const TaxInvoice& r : write.rows)
+            for (TaxInvoice& s : after)
+                if (s.pk == r.pk) {
+                    // The chain columns are never rewritten.
+                    const TaxInvoice stored = s;
+                    s = r;
+                    s.amendCode = stored.amendCode;
+                    s.oriPk = stored.oriPk;
+                    s.prePk = stored.prePk;
+                    s.amendCnt = stored.amendCnt;
+                    s.amendOrd = stored.amendOrd;
+                    s.local = stored.local;
+                }
+        break;
+    case Write::Delete:
+        std::erase_if(after, [&](const TaxInvoice& s) { return touched.contains(s.pk); });
+        break;
+    case Write::Issue:
+        break;
+    }
+    if (after.empty())
+        return std::nullopt;
+    const Value was(before), will(after);
+    for (const Fault& f : will.faults()) {
+        const bool old = std::find(was.faults().begin(), was.faults().end(), f) != was.faults().end();
+        if (old && !(write.op == Write::Issue && touched.contains(f.rowPk)))
+            continue;
+        if (write.op == Write::Issue && !touched.contains(f.rowPk))
+            continue;
+        const int index = int(touched.indexOf(f.rowPk));
+        return Refusal{f.message, index < 0 ? 1 : index + 1};
+    }
+    return std::nullopt;
+}
+
+}

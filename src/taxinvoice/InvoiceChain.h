@@ -1,0 +1,135 @@
+#pragma once
+#include "taxinvoice/TaxInvoice.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class Transaction;
+
+// A sales invoice and its amendments as one value: what each line still
+// supplies, part by part. The first invoice is a part; so is every second
+// sheet of a letter of credit (05), or of a correction (01) that changed the
+// rate, which gives the invoice (or a share of it) at another rate. A
+// correction's second sheet at the part's rate gives the part again, as lines
+// of their own in it. Every other amendment changes the part of the invoice
+// it amends, line by line through the reference its lines carry
+// (InvoiceLine::refPk/refOrd), never through a product's key or name.
+//
+// Every write of a chain's row (a new amendment, a change, a deletion, an
+// issue) goes through gate(), which builds the value from the stored rows with
+// the chain's first row locked, applies the write to it, and refuses what the
+// rules forbid. docs/rules.md states them.
+namespace InvoiceChain {
+
+// A line as the chain keeps it: the row that first gave it and its place there.
+struct LineId {
+    QString pk, ord;
+    bool operator==(const LineId&) const = default;
+};
+
+struct Line {
+    LineId id;
+    InvoiceLine shown;          // as first given (date, product, name, size, unit price)
+    bool goods = false;         // first given with a quantity: its quantity is goods
+    Money supplied;             // that first quantity
+    Money qty, supply, tax;     // what it still supplies
+    int qtySign = 0, supplySign = 0, taxSign = 0;   // the signs it was first given
+    bool holds() const { return !qty.isZero() || !supply.isZero() || !tax.isZero(); }
+    bool holdsAmount() const { return !supply.isZero() || !tax.isZero(); }
+};
+
+struct Part {
+    QString pk;                 // the row that gave it
+    QString parentPk;           // the part a second sheet's first sheet took from
+    TaxRate rate = TaxRate::Normal;
+    QString issueId, date, amendCode;
+    std::vector<Line> lines;
+    int supplySign = 0, taxSign = 0;
+    QString cancelledBy;        // the row that cancelled it
+    QString cancelledIssueId, cancelledCode, cancelledDate;
+    Money supply() const;
+    Money tax() const;
+    bool holds() const;
+    bool holdsAmount() const;
+    // Takes nothing further: cancelled, or nothing left.
+    bool ended() const { return !cancelledBy.isEmpty() || !holds(); }
+};
+
+// A rule a row breaks, found while the value is built.
+struct Fault {
+    QString rowPk;
+    QString message;
+    bool operator==(const Fault&) const = default;
+};
+
+// The reasons that cancel what their part holds, whole.
+bool cancelsWhole(const TaxInvoice& row);
+
+class Value {
+public:
+    // The first invoice first, then its amendments in the order they were made.
+    explicit Value(const std::vector<TaxInvoice>& rows);
+
+    InvoiceKind kind() const { return m_kind; }
+    const std::vector<Part>& parts() const { return m_parts; }
+    const std::vector<TaxInvoice>& rows() const { return m_rows; }
+    // The part the row gave or changes; none for a row not in the chain.
+    const Part* partOf(const QString& rowPk) const;
+    const std::vector<Fault>& faults() const { return m_faults; }
+    // What the part of the row still supplies, as the lines of a sheet that
+    // takes it back: each line's goods as its quantity (none where it has no
+    // goods), its amounts, its reference set.
+    std::vector<InvoiceLine> remaining(const QString& rowPk) const;
+    // What the row's approval number may take: the refusal, saying what to do next, or none.
+    std::optional<QString> mayTake(const QString& rowPk, const QString& reason) const;
+
+private:
+    void apply(const TaxInvoice& row);
+    void fault(const TaxInvoice& row, const QString& message);
+    Part* partFor(const QString& rowPk);
+    // A second sheet's part taken from `part` that still holds an amount: the
+    // refusal of a whole cancellation of `part`, saying what to do first.
+    std::optional<QString> openShare(const Part& part) const;
+    // The refusal of a part whose total crossed zero against its sign, naming the lines against it.
+    std::optional<QString> againstSign(const Part& p, const QString& head) const;
+    // The refusal of a cancelling sheet that no longer matches its part: the chain moved since it was made.
+    QString movedText(const TaxInvoice& row) const;
+    // The amendments made before the row `upTo` (all when it is none), as a refusal lists them.
+    QString madeText(const QString& upTo) const;
+    InvoiceKind m_kind = InvoiceKind::Taxed;
+    std::vector<TaxInvoice> m_rows;
+    std::vector<Part> m_parts;
+    std::vector<std::pair<QString, int>> m_rowPart;
+    std::vector<Fault> m_faults;
+};
+
+// The chain's rows as stored, the first invoice first: none when `key` is not stored.
+std::optional<std::vector<TaxInvoice>> load(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
+// The value of the chain `key` belongs to; none when it is not stored.
+std::optional<Value> of(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
+
+// A write of a chain's rows.
+struct Write {
+    enum Op { Add, Change, Delete, Issue } op = Add;
+    std::vector<TaxInvoice> rows;   // Add, Change: the rows as they are to be stored
+    QStringList keys;               // Delete, Issue
+};
+struct Refusal {
+    QString message;
+    int row = 0;                    // Add, Change: the row refused (from 1)
+};
+// Locks the chain's first row, builds the value from the stored rows, applies
+// the write to it and refuses it when: a changed or deleted row is not the
+// chain's newest link; a row takes anything from a part that ended; a line's
+// goods or amount crosses zero against its first sign or passes what was
+// supplied; a part's total crosses zero against its sign; a cancellation is
+// other than exactly what remains of its part, or leaves a second sheet's part
+// of it holding an amount. A write that does nothing the stored rows did not
+// already do is not refused for their faults. Runs inside the writer's
+// transaction, before it writes; nothing is written here.
+std::optional<Refusal> gate(Transaction& tx, InvoiceKind kind, const Write& write);
+
+}
