@@ -12,6 +12,7 @@
 #include "ui/MaskEdit.h"
 #include "ui/Modal.h"
 
+#include <QLabel>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
