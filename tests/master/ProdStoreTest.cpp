@@ -6,6 +6,7 @@
 #include "master/ProdStore.h"
 
 #include <QThread>
+#include <QSqlError>
 
 using ProdStoreTest = DatabaseTest;
 

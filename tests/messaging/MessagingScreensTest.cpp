@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QCheckBox>
 
 using namespace RecipientGrid;
 

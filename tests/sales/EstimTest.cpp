@@ -37,6 +37,7 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
+#include <QLabel>
 
 using namespace Keys;
 
