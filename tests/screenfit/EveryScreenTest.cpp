@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <functional>
+#include <QAbstractButton>
 
 namespace {
 
