@@ -7,6 +7,7 @@
 #include "data/Keys.h"
 #include "data/Schema.h"
 #include "data/ResultColumns.h"
+#include "setup/DatabaseForward.h"
 #include "setup/PageConversion.h"
 #include "setup/ProgramSetup.h"
 #include "data/DbSettings.h"
@@ -131,18 +132,16 @@ QString mainFile(const QString& folder)
 
 QStringList bringForward(const QSqlDatabase& db)
 {
-    Schema::setAfterSteps([](const QSqlDatabase& stepped, const QStringList&) {
-        Transaction tx(stepped);
-        KeptTotals::rebuild(tx);
-        tx.commit();
-    });
-    const Schema::Outcome up = Schema::bringForward(db, Schema::mainFiles(QStringLiteral(QVL_SOURCE_DIR "/schema")));
-    Schema::setAfterSteps({});
-    if (!up.ok) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(up.failedStep), qPrintable(up.error));
+    DatabaseForward::Target target;
+    target.main = db;
+    target.schemaDir = QStringLiteral(QVL_SOURCE_DIR "/schema");
+    target.check = false;
+    target.convert = false;
+    PrintedReport report;
+    QStringList applied;
+    if (DatabaseForward::run(target, report, &applied) != DatabaseForward::Result::Ready)
         std::exit(1);
-    }
-    return up.applied;
+    return applied;
 }
 
 bool openForFilling(TfrmDM1& dm, const QString& folder)

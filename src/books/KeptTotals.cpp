@@ -36,6 +36,11 @@ void rebuild(Transaction& tx)
     LineMonthTotals::rebuild(tx);
 }
 
+QString stepName()
+{
+    return QStringLiteral("재고와 잔액 등의 집계 다시 계산");
+}
+
 QStringList tables()
 {
     return {QStringLiteral("StockTotal"),      QStringLiteral("StockTotalWh"),   QStringLiteral("CollectTotal"),

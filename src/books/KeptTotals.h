@@ -11,6 +11,8 @@ class Transaction;
 // the books or brought in their triggers.
 namespace KeptTotals {
 void rebuild(Transaction& tx);
+// The step's name as a progress window shows it.
+QString stepName();
 // The tables rebuild fills: each keeps deltas per key (text columns) that add up
 // to the sums (number columns).
 QStringList tables();

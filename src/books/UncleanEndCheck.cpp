@@ -107,10 +107,14 @@ Outcome inspect(const QSqlDatabase& db)
     return o;
 }
 
-void repair(const QSqlDatabase& db, Outcome& o, const UserLogContext& who)
+void repair(const QSqlDatabase& db, Outcome& o, const UserLogContext& who, const Progress& progress)
 {
     if (o.unchecked() || o.rowsDamaged())
         return;
+    const auto tell = [&progress](const QString& step, double done) {
+        if (progress)
+            progress(step, done);
+    };
     o.repaired = true;
     QStringList wanted = o.validation.damagedIndexes();
     for (const QString& name : o.switchedOff)
@@ -118,6 +122,7 @@ void repair(const QSqlDatabase& db, Outcome& o, const UserLogContext& who)
             wanted << name;
     QStringList done;
     for (const QString& name : wanted) {
+        tell(QStringLiteral("색인 다시 만들기: ") + name, double(done.size() + o.notMended.size()) / wanted.size());
         try {
             rebuildIndex(db, name);
             done << name;
@@ -130,6 +135,7 @@ void repair(const QSqlDatabase& db, Outcome& o, const UserLogContext& who)
     }
     if (!done.isEmpty()) {
         // A rebuild is only believed once the engine finds the index sound.
+        tell(QStringLiteral("다시 만든 색인 점검"), -1);
         const EngineValidation::Report again = EngineValidation::validate(db);
         QStringList stillOff;
         try {
@@ -144,6 +150,7 @@ void repair(const QSqlDatabase& db, Outcome& o, const UserLogContext& who)
             (damaged.contains(name) || stillOff.contains(name) ? o.notMended : o.rebuilt) << name;
     }
     try {
+        tell(KeptTotals::stepName(), -1);
         Transaction tx(db);
         KeptTotals::rebuild(tx);
         o.totalsRemade = true;

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QStringList>
+#include <functional>
 
 // What the main PC does when the last run on its database did not end cleanly
 // (data/RunMarker.h). A program killed inside a write can leave one of the
@@ -46,7 +47,9 @@ Outcome inspect(const QSqlDatabase& db);
 // the sums and the log in one transaction. Does nothing on a database whose
 // rows are damaged or that could not be checked. A database error in a step is
 // kept in repairError and the steps after it still run where they can.
-void repair(const QSqlDatabase& db, Outcome& o, const UserLogContext& who);
+// progress is told each step as it begins ("색인 다시 만들기", "집계 다시 계산").
+using Progress = std::function<void(const QString& step, double done)>;
+void repair(const QSqlDatabase& db, Outcome& o, const UserLogContext& who, const Progress& progress = {});
 
 // Writes into the user log that damaged rows were found and the user went on
 // with the database (asked after inspect).

@@ -149,7 +149,9 @@ QStringList keptSums(const QSqlDatabase& db, const QString& table)
     return texts(db, sql);
 }
 
-QString stepName(PageConversion::Step step)
+}
+
+QString PageConversion::stepName(Step step)
 {
     switch (step) {
     case PageConversion::Step::Backup:
@@ -163,6 +165,8 @@ QString stepName(PageConversion::Step step)
     }
     return {};
 }
+
+namespace {
 
 void logEngine(const QString& engine)
 {
@@ -205,7 +209,7 @@ QString PageConversion::Result::message(const QString& refKept) const
     case Failed:
         return QStringLiteral("데이터베이스를 새 저장 형식(4KB 페이지)으로 바꾸지 못했습니다.\r"
                               "기존 데이터베이스를 그대로 사용합니다.\r\r")
-               + QStringLiteral("단계: ") + stepName(failedStep) + QStringLiteral("\r") + reason;
+               + QStringLiteral("단계: ") + PageConversion::stepName(failedStep) + QStringLiteral("\r") + reason;
     }
     return {};
 }
@@ -340,6 +344,10 @@ PageConversion::Result PageConversion::run()
     if (!note.held())
         return fail(Step::Backup, QStringLiteral("다른 프로그램이 데이터베이스를 백업하거나 변환하고 있습니다. 잠시 후 다시 실행하십시오."));
 
+    const auto tell = [this](Step at) {
+        if (m_progress)
+            m_progress(QStringLiteral("저장 형식 변환: ") + stepName(at), -1);
+    };
     Step step = Step::Backup;
     QString archive;
     const auto failed = [&](const QString& reason, const QString& engine) {
@@ -349,6 +357,7 @@ PageConversion::Result PageConversion::run()
         return r;
     };
     try {
+        tell(step);
         injected(step);
         if (m_backup)
             archive = m_backup();
@@ -376,12 +385,14 @@ PageConversion::Result PageConversion::run()
     bool moved = false, placed = false;
     try {
         step = Step::Copy;
+        tell(step);
         services.shut(databaseName);
         shut = true;
         injected(step);
         copyAtSize(services, databaseName, backupFile, copyFile);
 
         step = Step::Check;
+        tell(step);
         injected(step);
         compareCounts(m_db, databaseName, copyFile);
         {
@@ -426,6 +437,7 @@ PageConversion::Result PageConversion::run()
             throw StepError{QStringLiteral("복사본의 권한을 설정할 수 없습니다.")};
 
         step = Step::Swap;
+        tell(step);
         kept = keptName();
         note.set(QStringLiteral("conversion.kept"), kept);
         if (!renameNoThrow(m_file, kept))

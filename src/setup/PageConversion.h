@@ -39,6 +39,12 @@ public:
     // it works and leaves it open on the database in place.
     PageConversion(QSqlDatabase db, QString file, BackupRoutine backup, bool keptSums);
 
+    // Told as each step begins, with its Korean name; done below 0 when not known.
+    using Progress = std::function<void(const QString& step, double done)>;
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+    // The step's name as the user sees it.
+    static QString stepName(Step step);
+
     int pageSize();
     // Connections to the database other than db (other PCs, other programs).
     int otherAttachments();
@@ -62,4 +68,5 @@ private:
     QString m_file;
     BackupRoutine m_backup;
     bool m_keptSums;
+    Progress m_progress;
 };

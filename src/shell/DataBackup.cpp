@@ -5,11 +5,10 @@
 #include "shell/Backup.h"
 #include "shell/QVMain.h"
 
-#include "books/CollectBook.h"
-#include "books/LineMonthTotals.h"
-#include "books/SaleOrgTotals.h"
-#include "books/StockMonths.h"
-#include "books/StockBook.h"
+#include "setup/DatabaseForward.h"
+#include "setup/ProgramSetup.h"
+#include "shell/MessageReport.h"
+#include "shell/SessionState.h"
 #include "data/DbError.h"
 #include "data/DisconnectHook.h"
 #include "data/Query.h"
@@ -253,25 +252,19 @@ void TfrmDataBackup::sbRestoreClick()
         showDbError(QString::fromUtf8(kRestoreFailed), e);
         return;
     }
-    // The restored rows are the truth; the totals kept beside them (stock, balances) are made from them anew.
-    try {
-        Transaction tx(frmDM1->main());
-        StockBook::rebuildTotals(tx);
-        try {
-            CollectBook::rebuildTotals(tx);
-            SaleOrgTotals::rebuild(tx);
-            StockMonths::rebuild(tx);
-            LineMonthTotals::rebuild(tx);
-        } catch (const DbError& e) {
-            // A backup older than the balance sums (or than their columns) has none
-            // yet; the steps at sign-in make them.
-            if (e.code() != -204 && e.code() != -206)
-                throw;
-        }
-        tx.commit();
-    } catch (const DbError& e) {
-        showDbError(QStringLiteral("데이터는 복원되었으나 재고 합계와 잔액 합계를 다시 계산하지 못했습니다."), e);
-    }
+    // An archive of an earlier version is brought to this one; the restored rows
+    // are the truth, and the sums kept beside them (stock, balances) are made from them anew.
+    DatabaseForward::Target target;
+    target.main = frmDM1->main();
+    if (frmDM1->refConnected())
+        target.ref = frmDM1->ref();
+    target.schemaDir = ProgramSetup::installedSchemaDir();
+    target.who = UserLogContext{Session::state().siteId, Session::state().userId, true, {}, {}};
+    target.check = false;
+    target.convert = false;
+    target.remakeSums = true;
+    MessageReport report;
+    DatabaseForward::run(target, report);
     Msg::show(QStringLiteral("복원이 완료되었습니다."));
     close();
     // What the other screens show and hold came from the replaced database: one

@@ -1,23 +1,16 @@
 #include "shell/LogIn.h"
 
-#include "setup/PageConversion.h"
+#include "setup/DatabaseForward.h"
 #include "setup/StepRecovery.h"
 #include "data/StepNote.h"
 #include "setup/ProgramSetup.h"
-#include "data/Schema.h"
 #include "shell/SessionState.h"
-#include "shell/CleanEnd.h"
 #include "shell/Backup.h"
+#include "shell/MessageReport.h"
 #include "shell/FindServer.h"
 #include "shell/QVMain.h"
 #include "shell/UserAuth.h"
 
-#include "books/CollectBook.h"
-#include "books/UncleanEndCheck.h"
-#include "books/UserLogBook.h"
-#include "data/DbError.h"
-#include "books/KeptTotals.h"
-#include "books/StockBook.h"
 #include "data/DM1.h"
 #include "data/DisconnectHook.h"
 #include "data/Query.h"
@@ -78,19 +71,6 @@ QString connectFailure(const char* db, const QString& host, const QString& folde
 }
 
 namespace {
-// Steps may change the books or bring in their triggers: the running totals
-// (stock, money book, sales per department) are rebuilt from the rows instead of trusted.
-void rebuildStockTotals(const QSqlDatabase& db, const QStringList&)
-{
-    if (db.connectionName() != QLatin1String(kMainConnection))
-        return;
-    Transaction tx(db);
-    KeptTotals::rebuild(tx);
-    tx.commit();
-}
-}
-
-namespace {
 // The reference database's file when it is on this PC; empty otherwise.
 QString refFile()
 {
@@ -99,45 +79,6 @@ QString refFile()
         return {};
     const QFileInfo fi(db.databaseName());
     return fi.isFile() ? fi.absoluteFilePath() : QString();
-}
-
-// Databases made with larger pages are brought to the program's page size on the
-// main PC, the main database with a backup first. False when the main database
-// could not be opened again.
-bool convertPages(const UserLogContext& who)
-{
-    // This program's own background connections are no other PC's.
-    DisconnectHook::run();
-    const QString mainFile = Backup::databaseFile();
-    const PageConversion::Result main = PageConversion(
-        frmDM1->main(), mainFile,
-        [mainFile] {
-            Backup::ensureBackupFolder();
-            return BackupEngine(frmDM1->main(), mainFile).writeArchive(Backup::backupFolder(), Backup::archiveStem());
-        },
-        true)
-                                            .run();
-    if (!main.sumsRemade.isEmpty()) {
-        try {
-            WriteUserLog(who, QString::fromLatin1(UncleanEndCheck::kLogForm), QStringLiteral("변환 전 합계 재계산"),
-                         main.sumsRemade.join(QLatin1Char(',')).left(40));
-        } catch (const DbError& e) {
-            qWarning("user log: %s", qUtf8Printable(e.message()));
-        }
-    }
-    QString message = main.message();
-    if (main.kind == PageConversion::Result::NotNeeded || main.kind == PageConversion::Result::Converted) {
-        const QString file = refFile();
-        const PageConversion::Result ref =
-            file.isEmpty() ? PageConversion::Result{} : PageConversion(frmDM1->ref(), file, {}, false).run();
-        if (ref.kind == PageConversion::Result::Converted && main.kind == PageConversion::Result::Converted)
-            message = main.message(ref.kept);
-        else if (ref.kind != PageConversion::Result::NotNeeded)
-            message += (message.isEmpty() ? QString() : QStringLiteral("\r\r")) + ref.message();
-    }
-    if (!message.isEmpty())
-        Msg::show(message);
-    return frmDM1->mainConnected() && frmDM1->refConnected();
 }
 
 void recoverStoppedSteps()
@@ -365,48 +306,33 @@ void TfrmLogIn::sbOkClick()
         edUserPW->setFocus();
         return;
     }
-    // On the main PC a start after an unclean end checks the database before
-    // anything is written into it.
-    const bool onMainPc = Backup::isMainPc();
-    const UserLogContext checker{Session::edit().siteId, edUserID->text(), true, {}, {}};
-    if (onMainPc
-        && CleanEnd::beforeWrites(frmDM1->main(), Backup::databaseFile(), checker) == CleanEnd::Go::Stop) {
+    // The PC that holds the database files is the main PC: it checks them after
+    // an unclean end, converts and backs them up.
+    DatabaseForward::Target target;
+    target.main = frmDM1->main();
+    target.ref = frmDM1->ref();
+    target.schemaDir = ProgramSetup::installedSchemaDir();
+    target.who = UserLogContext{Session::edit().siteId, edUserID->text(), true, {}, {}};
+    target.mainPc = Backup::isMainPc();
+    if (target.mainPc) {
+        target.mainFile = Backup::databaseFile();
+        target.refFile = refFile();
+        target.backup = [](const QSqlDatabase& db) {
+            Backup::ensureBackupFolder();
+            return BackupEngine(db, Backup::databaseFile()).writeArchive(Backup::backupFolder(), Backup::archiveStem());
+        };
+        target.programFolder = AppPaths::programFolder();
+        // This program's own background connections are no other PC's.
+        DisconnectHook::run();
+    }
+    MessageReport report;
+    if (DatabaseForward::run(target, report) != DatabaseForward::Result::Ready
+        || !frmDM1->mainConnected() || !frmDM1->refConnected()) {
         frmDM1->disconnectAll();
         return;
     }
-
-    // A database made by an earlier version is brought to this one, step by step;
-    // a step that fails leaves it as it was and nobody works on it until it is fixed.
-    const QString schema = ProgramSetup::installedSchemaDir();
-    Schema::setAfterSteps(rebuildStockTotals);
-    Schema::Outcome upgraded = Schema::bringForward(frmDM1->main(), Schema::mainFiles(schema));
-    if (upgraded.ok)
-        upgraded = Schema::bringForward(frmDM1->ref(), Schema::refFiles(schema));
-    if (!upgraded.ok) {
-        frmDM1->disconnectAll();
-        Msg::show(QStringLiteral("데이터베이스를 새 버전으로 바꾸지 못했습니다.") + QStringLiteral("\r")
-                  + QStringLiteral("단계: ") + upgraded.failedStep + QStringLiteral("\r\r") + upgraded.error);
-        return;
-    }
-
-    if (onMainPc && CleanEnd::afterSchema(frmDM1->main(), checker) == CleanEnd::Go::Stop) {
-        frmDM1->disconnectAll();
-        return;
-    }
-
-    // The PC that holds the database files is the main PC: it backs them up.
     SessionState& session = Session::edit();
-    session.mainPc = onMainPc;
-    if (session.mainPc && !convertPages(checker)) {
-        frmDM1->disconnectAll();
-        return;
-    }
-    // A folder an earlier version prepared is registered with the service as a new one is.
-    if (session.mainPc) {
-        QString why;
-        if (!ProgramSetup::registerInstallation(AppPaths::programFolder(), nullptr, &why))
-            Msg::show(QStringLiteral("이 PC의 설치 정보를 등록하지 못했습니다.\r\r") + why);
-    }
+    session.mainPc = target.mainPc;
     session.userId = edUserID->text();
     session.userPk = pk;
     frmQVMain->mirrorSession();

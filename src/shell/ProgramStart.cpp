@@ -1,5 +1,5 @@
 #include "shell/ProgramStart.h"
-#include "shell/CleanEnd.h"
+#include "setup/CleanEnd.h"
 #include "shell/QVMain.h"
 #include "shell/Splash.h"
 

@@ -4,7 +4,7 @@
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "data/RunMarker.h"
-#include "shell/CleanEnd.h"
+#include "setup/CleanEnd.h"
 #include "shell/LogIn.h"
 
 #include <QFileInfo>

@@ -10,7 +10,7 @@
 #include "platform/AppPaths.h"
 #include "setup/PageConversion.h"
 #include "shell/Backup.h"
-#include "shell/CleanEnd.h"
+#include "setup/CleanEnd.h"
 #include "shell/DataBackup.h"
 #include "shell/QVMain.h"
 #include "ui/Messages.h"
@@ -70,7 +70,8 @@ int main(int argc, char** argv)
     });
     TfrmQVMain::FreeDiskBytes = [] { return qint64(1) << 40; };
     const UserLogContext who{QString(), QStringLiteral("client1"), true, {}, {}};
-    if (CleanEnd::beforeWrites(dm.main(), Backup::databaseFile(), who) != CleanEnd::Go::On)
+    SilentReport report;
+    if (CleanEnd::beforeWrites(dm.main(), Backup::databaseFile(), who, report) != CleanEnd::Go::On)
         return 1;
     std::printf("ready\nbegin\n");
     std::fflush(stdout);

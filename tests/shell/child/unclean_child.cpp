@@ -10,7 +10,7 @@
 #include "data/Query.h"
 #include "platform/AppPaths.h"
 #include "shell/Backup.h"
-#include "shell/CleanEnd.h"
+#include "setup/CleanEnd.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,7 +38,8 @@ int main(int argc, char** argv)
         QThread::msleep(50);
     }
     const UserLogContext who{QString(), QStringLiteral("client1"), true, {}, {}};
-    if (CleanEnd::beforeWrites(dm.main(), Backup::databaseFile(), who) != CleanEnd::Go::On)
+    SilentReport report;
+    if (CleanEnd::beforeWrites(dm.main(), Backup::databaseFile(), who, report) != CleanEnd::Go::On)
         return 1;
     std::printf("ready\n");
     std::fflush(stdout);

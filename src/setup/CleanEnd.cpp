@@ -1,8 +1,7 @@
-#include "shell/CleanEnd.h"
+#include "setup/CleanEnd.h"
 
 #include "books/UncleanEndCheck.h"
 #include "data/RunMarker.h"
-#include "ui/Messages.h"
 
 #include <optional>
 
@@ -32,7 +31,12 @@ bool& keepNote()
 }
 }
 
-Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserLogContext& who)
+QString checkStep()
+{
+    return QStringLiteral("데이터베이스 점검 (지난번 비정상 종료)");
+}
+
+Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserLogContext& who, ForwardReport& report)
 {
     // A sign-in tried again in the same run (a failed schema step, a refusal
     // below) finds this run's own note: a repair still to do stays to do.
@@ -40,9 +44,11 @@ Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserL
     if (marker().begin(databaseFile) == RunMarker::LastRun::Unclean) {
         pending().reset();
         refused().reset();
+        report.step(checkStep(), -1);
         found = UncleanEndCheck::inspect(db);
     } else if (refused()) {
         // Checked again: the user may have restored a backup meanwhile.
+        report.step(checkStep(), -1);
         found = UncleanEndCheck::inspect(db);
     } else {
         return Go::On;
@@ -50,13 +56,13 @@ Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserL
     UncleanEndCheck::Outcome& o = *found;
     if (o.unchecked()) {
         keepNote() = true;
-        Msg::show(UncleanEndCheck::message(o));
+        report.tell(UncleanEndCheck::message(o), ForwardReport::Tone::Info);
         return Go::On;
     }
     if (o.rowsDamaged()) {
         keepNote() = true;
-        Msg::error(UncleanEndCheck::message(o));
-        if (!Msg::askYesNo(UncleanEndCheck::keepOnQuestion(), Msg::Kind::Warning)) {
+        report.tell(UncleanEndCheck::message(o), ForwardReport::Tone::Error);
+        if (!report.ask(UncleanEndCheck::keepOnQuestion())) {
             refused() = o;
             return Go::Stop;
         }
@@ -68,22 +74,27 @@ Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserL
     return Go::On;
 }
 
-Go afterSchema(const QSqlDatabase& db, const UserLogContext& who)
+bool repairPending()
+{
+    return pending().has_value();
+}
+
+Go afterSchema(const QSqlDatabase& db, const UserLogContext& who, ForwardReport& report)
 {
     if (!pending())
         return Go::On;
     UncleanEndCheck::Outcome o = std::move(*pending());
     pending().reset();
-    UncleanEndCheck::repair(db, o, who);
+    UncleanEndCheck::repair(db, o, who, [&report](const QString& step, double done) { report.step(step, done); });
     if (o.trippedOnRows) {
         // The engine stops serving this database in this run once it met such pages.
         keepNote() = true;
-        Msg::error(UncleanEndCheck::message(o));
+        report.tell(UncleanEndCheck::message(o), ForwardReport::Tone::Error);
         return Go::Stop;
     }
     if (!o.notMended.isEmpty())
         keepNote() = true;
-    Msg::show(UncleanEndCheck::message(o));
+    report.tell(UncleanEndCheck::message(o), ForwardReport::Tone::Info);
     return Go::On;
 }
 

@@ -1,0 +1,318 @@
+#include "BenchDb.h"
+// The start after an unclean end and the conversion from 8 KB pages, on a book
+// of 1,000,000 sales and 1,000,000 purchase lines (200,000 statements a side,
+// a stock row for every line, a money-book row for every statement, 20,000
+// products, 5,000 customers), each beside its floor in the same run:
+//   the start after an unclean end (the note of a killed run beside the file):
+//     the program's start, from opening the databases to ready, step by step,
+//     beside the engine's online validation of the same file alone;
+//   the conversion of the same book made at 8 KB pages, as the sign-in runs it
+//     (the program's backup first, the copy, its check, the swap), beside
+//     gbak -b plus gbak -c of the same file.
+//   start_bench [folder]      (QVL_BENCH_DIR or a temporary folder by default)
+// The filled book is kept in the folder and used again by the next run.
+#include "books/KeptTotals.h"
+#include "data/DM1.h"
+#include "data/DbSettings.h"
+#include "data/EngineValidation.h"
+#include "data/RunMarker.h"
+#include "data/Schema.h"
+#include "setup/CleanEnd.h"
+#include "setup/DatabaseForward.h"
+#include "setup/PageConversion.h"
+#include "shell/Backup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+const int kLines = 1000000;
+
+bool fill(const QSqlDatabase& db)
+{
+    const QString date = QStringLiteral("cast(dateadd(mod(:i / 5, 731) day to date '2023-01-01') as varchar(10))");
+    const QString stock = QStringLiteral(
+        "insert into StockBook (sb_pk, sb_date, sb_shipdate, sb_io, sb_memo, pd_pk, pdo_org_pk, pd_code, pd_name, pd_size,"
+        " pd_qty, pd_unit, pd_price, sb_origin, hq2_pk, hq2_name, mg_amt, mg_rate) values (%1);");
+    const QString line = QStringLiteral(
+        "insert into %1 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_qty,"
+        " pd_price, pd_supply, pd_tax, pdo_org_pk, cust_pk, cust_name, emo_pk, emp_pk, emp_name)"
+        " values ('%2' || lpad(:i / 5, 16, '0'), lpad(mod(:i, 5), 3, '0'), %3,"
+        " 'P' || lpad(mod(:i * %4, 20000), 6, '0'), 'A-' || mod(:i * %4, 20000), '상품 ' || mod(:i * %4, 20000),"
+        " '규격', '개', mod(:i, 9) + 1, '%5', (mod(:i, 9) + 1) * %5, (mod(:i, 9) + 1) * %6,"
+        " 'G' || lpad(mod(mod(:i * %4, 20000), 120), 4, '0'), 'C' || lpad(mod(:i / 5, 5000), 5, '0'),"
+        " '거래처', 'D' || lpad(mod(:i / 5, 50), 4, '0'), 'E' || lpad(mod(:i / 5, 200), 4, '0'), '사원');");
+    const QString head = QStringLiteral(
+        "insert into %1 (ts_pk, ts_date, cust_pk, cust_name) values ('%2' || lpad(:i, 16, '0'),"
+        " cast(dateadd(mod(:i, 731) day to date '2023-01-01') as varchar(10)), 'C' || lpad(mod(:i, 5000), 5, '0'), '거래처');");
+    const QString money = QStringLiteral(
+        "insert into CollectBook (cb_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, ts_total, cb_total)"
+        " values ('%1' || lpad(:i, 16, '0'), cast(dateadd(mod(:i, 731) day to date '2023-01-01') as varchar(10)),"
+        " '%2', '%3', 'C' || lpad(mod(:i, 5000), 5, '0'), '거래처', mod(:i, 997) * 100 + 1000, null);");
+    bool ok = true;
+    BenchDb::fillWithoutDeltas(db, [&] {
+        ok = BenchDb::exec(db, "delete from hq2")
+            && BenchDb::exec(db, BenchDb::serverLoop(3, "insert into hq2 (hq2_pk, hq2_name, hq2_ord) values ('W' || :i, '창고 ' || :i, lpad(:i, 2, '0'));"))
+            && BenchDb::exec(db, BenchDb::serverLoop(120, "insert into prod_org (pdo_org_pk, pdo_level, pdo_cat1_id, pdo_cat1_name)"
+                                                         " values ('G' || lpad(:i, 4, '0'), '1', 'G' || lpad(:i, 4, '0'), '그룹 ' || :i);"))
+            && BenchDb::exec(db, BenchDb::serverLoop(50, "insert into emp_org (emo_pk, emo_level, emo_cat1_id, emo_cat1_name)"
+                                                        " values ('D' || lpad(:i, 4, '0'), '1', 'D' || lpad(:i, 4, '0'), '부서 ' || :i);"))
+            && BenchDb::exec(db, BenchDb::serverLoop(200, "insert into emp (emp_pk, emp_name) values ('E' || lpad(:i, 4, '0'), '사원 ' || :i);"))
+            && BenchDb::exec(db, BenchDb::serverLoop(5000, "insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_enable)"
+                                                          " values ('C' || lpad(:i, 5, '0'), 'C', '3', '거래처 ' || :i, 'T');"))
+            && BenchDb::exec(db, BenchDb::serverLoop(20000, "insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out, pd_prc_in, pdo_org_pk)"
+                                                           " values ('P' || lpad(:i, 6, '0'), 'A-' || :i, '상품 ' || :i, '1000', '500',"
+                                                           " 'G' || lpad(mod(:i, 120), 4, '0'));"))
+            && BenchDb::exec(db, BenchDb::serverLoop(kLines / 5, head.arg(QStringLiteral("TransSale1"), QStringLiteral("2"))))
+            && BenchDb::exec(db, BenchDb::serverLoop(kLines / 5, head.arg(QStringLiteral("TransPurc1"), QStringLiteral("1"))))
+            && BenchDb::exec(db, BenchDb::serverLoop(kLines, line.arg(QStringLiteral("TransSale2"), QStringLiteral("2"), date,
+                                                                      QStringLiteral("7"), QStringLiteral("1000"), QStringLiteral("100"))))
+            && BenchDb::exec(db, BenchDb::serverLoop(kLines, line.arg(QStringLiteral("TransPurc2"), QStringLiteral("1"), date,
+                                                                      QStringLiteral("11"), QStringLiteral("500"), QStringLiteral("50"))))
+            && BenchDb::exec(db, BenchDb::serverLoop(kLines, stock.arg(
+                   "'2' || lpad(:i / 5, 16, '0'), " + date + ", '    -  -  ', '2', '', 'P' || lpad(mod(:i * 7, 20000), 6, '0'),"
+                   " '', 'A-1', '상품', '', mod(:i, 9) + 1, '개', 1000, 'TRS', 'W' || mod(:i / 5, 3), '창고',"
+                   " (mod(:i, 9) + 1) * 100, 10")))
+            && BenchDb::exec(db, BenchDb::serverLoop(kLines, stock.arg(
+                   "'1' || lpad(:i / 5, 16, '0'), " + date + ", '    -  -  ', '1', '', 'P' || lpad(mod(:i * 11, 20000), 6, '0'),"
+                   " '', 'A-1', '상품', '', mod(:i, 9) + 5, '개', 500, 'TRP', 'W' || mod(:i / 5, 3), '창고', null, null")))
+            && BenchDb::exec(db, BenchDb::serverLoop(kLines / 5, money.arg(QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("TRS"))))
+            && BenchDb::exec(db, BenchDb::serverLoop(kLines / 5, money.arg(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("TRP"))));
+    });
+    return ok;
+}
+
+bool run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(program, args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s %s failed\n", qPrintable(program), qPrintable(args.join(QLatin1Char(' '))));
+        return false;
+    }
+    return true;
+}
+
+// The steps as the progress window shows them, each with its time.
+class TimedReport : public ForwardReport {
+public:
+    TimedReport() { m_clock.start(); }
+    void step(const QString& name, double) override
+    {
+        if (name == m_name)
+            return;
+        close();
+        m_name = name;
+        m_at = m_clock.elapsed();
+    }
+    void tell(const QString& text, Tone) override
+    {
+        QString t = text.left(160);
+        t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        m_told << t;
+    }
+    bool ask(const QString&) override { return false; }
+    void close()
+    {
+        if (!m_name.isEmpty())
+            std::printf("    %-44s %9lld ms\n", qPrintable(m_name), m_clock.elapsed() - m_at);
+        m_name.clear();
+    }
+    QStringList m_told;
+
+private:
+    QElapsedTimer m_clock;
+    QString m_name;
+    qint64 m_at = 0;
+};
+
+// The note a killed run leaves beside the database: a process of this PC that is gone.
+void leaveNote(const QString& dbFile)
+{
+    QFile note(RunMarker::notePath(dbFile));
+    note.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    note.write("4194000\nqvl\n" + QHostInfo::localHostName().toUtf8() + "\n");
+}
+
+QSqlDatabase openFile(const QString& name, const QString& file)
+{
+    const DbSettings s = DbSettings::load();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+    db.setDatabaseName(file);
+    db.setUserName(s.user);
+    db.setPassword(s.password);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!db.open()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
+        std::exit(1);
+    }
+    return db;
+}
+
+void closeFile(const QString& name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The start after an unclean end as the sign-in runs it, on the main PC; ms.
+double uncleanStart(const QString& folder, const QString& mainFile, const QString& refFile)
+{
+    leaveNote(mainFile);
+    QElapsedTimer t;
+    t.start();
+    double ms = 0;
+    {
+        DatabaseForward::Target target;
+        target.main = openFile(QStringLiteral("start-main"), mainFile);
+        target.ref = openFile(QStringLiteral("start-ref"), refFile);
+        target.schemaDir = QStringLiteral(QVL_SOURCE_DIR "/schema");
+        target.who = UserLogContext{QString(), QStringLiteral("bench"), true, {}, {}};
+        target.mainPc = true;
+        target.mainFile = mainFile;
+        target.refFile = refFile;
+        target.programFolder = folder;
+        TimedReport report;
+        const DatabaseForward::Result r = DatabaseForward::run(target, report);
+        report.close();
+        ms = t.nsecsElapsed() / 1e6;
+        if (r != DatabaseForward::Result::Ready)
+            std::printf("    stopped: %s\n", qPrintable(report.m_told.join(QStringLiteral(" | "))));
+        CleanEnd::atProgramEnd();
+    }
+    closeFile(QStringLiteral("start-main"));
+    closeFile(QStringLiteral("start-ref"));
+    return ms;
+}
+
+double validationAlone(const QString& mainFile)
+{
+    double ms = 0;
+    {
+        const QSqlDatabase db = openFile(QStringLiteral("validate"), mainFile);
+        QElapsedTimer t;
+        t.start();
+        const EngineValidation::Report r = EngineValidation::validate(db);
+        ms = t.nsecsElapsed() / 1e6;
+        if (!r.clean())
+            std::printf("    validation: %s\n", qPrintable(r.failure + r.lines.join(QLatin1Char(' ')).left(300)));
+    }
+    closeFile(QStringLiteral("validate"));
+    return ms;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    BenchDb::preferOffscreen();
+    QApplication app(argc, argv);
+    QTemporaryDir tmp;
+    const QString kept = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("QVL_BENCH_DIR");
+    const QString folder = QDir(kept.isEmpty() ? tmp.path() : kept).absolutePath();
+    QDir().mkpath(folder);
+    const QString marker = QDir(folder).filePath(QStringLiteral("filled-start-%1").arg(kLines));
+    const QString mainFile = BenchDb::mainFile(folder);
+    const QString refFile = TfrmDM1::refPath(DbTarget{QStringLiteral("localhost"), folder});
+    {
+        TfrmDM1 dm;
+        if (!QFile::exists(marker)) {
+            if (!BenchDb::openForFilling(dm, folder))
+                return 1;
+            QElapsedTimer t;
+            t.start();
+            if (!fill(dm.main()))
+                return 1;
+            std::printf("book filled and its kept sums made in %lld ms\n", t.elapsed());
+            QFile m(marker);
+            m.open(QIODevice::WriteOnly);
+        } else if (!BenchDb::open(dm, folder)) {
+            return 1;
+        }
+        BenchDb::bringForward(dm.main());
+        if (!BenchDb::useProgramSettings(dm, folder, true))
+            return 1;
+        std::printf("%s, %.2f GB; %s\n", qPrintable(BenchDb::engineSettings(dm.main())),
+                    QFileInfo(mainFile).size() / 1073741824.0, qPrintable(BenchDb::load()));
+        dm.disconnectAll();
+    }
+
+    std::printf("\nthe start after an unclean end\n");
+    const double validation = validationAlone(mainFile);
+    std::printf("  floor: the engine's online validation alone  %9.0f ms\n", validation);
+    const double start = uncleanStart(folder, mainFile, refFile);
+    std::printf("  the start, opened to ready                   %9.0f ms   %.2fx the validation\n", start, start / validation);
+
+    // The same book at 8 KB pages, kept beside it for the next run.
+    const QString eightKb = QDir(folder).filePath(QStringLiteral("QVLData-8k.fdb"));
+    if (!QFile::exists(eightKb)) {
+        QString error;
+        QString made;
+        {
+            const QSqlDatabase like = openFile(QStringLiteral("like"), mainFile);
+            made = PageConversion::copyAtPageSize(like, mainFile, &error, 8192);
+        }
+        closeFile(QStringLiteral("like"));
+        if (made.isEmpty() || !QFile::rename(made, eightKb)) {
+            std::fprintf(stderr, "cannot make the 8 KB book: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    const QString work = QDir(folder).filePath(QStringLiteral("conversion"));
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    const QString file = QDir(work).filePath(QStringLiteral("QVLData.fdb"));
+    const QString fbk = QDir(work).filePath(QStringLiteral("plain.fbk"));
+    const QString restored = QDir(work).filePath(QStringLiteral("plain.fdb"));
+
+    std::printf("\nthe conversion from 8 KB pages\n");
+    if (!QFile::copy(eightKb, file))
+        return 1;
+    QElapsedTimer t;
+    t.start();
+    if (!run(QStringLiteral("gbak"), {QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), file, fbk}))
+        return 1;
+    const double gbakB = t.nsecsElapsed() / 1e6;
+    t.restart();
+    if (!run(QStringLiteral("gbak"), {QStringLiteral("-c"), QStringLiteral("-page_size"), QString::number(Schema::kPageSize),
+                                      QStringLiteral("-user"), QStringLiteral("SYSDBA"), fbk, restored}))
+        return 1;
+    const double gbakC = t.nsecsElapsed() / 1e6;
+    QFile::remove(fbk);
+    QFile::remove(restored);
+    std::printf("  floor: gbak -b %.0f ms + gbak -c %.0f ms     %9.0f ms\n", gbakB, gbakC, gbakB + gbakC);
+
+    double conversion = 0;
+    {
+        const QSqlDatabase db = openFile(QStringLiteral("convert"), file);
+        PageConversion c(db, file,
+                         [db, file, work] { return BackupEngine(db, file).writeArchive(work, QStringLiteral("bench")); }, true);
+        TimedReport report;
+        c.setProgress([&report](const QString& step, double done) { report.step(step, done); });
+        t.restart();
+        const PageConversion::Result r = c.run();
+        report.close();
+        conversion = t.nsecsElapsed() / 1e6;
+        if (r.kind != PageConversion::Result::Converted)
+            std::printf("    not converted: %s\n", qPrintable(r.message().replace(QLatin1Char('\r'), QLatin1Char(' '))));
+    }
+    closeFile(QStringLiteral("convert"));
+    std::printf("  the conversion as the sign-in runs it        %9.0f ms   %.2fx gbak -b + gbak -c\n", conversion,
+                conversion / (gbakB + gbakC));
+    std::printf("%s\n", qPrintable(BenchDb::load()));
+    QDir(work).removeRecursively();
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include "books/UserLogBook.h"
+#include "setup/ForwardReport.h"
+
+#include <QSqlDatabase>
+
+// The main PC notes beside its database that the program works on it and
+// removes the note at the program's clean end; a start that finds a note left
+// behind checks and repairs the database (books/UncleanEndCheck.h) and tells
+// the user. Bringing the database forward (setup/DatabaseForward.h) calls the
+// two halves around the schema steps.
+namespace CleanEnd {
+
+enum class Go { On, Stop };
+
+// Before anything is written on the main PC: notes this run and, after an
+// unclean end, validates. Damage to rows is told and the user asked whether to
+// go on (nothing written before the answer); Stop when not.
+Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserLogContext& who, ForwardReport& report);
+// True when beforeWrites left a repair for afterSchema, which makes the kept
+// sums anew itself.
+bool repairPending();
+// After the schema is brought forward: rebuilds and remakes what the check
+// found, logs it and tells the user. Nothing when there was nothing to check.
+// Stop when the repair met rows the engine cannot read.
+Go afterSchema(const QSqlDatabase& db, const UserLogContext& who, ForwardReport& report);
+// The program's clean end: the note goes (kept when rows were found damaged,
+// so that every start checks again until the database is sound).
+void atProgramEnd();
+
+// The step names the check reports.
+QString checkStep();
+
+}

@@ -1,0 +1,132 @@
+#include "setup/DatabaseForward.h"
+
+#include "books/KeptTotals.h"
+#include "books/UncleanEndCheck.h"
+#include "data/DbError.h"
+#include "data/Query.h"
+#include "data/Schema.h"
+#include "setup/CleanEnd.h"
+#include "setup/PageConversion.h"
+#include "setup/ProgramSetup.h"
+
+#include <QDir>
+
+namespace DatabaseForward {
+
+QString schemaStep()
+{
+    return QStringLiteral("데이터베이스를 새 버전으로 바꾸는 중");
+}
+
+QString registerStep()
+{
+    return QStringLiteral("설치 정보 등록");
+}
+
+namespace {
+
+// Databases made with larger pages are brought to the program's page size, the
+// main database with a backup first. False when the main database could not be
+// opened again.
+bool convertPages(const Target& t, ForwardReport& report)
+{
+    QSqlDatabase mainDb = t.main;
+    PageConversion::BackupRoutine backup;
+    if (t.backup)
+        backup = [&t, mainDb] { return t.backup(mainDb); };
+    PageConversion mainConversion(mainDb, t.mainFile, backup, true);
+    const auto progress = [&report](const QString& step, double done) { report.step(step, done); };
+    mainConversion.setProgress(progress);
+    const PageConversion::Result main = mainConversion.run();
+    if (!main.sumsRemade.isEmpty()) {
+        try {
+            Transaction tx(t.main);
+            WriteUserLog(tx, t.who, QString::fromLatin1(UncleanEndCheck::kLogForm), QStringLiteral("변환 전 합계 재계산"),
+                         main.sumsRemade.join(QLatin1Char(',')).left(40));
+            tx.commit();
+        } catch (const DbError& e) {
+            qWarning("user log: %s", qUtf8Printable(e.message()));
+        }
+    }
+    QString message = main.message();
+    if (!t.refFile.isEmpty() && t.ref.isValid()
+        && (main.kind == PageConversion::Result::NotNeeded || main.kind == PageConversion::Result::Converted)) {
+        PageConversion refConversion(t.ref, t.refFile, {}, false);
+        refConversion.setProgress(progress);
+        const PageConversion::Result ref = refConversion.run();
+        if (ref.kind == PageConversion::Result::Converted && main.kind == PageConversion::Result::Converted)
+            message = main.message(ref.kept);
+        else if (ref.kind != PageConversion::Result::NotNeeded)
+            message += (message.isEmpty() ? QString() : QStringLiteral("\r\r")) + ref.message();
+    }
+    if (!message.isEmpty())
+        report.tell(message, ForwardReport::Tone::Info);
+    return t.main.isOpen() && (!t.ref.isValid() || t.ref.isOpen());
+}
+
+void remakeKeptSums(const QSqlDatabase& db, ForwardReport& report)
+{
+    report.step(KeptTotals::stepName(), -1);
+    Transaction tx(db);
+    KeptTotals::rebuild(tx);
+    tx.commit();
+}
+
+}
+
+Result run(const Target& t, ForwardReport& report, QStringList* applied)
+{
+    // After an unclean end the database is checked before anything is written into it.
+    const bool checking = t.mainPc && t.check && !t.mainFile.isEmpty();
+    if (checking && CleanEnd::beforeWrites(t.main, t.mainFile, t.who, report) == CleanEnd::Go::Stop)
+        return Result::Stopped;
+
+    // A database made by an earlier version is brought to this one, step by step;
+    // a step that fails leaves it as it was and nobody works on it until it is fixed.
+    report.step(schemaStep(), -1);
+    Schema::Outcome upgraded = Schema::bringForward(t.main, Schema::mainFiles(t.schemaDir));
+    // Steps may change the books or bring in their triggers: the kept sums are
+    // made from the rows instead of trusted (by the repair, when one follows).
+    const bool stepped = !upgraded.applied.isEmpty();
+    if (applied)
+        *applied = upgraded.applied;
+    QString sumsError;
+    if ((stepped || t.remakeSums) && !(checking && CleanEnd::repairPending())) {
+        try {
+            remakeKeptSums(t.main, report);
+        } catch (const DbError& e) {
+            sumsError = e.message();
+        }
+    }
+    if (upgraded.ok && t.ref.isValid()) {
+        report.step(schemaStep(), -1);
+        upgraded = Schema::bringForward(t.ref, Schema::refFiles(t.schemaDir));
+    }
+    if (!upgraded.ok || !sumsError.isEmpty()) {
+        if (upgraded.ok) {
+            upgraded.failedStep = KeptTotals::stepName();
+            upgraded.error = sumsError;
+        }
+        report.tell(QStringLiteral("데이터베이스를 새 버전으로 바꾸지 못했습니다.") + QStringLiteral("\r")
+                        + QStringLiteral("단계: ") + upgraded.failedStep + QStringLiteral("\r\r") + upgraded.error,
+                    ForwardReport::Tone::Info);
+        return Result::Stopped;
+    }
+
+    if (checking && CleanEnd::afterSchema(t.main, t.who, report) == CleanEnd::Go::Stop)
+        return Result::Stopped;
+
+    if (t.mainPc && t.convert && !t.mainFile.isEmpty() && !convertPages(t, report))
+        return Result::Stopped;
+
+    // A folder an earlier version prepared is registered with the service as a new one is.
+    if (t.mainPc && !t.programFolder.isEmpty()) {
+        report.step(registerStep(), -1);
+        QString why;
+        if (!ProgramSetup::registerInstallation(t.programFolder, nullptr, &why))
+            report.tell(QStringLiteral("이 PC의 설치 정보를 등록하지 못했습니다.\r\r") + why, ForwardReport::Tone::Info);
+    }
+    return Result::Ready;
+}
+
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include "books/UserLogBook.h"
+#include "setup/ForwardReport.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Brings an opened database pair to this version of the program, as the
+// sign-in, the set-up tool, a restore and the benches all do it, in order:
+//   the check after an unclean end (main PC),
+//   the schema steps of both databases, then the kept sums made anew where a
+//   step was applied or the check asks for it (with the indexes it found),
+//   the conversion to the program's page size (main PC),
+//   the registration of the installation (main PC).
+// Each step is reported as it begins; messages and the one question go through
+// the report. The connections are used on the calling thread only.
+namespace DatabaseForward {
+
+struct Target {
+    QSqlDatabase main, ref;   // open; ref may be left invalid (benches)
+    QString schemaDir;
+    UserLogContext who;       // for the user log
+    // The database files are on this PC: the check after an unclean end, the
+    // conversion and the registration run. mainFile is the main database's file;
+    // refFile the reference database's when it is on this PC.
+    bool mainPc = false;
+    QString mainFile, refFile;
+    bool check = true;        // the check after an unclean end
+    bool convert = true;      // the conversion to the program's page size
+    // The kept sums made anew also when no step was applied (a restore: the
+    // restored rows are the truth).
+    bool remakeSums = false;
+    // The program's backup of the main database before it is converted (the
+    // archive's path; throws any std::exception when it cannot be made). Empty:
+    // none, the old file kept beside the new one is the only copy.
+    std::function<QString(const QSqlDatabase& db)> backup;
+    // Registered with the service when set (main PC).
+    QString programFolder;
+};
+
+enum class Result { Ready, Stopped };
+
+// Stopped when the database must not be worked on: what was said is said.
+// applied: the main database's steps this run recorded.
+Result run(const Target& target, ForwardReport& report, QStringList* applied = nullptr);
+
+// The steps' names as the progress shows them.
+QString schemaStep();
+QString registerStep();
+
+}
