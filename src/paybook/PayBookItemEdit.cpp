@@ -3,6 +3,7 @@
 #include "data/DM1.h"
 #include "ui/SafeConnect.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QCheckBox>

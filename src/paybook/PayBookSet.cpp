@@ -9,6 +9,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QLineEdit>

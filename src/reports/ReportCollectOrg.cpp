@@ -8,6 +8,7 @@
 #include "ui/Messages.h"
 
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QPushButton>
 
