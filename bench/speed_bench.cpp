@@ -6,7 +6,8 @@
 // books' indexes and triggers off, rebuilt afterwards):
 //   launch -> sign-in window shown: the program started as a process on the X
 //     display of DISPLAY (under a window manager, e.g. Xvfb and openbox), next to
-//     a bare Qt window's process;
+//     a plain process doing what the start-up must (launch_floor) and a bare Qt
+//     window's process;
 //   a 20-line statement saved through the store vs the same inserts as plain SQL,
 //     at 10,000 rows in each book and at N;
 //   current stock from the running totals at 10,000 and at N stock rows;
@@ -98,9 +99,16 @@ std::pair<double, double> signInMemory(const QSqlDatabase& db)
 // ---- launch
 
 // The program as a new process from a program folder of its own (the built
-// executable beside fresh databases), until its sign-in window is shown; the
-// floor is a bare Qt window's process measured the same way. Medians of `runs`.
-bool launches(int runs, double* program, double* floor, QString* why)
+// executable beside fresh databases), until its sign-in window is shown; beside
+// it the floor, a plain process doing what the start-up must (splash, its busy
+// loop, the main window with its menus and the sign-in form), and a bare Qt
+// window's process, each measured the same way, in turns. Medians of `runs`,
+// with the lowest and highest.
+struct Launches {
+    std::vector<double> program, floor, bare;
+};
+
+bool launches(int runs, Launches* out, QString* why)
 {
     *why = ProcessLaunch::unavailable();
     if (!why->isEmpty())
@@ -115,25 +123,24 @@ bool launches(int runs, double* program, double* floor, QString* why)
         return false;
     }
     QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
-    std::vector<double> a, b;
     for (int i = 0; i <= runs; ++i) {
         // The splash comes first, under the program's name; the sign-in is a
         // child drawn inside the main window, whose caption names no company
         // until someone has signed in.
         const double x = ProcessLaunch::millisUntilShown(exe, {}, QStringLiteral("쿼비아 : (상호)"));
-        const double y = ProcessLaunch::millisUntilShown(QStringLiteral(QVL_BARE_WINDOW), {}, QStringLiteral("bare"));
-        if (x < 0 || y < 0) {
+        const double y = ProcessLaunch::millisUntilShown(QStringLiteral(QVL_LAUNCH_FLOOR), {}, QStringLiteral("floor : (상호)"));
+        const double z = ProcessLaunch::millisUntilShown(QStringLiteral(QVL_BARE_WINDOW), {}, QStringLiteral("bare"));
+        if (x < 0 || y < 0 || z < 0) {
             *why = x < 0 ? QStringLiteral("the program's sign-in did not show")
-                         : QStringLiteral("the bare window did not show");
+                         : y < 0 ? QStringLiteral("the launch floor did not show") : QStringLiteral("the bare window did not show");
             return false;
         }
         if (i > 0) {   // the first of each fills the disk cache
-            a.push_back(x);
-            b.push_back(y);
+            out->program.push_back(x);
+            out->floor.push_back(y);
+            out->bare.push_back(z);
         }
     }
-    *program = median(a);
-    *floor = median(b);
     return true;
 }
 
@@ -529,11 +536,11 @@ int main(int argc, char** argv)
                 products, big / 5, big / 10);
 
     // 1. Launch: the program started as a process of its own.
-    double launch = 0, bare = 0;
+    Launches launch;
     QString noLaunch, launchLoad;
     bool launched = false;
     if (runs("launch")) {
-        launched = launches(15, &launch, &bare, &noLaunch);
+        launched = launches(15, &launch, &noLaunch);
         launchLoad = BenchDb::load();
         std::fflush(stdout);
     }
@@ -622,9 +629,18 @@ int main(int argc, char** argv)
     }
 
     std::printf("%-58s %10s %10s %8s\n", "figure", "measured", "floor", "ratio");
-    if (launched)
-        std::printf("%-58s %8.1f ms %8.1f ms %7.2fx  (%s)\n", "launch -> sign-in shown (floor: a bare window's process)",
-                    launch, bare, launch / bare, qPrintable(launchLoad));
+    if (launched) {
+        const double program = median(launch.program), floor = median(launch.floor), bare = median(launch.bare);
+        const auto spread = [](const std::vector<double>& v) {
+            return QStringLiteral("%1-%2").arg(*std::min_element(v.begin(), v.end()), 0, 'f', 0)
+                .arg(*std::max_element(v.begin(), v.end()), 0, 'f', 0);
+        };
+        std::printf("%-58s %8.1f ms %8.1f ms %7.2fx  (program %s, floor %s ms; %s)\n",
+                    "launch -> sign-in shown (floor: splash, loop, menus)", program, floor, program / floor,
+                    qPrintable(spread(launch.program)), qPrintable(spread(launch.floor)), qPrintable(launchLoad));
+        std::printf("%-58s %8.1f ms %8.1f ms %7.2fx  (bare %s ms)\n", "  the same beside a bare window's process", program,
+                    bare, program / bare, qPrintable(spread(launch.bare)));
+    }
     else if (runs("launch"))
         std::printf("%-58s not measured: %s\n", "launch -> sign-in shown", qPrintable(noLaunch));
     // The floor: the same rows written plainly, each table's insert prepared once
