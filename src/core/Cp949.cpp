@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 
 namespace Cp949 {
 
@@ -15,6 +16,10 @@ QByteArray encode(const QString& text)
 
 QString decode(const QByteArray& bytes)
 {
+    // The code page's single bytes are ASCII: plain text needs no converter (whose
+    // first opening loads its tables, at start-up among others).
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     QStringDecoder dec(kCodePage, QStringConverter::Flag::Stateless);
     if (!dec.isValid())
         return QString::fromLocal8Bit(bytes);

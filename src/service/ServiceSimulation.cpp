@@ -465,8 +465,13 @@ qint16 ServiceSimulation::setOption(const QString& name, int live, bool xml)
     if (live != 0 && live != 1)
         return log(name, QString::number(live), BadOption);
     State st = load();
-    (xml ? st.liveXml : st.live) = live == 1;
-    save(st);
+    // Every start asks for the same system: a state that already says so is not
+    // written again (each write waits for the disk).
+    bool& option = xml ? st.liveXml : st.live;
+    if (option != (live == 1)) {
+        option = live == 1;
+        save(st);
+    }
     return log(name, QString::number(live), Ok);
 }
 

@@ -2,6 +2,8 @@
 #include "core/Cp949.h"
 #include "data/DbError.h"
 
+#include <QStringDecoder>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,6 +109,18 @@ TEST(Cp949, ByteLengthCountsHangulTwice)
         EXPECT_EQ(Cp949::byteLength(QString::fromUtf8(c.text)), c.bytes) << c.text;
     EXPECT_EQ(Cp949::encode(QStringLiteral("│")).toHex().toStdString(), "a6a2");
     EXPECT_EQ(Cp949::encode(QStringLiteral("C:\\Data")), QByteArray("C:\\Data"));
+}
+
+TEST(Cp949, PlainTextDecodesAsTheConverterDoes)
+{
+    QStringDecoder table(Cp949::kCodePage, QStringConverter::Flag::Stateless);
+    ASSERT_TRUE(table.isValid());
+    QByteArray every;
+    for (int b = 0; b < 0x80; ++b)
+        every.append(char(b));
+    EXPECT_EQ(Cp949::decode(every), table.decode(every));
+    const QByteArray mixed = Cp949::encode(QStringLiteral("C:\\Data\\거래처"));
+    EXPECT_EQ(s(Cp949::decode(mixed)), "C:\\Data\\거래처");
 }
 
 TEST(Cp949, AnsiRoundTripKeepsKoreanAndDropsTrailingBlanks)
