@@ -1,6 +1,7 @@
 #include "amend/AmendSheetForm.h"
 
 #include "amend/Amendment.h"
+#include "core/SessionDate.h"
 #include "data/DM1.h"
 #include "documents/PartyPanels.h"
 #include "ui/Messages.h"
@@ -49,7 +50,7 @@ void AmendSheetForm::ShowData(const QString& key, const QString& code)
     }
     // After earlier amendments of its chain, a return or cancellation takes back what the chain still holds.
     const std::vector<InvoiceLine> remaining = Amendment::remainingOf(frmDM1->main(), kind(), key);
-    const Amendment::Sheet s = Amendment::startSheet(*original, code, QDate::currentDate(), &remaining);
+    const Amendment::Sheet s = Amendment::startSheet(*original, code, Session::today(), &remaining);
     showAmendment(s.inv, code);
     // A supply change starts from the stored lines: its totals are what they make.
     if (code == Amendment::kSupplyChange)

@@ -231,7 +231,7 @@ QString newBatch(Transaction& tx, const QString& start)
     bool numeric = false;
     qint64 key = start.toLongLong(&numeric);
     if (!numeric || start.size() != 17)
-        key = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")).toLongLong();
+        key = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")).toLongLong();   // a key, not today
     // Batches stored before the keys were kept count too.
     Query taken(tx.db());
     taken.add(QStringLiteral("select (select count(*) from StockBatch where sb_pk = :k)"));

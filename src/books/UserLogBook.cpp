@@ -16,7 +16,7 @@ QSqlDatabase mainDb()
 void writeUserLog(const QSqlDatabase& db, const UserLogContext& ctx, const QString& form, const QString& event,
                   const QString& obj)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = QDateTime::currentDateTime();   // the log's moment, not today
     Query q(db);
     q.add(QStringLiteral("Insert into UserLog"));
     q.add(QStringLiteral("(log_pk, log_date, home_id, user_id, user_type, user_pip, user_ip, log_form, log_event, log_eventobj)"));

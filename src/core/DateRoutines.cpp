@@ -1,5 +1,6 @@
 #include "core/DateRoutines.h"
 #include "core/ConvertError.h"
+#include "core/SessionDate.h"
 
 #include <QRegularExpression>
 #include <QTime>
@@ -93,7 +94,7 @@ QDate toDate(const QString& s)
 
 QString NormaliseDate(const QString& s)
 {
-    return NormaliseDate(s, QDate::currentDate());
+    return NormaliseDate(s, Session::today());
 }
 
 QString NormaliseDate(const QString& s, const QDate& today)

@@ -10,7 +10,7 @@ namespace Keys {
 
 QString timeKey()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));   // a key, not today
 }
 
 QString nextTimeKey()

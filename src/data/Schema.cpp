@@ -152,7 +152,7 @@ bool runTransaction(const QSqlDatabase& db, const QStringList& statements, const
             rec.add(QStringLiteral(" values (:step_no, :step_name, :applied_at)"));
             rec.param(QStringLiteral("step_no"), stepNumber(step))
                 .param(QStringLiteral("step_name"), step)
-                .param(QStringLiteral("applied_at"), QDateTime::currentDateTime());
+                .param(QStringLiteral("applied_at"), QDateTime::currentDateTime());   // a moment, not today
             rec.exec();
         }
         // A new unique index is built, and can fail, only here.

@@ -287,7 +287,7 @@ void writeReturn(const QSqlDatabase& db, const StatementSide<S>& side, S& stored
 {
     Transaction tx(db);
     stored.pk = StatementKeys::returnKey(db, side.tables.trade,
-                                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
+                                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));   // a key, not today
     insertHeader(tx, side, stored);
     writeDependents(tx, side, stored, stock);
     if (alsoWrite)

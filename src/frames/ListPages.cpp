@@ -1,4 +1,5 @@
 #include "frames/ListScreen.h"
+#include "core/SessionDate.h"
 #include "frames/ListPageState.h"
 
 #include "ui/MaskEdit.h"
@@ -123,7 +124,7 @@ void ListScreen::PageState::addPeriodFilter(ListScreen& s, int index, QHBoxLayou
     PageState& p = s.state(index);
     if (p.decl.period.from.isEmpty())
         return;
-    const QDate today = QDate::currentDate();
+    const QDate today = Session::today();
     auto dateBox = [&](const QString& name, const QDate& d) {
         auto* e = MaskEdit::dateBox(p.widget);
         e->setObjectName(name);

@@ -1,4 +1,5 @@
 #include "master/EmpForm.h"
+#include "core/SessionDate.h"
 #include "ui/ByteLimit.h"
 
 #include "core/Cp949.h"
@@ -83,7 +84,7 @@ MaskEdit* dateBox(QWidget* parent, const char* name, QHBoxLayout* row, std::func
         if (beforeOpen)
             beforeOpen();
         const QDate d = QDate::fromString(e->maskedText(), QStringLiteral("yyyy-MM-dd"));
-        calendar->setSelectedDate(d.isValid() ? d : QDate::currentDate());
+        calendar->setSelectedDate(d.isValid() ? d : Session::today());
         popup->adjustSize();
         QPoint at = e->mapToGlobal(QPoint(0, e->height()));
         // Above the box when the screen has no room below it.
@@ -105,7 +106,7 @@ MaskEdit* dateBox(QWidget* parent, const char* name, QHBoxLayout* row, std::func
 
 QString today()
 {
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return Session::today().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 bool leftWithinForm(const QEvent* e)

@@ -1,5 +1,6 @@
 #include "master/FindDate.h"
 
+#include "core/SessionDate.h"
 #include "ui/CallerDialog.h"
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
@@ -43,7 +44,7 @@ std::pair<int, int> placement(const QString& code)
 
 TfrmFindDate::TfrmFindDate(QWidget* owner)
     : CallerCodeDialog(DialogKind::PeriodPicker, owner, "frmFindDate", QStringLiteral("기간 선택")),
-      m_choice(QDate::currentDate())
+      m_choice(Session::today())
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/SessionDate.h"
 #include "master/CallerCodeDialog.h"
 #include "master/PeriodChoice.h"
 
@@ -29,7 +30,7 @@ public:
     QLineEdit* edYY;
 
     // Today's date for the period buttons, read when a button is pressed.
-    std::function<QDate()> clock = [] { return QDate::currentDate(); };
+    std::function<QDate()> clock = [] { return Session::today(); };
 
     void sbOKClick();
 

@@ -1,4 +1,5 @@
 #include "master/ProdPrice.h"
+#include "core/SessionDate.h"
 #include "data/Topics.h"
 
 #include "master/PriceStore.h"
@@ -74,7 +75,7 @@ TfrmProdPrice::TfrmProdPrice(QWidget* parent) : ListScreen(parent)
         r.object(QStringLiteral("meCom")).setText(s.company ? s.company->cname : QString());
         for (int k = 1; k <= PriceStore::SpecialPrices; ++k)
             r.setVariable(QStringLiteral("PriceName%1").arg(k), names[k - 1]);
-        r.setVariable(QStringLiteral("meDate"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        r.setVariable(QStringLiteral("meDate"), Session::today().toString(QStringLiteral("yyyy-MM-dd")));
     };
     addPage(p);
     refreshOn({Topic::Prod, Topic::ProdPriceName});

@@ -102,7 +102,7 @@ struct SaveResult {
 // `progress` hears after each row how many of the rows to store were tried.
 using Progress = std::function<void(int done, int total)>;
 SaveResult save(const QSqlDatabase& db, const Layout& l, const QList<QStringList>& rows, const Mapping& m,
-                const QDateTime& now = QDateTime::currentDateTime(), const Progress& progress = {});
+                const QDateTime& now = QDateTime::currentDateTime(), const Progress& progress = {});   // keys, not today
 
 // The typed display form of a price cell ("1200.5" gives "1,200.5"); false when
 // the cell holds no number.

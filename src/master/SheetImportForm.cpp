@@ -539,7 +539,7 @@ void SheetImportForm::sbInsClick()
     progress.setMinimumDuration(500);
     progress.setAutoClose(false);
     const SheetImport::SaveResult r =
-        SheetImport::save(frmDM1->main(), m_layout, rows, m, QDateTime::currentDateTime(), [&](int done, int total) {
+        SheetImport::save(frmDM1->main(), m_layout, rows, m, QDateTime::currentDateTime(), [&](int done, int total) {   // keys, not today
             progress.setMaximum(total);
             progress.setLabelText(QStringLiteral("자료를 입력하는 중입니다. (%1 / %2건)").arg(done).arg(total));
             progress.setValue(done);

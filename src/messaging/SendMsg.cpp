@@ -1,4 +1,5 @@
 #include "messaging/SendMsg.h"
+#include "core/SessionDate.h"
 #include "ui/FieldChain.h"
 
 #include "messaging/SendMsgAdd.h"
@@ -110,7 +111,7 @@ TfrmSendMsg::TfrmSendMsg(QWidget* parent) : ChildForm(parent)
 
 void TfrmSendMsg::FormShow()
 {
-    const QString today = ShortDate::text(QDate::currentDate());
+    const QString today = ShortDate::text(Session::today());
     dpDate1->setMaskedText(today);
     dpDate2->setMaskedText(today);
     // Enter from the first date leads to the search, not to the compose button.

@@ -1,5 +1,6 @@
 #include "messaging/SendMsgAdd.h"
 
+#include "core/SessionDate.h"
 #include "messaging/RecipientFile.h"
 #include "messaging/RecipientGrid.h"
 #include "messaging/SendMsgCust.h"
@@ -100,7 +101,7 @@ bool toSend(const StringGrid* list, int row)
 
 QString localToday()
 {
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return Session::today().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 }

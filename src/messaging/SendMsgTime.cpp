@@ -1,6 +1,6 @@
 #include "messaging/SendMsgTime.h"
 
-
+#include "core/SessionDate.h"
 #include "ui/Messages.h"
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
@@ -20,7 +20,7 @@ TfrmSendMsgTime::TfrmSendMsgTime(ComposeTarget* compose)
     dpTime = named(new QDateTimeEdit(this), "dpTime");
     dpTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     dpTime->setCalendarPopup(true);
-    dpTime->setDateTime(QDateTime::currentDateTime());
+    dpTime->setDateTime(Session::now());
     if (QLineEdit* line = dpTime->findChild<QLineEdit*>())
         line->installEventFilter(this);
     sbClear = namedButton(this, "sbClear", QStringLiteral("예약해제"));
@@ -40,7 +40,7 @@ TfrmSendMsgTime::TfrmSendMsgTime(ComposeTarget* compose)
 
 void TfrmSendMsgTime::showEvent(QShowEvent* e)
 {
-    dpTime->setDateTime(QDateTime::currentDateTime());
+    dpTime->setDateTime(Session::now());
     MessageDialog::showEvent(e);
 }
 
@@ -57,7 +57,7 @@ void TfrmSendMsgTime::sbOKClick()
 {
     // The service takes no reservation within the hour; a moment in the past would go out at once.
     const QDateTime chosen = dpTime->dateTime();
-    if (chosen < QDateTime::currentDateTime().addSecs(3600)) {
+    if (chosen < Session::now().addSecs(3600)) {
         Msg::show(QStringLiteral("예약 시간은 현재 시간보다 1시간 이상 이후로 정하십시오."));
         dpTime->setFocus();
         return;

@@ -135,7 +135,7 @@ void TfrmCollectInitial::ShowCust()
 
 void TfrmCollectInitial::sbInsClick()
 {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));   // keys, not today
     const QString date = dpDate1->maskedText();
     if (date.contains(QLatin1Char(' '))) {
         Msg::show(QStringLiteral("기준일을 입력하십시오."));

@@ -1,5 +1,6 @@
 #include "money/MoneyForm.h"
 
+#include "core/SessionDate.h"
 #include "money/MoneyLayout.h"
 
 #include "core/AmountText.h"
@@ -281,7 +282,7 @@ void MoneyForm::FormShow()
 {
     if (m_mode == Mode::Entry) {
         ShowEmpOrgList();
-        dpDate->setMaskedText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        dpDate->setMaskedText(Session::today().toString(QStringLiteral("yyyy-MM-dd")));
     }
     dpDate->setFocus();
 }

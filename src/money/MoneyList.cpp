@@ -1,6 +1,7 @@
 #include "money/MoneyList.h"
 
 #include "books/MoneySql.h"
+#include "core/SessionDate.h"
 #include "data/DbError.h"
 #include "data/DM1.h"
 #include "data/Query.h"
@@ -249,7 +250,7 @@ void MoneyListScreen::FormShow()
     // Wide enough for every listed column at the grid's font.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         WindowRegistry::centreChild(this, std::max(sub->width(), 1180), std::max(sub->height(), 640));
-    const QDate today = QDate::currentDate();
+    const QDate today = Session::today();
     const QString first = today.toString(QStringLiteral("yyyy-MM-01"));
     const QString now = today.toString(QStringLiteral("yyyy-MM-dd"));
     for (MaskEdit* d : {dpDate1, dpCust1})

@@ -54,7 +54,7 @@ QString newSaveFile(const QString& prefix, const QString& suffix)
     const QString folder = saveFolder();
     if (!QFileInfo(folder).isDir())
         PrivateFile::makeFolder(folder);   // printouts of the company's data
-    const QString stem = prefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    const QString stem = prefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));   // a file name, not today
     QString path = join(folder, stem + QLatin1Char('.') + suffix);
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = join(folder, stem + QStringLiteral("_%1.").arg(n) + suffix);

@@ -1,5 +1,6 @@
 #include "purchase/PurcOrderAdd.h"
 
+#include "core/SessionDate.h"
 #include "data/DM1.h"
 #include "documents/DocumentRules.h"
 #include "purchase/PurcOrderStore.h"
@@ -33,7 +34,7 @@ void TfrmPurcOrderAdd::SetNew()
 {
     takeValues();
     PurchaseOrder blank;
-    blank.date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    blank.date = Session::today().toString(QStringLiteral("yyyy-MM-dd"));
     blank.vatRate = Session::state().vatRate;
     blank.vatOn = m_o.vatOn;
     blank.hqPk = m_o.hqPk;

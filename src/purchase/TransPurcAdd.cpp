@@ -1,5 +1,6 @@
 #include "purchase/TransPurcAdd.h"
 
+#include "core/SessionDate.h"
 #include "data/DM1.h"
 #include "shell/SessionState.h"
 #include "ui/MaskEdit.h"
@@ -17,7 +18,7 @@ QPointer<TfrmTransPurcAdd> frmTransPurcAdd;
 namespace {
 QString today()
 {
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return Session::today().toString(QStringLiteral("yyyy-MM-dd"));
 }
 }
 

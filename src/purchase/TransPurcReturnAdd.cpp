@@ -1,5 +1,6 @@
 #include "purchase/TransPurcReturnAdd.h"
 
+#include "core/SessionDate.h"
 #include "data/DM1.h"
 #include "shell/ScreenRegistry.h"
 #include "ui/MaskEdit.h"
@@ -38,7 +39,7 @@ void TfrmTransPurcReturnAdd::ShowFirst()
 {
     ShowEmpOrgList();
     ShowHQ2();
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString today = Session::today().toString(QStringLiteral("yyyy-MM-dd"));
     auto s = PurcStatementStore::load(frmDM1->main(), edPK->text());
     if (!s) {
         takeValues();

@@ -1,5 +1,6 @@
 #include "reports/Inventory.h"
 
+#include "core/SessionDate.h"
 #include "data/DM1.h"
 #include "report/Report.h"
 #include "reports/ProductLists.h"
@@ -197,7 +198,7 @@ void TfrmInventory::FormShow()
     ReportFrame::FormShow();
     // The lists beside the ledger need the width of the whole window area.
     WindowRegistry::centreChild(this, 1366, 640);
-    const QDate today = QDate::currentDate();
+    const QDate today = Session::today();
     for (MaskEdit* e : {dpProd1, dpCust1})
         e->setMaskedText(today.toString(QStringLiteral("yyyy-MM-01")));
     for (MaskEdit* e : {dpProd2, dpCust2})

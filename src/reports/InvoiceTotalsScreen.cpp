@@ -139,8 +139,8 @@ void InvoiceTotalsScreen::buildPeriodBar()
 
     coYear = named(new QComboBox(this), "coYear");
     const auto [first, last] = InvoiceTotals::invoiceDates(frmDM1->main(), m_kind);
-    coYear->addItems(InvoiceTotals::years(first, last, QDate::currentDate()));
-    coYear->setCurrentText(QString::number(QDate::currentDate().year()));
+    coYear->addItems(InvoiceTotals::years(first, last, Session::today()));
+    coYear->setCurrentText(QString::number(Session::today().year()));
     coTerm = named(new QComboBox(this), "coTerm");
     coTerm->addItems(InvoiceTotals::terms());
     coTerm->setCurrentIndex(-1);
@@ -464,7 +464,7 @@ bool InvoiceTotalsScreen::printPage(int page)
             r.object(QStringLiteral("M3")).setText(LaCeo->text());
             r.object(QStringLiteral("M4")).setText(LaAddr->text());
             r.object(QStringLiteral("M5")).setText(periodWords(*m_searched));
-            r.object(QStringLiteral("M6")).setText(QDate::currentDate().toString(QStringLiteral("yyyy년MM월dd일")));
+            r.object(QStringLiteral("M6")).setText(Session::today().toString(QStringLiteral("yyyy년MM월dd일")));
             for (const auto& [at, section, row] : memoRows)
                 for (int m = 0; m < (taxed() ? 4 : 3); ++m)
                     r.object(QStringLiteral("M%1").arg(at + m)).setText(boxText(section, kMeasures[m], row));

@@ -1,6 +1,7 @@
 #include "reports/ReportProfit.h"
 
 #include "core/AmountText.h"
+#include "core/SessionDate.h"
 #include "report/Report.h"
 #include "reports/ReportProfitView.h"
 #include "reports/StockReports.h"
@@ -85,7 +86,7 @@ void TfrmReportProfit::FormShow()
 {
     ReportFrame::FormShow();
     labelShipDatePeriod(this);
-    const QDate today = QDate::currentDate();
+    const QDate today = Session::today();
     dpDate1->setMaskedText(today.toString(QStringLiteral("yyyy-MM-01")));
     dpDate2->setMaskedText(today.toString(QStringLiteral("yyyy-MM-dd")));
     dpDate1->setFocus();

@@ -1,5 +1,6 @@
 #include "reports/StockAdjust.h"
 
+#include "core/SessionDate.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "report/Report.h"
@@ -187,7 +188,7 @@ void TfrmStockAdjust::FormShow()
     WindowRegistry::centreChild(this, 1340, 640);
     ShowHQ2();
     apProd->showAll();
-    const QDate today = QDate::currentDate();
+    const QDate today = Session::today();
     for (MaskEdit* e : {dpDate1, dpProd1})
         e->setMaskedText(today.toString(QStringLiteral("yyyy-MM-01")));
     for (MaskEdit* e : {dpDate2, dpProd2})

@@ -1,6 +1,7 @@
 #include "reports/StockAdjustAdd.h"
 
 #include "core/AmountText.h"
+#include "core/SessionDate.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "data/Keys.h"
@@ -110,7 +111,7 @@ TfrmStockAdjustAdd::TfrmStockAdjustAdd(QWidget* parent) : ChildForm(parent)
 void TfrmStockAdjustAdd::FormShow()
 {
     ShowHQ2();
-    dpDate->setMaskedText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    dpDate->setMaskedText(Session::today().toString(QStringLiteral("yyyy-MM-dd")));
     dpDate->setFocus();
 }
 

@@ -1,6 +1,7 @@
 #include "reports/StockAdjustInitial.h"
 
 #include "core/AmountText.h"
+#include "core/SessionDate.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -194,7 +195,7 @@ void TfrmStockAdjustInitial::sbInsClick()
                          stList->cell(ColQty, row)});
     StockReports::InitialResult r;
     try {
-        r = StockReports::saveInitial(frmDM1->main(), c, lines, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        r = StockReports::saveInitial(frmDM1->main(), c, lines, Session::today().toString(QStringLiteral("yyyy-MM-dd")));
     } catch (const DbError& e) {
         showDbError(saveError(), e);
         return;

@@ -1,5 +1,6 @@
 #include "reports/StockList.h"
 
+#include "core/SessionDate.h"
 #include "data/DM1.h"
 #include "master/FindProd.h"
 #include "report/Report.h"
@@ -169,7 +170,7 @@ void TfrmStockList::FormShow()
     edHQCName->setText(s.company ? s.company->cname : QString());
     ShowHQ2();
     dpDate1->clear();
-    dpDate2->setMaskedText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    dpDate2->setMaskedText(Session::today().toString(QStringLiteral("yyyy-MM-dd")));
     dpDate1->setFocus();
 }
 

@@ -5,6 +5,7 @@
 #include "books/MonthSplit.h"
 #include "books/StockMonths.h"
 #include "core/AmountText.h"
+#include "core/SessionDate.h"
 #include "data/KeyRetry.h"
 #include "data/Keys.h"
 #include "data/Query.h"
@@ -184,7 +185,7 @@ QList<QVariantList> stockList(const QSqlDatabase& db, const StockListFilter& f)
     if (every && !f.warehouse && !isBlankDate(f.date2)) {
         // Every warehouse: whole months from their sums, up to a date from the nearer end.
         stock = StockMonths::stockOfPeriod(db, isBlankDate(f.date1) ? QStringLiteral("") : f.date1, f.date2,
-                                           QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+                                           Session::today().toString(QStringLiteral("yyyy-MM-dd")));
     } else if (every && f.warehouse && isBlankDate(f.date1) && !isBlankDate(f.date2)) {
         warehouseStock(db, *f.warehouse, f.date2, stock, moved);
     } else {

@@ -1,5 +1,6 @@
 #include "sales/EstimAdd.h"
 
+#include "core/SessionDate.h"
 #include "data/DM1.h"
 #include "sales/EstimStore.h"
 #include "shell/SessionState.h"
@@ -35,7 +36,7 @@ void TfrmEstimAdd::SetNew()
 {
     takeValues();
     Estimate blank;
-    blank.date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    blank.date = Session::today().toString(QStringLiteral("yyyy-MM-dd"));
     blank.con1 = Estimate::defaultTerms();
     blank.con2 = Estimate::defaultValidity();
     blank.vatRate = Session::state().vatRate;

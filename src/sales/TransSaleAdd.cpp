@@ -1,5 +1,6 @@
 #include "sales/TransSaleAdd.h"
 
+#include "core/SessionDate.h"
 #include "ui/OrgNodes.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
@@ -61,7 +62,7 @@ void TfrmTransSaleAdd::ReadyForm()
 void TfrmTransSaleAdd::SetNew()
 {
     SaleStatement blank;
-    blank.date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    blank.date = Session::today().toString(QStringLiteral("yyyy-MM-dd"));
     blank.vatRate = Session::state().vatRate;
     // This PC's round-off setting starts every new statement.
     blank.roundOn = Session::state().sw.round;

@@ -1,5 +1,6 @@
 #include "sales/TransSaleReturnAdd.h"
 
+#include "core/SessionDate.h"
 #include "ui/OrgNodes.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
@@ -65,7 +66,7 @@ void TfrmTransSaleReturnAdd::ShowFirst()
     if (!s) {
         // Nothing to copy: the screen stays as it was, dated today.
         takeValues();
-        m_s.date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        m_s.date = Session::today().toString(QStringLiteral("yyyy-MM-dd"));
         showValues();
         return;
     }
@@ -84,7 +85,7 @@ void TfrmTransSaleReturnAdd::ShowFirst()
         shown.lines = m_s.lines;
         Msg::show(QStringLiteral("DB에서 매출거래 상세자료를 찾을 수 없습니다."));
     }
-    shown.date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    shown.date = Session::today().toString(QStringLiteral("yyyy-MM-dd"));
     m_s = shown;
     showStatement();
     ReadyCustCp();

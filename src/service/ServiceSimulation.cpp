@@ -627,7 +627,7 @@ qint16 ServiceSimulation::answerRequest(const QString& request, QString& raw)
     if (code == QLatin1String("31")) {
         if (sep != QLatin1Char('_'))
             return BadRequest;
-        const QString date = st.today.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) : st.today;
+        const QString date = st.today.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) : st.today;   // the service's clock, not today
         raw = date + QLatin1Char('_') + QTime::currentTime().toString(QStringLiteral("hhmmss"));
         return Ok;
     }

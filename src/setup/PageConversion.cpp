@@ -313,7 +313,7 @@ PageConversion::Result PageConversion::fail(Step step, const QString& reason)
 QString PageConversion::keptName() const
 {
     const QFileInfo fi(m_file);
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));   // a file name, not today
     QString name;
     for (int i = 0; name.isEmpty() || QFileInfo::exists(name); ++i)
         name = fi.absoluteDir().filePath(fi.completeBaseName() + QStringLiteral("_8KB_") + stamp

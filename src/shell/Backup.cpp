@@ -220,7 +220,7 @@ zip_int64_t readFrozen(void* state, void* data, zip_uint64_t len, zip_source_cmd
         auto* st = static_cast<zip_stat_t*>(data);
         zip_stat_init(st);
         st->size = static_cast<zip_uint64_t>(f->size);
-        st->mtime = QDateTime::currentSecsSinceEpoch();
+        st->mtime = QDateTime::currentSecsSinceEpoch();   // the entry's time, not today
         st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
         return sizeof(zip_stat_t);
     }
@@ -615,12 +615,12 @@ void ensureBackupFolder()
 
 QString archiveStem()
 {
-    return QStringLiteral("QVLData_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    return QStringLiteral("QVLData_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));   // a file name, not today
 }
 
 QString restoreStem()
 {
-    return QStringLiteral("QVLData_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHH"))
+    return QStringLiteral("QVLData_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHH"))   // a file name, not today
         + QStringLiteral("_Restore");
 }
 

@@ -9,11 +9,6 @@ std::function<QString()>& printerSource()
 }
 }
 
-QDate today()
-{
-    return localToday ? localToday() : QDate::currentDate();
-}
-
 void setPrinterSource(std::function<QString()> source)
 {
     printerSource() = std::move(source);

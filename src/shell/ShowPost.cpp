@@ -1,4 +1,5 @@
 #include "shell/ShowPost.h"
+#include "core/SessionDate.h"
 #include "shell/IniFile.h"
 #include "shell/MakerPages.h"
 #include "shell/ScreenRegistry.h"
@@ -83,6 +84,6 @@ void TfrmShowPost::chHideClick()
 {
     QSettings ini(postIni(), QSettings::IniFormat);
     ini.setValue(QStringLiteral("POST/Hide"),
-                 chHide->isChecked() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : QString());
+                 chHide->isChecked() ? Session::today().toString(QStringLiteral("yyyy-MM-dd")) : QString());
     ini.sync();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/SessionDate.h"
 #include <QDate>
 #include <QPointer>
 #include <QWidget>
@@ -25,6 +26,6 @@ inline constexpr const char* kLastDay = "2021-09-30";
 // The day the user hid the notice for ("post.ini" [POST] Hide), empty when not.
 QString hiddenOn();
 // Opens the pop-up at sign-in unless it was hidden today or its last day has passed.
-void showIfDue(const QDate& today = QDate::currentDate());
+void showIfDue(const QDate& today = Session::today());
 void open();
 }

@@ -3,6 +3,7 @@
 #include "books/PriceLog.h"
 #include "core/AmountText.h"
 #include "core/ConvertError.h"
+#include "core/SessionDate.h"
 #include "data/DM1.h"
 #include "core/ServiceText.h"
 #include "master/ProductLine.h"
@@ -336,7 +337,7 @@ void InvoiceSheet::SetNew()
     m_doc.side = m_o.side;
     if (m_o.amended)
         lockSheet(false, false);
-    dpTaxDate->setMaskedText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    dpTaxDate->setMaskedText(Session::today().toString(QStringLiteral("yyyy-MM-dd")));
     for (QLineEdit* e : {edSupply, edTax, edTotal, edMemo, edIssueId, edCustPK, edCustEin2, edCustCName, edCustCeo,
                          edCustAddr, edCustBiz, edCustBCat, edCustCpPn, edCustCat1, edCustEmail1, edCash, edCheck,
                          edDraft, edReceivable})

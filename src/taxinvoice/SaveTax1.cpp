@@ -1,6 +1,7 @@
 #include "taxinvoice/SaveTax1.h"
 
 #include "core/AmountText.h"
+#include "core/SessionDate.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "documents/SaleStatementStore.h"
@@ -200,7 +201,7 @@ void TfrmSaveTax1::convert(bool taxed)
     StatementConversion::Context context;
     const SessionState& session = Session::state();
     context.hqEmail = session.company ? session.company->cpMail : QString();
-    context.today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    context.today = Session::today().toString(QStringLiteral("yyyy-MM-dd"));
     StatementConversion::Result r;
     try {
         r = StatementConversion::convert(db(), edKey->text(), kind, discountTo, session.vatRate, context);

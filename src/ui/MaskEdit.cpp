@@ -1,5 +1,6 @@
 #include "ui/MaskEdit.h"
 #include "core/DateRoutines.h"
+#include "core/SessionDate.h"
 #include "ui/Messages.h"
 
 #include <QAction>
@@ -135,7 +136,7 @@ void MaskEdit::showCalendar()
     cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     cal->setGridVisible(true);
     const QDate shown = QDate::fromString(maskedText(), QStringLiteral("yyyy-MM-dd"));
-    cal->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
+    cal->setSelectedDate(shown.isValid() ? shown : Session::today());
     connect(cal, &QCalendarWidget::clicked, this, &MaskEdit::pickDay);
     connect(cal, &QCalendarWidget::activated, this, &MaskEdit::pickDay);
     m_calendar = cal;
