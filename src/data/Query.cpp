@@ -7,7 +7,9 @@
 #include <utility>
 #include <QMutex>
 #include <QSet>
+#include <QThread>
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -16,6 +18,7 @@
 #include <ibase.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace FirebirdStatus {
 
@@ -112,10 +115,24 @@ void Query::fail(const QSqlError& e) const
     throwDbError(e);
 }
 
+namespace {
+// A connection belongs to the thread that made it: the engine answers one
+// attachment used from two threads at once with a "request synchronization
+// error", or worse. Any other use is a programming error, refused here.
+void checkThread(const QSqlDatabase& db)
+{
+    const QSqlDriver* d = db.driver();
+    if (d && d->thread() != QThread::currentThread())
+        throw std::logic_error("Connection \"" + db.connectionName().toStdString()
+                               + "\" used outside the thread that made it.");
+}
+}
+
 void Query::run(QSqlQuery& q) const
 {
     if (!m_db.isOpen())
         throw DbError(-902, QStringLiteral("Connection is not open."));
+    checkThread(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql()))
         fail(q.lastError());
@@ -247,6 +264,7 @@ Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
                                + "\": a book writer must take the caller's Transaction&.");
     if (!m_db.isOpen())
         throw DbError(-902, QStringLiteral("Connection is not open."));
+    checkThread(m_db);
     if (!m_db.transaction())
         throwDbError(m_db.lastError());
     m_active = true;
