@@ -1,4 +1,5 @@
 #include "data/EngineValidation.h"
+#include "data/EngineStatus.h"
 
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -17,16 +18,6 @@ namespace EngineValidation {
 namespace {
 
 qint64 g_deadlineMs = -1;
-
-QString statusText(const ISC_STATUS* status)
-{
-    QStringList parts;
-    char buf[512];
-    const ISC_STATUS* p = status;
-    while (fb_interpret(buf, sizeof buf, &p))
-        parts << QString::fromUtf8(buf);
-    return parts.join(QLatin1Char(' '));
-}
 
 void addItem(QByteArray& spb, char tag, const QByteArray& value)
 {
@@ -59,7 +50,7 @@ QString readLines(isc_svc_handle* svc, QStringList& lines, qint64 deadlineMs)
             return QStringLiteral("validation did not finish in %1 s").arg(deadlineMs / 1000);
         if (isc_service_query(status, svc, nullptr, sizeof send, send, sizeof items, items, (unsigned short)(buffer.size() - 1),
                               buffer.data()))
-            return statusText(status);
+            return engineStatusText(status);
         const char* p = buffer.constData();
         if (*p != isc_info_svc_line)
             return QStringLiteral("unexpected service reply");
@@ -224,7 +215,7 @@ Report validate(const QSqlDatabase& db)
     ISC_STATUS_ARRAY status{};
     isc_svc_handle svc = 0;
     if (isc_service_attach(status, 0, service.constData(), &svc, short(spb.size()), spb.constData())) {
-        r.failure = statusText(status);
+        r.failure = engineStatusText(status);
         return r;
     }
     QByteArray request;
@@ -237,7 +228,7 @@ Report validate(const QSqlDatabase& db)
         request.append(char((kTableLockWaitSeconds >> (8 * i)) & 0xff));
     QStringList lines;
     if (isc_service_start(status, &svc, nullptr, short(request.size()), request.constData()))
-        r.failure = statusText(status);
+        r.failure = engineStatusText(status);
     else
         r.failure = readLines(&svc, lines, deadlineMs(db));
     ISC_STATUS_ARRAY detach{};

@@ -1,4 +1,5 @@
 #include "data/Schema.h"
+#include "data/EngineStatus.h"
 #include "platform/PrivateFile.h"
 #include "data/DbError.h"
 #include "data/DbSettings.h"
@@ -68,19 +69,6 @@ int stepNumber(const QString& name)
 bool isBaseline(const QString& file)
 {
     return QFileInfo(file).absoluteDir().dirName() == QLatin1String(kBaselineFolder);
-}
-
-QString statusText(const ISC_STATUS* status)
-{
-    QString text;
-    char buf[512];
-    const ISC_STATUS* p = status;
-    while (fb_interpret(buf, sizeof buf, &p)) {
-        if (!text.isEmpty())
-            text += QLatin1Char(' ');
-        text += QString::fromUtf8(buf);
-    }
-    return text;
 }
 
 QString quoted(const QString& s)
@@ -337,7 +325,7 @@ bool settleHeader(const QSqlDatabase& db, QString* error)
     isc_db_handle handle = 0;
     if (isc_attach_database(status, 0, target.constData(), &handle, static_cast<short>(dpb.size()), dpb.constData())) {
         if (error)
-            *error = statusText(status);
+            *error = engineStatusText(status);
         return false;
     }
     isc_detach_database(status, &handle);
@@ -366,7 +354,7 @@ bool createDatabase(const QString& path, const QStringList& scripts, QString* er
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
     if (isc_dsql_execute_immediate(status, &db, &tr, 0, ddl.constData(), 3, nullptr))
-        return fail(statusText(status));
+        return fail(engineStatusText(status));
     isc_detach_database(status, &db);
 
     const QString conn = QStringLiteral("schema-") + QUuid::createUuid().toString(QUuid::WithoutBraces);

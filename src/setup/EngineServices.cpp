@@ -1,21 +1,9 @@
 #include "setup/EngineServices.h"
+#include "data/EngineStatus.h"
 
 #include <ibase.h>
 
 namespace {
-
-QString statusText(const ISC_STATUS* status)
-{
-    QString text;
-    char buf[512];
-    const ISC_STATUS* p = status;
-    while (fb_interpret(buf, sizeof buf, &p)) {
-        if (!text.isEmpty())
-            text += QLatin1Char(' ');
-        text += QString::fromUtf8(buf);
-    }
-    return text;
-}
 
 void text(QByteArray& spb, char tag, const QString& value)
 {
@@ -103,7 +91,7 @@ void EngineServices::run(const QByteArray& request)
     isc_svc_handle handle = 0;
     if (isc_service_attach(status, 0, m_target.constData(), &handle, static_cast<unsigned short>(attach.size()),
                            attach.constData()))
-        throw Error{statusText(status)};
+        throw Error{engineStatusText(status)};
     struct Detach {
         isc_svc_handle* h;
         ~Detach()
@@ -113,12 +101,12 @@ void EngineServices::run(const QByteArray& request)
         }
     } detach{&handle};
     if (isc_service_start(status, &handle, nullptr, static_cast<unsigned short>(request.size()), request.constData()))
-        throw Error{statusText(status)};
+        throw Error{engineStatusText(status)};
     const char items[] = {isc_info_svc_line};
     char buf[4096];
     for (;;) {
         if (isc_service_query(status, &handle, nullptr, 0, nullptr, sizeof items, items, sizeof buf, buf))
-            throw Error{statusText(status)};
+            throw Error{engineStatusText(status)};
         if (buf[0] != isc_info_svc_line)
             break;
         if (isc_vax_integer(buf + 1, 2) == 0)
