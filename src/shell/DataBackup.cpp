@@ -7,7 +7,7 @@
 
 #include "setup/DatabaseForward.h"
 #include "setup/ProgramSetup.h"
-#include "shell/MessageReport.h"
+#include "shell/ForwardProgress.h"
 #include "shell/SessionState.h"
 #include "data/DbError.h"
 #include "data/DisconnectHook.h"
@@ -263,8 +263,7 @@ void TfrmDataBackup::sbRestoreClick()
     target.check = false;
     target.convert = false;
     target.remakeSums = true;
-    MessageReport report;
-    DatabaseForward::run(target, report);
+    ForwardProgress::run(target, this);
     Msg::show(QStringLiteral("복원이 완료되었습니다."));
     close();
     // What the other screens show and hold came from the replaced database: one

@@ -6,7 +6,7 @@
 #include "setup/ProgramSetup.h"
 #include "shell/SessionState.h"
 #include "shell/Backup.h"
-#include "shell/MessageReport.h"
+#include "shell/ForwardProgress.h"
 #include "shell/FindServer.h"
 #include "shell/QVMain.h"
 #include "shell/UserAuth.h"
@@ -317,16 +317,16 @@ void TfrmLogIn::sbOkClick()
     if (target.mainPc) {
         target.mainFile = Backup::databaseFile();
         target.refFile = refFile();
-        target.backup = [](const QSqlDatabase& db) {
+        // Runs on the work's thread: nothing of the data module's connections there.
+        target.backup = [file = target.mainFile](const QSqlDatabase& db) {
             Backup::ensureBackupFolder();
-            return BackupEngine(db, Backup::databaseFile()).writeArchive(Backup::backupFolder(), Backup::archiveStem());
+            return BackupEngine(db, file).writeArchive(Backup::backupFolder(), Backup::archiveStem());
         };
         target.programFolder = AppPaths::programFolder();
         // This program's own background connections are no other PC's.
         DisconnectHook::run();
     }
-    MessageReport report;
-    if (DatabaseForward::run(target, report) != DatabaseForward::Result::Ready
+    if (ForwardProgress::run(target, this) != DatabaseForward::Result::Ready
         || !frmDM1->mainConnected() || !frmDM1->refConnected()) {
         frmDM1->disconnectAll();
         return;
