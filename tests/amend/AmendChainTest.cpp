@@ -17,6 +17,10 @@
 #include "amend/TaxAmendSale1Edit.h"
 #include "amend/TaxAmendSale2Add.h"
 #include "amend/TaxAmendSale2Edit.h"
+#include "amend/TaxFreeAmendSale1Add.h"
+#include "amend/TaxFreeAmendSale1Edit.h"
+#include "amend/TaxFreeAmendSale2Add.h"
+#include "amend/TaxFreeAmendSale2Edit.h"
 #include "data/DM1.h"
 #include "shell/ScreenRegistry.h"
 #include "taxinvoice/TaxInvoiceScreens.h"
@@ -64,17 +68,21 @@ protected:
     void closeAll()
     {
         for (QWidget* w : std::initializer_list<QWidget*>{frmSelectIssue, frmTaxAmendSale1Add, frmTaxAmendSale1Edit,
-                                                          frmTaxAmendSale2Add, frmTaxAmendSale2Edit})
+                                                          frmTaxAmendSale2Add, frmTaxAmendSale2Edit, frmTaxFreeAmendSale1Add,
+                                                          frmTaxFreeAmendSale1Edit, frmTaxFreeAmendSale2Add, frmTaxFreeAmendSale2Edit})
             if (auto* c = qobject_cast<ChildForm*>(w))
                 c->closeDiscarding();
             else if (w)
                 w->close();
         flushDeletes();
     }
-    // An issued tax invoice dated on the first of this month.
+    bool taxed() const { return kind == InvoiceKind::Taxed; }
+    QString head() const { return taxed() ? "taxSale1" : "taxFreeSale1"; }
+    // An issued invoice of `kind` dated on the first of this month.
     void issue(const QString& key, const QString& id, const std::vector<Line>& lines)
     {
         TaxInvoice inv;
+        inv.kind = kind;
         inv.pk = key;
         inv.date = first;
         inv.custPk = "C1";
@@ -90,7 +98,8 @@ protected:
             l.qty = Money::parse(QString::number(x.qty));
             l.price = QString::fromUtf8(x.price);
             l.supply = Money::fromWon(x.supply);
-            l.tax = Money::fromWon(x.tax);
+            if (taxed())
+                l.tax = Money::fromWon(x.tax);
             inv.lines.push_back(l);
         }
         ASSERT_EQ(TaxSaleStore::save(dm->main(), inv).outcome, TaxSaleStore::Outcome::Saved);
@@ -98,25 +107,25 @@ protected:
     }
     void issueRow(const QString& pk, const QString& id)
     {
-        exec("update taxSale1 set ts_issueId = :id, ts_result = 'SUC001', ts_sendDate = :d where ts_pk = :k",
+        exec(QStringLiteral("update %1 set ts_issueId = :id, ts_result = 'SUC001', ts_sendDate = :d where ts_pk = :k").arg(head()),
              {{"id", id}, {"d", first}, {"k", pk}});
     }
     // The newest row of the chain with this reason (sheet `ord` of a pair).
     QString newest(const QString& root, const QString& code, const QString& ord = {})
     {
-        return scalar(QStringLiteral("select first 1 ts_pk as n from taxSale1 where ts_oriPk = :k and ts_amendCode = :c and %1"
+        return scalar(QStringLiteral("select first 1 ts_pk as n from %2 where ts_oriPk = :k and ts_amendCode = :c and %1"
                                      " order by cast(nullif(trim(ts_amendCnt), '') as integer) desc")
-                          .arg(ord.isEmpty() ? "coalesce(trim(ts_amendOrd), '') = ''" : "ts_amendOrd = :o"),
+                          .arg(ord.isEmpty() ? "coalesce(trim(ts_amendOrd), '') = ''" : "ts_amendOrd = :o", head()),
                       ord.isEmpty() ? Params{{"k", root}, {"c", code}} : Params{{"k", root}, {"c", code}, {"o", ord}});
     }
     // The choice window on an approval number, a reason, "작성"; answers: the
     // questions after the one naming the invoice (05: 전액 Yes, 일부금액 No).
     QString choose(const QString& id, const char* radio, std::vector<Msg::Result> answers = {})
     {
-        SelectIssueForm* s = openSelectIssue(InvoiceKind::Taxed, id);
+        SelectIssueForm* s = openSelectIssue(kind, id);
         s->findChild<QRadioButton*>(radio)->setChecked(true);
         messages.clear();
-        if (!Amendment::amendmentsOf(dm->main(), InvoiceKind::Taxed, s->edPk->text()).empty())
+        if (!Amendment::amendmentsOf(dm->main(), kind, s->edPk->text()).empty())
             messages.answer(Msg::ResultYes);
         messages.answer(Msg::ResultYes);
         for (Msg::Result r : answers)
@@ -133,16 +142,17 @@ protected:
     }
     AmendSheetForm* entry()
     {
-        if (frmTaxAmendSale1Add)
-            QApplication::setActiveWindow(frmTaxAmendSale1Add->window());
-        return frmTaxAmendSale1Add;
+        AmendSheetForm* f = taxed() ? static_cast<AmendSheetForm*>(frmTaxAmendSale1Add) : frmTaxFreeAmendSale1Add;
+        if (f)
+            QApplication::setActiveWindow(f->window());
+        return f;
     }
     AmendPairForm* pairEntry()
     {
-        AmendPairForm* f = frmTaxAmendSale2Add;
+        AmendPairForm* f = taxed() ? static_cast<AmendPairForm*>(frmTaxAmendSale2Add) : frmTaxFreeAmendSale2Add;
         if (f) {
             QApplication::setActiveWindow(f->window());
-            if (f->dpLocalDate->isVisibleTo(f))
+            if (f->dpLocalDate && f->dpLocalDate->isVisibleTo(f))
                 f->dpLocalDate->setMaskedText(first);
         }
         return f;
@@ -170,7 +180,7 @@ protected:
     // 삭제 in the invoice list on the row of `pk`, the question answered Yes.
     QString removeInList(const QString& pk)
     {
-        auto* list = qobject_cast<TaxListScreen*>(ScreenRegistry::open("frmTaxSale"));
+        auto* list = qobject_cast<TaxListScreen*>(ScreenRegistry::open(taxed() ? "frmTaxSale" : "frmTaxFreeSale"));
         if (!list)
             return "no list";
         list->dpDate1->setMaskedText(first);
@@ -198,12 +208,13 @@ protected:
     // name@price supply:tax, lines summed to nothing left out.
     QString net(const QString& root)
     {
-        return scalar("select list(r, ' ') as n from (select rate || pd_name || '@' || coalesce(pd_price, '') || ' '"
-                      " || cast(sum(pd_supply) as bigint) || ':' || cast(sum(pd_tax) as bigint) as r from"
-                      " (select case when h.ts_typeCode in ('0102', '0202') then cast('영' as varchar(4))"
-                      " else cast('' as varchar(4)) end as rate, l.pd_name, l.pd_price, l.pd_supply, l.pd_tax"
-                      " from taxSale2 l join taxSale1 h on h.ts_pk = l.ts_pk where h.ts_pk = :k or h.ts_oriPk = :k)"
-                      " group by rate, pd_name, pd_price having sum(pd_supply) <> 0 or sum(pd_tax) <> 0 order by 1)",
+        return scalar(QStringLiteral("select list(r, ' ') as n from (select rate || pd_name || '@' || coalesce(pd_price, '') || ' '"
+                                     " || cast(sum(pd_supply) as bigint) || ':' || cast(sum(pd_tax) as bigint) as r from"
+                                     " (select case when h.ts_typeCode in ('0102', '0202') then cast('영' as varchar(4))"
+                                     " else cast('' as varchar(4)) end as rate, l.pd_name, l.pd_price, l.pd_supply, %1 as pd_tax"
+                                     " from %3 l join %2 h on h.ts_pk = l.ts_pk where h.ts_pk = :k or h.ts_oriPk = :k)"
+                                     " group by rate, pd_name, pd_price having sum(pd_supply) <> 0 or sum(pd_tax) <> 0 order by 1)")
+                          .arg(taxed() ? "l.pd_tax" : "cast(0 as numeric(18, 4))", head(), taxed() ? "taxSale2" : "taxFreeSale2"),
                       {{"k", root}});
     }
     // A supply change of `amount` on line `line` alone, through the entry.
@@ -226,13 +237,14 @@ protected:
     QString linesOf(const QString& pk)
     {
         QStringList out;
-        if (const std::optional<TaxInvoice> s = TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, pk))
+        if (const std::optional<TaxInvoice> s = TaxSaleStore::load(dm->main(), kind, pk))
             for (const InvoiceLine& l : s->lines)
                 out << l.name + " " + (l.qty ? l.qty->toString() : QString()) + " x " + l.price + " = "
                            + QString::number(l.supply.value_or(Money()).won());
         return out.join(", ");
     }
     QString first;
+    InvoiceKind kind = InvoiceKind::Taxed;
 };
 
 }
@@ -820,4 +832,75 @@ TEST_F(AmendChainTest, TheInvoiceStoresOwnChangeKeepsTheChain)
     const TaxSaleStore::SaveResult r = TaxSaleStore::update(dm->main(), *change);
     EXPECT_EQ(r.outcome, TaxSaleStore::Outcome::Refused);
     EXPECT_EQ(net(key).toStdString(), "");
+}
+
+// A tax-free invoice's chain keeps the same rules through its own screens: a
+// renamed line is still the line it changes, and after a full return nothing
+// remains to change.
+TEST_F(AmendChainTest, ATaxFreeChainKeepsTheSameRules)
+{
+    kind = InvoiceKind::TaxFree;
+    const std::vector<Line> base = {{"연필", 3, "333", 1000, 0}, {"용지", 1.5, "1,000", 1500, 0}};
+    const QString whole = "연필@333 1000:0 용지@1,000 1500:0";
+    const auto renamed = [&](const QString& id, const char* name, const char* amount) {
+        choose(id, "raAmend02");
+        AmendSheetForm* f = entry();
+        if (!f)
+            return QStringLiteral("no entry");
+        f->stList->setCell(f->cols().name, 1, QString::fromUtf8(name));
+        typeAt(f->stList, f->cols().supply, 1, QString::fromUtf8(amount));
+        dropLine(f->stList, f->findChild<QPushButton*>("sbDelLine"), 2);
+        const QString said = press(f->sbIns);
+        closeAll();
+        return said;
+    };
+    struct Step {
+        const char* name;
+        std::function<QString(const QString& key, const QString& id)> act;
+        QString said, net;
+    };
+    const std::vector<std::vector<Step>> cases = {
+        {{"02: line 1 renamed 할인 at -5,000, line 2 deleted", [&](const QString&, const QString& id) { return renamed(id, "할인", "-5,000"); },
+          "부호가 반대", whole},
+         {"02: line 1 renamed 연필A at -1,500, line 2 deleted", [&](const QString&, const QString& id) { return renamed(id, "연필A", "-1,500"); },
+          "부호가 반대", whole},
+         {"01: sheet B's line 1 renamed 할인 at -5,000",
+          [&](const QString&, const QString& id) {
+              choose(id, "raAmend01");
+              AmendPairForm* p = pairEntry();
+              if (!p)
+                  return QStringLiteral("no pair screen");
+              p->sheetB->stList->setCell(p->sheetB->cols().name, 1, "할인");
+              typeAt(p->sheetB->stList, p->sheetB->cols().supply, 1, "-5,000");
+              const QString said = press(p->sbIns);
+              closeAll();
+              return said;
+          },
+          "부호가 반대", whole}},
+        {{"03 of everything",
+          [&](const QString&, const QString& id) {
+              choose(id, "raAmend03");
+              return entry() ? press(entry()->sbIns) : QStringLiteral("no entry");
+          },
+          "", ""},
+         {"02 of +100", [&](const QString&, const QString& id) { return supplyChange(id, 1, "100"); }, "남은 금액이 없습니다", ""}},
+    };
+    int n = 0;
+    for (const std::vector<Step>& steps : cases) {
+        ++n;
+        const QString key = QStringLiteral("202412011014%1").arg(n, 5, 10, QLatin1Char('0'));
+        const QString id = QStringLiteral("2024120141000000666600%1").arg(n, 2, 10, QLatin1Char('0'));
+        issue(key, id, base);
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.name);
+            const QString said = s.act(key, id);
+            if (s.said.isEmpty()) {
+                EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+            } else {
+                EXPECT_TRUE(said.contains(s.said)) << said.toStdString();
+            }
+            EXPECT_EQ(net(key).toStdString(), s.net.toStdString());
+            closeAll();
+        }
+    }
 }

@@ -1,6 +1,7 @@
 // Two PCs amend the same issued invoices at the same moment, through the
 // server: each invoice is cancelled once, the other PC is told in Korean; a
 // link changed or deleted meanwhile never leaves a chain off what it holds.
+#include "ChainModel.h"
 #include "FirebirdServer.h"
 #include "TestEnv.h"
 #include "TwoPcs.h"
@@ -12,6 +13,8 @@
 #include <QDate>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <array>
 #include <map>
 #include <tuple>
 
@@ -216,4 +219,144 @@ TEST_F(AmendRaceTest, ALinkChangedOrDeletedWhileTheChainIsCancelledKeepsItWhole)
     // Both orders came: some cancellations stored, some changes refused for them.
     EXPECT_GT(cancelled, 0) << said.join('\n').toStdString();
     EXPECT_TRUE(said.filter(QStringLiteral("이후에 작성된 수정세금계산서")).size() > 0) << said.join('\n').toStdString();
+}
+
+// Two PCs amend one chain at the same moment, each from a screen it opened
+// before the other saved: one changes or deletes the newest link, or both add. Where the
+// two writes conflict (each is allowed alone, not both), exactly one is stored,
+// the other PC is told in Korean, and the chain keeps its rules as the plain
+// model sees them.
+TEST_F(AmendRaceTest, RacesOnOneChainStoreOneWriteAndKeepTheChainWhole)
+{
+    installDatabasesInto(folder());
+    struct RaceCase {
+        const char* setup;   // the newest link before the race: "02" (+100 on line 1), "03" (one unit back), "" none
+        const char* pc0;
+        const char* pc1;
+    };
+    // Invoice: 연필 3 × 1,000 = 3,000 / 300 and 지우개 1 × 500 = 500 / 50.
+    const RaceCase races[] = {
+        {"02", "change02:50", "add02:-3100"},   // the change leaves too little for the other's cut
+        {"02", "delete", "add04"},              // the cancellation counted the deleted +100
+        {"02", "delete", "add03:all"},          // so did the return of everything
+        {"03", "change03:-2", "add03:-2"},      // four units back of the three sold
+        {"", "add03:-2", "add03:-2"},
+        {"", "add04", "add02:100"},             // a cancelled invoice takes no change; a changed one no stale cancellation
+    };
+    const int perRace = 9;
+    std::vector<std::pair<QString, int>> chains;   // root, race
+    {
+        TfrmDM1 dm;
+        dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
+        ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+        QStringList lines;
+        int n = 0;
+        for (int i = 0; i < perRace; ++i)
+            for (int race = 0; race < int(std::size(races)); ++race, ++n) {
+                TaxInvoice inv;
+                inv.pk = QStringLiteral("202403121010%1").arg(n, 5, 10, QLatin1Char('0'));
+                inv.date = QStringLiteral("2024-03-12");
+                inv.hqPk = QStringLiteral("1");
+                inv.custPk = QStringLiteral("C1");
+                for (auto [name, qty, price, supply] : {std::tuple{"연필", 3, "1,000", 3000}, std::tuple{"지우개", 1, "500", 500}}) {
+                    InvoiceLine l;
+                    l.date = QStringLiteral("03-12");
+                    l.name = QString::fromUtf8(name);
+                    l.qty = Money::fromWon(qty);
+                    l.price = QString::fromUtf8(price);
+                    l.supply = Money::fromWon(supply);
+                    l.tax = Money::fromWon(supply / 10);
+                    inv.lines.push_back(l);
+                }
+                ASSERT_EQ(TaxSaleStore::save(dm.main(), inv).outcome, TaxSaleStore::Outcome::Saved);
+                {
+                    Transaction tx(dm.main());
+                    Query q(dm.main(), QStringLiteral("update taxSale1 set ts_issueId = :id, ts_result = 'SUC001' where ts_pk = :k"));
+                    q.param(QStringLiteral("id"), QStringLiteral("2024031241000000%1").arg(n, 8, 10, QLatin1Char('0')));
+                    q.param(QStringLiteral("k"), inv.pk);
+                    q.exec();
+                    tx.commit();
+                }
+                QString newest = QStringLiteral("-");
+                const QString setup = QString::fromLatin1(races[race].setup);
+                if (!setup.isEmpty()) {
+                    const std::optional<TaxInvoice> original = TaxSaleStore::load(dm.main(), InvoiceKind::Taxed, inv.pk);
+                    ASSERT_TRUE(original);
+                    TaxInvoice link = Amendment::startSheet(*original, setup, QDate(2024, 3, 20)).inv;
+                    link.lines.resize(1);
+                    const qint64 supply = setup == "02" ? 100 : -1000;
+                    if (setup == "03")
+                        link.lines[0].qty = Money::fromWon(-1);
+                    link.lines[0].supply = Money::fromWon(supply);
+                    link.lines[0].tax = Money::fromWon(supply / 10);
+                    const InvoiceRules::Totals t = InvoiceRules::CalcSum(link.lines, link.kind);
+                    link.supply = t.supply;
+                    link.tax = t.tax;
+                    link.total = t.total;
+                    const TaxSaleStore::SaveResult r = Amendment::save(dm.main(), link);
+                    ASSERT_EQ(r.outcome, TaxSaleStore::Outcome::Saved) << (r.refusal ? r.refusal->message.toStdString() : "");
+                    newest = link.pk;
+                }
+                chains.emplace_back(inv.pk, race);
+                // Each PC first in some chains of every race, both at once in the rest.
+                const char* order[] = {"first0", "first1", "step"};
+                lines << QString::fromLatin1(races[race].pc0) + ' ' + QString::fromLatin1(races[race].pc1) + ' ' + inv.pk + ' ' + newest
+                             + ' ' + order[i % 3];
+            }
+        QFile list(file("keys"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(lines.join('\n').toUtf8());
+    }
+    FirebirdServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
+
+    const QString start = file("start");
+    QProcess pcs[2];
+    ASSERT_NO_FATAL_FAILURE(startTwoPcs(
+        pcs, QStringLiteral(AMEND_RACE_CHILD),
+        [&](int i) { return QStringList{folder(), QString::number(i), file("keys"), start, QStringLiteral("races")}; }, start));
+    std::map<QString, QStringList> won, lost;
+    QStringList errors;
+    for (int pc = 0; pc < 2; ++pc) {
+        ASSERT_TRUE(pcs[pc].waitForFinished(280000));
+        EXPECT_EQ(pcs[pc].exitCode(), 0) << pcs[pc].readAllStandardError().toStdString();
+        for (const QByteArray& raw : pcs[pc].readAllStandardOutput().split('\n')) {
+            const QString line = QString::fromUtf8(raw.trimmed());
+            const QString key = line.section(QLatin1Char(' '), 1, 1);
+            if (line.startsWith(QLatin1String("won ")))
+                won[key] << QString::number(pc);
+            else if (line.startsWith(QLatin1String("lost ")))
+                lost[key] << line.section(QLatin1Char(' '), 2);
+            else if (!line.isEmpty())
+                errors << line;
+        }
+    }
+    server.stop();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+
+    TfrmDM1 dm;
+    dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
+    ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+    std::map<int, std::array<int, 2>> wins;   // race → wins of PC 0, PC 1
+    for (const auto& [root, race] : chains) {
+        SCOPED_TRACE(std::string(races[race].pc0) + " vs " + races[race].pc1 + " on " + root.toStdString());
+        ASSERT_EQ(won[root].size(), 1u) << lost[root].join('\n').toStdString();
+        ASSERT_EQ(lost[root].size(), 1u);
+        const int winner = won[root][0].toInt();
+        ++wins[race][size_t(winner)];
+        // The loser is told why, in Korean (an update conflict is told by its screen).
+        const QString told = lost[root][0];
+        EXPECT_TRUE(told.startsWith(QLatin1String("changed")) || told.contains(QRegularExpression(QStringLiteral("[가-힣]"))))
+            << told.toStdString();
+        const std::vector<ChainModel::MRow> rows = ChainModel::stored(dm.main(), InvoiceKind::Taxed, root);
+        const QString verb = QString::fromLatin1(winner == 0 ? races[race].pc0 : races[race].pc1).section(':', 0, 0);
+        const size_t before = *races[race].setup ? 2u : 1u;
+        EXPECT_EQ(rows.size(), verb == "delete" ? before - 1 : verb.startsWith("change") ? before : before + 1);
+        EXPECT_EQ(ChainModel::brokenRule(rows).toStdString(), "");
+    }
+    // Both orders came in every race: each PC won some chains.
+    for (const auto& [race, w] : wins)
+        EXPECT_TRUE(w[0] > 0 && w[1] > 0) << races[race].pc0 << " vs " << races[race].pc1 << ": " << w[0] << " / " << w[1];
 }
