@@ -469,7 +469,7 @@ void setMonthTriggers(const QSqlDatabase& db, bool active)
     }
 }
 
-void fillWithoutDeltas(const QSqlDatabase& db, const std::function<void()>& fill)
+void fillWithoutDeltas(const QSqlDatabase& db, const std::function<void()>& fill, bool oneTransaction)
 {
     QStringList names;
     {
@@ -495,9 +495,12 @@ void fillWithoutDeltas(const QSqlDatabase& db, const std::function<void()>& fill
         }
     };
     setAll(false);
+    if (!oneTransaction)
+        fill();
     {
         Transaction tx(db);
-        fill();
+        if (oneTransaction)
+            fill();
         KeptTotals::rebuild(tx);
         tx.commit();
     }

@@ -104,7 +104,10 @@ void setMonthTriggers(const QSqlDatabase& db, bool active);
 // deltas after every save, so its delta tables never hold more than a few
 // saves' rows; a fill that left millions there (emptied again by the rebuild)
 // would leave those tables spread over pages every later scan of them walks.
-void fillWithoutDeltas(const QSqlDatabase& db, const std::function<void()>& fill);
+// With oneTransaction false the fill commits as it goes (its own statements
+// each in one) and only the rebuild is one transaction: a book of millions of
+// rows, which one transaction would hold in the engine's memory and undo log.
+void fillWithoutDeltas(const QSqlDatabase& db, const std::function<void()>& fill, bool oneTransaction = true);
 SaveFigures measureSaves(int saves, const std::function<void()>& store, const std::function<void()>& plain);
 // The page cache sizes a bench measures with: QVL_BENCH_CACHE_PAGES="2048,256",
 // or the program's own alone.

@@ -9,9 +9,16 @@
 //   the conversion of the same book made at 8 KB pages, as the sign-in runs it
 //     (the program's backup first, the copy, its check, the swap), beside
 //     gbak -b plus gbak -c of the same file.
-//   start_bench [folder]      (QVL_BENCH_DIR or a temporary folder by default)
+//   start_bench [folder]      (QVL_BENCH_DIR or a temporary folder by default;
+//                             QVL_BENCH_PARTS=1 also times the sums' remake part by part)
 // The filled book is kept in the folder and used again by the next run.
+#include "books/CollectBook.h"
 #include "books/KeptTotals.h"
+#include "books/LineMonthTotals.h"
+#include "books/SaleOrgTotals.h"
+#include "books/StockBook.h"
+#include "books/StockMonths.h"
+#include "data/Query.h"
 #include "data/DM1.h"
 #include "data/DbSettings.h"
 #include "data/EngineValidation.h"
@@ -34,7 +41,24 @@
 
 namespace {
 
-const int kLines = 1000000;
+// Lines a side; QVL_BENCH_LINES for a smaller book (a walk's).
+const int kLines = qEnvironmentVariableIntValue("QVL_BENCH_LINES") > 0 ? qEnvironmentVariableIntValue("QVL_BENCH_LINES") : 1000000;
+
+// A loop run by the engine in blocks of 50,000 rounds, each block committed on
+// its own (:i counts on over the blocks).
+bool chunked(const QSqlDatabase& db, int count, const QString& body)
+{
+    const int block = 50000;
+    for (int from = 0; from < count; from += block) {
+        const QString sql = QStringLiteral("execute block as declare i integer = %1; begin while (i < %2) do begin %3 i = i + 1; end end")
+                                .arg(from)
+                                .arg(std::min(count, from + block))
+                                .arg(body);
+        if (!BenchDb::exec(db, sql))
+            return false;
+    }
+    return true;
+}
 
 bool fill(const QSqlDatabase& db)
 {
@@ -68,25 +92,25 @@ bool fill(const QSqlDatabase& db)
             && BenchDb::exec(db, BenchDb::serverLoop(200, "insert into emp (emp_pk, emp_name) values ('E' || lpad(:i, 4, '0'), '사원 ' || :i);"))
             && BenchDb::exec(db, BenchDb::serverLoop(5000, "insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_enable)"
                                                           " values ('C' || lpad(:i, 5, '0'), 'C', '3', '거래처 ' || :i, 'T');"))
-            && BenchDb::exec(db, BenchDb::serverLoop(20000, "insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out, pd_prc_in, pdo_org_pk)"
+            && chunked(db, 20000, "insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out, pd_prc_in, pdo_org_pk)"
                                                            " values ('P' || lpad(:i, 6, '0'), 'A-' || :i, '상품 ' || :i, '1000', '500',"
-                                                           " 'G' || lpad(mod(:i, 120), 4, '0'));"))
-            && BenchDb::exec(db, BenchDb::serverLoop(kLines / 5, head.arg(QStringLiteral("TransSale1"), QStringLiteral("2"))))
-            && BenchDb::exec(db, BenchDb::serverLoop(kLines / 5, head.arg(QStringLiteral("TransPurc1"), QStringLiteral("1"))))
-            && BenchDb::exec(db, BenchDb::serverLoop(kLines, line.arg(QStringLiteral("TransSale2"), QStringLiteral("2"), date,
-                                                                      QStringLiteral("7"), QStringLiteral("1000"), QStringLiteral("100"))))
-            && BenchDb::exec(db, BenchDb::serverLoop(kLines, line.arg(QStringLiteral("TransPurc2"), QStringLiteral("1"), date,
-                                                                      QStringLiteral("11"), QStringLiteral("500"), QStringLiteral("50"))))
-            && BenchDb::exec(db, BenchDb::serverLoop(kLines, stock.arg(
+                                                           " 'G' || lpad(mod(:i, 120), 4, '0'));")
+            && chunked(db, kLines / 5, head.arg(QStringLiteral("TransSale1"), QStringLiteral("2")))
+            && chunked(db, kLines / 5, head.arg(QStringLiteral("TransPurc1"), QStringLiteral("1")))
+            && chunked(db, kLines, line.arg(QStringLiteral("TransSale2"), QStringLiteral("2"), date,
+                                                                      QStringLiteral("7"), QStringLiteral("1000"), QStringLiteral("100")))
+            && chunked(db, kLines, line.arg(QStringLiteral("TransPurc2"), QStringLiteral("1"), date,
+                                                                      QStringLiteral("11"), QStringLiteral("500"), QStringLiteral("50")))
+            && chunked(db, kLines, stock.arg(
                    "'2' || lpad(:i / 5, 16, '0'), " + date + ", '    -  -  ', '2', '', 'P' || lpad(mod(:i * 7, 20000), 6, '0'),"
                    " '', 'A-1', '상품', '', mod(:i, 9) + 1, '개', 1000, 'TRS', 'W' || mod(:i / 5, 3), '창고',"
-                   " (mod(:i, 9) + 1) * 100, 10")))
-            && BenchDb::exec(db, BenchDb::serverLoop(kLines, stock.arg(
+                   " (mod(:i, 9) + 1) * 100, 10"))
+            && chunked(db, kLines, stock.arg(
                    "'1' || lpad(:i / 5, 16, '0'), " + date + ", '    -  -  ', '1', '', 'P' || lpad(mod(:i * 11, 20000), 6, '0'),"
-                   " '', 'A-1', '상품', '', mod(:i, 9) + 5, '개', 500, 'TRP', 'W' || mod(:i / 5, 3), '창고', null, null")))
-            && BenchDb::exec(db, BenchDb::serverLoop(kLines / 5, money.arg(QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("TRS"))))
-            && BenchDb::exec(db, BenchDb::serverLoop(kLines / 5, money.arg(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("TRP"))));
-    });
+                   " '', 'A-1', '상품', '', mod(:i, 9) + 5, '개', 500, 'TRP', 'W' || mod(:i / 5, 3), '창고', null, null"))
+            && chunked(db, kLines / 5, money.arg(QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("TRS")))
+            && chunked(db, kLines / 5, money.arg(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("TRP")));
+    }, false);
     return ok;
 }
 
@@ -198,6 +222,63 @@ double uncleanStart(const QString& folder, const QString& mainFile, const QStrin
     return ms;
 }
 
+// Where the kept sums' remake goes: each book's part made anew (rolled back),
+// beside reading the same rows grouped and reading the kept table grouped.
+void remakeByPart(const QString& mainFile)
+{
+    struct Part {
+        const char* name;
+        void (*remake)(Transaction&);
+        const char* rowsGrouped;   // the remake's own grouping, read only
+        const char* keptGrouped;   // the kept table added up per key
+    };
+    const Part parts[] = {
+        {"stock (StockTotal, StockTotalWh)", StockBook::rebuildTotals,
+         "select count(*) from (select pd_pk || '' as p, coalesce(hq2_pk, '') as w, sum(pd_qty), count(*) from StockBook group by 1, 2)",
+         "select count(*) from (select pd_pk, hq2_pk, sum(sbw_qty), sum(sbw_rows) from StockTotalWh group by 1, 2)"},
+        {"balances (CollectTotal)", CollectBook::rebuildTotals, nullptr, nullptr},
+        {"department months (SaleOrgTotal)", SaleOrgTotals::rebuild, nullptr, nullptr},
+        {"stock months (StockMonthSums)", StockMonths::rebuild,
+         "select count(*) from (select sale_total_key(sb_date) as k, pd_pk, count(*), sum(pd_qty), sum(mg_amt) from StockBook group by 1, 2)",
+         "select count(*) from (select smt_key, pd_pk, sum(smt_rows), sum(smt_qty), sum(smt_sale_amt) from StockMonthTotal group by 1, 2)"},
+        {"line months (LineMonthSums)", LineMonthTotals::rebuild,
+         "select count(*) from (select sale_total_key(ts_date) as k, pd_pk, pd_code, pd_name, count(*), sum(pd_qty), sum(pd_supply),"
+         " sum(pd_tax) from TransSale2 where ts_date is not null group by 1, 2, 3, 4)",
+         "select count(*) from (select lmt_side, lmt_key, pd_pk, sum(lmt_rows), sum(lmt_qty), sum(lmt_supply), sum(lmt_tax)"
+         " from LineMonthTotal group by 1, 2, 3)"},
+    };
+    std::printf("\nthe kept sums made anew, part by part (each rolled back)\n");
+    for (const Part& part : parts) {
+        const QString name = QStringLiteral("part");
+        {
+            const QSqlDatabase db = openFile(name, mainFile);
+            const auto timed = [&](const char* sql) {
+                if (!sql)
+                    return -1.0;
+                QElapsedTimer t;
+                t.start();
+                BenchDb::exec(db, QString::fromLatin1(sql));
+                return t.nsecsElapsed() / 1e6;
+            };
+            const double rows = timed(part.rowsGrouped), kept = timed(part.keptGrouped);
+            QElapsedTimer t;
+            t.start();
+            double made = 0;
+            {
+                Transaction tx(db);
+                part.remake(tx);
+                made = t.nsecsElapsed() / 1e6;
+            }
+            const double undone = t.nsecsElapsed() / 1e6 - made;
+            std::printf("  %-36s made %9.0f ms (undone %7.0f ms)", part.name, made, undone);
+            if (rows >= 0)
+                std::printf("; read grouped: rows %7.0f ms, kept %7.0f ms", rows, kept);
+            std::printf("\n");
+        }
+        closeFile(name);
+    }
+}
+
 double validationAlone(const QString& mainFile)
 {
     double ms = 0;
@@ -219,6 +300,7 @@ double validationAlone(const QString& mainFile)
 int main(int argc, char** argv)
 {
     BenchDb::preferOffscreen();
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     QTemporaryDir tmp;
     const QString kept = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("QVL_BENCH_DIR");
@@ -255,6 +337,8 @@ int main(int argc, char** argv)
     std::printf("  floor: the engine's online validation alone  %9.0f ms\n", validation);
     const double start = uncleanStart(folder, mainFile, refFile);
     std::printf("  the start, opened to ready                   %9.0f ms   %.2fx the validation\n", start, start / validation);
+    if (qEnvironmentVariableIsSet("QVL_BENCH_PARTS"))
+        remakeByPart(mainFile);
 
     // The same book at 8 KB pages, kept beside it for the next run.
     const QString eightKb = QDir(folder).filePath(QStringLiteral("QVLData-8k.fdb"));
