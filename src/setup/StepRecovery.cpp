@@ -242,12 +242,23 @@ public:
         }
         if (ended)
             m_out.done << QStringLiteral("백업 도중 프로그램이 끝나 데이터베이스가 백업 상태로 남아 있었습니다. 백업 상태를 풀었습니다.");
-        if (exists(part)) {
-            if (QFile::remove(part))
-                m_out.done << QStringLiteral("끝나지 않은 백업파일을 지웠습니다.\r") + shown(part);
+        // The zip library writes the archive into a file of its own beside it
+        // (the name and a suffix) and renames it only when it is complete.
+        QStringList unfinished;
+        if (!part.isEmpty()) {
+            const QFileInfo fi(part);
+            for (const QString& name : fi.absoluteDir().entryList({fi.fileName(), fi.fileName() + QStringLiteral(".*")}, QDir::Files))
+                unfinished << fi.absoluteDir().filePath(name);
+        }
+        bool removed = false;
+        for (const QString& file : unfinished) {
+            if (QFile::remove(file))
+                removed = true;
             else
                 ok = false;
         }
+        if (removed)
+            m_out.done << QStringLiteral("끝나지 않은 백업파일을 지웠습니다.\r") + shown(part);
         if (ok) {
             m_note.clear(QLatin1String(Key::kBackupFrozen));
             m_note.clear(QLatin1String(Key::kBackupPart));

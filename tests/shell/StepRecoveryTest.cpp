@@ -110,7 +110,7 @@ QStringList leftovers(const QString& folder)
     QStringList out;
     const QDir data(QFileInfo(mainFileOf(folder)).absolutePath());
     out << data.entryList({"*.tmp", "*.fbk", "*.delta", "*.before-restore*", "*.step", "QVLData_restore_*"}, QDir::Files);
-    out << QDir(Backup::backupFolder()).entryList({"*.part"}, QDir::Files);
+    out << QDir(Backup::backupFolder()).entryList({"*.part", "*.part.*"}, QDir::Files);
     return out;
 }
 
@@ -230,7 +230,8 @@ const QList<LeftState>& leftStates()
              const QString part = AppPaths::join(Backup::backupFolder(), "QVLData_20240101000000.0badc0de.part");
              note->set(Key::kBackupPart, part);
              note->set(Key::kBackupFrozen, "1");
-             touch(part);
+             // Killed while zipping: the zip library's own file beside the archive's name.
+             touch(part + ".Ab12Cd");
              Own db(file);
              ASSERT_TRUE(db.open());
              exec(db.db, "ALTER DATABASE BEGIN BACKUP");
