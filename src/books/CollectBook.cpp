@@ -5,6 +5,7 @@
 #include "books/RowWriter.h"
 #include "books/TotalsFolder.h"
 
+#include "core/ConvertError.h"
 #include "data/DbError.h"
 #include "data/Query.h"
 
@@ -22,8 +23,12 @@ QString originCondition(Balance b)
         : QStringLiteral("(cb_origin = 'TRP' or cb_origin = 'CBP')");
 }
 
-namespace {
+QString balanceRangeMessage()
+{
+    return QStringLiteral("잔액이 처리할 수 있는 금액의 범위를 넘어 읽을 수 없습니다.");
+}
 
+namespace {
 
 // One balance: the sum of ts_total minus the sum of cb_total over the customer's
 // rows of the balance's kinds that the date condition selects. Every condition
@@ -40,8 +45,12 @@ Money sumBalance(const QSqlDatabase& db, Balance b, const QString& custPk, const
     // rule leaves out (a document's own rows) that lie in the carried months
     // taken off again, each by its own index.
     Query q(db);
-    q.add(QStringLiteral("select ") + MoneySql::column(MoneySql::exactSum(QStringLiteral("t")), QStringLiteral("ts_total_sum"))
-          + QStringLiteral(", ") + MoneySql::column(MoneySql::exactSum(QStringLiteral("c")), QStringLiteral("cb_total_sum")));
+    // One signed sum in parts: a balance that fits is read even when its sales
+    // or its collections alone pass the money type.
+    q.add(QStringLiteral("select cast(coalesce(%1, 0) - coalesce(%2, 0) as varchar(40)) as balance_won,"
+                         " cast(coalesce(%3, 0) - coalesce(%4, 0) as varchar(40)) as balance_rest")
+              .arg(MoneySql::wholeSum(QStringLiteral("t")), MoneySql::wholeSum(QStringLiteral("c")),
+                   MoneySql::restSum(QStringLiteral("t")), MoneySql::restSum(QStringLiteral("c"))));
     q.add(QStringLiteral("  from (select ts_total as t, cb_total as c from CollectTotal"));
     q.add(QStringLiteral("         where cust_pk = :cust_pk and cbt_side = :side and cbt_month < :month"));
     q.add(QStringLiteral("        union all"));
@@ -68,7 +77,9 @@ Money sumBalance(const QSqlDatabase& db, Balance b, const QString& custPk, const
     q.open();
     if (q.isEmpty())
         return Money();
-    return MoneySql::read(q.value(QStringLiteral("ts_total_sum"))) - MoneySql::read(q.value(QStringLiteral("cb_total_sum")));
+    if (const auto balance = MoneySql::readParts(q.value(QStringLiteral("balance_won")), q.value(QStringLiteral("balance_rest"))))
+        return *balance;
+    throw AmountRangeError(balanceRangeMessage());
 }
 
 using RowWriter::Column;

@@ -131,6 +131,9 @@ Money previousBalance(const QSqlDatabase& db, Balance b, const QString& custPk, 
                       const QString& key, const QString& otherKey = QString());
 // 3. Carried into a period starting on d: every row dated before d.
 Money balanceBefore(const QSqlDatabase& db, Balance b, const QString& custPk, const QString& date);
+// A balance that passes the money type is not read: each rule throws
+// AmountRangeError with this message.
+QString balanceRangeMessage();
 
 // The money columns the monthly sums keep, each with its count of values
 // ("<column>_n"), beside the rows' count (cbt_rows).

@@ -1,5 +1,6 @@
 #include "books/MoneySql.h"
 
+#include "core/MoneyRange.h"
 #include "data/Query.h"
 
 #include <QHash>
@@ -74,6 +75,45 @@ QString allColumns(const QSqlDatabase& db, const QString& table, const QString& 
 QString exactSum(const QString& expr)
 {
     return QStringLiteral("(cast(sum(cast(trunc(%1) as bigint)) as numeric(18,4)) + sum(%1 - trunc(%1)))").arg(expr);
+}
+
+QString wholeSum(const QString& expr)
+{
+    return QStringLiteral("sum(cast(trunc(%1) as bigint))").arg(expr);
+}
+
+QString restSum(const QString& expr)
+{
+    return QStringLiteral("sum(%1 - trunc(%1))").arg(expr);
+}
+
+QString shown(const QString& whole, const QString& rest)
+{
+    // Whole won u and a rest f in [0, 1): the figure u + f fits when u lies
+    // within the type's whole won (its last won only with a rest up to .5807).
+    const QString u = QStringLiteral("(%1 + floor(%2))").arg(whole, rest);
+    const QString f = QStringLiteral("(%1 - floor(%1))").arg(rest);
+    return QStringLiteral("case when %1 is null then null"
+                          " when %2 between -922337203685477 and 922337203685476"
+                          " or (%2 = 922337203685477 and %3 <= 0.5807)"
+                          " then cast(cast(%2 as numeric(18,4)) + %3 as varchar(40))"
+                          " else '%4' end")
+        .arg(whole, u, f, MoneyRange::overText());
+}
+
+std::optional<Money> readParts(const QVariant& whole, const QVariant& rest)
+{
+    const auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); };
+    bool ok = true;
+    const QString w = text(whole);
+    const qlonglong won = w.isEmpty() ? 0 : w.toLongLong(&ok);
+    const auto r = text(rest).isEmpty() ? std::optional<Money>(Money()) : Money::tryParse(text(rest));
+    if (!ok || !r)
+        return std::nullopt;
+    const __int128 raw = static_cast<__int128>(won) * Money::Scale + r->raw();
+    if (raw > INT64_MAX || raw < INT64_MIN)
+        return std::nullopt;
+    return Money::fromRaw(static_cast<int64_t>(raw));
 }
 
 QVariant value(Money m)

@@ -24,6 +24,17 @@ QString allColumns(const QSqlDatabase& db, const QString& table, const QString& 
 // passes the type's range on the way (whole won and the rest summed apart): the
 // engine refuses only a total that itself does not fit. NULL when every value is.
 QString exactSum(const QString& expr);
+// A money sum over a group in two parts that never leave the engine's numbers:
+// the whole won (a bigint) and the rest. Sums of parts add up again.
+QString wholeSum(const QString& expr);
+QString restSum(const QString& expr);
+// The figure of a sum kept in parts (two columns or two sums), as a money text;
+// MoneyRange::overText() when it passes the money type, NULL when whole is.
+// Give it columns of a derived table: each part is named several times.
+QString shown(const QString& whole, const QString& rest);
+// The parts read back as text (cast to varchar) put together exactly; none
+// when the figure passes the money type. NULL parts read as 0.
+std::optional<Money> readParts(const QVariant& whole, const QVariant& rest);
 // The bound value of a money parameter.
 QVariant value(Money m);
 // A money column read through column(); NULL reads as 0.

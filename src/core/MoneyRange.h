@@ -16,6 +16,12 @@ inline bool fits(Money m)
 QString refusal(const QString& field);
 // Throws AmountRangeError(refusal(field)) when m does not fit.
 void check(Money m, const QString& field);
+// What a listing's cell holds for a sum that passes the money type: shown
+// empty, and named in one message (never a number, so it sorts as no amount).
+inline QString overText()
+{
+    return QStringLiteral("#over#");
+}
 }
 
 // A sum of many amounts that is exact however far it passes the money type's

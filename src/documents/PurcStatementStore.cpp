@@ -99,6 +99,8 @@ std::optional<Refusal> validate(const PurcStatement& s)
         return Refusal{Field::Supplier, QStringLiteral("거래처를 선택하십시오.")};
     if (!isCompleteDate(s.date))
         return Refusal{Field::Date, QStringLiteral("작성일자를 입력하십시오.")};
+    if (s.receivableUnread)
+        return Refusal{Field::Receivable, TradeStatementStore::unreadBalanceRefusal()};
     return std::nullopt;
 }
 

@@ -20,7 +20,7 @@ namespace PurcStatementStore {
 // The fields a save checks, in the order it checks them. Line: a line whose
 // supply does not fit its cell, refused as on Enter; Quantity: a line with a
 // product and no quantity; Totals: a total longer than its box.
-enum class Field { Line, Quantity, Discount, Company, Supplier, Date, Totals };
+enum class Field { Line, Quantity, Discount, Company, Supplier, Date, Totals, Receivable };
 struct Refusal {
     Field field;
     QString message;

@@ -99,6 +99,8 @@ std::optional<Refusal> validate(const SaleStatement& s)
         return Refusal{Field::Date, QStringLiteral("작성일자를 입력하십시오.")};
     if (!s.collected.isZero() && !isCompleteDate(s.collectDate))
         return Refusal{Field::CollectDate, QStringLiteral("수금일자를 입력하십시오.")};
+    if (s.receivableUnread)
+        return Refusal{Field::Customer, TradeStatementStore::unreadBalanceRefusal()};
     return std::nullopt;
 }
 

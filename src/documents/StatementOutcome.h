@@ -17,5 +17,9 @@ QString notFoundMessage();
 QString changedMessage();
 // The message for a refused removal.
 QString removeChangedMessage();
+// What the screen says when the previous balance passes the money type, and
+// the refusal of a save without it.
+QString unreadBalanceMessage();
+QString unreadBalanceRefusal();
 
 }

@@ -75,6 +75,9 @@ struct TradeStatementHead {
 
     // Totals.
     Money supply, tax, discount, total, receivable, sum;
+    // The previous balance could not be read (it passes the money type): the
+    // statement is not saved with a 전잔금 it does not have.
+    bool receivableUnread = false;
 
     // What the stored rows were when the statement was loaded or last saved, so a
     // save can tell that someone else changed them since; empty for a new one.

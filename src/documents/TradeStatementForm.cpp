@@ -3,6 +3,7 @@
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "data/Query.h"
+#include "core/ConvertError.h"
 #include "documents/TradeStatement.h"
 #include "master/FindCust.h"
 #include "shell/CompanyStore.h"
@@ -37,6 +38,37 @@ TradeStatementForm::TradeStatementForm(DocMode mode, TradeSide side, const LineG
 }
 
 TradeStatementForm::~TradeStatementForm() = default;
+
+void TradeStatementForm::bindUnreadBalance()
+{
+    bind(edReceivable,
+         [this] {
+             if (!m_head->receivableUnread)
+                 return;
+             edReceivable->clear();
+             edSum->clear();
+         },
+         [this] {
+             if (m_head->receivableUnread && !edReceivable->isReadOnly() && !edReceivable->text().trimmed().isEmpty())
+                 m_head->receivableUnread = false;
+         });
+}
+
+void TradeStatementForm::takeBalance(const std::function<std::optional<Money>()>& read)
+{
+    try {
+        if (const auto r = read()) {
+            m_head->receivable = *r;
+            m_head->receivableUnread = false;
+        }
+    } catch (const AmountRangeError&) {
+        const bool told = m_head->receivableUnread;
+        m_head->receivable = Money();
+        m_head->receivableUnread = true;
+        if (!told)
+            Msg::show(TradeStatementStore::unreadBalanceMessage());
+    }
+}
 
 void TradeStatementForm::bindHead(TradeStatementHead& h)
 {

@@ -67,6 +67,13 @@ protected:
     // The header's boxes bound to `head`, the statement the form holds; their
     // events wired and their keys watched. Called once the widgets are made.
     void bindHead(TradeStatementHead& head);
+    // After the side's own bindings: 전잔금 and 총합계 shown empty while the
+    // balance could not be read; a 전잔금 typed over it (purchases) counts as read.
+    void bindUnreadBalance();
+    // The previous balance into the statement as `read` gives it (none: no
+    // customer, left as it was). One past the money type leaves the statement
+    // unread, said once until a balance is read again.
+    void takeBalance(const std::function<std::optional<Money>()>& read);
     // The keys of the header's boxes both sides treat alike (the party number,
     // the ship date, the warehouse list); true when the key was taken.
     bool headKey(QObject* watched, QKeyEvent* k);

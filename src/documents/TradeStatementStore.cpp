@@ -75,6 +75,18 @@ QString saveFailedMessage()
     return QStringLiteral("자료를 저장하는 중에 오류가 발생했습니다.\r\r목록을 확인하시고 자료를 다시 저장해 주십시오.");
 }
 
+QString unreadBalanceMessage()
+{
+    return QStringLiteral("이 거래처의 잔액이 처리할 수 있는 금액의 범위를 넘어 전잔금을 읽을 수 없습니다.\r\r"
+                          "전잔금을 비워 두었습니다. 이대로는 저장할 수 없습니다.");
+}
+
+QString unreadBalanceRefusal()
+{
+    return QStringLiteral("전잔금을 읽을 수 없어 저장하지 않았습니다.\r\r"
+                          "이 거래처의 잔액이 처리할 수 있는 금액의 범위를 넘었습니다.");
+}
+
 QString notFoundMessage()
 {
     return QStringLiteral("수정할 자료를 발견하지 못했습니다.");

@@ -2,6 +2,7 @@
 #include "frames/ListPageState.h"
 
 #include "core/AmountText.h"
+#include "core/MoneyRange.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -239,8 +240,9 @@ void ListScreen::countAndSum(int page, const ListFilter& f, int keepRow)
     p.counted = count;
     if (!p.model->hasMoreRows())
         return;
-    // A whole book is not held but read as shown.
-    if (p.decl.heldRows > 0 && count > p.decl.heldRows) {
+    // A whole book is not held but read as shown; a grouped list is held, so
+    // that it is grouped once.
+    if (p.decl.heldRows > 0 && count > p.decl.heldRows && !(p.decl.holdsAll && p.decl.holdsAll())) {
         const auto fill = statement(page);
         p.model->loadWindow(std::make_unique<RowWindow>(
             p.decl.database ? p.decl.database() : frmDM1->main(), [fill, f](Query& wq) { fill(wq, f); }, count,
@@ -328,26 +330,44 @@ void ListScreen::tellUnshownTotals(int page)
     PageState& p = state(page);
     if (p.unshownTold)
         return;
+    // Rows still coming in batches may hold more: one message once they are read.
+    if (p.model->hasMoreRows() && !p.model->window())
+        return;
+    const auto headingOf = [&p](const QString& field) {
+        for (const ListColumn& c : p.decl.columns)
+            if (c.field.compare(field, Qt::CaseInsensitive) == 0 && !c.heading.isEmpty())
+                return c.heading;
+        return field;
+    };
     // A screen that names its totals itself (boxes of its own) names them all.
     QStringList names;
     for (const QString& field : p.unshownHeadings.isEmpty() ? p.unshown : QStringList()) {
-        QString heading = field;
-        for (const ListColumn& c : p.decl.columns)
-            if (c.field.compare(field, Qt::CaseInsensitive) == 0 && !c.heading.isEmpty()) {
-                heading = c.heading;
-                break;
-            }
+        const QString heading = headingOf(field);
         if (!names.contains(heading))
             names << heading;
     }
     for (const QString& h : p.unshownHeadings)
         if (!names.contains(h))
             names << h;
-    if (names.isEmpty())
+    // Cells of rows whose own sum passes the money type, in the grid's order.
+    QStringList cells;
+    const QStringList over = p.model->overFields();
+    for (const ListColumn& c : p.decl.columns)
+        if (c.width > 0 && !c.field.isEmpty() && over.contains(c.field.toLower()) && !cells.contains(c.heading))
+            cells << c.heading;
+    if (names.isEmpty() && cells.isEmpty())
         return;
     p.unshownTold = true;
-    Msg::show(QStringLiteral("다음 합계는 표시할 수 있는 금액의 범위를 넘어 비워 두었습니다: [%1]\r\r각 행의 금액은 그대로 표시됩니다.")
-                  .arg(names.join(QStringLiteral(", "))));
+    if (cells.isEmpty()) {
+        Msg::show(QStringLiteral("다음 합계는 표시할 수 있는 금액의 범위를 넘어 비워 두었습니다: [%1]\r\r각 행의 금액은 그대로 표시됩니다.")
+                      .arg(names.join(QStringLiteral(", "))));
+        return;
+    }
+    QString text = QStringLiteral("다음 금액은 표시할 수 있는 금액의 범위를 넘은 행에서 비워 두었습니다: [%1]")
+                       .arg(cells.join(QStringLiteral(", ")));
+    if (!names.isEmpty())
+        text += QStringLiteral("\r합계도 범위를 넘어 비워 두었습니다: [%1]").arg(names.join(QStringLiteral(", ")));
+    Msg::show(text + QStringLiteral("\r\r나머지 행과 금액은 그대로 표시됩니다."));
 }
 
 void ListScreen::fetchBatch(int page)
@@ -410,6 +430,12 @@ int ListScreen::sumInDatabase(int page, const ListFilter& f)
         };
         // A total summed in parts (sumsOverStatement) is put together here, where
         // one that does not fit the money type is told rather than refused by the engine.
+        const QString over = field + QStringLiteral("_over");
+        if (!q.eof() && q.hasField(over) && q.value(over).toLongLong() > 0) {
+            p.sums << Money();
+            p.unshown << field;
+            continue;
+        }
         const QString rest = field + QStringLiteral("_rest");
         if (!q.eof() && q.hasField(rest)) {
             const qlonglong whole = q.value(field).toString().trimmed().toLongLong();
@@ -434,8 +460,10 @@ void ListScreen::sumsOverStatement(Query& q, const ListFilter& f,
     // Whole won and the rest apart, so that a total past the money type reaches
     // the program, which says so, instead of failing the engine's sum.
     QString sums = QStringLiteral("select count(*) as counted_rows");
+    // A row's sum past the money type (a text that is no amount) leaves the total unknown.
     for (const QString& field : fields)
-        sums += QStringLiteral(", ") + totalApart(QStringLiteral("amount_order(%1)").arg(field), field);
+        sums += QStringLiteral(", ") + totalApart(QStringLiteral("amount_order(%1)").arg(field), field)
+            + QStringLiteral(", sum(iif(cast(%1 as varchar(60)) = '%2', 1, 0)) as %1_over").arg(field, MoneyRange::overText());
     q.add(sums + QStringLiteral(" from ("));
     statement(q, f);
     q.add(QStringLiteral(") summed"));

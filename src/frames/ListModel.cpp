@@ -282,6 +282,8 @@ QString ListModel::format(const ListColumn& c, const QVariant& v)
     case ColumnKind::Money:
     case ColumnKind::Quantity: {
         QString plain = plainNumber(v);
+        if (plain == MoneyRange::overText())
+            return {};
         // NUMERIC(18,4) read as text carries the scale's zeros: 30000.0000 shows 30,000.
         if (plain.contains(QLatin1Char('.'))) {
             while (plain.endsWith(QLatin1Char('0')))
@@ -382,6 +384,18 @@ Money ListModel::sum(const QString& field) const
     return total.value();
 }
 
+QStringList ListModel::overFields() const
+{
+    QStringList out;
+    for (size_t f = 0; f < static_cast<size_t>(m_fields.size()); ++f) {
+        const bool held = f < m_over.size() && m_over[f];
+        const bool windowed = m_window && f < m_window->overFields().size() && m_window->overFields()[f];
+        if (held || windowed)
+            out << m_fields[static_cast<int>(f)];
+    }
+    return out;
+}
+
 void ListModel::takeFields(const QSqlRecord& rec)
 {
     QStringList fields;
@@ -402,6 +416,7 @@ void ListModel::takeFields(const QStringList& fields)
 void ListModel::load(Query& q, int maxRows)
 {
     beginResetModel();
+    m_over.clear();
     m_window.reset();
     m_shown_texts.clear();
     m_cursor.reset();
@@ -410,8 +425,10 @@ void ListModel::load(Query& q, int maxRows)
     m_rows.clear();
     {
         const auto rows = q.takeRows();
-        for (const auto& row : rows)
+        for (const auto& row : rows) {
+            noteOver(m_over, row);
             m_rows.append(row.data(), static_cast<int>(row.size()));
+        }
     }
     if (maxRows >= 0)
         m_rows.truncate(static_cast<size_t>(maxRows));
@@ -423,6 +440,7 @@ void ListModel::load(Query& q, int maxRows)
 void ListModel::loadValues(const QStringList& fields, const QList<QVariantList>& rows)
 {
     beginResetModel();
+    m_over.clear();
     m_window.reset();
     m_shown_texts.clear();
     m_cursor.reset();
@@ -453,6 +471,7 @@ void ListModel::setColumns(QList<ListColumn> columns)
 void ListModel::clear()
 {
     beginResetModel();
+    m_over.clear();
     m_window.reset();
     m_shown_texts.clear();
     m_cursor.reset();
@@ -465,6 +484,7 @@ void ListModel::clear()
 void ListModel::loadFirst(std::unique_ptr<QSqlQuery> cursor, int rows, int maxRows)
 {
     beginResetModel();
+    m_over.clear();
     m_window.reset();
     m_shown_texts.clear();
     m_cursor = std::move(cursor);
@@ -489,6 +509,7 @@ void ListModel::loadWindow(std::unique_ptr<RowWindow> window)
     m_rows.clear();
     m_tickNew = false;
     m_window = std::move(window);
+    m_over.clear();
     takeFields(std::move(fields));
     m_shown = static_cast<size_t>(count);
     m_ticks.assign(m_shown, 0);
@@ -515,6 +536,7 @@ bool ListModel::fetch(int n)
         }
         for (int i = 0; i < fields; ++i)
             row[static_cast<size_t>(i)] = m_cursor->value(i);
+        noteOver(m_over, row);
         m_rows.append(row.data(), fields);
         ++taken;
     }

@@ -80,7 +80,14 @@ struct ListScreen::PageState {
             return;
         sums.clear();
         unshown.clear();
+        const QStringList over = model->overFields();
         for (const QString& field : decl.totals) {
+            // A row's own sum past the money type: the total is not known either.
+            if (over.contains(field.toLower())) {
+                sums << Money();
+                unshown << field;
+                continue;
+            }
             try {
                 sums << model->sum(field);
             } catch (const AmountRangeError&) {

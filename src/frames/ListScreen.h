@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointer>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTableView>
 #include <QVariant>
@@ -307,6 +308,10 @@ struct ListPage {
     // row then also gives the count as "counted_rows". Such a listing keeps the
     // statement's order unless sortInDatabase. 0: every row held.
     int heldRows = 0;
+    // Asked at each load: true when the rows are held whatever their count (a
+    // grouped list: grouped once per search and read on from its cursor, never
+    // grouped again for a page further on). None: heldRows decides.
+    std::function<bool()> holdsAll;
     // A heading click runs the statement again ordered by that column (wrapped
     // as a derived table, amounts by their value, ties by the other columns), so
     // that rows read in batches or as shown follow the order past the first
@@ -411,6 +416,9 @@ public:
     void setRowColour(std::function<QVariant(const ListModel& m, int row)> colour);
     // The exact sum of a field over all rows; texts that are no amount count as 0.
     Money sum(const QString& field) const;
+    // The fields of rows read so far that hold a sum past the money type
+    // (MoneyRange::overText()): such a cell is shown empty, the rest of its row stands.
+    QStringList overFields() const;
 
     // Other columns (a report's mode): the rows are emptied.
     void setColumns(QList<ListColumn> columns);
@@ -466,6 +474,7 @@ private:
     std::unique_ptr<QSqlQuery> m_cursor;
     std::unique_ptr<RowWindow> m_window;
     int m_maxRows = -1;
+    std::vector<char> m_over;                   // per field: a cell past the money type read
     QHash<qint64, QString> m_shown_texts;       // (row << 16 | column) -> text
     std::function<QVariant(const ListModel&, int)> m_rowColour;
     std::function<void(int, Qt::SortOrder)> m_sorter;

@@ -1,4 +1,5 @@
 #include "frames/PackedRows.h"
+#include "core/MoneyRange.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -370,4 +371,14 @@ void PackedRows::clear()
     std::vector<Shared>().swap(m_shared);
     std::vector<std::unique_ptr<char[]>>().swap(m_blocks);
     m_blockSize = m_blockUsed = 0;
+}
+
+void noteOver(std::vector<char>& over, const std::vector<QVariant>& row)
+{
+    static const QString text = MoneyRange::overText();
+    if (over.size() < row.size())
+        over.resize(row.size(), 0);
+    for (size_t i = 0; i < row.size(); ++i)
+        if (!over[i] && row[i].typeId() == QMetaType::QString && *static_cast<const QString*>(row[i].constData()) == text)
+            over[i] = 1;
 }

@@ -42,3 +42,7 @@ private:
     std::vector<Shared> m_shared;
     std::vector<const char*> m_texts;   // shared texts, stored as a value
 };
+
+// Marks in `over` (one per field) the fields of `row` that hold a sum past the
+// money type (MoneyRange::overText()).
+void noteOver(std::vector<char>& over, const std::vector<QVariant>& row);

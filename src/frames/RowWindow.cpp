@@ -1,4 +1,5 @@
 #include "frames/RowWindow.h"
+#include "frames/PackedRows.h"
 
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -85,6 +86,7 @@ RowWindow::Page& RowWindow::page(int index)
         }
         for (int i = 0; i < fields; ++i)
             row[static_cast<size_t>(i)] = m_cursor->value(i);
+        noteOver(m_over, row);
         fresh.rows.append(row.data(), fields);
         ++m_cursorRow;
     }

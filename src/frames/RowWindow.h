@@ -28,6 +28,8 @@ public:
     QVariant value(int row, int field);
     // Rows held now (pages kept), for a figure.
     size_t heldRows() const;
+    // Per field: a cell past the money type read in some page (MoneyRange::overText()).
+    const std::vector<char>& overFields() const { return m_over; }
 
 private:
     struct Page {
@@ -43,4 +45,5 @@ private:
     std::list<Page> m_pages;              // most recent first
     std::unique_ptr<QSqlQuery> m_cursor;
     int m_cursorRow = 0;                  // the row the cursor gives next
+    std::vector<char> m_over;
 };

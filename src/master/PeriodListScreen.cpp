@@ -4,6 +4,8 @@
 #include "ui/MaskEdit.h"
 #include <QPushButton>
 
+#include <QPushButton>
+
 void PeriodListScreen::setPeriod(TargetFields pair, const QString& from, const QString& to)
 {
     const char* names[2] = {};

@@ -121,6 +121,7 @@ PurcStatementForm::PurcStatementForm(DocMode mode, const QString& callerCode, co
         bindAmount(b, field);
     bindAmount(edDiscount, &m_s.discount, Typing::Typed);
     bindAmount(edReceivable, &m_s.receivable, Typing::Typed);
+    bindUnreadBalance();
     fieldKeys()->chain({edReceivable, edDiscount});
 
     CallerRegistry::add(formVar, this);
@@ -201,9 +202,8 @@ void PurcStatementForm::ReadyCustCp()
 void PurcStatementForm::ShowReceivable()
 {
     takeScreen();
-    const auto r = PurcStatementStore::ShowReceivable(db(), m_s);
-    if (r)
-        m_s.receivable = *r;
+    std::optional<Money> r;
+    takeBalance([&] { return r = PurcStatementStore::ShowReceivable(db(), m_s); });
     ::ProcSum(m_s);
     showValues();
     // The balance found is shown even when it is nothing owed: "0", not a blank.
@@ -343,6 +343,7 @@ bool PurcStatementForm::storeStatement(const std::function<PurcStatementStore::S
                      {F::Totals, edTotal},
                      {F::Company, meHQEin},
                      {F::Supplier, sbCallCust},
+                     {F::Receivable, edReceivable},
                      {F::Date, dpTransDate}});
         return false;
     }

@@ -135,10 +135,16 @@ ReportFrame::ReportFrame(const ReportDefinition& definition, QWidget* parent) : 
         const ReportMode* m = mode(m_searchedMode);
         return m ? m->totalsAfterRows : m_definition.totalsAfterRows;
     };
+    p.holdsAll = [this] {
+        const ReportMode* m = mode(m_searchedMode);
+        return m ? m->grouped : m_definition.grouped;
+    };
     if (definition.counterText)
         p.counterText = definition.counterText;
     if (definition.boxes) {
         p.totals = {definition.boxes->salesField, definition.boxes->moneyField};
+        if (!definition.boxes->balanceField.isEmpty())
+            p.totals << definition.boxes->balanceField;
     } else {
         p.totalsLabel = definition.totalsLabel;
         p.totals = definition.totals;
@@ -259,9 +265,15 @@ void ReportFrame::loaded(int)
     // A total past the money type stays empty and is named; the rows stand.
     const bool sales = totalShown(0, b.salesField), money = totalShown(0, b.moneyField);
     MoneySum balance;
-    balance += sums.value(0);
-    balance -= sums.value(1);
-    const bool difference = sales && money && balance.fits();
+    bool difference = false;
+    if (b.balanceField.isEmpty()) {
+        balance += sums.value(0);
+        balance -= sums.value(1);
+        difference = sales && money && balance.fits();
+    } else {
+        balance += sums.value(2);
+        difference = totalShown(0, b.balanceField);
+    }
     edTsTotal->setText(any && sales ? FormatAmountText(sums.value(0)) : QString());
     edCbTotal->setText(any && money ? FormatAmountText(sums.value(1)) : QString());
     edBalance->setText(difference ? FormatAmountText(balance.value()) : QString());

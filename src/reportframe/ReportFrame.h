@@ -2,7 +2,9 @@
 #include "master/CallerTargets.h"
 #include "master/PeriodListScreen.h"
 
+#include <QComboBox>
 #include <QPointer>
+#include <QPushButton>
 
 class MaskEdit;
 class QAbstractButton;
@@ -55,6 +57,9 @@ struct ReportMode {
     // The count and totals of a long list follow its first rows painted
     // (ListPage::totalsAfterRows): sums grouped over a period cost as much as the rows.
     bool totalsAfterRows = false;
+    // Rows grouped over the period (a row per product, customer, owner): held
+    // whatever their count (ListPage::holdsAll), so a search groups once.
+    bool grouped = false;
 };
 
 struct ReportDefinition {
@@ -77,6 +82,8 @@ struct ReportDefinition {
     std::function<void(Query& q, const ListFilter& f)> sums;
     // Without modes: the count and totals follow the first rows (ReportMode::totalsAfterRows).
     bool totalsAfterRows = false;
+    // Without modes: grouped rows (ReportMode::grouped).
+    bool grouped = false;
     // Rows the screen makes itself instead of `rows` (the payroll register).
     std::function<void(ListModel& m, const ListFilter& f)> fill;
     // The period boxes and their "기간" button; a screen without them puts its own
@@ -94,6 +101,10 @@ struct ReportDefinition {
         QString salesField, moneyField;                // the fields summed
         QStringList names;                             // edTsTotal, edCbTotal, edUncollect
         QStringList labels;                            // 매출합계, 수금합계, 미수금합계
+        // Rows that carry their own balance: the balance box is its sum, which
+        // fits where the two sides it is the difference of may not. Empty: the
+        // difference of the two totals.
+        QString balanceField;
     };
     std::optional<Boxes> boxes;
     // ... or as one line under the grid (the status reports): summed fields and the text.

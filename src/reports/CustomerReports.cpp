@@ -22,6 +22,7 @@ ReportDefinition summaryDefinition(Side side, ReportDefinition s)
     s.columns = ReportDefinitions::summaryColumns(side, QStringLiteral("Cust_PK"), QStringLiteral("거래처명"),
                                             QStringLiteral("cust_pk"), QStringLiteral("cust_name"));
     s.rows = [side](Query& q, const ListFilter& f) { ReceivableBook::perCustomer(q, side, f.date1, f.date2); };
+    s.grouped = true;
     s.boxes = ReportDefinitions::boxes(side, true);
     s.sheetTotalsColumn = 6;
     return s;

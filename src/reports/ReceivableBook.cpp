@@ -12,20 +12,29 @@ namespace {
 
 const QString kBlankDate = QStringLiteral("    -  -  ");
 
-QString sumOf(const QString& column)
+// Each summed column in its parts (<column>_w, <column>_r) over a group; with
+// counts, a column none of whose rows holds a value sums to NULL.
+QString partSums(bool counted = false)
 {
-    return MoneySql::column(MoneySql::exactSum(column), column + QStringLiteral("_sum"));
+    QStringList parts;
+    for (const QString& c : CollectBook::summedColumns()) {
+        const QString whole = MoneySql::wholeSum(c);
+        parts << (counted ? QStringLiteral("iif(sum(%1_n) > 0, %2, null)").arg(c, whole) : whole) + QStringLiteral(" as %1_w").arg(c)
+              << MoneySql::restSum(c) + QStringLiteral(" as %1_r").arg(c);
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
+// The sums put together from their parts (<column>_sum), and the balance as one
+// signed sum: a balance that fits is shown even when its sides do not.
 QString sums()
 {
     QStringList parts;
     for (const QString& c : CollectBook::summedColumns())
-        parts << sumOf(c);
-    parts << MoneySql::column(QStringLiteral("coalesce(%1, 0) - coalesce(%2, 0)")
-                                  .arg(MoneySql::exactSum(QStringLiteral("ts_total")),
-                                       MoneySql::exactSum(QStringLiteral("cb_total"))),
-                              QStringLiteral("balance"));
+        parts << MoneySql::shown(c + QStringLiteral("_w"), c + QStringLiteral("_r")) + QStringLiteral(" as %1_sum").arg(c);
+    parts << MoneySql::shown(QStringLiteral("(coalesce(ts_total_w, 0) - coalesce(cb_total_w, 0))"),
+                             QStringLiteral("(coalesce(ts_total_r, 0) - coalesce(cb_total_r, 0))"))
+                 + QStringLiteral(" as balance");
     return parts.join(QStringLiteral(", "));
 }
 
@@ -85,27 +94,20 @@ QString bookRows(Side side, const QString& condition)
 void perCustomer(Query& q, Side side, const QString& date1, const QString& date2)
 {
     const MonthSplit m = splitByMonth(date1, date2);
+    q.add(QStringLiteral("select cust_pk, cust_name, ") + sums() + QStringLiteral(" from ("));
     if (!m.whole) {
-        q.add(QStringLiteral("select cust_pk, cust_name, ") + sums());
+        q.add(QStringLiteral("select cust_pk, cust_name, ") + partSums());
         q.add(QStringLiteral("  from CollectBook where ") + sideFilter(side));
         addPeriod(q, date1, date2);
-        q.add(QStringLiteral(" group by cust_pk, cust_name order by cust_name, cust_pk"));
+        q.add(QStringLiteral(" group by cust_pk, cust_name) g order by cust_name, cust_pk"));
         return;
     }
     // Every customer of a year is a few rows a month from the sums instead of
     // every statement and collection; rows without a customer are not summed there.
-    QStringList sumParts;
-    for (const QString& c : CollectBook::summedColumns())
-        sumParts << MoneySql::column(QStringLiteral("iif(sum(%1_n) > 0, %2, null)").arg(c, MoneySql::exactSum(c)),
-                                     c + QStringLiteral("_sum"));
-    sumParts << MoneySql::column(QStringLiteral("coalesce(%1, 0) - coalesce(%2, 0)")
-                                     .arg(MoneySql::exactSum(QStringLiteral("ts_total")),
-                                          MoneySql::exactSum(QStringLiteral("cb_total"))),
-                                 QStringLiteral("balance"));
     QStringList monthColumns{QStringLiteral("cust_pk"), QStringLiteral("cust_name"), QStringLiteral("cbt_rows")};
     for (const QString& c : CollectBook::summedColumns())
         monthColumns << QStringLiteral("%1, %1_n").arg(c);
-    q.add(QStringLiteral("select cust_pk, cust_name, ") + sumParts.join(QStringLiteral(", ")));
+    q.add(QStringLiteral("select cust_pk, cust_name, ") + partSums(true));
     q.add(QStringLiteral("  from (select ") + monthColumns.join(QStringLiteral(", ")) + QStringLiteral(" from CollectTotal"));
     q.add(QStringLiteral("         where cbt_side = :side and cbt_month >= :first_month and cbt_month < :after_month"));
     q.add(QStringLiteral("        union all "));
@@ -126,14 +128,15 @@ void perCustomer(Query& q, Side side, const QString& date1, const QString& date2
         q.param(QStringLiteral("to_date"), m.to);
     }
     q.add(QStringLiteral("       ) period_rows"));
-    q.add(QStringLiteral(" group by cust_pk, cust_name having sum(cbt_rows) > 0 order by cust_name, cust_pk"));
+    q.add(QStringLiteral(" group by cust_pk, cust_name having sum(cbt_rows) > 0) g order by cust_name, cust_pk"));
 }
 
 void perOwner(Query& q, Owner owner, const QString& date1, const QString& date2)
 {
     const QString key = ownerColumn(owner);
     const QString name = owner == Owner::Employee ? QStringLiteral("emp_name") : QStringLiteral("emo_name");
-    q.add(QStringLiteral("select owner_pk, owner_name, ") + sums());
+    q.add(QStringLiteral("select owner_pk, owner_name, ") + sums() + QStringLiteral(" from ("));
+    q.add(QStringLiteral("select owner_pk, owner_name, ") + partSums());
     q.add(QStringLiteral("  from (select coalesce(%1, '') as owner_pk,").arg(key));
     // No name for the rows without an owner: an owner's empty name is a name.
     q.add(QStringLiteral("               case when coalesce(%1, '') = '' then null else coalesce(%2, '') end as owner_name,")
@@ -142,7 +145,7 @@ void perOwner(Query& q, Owner owner, const QString& date1, const QString& date2)
     q.add(QStringLiteral("          from CollectBook where ") + sideFilter(Side::Receivable));
     addPeriod(q, date1, date2);
     q.add(QStringLiteral(") owned"));
-    q.add(QStringLiteral(" group by owner_pk, owner_name order by owner_name, owner_pk"));
+    q.add(QStringLiteral(" group by owner_pk, owner_name) g order by owner_name, owner_pk"));
 }
 
 void rowsOf(Query& q, Side side, Owner owner, const QString& key, const QString& date1, const QString& date2)

@@ -7,6 +7,7 @@
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 
+#include <QPushButton>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,6 +44,7 @@ ReportDefinition orgDefinition(TfrmReportCollectOrg* self, const bool* byEmploye
         ReceivableBook::perOwner(q, *byEmployee ? ReceivableBook::Owner::Employee : ReceivableBook::Owner::Department,
                                  f.date1, f.date2);
     };
+    s.grouped = true;
     s.boxes = ReportDefinitions::boxes(ReportDefinitions::Side::Receivable, true);
     s.sheetTotalsColumn = 6;
     s.firstDateTabOnly = true;

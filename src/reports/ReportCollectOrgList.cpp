@@ -11,6 +11,7 @@
 #include "ui/SafeConnect.h"
 #include "ui/TreeComboBox.h"
 
+#include <QPushButton>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -40,7 +40,8 @@ ReportDefinition::Boxes boxes(Side side, bool summed)
     return {QStringLiteral("ts_total") + suffix, QStringLiteral("cb_total") + suffix,
             {QStringLiteral("edTsTotal"), QStringLiteral("edCbTotal"),
              side == Side::Receivable ? QStringLiteral("edUncollect") : QStringLiteral("edUnpayment")},
-            {w.sales, w.money, w.balance}};
+            {w.sales, w.money, w.balance},
+            summed ? QStringLiteral("balance") : QString()};
 }
 
 QList<ListColumn> summaryColumns(Side side, const QString& keyHeading, const QString& nameHeading,

@@ -64,6 +64,32 @@ QString sumColumns(const QString& prefix = QString(), Summing how = Summing::InP
                 QStringLiteral("pd_total"));
 }
 
+// The money sums of a group in parts that never leave the engine's numbers:
+// s_w, s_r (supply), t_w, t_r (tax), each NULL when no row holds a value (by
+// the counts sn and tn), and st_w, st_r (supply + tax). Over rows whose money
+// is s and t, or again over groups below, their parts summed.
+QString moneyParts(bool again)
+{
+    const auto w = [again](const QString& e) { return again ? QStringLiteral("sum(%1_w)").arg(e) : MoneySql::wholeSum(e); };
+    const auto r = [again](const QString& e) { return again ? QStringLiteral("sum(%1_r)").arg(e) : MoneySql::restSum(e); };
+    if (again)
+        return QStringLiteral("iif(sum(sn) = 0, null, sum(s_w)) as s_w, sum(s_r) as s_r,"
+                              " iif(sum(tn) = 0, null, sum(t_w)) as t_w, sum(t_r) as t_r,"
+                              " sum(st_w) as st_w, sum(st_r) as st_r");
+    return QStringLiteral("iif(sum(sn) = 0, null, %1) as s_w, %2 as s_r, iif(sum(tn) = 0, null, %3) as t_w, %4 as t_r,"
+                          " %1 + %3 as st_w, %2 + %4 as st_r")
+        .arg(w(QStringLiteral("s")), r(QStringLiteral("s")), w(QStringLiteral("t")), r(QStringLiteral("t")));
+}
+
+// The parts of a group below (alias a) put together: pd_supply, pd_tax and
+// pd_total, each empty and told where it passes the money type.
+QString shownMoney(const QString& a)
+{
+    return MoneySql::shown(a + QStringLiteral(".s_w"), a + QStringLiteral(".s_r")) + QStringLiteral(" as pd_supply, ")
+        + MoneySql::shown(a + QStringLiteral(".t_w"), a + QStringLiteral(".t_r")) + QStringLiteral(" as pd_tax, ")
+        + MoneySql::shown(a + QStringLiteral(".st_w"), a + QStringLiteral(".st_r")) + QStringLiteral(" as pd_total");
+}
+
 // " where <filter>" with its parameters, then the period. A filtered listing
 // says so in its order (ts_date || ''), so that the filter's index is walked
 // rather than the period's.
@@ -132,7 +158,7 @@ void addLinesFrom(Query& q, Side side, By by, const QString& key, const QString&
 }
 
 namespace {
-QString ownerColumns();
+QString ownerColumns(bool again);
 QString lineCounts();
 }
 
@@ -224,15 +250,15 @@ void productStatement(Query& q, Side side, By by, const QString& key, const QStr
 {
     const QString price = side == Side::Sale ? QStringLiteral("pd_prc_out") : QStringLiteral("pd_prc_in");
     q.add(QStringLiteral("select a.pd_pk, a.pd_code, a.pd_name, p.pd_size, p.pd_unit, p.%1 as pd_price,").arg(price));
-    q.add(QStringLiteral(" a.pd_qty, a.pd_supply, a.pd_tax, a.pd_total from ("));
+    q.add(QStringLiteral(" a.pd_qty, ") + shownMoney(QStringLiteral("a")) + QStringLiteral(" from ("));
+    q.add(QStringLiteral(" select pd_pk, pd_code, pd_name, ") + ownerColumns(false) + QStringLiteral(" from ("));
     if (by == By::All) {
-        q.add(QStringLiteral(" select pd_pk, pd_code, pd_name, ") + ownerColumns() + QStringLiteral(" from ("));
         productMembers(q, side, date1, date2, months);
         q.add(QStringLiteral(" ) y group by pd_pk, pd_code, pd_name having sum(n) > 0) a"));
     } else {
-        q.add(QStringLiteral(" select pd_pk, pd_code, pd_name, ") + sumColumns());
+        q.add(QStringLiteral(" select pd_pk, pd_code, pd_name, ") + lineCounts());
         addLinesFrom(q, side, by, key, date1, date2);
-        q.add(QStringLiteral(" group by pd_pk, pd_code, pd_name) a"));
+        q.add(QStringLiteral(" ) y group by pd_pk, pd_code, pd_name) a"));
     }
     q.add(QStringLiteral(" left join Prod1 p on p.pd_pk = a.pd_pk order by a.pd_name, a.pd_code, a.pd_pk"));
 }
@@ -253,26 +279,35 @@ void productTotals(Query& q, Side side, By by, const QString& key, const QString
                    Summing how)
 {
     // Counted and summed per product as listed, without the master joined or the
-    // rows ordered; a product's sums in the list add up to these.
+    // rows ordered; a product's sums in the list add up to these. Apart, each
+    // product's sums stay in parts, so that one past the money type leaves
+    // only the totals it reaches empty.
+    const auto apart = [](const QString& part, const QString& field) {
+        return QStringLiteral("cast(sum(%1_w) as varchar(40)) as %2, cast(sum(%1_r) as varchar(40)) as %2_rest").arg(part, field);
+    };
     q.add(QStringLiteral("select count(*) as counted_rows, ")
           + (how == Summing::Apart
-                 ? totalsApart(QStringLiteral("s"), QStringLiteral("t"))
+                 ? apart(QStringLiteral("s"), QStringLiteral("pd_supply")) + QStringLiteral(", ")
+                       + apart(QStringLiteral("t"), QStringLiteral("pd_tax")) + QStringLiteral(", ")
+                       + apart(QStringLiteral("st"), QStringLiteral("pd_total"))
                  : money(sumOf(QStringLiteral("s"), how), QStringLiteral("pd_supply")) + QStringLiteral(", ")
                        + money(sumOf(QStringLiteral("t"), how), QStringLiteral("pd_tax")) + QStringLiteral(", ")
                        + money(sumOf(QStringLiteral("s"), how) + QStringLiteral(" + ") + sumOf(QStringLiteral("t"), how),
                                QStringLiteral("pd_total")))
           + QStringLiteral(" from ("));
+    const QString perProduct = how == Summing::Apart
+        ? QStringLiteral(" select ") + moneyParts(false)
+        : QStringLiteral(" select ") + sumOf(QStringLiteral("s"), how) + QStringLiteral(" as s, ")
+              + sumOf(QStringLiteral("t"), how) + QStringLiteral(" as t");
+    q.add(perProduct + QStringLiteral(" from ("));
     if (by == By::All) {
-        q.add(QStringLiteral(" select ") + sumOf(QStringLiteral("s"), how) + QStringLiteral(" as s, ")
-              + sumOf(QStringLiteral("t"), how) + QStringLiteral(" as t from ("));
         productMembers(q, side, date1, date2, true);
-        q.add(QStringLiteral(" ) y group by pd_pk, pd_code, pd_name having sum(n) > 0) a"));
     } else {
-        q.add(QStringLiteral(" select ") + sumOf(QStringLiteral("coalesce(pd_supply, 0)"), how) + QStringLiteral(" as s, ")
-              + sumOf(QStringLiteral("coalesce(pd_tax, 0)"), how) + QStringLiteral(" as t"));
+        q.add(QStringLiteral(" select pd_pk, pd_code, pd_name, ") + lineCounts());
         addLinesFrom(q, side, by, key, date1, date2);
-        q.add(QStringLiteral(" group by pd_pk, pd_code, pd_name) a"));
     }
+    q.add(QStringLiteral(" ) y group by pd_pk, pd_code, pd_name") + QString(by == By::All ? QStringLiteral(" having sum(n) > 0") : QString())
+          + QStringLiteral(") a"));
 }
 
 namespace {
@@ -284,16 +319,10 @@ QString quantityOf(const QString& column)
     return QStringLiteral("cast(round(%1 * 10000) as bigint)").arg(column);
 }
 
-QString ownerColumns()
+QString ownerColumns(bool again)
 {
     return money(QStringLiteral("iif(sum(qn) = 0, null, cast(sum(q) as numeric(18,4)) / 10000)"), QStringLiteral("pd_qty"))
-        + QStringLiteral(", ")
-        + money(QStringLiteral("iif(sum(sn) = 0, null, %1)").arg(MoneySql::exactSum(QStringLiteral("s"))),
-                QStringLiteral("pd_supply")) + QStringLiteral(", ")
-        + money(QStringLiteral("iif(sum(tn) = 0, null, %1)").arg(MoneySql::exactSum(QStringLiteral("t"))),
-                QStringLiteral("pd_tax")) + QStringLiteral(", ")
-        + money(MoneySql::exactSum(QStringLiteral("s")) + QStringLiteral(" + ") + MoneySql::exactSum(QStringLiteral("t")),
-                QStringLiteral("pd_total"));
+        + QStringLiteral(", ") + moneyParts(again);
 }
 
 // A line's sums with their counts (n, q, qn, s, sn, t, tn).
@@ -321,9 +350,8 @@ QString ownerMonths(const QString& condition)
 // and the grouping by name then see one row per key, not one per line.
 void ownerTotals(Query& q, const QString& key, const std::function<void()>& periodRows)
 {
-    q.add(QStringLiteral(" select %1, sum(n) as n, sum(q) as q, sum(qn) as qn, %2 as s, sum(sn) as sn,"
-                         " %3 as t, sum(tn) as tn from (")
-              .arg(key, MoneySql::exactSum(QStringLiteral("s")), MoneySql::exactSum(QStringLiteral("t"))));
+    q.add(QStringLiteral(" select %1, sum(n) as n, sum(q) as q, sum(qn) as qn, sum(sn) as sn, sum(tn) as tn, %2 from (")
+              .arg(key, moneyParts(false)));
     periodRows();
     q.add(QStringLiteral(" ) y group by %1").arg(key));
 }
@@ -334,9 +362,9 @@ void ownerFrame(Query& q, Owner owner, const std::function<void()>& periodRows)
 {
     if (owner == Owner::Department) {
         q.add(QStringLiteral("select coalesce(s.emo_pk, '') as owner_pk, coalesce(") + EmpStore::departmentNameSql(QStringLiteral("s"))
-              + QStringLiteral(", :unassigned) as owner_name, s.pd_qty, s.pd_supply, s.pd_tax, s.pd_total from ("));
+              + QStringLiteral(", :unassigned) as owner_name, s.pd_qty, ") + shownMoney(QStringLiteral("s")) + QStringLiteral(" from ("));
         q.add(QStringLiteral(" select o.emo_pk, o.emo_level, o.emo_cat1_name, o.emo_cat2_name, o.emo_cat3_name, ")
-              + ownerColumns() + QStringLiteral(" from ("));
+              + ownerColumns(true) + QStringLiteral(" from ("));
         ownerTotals(q, QStringLiteral("emo_pk"), periodRows);
         q.add(QStringLiteral(" ) x left join emp_org o on o.emo_pk = x.emo_pk"));
         q.add(QStringLiteral(" group by o.emo_pk, o.emo_level, o.emo_cat1_name, o.emo_cat2_name, o.emo_cat3_name"
@@ -344,8 +372,8 @@ void ownerFrame(Query& q, Owner owner, const std::function<void()>& periodRows)
         q.add(QStringLiteral(" order by iif(s.emo_pk is null, 1, 0), s.emo_cat1_name, s.emo_cat2_name, s.emo_cat3_name, s.emo_pk"));
     } else {
         q.add(QStringLiteral("select coalesce(s.emp_pk, '') as owner_pk, coalesce(s.emp_name, :unassigned) as owner_name,"));
-        q.add(QStringLiteral(" s.pd_qty, s.pd_supply, s.pd_tax, s.pd_total from ("));
-        q.add(QStringLiteral(" select e.emp_pk, e.emp_name, ") + ownerColumns() + QStringLiteral(" from ("));
+        q.add(QStringLiteral(" s.pd_qty, ") + shownMoney(QStringLiteral("s")) + QStringLiteral(" from ("));
+        q.add(QStringLiteral(" select e.emp_pk, e.emp_name, ") + ownerColumns(true) + QStringLiteral(" from ("));
         ownerTotals(q, QStringLiteral("emp_pk"), periodRows);
         q.add(QStringLiteral(" ) x left join emp e on e.emp_pk = x.emp_pk"));
         q.add(QStringLiteral(" group by e.emp_pk, e.emp_name having sum(n) > 0) s"));

@@ -109,6 +109,7 @@ ReportMode productTotals(Side side, By by, bool withCustomer)
         StatusBook::productTotals(q, side, by, f.customerKey, f.date1, f.date2, StatusBook::Summing::Apart);
     };
     m.totalsAfterRows = true;
+    m.grouped = true;
     return m;
 }
 
@@ -250,6 +251,7 @@ ReportDefinition byOrg()
         for (int c : {2, 3, 4, 5, 6, 11, 12})
             m.columns[c].field.clear();
         m.rows = [owner](Query& q, const ReportFilter& f) { StatusBook::ownerSums(q, owner, f.date1, f.date2); };
+        m.grouped = true;
         return m;
     };
     d.modes = {list, sums("rbEmo", "부서별 합계", "부서명", StatusBook::Owner::Department),

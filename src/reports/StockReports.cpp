@@ -2,6 +2,7 @@
 
 #include "books/ColumnCheck.h"
 #include "books/MoneySql.h"
+#include "core/MoneyRange.h"
 #include "books/MonthSplit.h"
 #include "books/StockMonths.h"
 #include "core/AmountText.h"
@@ -757,20 +758,31 @@ void profitStatement(Query& q, const QString& date1, const QString& date2, bool 
     q.add(QStringLiteral("select a.pd_pk, coalesce(p.pd_code, %1) as pd_code,").arg(bookText(QStringLiteral("pd_code"))));
     q.add(QStringLiteral(" coalesce(p.pd_name, %1) as pd_name,").arg(bookText(QStringLiteral("pd_name"))));
     q.add(QStringLiteral(" p.pd_size, p.pd_unit, p.pd_prc_in, p.pd_prc_out,"));
-    q.add(MoneySql::column(QStringLiteral("a.sum_qty"), QStringLiteral("sum_qty")) + QStringLiteral(","));
-    q.add(MoneySql::column(QStringLiteral("a.sum_supply"), QStringLiteral("sum_supply")) + QStringLiteral(","));
-    q.add(MoneySql::column(QStringLiteral("a.sum_mg"), QStringLiteral("sum_mg")) + QStringLiteral(","));
+    q.add(MoneySql::column(QStringLiteral("a.sum_qty"), QStringLiteral("sum_qty")) + QStringLiteral(", a.sum_supply, a.sum_mg,"));
     // The rate of a total is its margin over its sales, not the mean of the rows' rates;
     // divided first, as a margin times 100 can pass what the engine's numbers hold.
-    q.add(MoneySql::column(QStringLiteral("case when a.sum_supply = 0 then 0 else"
-                                          " cast(round(a.sum_mg / a.sum_supply * 100, 1) as numeric(18,1)) end"),
+    // A sum past the money type is not shown, its rate is (from its parts).
+    const QString over = QStringLiteral("'%1'").arg(MoneyRange::overText());
+    q.add(MoneySql::column(QStringLiteral("case when a.sum_supply = %1 or a.sum_mg = %1 then"
+                                          " iif(cast(a.a_w as double precision) + a.a_r = 0, 0,"
+                                          " cast(round((cast(a.mg_w as double precision) + a.mg_r)"
+                                          " / (cast(a.a_w as double precision) + a.a_r) * 100, 1) as numeric(18,1)))"
+                                          " when cast(a.sum_supply as numeric(18,4)) = 0 then 0 else"
+                                          " cast(round(cast(a.sum_mg as numeric(18,4)) / cast(a.sum_supply as numeric(18,4)) * 100, 1)"
+                                          " as numeric(18,1)) end").arg(over),
                            QStringLiteral("avg_mgr")));
     // Quantities and amounts summed as the monthly sums keep them: each row's in
-    // ten-thousandths, so the whole months and the broken ends add up exactly.
+    // ten-thousandths, so the whole months and the broken ends add up exactly;
+    // amounts in parts, so that one product past the money type leaves its cell empty.
+    q.add(QStringLiteral(" from (select pd_pk, sum_qty, a_w, a_r, mg_w, mg_r, ")
+          + MoneySql::shown(QStringLiteral("a_w"), QStringLiteral("a_r")) + QStringLiteral(" as sum_supply, ")
+          + MoneySql::shown(QStringLiteral("mg_w"), QStringLiteral("mg_r")) + QStringLiteral(" as sum_mg"));
     q.add(QStringLiteral(" from (select pd_pk, iif(sum(qn) = 0, null, cast(sum(q) as numeric(18,4)) / 10000) as sum_qty,"));
-    q.add(QStringLiteral("  iif(sum(an) = 0, null, sum(a)) as sum_supply, sum(mg) as sum_mg from ("));
+    q.add(QStringLiteral("  iif(sum(an) = 0, null, %1) as a_w, %2 as a_r, %3 as mg_w, %4 as mg_r from (")
+              .arg(MoneySql::wholeSum(QStringLiteral("a")), MoneySql::restSum(QStringLiteral("a")),
+                   MoneySql::wholeSum(QStringLiteral("mg")), MoneySql::restSum(QStringLiteral("mg"))));
     profitMembers(q, date1, date2, months);
-    q.add(QStringLiteral("  ) group by pd_pk having sum(n) > 0) a"));
+    q.add(QStringLiteral("  ) group by pd_pk having sum(n) > 0) g) a"));
     // Products deleted since keep their rows, by the book's own code and name.
     q.add(QStringLiteral(" left join Prod1 p on a.pd_pk = p.pd_pk"));
     q.add(QStringLiteral(" order by 2, 3"));

@@ -212,6 +212,7 @@ SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, co
     for (auto [b, field] :
          {std::pair{edDiscount, &m_s.discount}, {edCash, &m_s.cash}, {edCard, &m_s.card}, {edDraft, &m_s.draft}})
         bindAmount(b, field, Typing::Typed);
+    bindUnreadBalance();
     bindCheck(chRound, &m_s.roundOn);
     bind(coRound, [this] { coRound->setCurrentText(m_s.roundUnit); },
          [this] { m_s.roundUnit = coRound->currentText(); });
@@ -357,8 +358,7 @@ void SaleStatementForm::ShowHQCP()
 void SaleStatementForm::ShowReceivable()
 {
     takeScreen();
-    if (const auto r = SaleStatementStore::ShowReceivable(db(), m_s))
-        m_s.receivable = *r;
+    takeBalance([this] { return SaleStatementStore::ShowReceivable(db(), m_s); });
     showMessages(::ProcSum(m_s));
     showValues();
 }
@@ -438,8 +438,7 @@ void SaleStatementForm::collectionLeft(QWidget*)
 void SaleStatementForm::transDateLeft()
 {
     takeScreen();
-    if (const auto r = SaleStatementStore::ShowReceivable(db(), m_s))
-        m_s.receivable = *r;
+    takeBalance([this] { return SaleStatementStore::ShowReceivable(db(), m_s); });
     showMessages(::ProcSum(m_s));
     showValues();
 }

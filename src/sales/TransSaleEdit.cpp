@@ -148,9 +148,12 @@ void TfrmTransSaleEdit::ShowTransSale(const QString& key)
 void TfrmTransSaleEdit::ShowReceivable()
 {
     takeScreen();
-    const auto r = SaleStatementStore::previousBalance(db(), m_s, false);
-    m_s.receivable = r.value_or(Money());
-    m_s.receivable1 = r;
+    std::optional<Money> r;
+    takeBalance([&] {
+        r = SaleStatementStore::previousBalance(db(), m_s, false);
+        return std::optional<Money>(r.value_or(Money()));
+    });
+    m_s.receivable1 = m_s.receivableUnread ? std::nullopt : r;
     showMessages(::ProcSum(m_s));
     showValues();
 }
@@ -158,9 +161,12 @@ void TfrmTransSaleEdit::ShowReceivable()
 void TfrmTransSaleEdit::ShowReceivable2()
 {
     takeScreen();
-    const auto r = SaleStatementStore::previousBalance(db(), m_s, true);
-    m_s.receivable = r.value_or(Money());
-    m_s.receivable1 = r;
+    std::optional<Money> r;
+    takeBalance([&] {
+        r = SaleStatementStore::previousBalance(db(), m_s, true);
+        return std::optional<Money>(r.value_or(Money()));
+    });
+    m_s.receivable1 = m_s.receivableUnread ? std::nullopt : r;
     showMessages(::ProcSum2(m_s));
     showValues();
 }

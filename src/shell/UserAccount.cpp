@@ -15,6 +15,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

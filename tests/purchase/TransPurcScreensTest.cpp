@@ -2,6 +2,7 @@
 // the pickers and the keyboard, saved, changed, returned and viewed, with the
 // rows, the product's stock and the supplier's payable after every step.
 #include "Keys.h"
+#include "LargeBalance.h"
 #include "Print.h"
 #include "ScreenHarness.h"
 #include "SignedInFixture.h"
@@ -65,16 +66,16 @@ protected:
     }
     // A new statement as the menu opens it: the supplier from the picker, the date
     // typed, one line of product A0001 typed with its quantity.
-    TfrmTransPurcAdd* typeStatement(const QString& qty)
+    TfrmTransPurcAdd* typeStatement(const QString& qty, const QString& supplier = QStringLiteral("가나공업"))
     {
         auto* f = Harness::openScreen<TfrmTransPurcAdd>("frmTransPurcAdd");
         EXPECT_TRUE(f);
         if (!f)
             return nullptr;
-        Harness::pickCustomer(QStringLiteral("가나"), QStringLiteral("회사명"));
+        Harness::pickCustomer(supplier.left(2), QStringLiteral("회사명"));
         f->meCustEin->setFocus();
         press(Qt::Key_Return);
-        EXPECT_EQ(f->edCustCName->text(), QStringLiteral("가나공업"));
+        EXPECT_EQ(f->edCustCName->text(), supplier);
         f->dpTransDate->setMaskedText(QStringLiteral("2024-03-05"));
         Harness::pickProduct(QStringLiteral("A0001"), QStringLiteral("상품코드"));
         Harness::typeLine(f->stList, 1, PurcCol::Code, qty);
@@ -220,6 +221,46 @@ TEST_F(TransPurcScreensTest, ThePreviousBalanceShowsZeroAndALargestBalanceIsTold
     EXPECT_EQ(scalar("select count(*) as n from TransPurc1"), "0");
     f->closeDiscarding();
     flushDeletes();
+}
+
+// A supplier whose purchases and payments each pass the money type: a balance
+// that fits is shown and stored as it is; one that does not is shown empty,
+// said once, and the statement is not stored with a 전잔금 it does not have.
+TEST_F(TransPurcScreensTest, ThePreviousBalanceIsReadWhereItFitsAndASaveWithoutItIsRefused)
+{
+    exec("insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_ein, cust_ceo, cust_enable)"
+         " values ('S2', 'C', '2', '마바공업', '311-22-33333', '이마바', 'T')");
+    struct Case {
+        const char *key, *name;
+        bool payments;
+        QString receivable, sum;
+        QStringList shownMessages, saveMessages;
+    };
+    const Case cases[] = {
+        {"S1", "가나공업", true, "1,000", "1,770", {}, {}},
+        {"S2", "마바공업", false, "", "", {TradeStatementStore::unreadBalanceMessage()},
+         {TradeStatementStore::unreadBalanceRefusal()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        LargeBalance::plant(dm->main(), CollectBook::Balance::Payable, {c.key, QString::fromUtf8(c.name), {}, {}, {}, {}},
+                            2024, c.payments, c.payments ? 0 : 1);
+        messages.clear();
+        auto* f = typeStatement("1", QString::fromUtf8(c.name));
+        ASSERT_TRUE(f);
+        EXPECT_EQ(messages.texts, c.shownMessages) << messages.texts.join("|").toStdString();
+        EXPECT_EQ(f->edTotal->text(), "770");
+        EXPECT_EQ(f->edReceivable->text(), c.receivable);
+        EXPECT_EQ(f->edSum->text(), c.sum);
+        messages.clear();
+        QTest::mouseClick(f->sbIns, Qt::LeftButton);
+        EXPECT_EQ(messages.texts, c.saveMessages) << messages.texts.join("|").toStdString();
+        EXPECT_EQ(scalar("select cast(ts_receivable as integer) || '/' || cast(ts_sum as integer) as n"
+                         " from TransPurc1 where cust_pk = :c", {{"c", c.key}}),
+                  c.payments ? "1000/1770" : "");
+        f->closeDiscarding();
+        flushDeletes();
+    }
 }
 
 // A discount with decimals typed and 저장 clicked straight away: the

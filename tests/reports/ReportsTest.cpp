@@ -2,6 +2,7 @@
 // through their real screens: every total against an independent sum of the
 // book, the drill-downs, and the printout, PDF and spreadsheet read back.
 #include "Keys.h"
+#include "LargeBalance.h"
 #include "SaleFixtures.h"
 #include "ScreenFit.h"
 #include "ScreenHarness.h"
@@ -13,7 +14,9 @@
 #include "books/TotalsFolder.h"
 #include "core/AmountText.h"
 #include "data/DM1.h"
+#include "money/CollectAdd.h"
 #include "money/CollectView.h"
+#include "money/PaymentAdd.h"
 #include "money/MoneyScreens.h"
 #include "platform/SheetReader.h"
 #include "purchase/PurchaseScreens.h"
@@ -71,7 +74,7 @@ protected:
         Report::setPrintHandler({});
         for (QWidget* w : std::initializer_list<QWidget*>{frmReportCollect, frmReportPayment, frmReportCollectCust,
                                                          frmReportPaymentCust, frmReportCollectOrg,
-                                                         frmReportCollectOrgList, frmLedger, frmTransSaleAdd,
+                                                         frmReportCollectOrgList, frmLedger, frmTransSaleAdd, frmCollectAdd, frmPaymentAdd,
                                                          frmTransSaleView, frmCollectView})
             if (w)
                 static_cast<ChildForm*>(w)->closeDiscarding();
@@ -469,8 +472,8 @@ TEST_F(ReportsTest, TheDepartmentSummaryDrillsByTheGroupingItWasSearchedByAndGro
 
 // Amounts a book carried over from before the range rule: three customers whose
 // figures each fit, and whose running sum passes the money type's limit part-way.
-// The summaries sum exactly; only a total that itself does not fit is refused,
-// in Korean, never with the engine's English.
+// The summaries sum exactly; only a figure that itself does not fit is left
+// empty and named in Korean, never with the engine's English.
 TEST_F(ReportsTest, SummariesSumExactlyAndRefuseOnlyAFigureThatDoesNotFit)
 {
     const auto plant = [this](const char* key, const char* cust, const char* total) {
@@ -495,7 +498,8 @@ TEST_F(ReportsTest, SummariesSumExactlyAndRefuseOnlyAFigureThatDoesNotFit)
         }
     }
     // One more: the total no longer fits. Per customer the rows stand and the
-    // total is named; one owner's row that itself does not fit is refused in Korean.
+    // total is named; the one owner's row, whose own sums do not fit, stands
+    // with those cells empty, and they are named.
     plant("20250305000000004", "C2", "0.0001");
     for (const char* form : {"frmReportCollect", "frmReportCollectOrg"}) {
         auto* f = open<ReportFrame>(form);
@@ -503,15 +507,15 @@ TEST_F(ReportsTest, SummariesSumExactlyAndRefuseOnlyAFigureThatDoesNotFit)
         QTest::mouseClick(f->sbDate, Qt::LeftButton);
         ASSERT_EQ(messages.texts.size(), 1) << form;
         const bool perCustomer = QLatin1String(form) == "frmReportCollect";
-        EXPECT_TRUE(perCustomer ? messages.texts[0].contains(QStringLiteral("[매출합계, 미수금합계]"))
-                                : messages.texts[0].startsWith(QStringLiteral("금액이 허용 범위를 벗어났습니다.")))
-            << messages.texts[0].toStdString();
+        EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("[매출합계, 미수금합계]"))) << messages.texts[0].toStdString();
         EXPECT_FALSE(messages.texts[0].contains("overflow", Qt::CaseInsensitive)) << messages.texts[0].toStdString();
-        if (perCustomer) {
-            EXPECT_EQ(f->model(0)->rowCount(), 3);
-            EXPECT_EQ(f->edTsTotal->text(), "");
-            EXPECT_EQ(f->edCbTotal->text(), "0");
-            EXPECT_EQ(f->edBalance->text(), "");
+        EXPECT_EQ(f->model(0)->rowCount(), perCustomer ? 3 : 1) << form;
+        EXPECT_EQ(f->edTsTotal->text(), "") << form;
+        EXPECT_EQ(f->edCbTotal->text(), "0") << form;
+        EXPECT_EQ(f->edBalance->text(), "") << form;
+        if (!perCustomer) {
+            EXPECT_EQ(f->model(0)->text(0, 1), QStringLiteral("[미지정]"));
+            EXPECT_EQ(f->model(0)->text(0, f->model(0)->columnCount() - 1), "");
         }
         f->closeDiscarding();
         flushDeletes();
@@ -549,6 +553,75 @@ TEST_F(ReportsTest, AnOversizedTotalLeavesTheSummarysRowsAndNamesTheTotal)
         f->closeDiscarding();
         flushDeletes();
     }
+}
+
+// A customer and a supplier whose sides each pass the money type while their
+// balances, 1,000 won, fit: the collection and payment entries, the ledger and
+// the summaries read 1,000. A summary leaves only the cells of those sides empty
+// and names them; another customer's row and the balance total stand.
+TEST_F(ReportsTest, ABalanceThatFitsIsReadEverywhereWhenItsSidesDoNot)
+{
+    LargeBalance::plant(dm->main(), CollectBook::Balance::Receivable, party("C1"), 2025, true, 0);
+    LargeBalance::plant(dm->main(), CollectBook::Balance::Payable, party("S1"), 2025, true, 1);
+    statement("C2", "2025-03-05", 1, 1000);   // 1,100 owed
+
+    struct Case {
+        const char *entry, *summary, *search, *name;
+        int rows;
+        QString balanceTotal, emptied;
+    };
+    const Case cases[] = {
+        {"frmCollectAdd", "frmReportCollect", "가나", "가나문구", 2, "2,100", "[매출합계, 공급가액, 수금합계, 현금]"},
+        {"frmPaymentAdd", "frmReportPayment", "다라", "다라자재", 1, "1,000", "[매입합계, 공급가액, 지급금합계, 현금]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        auto* e = open<MoneyForm>(c.entry);
+        e->dpDate->setMaskedText(QStringLiteral("2025-03-05"));
+        Harness::pickCustomer(QString::fromUtf8(c.search), QStringLiteral("회사명"));
+        e->edCustCName->setFocus();
+        Keys::press(Qt::Key_Return);
+        EXPECT_EQ(e->edCustCName->text(), QString::fromUtf8(c.name));
+        EXPECT_EQ(e->edReceivable->text(), "1,000");
+        EXPECT_EQ(messages.texts, QStringList());
+        e->closeDiscarding();
+        flushDeletes();
+
+        auto* f = open<ReportFrame>(c.summary);
+        setPeriod(f, QStringLiteral("2025-01-01"), kTo);
+        QTest::mouseClick(f->sbDate, Qt::LeftButton);
+        ASSERT_EQ(f->model(0)->rowCount(), c.rows);
+        const int row = rowOf(f, 1, QString::fromUtf8(c.name));
+        ASSERT_GE(row, 0);
+        const int last = f->model(0)->columnCount() - 1;
+        EXPECT_EQ(f->model(0)->text(row, last), "1,000");
+        EXPECT_EQ(f->model(0)->text(row, 2), "");
+        EXPECT_EQ(f->model(0)->text(row, 4), "0");
+        if (c.rows > 1)
+            EXPECT_EQ(f->model(0)->text(1 - row, last), "1,100");
+        EXPECT_EQ(f->findChild<QLineEdit*>(c.rows > 1 ? "edUncollect" : "edUnpayment")->text(), c.balanceTotal);
+        EXPECT_EQ(f->edTsTotal->text(), "");
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].contains(c.emptied)) << messages.texts[0].toStdString();
+        f->closeDiscarding();
+        flushDeletes();
+    }
+
+    // The ledger of March carries the 1,000 in and closes with it.
+    auto* l = open<TfrmLedger>("frmLedger");
+    nextChoice([](CallerCodeDialog* d) {
+        CustomerChoice c;
+        c.key = QStringLiteral("C1");
+        c.name = QStringLiteral("가나문구");
+        return d->deliverCustomer(c);
+    });
+    QTest::mouseClick(l->sbCallCust, Qt::LeftButton);
+    l->dpDate1->setMaskedText(kFrom);
+    l->dpDate2->setMaskedText(kTo);
+    QTest::mouseClick(l->sbDate, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList());
+    EXPECT_EQ(l->edReceivable->text(), "1,000");
+    EXPECT_EQ(l->edUncollect->text(), "1,000");
 }
 
 TEST_F(ReportsTest, TheLedgersClosingBalanceIsTheBooksAndTheStatementScreensNextDayBalance)

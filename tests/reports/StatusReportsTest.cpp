@@ -736,6 +736,75 @@ TEST_F(StatusReportsTest, TotalsOfLargeAmountsOfBothSignsAreShownOrNamed)
 }
 
 
+// One product whose May and June each fit the money type but whose two months
+// together do not, beside rows that fit: every grouped sum screen shows every
+// row, the count right, that product's (its department's, its employee's)
+// money cells empty and named in one message, the other rows as stored. From
+// the kept monthly sums (whole months) and from the lines (part of them).
+TEST_F(StatusReportsTest, AGroupWhoseSumDoesNotFitLeavesOnlyItsCellsEmpty)
+{
+    const QString half = QStringLiteral("500000000000000");
+    int n = 0;
+    const auto plant = [&](const char* date, const char* product, const char* name, const char* cust, const char* dept,
+                           const char* emp, const QString& supply, const QString& tax) {
+        for (Side side : {Side::Sale, Side::Purchase})
+            exec(QStringLiteral("insert into %1 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_qty, pd_supply, pd_tax,"
+                                " cust_pk, cust_name, emo_pk, emp_pk, emp_name)"
+                                " values (:k, '001', :d, :p, :p, :n, 1, %2, %3, :c, :c, :emo, :emp, :emp)")
+                     .arg(StatusBook::linesTable(side), MoneySql::param("s"), MoneySql::param("t")),
+                 {{"k", QStringLiteral("G%1").arg(++n, 16, 10, QLatin1Char('0'))}, {"d", date}, {"p", product},
+                  {"n", QString::fromUtf8(name)}, {"c", cust}, {"emo", dept}, {"emp", emp}, {"s", supply}, {"t", tax}});
+    };
+    plant("2025-05-10", "P1", "상품 1", "C1", "D2", "E2", "1000", "100");
+    plant("2025-05-10", "P5", "상품 2", "C1", "D1", "E1", half, "0");
+    plant("2025-06-10", "P5", "상품 2", "C1", "D1", "E1", half, "0");
+    plant("2025-06-10", "P6", "상품 3", "C1", "D2", "E2", "2000", "200");
+    TotalsFolder::foldNoted();
+
+    struct Case {
+        const char* form;
+        int mode;
+        const char* heading;    // the name column
+        QString over;           // the row whose sums do not fit
+        QStringList names;      // every row, in order
+    };
+    const Case cases[] = {
+        {"frmReportSaleProd", 1, "상품명", "상품 2", {"상품 1", "상품 2", "상품 3"}},
+        {"frmReportPurcProd", 1, "상품명", "상품 2", {"상품 1", "상품 2", "상품 3"}},
+        {"frmReportSaleCust", 1, "상품명", "상품 2", {"상품 1", "상품 2", "상품 3"}},
+        {"frmReportSaleOrg", 1, "부서명", "영업부", {"관리부", "영업부"}},
+        {"frmReportSaleOrg", 2, "담당자명", "김영업", {"김영업", "이관리"}},
+    };
+    for (const Case& c : cases)
+        for (auto [d1, d2] : {std::pair{"2025-05-01", "2025-06-30"}, {"2025-05-02", "2025-06-29"}}) {
+            SCOPED_TRACE(std::string(c.form) + " " + c.heading + " " + d1);
+            auto* f = open<ReportFrame>(c.form);
+            if (QByteArray(c.form) == "frmReportSaleCust")
+                f->chooseCustomer("C1", "가나문구");
+            qobject_cast<QAbstractButton*>(f->modeOption(c.mode))->setChecked(true);
+            search(f, d1, d2);
+            while (f->totalsDue(0) || f->model(0)->hasMoreRows())
+                QApplication::processEvents();
+            EXPECT_EQ(Harness::listColumn(f, 0, c.heading), c.names);
+            EXPECT_EQ(f->laList->text(), QStringLiteral("%1 건").arg(c.names.size()));
+            const int over = rowOf(f, QByteArray(c.heading) == "상품명" ? 3 : 1, c.over);
+            ASSERT_GE(over, 0);
+            EXPECT_EQ(Harness::listColumn(f, 0, "공급가액").value(over), "");
+            EXPECT_EQ(Harness::listColumn(f, 0, "세액").value(over), "0");
+            for (int r = 0; r < f->model(0)->rowCount(); ++r)
+                if (r != over)
+                    EXPECT_NE(Harness::listColumn(f, 0, "공급가액").value(r), "") << r;
+            ASSERT_EQ(messages.texts.size(), 1) << messages.texts.join("; ").toStdString();
+            EXPECT_TRUE(messages.texts[0].startsWith(
+                QStringLiteral("다음 금액은 표시할 수 있는 금액의 범위를 넘은 행에서 비워 두었습니다: [공급가액, ")))
+                << messages.texts[0].toStdString();
+            EXPECT_TRUE(f->totalsLabel(0)->text().contains(QStringLiteral("세액: 300 "))) << f->totalsLabel(0)->text().toStdString();
+            f->closeDiscarding();
+            flushDeletes();
+            messages.clear();
+        }
+}
+
 // The preview of a status report: refused without rows, its pages one at a
 // time with their moves, print to the session's printer and PDF from it.
 TEST_F(StatusReportsTest, ThePreviewShowsThePagesMovesPrintsAndSaves)

@@ -14,6 +14,7 @@
 #include "purchase/TransPurcView.h"
 #include "reports/Inventory.h"
 #include "reports/ProductLists.h"
+#include "books/TotalsFolder.h"
 #include "reports/ReportProfit.h"
 #include "reports/ReportProfitView.h"
 #include "reports/ReportScreens.h"
@@ -656,6 +657,46 @@ TEST_F(StockReportsTest, AProfitListBeyondItsFirstBatchReadsOnToEveryProduct)
     EXPECT_EQ(rows[1][0], "Q0000");
     EXPECT_EQ(rows.last()[0], "Q0599");
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("; ").toStdString();
+}
+
+// One product whose May and June sales each fit the money type but whose two
+// months together do not: its 매출액 is empty and named once, its margin and
+// rate stand, as do the rows around it and the count. From the kept monthly
+// sums and from the rows.
+TEST_F(StockReportsTest, AProfitRowWhoseSalesDoNotFitLeavesOnlyThatCellEmpty)
+{
+    exec("delete from StockBook");
+    const auto sale = [this](const char* key, const char* date, const char* product, const char* price, const char* mg) {
+        exec("insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_code, pd_name, pd_qty, pd_price, sb_origin, mg_amt)"
+             " values (:k, :d, '2', :p, :p, :p, 1, cast(:price as varchar(40)), 'TRS', cast(:mg as varchar(40)))",
+             {{"k", key}, {"d", date}, {"p", product}, {"price", price}, {"mg", mg}});
+    };
+    sale("T1", "2025-05-10", "P1", "1000", "100");
+    sale("T2", "2025-05-10", "P2", "500000000000000", "1000");
+    sale("T3", "2025-06-10", "P2", "500000000000000", "1000");
+    sale("T4", "2025-06-10", "P3", "2000", "500");
+    TotalsFolder::foldNoted();
+    for (auto [d1, d2] : {std::pair{"2025-05-01", "2025-06-30"}, {"2025-05-02", "2025-06-29"}}) {
+        SCOPED_TRACE(d1);
+        auto* f = Harness::openScreen<TfrmReportProfit>("frmReportProfit");
+        ASSERT_TRUE(f);
+        messages.clear();
+        f->dpDate1->setMaskedText(d1);
+        f->dpDate2->setMaskedText(d2);
+        QTest::mouseClick(f->sbDate, Qt::LeftButton);
+        while (f->totalsDue(0) || f->model(0)->hasMoreRows())
+            QApplication::processEvents();
+        EXPECT_EQ(Harness::listColumn(f, 0, "상품명"), QStringList({"연필", "지우개", "공책"}));
+        EXPECT_EQ(Harness::listColumn(f, 0, "매출액"), QStringList({"1,000", "", "2,000"}));
+        EXPECT_EQ(Harness::listColumn(f, 0, "매출이익"), QStringList({"100", "2,000", "500"}));
+        EXPECT_EQ(Harness::listColumn(f, 0, "마진율"), QStringList({"10 %", "0 %", "25 %"}));
+        EXPECT_EQ(f->laList->text(), "3 건");
+        EXPECT_EQ(messages.texts,
+                  QStringList{"다음 금액은 표시할 수 있는 금액의 범위를 넘은 행에서 비워 두었습니다: [매출액]\r\r"
+                              "나머지 행과 금액은 그대로 표시됩니다."});
+        f->closeDiscarding();
+        flushDeletes();
+    }
 }
 
 // The profit of quantities 7 + 0.1 and 0.3333 × 3: its sums show as stored; a

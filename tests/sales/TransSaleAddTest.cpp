@@ -2,10 +2,12 @@
 // what its save leaves in the database.
 #include "Keys.h"
 #include "Print.h"
+#include "LargeBalance.h"
 #include "SaleFixtures.h"
 
 #include "data/DM1.h"
 #include "data/Query.h"
+#include "documents/SaleStatementStore.h"
 #include "master/CallerCodeDialog.h"
 #include "sales/SalesScreens.h"
 #include "sales/TransSaleAdd.h"
@@ -52,12 +54,12 @@ protected:
         return f;
     }
 
-    void chooseCustomer()
+    void chooseCustomer(const QString& key = QStringLiteral("C1"), const QString& name = QStringLiteral("가나문구"))
     {
-        nextChoice([](CallerCodeDialog* d) {
+        nextChoice([key, name](CallerCodeDialog* d) {
             CustomerChoice c;
-            c.key = QStringLiteral("C1");
-            c.name = QStringLiteral("가나문구");
+            c.key = key;
+            c.name = name;
             c.regNo = QStringLiteral("211-22-33333");
             c.ceo = QStringLiteral("박가나");
             c.address = QStringLiteral("부산광역시 중구 1");
@@ -572,4 +574,47 @@ TEST_F(TransSaleAddTest, TheCustomersDepartmentListsItsMembersAndChoosingItAgain
     QTest::mouseClick(f->sbIns, Qt::LeftButton);
     EXPECT_EQ(scalar("select emo_pk || '/' || emp_pk as n from TransSale1 where ts_pk = :k", {{"k", f->edPK->text()}}),
               QStringLiteral("D1/E1"));
+}
+
+// A customer whose sales and collections each pass the money type: a balance
+// that fits is shown and stored as it is; one that does not is shown empty,
+// said once, and the statement is not stored with a 전잔금 it does not have.
+TEST_F(TransSaleAddTest, ThePreviousBalanceIsReadWhereItFitsAndASaveWithoutItIsRefused)
+{
+    struct Case {
+        const char *key, *name;
+        bool receipts;
+        QString receivable, sum;
+        QStringList shownMessages, saveMessages;
+    };
+    const Case cases[] = {
+        {"C1", "가나문구", true, "1,000", "2,000", {}, {}},
+        {"C2", "마바상사", false, "", "", {TradeStatementStore::unreadBalanceMessage()},
+         {TradeStatementStore::unreadBalanceRefusal()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        LargeBalance::plant(dm->main(), CollectBook::Balance::Receivable,
+                            {c.key, QString::fromUtf8(c.name), {}, {}, {}, {}}, 2025, c.receipts,
+                            c.receipts ? 0 : 1);
+        auto* f = open();
+        chooseCustomer(c.key, QString::fromUtf8(c.name));
+        press(Qt::Key_Return);
+        f->dpTransDate->setMaskedText(QStringLiteral("2025-03-05"));
+        press(Qt::Key_Tab);
+        typeLine(f, 1, "P1", "1,000", "T", "1");
+        endLine(f, 1);
+        EXPECT_EQ(messages.texts, c.shownMessages) << messages.texts.join("|").toStdString();
+        EXPECT_EQ(f->edTotal->text(), "1,000");
+        EXPECT_EQ(f->edReceivable->text(), c.receivable);
+        EXPECT_EQ(f->edSum->text(), c.sum);
+        messages.clear();
+        QTest::mouseClick(f->sbIns, Qt::LeftButton);
+        EXPECT_EQ(messages.texts, c.saveMessages) << messages.texts.join("|").toStdString();
+        const QString stored = scalar("select cast(ts_receivable as integer) || '/' || cast(ts_sum as integer) as n"
+                                      " from TransSale1 where cust_pk = :c", {{"c", c.key}});
+        EXPECT_EQ(stored, c.receipts ? "1000/2000" : "");
+        f->closeDiscarding();
+        flushDeletes();
+    }
 }
