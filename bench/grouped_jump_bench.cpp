@@ -4,7 +4,7 @@
 // listing holds), each sold on `lines` lines a month (1 by default), as sales
 // lines and as stock rows. For each screen: the search to its first rows
 // painted, to its count and totals; then jumps as the user makes them (to the
-// last row, to the middle, to the last again, to the first), each timed until
+// last row, the middle, a quarter, three quarters, the first), each timed until
 // the row's text is there. Beside them the floors measured in the same run: the
 // screen's own grouping statement read once to its end by a plain forward
 // cursor, the plain GROUP BY over the lines, and the plain count and sums.
@@ -87,7 +87,7 @@ double plainSql(const QSqlDatabase& db, const QString& sql)
 }
 
 struct Figures {
-    double first = 0, totals = 0, last = 0, middle = 0, lastAgain = 0, firstAgain = 0;
+    double first = 0, totals = 0, last = 0, middle = 0, quarter = 0, threeQuarters = 0, firstAgain = 0;
     int counted = 0, held = 0;
 };
 
@@ -97,7 +97,9 @@ void reach(ListModel* m, int r)
 {
     while (m->rowCount() <= r && m->hasMoreRows())
         m->fetch(5000);
-    (void)m->text(std::min(r, m->rowCount() - 1), 1);
+    const int row = std::min(r, m->rowCount() - 1);
+    for (int c = 0; c < m->columnCount(); ++c)
+        (void)m->text(row, c);
 }
 
 Figures measure(ReportFrame* f, int mode)
@@ -127,7 +129,8 @@ Figures measure(ReportFrame* f, int mode)
     };
     out.last = jump(n - 1);
     out.middle = jump(n / 2);
-    out.lastAgain = jump(n - 1);
+    out.quarter = jump(n / 4);
+    out.threeQuarters = jump(n * 3 / 4);
     out.firstAgain = jump(0);
     out.held = m->window() ? int(m->window()->heldRows()) : m->rowCount();
     return out;
@@ -145,7 +148,8 @@ Figures medianOf(const std::function<Figures()>& run)
         return median(v);
     };
     Figures out = runs.back();
-    for (double Figures::*field : {&Figures::first, &Figures::totals, &Figures::last, &Figures::middle, &Figures::lastAgain,
+    for (double Figures::*field : {&Figures::first, &Figures::totals, &Figures::last, &Figures::middle, &Figures::quarter,
+                                    &Figures::threeQuarters,
                                     &Figures::firstAgain})
         out.*field = med(field);
     return out;
@@ -158,9 +162,9 @@ void print(const char* what, const Figures& s, double grouping, double plainGrou
     std::printf("  first rows painted %8.0f ms; count and totals %8.0f ms   floor %8.0f ms (its grouping read once %.0f + plain"
                 " count and sums %.0f) %5.2fx; plain GROUP BY over the rows %.0f ms\n",
                 s.first, s.totals, floor, grouping, plainTotals, s.totals / floor, plainGroupBy);
-    std::printf("  a jump to the last row %8.0f ms (%.2fx its grouping read once), to the middle %6.0f ms, to the last"
-                " again %6.0f ms, to the first %6.0f ms\n",
-                s.last, s.last / grouping, s.middle, s.lastAgain, s.firstAgain);
+    std::printf("  a jump to the last row %6.0f ms (%.2fx its grouping read once), then to the middle %6.0f ms, a quarter"
+                " %6.0f ms, three quarters %6.0f ms, the first %6.0f ms\n",
+                s.last, s.last / grouping, s.middle, s.quarter, s.threeQuarters, s.firstAgain);
 }
 
 }

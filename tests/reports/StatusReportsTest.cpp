@@ -549,6 +549,35 @@ TEST_F(StatusReportsTest, AWholeBookBeyondWhatIsHeldIsReadAsShown)
     EXPECT_EQ(m->rowCount(), 6);
 }
 
+// A grouped list longer than a listing holds: 상품별 합계 over 20,010 products is
+// grouped once and held, not read as shown (which groups the period again at
+// every jump); its count, its rows in order and its totals are the grouping's.
+TEST_F(StatusReportsTest, AGroupedListBeyondWhatIsHeldIsGroupedOnceAndHeld)
+{
+    exec("execute block as declare i integer = 0; begin while (i < 20010) do begin"
+         " insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_qty, pd_supply, pd_tax)"
+         " values ('B' || lpad(:i, 16, '0'), '001', '2024-05-10', 'Q' || lpad(:i, 5, '0'), 'Q' || lpad(:i, 5, '0'),"
+         " '품목 ' || lpad(:i, 5, '0'), 1, 1000, 100); i = i + 1; end end");
+    TotalsFolder::foldNoted();
+    auto* f = open<TfrmReportSaleProd>("frmReportSaleProd");
+    qobject_cast<QAbstractButton*>(f->modeOption(1))->setChecked(true);
+    search(f, "2024-05-01", "2024-05-31");
+    f->stList->viewport()->repaint();
+    while (f->totalsDue(0))
+        QApplication::processEvents();
+    ListModel* m = f->model(0);
+    EXPECT_FALSE(m->window());
+    EXPECT_EQ(f->laList->text(), "20010 건");
+    EXPECT_EQ(f->totalsLabel(0)->text(), "공급가액: 20,010,000   세액: 2,001,000   합계금액: 22,011,000 ");
+    // A jump to the end reads on from the one grouping.
+    while (m->hasMoreRows())
+        m->fetch(5000);
+    ASSERT_EQ(m->rowCount(), 20010);
+    EXPECT_EQ(Harness::listColumn(f, 0, "상품명").value(20009), "품목 20009");
+    EXPECT_EQ(Harness::listColumn(f, 0, "상품명").value(10000), "품목 10000");
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("; ").toStdString();
+}
+
 // Every status screen reads in pages: the first rows at once, the totals from
 // the database before the rest arrive, a heading sort that holds past the first
 // page, and print and spreadsheet of every row in that order.
