@@ -234,18 +234,20 @@ void remakeByPart(const QString& mainFile)
     };
     const Part parts[] = {
         {"stock (StockTotal, StockTotalWh)", StockBook::rebuildTotals,
-         "select count(*) from (select pd_pk || '' as p, coalesce(hq2_pk, '') as w, sum(pd_qty), count(*) from StockBook group by 1, 2)",
-         "select count(*) from (select pd_pk, hq2_pk, sum(sbw_qty), sum(sbw_rows) from StockTotalWh group by 1, 2)"},
+         "select count(*) from (select pd_pk || '' as p, coalesce(hq2_pk, '') as w, sum(pd_qty) as q, count(*) as n from StockBook group by 1, 2)",
+         "select count(*) from (select pd_pk, hq2_pk, sum(sbw_qty) as q, sum(sbw_rows) as n from StockTotalWh group by 1, 2)"},
         {"balances (CollectTotal)", CollectBook::rebuildTotals, nullptr, nullptr},
         {"department months (SaleOrgTotal)", SaleOrgTotals::rebuild, nullptr, nullptr},
         {"stock months (StockMonthSums)", StockMonths::rebuild,
-         "select count(*) from (select sale_total_key(sb_date) as k, pd_pk, count(*), sum(pd_qty), sum(mg_amt) from StockBook group by 1, 2)",
-         "select count(*) from (select smt_key, pd_pk, sum(smt_rows), sum(smt_qty), sum(smt_sale_amt) from StockMonthTotal group by 1, 2)"},
+         "select count(*) from (select sale_total_key(sb_date) as k, pd_pk, count(*) as n, sum(pd_qty) as q, sum(mg_amt) as m from StockBook group by 1, 2)",
+         "select count(*) from (select smt_key, pd_pk, sum(smt_rows) as n, sum(smt_qty) as q, sum(smt_sale_amt) as a from StockMonthTotal group by 1, 2)"},
         {"line months (LineMonthSums)", LineMonthTotals::rebuild,
-         "select count(*) from (select sale_total_key(ts_date) as k, pd_pk, pd_code, pd_name, count(*), sum(pd_qty), sum(pd_supply),"
-         " sum(pd_tax) from TransSale2 where ts_date is not null group by 1, 2, 3, 4)",
-         "select count(*) from (select lmt_side, lmt_key, pd_pk, sum(lmt_rows), sum(lmt_qty), sum(lmt_supply), sum(lmt_tax)"
-         " from LineMonthTotal group by 1, 2, 3)"},
+         "select count(*) from (select sale_total_key(ts_date) as k, pd_pk, pd_code, pd_name, count(*) as n, sum(pd_qty) as q,"
+         " sum(pd_supply) as s, sum(pd_tax) as t from (select ts_date, pd_pk, pd_code, pd_name, pd_qty, pd_supply, pd_tax"
+         " from TransSale2 union all select ts_date, pd_pk, pd_code, pd_name, pd_qty, pd_supply, pd_tax from TransPurc2)"
+         " where ts_date is not null group by 1, 2, 3, 4)",
+         "select count(*) from (select lmt_side, lmt_key, pd_pk, sum(lmt_rows) as n, sum(lmt_qty) as q, sum(lmt_supply) as s,"
+         " sum(lmt_tax) as t from LineMonthTotal group by 1, 2, 3)"},
     };
     std::printf("\nthe kept sums made anew, part by part (each rolled back)\n");
     for (const Part& part : parts) {
@@ -257,7 +259,8 @@ void remakeByPart(const QString& mainFile)
                     return -1.0;
                 QElapsedTimer t;
                 t.start();
-                BenchDb::exec(db, QString::fromLatin1(sql));
+                if (!BenchDb::exec(db, QString::fromLatin1(sql)))
+                    return -1.0;
                 return t.nsecsElapsed() / 1e6;
             };
             const double rows = timed(part.rowsGrouped), kept = timed(part.keptGrouped);
