@@ -360,11 +360,18 @@ void TaxListScreen::sbDelClick()
         Msg::show(plan.message(m_kind));
         return;
     }
-    if (!Msg::askYesNo(plan.question(), Msg::Kind::Warning))
-        return;
     QStringList keys;
     for (const auto& s : plan.sheets)
         keys << s.pk;
+    // A link under a later amendment is told before the question; the delete
+    // decides again under the chain's lock.
+    if (m_side == TradeSide::Sale)
+        if (const std::optional<QString> later = TaxInvoiceList::laterLinks(db, m_kind, keys)) {
+            Msg::show(*later);
+            return;
+        }
+    if (!Msg::askYesNo(plan.question(), Msg::Kind::Warning))
+        return;
     TaxInvoiceList::Removal done;
     QString why;
     try {

@@ -199,10 +199,16 @@ protected:
         messages.answer(Msg::ResultYes);
         QTest::mouseClick(list->sbDel, Qt::LeftButton);
         messages.answers.clear();
-        const QString said = messages.texts.mid(1).join("|");   // the question first
+        QStringList said = messages.texts;
+        const bool asked = !said.isEmpty() && said.front().contains("삭제하시겠습니까");
+        if (asked)
+            said.removeFirst();
+        // A link under a later amendment is refused before anyone is asked to delete it.
+        if (said.join("").contains("이후에 작성된"))
+            EXPECT_FALSE(asked);
         list->close();
         flushDeletes();
-        return said;
+        return said.join("|");
     }
     // What the chain holds line by line and rate ("영" zero rate):
     // name@price supply:tax, lines summed to nothing left out.
