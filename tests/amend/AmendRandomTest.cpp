@@ -12,12 +12,17 @@
 // accepted writes made of them and keep the rules as a plain model here sees
 // them (ChainModel.h), not the program's own value.
 //
-// CI runs a few hundred sequences from a fixed seed. QVL_RANDOM_SEQUENCES=N
-// runs N (RC_PARAMS, when set, decides everything instead).
+// CI runs a few hundred sequences from a fixed seed: with any one rule of the
+// chain's gate switched off, that run finds a sequence the model refuses (the
+// goods-beyond-supplied rule alone excepted, as no write gets past the
+// opposite-sign rule to reach it). QVL_RANDOM_SEQUENCES=N runs N, and
+// QVL_RANDOM_STATS=1 prints what the writes came to (RC_PARAMS, when set,
+// decides everything instead).
 #include "ChainModel.h"
 #include "SignedInFixture.h"
 
 #include "amend/Amendment.h"
+#include "books/ColumnCheck.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "taxinvoice/InvoiceChain.h"
@@ -26,7 +31,9 @@
 
 #include <rapidcheck/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <variant>
 
 using namespace ChainModel;
@@ -38,7 +45,9 @@ enum Act { Issue, Amend, Change, Delete, StoreChange, Open, SaveOpened };
 // The reasons as drawn: 05 of a part and 05 whole apart.
 enum Reason { R01, R02, R03, R04, R05Part, R05Whole, R06 };
 // What is done to a sheet's lines.
-enum Edit { None, Raise, Lower, Rename, AddLine, DropLine, QtyAlone, QtyByPrice, QtyScaled, AmountScaled, BothScaled, SignTurned };
+enum Edit { None, Raise, Lower, Rename, AddLine, DropLine, QtyAlone, QtyByPrice, QtyScaled, AmountScaled, BothScaled, SignTurned, RateTurned, Retyped };
+const char* const kEditNames[] = {"as opened", "raised", "lowered", "renamed", "line added", "line dropped", "quantity alone",
+                                  "quantity by price", "quantity scaled", "amount scaled", "both scaled", "sign turned", "rate turned", "retyped"};
 
 // One step, as numbers the generator draws and shrinks; what they pick is
 // taken modulo what the chain has when the step runs.
@@ -67,13 +76,15 @@ struct Arbitrary<Op> {
     {
         using rc::gen::weightedElement;
         return gen::build<Op>(
-            gen::set(&Op::act, weightedElement<int>({{14, Issue}, {40, Amend}, {9, Change}, {7, Delete}, {4, StoreChange},
+            gen::set(&Op::act, weightedElement<int>({{14, Issue}, {38, Amend}, {9, Change}, {7, Delete}, {6, StoreChange},
                                                       {8, Open}, {8, SaveOpened}})),
-            gen::set(&Op::row, gen::inRange(0, 10)),
-            gen::set(&Op::reason, weightedElement<int>({{25, R02}, {26, R03}, {10, R04}, {8, R01}, {15, R05Part}, {6, R05Whole}, {6, R06}})),
-            gen::set(&Op::line, gen::inRange(0, 4)), gen::set(&Op::edit, gen::inRange(0, 100)),
-            gen::set(&Op::amount, gen::inRange(0, 16)), gen::set(&Op::qty, gen::inRange(0, 16)));
+            gen::set(&Op::row, any(10)),
+            gen::set(&Op::reason, weightedElement<int>({{25, R02}, {28, R03}, {7, R04}, {8, R01}, {17, R05Part}, {4, R05Whole}, {4, R06}})),
+            gen::set(&Op::line, any(4)), gen::set(&Op::edit, any(100)), gen::set(&Op::amount, any(16)), gen::set(&Op::qty, any(16)));
     }
+    // Any of [0, n), whatever the run's size: inRange alone draws from the
+    // low part of its range only, at the small sizes (up to max_size) a short run uses.
+    static Gen<int> any(int n) { return gen::resize(100, gen::inRange(0, n)); }
 };
 template <>
 struct Arbitrary<std::vector<Op>> {
@@ -88,11 +99,12 @@ struct Weighted {
     Edit edit;
     int weight;
 };
-const std::vector<Weighted> kSupplyChange = {{Raise, 32}, {Lower, 16}, {Rename, 14}, {AddLine, 10}, {DropLine, 8},
-                                             {QtyAlone, 8}, {AmountScaled, 8}, {SignTurned, 4}};
-const std::vector<Weighted> kTakeBack = {{None, 6}, {QtyScaled, 22}, {QtyByPrice, 16}, {AmountScaled, 14}, {BothScaled, 10},
-                                         {DropLine, 9}, {AddLine, 5}, {Rename, 5}, {SignTurned, 5}, {Raise, 4}, {QtyAlone, 4}};
-const std::vector<Weighted> kCancel = {{None, 76}, {QtyScaled, 6}, {AmountScaled, 8}, {DropLine, 6}, {AddLine, 4}};
+const std::vector<Weighted> kSupplyChange = {{Raise, 31}, {Lower, 16}, {Rename, 14}, {AddLine, 10}, {DropLine, 8},
+                                             {QtyAlone, 5}, {AmountScaled, 8}, {SignTurned, 3}, {RateTurned, 4}};
+const std::vector<Weighted> kTakeBack = {{None, 6}, {QtyScaled, 21}, {QtyByPrice, 16}, {AmountScaled, 14}, {BothScaled, 10},
+                                         {DropLine, 6}, {AddLine, 5}, {Rename, 5}, {SignTurned, 3}, {Raise, 4}, {QtyAlone, 3},
+                                         {RateTurned, 4}, {Retyped, 3}};
+const std::vector<Weighted> kCancel = {{None, 72}, {QtyScaled, 6}, {AmountScaled, 8}, {DropLine, 6}, {AddLine, 4}, {Retyped, 4}};
 const std::vector<Weighted> kCorrect = {{None, 8}, {Raise, 14}, {Lower, 14}, {Rename, 14}, {AddLine, 14}, {DropLine, 10},
                                         {QtyByPrice, 10}, {SignTurned, 8}, {AmountScaled, 8}};
 
@@ -127,6 +139,7 @@ Money scaled(Money m, int index)
 struct Opened {
     TaxInvoice a, b;
     bool pair = false;
+    Edit edit = None;
 };
 
 class AmendRandomTest : public SignedInTest {
@@ -205,14 +218,15 @@ protected:
         return scaled(held < Money() ? -held : held, index);
     }
 
-    // Edits a sheet's lines as a user might on an open screen.
-    void edit(TaxInvoice& s, const Op& op)
+    // Edits a sheet's lines as a user might on an open screen (`forced`: that
+    // edit, not the one drawn for the sheet's reason); what was done.
+    Edit edit(TaxInvoice& s, const Op& op, std::optional<Edit> forced = std::nullopt)
     {
         if (s.lines.empty())
-            return;
+            return None;
         const size_t at = size_t(op.line) % s.lines.size();
         InvoiceLine& l = s.lines[at];
-        const Edit e = editFor(s.amendCode, s.amendOrd.trimmed(), op.edit);
+        const Edit e = forced ? *forced : editFor(s.amendCode, s.amendOrd.trimmed(), op.edit);
         try {
             switch (e) {
             case None:
@@ -231,14 +245,16 @@ protected:
                 l.pdPk.clear();
                 setAmount(s, l, op.amount % 2 ? -drawnAmount(l, op.amount) : drawnAmount(l, op.amount));
                 break;
-            case AddLine: {
+            case AddLine: {   // a line of its own, or now and then a copy of a line without its reference
                 if (s.lines.size() >= 4)
                     break;
                 InvoiceLine added = l;
                 added.refPk.clear();
                 added.refOrd.clear();
-                added.name = QStringLiteral("추가");
-                added.pdPk.clear();
+                if (op.qty % 3) {
+                    added.name = QStringLiteral("추가");
+                    added.pdPk.clear();
+                }
                 setAmount(s, added, op.amount % 2 ? -drawnAmount(l, op.amount) : drawnAmount(l, op.amount));
                 s.lines.push_back(added);
                 break;
@@ -275,6 +291,17 @@ protected:
                 if (l.qty)
                     l.qty = -*l.qty;
                 break;
+            case Retyped:   // the line deleted and typed again: the same product and amounts, no reference
+                l.refPk.clear();
+                l.refOrd.clear();
+                break;
+            case RateTurned:   // the other rate, each line's tax by it
+                if (!taxed())
+                    break;
+                s.rate = s.rate == TaxRate::Zero ? TaxRate::Normal : TaxRate::Zero;
+                for (InvoiceLine& x : s.lines)
+                    setAmount(s, x, x.supply.value_or(Money()));
+                break;
             }
             const InvoiceRules::Totals t = InvoiceRules::CalcSum(s.lines, s.kind);
             s.supply = t.supply;
@@ -283,6 +310,7 @@ protected:
         } catch (...) {
             // Beyond what the money type holds: the store refuses it as typed.
         }
+        return e;
     }
 
     // The row the step applies to among `rows` that pass `fits`: under 6 the newest.
@@ -313,7 +341,7 @@ protected:
         Opened o;
         if (Amendment::oneSheet(code)) {
             o.a = Amendment::startSheet(*pre, code, QDate::fromString(first, "yyyy-MM-dd"), &remaining).inv;
-            edit(o.a, op);
+            o.edit = edit(o.a, op);
             return o;
         }
         const bool whole = reason == R05Whole;
@@ -321,11 +349,11 @@ protected:
         o.pair = true;
         if (code == "01") {
             p.b.amendOrd = "2";
-            edit(p.b, op);
+            o.edit = edit(p.b, op);
         }
         if (code == "05" && !whole) {
             p.a.amendOrd = "1";
-            edit(p.a, op);
+            o.edit = edit(p.a, op);
             Amendment::mirrorPart(p.a, p.b);
         }
         o.a = p.a;
@@ -358,17 +386,30 @@ protected:
     // Saves an opened sheet; the model takes it as sent when it is stored.
     void save(Opened o, std::vector<MRow>& model)
     {
+        const QString what = QStringLiteral("add %1 %2").arg(o.a.amendCode, QString::fromLatin1(kEditNames[o.edit]));
         if (!o.pair) {
             const TaxInvoice asSent = o.a;
-            if (Amendment::save(db(), o.a).outcome == TaxSaleStore::Outcome::Saved)
+            if (count(what, [&] { return Amendment::save(db(), o.a); }))
                 model.push_back(sent(asSent, o.a.pk, "", asSent.prePk));
             return;
         }
         const TaxInvoice sentA = o.a, sentB = o.b;
-        if (Amendment::savePair(db(), o.a, o.b).result.outcome == TaxSaleStore::Outcome::Saved) {
+        if (count(what, [&] { return Amendment::savePair(db(), o.a, o.b).result; })) {
             model.push_back(sent(sentA, o.a.pk, "1", sentA.prePk));
             model.push_back(sent(sentB, o.b.pk, "2", sentB.prePk));
         }
+    }
+
+    // Whether `pk` is the chain's newest link: the last row, or the other sheet of the last pair.
+    static bool newest(const std::vector<MRow>& rows, const QString& pk)
+    {
+        if (rows.size() < 2)
+            return true;
+        const MRow& last = rows.back();
+        if (last.pk == pk)
+            return true;
+        const MRow& before = rows[rows.size() - 2];
+        return !last.ord.isEmpty() && before.cnt == last.cnt && before.pk == pk;
     }
 
     // One step; the rows the store should now hold are `model`.
@@ -421,22 +462,29 @@ protected:
             std::optional<TaxInvoice> s = TaxSaleStore::load(db(), kind, at->pk);
             if (!s)
                 return;
-            edit(*s, op);
+            // The invoice store's own change, which no amendment screen checks, now and then at the other rate.
+            const Edit e = edit(*s, op, op.act == StoreChange && op.qty % 3 == 0 ? std::optional<Edit>(RateTurned) : std::nullopt);
+            const QString what = QStringLiteral("change %1 %2").arg(s->amendCode, QString::fromLatin1(kEditNames[e]));
             const TaxInvoice asSent = *s;
             bool saved = false;
             if (op.act == StoreChange || s->amendCode.isEmpty())
-                saved = TaxSaleStore::update(db(), *s).outcome == TaxSaleStore::Outcome::Saved;
+                saved = count(what, [&] { return TaxSaleStore::update(db(), *s); });
             else if (Amendment::oneSheet(s->amendCode))
-                saved = Amendment::update(db(), *s).outcome == TaxSaleStore::Outcome::Saved;
+                saved = count(what, [&] { return Amendment::update(db(), *s); });
             else if (const auto pair = Amendment::loadPair(db(), kind, at->pk)) {
                 TaxInvoice a = pair->a, b = pair->b;
                 (s->pk == a.pk ? a : b) = *s;
-                saved = Amendment::updatePair(db(), a, b).result.outcome == TaxSaleStore::Outcome::Saved;
+                saved = count(what, [&] { return Amendment::updatePair(db(), a, b).result; });
             }
-            if (saved)
+            if (saved) {
+                if (!newest(rows, at->pk))
+                    RC_FAIL("a link changed under a later one: " + at->pk.toStdString());
                 for (MRow& r : model)
-                    if (r.pk == at->pk)
+                    if (r.pk == at->pk) {
                         r.lines = sent(asSent, r.pk, r.ord, r.prePk).lines;
+                        r.zero = asSent.rate == TaxRate::Zero;
+                    }
+            }
             return;
         }
         default: {   // 삭제 in the list: a pair goes whole
@@ -448,13 +496,37 @@ protected:
                 if (const auto pair = Amendment::loadPair(db(), kind, at->pk))
                     keys = QStringList{pair->a.pk, pair->b.pk};
             QString why;
-            if (TaxInvoiceList::remove(db(), kind, keys, TradeSide::Sale, &why) == TaxInvoiceList::Removal::Removed)
+            if (TaxInvoiceList::remove(db(), kind, keys, TradeSide::Sale, &why) == TaxInvoiceList::Removal::Removed) {
+                if (!newest(rows, at->pk))
+                    RC_FAIL("a link deleted under a later one: " + at->pk.toStdString());
                 std::erase_if(model, [&](const MRow& r) { return keys.contains(r.pk); });
+            }
             return;
         }
         }
     }
 
+    // Runs a write; what each kind of write came to (stored, or the first
+    // words of its refusal) is kept. A figure beyond its column is refused by
+    // the column check, which the screens show as any other refusal.
+    template <class Write>
+    bool count(const QString& what, Write&& write)
+    {
+        TaxSaleStore::SaveResult r;
+        try {
+            r = write();
+        } catch (const DbError& e) {
+            if (!ColumnCheck::isRefusal(e))
+                throw;
+            r.outcome = TaxSaleStore::Outcome::Refused;
+            r.refusal = TaxSaleStore::Refusal{TaxSaleStore::Field::Totals, e.message(), 0};
+        }
+        const bool saved = r.outcome == TaxSaleStore::Outcome::Saved;
+        const QString came = saved ? QStringLiteral("stored") : r.refusal ? r.refusal->message.section('\r', 0, 0).left(40) : QStringLiteral("outcome %1").arg(int(r.outcome));
+        ++tally[(what + QStringLiteral(" -> ") + came).toStdString()];
+        return saved;
+    }
+    std::map<std::string, int> tally;
     InvoiceKind kind = InvoiceKind::Taxed;
     QString first, rootPk;
     std::optional<Opened> opened;
@@ -511,6 +583,10 @@ TEST_F(AmendRandomTest, NoSequenceOfWritesBreaksTheChainsRules)
                 RC_FAIL(broken.toStdString() + ":\n" + shown(now));
         }
     });
+    // QVL_RANDOM_STATS=1: what the writes came to, for judging what the draws reach.
+    if (std::getenv("QVL_RANDOM_STATS"))
+        for (const auto& [what, n] : tally)
+            std::printf("%6d  %s\n", n, what.c_str());
 }
 
 }
