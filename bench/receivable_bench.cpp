@@ -75,7 +75,7 @@ int main(int argc, char** argv)
         return 1;
     const QSqlDatabase db = dm->main();
     fillBook(db, 1000000);
-    TotalsFolder::fold(db, TotalsFolder::Totals::Collect);
+    TotalsFolder::fold(db, CollectBook::keptSums());
     // Measured with the program's own settings; the fill alone runs tuned.
     if (!BenchDb::useProgramSettings(*dm, dir.path()))
         return 1;

@@ -507,12 +507,12 @@ int main(int argc, char** argv)
         return 0;
     // A save's lines add deltas; what the fold costs after one statement of five lines.
     BenchDb::exec(db, "delete from TransSale2 where ts_pk = '90000000000000000'");
-    TotalsFolder::fold(db, TotalsFolder::Totals::SaleOrg);
+    TotalsFolder::fold(db, SaleOrgTotals::keptSums());
     BenchDb::exec(db, "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_supply, pd_tax, emo_pk, emp_pk)"
              " select first 5 '9' || substring(ts_pk from 2), ts_ord, ts_date, pd_supply, pd_tax, emo_pk, emp_pk"
              " from TransSale2 where ts_pk = '20000000000000000'");
     t.restart();
-    TotalsFolder::fold(db, TotalsFolder::Totals::SaleOrg);
+    TotalsFolder::fold(db, SaleOrgTotals::keptSums());
     std::printf("fold after a statement of five lines: %lld ms\n\n", t.elapsed());
 
     // One product's prices over the two years: a click in the price history.

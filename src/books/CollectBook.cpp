@@ -252,7 +252,7 @@ Row initialBalanceRow(const QString& key, const QString& date, const QString& cu
 // Every write tells the open money screens once the caller commits, as the stock book does.
 void insert(Transaction& tx, const Row& row)
 {
-    TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Collect);
+    TotalsFolder::noteWrite(tx.db(), keptSums());
     RowWriter::insert(tx, QStringLiteral("CollectBook"), columnsOf(row));
     tx.announce(Topic::CollectBook, row.cbPk);
 }
@@ -265,7 +265,7 @@ void insertMany(Transaction& tx, const std::vector<Row>& rows)
     all.reserve(rows.size());
     for (const Row& r : rows)
         all.push_back(columnsOf(r));
-    TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Collect);
+    TotalsFolder::noteWrite(tx.db(), keptSums());
     RowWriter::insertMany(tx, QStringLiteral("CollectBook"), all);
     tx.announce(Topic::CollectBook, QString());
 }
@@ -275,14 +275,14 @@ int update(Transaction& tx, const Row& row)
     Columns cols = columnsOf(row);
     std::erase_if(cols, [](const Column& c) { return c.name == QLatin1String("cb_pk"); });
     tx.announce(Topic::CollectBook, row.cbPk);
-    TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Collect);
+    TotalsFolder::noteWrite(tx.db(), keptSums());
     return RowWriter::update(tx, QStringLiteral("CollectBook"), cols, keyOf(row.cbPk, row.origin));
 }
 
 int remove(Transaction& tx, const QString& key, Origin origin)
 {
     tx.announce(Topic::CollectBook, key);
-    TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Collect);
+    TotalsFolder::noteWrite(tx.db(), keptSums());
     return RowWriter::remove(tx, QStringLiteral("CollectBook"), keyOf(key, origin));
 }
 
@@ -293,14 +293,14 @@ int removeStatementCollections(Transaction& tx, const QString& statementKey)
     q.add(QStringLiteral(" where ts_pk = :ts_pk and cb_origin = 'CBC'"));
     q.param(QStringLiteral("ts_pk"), statementKey);
     tx.announce(Topic::CollectBook, statementKey);
-    TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Collect);
+    TotalsFolder::noteWrite(tx.db(), keptSums());
     return q.exec();
 }
 
 int removeInitialBalances(Transaction& tx)
 {
     tx.announce(Topic::CollectBook, QString());
-    TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Collect);
+    TotalsFolder::noteWrite(tx.db(), keptSums());
     return Query(tx.db(), QStringLiteral("delete from CollectBook where cb_origin = 'CBI'")).exec();
 }
 
@@ -414,30 +414,54 @@ const QStringList& summedColumns()
     return columns;
 }
 
+const KeptTotals::Kind& keptSums()
+{
+    static const KeptTotals::Kind& kind = [] () -> const KeptTotals::Kind& {
+        KeptTotals::Fill fill{QStringLiteral("CollectTotal"),
+                              {},
+                              QStringLiteral("CollectTotal"),
+                              QStringLiteral("(select cust_pk, cust_name, left(cb_date, 7) as m, rdb$db_key as row_id, %1,"
+                                             " case when cb_origin in ('TRS', 'CBC', 'CBI') then 'R'"
+                                             " when cb_origin in ('TRP', 'CBP') then 'P' end as side"
+                                             " from CollectBook where cust_pk is not null and cb_date is not null"
+                                             " and cb_origin in ('TRS', 'CBC', 'CBI', 'TRP', 'CBP'))")
+                                  .arg(summedColumns().join(QStringLiteral(", "))),
+                              {QStringLiteral("cust_pk"), QStringLiteral("cust_name"), QStringLiteral("side"),
+                               QStringLiteral("m")},
+                              {QStringLiteral("cust_pk"), QStringLiteral("cust_name"), QStringLiteral("cbt_side"),
+                               QStringLiteral("cbt_month"), QStringLiteral("cbt_rows")},
+                              {QStringLiteral("cust_pk"), QStringLiteral("cust_name"), QStringLiteral("side"),
+                               QStringLiteral("m"), QStringLiteral("count(*)")},
+                              QString(),
+                              summedColumns(),
+                              {}};
+        for (const QString& c : summedColumns()) {
+            fill.columns << c << c + QStringLiteral("_n");
+            fill.values << QStringLiteral("coalesce(sum(%1), 0)").arg(c) << QStringLiteral("count(%1)").arg(c);
+        }
+        return KeptTotals::add(KeptTotals::Kind{
+            QStringLiteral("Collect"),
+            QStringLiteral("거래처 잔액 합계"),
+            QStringLiteral("select max(cbt_id) as m from CollectTotal"),
+            QStringLiteral("fold_collect_totals"),
+            QStringLiteral("room_collect"),
+            QStringLiteral("select count(*) as n from CollectTotal where cbt_id > :above"),
+            {{QStringLiteral("select distinct cust_pk, cbt_side, cbt_month from CollectTotal where cbt_id > :above"),
+              {QStringLiteral("select count(*) as n from CollectTotal where cust_pk = :cust_pk"
+                              " and cbt_side = :cbt_side and cbt_month = :cbt_month")}}},
+            {fill}});
+    }();
+    return kind;
+}
+
 void rebuildTotals(Transaction& tx)
 {
-    QStringList targets, sums;
-    for (const QString& c : summedColumns()) {
-        targets << QStringLiteral("%1, %1_n").arg(c);
-        sums << QStringLiteral("coalesce(sum(%1), 0), count(%1)").arg(c);
-    }
-    Query(tx.db(), QStringLiteral("delete from CollectTotal")).exec();
-    KeptTotals::fillByKeyOrRow([&](bool byRow) {
-        Query fill(tx.db());
-        fill.add(QStringLiteral("insert into CollectTotal (cust_pk, cust_name, cbt_side, cbt_month, cbt_rows, ")
-                 + targets.join(QStringLiteral(", ")) + QStringLiteral(")"));
-        fill.add(QStringLiteral("select cust_pk, cust_name, side, left(cb_date, 7), count(*), ")
-                 + sums.join(QStringLiteral(", ")));
-        fill.add(QStringLiteral("  from (select cust_pk, cust_name, cb_date, rdb$db_key as row_id, ")
-                 + summedColumns().join(QStringLiteral(", ")) + QStringLiteral(","));
-        fill.add(QStringLiteral("               case when cb_origin in ('TRS', 'CBC', 'CBI') then 'R'"));
-        fill.add(QStringLiteral("                    when cb_origin in ('TRP', 'CBP') then 'P' end as side"));
-        fill.add(QStringLiteral("          from CollectBook"));
-        fill.add(QStringLiteral("         where cust_pk is not null and cb_date is not null)"));
-        fill.add(QStringLiteral(" where side is not null"));
-        fill.add(QStringLiteral(" group by cust_pk, cust_name, side, left(cb_date, 7)") + KeptTotals::rowGroup(byRow));
-        fill.exec();
-    });
+    KeptTotals::rebuild(tx, keptSums(), UserLogContext{});
+}
+
+namespace {
+// Known from the start, whether this program writes the money book or only rebuilds its sums.
+const bool collectSumsKnown = (keptSums(), true);
 }
 
 }

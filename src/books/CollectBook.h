@@ -1,4 +1,5 @@
 #pragma once
+#include "books/KeptTotals.h"
 #include "core/Money.h"
 
 #include <QSqlDatabase>
@@ -143,6 +144,9 @@ QString originCondition(Balance b);
 // A side's code in the monthly sums ("R", "P").
 QString sideOf(Balance b);
 
+// The monthly sums per customer and side (CollectTotal, kept by the book's
+// trigger), noted by the writers here.
+const KeptTotals::Kind& keptSums();
 // Makes the monthly sums anew from the rows: after a restore and after schema
 // steps, when the trigger was not there for every row.
 void rebuildTotals(Transaction& tx);

@@ -1,39 +1,182 @@
 #include "books/KeptTotals.h"
 
-#include "books/CollectBook.h"
-#include "books/LineMonthTotals.h"
-#include "books/SaleOrgTotals.h"
-#include "books/StockBook.h"
-#include "books/StockMonths.h"
-
+#include "books/UserLogBook.h"
 #include "data/DbError.h"
+#include "data/Query.h"
+
+#include <deque>
 
 namespace KeptTotals {
+namespace {
 
-void fillByKeyOrRow(const std::function<void(bool byRow)>& fill)
+std::deque<Kind>& registry()
+{
+    static std::deque<Kind> kinds;
+    return kinds;
+}
+
+// The rebuild's keys that do not fit, one a row as text (KeptRebuildKey, a
+// table of the transaction's own).
+constexpr int kMostKeys = 5;
+
+QString keyMatch(const Fill& f)
+{
+    QStringList same;
+    for (int i = 0; i < f.keys.size(); ++i)
+        same << QStringLiteral("x.k%1 is not distinct from cast(r.%2 as varchar(254))").arg(i).arg(f.keys[i]);
+    return QStringLiteral("exists (select 1 from KeptRebuildKey x where ") + same.join(QStringLiteral(" and "))
+           + QLatin1Char(')');
+}
+
+void fill(Transaction& tx, const Fill& f, bool byRow, const QString& where)
+{
+    Query q(tx.db());
+    q.add(QStringLiteral("insert into %1 (%2)").arg(f.table, f.columns.join(QStringLiteral(", "))));
+    // Each value under its column's name: a key may fill two columns (its kept copy).
+    QStringList values;
+    for (int i = 0; i < f.values.size(); ++i)
+        values << f.values[i] + QStringLiteral(" as ") + f.columns.value(i);
+    q.add(QStringLiteral(" select %1 from %2 r").arg(values.join(QStringLiteral(", ")), f.rows));
+    if (!where.isEmpty())
+        q.add(QStringLiteral(" where ") + where);
+    q.add(QStringLiteral(" group by ") + f.keys.join(QStringLiteral(", ")) + (byRow ? QStringLiteral(", row_id") : QString()));
+    if (!f.having.isEmpty())
+        q.add(QStringLiteral(" having ") + f.having);
+    q.exec();
+}
+
+// The keys whose rows could leave a sum's column on the way: their absolute
+// values added up (in floating point, which never overflows) reach the
+// column's limit, or come within a millionth of it. Every other key's sum fits
+// whatever the order of its rows.
+QList<QStringList> keysPastTheirColumns(Transaction& tx, const Fill& f)
+{
+    QStringList keys, past;
+    for (int i = 0; i < f.keys.size(); ++i)
+        keys << QStringLiteral("cast(%1 as varchar(254)) as k%2").arg(f.keys[i]).arg(i);
+    for (const QString& m : f.money)
+        past << QStringLiteral("sum(abs(cast(%1 as double precision))) >= 9.223372e14").arg(m);
+    for (const QString& u : f.units)
+        past << QStringLiteral("sum(abs(cast(%1 as double precision))) >= 9.223372e18").arg(u);
+    QList<QStringList> out;
+    if (past.isEmpty())
+        return out;
+    Query q(tx.db());
+    q.add(QStringLiteral("select %1 from %2 r group by %3 having %4")
+              .arg(keys.join(QStringLiteral(", ")), f.rows, f.keys.join(QStringLiteral(", ")),
+                   past.join(QStringLiteral(" or "))));
+    for (q.open(); !q.eof(); q.next()) {
+        QStringList key;
+        for (int i = 0; i < f.keys.size(); ++i)
+            key << q.text(QStringLiteral("k%1").arg(i));
+        out << key;
+    }
+    return out;
+}
+
+// Fills a kept table grouped by its keys. When one key's sum passes its column
+// the engine refuses the whole statement: that key (and any other such) is
+// then kept a row for each book row, which the readers add up as they add up
+// deltas, and every other key is grouped as before.
+void fillKept(Transaction& tx, const Kind& kind, const Fill& f, const UserLogContext& who)
 {
     try {
-        fill(false);
+        fill(tx, f, false, QString());
+        return;
     } catch (const DbError& e) {
         if (!FirebirdStatus::isOverflow(e.status()))
             throw;
         // The refused statement wrote nothing; the transaction goes on.
-        fill(true);
     }
+    const QList<QStringList> past = keysPastTheirColumns(tx, f);
+    Query(tx.db(), QStringLiteral("delete from KeptRebuildKey")).exec();
+    for (const QStringList& key : past) {
+        Query put(tx.db());
+        QStringList columns, marks;
+        for (int i = 0; i < key.size() && i < kMostKeys; ++i) {
+            columns << QStringLiteral("k%1").arg(i);
+            marks << QStringLiteral(":k%1").arg(i);
+            put.param(QStringLiteral("k%1").arg(i), key[i]);
+        }
+        put.add(QStringLiteral("insert into KeptRebuildKey (%1) values (%2)")
+                    .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        put.exec();
+    }
+    fill(tx, f, true, keyMatch(f));
+    try {
+        fill(tx, f, false, QStringLiteral("not ") + keyMatch(f));
+    } catch (const DbError& e) {
+        if (!FirebirdStatus::isOverflow(e.status()))
+            throw;
+        // Sums that cannot have passed their columns on any order of the rows
+        // did: the others too a row for each book row, then.
+        fill(tx, f, true, QStringLiteral("not ") + keyMatch(f));
+    }
+    Query(tx.db(), QStringLiteral("delete from KeptRebuildKey")).exec();
+    for (const QStringList& key : past)
+        WriteUserLog(tx, who, QStringLiteral("합계정리"), kind.words + QStringLiteral(" 범위 초과"),
+                     key.join(QLatin1Char(' ')).simplified().left(40));
 }
 
-QString rowGroup(bool byRow)
+}
+
+const Kind& add(Kind kind)
 {
-    return byRow ? QStringLiteral(", row_id") : QString();
+    registry().push_back(std::move(kind));
+    return registry().back();
+}
+
+void addFill(const Kind& kind, Fill fill)
+{
+    for (Kind& k : registry())
+        if (&k == &kind)
+            k.fills.push_back(std::move(fill));
+}
+
+std::vector<const Kind*> kinds()
+{
+    std::vector<const Kind*> out;
+    for (const Kind& k : registry())
+        out.push_back(&k);
+    return out;
+}
+
+namespace {
+void rebuildFills(Transaction& tx, const Kind& kind, const QStringList& only, const UserLogContext& who)
+{
+    const auto chosen = [&only](const Fill& f) { return only.isEmpty() || only.contains(f.table); };
+    QStringList tables;
+    for (const Fill& f : kind.fills)
+        if (chosen(f))
+            tables << f.deltas << f.table;
+    tables.removeDuplicates();
+    for (const QString& table : tables)
+        Query(tx.db(), QStringLiteral("delete from ") + table).exec();
+    for (const Fill& f : kind.fills)
+        if (chosen(f))
+            fillKept(tx, kind, f, who);
+}
+}
+
+void rebuild(Transaction& tx, const Kind& kind, const UserLogContext& who)
+{
+    rebuildFills(tx, kind, {}, who);
+}
+
+void rebuildTables(Transaction& tx, const Kind& kind, const QStringList& tables)
+{
+    rebuildFills(tx, kind, tables, UserLogContext{});
+}
+
+void rebuild(Transaction& tx, const UserLogContext& who)
+{
+    for (const Kind* kind : kinds())
+        rebuild(tx, *kind, who);
 }
 
 void rebuild(Transaction& tx)
 {
-    StockBook::rebuildTotals(tx);
-    CollectBook::rebuildTotals(tx);
-    SaleOrgTotals::rebuild(tx);
-    StockMonths::rebuild(tx);
-    LineMonthTotals::rebuild(tx);
+    rebuild(tx, UserLogContext{});
 }
 
 QString stepName()
@@ -43,8 +186,12 @@ QString stepName()
 
 QStringList tables()
 {
-    return {QStringLiteral("StockTotal"),      QStringLiteral("StockTotalWh"),   QStringLiteral("CollectTotal"),
-            QStringLiteral("SaleOrgTotal"),    QStringLiteral("StockMonthSums"), QStringLiteral("LineMonthSums")};
+    QStringList out;
+    for (const Kind* kind : kinds())
+        for (const Fill& f : kind->fills)
+            if (!out.contains(f.reads))
+                out << f.reads;
+    return out;
 }
 
 }

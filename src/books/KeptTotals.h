@@ -1,29 +1,81 @@
 #pragma once
+#include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class Transaction;
+struct UserLogContext;
 
-// Every sum the database keeps beside its books (running stock and balances,
-// the monthly sums per department, per product of the stock book and of the
-// lines), made anew from the rows: after schema steps, which may have changed
-// the books or brought in their triggers.
+// The sums the database keeps beside its books (running stock and balances, the
+// monthly sums per department, per product of the stock book and of the lines).
+// Each kind is described once, here, by the book that writes it, and registered
+// when the program starts: the fold (TotalsFolder), a save's room check, the
+// rebuild and the list of tables all read the description, so a new kind is one
+// description and its live procedures (docs/adding-a-screen.md).
 namespace KeptTotals {
+
+// One table of kept rows: where its deltas go besides (`deltas`, when not into
+// the table itself), where the readers add both up per key (`reads`: the table
+// or a view), and how it is made anew from its book: the book's rows as a
+// derived table (`rows`, each with its row_id, the row's db key), grouped by
+// `keys`, inserted as `columns` from `values` (aggregates over a group;
+// `having` keeps some groups only). `money` and `units` are the rows'
+// expressions summed into the kept sums (money NUMERIC(18,4), units BIGINT
+// ten-thousandths).
+struct Fill {
+    QString table;
+    QStringList deltas;
+    QString reads;
+    QString rows;
+    QStringList keys;
+    QStringList columns;
+    QStringList values;
+    QString having;
+    QStringList money;
+    QStringList units;
+};
+
+// What a fold merges and then reads back, so that the next save does not wait
+// for it: a statement listing the keys it is about to merge (":above", the
+// deltas folded so far, when it names it) and reads of one key's kept rows in
+// each table the fold updates, bound to the key's columns by name.
+struct KeptRead {
+    QString keys;
+    QStringList rows;
+};
+
+struct Kind {
+    QString name;            // as the code says it ("Stock")
+    QString words;           // as the screens say it, for the user log
+    QString top;             // the highest delta id, as column m
+    QString fold;            // procedure(above) merging the deltas above `above`; gives back `skipped` keys
+    QString room;            // procedure(above) whose `fits` is 1 when every key this transaction wrote fits
+    QString visit;           // a read after the fold (:above), see KeptRead
+    std::vector<KeptRead> kept;
+    std::vector<Fill> fills; // its tables, made anew in this order
+};
+
+// Registers a kind (a book's unit does, at start); the one returned lives as
+// long as the program.
+const Kind& add(Kind kind);
+// Adds a fill to a registered kind (a unit beside the book's keeps part of it).
+void addFill(const Kind& kind, Fill fill);
+// Every registered kind, in the order registered.
+std::vector<const Kind*> kinds();
+
+// Makes every kind anew from its book; a key whose sums do not fit their
+// columns is kept a row for each book row and written to the user log.
 void rebuild(Transaction& tx);
 // The step's name as a progress window shows it.
 QString stepName();
-// The tables rebuild fills: each keeps deltas per key (text columns) that add up
-// to the sums (number columns).
+void rebuild(Transaction& tx, const UserLogContext& who);
+// The same for one kind, or for the kind's tables named (its Fill::table).
+void rebuild(Transaction& tx, const Kind& kind, const UserLogContext& who);
+void rebuildTables(Transaction& tx, const Kind& kind, const QStringList& tables);
+// Where the readers add up every kind's sums (a table or view each): deltas per
+// key (text columns) that add up to the sums (number columns).
 QStringList tables();
 
-// Runs a fill of kept sums from its book, grouped by the sums' keys
-// (fill(false)). A key whose sum passes its column makes the engine refuse the
-// whole statement; the fill then runs again with every book row a row of its
-// own (fill(true): grouped by the row's db key as well), so that no sum is lost
-// and none stops the rebuild. Readers add such rows up as they add up deltas,
-// and the folds merge them as far as they fit.
-void fillByKeyOrRow(const std::function<void(bool byRow)>& fill);
-// What a fill groups by besides its keys: the book row's db key, when by row.
-QString rowGroup(bool byRow);
 }

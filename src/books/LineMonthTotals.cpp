@@ -1,31 +1,62 @@
 #include "books/LineMonthTotals.h"
-#include "books/KeptTotals.h"
 
-#include "data/Query.h"
+#include "books/UserLogBook.h"
 
 namespace LineMonthTotals {
+namespace {
+// One side's lines, 'S' or 'P' (a constant).
+KeptTotals::Fill sideFill(const char* side, const char* lines)
+{
+    const QString s = QStringLiteral("'%1'").arg(QLatin1String(side));
+    return KeptTotals::Fill{
+        QStringLiteral("LineMonthTotal"),
+        {QStringLiteral("LineMonthDelta")},
+        QStringLiteral("LineMonthSums"),
+        QStringLiteral("(select sale_total_key(ts_date) as k, pd_pk, pd_code, pd_name, rdb$db_key as row_id,"
+                       " cast(round(pd_qty * 10000) as bigint) as q, pd_supply, pd_tax"
+                       " from %1 where ts_date is not null)")
+            .arg(QLatin1String(lines)),
+        {QStringLiteral("k"), QStringLiteral("pd_pk"), QStringLiteral("pd_code"), QStringLiteral("pd_name")},
+        {QStringLiteral("lmt_side"), QStringLiteral("lmt_key"), QStringLiteral("pd_pk"), QStringLiteral("pd_code"),
+         QStringLiteral("pd_name"), QStringLiteral("lmt_rows"), QStringLiteral("lmt_qty"), QStringLiteral("lmt_qty_n"),
+         QStringLiteral("lmt_supply"), QStringLiteral("lmt_supply_n"), QStringLiteral("lmt_tax"), QStringLiteral("lmt_tax_n"),
+         QStringLiteral("lmt_kept_side"), QStringLiteral("lmt_kept_key"), QStringLiteral("lmt_kept_pd")},
+        {s, QStringLiteral("k"), QStringLiteral("pd_pk"), QStringLiteral("pd_code"), QStringLiteral("pd_name"),
+         QStringLiteral("count(*)"), QStringLiteral("coalesce(sum(q), 0)"), QStringLiteral("count(q)"),
+         QStringLiteral("coalesce(sum(pd_supply), 0)"), QStringLiteral("count(pd_supply)"),
+         QStringLiteral("coalesce(sum(pd_tax), 0)"), QStringLiteral("count(pd_tax)"), s, QStringLiteral("k"),
+         QStringLiteral("pd_pk")},
+        QString(),
+        {QStringLiteral("pd_supply"), QStringLiteral("pd_tax")},
+        {QStringLiteral("q")}};
+}
+}
+
+const KeptTotals::Kind& keptSums()
+{
+    // The deltas' table holds only what came since the last fold, and is read whole.
+    static const KeptTotals::Kind& kind = KeptTotals::add(KeptTotals::Kind{
+        QStringLiteral("LineMonth"),
+        QStringLiteral("상품별 월 매출·매입 합계"),
+        QStringLiteral("select max(lmt_id) as m from LineMonthDelta"),
+        QStringLiteral("fold_line_month_totals"),
+        QStringLiteral("room_line_month"),
+        QStringLiteral("select count(*) as n from LineMonthDelta where lmt_id > :above"),
+        {{QStringLiteral("select distinct lmt_side, lmt_key, pd_pk from LineMonthDelta"),
+          {QStringLiteral("select count(*) as n from LineMonthTotal where lmt_kept_side = :lmt_side"
+                          " and lmt_kept_key = :lmt_key and lmt_kept_pd is not distinct from :pd_pk")}}},
+        {sideFill("S", "TransSale2"), sideFill("P", "TransPurc2")}});
+    return kind;
+}
 
 void rebuild(Transaction& tx)
 {
-    Query(tx.db(), QStringLiteral("delete from LineMonthDelta")).exec();
-    Query(tx.db(), QStringLiteral("delete from LineMonthTotal")).exec();
-    for (const auto& [side, table] : {std::pair{"S", "TransSale2"}, {"P", "TransPurc2"}}) {
-        KeptTotals::fillByKeyOrRow([&](bool byRow) {
-            Query fill(tx.db());
-            fill.add(QStringLiteral("insert into LineMonthTotal (lmt_side, lmt_key, pd_pk, pd_code, pd_name, lmt_rows, lmt_qty,"));
-            fill.add(QStringLiteral("  lmt_qty_n, lmt_supply, lmt_supply_n, lmt_tax, lmt_tax_n, lmt_kept_side, lmt_kept_key,"
-                                    " lmt_kept_pd)"));
-            fill.add(QStringLiteral("select :side, k, pd_pk, pd_code, pd_name, count(*), coalesce(sum(q), 0), count(q),"));
-            fill.add(QStringLiteral("  coalesce(sum(pd_supply), 0), count(pd_supply), coalesce(sum(pd_tax), 0), count(pd_tax),"));
-            fill.add(QStringLiteral("  :kept_side, k as kept_key, pd_pk as kept_pd"));
-            fill.add(QStringLiteral(" from (select sale_total_key(ts_date) as k, pd_pk, pd_code, pd_name, rdb$db_key as row_id,"));
-            fill.add(QStringLiteral("   cast(round(pd_qty * 10000) as bigint) as q, pd_supply, pd_tax"));
-            fill.add(QStringLiteral("   from %1 where ts_date is not null)").arg(QLatin1String(table)));
-            fill.add(QStringLiteral(" group by k, pd_pk, pd_code, pd_name") + KeptTotals::rowGroup(byRow));
-            fill.param(QStringLiteral("side"), QLatin1String(side)).param(QStringLiteral("kept_side"), QLatin1String(side));
-            fill.exec();
-        });
-    }
+    KeptTotals::rebuild(tx, keptSums(), UserLogContext{});
+}
+
+namespace {
+// Known from the start, whether this program writes lines or only rebuilds their sums.
+const bool lineSumsKnown = (keptSums(), true);
 }
 
 }

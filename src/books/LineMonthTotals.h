@@ -1,4 +1,6 @@
 #pragma once
+#include "books/KeptTotals.h"
+
 #include <QString>
 
 class Transaction;
@@ -8,6 +10,9 @@ class Transaction;
 // until TotalsFolder merges them, both read through LineMonthSums; the product
 // as the line names it (key, code, name); keys as SaleOrgTotals.
 namespace LineMonthTotals {
+
+// The kind, noted by the writers of the sales and purchase lines.
+const KeptTotals::Kind& keptSums();
 
 // Makes the sums anew from the lines of both sides (after the schema steps and a restore).
 void rebuild(Transaction& tx);

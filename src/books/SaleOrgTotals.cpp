@@ -1,25 +1,49 @@
 #include "books/SaleOrgTotals.h"
-#include "books/KeptTotals.h"
 
-#include "data/Query.h"
+#include "books/UserLogBook.h"
 
 namespace SaleOrgTotals {
 
+const KeptTotals::Kind& keptSums()
+{
+    static const KeptTotals::Kind& kind = KeptTotals::add(KeptTotals::Kind{
+        QStringLiteral("SaleOrg"),
+        QStringLiteral("부서별·담당자별 매출 합계"),
+        QStringLiteral("select max(sot_id) as m from SaleOrgTotal"),
+        QStringLiteral("fold_sale_org_totals"),
+        QStringLiteral("room_sale_org"),
+        QStringLiteral("select count(*) as n from SaleOrgTotal where sot_id > :above"),
+        {{QStringLiteral("select distinct sot_key, emo_pk, emp_pk from SaleOrgTotal where sot_id > :above"),
+          {QStringLiteral("select count(*) as n from SaleOrgTotal where sot_key = :sot_key"
+                          " and emo_pk is not distinct from :emo_pk and emp_pk is not distinct from :emp_pk")}}},
+        {KeptTotals::Fill{
+            QStringLiteral("SaleOrgTotal"),
+            {},
+            QStringLiteral("SaleOrgTotal"),
+            QStringLiteral("(select sale_total_key(ts_date) as k, emo_pk, emp_pk, rdb$db_key as row_id,"
+                           " cast(round(pd_qty * 10000) as bigint) as q, pd_supply, pd_tax"
+                           " from TransSale2 where ts_date is not null)"),
+            {QStringLiteral("k"), QStringLiteral("emo_pk"), QStringLiteral("emp_pk")},
+            {QStringLiteral("sot_key"), QStringLiteral("emo_pk"), QStringLiteral("emp_pk"), QStringLiteral("sot_rows"),
+             QStringLiteral("sot_qty"), QStringLiteral("sot_qty_n"), QStringLiteral("sot_supply"),
+             QStringLiteral("sot_supply_n"), QStringLiteral("sot_tax"), QStringLiteral("sot_tax_n")},
+            {QStringLiteral("k"), QStringLiteral("emo_pk"), QStringLiteral("emp_pk"), QStringLiteral("count(*)"),
+             QStringLiteral("coalesce(sum(q), 0)"), QStringLiteral("count(q)"), QStringLiteral("coalesce(sum(pd_supply), 0)"),
+             QStringLiteral("count(pd_supply)"), QStringLiteral("coalesce(sum(pd_tax), 0)"), QStringLiteral("count(pd_tax)")},
+            QString(),
+            {QStringLiteral("pd_supply"), QStringLiteral("pd_tax")},
+            {QStringLiteral("q")}}}});
+    return kind;
+}
+
 void rebuild(Transaction& tx)
 {
-    Query(tx.db(), QStringLiteral("delete from SaleOrgTotal")).exec();
-    KeptTotals::fillByKeyOrRow([&](bool byRow) {
-        Query fill(tx.db());
-        fill.add(QStringLiteral("insert into SaleOrgTotal (sot_key, emo_pk, emp_pk, sot_rows, sot_qty, sot_qty_n,"));
-        fill.add(QStringLiteral("                          sot_supply, sot_supply_n, sot_tax, sot_tax_n)"));
-        fill.add(QStringLiteral("select k, emo_pk, emp_pk, count(*), coalesce(sum(q), 0), count(q),"));
-        fill.add(QStringLiteral("       coalesce(sum(pd_supply), 0), count(pd_supply), coalesce(sum(pd_tax), 0), count(pd_tax)"));
-        fill.add(QStringLiteral("  from (select sale_total_key(ts_date) as k, emo_pk, emp_pk, rdb$db_key as row_id,"));
-        fill.add(QStringLiteral("               cast(round(pd_qty * 10000) as bigint) as q, pd_supply, pd_tax"));
-        fill.add(QStringLiteral("          from TransSale2 where ts_date is not null)"));
-        fill.add(QStringLiteral(" group by k, emo_pk, emp_pk") + KeptTotals::rowGroup(byRow));
-        fill.exec();
-    });
+    KeptTotals::rebuild(tx, keptSums(), UserLogContext{});
+}
+
+namespace {
+// Known from the start, whether this program writes sales lines or only rebuilds their sums.
+const bool saleOrgSumsKnown = (keptSums(), true);
 }
 
 }

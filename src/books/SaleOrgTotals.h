@@ -1,4 +1,6 @@
 #pragma once
+#include "books/KeptTotals.h"
+
 #include <QString>
 
 class Transaction;
@@ -9,6 +11,9 @@ class Transaction;
 // under 'D' and its exact text (sale_total_key in the database). A period reads
 // them by MonthSplit.
 namespace SaleOrgTotals {
+
+// The kind, noted by the writers of the sales lines.
+const KeptTotals::Kind& keptSums();
 
 // Makes the sums anew from the lines (after the schema steps and a restore).
 void rebuild(Transaction& tx);

@@ -23,18 +23,6 @@ namespace {
 bool isSale(StockKind k) { return k == StockKind::Sale; }
 bool isStatement(StockKind k) { return k == StockKind::Sale || k == StockKind::Purchase; }
 
-// Every row's quantity in ten-thousandths before it is summed, so that the sums
-// behind the running totals are exact integers whatever the order of the rows.
-// Grouped by pd_pk || '': Firebird 3 answers a plain "group by pd_pk" by walking
-// the (pd_pk, sb_date) index over the whole book, five times slower than a sort.
-QString unitsPerProduct(bool byRow)
-{
-    return QStringLiteral("select pd_pk, cast(sum(case sb_io when '1' then round(pd_qty * 10000) when '2' then"
-                          " -round(pd_qty * 10000) end) as bigint) as units from (select pd_pk || '' as pd_pk, sb_io,"
-                          " pd_qty, rdb$db_key as row_id from StockBook) group by pd_pk")
-           + KeptTotals::rowGroup(byRow);
-}
-
 // One row's signed quantity in ten-thousandths; 0 for another direction.
 int64_t signedUnits(const Query& row)
 {
@@ -109,7 +97,7 @@ int removeWhere(Transaction& tx, const QString& where, const std::vector<std::pa
     del.add(where);
     for (const auto& p : params)
         del.param(p.first, p.second);
-    TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Stock);
+    TotalsFolder::noteWrite(tx.db(), keptSums());
     const int n = del.exec();
     if (n > 0)
         tx.announce(Topic::StockBook, announceKey);
@@ -174,7 +162,7 @@ void insertRows(Transaction& tx, StockKind kind, const std::vector<StockRow>& ro
     const QString io = QLatin1String(directionOf(kind));
 
     if (std::any_of(rows.begin(), rows.end(), [](const StockRow& r) { return !r.pdPk.isEmpty(); }))
-        TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::Stock);
+        TotalsFolder::noteWrite(tx.db(), keptSums());
     // Amounts the book cannot carry are refused before the engine sees any row.
     for (const StockRow& r : rows) {
         if (!MoneyRange::fits(r.price))
@@ -487,29 +475,60 @@ void foldTotals(Transaction& tx)
     }
 }
 
+const KeptTotals::Kind& keptSums()
+{
+    // Every row's quantity in ten-thousandths before it is summed, so that the
+    // sums are exact integers whatever the order of the rows. Grouped by
+    // pd_pk || '': Firebird 3 answers a plain "group by pd_pk" by walking the
+    // (pd_pk, sb_date) index over the whole book, five times slower than a sort.
+    // Per warehouse with the number of rows: a warehouse's product with rows
+    // that add up to nothing is still one that moved there.
+    static const KeptTotals::Kind& kind = KeptTotals::add(KeptTotals::Kind{
+        QStringLiteral("Stock"),
+        QStringLiteral("재고 합계"),
+        QStringLiteral("select max(sbt_id) as m from StockTotal"),
+        QStringLiteral("fold_stock_totals"),
+        QStringLiteral("room_stock"),
+        QStringLiteral("select (select count(*) from StockTotal where sbt_id > :above)"
+                       " + (select count(*) from StockMonthDelta) as n from rdb$database"),
+        {{QStringLiteral("select distinct pd_pk from StockTotal where sbt_id > :above"),
+          {QStringLiteral("select count(*) as n from StockTotal where pd_pk = :pd_pk"),
+           QStringLiteral("select count(*) as n from StockTotalWh where pd_pk = :pd_pk")}},
+         {QStringLiteral("select distinct pd_pk, smt_key from StockMonthDelta"),
+          {QStringLiteral("select count(*) as n from StockMonthTotal where smt_kept_pd = :pd_pk and smt_kept_key = :smt_key")}}},
+        {KeptTotals::Fill{QStringLiteral("StockTotal"),
+                          {},
+                          QStringLiteral("StockTotal"),
+                          QStringLiteral("(select pd_pk || '' as pd_pk, case sb_io when '1' then round(pd_qty * 10000)"
+                                         " when '2' then -round(pd_qty * 10000) end as u, rdb$db_key as row_id"
+                                         " from StockBook)"),
+                          {QStringLiteral("pd_pk")},
+                          {QStringLiteral("pd_pk"), QStringLiteral("sbt_qty")},
+                          {QStringLiteral("pd_pk"), QStringLiteral("cast(sum(u) as bigint)")},
+                          QStringLiteral("cast(sum(u) as bigint) <> 0"),
+                          {},
+                          {QStringLiteral("u")}},
+         KeptTotals::Fill{QStringLiteral("StockTotalWh"),
+                          {},
+                          QStringLiteral("StockTotalWh"),
+                          QStringLiteral("(select pd_pk || '' as pd_pk, coalesce(hq2_pk, '') as hq2_pk,"
+                                         " case sb_io when '1' then round(pd_qty * 10000)"
+                                         " when '2' then -round(pd_qty * 10000) else 0 end as u,"
+                                         " rdb$db_key as row_id from StockBook)"),
+                          {QStringLiteral("pd_pk"), QStringLiteral("hq2_pk")},
+                          {QStringLiteral("pd_pk"), QStringLiteral("hq2_pk"), QStringLiteral("sbw_qty"),
+                           QStringLiteral("sbw_rows")},
+                          {QStringLiteral("pd_pk"), QStringLiteral("hq2_pk"), QStringLiteral("cast(sum(u) as bigint)"),
+                           QStringLiteral("count(*)")},
+                          QString(),
+                          {},
+                          {QStringLiteral("u")}}}});
+    return kind;
+}
+
 void rebuildTotals(Transaction& tx)
 {
-    Query(tx.db(), QStringLiteral("delete from StockTotal")).exec();
-    KeptTotals::fillByKeyOrRow([&](bool byRow) {
-        Query fill(tx.db());
-        fill.add(QStringLiteral("insert into StockTotal (pd_pk, sbt_qty)"));
-        fill.add(QStringLiteral("select pd_pk, units from (%1)").arg(unitsPerProduct(byRow)));
-        fill.add(QStringLiteral("where units <> 0"));
-        fill.exec();
-    });
-    // Per warehouse, with the number of rows (a warehouse's product with rows
-    // that add up to nothing is still one that moved there).
-    Query(tx.db(), QStringLiteral("delete from StockTotalWh")).exec();
-    KeptTotals::fillByKeyOrRow([&](bool byRow) {
-        Query wh(tx.db());
-        wh.add(QStringLiteral("insert into StockTotalWh (pd_pk, hq2_pk, sbw_qty, sbw_rows)"));
-        wh.add(QStringLiteral("select pd_pk, hq2_pk, cast(sum(case sb_io when '1' then round(pd_qty * 10000)"
-                              " when '2' then -round(pd_qty * 10000) else 0 end) as bigint), count(*)"));
-        wh.add(QStringLiteral("from (select pd_pk || '' as pd_pk, coalesce(hq2_pk, '') as hq2_pk, sb_io, pd_qty,"
-                              " rdb$db_key as row_id from StockBook)"));
-        wh.add(QStringLiteral("group by pd_pk, hq2_pk") + KeptTotals::rowGroup(byRow));
-        wh.exec();
-    });
+    KeptTotals::rebuildTables(tx, keptSums(), {QStringLiteral("StockTotal"), QStringLiteral("StockTotalWh")});
 }
 
 QHash<QString, Money> nonZeroStock(const QHash<QString, int64_t>& units)
@@ -523,6 +542,11 @@ QHash<QString, Money> nonZeroStock(const QHash<QString, int64_t>& units)
 }
 
 } // namespace StockBook
+
+namespace {
+// Known from the start, whether this program writes stock or only rebuilds it.
+const bool stockSumsKnown = (StockBook::keptSums(), true);
+}
 
 namespace {
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "books/KeptTotals.h"
 #include "core/Money.h"
 
 #include <QHash>
@@ -136,6 +137,10 @@ QHash<QString, Money> plainCurrentStock(const QSqlDatabase& db, const QString& t
 // other PCs (they only add rows). The writers' own deltas are merged soon after
 // their commit (books/TotalsFolder.h); a reader never folds.
 void foldTotals(Transaction& tx);
+// The stock book's kept sums: the running totals per product (StockTotal) and
+// per warehouse (StockTotalWh), and the monthly sums (StockMonths), written by
+// the book's triggers and noted by its writers here.
+const KeptTotals::Kind& keptSums();
 // Recomputes the running totals from the rows of the book: after a restore and
 // after schema steps, when the trigger was not there for every row.
 void rebuildTotals(Transaction& tx);

@@ -104,26 +104,35 @@ QString rowAmount(const QString& alias)
                           " else cast(%1pd_price * %1pd_qty as numeric(18,4)) end").arg(alias);
 }
 
+namespace {
+// The stock kind's monthly part: merged by the stock fold, checked by its room
+// procedure, made anew here.
+const bool monthsKnown = (KeptTotals::addFill(StockBook::keptSums(), KeptTotals::Fill{
+    QStringLiteral("StockMonthTotal"),
+    {QStringLiteral("StockMonthDelta")},
+    QStringLiteral("StockMonthSums"),
+    QStringLiteral("(select sale_total_key(sb_date) as k, pd_pk, %1 as q, rdb$db_key as row_id,"
+                   " iif(sb_origin = 'TRS', 1, 0) as s, cast(round(pd_qty * 10000) as bigint) as sq,"
+                   " iif(sb_origin = 'TRS', %2, null) as sa, coalesce(mg_amt, 0) as sm from StockBook)")
+        .arg(QLatin1String(kSignedUnits), rowAmount(QString())),
+    {QStringLiteral("k"), QStringLiteral("pd_pk")},
+    {QStringLiteral("smt_key"), QStringLiteral("pd_pk"), QStringLiteral("smt_rows"), QStringLiteral("smt_qty"),
+     QStringLiteral("smt_sale_rows"), QStringLiteral("smt_sale_qty"), QStringLiteral("smt_sale_qty_n"),
+     QStringLiteral("smt_sale_amt"), QStringLiteral("smt_sale_amt_n"), QStringLiteral("smt_sale_mg"),
+     QStringLiteral("smt_kept_pd"), QStringLiteral("smt_kept_key")},
+    {QStringLiteral("k"), QStringLiteral("pd_pk"), QStringLiteral("count(*)"), QStringLiteral("coalesce(sum(q), 0)"),
+     QStringLiteral("coalesce(sum(s), 0)"), QStringLiteral("coalesce(sum(s * sq), 0)"),
+     QStringLiteral("coalesce(sum(s * iif(sq is null, 0, 1)), 0)"), QStringLiteral("coalesce(sum(s * sa), 0)"),
+     QStringLiteral("coalesce(sum(s * iif(sa is null, 0, 1)), 0)"), QStringLiteral("coalesce(sum(s * sm), 0)"),
+     QStringLiteral("pd_pk"), QStringLiteral("k")},
+    QString(),
+    {QStringLiteral("s * sa"), QStringLiteral("s * sm")},
+    {QStringLiteral("q"), QStringLiteral("s * sq")}}), true);
+}
+
 void rebuild(Transaction& tx)
 {
-    Query(tx.db(), QStringLiteral("delete from StockMonthDelta")).exec();
-    Query(tx.db(), QStringLiteral("delete from StockMonthTotal")).exec();
-    KeptTotals::fillByKeyOrRow([&](bool byRow) {
-        Query fill(tx.db());
-        fill.add(QStringLiteral("insert into StockMonthTotal (smt_key, pd_pk, smt_rows, smt_qty, smt_sale_rows, smt_sale_qty,"));
-        fill.add(QStringLiteral("  smt_sale_qty_n, smt_sale_amt, smt_sale_amt_n, smt_sale_mg, smt_kept_pd, smt_kept_key)"));
-        fill.add(QStringLiteral("select k, pd_pk, count(*), coalesce(sum(q), 0), coalesce(sum(s), 0),"));
-        fill.add(QStringLiteral("  coalesce(sum(s * sq), 0), coalesce(sum(s * iif(sq is null, 0, 1)), 0),"));
-        fill.add(QStringLiteral("  coalesce(sum(s * sa), 0), coalesce(sum(s * iif(sa is null, 0, 1)), 0), coalesce(sum(s * sm), 0),"));
-        fill.add(QStringLiteral("  pd_pk as kept_pd, k as kept_key"));
-        fill.add(QStringLiteral(" from (select sale_total_key(sb_date) as k, pd_pk, %1 as q, rdb$db_key as row_id,")
-                     .arg(QLatin1String(kSignedUnits)));
-        fill.add(QStringLiteral("   iif(sb_origin = 'TRS', 1, 0) as s, cast(round(pd_qty * 10000) as bigint) as sq,"));
-        fill.add(QStringLiteral("   iif(sb_origin = 'TRS', %1, null) as sa, coalesce(mg_amt, 0) as sm from StockBook)")
-                     .arg(rowAmount(QString())));
-        fill.add(QStringLiteral(" group by k, pd_pk") + KeptTotals::rowGroup(byRow));
-        fill.exec();
-    });
+    KeptTotals::rebuildTables(tx, StockBook::keptSums(), {QStringLiteral("StockMonthTotal")});
 }
 
 QHash<QString, Money> stockOfPeriod(const QSqlDatabase& db, const QString& date1, const QString& date2, const QString& today)

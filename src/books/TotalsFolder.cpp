@@ -26,12 +26,12 @@ namespace {
 
 struct Noted {
     QString connection;
-    Totals totals;
+    const Totals* totals;
     bool operator==(const Noted& o) const { return connection == o.connection && totals == o.totals; }
 };
 size_t qHash(const Noted& n, size_t seed = 0)
 {
-    return ::qHash(n.connection, seed) ^ static_cast<size_t>(n.totals);
+    return ::qHash(n.connection, seed) ^ ::qHash(quintptr(n.totals), seed);
 }
 
 QSet<Noted>& noted()
@@ -70,7 +70,7 @@ void setFolded(const QString& key, qint64 id)
 struct Job {
     QString driver, database, host, user, password, options;
     int port = -1;
-    Totals totals = Totals::Collect;
+    const Totals* totals = nullptr;
     UserLogContext who;
 };
 
@@ -182,7 +182,7 @@ private:
                 continue;
             }
             try {
-                fold(db, j.totals, j.who);
+                fold(db, *j.totals, j.who);
             } catch (...) {
                 // Only an economy: the figures are exact without it; what
                 // failed is in the user log.
@@ -221,75 +221,16 @@ void schedule(int ms)
     });
 }
 
-// Each kind's table, the highest delta id, the fold, a read of the rows the
-// fold merged away, and the keys the fold is about to merge with reads of one
-// key's kept rows in each table it updates (bound to the key's columns by
-// name); constant texts.
-struct KeptRead {
-    const char* keys;
-    std::vector<const char*> rows;
-};
-struct Kind {
-    const char* table;
-    const char* top;
-    const char* fold;
-    const char* visit;
-    std::vector<KeptRead> kept;
-};
-const Kind& kindOf(Totals t)
+QString keyOf(const QSqlDatabase& db, const Totals& totals)
 {
-    static const Kind stock{"StockTotal", "select max(sbt_id) as m from StockTotal",
-                            "select skipped from fold_stock_totals(:above)",
-                            "select (select count(*) from StockTotal where sbt_id > :above)"
-                            " + (select count(*) from StockMonthDelta) as n from rdb$database",
-                            {{"select distinct pd_pk from StockTotal where sbt_id > :above",
-                              {"select count(*) as n from StockTotal where pd_pk = :pd_pk",
-                               "select count(*) as n from StockTotalWh where pd_pk = :pd_pk"}},
-                             {"select distinct pd_pk, smt_key from StockMonthDelta",
-                              {"select count(*) as n from StockMonthTotal where smt_kept_pd = :pd_pk and smt_kept_key = :smt_key"}}}};
-    static const Kind collect{"CollectTotal", "select max(cbt_id) as m from CollectTotal",
-                              "select skipped from fold_collect_totals(:above)",
-                              "select count(*) as n from CollectTotal where cbt_id > :above",
-                              {{"select distinct cust_pk, cbt_side, cbt_month from CollectTotal where cbt_id > :above",
-                                {"select count(*) as n from CollectTotal where cust_pk = :cust_pk"
-                                " and cbt_side = :cbt_side and cbt_month = :cbt_month"}}}};
-    static const Kind saleOrg{"SaleOrgTotal", "select max(sot_id) as m from SaleOrgTotal",
-                              "select skipped from fold_sale_org_totals(:above)",
-                              "select count(*) as n from SaleOrgTotal where sot_id > :above",
-                              {{"select distinct sot_key, emo_pk, emp_pk from SaleOrgTotal where sot_id > :above",
-                                {"select count(*) as n from SaleOrgTotal where sot_key = :sot_key"
-                                " and emo_pk is not distinct from :emo_pk and emp_pk is not distinct from :emp_pk"}}}};
-    // The deltas' table holds only what came since the last fold, and is read whole.
-    static const Kind lineMonth{"LineMonthTotal", "select max(lmt_id) as m from LineMonthDelta",
-                                "select skipped from fold_line_month_totals(:above)",
-                                "select count(*) as n from LineMonthDelta where lmt_id > :above",
-                                {{"select distinct lmt_side, lmt_key, pd_pk from LineMonthDelta",
-                                  {"select count(*) as n from LineMonthTotal where lmt_kept_side = :lmt_side"
-                                  " and lmt_kept_key = :lmt_key and lmt_kept_pd is not distinct from :pd_pk"}}}};
-    switch (t) {
-    case Totals::Stock: return stock;
-    case Totals::Collect: return collect;
-    case Totals::SaleOrg: return saleOrg;
-    case Totals::LineMonth: return lineMonth;
-    }
-    return stock;
-}
-
-const char* tableOf(Totals t)
-{
-    return kindOf(t).table;
-}
-
-QString keyOf(const QSqlDatabase& db, Totals totals)
-{
-    return db.databaseName() + QLatin1Char('\n') + QLatin1String(tableOf(totals));
+    return db.databaseName() + QLatin1Char('\n') + totals.name;
 }
 
 // The highest delta id (of the unmerged ones for the lines); an index answers it
 // at once.
-qint64 topId(const QSqlDatabase& db, Totals totals)
+qint64 topId(const QSqlDatabase& db, const Totals& totals)
 {
-    Query top(db, QLatin1String(kindOf(totals).top));
+    Query top(db, totals.top);
     top.open();
     return top.value(QStringLiteral("m")).toLongLong();
 }
@@ -322,27 +263,29 @@ const QString kFoldForm = QStringLiteral("합계정리");
 
 // ---- Room for a save's sums
 
-// The sums one transaction reached, each with what was folded when it first
-// wrote to them: checked together by the database (one statement, its
-// procedures compiled once per connection) before the commit. A sum fits when
-// every key above the folded deltas, or every unmerged month of the lines,
-// stays inside its column.
+// The kinds one transaction wrote, each with what was folded when it first
+// wrote to them: checked together by the database before the commit, in one
+// statement of each kind's room procedure (compiled once per connection). A
+// kind fits when every key the transaction wrote, with all the kept rows and
+// deltas of that key, stays inside its columns.
 struct RoomCheck {
     QSqlDatabase db;
-    std::map<Totals, qint64> above;
+    std::map<const Totals*, qint64> above;
 };
 
 void checkRooms(const RoomCheck& r)
 {
-    const auto above = [&](Totals t) {
-        const auto it = r.above.find(t);
-        return it == r.above.end() ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant::fromValue<qlonglong>(it->second);
-    };
-    Query q(r.db, QStringLiteral("select fits from room_fits(:stock, :collect, :org, :lines)"));
-    q.param(QStringLiteral("stock"), above(Totals::Stock));
-    q.param(QStringLiteral("collect"), above(Totals::Collect));
-    q.param(QStringLiteral("org"), above(Totals::SaleOrg));
-    q.param(QStringLiteral("lines"), r.above.count(Totals::LineMonth) ? QVariant(1) : QVariant(QMetaType::fromType<int>()));
+    if (r.above.empty())
+        return;
+    QStringList parts;
+    int i = 0;
+    for (const auto& [kind, above] : r.above)
+        parts << QStringLiteral("select fits from %1(:a%2)").arg(kind->room).arg(i++);
+    Query q(r.db, QStringLiteral("select min(fits) as fits from (") + parts.join(QStringLiteral(" union all "))
+                      + QStringLiteral(") r"));
+    i = 0;
+    for (const auto& [kind, above] : r.above)
+        q.param(QStringLiteral("a%1").arg(i++), QVariant::fromValue<qlonglong>(above));
     q.open();
     if (q.value(QStringLiteral("fits")).toInt() != 1)
         throw DbError(ColumnCheck::kRefused, roomRefusal());
@@ -379,12 +322,12 @@ QString roomRefusal()
                           "자료를 저장하지 않았습니다. 금액과 수량을 확인해 주십시오.");
 }
 
-void checkRoom(const QSqlDatabase& db, Totals totals)
+void checkRoom(const QSqlDatabase& db, const Totals& totals)
 {
-    checkRooms(RoomCheck{db, {{totals, foldedValue(keyOf(db, totals))}}});
+    checkRooms(RoomCheck{db, {{&totals, foldedValue(keyOf(db, totals))}}});
 }
 
-void noteWrite(const QSqlDatabase& db, Totals totals)
+void noteWrite(const QSqlDatabase& db, const Totals& totals)
 {
     // The first write of this process starts the folds at what was there before
     // it, so that they cost what the writes added and never the whole history.
@@ -398,17 +341,16 @@ void noteWrite(const QSqlDatabase& db, Totals totals)
     // The save is refused before its commit when a sum it reaches would not fit:
     // its rows are those above what was folded when it first wrote.
     if (Transaction* tx = Transaction::openOn(db))
-        roomCheckOf(tx, db)->above.emplace(totals, foldedValue(key));
-    noted().insert(Noted{db.connectionName(), totals});
+        roomCheckOf(tx, db)->above.emplace(&totals, foldedValue(key));
+    noted().insert(Noted{db.connectionName(), &totals});
     schedule(0);
 }
 
-bool fold(const QSqlDatabase& db, Totals totals, const UserLogContext& who)
+bool fold(const QSqlDatabase& db, const Totals& totals, const UserLogContext& who)
 {
     const QString key = keyOf(db, totals);
     const qint64 above = foldedValue(key);
-    const QString table = QLatin1String(tableOf(totals));
-    const Kind& kind = kindOf(totals);
+    const Totals& kind = totals;
     qint64 upTo = 0;
     // Per kept table: the key columns and the keys the fold merged.
     std::vector<std::pair<QSqlRecord, std::vector<std::vector<QVariant>>>> touched;
@@ -417,8 +359,8 @@ bool fold(const QSqlDatabase& db, Totals totals, const UserLogContext& who)
         upTo = topId(db, totals);
         if (upTo <= above)
             return true;
-        for (const KeptRead& k : kind.kept) {
-            Query keys(db, QLatin1String(k.keys));
+        for (const KeptTotals::KeptRead& k : kind.kept) {
+            Query keys(db, k.keys);
             if (keys.sql().contains(QLatin1String(":above")))
                 keys.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
             keys.open();
@@ -426,11 +368,11 @@ bool fold(const QSqlDatabase& db, Totals totals, const UserLogContext& who)
         }
         // A key that would not fit stays as its deltas, which every reader sums
         // exactly; the others are merged all the same.
-        Query run(db, QLatin1String(kind.fold));
+        Query run(db, QStringLiteral("select skipped from %1(:above)").arg(kind.fold));
         run.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
         run.open();
         for (; !run.eof(); run.next())
-            WriteUserLog(tx, who, kFoldForm, table + QStringLiteral(" 합계 범위 초과"), run.text(QStringLiteral("skipped")).left(40));
+            WriteUserLog(tx, who, kFoldForm, kind.words + QStringLiteral(" 범위 초과"), run.text(QStringLiteral("skipped")).left(40));
         tx.commit();
     } catch (const DbError& e) {
         // Another PC folding the same rows at this moment: its fold stands.
@@ -439,7 +381,7 @@ bool fold(const QSqlDatabase& db, Totals totals, const UserLogContext& who)
         // Anything else is recorded; the next write folds again.
         try {
             Transaction log(db);
-            WriteUserLog(log, who, kFoldForm, table + QStringLiteral(" 합계 정리 실패"), e.message().simplified().left(40));
+            WriteUserLog(log, who, kFoldForm, kind.words + QStringLiteral(" 정리 실패"), e.message().simplified().left(40));
             log.commit();
         } catch (const DbError&) {
         }
@@ -453,15 +395,15 @@ bool fold(const QSqlDatabase& db, Totals totals, const UserLogContext& who)
     // carries that work. Only an economy: a failure changes nothing.
     try {
         Transaction visit(db);
-        Query read(db, QLatin1String(kind.visit));
+        Query read(db, kind.visit);
         read.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
         read.open();
         for (size_t k = 0; k < touched.size() && k < kind.kept.size(); ++k) {
             const QSqlRecord& columns = touched[k].first;
-            for (const char* rows : kind.kept[k].rows) {
+            for (const QString& rows : kind.kept[k].rows) {
                 QSqlQuery q(db);
                 q.setForwardOnly(true);
-                if (!q.prepare(QLatin1String(rows)))
+                if (!q.prepare(rows))
                     continue;
                 for (const std::vector<QVariant>& row : touched[k].second) {
                     for (int i = 0; i < columns.count() && i < int(row.size()); ++i)
@@ -494,7 +436,7 @@ void forEachReady(const Act& act)
             noted().insert(n);
             continue;
         }
-        act(db, n.totals);
+        act(db, *n.totals);
     }
     if (!noted().isEmpty())
         schedule(200);
@@ -504,9 +446,9 @@ void forEachReady(const Act& act)
 // event loop only copies a connection's settings.
 void handOver()
 {
-    forEachReady([](const QSqlDatabase& db, Totals totals) {
+    forEachReady([](const QSqlDatabase& db, const Totals& totals) {
         Background::instance().post(Job{db.driverName(), db.databaseName(), db.hostName(), db.userName(), db.password(),
-                                        db.connectOptions(), db.port(), totals, currentWho()});
+                                        db.connectOptions(), db.port(), &totals, currentWho()});
     });
 }
 }
@@ -518,7 +460,7 @@ void waitForFolds()
 
 void foldNoted()
 {
-    forEachReady([](const QSqlDatabase& db, Totals totals) {
+    forEachReady([](const QSqlDatabase& db, const Totals& totals) {
         try {
             fold(db, totals, currentWho());
         } catch (const DbError&) {

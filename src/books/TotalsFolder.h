@@ -1,4 +1,5 @@
 #pragma once
+#include "books/KeptTotals.h"
 #include "books/UserLogBook.h"
 
 #include <QSqlDatabase>
@@ -18,10 +19,11 @@
 // that meets another PC's fold gives way; the next one picks up what it left.
 namespace TotalsFolder {
 
-enum class Totals { Stock, Collect, SaleOrg, LineMonth };
+// A kind of kept sum, as its book describes it (KeptTotals).
+using Totals = KeptTotals::Kind;
 
 // Called inside the writer's transaction before it writes.
-void noteWrite(const QSqlDatabase& db, Totals totals);
+void noteWrite(const QSqlDatabase& db, const Totals& totals);
 
 // Folds what the writers noted, now, on the writers' own connections (the
 // zero timer hands the same work to the background thread instead).
@@ -35,17 +37,19 @@ void waitForFolds();
 // transaction's fold was in the way (nothing changed then). A key whose merged
 // sums would not fit stays unmerged and is written to the user log, as is a
 // fold that fails for any other reason; neither stops the other keys.
-bool fold(const QSqlDatabase& db, Totals totals, const UserLogContext& who = {});
+bool fold(const QSqlDatabase& db, const Totals& totals, const UserLogContext& who = {});
 
 // Who the user log names for a fold (the signed-in session); read on the
 // thread that noted the write.
 void setLogContext(std::function<UserLogContext()> who);
 
-// The room check of a save: every kept sum the transaction's writes reach, as
-// its fold would make it, must fit its columns; else a refusal (DbError with
-// ColumnCheck::kRefused) in Korean. Runs before the commit of a transaction
-// that noted a write.
-void checkRoom(const QSqlDatabase& db, Totals totals);
+// The room check of a save: every kept sum of a key the transaction wrote, as
+// its fold would make it (with what other PCs wrote to that key), must fit its
+// columns; else a refusal (DbError with ColumnCheck::kRefused) in Korean. Keys
+// the transaction did not write are not its concern, even when another
+// transaction left one past its columns. Runs before the commit of a
+// transaction that noted a write, for every kind it noted, in one statement.
+void checkRoom(const QSqlDatabase& db, const Totals& totals);
 // The refusal's text.
 QString roomRefusal();
 

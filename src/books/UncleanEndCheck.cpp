@@ -152,7 +152,7 @@ void repair(const QSqlDatabase& db, Outcome& o, const UserLogContext& who, const
     try {
         tell(KeptTotals::stepName(), -1);
         Transaction tx(db);
-        KeptTotals::rebuild(tx);
+        KeptTotals::rebuild(tx, who);
         o.totalsRemade = true;
         writeLog(tx, o, who);
         tx.commit();

@@ -6,6 +6,7 @@
 #include "data/EngineCache.h"
 #include "data/Query.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 #include <QUuid>
 
@@ -43,11 +45,14 @@ namespace Schema {
 namespace {
 const char* const kBaselineFolder = "baseline";
 const char* const kStepsFolder = "steps";
+const char* const kLiveFolder = "live";
 
 QStringList filesMatching(const QString& dir, bool ref)
 {
     QStringList out;
-    for (const char* sub : {kBaselineFolder, kStepsFolder}) {
+    for (const char* sub : {kBaselineFolder, kStepsFolder, ref ? nullptr : kLiveFolder}) {
+        if (!sub)
+            continue;
         const QDir d(QDir(dir).filePath(QLatin1String(sub)));
         for (const QString& f : d.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
             const bool isRef = f.endsWith(QLatin1String(".sub.sql"));
@@ -69,6 +74,11 @@ int stepNumber(const QString& name)
 bool isBaseline(const QString& file)
 {
     return QFileInfo(file).absoluteDir().dirName() == QLatin1String(kBaselineFolder);
+}
+
+bool isLive(const QString& file)
+{
+    return QFileInfo(file).absoluteDir().dirName() == QLatin1String(kLiveFolder);
 }
 
 QString quoted(const QString& s)
@@ -120,9 +130,10 @@ bool readStatements(const QString& file, QStringList& out, QString* error)
     return true;
 }
 
-// Runs the statements and, when a step is named, its record in one transaction.
-// False with the database's text and the failing statement in error.
-bool runTransaction(const QSqlDatabase& db, const QStringList& statements, const QString& step, QString* error)
+// Runs the statements and then record (if any) in one transaction. False with
+// the database's text and the failing statement in error.
+bool runRecorded(const QSqlDatabase& db, const QStringList& statements, const std::function<void()>& record,
+                 QString* error)
 {
     QString current;
     try {
@@ -134,15 +145,8 @@ bool runTransaction(const QSqlDatabase& db, const QStringList& statements, const
                 throwDbError(q.lastError());
         }
         current.clear();
-        if (!step.isEmpty()) {
-            Query rec(db);
-            rec.add(QStringLiteral("insert into SchemaStep (step_no, step_name, applied_at)"));
-            rec.add(QStringLiteral(" values (:step_no, :step_name, :applied_at)"));
-            rec.param(QStringLiteral("step_no"), stepNumber(step))
-                .param(QStringLiteral("step_name"), step)
-                .param(QStringLiteral("applied_at"), QDateTime::currentDateTime());   // a moment, not today
-            rec.exec();
-        }
+        if (record)
+            record();
         // A new unique index is built, and can fail, only here.
         tx.commit();
     } catch (const DbError& e) {
@@ -150,6 +154,23 @@ bool runTransaction(const QSqlDatabase& db, const QStringList& statements, const
         return false;
     }
     return true;
+}
+
+// Runs the statements and, when a step is named, its record in one transaction.
+bool runTransaction(const QSqlDatabase& db, const QStringList& statements, const QString& step, QString* error)
+{
+    std::function<void()> record;
+    if (!step.isEmpty())
+        record = [&db, &step] {
+            Query rec(db);
+            rec.add(QStringLiteral("insert into SchemaStep (step_no, step_name, applied_at)"));
+            rec.add(QStringLiteral(" values (:step_no, :step_name, :applied_at)"));
+            rec.param(QStringLiteral("step_no"), stepNumber(step))
+                .param(QStringLiteral("step_name"), step)
+                .param(QStringLiteral("applied_at"), QDateTime::currentDateTime());   // a moment, not today
+            rec.exec();
+        };
+    return runRecorded(db, statements, record, error);
 }
 
 // A script whose tables do not exist yet, run whole: Firebird lets no row into a
@@ -213,6 +234,140 @@ AfterSteps& afterSteps()
     static AfterSteps hook;
     return hook;
 }
+
+// ---- The live code: one procedure, function, trigger or view a file, named
+// as its object, made with CREATE OR ALTER after the steps. Each file's digest
+// is recorded with its object, so that an unchanged file is not run again (the
+// engine would otherwise recompile, and lock, every object at every sign-in).
+struct LiveFile {
+    QString name;
+    QByteArray digest;
+    QStringList statements;
+    QSet<QString> words;   // upper case, comments left out
+};
+
+bool ensureLiveTable(const QSqlDatabase& db, QString* error)
+{
+    if (exists(db, QStringLiteral("TABLE"), QStringLiteral("SCHEMALIVE")))
+        return true;
+    return runTransaction(db,
+                          {QStringLiteral("CREATE TABLE SchemaLive (\n"
+                                          "  obj_name    VARCHAR(63) NOT NULL PRIMARY KEY,\n"
+                                          "  digest      CHAR(64) NOT NULL,\n"
+                                          "  applied_at  TIMESTAMP NOT NULL\n"
+                                          ")")},
+                          QString(), error);
+}
+
+// The files in an order where each object comes after the live objects its
+// text names (a view a procedure reads, a function a trigger calls).
+bool readLive(const QStringList& files, std::vector<LiveFile>& out, QString* failed, QString* error)
+{
+    static const QRegularExpression word(QStringLiteral(R"(\w+)"));
+    std::vector<LiveFile> all;
+    for (const QString& file : files) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            *failed = stepName(file);
+            *error = QStringLiteral("cannot read %1").arg(file);
+            return false;
+        }
+        const QByteArray bytes = f.readAll();
+        LiveFile live{stepName(file), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(),
+                      splitStatements(QString::fromUtf8(bytes)), {}};
+        for (const QString& stmt : live.statements)
+            for (const QString& line : stmt.split(QLatin1Char('\n'))) {
+                const QString code = line.left(line.indexOf(QLatin1String("--")));
+                for (auto it = word.globalMatch(code); it.hasNext();)
+                    live.words.insert(it.next().captured().toUpper());
+            }
+        all.push_back(std::move(live));
+    }
+    QSet<QString> names, placed;
+    for (const LiveFile& l : all)
+        names.insert(l.name.toUpper());
+    std::vector<bool> done(all.size(), false);
+    while (out.size() < all.size()) {
+        bool moved = false;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (done[i])
+                continue;
+            const QString self = all[i].name.toUpper();
+            bool ready = true;
+            for (const QString& w : all[i].words)
+                if (w != self && names.contains(w) && !placed.contains(w))
+                    ready = false;
+            if (!ready)
+                continue;
+            done[i] = true;
+            placed.insert(self);
+            out.push_back(all[i]);
+            moved = true;
+        }
+        if (!moved) {
+            for (size_t i = 0; i < all.size(); ++i)
+                if (!done[i]) {
+                    *failed = all[i].name;
+                    break;
+                }
+            *error = QStringLiteral("the live objects name each other in a circle");
+            return false;
+        }
+    }
+    return true;
+}
+
+// Makes every live object whose file changed since it was last made (or that
+// was never made by its file); stops at the first that fails, which stays as it
+// was.
+bool applyLive(const QSqlDatabase& db, const QStringList& files, QStringList* made, QString* failed, QString* error)
+{
+    if (files.isEmpty())
+        return true;
+    std::vector<LiveFile> ordered;
+    if (!readLive(files, ordered, failed, error))
+        return false;
+    if (!ensureLiveTable(db, error)) {
+        *failed = QStringLiteral("SchemaLive");
+        return false;
+    }
+    QHash<QString, QByteArray> recorded;
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("select obj_name, digest from SchemaLive")))
+            while (q.next())
+                recorded.insert(q.value(0).toString().trimmed().toUpper(), q.value(1).toString().trimmed().toLatin1());
+    }
+    for (const LiveFile& live : ordered) {
+        if (recorded.value(live.name.toUpper()) == live.digest)
+            continue;
+        const auto record = [&db, &live] {
+            Query rec(db);
+            rec.add(QStringLiteral("update or insert into SchemaLive (obj_name, digest, applied_at)"));
+            rec.add(QStringLiteral(" values (:obj_name, :digest, :applied_at) matching (obj_name)"));
+            rec.param(QStringLiteral("obj_name"), live.name)
+                .param(QStringLiteral("digest"), QString::fromLatin1(live.digest))
+                .param(QStringLiteral("applied_at"), QDateTime::currentDateTime());   // a moment, not today
+            rec.exec();
+        };
+        if (!runRecorded(db, live.statements, record, error)) {
+            *failed = live.name;
+            return false;
+        }
+        if (made)
+            *made << live.name;
+    }
+    return true;
+}
+
+QStringList liveOnly(const QStringList& scripts, bool live)
+{
+    QStringList out;
+    for (const QString& f : scripts)
+        if (isLive(f) == live)
+            out << f;
+    return out;
+}
 }
 
 QStringList mainFiles(const QString& schemaDir) { return filesMatching(schemaDir, false); }
@@ -231,6 +386,8 @@ QStringList problems(const QStringList& scripts)
     QStringList out;
     int last = -1;
     for (const QString& file : scripts) {
+        if (isLive(file))
+            continue;
         const QString name = stepName(file);
         const int number = stepNumber(name);
         if (number < 0)
@@ -372,7 +529,7 @@ bool createDatabase(const QString& path, const QStringList& scripts, QString* er
         }
         ok = ok && settleHeader(c, &err) && ensureVersionTable(c, &err);
         // Every script is new to an empty database: each runs whole, steps too.
-        for (const QString& file : scripts) {
+        for (const QString& file : liveOnly(scripts, false)) {
             if (!ok)
                 break;
             QStringList statements;
@@ -380,6 +537,11 @@ bool createDatabase(const QString& path, const QStringList& scripts, QString* er
                 ok = false;
                 err = QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), err);
             }
+        }
+        QString failed;
+        if (ok && !applyLive(c, liveOnly(scripts, true), nullptr, &failed, &err)) {
+            ok = false;
+            err = QStringLiteral("%1: %2").arg(failed, err);
         }
         c.close();
     }
@@ -409,7 +571,7 @@ Outcome bringForward(const QSqlDatabase& db, const QStringList& scripts)
         return out;
     }
     const QSet<QString> done = recordedSteps(db);
-    for (const QString& file : scripts) {
+    for (const QString& file : liveOnly(scripts, false)) {
         const QString step = stepName(file);
         if (done.contains(step))
             continue;
@@ -450,6 +612,11 @@ Outcome bringForward(const QSqlDatabase& db, const QStringList& scripts)
         }
         out.applied << step;
     }
+    // The live code follows the tables it reads, and comes before the work
+    // after the steps, which may use it.
+    QString failed;
+    if (out.ok && !applyLive(db, liveOnly(scripts, true), &out.live, &failed, &err))
+        fail(failed, err);
     if (!out.applied.isEmpty() && afterSteps())
         afterSteps()(db, out.applied);
     return out;

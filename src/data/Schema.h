@@ -9,7 +9,11 @@
 // baseline/ (the tables of the first versions, "NN_name.sql") and steps/ (every
 // change since, "NNNN_name.sql"); "*.sub.sql" files are the reference database's.
 // A step's name is its file name without ".sql" ("0011_sales_indexes",
-// "01_shell.sub"); the record is kept by name.
+// "01_shell.sub"); the record is kept by name. The live code (procedures,
+// functions, triggers, views) is live/, one object a file named as the object
+// ("fold_stock_totals.sql"), each CREATE OR ALTER: made after the steps, in
+// an order where an object follows the live objects it names, and again only
+// when its file changed (table SchemaLive keeps each file's digest).
 namespace Schema {
 // The page size of every database the program makes. The engine writes a page
 // with one buffered write, and a process killed inside it can leave a larger
@@ -18,7 +22,8 @@ namespace Schema {
 // characters).
 inline constexpr int kPageSize = 4096;
 
-// The scripts of the main and of the reference database: baseline, then steps.
+// The scripts of the main and of the reference database: baseline, steps, then
+// (the main database's) live code.
 QStringList mainFiles(const QString& schemaDir);
 QStringList refFiles(const QString& schemaDir);
 QString stepName(const QString& file);
@@ -37,6 +42,7 @@ struct Outcome {
     QString failedStep;   // the step that failed (or "sweep" for the sweep setting)
     QString error;        // the database's text, then the failing statement
     QStringList applied;  // the steps this run recorded, in order
+    QStringList live;     // the live objects this run made or changed, in order
 };
 // Brings a database to the scripts: turns the automatic sweep off, then runs every
 // step not yet recorded, in order, stopping at the first that fails. A baseline
@@ -46,7 +52,8 @@ struct Outcome {
 // (rows are never touched). Any other step runs whole, in one transaction with its
 // record: a failing step leaves the database as it was before it. Firebird does
 // not let a statement use a table or column made earlier in the same transaction,
-// so such a step is two steps.
+// so such a step is two steps. When every step ran, the live code whose files
+// changed is made, each object in a transaction of its own.
 Outcome bringForward(const QSqlDatabase& db, const QStringList& scripts);
 // The same, with the failure as "step: text" in error.
 bool upgrade(const QSqlDatabase& db, const QStringList& scripts, QString* error);

@@ -1,6 +1,7 @@
 #include "documents/PurcStatementStore.h"
 
 #include "core/ConvertError.h"
+#include "books/LineMonthTotals.h"
 #include "books/TotalsFolder.h"
 #include "data/KeyRetry.h"
 #include "documents/TradeStatementStore.h"
@@ -18,7 +19,7 @@ const Family& side()
         f.bookRow = purchaseRow;
         f.stockRows = stockRows;
         // The lines' trigger adds monthly deltas; they are merged after the save.
-        f.beforeLines = [](Transaction& tx) { TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::LineMonth); };
+        f.beforeLines = [](Transaction& tx) { TotalsFolder::noteWrite(tx.db(), LineMonthTotals::keptSums()); };
         return f;
     }();
     return f;

@@ -1,6 +1,8 @@
 #include "documents/SaleStatementStore.h"
 
 #include "books/MoneySql.h"
+#include "books/LineMonthTotals.h"
+#include "books/SaleOrgTotals.h"
 #include "books/TotalsFolder.h"
 #include "core/AmountText.h"
 #include "data/KeyRetry.h"
@@ -76,8 +78,8 @@ const Family& side()
         };
         // The lines' trigger adds monthly deltas; they are merged after the save.
         f.beforeLines = [](Transaction& tx) {
-            TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::SaleOrg);
-            TotalsFolder::noteWrite(tx.db(), TotalsFolder::Totals::LineMonth);
+            TotalsFolder::noteWrite(tx.db(), SaleOrgTotals::keptSums());
+            TotalsFolder::noteWrite(tx.db(), LineMonthTotals::keptSums());
         };
         f.afterLoad = [](SaleStatement& s) { s.vatOn = vatOnForLoadedLines(s.lines); };
         return f;

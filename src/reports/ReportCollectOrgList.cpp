@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QPushButton>

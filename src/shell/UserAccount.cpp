@@ -14,6 +14,7 @@
 #include "ui/TextBoxes.h"
 #include "ui/WindowRegistry.h"
 
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>

@@ -419,7 +419,7 @@ TEST_F(CollectBookTest, KeptSumsGiveThePlainBalanceAfterEveryKindOfWrite)
                 tx.commit();
         }
         if (pick(10) == 0)
-            TotalsFolder::fold(db, TotalsFolder::Totals::Collect);
+            TotalsFolder::fold(db, CollectBook::keptSums());
 
         for (int probe = 0; probe < 2; ++probe) {
             const QString cust = custs[pick(custs.size())];
@@ -439,7 +439,7 @@ TEST_F(CollectBookTest, KeptSumsGiveThePlainBalanceAfterEveryKindOfWrite)
         }
     }
     // The folds left one row per customer, name, side and month.
-    ASSERT_TRUE(TotalsFolder::fold(db, TotalsFolder::Totals::Collect));
+    ASSERT_TRUE(TotalsFolder::fold(db, CollectBook::keptSums()));
     Query rows(db, "select count(*) as n from (select 1 as one from CollectTotal group by cust_pk, cust_name, cbt_side, cbt_month having count(*) > 1)");
     rows.open();
     EXPECT_EQ(rows.value("n").toInt(), 0);
@@ -530,14 +530,14 @@ TEST_F(CollectBookTest, AKeyThatWouldOverflowIsLoggedAndTheOthersStillFold)
         raw.exec();
     }
     const UserLogContext who{"site", "tester", false, {}, {}};
-    ASSERT_TRUE(TotalsFolder::fold(db, TotalsFolder::Totals::Collect, who));
+    ASSERT_TRUE(TotalsFolder::fold(db, CollectBook::keptSums(), who));
     EXPECT_EQ(deltasOf(db, "C9"), 10);
     EXPECT_EQ(deltasOf(db, "C1"), 1);
     Query log(db, "select log_form, log_event, log_eventobj, user_id from UserLog");
     log.open();
     ASSERT_FALSE(log.eof());
     EXPECT_EQ(log.text("log_form"), "합계정리");
-    EXPECT_EQ(log.text("log_event"), "CollectTotal 합계 범위 초과");
+    EXPECT_EQ(log.text("log_event"), "거래처 잔액 합계 범위 초과");
     EXPECT_TRUE(log.text("log_eventobj").startsWith("C9")) << log.text("log_eventobj").toStdString();
     EXPECT_EQ(log.text("user_id"), "tester");
     EXPECT_EQ(receivable("2024-12-31"), won(-2000));

@@ -536,7 +536,7 @@ TEST_F(StockBookTest, ASecondFoldOverTheSameDeltasGivesWayAndCountsNothingTwice)
         // The other PC's fold sees the deltas as they were before this fold.
         Transaction late(other);
         EXPECT_EQ(read(other), before);
-        ASSERT_TRUE(TotalsFolder::fold(db(), TotalsFolder::Totals::Stock));
+        ASSERT_TRUE(TotalsFolder::fold(db(), StockBook::keptSums()));
         Query fold(other, "execute procedure fold_stock_totals(0)");
         try {
             fold.exec();
@@ -579,7 +579,7 @@ TEST_F(StockBookTest, AProductWhoseMonthlySumWouldOverflowIsLoggedAndTheOthersSt
         q.open();
         return q.value("n").toInt();
     };
-    ASSERT_TRUE(TotalsFolder::fold(db(), TotalsFolder::Totals::Stock, UserLogContext{"site", "tester", false, {}, {}}));
+    ASSERT_TRUE(TotalsFolder::fold(db(), StockBook::keptSums(), UserLogContext{"site", "tester", false, {}, {}}));
     for (const char* table : {"StockTotal", "StockTotalWh", "StockMonthTotal"}) {
         EXPECT_EQ(rows(table, "P9"), 10) << table;
         EXPECT_EQ(rows(table, "P1"), 1) << table;
@@ -589,7 +589,7 @@ TEST_F(StockBookTest, AProductWhoseMonthlySumWouldOverflowIsLoggedAndTheOthersSt
     Query log(db(), "select log_event, log_eventobj from UserLog");
     log.open();
     ASSERT_FALSE(log.eof());
-    EXPECT_EQ(log.text("log_event"), "StockTotal 합계 범위 초과");
+    EXPECT_EQ(log.text("log_event"), "재고 합계 범위 초과");
     EXPECT_EQ(log.text("log_eventobj"), "P9");
     EXPECT_EQ(current("P1", "2024-12-31"), qty("-2"));
     EXPECT_EQ(current("P9", "2024-12-31"), qty("-10"));
@@ -609,7 +609,7 @@ TEST_F(StockBookTest, ASaleWhoseMonthlySumWouldNotFitIsRefusedAndStoresNothing)
     for (int i = 0; i < 9; ++i) {
         sale(i, "P9");
         if (i == 4) {
-            ASSERT_TRUE(TotalsFolder::fold(db(), TotalsFolder::Totals::Stock, who));
+            ASSERT_TRUE(TotalsFolder::fold(db(), StockBook::keptSums(), who));
         }
     }
     try {
@@ -629,7 +629,7 @@ TEST_F(StockBookTest, ASaleWhoseMonthlySumWouldNotFitIsRefusedAndStoresNothing)
     raw.add("insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, pd_price, sb_origin)");
     raw.add(" values ('20240510000000099', '2024-05-10', '2', 'P9', 1, '99999999999999.9999', 'TRS')");
     raw.exec();
-    ASSERT_TRUE(TotalsFolder::fold(db(), TotalsFolder::Totals::Stock, who));
+    ASSERT_TRUE(TotalsFolder::fold(db(), StockBook::keptSums(), who));
     EXPECT_THROW(sale(12, "P9"), DbError);
     sale(11, "P9", "2024-06-10");
     EXPECT_EQ(count("where pd_pk = 'P9'"), 11);

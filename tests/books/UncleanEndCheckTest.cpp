@@ -113,7 +113,7 @@ TEST_F(UncleanEndCheckTest, ASoundDatabaseIsSaidSoItsSumsRemadeAndLogged)
     ASSERT_TRUE(o.validation.ran()) << o.validation.failure.toStdString();
     EXPECT_TRUE(o.validation.clean());
     UncleanEndCheck::repair(db(), o, kWho);
-    EXPECT_TRUE(o.totalsRemade);
+    EXPECT_TRUE(o.totalsRemade) << o.repairError.toStdString();
     EXPECT_TRUE(o.rebuilt.isEmpty());
     EXPECT_EQ(logRows(), QStringList{"비정상 종료 후 점검 이상 없음, 집계 재계산"});
     EXPECT_TRUE(UncleanEndCheck::message(o).contains("손상된 곳은 없었습니다.")) << UncleanEndCheck::message(o).toStdString();

@@ -8,6 +8,9 @@
 #include "data/ResultColumns.h"
 #include "data/Schema.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
+#include <QSqlQuery>
+
+#include <functional>
 
 #include <ibase.h>
 
@@ -339,9 +342,10 @@ TEST_F(SchemaStepsTest, MonthlySumsOfAnEarlierVersionGainTheirColumns)
                                "0107_room_check_in_one.sql", "0108_month_deltas_apart.sql",
                                "0109_room_check_plain_first.sql"};
     const QString path = file("sums-old.fdb");
+    const QString old = file("sums-old-schema");
+    makeEarlierSchema(old, 109, newSteps);
     QString error;
-    ASSERT_TRUE(Schema::createDatabase(path, Schema::mainFiles(makeSchema("sums-old-schema", {}, true, newSteps)), &error))
-        << error.toStdString();
+    ASSERT_TRUE(Schema::createDatabase(path, Schema::mainFiles(old), &error)) << error.toStdString();
     QSqlDatabase db = open(path);
     const QString insert = "insert into CollectBook (cb_pk, cb_date, cb_origin, cust_pk, cust_name, ts_total, cb_total)"
                            " values (:k, '2024-03-05', :o, 'C1', '가나', :t, :c)";
@@ -350,13 +354,118 @@ TEST_F(SchemaStepsTest, MonthlySumsOfAnEarlierVersionGainTheirColumns)
 
     const Schema::Outcome o = Schema::bringForward(db, Schema::mainFiles(schemaFolder()));
     ASSERT_TRUE(o.ok) << o.failedStep.toStdString() << ": " << o.error.toStdString();
-    EXPECT_EQ(o.applied, QStringList({"0032_collect_total_columns", "0033_collect_total_trigger",
-                                      "0101_folds_pass_over_what_does_not_fit", "0104_room_checks",
-                                      "0107_room_check_in_one", "0108_month_deltas_apart", "0109_room_check_plain_first"}));
+    // The steps that are left of them; the procedures and triggers came as live code.
+    EXPECT_EQ(o.applied, QStringList({"0032_collect_total_columns", "0108_month_deltas_apart", "0110_invoice_line_refs",
+                                      "0130_kept_sums_per_kind"}));
+    EXPECT_TRUE(o.live.contains("collectbook_totals"));
     Query(db, insert).param("k", "2").param("o", "CBC").param("t", QVariant()).param("c", 500).exec();
     EXPECT_EQ(count(db, "select count(*) from CollectTotal where cust_name = '가나' and cbt_rows = 1 and cb_total_n = 1"
                         " and ts_total_n = 0 and cb_total = 500"), 1);
     EXPECT_EQ(count(db, "select count(*) from CollectTotal where cust_name is null and cbt_rows = 0 and ts_total = 1100"), 1);
+}
+
+namespace {
+// What a database runs, as text: every procedure, function, trigger and view
+// of its own with its source, and the types of the procedures' and functions'
+// parameters.
+QStringList liveCode(const QSqlDatabase& db)
+{
+    const char* const sql = R"(
+select 'P ' || trim(rdb$procedure_name) || ' ' || coalesce(rdb$procedure_source, '')
+  from rdb$procedures where coalesce(rdb$system_flag, 0) = 0
+union all
+select 'F ' || trim(rdb$function_name) || ' ' || coalesce(rdb$function_source, '')
+  from rdb$functions where coalesce(rdb$system_flag, 0) = 0
+union all
+select 'T ' || trim(rdb$trigger_name) || ' ' || trim(coalesce(rdb$relation_name, '')) || ' ' || rdb$trigger_type
+       || ' ' || rdb$trigger_sequence || ' ' || coalesce(rdb$trigger_inactive, 0) || ' ' || coalesce(rdb$trigger_source, '')
+  from rdb$triggers where coalesce(rdb$system_flag, 0) = 0
+union all
+select 'V ' || trim(rdb$relation_name) || ' ' || coalesce(rdb$view_source, '')
+  from rdb$relations where rdb$view_blr is not null and coalesce(rdb$system_flag, 0) = 0
+union all
+select 'A ' || trim(p.rdb$procedure_name) || ' ' || p.rdb$parameter_type || ' ' || p.rdb$parameter_number || ' '
+       || trim(p.rdb$parameter_name) || ' ' || f.rdb$field_type || ' ' || coalesce(f.rdb$field_scale, 0) || ' '
+       || coalesce(f.rdb$field_length, 0)
+  from rdb$procedure_parameters p join rdb$fields f on f.rdb$field_name = p.rdb$field_source
+union all
+select 'R ' || trim(a.rdb$function_name) || ' ' || a.rdb$argument_position || ' ' || trim(coalesce(a.rdb$argument_name, ''))
+       || ' ' || f.rdb$field_type || ' ' || coalesce(f.rdb$field_scale, 0) || ' ' || coalesce(f.rdb$field_length, 0)
+  from rdb$function_arguments a join rdb$fields f on f.rdb$field_name = a.rdb$field_source
+ where coalesce(a.rdb$system_flag, 0) = 0)";
+    QStringList out;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    EXPECT_TRUE(q.exec(QLatin1String(sql))) << q.lastError().text().toStdString();
+    while (q.next())
+        out << q.value(0).toString();
+    out.sort();
+    return out;
+}
+}
+
+// A database made by any earlier version, whatever step it stood at, ends with
+// the same procedures, functions, triggers and views as a new one.
+TEST_F(SchemaStepsTest, EveryEarlierDatabaseEndsWithTheLiveCodeOfANewOne)
+{
+    QString error;
+    ASSERT_TRUE(Schema::createDatabase(file("new.fdb"), Schema::mainFiles(schemaFolder()), &error)) << error.toStdString();
+    const QStringList fresh = liveCode(open(file("new.fdb")));
+    for (const char* object : {"P FOLD_STOCK_TOTALS", "F SALE_TOTAL_KEY", "T COLLECTBOOK_TOTALS COLLECTBOOK",
+                               "V STOCKMONTHSUMS"})
+        EXPECT_FALSE(fresh.filter(QLatin1String(object)).isEmpty()) << object;
+
+    // The baseline alone; the first triggers and folds of the running sums; the
+    // month sums; the version before the live code.
+    for (const int upTo : {10, 33, 99, 109}) {
+        const QString name = QStringLiteral("earlier-%1").arg(upTo);
+        makeEarlierSchema(file(name), upTo);
+        ASSERT_TRUE(Schema::createDatabase(file(name + ".fdb"), Schema::mainFiles(file(name)), &error))
+            << upTo << ": " << error.toStdString();
+        QSqlDatabase db = open(file(name + ".fdb"));
+        const Schema::Outcome o = Schema::bringForward(db, Schema::mainFiles(schemaFolder()));
+        ASSERT_TRUE(o.ok) << upTo << ": " << o.failedStep.toStdString() << ": " << o.error.toStdString();
+        EXPECT_EQ(liveCode(db), fresh) << upTo;
+        const Schema::Outcome again = Schema::bringForward(db, Schema::mainFiles(schemaFolder()));
+        EXPECT_TRUE(again.ok && again.applied.isEmpty() && again.live.isEmpty()) << upTo;
+    }
+}
+
+// Only a live file that changed is run again; one that fails is named and
+// stays as it was.
+TEST_F(SchemaStepsTest, OnlyAChangedLiveFileIsMadeAgain)
+{
+    const QString root = file("schema");
+    for (const char* sub : {"baseline", "steps", "live"}) {
+        const QDir from(QDir(schemaFolder()).filePath(QLatin1String(sub)));
+        QDir().mkpath(root + '/' + sub);
+        for (const QString& f : from.entryList({"*.sql"}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(from.filePath(f), root + '/' + sub + '/' + f));
+    }
+    QString error;
+    ASSERT_TRUE(Schema::createDatabase(file("live.fdb"), Schema::mainFiles(root), &error)) << error.toStdString();
+    QSqlDatabase db = open(file("live.fdb"));
+    EXPECT_TRUE(Schema::bringForward(db, Schema::mainFiles(root)).live.isEmpty());
+
+    const auto rewrite = [&](const QString& name, const std::function<QString(QString)>& change) {
+        QFile f(root + "/live/" + name + ".sql");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = change(QString::fromUtf8(f.readAll()));
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    };
+    rewrite("amount_order", [](QString t) { return t.replace("RETURN NULL;", "RETURN -1;"); });
+    const Schema::Outcome changed = Schema::bringForward(db, Schema::mainFiles(root));
+    ASSERT_TRUE(changed.ok) << changed.error.toStdString();
+    EXPECT_EQ(changed.live, QStringList({"amount_order"}));
+    EXPECT_EQ(count(db, "select amount_order('words') from rdb$database"), -1);
+
+    rewrite("amount_order", [](QString t) { return t.replace("RETURN -1;", "RETURN nothing_here;"); });
+    const Schema::Outcome broken = Schema::bringForward(db, Schema::mainFiles(root));
+    EXPECT_FALSE(broken.ok);
+    EXPECT_EQ(broken.failedStep, "amount_order");
+    EXPECT_EQ(count(db, "select amount_order('words') from rdb$database"), -1);
 }
 
 // The amendment chain becomes unique; a database already holding a counter

@@ -90,8 +90,9 @@ TEST_F(SetupTest, ToolFindsTheSchemaInstalledBesideItAndPreparesTheFolder)
 
 TEST_F(SetupTest, ToolRefusesASchemaThatLostAScript)
 {
-    // A baseline table script and a later step, each missing in turn.
-    for (const char* lost : {"baseline/08_customers.sql", "steps/0012_stock_totals_trigger.sql"}) {
+    // A baseline table script, a later step and a live procedure, each missing in turn.
+    for (const char* lost : {"baseline/08_customers.sql", "steps/0014_stock_fold_and_product_changes.sql",
+                             "live/fold_stock_totals.sql"}) {
         const QString install = path(QStringLiteral("install-") + QString::number(qHash(QLatin1String(lost))));
         const QString tool = installTool(install, true);
         ASSERT_TRUE(QFile::remove(QDir(install).filePath(QStringLiteral("schema/") + QLatin1String(lost)))) << lost;

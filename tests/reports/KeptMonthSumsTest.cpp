@@ -5,9 +5,11 @@
 // them, folded, and made anew.
 #include "SaleFixtures.h"
 
+#include "books/CollectBook.h"
 #include "books/KeptTotals.h"
 #include "books/LineMonthTotals.h"
 #include "books/MoneySql.h"
+#include "books/SaleOrgTotals.h"
 #include "books/StockBook.h"
 #include "books/StockMonths.h"
 #include "books/TotalsFolder.h"
@@ -35,21 +37,21 @@ const QString kBlank = QStringLiteral("    -  -  ");
 // write it, for each kind of kept month sum: so that the amounts can reach the
 // money type's limit.
 struct MonthWrite {
-    TotalsFolder::Totals totals;
+    const TotalsFolder::Totals* totals;
     const char* insert;
 };
 const MonthWrite kMonthWrites[] = {
-    {TotalsFolder::Totals::Stock,
+    {&StockBook::keptSums(),
      "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, pd_price, sb_origin)"
      " values (:k, :d, '2', 'P1', 1, :a, 'TRS')"},
-    {TotalsFolder::Totals::LineMonth,
+    {&LineMonthTotals::keptSums(),
      "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_qty, pd_supply, pd_tax)"
      " values (:k, '001', :d, 'P1', 1, :a, 0)"},
     // Every line a product of its own: the month's sum per department and employee.
-    {TotalsFolder::Totals::SaleOrg,
+    {&SaleOrgTotals::keptSums(),
      "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_qty, pd_supply, pd_tax)"
      " values (:k, '001', :d, :k, 1, :a, 0)"},
-    {TotalsFolder::Totals::Collect,
+    {&CollectBook::keptSums(),
      "insert into CollectBook (cb_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, ts_total)"
      " values (:k, :d, '2', 'TRS', 'C1', '가나', :a)"},
 };
@@ -304,8 +306,8 @@ TEST_F(KeptMonthSumsTest, TheMonthlySumsReadAsTheRowsAfterEveryKindOfWrite)
         compareAll("deltas");
         if (round % 2 == 1) {
             TotalsFolder::foldNoted();
-            ASSERT_TRUE(TotalsFolder::fold(dm->main(), TotalsFolder::Totals::Stock));
-            ASSERT_TRUE(TotalsFolder::fold(dm->main(), TotalsFolder::Totals::LineMonth));
+            ASSERT_TRUE(TotalsFolder::fold(dm->main(), StockBook::keptSums()));
+            ASSERT_TRUE(TotalsFolder::fold(dm->main(), LineMonthTotals::keptSums()));
             exec("execute procedure fold_stock_totals(0)");
             exec("execute procedure fold_line_month_totals(0)");
             compareAll("folded");
@@ -426,7 +428,7 @@ TEST_F(KeptMonthSumsTest, AWriteThatWouldTakeAMonthsSumPastTheMoneyTypeIsRefused
         // Written as a writer does: noted, then checked by the commit.
         const auto write = [&](const char* monthDay) {
             Transaction tx(dm->main());
-            TotalsFolder::noteWrite(dm->main(), c.totals);
+            TotalsFolder::noteWrite(dm->main(), *c.totals);
             Query q(dm->main(), QLatin1String(c.insert));
             q.param("k", QStringLiteral("2024%1").arg(++key, 13, 10, QLatin1Char('0')));
             q.param("d", QStringLiteral("%1-%2").arg(year).arg(QLatin1String(monthDay)));
@@ -443,12 +445,12 @@ TEST_F(KeptMonthSumsTest, AWriteThatWouldTakeAMonthsSumPastTheMoneyTypeIsRefused
         for (int i = 0; i < 9; ++i) {
             EXPECT_TRUE(write("05-10")) << i;
             if (i == 4) {
-                ASSERT_TRUE(TotalsFolder::fold(dm->main(), c.totals));
+                ASSERT_TRUE(TotalsFolder::fold(dm->main(), *c.totals));
             }
         }
         EXPECT_FALSE(write("05-20"));
         EXPECT_TRUE(write("06-10"));
-        ASSERT_TRUE(TotalsFolder::fold(dm->main(), c.totals));
+        ASSERT_TRUE(TotalsFolder::fold(dm->main(), *c.totals));
         EXPECT_FALSE(write("05-20"));
     }
     EXPECT_EQ(scalar("select count(*) as n from StockBook"), "10");
@@ -462,7 +464,7 @@ TEST_F(KeptMonthSumsTest, AWriteThatWouldTakeAMonthsSumPastTheMoneyTypeIsRefused
                             " values (:k, '001', '2030-05-10', 'P1', :n, 1, 99999999999999.9999, 0)");
         q.param("k", QStringLiteral("2030%1").arg(i, 13, 10, QLatin1Char('0'))).param("n", i < 9 ? "연필" : "색연필");
         q.exec();
-        EXPECT_NO_THROW(TotalsFolder::checkRoom(dm->main(), TotalsFolder::Totals::LineMonth)) << i;
+        EXPECT_NO_THROW(TotalsFolder::checkRoom(dm->main(), LineMonthTotals::keptSums())) << i;
         tx.commit();
     }
 }
@@ -515,7 +517,7 @@ TEST_F(KeptMonthSumsTest, ASumThatLeavesTheMoneyTypeOnTheWayButEndsInsideItFits)
     for (const MonthWrite& c : kMonthWrites) {
         ++year;
         Transaction tx(dm->main());
-        TotalsFolder::noteWrite(dm->main(), c.totals);
+        TotalsFolder::noteWrite(dm->main(), *c.totals);
         const auto add = [&](int sign) {
             Query q(dm->main(), QLatin1String(c.insert));
             q.param("k", QStringLiteral("2040%1").arg(++key, 13, 10, QLatin1Char('0')));
@@ -527,11 +529,11 @@ TEST_F(KeptMonthSumsTest, ASumThatLeavesTheMoneyTypeOnTheWayButEndsInsideItFits)
         // first, two of one sign pass the limit before the third of the other.
         for (const int sign : {-1, -1, 1, 1, 1})
             add(sign);
-        EXPECT_NO_THROW(TotalsFolder::checkRoom(dm->main(), c.totals)) << int(c.totals);
+        EXPECT_NO_THROW(TotalsFolder::checkRoom(dm->main(), *c.totals)) << c.totals->name.toStdString();
         add(1);
         try {
-            TotalsFolder::checkRoom(dm->main(), c.totals);
-            ADD_FAILURE() << int(c.totals) << ": a month of 1,800,000,000,000,000 won let through";
+            TotalsFolder::checkRoom(dm->main(), *c.totals);
+            ADD_FAILURE() << c.totals->name.toStdString() << ": a month of 1,800,000,000,000,000 won let through";
         } catch (const DbError& e) {
             EXPECT_EQ(e.message(), TotalsFolder::roomRefusal());
         }
@@ -574,9 +576,68 @@ TEST_F(KeptMonthSumsTest, SumsMadeAnewOverBooksWithAMonthPastTheMoneyTypeKeepEve
         EXPECT_NE(scalar(QLatin1String(books)), "") << books;
     }
     for (const MonthWrite& w : kMonthWrites)
-        EXPECT_TRUE(TotalsFolder::fold(dm->main(), w.totals)) << int(w.totals);
+        EXPECT_TRUE(TotalsFolder::fold(dm->main(), *w.totals)) << w.totals->name.toStdString();
     EXPECT_EQ(scalar("select sum(cast(trunc(lmt_supply) as bigint)) as n from LineMonthSums where lmt_key = 'M2050-05'"),
               "3600000000000000");
+}
+
+// Books with one key past the money type among others that fit: making the
+// sums anew keeps only that key a row for each book row, merges every other
+// key into one row, and the user log names the sum as the screens do.
+TEST_F(KeptMonthSumsTest, SumsMadeAnewKeepOnlyTheKeyPastTheMoneyTypeAsRows)
+{
+    int key = 0;
+    const auto write = [&](const MonthWrite& w, const QString& date, const QString& amount) {
+        Query q(dm->main(), QLatin1String(w.insert));
+        q.param("k", QStringLiteral("2050%1").arg(++key, 13, 10, QLatin1Char('0')));
+        q.param("d", date);
+        q.param("a", amount);
+        q.exec();
+    };
+    for (const MonthWrite& w : kMonthWrites) {
+        for (int i = 0; i < 2; ++i)
+            write(w, "2050-05-10", "900000000000000");
+        for (int month = 1; month <= 4; ++month)
+            for (int i = 0; i < 3; ++i)
+                write(w, QStringLiteral("2050-%1-0%2").arg(month, 2, 10, QLatin1Char('0')).arg(i + 1), "1000");
+    }
+    const UserLogContext who{"site", "tester", false, {}, {}};
+    {
+        Transaction tx(dm->main());
+        ASSERT_NO_THROW(KeptTotals::rebuild(tx, who));
+        tx.commit();
+    }
+    // Per kept table: its key, the month's part of it.
+    const std::pair<const char*, const char*> kept[] = {
+        {"StockMonthTotal", "smt_kept_pd || '/' || smt_kept_key"},
+        {"LineMonthTotal", "lmt_kept_side || '/' || lmt_kept_key || '/' || coalesce(lmt_kept_pd, '') || '/'"
+                           " || coalesce(pd_code, '') || '/' || coalesce(pd_name, '')"},
+        {"SaleOrgTotal", "sot_key || '/' || coalesce(emo_pk, '') || '/' || coalesce(emp_pk, '')"},
+        {"CollectTotal", "cust_pk || '/' || coalesce(cust_name, '') || '/' || cbt_side || '/' || cbt_month"},
+        {"StockTotal", "pd_pk"},
+    };
+    for (const auto& [table, k] : kept) {
+        const QString keys = QStringLiteral("select %1 as k, count(*) as c from %2 group by 1").arg(k, table);
+        EXPECT_EQ(scalar("select count(*) as n from (" + keys + ") where c > 1 and k not containing '2050-05'"), "0")
+            << table;
+        EXPECT_NE(scalar("select count(*) as n from (" + keys + ")"), "0") << table;
+    }
+    for (const char* sql : {"select count(*) as n from StockMonthTotal where smt_kept_key = 'M2050-05'",
+                            "select count(*) as n from LineMonthTotal where lmt_kept_key = 'M2050-05' and lmt_kept_pd = 'P1'",
+                            "select count(*) as n from SaleOrgTotal where sot_key = 'M2050-05'"})
+        EXPECT_GE(scalar(QLatin1String(sql)).toInt(), 2) << sql;
+    EXPECT_EQ(scalar("select count(*) as n from CollectTotal where cbt_month = '2050-05'"), "2");
+    // Each such sum named once, in the screens' words, beside its key.
+    EXPECT_EQ(scalar("select count(*) as n from UserLog where log_event like '%범위 초과'"), "4");
+    EXPECT_EQ(scalar("select count(*) as n from UserLog where log_event like '%Total%'"), "0");
+    EXPECT_EQ(scalar("select count(*) as n from UserLog where log_event = '거래처 잔액 합계 범위 초과'"
+                     " and log_eventobj containing 'C1'"),
+              "1");
+    // The figures are the books' and the folds go on.
+    EXPECT_EQ(scalar("select sum(cast(trunc(ts_total) as bigint)) as n from CollectTotal"),
+              scalar("select sum(cast(trunc(ts_total) as bigint)) as n from CollectBook"));
+    for (const MonthWrite& w : kMonthWrites)
+        EXPECT_TRUE(TotalsFolder::fold(dm->main(), *w.totals)) << w.totals->name.toStdString();
 }
 
 // A database of the version before the monthly sums per product, with rows in
@@ -591,13 +652,7 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
                                "0107_room_check_in_one.sql", "0108_month_deltas_apart.sql",
                                "0109_room_check_plain_first.sql"};
     const QString old = file("old-schema");
-    for (const char* sub : {"baseline", "steps"}) {
-        const QDir from(QDir(schemaFolder()).filePath(QLatin1String(sub)));
-        QDir().mkpath(old + '/' + sub);
-        for (const QString& f : from.entryList({"*.sql"}, QDir::Files))
-            if (!newSteps.contains(f))
-                ASSERT_TRUE(QFile::copy(from.filePath(f), old + '/' + sub + '/' + f));
-    }
+    makeEarlierSchema(old, 109, newSteps);
     const QString path = file("old.fdb");
     QString error;
     ASSERT_TRUE(Schema::createDatabase(path, Schema::mainFiles(old), &error)) << error.toStdString();
@@ -621,12 +676,11 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
         const Schema::Outcome o = Schema::bringForward(db, Schema::mainFiles(schemaFolder()));
         Schema::setAfterSteps({});
         ASSERT_TRUE(o.ok) << o.failedStep.toStdString() << ": " << o.error.toStdString();
-        EXPECT_EQ(o.applied, QStringList({"0096_stock_month_totals", "0097_stock_month_totals_trigger", "0098_line_month_totals",
-                                          "0099_line_month_totals_trigger", "0101_folds_pass_over_what_does_not_fit",
-                                          "0102_month_totals_kept_rows", "0103_month_totals_fold_kept_rows",
-                                          "0104_room_checks", "0105_stock_month_totals_no_id_index",
-                                          "0106_line_month_totals_no_id_index", "0107_room_check_in_one",
-                                          "0108_month_deltas_apart", "0109_room_check_plain_first"}));
+        // What is left of them as steps; their procedures and triggers come as live code.
+        EXPECT_EQ(o.applied, QStringList({"0096_stock_month_totals", "0098_line_month_totals", "0102_month_totals_kept_rows",
+                                          "0105_stock_month_totals_no_id_index", "0106_line_month_totals_no_id_index",
+                                          "0108_month_deltas_apart", "0110_invoice_line_refs",
+                                          "0130_kept_sums_per_kind"}));
         auto rows = [&](const QString& sql, const QStringList& fields) {
             Query q(db, sql);
             q.open();

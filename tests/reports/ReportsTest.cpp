@@ -317,7 +317,7 @@ TEST_F(ReportsTest, PeriodSummariesFromTheMonthlySumsEqualTheRowsForAnyPeriod)
         else
             tx.commit();
         if (pick(8) == 0)
-            TotalsFolder::fold(db, TotalsFolder::Totals::Collect);
+            TotalsFolder::fold(db, CollectBook::keptSums());
         if (step % 10 != 9)
             continue;
 

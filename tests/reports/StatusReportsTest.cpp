@@ -406,7 +406,7 @@ TEST_F(StatusReportsTest, MonthlySumsPerOwnerReadAsTheLinesOverEveryPeriod)
         open.reset();
         compareAll("deltas");
         if (round % 2 == 1) {
-            ASSERT_TRUE(TotalsFolder::fold(dm->main(), TotalsFolder::Totals::SaleOrg));
+            ASSERT_TRUE(TotalsFolder::fold(dm->main(), SaleOrgTotals::keptSums()));
             compareAll("folded");
         }
     }

@@ -27,6 +27,7 @@
 #include "ui/MaskEdit.h"
 #include "ui/Modal.h"
 
+#include <QLabel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

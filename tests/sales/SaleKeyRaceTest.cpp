@@ -2,7 +2,11 @@
 #include "TestEnv.h"
 #include "TwoPcs.h"
 
+#include "books/CollectBook.h"
+#include "books/KeptTotals.h"
+#include "books/StockBook.h"
 #include "books/TotalsFolder.h"
+#include "data/DbError.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 
@@ -94,7 +98,7 @@ TEST_F(SaleKeyRaceTest, TwoPcsWhoseSalesFitOnlyAloneLoseNothingAndTheFoldsGoOn)
             raw.param("price", i < 9 ? "99999999999999.9999" : "22187203685477.5816");
             raw.exec();
         }
-        ASSERT_TRUE(TotalsFolder::fold(dm.main(), TotalsFolder::Totals::Stock, who));
+        ASSERT_TRUE(TotalsFolder::fold(dm.main(), StockBook::keptSums(), who));
     }
     FirebirdServer server;
     QString why;
@@ -139,14 +143,13 @@ TEST_F(SaleKeyRaceTest, TwoPcsWhoseSalesFitOnlyAloneLoseNothingAndTheFoldsGoOn)
     dm.configure(DbTarget{QStringLiteral("127.0.0.1"), folder()});
     ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
     const auto foldAll = [&] {
-        for (const auto t : {TotalsFolder::Totals::Stock, TotalsFolder::Totals::Collect, TotalsFolder::Totals::SaleOrg,
-                             TotalsFolder::Totals::LineMonth})
-            EXPECT_TRUE(TotalsFolder::fold(dm.main(), t, who));
+        for (const TotalsFolder::Totals* t : KeptTotals::kinds())
+            EXPECT_TRUE(TotalsFolder::fold(dm.main(), *t, who));
     };
     foldAll();
     EXPECT_EQ(count(dm, "select count(*) as n from StockBook where pd_pk = 'PX'"), 10 + saved);
     if (saved == 2) {
-        EXPECT_EQ(count(dm, "select count(*) as n from UserLog where log_event = 'StockTotal 합계 범위 초과'"
+        EXPECT_EQ(count(dm, "select count(*) as n from UserLog where log_event = '재고 합계 범위 초과'"
                             " and log_eventobj = 'PX'"),
                   1);
     }
@@ -160,5 +163,98 @@ TEST_F(SaleKeyRaceTest, TwoPcsWhoseSalesFitOnlyAloneLoseNothingAndTheFoldsGoOn)
               1);
     EXPECT_EQ(count(dm, "select count(*) as n from StockMonthDelta"), 0);
     EXPECT_EQ(count(dm, "select count(*) as n from LineMonthDelta"), 0);
+    server.stop();
+}
+
+// Two PCs' sales that each fitted alone leave one customer's March past the
+// money type, as deltas. A PC that wrote before and has not folded since
+// stores a 100-won collection for another customer all the same: a save's
+// check reads the keys that save writes. So it does after the kept sums are
+// made anew, which keeps only that month a row for each book row; a write to
+// that month itself is still refused.
+TEST_F(SaleKeyRaceTest, AMonthLeftPastTheMoneyTypeRefusesNoSaveOfAnotherCustomer)
+{
+    installDatabasesInto(folder());
+    FirebirdServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
+    TfrmDM1::setForceEmbedded(false);
+    struct Embedded {
+        ~Embedded() { TfrmDM1::setForceEmbedded(true); }
+    } embeddedAgain;
+    TfrmDM1 dm;
+    dm.configure(DbTarget{QStringLiteral("127.0.0.1"), folder()});
+    ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+    const UserLogContext who{"site", "tester", false, {}, {}};
+
+    // Customer CX0's March sales 150,000,000,000 won short of what its monthly
+    // sum can hold: room for one more full statement, not for two.
+    Query raw(dm.main());
+    raw.add("insert into CollectBook (cb_pk, cb_date, cb_origin, cust_pk, cust_name, ts_total)");
+    raw.add(" values (:k, '2024-03-02', 'TRS', 'CX0', '가나상사', :t)");
+    for (int i = 0; i < 10; ++i) {
+        raw.param("k", QString::number(20240302000000000LL + i));
+        raw.param("t", i < 9 ? "99999999999999.9999" : "22187203685477.5816");
+        raw.exec();
+    }
+    ASSERT_TRUE(TotalsFolder::fold(dm.main(), CollectBook::keptSums(), who));
+    int collected = 0;
+    const auto collect = [&](const QString& customer, const QString& name = "다라상사") {
+        CollectBook::Row r;
+        r.cbPk = QString::number(20240320000000000LL + ++collected);
+        r.origin = CollectBook::Origin::Collection;
+        r.cbDate = "2024-03-20";
+        r.party.custPk = customer;
+        r.party.custName = name;
+        r.cbTotal = r.cbCash = Money::fromWon(100);
+        Transaction tx(dm.main());
+        CollectBook::insert(tx, r);
+        tx.commit();
+    };
+    // This PC's first write; its fold does not run before the end.
+    ASSERT_NO_THROW(collect("CY"));
+
+    const QString start = file("start");
+    QProcess pcs[2];
+    ASSERT_NO_FATAL_FAILURE(startTwoPcs(
+        pcs, QStringLiteral(SALE_SAVE_CHILD),
+        [&](int i) { return QStringList{folder(), QString::number(3 + i), "room", "CX", "1", "PX", "2024-03-10", start}; },
+        start));
+    int saved = 0;
+    for (QProcess& pc : pcs) {
+        ASSERT_TRUE(pc.waitForFinished(120000));
+        EXPECT_EQ(pc.exitCode(), 0) << pc.readAllStandardError().toStdString();
+        if (QString::fromUtf8(pc.readAllStandardOutput()).trimmed().startsWith("saved "))
+            ++saved;
+    }
+    EXPECT_GE(saved, 1);
+    RecordProperty("stored at once", saved);
+    // When the two saves did not meet, the month is taken past the type as
+    // another program would, so that it is past it in any case.
+    if (saved < 2) {
+        raw.param("k", "20240302000000099").param("t", "200000000000");
+        raw.exec();
+    }
+    const auto marchOfCx = [&] {
+        return count(dm, "select count(*) as n from CollectTotal where cust_pk = 'CX0' and cbt_month = '2024-03'");
+    };
+    ASSERT_GE(marchOfCx(), 2);
+
+    EXPECT_NO_THROW(collect("CZ"));
+    EXPECT_THROW(collect("CX0", "가나상사"), DbError);
+    {
+        Transaction tx(dm.main());
+        KeptTotals::rebuild(tx, who);
+        tx.commit();
+    }
+    EXPECT_GE(marchOfCx(), 2);
+    EXPECT_EQ(count(dm, "select count(*) as n from (select cust_pk, cust_name, cbt_side, cbt_month from CollectTotal"
+                        " where cust_pk <> 'CX0' group by 1, 2, 3, 4 having count(*) > 1)"),
+              0);
+    EXPECT_NO_THROW(collect("CW"));
+    EXPECT_THROW(collect("CX0", "가나상사"), DbError);
+    EXPECT_EQ(count(dm, "select count(*) as n from CollectBook where cb_origin = 'CBC' and cust_pk in ('CY', 'CZ', 'CW')"),
+              3);
     server.stop();
 }

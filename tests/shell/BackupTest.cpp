@@ -300,7 +300,7 @@ TEST_F(BackupTest, RestoreRebuildsTheStockTotalsFromTheRows)
 TEST_F(BackupTest, RestoreRightAfterASaveIsNotRefused)
 {
     const QString archive = makeArchive(backupDir(), "QVLData_20240101000000");
-    TotalsFolder::noteWrite(db(), TotalsFolder::Totals::Stock);
+    TotalsFolder::noteWrite(db(), StockBook::keptSums());
     QCoreApplication::processEvents();
     TotalsFolder::waitForFolds();
     restoreThroughScreen(archive);

@@ -29,7 +29,7 @@ protected:
     void write(int round)
     {
         Transaction tx(db());
-        TotalsFolder::noteWrite(db(), TotalsFolder::Totals::Stock);
+        TotalsFolder::noteWrite(db(), StockBook::keptSums());
         for (int i = 0; i < 20; ++i) {
             Query q(db(), "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin)"
                           " values (:k, '2024-01-01', '1', :pd, 1, 'SAI')");

@@ -81,6 +81,30 @@ QString schemaFolder()
     return schema.isEmpty() ? QStringLiteral(QVL_SOURCE_DIR "/schema") : schema;
 }
 
+void makeEarlierSchema(const QString& root, int upTo, const QStringList& leaveOut)
+{
+    // The steps whose procedures and triggers have since moved to the live
+    // folder, as they were shipped.
+    const QDir earlier(QStringLiteral(QVL_SOURCE_DIR "/tests/support/earlier-steps"));
+    const QDir schema(schemaFolder());
+    QDir().mkpath(root + QStringLiteral("/baseline"));
+    QDir().mkpath(root + QStringLiteral("/steps"));
+    const QDir baseline(schema.filePath(QStringLiteral("baseline")));
+    for (const QString& f : baseline.entryList({QStringLiteral("*.sql")}, QDir::Files))
+        if (!leaveOut.contains(f))
+            QFile::copy(baseline.filePath(f), root + QStringLiteral("/baseline/") + f);
+    const QDir steps(schema.filePath(QStringLiteral("steps")));
+    QStringList names = steps.entryList({QStringLiteral("*.sql")}, QDir::Files)
+                        + earlier.entryList({QStringLiteral("*.sql")}, QDir::Files);
+    names.removeDuplicates();
+    for (const QString& f : names) {
+        if (f.left(4).toInt() > upTo || leaveOut.contains(f))
+            continue;
+        const QString from = earlier.exists(f) ? earlier.filePath(f) : steps.filePath(f);
+        QFile::copy(from, root + QStringLiteral("/steps/") + f);
+    }
+}
+
 namespace {
 // Every test runs in its own process: the template database pair, made by the
 // same code as qvl-setup, is kept between processes under a name taken from the

@@ -44,6 +44,10 @@ void installDatabasesInto(const QString& programFolder);
 QString templateInitialPassword();
 // The schema folder of the source tree (or QVL_SCHEMA_DIR).
 QString schemaFolder();
+// Makes at `root` the schema folder an earlier version shipped: the baseline and
+// the steps numbered up to `upTo` as they were then (their procedures and
+// triggers written in the steps, no live folder), leaving out the files named.
+void makeEarlierSchema(const QString& root, int upTo, const QStringList& leaveOut = {});
 // A database file opened directly under connection `name` with the program's
 // user and character set; open() says whether it opened.
 QSqlDatabase addDatabaseFile(const QString& name, const QString& path);

@@ -1,0 +1,31 @@
+-- What a statement's rows are as stored, read in one call: the transaction
+-- numbers that wrote its header, its lines and its money-book rows (with how
+-- many rows each part has). Any later write of one of those rows, by this PC
+-- or another, gives that row a newer number, so a screen that compares the
+-- figures it loaded with these knows whether the rows are still what it
+-- showed. No row: the statement is not stored (nothing is returned).
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE sale_statement_version (k VARCHAR(40))
+RETURNS (v VARCHAR(400))
+AS
+  DECLARE h BIGINT;
+  DECLARE n INTEGER;
+  DECLARE lo BIGINT;
+  DECLARE hi BIGINT;
+  DECLARE s BIGINT;
+BEGIN
+  SELECT rdb$record_version FROM TransSale1 WHERE ts_pk = :k INTO :h;
+  IF (h IS NULL) THEN EXIT;
+  v = h;
+  SELECT COUNT(*), MIN(rdb$record_version), MAX(rdb$record_version), SUM(rdb$record_version)
+    FROM TransSale2 WHERE ts_pk = :k INTO :n, :lo, :hi, :s;
+  v = v || '/' || n || ',' || COALESCE(lo, 0) || ',' || COALESCE(hi, 0) || ',' || COALESCE(s, 0);
+  SELECT COUNT(*), MIN(rdb$record_version), MAX(rdb$record_version), SUM(rdb$record_version)
+    FROM CollectBook WHERE cb_pk = :k INTO :n, :lo, :hi, :s;
+  v = v || '/' || n || ',' || COALESCE(lo, 0) || ',' || COALESCE(hi, 0) || ',' || COALESCE(s, 0);
+  SELECT COUNT(*), MIN(rdb$record_version), MAX(rdb$record_version), SUM(rdb$record_version)
+    FROM CollectBook WHERE ts_pk = :k AND cb_pk <> :k INTO :n, :lo, :hi, :s;
+  v = v || '/' || n || ',' || COALESCE(lo, 0) || ',' || COALESCE(hi, 0) || ',' || COALESCE(s, 0);
+  SUSPEND;
+END^
+SET TERM ; ^
