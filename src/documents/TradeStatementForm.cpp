@@ -141,6 +141,8 @@ bool TradeStatementForm::outcomeShown(TradeStatementStore::Outcome outcome)
     case TradeStatementStore::Outcome::Saved:
         break;
     }
+    // What the screen holds is stored: closing it now asks nothing.
+    markSaved();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
 // ---------------------------------------------------------------------------
@@ -266,8 +267,13 @@ public:
     {
         const QString before = model->data(index, Qt::EditRole).toString();
         QStyledItemDelegate::setModelData(editor, model, index);
-        if (model->data(index, Qt::EditRole).toString() != before)
+        if (model->data(index, Qt::EditRole).toString() != before) {
             m_grid->cellEdited(index.row() + 1, index.column());
+            // Tab or a click takes the text as Enter would, so a save clicked
+            // next never meets a line left uncalculated.
+            if (!m_grid->m_enterCommit)
+                m_grid->cellLeft(index.row() + 1, index.column());
+        }
     }
 
 protected:
@@ -280,7 +286,10 @@ protected:
                 // Taken at once, not queued, so the rules run on the text just typed.
                 const int row = editor->property("lineRow").toInt();
                 const int col = editor->property("lineCol").toInt();
-                emit commitData(editor);
+                {
+                    const QScopedValueRollback byEnter(m_grid->m_enterCommit, true);
+                    emit commitData(editor);
+                }
                 emit closeEditor(editor, QAbstractItemDelegate::NoHint);
                 // The view gives the focus back only when its window is active; the
                 // next Enter belongs to the grid in any case.
@@ -471,6 +480,13 @@ void LineGrid::setReadOnly(bool on)
 void LineGrid::cellEdited(int row, int col)
 {
     runGuarded([&] { m_hooks->lineCellEdited(row, col); });
+}
+
+void LineGrid::cellLeft(int row, int col)
+{
+    if (isReadOnly() || !hasLine(row))
+        return;
+    runGuarded([&] { m_hooks->lineCellLeft(row, col); });
 }
 
 void LineGrid::enterOn(int row, int col)

@@ -94,6 +94,10 @@ public:
     virtual EnterMove lineEnter(int row, int col, EnterMove planned) { return planned; }
     // A text the user typed was taken into a cell (not when the screen writes one).
     virtual void lineCellEdited(int row, int col) {}
+    // A changed cell was left otherwise than by Enter (Tab, a click elsewhere):
+    // the line's rules run as Enter runs them, and the cursor goes where the
+    // user sent it.
+    virtual void lineCellLeft(int row, int col) { lineEnter(row, col, EnterMove::stay()); }
     // Enter after the last column of a line; the grid then moves to the next line.
     virtual void lineEnded(int row) {}
     // Enter on an empty product cell: open the product picker for this line.
@@ -204,6 +208,8 @@ protected:
 private:
     friend class LineDelegate;
     void cellEdited(int row, int col);
+    void cellLeft(int row, int col);
+    bool m_enterCommit = false;   // the editor's text is being taken by Enter
     void applyWidths();
     LineModel* m_model;
     LineGridHooks* m_hooks = nullptr;

@@ -298,6 +298,7 @@ void ListScreen::finishLoad(int page, const ListFilter& f, int keepRow)
     p.last = f;
     p.ran = true;
     p.stale = false;
+    p.clicked = false;
     if (!p.summedInDatabase)
         p.sumTotals();
     showCounts(page);
@@ -512,8 +513,13 @@ void ListScreen::showCounts(int page)
     }
     // While the batches come, the count is the whole list's, as counted.
     const int listed = p.model->hasMoreRows() && p.counted > rows ? p.counted : rows;
-    if (p.counter)
-        p.counter->setText(p.decl.counterText(p.grid->currentRow() + 1, listed));
+    if (p.counter) {
+        if (p.decl.positionOnClick)
+            p.counter->setText(p.clicked ? ListPage::positionOfCount(p.grid->currentRow() + 1, listed)
+                                         : ListPage::countOnly(p.grid->currentRow() + 1, listed));
+        else
+            p.counter->setText(p.decl.counterText(p.grid->currentRow() + 1, listed));
+    }
     if (!p.totals)
         return;
     if (rows == 0) {

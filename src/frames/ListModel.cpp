@@ -302,7 +302,11 @@ QString ListModel::format(const ListColumn& c, const QVariant& v)
             return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
         if (v.typeId() == QMetaType::QDateTime)
             return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
-        return v.toString();
+    {
+        // A date left empty is stored as the blank mask ("    -  -  "): shown empty.
+        const QString t = v.toString();
+        return QString(t).remove(QLatin1Char('-')).trimmed().isEmpty() ? QString() : t;
+    }
     case ColumnKind::Text:
     case ColumnKind::Tick:
         break;
@@ -580,8 +584,24 @@ void ListModel::sortHeld(int column, Qt::SortOrder order)
         return;
     const ListColumn& c = m_columns[column];
     const auto f = static_cast<size_t>(m_columnField[static_cast<size_t>(column)]);
-    const bool numeric = (!c.display || c.sortsAsNumber) && (c.kind == ColumnKind::Money || c.kind == ColumnKind::Quantity);
     fetchAll();
+    // A column of numbers sorts as numbers (1, 2, 10), by its kind, its
+    // declaration, or the values themselves: every one stored as a number.
+    bool numeric = (!c.display || c.sortsAsNumber) && (c.kind == ColumnKind::Money || c.kind == ColumnKind::Quantity);
+    if (!numeric && c.kind == ColumnKind::Text && (c.sortsAsNumber || !c.display)) {
+        bool any = false, all = true;
+        for (size_t r = 0; r < m_rows.size() && all; ++r) {
+            const QVariant v = m_rows.value(r, static_cast<int>(f));
+            if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
+                continue;
+            any = true;
+            const bool stored = v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong
+                                || v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::ULongLong
+                                || v.typeId() == QMetaType::Double;
+            all = stored || (c.sortsAsNumber && Money::tryParse(plainNumber(v)).has_value());
+        }
+        numeric = any && all;
+    }
     beginResetModel();
     m_shown_texts.clear();
     // Each row's key read once; empty cells sort below everything.

@@ -58,6 +58,9 @@ struct ListScreen::PageState {
     bool loading = false;
     // Keys of the rows' own table saved since the page was last refreshed.
     QStringList announced;
+    // The key of the row the user stood on when the first of them was told.
+    QString stoodOn;
+    bool clicked = false;   // the grid was clicked since the last load (positionOnClick)
 
     // Building page `index` of `s`, part by part in the order they stand
     // (ListPages.cpp, ListChooser.cpp): members of the screen's own, without

@@ -273,6 +273,11 @@ void ListScreen::PageState::addGrid(ListScreen& s, int index)
                  self->rowChosen(index, current.isValid() ? current.row() : -1);
              });
     onSignal(p.grid, &ListGrid::opened, &s, [self = &s, index](int row) { self->openRow(index, row); });
+    if (decl.positionOnClick)
+        onSignal(p.grid, &QAbstractItemView::pressed, &s, [self = &s, index](const QModelIndex&) {
+            self->state(index).clicked = true;
+            self->showCounts(index);
+        });
     if (decl.batchRows > 0)
         followBatches(s, index);
 }

@@ -2,11 +2,15 @@
 #include "frames/ListPageState.h"
 
 #include "data/ChangeBus.h"
+#include "data/DM1.h"
+#include "data/DbError.h"
+#include "data/Query.h"
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -120,9 +124,14 @@ void ListScreen::changed(const QString& key)
     if (const int page = currentPage(); page >= 0)
         state(page).stale = true;
     if (!key.isEmpty())
-        for (const auto& p : m_pages)
-            if (p->stale && !p->announced.contains(key))
-                p->announced << key;
+        for (int page = 0; page < pageCount(); ++page) {
+            PageState& p = state(page);
+            if (!p.stale || p.announced.contains(key))
+                continue;
+            if (p.announced.isEmpty())
+                p.stoodOn = currentKey(page);
+            p.announced << key;
+        }
     // One reload for all the changes of a save, after the saving screen is done.
     if (m_refreshPosted)
         return;
@@ -145,25 +154,47 @@ void ListScreen::refreshStale()
     }
 }
 
+QString ListScreen::rowKeyField(int page) const
+{
+    const PageState& p = state(page);
+    QString field = p.decl.keyField;
+    for (const ListColumn& c : p.model->columns())
+        if (field.isEmpty() && c.width == 0 && !c.field.isEmpty())
+            field = c.field;
+    return field;
+}
+
+QString ListScreen::currentKey(int page) const
+{
+    const PageState& p = state(page);
+    const QString field = rowKeyField(page);
+    const int row = p.grid->currentRow();
+    if (field.isEmpty() || !p.model->hasField(field) || p.model->window() || row < 0 || row >= p.model->rowCount())
+        return {};
+    return p.model->value(row, field).toString().trimmed();
+}
+
 void ListScreen::selectAnnounced(int page)
 {
     PageState& p = state(page);
     // Not refreshed yet (a page behind the one in front): kept for when it is.
     if (p.stale || p.announced.isEmpty())
         return;
-    const QStringList keys = std::exchange(p.announced, {});
-    QString field = p.decl.keyField;
+    QStringList keys = std::exchange(p.announced, {});
+    // The row the user stood on, when it is one of those saved (both sheets of
+    // a pair sent together), stays chosen; otherwise the first record saved.
+    if (const QString stood = std::exchange(p.stoodOn, {}); keys.contains(stood))
+        keys.move(keys.indexOf(stood), 0);
+    const QString field = rowKeyField(page);
     ListModel* m = p.model;
-    for (const ListColumn& c : m->columns())
-        if (field.isEmpty() && c.width == 0 && !c.field.isEmpty())
-            field = c.field;
     // A listing read as shown would be read whole to find the row: left where it is.
     if (field.isEmpty() || !m->hasField(field) || m->window())
         return;
+    const auto keyAt = [&](int r) { return m->value(r, field).toString().trimmed(); };
     const auto find = [&]() -> int {
         for (const QString& key : keys)
             for (int r = 0; r < m->rowCount(); ++r)
-                if (m->value(r, field).toString().trimmed() == key)
+                if (keyAt(r) == key)
                     return r;
         return -1;
     };
@@ -173,11 +204,62 @@ void ListScreen::selectAnnounced(int page)
         m->fetchAll();
         row = find();
     }
+    // Saved on a day outside the period shown: the period widens to take it in.
+    if (row < 0 && widenToAnnounced(page, field, keys))
+        row = find();
     if (row < 0 || row == p.grid->currentRow())
         return;
     // As if the user had clicked it: the screen's panel follows the row.
     p.grid->setCurrentRow(row);
     p.grid->scrollTo(m->index(row, 0));
+}
+
+bool ListScreen::widenToAnnounced(int page, const QString& keyField, const QStringList& keys)
+{
+    PageState& p = state(page);
+    if (!p.from || !p.to || p.last.all || !p.decl.query || p.decl.fill)
+        return false;
+    QString dateField;
+    for (const ListColumn& c : p.decl.columns)
+        if (dateField.isEmpty() && c.kind == ColumnKind::Date && !c.field.isEmpty() && p.model->hasField(c.field))
+            dateField = c.field;
+    if (dateField.isEmpty())
+        return false;
+    // The page's own statement over every day: the saved row's date, if the
+    // row is one the page lists at all (a deleted one is not).
+    ListFilter every = filter(page);
+    every.date1 = QStringLiteral("1900-01-01");
+    every.date2 = QStringLiteral("9999-12-31");
+    QString date;
+    try {
+        const QSqlDatabase db = p.decl.database ? p.decl.database() : frmDM1->main();
+        for (const QString& key : keys) {
+            Query q(db);
+            q.add(QStringLiteral("select listed.") + dateField + QStringLiteral(" as listed_date from ("));
+            p.decl.query(q, every);
+            q.add(QStringLiteral(") listed where listed.") + keyField + QStringLiteral(" = :listed_key"));
+            q.param(QStringLiteral("listed_key"), key);
+            q.open();
+            if (!q.eof()) {
+                date = q.text(QStringLiteral("listed_date")).left(10);
+                break;
+            }
+        }
+    } catch (const DbError& e) {
+        qWarning("list: the saved row's date was not found: %s", qPrintable(e.message()));
+        return false;
+    }
+    if (!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid())
+        return false;
+    const QString from = p.from->maskedText(), to = p.to->maskedText();
+    if (date >= from && date <= to)
+        return false;
+    if (date < from)
+        p.from->setMaskedText(date);
+    if (date > to)
+        p.to->setMaskedText(date);
+    runQuery(page, filter(page), -1);
+    return true;
 }
 
 void ListScreen::refresh()

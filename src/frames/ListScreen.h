@@ -320,6 +320,9 @@ struct ListPage {
 
     // The row counter's text for the selected row (1-based; 0 none) and the row count.
     std::function<QString(int current, int count)> counterText = countOnly;
+    // The counter says "n 건" after each load, and the clicked row's "k / n"
+    // once the user clicks the grid, until the next load.
+    bool positionOnClick = false;
     static QString countOnly(int current, int count);        // "12 건"
     static QString positionOfCount(int current, int count);  // "3 / 12", "0 / 0"
     static QString positionOrBlank(int current, int count);  // "3 / 12", "" when empty
@@ -690,6 +693,10 @@ private:
     // Selects the row of the page whose key field holds the first of the keys
     // announced since its last refresh that it lists.
     void selectAnnounced(int page);
+    QString rowKeyField(int page) const;
+    // The key of the page's selected row; empty when none or no key field.
+    QString currentKey(int page) const;
+    bool widenToAnnounced(int page, const QString& keyField, const QStringList& keys);
     void fetchBatch(int page);
     void finishRows(int page);
     // Tells once per load which totals cannot be shown.

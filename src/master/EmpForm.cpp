@@ -173,7 +173,7 @@ EmpForm::EmpForm(const QString& caption, bool digitsOnlyCode, QWidget* parent) :
     edMemo = edit(this, "edMemo", 40, Input::Korean);
 
     auto* dateARow = new QHBoxLayout;
-    // The calendar starts from a repaired date, as the box would hold it.
+    // A date that cannot be is refused before the calendar opens on it.
     dpDateA = dateBox(this, "dpDateA", dateARow, [this] { dpDateA->settleDate(); });
     dateARow->addStretch();
     laEmpLog = named(new QLabel(QStringLiteral("소속/직급"), this), "laEmpLog");
@@ -459,6 +459,9 @@ bool EmpForm::fieldsPass()
 
 void EmpForm::dpDateAExit()
 {
+    // A day that cannot be is the box's own refusal; compared, it would say more.
+    if (!dpDateA->holdsDateOrNothing())
+        return;
     if (dpDate1->maskedText() > dpDateA->maskedText())
         Msg::show(QStringLiteral("<발령일>을 확인해주십시오.\r<발령일>이 <입사일> 이전입니다."));
 }

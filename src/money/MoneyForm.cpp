@@ -151,7 +151,7 @@ void MoneyForm::build()
     tools->addWidget(sbExit);
 
     dpDate = named(MaskEdit::dateBox(this), "dpDate");
-    edCustCName = shownBox(this, "edCustCName", Qt::AlignHCenter);
+    edCustCName = shownBox(this, "edCustCName", Qt::AlignLeft);
     MoneyLayout::widenName(edCustCName);
     edCustPK = hiddenBox(this, "edCustPK");
     sbCallCust = namedButton(this, "sbCallCust", QStringLiteral("..."));

@@ -39,7 +39,7 @@ MoneyView::MoneyView(const QString& caption, const char* formName, QWidget* pare
     sbExit = namedButton(this, "sbExit", QStringLiteral("종료"));
     dpDate = named(MaskEdit::dateBox(this), "dpDate");
     dpDate->setReadOnly(true);
-    edCustCName = shown(this, "edCustCName", Qt::AlignHCenter);
+    edCustCName = shown(this, "edCustCName", Qt::AlignLeft);
     MoneyLayout::widenName(edCustCName);
     edCustPK = shown(this, "edCustPK", Qt::AlignLeft, false);
     edTotal = shown(this, "edTotal", Qt::AlignRight);

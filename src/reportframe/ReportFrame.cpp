@@ -141,6 +141,7 @@ ReportFrame::ReportFrame(const ReportDefinition& definition, QWidget* parent) : 
     };
     if (definition.counterText)
         p.counterText = definition.counterText;
+    p.positionOnClick = definition.positionOnClick;
     if (definition.boxes) {
         p.totals = {definition.boxes->salesField, definition.boxes->moneyField};
         if (!definition.boxes->balanceField.isEmpty())

@@ -92,6 +92,8 @@ struct ReportDefinition {
     bool sortable = true;
     // The counter's text; none: the list base's count.
     std::function<QString(int current, int count)> counterText;
+    // "n 건" after a search, the clicked row's "k / n" after a click (ListPage::positionOnClick).
+    bool positionOnClick = false;
     // The own customer boxes (a report of one customer): key and name.
     ListPage::Customer customer;
 

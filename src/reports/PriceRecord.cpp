@@ -34,7 +34,7 @@ ReportDefinition history(ReportSide side)
     d.searchCaption = QStringLiteral("검색");
     d.templateFile = sale ? QStringLiteral("ListPriceROut.fr3") : QStringLiteral("ListPriceRIn.fr3");
     d.outputs = ListOutput::Print;
-    d.sortable = false;
+    d.positionOnClick = true;
     d.columns = {ListColumn::hidden(QStringLiteral("ts_pk"), QStringLiteral("ts_PK")),
                  ListColumn::date(QStringLiteral("날짜"), 100, QStringLiteral("cp_date")),
                  ListColumn::money(sale ? QStringLiteral("판매단가") : QStringLiteral("구매단가"), 120, QStringLiteral("cp_price")),

@@ -1,5 +1,7 @@
 #include "reports/ProductLists.h"
 
+#include <QHeaderView>
+
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "ui/Messages.h"
@@ -33,7 +35,19 @@ ListGrid* productGrid(QWidget* parent, const char* name, const QList<ListColumn>
         g->setColumnWidth(c, columns[c].width);
     }
     g->fitColumnsToFont();
+    // A heading click sorts, prices as amounts.
+    g->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    g->setSortingEnabled(true);
     return g;
+}
+
+// Rows read again keep the order the user chose by a heading.
+void load(ListGrid* g, Query& q)
+{
+    g->listModel()->load(q);
+    const QHeaderView* h = g->horizontalHeader();
+    if (h->sortIndicatorSection() >= 0)
+        g->listModel()->sort(h->sortIndicatorSection(), h->sortIndicatorOrder());
 }
 
 void showCount(ListGrid* g, QLabel* label)
@@ -123,7 +137,7 @@ void ProductLists::showAll()
     Query q(frmDM1->main());
     q.add(QStringLiteral("select * from Prod1 order by pd_code, pd_name"));
     q.open();
-    stProd->listModel()->load(q);
+    load(stProd, q);
     showCount(stProd, laLine);
 }
 
@@ -143,7 +157,7 @@ bool ProductLists::search()
     q.add(QStringLiteral("select * from Prod1 where ") + f.searchCondition() + QStringLiteral(" order by pd_code, pd_name"));
     f.bindSearch(q);
     q.open();
-    stProdR->listModel()->load(q);
+    load(stProdR, q);
     stProdR->setFocus();
     showCount(stProdR, laLineR);
     return true;

@@ -185,7 +185,7 @@ ReportDefinition byCustomer(Side side)
         d.modes << perProduct;
         d.modeCheck = true;
     } else {
-        d.counterText = ListPage::positionOfCount;
+        d.positionOnClick = true;
     }
     return d;
 }

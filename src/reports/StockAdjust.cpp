@@ -3,6 +3,7 @@
 #include "core/SessionDate.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
+#include "data/Topics.h"
 #include "report/Report.h"
 #include "reports/ProductLists.h"
 #include "reports/StockAdjustAdd.h"
@@ -76,6 +77,7 @@ ReportDefinition history(TfrmStockAdjust* self, const QString* pdPk)
     d.outputs = ListOutput::Print;
     d.grid = QStringLiteral("stListDate");
     d.counter = QStringLiteral("laListDate");
+    d.positionOnClick = true;
     d.columns = periodColumns();
     d.rows = [self](Query& q, const ListFilter& f) {
         StockReports::adjustmentsOfPeriod(q, f.date1, f.date2, self->warehouseOf(self->coWareHouse));
@@ -91,6 +93,7 @@ ReportDefinition history(TfrmStockAdjust* self, const QString* pdPk)
     prod.queryButton = QStringLiteral("sbProd");
     prod.runOnShow = false;
     prod.sortable = true;
+    prod.positionOnClick = true;
     prod.query = [self, pdPk](Query& q, const ListFilter& f) {
         StockReports::rowsOfProduct(q, *pdPk, f.date1, f.date2, self->warehouseOf(self->coWareHouseP));
     };
@@ -173,6 +176,8 @@ TfrmStockAdjust::TfrmStockAdjust(QWidget* parent) : ReportFrame(history(this, &m
             (b == coWareHouse ? dpDate1 : dpProd1)->setFocus();
         });
     }
+    // A saved adjustment is listed and selected, the period's even before 조회.
+    refreshOn({Topic::StockBook});
     onSignal(sbAdd, &QPushButton::clicked, this, [this] { sbAddClick(); });
     onSignal(sbDel, &QPushButton::clicked, this, [this] { sbDelClick(); });
     if (sbProd) {
@@ -195,6 +200,15 @@ void TfrmStockAdjust::FormShow()
         e->setMaskedText(today.toString(QStringLiteral("yyyy-MM-dd")));
     setCurrentPage(0);
     dpDate1->setFocus();
+}
+
+void TfrmStockAdjust::refresh()
+{
+    const int page = currentPage();
+    if (page == 0)
+        rerun(0, true);
+    else if (!m_pdPk.isEmpty())
+        reload(page);
 }
 
 void TfrmStockAdjust::ShowHQ2()

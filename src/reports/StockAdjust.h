@@ -29,6 +29,7 @@ public:
 
 protected:
     void FormShow() override;
+    void refresh() override;
 
 private:
     QString m_pdPk;

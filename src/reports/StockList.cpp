@@ -38,7 +38,7 @@ ReportDefinition stockList(TfrmStockList* self)
     d.stem = QStringLiteral("재고조회_");
     d.exportTitle = QStringLiteral("재고조회");
     d.columns = {ListColumn::hidden(QStringLiteral("pd_pk"), QStringLiteral("pd_PK")),
-                 ListColumn::text(QStringLiteral("번호"), 80, QStringLiteral("no")).aligned(Qt::AlignCenter),
+                 ListColumn::text(QStringLiteral("번호"), 80, QStringLiteral("no")).aligned(Qt::AlignCenter).sortedAsNumber(),
                  ListColumn::text(QStringLiteral("상품코드"), 100, QStringLiteral("pd_code")),
                  ListColumn::text(QStringLiteral("상품명"), 150, QStringLiteral("pd_name")),
                  ListColumn::text(QStringLiteral("규격"), 100, QStringLiteral("pd_size")),

@@ -328,5 +328,7 @@ bool EstimForm::saveEstimate(bool insert)
         edPK->setText(m_e.pk);
     }
     showEstimate();
+    // What is shown now is what is stored: closing asks nothing.
+    markSaved();
     return true;
 }

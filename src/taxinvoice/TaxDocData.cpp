@@ -66,6 +66,22 @@ QLatin1String header(bool taxFree)
     return taxFree ? QLatin1String("TaxFreeSale1") : QLatin1String("TaxSale1");
 }
 
+// A sheet of a pair (01, 05) is told together with its other sheet: a list
+// keeps the user's row on whichever of the two is sent first or second.
+void announceSheet(Transaction& tx, bool taxFree, const QString& key)
+{
+    const ChangeTopic topic = taxFree ? Topic::TaxFreeSale : Topic::TaxSale;
+    tx.announce(topic, key);
+    Query q(tx.db());
+    q.add(QStringLiteral("select o.ts_pk from ") + header(taxFree) + QStringLiteral(" s join ") + header(taxFree)
+          + QStringLiteral(" o on o.ts_oriPk = s.ts_oriPk and o.ts_prePk = s.ts_prePk and o.ts_amendCnt = s.ts_amendCnt"));
+    q.add(QStringLiteral(" and o.ts_pk <> s.ts_pk where s.ts_pk = :ts_pk and s.ts_amendCode in ('01', '05')"));
+    q.textParam(QStringLiteral("ts_pk"), key);
+    q.open();
+    for (; !q.eof(); q.next())
+        tx.announce(topic, q.text(QStringLiteral("ts_pk")));
+}
+
 }
 
 ReadResult readValues(const QSqlDatabase& db, bool taxFree, const QString& key, bool amended, bool kindDefault,
@@ -294,7 +310,7 @@ void storeDocId(const QSqlDatabase& db, bool taxFree, const QString& key, const 
     q.textParam(QStringLiteral("ts_refdocid"), docId);
     q.textParam(QStringLiteral("ts_pk"), key);
     q.exec();
-    tx.announce(taxFree ? Topic::TaxFreeSale : Topic::TaxSale, key);
+    announceSheet(tx, taxFree, key);
     tx.commit();
 }
 
@@ -313,7 +329,7 @@ void writeBack(const QSqlDatabase& db, bool taxFree, const QString& key, const Q
     q.textParam(QStringLiteral("ts_issueid"), issueId);
     q.textParam(QStringLiteral("ts_senddate"), sendDate);
     q.exec();
-    tx.announce(taxFree ? Topic::TaxFreeSale : Topic::TaxSale, key);
+    announceSheet(tx, taxFree, key);
     tx.commit();
 }
 

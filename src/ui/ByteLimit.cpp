@@ -1,9 +1,11 @@
 #include "ui/ByteLimit.h"
 
 #include "core/Cp949.h"
+#include "ui/Checks.h"
 #include "ui/Messages.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
 
@@ -19,6 +21,34 @@ ByteLimit::ByteLimit(int bytes, const QString& allowed, QObject* parent)
         m_last = m_edit->text();
         connect(m_edit, &QLineEdit::textChanged, this, [this](const QString& t) { m_last = t; });
     }
+    if (allowed == QLatin1String("[0-9]*"))
+        m_refusal = QStringLiteral("숫자만 입력할 수 있습니다.");
+    else if (allowed == QLatin1String("[0-9-]*"))
+        m_refusal = QStringLiteral("숫자와 '-'만 입력할 수 있습니다.");
+    if (m_edit && !m_refusal.isEmpty())
+        m_edit->installEventFilter(this);
+}
+
+bool ByteLimit::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched != m_edit || e->type() != QEvent::KeyPress || m_edit->isReadOnly())
+        return false;
+    const auto* k = static_cast<QKeyEvent*>(e);
+    const QString typed = k->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint() || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    QString text = m_edit->text();
+    int at = m_edit->cursorPosition();
+    if (m_edit->hasSelectedText()) {
+        at = m_edit->selectionStart();
+        text.remove(at, m_edit->selectedText().size());
+    }
+    text.insert(at, typed);
+    if (m_allowed.match(text).hasMatch())
+        return false;
+    const QString field = fieldCaption(m_edit);
+    Msg::show(field.isEmpty() ? m_refusal : field + QStringLiteral("에는 ") + m_refusal);
+    return true;
 }
 
 QString ByteLimit::cut(const QString& text, int bytes)

@@ -27,9 +27,15 @@ public:
     // What the user is told when an inserted text was cut.
     static QString cutMessage(int bytes);
 
+protected:
+    // A key typed into the edit that the pattern refuses is said, not dropped
+    // without a word ("사번에는 숫자만 입력할 수 있습니다.").
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     int m_bytes;
     QRegularExpression m_allowed;
     QPointer<QLineEdit> m_edit;
     QString m_last;   // the edit's text before the change being validated
+    QString m_refusal;   // what the pattern admits, told on a refused key; empty: none
 };

@@ -28,6 +28,12 @@ struct Check {
     static Check at(std::function<bool()> ok, std::function<void()> focus, const QString& message);
 };
 
+// The field as the screen labels it ("발주일"): the widget's "fieldCaption"
+// property, else a label whose buddy it is, else the nearest label left of it
+// on its row (a period's "~" names nothing); the form's numbering ("03. ")
+// and a trailing ':' or '*' left out. Empty when none is found.
+QString fieldCaption(const QWidget* field);
+
 // True when every check passes; otherwise the first failing one has spoken.
 bool passes(std::initializer_list<Check> checks);
 

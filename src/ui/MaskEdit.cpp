@@ -1,11 +1,15 @@
 #include "ui/MaskEdit.h"
 #include "core/DateRoutines.h"
 #include "core/SessionDate.h"
+#include "ui/Checks.h"
 #include "ui/Messages.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiSubWindow>
+#include <QSignalBlocker>
 #include <QCalendarWidget>
+#include <QTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,6 +17,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QScreen>
+
+#include <utility>
 
 namespace {
 // A small arrow pointing down: the calendar drops from it.
@@ -41,20 +47,38 @@ bool isRealDate(const QString& t)
     return QDate::fromString(t, kIso).isValid();
 }
 
-// The date the date routines make of a typed text; where their replacement day
-// does not fit the month (the 31st into February) the month's last day.
-QString repairedDate(const QString& typed)
+// The date box holding the focus when it holds what it may not be left with.
+MaskEdit* focusedBadDate()
 {
-    QString fixed = NormaliseDate(typed);
-    const QDate first = QDate::fromString(fixed.left(8) + QStringLiteral("01"), kIso);
-    if (!isRealDate(fixed) && first.isValid())
-        fixed = first.addDays(first.daysInMonth() - 1).toString(kIso);
-    return fixed;
+    auto* box = qobject_cast<MaskEdit*>(QApplication::focusWidget());
+    if (!box || !box->isDateBox() || box->isReadOnly() || !box->isVisible() || box->holdsDateOrNothing())
+        return nullptr;
+    return box;
 }
 
-// The keys with which screens take a date and move on see a whole date that
-// cannot be repaired and shown first. Application-wide, because a screen's own
-// key handling on a box runs before the box's.
+// Whether w lies in the same screen as the box (an MDI child or a window): a
+// click there would act on the screen while the date is still wrong. The
+// sub-window's own frame (closing, moving it) is no such click.
+bool sameScreen(const QWidget* box, const QWidget* w)
+{
+    const auto screenOf = [](const QWidget* x) -> const QWidget* {
+        for (; x; x = x->parentWidget())
+            if (x->isWindow() || qobject_cast<const QMdiSubWindow*>(x))
+                return x;
+        return nullptr;
+    };
+    return w != screenOf(w) && screenOf(box) == screenOf(w);
+}
+
+// The box that refused when a click took the focus from it: the press that
+// follows in the same delivery is already answered. Cleared once the delivery
+// is done, so it never swallows a later click.
+QPointer<MaskEdit> refusedForPress;
+
+// The keys with which screens take a date and move on, and a click elsewhere on
+// the screen (a button that takes no focus included), see a date that cannot be
+// refused first. Application-wide, because a screen's own key handling on a box
+// runs before the box's.
 class DateKeys : public QObject {
 public:
     using QObject::QObject;
@@ -62,6 +86,20 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+            auto* target = qobject_cast<QWidget*>(watched);
+            MaskEdit* box = target ? focusedBadDate() : nullptr;
+            if (!box || target == box || box->isAncestorOf(target) || !sameScreen(box, target))
+                return false;
+            // Refused as the click took the focus (before any filter sees the
+            // press): one refusal per click, the press still kept from the target.
+            const bool told = std::exchange(refusedForPress, nullptr) == box;
+            if (!told && box->settleDate())
+                return false;
+            // Taken here: not handed on to the parents, which would refuse again.
+            e->accept();
+            return true;
+        }
         if (e->type() != QEvent::KeyPress)
             return false;
         auto* box = qobject_cast<MaskEdit*>(watched);
@@ -269,36 +307,54 @@ void MaskEdit::focusOutEvent(QFocusEvent* e)
     // leaving the date, nor is a screen closing.
     const bool leaving = isVisible() && e->reason() != Qt::PopupFocusReason
                          && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::MenuBarFocusReason;
-    // Repaired before the screen hears the box was left, so no day that cannot
-    // be reaches a document or a book; told once the leaving is done.
-    QString typed, fixed;
-    if (leaving && isDateBox() && !isReadOnly() && !isBlank() && !isRealDate(maskedText())) {
-        typed = maskedText();
-        fixed = repairedDate(typed);
-        setMaskedText(fixed);
+    if (!leaving || !isDateBox() || isReadOnly() || holdsDateOrNothing()) {
+        QLineEdit::focusOutEvent(e);
+        return;
     }
-    QLineEdit::focusOutEvent(e);
-    if (!typed.isEmpty())
-        tellRepaired(typed, fixed);
+    // The screen does not hear of a date that cannot be: the box was not left.
+    {
+        const QSignalBlocker quiet(this);
+        QLineEdit::focusOutEvent(e);
+    }
+    refuseDate();
+    if (e->reason() == Qt::MouseFocusReason) {
+        refusedForPress = this;
+        QTimer::singleShot(0, qApp, [] { refusedForPress = nullptr; });
+    }
+}
+
+bool MaskEdit::holdsDateOrNothing() const
+{
+    return isBlank() || isRealDate(maskedText());
 }
 
 bool MaskEdit::settleDate()
 {
-    if (!isDateBox() || isReadOnly() || isBlank() || isRealDate(maskedText()))
+    if (!isDateBox() || isReadOnly() || holdsDateOrNothing())
         return true;
-    const QString typed = maskedText();
-    const QString fixed = repairedDate(typed);
-    setMaskedText(fixed);
-    tellRepaired(typed, fixed);
+    refuseDate();
     return false;
 }
 
-void MaskEdit::tellRepaired(const QString& typed, const QString& fixed)
+QString MaskEdit::refusalMessage(const QString& field, const QString& typed)
 {
-    Msg::show(QStringLiteral("입력한 날짜 %1은(는) 없는 날짜입니다.\r%2(으)로 고쳤으니 확인해 주십시오.")
-                  .arg(typed.trimmed(), fixed));
-    if (isVisible() && isEnabled())
+    return QStringLiteral("%1에 입력한 %2은(는) 없는 날짜입니다.\r날짜를 바르게 입력해 주십시오.").arg(field, typed);
+}
+
+void MaskEdit::refuseDate()
+{
+    const QString typed = maskedText().trimmed();
+    Msg::show(refusalMessage(fieldCaption(), typed));
+    if (isVisible() && isEnabled()) {
         setFocus(Qt::OtherFocusReason);
+        selectAll();
+    }
+}
+
+QString MaskEdit::fieldCaption() const
+{
+    const QString named = ::fieldCaption(this);
+    return named.isEmpty() ? QStringLiteral("날짜") : named;
 }
 
 bool MaskEdit::isBlank() const

@@ -35,11 +35,17 @@ public:
     // end when the box is full).
     int firstFreePosition() const;
 
-    // A date box holding a day that cannot be (2026-02-30) or a part-typed one
-    // takes the date the date routines make of it, says so, and keeps the focus
-    // so the user sees it. False when it had to repair; true for a real date,
-    // an empty box, or any other box.
+    // A date box holding a day that cannot be (2024-13-40) or a part-typed one
+    // is refused: the user is told which field, the text stays as typed and is
+    // selected for correcting, and the focus stays. False when refused; true
+    // for a real date, an empty box, or any other box.
     bool settleDate();
+    // Whether the box holds what a date box may be left with: a real date or nothing.
+    bool holdsDateOrNothing() const;
+    // The field as the screen labels it ("발주일"): the box's "fieldCaption"
+    // property, else the label before it on its row, else "날짜".
+    QString fieldCaption() const;
+    static QString refusalMessage(const QString& field, const QString& typed);
 
 signals:
     // A day was picked in the drop-down calendar (after the box took it).
@@ -54,7 +60,7 @@ protected:
 
 private:
     void pickDay(const QDate& day);
-    void tellRepaired(const QString& typed, const QString& fixed);
+    void refuseDate();
 
     QString m_mask;
     QAction* m_calendarAction = nullptr;

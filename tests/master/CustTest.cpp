@@ -365,6 +365,18 @@ TEST_F(CustTest, CompanyEnteredWithContactsAddedSortedAndChanged)
     EXPECT_EQ(list->stCustCp->cell(2, 2), QStringLiteral("박과장"));
 }
 
+// The numbers of a customer read from the left in the list, as in the
+// pickers and every other list that shows them.
+TEST_F(CustTest, TheListShowsTheNumbersLeftAligned)
+{
+    TfrmCust* list = openList();
+    ASSERT_TRUE(list);
+    for (int page = 0; page < list->pageCount(); ++page)
+        for (const ListColumn& c : list->model(page)->columns())
+            if (c.heading == "사업자번호" || c.heading == "주민번호" || c.heading == "종사업장번호")
+                EXPECT_TRUE(c.alignment() & Qt::AlignLeft) << page << " " << c.heading.toStdString();
+}
+
 TEST_F(CustTest, PersonNeedsOnlyANameAndKeepsWhatTheCompanyFieldsHeld)
 {
     TfrmCust* list = openList();

@@ -224,6 +224,7 @@ TEST_F(EmpTest, EnteredAsNationalAndAsForeigner)
         Typed typed;
         QString stored;     // the nineteen columns
         QString posting;    // date|department key|position
+        QStringList said = {};   // a letter typed into the number is refused aloud, not stored
     } cases[] = {
         {"national",
          {.code = "10a01", .name = "김민수", .date1 = "20230102", .number = "9001011234568", .pn = "02-123-4567",
@@ -232,7 +233,7 @@ TEST_F(EmpTest, EnteredAsNationalAndAsForeigner)
           .orgPk = team.OrgPK, .pos = "대리"},
          "1001|김민수|2023-01-02|L|900101-1234568|||||02-123-4567|010-1234-5678|kim@hanbit.kr|국민은행|123-45-678|"
          "김민수|04524|서울특별시 중구 세종대로 110|영업 담당|" + kBlank,
-         "2023-01-02|" + team.OrgPK + "|대리"},
+         "2023-01-02|" + team.OrgPK + "|대리", {"사번에는 숫자만 입력할 수 있습니다."}},
         {"foreigner",
          {.code = "2002", .name = "NGUYEN Van An", .date1 = "20240301", .foreigner = true, .number = "9503155123456",
           .country = "VNM", .passport = "m1234567", .stay = "E-9", .hp = "010-9876-5432", .dateA = "20240315",
@@ -269,7 +270,7 @@ TEST_F(EmpTest, EnteredAsNationalAndAsForeigner)
         }
         QTest::mouseClick(f->sbIns, Qt::LeftButton);
         settle();
-        EXPECT_EQ(messages.texts, QStringList());
+        EXPECT_EQ(messages.texts, c.said);
         const QString pk = f->edPK->text();
         ASSERT_EQ(pk.size(), 17);
         EXPECT_EQ(row(pk), c.stored);
@@ -727,13 +728,21 @@ TEST_F(EmpTest, KeysLeadThroughTheFields)
     press(Qt::Key_Return);
     EXPECT_EQ(messages.texts, QStringList{"사번을 입력하십시오."});
 
-    // The lists take no typed characters; letters do not go into the number.
+    // The lists take no typed characters; letters do not go into the number,
+    // and the user is told what it takes instead of losing them unseen.
     f->coCountry->setFocus();
     QTest::keyClicks(f->coCountry, "kor");
     EXPECT_EQ(f->coCountry->currentIndex(), -1);
     EXPECT_EQ(f->edCC->text(), QString());
-    type(f->edEmpCode, "12ab3");
-    EXPECT_EQ(f->edEmpCode->text(), "123");
+    messages.clear();
+    type(f->edEmpCode, "E01");
+    EXPECT_EQ(f->edEmpCode->text(), "01");
+    EXPECT_EQ(messages.texts, QStringList{"사번에는 숫자만 입력할 수 있습니다."});
+    messages.clear();
+    f->edPn->clear();
+    type(f->edPn, "02-1x");
+    EXPECT_EQ(f->edPn->text(), "02-1");
+    EXPECT_EQ(messages.texts, QStringList{"전화번호에는 숫자와 '-'만 입력할 수 있습니다."});
 }
 
 }

@@ -205,6 +205,8 @@ TEST_F(MoneyScreensTest, ACollectionEnteredChangedAndDeletedMovesTheStatementBal
     EXPECT_EQ(e->windowTitle(), QStringLiteral("수금 수정"));
     EXPECT_EQ(e->dpDate->maskedText(), QStringLiteral("2024-03-05"));
     EXPECT_EQ(e->edCustCName->text(), QStringLiteral("가나문구"));
+    // A name reads from its start, as in every other box of a customer's name.
+    EXPECT_TRUE(e->edCustCName->alignment() & Qt::AlignLeft);
     EXPECT_EQ(e->edCard->text(), QStringLiteral("1,500.5"));
     EXPECT_EQ(e->edTotal->text(), QStringLiteral("4,000.5"));
     EXPECT_TRUE(e->edReceivable->text().isEmpty());
@@ -502,6 +504,7 @@ TEST_F(MoneyScreensTest, TheViewsShowTheRowOfTheirKey)
     EXPECT_TRUE(v->edCustCName->text().isEmpty());
     v->edPK->setText(s.cbPk);
     EXPECT_EQ(v->edCustCName->text(), QStringLiteral("가나문구"));
+    EXPECT_TRUE(v->edCustCName->alignment() & Qt::AlignLeft);
     EXPECT_EQ(v->dpDate->maskedText(), QStringLiteral("2024-03-05"));
     EXPECT_EQ(v->edCash->text() + "|" + v->edDiscount->text() + "|" + v->edTotal->text() + "|" + v->edMemo->text(),
               QStringLiteral("4,000|0|4,000|"));

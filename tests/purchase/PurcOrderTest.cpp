@@ -570,6 +570,50 @@ TEST_F(PurcOrderTest, TheListTurnsAReversedPeriodRoundFindsBySupplierAndSearchAn
 // 입력 → 저장 with the list open: a date the calendar has not is refused naming
 // the field as the screen labels it; once saved, the list selects the new order
 // over the one the user had selected, and 수정 opens it.
+// 발주일 typed as a day that cannot be and 저장 clicked: refused naming 발주일,
+// kept as typed, nothing stored. Saved on a day before the list's period, the
+// order is listed and chosen, the period widened to its day, not "0 건"; the
+// empty 납기일 shows empty.
+TEST_F(PurcOrderTest, AnImpossibleOrderDateIsRefusedAndAnEarlierOneWidensTheList)
+{
+    TfrmPurcOrder* list = openList();
+    ASSERT_TRUE(list);
+    click(list, "sbDate");
+    click(list, "sbAdd");
+    TfrmPurcOrderAdd* f = frmPurcOrderAdd;
+    ASSERT_TRUE(f);
+    QApplication::setActiveWindow(f->window());
+    Harness::pickCustomer("가나", "회사명");
+    f->edCustCName->setFocus();
+    press(Qt::Key_Return);
+    typeLine(f, 1, "A0001", "3");
+
+    f->dpDate->setMaskedText("    -  -  ");
+    f->dpDate->setFocus();
+    typeInto(f->dpDate, "20241340");
+    messages.clear();
+    click(f, "sbIns");
+    EXPECT_EQ(messages.texts, QStringList{MaskEdit::refusalMessage("발주일", "2024-13-40")});
+    EXPECT_EQ(f->dpDate->maskedText(), "2024-13-40");
+    EXPECT_TRUE(f->dpDate->hasFocus());
+    EXPECT_EQ(scalar("select count(*) as n from POrder1"), "0");
+
+    const QString earlier = QDate::currentDate().addMonths(-3).toString("yyyy-MM-dd");
+    f->dpDate->setMaskedText(earlier);
+    f->dpDate2->setMaskedText("    -  -  ");
+    messages.clear();
+    click(f, "sbIns");
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+    const QString saved = scalar("select max(po_pk) as n from POrder1");
+    ASSERT_FALSE(saved.isEmpty());
+    QApplication::processEvents();
+    const int page = TfrmPurcOrder::DatePage;
+    EXPECT_EQ(list->findChild<MaskEdit*>("dpDate1")->maskedText(), earlier);
+    ASSERT_EQ(list->model(page)->rowCount(), 1);
+    EXPECT_EQ(list->model(page)->value(list->currentRow(page), "po_pk").toString(), saved);
+    EXPECT_EQ(Harness::listColumn(list, page, "납기일"), QStringList{""});
+}
+
 TEST_F(PurcOrderTest, ASavedOrderIsSelectedInTheListAndAWrongDateIsNamedAsLabelled)
 {
     const QString first = storeOrder("가나공업", 1, today, "먼저");

@@ -933,7 +933,13 @@ TEST_F(StatusReportsTest, TheCustomerReportChoosesByPickerAndSumsPerProduct)
     EXPECT_FALSE(p->modeOption(1));
     p->chooseCustomer("C2", "마바상사");
     search(p, "2025-03-01", "2025-04-30");
-    EXPECT_EQ(p->laList->text(), "1 / 3");
+    // The count after a search; the position only once the grid is clicked.
+    EXPECT_EQ(p->laList->text(), "3 건");
+    const QTableView* g = p->grid(0);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 2)).center());
+    EXPECT_EQ(p->laList->text(), "2 / 3");
+    search(p, "2025-03-01", "2025-04-30");
+    EXPECT_EQ(p->laList->text(), "3 건");
 }
 
 // By product: the group page lists a group with its subgroups, then one product;
@@ -1119,6 +1125,43 @@ TEST_F(StatusReportsTest, ThePriceHistorySearchesBoundAndKeepsDeletedCustomers)
         QTest::mouseClick(f->sbPrint, Qt::LeftButton);
         EXPECT_FALSE(messages.texts.contains("인쇄가 완료되었습니다."));
         EXPECT_FALSE(messages.texts.isEmpty());
+    }
+
+    // Every grid of the screen sorts by a heading click, prices by their amount;
+    // the history's count says the clicked row only after a click.
+    const auto clickHeading = [](QTableView* g, int col) {
+        QHeaderView* h = g->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2));
+    };
+    f->dpDate1->setMaskedText("2025-03-01");
+    f->dpDate2->setMaskedText("2025-03-31");
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_EQ(f->counterLabel(0)->text(), "3 건");
+    const QStringList byDate = Harness::listColumn(f, 0, "판매단가");
+    clickHeading(f->grid(0), 2);
+    QStringList ascending = byDate;
+    std::sort(ascending.begin(), ascending.end(), [](const QString& a, const QString& b) {
+        return Money::fromAmountText(a) < Money::fromAmountText(b);
+    });
+    EXPECT_EQ(Harness::listColumn(f, 0, "판매단가"), ascending);
+    clickHeading(f->grid(0), 2);
+    EXPECT_EQ(Harness::listColumn(f, 0, "판매단가"), QStringList(ascending.rbegin(), ascending.rend()));
+    QTest::mouseClick(f->grid(0)->viewport(), Qt::LeftButton, {},
+                      f->grid(0)->visualRect(f->model(0)->index(1, 1)).center());
+    EXPECT_EQ(f->counterLabel(0)->text(), "2 / 3");
+    for (int col : {2, 5}) {
+        ListModel* m = f->stProd->listModel();
+        clickHeading(f->stProd, col);
+        QStringList shown;
+        for (int r = 0; r < m->rowCount(); ++r)
+            shown << m->text(r, col);
+        QStringList sorted = shown;
+        std::stable_sort(sorted.begin(), sorted.end(), [col](const QString& a, const QString& b) {
+            return col == 5 ? Money::fromAmountText(a) < Money::fromAmountText(b) : a < b;
+        });
+        EXPECT_EQ(shown, sorted) << col;
+        EXPECT_EQ(f->stProd->horizontalHeader()->sortIndicatorSection(), col);
     }
 
     auto* in = open<TfrmPriceRecordIn>("frmPriceRecordIn");

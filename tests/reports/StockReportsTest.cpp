@@ -32,6 +32,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -579,6 +580,99 @@ TEST_F(StockReportsTest, AnAdjustmentDeleteTouchesOnlyItsOwnRow)
     Report::setPrintHandler([&](const Report&, const QString&, int) { return ++printed > 0; });
     QTest::mouseClick(f->sbPrint, Qt::LeftButton);
     EXPECT_EQ(printed, 0);
+}
+
+// A heading click sorts: the stock list's 번호 as numbers (12 before 9 before
+// 10 … descending would read 9, 8, …, 12, 11, 10, 1 as text), and the product
+// lists beside the adjustment history.
+TEST_F(StockReportsTest, HeadingsSortNumbersAsNumbers)
+{
+    for (int i = 5; i <= 12; ++i)
+        exec("insert into prod1 (pd_pk, pd_code, pd_name, pd_unit, pd_prc_out, pd_prc_in) values (:k, :c, :n, '개', :p, '0')",
+             {{"k", QString("P%1").arg(i)}, {"c", QString("A-%1").arg(i, 2, 10, QChar('0'))}, {"n", QString("품목 %1").arg(i)},
+              {"p", QString::number(i * 1000)}});
+    const auto clickHeading = [](QTableView* g, int col) {
+        QHeaderView* h = g->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2));
+    };
+    auto* list = Harness::openScreen<TfrmStockList>("frmStockList");
+    ASSERT_TRUE(list);
+    QTest::mouseClick(list->sbDate, Qt::LeftButton);
+    ASSERT_EQ(list->model(0)->rowCount(), 12);
+    clickHeading(list->stList, 1);
+    clickHeading(list->stList, 1);
+    const QStringList numbers = Harness::listColumn(list, 0, "번호");
+    EXPECT_EQ(numbers.mid(0, 4), QStringList({"12", "11", "10", "9"}));
+    EXPECT_EQ(numbers.last(), "1");
+
+    auto* f = Harness::openScreen<TfrmStockAdjust>("frmStockAdjust");
+    ASSERT_TRUE(f);
+    ListGrid* products = f->apProd->stProd;
+    clickHeading(products, 2);
+    clickHeading(products, 2);
+    QStringList names;
+    for (int r = 0; r < products->dataRowCount(); ++r)
+        names << products->listModel()->text(r, 2);
+    QStringList descending = names;
+    std::sort(descending.begin(), descending.end(), std::greater<QString>());
+    EXPECT_EQ(names, descending);
+    EXPECT_EQ(products->horizontalHeader()->sortIndicatorSection(), 2);
+}
+
+// An adjustment saved from the entry is listed and selected at once, 조회 never
+// pressed; a second one becomes the selected row; one dated before the period
+// widens the period instead of leaving the list without it.
+TEST_F(StockReportsTest, ASavedAdjustmentIsListedAndSelected)
+{
+    auto* f = Harness::openScreen<TfrmStockAdjust>("frmStockAdjust");
+    ASSERT_TRUE(f);
+    const auto adjust = [&](const QString& product, const QString& qty, const QString& date) {
+        QTest::mouseClick(f->sbAdd, Qt::LeftButton);
+        TfrmStockAdjustAdd* add = frmStockAdjustAdd;
+        if (!add)
+            return QString();
+        QApplication::setActiveWindow(add->window());
+        add->coWareHouse->setCurrentIndex(0);
+        emit add->coWareHouse->activated(0);
+        QTest::mouseClick(add->sbDate, Qt::LeftButton);
+        for (int r = 1; r <= add->stList->rowCount(); ++r)
+            if (add->stList->cell(TfrmStockAdjustAdd::ColPk, r) == product)
+                add->stList->setCell(TfrmStockAdjustAdd::ColQty, r, qty);
+        add->dpDate->setMaskedText(date);
+        QTest::mouseClick(add->sbIns, Qt::LeftButton);
+        QApplication::processEvents();
+        flushDeletes();
+        QApplication::processEvents();
+        return scalar("select max(sb_pk) as n from StockBook where sb_origin = 'SAD' and pd_pk = :p and sb_date = :d",
+                      {{"p", product}, {"d", date}});
+    };
+    const auto selectedKey = [&] {
+        const int row = f->currentRow(0);
+        return row < 0 ? QString() : f->model(0)->text(row, 0);
+    };
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+
+    const QString first = adjust("P1", "-3", today);
+    ASSERT_FALSE(first.isEmpty()) << messages.texts.join('|').toStdString();
+    EXPECT_EQ(Harness::listColumn(f, 0, "조정수량"), QStringList({"-3"}));
+    EXPECT_EQ(selectedKey(), first);
+    EXPECT_EQ(f->counterLabel(0)->text(), "1 건");
+
+    const QString second = adjust("P1", "2", today);
+    ASSERT_NE(second, first) << messages.texts.join('|').toStdString();
+    EXPECT_EQ(f->model(0)->rowCount(), 2);
+    EXPECT_EQ(selectedKey(), second);
+    EXPECT_EQ(f->counterLabel(0)->text(), "2 건");
+
+    // Dated before the period: the period starts on its day and the row is chosen.
+    const QString earlier = QDate::currentDate().addMonths(-2).toString("yyyy-MM-05");
+    const QString third = adjust("P1", "1", earlier);
+    ASSERT_FALSE(third.isEmpty()) << messages.texts.join('|').toStdString();
+    EXPECT_EQ(f->dpDate1->maskedText(), earlier);
+    EXPECT_EQ(f->dpDate2->maskedText(), today);
+    EXPECT_EQ(selectedKey(), third);
+    EXPECT_EQ(f->counterLabel(0)->text(), "3 건");
 }
 
 // The profit: the rate of a total is its margin over its sales (10 % of

@@ -24,6 +24,7 @@
 #include "shell/SessionState.h"
 #include "shell/UserSettingsStore.h"
 #include "frames/LineGrid.h"
+#include "ui/InputGuard.h"
 #include "ui/MaskEdit.h"
 #include "ui/Modal.h"
 
@@ -661,4 +662,51 @@ TEST_F(EstimTest, ASaveShowsTheEstimateInAListWhoseQueryWasNeverPressed)
     settle();
     EXPECT_FALSE(frmEstimAdd);
     EXPECT_EQ(list->model(TfrmEstim::DatePage)->rowCount(), 1);
+}
+
+namespace {
+
+// Saved, then closed: the screen holds nothing unsaved, whether the save
+// closed it (entry, change) or the user closes it after (a save refused
+// first, then made). The line is left as the user leaves it: quantity and Enter.
+TEST_F(EstimTest, ASavedEstimateClosesWithoutAskingAboutUnsavedInput)
+{
+    const auto pickC1 = [this] {
+        nextChoice([](CallerCodeDialog* d) {
+            CustomerChoice c;
+            c.key = "C1";
+            c.name = "가나문구";
+            return d->deliverCustomer(c);
+        });
+    };
+    TfrmEstim* list = openList();
+    ASSERT_TRUE(list);
+    TfrmEstimAdd* f = openAdd(list);
+    ASSERT_TRUE(f);
+    pickC1();
+    click(f, "sbCallCust");
+    chooseProduct("P1", "1,000");
+    f->stList->focusCell(EstimCol::Code, 1);
+    press(Qt::Key_Return);
+    typeEnter("7");
+    messages.clear();
+    click(f, "sbIns");
+    settle();
+    EXPECT_FALSE(messages.texts.contains(InputGuard::question())) << messages.texts.join("|").toStdString();
+    EXPECT_FALSE(frmEstimAdd);
+    const QString key = scalar("select es_pk as n from Estim1");
+    ASSERT_FALSE(key.isEmpty());
+
+    TfrmEstimEdit* e = openEdit(list, key);
+    ASSERT_TRUE(e);
+    e->stList->focusCell(EstimCol::Qty, 1);
+    typeEnter("9");
+    messages.clear();
+    click(e, "sbIns");
+    settle();
+    EXPECT_FALSE(messages.texts.contains(InputGuard::question())) << messages.texts.join("|").toStdString();
+    EXPECT_FALSE(frmEstimEdit);
+    EXPECT_EQ(scalar("select cast(pd_qty as integer) as n from Estim2"), "9");
+}
+
 }

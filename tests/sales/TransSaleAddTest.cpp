@@ -303,38 +303,50 @@ TEST_F(TransSaleAddTest, AVatIncludedTotalTypedIntoALineSplitsIt)
     EXPECT_EQ(f->stList->currentColumn(), int(SaleCol::Remark));
 }
 
-// A day that cannot be is repaired on Tab, as the date routines repair a typed
-// date, so it never reaches the statement or the books; the user is told and
-// stays in the box to see it.
-TEST_F(TransSaleAddTest, AnImpossibleDateIsRepairedAndToldOnTab)
+// A date that cannot be is refused by Tab, Enter and a click on 저장 alike,
+// naming the field as labelled; the text stays as typed, selected, and nothing
+// is stored until the date is one.
+TEST_F(TransSaleAddTest, AnImpossibleDateIsRefusedNamingItsFieldAndKeptAsTyped)
 {
     auto* f = open();
-    const QDate today = QDate::currentDate();
-    const auto day = [&](int y, int m) {
-        return QDate(y, m, std::min(today.day(), QDate(y, m, 1).daysInMonth())).toString("yyyy-MM-dd");
-    };
+    chooseCustomer();
+    QTest::mouseClick(f->sbCallCust, Qt::LeftButton);
+    typeLine(f, 1, "P1", "1,000", "F", "2");
+    endLine(f, 1);
+    enum class Leave { Tab, Enter, Save };
     const struct {
         const char* typed;
-        QString shown;
-        bool told;
-    } cases[] = {
-        {"20260230", day(2026, 2), true},
-        {"00000000", today.toString("yyyy-MM-dd"), true},
-        {"20261345", QStringLiteral("2026-%1-%2").arg(today.toString("MM"), today.toString("dd")), true},
-        {"20240229", QStringLiteral("2024-02-29"), false},
-    };
+        const char* shown;
+        Leave leave;
+    } cases[] = {{"20260230", "2026-02-30", Leave::Tab},
+                 {"20261345", "2026-13-45", Leave::Enter},
+                 {"20241340", "2024-13-40", Leave::Save},
+                 {"00000000", "0000-00-00", Leave::Save}};
     for (const auto& c : cases) {
         f->dpTransDate->setMaskedText(QStringLiteral("    -  -  "));
         f->dpTransDate->setFocus();
         messages.clear();
         typeInto(f->dpTransDate, QString::fromLatin1(c.typed));
-        press(Qt::Key_Tab);
-        EXPECT_EQ(f->dpTransDate->hasFocus(), c.told) << c.typed;
-        EXPECT_EQ(f->dpTransDate->maskedText(), c.shown) << c.typed;
-        EXPECT_EQ(messages.texts.size(), c.told ? 1 : 0) << c.typed;
-        if (c.told)
-            EXPECT_TRUE(messages.last().contains(c.shown)) << c.typed;
+        switch (c.leave) {
+        case Leave::Tab: press(Qt::Key_Tab); break;
+        case Leave::Enter: press(Qt::Key_Return); break;
+        case Leave::Save: QTest::mouseClick(f->sbIns, Qt::LeftButton); break;
+        }
+        EXPECT_TRUE(f->dpTransDate->hasFocus()) << c.typed;
+        EXPECT_EQ(f->dpTransDate->maskedText(), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(f->dpTransDate->selectedText(), f->dpTransDate->text()) << c.typed;
+        EXPECT_EQ(messages.texts, QStringList{MaskEdit::refusalMessage("작성일자", QString::fromLatin1(c.shown))})
+            << c.typed;
+        EXPECT_EQ(scalar("select count(*) as n from TransSale1"), "0") << c.typed;
     }
+    // A real day passes without a word and is the one stored.
+    f->dpTransDate->setMaskedText(QStringLiteral("    -  -  "));
+    f->dpTransDate->setFocus();
+    messages.clear();
+    typeInto(f->dpTransDate, QStringLiteral("20240229"));
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_FALSE(messages.texts.join("|").contains("없는 날짜")) << messages.texts.join("|").toStdString();
+    EXPECT_EQ(scalar("select ts_date as n from TransSale1"), "2024-02-29");
 }
 
 // A quantity finer than the program keeps, and quantity × price beyond the
@@ -617,4 +629,47 @@ TEST_F(TransSaleAddTest, ThePreviousBalanceIsReadWhereItFitsAndASaveWithoutItIsR
         f->closeDiscarding();
         flushDeletes();
     }
+}
+
+// A quantity left by Tab, by a click on another cell, or by a click on 저장
+// with its cell still open calculates the line as Enter does: the statement is
+// stored, not refused for a supply nobody could type.
+TEST_F(TransSaleAddTest, TabAndAClickCalculateALineAsEnterDoes)
+{
+    auto* f = open();
+    chooseCustomer();
+    QTest::mouseClick(f->sbCallCust, Qt::LeftButton);
+    enum class Leave { Tab, Cell, Save };
+    const struct {
+        Leave leave;
+        const char* qty;
+        const char* supply;
+        const char* tax;
+    } cases[] = {{Leave::Tab, "3", "3,000", "300"}, {Leave::Cell, "4", "4,000", "400"}, {Leave::Save, "5", "5,000", "500"}};
+    int row = 0;
+    for (const auto& c : cases) {
+        ++row;
+        chooseProduct("P1", "1,000", "F");
+        f->stList->focusCell(SaleCol::Code, row);
+        press(Qt::Key_Return);
+        ASSERT_EQ(f->stList->currentColumn(), int(SaleCol::Qty));
+        messages.clear();
+        type(QString::fromLatin1(c.qty));
+        switch (c.leave) {
+        case Leave::Tab: press(Qt::Key_Tab); break;
+        case Leave::Cell: {
+            const QRect cell = f->stList->visualRect(f->stList->model()->index(row - 1, SaleCol::Remark));
+            QTest::mouseClick(f->stList->viewport(), Qt::LeftButton, {}, cell.center());
+            break;
+        }
+        case Leave::Save: QTest::mouseClick(f->sbIns, Qt::LeftButton); break;
+        }
+        EXPECT_EQ(f->stList->cell(SaleCol::Qty, row), QString::fromLatin1(c.qty)) << c.qty;
+        EXPECT_EQ(f->stList->cell(SaleCol::Supply, row), QString::fromLatin1(c.supply)) << c.qty;
+        EXPECT_EQ(f->stList->cell(SaleCol::Tax, row), QString::fromLatin1(c.tax)) << c.qty;
+        if (c.leave != Leave::Save)
+            endLine(f, row);
+    }
+    EXPECT_FALSE(messages.texts.join("|").contains("입력해 주십시오")) << messages.texts.join("|").toStdString();
+    EXPECT_EQ(Money::fromAmountText(scalar("select ts_supply as n from TransSale1")), won(12000));
 }

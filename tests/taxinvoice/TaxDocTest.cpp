@@ -17,6 +17,7 @@
 #include "service/CertToolkit.h"
 #include "service/ServiceSimulation.h"
 #include "shell/QVMain.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/SessionState.h"
 #include "taxinvoice/TaxDoc.h"
 #include "taxinvoice/TaxDocAlert.h"
@@ -25,6 +26,7 @@
 #include "taxinvoice/TaxDocData.h"
 #include "taxinvoice/TaxFreeSaleEdit.h"
 #include "taxinvoice/TaxInvoiceScreens.h"
+#include "taxinvoice/TaxListScreen.h"
 #include "taxinvoice/TaxSaleEdit.h"
 #include "taxinvoice/TaxSaleStore.h"
 #include "ui/MaskEdit.h"
@@ -38,6 +40,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 
@@ -816,8 +819,26 @@ TEST_F(TaxDocTest, PairsAreIssuedEndToEndAndAResumedSendIssuesSheetBOnly)
             ASSERT_TRUE(frmTaxDoc) << messages.texts.join("|").toStdString();
             EXPECT_FALSE(frmTaxDocAlert || frmTaxDocAlert2);
         }
+        // The invoice list stands on sheet A while the pair is sent.
+        QPointer<TaxListScreen> list;
+        if (!c.failB) {
+            list = qobject_cast<TaxListScreen*>(ScreenRegistry::open("frmTaxSale"));
+            ASSERT_TRUE(list);
+            list->dpDate1->setMaskedText("2000-01-01");
+            list->dpDate2->setMaskedText(QDate::currentDate().toString("yyyy-MM-dd"));
+            QTest::mouseClick(list->sbDate, Qt::LeftButton);
+            for (int r = 0; r < list->model(0)->rowCount(); ++r)
+                if (list->model(0)->text(r, 0) == p.a.pk)
+                    list->stTaxDate->setCurrentRow(r);
+            ASSERT_EQ(list->model(0)->text(list->stTaxDate->currentRow(), 0), p.a.pk);
+        }
         frmTaxDoc->sbSendNTS->click();
         flushDeletes();
+        if (list) {
+            EXPECT_EQ(list->model(0)->text(list->stTaxDate->currentRow(), 0), p.a.pk);
+            list->close();
+            flushDeletes();
+        }
         EXPECT_TRUE(messages.texts.contains("전자(세금)계산서 전송완료")) << messages.texts.join("|").toStdString();
         EXPECT_EQ(registrations(), c.failB ? 1 : 2);
         const QString idA = col(InvoiceKind::Taxed, p.a.pk, "ts_issueId");

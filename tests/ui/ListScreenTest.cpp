@@ -359,6 +359,68 @@ TEST_F(ListScreenTest, AnnouncedChangeRerunsTheShownQueryOnce)
     EXPECT_EQ(list->grid(0)->dataRowCount(), 6);
 }
 
+// Two records saved together (the two sheets of a pair), the row the user
+// stands on among them: the selection stays on it, whichever was told first.
+TEST_F(ListScreenTest, TheUsersRowStaysChosenWhenItIsAmongTheRecordsSaved)
+{
+    ASSERT_TRUE(list->run(0));
+    list->grid(0)->setCurrentRow(2);   // "3"
+    {
+        Transaction tx(frmDM1->main());
+        tx.announce(ChangeTopic("ListTest"), "5");
+        tx.announce(ChangeTopic("ListTest"), "3");
+        tx.commit();
+    }
+    flushDeletes();
+    EXPECT_EQ(list->model(0)->text(list->grid(0)->currentRow(), 0), "3");
+}
+
+// A record saved on a day before the period shown: the period starts on its
+// day and the record is chosen, instead of a list without it. One deleted or
+// within the period leaves the period as it is; a blank date shows empty.
+TEST_F(ListScreenTest, ARecordSavedOutsideThePeriodWidensItAndIsChosen)
+{
+    list->setCurrentPage(2);
+    list->show();
+    auto* from = list->findChild<MaskEdit*>("dpDate1");
+    auto* to = list->findChild<MaskEdit*>("dpDate2");
+    from->setMaskedText("2024-03-03");
+    to->setMaskedText("2024-03-04");
+    ASSERT_TRUE(list->run(2));
+    ASSERT_EQ(list->grid(2)->dataRowCount(), 2);
+    const auto announce = [](const QString& key) {
+        Transaction tx(frmDM1->main());
+        tx.announce(ChangeTopic("ListTest"), key);
+        tx.commit();
+    };
+    insert("8", "2024-02-20", "지난달", "1", "1", "C");
+    announce("8");
+    flushDeletes();
+    EXPECT_EQ(from->maskedText(), "2024-02-20");
+    EXPECT_EQ(to->maskedText(), "2024-03-04");
+    EXPECT_EQ(list->model(2)->text(list->grid(2)->currentRow(), 0), "8");
+    EXPECT_EQ(list->counterLabel(2)->text(), "5 건");
+
+    insert("9", "2024-03-09", "다음", "1", "1", "C");
+    announce("9");
+    flushDeletes();
+    EXPECT_EQ(to->maskedText(), "2024-03-09");
+    EXPECT_EQ(list->model(2)->text(list->grid(2)->currentRow(), 0), "9");
+
+    // Gone (deleted): nothing to widen to.
+    announce("77");
+    flushDeletes();
+    EXPECT_EQ(from->maskedText(), "2024-02-20");
+    EXPECT_EQ(to->maskedText(), "2024-03-09");
+
+    insert("10", "    -  -  ", "날짜 없음", "1", "1", "C");
+    ASSERT_TRUE(list->run(0));
+    ListModel* m = list->model(0);
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->text(r, 0) == "10")
+            EXPECT_EQ(m->text(r, 1), "");
+}
+
 namespace {
 
 // A list of priced items with tick boxes, read in batches of two.

@@ -1,5 +1,5 @@
 // Every date box of every screen, typed into as a user types: a day that cannot
-// be is never kept without the user being told what was kept instead.
+// be is refused, naming the field, and stays as typed for the user to correct.
 #include "EveryScreen.h"
 #include "Keys.h"
 #include "SignedInFixture.h"
@@ -15,20 +15,6 @@
 #include <QPointer>
 
 namespace {
-
-// What the date routines make of a day beyond its month or a month beyond the
-// year: today's month or day put in.
-QString repaired(int year, int month)
-{
-    const QDate today = QDate::currentDate();
-    const int m = month >= 1 && month <= 12 ? month : today.month();
-    return QDate(year, m, std::min(today.day(), QDate(year, m, 1).daysInMonth())).toString("yyyy-MM-dd");
-}
-
-QString told(const QString& typed, const QString& fixed)
-{
-    return QStringLiteral("입력한 날짜 %1은(는) 없는 날짜입니다.\r%2(으)로 고쳤으니 확인해 주십시오.").arg(typed, fixed);
-}
 
 class DateBoxWalkTest : public SignedInTest {
 protected:
@@ -57,21 +43,22 @@ protected:
 };
 
 // Typed and then left by the keys that take a date (Tab, Enter) or by a click
-// elsewhere: the box shows the repaired date, says so, and keeps the focus.
-TEST_F(DateBoxWalkTest, EveryDateBoxSaysWhatItKeptOfADayThatCannotBe)
+// elsewhere: the box keeps the text, says which field holds no date, and keeps
+// the focus with the text selected.
+TEST_F(DateBoxWalkTest, EveryDateBoxRefusesADayThatCannotBeNamingItsField)
 {
     enum class Leave { Tab, Enter, Click };
     const struct {
         const char* typed;
         const char* shown;
-        QString fixed;
         Leave leave;
     } cases[] = {
-        {"20260230", "2026-02-30", repaired(2026, 2), Leave::Tab},
-        {"20261345", "2026-13-45", repaired(2026, 13), Leave::Enter},
-        {"20260431", "2026-04-31", repaired(2026, 4), Leave::Click},
-        {"202602", "2026-02-", repaired(2026, 2), Leave::Click},
+        {"20260230", "2026-02-30", Leave::Tab},
+        {"20261345", "2026-13-45", Leave::Enter},
+        {"20260431", "2026-04-31", Leave::Click},
+        {"202602", "2026-02-", Leave::Click},
     };
+    QStringList unnamed;
     int walked = 0;
     for (const QString& name : ScreenRegistry::names()) {
         QPointer<QWidget> screen = ScreenRegistry::open(name);
@@ -94,13 +81,15 @@ TEST_F(DateBoxWalkTest, EveryDateBoxSaysWhatItKeptOfADayThatCannotBe)
                 }
                 QApplication::processEvents();
                 ASSERT_TRUE(screen) << where;
-                EXPECT_EQ(box->maskedText(), c.fixed) << where << " " << c.typed;
-                EXPECT_EQ(messages.texts, QStringList{told(QString::fromLatin1(c.shown), c.fixed)})
+                EXPECT_EQ(box->maskedText().trimmed(), QString::fromLatin1(c.shown)) << where << " " << c.typed;
+                EXPECT_EQ(messages.texts, QStringList{MaskEdit::refusalMessage(box->fieldCaption(), QString::fromLatin1(c.shown))})
                     << where << " " << c.typed;
-                if (c.leave != Leave::Click) {
-                    EXPECT_TRUE(box->hasFocus()) << where << " " << c.typed;
-                }
+                EXPECT_TRUE(box->hasFocus()) << where << " " << c.typed;
+                // Selected whole, the mask's blanks of a part-typed date too.
+                EXPECT_EQ(box->selectedText(), box->displayText()) << where << " " << c.typed;
             }
+            if (box->fieldCaption() == QStringLiteral("날짜"))
+                unnamed << QString::fromStdString(where);
             // A real day passes without a word.
             box->setMaskedText(QStringLiteral("    -  -  "));
             box->setFocus(Qt::MouseFocusReason);
@@ -116,6 +105,8 @@ TEST_F(DateBoxWalkTest, EveryDateBoxSaysWhatItKeptOfADayThatCannotBe)
     }
     // The walk reached the document, list, report, pay and message screens.
     EXPECT_GT(walked, 20);
+    // Each box is named as its screen labels it.
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
 }
 
 }
