@@ -62,6 +62,10 @@ void TfrmForwardProgress::showStep(const QString& name, double done)
 void TfrmForwardProgress::reveal()
 {
     m_revealed = true;
+    // Shown over a message already waiting, this modal window would take the
+    // input that message needs: it waits until the message is answered.
+    if (m_messages > 0)
+        return;
     if (!isVisible() && !lbStep->text().isEmpty()) {
         adjustSize();
         if (m_anchor)
@@ -73,6 +77,20 @@ void TfrmForwardProgress::reveal()
 QString TfrmForwardProgress::stepText() const
 {
     return lbStep->text();
+}
+
+void TfrmForwardProgress::answer(const std::function<void()>& message)
+{
+    ++m_messages;
+    try {
+        message();
+    } catch (...) {
+        --m_messages;
+        throw;
+    }
+    --m_messages;
+    if (m_revealed)
+        reveal();
 }
 
 bool TfrmForwardProgress::busy() const
@@ -109,12 +127,12 @@ public:
     }
     void tell(const QString& text, Tone tone) override
     {
-        onWindowThread([&] { MessageReport().tell(text, tone); });
+        onWindowThread([&] { m_window->answer([&] { MessageReport().tell(text, tone); }); });
     }
     bool ask(const QString& question) override
     {
         bool yes = false;
-        onWindowThread([&] { yes = MessageReport().ask(question); });
+        onWindowThread([&] { m_window->answer([&] { yes = MessageReport().ask(question); }); });
         return yes;
     }
 

@@ -3,6 +3,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -18,6 +19,8 @@ public:
     // The step named; the window shows once reveal() was called too.
     void showStep(const QString& name, double done);
     void reveal();
+    // A message or question shown while the work waits for it.
+    void answer(const std::function<void()>& message);
     QString stepText() const;
     // True while the bar moves without a known end.
     bool busy() const;
@@ -31,6 +34,7 @@ private:
     QProgressBar* pbStep;
     bool m_mayClose = false;
     bool m_revealed = false;
+    int m_messages = 0;
     QPointer<QWidget> m_anchor;
     friend struct ForwardProgressRun;
 };

@@ -133,3 +133,19 @@ TEST_F(ShellTest, TheStepsBeforeTheMainWindowShowProgressWhileTheWindowsKeepAnsw
     EXPECT_EQ(q.text("n"), "4096");
     CleanEnd::atProgramEnd();
 }
+
+// A message already waiting when the window's moment to show comes: shown then,
+// the modal window would sit over the message and take the input it needs.
+TEST(ForwardProgressWindow, WaitsWhileAMessageIsAnsweredAndShowsAfter)
+{
+    TfrmForwardProgress w;
+    w.showStep(QStringLiteral("점검"), -1);
+    bool shownDuring = true;
+    w.answer([&] {
+        w.reveal();
+        shownDuring = w.isVisible();
+    });
+    EXPECT_FALSE(shownDuring);
+    EXPECT_TRUE(w.isVisible());
+    w.hide();
+}
