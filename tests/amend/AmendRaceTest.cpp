@@ -22,6 +22,32 @@ namespace {
 
 using AmendRaceTest = ProgramFolderTest;
 
+// An invoice of 연필 × pencils at 1,000 and 지우개 1 × 500 on 2024-03-<day>,
+// stored and marked issued under issueId.
+void saveIssued(const QSqlDatabase& db, TaxInvoice& inv, int day, int pencils, const QString& issueId)
+{
+    const QString dd = QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
+    inv.date = QStringLiteral("2024-03-") + dd;
+    inv.hqPk = QStringLiteral("1");
+    inv.custPk = QStringLiteral("C1");
+    for (auto [name, qty, price, supply] : {std::tuple{"연필", pencils, "1,000", pencils * 1000}, std::tuple{"지우개", 1, "500", 500}}) {
+        InvoiceLine l;
+        l.date = QStringLiteral("03-") + dd;
+        l.name = QString::fromUtf8(name);
+        l.qty = Money::fromWon(qty);
+        l.price = QString::fromUtf8(price);
+        l.supply = Money::fromWon(supply);
+        l.tax = Money::fromWon(supply / 10);
+        inv.lines.push_back(l);
+    }
+    ASSERT_EQ(TaxSaleStore::save(db, inv).outcome, TaxSaleStore::Outcome::Saved);
+    Transaction tx(db);
+    Query q(db, QStringLiteral("update taxSale1 set ts_issueId = :id, ts_result = 'SUC001' where ts_pk = :k"));
+    q.param(QStringLiteral("id"), issueId);
+    q.param(QStringLiteral("k"), inv.pk);
+    q.exec();
+    tx.commit();
+}
 }
 
 TEST_F(AmendRaceTest, TwoPcsCancellingOneInvoiceStoreOneCancellation)
@@ -124,28 +150,8 @@ TEST_F(AmendRaceTest, ALinkChangedOrDeletedWhileTheChainIsCancelledKeepsItWhole)
         for (int i = 0; i < invoices; ++i) {
             TaxInvoice inv;
             inv.pk = QStringLiteral("202403111010%1").arg(i, 5, 10, QLatin1Char('0'));
-            inv.date = QStringLiteral("2024-03-11");
-            inv.hqPk = QStringLiteral("1");
-            inv.custPk = QStringLiteral("C1");
-            for (auto [name, qty, price, supply] : {std::tuple{"연필", 2, "1,000", 2000}, std::tuple{"지우개", 1, "500", 500}}) {
-                InvoiceLine l;
-                l.date = QStringLiteral("03-11");
-                l.name = QString::fromUtf8(name);
-                l.qty = Money::fromWon(qty);
-                l.price = QString::fromUtf8(price);
-                l.supply = Money::fromWon(supply);
-                l.tax = Money::fromWon(supply / 10);
-                inv.lines.push_back(l);
-            }
-            ASSERT_EQ(TaxSaleStore::save(dm.main(), inv).outcome, TaxSaleStore::Outcome::Saved);
-            {
-                Transaction tx(dm.main());
-                Query q(dm.main(), QStringLiteral("update taxSale1 set ts_issueId = :id, ts_result = 'SUC001' where ts_pk = :k"));
-                q.param(QStringLiteral("id"), QStringLiteral("2024031141000000%1").arg(i, 8, 10, QLatin1Char('0')));
-                q.param(QStringLiteral("k"), inv.pk);
-                q.exec();
-                tx.commit();
-            }
+            ASSERT_NO_FATAL_FAILURE(saveIssued(dm.main(), inv, 11, 2,
+                                               QStringLiteral("2024031141000000%1").arg(i, 8, 10, QLatin1Char('0'))));
             // A supply change of +100 on the first line, not issued: the chain's newest link.
             const std::optional<TaxInvoice> original = TaxSaleStore::load(dm.main(), InvoiceKind::Taxed, inv.pk);
             ASSERT_TRUE(original);
@@ -255,28 +261,8 @@ TEST_F(AmendRaceTest, RacesOnOneChainStoreOneWriteAndKeepTheChainWhole)
             for (int race = 0; race < int(std::size(races)); ++race, ++n) {
                 TaxInvoice inv;
                 inv.pk = QStringLiteral("202403121010%1").arg(n, 5, 10, QLatin1Char('0'));
-                inv.date = QStringLiteral("2024-03-12");
-                inv.hqPk = QStringLiteral("1");
-                inv.custPk = QStringLiteral("C1");
-                for (auto [name, qty, price, supply] : {std::tuple{"연필", 3, "1,000", 3000}, std::tuple{"지우개", 1, "500", 500}}) {
-                    InvoiceLine l;
-                    l.date = QStringLiteral("03-12");
-                    l.name = QString::fromUtf8(name);
-                    l.qty = Money::fromWon(qty);
-                    l.price = QString::fromUtf8(price);
-                    l.supply = Money::fromWon(supply);
-                    l.tax = Money::fromWon(supply / 10);
-                    inv.lines.push_back(l);
-                }
-                ASSERT_EQ(TaxSaleStore::save(dm.main(), inv).outcome, TaxSaleStore::Outcome::Saved);
-                {
-                    Transaction tx(dm.main());
-                    Query q(dm.main(), QStringLiteral("update taxSale1 set ts_issueId = :id, ts_result = 'SUC001' where ts_pk = :k"));
-                    q.param(QStringLiteral("id"), QStringLiteral("2024031241000000%1").arg(n, 8, 10, QLatin1Char('0')));
-                    q.param(QStringLiteral("k"), inv.pk);
-                    q.exec();
-                    tx.commit();
-                }
+                ASSERT_NO_FATAL_FAILURE(saveIssued(dm.main(), inv, 12, 3,
+                                                   QStringLiteral("2024031241000000%1").arg(n, 8, 10, QLatin1Char('0'))));
                 QString newest = QStringLiteral("-");
                 const QString setup = QString::fromLatin1(races[race].setup);
                 if (!setup.isEmpty()) {
