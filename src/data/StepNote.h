@@ -8,9 +8,10 @@
 // restore's swap), each thing to undo a line of its own, taken away again as
 // the step undoes or finishes it. A step stopped midway (killed, power lost)
 // leaves its lines, and the next start undoes what they name (setup/StepRecovery).
-// While a process works through a step it holds the note, so that a start in
-// another program leaves a step under way alone; steps nested in one process
-// (a restore's backup) share it.
+// While a process works through a step it holds the note (a lock the system
+// keeps on the file beside it, let go when the process ends, killed or not), so
+// that a start in another program leaves a step under way alone; steps nested
+// in one process (a restore's backup) share it.
 class StepNote {
 public:
     explicit StepNote(const QString& databaseFile);
@@ -28,6 +29,8 @@ public:
     QMap<QString, QString> lines() const;
 
     static QString notePath(const QString& databaseFile);
+    // The file whose lock says a live program holds the note.
+    static QString lockPath(const QString& databaseFile);
     // What a note left behind holds (empty when none).
     static QMap<QString, QString> read(const QString& databaseFile);
 

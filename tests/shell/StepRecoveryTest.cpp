@@ -23,6 +23,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSysInfo>
 #include <QThread>
 #include <QUuid>
 
@@ -320,6 +321,60 @@ TEST_F(StepRecoveryTest, AStepUnderWayInAnotherProgramIsLeftAlone)
     EXPECT_TRUE(QFileInfo::exists(StepNote::notePath(file)));
     ::kill(child.processId(), SIGCONT);
     child.waitForFinished(60000);
+}
+
+namespace {
+// A step child started and waited for until it says it began.
+bool startChild(QProcess& child, const QStringList& args)
+{
+    child.start(QStringLiteral(STEP_CHILD), args);
+    if (!child.waitForStarted(30000))
+        return false;
+    QByteArray out;
+    while (!out.contains("begin\n") && child.state() == QProcess::Running && child.waitForReadyRead(60000))
+        out += child.readAllStandardOutput();
+    return out.contains("begin\n");
+}
+}
+
+// A program killed while it held the note holds nothing from that moment, even
+// when its process id has gone to another live program of the same name (as the
+// system may give it out again): the next start undoes the step at once.
+TEST_F(StepRecoveryTest, ANoteOfAKilledProgramIsTakenAtOnceWhateverHasItsProcessId)
+{
+    const QString file = mainFileOf(folder());
+    const QString part = AppPaths::join(Backup::backupFolder(), "QVLData_20240101000000.0badc0de.part");
+    touch(part);
+    QProcess holder, sameName;
+    ASSERT_TRUE(startChild(holder, {folder(), "hold", part})) << holder.readAllStandardError().toStdString();
+    {
+        // Alive, it holds the note.
+        Own like(file);
+        EXPECT_TRUE(StepRecovery::recover(like.db, file).busy);
+        EXPECT_TRUE(QFileInfo::exists(part));
+    }
+    ASSERT_TRUE(startChild(sameName, {folder(), "idle"}));
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(30000));
+    // What a lock written as a process id said after the kill, once the id went
+    // to a live program of the holder's name.
+    {
+        QFile lock(StepNote::lockPath(file));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(QByteArray::number(sameName.processId()) + "\n" + QFileInfo(QStringLiteral(STEP_CHILD)).fileName().toUtf8() + "\n"
+                   + QSysInfo::machineHostName().toUtf8() + "\n" + QSysInfo::machineUniqueId() + "\n" + QSysInfo::bootUniqueId()
+                   + "\n");
+    }
+    {
+        Own like(file);
+        const StepRecovery::Outcome o = StepRecovery::recover(like.db, file);
+        EXPECT_FALSE(o.busy);
+        EXPECT_TRUE(o.message().contains(QStringLiteral("끝나지 않은 백업파일을 지웠습니다"))) << o.message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(part));
+    EXPECT_FALSE(QFileInfo::exists(StepNote::notePath(file)));
+    sameName.kill();
+    sameName.waitForFinished(30000);
 }
 
 // The steps killed (SIGKILL) at random points, each followed by a start. The

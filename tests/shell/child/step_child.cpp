@@ -2,13 +2,18 @@
 // tests: connects and notes its run as the sign-in does, prints "begin", runs
 // the step and prints "done" (killed somewhere in between).
 //   step_child <program folder> conversion|backup|exit|restore [archive]
+//   step_child <program folder> hold <file>|idle
 // conversion: the page conversion of both databases, as the sign-in runs it;
 // backup: the backup screen's button; exit: the exit backup; restore: the
-// restore screen's button with the archive given.
+// restore screen's button with the archive given; hold: holds the main
+// database's step note, a line naming the file in it, until killed; idle: waits
+// until killed, holding nothing.
 #include "data/DM1.h"
+#include "data/StepNote.h"
 #include "data/DisconnectHook.h"
 #include "platform/AppPaths.h"
 #include "setup/PageConversion.h"
+#include "setup/StepRecovery.h"
 #include "shell/Backup.h"
 #include "setup/CleanEnd.h"
 #include "shell/DataBackup.h"
@@ -23,6 +28,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <cstdio>
+#include <memory>
 
 namespace {
 void convert(TfrmDM1& dm)
@@ -52,6 +58,19 @@ int main(int argc, char** argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const QString kind = QString::fromLatin1(argv[2]);
     AppPaths::setProgramFolder(folder);
+    if (kind == QLatin1String("hold") || kind == QLatin1String("idle")) {
+        std::unique_ptr<StepNote> note;
+        if (kind == QLatin1String("hold")) {
+            note = std::make_unique<StepNote>(AppPaths::join(folder, QStringLiteral("Data\\QVLData.fdb")));
+            if (!note->held())
+                return 1;
+            note->set(QLatin1String(StepRecovery::Key::kBackupPart), QString::fromLocal8Bit(argc > 3 ? argv[3] : ""));
+        }
+        std::printf("begin\n");
+        std::fflush(stdout);
+        for (;;)
+            QThread::sleep(60);
+    }
     TfrmDM1::setForceEmbedded(true);
     TfrmDM1 dm;
     dm.configure(DbTarget{QStringLiteral("localhost"), folder});
