@@ -1,6 +1,8 @@
 #include "setup/EngineServices.h"
 #include "data/EngineStatus.h"
 
+#include <QRegularExpression>
+
 #include <ibase.h>
 
 namespace {
@@ -127,6 +129,17 @@ QString engineReasonInKorean(const QString& engineText)
         return QStringLiteral("복사본의 색인을 만들지 못했습니다. 디스크의 저장공간을 확인한 뒤 다시 실행하십시오.");
     if (has("i/o error") || has("error while trying to") || has("input/output"))
         return QStringLiteral("디스크에 파일을 읽거나 쓰지 못했습니다. 디스크와 저장공간을 확인하십시오.");
+    // The connection itself went (a server stopped, the network cut): nothing
+    // was refused, the database was out of reach.
+    if (has("error reading data from the connection") || has("error writing data to the connection")
+        || has("connection lost") || has("connection shutdown") || has("connection is not open")
+        || has("unable to complete network request") || has("connection rejected"))
+        return QStringLiteral("데이터베이스 서버와의 연결이 끊어졌습니다. 네트워크와 서버 PC를 확인한 뒤 프로그램을 다시 시작하십시오.");
+    // "database <file> shutdown": shut by a maintenance step (not "database
+    // shutdown unsuccessful", the refusal to shut one that is in use).
+    static const QRegularExpression shut(QStringLiteral("\\bdatabase\\s+\\S.*\\s+shutdown\\b"));
+    if (shut.match(t).hasMatch())
+        return QStringLiteral("데이터베이스가 정비 작업 때문에 닫혀 있습니다. 데이터베이스 파일이 있는 PC에서 프로그램을 시작하면 다시 열립니다.");
     if (has("lock time-out") || has("lock conflict") || has("object in use") || has("is in use") || has("shutdown")
         || has("deadlock") || has("locked") || has("single-user"))
         return QStringLiteral("다른 PC나 프로그램이 데이터베이스를 사용하고 있습니다. 모든 PC에서 프로그램을 종료한 뒤 다시 실행하십시오.");

@@ -1,6 +1,7 @@
 #include "setup/PageConversion.h"
 
 #include "setup/EngineServices.h"
+#include "data/DatabaseHeader.h"
 #include "data/StepNote.h"
 
 #include "books/KeptTotals.h"
@@ -324,8 +325,14 @@ QString PageConversion::keptName() const
 PageConversion::Result PageConversion::run()
 {
     Result done;
+    // The file's own header says its page size without asking the engine: a
+    // connection that broke meanwhile (a server gone) never makes a file of the
+    // program's page size look like one to convert.
+    const DatabaseHeader header = DatabaseHeader::of(m_file);
+    if (header.read && header.pageSize == Schema::kPageSize)
+        return done;
     try {
-        if (pageSize() == Schema::kPageSize)
+        if (!header.read && pageSize() == Schema::kPageSize)
             return done;
         if (otherAttachments() > 0) {
             done.kind = Result::OthersConnected;

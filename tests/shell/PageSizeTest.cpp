@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "FirebirdServer.h"
 
 #include "data/DbSettings.h"
 #include "data/DM1.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSqlError>
 #include <QUuid>
 
 namespace {
@@ -245,12 +247,57 @@ TEST(EngineReasonTest, EngineRefusalsAreSaidInKorean)
          "색인을 만들지 못했습니다"},
         {"lock time-out on wait transaction object /x/QVLData.fdb is in use", "다른 PC나 프로그램이"},
         {"Database is already in the physical backup mode", "다시 시작하면 정리됩니다"},
+        {"트랜잭션을 시작할 수 없음 Error reading data from the connection.", "서버와의 연결이 끊어졌습니다"},
+        {"Connection is not open.", "서버와의 연결이 끊어졌습니다"},
+        {"Error writing data to the connection. send_packet/send", "서버와의 연결이 끊어졌습니다"},
+        {"database /x/QVLData.fdb shutdown Error opening database", "정비 작업 때문에 닫혀 있습니다"},
+        {"database shutdown unsuccessful", "다른 PC나 프로그램이"},
         {"something the engine never said before", "데이터베이스 엔진이 작업을 거절했습니다"},
     };
     for (const auto& [engine, korean] : cases) {
         const QString said = engineReasonInKorean(QString::fromUtf8(engine));
         EXPECT_TRUE(said.contains(QString::fromUtf8(korean))) << engine << " -> " << said.toStdString();
         EXPECT_FALSE(said.contains(QLatin1String("error"), Qt::CaseInsensitive)) << said.toStdString();
+    }
+}
+
+// A connection through a server that went away before the conversion asks
+// anything (the server stopped): a file of the program's page size is left
+// alone, and one of larger pages is refused with that reason, in Korean.
+TEST_F(PageSizeTest, AConnectionLostBeforehandNeverOffersAConversionAndSaysWhy)
+{
+    const QString file = QFileInfo(mainFileOf(folder())).absoluteFilePath();
+    const DbSettings s = DbSettings::load();
+    for (const int pages : {4096, 8192}) {
+        SCOPED_TRACE(pages);
+        if (pages != 4096)
+            makeOld();
+        dm->disconnectAll();
+        FirebirdServer server;
+        QString why;
+        if (!server.start(&why))
+            GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
+        const QString name = QStringLiteral("through-server-") + QString::number(pages);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+            db.setHostName(QStringLiteral("127.0.0.1"));
+            db.setPort(3050);
+            db.setDatabaseName(file);
+            db.setUserName(s.user);
+            db.setPassword(s.password);
+            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+            server.stop();
+            const PageConversion::Result r = PageConversion(db, file, {}, false).run();
+            if (pages == 4096) {
+                EXPECT_EQ(r.kind, PageConversion::Result::NotNeeded) << r.message().toStdString();
+            } else {
+                EXPECT_EQ(r.kind, PageConversion::Result::Failed);
+                EXPECT_TRUE(r.reason.contains(QStringLiteral("연결이 끊어졌습니다"))) << r.reason.toStdString();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        EXPECT_EQ(pageSizeOf(file), pages);
     }
 }
 
