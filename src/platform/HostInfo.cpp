@@ -12,10 +12,23 @@ QString hostName()
     return QHostInfo::localHostName();
 }
 
+namespace {
+QString& elsewhere()
+{
+    static QString a;
+    return a;
+}
+}
+
+void setElsewhereForTests(const QString& address)
+{
+    elsewhere() = address;
+}
+
 bool isThisPc(const QString& address)
 {
     const QString a = address.trimmed();
-    if (a.isEmpty())
+    if (a.isEmpty() || (!elsewhere().isEmpty() && a == elsewhere()))
         return false;
     if (a.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
         || a.compare(hostName(), Qt::CaseInsensitive) == 0)

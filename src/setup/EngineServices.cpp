@@ -116,6 +116,15 @@ void EngineServices::run(const QByteArray& request)
     }
 }
 
+bool engineSaysShutDown(const QString& engineText)
+{
+    // "database <file> shutdown" (not "database shutdown unsuccessful", the
+    // refusal to shut one that is in use).
+    static const QRegularExpression shut(QStringLiteral("\\bdatabase\\s+\\S.*\\s+shutdown\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return shut.match(engineText).hasMatch();
+}
+
 QString engineReasonInKorean(const QString& engineText)
 {
     const QString t = engineText.toLower();
@@ -135,10 +144,7 @@ QString engineReasonInKorean(const QString& engineText)
         || has("connection lost") || has("connection shutdown") || has("connection is not open")
         || has("unable to complete network request") || has("connection rejected"))
         return QStringLiteral("데이터베이스 서버와의 연결이 끊어졌습니다. 네트워크와 서버 PC를 확인한 뒤 프로그램을 다시 시작하십시오.");
-    // "database <file> shutdown": shut by a maintenance step (not "database
-    // shutdown unsuccessful", the refusal to shut one that is in use).
-    static const QRegularExpression shut(QStringLiteral("\\bdatabase\\s+\\S.*\\s+shutdown\\b"));
-    if (shut.match(t).hasMatch())
+    if (engineSaysShutDown(engineText))
         return QStringLiteral("데이터베이스가 정비 작업 때문에 닫혀 있습니다. 데이터베이스 파일이 있는 PC에서 프로그램을 시작하면 다시 열립니다.");
     if (has("lock time-out") || has("lock conflict") || has("object in use") || has("is in use") || has("shutdown")
         || has("deadlock") || has("locked") || has("single-user"))

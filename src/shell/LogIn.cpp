@@ -1,6 +1,7 @@
 #include "shell/LogIn.h"
 
 #include "setup/DatabaseForward.h"
+#include "setup/EngineServices.h"
 #include "setup/StepRecovery.h"
 #include "data/StepNote.h"
 #include "setup/ProgramSetup.h"
@@ -11,6 +12,7 @@
 #include "shell/QVMain.h"
 #include "shell/UserAuth.h"
 
+#include "data/DbError.h"
 #include "data/DM1.h"
 #include "data/DisconnectHook.h"
 #include "data/Query.h"
@@ -66,6 +68,45 @@ QString connectFailure(const char* db, const QString& host, const QString& folde
         + QStringLiteral("\r") + QStringLiteral("2) 서버 폴더에 DB파일이 있는지 확인해주십시오.") + QStringLiteral("\r")
         + QStringLiteral("3) 서버 PC의 방화벽 설정을 확인해주십시오.") + QStringLiteral("\r")
         + QStringLiteral("4) DB엔진이 올바로 설치되고 실행되었는지 확인해주십시오.");
+}
+
+
+QString shutMessage(const QString& host);
+
+// Why a connection was refused, for the user; the engine's words go to the log.
+QString connectRefused(const char* db, const QString& host, const QString& folder, const QString& engine)
+{
+    qWarning("sign-in: %s: %s", db, qUtf8Printable(engine));
+    if (!engineSaysShutDown(engine))
+        return connectFailure(db, host, folder);
+    return shutMessage(host);
+}
+
+// A database shut down for maintenance still lets the database account in,
+// once, when no one else is attached: a sign-in that got in so must not stay.
+bool shutDown(const QSqlDatabase& db)
+{
+    try {
+        Query q(db, QStringLiteral("select mon$shutdown_mode as n from mon$database"));
+        q.open();
+        return q.value(QStringLiteral("n")).toInt() != 0;
+    } catch (const DbError& e) {
+        return engineSaysShutDown(e.message());
+    }
+}
+
+QString shutMessage(const QString& host)
+{
+    // A step of the PC that holds the files shut it (a page conversion, or one
+    // stopped midway). Only that PC can tell whether the step is still under way
+    // (its note's lock): another PC that opened it could let others in on a copy
+    // being made, so it never does, and says where it is put right.
+    if (HostInfo::isThisPc(host))
+        return QStringLiteral("데이터베이스가 정비 작업(저장 형식 변환) 때문에 닫혀 있어 접속할 수 없습니다.\r"
+                              "이 PC의 다른 프로그램이 작업 중이면 끝난 뒤 다시 로그인하십시오.");
+    return QStringLiteral("데이터베이스가 정비 작업(저장 형식 변환) 때문에 닫혀 있어 접속할 수 없습니다.\r\r"
+                          "데이터베이스 파일이 있는 PC(서버 PC)에서 작업이 진행 중이면 끝난 뒤 다시 로그인하십시오.\r"
+                          "작업 도중 프로그램이 끝났다면 서버 PC에서 프로그램을 시작하십시오. 그때 데이터베이스가 다시 열립니다.");
 }
 
 }
@@ -277,11 +318,16 @@ void TfrmLogIn::sbOkClick()
     // anyone connects: a database it left shut lets no one in.
     recoverStoppedSteps();
     if (!frmDM1->connectMain()) {
-        Msg::show(connectFailure("QVLData", edSip->text(), folder));
+        Msg::show(connectRefused("QVLData", edSip->text(), folder, frmDM1->lastError()));
         return;
     }
     if (!frmDM1->connectRef()) {
-        Msg::show(connectFailure("QVLDataSub", edSip->text(), folder));
+        Msg::show(connectRefused("QVLDataSub", edSip->text(), folder, frmDM1->lastError()));
+        return;
+    }
+    if (shutDown(frmDM1->main()) || shutDown(frmDM1->ref())) {
+        frmDM1->disconnectAll();
+        Msg::show(shutMessage(edSip->text()));
         return;
     }
     frmQVMain->edHost->setText(edSip->text());
@@ -350,6 +396,11 @@ void TfrmLogIn::InsertUO_Server()
     frmQVMain->meNetwork->setPlainText(QStringList{edSip->text(), edSPath->text(), edSN->text()}.join(QLatin1Char('\n')));
     if (!ServerFile::write(edSip->text(), edSPath->text(), edSN->text()))
         Msg::show(QStringLiteral("서버 접속정보를 저장할 수 없습니다.\r") + ServerFile::path());
+    if (shutDown(frmDM1->main()) || shutDown(frmDM1->ref())) {
+        frmDM1->disconnectAll();
+        Msg::show(shutMessage(edSip->text()));
+        return;
+    }
     frmQVMain->edHost->setText(edSip->text());
     frmQVMain->edSPath->setText(edSPath->text());
     frmQVMain->edSN->setText(edSN->text());

@@ -1,11 +1,14 @@
 #include "ShellFixture.h"
+#include "FirebirdServer.h"
 
 #include "data/DatabaseHeader.h"
+#include "data/DbSettings.h"
 #include "data/DM1.h"
 #include "data/EngineValidation.h"
 #include "data/Query.h"
 #include "data/StepNote.h"
 #include "platform/AppPaths.h"
+#include "platform/HostInfo.h"
 #include "setup/EngineServices.h"
 #include "setup/PageConversion.h"
 #include "setup/StepRecovery.h"
@@ -20,6 +23,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -375,6 +379,76 @@ TEST_F(StepRecoveryTest, ANoteOfAKilledProgramIsTakenAtOnceWhateverHasItsProcess
     EXPECT_FALSE(QFileInfo::exists(StepNote::notePath(file)));
     sameName.kill();
     sameName.waitForFinished(30000);
+}
+
+// A database left shut down by a step killed on the main PC: another PC,
+// which cannot tell whether the step still runs there, is told in Korean that
+// the main PC puts it right and leaves it shut; the main PC's start opens it,
+// and the other PC gets in again.
+TEST_F(StepRecoveryTest, AnotherPcMeetingADatabaseLeftShutIsSentToTheMainPc)
+{
+    FirebirdServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
+    TfrmDM1::setForceEmbedded(false);
+    struct Back {
+        ~Back()
+        {
+            HostInfo::setElsewhereForTests(QString());
+            TfrmDM1::setForceEmbedded(true);
+        }
+    } back;
+    const QString file = mainFileOf(folder());
+    // The shutdown mode another PC's attachment sees (-1: refused).
+    const auto otherPcSees = [&file] {
+        const DbSettings s = DbSettings::load();
+        const QString name = QStringLiteral("other-pc-") + QUuid::createUuid().toString(QUuid::Id128);
+        int mode = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+            db.setHostName(QStringLiteral("127.0.0.1"));
+            db.setPort(3050);
+            db.setDatabaseName(file);
+            db.setUserName(s.user);
+            db.setPassword(s.password);
+            if (db.open())
+                mode = scalar(db, "select mon$shutdown_mode from mon$database").toInt();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return mode;
+    };
+
+    QProcess mainPc;
+    ASSERT_TRUE(startChild(mainPc, {folder(), "shut"})) << mainPc.readAllStandardError().toStdString();
+    mainPc.kill();
+    ASSERT_TRUE(mainPc.waitForFinished(30000));
+    ASSERT_EQ(DatabaseHeader::of(file).shutdown, DatabaseHeader::Shutdown::Single);
+
+    // The other PC reaches the same server from elsewhere.
+    HostInfo::setElsewhereForTests(QStringLiteral("127.0.0.1"));
+    frmLogIn->edSip->setText(QStringLiteral("127.0.0.1"));
+    frmLogIn->edSPath->setText(folder());
+    signIn("client1", templateInitialPassword());
+    EXPECT_TRUE(frmLogIn);
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("서버 PC에서 프로그램을 시작하십시오"))) << messages.last().toStdString();
+    EXPECT_FALSE(messages.last().contains(QRegularExpression(QStringLiteral("[A-Za-z]{4,}")))) << messages.last().toStdString();
+    EXPECT_EQ(DatabaseHeader::of(file).shutdown, DatabaseHeader::Shutdown::Single);
+    EXPECT_FALSE(frmDM1->mainConnected());
+
+    // The main PC starts: the step's note is no live program's, the database opens.
+    HostInfo::setElsewhereForTests(QString());
+    messages.texts.clear();
+    frmLogIn->edSip->setText(QStringLiteral("localhost"));
+    signIn("client1", templateInitialPassword());
+    EXPECT_FALSE(frmLogIn) << messages.texts.join(" | ").toStdString();
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_TRUE(messages.texts.first().contains(QStringLiteral("정비 작업 도중 끝났습니다"))) << messages.texts.join(" | ").toStdString();
+    EXPECT_EQ(DatabaseHeader::of(file).shutdown, DatabaseHeader::Shutdown::None);
+    EXPECT_EQ(otherPcSees(), 0);
+    frmDM1->disconnectAll();
 }
 
 // The steps killed (SIGKILL) at random points, each followed by a start. The

@@ -2,16 +2,18 @@
 // tests: connects and notes its run as the sign-in does, prints "begin", runs
 // the step and prints "done" (killed somewhere in between).
 //   step_child <program folder> conversion|backup|exit|restore [archive]
-//   step_child <program folder> hold <file>|idle
+//   step_child <program folder> hold <file>|idle|shut
 // conversion: the page conversion of both databases, as the sign-in runs it;
 // backup: the backup screen's button; exit: the exit backup; restore: the
 // restore screen's button with the archive given; hold: holds the main
 // database's step note, a line naming the file in it, until killed; idle: waits
 // until killed, holding nothing.
+#include "data/DbSettings.h"
 #include "data/DM1.h"
 #include "data/StepNote.h"
 #include "data/DisconnectHook.h"
 #include "platform/AppPaths.h"
+#include "setup/EngineServices.h"
 #include "setup/PageConversion.h"
 #include "setup/StepRecovery.h"
 #include "shell/Backup.h"
@@ -58,13 +60,32 @@ int main(int argc, char** argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const QString kind = QString::fromLatin1(argv[2]);
     AppPaths::setProgramFolder(folder);
-    if (kind == QLatin1String("hold") || kind == QLatin1String("idle")) {
+    if (kind == QLatin1String("hold") || kind == QLatin1String("idle") || kind == QLatin1String("shut")) {
+        const QString file = QFileInfo(AppPaths::join(folder, QStringLiteral("Data\\QVLData.fdb"))).absoluteFilePath();
         std::unique_ptr<StepNote> note;
-        if (kind == QLatin1String("hold")) {
-            note = std::make_unique<StepNote>(AppPaths::join(folder, QStringLiteral("Data\\QVLData.fdb")));
+        if (kind != QLatin1String("idle")) {
+            note = std::make_unique<StepNote>(file);
             if (!note->held())
                 return 1;
+        }
+        if (kind == QLatin1String("hold"))
             note->set(QLatin1String(StepRecovery::Key::kBackupPart), QString::fromLocal8Bit(argc > 3 ? argv[3] : ""));
+        if (kind == QLatin1String("shut")) {
+            note->set(QLatin1String(StepRecovery::Key::kConversionFile), file);
+            note->set(QLatin1String(StepRecovery::Key::kConversionDatabase), file);
+            const DbSettings s = DbSettings::load();
+            QSqlDatabase like = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("like"));
+            like.setHostName(QStringLiteral("127.0.0.1"));
+            like.setPort(3050);
+            like.setDatabaseName(file);
+            like.setUserName(s.user);
+            like.setPassword(s.password);
+            try {
+                EngineServices(like).shut(file);
+            } catch (const EngineServices::Error& e) {
+                std::fprintf(stderr, "shut: %s\n", qUtf8Printable(e.text));
+                return 1;
+            }
         }
         std::printf("begin\n");
         std::fflush(stdout);
