@@ -282,6 +282,9 @@ protected:
         auto* editor = qobject_cast<QLineEdit*>(watched);
         if (editor && e->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(e)->key();
+            // Escape would throw away what was typed into the cell: it does nothing.
+            if (key == Qt::Key_Escape)
+                return true;
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 // Taken at once, not queued, so the rules run on the text just typed.
                 const int row = editor->property("lineRow").toInt();

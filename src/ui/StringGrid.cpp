@@ -14,6 +14,14 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent)
     ContentWidths::follow(this);
 }
 
+void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // The delegates close a cell's editor with this hint only for Escape.
+    if (hint == QAbstractItemDelegate::RevertModelCache)
+        return;
+    QTableWidget::closeEditor(editor, hint);
+}
+
 void StringGrid::setColCount(int n)
 {
     setColumnCount(n);

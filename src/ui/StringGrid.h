@@ -39,6 +39,10 @@ public:
     void clearRow(int r);
     void clearData();   // one empty data row
 
+protected:
+    // Escape in a cell keeps what was typed there (the editor stays open).
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
 private:
     QVector<Qt::Alignment> m_align;
 };
