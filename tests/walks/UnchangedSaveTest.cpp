@@ -2,6 +2,7 @@
 // change keeps every stored column of every row: what the screen shows in its
 // tree and list boxes goes back as it was stored.
 #include "Keys.h"
+#include "LargeBalance.h"
 #include "Print.h"
 #include "SaleFixtures.h"
 
@@ -146,8 +147,20 @@ protected:
                 || table == QLatin1String("LINEMONTHTOTAL") || table == QLatin1String("STOCKMONTHDELTA")
                 || table == QLatin1String("LINEMONTHDELTA"))
                 continue;
-            // The name comes from the database's own catalogue.
-            Query q(dm->main(), QStringLiteral("select * from \"%1\"").arg(table));
+            // Amounts read as the engine keeps them (a double would hide a change in
+            // the last places of a large one). The names come from the database's own catalogue.
+            Query cols(dm->main(), QStringLiteral("select trim(rf.rdb$field_name) as n, f.rdb$field_scale as s"
+                                                  " from rdb$relation_fields rf join rdb$fields f"
+                                                  " on f.rdb$field_name = rf.rdb$field_source"
+                                                  " where rf.rdb$relation_name = :t order by rf.rdb$field_position"));
+            cols.param(QStringLiteral("t"), table);
+            cols.open();
+            QStringList select;
+            for (; !cols.eof(); cols.next()) {
+                const QString c = QStringLiteral("\"%1\"").arg(cols.text(QStringLiteral("n")));
+                select << (cols.value(QStringLiteral("s")).toInt() < 0 ? QStringLiteral("cast(%1 as varchar(40)) as %1").arg(c) : c);
+            }
+            Query q(dm->main(), QStringLiteral("select %1 from \"%2\"").arg(select.join(QStringLiteral(", ")), table));
             q.open();
             const QSqlRecord r = q.record();
             for (; !q.eof(); q.next()) {
@@ -387,6 +400,117 @@ TEST_F(UnchangedSaveTest, EveryDocumentSavedUnchangedKeepsEveryStoredColumn)
         saveUnchanged(QString::fromLatin1(k.screen), key);
         EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(" / ").toStdString();
         const QStringList after = everyRow();
+        QStringList gone, came;
+        for (const QString& r : before)
+            if (!after.contains(r))
+                gone << r;
+        for (const QString& r : after)
+            if (!before.contains(r))
+                came << r;
+        EXPECT_TRUE(gone.isEmpty() && came.isEmpty())
+            << "before:\n  " << gone.join("\n  ").toStdString() << "\nafter:\n  " << came.join("\n  ").toStdString();
+    }
+}
+
+// Statements carrying a previous balance, and a collection and a payment of a
+// party whose balance fits while its sales, purchases and receipts each pass the
+// money type, saved unchanged on their change screens: every stored column stays
+// (the key of a statement's collection is new, see everyRow), but one the change
+// screen is meant to restate: a collection dated before its statement is counted
+// into the previous balance there, where the entry screen takes it off the grand
+// total. The grand total stays.
+TEST_F(UnchangedSaveTest, DocumentsOfAPartyWithABalanceSavedUnchangedKeepEveryStoredColumn)
+{
+    exec("insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_ceo, cust_enable, emo_pk, emp_pk)"
+         " values ('C2', 'C', '3', '나라상사', '김대표', 'T', 'D1', 'E1')");
+    const CollectBook::Party large{QStringLiteral("C2"), QStringLiteral("나라상사"), QStringLiteral("D1"), kDept,
+                                   QStringLiteral("E1"), QStringLiteral("김일")};
+    LargeBalance::plant(dm->main(), CollectBook::Balance::Receivable, large, 2026, true, 0);
+    LargeBalance::plant(dm->main(), CollectBook::Balance::Payable, large, 2026, true, 1);
+
+    // As the entry screens store them: the previous balance they read, the totals from it.
+    const auto sale = [this](const char* cust, const char* date, const char* collectDate) {
+        SaleStatement s = saleStatement();
+        s.custPk = QLatin1String(cust);
+        s.custName = QLatin1String(cust) == "C2" ? QStringLiteral("나라상사") : s.custName;
+        s.date = QLatin1String(date);
+        s.collectDate = QLatin1String(collectDate);
+        const auto balance = SaleStatementStore::ShowReceivable(dm->main(), s);
+        EXPECT_TRUE(balance.has_value());
+        s.receivable = balance.value_or(Money());
+        EXPECT_EQ(SaleStatementStore::save(dm->main(), s, stockBookWriter()).outcome, SaleStatementStore::Outcome::Saved);
+        return s.pk;
+    };
+    const auto purc = [this](const char* cust, const char* date) {
+        PurcStatement s = purcStatement();
+        s.custPk = QLatin1String(cust);
+        s.custName = QLatin1String(cust) == "C2" ? QStringLiteral("나라상사") : s.custName;
+        s.date = QLatin1String(date);
+        const auto balance = PurcStatementStore::ShowReceivable(dm->main(), s);
+        EXPECT_TRUE(balance.has_value());
+        s.receivable = balance.value_or(Money());
+        EXPECT_EQ(PurcStatementStore::save(dm->main(), s, stockBookWriter()).outcome, PurcStatementStore::Outcome::Saved);
+        return s.pk;
+    };
+    const auto money = [this, large](MoneyStore::Kind k, const char* pk) {
+        MoneyStore::Entry e;
+        e.pk = QLatin1String(pk);
+        e.date = QStringLiteral("2026-03-05");
+        e.party = large;
+        e.cash = won(700);
+        e.memo = QStringLiteral("3월분");
+        MoneyStore::insert(dm->main(), k, e);
+        return e.pk;
+    };
+    // C1 owes for a statement of each side a few days before.
+    sale("C1", "2026-03-01", "2026-03-01");
+    purc("C1", "2026-03-01");
+
+    const struct {
+        const char* name;
+        const char* screen;
+        std::function<QString()> store;
+        const char* receivable;   // the stored previous balance
+        const char* restated;     // the previous balance the change screen stores, if another
+    } kinds[] = {
+        // 2,800 = 3,300 of 03-01 less its 500 collected.
+        {"sales statement", "frmTransSaleEdit", [&] { return sale("C1", "2026-03-05", "2026-03-05"); }, "2800", nullptr},
+        {"sales statement collected the day before", "frmTransSaleEdit",
+         [&] { return sale("C1", "2026-03-06", "2026-03-04"); }, "5600", "5100"},
+        {"sales statement, sides past the type", "frmTransSaleEdit",
+         [&] { return sale("C2", "2026-03-05", "2026-03-05"); }, "1000", nullptr},
+        {"sales statement collected the day before, sides past the type", "frmTransSaleEdit",
+         [&] { return sale("C2", "2026-03-06", "2026-03-04"); }, "3800", "3300"},
+        {"purchase statement", "frmTransPurcEdit", [&] { return purc("C1", "2026-03-05"); }, "1650", nullptr},
+        {"purchase statement, sides past the type", "frmTransPurcEdit", [&] { return purc("C2", "2026-03-05"); },
+         "1000", nullptr},
+        {"collection, sides past the type", "frmCollectEdit",
+         [&] { return money(MoneyStore::Kind::Collection, "20260305120000000"); }, nullptr, nullptr},
+        {"payment, sides past the type", "frmPaymentEdit",
+         [&] { return money(MoneyStore::Kind::Payment, "20260305130000000"); }, nullptr, nullptr},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const QString key = k.store();
+        ASSERT_FALSE(key.isEmpty());
+        if (k.receivable) {
+            const char* header = QLatin1String(k.screen) == "frmTransSaleEdit" ? "TransSale1" : "TransPurc1";
+            EXPECT_EQ(scalar(QStringLiteral("select cast(cast(ts_receivable as integer) as varchar(30)) as n from %1"
+                                            " where ts_pk = :k").arg(QLatin1String(header)),
+                             {{"k", key}}),
+                      QLatin1String(k.receivable));
+        }
+        QStringList before = everyRow();
+        saveUnchanged(QString::fromLatin1(k.screen), key);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(" / ").toStdString();
+        const QStringList after = everyRow();
+        // The statement's header and its sale row in the money book restate it.
+        if (k.restated)
+            for (QString& r : before)
+                if (r.startsWith(QStringLiteral("TRANSSALE1|TS_PK=") + key + "|")
+                    || r.startsWith(QStringLiteral("COLLECTBOOK|CB_PK=") + key + "|"))
+                    r.replace(QStringLiteral("|TS_RECEIVABLE=%1.0000|").arg(QLatin1String(k.receivable)),
+                              QStringLiteral("|TS_RECEIVABLE=%1.0000|").arg(QLatin1String(k.restated)));
         QStringList gone, came;
         for (const QString& r : before)
             if (!after.contains(r))
