@@ -184,7 +184,7 @@ QString message(const Outcome& o)
     const QString head = QStringLiteral("프로그램이 지난번에 정상적으로 종료되지 않아 데이터베이스를 점검했습니다.");
     if (o.unchecked())
         return QStringLiteral("프로그램이 지난번에 정상적으로 종료되지 않았으나 데이터베이스를 점검하지 못했습니다.")
-            + QStringLiteral("\r\r") + o.validation.failure;
+            + QStringLiteral("\r\r") + o.validation.reasonInKorean();
     if (o.trippedOnRows)
         return head + QStringLiteral("\r\r")
             + QStringLiteral("자료를 다시 계산하는 중 읽을 수 없는 손상된 부분이 발견되어 프로그램이 복구할 수 없습니다.")

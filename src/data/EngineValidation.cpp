@@ -12,6 +12,11 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace EngineValidation {
 
@@ -118,6 +123,20 @@ const QRegularExpression& timePrefix()
 
 }
 
+QString Report::reasonInKorean() const
+{
+    if (failure.isEmpty())
+        return {};
+    QString why;
+    if (failure.contains(QLatin1String("did not finish")))
+        why = QStringLiteral("점검이 정해진 시간 안에 끝나지 않았습니다. 다른 프로그램이나 PC가 데이터베이스를 잡고 있을 수 있습니다.");
+    else if (failure.contains(QLatin1String("lock failed")))
+        why = QStringLiteral("다른 PC나 프로그램이 잠근 표가 있어 데이터베이스 전체를 점검하지 못했습니다.");
+    else
+        why = QStringLiteral("데이터베이스 엔진이 점검을 거절했습니다.");
+    return why + QStringLiteral("\r프로그램을 다음에 시작할 때 다시 점검합니다.");
+}
+
 QStringList Report::damagedIndexes() const
 {
     QStringList out;
@@ -201,6 +220,42 @@ void setDeadlineForTests(qint64 ms)
     g_deadlineMs = ms;
 }
 
+namespace {
+// What the engine's side of a run hands back: its lines, or why it failed.
+struct EngineRun {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    QString failure;
+    QStringList lines;
+};
+
+void runOnEngine(const std::shared_ptr<EngineRun>& run, const QByteArray& service, const QByteArray& spb,
+                 const QByteArray& request, qint64 deadline)
+{
+    QString failure;
+    QStringList lines;
+    ISC_STATUS_ARRAY status{};
+    isc_svc_handle svc = 0;
+    if (isc_service_attach(status, 0, service.constData(), &svc, short(spb.size()), spb.constData())) {
+        failure = engineStatusText(status);
+    } else {
+        if (isc_service_start(status, &svc, nullptr, short(request.size()), request.constData()))
+            failure = engineStatusText(status);
+        else
+            failure = readLines(&svc, lines, deadline);
+        // Returns at once even while the service still walks the database.
+        ISC_STATUS_ARRAY detach{};
+        isc_service_detach(detach, &svc);
+    }
+    const std::lock_guard<std::mutex> lock(run->mutex);
+    run->failure = failure;
+    run->lines = lines;
+    run->finished = true;
+    run->done.notify_all();
+}
+}
+
 Report validate(const QSqlDatabase& db)
 {
     Report r;
@@ -212,12 +267,6 @@ Report validate(const QSqlDatabase& db)
     spb.append(char(isc_spb_current_version));
     addItem(spb, isc_spb_user_name, db.userName().toUtf8());
     addItem(spb, isc_spb_password, db.password().toUtf8());
-    ISC_STATUS_ARRAY status{};
-    isc_svc_handle svc = 0;
-    if (isc_service_attach(status, 0, service.constData(), &svc, short(spb.size()), spb.constData())) {
-        r.failure = engineStatusText(status);
-        return r;
-    }
     QByteArray request;
     request.append(char(isc_action_svc_validate));
     addLongItem(request, isc_spb_dbname, db.databaseName().toUtf8());
@@ -226,13 +275,23 @@ Report validate(const QSqlDatabase& db)
     request.append(char(isc_spb_val_lock_timeout));
     for (int i = 0; i < 4; ++i)
         request.append(char((kTableLockWaitSeconds >> (8 * i)) & 0xff));
+
+    // The engine's side runs on a thread of its own: the bound holds for the
+    // service's own attachment too, which may wait on what a killed process left
+    // in the lock folder. A run past the bound is left to end by itself.
+    const qint64 deadline = deadlineMs(db);
+    auto run = std::make_shared<EngineRun>();
+    std::thread(runOnEngine, run, service, spb, request, deadline).detach();
     QStringList lines;
-    if (isc_service_start(status, &svc, nullptr, short(request.size()), request.constData()))
-        r.failure = engineStatusText(status);
-    else
-        r.failure = readLines(&svc, lines, deadlineMs(db));
-    ISC_STATUS_ARRAY detach{};
-    isc_service_detach(detach, &svc);
+    {
+        std::unique_lock<std::mutex> lock(run->mutex);
+        if (!run->done.wait_for(lock, std::chrono::milliseconds(deadline + 2000), [&run] { return run->finished; })) {
+            r.failure = QStringLiteral("validation did not finish in %1 s").arg(deadline / 1000);
+            return r;
+        }
+        r.failure = run->failure;
+        lines = run->lines;
+    }
     if (!r.failure.isEmpty())
         return r;
     Report parsed = parse(lines);

@@ -29,6 +29,9 @@ struct Report {
     QList<Finding> leftovers;
     bool ran() const { return failure.isEmpty(); }
     bool clean() const { return ran() && errors.isEmpty(); }
+    // Why it could not run, for the user (Korean); failure, the engine's
+    // words, goes to the log.
+    QString reasonInKorean() const;
     // The damaged indexes, each once, in the order found.
     QStringList damagedIndexes() const;
     // True when some damage is to the rows' pages (or outside any table).

@@ -55,6 +55,7 @@ Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserL
     }
     UncleanEndCheck::Outcome& o = *found;
     if (o.unchecked()) {
+        qWarning("check after an unclean end: %s", qUtf8Printable(o.validation.failure));
         keepNote() = true;
         report.tell(UncleanEndCheck::message(o), ForwardReport::Tone::Info);
         return Go::On;

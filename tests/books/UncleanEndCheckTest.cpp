@@ -7,9 +7,13 @@
 #include "data/Query.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtEndian>
+
+#include <ibase.h>
+#include <utility>
 
 // The check after an unclean end, on a database damaged the way a killed
 // writer damages one: half of a page written anew over the old half.
@@ -271,6 +275,43 @@ TEST(EngineValidationParse, ATablePassedOverForItsLockIsNotCalledChecked)
     EXPECT_FALSE(r.ran());
     EXPECT_FALSE(r.clean());
     EXPECT_EQ(r.failure, QString("Acquire relation lock failed"));
+    EXPECT_TRUE(r.reasonInKorean().contains(QStringLiteral("잠근 표가 있어"))) << r.reasonInKorean().toStdString();
+}
+
+// A table another attachment keeps to itself makes the validation wait (each
+// table up to its own wait): past the whole run's bound the database counts as
+// not checked, the user is told so in Korean, and the start goes on.
+TEST_F(UncleanEndCheckTest, AValidationKeptWaitingEndsAtItsBoundAndSaysSoInKorean)
+{
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle other = 0;
+    isc_tr_handle tr = 0;
+    QByteArray dpb(1, char(isc_dpb_version1));
+    for (const auto& [tag, value] : {std::pair{char(isc_dpb_user_name), db().userName().toUtf8()},
+                                     std::pair{char(isc_dpb_password), db().password().toUtf8()}}) {
+        dpb.append(tag);
+        dpb.append(char(value.size()));
+        dpb.append(value);
+    }
+    const QByteArray file = dbFile().toLocal8Bit();
+    ASSERT_EQ(isc_attach_database(status, 0, file.constData(), &other, short(dpb.size()), dpb.constData()), 0);
+    // Table stability: the table is this transaction's alone until it ends.
+    const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_consistency, isc_tpb_wait};
+    ASSERT_EQ(isc_start_transaction(status, &tr, 1, &other, short(sizeof tpb), tpb), 0);
+    ASSERT_EQ(isc_dsql_execute_immediate(status, &other, &tr, 0, "update UserData set ud_id = ud_id", 3, nullptr), 0);
+
+    EngineValidation::setDeadlineForTests(3000);
+    const UncleanEndCheck::Outcome o = UncleanEndCheck::inspect(db());
+    EngineValidation::setDeadlineForTests(-1);
+    isc_rollback_transaction(status, &tr);
+    isc_detach_database(status, &other);
+
+    EXPECT_TRUE(o.unchecked());
+    EXPECT_TRUE(o.validation.failure.contains("did not finish")) << o.validation.failure.toStdString();
+    const QString said = UncleanEndCheck::message(o);
+    EXPECT_TRUE(said.contains(QStringLiteral("점검하지 못했습니다"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("정해진 시간 안에 끝나지 않았습니다"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}")))) << said.toStdString();
 }
 
 TEST_F(UncleanEndCheckTest, TheValidationEndsAtItsBound)
