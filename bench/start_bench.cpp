@@ -10,7 +10,9 @@
 //     (the program's backup first, the copy, its check, the swap), beside
 //     gbak -b plus gbak -c of the same file.
 //   start_bench [folder]      (QVL_BENCH_DIR or a temporary folder by default;
-//                             QVL_BENCH_PARTS=1 also times the sums' remake part by part)
+//                             QVL_BENCH_PARTS=1 also times the sums' comparison kind by kind
+//                             and their remake part by part; QVL_BENCH_START_ONLY=1 leaves
+//                             out the conversion)
 // The filled book is kept in the folder and used again by the next run.
 #include "books/CollectBook.h"
 #include "books/KeptTotals.h"
@@ -282,6 +284,24 @@ void remakeByPart(const QString& mainFile)
     }
 }
 
+// The comparison of the kept sums with the rows, kind by kind, one after another.
+void compareByKind(const QString& mainFile)
+{
+    std::printf("\nthe kept sums compared with the rows, kind by kind (one at a time)\n");
+    const QString name = QStringLiteral("compare");
+    {
+        const QSqlDatabase db = openFile(name, mainFile);
+        for (const KeptTotals::Kind* kind : KeptTotals::kinds()) {
+            QElapsedTimer t;
+            t.start();
+            const QStringList differ = KeptTotals::differing(db, *kind);
+            std::printf("  %-36s %9lld ms%s\n", qPrintable(kind->name), t.elapsed(),
+                        differ.isEmpty() ? "" : qPrintable(QStringLiteral("  differ: ") + differ.join(QLatin1Char(' '))));
+        }
+    }
+    closeFile(name);
+}
+
 double validationAlone(const QString& mainFile)
 {
     double ms = 0;
@@ -340,8 +360,12 @@ int main(int argc, char** argv)
     std::printf("  floor: the engine's online validation alone  %9.0f ms\n", validation);
     const double start = uncleanStart(folder, mainFile, refFile);
     std::printf("  the start, opened to ready                   %9.0f ms   %.2fx the validation\n", start, start / validation);
-    if (qEnvironmentVariableIsSet("QVL_BENCH_PARTS"))
+    if (qEnvironmentVariableIsSet("QVL_BENCH_PARTS")) {
+        compareByKind(mainFile);
         remakeByPart(mainFile);
+    }
+    if (qEnvironmentVariableIsSet("QVL_BENCH_START_ONLY"))
+        return 0;
 
     // The same book at 8 KB pages, kept beside it for the next run.
     const QString eightKb = QDir(folder).filePath(QStringLiteral("QVLData-8k.fdb"));

@@ -4,7 +4,14 @@
 #include "data/DbError.h"
 #include "data/Query.h"
 
+#include <QHash>
+#include <QSqlError>
+#include <QThread>
+#include <QUuid>
+
 #include <deque>
+#include <exception>
+#include <memory>
 
 namespace KeptTotals {
 namespace {
@@ -166,6 +173,166 @@ void rebuild(Transaction& tx, const Kind& kind, const UserLogContext& who)
 void rebuildTables(Transaction& tx, const Kind& kind, const QStringList& tables)
 {
     rebuildFills(tx, kind, tables, UserLogContext{});
+}
+
+void rebuildTables(Transaction& tx, const Kind& kind, const QStringList& tables, const UserLogContext& who)
+{
+    if (!tables.isEmpty())
+        rebuildFills(tx, kind, tables, who);
+}
+
+namespace {
+
+// The columns a reader sees (upper case), each with whether it is text: a key.
+QHash<QString, bool> readColumns(const QSqlDatabase& db, const QString& relation)
+{
+    Query q(db);
+    q.add(QStringLiteral("select trim(rf.rdb$field_name) as n, f.rdb$field_type as t from rdb$relation_fields rf"));
+    q.add(QStringLiteral(" join rdb$fields f on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = :r"));
+    q.param(QStringLiteral("r"), relation.toUpper());
+    QHash<QString, bool> out;
+    for (q.open(); !q.eof(); q.next()) {
+        const int type = q.value(QStringLiteral("t")).toInt();
+        out.insert(q.text(QStringLiteral("n")), type == 14 || type == 37);
+    }
+    return out;
+}
+
+// The rows grouped as the remake groups them and the kept rows negated, added
+// up per key in one sort: a key left with any sum is one that differs. The
+// engine reads both once; a join of the two would walk one per key of the other.
+bool tableDiffers(const QSqlDatabase& db, const std::vector<const Fill*>& fills)
+{
+    const Fill& first = *fills.front();
+    const QHash<QString, bool> seen = readColumns(db, first.reads);
+    QStringList keys, sums;
+    for (const QString& c : first.columns) {
+        const auto it = seen.constFind(c.toUpper());
+        if (it != seen.cend())
+            (it.value() ? keys : sums) << c;
+    }
+    if (sums.isEmpty())
+        return false;
+    QStringList parts;
+    for (const Fill* f : fills) {
+        QStringList values;
+        for (const QString& c : keys + sums)
+            values << f->values.value(f->columns.indexOf(c)) + QStringLiteral(" as ") + c;
+        QString part = QStringLiteral("select %1 from %2 r group by %3")
+                           .arg(values.join(QStringLiteral(", ")), f->rows, f->keys.join(QStringLiteral(", ")));
+        if (!f->having.isEmpty())
+            part += QStringLiteral(" having ") + f->having;
+        parts << part;
+    }
+    QStringList kept = keys, any;
+    for (const QString& c : sums) {
+        kept << QStringLiteral("-") + c;
+        any << QStringLiteral("coalesce(sum(%1), 0) <> 0").arg(c);
+    }
+    parts << QStringLiteral("select %1 from %2").arg(kept.join(QStringLiteral(", ")), first.reads);
+    Query q(db);
+    q.add(QStringLiteral("select first 1 1 as d from (") + parts.join(QStringLiteral(" union all ")) + QStringLiteral(") x"));
+    if (!keys.isEmpty())
+        q.add(QStringLiteral(" group by ") + keys.join(QStringLiteral(", ")));
+    q.add(QStringLiteral(" having ") + any.join(QStringLiteral(" or ")));
+    try {
+        q.open();
+    } catch (const DbError& e) {
+        // Sums past their columns: the remake keeps such keys apart.
+        if (FirebirdStatus::isOverflow(e.status()))
+            return true;
+        throw;
+    }
+    return !q.eof();
+}
+
+}
+
+namespace {
+QStringList tablesOf(const Kind& kind)
+{
+    QStringList tables;
+    for (const Fill& f : kind.fills)
+        if (!tables.contains(f.table))
+            tables << f.table;
+    return tables;
+}
+
+bool tableDiffers(const QSqlDatabase& db, const Kind& kind, const QString& table)
+{
+    std::vector<const Fill*> fills;
+    for (const Fill& f : kind.fills)
+        if (f.table == table)
+            fills.push_back(&f);
+    return tableDiffers(db, fills);
+}
+}
+
+QStringList differing(const QSqlDatabase& db, const Kind& kind)
+{
+    QStringList out;
+    for (const QString& table : tablesOf(kind))
+        if (tableDiffers(db, kind, table))
+            out << table;
+    return out;
+}
+
+std::vector<Differing> differingKinds(const QSqlDatabase& like, const QString& file)
+{
+    return differingKinds(like.connectionName(), file);
+}
+
+std::vector<Differing> differingKinds(const QString& likeName, const QString& file)
+{
+    // A thread for each table: the large ones take most of the time.
+    struct Job {
+        const Kind* kind;
+        QString table;
+        bool differs = false;
+        std::exception_ptr failed;
+    };
+    std::vector<Job> jobs;
+    for (const Kind* kind : kinds())
+        for (const QString& table : tablesOf(*kind))
+            jobs.push_back(Job{kind, table});
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (Job& job : jobs) {
+        threads.emplace_back(QThread::create([&job, &likeName, &file] {
+            // A connection serves only the thread that opened it.
+            const QString name = QStringLiteral("qvl-compare-") + QUuid::createUuid().toString(QUuid::Id128);
+            try {
+                QSqlDatabase c = QSqlDatabase::cloneDatabase(likeName, name);
+                if (!file.isEmpty())
+                    c.setDatabaseName(file);
+                if (!c.open())
+                    throwDbError(c.lastError());
+                job.differs = tableDiffers(c, *job.kind, job.table);
+                c.close();
+            } catch (...) {
+                job.failed = std::current_exception();
+            }
+            QSqlDatabase::removeDatabase(name);
+        }));
+        threads.back()->start();
+    }
+    for (auto& t : threads)
+        t->wait();
+    std::vector<Differing> out;
+    for (const Job& job : jobs) {
+        if (job.failed)
+            std::rethrow_exception(job.failed);
+        if (!job.differs)
+            continue;
+        if (out.empty() || out.back().kind != job.kind)
+            out.push_back(Differing{job.kind, {}});
+        out.back().tables << job.table;
+    }
+    return out;
+}
+
+QString compareStepName()
+{
+    return QStringLiteral("재고와 잔액 등의 집계 점검");
 }
 
 void rebuild(Transaction& tx, const UserLogContext& who)

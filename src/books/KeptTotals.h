@@ -1,4 +1,5 @@
 #pragma once
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -74,6 +75,25 @@ void rebuild(Transaction& tx, const UserLogContext& who);
 // The same for one kind, or for the kind's tables named (its Fill::table).
 void rebuild(Transaction& tx, const Kind& kind, const UserLogContext& who);
 void rebuildTables(Transaction& tx, const Kind& kind, const QStringList& tables);
+void rebuildTables(Transaction& tx, const Kind& kind, const QStringList& tables, const UserLogContext& who);
+// The kind's tables (Fill::table) whose kept sums, added up per key as the
+// readers add them, differ from what its rows give; reads only. A key whose
+// sums are all nothing is as good as none. A table whose sums pass their
+// columns on the way counts as differing (its remake keeps such keys apart).
+QStringList differing(const QSqlDatabase& db, const Kind& kind);
+struct Differing {
+    const Kind* kind = nullptr;
+    QStringList tables;
+};
+// Every kind compared at once, each on a thread and a connection of its own
+// made like `like` (by its connection name; to `file` instead of its database
+// when given); the kinds with a table that differs. Throws the first DbError.
+std::vector<Differing> differingKinds(const QSqlDatabase& like, const QString& file = {});
+// The same from another thread than like's: like named by its connection name.
+std::vector<Differing> differingKinds(const QString& likeName, const QString& file);
+// The comparison's step name as a progress window shows it.
+QString compareStepName();
+
 // Where the readers add up every kind's sums (a table or view each): deltas per
 // key (text columns) that add up to the sums (number columns).
 QStringList tables();

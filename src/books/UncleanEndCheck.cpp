@@ -76,6 +76,8 @@ void writeLog(Transaction& tx, const Outcome& o, const UserLogContext& who)
         WriteUserLog(tx, who, form, QStringLiteral("색인 재구성"), name.left(40));
     for (const QString& name : o.notMended)
         WriteUserLog(tx, who, form, QStringLiteral("색인 복구 실패"), name.left(40));
+    if (!o.sumsRemade.isEmpty())
+        WriteUserLog(tx, who, form, QStringLiteral("집계 다시 만듦"), o.sumsRemade.join(QLatin1Char(',')).left(40));
     WriteUserLog(tx, who, form, QStringLiteral("비정상 종료 후 점검"), summary(o));
 }
 
@@ -150,9 +152,17 @@ void repair(const QSqlDatabase& db, Outcome& o, const UserLogContext& who, const
             (damaged.contains(name) || stillOff.contains(name) ? o.notMended : o.rebuilt) << name;
     }
     try {
-        tell(KeptTotals::stepName(), -1);
+        // Compared first, all kinds at once and reading only: the rows are the
+        // truth, and only a table that differs from them is made anew.
+        tell(KeptTotals::compareStepName(), -1);
+        const std::vector<KeptTotals::Differing> differ = KeptTotals::differingKinds(db);
+        if (!differ.empty())
+            tell(KeptTotals::stepName(), -1);
         Transaction tx(db);
-        KeptTotals::rebuild(tx, who);
+        for (const KeptTotals::Differing& d : differ) {
+            KeptTotals::rebuildTables(tx, *d.kind, d.tables, who);
+            o.sumsRemade << d.tables;
+        }
         o.totalsRemade = true;
         writeLog(tx, o, who);
         tx.commit();
@@ -211,7 +221,9 @@ QString message(const Outcome& o)
             + QStringLiteral("\r") + QStringLiteral("다른 PC에서 프로그램을 모두 종료한 뒤 이 PC에서 프로그램을 다시 시작해 주십시오.")
             + QStringLiteral("\r") + QStringLiteral("계속 복구되지 않으면 마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
     if (o.totalsRemade)
-        text += QStringLiteral("\r") + QStringLiteral("재고와 잔액 등의 집계를 저장된 자료로부터 다시 계산했습니다.");
+        text += QStringLiteral("\r") + QStringLiteral("재고와 잔액 등의 집계를 저장된 자료로부터 다시 계산했습니다.")
+            + (o.sumsRemade.isEmpty() ? QString()
+                                      : QStringLiteral(" 자료와 달라 다시 만든 집계: ") + o.sumsRemade.join(QStringLiteral(", ")));
     else if (o.repaired)
         text += QStringLiteral("\r") + QStringLiteral("재고와 잔액 등의 집계를 다시 계산하지 못했습니다.");
     if (!o.repairError.isEmpty())

@@ -14,7 +14,8 @@
 // user has decided what to do with it:
 //   inspect  the engine's validation, nothing written;
 //   repair   every damaged or switched-off index rebuilt and validated again,
-//            the kept sums made anew from the rows, the findings in the user log.
+//            the kept sums compared with the rows and the tables that differ
+//            made anew, the findings in the user log.
 namespace UncleanEndCheck {
 
 struct Outcome {
@@ -23,7 +24,8 @@ struct Outcome {
     QStringList rebuilt;       // indexes rebuilt and found sound afterwards
     QStringList notMended;     // indexes still damaged, or whose rebuild failed
     QString repairError;       // the database's text where a repair step failed
-    bool totalsRemade = false;
+    bool totalsRemade = false;   // the kept sums compared with the rows and made right
+    QStringList sumsRemade;    // the kept tables that differed from the rows, made anew
     bool repaired = false;     // repair ran
     // Reading the rows while repairing, the engine met pages the validation
     // passed but it cannot read: the repair stopped there.
@@ -43,7 +45,8 @@ Outcome inspect(const QSqlDatabase& db);
 
 // Rebuilds what inspect found (an index is rebuilt by switching it on again,
 // which the engine allows also for an index that backs a key), validates
-// again, makes the kept sums anew and writes the findings into the user log,
+// again, compares the kept sums with the rows, makes anew the tables that
+// differ and writes the findings into the user log,
 // the sums and the log in one transaction. Does nothing on a database whose
 // rows are damaged or that could not be checked. A database error in a step is
 // kept in repairError and the steps after it still run where they can.

@@ -19,10 +19,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUuid>
 
 #include <filesystem>
 #include <exception>
+#include <memory>
 
 
 namespace {
@@ -401,40 +403,60 @@ PageConversion::Result PageConversion::run()
         step = Step::Check;
         tell(step);
         injected(step);
-        compareCounts(m_db, databaseName, copyFile);
+        // The copy's kept sums are the old file's, row for row: they are compared
+        // with the copy's rows (every kind at once, on threads of their own)
+        // while the rows are counted in both files.
+        std::vector<KeptTotals::Differing> differ;
+        std::exception_ptr compareFailed;
+        std::unique_ptr<QThread> comparing;
+        if (m_keptSums) {
+            comparing.reset(QThread::create([&differ, &compareFailed, likeName = m_db.connectionName(), copyFile] {
+                try {
+                    differ = KeptTotals::differingKinds(likeName, copyFile);
+                } catch (...) {
+                    compareFailed = std::current_exception();
+                }
+            }));
+            comparing->start();
+        }
+        try {
+            compareCounts(m_db, databaseName, copyFile);
+        } catch (...) {
+            if (comparing)
+                comparing->wait();
+            throw;
+        }
+        if (comparing)
+            comparing->wait();
+        if (compareFailed)
+            std::rethrow_exception(compareFailed);
         {
             Attached oldDb(m_db, databaseName);
             Attached newDb(m_db, copyFile);
-            if (m_keptSums) {
-                {
-                    Transaction tx(newDb.db());
-                    KeptTotals::rebuild(tx);
+            if (!differ.empty()) {
+                // Sums an earlier torn page left off: the rows are the truth, and
+                // the old file gets sums made from its own rows, the copy the
+                // same from its, and the two are compared again. Rows that differ
+                // still stop the conversion.
+                QStringList tables, reads;
+                for (const KeptTotals::Differing& d : differ) {
+                    tables << d.tables;
+                    for (const KeptTotals::Fill& f : d.kind->fills)
+                        if (d.tables.contains(f.table) && !reads.contains(f.reads))
+                            reads << f.reads;
+                }
+                qWarning("kept sums differ from the rows in %s: %s; made anew", qUtf8Printable(m_file),
+                         qUtf8Printable(tables.join(QLatin1String(", "))));
+                for (const QSqlDatabase& db : {oldDb.db(), newDb.db()}) {
+                    Transaction tx(db);
+                    for (const KeptTotals::Differing& d : differ)
+                        KeptTotals::rebuildTables(tx, *d.kind, d.tables);
                     tx.commit();
                 }
-                const auto differing = [&] {
-                    QStringList out;
-                    for (const QString& table : KeptTotals::tables())
-                        if (keptSums(oldDb.db(), table) != keptSums(newDb.db(), table))
-                            out << table;
-                    return out;
-                };
-                QStringList differ = differing();
-                if (!differ.isEmpty()) {
-                    // Sums an earlier torn page left off: the rows are the truth, and
-                    // the old file gets sums made from its own rows before it is
-                    // compared again. Rows that differ still stop the conversion.
-                    qWarning("kept sums differ from the rows in %s: %s; made anew", qUtf8Printable(m_file),
-                             qUtf8Printable(differ.join(QLatin1String(", "))));
-                    {
-                        Transaction tx(oldDb.db());
-                        KeptTotals::rebuild(tx);
-                        tx.commit();
-                    }
-                    done.sumsRemade = differ;
-                    differ = differing();
-                    if (!differ.isEmpty())
-                        throw StepError{QStringLiteral("복사본의 자료로 다시 만든 %1 합계가 기존 합계와 다릅니다.").arg(differ.first())};
-                }
+                done.sumsRemade = tables;
+                for (const QString& table : reads)
+                    if (keptSums(oldDb.db(), table) != keptSums(newDb.db(), table))
+                        throw StepError{QStringLiteral("복사본의 자료로 다시 만든 %1 합계가 기존 합계와 다릅니다.").arg(table)};
             }
             QString why;
             if (!Schema::settleHeader(newDb.db(), &why))

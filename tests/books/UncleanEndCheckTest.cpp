@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include "books/KeptTotals.h"
 #include "books/StockBook.h"
 #include "books/UncleanEndCheck.h"
 #include "data/DM1.h"
@@ -162,6 +163,60 @@ TEST_F(UncleanEndCheckTest, ATornIndexIsRebuiltAlsoOneThatBacksAKey)
         EXPECT_TRUE(logRows().contains("색인 재구성 " + index));
         EXPECT_TRUE(UncleanEndCheck::message(o).contains(index));
     }
+}
+
+// The kept sums are compared with the rows, kind by kind, and only a table
+// that differs is made anew: a kept row changed, gone or added, a delta no
+// row stands behind. A kept row whose sums are all nothing is as good as none.
+TEST_F(UncleanEndCheckTest, OnlyAKeptTableThatDiffersFromTheRowsIsMadeAnew)
+{
+    fillStockBook(300);
+    {
+        Transaction tx(db());
+        KeptTotals::rebuild(tx);
+        tx.commit();
+    }
+    struct Case {
+        const char* what;
+        const char* tamper;
+        QStringList differs;
+    };
+    const Case cases[] = {
+        {"changed amount", "update StockTotalWh set sbw_qty = sbw_qty + 1 where pd_pk = 'P1'", {"StockTotalWh"}},
+        {"missing key", "delete from StockMonthTotal where pd_pk = 'P2'", {"StockMonthTotal"}},
+        {"extra key", "insert into StockTotal (pd_pk, sbt_qty) values ('P-NONE', 10000)", {"StockTotal"}},
+        {"delta row", "insert into StockMonthDelta (smt_key, pd_pk, smt_rows, smt_qty, smt_sale_rows, smt_sale_qty,"
+                      " smt_sale_qty_n, smt_sale_amt, smt_sale_amt_n, smt_sale_mg) values ('M2024-03', 'P3', 0, 0, 0, 0, 0, 5, 0, 0)",
+         {"StockMonthTotal"}},
+        {"delta row of an empty book", "insert into LineMonthDelta (lmt_side, lmt_key, pd_pk, lmt_rows, lmt_qty, lmt_qty_n,"
+                                       " lmt_supply, lmt_supply_n, lmt_tax, lmt_tax_n) values ('P', 'M2024-03', 'P4', 1, 0, 0, 0, 0, 0, 0)",
+         {"LineMonthTotal"}},
+        {"a key of nothing", "insert into StockTotal (pd_pk, sbt_qty) values ('P-ZERO', 0)", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            Transaction tx(db());
+            Query(db(), QString::fromLatin1(c.tamper)).exec();
+            tx.commit();
+        }
+        const int stockIds = number("select max(sbt_id) as n from StockTotal");
+        QStringList found;
+        for (const KeptTotals::Differing& d : KeptTotals::differingKinds(db()))
+            found << d.tables;
+        EXPECT_EQ(found, c.differs);
+
+        UncleanEndCheck::Outcome o = UncleanEndCheck::inspect(db());
+        UncleanEndCheck::repair(db(), o, kWho);
+        EXPECT_TRUE(o.totalsRemade) << o.repairError.toStdString();
+        EXPECT_EQ(o.sumsRemade, c.differs);
+        EXPECT_TRUE(KeptTotals::differingKinds(db()).empty());
+        if (!c.differs.contains("StockTotal"))
+            EXPECT_EQ(number("select max(sbt_id) as n from StockTotal"), stockIds) << "StockTotal was made anew";
+        if (!c.differs.isEmpty())
+            EXPECT_TRUE(UncleanEndCheck::message(o).contains(c.differs.first())) << UncleanEndCheck::message(o).toStdString();
+    }
+    EXPECT_EQ(StockBook::currentStock(db(), "2099-12-31"), StockBook::plainCurrentStock(db(), "2099-12-31"));
 }
 
 TEST_F(UncleanEndCheckTest, AnIndexLeftSwitchedOffIsSwitchedOnAgain)
