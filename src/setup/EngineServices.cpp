@@ -1,5 +1,8 @@
 #include "setup/EngineServices.h"
+#include "data/DatabaseHeader.h"
 #include "data/EngineStatus.h"
+
+#include <QFileInfo>
 
 #include <QRegularExpression>
 
@@ -56,6 +59,16 @@ void EngineServices::restore(const QString& backupFile, const QString& database,
     number(spb, isc_spb_options, isc_spb_res_create);
     spb.append(char(isc_spb_verbose));
     run(spb);
+    if (restoreEnded)
+        restoreEnded(database);
+    // The engine keeps the new file shut to everyone else while it restores and
+    // opens it as its very last act; a file still shut when the service has ended
+    // (seen once under load) is opened before anyone uses it. No one else knows
+    // the file yet.
+    if (QFileInfo(database).isFile() && DatabaseHeader::of(database).shutdown != DatabaseHeader::Shutdown::None) {
+        qWarning("restore: %s was left shut down; opened", qUtf8Printable(database));
+        open(database);
+    }
 }
 
 void EngineServices::shut(const QString& database)

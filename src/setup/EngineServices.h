@@ -1,6 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 // The engine's service manager where a connection's database lives: the
 // embedded engine's own, or the server's the connection goes to, with the
@@ -22,6 +23,9 @@ public:
     void shut(const QString& database);
     // Open to every connection again.
     void open(const QString& database);
+
+    // Tests: called as a restore's service ends, before the file is looked at.
+    static inline std::function<void(const QString& database)> restoreEnded;
 
 private:
     void run(const QByteArray& request);

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 #include "FirebirdServer.h"
 
+#include "data/DatabaseHeader.h"
 #include "data/DbSettings.h"
 #include "data/DM1.h"
 #include "data/EngineCache.h"
@@ -299,6 +300,22 @@ TEST_F(PageSizeTest, AConnectionLostBeforehandNeverOffersAConversionAndSaysWhy)
         QSqlDatabase::removeDatabase(name);
         EXPECT_EQ(pageSizeOf(file), pages);
     }
+}
+
+// The engine's restore keeps its new file shut while it works and opens it as
+// its last act: a copy still shut when the restore has ended is opened before
+// the copy is counted or put in place.
+TEST_F(PageSizeTest, ACopyTheRestoreLeftShutIsOpenedBeforeItIsUsed)
+{
+    const QSqlDatabase like = dm->main();
+    EngineServices::restoreEnded = [like](const QString& database) { EngineServices(like).shut(database); };
+    QString error;
+    const QString copy = PageConversion::copyAtPageSize(like, mainFileOf(folder()), &error);
+    EngineServices::restoreEnded = {};
+    ASSERT_FALSE(copy.isEmpty()) << error.toStdString();
+    EXPECT_EQ(DatabaseHeader::of(copy).shutdown, DatabaseHeader::Shutdown::None);
+    EXPECT_EQ(pageSizeOf(copy), 4096);
+    QFile::remove(copy);
 }
 
 TEST_F(PageSizeTest, AnotherConnectionLeavesTheOldDatabaseAsItIs)
