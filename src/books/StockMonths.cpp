@@ -32,15 +32,25 @@ QString rowsMember(const QString& condition)
     return QStringLiteral("select pd_pk || '' as pd_pk, %1 as q from StockBook where ").arg(QLatin1String(kSignedUnits)) + condition;
 }
 
-// Adds the grouped sums of a statement over members (pd_pk, q) to units, with sign.
-void addUnits(Query& q, QHash<QString, int64_t>& units, int sign)
+// Adds the grouped sums of a statement over members (pd_pk, q) to units, with
+// sign. Summed in the table the callers hand back, which then drops its zeros:
+// a whole master's worth of keys is not copied into a second one.
+void addUnits(Query& q, QHash<QString, Money>& units, int sign)
 {
     QSqlQuery r(q.database());
     q.openCursor(r);
-    while (r.next())
-        units[r.value(0).toString()] += sign * r.value(1).toLongLong();
+    while (r.next()) {
+        Money& m = units[r.value(0).toString()];
+        m = Money::fromRaw(m.raw() + sign * r.value(1).toLongLong());
+    }
     if (r.lastError().isValid())
         throwDbError(r.lastError());
+}
+
+QHash<QString, Money> withoutZeros(QHash<QString, Money>&& units)
+{
+    units.removeIf([](const QHash<QString, Money>::iterator& it) { return it.value().isZero(); });
+    return std::move(units);
 }
 
 void openGrouped(Query& q)
@@ -56,7 +66,7 @@ int monthIndex(const QString& date)
 
 // Every row up to `to`: the running totals less what is dated later, the later
 // whole months and texts from their sums, the rest of to's month from the rows.
-void fromTheEnd(const QSqlDatabase& db, const QString& to, QHash<QString, int64_t>& units)
+void fromTheEnd(const QSqlDatabase& db, const QString& to, QHash<QString, Money>& units)
 {
     // Summed here: a natural read of the small table beats the engine's sort.
     Query totals(db, QStringLiteral("select pd_pk, sbt_qty from StockTotal"));
@@ -141,17 +151,17 @@ QHash<QString, Money> stockOfPeriod(const QSqlDatabase& db, const QString& date1
     const MonthSplit m = splitByMonth(from, date2);
     if (!m.whole)
         return plainStockOfPeriod(db, from, date2);
-    QHash<QString, int64_t> units;
+    QHash<QString, Money> units;
     if (from.isEmpty() && endIsNearer(db, m.to, today)) {
         fromTheEnd(db, m.to, units);
-        return StockBook::nonZeroStock(units);
+        return withoutZeros(std::move(units));
     }
     Query q(db);
     q.add(QStringLiteral("select pd_pk, sum(q) from ("));
     addMonthsAndEnds(q, m, QStringLiteral("p_"), QStringLiteral("smt_key"), QStringLiteral("sb_date"), monthsMember, rowsMember);
     openGrouped(q);
     addUnits(q, units, 1);
-    return StockBook::nonZeroStock(units);
+    return withoutZeros(std::move(units));
 }
 
 QHash<QString, Money> plainStockOfPeriod(const QSqlDatabase& db, const QString& date1, const QString& date2)
@@ -167,9 +177,9 @@ QHash<QString, Money> plainStockOfPeriod(const QSqlDatabase& db, const QString& 
         q.add(QStringLiteral(" where sb_date >= :d1 and sb_date <= :d2) group by 1"));
         q.param(QStringLiteral("d1"), std::min(date1, date2)).param(QStringLiteral("d2"), std::max(date1, date2));
     }
-    QHash<QString, int64_t> units;
+    QHash<QString, Money> units;
     addUnits(q, units, 1);
-    return StockBook::nonZeroStock(units);
+    return withoutZeros(std::move(units));
 }
 
 }

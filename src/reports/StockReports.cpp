@@ -17,6 +17,8 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 
@@ -207,18 +209,25 @@ QList<QVariantList> stockList(const QSqlDatabase& db, const StockListFilter& f)
         p.param(QStringLiteral("pd_pk"), f.pdPk);
     }
     p.add(QStringLiteral(" order by pd_code, pd_name"));
-    p.open();
+    // The whole master is read for every search: taken as it comes, by position,
+    // not buffered first and then looked up by name.
+    QSqlQuery r(db);
+    p.openCursor(r);
     QList<QVariantList> rows;
-    for (; !p.eof(); p.next()) {
-        const QString key = p.text(QStringLiteral("pd_pk"));
-        const auto found = stock.constFind(key);
-        if (!allProducts && found == stock.constEnd() && !moved.contains(key))
+    if (allProducts)
+        rows.reserve(stock.size());
+    const QVariant zero = QStringLiteral("0");
+    while (r.next()) {
+        QVariant key = r.value(0);
+        const auto found = stock.constFind(key.toString());
+        if (!allProducts && found == stock.constEnd() && !moved.contains(key.toString()))
             continue;
-        const QString amount = found == stock.constEnd() ? QStringLiteral("0") : found.value().toString();
-        rows.push_back({key, rows.size() + 1, p.value(QStringLiteral("pd_code")), p.value(QStringLiteral("pd_name")),
-                        p.value(QStringLiteral("pd_size")), p.value(QStringLiteral("pd_unit")),
-                        p.value(QStringLiteral("pd_prc_out")), amount, p.value(QStringLiteral("pd_stock"))});
+        const QVariant amount = found == stock.constEnd() ? zero : QVariant(found.value().toString());
+        rows.push_back({std::move(key), rows.size() + 1, r.value(1), r.value(2), r.value(3), r.value(4), r.value(5), amount,
+                        r.value(6)});
     }
+    if (r.lastError().isValid())
+        throwDbError(r.lastError());
     return rows;
 }
 
