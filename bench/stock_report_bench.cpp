@@ -22,6 +22,7 @@
 #include "books/StockMonths.h"
 #include "data/DM1.h"
 #include "data/Query.h"
+#include "platform/ProcessMemory.h"
 #include "reports/ReportProfit.h"
 #include "reports/ReportSaleProd.h"
 #include "reports/StatusBook.h"
@@ -208,6 +209,7 @@ QString keptStock(const QSqlDatabase& db, const QString& from, const QString& to
 
 int main(int argc, char** argv)
 {
+    ProcessMemory::keepFreedForReuse();
     BenchDb::preferOffscreen();
     QApplication app(argc, argv);
     const int sales = argc > 1 ? std::max(1000, atoi(argv[1])) : 1000000;
