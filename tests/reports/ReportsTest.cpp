@@ -624,6 +624,67 @@ TEST_F(ReportsTest, ABalanceThatFitsIsReadEverywhereWhenItsSidesDoNot)
     EXPECT_EQ(l->edUncollect->text(), "1,000");
 }
 
+// A customer and a supplier with a statement of 99,999,999,999,999 won in each
+// month of a year: every month's kept sum fits the money type, the year's does
+// not. Over the year the summary shows both rows, that party's year cells empty
+// and named in one message, the other row as stored and the count right. From
+// the kept monthly sums (whole months) and from the rows (part of them).
+TEST_F(ReportsTest, ASummaryOverAYearWhoseMonthsEachFitLeavesOnlyThatPartysCellsEmpty)
+{
+    const Money month = won(99999999999999);
+    {
+        Transaction tx(dm->main());
+        for (int m = 1; m <= 12; ++m) {
+            const QString date = QStringLiteral("2025-%1-15").arg(m, 2, 10, QLatin1Char('0'));
+            const QString key = QString(date).remove(QLatin1Char('-')) + QStringLiteral("00000000");
+            CollectBook::StatementAmounts a;
+            a.total = a.supply = month;
+            CollectBook::insert(tx, CollectBook::saleRow(key + "1", date, party("C1"), a));
+            CollectBook::insert(tx, CollectBook::purchaseRow(key + "2", date, party("S1"), a));
+        }
+        tx.commit();
+    }
+    TotalsFolder::foldNoted();
+    statement("C2", "2025-06-05", 1, 1000);   // 1,100 owed
+    exec("insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_ceo, cust_enable)"
+         " values ('S2', 'C', '2', '사라상사', '대표자', 'T')");
+    book(CollectBook::purchaseRow("20250606000000001", "2025-06-06", {"S2", "사라상사", {}, {}, {}, {}},
+                                  {won(330), won(300), won(30), Money(), won(0), Money(), QString()}));
+
+    struct Case {
+        const char* form;
+        QString over, other, otherBalance, emptied;
+    };
+    const Case cases[] = {
+        {"frmReportCollect", "가나문구", "마바상사", "1,100", "[매출합계, 공급가액, 미수금합계]"},
+        {"frmReportPayment", "다라자재", "사라상사", "330", "[매입합계, 공급가액, 미지급금합계]"},
+    };
+    for (const Case& c : cases)
+        for (auto [a, b] : {std::pair{QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31")},
+                            {QStringLiteral("2025-01-02"), QStringLiteral("2025-12-30")}}) {
+            SCOPED_TRACE(std::string(c.form) + " " + a.toStdString());
+            auto* f = open<ReportFrame>(c.form);
+            setPeriod(f, a, b);
+            QTest::mouseClick(f->sbDate, Qt::LeftButton);
+            ASSERT_EQ(f->model(0)->rowCount(), 2);
+            EXPECT_EQ(f->laList->text(), QStringLiteral("2 건"));
+            const int over = rowOf(f, 1, c.over), other = rowOf(f, 1, c.other);
+            ASSERT_GE(over, 0);
+            ASSERT_GE(other, 0);
+            const int last = f->model(0)->columnCount() - 1;
+            EXPECT_EQ(f->model(0)->text(over, 2), "");
+            EXPECT_EQ(f->model(0)->text(over, last), "");
+            EXPECT_EQ(f->model(0)->text(over, 4), "0");
+            EXPECT_EQ(f->model(0)->text(other, last), c.otherBalance);
+            EXPECT_EQ(f->edTsTotal->text(), "");
+            ASSERT_EQ(messages.texts.size(), 1) << messages.texts.join("; ").toStdString();
+            EXPECT_TRUE(messages.texts[0].contains(c.emptied)) << messages.texts[0].toStdString();
+            EXPECT_FALSE(messages.texts[0].contains("overflow", Qt::CaseInsensitive)) << messages.texts[0].toStdString();
+            f->closeDiscarding();
+            flushDeletes();
+        }
+}
+
 TEST_F(ReportsTest, TheLedgersClosingBalanceIsTheBooksAndTheStatementScreensNextDayBalance)
 {
     seedBooks();
