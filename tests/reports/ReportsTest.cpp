@@ -1,9 +1,11 @@
 // The receivable and payable reports and the customer ledger read seeded books
 // through their real screens: every total against an independent sum of the
 // book, the drill-downs, and the printout, PDF and spreadsheet read back.
+#include "FirebirdServer.h"
 #include "Keys.h"
 #include "LargeBalance.h"
 #include "SaleFixtures.h"
+#include "TwoPcs.h"
 #include "ScreenFit.h"
 #include "ScreenHarness.h"
 #include "shell/QVMain.h"
@@ -683,6 +685,94 @@ TEST_F(ReportsTest, ASummaryOverAYearWhoseMonthsEachFitLeavesOnlyThatPartysCells
             f->closeDiscarding();
             flushDeletes();
         }
+}
+
+// Two PCs' sales that each fitted alone leave one customer's March past the
+// money type, as deltas (two processes on one database, through a server). The
+// receivable summary of March shows that customer's row with its sums empty and
+// named in one message, another customer's row as stored and the count right.
+TEST_F(ReportsTest, TheSummaryOfAMonthTwoPcsLeftPastTheTypeLeavesOnlyThatRowsCellsEmpty)
+{
+    dm->disconnectAll();
+    FirebirdServer server;
+    QString why;
+    const bool served = server.start(&why);
+    struct Embedded {
+        TfrmDM1* dm;
+        QString folder;
+        ~Embedded()
+        {
+            dm->disconnectAll();
+            TfrmDM1::setForceEmbedded(true);
+            dm->configure(DbTarget{QStringLiteral("localhost"), folder});
+        }
+    } embeddedAgain{dm.get(), folder()};
+    if (!served) {
+        ASSERT_TRUE(dm->connectMain() && dm->connectRef());
+        GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
+    }
+    TfrmDM1::setForceEmbedded(false);
+    dm->configure(DbTarget{QStringLiteral("127.0.0.1"), folder()});
+    ASSERT_TRUE(dm->connectMain()) << dm->lastError().toStdString();
+    ASSERT_TRUE(dm->connectRef()) << dm->lastError().toStdString();
+
+    // Customer CX0's March sales 150,000,000,000 won short of what its monthly
+    // sum can hold: room for one more full statement, not for two.
+    const auto sale = [this](qint64 key, const char* total) {
+        exec("insert into CollectBook (cb_pk, cb_date, cb_origin, cb_io, cust_pk, cust_name, ts_total)"
+             " values (:k, '2024-03-02', 'TRS', 'O', 'CX0', '가나상사', cast(:t as varchar(40)))",
+             {{"k", QString::number(key)}, {"t", total}});
+    };
+    for (int i = 0; i < 10; ++i)
+        sale(20240302000000000LL + i, i < 9 ? "99999999999999.9999" : "22187203685477.5816");
+    TotalsFolder::foldNoted();
+    statement("C2", "2024-03-05", 1, 1000);   // 1,100 owed
+
+    const QString start = file("start");
+    QProcess pcs[2];
+    ASSERT_NO_FATAL_FAILURE(startTwoPcs(
+        pcs, QStringLiteral(SALE_SAVE_CHILD),
+        [&](int i) { return QStringList{folder(), QString::number(3 + i), "room", "CX", "1", "PX", "2024-03-10", start}; },
+        start));
+    int saved = 0;
+    for (QProcess& pc : pcs) {
+        ASSERT_TRUE(pc.waitForFinished(120000));
+        EXPECT_EQ(pc.exitCode(), 0) << pc.readAllStandardError().toStdString();
+        if (QString::fromUtf8(pc.readAllStandardOutput()).trimmed().startsWith("saved "))
+            ++saved;
+    }
+    EXPECT_GE(saved, 1);
+    // When the two saves did not meet, the month is taken past the type as
+    // another program would, so that it is past it in any case.
+    if (saved < 2)
+        sale(20240302000000099LL, "200000000000");
+    ASSERT_GE(scalar("select count(*) as n from CollectTotal where cust_pk = 'CX0' and cbt_month = '2024-03'").toInt(), 2);
+
+    for (auto [a, b] : {std::pair{QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31")},
+                        {QStringLiteral("2024-03-02"), QStringLiteral("2024-03-30")}}) {
+        SCOPED_TRACE(a.toStdString());
+        auto* f = open<ReportFrame>("frmReportCollect");
+        setPeriod(f, a, b);
+        QTest::mouseClick(f->sbDate, Qt::LeftButton);
+        ASSERT_EQ(f->model(0)->rowCount(), 2);
+        EXPECT_EQ(f->laList->text(), QStringLiteral("2 건"));
+        const int over = rowOf(f, 1, QStringLiteral("가나상사")), other = rowOf(f, 1, QStringLiteral("마바상사"));
+        ASSERT_GE(over, 0);
+        ASSERT_GE(other, 0);
+        const int last = f->model(0)->columnCount() - 1;
+        EXPECT_EQ(f->model(0)->text(over, 2), "");
+        EXPECT_EQ(f->model(0)->text(over, last), "");
+        EXPECT_EQ(f->model(0)->text(other, 2), "1,100");
+        EXPECT_EQ(f->model(0)->text(other, last), "1,100");
+        EXPECT_EQ(f->edTsTotal->text(), "");
+        ASSERT_EQ(messages.texts.size(), 1) << messages.texts.join("; ").toStdString();
+        EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("비워 두었습니다: [매출합계, 미수금합계]"))) << messages.texts[0].toStdString();
+        f->closeDiscarding();
+        flushDeletes();
+    }
+    dm->disconnectAll();
+    server.stop();
+    ASSERT_TRUE(dm->connectMain() && dm->connectRef()) << dm->lastError().toStdString();
 }
 
 TEST_F(ReportsTest, TheLedgersClosingBalanceIsTheBooksAndTheStatementScreensNextDayBalance)
