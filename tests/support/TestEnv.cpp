@@ -20,6 +20,8 @@ MessageRecorder::MessageRecorder()
     Msg::setHandler([this](const Msg::Request& r) {
         texts << r.text;
         requests.push_back(r);
+        if (runsEventLoop)
+            QCoreApplication::processEvents();
         if (r.buttons == Msg::Buttons::Ok)
             return Msg::ResultOk;
         if (answers.empty())

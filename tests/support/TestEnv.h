@@ -19,6 +19,9 @@ public:
     QStringList texts;
     std::vector<Msg::Request> requests;
     std::deque<Msg::Result> answers;
+    // A message box on screen runs the event loop while it waits: what was
+    // queued (a list told of a save) is handled before the next step goes on.
+    bool runsEventLoop = false;
     void answer(Msg::Result r) { answers.push_back(r); }
     QString last() const { return texts.isEmpty() ? QString() : texts.last(); }
     void clear() { texts.clear(); requests.clear(); }

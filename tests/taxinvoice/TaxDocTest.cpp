@@ -832,7 +832,11 @@ TEST_F(TaxDocTest, PairsAreIssuedEndToEndAndAResumedSendIssuesSheetBOnly)
                     list->stTaxDate->setCurrentRow(r);
             ASSERT_EQ(list->model(0)->text(list->stTaxDate->currentRow(), 0), p.a.pk);
         }
+        // Sheet A's "전송완료" box waits on screen before sheet B is sent: the list
+        // hears of each sheet on its own.
+        messages.runsEventLoop = true;
         frmTaxDoc->sbSendNTS->click();
+        messages.runsEventLoop = false;
         flushDeletes();
         if (list) {
             EXPECT_EQ(list->model(0)->text(list->stTaxDate->currentRow(), 0), p.a.pk);
