@@ -330,12 +330,19 @@ void MoneyListScreen::sbDelClick()
         Msg::show(QStringLiteral("먼저 삭제할 자료를 선택하십시오."));
         return;
     }
-    if (!Msg::askYesNo(collection ? QStringLiteral("선택한 수금 정보가 삭제됩니다.\r\r정말로 삭제하시겠습니까?")
-                                  : QStringLiteral("선택한 지급금 정보가 삭제됩니다.\r\r정말로 삭제하시겠습니까?"),
-                       Msg::Kind::Information))
-        return;
     try {
-        const auto done = MoneyStore::remove(frmDM1->main(), m_kind, key, true);
+        // Gone since it was listed (another PC): said before anyone is asked to delete it.
+        const QByteArray shown = MoneyStore::version(frmDM1->main(), key);
+        if (shown.isEmpty()) {
+            Msg::show(QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
+            return;
+        }
+        if (!Msg::askYesNo(collection ? QStringLiteral("선택한 수금 정보가 삭제됩니다.\r\r정말로 삭제하시겠습니까?")
+                                      : QStringLiteral("선택한 지급금 정보가 삭제됩니다.\r\r정말로 삭제하시겠습니까?"),
+                           Msg::Kind::Information))
+            return;
+        // What is removed is what stood there when the user was asked.
+        const auto done = MoneyStore::remove(frmDM1->main(), m_kind, key, true, shown);
         if (done != MoneyStore::Outcome::Done) {
             Msg::show(done == MoneyStore::Outcome::Changed ? MoneyStore::removeChangedMessage(m_kind)
                                                            : QStringLiteral("삭제할 자료를 발견하지 못했습니다."));

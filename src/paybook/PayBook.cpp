@@ -363,10 +363,17 @@ void TfrmPayBook::sbDelClick()
         Msg::show(QStringLiteral("먼저 삭제할 자료를 선택하십시오."));
         return;
     }
-    if (!Msg::askYesNo(QStringLiteral("선택한 자료가 삭제됩니다.\r\r정말로 삭제하시겠습니까?"), Msg::Kind::Information))
-        return;
     try {
-        const auto done = PaySlipStore::remove(frmDM1->main(), key);
+        // Gone since it was listed (another PC): said before anyone is asked to delete it.
+        const QByteArray shown = PaySlipStore::version(frmDM1->main(), key);
+        if (shown.isEmpty()) {
+            Msg::show(QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
+            return;
+        }
+        if (!Msg::askYesNo(QStringLiteral("선택한 자료가 삭제됩니다.\r\r정말로 삭제하시겠습니까?"), Msg::Kind::Information))
+            return;
+        // What is removed is what stood there when the user was asked.
+        const auto done = PaySlipStore::remove(frmDM1->main(), key, shown);
         if (done != PaySlipStore::Outcome::Saved) {
             Msg::show(done == PaySlipStore::Outcome::Changed ? PaySlipStore::removeChangedMessage()
                                                              : QStringLiteral("삭제할 자료를 발견하지 못했습니다."));

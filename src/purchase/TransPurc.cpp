@@ -263,13 +263,23 @@ void TfrmTransPurc::sbDelClick()
         Msg::show(QStringLiteral("먼저 삭제할 자료를 선택하십시오."));
         return;
     }
-    if (!Msg::askYesNo(QStringLiteral("선택한 거래명세서 정보가 삭제됩니다.\r\r정말로 삭제하시겠습니까?"),
-                       Msg::Kind::Information))
-        return;
     try {
-        if (PurcStatementStore::remove(frmDM1->main(), key, {}, stockBookWriter())
-            == PurcStatementStore::Outcome::NotFound)
+        // Gone since it was listed (another PC): said before anyone is asked to delete it.
+        const QByteArray shown = PurcStatementStore::version(frmDM1->main(), key);
+        if (shown.isEmpty()) {
             Msg::show(QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
+            refresh();
+            return;
+        }
+        if (!Msg::askYesNo(QStringLiteral("선택한 거래명세서 정보가 삭제됩니다.\r\r정말로 삭제하시겠습니까?"),
+                           Msg::Kind::Information))
+            return;
+        // What is removed is what stood there when the user was asked.
+        const auto removed = PurcStatementStore::remove(frmDM1->main(), key, shown, stockBookWriter());
+        if (removed == PurcStatementStore::Outcome::NotFound)
+            Msg::show(QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
+        else if (removed == PurcStatementStore::Outcome::Changed)
+            Msg::show(PurcStatementStore::removeChangedMessage());
     } catch (const DbError& e) {
         showDbError(QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r다시 삭제해 주십시오."), e);
     }

@@ -274,10 +274,15 @@ void TfrmStockAdjust::sbDelClick()
         Msg::show(QStringLiteral("거래명세서의 재고자료는 해당 거래명세서에서 수정해 주십시오."));
         return;
     }
-    if (!Msg::askYesNo(QStringLiteral("선택한 상품재고조정 자료를 삭제하시겠습니까?")))
-        return;
     StockReports::DeleteOutcome r;
     try {
+        // Gone since it was listed (another PC): said before anyone is asked to delete it.
+        if (!StockReports::adjustmentStored(frmDM1->main(), key, product)) {
+            Msg::show(QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
+            return;
+        }
+        if (!Msg::askYesNo(QStringLiteral("선택한 상품재고조정 자료를 삭제하시겠습니까?")))
+            return;
         r = StockReports::deleteAdjustment(frmDM1->main(), key, product, origin);
     } catch (const DbError& e) {
         showDbError(QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r다시 삭제해 주십시오."), e);

@@ -712,6 +712,16 @@ DeleteOutcome deleteAdjustment(const QSqlDatabase& db, const QString& key, const
     return DeleteOutcome::Deleted;
 }
 
+bool adjustmentStored(const QSqlDatabase& db, const QString& key, const QString& pdPk)
+{
+    Query q(db);
+    q.add(QStringLiteral("select first 1 sb_pk from StockBook where sb_pk = :sb_pk and pd_pk = :pd_pk and sb_origin = 'SAD'"));
+    q.textParam(QStringLiteral("sb_pk"), key);
+    q.textParam(QStringLiteral("pd_pk"), pdPk);
+    q.open();
+    return !q.eof();
+}
+
 // ---- Sales profit
 
 namespace {

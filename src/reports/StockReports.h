@@ -149,6 +149,8 @@ void rowsOfProduct(Query& q, const QString& pdPk, const QString& date1, const QS
 enum class DeleteOutcome { Deleted, InitialRefused, StatementRefused, NotFound };
 // One product's row of one adjustment batch; rows of other origins are refused.
 DeleteOutcome deleteAdjustment(const QSqlDatabase& db, const QString& key, const QString& pdPk, const QString& origin);
+// Whether that product's row of the adjustment batch is stored.
+bool adjustmentStored(const QSqlDatabase& db, const QString& key, const QString& pdPk);
 
 // ---- Sales profit (매출이익)
 

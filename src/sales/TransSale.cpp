@@ -310,12 +310,25 @@ void TfrmTransSale::sbDelClick()
         Msg::show(QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
         return;
     }
+    // Gone since it was listed (another PC): said before anyone is asked to delete it.
+    QByteArray shown;
+    try {
+        shown = SaleStatementStore::version(frmDM1->main(), key);
+    } catch (const DbError& e) {
+        showDbError(QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r다시 삭제해 주십시오."), e);
+        return;
+    }
+    if (shown.isEmpty()) {
+        Msg::show(QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
+        return;
+    }
     if (!Msg::askYesNo(QStringLiteral("선택한 거래명세서 정보가 삭제됩니다.\r\r정말로 삭제하시겠습니까?"),
                        Msg::Kind::Information))
         return;
     SaleStatementStore::Outcome removed = SaleStatementStore::Outcome::NotFound;
     try {
-        removed = SaleStatementStore::removeChecked(frmDM1->main(), key, {}, stockBookWriter());
+        // What is removed is what stood there when the user was asked.
+        removed = SaleStatementStore::removeChecked(frmDM1->main(), key, shown, stockBookWriter());
     } catch (const DbError& e) {
         showDbError(QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r다시 삭제해 주십시오."), e);
         refresh();
