@@ -3,6 +3,7 @@
 // department, products and warehouse they name, and every screen registered:
 // the screens of all subsystems opened on them.
 #include "Keys.h"
+#include "ScreenHarness.h"
 #include "LargeBalance.h"
 #include "Print.h"
 #include "SaleFixtures.h"
@@ -137,7 +138,9 @@ protected:
     // text and an empty mask ("   -  -     "). The collection a statement carries is
     // given a new key at every save of the statement (its header names the new key),
     // so its key is compared as "re-keyed". A return's grand total: below.
-    QStringList everyRow()
+    // asStored: every value as stored, a missing one apart from an empty text and
+    // an empty mask (the collection's key still compared as "re-keyed").
+    QStringList everyRow(bool asStored = false)
     {
         Query tables(dm->main(), QStringLiteral("select trim(rdb$relation_name) as n from rdb$relations"
                                                 " where coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null"));
@@ -176,7 +179,9 @@ protected:
                     const QString name = r.fieldName(i).toUpper();
                     const QVariant v = q.value(r.fieldName(i));
                     QString text = v.isNull() ? QString() : v.toString();
-                    if (QString(text).remove(QLatin1Char('-')).trimmed().isEmpty())
+                    if (asStored && !(name == QLatin1String("CB_PK") && (statementsCollection || header)))
+                        text = v.isNull() ? QStringLiteral("<null>") : QLatin1Char('\'') + text + QLatin1Char('\'');
+                    else if (QString(text).remove(QLatin1Char('-')).trimmed().isEmpty())
                         text = QStringLiteral("<empty>");
                     else if (name == QLatin1String("CB_PK") && (statementsCollection || header))
                         text = QStringLiteral("<re-keyed>");
@@ -196,7 +201,9 @@ protected:
     }
 
     // The change screen `screen` loads `key` and its save is pressed, nothing changed.
-    void saveUnchanged(const QString& screen, const QString& key)
+    // storedDepartment: the document names the fixture's department (one stored
+    // directly); one typed into its entry screen names the one the entry chose.
+    void saveUnchanged(const QString& screen, const QString& key, bool storedDepartment = true)
     {
         QPointer<QWidget> f = ScreenRegistry::open(screen);
         ASSERT_TRUE(f) << screen.toStdString();
@@ -206,7 +213,7 @@ protected:
         ASSERT_TRUE(pk) << screen.toStdString();
         pk->setText(key);
         QApplication::processEvents();
-        if (auto* tree = f->findChild<TreeComboBox*>(QStringLiteral("tcEmpOrg")))
+        if (auto* tree = f->findChild<TreeComboBox*>(QStringLiteral("tcEmpOrg")); tree && storedDepartment)
             EXPECT_EQ(tree->currentText(), kDept) << screen.toStdString() << " shows the stored department";
         messages.clear();
         auto* save = f->findChild<QPushButton*>(QStringLiteral("sbIns"));

@@ -316,3 +316,72 @@ TEST_F(UnchangedSaveTest, EveryListSelectsTheDocumentJustSaved)
         flushDeletes();
     }
 }
+
+// A document typed into its entry screen as a user types it (the customer and
+// the product from the pickers, the quantity by the keyboard, 저장), opened on
+// its change screen and saved unchanged: every column of every row stays as
+// the entry stored it, the dates a user left empty among them.
+TEST_F(UnchangedSaveTest, ADocumentEnteredOnItsScreenIsKeptWhole)
+{
+    const struct {
+        const char* entry;
+        const char* change;
+        const char* header;   // its key is the header's largest
+        const char* party;    // the customer's or the supplier's name, searched in the picker
+    } kinds[] = {
+        {"frmEstimAdd", "frmEstimEdit", "Estim1", "가나"},
+        {"frmPurcOrderAdd", "frmPurcOrderEdit", "POrder1", "다라"},
+        {"frmTransSaleAdd", "frmTransSaleEdit", "TransSale1", "가나"},
+        {"frmTransPurcAdd", "frmTransPurcEdit", "TransPurc1", "다라"},
+    };
+    exec("insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_ceo, cust_enable) values ('S1', 'C', '2', '다라공업', '김다라', 'T')");
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.entry);
+        const QString field = QString::fromLatin1(k.header).startsWith(QLatin1String("Estim"))    ? QStringLiteral("es_pk")
+                              : QString::fromLatin1(k.header).startsWith(QLatin1String("POrder")) ? QStringLiteral("po_pk")
+                                                                                                    : QStringLiteral("ts_pk");
+        QPointer<QWidget> f = ScreenRegistry::open(QString::fromLatin1(k.entry));
+        ASSERT_TRUE(f);
+        QApplication::processEvents();
+        QApplication::setActiveWindow(f->window());
+        Harness::pickCustomer(QString::fromUtf8(k.party), QStringLiteral("회사명"));
+        QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("sbCallCust")), Qt::LeftButton);
+        QApplication::processEvents();
+        auto* grid = f->findChild<LineGrid*>(QStringLiteral("stList"));
+        ASSERT_TRUE(grid);
+        Harness::pickProduct(QStringLiteral("A-P1"), QStringLiteral("상품코드"));
+        Harness::typeLine(grid, 1, 2, QStringLiteral("3"));
+        messages.clear();
+        QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("sbIns")), Qt::LeftButton);
+        QApplication::processEvents();
+        flushDeletes();
+        const QString key = scalar(QStringLiteral("select max(%1) as n from %2").arg(field, QLatin1String(k.header)));
+        ASSERT_FALSE(key.isEmpty()) << messages.texts.join(" / ").toStdString();
+        if (f)
+            f->close();
+        flushDeletes();
+
+        // Which transaction last wrote the header: the save must write it again.
+        const QString written = QStringLiteral("select rdb$record_version as n from %1 where %2 = :k")
+                                    .arg(QLatin1String(k.header), field);
+        const QString firstWrite = scalar(written, {{"k", key}});
+        const QStringList before = everyRow(true);
+        saveUnchanged(QString::fromLatin1(k.change), key, false);
+        EXPECT_NE(scalar(written, {{"k", key}}), firstWrite) << "saved again";
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(" / ").toStdString();
+        const QStringList after = everyRow(true);
+        QStringList gone, came;
+        for (const QString& r : before)
+            if (!after.contains(r))
+                gone << r;
+        for (const QString& r : after)
+            if (!before.contains(r))
+                came << r;
+        EXPECT_TRUE(gone.isEmpty() && came.isEmpty())
+            << "before:\n  " << gone.join("\n  ").toStdString() << "\nafter:\n  " << came.join("\n  ").toStdString();
+        for (const QString& name : ScreenRegistry::names())
+            if (QWidget* w = ScreenRegistry::window(name))
+                w->close();
+        flushDeletes();
+    }
+}
