@@ -42,7 +42,11 @@ void rebuildIndex(const QSqlDatabase& db, const QString& name)
 
 bool unreadable(const DbError& e)
 {
-    return e.status() == FirebirdStatus::BugCheck || e.status() == FirebirdStatus::DatabaseCorrupt;
+    // A page pointer torn into nonsense sends the read past the file: the
+    // system refuses that read, which is the same damage told another way.
+    const bool readFailed = e.status() == FirebirdStatus::IoError
+        && e.message().contains(QLatin1String("during \"read\""), Qt::CaseInsensitive);
+    return e.status() == FirebirdStatus::BugCheck || e.status() == FirebirdStatus::DatabaseCorrupt || readFailed;
 }
 
 // Damage met while repairing ends the repair: nothing more is written.

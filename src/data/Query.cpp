@@ -36,6 +36,7 @@ long fromMessage(const QString& text)
         {"Integer overflow", IntegerOverflow},
         {"internal Firebird consistency check", BugCheck},
         {"database file appears corrupt", DatabaseCorrupt},
+        {"I/O error during", IoError},
     };
     long found = 0;
     qsizetype at = -1;
