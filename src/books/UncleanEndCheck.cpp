@@ -42,11 +42,12 @@ void rebuildIndex(const QSqlDatabase& db, const QString& name)
 
 bool unreadable(const DbError& e)
 {
-    // A page pointer torn into nonsense sends the read past the file: the
-    // system refuses that read, which is the same damage told another way.
-    const bool readFailed = e.status() == FirebirdStatus::IoError
-        && e.message().contains(QLatin1String("during \"read\""), Qt::CaseInsensitive);
-    return e.status() == FirebirdStatus::BugCheck || e.status() == FirebirdStatus::DatabaseCorrupt || readFailed;
+    // A page pointer torn into nonsense sends a read or write past the file:
+    // the system refuses it as an invalid argument, the same damage told
+    // another way (a full disk or a refused file says so in other words).
+    const bool pastTheFile = e.status() == FirebirdStatus::IoError
+        && e.message().contains(QLatin1String("Invalid argument"), Qt::CaseInsensitive);
+    return e.status() == FirebirdStatus::BugCheck || e.status() == FirebirdStatus::DatabaseCorrupt || pastTheFile;
 }
 
 // Damage met while repairing ends the repair: nothing more is written.
