@@ -101,6 +101,12 @@ QString shown(const QString& whole, const QString& rest)
         .arg(whole, u, f, MoneyRange::overText());
 }
 
+MoneySum readSum(const QVariant& whole, const QVariant& rest)
+{
+    const auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); };
+    return MoneySum::ofParts(text(whole).toLongLong(), Money::tryParse(text(rest)).value_or(Money()));
+}
+
 std::optional<Money> readParts(const QVariant& whole, const QVariant& rest)
 {
     const auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); };

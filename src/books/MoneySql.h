@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Money.h"
+#include "core/MoneyRange.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -35,6 +36,8 @@ QString shown(const QString& whole, const QString& rest);
 // The parts read back as text (cast to varchar) put together exactly; none
 // when the figure passes the money type. NULL parts read as 0.
 std::optional<Money> readParts(const QVariant& whole, const QVariant& rest);
+// The same parts as an exact sum, whether or not it fits the money type.
+MoneySum readSum(const QVariant& whole, const QVariant& rest);
 // The bound value of a money parameter.
 QVariant value(Money m);
 // A money column read through column(); NULL reads as 0.

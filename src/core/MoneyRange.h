@@ -38,6 +38,23 @@ public:
         m_raw -= m.raw();
         return *this;
     }
+    MoneySum& operator+=(const MoneySum& s)
+    {
+        m_raw += s.m_raw;
+        return *this;
+    }
+    MoneySum& operator-=(const MoneySum& s)
+    {
+        m_raw -= s.m_raw;
+        return *this;
+    }
+    // A sum kept in two parts: whole won and the rest (books/MoneySql).
+    static MoneySum ofParts(qint64 wholeWon, Money rest)
+    {
+        MoneySum s;
+        s.m_raw = static_cast<__int128>(wholeWon) * Money::Scale + rest.raw();
+        return s;
+    }
     bool fits() const;
     // The figure; throws AmountRangeError when it does not fit the money type.
     Money value() const;

@@ -360,8 +360,7 @@ void ListScreen::tellUnshownTotals(int page)
         return;
     p.unshownTold = true;
     if (cells.isEmpty()) {
-        Msg::show(QStringLiteral("다음 합계는 표시할 수 있는 금액의 범위를 넘어 비워 두었습니다: [%1]\r\r각 행의 금액은 그대로 표시됩니다.")
-                      .arg(names.join(QStringLiteral(", "))));
+        Msg::show(unshownTotalsMessage(names));
         return;
     }
     QString text = QStringLiteral("다음 금액은 표시할 수 있는 금액의 범위를 넘은 행에서 비워 두었습니다: [%1]")
@@ -369,6 +368,12 @@ void ListScreen::tellUnshownTotals(int page)
     if (!names.isEmpty())
         text += QStringLiteral("\r합계도 범위를 넘어 비워 두었습니다: [%1]").arg(names.join(QStringLiteral(", ")));
     Msg::show(text + QStringLiteral("\r\r나머지 행과 금액은 그대로 표시됩니다."));
+}
+
+QString unshownTotalsMessage(const QStringList& names)
+{
+    return QStringLiteral("다음 합계는 표시할 수 있는 금액의 범위를 넘어 비워 두었습니다: [%1]\r\r각 행의 금액은 그대로 표시됩니다.")
+        .arg(names.join(QStringLiteral(", ")));
 }
 
 void ListScreen::fetchBatch(int page)

@@ -378,14 +378,19 @@ Money ListModel::sum(const QString& field) const
 {
     // Exact however far the running sum passes the money type's range: only
     // the total shown has to fit.
+    return exactSum(field).value();
+}
+
+MoneySum ListModel::exactSum(const QString& field) const
+{
     MoneySum total;
     const int f = fieldIndex(field);
     if (f < 0)
-        return Money();
+        return total;
     for (size_t r = 0; r < m_rows.size(); ++r)
         if (const auto m = Money::tryParse(plainNumber(m_rows.value(r, f))))
             total += *m;
-    return total.value();
+    return total;
 }
 
 QStringList ListModel::overFields() const

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Money.h"
+#include "core/MoneyRange.h"
 #include "data/Topics.h"
 #include "ui/ChildForm.h"
 #include "ui/WindowRegistry.h"
@@ -22,6 +23,10 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+// The one message of a screen whose totals pass the money type: those named are
+// left empty, every row's own amounts stand.
+QString unshownTotalsMessage(const QStringList& names);
 
 class ListGrid;
 class ListModel;
@@ -419,6 +424,8 @@ public:
     void setRowColour(std::function<QVariant(const ListModel& m, int row)> colour);
     // The exact sum of a field over all rows; texts that are no amount count as 0.
     Money sum(const QString& field) const;
+    // The same, kept whole however far it passes the money type.
+    MoneySum exactSum(const QString& field) const;
     // The fields of rows read so far that hold a sum past the money type
     // (MoneyRange::overText()): such a cell is shown empty, the rest of its row stands.
     QStringList overFields() const;

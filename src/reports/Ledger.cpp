@@ -1,6 +1,7 @@
 #include "reports/Ledger.h"
 
 #include "core/AmountText.h"
+#include "core/ConvertError.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "frames/ListScreen.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 QPointer<TfrmLedger> frmLedger;
 
@@ -333,14 +335,33 @@ void TfrmLedger::ShowReceivable()
 {
     if (edCustPK->text().isEmpty())
         return;
-    m_sums.carried = ReceivableBook::carriedIn(frmDM1->main(), edCustPK->text(), dateText(dpDate1), dateText(dpDate2));
+    m_carriedUnread = false;
+    try {
+        m_sums.carried = ReceivableBook::carriedIn(frmDM1->main(), edCustPK->text(), dateText(dpDate1), dateText(dpDate2));
+    } catch (const AmountRangeError&) {
+        m_sums.carried = Money();
+        m_carriedUnread = true;
+        if (!m_unshown.contains(QStringLiteral("전잔금")))
+            m_unshown << QStringLiteral("전잔금");
+        edReceivable->clear();
+        return;
+    }
     edReceivable->setText(FormatAmountText(m_sums.carried));
+}
+
+QString TfrmLedger::shown(const MoneySum& s, const QString& name)
+{
+    if (s.fits())
+        return FormatAmountText(s.value());
+    if (!m_unshown.contains(name))
+        m_unshown << name;
+    return QString();
 }
 
 void TfrmLedger::ShowTransSum()
 {
     ReceivableBook::ledgerBookSums(frmDM1->main(), edCustPK->text(), dateText(dpDate1), dateText(dpDate2), m_sums);
-    edDiscount->setText(m_sums.discountAny ? FormatAmountText(m_sums.discount) : QString());
+    edDiscount->setText(m_sums.discountAny ? shown(m_sums.discount, QStringLiteral("할인")) : QString());
 }
 
 void TfrmLedger::ShowListTrans()
@@ -351,24 +372,29 @@ void TfrmLedger::ShowListTrans()
     m_trans->load(q);
     const int n = m_trans->rowCount();
     if (n == 0) {
+        // No lines, no sales: the round-off of no statement counts for nothing.
+        m_sums.roundOff = MoneySum();
         edTsTotal->setText(QStringLiteral("0"));
         laTransTotal->clear();
         laTrans->clear();
         return;
     }
-    m_sums.linesSupply = m_trans->sum(QStringLiteral("pd_supply_won"));
-    m_sums.linesTax = m_trans->sum(QStringLiteral("pd_tax_won"));
-    m_sums.lines = m_trans->sum(QStringLiteral("pd_sum_whole"));
+    m_sums.linesSupply = m_trans->exactSum(QStringLiteral("pd_supply_won"));
+    m_sums.linesTax = m_trans->exactSum(QStringLiteral("pd_tax_won"));
+    m_sums.lines = m_trans->exactSum(QStringLiteral("pd_sum_whole"));
     laTrans->setText(QString::number(n) + QStringLiteral(" 건"));
-    laTransTotal->setText(QStringLiteral("공급가액: ") + FormatAmountText(m_sums.linesSupply) + QStringLiteral("   세액: ")
-                          + FormatAmountText(m_sums.linesTax) + QStringLiteral("   합계금액: ")
-                          + FormatAmountText(m_sums.lines) + QStringLiteral(" "));
-    edTsTotal->setText(FormatAmountText(m_sums.sales()));
+    // One after the other, so that the message names them in this order.
+    const QString supply = shown(m_sums.linesSupply, QStringLiteral("공급가액"));
+    const QString tax = shown(m_sums.linesTax, QStringLiteral("세액"));
+    const QString total = shown(m_sums.lines, QStringLiteral("합계금액"));
+    laTransTotal->setText(QStringLiteral("공급가액: ") + supply + QStringLiteral("   세액: ") + tax
+                          + QStringLiteral("   합계금액: ") + total + QStringLiteral(" "));
+    edTsTotal->setText(shown(m_sums.sales(), QStringLiteral("매출합계")));
 }
 
 void TfrmLedger::ShowCollectSum()
 {
-    edCbTotal->setText(FormatAmountText(m_sums.collected));
+    edCbTotal->setText(shown(m_sums.collected, QStringLiteral("수금합계")));
 }
 
 void TfrmLedger::ShowListCollect()
@@ -383,29 +409,44 @@ void TfrmLedger::ShowListCollect()
         laCollectTotal->clear();
         return;
     }
-    auto sum = [this](const char* f) { return FormatAmountText(m_collect->sum(QLatin1String(f))); };
     laCollect->setText(QString::number(n) + QStringLiteral(" 건"));
-    laCollectTotal->setText(QStringLiteral("수금합계: ") + sum("cb_total") + QStringLiteral("   현금: ") + sum("cb_cash")
-                            + QStringLiteral("   카드: ") + sum("cb_card") + QStringLiteral("   어음: ") + sum("cb_draft")
-                            + QStringLiteral("   할인: ") + sum("cb_discount") + QStringLiteral(" "));
+    // One after the other, so that the message names them in this order.
+    QString line;
+    for (auto [field, label, name] : {std::tuple{"cb_total", "수금합계", "수금합계"}, {"cb_cash", "현금", "현금"},
+                                      {"cb_card", "카드", "카드"}, {"cb_draft", "어음", "어음"},
+                                      {"cb_discount", "할인", "수금할인"}})
+        line += (line.isEmpty() ? QString() : QStringLiteral("   ")) + QString::fromUtf8(label) + QStringLiteral(": ")
+                + shown(m_collect->exactSum(QLatin1String(field)), QString::fromUtf8(name));
+    laCollectTotal->setText(line + QStringLiteral(" "));
 }
 
 void TfrmLedger::sbDateClick()
 {
     m_sums = {};
+    m_unshown.clear();
     ShowReceivable();
     ShowTransSum();
     ShowListTrans();
     ShowCollectSum();
     ShowListCollect();
-    Money parts[4];
-    QLineEdit* boxes[4] = {edReceivable, edTsTotal, edDiscount, edCbTotal};
-    for (int i = 0; i < 4; ++i) {
-        if (boxes[i]->text().isEmpty())
-            boxes[i]->setText(QStringLiteral("0"));
-        parts[i] = Money::fromAmountText(boxes[i]->text());
+    // A box without rows reads 0; one past the money type stays empty. The
+    // balance is summed exactly from the parts, so it shows whenever it fits.
+    const std::pair<QLineEdit*, QString> boxes[] = {{edReceivable, QStringLiteral("전잔금")},
+                                                    {edTsTotal, QStringLiteral("매출합계")},
+                                                    {edDiscount, QStringLiteral("할인")},
+                                                    {edCbTotal, QStringLiteral("수금합계")}};
+    for (const auto& [box, name] : boxes)
+        if (box->text().isEmpty() && !m_unshown.contains(name))
+            box->setText(QStringLiteral("0"));
+    if (!m_carriedUnread) {
+        edUncollect->setText(shown(m_sums.uncollected(), QStringLiteral("미수금합계")));
+    } else {
+        edUncollect->clear();
+        if (!m_unshown.contains(QStringLiteral("미수금합계")))
+            m_unshown << QStringLiteral("미수금합계");
     }
-    edUncollect->setText(FormatAmountText(parts[0] + parts[1] - parts[2] - parts[3]));
+    if (!m_unshown.isEmpty())
+        Msg::show(unshownTotalsMessage(m_unshown));
 }
 
 bool TfrmLedger::prepare(Report& r)

@@ -54,8 +54,13 @@ private:
     void ShowListCollect();
     void ShowContacts();
     bool prepare(Report& r);
+    // The figure as its box or totals line shows it: empty when it passes the
+    // money type, and then named once in the search's message.
+    QString shown(const MoneySum& s, const QString& name);
     ListModel *m_trans, *m_collect;
     ReceivableBook::LedgerSums m_sums;
+    bool m_carriedUnread = false;
+    QStringList m_unshown;
 };
 
 extern QPointer<TfrmLedger> frmLedger;

@@ -194,18 +194,27 @@ void ledgerCollections(Query& q, const QString& custPk, const QString& date1, co
 void ledgerBookSums(const QSqlDatabase& db, const QString& custPk, const QString& date1, const QString& date2,
                     LedgerSums& s)
 {
+    // In parts, so that a period whose collections pass the money type still reads.
     Query q(db);
-    q.add(QStringLiteral("select ") + MoneySql::column(QStringLiteral("sum(case when cb_origin = 'TRS' then ts_discount end)"), QStringLiteral("discount")));
-    q.add(QStringLiteral(", ") + MoneySql::column(QStringLiteral("sum(case when cb_origin = 'TRS' then ts_roundoff end)"), QStringLiteral("roundoff")));
-    q.add(QStringLiteral(", ") + MoneySql::column(QStringLiteral("sum(case when cb_origin <> 'TRS' then cb_total end)"), QStringLiteral("collected")));
+    const auto parts = [](const QString& expr, const QString& alias) {
+        return QStringLiteral("cast(%1 as varchar(40)) as %2_w, cast(%3 as varchar(40)) as %2_r")
+            .arg(MoneySql::wholeSum(expr), alias, MoneySql::restSum(expr));
+    };
+    q.add(QStringLiteral("select ") + parts(QStringLiteral("case when cb_origin = 'TRS' then ts_discount end"), QStringLiteral("discount")));
+    q.add(QStringLiteral(", ") + parts(QStringLiteral("case when cb_origin = 'TRS' then ts_roundoff end"), QStringLiteral("roundoff")));
+    q.add(QStringLiteral(", ") + parts(QStringLiteral("case when cb_origin <> 'TRS' then cb_total end"), QStringLiteral("collected")));
     q.add(QStringLiteral("  from CollectBook where cust_pk = :cust_pk and cb_origin in ('TRS', 'CBC', 'CBI')"));
     q.param(QStringLiteral("cust_pk"), custPk);
     addPeriod(q, date1, date2);
     q.open();
-    s.discountAny = !q.value(QStringLiteral("discount")).isNull();
-    s.discount = MoneySql::read(q.value(QStringLiteral("discount")));
-    s.roundOff = MoneySql::read(q.value(QStringLiteral("roundoff")));
-    s.collected = MoneySql::read(q.value(QStringLiteral("collected")));
+    const auto sum = [&q](const char* alias) {
+        return MoneySql::readSum(q.value(QLatin1String(alias) + QStringLiteral("_w")),
+                                 q.value(QLatin1String(alias) + QStringLiteral("_r")));
+    };
+    s.discountAny = !q.value(QStringLiteral("discount_w")).isNull();
+    s.discount = sum("discount");
+    s.roundOff = sum("roundoff");
+    s.collected = sum("collected");
 }
 
 QStringList contactNames(const QSqlDatabase& db, const QString& custPk)

@@ -1,6 +1,7 @@
 #pragma once
 #include "books/CollectBook.h"
 #include "core/Money.h"
+#include "core/MoneyRange.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -51,19 +52,33 @@ void rowsOf(Query& q, Side side, Owner owner, const QString& key, const QString&
 // date; 0 without a first date.
 Money carriedIn(const QSqlDatabase& db, const QString& custPk, const QString& date1, const QString& date2);
 
+// Each kept exactly however far it passes the money type: a figure that does
+// not fit is not shown, those made from it still are when they fit.
 struct LedgerSums {
-    Money lines;          // supply + tax of the period's sales lines, each in whole won
-    Money linesSupply, linesTax;
+    MoneySum lines;       // supply + tax of the period's sales lines, each in whole won
+    MoneySum linesSupply, linesTax;
     int lineCount = 0;
-    Money discount;       // the statements' discounts (TRS rows of the period)
+    MoneySum discount;    // the statements' discounts (TRS rows of the period)
     bool discountAny = false;
-    Money roundOff;       // the statements' round-off (TRS rows of the period)
-    Money collected;      // CBC and CBI rows of the period
+    MoneySum roundOff;    // the statements' round-off (TRS rows of the period)
+    MoneySum collected;   // CBC and CBI rows of the period
     Money carried;        // 전잔금
     // 매출합계: the lines less the round-off, as the book counts a statement.
-    Money sales() const { return lines - roundOff; }
+    MoneySum sales() const
+    {
+        MoneySum s = lines;
+        s -= roundOff;
+        return s;
+    }
     // 미수금합계 = 전잔금 + 매출합계 − 할인 − 수금합계.
-    Money uncollected() const { return carried + sales() - discount - collected; }
+    MoneySum uncollected() const
+    {
+        MoneySum s = sales();
+        s += carried;
+        s -= discount;
+        s -= collected;
+        return s;
+    }
 };
 
 // The sales lines of the customer's statements in the period (TransSale2),

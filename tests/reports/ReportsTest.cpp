@@ -775,6 +775,79 @@ TEST_F(ReportsTest, TheSummaryOfAMonthTwoPcsLeftPastTheTypeLeavesOnlyThatRowsCel
     ASSERT_TRUE(dm->connectMain() && dm->connectRef()) << dm->lastError().toStdString();
 }
 
+// A customer sold five times the largest whole amount a line holds in January
+// and again in February, and paid all but 1,000 won. Over both months the
+// ledger lists every line and collection, leaves only the totals past the money
+// type empty, names them once and still closes at 1,000; over February alone
+// every figure shows.
+TEST_F(ReportsTest, TheLedgerOfSumsPastTheMoneyTypeShowsEveryRowAndTheBalance)
+{
+    const Money line = Money::parse(u"99999999999999");
+    QList<std::pair<QString, QString>> lines;   // the statements' keys and dates
+    {
+        Transaction tx(dm->main());
+        for (int month : {1, 2})
+            for (int i = 0; i < 5; ++i) {
+                const QString date = QStringLiteral("2025-0%1-10").arg(month);
+                const QString key = QStringLiteral("20250%1").arg(month) + QStringLiteral("1000000000") + QString::number(i);
+                CollectBook::StatementAmounts a;
+                a.total = a.supply = line;
+                CollectBook::insert(tx, CollectBook::saleRow(key, date, party("C1"), a));
+                CollectBook::Receipt r;
+                r.cash = month == 2 && i == 4 ? line - won(1000) : line;
+                CollectBook::insert(tx, CollectBook::collectionRow(QString(key).replace(14, 1, QLatin1Char('1')), date,
+                                                                   party("C1"), r, QString()));
+                lines << std::pair{key, date};
+            }
+        tx.commit();
+    }
+    for (const auto& [key, date] : lines)
+        exec(QStringLiteral("insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_qty,"
+                            " pd_price, pd_supply, pd_tax, cust_pk, cust_name)"
+                            " values (:k, '001', :d, 'P1', 'A-1', '상품 1', 1, '99,999,999,999,999', %1, 0,"
+                            " 'C1', '가나문구')")
+                 .arg(MoneySql::param("s")),
+             {{"k", key}, {"d", date}, {"s", "99999999999999"}});
+    TotalsFolder::foldNoted();
+
+    struct Case {
+        const char* from;
+        int rows;
+        QString sales, collected;
+        QStringList emptied;
+    };
+    const Case cases[] = {
+        {"2025-01-01", 10, "", "", {"공급가액", "합계금액", "매출합계", "수금합계", "현금"}},
+        {"2025-02-01", 5, "499,999,999,999,995", "499,999,999,998,995", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        auto* f = open<TfrmLedger>("frmLedger");
+        CustomerChoice customer;
+        customer.key = QStringLiteral("C1");
+        customer.name = QStringLiteral("가나문구");
+        f->setCustomer(TargetFields::CustLedger, Sheet::None, customer);
+        f->dpDate1->setMaskedText(QString::fromLatin1(c.from));
+        f->dpDate2->setMaskedText(kTo);
+        messages.clear();
+        QTest::mouseClick(f->sbDate, Qt::LeftButton);
+        EXPECT_EQ(f->stListTrans->model()->rowCount(), c.rows);
+        EXPECT_EQ(f->stListCollect->model()->rowCount(), c.rows);
+        EXPECT_EQ(f->edReceivable->text(), "0");
+        EXPECT_EQ(f->edTsTotal->text(), c.sales);
+        EXPECT_EQ(f->edCbTotal->text(), c.collected);
+        EXPECT_EQ(f->edDiscount->text(), "0");
+        EXPECT_EQ(f->edUncollect->text(), "1,000");
+        EXPECT_TRUE(f->laTransTotal->text().contains(QStringLiteral("세액: 0 "))) << f->laTransTotal->text().toStdString();
+        if (c.emptied.isEmpty())
+            EXPECT_EQ(messages.texts, QStringList());
+        else
+            EXPECT_EQ(messages.texts, QStringList{unshownTotalsMessage(c.emptied)});
+        f->closeDiscarding();
+        flushDeletes();
+    }
+}
+
 TEST_F(ReportsTest, TheLedgersClosingBalanceIsTheBooksAndTheStatementScreensNextDayBalance)
 {
     seedBooks();
