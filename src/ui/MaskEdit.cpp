@@ -75,6 +75,14 @@ bool sameScreen(const QWidget* box, const QWidget* w)
 // is done, so it never swallows a later click.
 QPointer<MaskEdit> refusedForPress;
 
+// The focus went from the box to another screen (a window opened or brought to
+// the front): the date stays as typed in its own screen, as it does for another
+// program.
+bool toAnotherScreen(const QWidget* box, const QWidget* next)
+{
+    return next && !sameScreen(box, next);
+}
+
 // The keys with which screens take a date and move on, and a click elsewhere on
 // the screen (a button that takes no focus included), see a date that cannot be
 // refused first. Application-wide, because a screen's own key handling on a box
@@ -306,7 +314,8 @@ void MaskEdit::focusOutEvent(QFocusEvent* e)
     // Leaving for the box's own calendar, a menu or another program is not
     // leaving the date, nor is a screen closing.
     const bool leaving = isVisible() && e->reason() != Qt::PopupFocusReason
-                         && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::MenuBarFocusReason;
+                         && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::MenuBarFocusReason
+                         && !toAnotherScreen(this, QApplication::focusWidget());
     if (!leaving || !isDateBox() || isReadOnly() || holdsDateOrNothing()) {
         QLineEdit::focusOutEvent(e);
         return;
@@ -315,6 +324,16 @@ void MaskEdit::focusOutEvent(QFocusEvent* e)
     {
         const QSignalBlocker quiet(this);
         QLineEdit::focusOutEvent(e);
+    }
+    // A screen opened or brought to the front first takes the focus from this
+    // one and gives it to its own field after: refused only once it is clear
+    // the focus did not go to another screen.
+    if (e->reason() == Qt::OtherFocusReason && !QApplication::focusWidget()) {
+        QTimer::singleShot(0, this, [this] {
+            if (!hasFocus() && isVisible() && !toAnotherScreen(this, QApplication::focusWidget()) && !holdsDateOrNothing())
+                refuseDate();
+        });
+        return;
     }
     refuseDate();
     if (e->reason() == Qt::MouseFocusReason) {

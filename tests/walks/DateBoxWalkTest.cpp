@@ -7,11 +7,14 @@
 
 #include "data/DM1.h"
 #include "shell/ScreenRegistry.h"
+#include "ui/ChildForm.h"
 #include "ui/MaskEdit.h"
+#include "ui/WindowRegistry.h"
 #include "ui/Modal.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QMdiArea>
 #include <QPointer>
 
 namespace {
@@ -107,6 +110,48 @@ TEST_F(DateBoxWalkTest, EveryDateBoxRefusesADayThatCannotBeNamingItsField)
     EXPECT_GT(walked, 20);
     // Each box is named as its screen labels it.
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
+}
+
+
+// A date half typed on a report while another screen opens from the menu, or
+// is brought to the front, stays as typed without a word: the user went to
+// another screen, not on to another field. Back on the report, leaving the box
+// for another field of it refuses the date once.
+TEST_F(DateBoxWalkTest, ADateHalfTypedStaysWhileAnotherScreenOpensAndIsRefusedOnceBack)
+{
+    QMdiArea area;
+    area.resize(1366, 768);
+    WindowRegistry::setMdiArea(&area);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    QPointer<QWidget> report = ScreenRegistry::open(QStringLiteral("frmReportCollectOrg"));
+    QApplication::processEvents();
+    ASSERT_TRUE(report);
+    auto* box = report->findChild<MaskEdit*>(QStringLiteral("dpDate1"));
+    ASSERT_TRUE(box);
+    box->setFocus(Qt::MouseFocusReason);
+    Keys::typeInto(box, QStringLiteral("2026"));
+    messages.clear();
+    for (const char* other : {"frmTransSale", "frmCollect"}) {
+        QPointer<QWidget> screen = ScreenRegistry::open(QLatin1String(other));
+        QApplication::processEvents();
+        ASSERT_TRUE(screen) << other;
+        EXPECT_EQ(messages.texts, QStringList()) << other;
+        EXPECT_EQ(box->maskedText(), QStringLiteral("2026-  -  ")) << other;
+    }
+    ScreenRegistry::open(QStringLiteral("frmReportCollectOrg"));
+    QApplication::processEvents();
+    EXPECT_EQ(messages.texts, QStringList());
+    box->setFocus(Qt::MouseFocusReason);
+    report->findChild<MaskEdit*>(QStringLiteral("dpDate2"))->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(messages.texts, QStringList{MaskEdit::refusalMessage(box->fieldCaption(), QStringLiteral("2026-  -"))});
+    EXPECT_TRUE(box->hasFocus());
+    for (const QString& name : ScreenRegistry::names())
+        if (auto* form = qobject_cast<ChildForm*>(ScreenRegistry::window(name)))
+            form->closeDiscarding();
+    flushDeletes();
+    WindowRegistry::setMdiArea(nullptr);
 }
 
 }
