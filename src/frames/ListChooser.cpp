@@ -33,13 +33,6 @@ const QList<ListPage::SearchField>& customerSearchFields()
     return fields;
 }
 
-// A number never typed is its mask's blanks and dashes: shown empty.
-QString typedOnly(const QVariant& v)
-{
-    const QString t = v.isNull() ? QString() : v.toString();
-    return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }) ? t : QString();
-}
-
 void selectCustomers(Query& q)
 {
     q.add(QStringLiteral("select cust_pk, cust_name, cust_ein, cust_ceo from cust"));
@@ -102,7 +95,7 @@ std::unique_ptr<CustomerLists> customerTabs(QWidget* page, bool sortable)
     const ListColumn key = ListColumn::hidden(QStringLiteral("cust_pk"), QStringLiteral("Cust_PK"));
     const auto name = [](int w) { return ListColumn::text(QStringLiteral("회사명"), w, QStringLiteral("cust_name")); };
     const auto ein = [](int w) {
-        return ListColumn::text(QStringLiteral("사업자번호"), w, QStringLiteral("cust_ein")).mapped(typedOnly);
+        return ListColumn::text(QStringLiteral("사업자번호"), w, QStringLiteral("cust_ein")).mapped(ListColumn::typedOnly);
     };
     const auto ceo = [](int w) { return ListColumn::text(QStringLiteral("대표자"), w, QStringLiteral("cust_ceo")); };
     customerTab(*c, sortable, "paCom", QStringLiteral("회사"), "stCustC", "laCustC", {key, name(110), ein(70), ceo(80)},

@@ -83,6 +83,12 @@ ListColumn ListColumn::reportAs(const QString& name) const
     return c;
 }
 
+QString ListColumn::typedOnly(const QVariant& v)
+{
+    const QString t = v.isNull() ? QString() : v.toString();
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }) ? t : QString();
+}
+
 ListColumn ListColumn::sortedAsNumber() const
 {
     ListColumn c = *this;

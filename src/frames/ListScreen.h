@@ -181,6 +181,9 @@ struct ListColumn {
     ListColumn reportAs(const QString& name) const;
     ListColumn sortedAsNumber() const;
     ListColumn orderedBy(const QString& sql) const;
+    // A number or date never typed is stored as its mask's blanks and dashes
+    // ("   -  -     "): shown empty. For mapped().
+    static QString typedOnly(const QVariant& v);
 
     Qt::Alignment alignment() const;
 };

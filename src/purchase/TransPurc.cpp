@@ -55,7 +55,7 @@ QList<ListColumn> statementColumns(int dateWidth, int discountWidth)
     return numbered({C::hidden(QStringLiteral("ts_pk"), QStringLiteral("TS_PK")),
                      C::date(QStringLiteral("발행일"), dateWidth, QStringLiteral("ts_date")),
                      C::text(QStringLiteral("거래처"), 137, QStringLiteral("cust_name")),
-                     C::text(QStringLiteral("사업자번호"), 99, QStringLiteral("cust_ein")),
+                     C::text(QStringLiteral("사업자번호"), 99, QStringLiteral("cust_ein")).mapped(C::typedOnly),
                      C::text(QStringLiteral("상품"), 90, QStringLiteral("pd_name")),
                      C::money(QStringLiteral("공급가액"), 90, QStringLiteral("ts_supply")),
                      C::money(QStringLiteral("세액"), 80, QStringLiteral("ts_tax")),

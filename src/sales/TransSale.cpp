@@ -62,13 +62,6 @@ QString groupedTotals(const ListPage::Sums& s)
     return sumsText(s) + QLatin1Char(' ');
 }
 
-// A date or number never typed is its mask's blanks and dashes: shown empty.
-QString typed(const QVariant& v)
-{
-    const QString t = v.isNull() ? QString() : v.toString();
-    return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }) ? t : QString();
-}
-
 ListColumn me(ListColumn c, int n)
 {
     return c.reportAs(QStringLiteral("Me%1").arg(n));
@@ -80,7 +73,7 @@ QList<ListColumn> statementColumns()
     return {ListColumn::hidden(QStringLiteral("ts_pk"), QStringLiteral("TS_PK")),
             me(ListColumn::date(QStringLiteral("발행일"), 84, QStringLiteral("ts_date")), 1),
             me(ListColumn::text(QStringLiteral("거래처"), 137, QStringLiteral("cust_name")), 2),
-            me(ListColumn::text(QStringLiteral("사업자번호"), 99, QStringLiteral("cust_ein")).mapped(typed), 3),
+            me(ListColumn::text(QStringLiteral("사업자번호"), 99, QStringLiteral("cust_ein")).mapped(ListColumn::typedOnly), 3),
             me(ListColumn::text(QStringLiteral("상품"), 90, QStringLiteral("pd_name")), 4),
             me(ListColumn::money(QStringLiteral("공급가액"), 90, QStringLiteral("ts_supply")), 5),
             me(ListColumn::money(QStringLiteral("세액"), 80, QStringLiteral("ts_tax")), 6),
@@ -88,7 +81,7 @@ QList<ListColumn> statementColumns()
             me(ListColumn::money(QStringLiteral("합계액"), 90, QStringLiteral("ts_total")), 8),
             me(ListColumn::money(QStringLiteral("수금"), 80, QStringLiteral("cb_total")), 9),
             ListColumn::hidden(QString(), QStringLiteral("(예비)")),
-            ListColumn::date(QStringLiteral("출고일"), 84, QStringLiteral("ts_shipdate")).mapped(typed),
+            ListColumn::date(QStringLiteral("출고일"), 84, QStringLiteral("ts_shipdate")).mapped(ListColumn::typedOnly),
             me(ListColumn::text(QStringLiteral("창고"), 80, QStringLiteral("hq2_name")), 10),
             ListColumn::text(QStringLiteral("비고"), kMemoWidth, QStringLiteral("ts_memo"))};
 }
@@ -105,7 +98,7 @@ QList<ListColumn> customerStatementColumns()
             me(ListColumn::money(QStringLiteral("합계액"), 85, QStringLiteral("ts_total")), 6),
             me(ListColumn::money(QStringLiteral("수금"), 80, QStringLiteral("cb_total")), 7),
             ListColumn::hidden(QString(), QStringLiteral("(예비)")),
-            ListColumn::date(QStringLiteral("출고일"), 84, QStringLiteral("ts_shipdate")).mapped(typed),
+            ListColumn::date(QStringLiteral("출고일"), 84, QStringLiteral("ts_shipdate")).mapped(ListColumn::typedOnly),
             me(ListColumn::text(QStringLiteral("창고"), 70, QStringLiteral("hq2_name")), 8),
             ListColumn::text(QStringLiteral("비고"), kMemoWidth, QStringLiteral("ts_memo"))};
 }

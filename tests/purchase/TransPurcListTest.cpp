@@ -62,7 +62,8 @@ protected:
         s.hqCName = company.cname;
         s.custPk = custPk;
         s.custName = custName;
-        s.custEin = custPk == "S1" ? "211-22-33333" : QString();
+        // Without a number the entry screen stores its mask's blanks.
+        s.custEin = custPk == "S1" ? "211-22-33333" : "   -  -     ";
         s.memo = memo;
         PurcLine l;
         l.pdPk = "PD1";
@@ -107,6 +108,9 @@ TEST_F(TransPurcListTest, StatementsAreListedByPeriodSupplierAndSearchWithTotals
     period(l, l->dpDate1, l->dpDate2, "2024-03-01", "2024-03-31");
     click(l, "sbDate");
     EXPECT_EQ(Harness::listColumn(l, TfrmTransPurc::PageDate, "합계액"), (QStringList{"1,100", "550", "2,200"}));
+    // A supplier without a number shows none, not the mask's dashes.
+    EXPECT_EQ(Harness::listColumn(l, TfrmTransPurc::PageDate, "사업자번호"),
+              (QStringList{"211-22-33333", "", "211-22-33333"}));
     EXPECT_EQ(l->laTransDate->text(), "3 건");
     EXPECT_EQ(l->laTaxDateTotal->text(), "공급가액: 3,500   세액: 350   할인: 0   합계금액: 3,850 ");
     // A reversed period is refused; the same day twice is that day.
