@@ -99,14 +99,20 @@ PurcOrderForm::PurcOrderForm(DocMode mode, const QString& formVar, const QString
         Panels::labelled(sums, 0, c, QString::fromUtf8(label), w);
         c += 2;
     }
+    // Two remarks a row in a grid of their own: laid into the three totals'
+    // columns, the second one's label stood alone in an amount's column.
     QLineEdit** remark[] = {&edRemark1, &edRemark2, &edRemark3, &edRemark4};
+    auto* remarks = new QGridLayout;
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "edRemark" + QByteArray::number(i + 1);
         *remark[i] = Panels::box(name.constData(), false, true, 100);
-        Panels::labelled(sums, 1 + i / 2, (i % 2) * 3, QStringLiteral("특기사항 %1.").arg(i + 1), *remark[i], 2);
+        Panels::labelled(remarks, i / 2, (i % 2) * 2, QStringLiteral("특기사항 %1.").arg(i + 1), *remark[i]);
         bindText(*remark[i], &m_o.remarks[static_cast<size_t>(i)]);
     }
+    remarks->setColumnStretch(1, 1);
+    remarks->setColumnStretch(3, 1);
     totalsArea()->addLayout(sums);
+    totalsArea()->addLayout(remarks);
 
     // ---- Bindings
     bindParties(m_o);

@@ -655,3 +655,30 @@ TEST_F(PurcOrderTest, ASavedOrderIsSelectedInTheListAndAWrongDateIsNamedAsLabell
     ASSERT_TRUE(frmPurcOrderEdit);
     EXPECT_EQ(frmPurcOrderEdit->edPK->text(), saved);
 }
+
+// The four remark boxes each stand right of their own label, as the user reads
+// the row: "특기사항 2." is not left alone with its box pushed past the total's column.
+TEST_F(PurcOrderTest, EachRemarkStandsBesideItsLabel)
+{
+    TfrmPurcOrder* list = openList();
+    ASSERT_TRUE(list);
+    click(list, "sbAdd");
+    TfrmPurcOrderAdd* f = frmPurcOrderAdd;
+    ASSERT_TRUE(f);
+    QApplication::processEvents();
+    for (int i = 1; i <= 4; ++i) {
+        auto* box = f->findChild<QLineEdit*>(QStringLiteral("edRemark%1").arg(i));
+        ASSERT_TRUE(box) << i;
+        const QLabel* label = nullptr;
+        for (const QLabel* l : f->findChildren<QLabel*>())
+            if (l->text() == QStringLiteral("특기사항 %1.").arg(i))
+                label = l;
+        ASSERT_TRUE(label) << i;
+        const QRect b(box->mapTo(f, QPoint()), box->size());
+        const QRect l(label->mapTo(f, QPoint()), label->sizeHint());
+        EXPECT_GE(b.left(), l.left() + l.width()) << i;
+        EXPECT_LE(b.left() - (l.left() + l.width()), 16) << i << ": the box stands " << b.left() - (l.left() + l.width())
+                                                        << " px right of its label";
+        EXPECT_NEAR(b.center().y(), label->mapTo(f, QPoint()).y() + label->height() / 2, 4) << i;
+    }
+}
