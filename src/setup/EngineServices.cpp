@@ -2,7 +2,9 @@
 #include "data/DatabaseHeader.h"
 #include "data/EngineStatus.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 
 #include <QRegularExpression>
 
@@ -62,12 +64,21 @@ void EngineServices::restore(const QString& backupFile, const QString& database,
     if (restoreEnded)
         restoreEnded(database);
     // The engine keeps the new file shut to everyone else while it restores and
-    // opens it as its very last act; a file still shut when the service has ended
-    // (seen once under load) is opened before anyone uses it. No one else knows
-    // the file yet.
-    if (QFileInfo(database).isFile() && DatabaseHeader::of(database).shutdown != DatabaseHeader::Shutdown::None) {
+    // opens it as its very last act, which may reach the file a moment after the
+    // service has said it ended (seen under load): the file is waited for, and
+    // opened here when it stays shut. No one else knows the file yet.
+    if (!QFileInfo(database).isFile())
+        return;
+    const auto shut = [&database] { return DatabaseHeader::of(database).shutdown != DatabaseHeader::Shutdown::None; };
+    QElapsedTimer waited;
+    waited.start();
+    while (shut() && waited.elapsed() < 5000)
+        QThread::msleep(50);
+    if (shut()) {
         qWarning("restore: %s was left shut down; opened", qUtf8Printable(database));
         open(database);
+    } else if (waited.elapsed() >= 50) {
+        qWarning("restore: %s opened %lld ms after the service ended", qUtf8Printable(database), waited.elapsed());
     }
 }
 
