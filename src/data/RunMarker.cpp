@@ -1,7 +1,8 @@
 #include "data/RunMarker.h"
 
+#include "platform/FileLock.h"
+
 #include <QFileInfo>
-#include <QLockFile>
 
 RunMarker::RunMarker() = default;
 
@@ -10,7 +11,7 @@ RunMarker::~RunMarker()
     // Not a clean end by itself: a program that ends without end() keeps its
     // note, as a killed one would.
     if (m_lock)
-        (void)m_lock.release();
+        (void)m_lock.release();   // neither let go nor removed: the system lets go at the process's end
 }
 
 QString RunMarker::notePath(const QString& databaseFile)
@@ -25,16 +26,16 @@ RunMarker::LastRun RunMarker::begin(const QString& databaseFile)
         return LastRun::Clean;
     end();
     const bool leftBehind = QFileInfo::exists(note);
-    auto lock = std::make_unique<QLockFile>(note);
-    // Only a gone process makes a note stale, never its age: a program may
-    // stay open for weeks.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
+    // Only a gone process lets the note go, never its age (a program may stay
+    // open for weeks), and a later process with the same id holds nothing.
+    auto lock = std::make_unique<FileLock>(note);
+    const FileLock::Got got = lock->lock();
+    if (got == FileLock::Got::Locked) {
         m_lock = std::move(lock);
         m_note = note;
         return leftBehind ? LastRun::Unclean : LastRun::Clean;
     }
-    if (lock->error() == QLockFile::LockFailedError)
+    if (got == FileLock::Got::HeldElsewhere)
         return LastRun::StillRunning;
     // No note can be written (a read-only folder): nothing is known either way.
     return LastRun::Clean;
@@ -43,7 +44,7 @@ RunMarker::LastRun RunMarker::begin(const QString& databaseFile)
 void RunMarker::end()
 {
     if (m_lock)
-        m_lock->unlock();
+        m_lock->releaseAndRemove();
     m_lock.reset();
     m_note.clear();
 }

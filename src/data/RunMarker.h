@@ -2,13 +2,14 @@
 #include <QString>
 #include <memory>
 
-class QLockFile;
+class FileLock;
 
 // A note beside a database file, kept while this program works on it and
 // removed at its clean end. A run that was killed, crashed or lost its power
 // leaves the note behind, and the next start knows that the engine may have
-// left a page half written. The note names its process, so a second program
-// still working on the file is told apart from one that is gone.
+// left a page half written. The program holds a lock the system keeps on the
+// note while it runs, so a second program still working on the file is told
+// apart from one that is gone.
 class RunMarker {
 public:
     enum class LastRun { Clean, Unclean, StillRunning };
@@ -30,6 +31,6 @@ public:
     bool noting() const;
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<FileLock> m_lock;
     QString m_note;
 };

@@ -1,5 +1,7 @@
 #include "data/StepNote.h"
 
+#include "platform/FileLock.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -8,94 +10,11 @@
 #include <memory>
 #include <mutex>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
-// The note's holder is told by a lock the system keeps on an open file, not by
-// a process id written down: the system lets it go when the holder ends however
-// it ends, and a later process that happens to get the same id holds nothing.
-class OsLock {
-public:
-    enum class Got { Locked, HeldElsewhere, CannotLock };
-
-    explicit OsLock(QString path) : m_path(std::move(path)) {}
-    ~OsLock() { unlock(); }
-    OsLock(const OsLock&) = delete;
-    OsLock& operator=(const OsLock&) = delete;
-
-#ifdef Q_OS_WIN
-    Got lock()
-    {
-        // Shared with no one and gone with its last handle: a second opener is
-        // refused while the holder lives, and the file goes when it ends.
-        m_handle = CreateFileW(reinterpret_cast<const wchar_t*>(m_path.utf16()), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                               OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (m_handle != INVALID_HANDLE_VALUE)
-            return Got::Locked;
-        const DWORD e = GetLastError();
-        return e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION ? Got::HeldElsewhere : Got::CannotLock;
-    }
-    void unlock()
-    {
-        if (m_handle != INVALID_HANDLE_VALUE)
-            CloseHandle(m_handle);
-        m_handle = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE m_handle = INVALID_HANDLE_VALUE;
-#else
-    Got lock()
-    {
-        const QByteArray path = QFile::encodeName(m_path);
-        for (int tries = 0; tries < 100; ++tries) {
-            const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
-            if (fd < 0)
-                return Got::CannotLock;
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-                const int e = errno;
-                ::close(fd);
-                return e == EWOULDBLOCK ? Got::HeldElsewhere : Got::CannotLock;
-            }
-            // The holder before removed the file between our open and our lock:
-            // the lock is on a file no one else will find. Again, on the one there.
-            struct stat mine {}, there {};
-            if (::fstat(fd, &mine) == 0 && ::stat(path.constData(), &there) == 0 && mine.st_ino == there.st_ino
-                && mine.st_dev == there.st_dev) {
-                m_fd = fd;
-                return Got::Locked;
-            }
-            ::close(fd);
-        }
-        return Got::CannotLock;
-    }
-    void unlock()
-    {
-        if (m_fd < 0)
-            return;
-        // Removed while still held, so that no one locks a file about to go.
-        ::unlink(QFile::encodeName(m_path).constData());
-        ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd = -1;
-#endif
-    QString m_path;
-};
-
 struct Held {
-    std::unique_ptr<OsLock> lock;
+    std::unique_ptr<FileLock> lock;   // the holder is told by the system's lock, not a process id
     QMap<QString, QString> lines;
     int users = 0;
 };
@@ -165,14 +84,14 @@ StepNote::StepNote(const QString& databaseFile) : m_note(notePath(databaseFile))
     auto& notes = heldNotes();
     auto it = notes.find(m_note);
     if (it == notes.end()) {
-        auto lock = std::make_unique<OsLock>(lockPath(databaseFile));
-        const OsLock::Got got = lock->lock();
-        if (got == OsLock::Got::HeldElsewhere)
+        auto lock = std::make_unique<FileLock>(lockPath(databaseFile));
+        const FileLock::Got got = lock->lock();
+        if (got == FileLock::Got::HeldElsewhere)
             return;
         // No lock can be made where the database is (a read-only folder): no
         // step there can write its files either; the step finds that out.
         Held h;
-        if (got == OsLock::Got::Locked)
+        if (got == FileLock::Got::Locked)
             h.lock = std::move(lock);
         // Lines a stopped step left stay until someone undoes them.
         h.lines = readNote(m_note);
@@ -193,6 +112,8 @@ StepNote::~StepNote()
         return;
     if (it->second.lines.isEmpty())
         QFile::remove(m_note);
+    if (it->second.lock)
+        it->second.lock->releaseAndRemove();
     notes.erase(it);
 }
 

@@ -509,6 +509,10 @@ TEST_P(StepKillTest, AStartAfterAKillMidStepSignsInWithTheDatabaseWhole)
 
     signIn("client1", templateInitialPassword());
     expectUsable();
+    // A database of the program's pages is never put to a conversion, whatever state the kill left.
+    if (QLatin1String(k.kind) != QLatin1String("conversion"))
+        for (const QString& m : messages.texts)
+            EXPECT_FALSE(m.contains(QStringLiteral("저장 형식"))) << m.toStdString();
     std::printf("kill %s round %d at %d ms: %s, left %s shut %d backup %d, start %s\n", k.kind, round, delayMs,
                 finished ? "after the step" : "inside the step", qPrintable(stepNote), int(left.shutdown),
                 int(left.backup), !frmLogIn && !HasFailure() ? "came back" : "FAILED");

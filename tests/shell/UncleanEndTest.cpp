@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QRandomGenerator>
 
 // The program killed in the middle of a save on the main PC: the next sign-in
@@ -65,4 +66,40 @@ TEST_F(ShellTest, ANoteOfAProgramStillRunningIsLeftToIt)
     EXPECT_FALSE(QFileInfo::exists(RunMarker::notePath(dbFile)));
     EXPECT_EQ(marker.begin(dbFile), RunMarker::LastRun::Clean);
     marker.end();
+}
+
+// A run killed on this PC lets its note go at once, even when its process id
+// has gone to another live program of the same name (as the system may give it
+// out again): the next start checks the database.
+TEST_F(ShellTest, ANoteOfAKilledRunIsUncleanWhateverHasItsProcessIdNow)
+{
+    const QString dbFile = file("Data/QVLData.fdb");
+    const auto started = [this](QProcess& child, const char* kind) {
+        child.start(QStringLiteral(STEP_CHILD), {folder(), QString::fromLatin1(kind)});
+        QByteArray out;
+        while (child.waitForStarted(30000) && !out.contains("begin\n") && child.state() == QProcess::Running
+               && child.waitForReadyRead(60000))
+            out += child.readAllStandardOutput();
+        return out.contains("begin\n");
+    };
+    QProcess run, sameName;
+    ASSERT_TRUE(started(run, "run")) << run.readAllStandardError().toStdString();
+    ASSERT_TRUE(started(sameName, "idle"));
+    run.kill();
+    ASSERT_TRUE(run.waitForFinished(30000));
+    // What a note written as a process id said after the kill, once the id went
+    // to a live program of the killed one's name.
+    {
+        QFile note(RunMarker::notePath(dbFile));
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        note.write(QByteArray::number(sameName.processId()) + "\n" + QFileInfo(QStringLiteral(STEP_CHILD)).fileName().toUtf8()
+                   + "\n" + QSysInfo::machineHostName().toUtf8() + "\n" + QSysInfo::machineUniqueId() + "\n"
+                   + QSysInfo::bootUniqueId() + "\n");
+    }
+    RunMarker marker;
+    EXPECT_EQ(marker.begin(dbFile), RunMarker::LastRun::Unclean);
+    marker.end();
+    EXPECT_FALSE(QFileInfo::exists(RunMarker::notePath(dbFile)));
+    sameName.kill();
+    sameName.waitForFinished(30000);
 }

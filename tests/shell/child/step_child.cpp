@@ -2,7 +2,7 @@
 // tests: connects and notes its run as the sign-in does, prints "begin", runs
 // the step and prints "done" (killed somewhere in between).
 //   step_child <program folder> conversion|backup|exit|restore [archive]
-//   step_child <program folder> hold <file>|idle|shut
+//   step_child <program folder> hold <file>|idle|shut|run
 // conversion: the page conversion of both databases, as the sign-in runs it;
 // backup: the backup screen's button; exit: the exit backup; restore: the
 // restore screen's button with the archive given; hold: holds the main
@@ -129,6 +129,9 @@ int main(int argc, char** argv)
             form->sbRestore->click();
         }
         delete form;
+    } else if (kind == QLatin1String("run")) {
+        for (;;)
+            QThread::sleep(60);
     } else {
         return 2;
     }
