@@ -316,7 +316,13 @@ void MaskEdit::focusOutEvent(QFocusEvent* e)
     const bool leaving = isVisible() && e->reason() != Qt::PopupFocusReason
                          && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::MenuBarFocusReason
                          && !toAnotherScreen(this, QApplication::focusWidget());
-    if (!leaving || !isDateBox() || isReadOnly() || holdsDateOrNothing()) {
+    if (!isDateBox() || isReadOnly() || holdsDateOrNothing()) {
+        QLineEdit::focusOutEvent(e);
+        return;
+    }
+    if (!leaving) {
+        // Not left, so not finished either: the screen does not judge it yet.
+        const QSignalBlocker quiet(this);
         QLineEdit::focusOutEvent(e);
         return;
     }

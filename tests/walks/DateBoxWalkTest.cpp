@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QMdiArea>
 #include <QPointer>
 
@@ -132,6 +133,10 @@ TEST_F(DateBoxWalkTest, ADateHalfTypedStaysWhileAnotherScreenOpensAndIsRefusedOn
     box->setFocus(Qt::MouseFocusReason);
     Keys::typeInto(box, QStringLiteral("2026"));
     messages.clear();
+    // The menu opened over the box on the way.
+    QFocusEvent toMenu(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(box, &toMenu);
+    EXPECT_EQ(messages.texts, QStringList());
     for (const char* other : {"frmTransSale", "frmCollect"}) {
         QPointer<QWidget> screen = ScreenRegistry::open(QLatin1String(other));
         QApplication::processEvents();
