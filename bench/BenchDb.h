@@ -209,3 +209,24 @@ inline double medianMillis(int runs, const std::function<void()>& f)
     }
     return median(times);
 }
+
+// Milliseconds: the median of `runs` runs of each of fs, after one untimed run
+// of each; the runs take turns (f0, f1, ..., f0, f1, ...) so that each meets
+// the caches the others leave.
+inline std::vector<double> alternatingMedians(int runs, const std::vector<std::function<void()>>& fs)
+{
+    for (const auto& f : fs)
+        f();
+    std::vector<std::vector<double>> times(fs.size());
+    for (int i = 0; i < runs; ++i)
+        for (size_t k = 0; k < fs.size(); ++k) {
+            QElapsedTimer t;
+            t.start();
+            fs[k]();
+            times[k].push_back(t.nsecsElapsed() / 1e6);
+        }
+    std::vector<double> out;
+    for (auto& t : times)
+        out.push_back(median(t));
+    return out;
+}

@@ -13,8 +13,9 @@
 // rows painted; "--reports" after the folder runs only the period cases.
 // Where a screen reads the kept monthly sums (재고조회, 매출이익, 상품별 합계),
 // its like-for-like floor stands beside the GROUP BY over every row: the same
-// kept sums and broken ends read by plain statements, summed plainly.
-//   stock_report_bench [sale rows [folder [--fill-only|--reports]]]     (1,000,000 by default)
+// kept sums and broken ends read by plain statements, summed plainly;
+// "--stock" runs only 재고조회 over the periods, every warehouse.
+//   stock_report_bench [sale rows [folder [--fill-only|--reports|--stock]]]     (1,000,000 by default)
 #include "books/LineMonthTotals.h"
 #include "books/MonthSplit.h"
 #include "books/SaleOrgTotals.h"
@@ -245,7 +246,8 @@ int main(int argc, char** argv)
     }
     if (argc > 3 && QByteArray(argv[3]) == "--fill-only")
         return 0;
-    const bool reportsOnly = argc > 3 && QByteArray(argv[3]) == "--reports";
+    const bool stockOnly = argc > 3 && QByteArray(argv[3]) == "--stock";
+    const bool reportsOnly = stockOnly || (argc > 3 && QByteArray(argv[3]) == "--reports");
     // Measured with the program's own settings; the fill alone runs tuned.
     if (!BenchDb::useProgramSettings(dm, folder))
         return 1;
@@ -322,7 +324,7 @@ int main(int argc, char** argv)
                                                             " and sb_date <= '2024-12-31'"));
         line("재고수불장, one product, a year (< 200)", rows, ms, floor, "its rows read");
     }
-    {
+    if (!stockOnly) {
         int rows = 0;
         const double ms = bestMillis(3, [&] { rows = StockReports::customerLedger(db, "C00042", "2024-01-01", "2024-12-31").rows.size(); });
         const double floor = plainMillis(
@@ -377,12 +379,16 @@ int main(int argc, char** argv)
         cases.push_back({"at 2024-11-30 (past date)", blank, QStringLiteral("2024-11-30")});
         for (const auto& [what, from, to] : cases) {
             int rows = 0;
-            const double ms = medianMillis(3, [&] { rows = StockReports::stockList(db, {from, to, std::nullopt, {}}).size(); });
             const bool open = from == blank;
             const QString sum = QStringLiteral("select pd_pk || '', sum(case sb_io when '1' then pd_qty when '2' then -pd_qty end)"
                                                " from StockBook where ")
                 + (open ? QStringLiteral("sb_date <= :b") : QStringLiteral("sb_date >= :a and sb_date <= :b")) + QStringLiteral(" group by 1");
-            const double floor = medianMillis(3, [&] {
+            Params kept;
+            const QString stock = keptStock(db, open ? QString() : from, to, today, kept);
+            // The list and both floors take turns after one warm run each, so
+            // that none of them meets a colder cache than the others.
+            const std::function<void()> list = [&] { rows = StockReports::stockList(db, {from, to, std::nullopt, {}}).size(); };
+            const std::function<void()> plain = [&] {
                 for (const QString& sql : {prodList + QStringLiteral(" order by pd_code, pd_name"), sum}) {
                     QSqlQuery q(db);
                     q.setForwardOnly(true);
@@ -396,20 +402,23 @@ int main(int argc, char** argv)
                         std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
                     BenchDb::readAll(q);
                 }
-            });
-            line(qPrintable(QStringLiteral("재고조회, every warehouse, ") + QString::fromUtf8(what)), rows, ms, floor,
-                 "master + the rows summed");
-            Params kept;
-            const QString stock = keptStock(db, open ? QString() : from, to, today, kept);
-            keptLine(ms, medianMillis(3, [&] {
+            };
+            const std::function<void()> keptPlain = [&] {
                 readPlain(db, prodList + QStringLiteral(" order by pd_code, pd_name"), {});
                 readPlain(db, stock, kept);
-            }));
+            };
+            const std::vector<double> m = alternatingMedians(5, {list, plain, keptPlain});
+            line(qPrintable(QStringLiteral("재고조회, every warehouse, ") + QString::fromUtf8(what)), rows, m[0], m[1],
+                 "master + the rows summed");
+            keptLine(m[0], m[2]);
             const bool same = StockMonths::stockOfPeriod(db, open ? QString(QLatin1String("")) : from, to, today)
                 == StockMonths::plainStockOfPeriod(db, open ? QString(QLatin1String("")) : from, to);
             std::printf("  %s\n", same ? "same figures as the rows summed" : "FIGURES DIFFER FROM THE ROWS SUMMED");
         }
     }
+
+    if (stockOnly)
+        return 0;
 
     // The profit: the screen's statement beside the plain GROUP BY with the
     // product join and the screen's order; then where the earlier statement's
