@@ -158,12 +158,29 @@ bool TradeStatementForm::runStore(const std::function<void()>& store)
 }
 
 TradeStatementForm::Removal
-TradeStatementForm::removeLoaded(const std::function<TradeStatementStore::Outcome(const QString& key)>& remove,
+TradeStatementForm::removeLoaded(const std::function<TradeStatementStore::Outcome(const QString& key)>& stored,
+                                 const std::function<TradeStatementStore::Outcome(const QString& key)>& remove,
                                  const std::function<void(const QString& key)>& failed)
 {
     const QString key = edPK->text();
     if (key.isEmpty()) {
         Msg::show(QStringLiteral("삭제할 자료를 불러오지 않았습니다."));
+        return Removal::NotAsked;
+    }
+    // Gone or changed on another PC: said before anyone is asked to delete it.
+    try {
+        switch (stored(key)) {
+        case TradeStatementStore::Outcome::NotFound:
+            Msg::show(QStringLiteral("DB에서 삭제할 자료를 발견하지 못했습니다."));
+            return Removal::Done;
+        case TradeStatementStore::Outcome::Changed:
+            Msg::show(TradeStatementStore::removeChangedMessage());
+            return Removal::Kept;
+        default:
+            break;
+        }
+    } catch (const DbError& e) {
+        showDbError(QStringLiteral("자료를 삭제하는 중에 오류가 발생했습니다.\r\r다시 삭제해 주십시오."), e);
         return Removal::NotAsked;
     }
     if (!Msg::askYesNo(QStringLiteral("이 거래명세서 정보가 삭제됩니다.\r\r정말로 삭제하시겠습니까?"),
@@ -187,6 +204,13 @@ TradeStatementForm::removeLoaded(const std::function<TradeStatementStore::Outcom
     if (removed == TradeStatementStore::Outcome::NotFound)
         Msg::show(QStringLiteral("DB에서 삭제할 자료를 발견하지 못했습니다."));
     return Removal::Done;
+}
+
+TradeStatementStore::Outcome TradeStatementForm::standing(const QByteArray& now, const QByteArray& loaded)
+{
+    if (now.isEmpty())
+        return TradeStatementStore::Outcome::NotFound;
+    return !loaded.isEmpty() && now != loaded ? TradeStatementStore::Outcome::Changed : TradeStatementStore::Outcome::Saved;
 }
 
 void TradeStatementForm::takeParty(const CustomerChoice& c, bool quick)

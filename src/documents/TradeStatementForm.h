@@ -82,14 +82,19 @@ protected:
     bool outcomeShown(TradeStatementStore::Outcome outcome);
     // Runs `store`; a database error is shown as a failed save and gives false.
     bool runStore(const std::function<void()>& store);
-    // "삭제" on a loaded statement (its key in edPK): asks, then removes it
-    // through `remove`. Asked: nothing loaded, or the user said no. Failed: a
-    // database error, shown; `failed` ran with the key and the screen closed.
-    // Kept: changed elsewhere since it was loaded, said, and the screen keeps
-    // it. Done: removed, or already gone (said).
+    // "삭제" on a loaded statement (its key in edPK): `stored` says first
+    // whether it is still as loaded (Saved), Changed or NotFound; only then
+    // asks, then removes it through `remove`. NotAsked: nothing loaded, the
+    // user said no, or the first read failed (shown). Failed: a database error,
+    // shown; `failed` ran with the key and the screen closed. Kept: changed
+    // elsewhere since it was loaded, said, and the screen keeps it. Done:
+    // removed, or already gone (said).
     enum class Removal { NotAsked, Failed, Kept, Done };
-    Removal removeLoaded(const std::function<TradeStatementStore::Outcome(const QString& key)>& remove,
+    Removal removeLoaded(const std::function<TradeStatementStore::Outcome(const QString& key)>& stored,
+                         const std::function<TradeStatementStore::Outcome(const QString& key)>& remove,
                          const std::function<void(const QString& key)>& failed = {});
+    // What `stored` above answers, from the stored version read now.
+    static TradeStatementStore::Outcome standing(const QByteArray& now, const QByteArray& loaded);
 
     // `f` run on the statement between taking the screen's values and showing them again.
     template <class F>

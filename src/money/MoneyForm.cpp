@@ -445,10 +445,17 @@ void MoneyForm::sbInsClick()
 void MoneyForm::sbDelClick()
 {
     const bool collection = m_kind == Kind::Collection;
-    if (!Msg::askYesNo(collection ? QStringLiteral("수금 정보가 삭제됩니다.\r\r정말로 삭제하시겠습니까?")
-                                  : QStringLiteral("지급금 정보가 삭제됩니다.\r\r정말로 삭제하시겠습니까?")))
-        return;
     try {
+        // Gone or changed on another PC: said before anyone is asked to delete it.
+        const QByteArray now = MoneyStore::version(db(), edPK->text());
+        if (now.isEmpty() || (!m_storedVersion.isEmpty() && now != m_storedVersion)) {
+            Msg::show(now.isEmpty() ? QStringLiteral("삭제할 자료를 발견하지 못했습니다.")
+                                    : MoneyStore::removeChangedMessage(m_kind));
+            return;
+        }
+        if (!Msg::askYesNo(collection ? QStringLiteral("수금 정보가 삭제됩니다.\r\r정말로 삭제하시겠습니까?")
+                                      : QStringLiteral("지급금 정보가 삭제됩니다.\r\r정말로 삭제하시겠습니까?")))
+            return;
         const auto done = MoneyStore::remove(db(), m_kind, edPK->text(), false, m_storedVersion);
         if (done != MoneyStore::Outcome::Done) {
             Msg::show(done == MoneyStore::Outcome::Changed ? MoneyStore::removeChangedMessage(m_kind)

@@ -82,9 +82,13 @@ void TfrmTransPurcEdit::sbInsClick()
 
 void TfrmTransPurcEdit::sbDelClick()
 {
-    const auto removal = removeLoaded([this](const QString& key) {
-        return PurcStatementStore::remove(db(), key, statement().storedVersion, stockBookWriter());
-    });
+    const auto removal = removeLoaded(
+        [this](const QString& key) {
+            return standing(PurcStatementStore::version(db(), key), statement().storedVersion);
+        },
+        [this](const QString& key) {
+            return PurcStatementStore::remove(db(), key, statement().storedVersion, stockBookWriter());
+        });
     if (removal != Removal::Done)
         return;
     markSaved();

@@ -293,6 +293,9 @@ void TfrmTransSaleEdit::sbDelClick()
 {
     const auto removal = removeLoaded(
         [this](const QString& key) {
+            return standing(SaleStatementStore::version(db(), key), statement().storedVersion);
+        },
+        [this](const QString& key) {
             return SaleStatementStore::removeChecked(db(), key, statement().storedVersion, stockBookWriter(),
                                                      [&key](Transaction& tx) {
                                                          WriteUserLog(tx, kForm, QStringLiteral("삭제-성공"), key);

@@ -86,3 +86,78 @@ TEST_F(ListDeleteTest, ARefusalComesBeforeTheQuestion)
         flushDeletes();
     }
 }
+
+// The change screens' 삭제 the same: a statement or money entry gone or changed on
+// another PC since it was opened is said so, and nobody is asked first.
+TEST_F(ListDeleteTest, AChangeScreenSaysGoneOrChangedBeforeTheQuestion)
+{
+    const auto removed = [this](const char* table, const char* keyField) {
+        return [=, this](const QString& key) {
+            exec(QStringLiteral("delete from %1 where %2 = :k").arg(QLatin1String(table), QLatin1String(keyField)),
+                 {{"k", key}});
+        };
+    };
+    const auto changed = [this](const char* table, const char* keyField, const char* memo) {
+        return [=, this](const QString& key) {
+            exec(QStringLiteral("update %1 set %3 = '다른 PC' where %2 = :k")
+                     .arg(QLatin1String(table), QLatin1String(keyField), QLatin1String(memo)),
+                 {{"k", key}});
+        };
+    };
+    const QString statementChanged = TradeStatementStore::removeChangedMessage();
+    const struct {
+        const char* name;
+        const char* screen;
+        std::function<QString()> store;
+        std::function<void(const QString&)> elsewhere;
+        QString refusal;
+        bool closes;   // the screen closes after the refusal
+    } cases[] = {
+        {"sales statement gone", "frmTransSaleEdit", [this] { return storeSale(false); },
+         removed("TransSale1", "ts_pk"), QStringLiteral("DB에서 삭제할 자료를 발견하지 못했습니다."), true},
+        {"sales statement changed", "frmTransSaleEdit", [this] { return storeSale(false); },
+         changed("TransSale1", "ts_pk", "ts_memo"), statementChanged, false},
+        {"purchase statement gone", "frmTransPurcEdit", [this] { return storePurc(false); },
+         removed("TransPurc1", "ts_pk"), QStringLiteral("DB에서 삭제할 자료를 발견하지 못했습니다."), true},
+        {"purchase statement changed", "frmTransPurcEdit", [this] { return storePurc(false); },
+         changed("TransPurc1", "ts_pk", "ts_memo"), statementChanged, false},
+        {"collection gone", "frmCollectEdit", [this] { return storeMoney(MoneyStore::Kind::Collection); },
+         removed("CollectBook", "cb_pk"), QStringLiteral("삭제할 자료를 발견하지 못했습니다."), false},
+        {"collection changed", "frmCollectEdit", [this] { return storeMoney(MoneyStore::Kind::Collection); },
+         changed("CollectBook", "cb_pk", "cb_memo"), MoneyStore::removeChangedMessage(MoneyStore::Kind::Collection),
+         false},
+        {"payment changed", "frmPaymentEdit", [this] { return storeMoney(MoneyStore::Kind::Payment); },
+         changed("CollectBook", "cb_pk", "cb_memo"), MoneyStore::removeChangedMessage(MoneyStore::Kind::Payment), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = c.store();
+        ASSERT_FALSE(key.isEmpty());
+        QPointer<QWidget> f = ScreenRegistry::open(QString::fromLatin1(c.screen));
+        ASSERT_TRUE(f);
+        QApplication::processEvents();
+        f->findChild<QLineEdit*>(QStringLiteral("edPK"))->setText(key);
+        QApplication::processEvents();
+
+        c.elsewhere(key);
+        const QStringList before = everyRow();
+        messages.clear();
+        messages.answer(Msg::ResultYes);
+        QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("sbDel")), Qt::LeftButton);
+        QApplication::processEvents();
+        messages.answers.clear();
+        EXPECT_EQ(messages.texts.join(" / ").toStdString(), c.refusal.toStdString());
+        EXPECT_EQ(everyRow(), before);
+        flushDeletes();
+        EXPECT_EQ(f.isNull(), c.closes);
+        if (f)
+            f->close();
+        flushDeletes();
+        exec("delete from CollectBook");
+        exec("delete from TransSale2");
+        exec("delete from TransSale1");
+        exec("delete from TransPurc2");
+        exec("delete from TransPurc1");
+        exec("delete from StockBook");
+    }
+}
