@@ -198,10 +198,15 @@ QHash<QString, bool> readColumns(const QSqlDatabase& db, const QString& relation
     return out;
 }
 
+// The parts a table with a spread key is compared in, side by side: each sorts
+// a part of the rows, the sorts of a large book being most of the time.
+constexpr int kParts = 4;
+
 // The rows grouped as the remake groups them and the kept rows negated, added
 // up per key in one sort: a key left with any sum is one that differs. The
 // engine reads both once; a join of the two would walk one per key of the other.
-bool tableDiffers(const QSqlDatabase& db, const std::vector<const Fill*>& fills)
+
+bool tableDiffers(const QSqlDatabase& db, const std::vector<const Fill*>& fills, int part = 0, int parts = 1)
 {
     const Fill& first = *fills.front();
     const QHash<QString, bool> seen = readColumns(db, first.reads);
@@ -213,25 +218,35 @@ bool tableDiffers(const QSqlDatabase& db, const std::vector<const Fill*>& fills)
     }
     if (sums.isEmpty())
         return false;
-    QStringList parts;
+    // The part's rows: the spread key's hash (a number, the same for a key's
+    // rows and its kept rows) taken modulo the number of parts.
+    const auto inPart = [part, parts](const QString& key) {
+        return QStringLiteral(" where mod(coalesce(hash(%1), 0), %2) in (%3, -%3)").arg(key).arg(parts).arg(part);
+    };
+    const QString spreadColumn = first.columns.value(first.values.indexOf(first.spread));
+    const bool split = parts > 1 && !first.spread.isEmpty() && keys.contains(spreadColumn);
+    QStringList selects;
     for (const Fill* f : fills) {
         QStringList values;
         for (const QString& c : keys + sums)
             values << f->values.value(f->columns.indexOf(c)) + QStringLiteral(" as ") + c;
-        QString part = QStringLiteral("select %1 from %2 r group by %3")
-                           .arg(values.join(QStringLiteral(", ")), f->rows, f->keys.join(QStringLiteral(", ")));
+        QString select = QStringLiteral("select %1 from %2 r").arg(values.join(QStringLiteral(", ")), f->rows);
+        if (split)
+            select += inPart(QStringLiteral("r.") + f->spread);
+        select += QStringLiteral(" group by ") + f->keys.join(QStringLiteral(", "));
         if (!f->having.isEmpty())
-            part += QStringLiteral(" having ") + f->having;
-        parts << part;
+            select += QStringLiteral(" having ") + f->having;
+        selects << select;
     }
     QStringList kept = keys, any;
     for (const QString& c : sums) {
         kept << QStringLiteral("-") + c;
         any << QStringLiteral("coalesce(sum(%1), 0) <> 0").arg(c);
     }
-    parts << QStringLiteral("select %1 from %2").arg(kept.join(QStringLiteral(", ")), first.reads);
+    selects << QStringLiteral("select %1 from %2").arg(kept.join(QStringLiteral(", ")), first.reads)
+                   + (split ? inPart(spreadColumn) : QString());
     Query q(db);
-    q.add(QStringLiteral("select first 1 1 as d from (") + parts.join(QStringLiteral(" union all ")) + QStringLiteral(") x"));
+    q.add(QStringLiteral("select first 1 1 as d from (") + selects.join(QStringLiteral(" union all ")) + QStringLiteral(") x"));
     if (!keys.isEmpty())
         q.add(QStringLiteral(" group by ") + keys.join(QStringLiteral(", ")));
     q.add(QStringLiteral(" having ") + any.join(QStringLiteral(" or ")));
@@ -258,13 +273,13 @@ QStringList tablesOf(const Kind& kind)
     return tables;
 }
 
-bool tableDiffers(const QSqlDatabase& db, const Kind& kind, const QString& table)
+std::vector<const Fill*> fillsOf(const Kind& kind, const QString& table)
 {
     std::vector<const Fill*> fills;
     for (const Fill& f : kind.fills)
         if (f.table == table)
             fills.push_back(&f);
-    return tableDiffers(db, fills);
+    return fills;
 }
 }
 
@@ -272,7 +287,7 @@ QStringList differing(const QSqlDatabase& db, const Kind& kind)
 {
     QStringList out;
     for (const QString& table : tablesOf(kind))
-        if (tableDiffers(db, kind, table))
+        if (tableDiffers(db, fillsOf(kind, table)))
             out << table;
     return out;
 }
@@ -288,13 +303,17 @@ std::vector<Differing> differingKinds(const QString& likeName, const QString& fi
     struct Job {
         const Kind* kind;
         QString table;
+        int part = 0, parts = 1;
         bool differs = false;
         std::exception_ptr failed;
     };
     std::vector<Job> jobs;
     for (const Kind* kind : kinds())
-        for (const QString& table : tablesOf(*kind))
-            jobs.push_back(Job{kind, table});
+        for (const QString& table : tablesOf(*kind)) {
+            const int parts = fillsOf(*kind, table).front()->spread.isEmpty() ? 1 : kParts;
+            for (int part = 0; part < parts; ++part)
+                jobs.push_back(Job{kind, table, part, parts});
+        }
     std::vector<std::unique_ptr<QThread>> threads;
     for (Job& job : jobs) {
         threads.emplace_back(QThread::create([&job, &likeName, &file] {
@@ -306,7 +325,7 @@ std::vector<Differing> differingKinds(const QString& likeName, const QString& fi
                     c.setDatabaseName(file);
                 if (!c.open())
                     throwDbError(c.lastError());
-                job.differs = tableDiffers(c, *job.kind, job.table);
+                job.differs = tableDiffers(c, fillsOf(*job.kind, job.table), job.part, job.parts);
                 c.close();
             } catch (...) {
                 job.failed = std::current_exception();
@@ -325,7 +344,8 @@ std::vector<Differing> differingKinds(const QString& likeName, const QString& fi
             continue;
         if (out.empty() || out.back().kind != job.kind)
             out.push_back(Differing{job.kind, {}});
-        out.back().tables << job.table;
+        if (!out.back().tables.contains(job.table))
+            out.back().tables << job.table;
     }
     return out;
 }

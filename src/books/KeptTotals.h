@@ -36,6 +36,9 @@ struct Fill {
     QString having;
     QStringList money;
     QStringList units;
+    // A key of many values (one of `keys`) by which a comparison with the
+    // rows may be split into parts run side by side; empty: one part.
+    QString spread = {};
 };
 
 // What a fold merges and then reads back, so that the next save does not wait

@@ -28,7 +28,8 @@ KeptTotals::Fill sideFill(const char* side, const char* lines)
          QStringLiteral("pd_pk")},
         QString(),
         {QStringLiteral("pd_supply"), QStringLiteral("pd_tax")},
-        {QStringLiteral("q")}};
+        {QStringLiteral("q")},
+        QStringLiteral("pd_pk")};
 }
 }
 

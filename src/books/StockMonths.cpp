@@ -137,7 +137,8 @@ const bool monthsKnown = (KeptTotals::addFill(StockBook::keptSums(), KeptTotals:
      QStringLiteral("pd_pk"), QStringLiteral("k")},
     QString(),
     {QStringLiteral("s * sa"), QStringLiteral("s * sm")},
-    {QStringLiteral("q"), QStringLiteral("s * sq")}}), true);
+    {QStringLiteral("q"), QStringLiteral("s * sq")},
+    QStringLiteral("pd_pk")}), true);
 }
 
 void rebuild(Transaction& tx)
