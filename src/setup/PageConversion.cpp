@@ -45,17 +45,16 @@ bool renameNoThrow(const QString& from, const QString& to)
 // A connection of its own to another file, with the program's settings.
 class Attached {
 public:
-    Attached(const QSqlDatabase& like, const QString& file)
-        : m_name(QStringLiteral("qvl-pages-") + QUuid::createUuid().toString(QUuid::Id128))
+    Attached(const QSqlDatabase& like, const QString& file) : m_name(newName())
     {
-        QSqlDatabase c = QSqlDatabase::cloneDatabase(like, m_name);
-        c.setDatabaseName(file);
-        if (!c.open()) {
-            const QString engine = c.lastError().text();
-            throw StepError{QStringLiteral("데이터베이스 파일을 열 수 없습니다.\r") + QDir::toNativeSeparators(file)
-                                + QStringLiteral("\r") + engineReasonInKorean(engine),
-                            engine};
-        }
+        QSqlDatabase::cloneDatabase(like, m_name);
+        open(file);
+    }
+    // On another thread than like's: like named by its connection name.
+    Attached(const QString& likeName, const QString& file) : m_name(newName())
+    {
+        QSqlDatabase::cloneDatabase(likeName, m_name);
+        open(file);
     }
     ~Attached()
     {
@@ -69,6 +68,20 @@ public:
     QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
 
 private:
+    static QString newName() { return QStringLiteral("qvl-pages-") + QUuid::createUuid().toString(QUuid::Id128); }
+    void open(const QString& file)
+    {
+        QSqlDatabase c = QSqlDatabase::database(m_name, false);
+        c.setDatabaseName(file);
+        if (!c.open()) {
+            const QString engine = c.lastError().text();
+            c = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);   // no destructor after a throw here
+            throw StepError{QStringLiteral("데이터베이스 파일을 열 수 없습니다.\r") + QDir::toNativeSeparators(file)
+                                + QStringLiteral("\r") + engineReasonInKorean(engine),
+                            engine};
+        }
+    }
     QString m_name;
 };
 
@@ -229,17 +242,39 @@ void copyAtSize(EngineServices& services, const QString& from, const QString& ba
 }
 
 // Checked before the swap, so a copy that lost rows never takes the database's place.
+// The copy's rows are counted on a thread of its own while the old file's are
+// counted here.
 void compareCounts(const QSqlDatabase& like, const QString& from, const QString& to, int pageSize = Schema::kPageSize)
 {
-    Attached oldDb(like, from);
-    Attached newDb(like, to);
     {
+        Attached newDb(like, to);
         Query q(newDb.db(), QStringLiteral("select mon$page_size as n from mon$database"));
         q.open();
         if (q.value(QStringLiteral("n")).toInt() != pageSize)
             throw StepError{QStringLiteral("복사본의 페이지 크기가 %1바이트입니다.").arg(q.text(QStringLiteral("n")))};
     }
-    const QMap<QString, qint64> before = rowCounts(oldDb.db()), after = rowCounts(newDb.db());
+    QMap<QString, qint64> after;
+    std::exception_ptr failed;
+    std::unique_ptr<QThread> counting(QThread::create([&after, &failed, likeName = like.connectionName(), to] {
+        try {
+            Attached newDb(likeName, to);
+            after = rowCounts(newDb.db());
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    }));
+    counting->start();
+    QMap<QString, qint64> before;
+    try {
+        Attached oldDb(like, from);
+        before = rowCounts(oldDb.db());
+    } catch (...) {
+        counting->wait();
+        throw;
+    }
+    counting->wait();
+    if (failed)
+        std::rethrow_exception(failed);
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         if (after.value(it.key(), -1) != it.value())
             throw StepError{QStringLiteral("복사본의 %1 표의 자료 수가 다릅니다. (%2 / %3)")
