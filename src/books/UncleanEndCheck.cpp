@@ -167,6 +167,7 @@ void repair(const QSqlDatabase& db, Outcome& o, const UserLogContext& who, const
         for (const KeptTotals::Differing& d : differ) {
             KeptTotals::rebuildTables(tx, *d.kind, d.tables, who);
             o.sumsRemade << d.tables;
+            o.sumsRemadeWords << d.kind->words;
         }
         o.totalsRemade = true;
         writeLog(tx, o, who);
@@ -228,7 +229,7 @@ QString message(const Outcome& o)
     if (o.totalsRemade)
         text += QStringLiteral("\r") + QStringLiteral("재고와 잔액 등의 집계를 저장된 자료로부터 다시 계산했습니다.")
             + (o.sumsRemade.isEmpty() ? QString()
-                                      : QStringLiteral(" 자료와 달라 다시 만든 집계: ") + o.sumsRemade.join(QStringLiteral(", ")));
+                                      : QStringLiteral(" 자료와 달라 다시 만든 집계: ") + o.sumsRemadeWords.join(QStringLiteral(", ")));
     else if (o.repaired)
         text += QStringLiteral("\r") + QStringLiteral("재고와 잔액 등의 집계를 다시 계산하지 못했습니다.");
     if (!o.repairError.isEmpty())

@@ -26,6 +26,7 @@ struct Outcome {
     QString repairError;       // the database's text where a repair step failed
     bool totalsRemade = false;   // the kept sums compared with the rows and made right
     QStringList sumsRemade;    // the kept tables that differed from the rows, made anew
+    QStringList sumsRemadeWords;   // their kinds as the screens say them
     bool repaired = false;     // repair ran
     // Reading the rows while repairing, the engine met pages the validation
     // passed but it cannot read: the repair stopped there.

@@ -213,7 +213,7 @@ QString PageConversion::Result::message(const QString& refKept) const
                                    "모든 표의 자료 수와 합계를 확인했습니다.\r\r");
         if (!sumsRemade.isEmpty())
             m += QStringLiteral("기존 파일에 저장된 합계(%1)가 자료와 달라, 바꾸기 전에 자료로부터 다시 계산했습니다.\r\r")
-                     .arg(sumsRemade.join(QStringLiteral(", ")));
+                     .arg((sumsRemadeWords.isEmpty() ? sumsRemade : sumsRemadeWords).join(QStringLiteral(", ")));
         if (!archive.isEmpty())
             m += QStringLiteral("백업파일: ") + QDir::toNativeSeparators(archive) + QStringLiteral("\r");
         m += QStringLiteral("이전 데이터베이스 파일: ") + QDir::toNativeSeparators(kept);
@@ -476,6 +476,7 @@ PageConversion::Result PageConversion::run()
                 QStringList tables, reads;
                 for (const KeptTotals::Differing& d : differ) {
                     tables << d.tables;
+                    done.sumsRemadeWords << d.kind->words;
                     for (const KeptTotals::Fill& f : d.kind->fills)
                         if (d.tables.contains(f.table) && !reads.contains(f.reads))
                             reads << f.reads;

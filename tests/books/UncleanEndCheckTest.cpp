@@ -180,18 +180,19 @@ TEST_F(UncleanEndCheckTest, OnlyAKeptTableThatDiffersFromTheRowsIsMadeAnew)
         const char* what;
         const char* tamper;
         QStringList differs;
+        const char* told;   // the kind as the message names it
     };
     const Case cases[] = {
-        {"changed amount", "update StockTotalWh set sbw_qty = sbw_qty + 1 where pd_pk = 'P1'", {"StockTotalWh"}},
-        {"missing key", "delete from StockMonthTotal where pd_pk = 'P2'", {"StockMonthTotal"}},
-        {"extra key", "insert into StockTotal (pd_pk, sbt_qty) values ('P-NONE', 10000)", {"StockTotal"}},
+        {"changed amount", "update StockTotalWh set sbw_qty = sbw_qty + 1 where pd_pk = 'P1'", {"StockTotalWh"}, "재고 합계"},
+        {"missing key", "delete from StockMonthTotal where pd_pk = 'P2'", {"StockMonthTotal"}, "재고 합계"},
+        {"extra key", "insert into StockTotal (pd_pk, sbt_qty) values ('P-NONE', 10000)", {"StockTotal"}, "재고 합계"},
         {"delta row", "insert into StockMonthDelta (smt_key, pd_pk, smt_rows, smt_qty, smt_sale_rows, smt_sale_qty,"
                       " smt_sale_qty_n, smt_sale_amt, smt_sale_amt_n, smt_sale_mg) values ('M2024-03', 'P3', 0, 0, 0, 0, 0, 5, 0, 0)",
-         {"StockMonthTotal"}},
+         {"StockMonthTotal"}, "재고 합계"},
         {"delta row of an empty book", "insert into LineMonthDelta (lmt_side, lmt_key, pd_pk, lmt_rows, lmt_qty, lmt_qty_n,"
                                        " lmt_supply, lmt_supply_n, lmt_tax, lmt_tax_n) values ('P', 'M2024-03', 'P4', 1, 0, 0, 0, 0, 0, 0)",
-         {"LineMonthTotal"}},
-        {"a key of nothing", "insert into StockTotal (pd_pk, sbt_qty) values ('P-ZERO', 0)", {}},
+         {"LineMonthTotal"}, "상품별 월 매출·매입 합계"},
+        {"a key of nothing", "insert into StockTotal (pd_pk, sbt_qty) values ('P-ZERO', 0)", {}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -213,8 +214,9 @@ TEST_F(UncleanEndCheckTest, OnlyAKeptTableThatDiffersFromTheRowsIsMadeAnew)
         EXPECT_TRUE(KeptTotals::differingKinds(db()).empty());
         if (!c.differs.contains("StockTotal"))
             EXPECT_EQ(number("select max(sbt_id) as n from StockTotal"), stockIds) << "StockTotal was made anew";
-        if (!c.differs.isEmpty())
-            EXPECT_TRUE(UncleanEndCheck::message(o).contains(c.differs.first())) << UncleanEndCheck::message(o).toStdString();
+        if (c.told)
+            EXPECT_TRUE(UncleanEndCheck::message(o).contains(QString::fromUtf8(c.told)))
+                << UncleanEndCheck::message(o).toStdString();
     }
     EXPECT_EQ(StockBook::currentStock(db(), "2099-12-31"), StockBook::plainCurrentStock(db(), "2099-12-31"));
 }
