@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <atomic>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -306,6 +307,7 @@ std::vector<Differing> differingKinds(const QString& likeName, const QString& fi
         int part = 0, parts = 1;
         bool differs = false;
         std::exception_ptr failed;
+        int failedAt = 0;
     };
     std::vector<Job> jobs;
     for (const Kind* kind : kinds())
@@ -314,9 +316,12 @@ std::vector<Differing> differingKinds(const QString& likeName, const QString& fi
             for (int part = 0; part < parts; ++part)
                 jobs.push_back(Job{kind, table, part, parts});
         }
+    // The first failure is the one told: damage one part meets can make the
+    // engine refuse the others' connections after it.
+    std::atomic<int> failures{0};
     std::vector<std::unique_ptr<QThread>> threads;
     for (Job& job : jobs) {
-        threads.emplace_back(QThread::create([&job, &likeName, &file] {
+        threads.emplace_back(QThread::create([&job, &likeName, &file, &failures] {
             // A connection serves only the thread that opened it.
             const QString name = QStringLiteral("qvl-compare-") + QUuid::createUuid().toString(QUuid::Id128);
             try {
@@ -329,6 +334,7 @@ std::vector<Differing> differingKinds(const QString& likeName, const QString& fi
                 c.close();
             } catch (...) {
                 job.failed = std::current_exception();
+                job.failedAt = failures++;
             }
             QSqlDatabase::removeDatabase(name);
         }));
@@ -336,10 +342,11 @@ std::vector<Differing> differingKinds(const QString& likeName, const QString& fi
     }
     for (auto& t : threads)
         t->wait();
+    for (const Job& job : jobs)
+        if (job.failed && job.failedAt == 0)
+            std::rethrow_exception(job.failed);
     std::vector<Differing> out;
     for (const Job& job : jobs) {
-        if (job.failed)
-            std::rethrow_exception(job.failed);
         if (!job.differs)
             continue;
         if (out.empty() || out.back().kind != job.kind)
