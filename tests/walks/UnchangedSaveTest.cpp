@@ -5,6 +5,20 @@
 
 namespace {
 
+// Every stored row as it was: what went and what came, named.
+void expectSameRows(const QStringList& before, const QStringList& after)
+{
+    QStringList gone, came;
+    for (const QString& r : before)
+        if (!after.contains(r))
+            gone << r;
+    for (const QString& r : after)
+        if (!before.contains(r))
+            came << r;
+    EXPECT_TRUE(gone.isEmpty() && came.isEmpty())
+        << "before:\n  " << gone.join("\n  ").toStdString() << "\nafter:\n  " << came.join("\n  ").toStdString();
+}
+
 class UnchangedSaveTest : public StoredDocumentsTest {};
 
 }
@@ -39,15 +53,7 @@ TEST_F(UnchangedSaveTest, EveryDocumentSavedUnchangedKeepsEveryStoredColumn)
         saveUnchanged(QString::fromLatin1(k.screen), key);
         EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(" / ").toStdString();
         const QStringList after = everyRow();
-        QStringList gone, came;
-        for (const QString& r : before)
-            if (!after.contains(r))
-                gone << r;
-        for (const QString& r : after)
-            if (!before.contains(r))
-                came << r;
-        EXPECT_TRUE(gone.isEmpty() && came.isEmpty())
-            << "before:\n  " << gone.join("\n  ").toStdString() << "\nafter:\n  " << came.join("\n  ").toStdString();
+        expectSameRows(before, after);
     }
 }
 
@@ -150,15 +156,7 @@ TEST_F(UnchangedSaveTest, DocumentsOfAPartyWithABalanceSavedUnchangedKeepEverySt
                     || r.startsWith(QStringLiteral("COLLECTBOOK|CB_PK=") + key + "|"))
                     r.replace(QStringLiteral("|TS_RECEIVABLE=%1.0000|").arg(QLatin1String(k.receivable)),
                               QStringLiteral("|TS_RECEIVABLE=%1.0000|").arg(QLatin1String(k.restated)));
-        QStringList gone, came;
-        for (const QString& r : before)
-            if (!after.contains(r))
-                gone << r;
-        for (const QString& r : after)
-            if (!before.contains(r))
-                came << r;
-        EXPECT_TRUE(gone.isEmpty() && came.isEmpty())
-            << "before:\n  " << gone.join("\n  ").toStdString() << "\nafter:\n  " << came.join("\n  ").toStdString();
+        expectSameRows(before, after);
     }
 }
 
@@ -370,15 +368,7 @@ TEST_F(UnchangedSaveTest, ADocumentEnteredOnItsScreenIsKeptWhole)
         EXPECT_NE(scalar(written, {{"k", key}}), firstWrite) << "saved again";
         EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(" / ").toStdString();
         const QStringList after = everyRow(true);
-        QStringList gone, came;
-        for (const QString& r : before)
-            if (!after.contains(r))
-                gone << r;
-        for (const QString& r : after)
-            if (!before.contains(r))
-                came << r;
-        EXPECT_TRUE(gone.isEmpty() && came.isEmpty())
-            << "before:\n  " << gone.join("\n  ").toStdString() << "\nafter:\n  " << came.join("\n  ").toStdString();
+        expectSameRows(before, after);
         for (const QString& name : ScreenRegistry::names())
             if (QWidget* w = ScreenRegistry::window(name))
                 w->close();
