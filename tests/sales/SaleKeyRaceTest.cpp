@@ -221,13 +221,7 @@ TEST_F(SaleKeyRaceTest, AMonthLeftPastTheMoneyTypeRefusesNoSaveOfAnotherCustomer
         pcs, QStringLiteral(SALE_SAVE_CHILD),
         [&](int i) { return QStringList{folder(), QString::number(3 + i), "room", "CX", "1", "PX", "2024-03-10", start}; },
         start));
-    int saved = 0;
-    for (QProcess& pc : pcs) {
-        ASSERT_TRUE(pc.waitForFinished(120000));
-        EXPECT_EQ(pc.exitCode(), 0) << pc.readAllStandardError().toStdString();
-        if (QString::fromUtf8(pc.readAllStandardOutput()).trimmed().startsWith("saved "))
-            ++saved;
-    }
+    const int saved = finishedSaying(pcs, "saved ");
     EXPECT_GE(saved, 1);
     RecordProperty("stored at once", saved);
     // When the two saves did not meet, the month is taken past the type as

@@ -27,3 +27,17 @@ inline void startTwoPcs(QProcess (&pcs)[2], const QString& program, const std::f
     QFile go(start);
     ASSERT_TRUE(go.open(QIODevice::WriteOnly));
 }
+
+// Waits for both children to end well; how many of them began their output
+// with `word` (a save that stored, say).
+inline int finishedSaying(QProcess (&pcs)[2], const char* word)
+{
+    int said = 0;
+    for (QProcess& pc : pcs) {
+        EXPECT_TRUE(pc.waitForFinished(120000));
+        EXPECT_EQ(pc.exitCode(), 0) << pc.readAllStandardError().toStdString();
+        if (QString::fromUtf8(pc.readAllStandardOutput()).trimmed().startsWith(QLatin1String(word)))
+            ++said;
+    }
+    return said;
+}
