@@ -70,8 +70,19 @@ QString connectFailure(const char* db, const QString& host, const QString& folde
         + QStringLiteral("4) DB엔진이 올바로 설치되고 실행되었는지 확인해주십시오.");
 }
 
-
-QString shutMessage(const QString& host);
+QString shutMessage(const QString& host)
+{
+    // A step of the PC that holds the files shut it (a page conversion, or one
+    // stopped midway). Only that PC can tell whether the step is still under way
+    // (its note's lock): another PC that opened it could let others in on a copy
+    // being made, so it never does, and says where it is put right.
+    if (HostInfo::isThisPc(host))
+        return QStringLiteral("데이터베이스가 정비 작업(저장 형식 변환) 때문에 닫혀 있어 접속할 수 없습니다.\r"
+                              "이 PC의 다른 프로그램이 작업 중이면 끝난 뒤 다시 로그인하십시오.");
+    return QStringLiteral("데이터베이스가 정비 작업(저장 형식 변환) 때문에 닫혀 있어 접속할 수 없습니다.\r\r"
+                          "데이터베이스 파일이 있는 PC(서버 PC)에서 작업이 진행 중이면 끝난 뒤 다시 로그인하십시오.\r"
+                          "작업 도중 프로그램이 끝났다면 서버 PC에서 프로그램을 시작하십시오. 그때 데이터베이스가 다시 열립니다.");
+}
 
 // Why a connection was refused, for the user; the engine's words go to the log.
 QString connectRefused(const char* db, const QString& host, const QString& folder, const QString& engine)
@@ -93,20 +104,6 @@ bool shutDown(const QSqlDatabase& db)
     } catch (const DbError& e) {
         return engineSaysShutDown(e.message());
     }
-}
-
-QString shutMessage(const QString& host)
-{
-    // A step of the PC that holds the files shut it (a page conversion, or one
-    // stopped midway). Only that PC can tell whether the step is still under way
-    // (its note's lock): another PC that opened it could let others in on a copy
-    // being made, so it never does, and says where it is put right.
-    if (HostInfo::isThisPc(host))
-        return QStringLiteral("데이터베이스가 정비 작업(저장 형식 변환) 때문에 닫혀 있어 접속할 수 없습니다.\r"
-                              "이 PC의 다른 프로그램이 작업 중이면 끝난 뒤 다시 로그인하십시오.");
-    return QStringLiteral("데이터베이스가 정비 작업(저장 형식 변환) 때문에 닫혀 있어 접속할 수 없습니다.\r\r"
-                          "데이터베이스 파일이 있는 PC(서버 PC)에서 작업이 진행 중이면 끝난 뒤 다시 로그인하십시오.\r"
-                          "작업 도중 프로그램이 끝났다면 서버 PC에서 프로그램을 시작하십시오. 그때 데이터베이스가 다시 열립니다.");
 }
 
 }
