@@ -5,16 +5,18 @@
 // products, 5,000 customers), each beside its floor in the same run:
 //   the start after an unclean end (the note of a killed run beside the file):
 //     the program's start, from opening the databases to ready, step by step,
-//     beside the engine's online validation of the same file alone;
+//     beside the engine's online validation of the same file alone, and the
+//     kept sums' comparison that follows behind the main window;
 //   the conversion of the same book made at 8 KB pages, as the sign-in runs it
 //     (the program's backup first, the copy, its check, the swap), beside
-//     gbak -b plus gbak -c of the same file.
+//     gbak -b plus gbak -c of the same file, and the comparison after it.
 //   start_bench [folder]      (QVL_BENCH_DIR or a temporary folder by default;
 //                             QVL_BENCH_PARTS=1 also times the sums' comparison kind by kind
 //                             and their remake part by part; QVL_BENCH_START_ONLY=1 leaves
 //                             out the conversion)
 // The filled book is kept in the folder and used again by the next run.
 #include "books/CollectBook.h"
+#include "books/KeptSumsCheck.h"
 #include "books/KeptTotals.h"
 #include "books/LineMonthTotals.h"
 #include "books/SaleOrgTotals.h"
@@ -194,8 +196,24 @@ void closeFile(const QString& name)
     QSqlDatabase::removeDatabase(name);
 }
 
-// The start after an unclean end as the sign-in runs it, on the main PC; ms.
-double uncleanStart(const QString& folder, const QString& mainFile, const QString& refFile)
+// The kept sums' comparison a start or a conversion left owed, as the program
+// runs it behind the main window (saves wait for it meanwhile); ms.
+double owedComparison(const QString& name, const QString& file)
+{
+    if (!KeptSumsCheck::owed(file))
+        return 0;
+    QElapsedTimer t;
+    t.start();
+    const KeptSumsCheck::Result r = KeptSumsCheck::run(name, file, UserLogContext{QString(), QStringLiteral("bench"), true, {}, {}});
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (r.kind != KeptSumsCheck::Result::Kind::Same)
+        std::printf("    the comparison: %s %s\n", qPrintable(r.tables.join(QLatin1Char(' '))), qPrintable(r.engineText));
+    return ms;
+}
+
+// The start after an unclean end as the sign-in runs it, on the main PC, to
+// ready (the main window); ms. behind: the comparison after it.
+double uncleanStart(const QString& folder, const QString& mainFile, const QString& refFile, double* behind)
 {
     leaveNote(mainFile);
     QElapsedTimer t;
@@ -211,12 +229,14 @@ double uncleanStart(const QString& folder, const QString& mainFile, const QStrin
         target.mainFile = mainFile;
         target.refFile = refFile;
         target.programFolder = folder;
+        target.sumsLater = true;
         TimedReport report;
         const DatabaseForward::Result r = DatabaseForward::run(target, report);
         report.close();
         ms = t.nsecsElapsed() / 1e6;
         if (r != DatabaseForward::Result::Ready)
             std::printf("    stopped: %s\n", qPrintable(report.m_told.join(QStringLiteral(" | "))));
+        *behind = owedComparison(QStringLiteral("start-main"), mainFile);
         CleanEnd::atProgramEnd();
     }
     closeFile(QStringLiteral("start-main"));
@@ -358,8 +378,10 @@ int main(int argc, char** argv)
     std::printf("\nthe start after an unclean end\n");
     const double validation = validationAlone(mainFile);
     std::printf("  floor: the engine's online validation alone  %9.0f ms\n", validation);
-    const double start = uncleanStart(folder, mainFile, refFile);
+    double behind = 0;
+    const double start = uncleanStart(folder, mainFile, refFile, &behind);
     std::printf("  the start, opened to ready                   %9.0f ms   %.2fx the validation\n", start, start / validation);
+    std::printf("  then behind the main window: the kept sums compared  %9.0f ms\n", behind);
     if (qEnvironmentVariableIsSet("QVL_BENCH_PARTS")) {
         compareByKind(mainFile);
         remakeByPart(mainFile);
@@ -419,10 +441,12 @@ int main(int argc, char** argv)
         conversion = t.nsecsElapsed() / 1e6;
         if (r.kind != PageConversion::Result::Converted)
             std::printf("    not converted: %s\n", qPrintable(r.message().replace(QLatin1Char('\r'), QLatin1Char(' '))));
+        behind = owedComparison(QStringLiteral("convert"), file);
     }
     closeFile(QStringLiteral("convert"));
     std::printf("  the conversion as the sign-in runs it        %9.0f ms   %.2fx gbak -b + gbak -c\n", conversion,
                 conversion / (gbakB + gbakC));
+    std::printf("  then behind the main window: the kept sums compared  %9.0f ms\n", behind);
     std::printf("%s\n", qPrintable(BenchDb::load()));
     QDir(work).removeRecursively();
     return 0;

@@ -1,6 +1,7 @@
 #include "books/KeptTotals.h"
 
 #include "books/UserLogBook.h"
+#include "data/CancelSet.h"
 #include "data/DbError.h"
 #include "data/Query.h"
 
@@ -298,7 +299,7 @@ std::vector<Differing> differingKinds(const QSqlDatabase& like, const QString& f
     return differingKinds(like.connectionName(), file);
 }
 
-std::vector<Differing> differingKinds(const QString& likeName, const QString& file)
+std::vector<Differing> differingKinds(const QString& likeName, const QString& file, CancelSet* cancel)
 {
     // A thread for each table: the large ones take most of the time.
     struct Job {
@@ -321,7 +322,7 @@ std::vector<Differing> differingKinds(const QString& likeName, const QString& fi
     std::atomic<int> failures{0};
     std::vector<std::unique_ptr<QThread>> threads;
     for (Job& job : jobs) {
-        threads.emplace_back(QThread::create([&job, &likeName, &file, &failures] {
+        threads.emplace_back(QThread::create([&job, &likeName, &file, &failures, cancel] {
             // A connection serves only the thread that opened it.
             const QString name = QStringLiteral("qvl-compare-") + QUuid::createUuid().toString(QUuid::Id128);
             try {
@@ -330,7 +331,17 @@ std::vector<Differing> differingKinds(const QString& likeName, const QString& fi
                     c.setDatabaseName(file);
                 if (!c.open())
                     throwDbError(c.lastError());
-                job.differs = tableDiffers(c, fillsOf(*job.kind, job.table), job.part, job.parts);
+                if (cancel && !cancel->enter(c))
+                    throw DbError(-901, QStringLiteral("operation was cancelled"), FirebirdStatus::Cancelled);
+                try {
+                    job.differs = tableDiffers(c, fillsOf(*job.kind, job.table), job.part, job.parts);
+                } catch (...) {
+                    if (cancel)
+                        cancel->leave(c);
+                    throw;
+                }
+                if (cancel)
+                    cancel->leave(c);
                 c.close();
             } catch (...) {
                 job.failed = std::current_exception();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+class CancelSet;
 class Transaction;
 struct UserLogContext;
 
@@ -93,7 +94,9 @@ struct Differing {
 // when given); the kinds with a table that differs. Throws the first DbError.
 std::vector<Differing> differingKinds(const QSqlDatabase& like, const QString& file = {});
 // The same from another thread than like's: like named by its connection name.
-std::vector<Differing> differingKinds(const QString& likeName, const QString& file);
+// Its connections join `cancel` when given: a cancel there ends the
+// comparison with the engine's cancel error.
+std::vector<Differing> differingKinds(const QString& likeName, const QString& file, CancelSet* cancel = nullptr);
 // The comparison's step name as a progress window shows it.
 QString compareStepName();
 

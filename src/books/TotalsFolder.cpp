@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QTimer>
 
 #include <condition_variable>
@@ -91,7 +92,7 @@ public:
         if (!m_thread.joinable()) {
             m_stop = false;
             m_thread = std::thread([this] { loop(); });
-            DisconnectHook::set([] { Background::instance().close(); });
+            DisconnectHook::set("folds", [] { Background::instance().close(); });
             qAddPostRoutine([] { Background::instance().stop(); });
         }
         m_jobs.push_back(std::move(job));
@@ -327,8 +328,61 @@ void checkRoom(const QSqlDatabase& db, const Totals& totals)
     checkRooms(RoomCheck{db, {{&totals, foldedValue(keyOf(db, totals))}}});
 }
 
+namespace {
+struct Hold {
+    std::mutex lock;
+    std::condition_variable released;
+    bool held = false;
+    std::function<void()> wait;
+};
+Hold& theHold()
+{
+    static Hold h;
+    return h;
+}
+}
+
+void hold()
+{
+    std::lock_guard held(theHold().lock);
+    theHold().held = true;
+}
+
+void release()
+{
+    {
+        std::lock_guard held(theHold().lock);
+        theHold().held = false;
+    }
+    theHold().released.notify_all();
+}
+
+bool held()
+{
+    std::lock_guard held(theHold().lock);
+    return theHold().held;
+}
+
+void setWait(std::function<void()> wait)
+{
+    std::lock_guard held(theHold().lock);
+    theHold().wait = std::move(wait);
+}
+
 void noteWrite(const QSqlDatabase& db, const Totals& totals)
 {
+    if (held()) {
+        std::function<void()> wait;
+        {
+            std::lock_guard held(theHold().lock);
+            wait = theHold().wait;
+        }
+        const bool windows = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+        if (windows && wait)
+            wait();
+        std::unique_lock held(theHold().lock);
+        theHold().released.wait(held, [] { return !theHold().held; });
+    }
     // The first write of this process starts the folds at what was there before
     // it, so that they cost what the writes added and never the whole history.
     // Deltas below that (another process stopped before it folded) are merged
@@ -425,6 +479,11 @@ namespace {
 template <class Act>
 void forEachReady(const Act& act)
 {
+    if (held()) {
+        if (!noted().isEmpty())
+            schedule(500);
+        return;
+    }
     const QSet<Noted> todo = std::exchange(noted(), {});
     for (const Noted& n : todo) {
         if (!QSqlDatabase::contains(n.connection))

@@ -43,6 +43,18 @@ bool fold(const QSqlDatabase& db, const Totals& totals, const UserLogContext& wh
 // thread that noted the write.
 void setLogContext(std::function<UserLogContext()> who);
 
+// While the kept sums are compared with the rows (books/KeptSumsCheck.h), a
+// write waits in noteWrite, and the folds wait, until release(): the room check
+// and the fold read sums the comparison may find wrong, and a fold would meet
+// the remake of what differed.
+void hold();
+void release();
+bool held();
+// How a write on the thread of the program's windows waits for release (a
+// progress window that keeps them answering); any other thread, or that one
+// without it, blocks.
+void setWait(std::function<void()> wait);
+
 // The room check of a save: every kept sum of a key the transaction wrote, as
 // its fold would make it (with what other PCs wrote to that key), must fit its
 // columns; else a refusal (DbError with ColumnCheck::kRefused) in Korean. Keys

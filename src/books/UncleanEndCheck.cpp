@@ -56,7 +56,7 @@ void trip(Outcome& o, const DbError& e, bool wrote)
     o.trippedOnRows = true;
     o.wroteBeforeTrip = wrote;
     o.repaired = false;
-    o.totalsRemade = false;
+    o.sumsOwed = false;
     o.repairError = e.message();
 }
 
@@ -69,8 +69,8 @@ QString summary(const Outcome& o)
         parts << QStringLiteral("색인 %1개 재구성").arg(o.rebuilt.size());
     if (!o.notMended.isEmpty())
         parts << QStringLiteral("색인 %1개 복구 실패").arg(o.notMended.size());
-    if (o.totalsRemade)
-        parts << QStringLiteral("집계 재계산");
+    if (o.sumsOwed)
+        parts << QStringLiteral("집계 비교 예정");
     return parts.join(QStringLiteral(", ")).left(40);
 }
 
@@ -81,8 +81,6 @@ void writeLog(Transaction& tx, const Outcome& o, const UserLogContext& who)
         WriteUserLog(tx, who, form, QStringLiteral("색인 재구성"), name.left(40));
     for (const QString& name : o.notMended)
         WriteUserLog(tx, who, form, QStringLiteral("색인 복구 실패"), name.left(40));
-    if (!o.sumsRemade.isEmpty())
-        WriteUserLog(tx, who, form, QStringLiteral("집계 다시 만듦"), o.sumsRemade.join(QLatin1Char(',')).left(40));
     WriteUserLog(tx, who, form, QStringLiteral("비정상 종료 후 점검"), summary(o));
 }
 
@@ -156,34 +154,19 @@ void repair(const QSqlDatabase& db, Outcome& o, const UserLogContext& who, const
         for (const QString& name : done)
             (damaged.contains(name) || stillOff.contains(name) ? o.notMended : o.rebuilt) << name;
     }
+    // The kept sums are compared with the rows afterwards (KeptSumsCheck): on
+    // a large book that takes minutes, and the user need not wait for it.
+    o.sumsOwed = true;
     try {
-        // Compared first, all kinds at once and reading only: the rows are the
-        // truth, and only a table that differs from them is made anew.
-        tell(KeptTotals::compareStepName(), -1);
-        const std::vector<KeptTotals::Differing> differ = KeptTotals::differingKinds(db);
-        if (!differ.empty())
-            tell(KeptTotals::stepName(), -1);
         Transaction tx(db);
-        for (const KeptTotals::Differing& d : differ) {
-            KeptTotals::rebuildTables(tx, *d.kind, d.tables, who);
-            o.sumsRemade << d.tables;
-            o.sumsRemadeWords << d.kind->words;
-        }
-        o.totalsRemade = true;
         writeLog(tx, o, who);
         tx.commit();
     } catch (const DbError& e) {
         if (unreadable(e))
             return trip(o, e, !done.isEmpty());
-        o.totalsRemade = false;
-        o.repairError = e.message();
-        try {
-            Transaction tx(db);
-            writeLog(tx, o, who);
-            tx.commit();
-        } catch (const DbError&) {
-            // The message still tells the user; the log is not worth a second failure.
-        }
+        // The message still tells the user; the log is not worth a second failure.
+        if (o.repairError.isEmpty())
+            o.repairError = e.message();
     }
 }
 
@@ -226,12 +209,9 @@ QString message(const Outcome& o)
             + QStringLiteral("색인 %1개를 복구하지 못했습니다: ").arg(o.notMended.size()) + o.notMended.join(QStringLiteral(", "))
             + QStringLiteral("\r") + QStringLiteral("다른 PC에서 프로그램을 모두 종료한 뒤 이 PC에서 프로그램을 다시 시작해 주십시오.")
             + QStringLiteral("\r") + QStringLiteral("계속 복구되지 않으면 마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
-    if (o.totalsRemade)
-        text += QStringLiteral("\r") + QStringLiteral("재고와 잔액 등의 집계를 저장된 자료로부터 다시 계산했습니다.")
-            + (o.sumsRemade.isEmpty() ? QString()
-                                      : QStringLiteral(" 자료와 달라 다시 만든 집계: ") + o.sumsRemadeWords.join(QStringLiteral(", ")));
-    else if (o.repaired)
-        text += QStringLiteral("\r") + QStringLiteral("재고와 잔액 등의 집계를 다시 계산하지 못했습니다.");
+    if (o.sumsOwed)
+        text += QStringLiteral("\r") + QStringLiteral("재고와 잔액 등의 집계는 프로그램을 사용하는 동안 저장된 자료와 비교하여, 다른 것만 다시 계산합니다.")
+            + QStringLiteral("\r") + QStringLiteral("비교가 끝나기 전에 자료를 저장하면 비교가 끝날 때까지 기다립니다.");
     if (!o.repairError.isEmpty())
         text += QStringLiteral("\r\r") + o.repairError;
     return text;

@@ -14,8 +14,8 @@
 // user has decided what to do with it:
 //   inspect  the engine's validation, nothing written;
 //   repair   every damaged or switched-off index rebuilt and validated again,
-//            the kept sums compared with the rows and the tables that differ
-//            made anew, the findings in the user log.
+//            the findings in the user log; the kept sums compared with the
+//            rows afterwards (books/KeptSumsCheck.h).
 namespace UncleanEndCheck {
 
 struct Outcome {
@@ -24,9 +24,8 @@ struct Outcome {
     QStringList rebuilt;       // indexes rebuilt and found sound afterwards
     QStringList notMended;     // indexes still damaged, or whose rebuild failed
     QString repairError;       // the database's text where a repair step failed
-    bool totalsRemade = false;   // the kept sums compared with the rows and made right
-    QStringList sumsRemade;    // the kept tables that differed from the rows, made anew
-    QStringList sumsRemadeWords;   // their kinds as the screens say them
+    // The kept sums are owed a comparison with the rows (books/KeptSumsCheck.h).
+    bool sumsOwed = false;
     bool repaired = false;     // repair ran
     // Reading the rows while repairing, the engine met pages the validation
     // passed but it cannot read: the repair stopped there.
@@ -46,12 +45,11 @@ Outcome inspect(const QSqlDatabase& db);
 
 // Rebuilds what inspect found (an index is rebuilt by switching it on again,
 // which the engine allows also for an index that backs a key), validates
-// again, compares the kept sums with the rows, makes anew the tables that
-// differ and writes the findings into the user log,
-// the sums and the log in one transaction. Does nothing on a database whose
+// again and writes the findings into the user log; the kept sums are then owed
+// a comparison with the rows, which the caller arranges. Does nothing on a database whose
 // rows are damaged or that could not be checked. A database error in a step is
 // kept in repairError and the steps after it still run where they can.
-// progress is told each step as it begins ("색인 다시 만들기", "집계 다시 계산").
+// progress is told each step as it begins ("색인 다시 만들기").
 using Progress = std::function<void(const QString& step, double done)>;
 void repair(const QSqlDatabase& db, Outcome& o, const UserLogContext& who, const Progress& progress = {});
 

@@ -7,26 +7,37 @@
 #include <QFileInfo>
 #include <QSqlError>
 
+#include <string>
+#include <vector>
+
 TfrmDM1* frmDM1 = nullptr;
 
 namespace {
 bool g_forceEmbedded = false;
-std::function<void()>& beforeDisconnect()
+std::vector<std::pair<std::string, std::function<void()>>>& beforeDisconnect()
 {
-    static std::function<void()> hook;
-    return hook;
+    static std::vector<std::pair<std::string, std::function<void()>>> hooks;
+    return hooks;
 }
 }
 
 namespace DisconnectHook {
-void set(std::function<void()> hook)
+void set(const char* owner, std::function<void()> hook)
 {
-    beforeDisconnect() = std::move(hook);
+    for (auto& [name, f] : beforeDisconnect())
+        if (name == owner) {
+            f = std::move(hook);
+            return;
+        }
+    beforeDisconnect().emplace_back(owner, std::move(hook));
 }
 void run()
 {
-    if (beforeDisconnect())
-        beforeDisconnect()();
+    // A copy: a hook may set another.
+    const auto hooks = beforeDisconnect();
+    for (const auto& [name, f] : hooks)
+        if (f)
+            f();
 }
 }
 

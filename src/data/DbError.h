@@ -17,6 +17,7 @@ constexpr long NumericOutOfRange = 335544916L;
 constexpr long BugCheck = 335544333L;          // internal consistency check
 constexpr long DatabaseCorrupt = 335544335L;   // database file appears corrupt
 constexpr long IoError = 335544344L;           // a read or write of a file failed
+constexpr long Cancelled = 335544794L;         // another thread cancelled the statement
 // The most specific status among the lines of a driver's error text; 0 when none
 // is known. The driver hands on the SQL code and the engine's message lines, not
 // the status vector: each known status is recognised by its fixed engine text.

@@ -5,6 +5,8 @@
 // exit): a layer above finishes the work it does on connections of its own to
 // the same files.
 namespace DisconnectHook {
-void set(std::function<void()> hook);
+// One hook per owner (a later one of the same owner replaces it); run in the
+// order the owners first set theirs.
+void set(const char* owner, std::function<void()> hook);
 void run();
 }

@@ -37,6 +37,7 @@ long fromMessage(const QString& text)
         {"internal Firebird consistency check", BugCheck},
         {"database file appears corrupt", DatabaseCorrupt},
         {"I/O error during", IoError},
+        {"operation was cancelled", Cancelled},
     };
     long found = 0;
     qsizetype at = -1;

@@ -1,5 +1,6 @@
 #include "setup/CleanEnd.h"
 
+#include "books/KeptSumsCheck.h"
 #include "books/UncleanEndCheck.h"
 #include "data/RunMarker.h"
 
@@ -29,6 +30,11 @@ bool& keepNote()
     static bool keep = false;
     return keep;
 }
+QString& checkedFile()
+{
+    static QString file;
+    return file;
+}
 }
 
 QString checkStep()
@@ -41,6 +47,7 @@ Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserL
     // A sign-in tried again in the same run (a failed schema step, a refusal
     // below) finds this run's own note: a repair still to do stays to do.
     std::optional<UncleanEndCheck::Outcome> found;
+    checkedFile() = databaseFile;
     if (marker().begin(databaseFile) == RunMarker::LastRun::Unclean) {
         pending().reset();
         refused().reset();
@@ -95,8 +102,18 @@ Go afterSchema(const QSqlDatabase& db, const UserLogContext& who, ForwardReport&
     }
     if (!o.notMended.isEmpty())
         keepNote() = true;
+    if (o.sumsOwed && !KeptSumsCheck::owe(checkedFile())) {
+        // The run's note stays instead: the next start checks again.
+        qWarning("cannot write %s", qUtf8Printable(KeptSumsCheck::notePath(checkedFile())));
+        keepNote() = true;
+    }
     report.tell(UncleanEndCheck::message(o), ForwardReport::Tone::Info);
     return Go::On;
+}
+
+void checkAgainAtNextStart()
+{
+    keepNote() = true;
 }
 
 void atProgramEnd()

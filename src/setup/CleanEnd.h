@@ -17,13 +17,15 @@ enum class Go { On, Stop };
 // unclean end, validates. Damage to rows is told and the user asked whether to
 // go on (nothing written before the answer); Stop when not.
 Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserLogContext& who, ForwardReport& report);
-// True when beforeWrites left a repair for afterSchema, which makes the kept
-// sums anew itself.
+// True when beforeWrites left a repair for afterSchema, which owes the kept
+// sums a comparison with the rows.
 bool repairPending();
-// After the schema is brought forward: rebuilds and remakes what the check
-// found, logs it and tells the user. Nothing when there was nothing to check.
+// After the schema is brought forward: rebuilds what the check found, owes the
+// kept sums a comparison (books/KeptSumsCheck.h), logs it and tells the user. Nothing when there was nothing to check.
 // Stop when the repair met rows the engine cannot read.
 Go afterSchema(const QSqlDatabase& db, const UserLogContext& who, ForwardReport& report);
+// Damage met later in this run: the next start checks again, however this run ends.
+void checkAgainAtNextStart();
 // The program's clean end: the note goes (kept when rows were found damaged,
 // so that every start checks again until the database is sound).
 void atProgramEnd();

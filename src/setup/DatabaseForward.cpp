@@ -1,5 +1,6 @@
 #include "setup/DatabaseForward.h"
 
+#include "books/KeptSumsCheck.h"
 #include "books/KeptTotals.h"
 #include "books/UncleanEndCheck.h"
 #include "data/DbError.h"
@@ -38,16 +39,6 @@ bool convertPages(const Target& t, ForwardReport& report)
     const auto progress = [&report](const QString& step, double done) { report.step(step, done); };
     mainConversion.setProgress(progress);
     const PageConversion::Result main = mainConversion.run();
-    if (!main.sumsRemade.isEmpty()) {
-        try {
-            Transaction tx(t.main);
-            WriteUserLog(tx, t.who, QString::fromLatin1(UncleanEndCheck::kLogForm), QStringLiteral("변환 전 합계 재계산"),
-                         main.sumsRemade.join(QLatin1Char(',')).left(40));
-            tx.commit();
-        } catch (const DbError& e) {
-            qWarning("user log: %s", qUtf8Printable(e.message()));
-        }
-    }
     QString message = main.message();
     if (!t.refFile.isEmpty() && t.ref.isValid()
         && (main.kind == PageConversion::Result::NotNeeded || main.kind == PageConversion::Result::Converted)) {
@@ -94,6 +85,8 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied)
     if ((stepped || t.remakeSums) && !(checking && CleanEnd::repairPending())) {
         try {
             remakeKeptSums(t.main, report);
+            if (t.mainPc)
+                KeptSumsCheck::settle(t.mainFile);
         } catch (const DbError& e) {
             sumsError = e.message();
         }
@@ -118,6 +111,22 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied)
 
     if (t.mainPc && t.convert && !t.mainFile.isEmpty() && !convertPages(t, report))
         return Result::Stopped;
+
+    // The kept sums owed a comparison with the rows (after an unclean end or a
+    // conversion, also one a run cut short still owes): here, or by the caller
+    // while the program is used.
+    if (t.mainPc && !t.sumsLater && KeptSumsCheck::owed(t.mainFile)) {
+        report.step(KeptSumsCheck::stepName(), -1);
+        const KeptSumsCheck::Result r = KeptSumsCheck::run(t.main.connectionName(), t.mainFile, t.who);
+        if (!KeptSumsCheck::message(r).isEmpty())
+            report.tell(KeptSumsCheck::message(r), r.kind == KeptSumsCheck::Result::Kind::Unreadable
+                                                        ? ForwardReport::Tone::Error
+                                                        : ForwardReport::Tone::Info);
+        if (r.kind == KeptSumsCheck::Result::Kind::Unreadable) {
+            CleanEnd::checkAgainAtNextStart();
+            return Result::Stopped;
+        }
+    }
 
     // A folder an earlier version prepared is registered with the service as a new one is.
     if (t.mainPc && !t.programFolder.isEmpty()) {

@@ -13,6 +13,7 @@
 //   the schema steps of both databases, then the kept sums made anew where a
 //   step was applied or the check asks for it (with the indexes it found),
 //   the conversion to the program's page size (main PC),
+//   the kept sums compared with the rows where owed (main PC; or by the caller),
 //   the registration of the installation (main PC).
 // Each step is reported as it begins; messages and the one question go through
 // the report. The connections are used on the calling thread only.
@@ -36,6 +37,10 @@ struct Target {
     // archive's path; throws any std::exception when it cannot be made). Empty:
     // none, the old file kept beside the new one is the only copy.
     std::function<QString(const QSqlDatabase& db)> backup;
+    // The kept sums' comparison with the rows, when owed, is left to the caller
+    // (books/KeptSumsCheck.h: the sign-in runs it while the program is used);
+    // otherwise it runs here, last.
+    bool sumsLater = false;
     // Registered with the service when set (main PC).
     QString programFolder;
 };

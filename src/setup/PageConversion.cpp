@@ -4,7 +4,7 @@
 #include "data/DatabaseHeader.h"
 #include "data/StepNote.h"
 
-#include "books/KeptTotals.h"
+#include "books/KeptSumsCheck.h"
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "data/Schema.h"
@@ -127,44 +127,6 @@ QMap<QString, qint64> rowCounts(const QSqlDatabase& db)
     return out;
 }
 
-// A kept-sum table added up per key: the deltas the triggers write and the rows a
-// rebuild writes give the same lines. A key whose sums are all nothing is left out.
-QStringList keptSums(const QSqlDatabase& db, const QString& table)
-{
-    const QStringList columns = texts(db,
-                                      QStringLiteral("select trim(rf.rdb$field_name), f.rdb$field_type from rdb$relation_fields rf"
-                                                     " join rdb$fields f on f.rdb$field_name = rf.rdb$field_source"
-                                                     " where rf.rdb$relation_name = ? and rf.rdb$identity_type is null"
-                                                     " order by rf.rdb$field_position"),
-                                      table.toUpper());
-    QStringList keys, sums, anySum;
-    for (const QString& c : columns) {
-        const QString name = quotedName(c.section(QLatin1Char('\x1f'), 0, 0));
-        const int type = c.section(QLatin1Char('\x1f'), 1, 1).toInt();
-        if (type == 14 || type == 37) {
-            // A kept row's own copy of its key, empty on a delta: not a key of the sum.
-            if (!c.section(QLatin1Char('\x1f'), 0, 0).contains(QLatin1String("_KEPT_")))
-                keys << name;
-        } else {
-            sums << QStringLiteral("cast(sum(%1) as varchar(40))").arg(name);
-            anySum << QStringLiteral("sum(%1) <> 0").arg(name);
-        }
-    }
-    if (sums.isEmpty())
-        return {};
-    QString sql = QStringLiteral("select ") + (keys + sums).join(QStringLiteral(", ")) + QStringLiteral(" from ")
-                  + quotedName(table.toUpper());
-    if (!keys.isEmpty()) {
-        QStringList at;
-        for (int i = 1; i <= keys.size(); ++i)
-            at << QString::number(i);
-        sql += QStringLiteral(" group by ") + at.join(QStringLiteral(", "));
-        sql += QStringLiteral(" having ") + anySum.join(QStringLiteral(" or "));
-        sql += QStringLiteral(" order by ") + at.join(QStringLiteral(", "));
-    }
-    return texts(db, sql);
-}
-
 }
 
 QString PageConversion::stepName(Step step)
@@ -210,10 +172,7 @@ QString PageConversion::Result::message(const QString& refKept) const
     case Converted: {
         QString m = QStringLiteral("데이터베이스를 새 저장 형식(4KB 페이지)으로 바꾸었습니다.\r"
                                    "프로그램이 비정상적으로 끝날 때 데이터가 손상될 위험을 줄이기 위한 변경입니다.\r"
-                                   "모든 표의 자료 수와 합계를 확인했습니다.\r\r");
-        if (!sumsRemade.isEmpty())
-            m += QStringLiteral("기존 파일에 저장된 합계(%1)가 자료와 달라, 바꾸기 전에 자료로부터 다시 계산했습니다.\r\r")
-                     .arg((sumsRemadeWords.isEmpty() ? sumsRemade : sumsRemadeWords).join(QStringLiteral(", ")));
+                                   "모든 표의 자료 수를 확인했습니다. 재고와 잔액 등의 집계는 저장된 자료와 비교하여 다른 것만 다시 계산합니다.\r\r");
         if (!archive.isEmpty())
             m += QStringLiteral("백업파일: ") + QDir::toNativeSeparators(archive) + QStringLiteral("\r");
         m += QStringLiteral("이전 데이터베이스 파일: ") + QDir::toNativeSeparators(kept);
@@ -427,6 +386,8 @@ PageConversion::Result PageConversion::run()
     bool shut = false;
     QString kept;
     bool moved = false, placed = false;
+    const bool owedBefore = KeptSumsCheck::owed(m_file);
+    bool owedHere = false;
     try {
         step = Step::Copy;
         tell(step);
@@ -438,68 +399,27 @@ PageConversion::Result PageConversion::run()
         step = Step::Check;
         tell(step);
         injected(step);
-        // The copy's kept sums are the old file's, row for row: they are compared
-        // with the copy's rows (every kind at once, on threads of their own)
-        // while the rows are counted in both files.
-        std::vector<KeptTotals::Differing> differ;
-        std::exception_ptr compareFailed;
-        std::unique_ptr<QThread> comparing;
-        if (m_keptSums) {
-            comparing.reset(QThread::create([&differ, &compareFailed, likeName = m_db.connectionName(), copyFile] {
-                try {
-                    differ = KeptTotals::differingKinds(likeName, copyFile);
-                } catch (...) {
-                    compareFailed = std::current_exception();
-                }
-            }));
-            comparing->start();
-        }
-        try {
-            compareCounts(m_db, databaseName, copyFile);
-        } catch (...) {
-            if (comparing)
-                comparing->wait();
-            throw;
-        }
-        if (comparing)
-            comparing->wait();
-        if (compareFailed)
-            std::rethrow_exception(compareFailed);
+        // The rows counted in both files; the copy's kept sums are the old
+        // file's, row for row, and are compared with its rows while the
+        // program is used (owed before the swap below).
+        compareCounts(m_db, databaseName, copyFile);
         {
-            Attached oldDb(m_db, databaseName);
             Attached newDb(m_db, copyFile);
-            if (!differ.empty()) {
-                // Sums an earlier torn page left off: the rows are the truth, and
-                // the old file gets sums made from its own rows, the copy the
-                // same from its, and the two are compared again. Rows that differ
-                // still stop the conversion.
-                QStringList tables, reads;
-                for (const KeptTotals::Differing& d : differ) {
-                    tables << d.tables;
-                    done.sumsRemadeWords << d.kind->words;
-                    for (const KeptTotals::Fill& f : d.kind->fills)
-                        if (d.tables.contains(f.table) && !reads.contains(f.reads))
-                            reads << f.reads;
-                }
-                qWarning("kept sums differ from the rows in %s: %s; made anew", qUtf8Printable(m_file),
-                         qUtf8Printable(tables.join(QLatin1String(", "))));
-                for (const QSqlDatabase& db : {oldDb.db(), newDb.db()}) {
-                    Transaction tx(db);
-                    for (const KeptTotals::Differing& d : differ)
-                        KeptTotals::rebuildTables(tx, *d.kind, d.tables);
-                    tx.commit();
-                }
-                done.sumsRemade = tables;
-                for (const QString& table : reads)
-                    if (keptSums(oldDb.db(), table) != keptSums(newDb.db(), table))
-                        throw StepError{QStringLiteral("복사본의 자료로 다시 만든 %1 합계가 기존 합계와 다릅니다.").arg(table)};
-            }
             QString why;
             if (!Schema::settleHeader(newDb.db(), &why))
                 throw StepError{why};
         }
         if (!PrivateFile::restrict(copyFile))
             throw StepError{QStringLiteral("복사본의 권한을 설정할 수 없습니다.")};
+
+        // Owed by the file at this path before the swap: a kill after it leaves
+        // either file owing a comparison, which is only spent time.
+        if (m_keptSums && !owedBefore) {
+            if (!KeptSumsCheck::owe(m_file))
+                throw StepError{QStringLiteral("데이터베이스 폴더에 파일을 쓸 수 없습니다.\r")
+                                + QDir::toNativeSeparators(KeptSumsCheck::notePath(m_file))};
+            owedHere = true;
+        }
 
         step = Step::Swap;
         tell(step);
@@ -538,6 +458,9 @@ PageConversion::Result PageConversion::run()
         }
         QFile::remove(copyFile);
         QFile::remove(backupFile);
+        // The old file back in place owes nothing it did not owe before.
+        if (owedHere && undone)
+            KeptSumsCheck::settle(m_file);
     }
     // The old file, in place or kept, is open to every connection again.
     if (shut) {

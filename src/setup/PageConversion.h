@@ -23,8 +23,6 @@ public:
         QString reason;   // why it failed, for the user
         QString archive;  // the backup made first
         QString kept;     // the old file, beside the new one
-        QStringList sumsRemade;   // kept sums the old file's rows did not give, made anew in it first
-        QStringList sumsRemadeWords;   // their kinds as the screens say them
         QString engineText;       // the engine's own words on a failure, for the log
         // What the user is told (Korean); empty when nothing is to be said.
         // refKept: the reference database's old file, named beside the main one's.

@@ -28,7 +28,7 @@ TfrmForwardProgress::TfrmForwardProgress(QWidget* anchor)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(10);
-    auto* lbTitle = new QLabel(QStringLiteral("데이터베이스를 준비하고 있습니다.\n"
+    lbTitle = new QLabel(QStringLiteral("데이터베이스를 준비하고 있습니다.\n"
                                               "끝날 때까지 프로그램을 끄지 마십시오."),
                                this);
     lbTitle->setObjectName(QStringLiteral("lbTitle"));
@@ -72,6 +72,17 @@ void TfrmForwardProgress::reveal()
             move(m_anchor->window()->geometry().center() - rect().center());
         show();
     }
+}
+
+void TfrmForwardProgress::setTitle(const QString& title)
+{
+    lbTitle->setText(title);
+}
+
+void TfrmForwardProgress::finish()
+{
+    m_mayClose = true;
+    close();
 }
 
 QString TfrmForwardProgress::stepText() const

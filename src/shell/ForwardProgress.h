@@ -19,6 +19,11 @@ public:
     // The step named; the window shows once reveal() was called too.
     void showStep(const QString& name, double done);
     void reveal();
+    // The line above the step, when the window waits for something else than
+    // the database being prepared.
+    void setTitle(const QString& title);
+    // The work ended: the window goes.
+    void finish();
     // A message or question shown while the work waits for it.
     void answer(const std::function<void()>& message);
     QString stepText() const;
@@ -30,6 +35,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    QLabel* lbTitle;
     QLabel* lbStep;
     QProgressBar* pbStep;
     bool m_mayClose = false;

@@ -8,6 +8,7 @@
 #include "shell/SessionState.h"
 #include "shell/Backup.h"
 #include "shell/ForwardProgress.h"
+#include "shell/KeptSumsLater.h"
 #include "shell/FindServer.h"
 #include "shell/QVMain.h"
 #include "shell/UserAuth.h"
@@ -366,6 +367,7 @@ void TfrmLogIn::sbOkClick()
             return BackupEngine(db, file).writeArchive(Backup::backupFolder(), Backup::archiveStem());
         };
         target.programFolder = AppPaths::programFolder();
+        target.sumsLater = true;
         // This program's own background connections are no other PC's.
         DisconnectHook::run();
     }
@@ -383,6 +385,9 @@ void TfrmLogIn::sbOkClick()
     InsertUO_Server();
     m_mayClose = true;
     frmQVMain->PrepareMySetting();
+    // The settings may have ended the program (an update chosen).
+    if (target.mainPc && frmQVMain && frmDM1 && frmDM1->mainConnected())
+        KeptSumsLater::startIfOwed(frmDM1->main(), target.mainFile, target.who, frmQVMain->statusBar());
     close();
 }
 

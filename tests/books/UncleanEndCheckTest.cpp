@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include "books/KeptSumsCheck.h"
 #include "books/KeptTotals.h"
 #include "books/StockBook.h"
 #include "books/UncleanEndCheck.h"
@@ -112,15 +113,15 @@ protected:
 
 }
 
-TEST_F(UncleanEndCheckTest, ASoundDatabaseIsSaidSoItsSumsRemadeAndLogged)
+TEST_F(UncleanEndCheckTest, ASoundDatabaseIsSaidSoItsSumsOwedAComparisonAndLogged)
 {
     UncleanEndCheck::Outcome o = UncleanEndCheck::inspect(db());
     ASSERT_TRUE(o.validation.ran()) << o.validation.failure.toStdString();
     EXPECT_TRUE(o.validation.clean());
     UncleanEndCheck::repair(db(), o, kWho);
-    EXPECT_TRUE(o.totalsRemade) << o.repairError.toStdString();
+    EXPECT_TRUE(o.sumsOwed) << o.repairError.toStdString();
     EXPECT_TRUE(o.rebuilt.isEmpty());
-    EXPECT_EQ(logRows(), QStringList{"비정상 종료 후 점검 이상 없음, 집계 재계산"});
+    EXPECT_EQ(logRows(), QStringList{"비정상 종료 후 점검 이상 없음, 집계 비교 예정"});
     EXPECT_TRUE(UncleanEndCheck::message(o).contains("손상된 곳은 없었습니다.")) << UncleanEndCheck::message(o).toStdString();
 }
 
@@ -157,7 +158,7 @@ TEST_F(UncleanEndCheckTest, ATornIndexIsRebuiltAlsoOneThatBacksAKey)
         UncleanEndCheck::repair(db(), o, kWho);
         EXPECT_EQ(o.rebuilt, QStringList{index});
         EXPECT_TRUE(o.notMended.isEmpty()) << o.repairError.toStdString();
-        EXPECT_TRUE(o.totalsRemade);
+        EXPECT_TRUE(o.sumsOwed);
         EXPECT_TRUE(EngineValidation::validate(db()).clean());
         EXPECT_EQ(StockBook::currentStock(db(), "2099-12-31"), StockBook::plainCurrentStock(db(), "2099-12-31"));
         EXPECT_TRUE(logRows().contains("색인 재구성 " + index));
@@ -165,8 +166,8 @@ TEST_F(UncleanEndCheckTest, ATornIndexIsRebuiltAlsoOneThatBacksAKey)
     }
 }
 
-// The kept sums are compared with the rows, kind by kind, and only a table
-// that differs is made anew: a kept row changed, gone or added, a delta no
+// The kept sums owed a comparison are compared with the rows, kind by kind,
+// and only a table that differs is made anew: a kept row changed, gone or added, a delta no
 // row stands behind. A kept row whose sums are all nothing is as good as none.
 TEST_F(UncleanEndCheckTest, OnlyAKeptTableThatDiffersFromTheRowsIsMadeAnew)
 {
@@ -207,16 +208,19 @@ TEST_F(UncleanEndCheckTest, OnlyAKeptTableThatDiffersFromTheRowsIsMadeAnew)
             found << d.tables;
         EXPECT_EQ(found, c.differs);
 
-        UncleanEndCheck::Outcome o = UncleanEndCheck::inspect(db());
-        UncleanEndCheck::repair(db(), o, kWho);
-        EXPECT_TRUE(o.totalsRemade) << o.repairError.toStdString();
-        EXPECT_EQ(o.sumsRemade, c.differs);
+        ASSERT_TRUE(KeptSumsCheck::owe(dbFile()));
+        const KeptSumsCheck::Result r = KeptSumsCheck::run(db().connectionName(), dbFile(), kWho);
+        EXPECT_EQ(r.kind, c.differs.isEmpty() ? KeptSumsCheck::Result::Kind::Same : KeptSumsCheck::Result::Kind::Remade)
+            << r.engineText.toStdString();
+        EXPECT_EQ(r.tables, c.differs);
+        EXPECT_FALSE(KeptSumsCheck::owed(dbFile()));
         EXPECT_TRUE(KeptTotals::differingKinds(db()).empty());
         if (!c.differs.contains("StockTotal"))
             EXPECT_EQ(number("select max(sbt_id) as n from StockTotal"), stockIds) << "StockTotal was made anew";
         if (c.told)
-            EXPECT_TRUE(UncleanEndCheck::message(o).contains(QString::fromUtf8(c.told)))
-                << UncleanEndCheck::message(o).toStdString();
+            EXPECT_TRUE(KeptSumsCheck::message(r).contains(QString::fromUtf8(c.told))) << KeptSumsCheck::message(r).toStdString();
+        else
+            EXPECT_TRUE(KeptSumsCheck::message(r).isEmpty());
     }
     EXPECT_EQ(StockBook::currentStock(db(), "2099-12-31"), StockBook::plainCurrentStock(db(), "2099-12-31"));
 }
@@ -250,7 +254,7 @@ TEST_F(UncleanEndCheckTest, TornRowsAreToldAndNothingIsWritten)
     EXPECT_EQ(o.damagedTables(), QStringList{"STOCKBOOK"});
     UncleanEndCheck::repair(db(), o, kWho);
     EXPECT_FALSE(o.repaired);
-    EXPECT_FALSE(o.totalsRemade);
+    EXPECT_FALSE(o.sumsOwed);
     EXPECT_EQ(number("select count(*) as n from UserLog"), logBefore);
     EXPECT_EQ(number("select count(*) as n from StockTotal"), totalsBefore);
     const QString text = UncleanEndCheck::message(o);
@@ -259,9 +263,10 @@ TEST_F(UncleanEndCheckTest, TornRowsAreToldAndNothingIsWritten)
 }
 
 // Half a page of rows taken from the page beside it reads as sound rows to the
-// validation; the engine trips over them only when the repair reads them. The
-// repair stops there, claims nothing and the user is told to restore a backup.
-TEST_F(UncleanEndCheckTest, RowsTheValidationPassedButTheEngineCannotReadStopTheRepair)
+// validation; the engine trips over them only when the kept sums' comparison
+// reads them. It stops there, still owed, and the user is told to restore a
+// backup.
+TEST_F(UncleanEndCheckTest, RowsTheValidationPassedButTheEngineCannotReadStopTheComparison)
 {
     fillStockBook(3000);
     const Pages p = pagesOf("STOCKBOOK", {});
@@ -273,13 +278,13 @@ TEST_F(UncleanEndCheckTest, RowsTheValidationPassedButTheEngineCannotReadStopThe
     ASSERT_TRUE(o.validation.ran()) << o.validation.failure.toStdString();
     ASSERT_FALSE(o.rowsDamaged()) << "the validation now sees this tear: the test needs another";
     UncleanEndCheck::repair(db(), o, kWho);
-    EXPECT_TRUE(o.trippedOnRows) << o.repairError.toStdString();
-    EXPECT_TRUE(o.rowsDamaged());
-    EXPECT_FALSE(o.repaired);
-    EXPECT_FALSE(o.totalsRemade);
-    const QString text = UncleanEndCheck::message(o);
+    EXPECT_TRUE(o.sumsOwed) << o.repairError.toStdString();
+    ASSERT_TRUE(KeptSumsCheck::owe(dbFile()));
+    const KeptSumsCheck::Result r = KeptSumsCheck::run(db().connectionName(), dbFile(), kWho);
+    EXPECT_EQ(r.kind, KeptSumsCheck::Result::Kind::Unreadable) << r.engineText.toStdString();
+    EXPECT_TRUE(KeptSumsCheck::owed(dbFile()));
+    const QString text = KeptSumsCheck::message(r);
     EXPECT_TRUE(text.contains("마지막 백업 파일로 데이터를 복원하시기 바랍니다.")) << text.toStdString();
-    EXPECT_TRUE(text.contains("점검 후 데이터베이스에는 아무것도 기록하지 않았습니다."));
     EXPECT_FALSE(text.contains("다시 계산했습니다"));
 }
 

@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 #include "FirebirdServer.h"
+#include "books/KeptSumsCheck.h"
+#include "books/KeptTotals.h"
 
 #include "data/DatabaseHeader.h"
 #include "data/DbSettings.h"
@@ -175,7 +177,8 @@ TEST_F(PageSizeTest, AnOldDatabaseIsCopiedToSmallPagesCheckedAndTheOldFileKept)
     EXPECT_EQ(pageSizeOf(r.kept), 8192);
     EXPECT_TRUE(QFileInfo(r.archive).isFile());
     EXPECT_EQ(QFileInfo(r.archive).absolutePath(), QFileInfo(Backup::backupFolder()).absoluteFilePath());
-    QStringList expected{QFileInfo(r.kept).fileName(), "QVLData.fdb", "QVLDataSub.fdb"};
+    // The new file owes its kept sums a comparison with its rows.
+    QStringList expected{QFileInfo(r.kept).fileName(), "QVLData.fdb", "QVLData.fdb.sums", "QVLDataSub.fdb"};
     expected.sort();
     EXPECT_EQ(filesIn(QFileInfo(mainFileOf(folder())).absolutePath()), expected);
     EXPECT_TRUE(r.message().startsWith(QStringLiteral("데이터베이스를 새 저장 형식(4KB 페이지)으로 바꾸었습니다."))) << r.message().toStdString();
@@ -216,23 +219,24 @@ TEST_F(PageSizeTest, AFailureAtAnyStepLeavesTheOldDatabaseInPlace)
 }
 
 // Sums kept beside the rows that the rows do not give (what a torn page left):
-// they are made anew in the old file first, the user told, and the conversion
-// goes on instead of being refused at every start.
-TEST_F(PageSizeTest, SumsTheRowsDoNotGiveAreMadeAnewInTheOldFileAndTheConversionGoesOn)
+// the conversion goes on (it is not refused at every start), the new file owes
+// a comparison, and the comparison makes them anew from its rows.
+TEST_F(PageSizeTest, SumsTheRowsDoNotGiveAreComparedAfterTheConversionAndMadeAnew)
 {
     makeOld();
     const QString before = rowsNow();
     Query(dm->main(), "update StockTotal set sbt_qty = sbt_qty + 10000 where pd_pk = 'P1'").exec();
     const PageConversion::Result r = conversion(false).run();
     ASSERT_EQ(r.kind, PageConversion::Result::Converted) << r.message().toStdString();
-    EXPECT_TRUE(r.sumsRemade.contains("STOCKTOTAL", Qt::CaseInsensitive)) << r.sumsRemade.join(' ').toStdString();
-    EXPECT_TRUE(r.message().contains(QStringLiteral("바꾸기 전에 자료로부터 다시 계산했습니다."))) << r.message().toStdString();
     EXPECT_EQ(scalar(dm->main(), "select mon$page_size from mon$database"), "4096");
+    const QString file = dm->main().databaseName();
+    ASSERT_TRUE(KeptSumsCheck::owed(file));
+    const KeptSumsCheck::Result sums = KeptSumsCheck::run(dm->main().connectionName(), file, {});
+    EXPECT_EQ(sums.kind, KeptSumsCheck::Result::Kind::Remade) << sums.engineText.toStdString();
+    EXPECT_TRUE(sums.tables.contains("StockTotal")) << sums.tables.join(' ').toStdString();
+    EXPECT_FALSE(KeptSumsCheck::owed(file));
+    EXPECT_TRUE(KeptTotals::differingKinds(dm->main()).empty());
     EXPECT_EQ(rowsNow(), before);
-    // The kept old file holds the sums its rows give, too.
-    Own kept(r.kept);
-    ASSERT_TRUE(kept.open());
-    EXPECT_EQ(scalar(kept.db, "select sum(sbt_qty) from StockTotal"), scalar(dm->main(), "select sum(sbt_qty) from StockTotal"));
 }
 
 // The engine's refusals reach the user in Korean; its own words go to the log.

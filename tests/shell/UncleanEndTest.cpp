@@ -1,13 +1,23 @@
 #include "KilledRound.h"
 #include "ShellFixture.h"
 
+#include "books/KeptSumsCheck.h"
+#include "books/KeptTotals.h"
+#include "books/StockBook.h"
+#include "books/TotalsFolder.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "data/RunMarker.h"
 #include "setup/CleanEnd.h"
+#include "shell/ForwardProgress.h"
+#include "shell/KeptSumsLater.h"
+#include "shell/QVMain.h"
 #include "shell/LogIn.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
 #include <QProcess>
 #include <QSysInfo>
 #include <QRandomGenerator>
@@ -30,8 +40,13 @@ TEST_F(ShellTest, ASignInAfterAKillMidSaveChecksTheDatabaseAndSaysSo)
     EXPECT_TRUE(messages.texts.first().startsWith(
         QStringLiteral("프로그램이 지난번에 정상적으로 종료되지 않아 데이터베이스를 점검했습니다.")))
         << messages.texts.join(" | ").toStdString();
-    EXPECT_TRUE(messages.texts.join(' ').contains(QStringLiteral("집계를 저장된 자료로부터 다시 계산했습니다.")))
+    EXPECT_TRUE(messages.texts.join(' ').contains(QStringLiteral("집계는 프로그램을 사용하는 동안 저장된 자료와 비교하여")))
         << messages.texts.join(" | ").toStdString();
+    // The comparison runs behind the main window; a kill mid-save leaves the
+    // sums as the rows give them, so it finds nothing and says nothing.
+    KeptSumsLater::waitForEnd();
+    EXPECT_EQ(KeptSumsLater::lastResult().kind, KeptSumsCheck::Result::Kind::Same) << KeptSumsLater::lastResult().engineText.toStdString();
+    EXPECT_FALSE(KeptSumsCheck::owed(file("Data/QVLData.fdb")));
     Query q(frmDM1->main(), QStringLiteral("select count(*) as n from UserLog where log_form = 'DbCheck'"
                                            " and log_event = '비정상 종료 후 점검' and user_id = 'client1'"));
     q.open();
@@ -102,4 +117,70 @@ TEST_F(ShellTest, ANoteOfAKilledRunIsUncleanWhateverHasItsProcessIdNow)
     EXPECT_FALSE(QFileInfo::exists(RunMarker::notePath(dbFile)));
     sameName.kill();
     sameName.waitForFinished(30000);
+}
+
+// The kept sums owed a comparison are compared behind the main window: the
+// status bar says so, and a save that comes meanwhile waits under a progress
+// window until the comparison and the remake of what differed have ended, then
+// stores; the user is told what was made anew and the sums end as the rows give.
+TEST_F(ShellTest, ASaveDuringTheComparisonWaitsForItThenStores)
+{
+    const QString data = file("Data/QVLData.fdb");
+    signIn("client1", templateInitialPassword());
+    ASSERT_FALSE(frmLogIn);
+    messages.texts.clear();
+    {
+        // A kept sum off, as a torn page leaves one.
+        Transaction tx(frmDM1->main());
+        Query(frmDM1->main(), QStringLiteral("insert into StockTotal (pd_pk, sbt_qty) values ('P-NONE', 10000)")).exec();
+        tx.commit();
+    }
+    ASSERT_TRUE(KeptSumsCheck::owe(data));
+    KeptSumsLater::startIfOwed(frmDM1->main(), data, {}, mainWindow->statusBar());
+    ASSERT_TRUE(KeptSumsLater::running());
+    EXPECT_TRUE(mainWindow->findChild<QLabel*>(QStringLiteral("laSumsCheck")));
+
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TfrmForwardProgress*>(w); p && p->isVisible())
+                shown = p->stepText();
+    });
+    {
+        Transaction tx(frmDM1->main());
+        StockRow r;
+        r.key = QStringLiteral("T1");
+        r.pdPk = QStringLiteral("PD1");
+        r.date = QStringLiteral("2024-03-15");
+        r.qty = Money::parse(QStringLiteral("10"));
+        StockBook::insertRows(tx, StockKind::Purchase, {r});
+        tx.commit();
+    }
+    EXPECT_FALSE(KeptSumsLater::running());
+    EXPECT_EQ(shown, KeptSumsCheck::stepName());
+    EXPECT_EQ(KeptSumsLater::lastResult().kind, KeptSumsCheck::Result::Kind::Remade);
+    EXPECT_TRUE(messages.texts.join(' ').contains(QStringLiteral("다시 계산한 집계: 재고 합계"))) << messages.texts.join(" | ").toStdString();
+    EXPECT_FALSE(mainWindow->findChild<QLabel*>(QStringLiteral("laSumsCheck")));
+    EXPECT_FALSE(KeptSumsCheck::owed(data));
+    TotalsFolder::foldNoted();
+    EXPECT_TRUE(KeptTotals::differingKinds(frmDM1->main()).empty());
+    Query q(frmDM1->main(), QStringLiteral("select count(*) as n from StockBook where sb_pk = 'T1'"));
+    q.open();
+    EXPECT_EQ(q.value("n").toInt(), 1);
+}
+
+// Signing out (or a backup, a restore, the exit) stops a comparison midway:
+// the writes go on, and the note stays for the next start.
+TEST_F(ShellTest, AComparisonStoppedMidwayStaysOwed)
+{
+    const QString data = file("Data/QVLData.fdb");
+    signIn("client1", templateInitialPassword());
+    ASSERT_FALSE(frmLogIn);
+    ASSERT_TRUE(KeptSumsCheck::owe(data));
+    KeptSumsLater::startIfOwed(frmDM1->main(), data, {}, mainWindow->statusBar());
+    ASSERT_TRUE(KeptSumsLater::running());
+    frmDM1->disconnectAll();
+    EXPECT_FALSE(KeptSumsLater::running());
+    EXPECT_FALSE(TotalsFolder::held());
+    EXPECT_TRUE(KeptSumsCheck::owed(data));
 }

@@ -1,0 +1,158 @@
+#include "books/KeptSumsCheck.h"
+
+#include "books/UncleanEndCheck.h"
+#include "data/CancelSet.h"
+#include "data/DbError.h"
+#include "data/Query.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QThread>
+#include <QUuid>
+
+namespace KeptSumsCheck {
+
+namespace {
+
+// Another PC's fold of the same rows while the remake deletes them: the
+// remake is tried again, the fold having given way or ended.
+bool isConflict(const DbError& e)
+{
+    const QString& m = e.message();
+    return e.code() == -913
+        || (e.code() == -901
+            && (m.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive)
+                || m.contains(QLatin1String("deadlock"), Qt::CaseInsensitive)
+                || m.contains(QLatin1String("concurrent"), Qt::CaseInsensitive)));
+}
+
+void remake(const QString& likeName, const std::vector<KeptTotals::Differing>& differ, const UserLogContext& who,
+            CancelSet* cancel)
+{
+    const QString name = QStringLiteral("qvl-sums-") + QUuid::createUuid().toString(QUuid::Id128);
+    const auto removed = qScopeGuard([&name] { QSqlDatabase::removeDatabase(name); });
+    QSqlDatabase c = QSqlDatabase::cloneDatabase(likeName, name);
+    const auto closed = qScopeGuard([&c] { c.close(); });
+    if (!c.open())
+        throwDbError(c.lastError());
+    if (cancel && !cancel->enter(c))
+        throw DbError(-901, QStringLiteral("operation was cancelled"), FirebirdStatus::Cancelled);
+    const auto left = qScopeGuard([&] {
+        if (cancel)
+            cancel->leave(c);
+    });
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction tx(c);
+            QStringList tables;
+            for (const KeptTotals::Differing& d : differ) {
+                KeptTotals::rebuildTables(tx, *d.kind, d.tables, who);
+                tables << d.tables;
+            }
+            WriteUserLog(tx, who, QString::fromLatin1(UncleanEndCheck::kLogForm), QStringLiteral("집계 다시 만듦"),
+                         tables.join(QLatin1Char(',')).left(40));
+            tx.commit();
+            return;
+        } catch (const DbError& e) {
+            if (attempt >= 5 || !isConflict(e) || (cancel && cancel->cancelled()))
+                throw;
+            QThread::msleep(200 * attempt);
+        }
+    }
+}
+
+bool unreadable(const DbError& e)
+{
+    const bool pastTheFile = e.status() == FirebirdStatus::IoError
+        && e.message().contains(QLatin1String("Invalid argument"), Qt::CaseInsensitive);
+    return e.status() == FirebirdStatus::BugCheck || e.status() == FirebirdStatus::DatabaseCorrupt || pastTheFile;
+}
+
+}
+
+QString notePath(const QString& databaseFile)
+{
+    return QFileInfo(databaseFile).absoluteFilePath() + QStringLiteral(".sums");
+}
+
+bool owed(const QString& databaseFile)
+{
+    return !databaseFile.isEmpty() && QFileInfo::exists(notePath(databaseFile));
+}
+
+bool owe(const QString& databaseFile)
+{
+    QSaveFile f(notePath(databaseFile));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write("kept sums to compare with the rows\n");
+    return f.commit();
+}
+
+void settle(const QString& databaseFile)
+{
+    if (owed(databaseFile) && !QFile::remove(notePath(databaseFile)))
+        qWarning("kept sums settled, but the note stays: %s", qUtf8Printable(notePath(databaseFile)));
+}
+
+Result run(const QString& likeName, const QString& noteFile, const UserLogContext& who, CancelSet* cancel)
+{
+    Result r;
+    try {
+        const std::vector<KeptTotals::Differing> differ = KeptTotals::differingKinds(likeName, {}, cancel);
+        if (!differ.empty()) {
+            remake(likeName, differ, who, cancel);
+            r.kind = Result::Kind::Remade;
+            for (const KeptTotals::Differing& d : differ) {
+                r.tables << d.tables;
+                r.words << d.kind->words;
+            }
+            qWarning("kept sums differed from the rows: %s; made anew", qUtf8Printable(r.tables.join(QLatin1String(", "))));
+        }
+    } catch (const DbError& e) {
+        r.engineText = e.message();
+        r.kind = (cancel && cancel->cancelled()) || e.status() == FirebirdStatus::Cancelled ? Result::Kind::Cancelled
+            : unreadable(e)                                                                    ? Result::Kind::Unreadable
+                                                                                               : Result::Kind::Failed;
+        if (r.kind != Result::Kind::Cancelled)
+            qWarning("kept sums not compared: %s", qUtf8Printable(e.message()));
+        return r;
+    }
+    settle(noteFile);
+    return r;
+}
+
+QString message(const Result& r)
+{
+    switch (r.kind) {
+    case Result::Kind::Same:
+    case Result::Kind::Cancelled:
+        return {};
+    case Result::Kind::Remade:
+        return QStringLiteral("재고와 잔액 등의 집계를 저장된 자료와 비교하여, 자료와 다른 집계를 다시 계산했습니다.")
+            + QStringLiteral("\r") + QStringLiteral("다시 계산한 집계: ") + r.words.join(QStringLiteral(", "));
+    case Result::Kind::Unreadable:
+        return QStringLiteral("재고와 잔액 등의 집계를 저장된 자료와 비교하는 중 읽을 수 없는 손상된 부분이 발견되었습니다.")
+            + QStringLiteral("\r\r") + QStringLiteral("프로그램을 종료한 뒤 다시 시작하여 마지막 백업 파일로 데이터를 복원하시기 바랍니다.")
+            + QStringLiteral("\r") + QStringLiteral("(데이터 백업 및 복원 메뉴는 로그인하지 않고도 사용할 수 있습니다.)");
+    case Result::Kind::Failed:
+        return QStringLiteral("재고와 잔액 등의 집계를 저장된 자료와 비교하지 못했습니다.") + QStringLiteral("\r")
+            + QStringLiteral("다음에 프로그램을 시작할 때 다시 비교합니다.");
+    }
+    return {};
+}
+
+QString stepName()
+{
+    return KeptTotals::compareStepName();
+}
+
+QString waitStepName()
+{
+    return QStringLiteral("재고와 잔액 등의 집계 점검이 끝나면 저장합니다");
+}
+
+}

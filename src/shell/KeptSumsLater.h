@@ -1,0 +1,28 @@
+#pragma once
+#include "books/KeptSumsCheck.h"
+#include "books/UserLogBook.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+class QStatusBar;
+
+// The kept sums' comparison a database owes (books/KeptSumsCheck.h), run while
+// the user works: on a thread and connections of its own, with the writes held
+// until it ends (a save that comes meanwhile waits under a progress window).
+// The status bar says it runs; what it found is told when it ends. Stopped
+// whenever the program lets go of its connections (sign-out, backup, restore,
+// exit): the note stays, and the next start compares again.
+namespace KeptSumsLater {
+
+// Starts it when file owes one; like is the program's connection to file.
+void startIfOwed(const QSqlDatabase& like, const QString& file, const UserLogContext& who, QStatusBar* status);
+bool running();
+// Cancels it and waits for its thread.
+void stop();
+// Returns when it has ended, the windows answering meanwhile (tests, benches).
+void waitForEnd();
+// What the last one found.
+KeptSumsCheck::Result lastResult();
+
+}
