@@ -1,5 +1,6 @@
 #include "data/EngineValidation.h"
 #include "data/EngineStatus.h"
+#include "data/EngineProbe.h"
 
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -287,6 +288,7 @@ Report validate(const QSqlDatabase& db)
         std::unique_lock<std::mutex> lock(run->mutex);
         if (!run->done.wait_for(lock, std::chrono::milliseconds(deadline + 2000), [&run] { return run->finished; })) {
             r.failure = QStringLiteral("validation did not finish in %1 s").arg(deadline / 1000);
+            EngineProbe::setEngineStuck();
             return r;
         }
         r.failure = run->failure;

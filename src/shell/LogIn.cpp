@@ -16,6 +16,7 @@
 #include "data/DbError.h"
 #include "data/DM1.h"
 #include "data/DisconnectHook.h"
+#include "data/EngineProbe.h"
 #include "data/Query.h"
 #include "data/ServerFile.h"
 #include "platform/AnsiFile.h"
@@ -312,6 +313,18 @@ void TfrmLogIn::sbOkClick()
     if (frmDM1->mainConnected())
         frmDM1->disconnectAll();
     frmDM1->configure(DbTarget{edSip->text(), folder});
+    // On the PC that holds the files the engine must answer before anything
+    // attaches here: a program killed at the wrong moment can leave it waiting for good.
+    const QSqlDatabase mainDb = frmDM1->main();
+    if (mainDb.hostName().isEmpty() && QFileInfo(mainDb.databaseName()).isFile()) {
+        sbOk->setEnabled(false);
+        const EngineProbe::Outcome probe = EngineProbe::attach(mainDb.databaseName(), mainDb.userName(), mainDb.password());
+        sbOk->setEnabled(true);
+        if (!probe.answered) {
+            Msg::show(probe.message());
+            return;
+        }
+    }
     // On the main PC a maintenance step stopped midway is put right before
     // anyone connects: a database it left shut lets no one in.
     recoverStoppedSteps();

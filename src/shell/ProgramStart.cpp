@@ -4,6 +4,7 @@
 #include "shell/Splash.h"
 
 #include "data/DM1.h"
+#include "data/EngineProbe.h"
 #include "platform/TerminationSignal.h"
 #include "ui/Application.h"
 #include "ui/ProgramFont.h"
@@ -12,6 +13,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -61,5 +65,11 @@ int RunProgram(const std::function<void()>& registerScreens)
     // Past this point the program ended as it should; a kill never gets here.
     dm.disconnectAll();
     CleanEnd::atProgramEnd();
+    // The engine's own end would wait for good on what a killed program left
+    // (or on a validation cut off): the system frees the rest.
+    if (EngineProbe::engineStuck()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
     return code;
 }

@@ -1,4 +1,6 @@
 // The main of every test executable: a QApplication (offscreen) around GoogleTest.
+#include "data/EngineProbe.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -15,6 +17,7 @@ int main(int argc, char** argv)
         qputenv("FIREBIRD_LOCK", QFile::encodeName(lockFolder.path()));
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    EngineProbe::setProgramForTests(QStringLiteral(ATTACH_PROBE));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
