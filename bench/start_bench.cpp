@@ -204,7 +204,8 @@ double owedComparison(const QString& name, const QString& file)
         return 0;
     QElapsedTimer t;
     t.start();
-    const KeptSumsCheck::Result r = KeptSumsCheck::run(name, file, UserLogContext{QString(), QStringLiteral("bench"), true, {}, {}});
+    const KeptSumsCheck::Result r
+        = KeptSumsCheck::run(name, file, UserLogContext{QString(), QStringLiteral("bench"), true, {}, {}}, nullptr, true);
     const double ms = t.nsecsElapsed() / 1e6;
     if (r.kind != KeptSumsCheck::Result::Kind::Same)
         std::printf("    the comparison: %s %s\n", qPrintable(r.tables.join(QLatin1Char(' '))), qPrintable(r.engineText));

@@ -98,11 +98,11 @@ void settle(const QString& databaseFile)
         qWarning("kept sums settled, but the note stays: %s", qUtf8Printable(notePath(databaseFile)));
 }
 
-Result run(const QString& likeName, const QString& noteFile, const UserLogContext& who, CancelSet* cancel)
+Result run(const QString& likeName, const QString& noteFile, const UserLogContext& who, CancelSet* cancel, bool behind)
 {
     Result r;
     try {
-        const std::vector<KeptTotals::Differing> differ = KeptTotals::differingKinds(likeName, {}, cancel);
+        const std::vector<KeptTotals::Differing> differ = KeptTotals::differingKinds(likeName, {}, cancel, behind);
         if (!differ.empty()) {
             remake(likeName, differ, who, cancel);
             r.kind = Result::Kind::Remade;

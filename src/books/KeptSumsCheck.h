@@ -36,8 +36,9 @@ struct Result {
 // Compares every kind on connections of their own made like likeName (the
 // connection's name; any thread), makes the tables that differ anew in one
 // transaction with the user log, and settles the note of noteFile. A cancel
-// leaves the note.
-Result run(const QString& likeName, const QString& noteFile, const UserLogContext& who, CancelSet* cancel = nullptr);
+// leaves the note. behind: while the user works (KeptTotals::differingKinds).
+Result run(const QString& likeName, const QString& noteFile, const UserLogContext& who, CancelSet* cancel = nullptr,
+           bool behind = false);
 
 // What the user is told; empty when nothing needs saying.
 QString message(const Result& r);

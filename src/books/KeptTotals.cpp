@@ -4,6 +4,7 @@
 #include "data/CancelSet.h"
 #include "data/DbError.h"
 #include "data/Query.h"
+#include "platform/ThreadPriority.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -203,6 +204,8 @@ QHash<QString, bool> readColumns(const QSqlDatabase& db, const QString& relation
 // The parts a table with a spread key is compared in, side by side: each sorts
 // a part of the rows, the sorts of a large book being most of the time.
 constexpr int kParts = 4;
+// Parts compared at once behind the user's work.
+constexpr size_t kBehindAtOnce = 2;
 
 // The rows grouped as the remake groups them and the kept rows negated, added
 // up per key in one sort: a key left with any sum is one that differs. The
@@ -299,9 +302,9 @@ std::vector<Differing> differingKinds(const QSqlDatabase& like, const QString& f
     return differingKinds(like.connectionName(), file);
 }
 
-std::vector<Differing> differingKinds(const QString& likeName, const QString& file, CancelSet* cancel)
+std::vector<Differing> differingKinds(const QString& likeName, const QString& file, CancelSet* cancel, bool behind)
 {
-    // A thread for each table: the large ones take most of the time.
+    // A thread for each table part: the large ones take most of the time.
     struct Job {
         const Kind* kind;
         QString table;
@@ -317,37 +320,46 @@ std::vector<Differing> differingKinds(const QString& likeName, const QString& fi
             for (int part = 0; part < parts; ++part)
                 jobs.push_back(Job{kind, table, part, parts});
         }
+    // Behind the user's work a few parts at a time, below the windows'
+    // thread: every part at once would take the engine from the screens.
+    const size_t workers = behind ? std::min<size_t>(kBehindAtOnce, jobs.size()) : jobs.size();
+    std::atomic<size_t> nextJob{0};
     // The first failure is the one told: damage one part meets can make the
     // engine refuse the others' connections after it.
     std::atomic<int> failures{0};
     std::vector<std::unique_ptr<QThread>> threads;
-    for (Job& job : jobs) {
-        threads.emplace_back(QThread::create([&job, &likeName, &file, &failures, cancel] {
-            // A connection serves only the thread that opened it.
-            const QString name = QStringLiteral("qvl-compare-") + QUuid::createUuid().toString(QUuid::Id128);
-            try {
-                QSqlDatabase c = QSqlDatabase::cloneDatabase(likeName, name);
-                if (!file.isEmpty())
-                    c.setDatabaseName(file);
-                if (!c.open())
-                    throwDbError(c.lastError());
-                if (cancel && !cancel->enter(c))
-                    throw DbError(-901, QStringLiteral("operation was cancelled"), FirebirdStatus::Cancelled);
+    for (size_t w = 0; w < workers; ++w) {
+        threads.emplace_back(QThread::create([&jobs, &nextJob, &likeName, &file, &failures, cancel, behind] {
+            if (behind)
+                ThreadPriority::lower();
+            for (size_t i; (i = nextJob++) < jobs.size();) {
+                Job& job = jobs[i];
+                // A connection serves only the thread that opened it.
+                const QString name = QStringLiteral("qvl-compare-") + QUuid::createUuid().toString(QUuid::Id128);
                 try {
-                    job.differs = tableDiffers(c, fillsOf(*job.kind, job.table), job.part, job.parts);
-                } catch (...) {
+                    QSqlDatabase c = QSqlDatabase::cloneDatabase(likeName, name);
+                    if (!file.isEmpty())
+                        c.setDatabaseName(file);
+                    if (!c.open())
+                        throwDbError(c.lastError());
+                    if (cancel && !cancel->enter(c))
+                        throw DbError(-901, QStringLiteral("operation was cancelled"), FirebirdStatus::Cancelled);
+                    try {
+                        job.differs = tableDiffers(c, fillsOf(*job.kind, job.table), job.part, job.parts);
+                    } catch (...) {
+                        if (cancel)
+                            cancel->leave(c);
+                        throw;
+                    }
                     if (cancel)
                         cancel->leave(c);
-                    throw;
+                    c.close();
+                } catch (...) {
+                    job.failed = std::current_exception();
+                    job.failedAt = failures++;
                 }
-                if (cancel)
-                    cancel->leave(c);
-                c.close();
-            } catch (...) {
-                job.failed = std::current_exception();
-                job.failedAt = failures++;
+                QSqlDatabase::removeDatabase(name);
             }
-            QSqlDatabase::removeDatabase(name);
         }));
         threads.back()->start();
     }

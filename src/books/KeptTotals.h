@@ -95,8 +95,10 @@ struct Differing {
 std::vector<Differing> differingKinds(const QSqlDatabase& like, const QString& file = {});
 // The same from another thread than like's: like named by its connection name.
 // Its connections join `cancel` when given: a cancel there ends the
-// comparison with the engine's cancel error.
-std::vector<Differing> differingKinds(const QString& likeName, const QString& file, CancelSet* cancel = nullptr);
+// comparison with the engine's cancel error. behind: while the user works, a
+// few at a time and below the windows' thread.
+std::vector<Differing> differingKinds(const QString& likeName, const QString& file, CancelSet* cancel = nullptr,
+                                      bool behind = false);
 // The comparison's step name as a progress window shows it.
 QString compareStepName();
 

@@ -4,6 +4,7 @@
 #include "data/CancelSet.h"
 #include "data/DisconnectHook.h"
 #include "setup/CleanEnd.h"
+#include "platform/ThreadPriority.h"
 #include "shell/ForwardProgress.h"
 #include "ui/Messages.h"
 
@@ -93,7 +94,8 @@ void startIfOwed(const QSqlDatabase& like, const QString& file, const UserLogCon
         status->addPermanentWidget(r.label);
     }
     r.thread.reset(QThread::create([likeName = like.connectionName(), file, who, cancel = r.cancel.get()] {
-        current().result = KeptSumsCheck::run(likeName, file, who, cancel);
+        ThreadPriority::lower();
+        current().result = KeptSumsCheck::run(likeName, file, who, cancel, true);
     }));
     QObject::connect(r.thread.get(), &QThread::finished, qApp, [] { ended(); }, Qt::QueuedConnection);
     r.thread->start();
