@@ -2,6 +2,7 @@
 
 #include "books/KeptTotals.h"
 #include "data/DbError.h"
+#include "data/EngineReason.h"
 #include "data/Query.h"
 
 namespace UncleanEndCheck {
@@ -191,7 +192,7 @@ QString message(const Outcome& o)
             + QStringLiteral("\r") + QStringLiteral("(데이터 백업 및 복원 메뉴는 로그인하지 않고도 사용할 수 있습니다.)")
             + (o.wroteBeforeTrip ? QString()
                                  : QStringLiteral("\r\r") + QStringLiteral("점검 후 데이터베이스에는 아무것도 기록하지 않았습니다."))
-            + QStringLiteral("\r\r") + o.repairError;
+            + QStringLiteral("\r\r") + engineReasonInKorean(o.repairError);
     if (o.rowsDamaged())
         return head + QStringLiteral("\r\r") + QStringLiteral("자료가 저장된 부분이 손상되어 프로그램이 복구할 수 없습니다.")
             + QStringLiteral("\r") + QStringLiteral("손상된 자료: ") + o.damagedTables().join(QStringLiteral(", "))
@@ -213,7 +214,7 @@ QString message(const Outcome& o)
         text += QStringLiteral("\r") + QStringLiteral("재고와 잔액 등의 집계는 프로그램을 사용하는 동안 저장된 자료와 비교하여, 다른 것만 다시 계산합니다.")
             + QStringLiteral("\r") + QStringLiteral("비교가 끝나기 전에 자료를 저장하면 비교가 끝날 때까지 기다립니다.");
     if (!o.repairError.isEmpty())
-        text += QStringLiteral("\r\r") + o.repairError;
+        text += QStringLiteral("\r\r") + engineReasonInKorean(o.repairError);
     return text;
 }
 

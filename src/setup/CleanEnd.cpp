@@ -94,6 +94,9 @@ Go afterSchema(const QSqlDatabase& db, const UserLogContext& who, ForwardReport&
     UncleanEndCheck::Outcome o = std::move(*pending());
     pending().reset();
     UncleanEndCheck::repair(db, o, who, [&report](const QString& step, double done) { report.step(step, done); });
+    // The user is told the reason in Korean; the engine's own words go here.
+    if (!o.repairError.isEmpty())
+        qWarning("check after an unclean end: %s", qUtf8Printable(o.repairError));
     if (o.trippedOnRows) {
         // The engine stops serving this database in this run once it met such pages.
         keepNote() = true;

@@ -4,6 +4,7 @@
 #include "books/KeptTotals.h"
 #include "books/UncleanEndCheck.h"
 #include "data/DbError.h"
+#include "data/EngineReason.h"
 #include "data/Query.h"
 #include "data/Schema.h"
 #include "setup/CleanEnd.h"
@@ -100,8 +101,11 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied)
             upgraded.failedStep = KeptTotals::stepName();
             upgraded.error = sumsError;
         }
+        // The user is told the reason in Korean; the engine's own words go to the log.
+        qWarning("schema step %s: %s", qUtf8Printable(upgraded.failedStep), qUtf8Printable(upgraded.error));
         report.tell(QStringLiteral("데이터베이스를 새 버전으로 바꾸지 못했습니다.") + QStringLiteral("\r")
-                        + QStringLiteral("단계: ") + upgraded.failedStep + QStringLiteral("\r\r") + upgraded.error,
+                        + QStringLiteral("단계: ") + upgraded.failedStep + QStringLiteral("\r\r")
+                        + engineReasonInKorean(upgraded.error),
                     ForwardReport::Tone::Info);
         return Result::Stopped;
     }

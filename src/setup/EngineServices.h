@@ -1,4 +1,5 @@
 #pragma once
+#include "data/EngineReason.h"
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
@@ -32,11 +33,4 @@ private:
     QByteArray m_target, m_user, m_password;
 };
 
-// An engine's refusal said in Korean for the user (the engine's text goes to
-// the log only): no room on the disk, a read or write the disk refused, the
-// database in use, an index the copy could not build.
-QString engineReasonInKorean(const QString& engineText);
 
-// The engine refused an attachment because the database is shut down (by a
-// maintenance step, or by hand).
-bool engineSaysShutDown(const QString& engineText);

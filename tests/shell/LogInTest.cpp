@@ -91,7 +91,9 @@ TEST_F(ShellTest, FailingSchemaStepStopsTheSignIn)
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.last().startsWith("데이터베이스를 새 버전으로 바꾸지 못했습니다.\r단계: 9999_broken\r\r"))
         << messages.last().toStdString();
-    EXPECT_TRUE(messages.last().contains("NOSUCHTABLE", Qt::CaseInsensitive)) << messages.last().toStdString();
+    // The engine's words go to the log; the user reads a reason in Korean.
+    EXPECT_FALSE(messages.last().contains("NOSUCHTABLE", Qt::CaseInsensitive)) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().endsWith("데이터베이스 엔진이 작업을 거절했습니다.")) << messages.last().toStdString();
     EXPECT_TRUE(frmLogIn);
     EXPECT_NE(mainWindow->edLogOn->text(), QString("ON"));
     EXPECT_EQ(sessionSetups, 0);

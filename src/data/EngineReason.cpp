@@ -1,0 +1,41 @@
+#include "data/EngineReason.h"
+
+#include <QRegularExpression>
+
+bool engineSaysShutDown(const QString& engineText)
+{
+    // "database <file> shutdown" (not "database shutdown unsuccessful", the
+    // refusal to shut one that is in use).
+    static const QRegularExpression shut(QStringLiteral("\\bdatabase\\s+\\S.*\\s+shutdown\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return shut.match(engineText).hasMatch();
+}
+
+QString engineReasonInKorean(const QString& engineText)
+{
+    const QString t = engineText.toLower();
+    const auto has = [&t](const char* s) { return t.contains(QLatin1String(s)); };
+    if (has("no space left") || has("disk space exhausted") || has("disk full") || has("not enough space")
+        || has("could not expand") || has("quota"))
+        return QStringLiteral("디스크의 저장공간이 부족합니다. 저장공간을 확보한 뒤 다시 실행하십시오.");
+    if (has("physical backup"))
+        return QStringLiteral("데이터베이스가 이전 백업 도중의 상태로 남아 있습니다. 프로그램을 다시 시작하면 정리됩니다.");
+    if (has("cannot deactivate index") || has("preserve data integrity"))
+        return QStringLiteral("복사본의 색인을 만들지 못했습니다. 디스크의 저장공간을 확인한 뒤 다시 실행하십시오.");
+    if (has("i/o error") || has("error while trying to") || has("input/output"))
+        return QStringLiteral("디스크에 파일을 읽거나 쓰지 못했습니다. 디스크와 저장공간을 확인하십시오.");
+    // The connection itself went (a server stopped, the network cut): nothing
+    // was refused, the database was out of reach.
+    if (has("error reading data from the connection") || has("error writing data to the connection")
+        || has("connection lost") || has("connection shutdown") || has("connection is not open")
+        || has("unable to complete network request") || has("connection rejected"))
+        return QStringLiteral("데이터베이스 서버와의 연결이 끊어졌습니다. 네트워크와 서버 PC를 확인한 뒤 프로그램을 다시 시작하십시오.");
+    if (engineSaysShutDown(engineText))
+        return QStringLiteral("데이터베이스가 정비 작업 때문에 닫혀 있습니다. 데이터베이스 파일이 있는 PC에서 프로그램을 시작하면 다시 열립니다.");
+    if (has("lock time-out") || has("lock conflict") || has("object in use") || has("is in use") || has("shutdown")
+        || has("deadlock") || has("locked") || has("single-user"))
+        return QStringLiteral("다른 PC나 프로그램이 데이터베이스를 사용하고 있습니다. 모든 PC에서 프로그램을 종료한 뒤 다시 실행하십시오.");
+    if (has("permission denied") || has("access denied") || has("read-only") || has("read only"))
+        return QStringLiteral("파일에 쓸 권한이 없습니다. 데이터 폴더의 권한을 확인하십시오.");
+    return QStringLiteral("데이터베이스 엔진이 작업을 거절했습니다.");
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+// An engine's refusal said in Korean for the user (the engine's text goes to
+// the log only): no room on the disk, a read or write the disk refused, the
+// database in use, an index the copy could not build.
+QString engineReasonInKorean(const QString& engineText);
+
+// The engine refused an attachment because the database is shut down (by a
+// maintenance step, or by hand).
+bool engineSaysShutDown(const QString& engineText);
