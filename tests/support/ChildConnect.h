@@ -2,6 +2,7 @@
 // The children of the kill and race tests open the program folder's database
 // themselves: a sweep or a killed engine the parent left may hold the file a while.
 #include "data/DM1.h"
+#include "platform/AppPaths.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -20,4 +21,17 @@ inline bool connectWhenFree(TfrmDM1& dm)
         QThread::msleep(100);
     }
     return true;
+}
+
+// The children of the race tests are PCs of their own, reaching the program
+// folder's database through the server on this PC. False, with the reason on
+// the error output, when they cannot.
+inline bool connectThroughServer(TfrmDM1& dm, const QString& folder)
+{
+    AppPaths::setProgramFolder(folder);
+    dm.configure(DbTarget{QStringLiteral("127.0.0.1"), folder});
+    if (dm.connectMain())
+        return true;
+    std::fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));
+    return false;
 }

@@ -20,10 +20,10 @@
 //   add02:AMOUNT     a supply change of line 1 by AMOUNT
 //   add03:QTY        a return of QTY units of line 1 ("all": as it opens)
 //   add04            a cancellation of what remains
+#include "ChildConnect.h"
 #include "amend/Amendment.h"
 #include "data/DM1.h"
 #include "taxinvoice/TaxInvoiceList.h"
-#include "platform/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -145,13 +145,9 @@ int main(int argc, char** argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const int pc = atoi(argv[2]);
-    AppPaths::setProgramFolder(folder);
     TfrmDM1 dm;
-    dm.configure(DbTarget{QStringLiteral("127.0.0.1"), folder});
-    if (!dm.connectMain()) {
-        std::fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));
+    if (!connectThroughServer(dm, folder))
         return 1;
-    }
     const QSqlDatabase db = dm.main();
     QFile list(QString::fromLocal8Bit(argv[3]));
     if (!list.open(QIODevice::ReadOnly))

@@ -14,13 +14,13 @@
 //   every initial balance, 10 customers; PC 0 then says "balances ROUND ROWS";
 //   one adjustment batch of product P01: "adjusted KEY MARK".
 // A failure there is "error set TEXT".
+#include "ChildConnect.h"
 #include "DocumentKinds.h"
 
 #include "core/ConvertError.h"
 #include "data/DM1.h"
 #include "money/InitialBalances.h"
 #include "reports/StockReports.h"
-#include "platform/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -119,13 +119,9 @@ int main(int argc, char** argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const int pc = atoi(argv[2]);
     const int rounds = atoi(argv[3]);
-    AppPaths::setProgramFolder(folder);
     TfrmDM1 dm;
-    dm.configure(DbTarget{QStringLiteral("127.0.0.1"), folder});
-    if (!dm.connectMain()) {
-        std::fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));
+    if (!connectThroughServer(dm, folder))
         return 1;
-    }
     const QSqlDatabase db = dm.main();
 
     std::map<int, QStringList> shared, doomed;

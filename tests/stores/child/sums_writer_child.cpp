@@ -4,11 +4,11 @@
 //   sums_writer_child <program folder> <rounds> <start file>
 // Prints "ready", waits for the start file, then "new KIND MARK" for each
 // document stored and "error KIND TEXT" for anything that escaped a store.
+#include "ChildConnect.h"
 #include "DocumentKinds.h"
 
 #include "books/TotalsFolder.h"
 #include "data/DM1.h"
-#include "platform/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -32,13 +32,9 @@ int main(int argc, char** argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const int rounds = atoi(argv[2]);
-    AppPaths::setProgramFolder(folder);
     TfrmDM1 dm;
-    dm.configure(DbTarget{QStringLiteral("127.0.0.1"), folder});
-    if (!dm.connectMain()) {
-        std::fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));
+    if (!connectThroughServer(dm, folder))
         return 1;
-    }
     const QSqlDatabase db = dm.main();
     say(QStringLiteral("ready"));
     const QString start = QString::fromLocal8Bit(argv[3]);
