@@ -38,6 +38,34 @@ function(qvl_library name)
   endif()
 endfunction()
 
+# qvl_module(name SOURCES ... DEPS ...): one of the program's own shared modules
+# (src/platform/Module.h), loaded on first use. Built beside the program and
+# installed beside it; it exports its entry alone. Units it shares with the
+# program are listed again: built here as position-independent code.
+function(qvl_module name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} MODULE ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE Qt6::Core ${A_DEPS})
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  set_target_properties(${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+                        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src/app)
+  if(NOT WIN32)
+    # A unit left out shows when the module is built, not when it is loaded.
+    target_link_options(${name} PRIVATE -Wl,-z,defs)
+  endif()
+  install(TARGETS ${name} LIBRARY DESTINATION . RUNTIME DESTINATION .)
+endfunction()
+
+# qvl_linked_module(name SOURCES ...  DEPS ...): a module's code linked directly
+# (tests and benchmarks): the target name_linked registers its entry at start.
+function(qvl_linked_module name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  qvl_library(${name}_units SOURCES ${A_SOURCES} DEPS ${A_DEPS})
+  add_library(${name}_linked INTERFACE)
+  target_link_libraries(${name}_linked INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_units>")
+endfunction()
+
 # qvl_test(name SOURCES ... DEPS ...): one GoogleTest executable per subsystem.
 function(qvl_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})

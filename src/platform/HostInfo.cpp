@@ -1,15 +1,13 @@
 #include "platform/HostInfo.h"
+#include "platform/NetModule.h"
 
-#include <QHostAddress>
-#include <QHostInfo>
-#include <QNetworkInterface>
-#include <QTcpSocket>
+#include <QSysInfo>
 
 namespace HostInfo {
 
 QString hostName()
 {
-    return QHostInfo::localHostName();
+    return QSysInfo::machineHostName();
 }
 
 namespace {
@@ -33,25 +31,14 @@ bool isThisPc(const QString& address)
     if (a.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
         || a.compare(hostName(), Qt::CaseInsensitive) == 0)
         return true;
-    QHostAddress host;
-    if (!host.setAddress(a))
-        return false;
-    if (host.isLoopback())
-        return true;
-    const auto own = QNetworkInterface::allAddresses();
-    for (const QHostAddress& mine : own)
-        if (mine.isEqual(host, QHostAddress::TolerantConversion))
-            return true;
-    return false;
+    const NetModule::Functions* net = NetModule::get();
+    return net && net->ownAddress(a);
 }
 
 bool serverListening(const QString& host, int port, int timeoutMs)
 {
-    QTcpSocket socket;
-    socket.connectToHost(host, static_cast<quint16>(port));
-    const bool ok = socket.waitForConnected(timeoutMs);
-    socket.abort();
-    return ok;
+    const NetModule::Functions* net = NetModule::get();
+    return net && net->serverListening(host, port, timeoutMs);
 }
 
 }

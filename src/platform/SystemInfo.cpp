@@ -1,8 +1,8 @@
 #include "platform/SystemInfo.h"
 
+#include "platform/NetModule.h"
+
 #include <QFile>
-#include <QHostAddress>
-#include <QNetworkInterface>
 #include <QSysInfo>
 
 namespace SystemInfo {
@@ -54,20 +54,8 @@ QString firstIPv4()
 {
     if (ipv4Override())
         return ipv4Override()();
-    const auto interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& nic : interfaces) {
-        const auto flags = nic.flags();
-        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning)
-            || (flags & QNetworkInterface::IsLoopBack))
-            continue;
-        const auto entries = nic.addressEntries();
-        for (const QNetworkAddressEntry& e : entries) {
-            const QHostAddress a = e.ip();
-            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
-                return a.toString();
-        }
-    }
-    return QString();
+    const NetModule::Functions* net = NetModule::get();
+    return net ? net->firstIPv4() : QString();
 }
 
 QString fileVersion(const QString& file)

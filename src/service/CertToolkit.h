@@ -53,6 +53,11 @@ public:
     // Wipes the unlocked key and the R value.
     void reset();
 
+    // Empty when the signing module is at hand; else the Korean message that says it is not.
+    static QString unavailable();
+    // Overwrites the bytes (a password, a key) and empties them.
+    static void wipe(QByteArray& bytes);
+
     // ---- shared with the service side
     // The certificates under the store whose policy is accepted.
     static QList<Entry> list(const QStringList& acceptedPolicies = {});

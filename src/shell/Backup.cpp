@@ -15,6 +15,7 @@
 #include "data/StepNote.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppPaths.h"
+#include "platform/FilesModule.h"
 #include "platform/PrivateFile.h"
 #include "platform/HostInfo.h"
 #include "ui/Messages.h"
@@ -34,7 +35,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <zip.h>
+#include <memory>
 
 namespace {
 
@@ -46,8 +47,6 @@ const char* const kNotDatabase = "백업파일의 QVLData.FDB가 이 프로그�
 const char* const kBusy = "다른 프로그램이 데이터베이스를 백업하거나 변환하고 있습니다.\r잠시 후 다시 실행하십시오.";
 const char* const kAttached =
     "다른 PC나 프로그램이 데이터베이스에 접속해 있습니다.\r모든 PC에서 프로그램을 종료한 뒤 다시 복원하십시오.";
-
-constexpr qint64 kChunk = 1 << 20;
 
 std::filesystem::path fsPath(const QString& p)
 {
@@ -61,20 +60,6 @@ bool renameNoThrow(const QString& from, const QString& to)
     return !ec;
 }
 
-QString zipText(zip_t* za)
-{
-    return QString::fromLocal8Bit(zip_strerror(za));
-}
-
-QString zipOpenText(int code)
-{
-    zip_error_t e;
-    zip_error_init_with_code(&e, code);
-    const QString s = QString::fromLocal8Bit(zip_error_strerror(&e));
-    zip_error_fini(&e);
-    return s;
-}
-
 // The library's own words go to the log; the user reads the reason in Korean.
 QString diskReason(const QString& why)
 {
@@ -85,16 +70,6 @@ QString diskReason(const QString& why)
     if (t.contains(QLatin1String("permission")) || t.contains(QLatin1String("read-only")))
         return QStringLiteral("백업 위치에 파일을 쓸 권한이 없습니다.");
     return QStringLiteral("백업 위치의 디스크를 확인하십시오.");
-}
-
-// libzip takes file names as UTF-8 on Windows and as the local encoding elsewhere.
-QByteArray nativeName(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return QDir::toNativeSeparators(path).toUtf8();
-#else
-    return QFile::encodeName(path);
-#endif
 }
 
 // The database file read under the backup lock carries the lock in its header (the
@@ -173,68 +148,50 @@ private:
     bool m_on = false;
 };
 
-// The database file as libzip reads it for the archive: straight from the frozen
-// file, with the header's flags word replaced.
-struct FrozenFile {
-    QFile file;
-    qint64 size = 0;
-    qint64 pos = 0;
-    char flags[2];
-    zip_error_t error;
-};
-
-zip_int64_t readFrozen(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
-{
-    auto* f = static_cast<FrozenFile*>(state);
-    switch (cmd) {
-    case ZIP_SOURCE_OPEN:
-        if (!f->file.seek(0)) {
-            zip_error_set(&f->error, ZIP_ER_OPEN, 0);
-            return -1;
-        }
-        f->pos = 0;
-        return 0;
-    case ZIP_SOURCE_READ: {
-        const qint64 want = std::min<qint64>(static_cast<qint64>(len), f->size - f->pos);
+// The database file as the archive reads it: straight from the frozen file,
+// with the header's flags word replaced.
+class FrozenFile final : public FilesModule::Source {
+public:
+    FrozenFile(const QString& path, qint64 size, quint16 flags) : m_file(path), m_size(size)
+    {
+        qToLittleEndian<quint16>(flags, m_flags);
+    }
+    bool open() { return m_file.open(QIODevice::ReadOnly); }
+    qint64 size() const override { return m_size; }
+    bool rewind() override
+    {
+        m_pos = 0;
+        return m_file.seek(0);
+    }
+    qint64 read(char* out, qint64 max) override
+    {
+        const qint64 want = std::min<qint64>(max, m_size - m_pos);
         if (want <= 0)
             return 0;
-        char* out = static_cast<char*>(data);
-        const qint64 n = f->file.read(out, want);
-        if (n < 0) {
-            zip_error_set(&f->error, ZIP_ER_READ, 0);
+        const qint64 n = m_file.read(out, want);
+        if (n < 0)
             return -1;
-        }
         for (int i = 0; i < 2; ++i)
-            if (f->pos <= 42 + i && 42 + i < f->pos + n)
-                out[42 + i - f->pos] = f->flags[i];
-        f->pos += n;
+            if (m_pos <= 42 + i && 42 + i < m_pos + n)
+                out[42 + i - m_pos] = m_flags[i];
+        m_pos += n;
         return n;
     }
-    case ZIP_SOURCE_CLOSE:
-        return 0;
-    case ZIP_SOURCE_STAT: {
-        if (len < sizeof(zip_stat_t)) {
-            zip_error_set(&f->error, ZIP_ER_INVAL, 0);
-            return -1;
-        }
-        auto* st = static_cast<zip_stat_t*>(data);
-        zip_stat_init(st);
-        st->size = static_cast<zip_uint64_t>(f->size);
-        st->mtime = QDateTime::currentSecsSinceEpoch();   // the entry's time, not today
-        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-        return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&f->error, data, len);
-    case ZIP_SOURCE_FREE:
-        return 0;
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
-    default:
-        zip_error_set(&f->error, ZIP_ER_OPNOTSUPP, 0);
-        return -1;
-    }
+
+private:
+    QFile m_file;
+    qint64 m_size = 0;
+    qint64 m_pos = 0;
+    char m_flags[2];
+};
+
+const FilesModule::Functions& files()
+{
+    QString why;
+    const FilesModule::Functions* f = FilesModule::get(&why);
+    if (!f)
+        throw BackupError(why);
+    return *f;
 }
 
 // Compresses the frozen database file straight into the archive, with no copy
@@ -242,37 +199,13 @@ zip_int64_t readFrozen(void* state, void* data, zip_uint64_t len, zip_source_cmd
 // costs a little size for a third of the time.
 void zipFrozen(const QString& archive, const QString& source, qint64 size, quint16 flags)
 {
-    FrozenFile f;
-    f.file.setFileName(source);
-    if (!f.file.open(QIODevice::ReadOnly))
+    const FilesModule::Functions& zip = files();
+    FrozenFile f(source, size, flags);
+    if (!f.open())
         throw BackupError(QStringLiteral("데이터베이스 파일을 읽을 수 없습니다.\r") + QDir::toNativeSeparators(source));
-    f.size = size;
-    qToLittleEndian<quint16>(flags, f.flags);
-    zip_error_init(&f.error);
-    struct ErrorEnd {
-        zip_error_t* e;
-        ~ErrorEnd() { zip_error_fini(e); }
-    } errorEnd{&f.error};
-    int err = 0;
-    zip_t* za = zip_open(nativeName(archive).constData(), ZIP_CREATE | ZIP_EXCL, &err);
-    if (!za)
-        throw BackupError(QStringLiteral("압축 파일을 만들 수 없습니다.\r") + diskReason(zipOpenText(err)));
-    zip_source_t* src = zip_source_function(za, readFrozen, &f);
-    zip_int64_t index = src ? zip_file_add(za, Backup::kEntryName, src, ZIP_FL_ENC_GUESS) : -1;
-    if (index < 0) {
-        const QString why = zipText(za);
-        if (src)
-            zip_source_free(src);
-        zip_discard(za);
+    QString why;
+    if (!zip.writeOne(archive, Backup::kEntryName, f, &why))
         throw BackupError(QStringLiteral("압축 파일을 만들 수 없습니다.\r") + diskReason(why));
-    }
-    zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
-    if (zip_close(za) < 0) {
-        const QString why = zipText(za);
-        zip_discard(za);
-        QFile::remove(archive);
-        throw BackupError(QStringLiteral("압축 파일을 만들 수 없습니다.\r") + diskReason(why));
-    }
     // The archive holds the whole database, resident numbers included.
     if (!PrivateFile::ownerOnly(archive)) {
         QFile::remove(archive);
@@ -280,51 +213,17 @@ void zipFrozen(const QString& archive, const QString& source, qint64 size, quint
     }
 }
 
-// Reads entry 0 through to its end, where libzip checks its CRC, writing each chunk
-// to sink when one is given. False when the entry is damaged or its length is not
-// expected; *sinkFailed tells a write that failed.
-bool readWholeEntry(zip_t* za, qint64 expected, QIODevice* sink = nullptr, bool* sinkFailed = nullptr)
-{
-    zip_file_t* f = zip_fopen_index(za, 0, 0);
-    if (!f)
-        return false;
-    QByteArray buf(kChunk, Qt::Uninitialized);
-    qint64 total = 0;
-    bool ok = true;
-    for (;;) {
-        const zip_int64_t n = zip_fread(f, buf.data(), static_cast<zip_uint64_t>(buf.size()));
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (sink && sink->write(buf.constData(), n) != n) {
-            if (sinkFailed)
-                *sinkFailed = true;
-            ok = false;
-            break;
-        }
-        total += n;
-    }
-    return zip_fclose(f) == 0 && ok && total == expected;
-}
-
-// Reads the one entry back in full: libzip checks its CRC at the end.
+// Reads the one entry back in full: its CRC is checked at the end.
 void verifyArchive(const QString& archive, qint64 expectedSize)
 {
     const QString bad = QStringLiteral("만든 백업파일을 다시 읽어 확인할 수 없습니다.");
-    int err = 0;
-    zip_t* za = zip_open(nativeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    const std::unique_ptr<FilesModule::Archive> za(files().open(archive));
     if (!za)
         throw BackupError(bad);
-    bool ok = zip_get_num_entries(za, 0) == 1;
-    zip_stat_t st;
-    zip_stat_init(&st);
-    ok = ok && zip_stat_index(za, 0, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_NAME)
-        && QByteArray(st.name) == Backup::kEntryName && static_cast<qint64>(st.size) == expectedSize;
-    ok = ok && readWholeEntry(za, expectedSize);
-    zip_discard(za);
+    QByteArray name;
+    qint64 size = -1;
+    const bool ok = za->entryCount() == 1 && za->firstEntry(false, &name, &size) && name == Backup::kEntryName
+        && size == expectedSize && za->readFirst(expectedSize, nullptr, nullptr);
     if (!ok)
         throw BackupError(bad);
 }
@@ -418,21 +317,16 @@ QString BackupEngine::extractForRestore(const QString& archive)
 {
     if (m_file.isEmpty())
         throw BackupError(QString::fromUtf8(kNotLocal));
-    int err = 0;
-    zip_t* za = zip_open(nativeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    const std::unique_ptr<FilesModule::Archive> za(files().open(archive));
     if (!za)
         throw BackupError(QString::fromUtf8(kDamaged));
-    struct Closer {
-        zip_t* z;
-        ~Closer() { zip_discard(z); }
-    } closer{za};
-    if (zip_get_num_entries(za, 0) != 1)
+    if (za->entryCount() != 1)
         throw BackupError(QString::fromUtf8(kEntries));
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(za, 0, ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE))
+    QByteArray entryName;
+    qint64 entrySize = -1;
+    if (!za->firstEntry(true, &entryName, &entrySize))
         throw BackupError(QString::fromUtf8(kDamaged));
-    if (!validEntryName(QByteArray(st.name)))
+    if (!validEntryName(entryName))
         throw BackupError(QString::fromUtf8(kEntries));
 
     // Beside the database, so that putting it in place is a rename on one drive.
@@ -452,7 +346,7 @@ QString BackupEngine::extractForRestore(const QString& archive)
         ~Forget() { if (!keep) note.clear(key); }
     } forget{note, preparedKey};
     bool writeFailed = false;
-    const bool ok = readWholeEntry(za, static_cast<qint64>(st.size), &out, &writeFailed);
+    const bool ok = za->readFirst(entrySize, &out, &writeFailed);
     if (writeFailed)
         throw BackupError(QStringLiteral("데이터 폴더에 파일을 쓸 수 없습니다. 저장공간을 확인하십시오."));
     if (!ok)

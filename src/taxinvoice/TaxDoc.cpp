@@ -558,6 +558,10 @@ void TfrmTaxDoc::sbMailClick()
 QString TfrmTaxDoc::InitSign()
 {
     const CertServers servers = CertServers::read();
+    if (const QString why = CertToolkit::unavailable(); !why.isEmpty()) {
+        Msg::show(why);
+        return {};
+    }
     if (AxCrossCert1->InitToolkit(servers.status, 4502, servers.directory, 389, servers.directory, 389,
                                   QStringLiteral("CN=ROOT-RSA-CRL,OU=ROOTCA,O=KISA,C=KR"), QStringLiteral("no"),
                                   policyText())

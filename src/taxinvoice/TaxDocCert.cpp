@@ -13,7 +13,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <openssl/crypto.h>
 
 TfrmCertChoose::TfrmCertChoose(QWidget* parent) : QDialog(parent)
 {
@@ -68,7 +67,7 @@ void installCertificateDialog()
             QByteArray password = dialog.edPassword->text().toUtf8();
             dialog.edPassword->clear();
             const bool ok = tryUnlock(dialog.stList->currentRow(), password);
-            OPENSSL_cleanse(password.data(), size_t(password.size()));
+            CertToolkit::wipe(password);
             if (ok)
                 return true;
             Msg::show(QStringLiteral("인증서 암호가 올바르지 않습니다.\r\r다시 입력해주십시오."));

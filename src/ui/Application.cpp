@@ -1,5 +1,6 @@
 #include "ui/Application.h"
 #include "ui/Messages.h"
+#include "platform/Module.h"
 
 #include <QHelpEvent>
 #include <QHash>
@@ -80,6 +81,8 @@ int& koreanDates(int& argc)
 QvlApplication::QvlApplication(int& argc, char** argv) : QApplication(koreanDates(argc), argv)
 {
     installToolTips();
+    // A module that cannot be loaded where no screen would say so (the network module).
+    Module::setNotice([](const QString& message) { Msg::show(message); });
 }
 
 void QvlApplication::installToolTips()
