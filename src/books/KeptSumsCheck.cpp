@@ -17,17 +17,6 @@ namespace KeptSumsCheck {
 
 namespace {
 
-// Another PC's fold of the same rows while the remake deletes them: the
-// remake is tried again, the fold having given way or ended.
-bool isConflict(const DbError& e)
-{
-    const QString& m = e.message();
-    return e.code() == -913
-        || (e.code() == -901
-            && (m.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive)
-                || m.contains(QLatin1String("deadlock"), Qt::CaseInsensitive)
-                || m.contains(QLatin1String("concurrent"), Qt::CaseInsensitive)));
-}
 
 void remake(const QString& likeName, const std::vector<KeptTotals::Differing>& differ, const UserLogContext& who,
             CancelSet* cancel)
@@ -57,19 +46,13 @@ void remake(const QString& likeName, const std::vector<KeptTotals::Differing>& d
             tx.commit();
             return;
         } catch (const DbError& e) {
-            if (attempt >= 5 || !isConflict(e) || (cancel && cancel->cancelled()))
+            if (attempt >= 5 || !isConcurrentWrite(e) || (cancel && cancel->cancelled()))
                 throw;
             QThread::msleep(200 * attempt);
         }
     }
 }
 
-bool unreadable(const DbError& e)
-{
-    const bool pastTheFile = e.status() == FirebirdStatus::IoError
-        && e.message().contains(QLatin1String("Invalid argument"), Qt::CaseInsensitive);
-    return e.status() == FirebirdStatus::BugCheck || e.status() == FirebirdStatus::DatabaseCorrupt || pastTheFile;
-}
 
 }
 
@@ -115,7 +98,7 @@ Result run(const QString& likeName, const QString& noteFile, const UserLogContex
     } catch (const DbError& e) {
         r.engineText = e.message();
         r.kind = (cancel && cancel->cancelled()) || e.status() == FirebirdStatus::Cancelled ? Result::Kind::Cancelled
-            : unreadable(e)                                                                    ? Result::Kind::Unreadable
+            : UncleanEndCheck::unreadable(e)                                                                    ? Result::Kind::Unreadable
                                                                                                : Result::Kind::Failed;
         if (r.kind != Result::Kind::Cancelled)
             qWarning("kept sums not compared: %s", qUtf8Printable(e.message()));

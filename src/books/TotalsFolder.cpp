@@ -247,18 +247,6 @@ UserLogContext currentWho()
     return logContext() ? logContext()() : UserLogContext{};
 }
 
-// Another transaction folding the same rows: the engine's lock and update
-// conflicts. Any other failure is the fold's own and is recorded.
-bool isAnotherFold(const DbError& e)
-{
-    if (e.code() == -913)
-        return true;
-    const QString& m = e.message();
-    return e.code() == -901
-        && (m.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive)
-            || m.contains(QLatin1String("deadlock"), Qt::CaseInsensitive)
-            || m.contains(QLatin1String("concurrent"), Qt::CaseInsensitive));
-}
 
 const QString kFoldForm = QStringLiteral("합계정리");
 
@@ -430,7 +418,7 @@ bool fold(const QSqlDatabase& db, const Totals& totals, const UserLogContext& wh
         tx.commit();
     } catch (const DbError& e) {
         // Another PC folding the same rows at this moment: its fold stands.
-        if (isAnotherFold(e))
+        if (isConcurrentWrite(e))
             return false;
         // Anything else is recorded; the next write folds again.
         try {

@@ -41,6 +41,8 @@ void rebuildIndex(const QSqlDatabase& db, const QString& name)
     tx.commit();
 }
 
+}
+
 bool unreadable(const DbError& e)
 {
     // A page pointer torn into nonsense sends a read or write past the file:
@@ -50,6 +52,8 @@ bool unreadable(const DbError& e)
         && e.message().contains(QLatin1String("Invalid argument"), Qt::CaseInsensitive);
     return e.status() == FirebirdStatus::BugCheck || e.status() == FirebirdStatus::DatabaseCorrupt || pastTheFile;
 }
+
+namespace {
 
 // Damage met while repairing ends the repair: nothing more is written.
 void trip(Outcome& o, const DbError& e, bool wrote)

@@ -2,6 +2,8 @@
 #include "books/UserLogBook.h"
 #include "data/EngineValidation.h"
 
+class DbError;
+
 #include <QSqlDatabase>
 #include <QStringList>
 #include <functional>
@@ -59,6 +61,8 @@ void recordKeptOn(const QSqlDatabase& db, const Outcome& o, const UserLogContext
 
 // What the user is told, in Korean.
 QString message(const Outcome& o);
+// Pages the engine cannot read, however it says so: damage no statement mends.
+bool unreadable(const DbError& e);
 // The question after damage to rows: go on with this database?
 QString keepOnQuestion();
 

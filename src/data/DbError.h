@@ -51,3 +51,16 @@ private:
     long m_status;
     QString m_message;
 };
+
+// Another transaction writing the same rows at the moment: the engine's lock
+// and update conflicts, and deadlocks.
+inline bool isConcurrentWrite(const DbError& e)
+{
+    if (e.code() == -913)
+        return true;
+    const QString& m = e.message();
+    return e.code() == -901
+        && (m.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive)
+            || m.contains(QLatin1String("deadlock"), Qt::CaseInsensitive)
+            || m.contains(QLatin1String("concurrent"), Qt::CaseInsensitive));
+}
