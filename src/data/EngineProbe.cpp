@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QTimer>
 
+#include <cstring>
+
 #ifdef Q_OS_LINUX
 #include <cerrno>
 #include <signal.h>
@@ -73,6 +75,32 @@ Try tryOnce(const QString& program, const QString& file, const QString& user, co
     probe.kill();
     probe.waitForFinished(10000);
     return Try::Silent;
+}
+
+// For the log: the lock files whose mutex a thread that no longer runs holds.
+// The engine keeps the mutex after three 16-bit fields and a time stamp; a
+// held glibc mutex has a non-zero lock word and its holder's thread id.
+QStringList heldByTheDead(const QString& folder)
+{
+    QStringList out;
+#ifdef Q_OS_LINUX
+    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile f(fi.absoluteFilePath());
+        if (fi.size() < 64 || !f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray head = f.read(32);
+        if (head.size() < 32)
+            continue;
+        qint32 lock = 0, owner = 0;
+        memcpy(&lock, head.constData() + 16, sizeof lock);
+        memcpy(&owner, head.constData() + 24, sizeof owner);
+        if (lock != 0 && owner > 0 && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(owner)))
+            out << QStringLiteral("%1 (thread %2)").arg(fi.fileName()).arg(owner);
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+    return out;
 }
 
 }
@@ -189,8 +217,11 @@ Outcome attach(const QString& databaseFile, const QString& user, const QString& 
                 o.holders << h;
             named << QStringLiteral("%1 (%2)").arg(h.name).arg(h.pid);
         }
-        qWarning("engine probe: no answer from the engine in %d ms; lock folder %s held by: %s", timeoutMs(),
-                 qUtf8Printable(lockFolder()), named.isEmpty() ? "nobody" : qUtf8Printable(named.join(QStringLiteral(", "))));
+        const QStringList dead = heldByTheDead(lockFolder());
+        qWarning("engine probe: no answer from the engine in %d ms; lock folder %s held by: %s; locks held by a dead thread: %s",
+                 timeoutMs(), qUtf8Printable(lockFolder()),
+                 named.isEmpty() ? "nobody" : qUtf8Printable(named.join(QStringLiteral(", "))),
+                 dead.isEmpty() ? "none seen" : qUtf8Printable(dead.join(QStringLiteral(", "))));
         // Held by no live process any more: the next process sets the files up anew.
         if (!o.holders.isEmpty() || o.thisProgramHolds)
             break;
