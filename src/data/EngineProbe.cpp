@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -77,12 +78,12 @@ Try tryOnce(const QString& program, const QString& file, const QString& user, co
     return Try::Silent;
 }
 
-// For the log: the lock files whose mutex a thread that no longer runs holds.
+// The lock files whose mutex a thread that no longer runs holds, with that thread.
 // The engine keeps the mutex after three 16-bit fields and a time stamp; a
 // held glibc mutex has a non-zero lock word and its holder's thread id.
-QStringList heldByTheDead(const QString& folder)
+QMap<QString, qint32> heldByTheDead(const QString& folder)
 {
-    QStringList out;
+    QMap<QString, qint32> out;
 #ifdef Q_OS_LINUX
     for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
         QFile f(fi.absoluteFilePath());
@@ -95,7 +96,7 @@ QStringList heldByTheDead(const QString& folder)
         memcpy(&lock, head.constData() + 16, sizeof lock);
         memcpy(&owner, head.constData() + 24, sizeof owner);
         if (lock != 0 && owner > 0 && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(owner)))
-            out << QStringLiteral("%1 (thread %2)").arg(fi.fileName()).arg(owner);
+            out.insert(fi.fileName(), owner);
     }
 #else
     Q_UNUSED(folder);
@@ -149,7 +150,7 @@ QString lockFolder()
 #endif
 }
 
-QList<Holder> lockHolders(const QString& folder)
+QList<Holder> lockHolders(const QString& folder, const QStringList& only)
 {
     QList<Holder> out;
 #ifdef Q_OS_LINUX
@@ -157,6 +158,8 @@ QList<Holder> lockHolders(const QString& folder)
         return out;
     QSet<QPair<quint64, quint64>> files;
     for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!only.isEmpty() && !only.contains(fi.fileName()))
+            continue;
         struct stat st{};
         if (::stat(QFile::encodeName(fi.absoluteFilePath()).constData(), &st) == 0)
             files.insert({quint64(st.st_dev), quint64(st.st_ino)});
@@ -209,20 +212,24 @@ Outcome attach(const QString& databaseFile, const QString& user, const QString& 
             return o;
         o.holders.clear();
         o.thisProgramHolds = false;
-        QStringList named;
-        for (const Holder& h : lockHolders(lockFolder())) {
+        // What keeps a held mutex alive is whoever still maps its file; when no
+        // held one is seen, anyone using the folder may be the one.
+        const QMap<QString, qint32> dead = heldByTheDead(lockFolder());
+        QStringList named, deadNamed;
+        for (const Holder& h : lockHolders(lockFolder(), dead.keys())) {
             if (h.pid == QCoreApplication::applicationPid())
                 o.thisProgramHolds = true;
             else
                 o.holders << h;
             named << QStringLiteral("%1 (%2)").arg(h.name).arg(h.pid);
         }
-        const QStringList dead = heldByTheDead(lockFolder());
-        qWarning("engine probe: no answer from the engine in %d ms; lock folder %s held by: %s; locks held by a dead thread: %s",
+        for (auto it = dead.cbegin(); it != dead.cend(); ++it)
+            deadNamed << QStringLiteral("%1 (thread %2)").arg(it.key()).arg(it.value());
+        qWarning("engine probe: no answer from the engine in %d ms; lock folder %s; locks held by a dead thread: %s; kept by: %s",
                  timeoutMs(), qUtf8Printable(lockFolder()),
-                 named.isEmpty() ? "nobody" : qUtf8Printable(named.join(QStringLiteral(", "))),
-                 dead.isEmpty() ? "none seen" : qUtf8Printable(dead.join(QStringLiteral(", "))));
-        // Held by no live process any more: the next process sets the files up anew.
+                 deadNamed.isEmpty() ? "none seen" : qUtf8Printable(deadNamed.join(QStringLiteral(", "))),
+                 named.isEmpty() ? "nobody" : qUtf8Printable(named.join(QStringLiteral(", "))));
+        // Kept by no live process any more: the next process sets the files up anew.
         if (!o.holders.isEmpty() || o.thisProgramHolds)
             break;
     }

@@ -40,8 +40,9 @@ Outcome attach(const QString& databaseFile, const QString& user, const QString& 
 // The engine's lock folder for processes started from this one.
 QString lockFolder();
 // Live processes that hold one of the lock folder's files (the engine holds a
-// lock on each file for as long as it maps it); this process included.
-QList<Holder> lockHolders(const QString& folder);
+// lock on each file for as long as it maps it), or one of the files named in
+// only; this process included.
+QList<Holder> lockHolders(const QString& folder, const QStringList& only = {});
 
 // Set when this program's engine may wait for good (a probe found it keeping
 // what a killed program left, or a validation was cut off by its bound): the
