@@ -80,22 +80,26 @@ Try tryOnce(const QString& program, const QString& file, const QString& user, co
 
 // The lock files whose mutex a thread that no longer runs holds, with that thread.
 // The engine keeps the mutex after three 16-bit fields and a time stamp; a
-// held glibc mutex has a non-zero lock word and its holder's thread id.
+// held glibc mutex has a non-zero lock word and its holder's thread id (the
+// word after next marks it shared between processes).
 QMap<QString, qint32> heldByTheDead(const QString& folder)
 {
     QMap<QString, qint32> out;
 #ifdef Q_OS_LINUX
+    static const QRegularExpression shared(QStringLiteral("^(fb_lock_|fb12_|fb_user_mapping|fb_event_)"));
     for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
         QFile f(fi.absoluteFilePath());
-        if (fi.size() < 64 || !f.open(QIODevice::ReadOnly))
+        if (!shared.match(fi.fileName()).hasMatch() || fi.size() < 64 || !f.open(QIODevice::ReadOnly))
             continue;
-        const QByteArray head = f.read(32);
-        if (head.size() < 32)
+        const QByteArray head = f.read(40);
+        if (head.size() < 40)
             continue;
-        qint32 lock = 0, owner = 0;
+        qint32 lock = 0, owner = 0, kind = 0;
         memcpy(&lock, head.constData() + 16, sizeof lock);
         memcpy(&owner, head.constData() + 24, sizeof owner);
-        if (lock != 0 && owner > 0 && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(owner)))
+        memcpy(&kind, head.constData() + 32, sizeof kind);
+        const bool processShared = (kind & 0x80) != 0;
+        if (processShared && lock != 0 && owner > 0 && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(owner)))
             out.insert(fi.fileName(), owner);
     }
 #else
@@ -208,7 +212,11 @@ Outcome attach(const QString& databaseFile, const QString& user, const QString& 
         return o;
     }
     for (int round = 0; round < 2; ++round) {
-        if (tryOnce(program, databaseFile, user, password) == Try::Answered)
+        // A held mutex some live process still keeps can stop an attachment the
+        // probe's own does not need (this program's next ones): told at once.
+        const QMap<QString, qint32> before = heldByTheDead(lockFolder());
+        const bool kept = !before.isEmpty() && !lockHolders(lockFolder(), before.keys()).isEmpty();
+        if (!kept && tryOnce(program, databaseFile, user, password) == Try::Answered)
             return o;
         o.holders.clear();
         o.thisProgramHolds = false;
@@ -225,8 +233,9 @@ Outcome attach(const QString& databaseFile, const QString& user, const QString& 
         }
         for (auto it = dead.cbegin(); it != dead.cend(); ++it)
             deadNamed << QStringLiteral("%1 (thread %2)").arg(it.key()).arg(it.value());
-        qWarning("engine probe: no answer from the engine in %d ms; lock folder %s; locks held by a dead thread: %s; kept by: %s",
-                 timeoutMs(), qUtf8Printable(lockFolder()),
+        qWarning("engine probe: %s; lock folder %s; locks held by a dead thread: %s; kept by: %s",
+                 kept ? "not tried" : qUtf8Printable(QStringLiteral("no answer from the engine in %1 ms").arg(timeoutMs())),
+                 qUtf8Printable(lockFolder()),
                  deadNamed.isEmpty() ? "none seen" : qUtf8Printable(deadNamed.join(QStringLiteral(", "))),
                  named.isEmpty() ? "nobody" : qUtf8Printable(named.join(QStringLiteral(", "))));
         // Kept by no live process any more: the next process sets the files up anew.

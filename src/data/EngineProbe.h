@@ -32,8 +32,10 @@ struct Outcome {
 };
 
 // Tries an attachment to the file in a process of its own (qvl-attach-probe,
-// beside the program), at most timeoutMs, once more when no live process holds
-// the engine's files (the engine sets them up anew then). Without the probe
+// beside the program), at most timeoutMs, once more when no live process keeps
+// the files (the engine sets them up anew then). A lock file whose mutex a dead
+// thread holds while a live process keeps it is not answered either, without a
+// try: it can stop attachments the probe's own does not need. Without the probe
 // program the answer is "answered" and the sign-in attaches as before.
 Outcome attach(const QString& databaseFile, const QString& user, const QString& password);
 
