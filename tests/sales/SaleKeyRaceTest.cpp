@@ -135,10 +135,7 @@ TEST_F(SaleKeyRaceTest, TwoPcsWhoseSalesFitOnlyAloneLoseNothingAndTheFoldsGoOn)
     RecordProperty("stored at once", saved);
 
     // This process through the server too, beside the children.
-    TfrmDM1::setForceEmbedded(false);
-    struct Embedded {
-        ~Embedded() { TfrmDM1::setForceEmbedded(true); }
-    } embeddedAgain;
+    const ThroughServer throughServer;
     TfrmDM1 dm;
     dm.configure(DbTarget{QStringLiteral("127.0.0.1"), folder()});
     ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
@@ -179,10 +176,7 @@ TEST_F(SaleKeyRaceTest, AMonthLeftPastTheMoneyTypeRefusesNoSaveOfAnotherCustomer
     QString why;
     if (!server.start(&why))
         GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
-    TfrmDM1::setForceEmbedded(false);
-    struct Embedded {
-        ~Embedded() { TfrmDM1::setForceEmbedded(true); }
-    } embeddedAgain;
+    const ThroughServer throughServer;
     TfrmDM1 dm;
     dm.configure(DbTarget{QStringLiteral("127.0.0.1"), folder()});
     ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();

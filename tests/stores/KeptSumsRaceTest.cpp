@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QScopeGuard>
 
 namespace {
 using KeptSumsRaceTest = ProgramFolderTest;
@@ -28,8 +27,7 @@ TEST_F(KeptSumsRaceTest, AComparisonWhileAnotherPcSavesAndFoldsLosesNothing)
     if (!server.start(&why))
         GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
     // Through the server, as the other PC.
-    TfrmDM1::setForceEmbedded(false);
-    const auto embeddedAgain = qScopeGuard([] { TfrmDM1::setForceEmbedded(true); });
+    const ThroughServer throughServer;
     TfrmDM1 dm;
     dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
     ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();

@@ -1,4 +1,6 @@
 #pragma once
+#include "data/DM1.h"
+
 #include <QLockFile>
 #include <QProcess>
 #include <QString>
@@ -23,4 +25,14 @@ private:
     std::unique_ptr<QLockFile> m_portLock;
     std::unique_ptr<QTemporaryDir> m_root;
     QProcess m_process;
+};
+
+// While it lives, this process's own connections go through the server too, as
+// another PC's would (the tests otherwise keep every connection embedded).
+class ThroughServer {
+public:
+    ThroughServer() { TfrmDM1::setForceEmbedded(false); }
+    ~ThroughServer() { TfrmDM1::setForceEmbedded(true); }
+    ThroughServer(const ThroughServer&) = delete;
+    ThroughServer& operator=(const ThroughServer&) = delete;
 };
