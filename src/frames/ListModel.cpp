@@ -1,4 +1,5 @@
 #include "core/MoneyRange.h"
+#include "core/ShownText.h"
 #include "frames/ListScreen.h"
 
 #include "core/AmountText.h"
@@ -166,7 +167,7 @@ QString ListPage::shown(const std::optional<Money>& total)
 
 QString ListPage::countOnly(int, int count)
 {
-    return QString::number(count) + QStringLiteral(" 건");
+    return FormatCount(count) + QStringLiteral(" 건");
 }
 
 QString ListPage::positionOfCount(int current, int count)
@@ -176,7 +177,7 @@ QString ListPage::positionOfCount(int current, int count)
 
 QString ListPage::positionOrBlank(int current, int count)
 {
-    return count == 0 ? QString() : QString::number(current) + QStringLiteral(" / ") + QString::number(count);
+    return count == 0 ? QString() : FormatCount(current) + QStringLiteral(" / ") + FormatCount(count);
 }
 
 // ---- ListModel
@@ -280,8 +281,10 @@ QString ListModel::plainNumber(const QVariant& v)
 
 QString ListModel::format(const ListColumn& c, const QVariant& v)
 {
+    // A masked number or date stored with nothing typed ("      -       ") is
+    // shown, printed and exported as nothing.
     if (c.display)
-        return c.display(v);
+        return ShownMasked(c.display(v));
     if (v.isNull())
         return {};
     switch (c.kind) {
@@ -317,7 +320,7 @@ QString ListModel::format(const ListColumn& c, const QVariant& v)
     case ColumnKind::Tick:
         break;
     }
-    return v.toString();
+    return ShownMasked(v.toString());
 }
 
 QString ListModel::text(int row, int column) const

@@ -1,4 +1,6 @@
 #include "master/Cust.h"
+#include "core/ShownText.h"
+#include "core/AmountText.h"
 #include "data/Topics.h"
 
 #include "master/CustAdd.h"
@@ -514,7 +516,7 @@ void TfrmCust::sbDelClick()
                         e, Msg::Kind::Plain);
         }
     }
-    Msg::show(QString::number(deleted) + QStringLiteral("건의 자료를 삭제했습니다."));
+    Msg::show(FormatCount(deleted) + QStringLiteral("건의 자료를 삭제했습니다."));
     // The same place in the list, or its new last row.
     reload(page);
 }

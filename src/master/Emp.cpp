@@ -1,3 +1,5 @@
+#include "core/AmountText.h"
+#include "core/ShownText.h"
 #include "master/Emp.h"
 #include "core/RegNo.h"
 #include "data/Topics.h"
@@ -314,7 +316,7 @@ void TfrmEmp::showRow(int page, int row)
             e->clear();
     }
     const auto current = EmpStore::currentPosting(frmDM1->main(), edPK->text());
-    edDateA->setText(current ? current->date : QString());
+    edDateA->setText(current ? ShownMasked(current->date) : QString());
     edEmoPK->setText(current ? current->orgPk : QString());
     edOrg->setText(current ? current->orgName : QString());
     edPos->setText(current ? current->position : QString());

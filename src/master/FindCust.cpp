@@ -1,4 +1,6 @@
 #include "master/FindCust.h"
+#include "core/ShownText.h"
+#include "core/AmountText.h"
 #include "master/CustAddMini.h"
 #include "master/PickerStore.h"
 #include "data/DM1.h"
@@ -115,7 +117,7 @@ void TfrmFindCust::choose(StringGrid* grid, int row)
         c.email = grid->cell(CcEmail, row);
         c.deptKey = grid->cell(CcDept, row);
         c.empKey = grid->cell(CcEmp, row);
-        labelOf(grid)->setText(QStringLiteral("%1 / %2").arg(row).arg(grid->rowCountWithHeader() - 1));
+        labelOf(grid)->setText(QStringLiteral("%1 / %2").arg(FormatCount(row), FormatCount(grid->rowCountWithHeader() - 1)));
     }
     deliverCustomer(c);
 }

@@ -1,4 +1,5 @@
 #include "master/FindProd.h"
+#include "core/ShownText.h"
 #include "master/PickerStore.h"
 #include "books/StockBook.h"
 #include "frames/PackedRows.h"
@@ -139,7 +140,7 @@ void TfrmFindProd::readRest(int afterMs)
                        QStringLiteral("0 / 0"));
             if (row > 0) {
                 stProd->setCurrentCell(row, std::max(col, 1));
-                labelOf(stProd)->setText(QStringLiteral("%1 / %2").arg(row + 1).arg(list->size()));
+                labelOf(stProd)->setText(QStringLiteral("%1 / %2").arg(FormatCount(row + 1), FormatCount(list->size())));
             }
         });
     });
@@ -175,7 +176,7 @@ void TfrmFindProd::choose(StringGrid* grid, int row)
     p.salePrice = FormatAmountText(grid->cell(PcPrcOut, row));
     p.purchasePrice = FormatAmountText(grid->cell(PcPrcIn, row));
     p.taxFree = grid->cell(PcDuty, row) == QStringLiteral("면세") ? QStringLiteral("T") : QStringLiteral("F");
-    labelOf(grid)->setText(QStringLiteral("%1 / %2").arg(row).arg(grid->rowCountWithHeader() - 1));
+    labelOf(grid)->setText(QStringLiteral("%1 / %2").arg(FormatCount(row), FormatCount(grid->rowCountWithHeader() - 1)));
     deliverProduct(p);
 }
 

@@ -1,4 +1,6 @@
 #include "master/Prod.h"
+#include "core/ShownText.h"
+#include "core/AmountText.h"
 
 #include "data/ChangeBus.h"
 #include "data/Topics.h"
@@ -463,7 +465,7 @@ void TfrmProd::sbDelClick()
         if (!m->text(row, ColPk).isEmpty())
             keys << m->text(row, ColPk);
     if (!keys.isEmpty()) {
-        const QString question = QStringLiteral("선택한 ") + QString::number(keys.size())
+        const QString question = QStringLiteral("선택한 ") + FormatCount(keys.size())
             + QStringLiteral("건의 상품정보가 삭제됩니다.") + QStringLiteral("\r\r") + QStringLiteral("정말 삭제하시겠습니까?");
         if (!Msg::askYesNo(question, Msg::Kind::Information))
             return;
@@ -482,9 +484,9 @@ void TfrmProd::sbDelClick()
                         e, Msg::Kind::Plain);
         }
     }
-    QString summary = QString::number(deleted) + QStringLiteral("건의 자료를 삭제했습니다.");
+    QString summary = FormatCount(deleted) + QStringLiteral("건의 자료를 삭제했습니다.");
     if (gone > 0)
-        summary += QStringLiteral("\r\r") + QStringLiteral("이미 삭제되어 없는 상품 ") + QString::number(gone)
+        summary += QStringLiteral("\r\r") + QStringLiteral("이미 삭제되어 없는 상품 ") + FormatCount(gone)
             + QStringLiteral("건은 제외했습니다.");
     Msg::show(summary);
 

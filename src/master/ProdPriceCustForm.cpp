@@ -1,4 +1,6 @@
 #include "master/ProdPriceCustForm.h"
+#include "core/ShownText.h"
+#include "core/AmountText.h"
 #include "data/Topics.h"
 
 #include "master/CustStore.h"
@@ -43,7 +45,7 @@ const QString kNoCustomer = QStringLiteral("거래처를 선택해 주십시오.
 
 QString countText(int count)
 {
-    return QString::number(count) + QStringLiteral("건");
+    return FormatCount(count) + QStringLiteral("건");
 }
 
 // Special price cells sort as amounts; texts that are no amount come first.

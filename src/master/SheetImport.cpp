@@ -1,4 +1,5 @@
 #include "master/SheetImport.h"
+#include "core/ShownText.h"
 
 #include "core/AmountText.h"
 #include "core/Cp949.h"
@@ -205,12 +206,12 @@ QString resultText(const Layout& l, const SaveResult& r)
         lines << u("<오류: %1번째줄> ").arg(f.row) + f.name + QStringLiteral(" - ") + reason;
     }
     if (r.failed.size() > shown)
-        lines << u("외 %1건").arg(r.failed.size() - shown);
-    QString t = l.insertError + QStringLiteral("\r\r") + u("입력하지 못한 자료: %1건").arg(r.failed.size())
+        lines << u("외 %1건").arg(FormatCount(r.failed.size() - shown));
+    QString t = l.insertError + QStringLiteral("\r\r") + u("입력하지 못한 자료: %1건").arg(FormatCount(r.failed.size()))
         + QStringLiteral("\r") + lines.join(QStringLiteral("\r")) + QStringLiteral("\r\r");
     if (r.stored == 0)
         return t + u("입력된 자료는 없습니다. (0건)");
-    return t + QString::number(r.stored) + u("건의 자료가 입력되었습니다.") + QStringLiteral("\r\r")
+    return t + FormatCount(r.stored) + u("건의 자료가 입력되었습니다.") + QStringLiteral("\r\r")
         + u("[OK]를 클릭하면, 이 화면이 종료됩니다.");
 }
 
@@ -461,13 +462,13 @@ SaveResult save(const QSqlDatabase& db, const Layout& l, const QList<QStringList
 
 QString summaryText(int stored)
 {
-    return QString::number(stored) + u("건의 자료가 입력되었습니다.") + QStringLiteral("\r\r")
+    return FormatCount(stored) + u("건의 자료가 입력되었습니다.") + QStringLiteral("\r\r")
         + u("[OK]를 클릭하면, 이 화면이 종료됩니다.");
 }
 
 QString errorQuestion(int errors)
 {
-    return QString::number(errors) + u("건의 오류가 발견되었습니다.") + QStringLiteral("\r\r")
+    return FormatCount(errors) + u("건의 오류가 발견되었습니다.") + QStringLiteral("\r\r")
         + u("오류내용을 확인하려면 [Yes]를 클릭하십시오.") + QStringLiteral("\r")
         + u("오류내용을 저장/인쇄하면 편리하게 확인할 수 있습니다.");
 }

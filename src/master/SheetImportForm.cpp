@@ -1,4 +1,6 @@
 #include "master/SheetImportForm.h"
+#include "core/ShownText.h"
+#include "core/AmountText.h"
 
 #include "data/DM1.h"
 #include "platform/AnsiFile.h"
@@ -410,7 +412,7 @@ bool SheetImportForm::ReadFile1(const QString& path)
     }
     const QList<QStringList> rows = SheetImport::rowsFromSheet(m_layout, sheet, true);
     fillGrid(rows, std::max(1, sheet.columnCount));
-    laFile->setText(QString::number(stFile->rowCount()) + QStringLiteral(" 건"));
+    laFile->setText(FormatCount(stFile->rowCount()) + QStringLiteral(" 건"));
     return true;
 }
 
@@ -541,7 +543,7 @@ void SheetImportForm::sbInsClick()
     const SheetImport::SaveResult r =
         SheetImport::save(frmDM1->main(), m_layout, rows, m, QDateTime::currentDateTime(), [&](int done, int total) {   // keys, not today
             progress.setMaximum(total);
-            progress.setLabelText(QStringLiteral("자료를 입력하는 중입니다. (%1 / %2건)").arg(done).arg(total));
+            progress.setLabelText(QStringLiteral("자료를 입력하는 중입니다. (%1 / %2건)").arg(FormatCount(done), FormatCount(total)));
             progress.setValue(done);
         });
     progress.close();

@@ -1,4 +1,5 @@
 #include "messaging/RecipientGrid.h"
+#include "core/ShownText.h"
 
 #include "messaging/RecipientFile.h"
 
@@ -281,13 +282,13 @@ QVector<MsgRecipient> rows(const StringGrid* list)
 void showContacts(StringGrid* grid, QLabel* count)
 {
     const int n = fillContacts(grid, SendMsgStore::contacts(frmDM1->main()), Source::Contacts);
-    count->setText(n ? QString::number(n) + QStringLiteral("건") : QString());
+    count->setText(n ? FormatCount(n) + QStringLiteral("건") : QString());
 }
 
 void showPersons(StringGrid* grid, QLabel* count)
 {
     const int n = fillContacts(grid, SendMsgStore::persons(frmDM1->main()), Source::Persons);
-    count->setText(n ? QString::number(n) + QStringLiteral("건") : QString());
+    count->setText(n ? FormatCount(n) + QStringLiteral("건") : QString());
 }
 
 void search(QComboBox* coRef, QLineEdit* edRef, StringGrid* grid, QLabel* count)
@@ -306,7 +307,7 @@ void search(QComboBox* coRef, QLineEdit* edRef, StringGrid* grid, QLabel* count)
                                Source::Contacts);
     if (n > 0) {
         grid->setFocus();
-        count->setText(QString::number(n) + QStringLiteral("건의 검색결과"));
+        count->setText(FormatCount(n) + QStringLiteral("건의 검색결과"));
     } else {
         count->clear();
     }

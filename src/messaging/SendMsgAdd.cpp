@@ -1,4 +1,5 @@
 #include "messaging/SendMsgAdd.h"
+#include "core/ShownText.h"
 
 #include "core/SessionDate.h"
 #include "messaging/RecipientFile.h"
@@ -506,11 +507,9 @@ void TfrmSendMsgAdd::SendMsg()
         // The count shows again at the next send, which reads it before it goes out.
     }
     QString text = QStringLiteral("메시지 전송이 완료되었습니다.\r\r전송 %1건, 실패 %2건, 오류 %3건")
-                       .arg(accepted.size())
-                       .arg(failed)
-                       .arg(invalid);
+                       .arg(FormatCount(accepted.size()), FormatCount(failed), FormatCount(invalid));
     if (cancelled)
-        text += QStringLiteral("\r취소하여 보내지 않은 수신자 %1건").arg(n - done);
+        text += QStringLiteral("\r취소하여 보내지 않은 수신자 %1건").arg(FormatCount(n - done));
     Msg::show(text);
 }
 

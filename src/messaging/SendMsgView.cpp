@@ -1,4 +1,5 @@
 #include "messaging/SendMsgView.h"
+#include "core/ShownText.h"
 
 #include "messaging/SendMsgStore.h"
 
@@ -100,7 +101,7 @@ void TfrmSendMsgView::ShowMsgList()
         laDate->clear();
         return;
     }
-    laDate->setText(FormatAmountText(QString::number(rows.size())) + QStringLiteral("건"));
+    laDate->setText(FormatCount(rows.size()) + QStringLiteral("건"));
     stDate->setRowCountWithHeader(static_cast<int>(rows.size()) + 1);
     int r = 1;
     for (const MsgRecipient& m : rows) {

@@ -1,4 +1,5 @@
 #include "money/CollectInitial.h"
+#include "core/ShownText.h"
 
 #include "core/AmountText.h"
 #include "data/DbError.h"
@@ -127,7 +128,7 @@ void TfrmCollectInitial::ShowCust()
         stList->setCell(ColAmount, row, l.amount);
         stList->lockRowExcept(row, {ColAmount});
     }
-    laList->setText(QStringLiteral("%1 건").arg(lines.size()));
+    laList->setText(QStringLiteral("%1 건").arg(FormatCount(lines.size())));
     stList->setCurrentCell(0, ColAmount);
     stList->setFocus();
     markSaved();

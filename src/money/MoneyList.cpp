@@ -1,4 +1,6 @@
 #include "money/MoneyList.h"
+#include "core/ShownText.h"
+#include "core/AmountText.h"
 
 #include "books/MoneySql.h"
 #include "core/SessionDate.h"
@@ -182,7 +184,7 @@ MoneyListScreen::MoneyListScreen(Kind kind, QWidget* parent) : PeriodListScreen(
     date.name = QStringLiteral("paDate");
     date.grid = QStringLiteral("stTransDate");
     date.counter = QStringLiteral("laTransDate");
-    date.counterText = [](int, int n) { return n > 0 ? QStringLiteral("%1 건").arg(n) : QString(); };
+    date.counterText = [](int, int n) { return n > 0 ? QStringLiteral("%1 건").arg(FormatCount(n)) : QString(); };
     date.columns = columns(kind, false);
     // Dates typed the other way round list the same rows.
     date.period = {QStringLiteral("dpDate1"), QStringLiteral("dpDate2"), false, {QStringLiteral("sbSelDate1"), code + "1"}};
@@ -363,8 +365,8 @@ void MoneyListScreen::fillReport(int page, Report& r)
     const auto& s = Session::state();
     r.object(QStringLiteral("meCom")).setText(s.company ? s.company->cname : QString());
     const bool cust = page == PageCust;
-    r.object(QStringLiteral("meDate1")).setText((cust ? dpCust1 : dpDate1)->maskedText());
-    r.object(QStringLiteral("meDate2")).setText((cust ? dpCust2 : dpDate2)->maskedText());
+    r.object(QStringLiteral("meDate1")).setText(ShownMasked((cust ? dpCust1 : dpDate1)->maskedText()));
+    r.object(QStringLiteral("meDate2")).setText(ShownMasked((cust ? dpCust2 : dpDate2)->maskedText()));
     if (cust) {
         r.object(QStringLiteral("meReg")).setText(edEin->text());
         r.object(QStringLiteral("meCom2")).setText(edName->text());

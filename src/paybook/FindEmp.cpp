@@ -1,4 +1,6 @@
 #include "paybook/FindEmp.h"
+#include "core/ShownText.h"
+#include "core/AmountText.h"
 
 #include "data/DM1.h"
 #include "ui/Modal.h"
@@ -121,7 +123,7 @@ void TfrmFindEmp::stEmpClick(int row)
 {
     if (row < 1 || row > int(m_rows.size()) || stEmp->cell(0, row).isEmpty())
         return;
-    laEmp->setText(QStringLiteral("%1 / %2").arg(row).arg(m_rows.size()));
+    laEmp->setText(QStringLiteral("%1 / %2").arg(FormatCount(row), FormatCount(m_rows.size())));
     const auto it = routes().constFind(edClient->text().trimmed().toUpper());
     if (it == routes().constEnd())
         return;

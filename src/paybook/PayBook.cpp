@@ -1,4 +1,6 @@
 #include "paybook/PayBook.h"
+#include "core/ShownText.h"
+#include "core/AmountText.h"
 #include "shell/SessionPc.h"
 #include "ui/WindowRegistry.h"
 
@@ -55,7 +57,7 @@ ListColumn me(ListColumn c, int n)
 
 QString counted(int, int n)
 {
-    return n > 0 ? QStringLiteral("%1 건").arg(n) : QString();
+    return n > 0 ? QStringLiteral("%1 건").arg(FormatCount(n)) : QString();
 }
 
 }
@@ -317,7 +319,7 @@ void TfrmPayBook::chooseEmployee(ListGrid* g, int row)
     const ListModel* m = g->listModel();
     if (row < 0 || row >= m->rowCount())
         return;
-    (g == stEmp ? laEmp : laEmpR)->setText(QStringLiteral("%1 / %2").arg(row + 1).arg(m->rowCount()));
+    (g == stEmp ? laEmp : laEmpR)->setText(QStringLiteral("%1 / %2").arg(FormatCount(row + 1), FormatCount(m->rowCount())));
     edEmpPK->setText(m->text(row, 0));
     edCName->setText(m->text(row, 1));
     edName->setText(m->text(row, 2));

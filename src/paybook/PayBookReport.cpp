@@ -1,4 +1,6 @@
 #include "paybook/PayBookReport.h"
+#include "core/ShownText.h"
+#include "core/AmountText.h"
 
 #include "data/DM1.h"
 #include "paybook/PayBookForm.h"
@@ -84,7 +86,7 @@ ReportDefinition registerDefinition(TfrmPayBookReport* screen)
     d.fill = [screen](ListModel& m, const ListFilter&) { screen->ShowReport(m); };
     d.counterText = [screen](int, int) {
         const int n = screen->payrollRegister().slips;
-        return n > 0 ? QStringLiteral("  %1건의 자료가 있습니다.").arg(n) : QString();
+        return n > 0 ? QStringLiteral("  %1건의 자료가 있습니다.").arg(FormatCount(n)) : QString();
     };
     return d;
 }

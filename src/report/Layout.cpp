@@ -1,6 +1,8 @@
 // Lays a template out into pages: bands flow down the page and onto new pages,
 // page header and footer repeat, subreports fill their own box.
 #include "report/Layout.h"
+#include "core/ShownText.h"
+#include "core/AmountText.h"
 
 namespace report {
 namespace {
@@ -186,21 +188,21 @@ QString Layout::expand(const Item& item, Source* rowSource, bool* totalPages) co
         case Segment::Name: {
             const auto v = m_variables.find(seg.column);
             if (v != m_variables.end()) {
-                out += formatNumber(*v, fmt);
+                out += formatNumber(ShownMasked(*v), fmt);
                 break;
             }
             bool known = false;
             QString value;
             if (rowSource)
                 value = cell(*rowSource, seg.column, &known);
-            out += known ? formatNumber(value, fmt) : seg.text;
+            out += known ? formatNumber(ShownMasked(value), fmt) : seg.text;
             break;
         }
         case Segment::Field: {
             const Source* s = source(seg.source);
             bool known = false;
             const QString value = s ? cell(*s, seg.column, &known) : QString();
-            out += known ? formatNumber(value, fmt) : seg.text;
+            out += known ? formatNumber(ShownMasked(value), fmt) : seg.text;
             break;
         }
         }
@@ -222,7 +224,8 @@ void Layout::emitItem(const Item& item, double ox, double oy, Source* rowSource)
     d.style = item.style;
     switch (item.kind) {
     case Item::Text:
-        d.text = item.literal ? item.text : expand(item, rowSource, &d.totalPages);
+        // A masked date or number set with nothing typed prints as nothing.
+        d.text = item.literal ? ShownMasked(item.text) : expand(item, rowSource, &d.totalPages);
         if (d.text.contains(QLatin1Char('\r'))) {
             d.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
             d.text.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -1,4 +1,5 @@
 #include "reportframe/ReportFrame.h"
+#include "core/ShownText.h"
 
 #include "core/AmountText.h"
 #include "core/MoneyRange.h"
@@ -155,8 +156,8 @@ ReportFrame::ReportFrame(const ReportDefinition& definition, QWidget* parent) : 
     p.fillReport = [this](Report& r) {
         r.object(QStringLiteral("meCom")).setText(Session::state().company ? Session::state().company->cname : QString());
         if (dpDate1) {
-            r.object(QStringLiteral("meDate1")).setText(dpDate1->maskedText());
-            r.object(QStringLiteral("meDate2")).setText(dpDate2->maskedText());
+            r.object(QStringLiteral("meDate1")).setText(ShownMasked(dpDate1->maskedText()));
+            r.object(QStringLiteral("meDate2")).setText(ShownMasked(dpDate2->maskedText()));
         }
         r.object(QStringLiteral("meSum")).setText(balanceLine());
         if (m_definition.fillReport)
@@ -361,7 +362,7 @@ const ReportMode* ReportFrame::mode(int m) const
 
 QString ReportFrame::periodText() const
 {
-    return dpDate1 ? dpDate1->maskedText() + QStringLiteral(" ~ ") + dpDate2->maskedText() : QString();
+    return dpDate1 ? ShownMasked(dpDate1->maskedText()) + QStringLiteral(" ~ ") + ShownMasked(dpDate2->maskedText()) : QString();
 }
 
 QString ReportFrame::chosenGroupText() const

@@ -1,4 +1,6 @@
 #include "reports/Inventory.h"
+#include "core/ShownText.h"
+#include "core/AmountText.h"
 
 #include "core/SessionDate.h"
 #include "data/DM1.h"
@@ -98,8 +100,8 @@ ReportDefinition byProduct(TfrmInventory* self, const QString* pdPk, StockReport
         const QString ein = self->findChild<QLineEdit*>(QStringLiteral("edEin"))->text();
         const QString name = self->findChild<QLineEdit*>(QStringLiteral("edName"))->text();
         r.object(QStringLiteral("meCom2")).setText(ein + QStringLiteral("  ") + name);
-        r.object(QStringLiteral("meDate1")).setText(self->dpCust1->maskedText());
-        r.object(QStringLiteral("meDate2")).setText(self->dpCust2->maskedText());
+        r.object(QStringLiteral("meDate1")).setText(ShownMasked(self->dpCust1->maskedText()));
+        r.object(QStringLiteral("meDate2")).setText(ShownMasked(self->dpCust2->maskedText()));
     };
 
     ListPage cust;
@@ -139,8 +141,8 @@ ReportDefinition byProduct(TfrmInventory* self, const QString* pdPk, StockReport
         f.headingRow = 2;
         const QString ein = self->findChild<QLineEdit*>(QStringLiteral("edEin"))->text();
         const QString name = self->findChild<QLineEdit*>(QStringLiteral("edName"))->text();
-        f.before = {{0, 0, ein + QStringLiteral(" ") + name},
-                    {0, 2, self->dpCust1->maskedText() + QStringLiteral(" ~ ") + self->dpCust2->maskedText()}};
+        f.before = {{0, 0, ShownMasked(ein) + QStringLiteral(" ") + name},
+                    {0, 2, ShownMasked(self->dpCust1->maskedText()) + QStringLiteral(" ~ ") + ShownMasked(self->dpCust2->maskedText())}};
         f.after = {{rows + 4, 0, self->totalsText(1)}};
         return f;
     };

@@ -1,4 +1,5 @@
 #include "reports/InvoiceTotalsScreen.h"
+#include "core/ShownText.h"
 
 #include "core/AmountText.h"
 #include "data/DM1.h"
@@ -363,7 +364,7 @@ void InvoiceTotalsScreen::showTotals(int page)
     }
     if (page == 0) {
         const bool any = !t.unsent.isEmpty() || !t.unconfirmed.isEmpty();
-        laDoubt->setText(any ? QStringLiteral("전송결과 미확인 %1건   미전송 %2건").arg(t.unconfirmed.size()).arg(t.unsent.size())
+        laDoubt->setText(any ? QStringLiteral("전송결과 미확인 %1건   미전송 %2건").arg(FormatCount(t.unconfirmed.size()), FormatCount(t.unsent.size()))
                              : QString());
     }
 }
@@ -374,7 +375,7 @@ QString InvoiceTotalsScreen::doubtText() const
     if (t.unsent.isEmpty() && t.unconfirmed.isEmpty())
         return {};
     const QString e = taxed() ? QStringLiteral("전자세금계산서") : QStringLiteral("전자계산서");
-    QString s = QStringLiteral("전송결과 미확인 %1건, 미전송 %2건이 있습니다.\r").arg(t.unconfirmed.size()).arg(t.unsent.size());
+    QString s = QStringLiteral("전송결과 미확인 %1건, 미전송 %2건이 있습니다.\r").arg(FormatCount(t.unconfirmed.size()), FormatCount(t.unsent.size()));
     s += QStringLiteral("전송결과 미확인 건은 합계에 들어가지 않고, 미전송 건은 '위 %1 외의 발급분'에 들어갑니다.\r").arg(e);
     const int shown = 15;
     int n = 0;
@@ -386,7 +387,7 @@ QString InvoiceTotalsScreen::doubtText() const
                     + (list == &t.unsent ? QStringLiteral("미전송") : QStringLiteral("전송결과 미확인"));
         }
     if (n > shown)
-        s += QStringLiteral("\r외 %1건").arg(n - shown);
+        s += QStringLiteral("\r외 %1건").arg(FormatCount(n - shown));
     return s;
 }
 

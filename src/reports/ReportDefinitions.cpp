@@ -1,4 +1,5 @@
 #include "reports/ReportDefinitions.h"
+#include "core/ShownText.h"
 
 #include "ui/MaskEdit.h"
 
@@ -81,7 +82,7 @@ QList<ListColumn> rowColumns(Side side)
 
 QString periodText(const ReportFrame& f)
 {
-    return f.dpDate1->maskedText() + QStringLiteral(" ~ ") + f.dpDate2->maskedText();
+    return ShownMasked(f.dpDate1->maskedText()) + QStringLiteral(" ~ ") + ShownMasked(f.dpDate2->maskedText());
 }
 
 }

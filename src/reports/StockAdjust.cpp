@@ -1,4 +1,5 @@
 #include "reports/StockAdjust.h"
+#include "core/ShownText.h"
 
 #include "core/SessionDate.h"
 #include "data/DM1.h"
@@ -102,8 +103,8 @@ ReportDefinition history(TfrmStockAdjust* self, const QString* pdPk)
         r.object(QStringLiteral("meCom")).setText(companyName());
         r.object(QStringLiteral("meReg")).setText(self->edName->text());
         r.object(QStringLiteral("meCom2")).setText(self->edEin->text());
-        r.object(QStringLiteral("meDate1")).setText(self->dpProd1->maskedText());
-        r.object(QStringLiteral("meDate2")).setText(self->dpProd2->maskedText());
+        r.object(QStringLiteral("meDate1")).setText(ShownMasked(self->dpProd1->maskedText()));
+        r.object(QStringLiteral("meDate2")).setText(ShownMasked(self->dpProd2->maskedText()));
     };
     d.morePages = {prod};
     return d;

@@ -1,4 +1,5 @@
 #include "reports/StockAdjustAdd.h"
+#include "core/ShownText.h"
 
 #include "core/AmountText.h"
 #include "core/SessionDate.h"
@@ -23,12 +24,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 QPointer<TfrmStockAdjustAdd> frmStockAdjustAdd;
 
 namespace {
+// Rows of a listing put in at once, and per pass of the event loop after them.
+constexpr int kFirstRows = 200;
+constexpr int kBatchRows = 2000;
+
 // The remark and the quantity take no more than the book keeps.
 class LimitDelegate : public QStyledItemDelegate {
 public:
@@ -130,28 +137,90 @@ void TfrmStockAdjustAdd::ShowProd()
     const QString key = edHQ2PK->text();
     StockReports::adjustEntryList(q, key.isEmpty() ? std::nullopt : std::optional<QString>(key));
     q.open();
-    const int n = q.recordCount();
+    std::vector<QStringList> rows;
+    rows.reserve(static_cast<size_t>(q.recordCount()));
+    for (; !q.eof(); q.next())
+        rows.push_back({q.text(QStringLiteral("pd_pk")), q.text(QStringLiteral("pdo_org_pk")),
+                        q.text(QStringLiteral("pd_code")), q.text(QStringLiteral("pd_name")),
+                        q.text(QStringLiteral("pd_size")), q.text(QStringLiteral("pd_unit")),
+                        FormatAmountText(UnformatAmountText(q.text(QStringLiteral("pd_prc_out")))),
+                        FormatAmountText(StockReports::quantityText(q.value(QStringLiteral("pd_amt")))),
+                        QStringLiteral("0"), QString()});
+    ++m_listing;
+    m_rows = std::move(rows);
+    m_filled = 0;
+    const int n = static_cast<int>(m_rows.size());
+    stList->clearContents();
     if (n <= 0) {
         stList->setRowCountWithHeader(2);
         stList->clearRow(1);
         laList->clear();
         return;
     }
-    laList->setText(QStringLiteral("%1 건").arg(n));
+    laList->setText(QStringLiteral("%1 건").arg(FormatCount(n)));
     stList->setRowCountWithHeader(n + 1);
-    for (int row = 1; !q.eof(); q.next(), ++row) {
-        const QStringList values = {q.text(QStringLiteral("pd_pk")),      q.text(QStringLiteral("pdo_org_pk")),
-                                    q.text(QStringLiteral("pd_code")),    q.text(QStringLiteral("pd_name")),
-                                    q.text(QStringLiteral("pd_size")),    q.text(QStringLiteral("pd_unit")),
-                                    FormatAmountText(UnformatAmountText(q.text(QStringLiteral("pd_prc_out")))),
-                                    FormatAmountText(StockReports::quantityText(q.value(QStringLiteral("pd_amt")))),
-                                    QStringLiteral("0"), QString()};
-        stList->setRowCells(row, values);
-        stList->lockRowExcept(row, {ColQty, ColMemo});
-    }
+    // A screenful at once; the rest from the event loop, so that a book of
+    // many products never holds the window still.
+    fillRows(std::min(n, kFirstRows));
     stList->setCurrentCell(0, ColQty);
     stList->setFocus();
     markSaved();
+    if (rowsToCome() > 0)
+        fillLater();
+}
+
+void TfrmStockAdjustAdd::fillRows(int to)
+{
+    const int from = m_filled;
+    if (to <= from)
+        return;
+    const int cols = stList->colCount();
+    QAbstractItemModel* model = stList->model();
+    {
+        // The grid hears of a batch as one change, not cell by cell.
+        const QSignalBlocker quiet(model);
+        for (int r = from; r < to; ++r) {
+            const QStringList& cells = m_rows[static_cast<size_t>(r)];
+            for (int c = 0; c < cells.size() && c < cols; ++c) {
+                // A quantity or remark typed before its row came in stays.
+                if ((c == ColQty || c == ColMemo) && stList->item(r, c))
+                    continue;
+                auto* it = new QTableWidgetItem(cells[c]);
+                it->setTextAlignment(c == ColPrice || c == ColStock || c == ColQty ? Qt::AlignRight | Qt::AlignVCenter
+                                                                                   : Qt::AlignLeft | Qt::AlignVCenter);
+                if (c != ColQty && c != ColMemo)
+                    it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+                stList->setItem(r, c, it);
+            }
+        }
+    }
+    m_filled = to;
+    emit model->dataChanged(model->index(from, 0), model->index(to - 1, cols - 1));
+}
+
+void TfrmStockAdjustAdd::fillLater()
+{
+    QTimer::singleShot(0, this, [this, listing = m_listing] {
+        if (listing != m_listing || rowsToCome() <= 0)
+            return;
+        // Rows coming in are no input: what was clean stays clean.
+        const bool clean = !hasUnsavedInput();
+        fillRows(std::min(static_cast<int>(m_rows.size()), m_filled + kBatchRows));
+        if (clean)
+            markSaved();
+        if (rowsToCome() > 0)
+            fillLater();
+    });
+}
+
+void TfrmStockAdjustAdd::finishFilling()
+{
+    if (rowsToCome() <= 0)
+        return;
+    const bool clean = !hasUnsavedInput();
+    fillRows(static_cast<int>(m_rows.size()));
+    if (clean)
+        markSaved();
 }
 
 bool TfrmStockAdjustAdd::eventFilter(QObject* watched, QEvent* e)
@@ -181,6 +250,7 @@ void TfrmStockAdjustAdd::sbInsClick()
         dpDate->setFocus();
         return;
     }
+    finishFilling();
     if (edPK->text().isEmpty())
         edPK->setText(Keys::timeKey());
     QList<StockReports::AdjustLine> lines;

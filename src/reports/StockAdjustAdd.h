@@ -2,6 +2,9 @@
 #include "ui/ChildForm.h"
 
 #include <QPointer>
+#include <QStringList>
+
+#include <vector>
 
 class MaskEdit;
 class QComboBox;
@@ -29,10 +32,22 @@ public:
     void ShowHQ2();
     void ShowProd();
     void sbInsClick();
+    // Rows of the listing not yet in the grid (they go in from the event loop).
+    int rowsToCome() const { return static_cast<int>(m_rows.size()) - m_filled; }
+    // Every row of the listing in the grid now.
+    void finishFilling();
 
 protected:
     void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void fillRows(int to);
+    void fillLater();
+
+    std::vector<QStringList> m_rows;   // the listing read, as the grid shows it
+    int m_filled = 0;
+    quint64 m_listing = 0;             // a new listing stops the fill of the last one
 };
 
 extern QPointer<TfrmStockAdjustAdd> frmStockAdjustAdd;

@@ -1,4 +1,5 @@
 #include "reports/StockAdjustInitial.h"
+#include "core/ShownText.h"
 
 #include "core/AmountText.h"
 #include "core/SessionDate.h"
@@ -151,7 +152,7 @@ void TfrmStockAdjustInitial::ShowProd()
         laList->clear();
         return;
     }
-    laList->setText(QStringLiteral("%1 건").arg(n));
+    laList->setText(QStringLiteral("%1 건").arg(FormatCount(n)));
     stList->setRowCountWithHeader(n + 1);
     for (int row = 1; !q.eof(); q.next(), ++row) {
         const QString qty = q.text(QStringLiteral("pd_qty"));

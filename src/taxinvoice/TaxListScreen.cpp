@@ -1,4 +1,5 @@
 #include "taxinvoice/TaxListScreen.h"
+#include "core/ShownText.h"
 #include "taxinvoice/AmendOpeners.h"
 
 #include "books/StaleCopy.h"
@@ -438,8 +439,8 @@ void TaxListScreen::fillReport(int page, Report& r)
 {
     const auto& s = Session::state();
     r.object(QStringLiteral("meCom")).setText(s.company ? s.company->cname : QString());
-    r.object(QStringLiteral("meDate1")).setText(page == PageDate ? dpDate1->maskedText() : dpCust1->maskedText());
-    r.object(QStringLiteral("meDate2")).setText(page == PageDate ? dpDate2->maskedText() : dpCust2->maskedText());
+    r.object(QStringLiteral("meDate1")).setText(page == PageDate ? ShownMasked(dpDate1->maskedText()) : ShownMasked(dpCust1->maskedText()));
+    r.object(QStringLiteral("meDate2")).setText(page == PageDate ? ShownMasked(dpDate2->maskedText()) : ShownMasked(dpCust2->maskedText()));
     r.object(QStringLiteral("MeSUM")).setText(totalsLabel(page)->text());
     if (page == PageCust) {
         r.object(QStringLiteral("meReg")).setText(edEin->text());
@@ -509,7 +510,7 @@ void TaxListScreen::ShowResult()
         return;
     }
     const int count = std::min(*n, kMostResults);
-    Msg::show(FormatAmountText(Money::fromWon(*n)) + QStringLiteral("건의 결과값이 확인되었습니다.\r\r확인된 결과를 목록에 반영합니다."));
+    Msg::show(FormatCount(*n) + QStringLiteral("건의 결과값이 확인되었습니다.\r\r확인된 결과를 목록에 반영합니다."));
     if (service().CustomF01(TaxInvoiceList::resultRequest(m_kind, ein, d1, d2, false), reply,
                             count * TaxInvoiceList::LineReplySize) <= 0) {
         Msg::show(failed);

@@ -1,8 +1,27 @@
 #include "ui/StringGrid.h"
+#include "core/ShownText.h"
 #include "ui/ContentWidths.h"
 
+#include "core/AmountText.h"
+
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <algorithm>
+
+namespace {
+// A cell holding a masked number or date with nothing typed (a customer's
+// "      -       ") shows nothing; the cell keeps the text as stored.
+class MaskedCells : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        if (value.typeId() == QMetaType::QString && IsBareMask(value.toString()))
+            return {};
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+};
+}
 
 StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent)
 {
@@ -11,6 +30,7 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
     setRowCount(1);
+    setItemDelegate(new MaskedCells(this));
     ContentWidths::follow(this);
 }
 
