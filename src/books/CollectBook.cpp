@@ -1,4 +1,5 @@
 #include "books/CollectBook.h"
+#include "books/CollectBalance.h"
 #include "books/KeptTotals.h"
 #include "data/Topics.h"
 #include "books/MoneySql.h"
@@ -35,9 +36,9 @@ namespace {
 // ends at `date`, so the months before date's month come whole from the running
 // sums (CollectTotal) and only that month's rows are read: the cost is one
 // month of one customer, whatever the customer's history.
-Money sumBalance(const QSqlDatabase& db, Balance b, const QString& custPk, const QString& date,
-                 const QString& dateCondition, const std::vector<std::pair<QString, QString>>& params,
-                 const QStringList& leftOut = {})
+MoneySum exactBalance(const QSqlDatabase& db, Balance b, const QString& custPk, const QString& date,
+                      const QString& dateCondition, const std::vector<std::pair<QString, QString>>& params,
+                      const QStringList& leftOut = {})
 {
     // Text comparison: a date whose first seven characters sort lower is lower.
     const QString month = date.left(7);
@@ -76,10 +77,18 @@ Money sumBalance(const QSqlDatabase& db, Balance b, const QString& custPk, const
         q.param(p.first, p.second);
     q.open();
     if (q.isEmpty())
-        return Money();
-    if (const auto balance = MoneySql::readParts(q.value(QStringLiteral("balance_won")), q.value(QStringLiteral("balance_rest"))))
-        return *balance;
-    throw AmountRangeError(balanceRangeMessage());
+        return MoneySum();
+    return MoneySql::readSum(q.value(QStringLiteral("balance_won")), q.value(QStringLiteral("balance_rest")));
+}
+
+Money sumBalance(const QSqlDatabase& db, Balance b, const QString& custPk, const QString& date,
+                 const QString& dateCondition, const std::vector<std::pair<QString, QString>>& params,
+                 const QStringList& leftOut = {})
+{
+    const MoneySum balance = exactBalance(db, b, custPk, date, dateCondition, params, leftOut);
+    if (!balance.fits())
+        throw AmountRangeError(balanceRangeMessage());
+    return balance.value();
 }
 
 using RowWriter::Column;
@@ -399,6 +408,11 @@ Money previousBalance(const QSqlDatabase& db, Balance b, const QString& custPk, 
 Money balanceBefore(const QSqlDatabase& db, Balance b, const QString& custPk, const QString& date)
 {
     return sumBalance(db, b, custPk, date, QStringLiteral("cb_date < :cb_date"), {{QStringLiteral("cb_date"), date}});
+}
+
+MoneySum exactBalanceBefore(const QSqlDatabase& db, Balance b, const QString& custPk, const QString& date)
+{
+    return exactBalance(db, b, custPk, date, QStringLiteral("cb_date < :cb_date"), {{QStringLiteral("cb_date"), date}});
 }
 
 QString sideOf(Balance b)

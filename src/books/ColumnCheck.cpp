@@ -275,6 +275,10 @@ QString label(const QString& column)
         };
         add("TransSale1", {"ts_shipdate"}, "출고일");
         add("TransPurc1", {"ts_shipdate"}, "입고일");
+        // The statements' and the collection rows' balance is their 전잔금; only
+        // an invoice has a box 외상미수금.
+        for (const char* t : {"TransSale1", "TransPurc1", "CollectBook"})
+            add(t, {"ts_receivable"}, "전잔금");
         add("prod1", {"pd_memo"}, "메모");
         add("prod1", {"pd_prc_out"}, "판매단가");
         add("prod1", {"pd_prc_in"}, "구매단가");

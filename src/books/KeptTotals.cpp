@@ -1,6 +1,7 @@
 #include "books/KeptTotals.h"
 
 #include "books/UserLogBook.h"
+#include "books/UserLogOnce.h"
 #include "data/CancelSet.h"
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -124,7 +125,7 @@ void fillKept(Transaction& tx, const Kind& kind, const Fill& f, const UserLogCon
     }
     Query(tx.db(), QStringLiteral("delete from KeptRebuildKey")).exec();
     for (const QStringList& key : past)
-        WriteUserLog(tx, who, QStringLiteral("합계정리"), kind.words + QStringLiteral(" 범위 초과"),
+        WriteUserLogOnce(tx, who, QStringLiteral("합계정리"), kind.words + QStringLiteral(" 범위 초과"),
                      key.join(QLatin1Char(' ')).simplified().left(40));
 }
 
@@ -211,7 +212,11 @@ constexpr size_t kBehindAtOnce = 2;
 // up per key in one sort: a key left with any sum is one that differs. The
 // engine reads both once; a join of the two would walk one per key of the other.
 
-bool tableDiffers(const QSqlDatabase& db, const std::vector<const Fill*>& fills, int part = 0, int parts = 1)
+// exact: the rows taken one by one (as the remake keeps a key past its
+// columns) and each sum added up in two parts, so that a key whose sums pass
+// their columns is compared all the same.
+bool tableDiffers(const QSqlDatabase& db, const std::vector<const Fill*>& fills, int part = 0, int parts = 1,
+                  bool exact = false)
 {
     const Fill& first = *fills.front();
     const QHash<QString, bool> seen = readColumns(db, first.reads);
@@ -238,7 +243,8 @@ bool tableDiffers(const QSqlDatabase& db, const std::vector<const Fill*>& fills,
         QString select = QStringLiteral("select %1 from %2 r").arg(values.join(QStringLiteral(", ")), f->rows);
         if (split)
             select += inPart(QStringLiteral("r.") + f->spread);
-        select += QStringLiteral(" group by ") + f->keys.join(QStringLiteral(", "));
+        select += QStringLiteral(" group by ") + f->keys.join(QStringLiteral(", "))
+                  + (exact ? QStringLiteral(", row_id") : QString());
         if (!f->having.isEmpty())
             select += QStringLiteral(" having ") + f->having;
         selects << select;
@@ -250,17 +256,34 @@ bool tableDiffers(const QSqlDatabase& db, const std::vector<const Fill*>& fills,
     }
     selects << QStringLiteral("select %1 from %2").arg(kept.join(QStringLiteral(", ")), first.reads)
                    + (split ? inPart(spreadColumn) : QString());
+    QString from = QStringLiteral("(") + selects.join(QStringLiteral(" union all ")) + QStringLiteral(") x");
+    if (exact) {
+        // Each value as millions and the rest: the millions add up as a
+        // bigint, the rests stay small; a key differs unless millions and rests
+        // cancel (looked at only once the millions are near nothing).
+        QStringList parted = keys;
+        any.clear();
+        for (const QString& c : sums) {
+            const QString millions = QStringLiteral("cast(trunc(%1 / 1000000) as bigint)").arg(c);
+            parted << millions + QStringLiteral(" as ") + c + QStringLiteral("_m")
+                   << QStringLiteral("%1 - %2 * 1000000 as %1_r").arg(c, millions);
+            any << QStringLiteral("case when abs(coalesce(sum(%1_m), 0)) > 1000000 then 1"
+                                  " when coalesce(sum(%1_r), 0) + coalesce(sum(%1_m), 0) * 1000000 <> 0 then 1 else 0 end = 1")
+                       .arg(c);
+        }
+        from = QStringLiteral("(select %1 from %2) y").arg(parted.join(QStringLiteral(", ")), from);
+    }
     Query q(db);
-    q.add(QStringLiteral("select first 1 1 as d from (") + selects.join(QStringLiteral(" union all ")) + QStringLiteral(") x"));
+    q.add(QStringLiteral("select first 1 1 as d from ") + from);
     if (!keys.isEmpty())
         q.add(QStringLiteral(" group by ") + keys.join(QStringLiteral(", ")));
     q.add(QStringLiteral(" having ") + any.join(QStringLiteral(" or ")));
     try {
         q.open();
     } catch (const DbError& e) {
-        // Sums past their columns: the remake keeps such keys apart.
+        // Sums past their columns: compared again a row at a time, in parts.
         if (FirebirdStatus::isOverflow(e.status()))
-            return true;
+            return exact || tableDiffers(db, fills, part, parts, true);
         throw;
     }
     return !q.eof();

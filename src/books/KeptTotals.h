@@ -82,8 +82,8 @@ void rebuildTables(Transaction& tx, const Kind& kind, const QStringList& tables)
 void rebuildTables(Transaction& tx, const Kind& kind, const QStringList& tables, const UserLogContext& who);
 // The kind's tables (Fill::table) whose kept sums, added up per key as the
 // readers add them, differ from what its rows give; reads only. A key whose
-// sums are all nothing is as good as none. A table whose sums pass their
-// columns on the way counts as differing (its remake keeps such keys apart).
+// sums are all nothing is as good as none. A key whose sums pass their columns
+// (the remake keeps it a row for each book row) is compared a row at a time.
 QStringList differing(const QSqlDatabase& db, const Kind& kind);
 struct Differing {
     const Kind* kind = nullptr;

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QSqlQuery>
 
 namespace StockMonths {
@@ -32,24 +33,42 @@ QString rowsMember(const QString& condition)
     return QStringLiteral("select pd_pk || '' as pd_pk, %1 as q from StockBook where ").arg(QLatin1String(kSignedUnits)) + condition;
 }
 
+// A grouped statement's sum of units, in two parts that never pass a bigint
+// however far one product's stock passes the money type (two PCs each adding
+// what fits alone): whole units and the ten-thousandths.
+QString unitParts(const QString& units)
+{
+    return QStringLiteral("sum(%1 / 10000), sum(mod(%1, 10000))").arg(units);
+}
+
 // Adds the grouped sums of a statement over members (pd_pk, q) to units, with
-// sign. Summed in the table the callers hand back, which then drops its zeros:
+// sign; a row is (pd_pk, its parts) or, from a table read whole, (pd_pk, units).
+// Summed in the table the callers hand back, which then drops its zeros:
 // a whole master's worth of keys is not copied into a second one.
-void addUnits(Query& q, QHash<QString, Money>& units, int sign)
+void addUnits(Query& q, QHash<QString, MoneySum>& units, int sign)
 {
     QSqlQuery r(q.database());
     q.openCursor(r);
+    const bool parts = r.record().count() > 2;
     while (r.next()) {
-        Money& m = units[r.value(0).toString()];
-        m = Money::fromRaw(m.raw() + sign * r.value(1).toLongLong());
+        // Whole units and ten-thousandths: MoneySum's whole won and rest.
+        const MoneySum value = parts ? MoneySum::ofParts(r.value(1).toLongLong(), Money::fromRaw(r.value(2).toLongLong()))
+                                     : MoneySum::ofParts(0, Money::fromRaw(r.value(1).toLongLong()));
+        MoneySum& sum = units[r.value(0).toString()];
+        if (sign < 0)
+            sum -= value;
+        else
+            sum += value;
     }
     if (r.lastError().isValid())
         throwDbError(r.lastError());
 }
 
-QHash<QString, Money> withoutZeros(QHash<QString, Money>&& units)
+QHash<QString, MoneySum> withoutZeros(QHash<QString, MoneySum>&& units)
 {
-    units.removeIf([](const QHash<QString, Money>::iterator& it) { return it.value().isZero(); });
+    units.removeIf([](const QHash<QString, MoneySum>::iterator& it) {
+        return it.value().fits() && it.value().value().isZero();
+    });
     return std::move(units);
 }
 
@@ -66,7 +85,7 @@ int monthIndex(const QString& date)
 
 // Every row up to `to`: the running totals less what is dated later, the later
 // whole months and texts from their sums, the rest of to's month from the rows.
-void fromTheEnd(const QSqlDatabase& db, const QString& to, QHash<QString, Money>& units)
+void fromTheEnd(const QSqlDatabase& db, const QString& to, QHash<QString, MoneySum>& units)
 {
     // Summed here: a natural read of the small table beats the engine's sort.
     Query totals(db, QStringLiteral("select pd_pk, sbt_qty from StockTotal"));
@@ -74,7 +93,7 @@ void fromTheEnd(const QSqlDatabase& db, const QString& to, QHash<QString, Money>
     const QDate last = QDate::fromString(to, QStringLiteral("yyyy-MM-dd"));
     const QString next = last.addMonths(1).toString(QStringLiteral("yyyy-MM-01"));
     Query later(db);
-    later.add(QStringLiteral("select pd_pk, sum(q) from ("));
+    later.add(QStringLiteral("select pd_pk, ") + unitParts(QStringLiteral("q")) + QStringLiteral(" from ("));
     later.add(monthsMember(QStringLiteral("smt_key >= :next_month and smt_key < 'N'")));
     later.add(QStringLiteral(" union all "));
     later.add(monthsMember(QStringLiteral("smt_key >= :next_odd and smt_key < 'E'")));
@@ -146,39 +165,39 @@ void rebuild(Transaction& tx)
     KeptTotals::rebuildTables(tx, StockBook::keptSums(), {QStringLiteral("StockMonthTotal")});
 }
 
-QHash<QString, Money> stockOfPeriod(const QSqlDatabase& db, const QString& date1, const QString& date2, const QString& today)
+QHash<QString, MoneySum> stockOfPeriod(const QSqlDatabase& db, const QString& date1, const QString& date2, const QString& today)
 {
     const QString from = isBlank(date1) ? QString(QLatin1String("")) : date1;
     const MonthSplit m = splitByMonth(from, date2);
     if (!m.whole)
         return plainStockOfPeriod(db, from, date2);
-    QHash<QString, Money> units;
+    QHash<QString, MoneySum> units;
     if (from.isEmpty() && endIsNearer(db, m.to, today)) {
         fromTheEnd(db, m.to, units);
         return withoutZeros(std::move(units));
     }
     Query q(db);
-    q.add(QStringLiteral("select pd_pk, sum(q) from ("));
+    q.add(QStringLiteral("select pd_pk, ") + unitParts(QStringLiteral("q")) + QStringLiteral(" from ("));
     addMonthsAndEnds(q, m, QStringLiteral("p_"), QStringLiteral("smt_key"), QStringLiteral("sb_date"), monthsMember, rowsMember);
     openGrouped(q);
     addUnits(q, units, 1);
     return withoutZeros(std::move(units));
 }
 
-QHash<QString, Money> plainStockOfPeriod(const QSqlDatabase& db, const QString& date1, const QString& date2)
+QHash<QString, MoneySum> plainStockOfPeriod(const QSqlDatabase& db, const QString& date1, const QString& date2)
 {
     // Grouped by pd_pk || '': the engine sorts the period's rows instead of walking
     // the (pd_pk, sb_date) index over the whole book.
     Query q(db);
-    q.add(QStringLiteral("select pd_pk, sum(q) from (select pd_pk || '' as pd_pk, %1 as q from StockBook")
-              .arg(QLatin1String(kSignedUnits)));
+    q.add(QStringLiteral("select pd_pk, %1 from (select pd_pk || '' as pd_pk, %2 as q from StockBook")
+              .arg(unitParts(QStringLiteral("q")), QLatin1String(kSignedUnits)));
     if (date1 == date2) {
         q.add(QStringLiteral(" where sb_date = :d1) group by 1")).param(QStringLiteral("d1"), date1);
     } else {
         q.add(QStringLiteral(" where sb_date >= :d1 and sb_date <= :d2) group by 1"));
         q.param(QStringLiteral("d1"), std::min(date1, date2)).param(QStringLiteral("d2"), std::max(date1, date2));
     }
-    QHash<QString, Money> units;
+    QHash<QString, MoneySum> units;
     addUnits(q, units, 1);
     return withoutZeros(std::move(units));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/MoneyRange.h"
 #include "core/Money.h"
 
 #include <QHash>
@@ -26,10 +27,11 @@ void rebuild(Transaction& tx);
 // Whole months come from the sums, the broken ends from the rows; up to a date,
 // from whichever end is nearer: the start, or today's running totals less the
 // months and rows after the date. Products whose rows add up to nothing are absent.
-QHash<QString, Money> stockOfPeriod(const QSqlDatabase& db, const QString& date1, const QString& date2,
+// Exact: a product whose stock passes the money type is told apart by its sum.
+QHash<QString, MoneySum> stockOfPeriod(const QSqlDatabase& db, const QString& date1, const QString& date2,
                                     const QString& today);
 
 // The same figure summed from the rows alone (the reference).
-QHash<QString, Money> plainStockOfPeriod(const QSqlDatabase& db, const QString& date1, const QString& date2);
+QHash<QString, MoneySum> plainStockOfPeriod(const QSqlDatabase& db, const QString& date1, const QString& date2);
 
 }

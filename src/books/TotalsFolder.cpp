@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "books/ColumnCheck.h"
+#include "books/UserLogOnce.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -414,7 +415,7 @@ bool fold(const QSqlDatabase& db, const Totals& totals, const UserLogContext& wh
         run.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
         run.open();
         for (; !run.eof(); run.next())
-            WriteUserLog(tx, who, kFoldForm, kind.words + QStringLiteral(" 범위 초과"), run.text(QStringLiteral("skipped")).left(40));
+            WriteUserLogOnce(tx, who, kFoldForm, kind.words + QStringLiteral(" 범위 초과"), run.text(QStringLiteral("skipped")).left(40));
         tx.commit();
     } catch (const DbError& e) {
         // Another PC folding the same rows at this moment: its fold stands.

@@ -1,4 +1,5 @@
 #include "books/UserLogBook.h"
+#include "books/UserLogOnce.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -39,6 +40,18 @@ void WriteUserLog(Transaction& tx, const UserLogContext& ctx, const QString& for
                   const QString& obj)
 {
     writeUserLog(tx.db(), ctx, form, event, obj);
+}
+
+void WriteUserLogOnce(Transaction& tx, const UserLogContext& ctx, const QString& form, const QString& event,
+                      const QString& obj)
+{
+    Query q(tx.db());
+    q.add(QStringLiteral("select first 1 1 as n from UserLog"));
+    q.add(QStringLiteral(" where log_form = :log_form and log_event = :log_event and log_eventobj = :log_eventobj"));
+    q.param(QStringLiteral("log_form"), form).param(QStringLiteral("log_event"), event).param(QStringLiteral("log_eventobj"), obj);
+    q.open();
+    if (q.isEmpty())
+        writeUserLog(tx.db(), ctx, form, event, obj);
 }
 
 void WriteUserLog(const UserLogContext& ctx, const QString& form, const QString& event, const QString& obj)

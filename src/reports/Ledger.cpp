@@ -1,4 +1,5 @@
 #include "reports/Ledger.h"
+#include "core/ShownText.h"
 
 #include "core/AmountText.h"
 #include "core/ConvertError.h"
@@ -335,18 +336,10 @@ void TfrmLedger::ShowReceivable()
 {
     if (edCustPK->text().isEmpty())
         return;
-    m_carriedUnread = false;
-    try {
-        m_sums.carried = ReceivableBook::carriedIn(frmDM1->main(), edCustPK->text(), dateText(dpDate1), dateText(dpDate2));
-    } catch (const AmountRangeError&) {
-        m_sums.carried = Money();
-        m_carriedUnread = true;
-        if (!m_unshown.contains(QStringLiteral("전잔금")))
-            m_unshown << QStringLiteral("전잔금");
-        edReceivable->clear();
-        return;
-    }
-    edReceivable->setText(FormatAmountText(m_sums.carried));
+    // Kept exactly: a 전잔금 past the money type is not shown, the 미수금합계
+    // built on it still is when that fits.
+    m_sums.carried = ReceivableBook::carriedIn(frmDM1->main(), edCustPK->text(), dateText(dpDate1), dateText(dpDate2));
+    edReceivable->setText(shown(m_sums.carried, QStringLiteral("전잔금")));
 }
 
 QString TfrmLedger::shown(const MoneySum& s, const QString& name)
@@ -382,7 +375,7 @@ void TfrmLedger::ShowListTrans()
     m_sums.linesSupply = m_trans->exactSum(QStringLiteral("pd_supply_won"));
     m_sums.linesTax = m_trans->exactSum(QStringLiteral("pd_tax_won"));
     m_sums.lines = m_trans->exactSum(QStringLiteral("pd_sum_whole"));
-    laTrans->setText(QString::number(n) + QStringLiteral(" 건"));
+    laTrans->setText(FormatCount(n) + QStringLiteral(" 건"));
     // One after the other, so that the message names them in this order.
     const QString supply = shown(m_sums.linesSupply, QStringLiteral("공급가액"));
     const QString tax = shown(m_sums.linesTax, QStringLiteral("세액"));
@@ -409,7 +402,7 @@ void TfrmLedger::ShowListCollect()
         laCollectTotal->clear();
         return;
     }
-    laCollect->setText(QString::number(n) + QStringLiteral(" 건"));
+    laCollect->setText(FormatCount(n) + QStringLiteral(" 건"));
     // One after the other, so that the message names them in this order.
     QString line;
     for (auto [field, label, name] : {std::tuple{"cb_total", "수금합계", "수금합계"}, {"cb_cash", "현금", "현금"},
@@ -438,13 +431,7 @@ void TfrmLedger::sbDateClick()
     for (const auto& [box, name] : boxes)
         if (box->text().isEmpty() && !m_unshown.contains(name))
             box->setText(QStringLiteral("0"));
-    if (!m_carriedUnread) {
-        edUncollect->setText(shown(m_sums.uncollected(), QStringLiteral("미수금합계")));
-    } else {
-        edUncollect->clear();
-        if (!m_unshown.contains(QStringLiteral("미수금합계")))
-            m_unshown << QStringLiteral("미수금합계");
-    }
+    edUncollect->setText(shown(m_sums.uncollected(), QStringLiteral("미수금합계")));
     if (!m_unshown.isEmpty())
         Msg::show(unshownTotalsMessage(m_unshown));
 }

@@ -59,7 +59,6 @@ private:
     QString shown(const MoneySum& s, const QString& name);
     ListModel *m_trans, *m_collect;
     ReceivableBook::LedgerSums m_sums;
-    bool m_carriedUnread = false;
     QStringList m_unshown;
 };
 

@@ -1,6 +1,7 @@
 #include "reports/ReceivableBook.h"
 
 #include "books/CollectBook.h"
+#include "books/CollectBalance.h"
 #include "books/MoneySql.h"
 #include "books/MonthSplit.h"
 #include "data/Query.h"
@@ -161,12 +162,12 @@ void rowsOf(Query& q, Side side, Owner owner, const QString& key, const QString&
     q.add(QStringLiteral(" order by cb_date, cb_pk"));
 }
 
-Money carriedIn(const QSqlDatabase& db, const QString& custPk, const QString& date1, const QString& date2)
+MoneySum carriedIn(const QSqlDatabase& db, const QString& custPk, const QString& date1, const QString& date2)
 {
     const QString from = std::min(date1, date2);
     if (custPk.isEmpty() || date1.isEmpty() || date1 == kBlankDate || from.trimmed().isEmpty() || from == kBlankDate)
-        return Money();
-    return CollectBook::balanceBefore(db, CollectBook::Balance::Receivable, custPk, from);
+        return MoneySum();
+    return CollectBook::exactBalanceBefore(db, CollectBook::Balance::Receivable, custPk, from);
 }
 
 void ledgerLines(Query& q, const QString& custPk, const QString& date1, const QString& date2)

@@ -50,7 +50,8 @@ void rowsOf(Query& q, Side side, Owner owner, const QString& key, const QString&
 
 // The receivable carried into the period: the rows dated before its earlier
 // date; 0 without a first date.
-Money carriedIn(const QSqlDatabase& db, const QString& custPk, const QString& date1, const QString& date2);
+// Exact however far it passes the money type.
+MoneySum carriedIn(const QSqlDatabase& db, const QString& custPk, const QString& date1, const QString& date2);
 
 // Each kept exactly however far it passes the money type: a figure that does
 // not fit is not shown, those made from it still are when they fit.
@@ -62,7 +63,7 @@ struct LedgerSums {
     bool discountAny = false;
     MoneySum roundOff;    // the statements' round-off (TRS rows of the period)
     MoneySum collected;   // CBC and CBI rows of the period
-    Money carried;        // 전잔금
+    MoneySum carried;     // 전잔금
     // 매출합계: the lines less the round-off, as the book counts a statement.
     MoneySum sales() const
     {

@@ -87,19 +87,25 @@ void addGroupedStock(Query& q, const QString& date1, const QString& date2, const
 }
 
 // The stock of one warehouse up to a date, and the products that moved there
-// by then: the warehouse's running totals less its rows dated later.
-void warehouseStock(const QSqlDatabase& db, const QString& warehouse, const QString& upTo, QHash<QString, Money>& stock,
+// by then: the warehouse's running totals less its rows dated later. Summed in
+// parts: one product's kept stock may pass the money type (two PCs each adding
+// what fits alone) and leaves only its own cell empty.
+void warehouseStock(const QSqlDatabase& db, const QString& warehouse, const QString& upTo, QHash<QString, MoneySum>& stock,
                     QSet<QString>& moved)
 {
     Query t(db);
-    t.add(QStringLiteral("select pd_pk, sum(sbw_qty) as units, sum(sbw_rows) as n from StockTotalWh"));
+    t.add(QStringLiteral("select pd_pk, sum(sbw_qty / 10000) as units_w, sum(mod(sbw_qty, 10000)) as units_r,"
+                         " sum(sbw_rows) as n from StockTotalWh"));
     t.add(QStringLiteral(" where hq2_pk = :hq2_pk group by pd_pk"));
     t.param(QStringLiteral("hq2_pk"), blankText(warehouse));
     t.open();
-    QHash<QString, std::pair<int64_t, int64_t>> units;
-    for (; !t.eof(); t.next())
-        units.insert(t.text(QStringLiteral("pd_pk")),
-                     {t.value(QStringLiteral("units")).toLongLong(), t.value(QStringLiteral("n")).toLongLong()});
+    QHash<QString, std::pair<MoneySum, int64_t>> units;
+    for (; !t.eof(); t.next()) {
+        auto& u = units[t.text(QStringLiteral("pd_pk"))];
+        u.first += MoneySum::ofParts(t.value(QStringLiteral("units_w")).toLongLong(),
+                                     Money::fromRaw(t.value(QStringLiteral("units_r")).toLongLong()));
+        u.second = t.value(QStringLiteral("n")).toLongLong();
+    }
     Query later(db);
     later.add(QStringLiteral("select pd_pk, sb_io, pd_qty from StockBook where hq2_pk = :hq2_pk and sb_date > :sb_date"));
     later.param(QStringLiteral("hq2_pk"), blankText(warehouse)).param(QStringLiteral("sb_date"), upTo);
@@ -108,14 +114,41 @@ void warehouseStock(const QSqlDatabase& db, const QString& warehouse, const QStr
         auto& u = units[later.text(QStringLiteral("pd_pk"))];
         const QString io = later.text(QStringLiteral("sb_io"));
         const int64_t q = std::llround(later.value(QStringLiteral("pd_qty")).toDouble() * Money::Scale);
-        u.first -= io == QLatin1String("1") ? q : io == QLatin1String("2") ? -q : 0;
+        u.first -= Money::fromRaw(io == QLatin1String("1") ? q : io == QLatin1String("2") ? -q : 0);
         u.second -= 1;
     }
     for (auto it = units.cbegin(); it != units.cend(); ++it)
         if (it.value().second > 0) {
-            stock.insert(it.key(), Money::fromRaw(it.value().first));
+            stock.insert(it.key(), it.value().first);
             moved.insert(it.key());
         }
+}
+
+// Each product's stock over the period from its rows, in ten-thousandths summed
+// in parts (as the kept sums hold it), so that one product past the money type
+// leaves only its own cell empty.
+void rowsStock(const QSqlDatabase& db, const StockListFilter& f, QHash<QString, MoneySum>& stock, QSet<QString>& moved)
+{
+    const QString units = QStringLiteral("cast(case sb_io when '1' then coalesce(round(pd_qty * 10000), 0)"
+                                         " when '2' then -coalesce(round(pd_qty * 10000), 0) else 0 end as bigint)");
+    Query q(db);
+    q.add(QStringLiteral("select pd_pk, sum(u / 10000) as units_w, sum(mod(u, 10000)) as units_r"));
+    q.add(QStringLiteral(" from (select pd_pk || '' as pd_pk, %1 as u from StockBook where 1 = 1").arg(units));
+    if (!(f.date1.isEmpty() && f.date2.isEmpty()))
+        addPeriod(q, f.date1, f.date2);
+    addWarehouse(q, f.warehouse);
+    if (!f.pdPk.isEmpty()) {
+        q.add(QStringLiteral(" and pd_pk = :pd_pk"));
+        q.param(QStringLiteral("pd_pk"), f.pdPk);
+    }
+    q.add(QStringLiteral(") group by 1"));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        const QString key = q.text(QStringLiteral("pd_pk"));
+        stock[key] += MoneySum::ofParts(q.value(QStringLiteral("units_w")).toLongLong(),
+                                        Money::fromRaw(q.value(QStringLiteral("units_r")).toLongLong()));
+        moved.insert(key);
+    }
 }
 
 } // namespace
@@ -183,7 +216,7 @@ QList<QVariantList> stockList(const QSqlDatabase& db, const StockListFilter& f)
     // the products moved there, and one product is listed when it moved.
     const bool allProducts = every && (!f.warehouse || f.date1 == f.date2);
 
-    QHash<QString, Money> stock;
+    QHash<QString, MoneySum> stock;
     QSet<QString> moved;
     if (every && !f.warehouse && !isBlankDate(f.date2)) {
         // Every warehouse: whole months from their sums, up to a date from the nearer end.
@@ -192,14 +225,7 @@ QList<QVariantList> stockList(const QSqlDatabase& db, const StockListFilter& f)
     } else if (every && f.warehouse && isBlankDate(f.date1) && !isBlankDate(f.date2)) {
         warehouseStock(db, *f.warehouse, f.date2, stock, moved);
     } else {
-        Query q(db);
-        addGroupedStock(q, f.date1, f.date2, f.warehouse, f.pdPk);
-        q.open();
-        for (; !q.eof(); q.next()) {
-            const QString key = q.text(QStringLiteral("pd_pk"));
-            stock.insert(key, moneyOf(q.value(QStringLiteral("pd_amt"))));
-            moved.insert(key);
-        }
+        rowsStock(db, f, stock, moved);
     }
 
     Query p(db);
@@ -217,12 +243,16 @@ QList<QVariantList> stockList(const QSqlDatabase& db, const StockListFilter& f)
     if (allProducts)
         rows.reserve(stock.size());
     const QVariant zero = QStringLiteral("0");
+    const QVariant over = MoneyRange::overText();
     while (r.next()) {
         QVariant key = r.value(0);
         const auto found = stock.constFind(key.toString());
         if (!allProducts && found == stock.constEnd() && !moved.contains(key.toString()))
             continue;
-        const QVariant amount = found == stock.constEnd() ? zero : QVariant(found.value().toString());
+        // A stock past the money type: its cell empty and told, the other rows as they are.
+        const QVariant amount = found == stock.constEnd() ? zero
+                                : found.value().fits() ? QVariant(found.value().value().toString())
+                                                       : over;
         rows.push_back({std::move(key), rows.size() + 1, r.value(1), r.value(2), r.value(3), r.value(4), r.value(5), amount,
                         r.value(6)});
     }

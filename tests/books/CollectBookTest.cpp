@@ -8,6 +8,8 @@
 #include "books/CollectBook.h"
 #include "books/MoneySql.h"
 #include "books/ColumnCheck.h"
+#include "books/KeptTotals.h"
+#include "books/UserLogBook.h"
 #include "books/TotalsFolder.h"
 
 #include <QCoreApplication>
@@ -549,6 +551,33 @@ TEST_F(CollectBookTest, AKeyThatWouldOverflowIsLoggedAndTheOthersStillFold)
     TotalsFolder::foldNoted();
     EXPECT_EQ(deltasOf(db, "C1"), 1);
     EXPECT_EQ(receivable("2024-12-31"), won(-3000));
+}
+
+// A key left as its rows past the type, written to again and folded at each
+// write: the user log tells it once, and the comparison after an unclean end
+// finds nothing differing until a kept row is changed behind the book.
+TEST_F(CollectBookTest, AKeyLeftPastTheTypeIsLoggedOnceAndComparedExactly)
+{
+    const auto db = dm->main();
+    Query raw(db);
+    raw.add("insert into CollectBook (cb_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, cb_total, cb_cash)");
+    raw.add(" values (:k, '2024-05-10', '2', 'CBC', :c, '가나상사', cast(:t as varchar(40)), cast(:t as varchar(40)))");
+    const UserLogContext who{"site", "tester", false, {}, {}};
+    for (int i = 0; i < 13; ++i) {
+        raw.param("k", QString::number(20240510000000000LL + i)).param("c", i < 12 ? "C9" : "C1");
+        raw.param("t", i < 10 ? "99999999999999.9999" : "1000");
+        raw.exec();
+        // The tenth and every later row: each fold meets the key again.
+        if (i >= 9)
+            ASSERT_TRUE(TotalsFolder::fold(db, CollectBook::keptSums(), who));
+    }
+    Query logged(db, "select count(*) as n from UserLog where log_event = '거래처 잔액 합계 범위 초과'");
+    logged.open();
+    EXPECT_EQ(logged.value("n").toInt(), 1);
+    EXPECT_EQ(KeptTotals::differing(db, CollectBook::keptSums()), QStringList());
+    Query(db, "update CollectTotal set cb_cash = cb_cash - 1 where cust_pk = 'C9' and cbt_id ="
+              " (select min(cbt_id) from CollectTotal where cust_pk = 'C9')").exec();
+    EXPECT_EQ(KeptTotals::differing(db, CollectBook::keptSums()), QStringList{"CollectTotal"});
 }
 
 // Through the book's writer the tenth such collection is refused in Korean at

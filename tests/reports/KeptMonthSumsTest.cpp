@@ -14,6 +14,9 @@
 #include "books/StockMonths.h"
 #include "books/TotalsFolder.h"
 #include "core/Money.h"
+#include "core/MoneyRange.h"
+
+#include <QMap>
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -30,6 +33,15 @@
 #include <random>
 
 namespace {
+
+// Each product's stock as text, exact however far it passes the money type.
+QMap<QString, QString> shown(const QHash<QString, MoneySum>& stock)
+{
+    QMap<QString, QString> out;
+    for (auto it = stock.cbegin(); it != stock.cend(); ++it)
+        out.insert(it.key(), it.value().fits() ? it.value().value().toString() : QStringLiteral("past the type"));
+    return out;
+}
 
 const QString kBlank = QStringLiteral("    -  -  ");
 
@@ -267,7 +279,8 @@ TEST_F(KeptMonthSumsTest, TheMonthlySumsReadAsTheRowsAfterEveryKindOfWrite)
             const QString from = d1 == kBlank ? QString("") : d1;
             // Up to a date from its start, and from today's end (a today near it).
             for (const QString& today : {QString("2026-12-31"), QString("2024-04-20")})
-                EXPECT_EQ(StockMonths::stockOfPeriod(dm->main(), from, d2, today), StockMonths::plainStockOfPeriod(dm->main(), from, d2))
+                EXPECT_EQ(shown(StockMonths::stockOfPeriod(dm->main(), from, d2, today)),
+                          shown(StockMonths::plainStockOfPeriod(dm->main(), from, d2)))
                     << what << " today " << today.toStdString();
             const QStringList profitFields{"pd_pk", "pd_code", "pd_name", "sum_qty", "sum_supply", "sum_mg", "avg_mgr"};
             const QStringList profit = rowsOf([&](Query& q) { StockReports::profitListFromRows(q, d1, d2); }, profitFields);

@@ -842,6 +842,49 @@ TEST_F(ReportsTest, TheLedgerOfSumsPastTheMoneyTypeShowsEveryRowAndTheBalance)
     }
 }
 
+// A balance carried in past the money type leaves 전잔금 empty; the closing
+// balance built on it shows whenever it fits.
+TEST_F(ReportsTest, TheLedgerShowsAClosingBalanceThatFitsOverACarriedOneThatDoesNot)
+{
+    struct Case {
+        const char* cust;
+        const char* name;
+        int collections;   // of the largest amount, in March
+        const char* closing;
+    };
+    const Case cases[] = {{"C1", "가나문구", 1, "899,999,999,999,999.9991"}, {"C2", "마바상사", 2, "799,999,999,999,999.9992"}};
+    int series = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.collections);
+        // Ten statements of the largest amount in January and February: 전잔금 passes the type.
+        LargeBalance::plant(dm->main(), CollectBook::Balance::Receivable, party(c.cust), 2025, false, series);
+        for (int i = 0; i < c.collections; ++i) {
+            CollectBook::Receipt r;
+            r.cash = LargeBalance::largest();
+            book(CollectBook::collectionRow(QStringLiteral("20250310000019%1%2").arg(series).arg(i, 2, 10, QLatin1Char('0')),
+                                            kFrom, party(c.cust), r, QString()));
+        }
+        ++series;
+        TotalsFolder::foldNoted();
+        auto* f = open<TfrmLedger>("frmLedger");
+        CustomerChoice customer;
+        customer.key = QString::fromLatin1(c.cust);
+        customer.name = QString::fromUtf8(c.name);
+        f->setCustomer(TargetFields::CustLedger, Sheet::None, customer);
+        f->dpDate1->setMaskedText(kFrom);
+        f->dpDate2->setMaskedText(kTo);
+        messages.clear();
+        QTest::mouseClick(f->sbDate, Qt::LeftButton);
+        EXPECT_EQ(f->edReceivable->text(), "");
+        EXPECT_EQ(f->edUncollect->text(), QString::fromLatin1(c.closing));
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("전잔금"))) << messages.texts[0].toStdString();
+        EXPECT_FALSE(messages.texts[0].contains(QStringLiteral("미수금합계"))) << messages.texts[0].toStdString();
+        f->closeDiscarding();
+        flushDeletes();
+    }
+}
+
 TEST_F(ReportsTest, TheLedgersClosingBalanceIsTheBooksAndTheStatementScreensNextDayBalance)
 {
     seedBooks();

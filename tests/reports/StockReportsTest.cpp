@@ -29,6 +29,7 @@
 #include "ui/MaskEdit.h"
 #include "ui/StringGrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -675,6 +676,44 @@ TEST_F(StockReportsTest, ASavedAdjustmentIsListedAndSelected)
     EXPECT_EQ(f->counterLabel(0)->text(), "3 건");
 }
 
+// 상품목록 on a book of many products: the count with its separators, a
+// screenful at once and the rest from the event loop; a quantity typed into a
+// row before the row came in stays, and the save takes it.
+TEST_F(StockReportsTest, TheAdjustmentsProductListFillsBesideTheWindowAndCountsWithSeparators)
+{
+    exec("execute block as declare i int = 0; begin while (i < 1200) do begin"
+         " insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out, pd_prc_in, pd_stock)"
+         "  values ('Q' || lpad(:i, 4, '0'), 'Z-' || lpad(:i, 4, '0'), '상품 ' || :i, '1,000', '500', 0);"
+         " insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_code, pd_name, pd_qty, pd_price, sb_origin, hq2_pk)"
+         "  values ('B' || lpad(:i, 16, '0'), '2025-01-05', '1', 'Q' || lpad(:i, 4, '0'), 'Z', 'Z', 3, 500, 'TRP', 'W1');"
+         " i = i + 1; end end");
+    auto* list = Harness::openScreen<TfrmStockAdjust>("frmStockAdjust");
+    ASSERT_TRUE(list);
+    QTest::mouseClick(list->sbAdd, Qt::LeftButton);
+    TfrmStockAdjustAdd* f = frmStockAdjustAdd;
+    ASSERT_TRUE(f);
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    // P1 to P3 and the 1,200 (P9 is no longer in the master).
+    const int last = 1203;
+    EXPECT_EQ(f->laList->text(), "1,203 건");
+    EXPECT_EQ(f->stList->rowCountWithHeader(), last + 1);
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColCode, 1), "A-1");
+    ASSERT_GT(f->rowsToCome(), 0);
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColCode, last), "");
+    f->stList->setCell(TfrmStockAdjustAdd::ColQty, last, "5");
+    while (f->rowsToCome() > 0)
+        QApplication::processEvents();
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColCode, last), "Z-1199");
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColStock, last), "3");
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColQty, last), "5");
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColQty, last - 1), "0");
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    flushDeletes();
+    EXPECT_EQ(scalar("select count(*) || '/' || cast(max(pd_qty) as integer) as n from StockBook where sb_origin = 'SAD' and pd_pk = 'Q1199'"),
+              "1/5")
+        << messages.texts.join('|').toStdString();
+}
+
 // The profit: the rate of a total is its margin over its sales (10 % of
 // 1,000,000 and 50 % of 10,000 give 10.4 %, not the rows' mean 30 %); a product
 // deleted since keeps its rows; the detail's boxes are its own rows' sums.
@@ -877,6 +916,42 @@ TEST_F(StockReportsTest, TheStockListShowsDecimalQuantitiesAsStored)
         f->dpDate2->setMaskedText("2025-04-30");
         QTest::mouseClick(f->sbDate, Qt::LeftButton);
         EXPECT_EQ(Harness::listColumn(f, 0, "재고량").mid(0, 2), QStringList({"7.1", "0.9999"})) << from.toStdString();
+    }
+}
+
+// Two PCs each adding a stock that fits alone leave one product's kept stock
+// past the money type: 재고조회 shows every other row and leaves that cell empty,
+// for every warehouse and for its own, from the start or over a period.
+TEST_F(StockReportsTest, AStockPastTheMoneyTypeLeavesOnlyItsCellEmpty)
+{
+    exec("delete from StockBook");
+    write({"B7", "2025-04-01", "P1", StockKind::Purchase, 7, "W1"});
+    for (const char* key : {"B8", "B9"})
+        exec("insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_code, pd_name, pd_qty, pd_price, sb_origin, hq2_pk)"
+             " values (:k, '2025-04-02', '1', 'P2', 'A-2', '지우개', 500000000000000, 1, 'TRP', 'W1')",
+             {{"k", key}});
+    TotalsFolder::foldNoted();
+    struct Case {
+        QString from;
+        int warehouse;   // the choice's index: 0 every warehouse
+    };
+    const Case cases[] = {{kBlank, 0}, {"2025-04-01", 0}, {kBlank, 1}, {"2025-04-01", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.toStdString() + " " + std::to_string(c.warehouse));
+        auto* f = Harness::openScreen<TfrmStockList>("frmStockList");
+        ASSERT_TRUE(f);
+        f->coWareHouse->setCurrentIndex(c.warehouse);
+        f->dpDate1->setMaskedText(c.from);
+        f->dpDate2->setMaskedText("2025-04-30");
+        messages.clear();
+        QTest::mouseClick(f->sbDate, Qt::LeftButton);
+        const QStringList names = Harness::listColumn(f, 0, "상품명");
+        const QStringList stock = Harness::listColumn(f, 0, "재고량");
+        ASSERT_TRUE(names.contains("연필") && names.contains("지우개")) << names.join(',').toStdString();
+        EXPECT_EQ(stock.value(names.indexOf("연필")), "7");
+        EXPECT_EQ(stock.value(names.indexOf("지우개")), "");
+        f->closeDiscarding();
+        flushDeletes();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "LargeBalance.h"
 #include "SaleFixtures.h"
 
+#include "core/MoneyRange.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "documents/SaleStatementStore.h"
@@ -629,6 +630,39 @@ TEST_F(TransSaleAddTest, ThePreviousBalanceIsReadWhereItFitsAndASaveWithoutItIsR
         f->closeDiscarding();
         flushDeletes();
     }
+}
+
+// A previous balance that fits the money type but not a stored amount: the
+// save is refused naming the box the statement shows it in, 전잔금.
+TEST_F(TransSaleAddTest, ABalanceTooLargeToStoreIsRefusedNamingItsBox)
+{
+    {
+        Transaction tx(dm->main());
+        for (int i = 0; i < 2; ++i) {
+            CollectBook::StatementAmounts a;
+            a.total = a.supply = LargeBalance::largest();
+            CollectBook::insert(tx, CollectBook::saleRow(QStringLiteral("2025011000000900%1").arg(i), "2025-01-10",
+                                                         {"C2", "마바상사", {}, {}, {}, {}}, a));
+        }
+        tx.commit();
+    }
+    TotalsFolder::foldNoted();
+    auto* f = open();
+    chooseCustomer("C2", "마바상사");
+    press(Qt::Key_Return);
+    f->dpTransDate->setMaskedText(QStringLiteral("2025-03-05"));
+    press(Qt::Key_Tab);
+    typeLine(f, 1, "P1", "1,000", "T", "1");
+    endLine(f, 1);
+    EXPECT_EQ(f->edReceivable->text(), "199,999,999,999,999.9998");
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith(MoneyRange::refusal(QStringLiteral("전잔금")).left(20)))
+        << messages.texts[0].toStdString();
+    EXPECT_FALSE(messages.texts[0].contains(QStringLiteral("외상미수금"))) << messages.texts[0].toStdString();
+    EXPECT_EQ(scalar("select count(*) as n from TransSale1 where cust_pk = 'C2'", {}), "0");
+    f->closeDiscarding();
 }
 
 // A quantity left by Tab, by a click on another cell, or by a click on 저장
