@@ -9,6 +9,7 @@
 #include "data/Query.h"
 #include "reports/StockAdjustAdd.h"
 #include "reports/StockReports.h"
+#include "ui/StringGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
