@@ -192,7 +192,7 @@ TEST_F(PageSizeTest, AnOldDatabaseIsCopiedToSmallPagesCheckedAndTheOldFileKept)
 
 // What the conversion writes beside the database holds the whole book or names
 // its files: no other account reads it, whatever the umask. The notes and the
-// backup are the owner's alone, the copy too until it takes the database's mode.
+// backup are the owner's alone, the copy has the database's mode.
 TEST_F(PageSizeTest, WhatTheConversionWritesIsTheOwnersAloneWhateverTheUmask)
 {
     makeOld();
@@ -224,10 +224,12 @@ TEST_F(PageSizeTest, WhatTheConversionWritesIsTheOwnersAloneWhateverTheUmask)
         names << s.file;
     for (const char* kind : {".tmp", ".step", ".step.lock", ".sums", ".zip"})
         EXPECT_TRUE(names.join(' ').contains(QLatin1String(kind))) << kind << " " << names.join(' ').toStdString();
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-        | QFile::WriteOther | QFile::ExeOther;
+    // The copy is a database: the engine's group may read it, no one else.
+    const QFile::Permissions others = QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions group = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup;
     for (const Seen& s : seen)
-        EXPECT_EQ(s.mode & others, QFile::Permissions()) << s.file.toStdString() << " " << std::hex << int(s.mode);
+        EXPECT_EQ(s.mode & (s.file.endsWith(".tmp") ? others : others | group), QFile::Permissions())
+            << s.file.toStdString() << " " << std::hex << int(s.mode);
 }
 
 // A failure at any step leaves the old file in place, open, unchanged, with nothing
