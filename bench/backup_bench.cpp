@@ -7,7 +7,7 @@
 //                              stock_report_bench leaves in its folder's Data)
 #include "data/DbSettings.h"
 #include "data/EngineCache.h"
-#include "shell/Backup.h"
+#include "setup/BackupEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>

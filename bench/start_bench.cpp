@@ -29,9 +29,9 @@
 #include "data/RunMarker.h"
 #include "data/Schema.h"
 #include "setup/CleanEnd.h"
-#include "setup/DatabaseForward.h"
+#include "setup/Maintenance.h"
 #include "setup/PageConversion.h"
-#include "shell/Backup.h"
+#include "setup/BackupEngine.h"
 
 #include <QApplication>
 #include <QDir>
@@ -221,21 +221,16 @@ double uncleanStart(const QString& folder, const QString& mainFile, const QStrin
     t.start();
     double ms = 0;
     {
-        DatabaseForward::Target target;
-        target.main = openFile(QStringLiteral("start-main"), mainFile);
-        target.ref = openFile(QStringLiteral("start-ref"), refFile);
-        target.schemaDir = QStringLiteral(QVL_SOURCE_DIR "/schema");
-        target.who = UserLogContext{QString(), QStringLiteral("bench"), true, {}, {}};
-        target.mainPc = true;
-        target.mainFile = mainFile;
-        target.refFile = refFile;
-        target.programFolder = folder;
+        Maintenance::Target target = Maintenance::forMainPc(
+            openFile(QStringLiteral("start-main"), mainFile), openFile(QStringLiteral("start-ref"), refFile), mainFile,
+            refFile, QStringLiteral(QVL_SOURCE_DIR "/schema"), UserLogContext{QString(), QStringLiteral("bench"), true, {}, {}},
+            folder);
         target.sumsLater = true;
         TimedReport report;
-        const DatabaseForward::Result r = DatabaseForward::run(target, report);
+        const Maintenance::Result r = Maintenance::run(target, report, [](ForwardReport&) { return true; });
         report.close();
         ms = t.nsecsElapsed() / 1e6;
-        if (r != DatabaseForward::Result::Ready)
+        if (!r.ready())
             std::printf("    stopped: %s\n", qPrintable(report.m_told.join(QStringLiteral(" | "))));
         *behind = owedComparison(QStringLiteral("start-main"), mainFile);
         CleanEnd::atProgramEnd();

@@ -5,7 +5,7 @@
 #include "data/DbSettings.h"
 #include "platform/AppPaths.h"
 #include "setup/CleanEnd.h"
-#include "setup/DatabaseForward.h"
+#include "setup/Maintenance.h"
 #include "setup/ProgramSetup.h"
 
 #include <QCoreApplication>
@@ -15,46 +15,55 @@
 #include <QTextStream>
 
 namespace {
-// Databases the folder kept are brought to this version as a sign-in brings them.
-bool bringForward(const QString& schema, QTextStream& err)
+// The folder goes through the maintenance as a sign-in on the main PC takes
+// it: a step stopped midway recovered before anything is made (a database a
+// killed swap moved aside is put back, never made anew), then the folder
+// prepared (what it lacks made), checked after an unclean end, brought to this
+// version, converted with a backup first, compared.
+bool prepareAndBringForward(const QString& folder, const QString& schema, const QString& password, QString* said,
+                            QTextStream& err)
 {
+    AppPaths::setProgramFolder(QDir::cleanPath(folder));
     const DbSettings s = DbSettings::load();
     const QString files[2] = {AppPaths::file(QStringLiteral("Data\\QVLData.fdb")),
                               AppPaths::file(QStringLiteral("Data\\QVLDataSub.fdb"))};
     const QString names[2] = {QStringLiteral("setup-forward-main"), QStringLiteral("setup-forward-ref")};
-    bool ok = true;
+    bool ok = true, prepared = false;
     {
         QSqlDatabase dbs[2];
-        for (int i = 0; i < 2 && ok; ++i) {
+        for (int i = 0; i < 2; ++i) {
             dbs[i] = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), names[i]);
             dbs[i].setDatabaseName(files[i]);
             dbs[i].setUserName(s.user);
             dbs[i].setPassword(s.password);
             dbs[i].setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-            if (!dbs[i].open()) {
-                err << "cannot open " << files[i] << ": " << dbs[i].lastError().text() << "\n";
-                ok = false;
-            }
         }
-        if (ok) {
-            DatabaseForward::Target target;
-            target.main = dbs[0];
-            target.ref = dbs[1];
-            target.schemaDir = schema;
-            target.who = UserLogContext{QString(), QStringLiteral("qvl-setup"), true, {}, {}};
-            target.mainPc = true;
-            target.mainFile = files[0];
-            target.refFile = files[1];
-            PrintedReport report;
-            ok = DatabaseForward::run(target, report) == DatabaseForward::Result::Ready;
+        const Maintenance::Target target =
+            Maintenance::forMainPc(dbs[0], dbs[1], files[0], files[1], schema,
+                                   UserLogContext{QString(), QStringLiteral("qvl-setup"), true, {}, {}}, folder);
+        PrintedReport report;
+        const auto connect = [&](ForwardReport&) {
+            prepared = ProgramSetup::prepare(folder, schema, password, said);
+            if (!prepared)
+                return false;
+            for (int i = 0; i < 2; ++i)
+                if (!dbs[i].open()) {
+                    err << "cannot open " << files[i] << ": " << dbs[i].lastError().text() << "\n";
+                    return false;
+                }
+            return true;
+        };
+        ok = Maintenance::run(target, report, connect).ready();
+        if (prepared)
             CleanEnd::atProgramEnd();
-        }
         for (QSqlDatabase& db : dbs)
             if (db.isOpen())
                 db.close();
     }
     for (const QString& n : names)
         QSqlDatabase::removeDatabase(n);
+    if (!ok && prepared)
+        *said += QStringLiteral("\nthe databases could not be brought to this version");
     return ok;
 }
 }
@@ -91,11 +100,7 @@ int main(int argc, char** argv)
         return 1;
     }
     QString report;
-    bool ok = ProgramSetup::prepare(folder, schema, password, &report);
-    if (ok && !bringForward(schema, err)) {
-        report += QStringLiteral("\nthe databases could not be brought to this version");
-        ok = false;
-    }
+    const bool ok = prepareAndBringForward(folder, schema, password, &report, err);
     if (ok)
         QTextStream(stdout) << report << "\n";
     else

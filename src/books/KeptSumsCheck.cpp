@@ -2,6 +2,7 @@
 
 #include "books/UncleanEndCheck.h"
 #include "data/CancelSet.h"
+#include "data/DatabaseNote.h"
 #include "data/DbError.h"
 #include "data/Query.h"
 
@@ -58,26 +59,22 @@ void remake(const QString& likeName, const std::vector<KeptTotals::Differing>& d
 
 QString notePath(const QString& databaseFile)
 {
-    return QFileInfo(databaseFile).absoluteFilePath() + QStringLiteral(".sums");
+    return DatabaseNote::path(DatabaseNote::Kind::Sums, databaseFile);
 }
 
 bool owed(const QString& databaseFile)
 {
-    return !databaseFile.isEmpty() && QFileInfo::exists(notePath(databaseFile));
+    return DatabaseNote::exists(DatabaseNote::Kind::Sums, databaseFile);
 }
 
 bool owe(const QString& databaseFile)
 {
-    QSaveFile f(notePath(databaseFile));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write("kept sums to compare with the rows\n");
-    return f.commit();
+    return DatabaseNote::write(DatabaseNote::Kind::Sums, databaseFile, {{QStringLiteral("owed"), QStringLiteral("compare the kept sums with the rows")}});
 }
 
 void settle(const QString& databaseFile)
 {
-    if (owed(databaseFile) && !QFile::remove(notePath(databaseFile)))
+    if (!DatabaseNote::remove(DatabaseNote::Kind::Sums, databaseFile))
         qWarning("kept sums settled, but the note stays: %s", qUtf8Printable(notePath(databaseFile)));
 }
 

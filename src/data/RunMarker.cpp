@@ -1,5 +1,6 @@
 #include "data/RunMarker.h"
 
+#include "data/DatabaseNote.h"
 #include "platform/FileLock.h"
 
 #include <QFileInfo>
@@ -16,7 +17,7 @@ RunMarker::~RunMarker()
 
 QString RunMarker::notePath(const QString& databaseFile)
 {
-    return databaseFile + QStringLiteral(".run");
+    return DatabaseNote::path(DatabaseNote::Kind::Run, databaseFile);
 }
 
 RunMarker::LastRun RunMarker::begin(const QString& databaseFile)
@@ -32,6 +33,7 @@ RunMarker::LastRun RunMarker::begin(const QString& databaseFile)
     const FileLock::Got got = lock->lock();
     if (got == FileLock::Got::Locked) {
         m_lock = std::move(lock);
+        DatabaseNote::keepPrivate(DatabaseNote::Kind::Run, databaseFile);
         m_note = note;
         return leftBehind ? LastRun::Unclean : LastRun::Clean;
     }

@@ -1,6 +1,8 @@
 #include "data/StepNote.h"
 
+#include "data/DatabaseNote.h"
 #include "platform/FileLock.h"
+#include "platform/PrivateFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,40 +34,22 @@ std::map<QString, Held>& heldNotes()
     return h;
 }
 
-QMap<QString, QString> readNote(const QString& note)
+QMap<QString, QString> readNote(const QString& databaseFile)
 {
-    QMap<QString, QString> out;
-    QFile f(note);
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0)
-            out.insert(line.left(eq), line.mid(eq + 1));
-    }
-    return out;
+    return DatabaseNote::read(DatabaseNote::Kind::Step, databaseFile);
 }
 
-void writeNote(const QString& note, const QMap<QString, QString>& lines)
+void writeNote(const QString& databaseFile, const QMap<QString, QString>& lines)
 {
-    if (lines.isEmpty()) {
-        QFile::remove(note);
-        return;
-    }
-    QSaveFile f(note);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
-        f.write((it.key() + QLatin1Char('=') + it.value() + QLatin1Char('\n')).toUtf8());
-    f.commit();
+    if (!DatabaseNote::write(DatabaseNote::Kind::Step, databaseFile, lines))
+        qWarning("cannot write %s", qUtf8Printable(DatabaseNote::path(DatabaseNote::Kind::Step, databaseFile)));
 }
 
 }
 
 QString StepNote::notePath(const QString& databaseFile)
 {
-    return QFileInfo(databaseFile).absoluteFilePath() + QStringLiteral(".step");
+    return DatabaseNote::path(DatabaseNote::Kind::Step, databaseFile);
 }
 
 QString StepNote::lockPath(const QString& databaseFile)
@@ -75,10 +59,10 @@ QString StepNote::lockPath(const QString& databaseFile)
 
 QMap<QString, QString> StepNote::read(const QString& databaseFile)
 {
-    return readNote(notePath(databaseFile));
+    return readNote(databaseFile);
 }
 
-StepNote::StepNote(const QString& databaseFile) : m_note(notePath(databaseFile))
+StepNote::StepNote(const QString& databaseFile) : m_file(QFileInfo(databaseFile).absoluteFilePath()), m_note(notePath(databaseFile))
 {
     const std::lock_guard<std::recursive_mutex> guard(heldMutex());
     auto& notes = heldNotes();
@@ -91,10 +75,12 @@ StepNote::StepNote(const QString& databaseFile) : m_note(notePath(databaseFile))
         // No lock can be made where the database is (a read-only folder): no
         // step there can write its files either; the step finds that out.
         Held h;
-        if (got == FileLock::Got::Locked)
+        if (got == FileLock::Got::Locked) {
             h.lock = std::move(lock);
+            PrivateFile::ownerOnly(lockPath(databaseFile));
+        }
         // Lines a stopped step left stay until someone undoes them.
-        h.lines = readNote(m_note);
+        h.lines = readNote(m_file);
         it = notes.emplace(m_note, std::move(h)).first;
     }
     ++it->second.users;
@@ -111,7 +97,7 @@ StepNote::~StepNote()
     if (it == notes.end() || --it->second.users > 0)
         return;
     if (it->second.lines.isEmpty())
-        QFile::remove(m_note);
+        DatabaseNote::remove(DatabaseNote::Kind::Step, m_file);
     if (it->second.lock)
         it->second.lock->releaseAndRemove();
     notes.erase(it);
@@ -124,7 +110,7 @@ void StepNote::set(const QString& key, const QString& value)
     const std::lock_guard<std::recursive_mutex> guard(heldMutex());
     Held& h = heldNotes()[m_note];
     h.lines.insert(key, value);
-    writeNote(m_note, h.lines);
+    writeNote(m_file, h.lines);
 }
 
 void StepNote::clear(const QString& key)
@@ -134,7 +120,7 @@ void StepNote::clear(const QString& key)
     const std::lock_guard<std::recursive_mutex> guard(heldMutex());
     Held& h = heldNotes()[m_note];
     if (h.lines.remove(key))
-        writeNote(m_note, h.lines);
+        writeNote(m_file, h.lines);
 }
 
 QString StepNote::value(const QString& key) const

@@ -35,6 +35,6 @@ public:
     static QMap<QString, QString> read(const QString& databaseFile);
 
 private:
-    QString m_note;
+    QString m_file, m_note;
     bool m_held = false;
 };

@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <mutex>
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 namespace PrivateFile {
 
 namespace {
@@ -66,6 +71,42 @@ bool write(const QString& path, const QByteArray& bytes)
     if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(kOwnerFile))
         return false;
     return f.write(bytes) == bytes.size() && f.commit();
+}
+
+
+namespace {
+// The mask is the process's: scopes on several threads share it, and the last
+// to end puts the one before back.
+std::mutex& maskMutex()
+{
+    static std::mutex m;
+    return m;
+}
+int scopes = 0;
+#ifndef Q_OS_WIN
+mode_t saved = 0;
+#endif
+}
+
+MadePrivate::MadePrivate()
+{
+    const std::lock_guard<std::mutex> guard(maskMutex());
+#ifndef Q_OS_WIN
+    if (scopes == 0)
+        saved = ::umask(077);
+#endif
+    ++scopes;
+}
+
+MadePrivate::~MadePrivate()
+{
+    const std::lock_guard<std::mutex> guard(maskMutex());
+#ifndef Q_OS_WIN
+    if (--scopes == 0)
+        ::umask(saved);
+#else
+    --scopes;
+#endif
 }
 
 }

@@ -29,4 +29,16 @@ bool prepare(const QString& path);
 bool keep(const QString& path);
 // Replaces the file with bytes, the owner's alone before the first byte is written.
 bool write(const QString& path, const QByteArray& bytes);
+
+// While one lives, files this process makes (also those a library or the
+// embedded database engine makes by its own name) are the owner's alone, whatever
+// the umask: a writer that makes a file of its own beside the one named (a zip
+// library's unfinished archive, an engine's backup) gives it no other mode.
+class MadePrivate {
+public:
+    MadePrivate();
+    ~MadePrivate();
+    MadePrivate(const MadePrivate&) = delete;
+    MadePrivate& operator=(const MadePrivate&) = delete;
+};
 }

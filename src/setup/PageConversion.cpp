@@ -195,6 +195,9 @@ namespace {
 void copyAtSize(EngineServices& services, const QString& from, const QString& backupFile, const QString& to,
                 int pageSize = Schema::kPageSize)
 {
+    // The backup and the copy hold the whole book: the engine makes them the
+    // owner's alone (the copy gets the database's mode before it is used).
+    const PrivateFile::MadePrivate made;
     services.backup(from, backupFile);
     services.restore(backupFile, to, pageSize, EngineCache::pages() * Schema::kPageSize / pageSize);
     QFile::remove(backupFile);

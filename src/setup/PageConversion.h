@@ -8,8 +8,9 @@
 // (Schema::kPageSize) on the PC that holds its file, while no other PC is
 // connected: the program's own backup first, then a copy through the engine's
 // backup and restore, checked against the database (the rows of every table
-// counted, the kept sums made anew from the copy's rows and compared), and only
-// then put in place. The old file stays beside the new one. While it works the
+// counted in both), and only then put in place. The copy's kept sums are the
+// old file's: a comparison with the rows is owed before the swap
+// (books/KeptSumsCheck.h) and paid after it. The old file stays beside the new one. While it works the
 // database is shut to every other connection; any failure leaves the old file in
 // place, open again, and says why. What it changes is noted beside the file
 // first (data/StepNote.h), so that a start after a kill puts it back.

@@ -250,15 +250,16 @@ public:
             for (const QString& name : fi.absoluteDir().entryList({fi.fileName(), fi.fileName() + QStringLiteral(".*")}, QDir::Files))
                 unfinished << fi.absoluteDir().filePath(name);
         }
-        bool removed = false;
+        // Named as they were on the disk, the library's suffix included.
+        QStringList removed;
         for (const QString& file : unfinished) {
             if (QFile::remove(file))
-                removed = true;
+                removed << shown(file);
             else
                 ok = false;
         }
-        if (removed)
-            m_out.done << QStringLiteral("끝나지 않은 백업파일을 지웠습니다.\r") + shown(part);
+        if (!removed.isEmpty())
+            m_out.done << QStringLiteral("끝나지 않은 백업파일을 지웠습니다.\r") + removed.join(QStringLiteral("\r"));
         if (ok) {
             m_note.clear(QLatin1String(Key::kBackupFrozen));
             m_note.clear(QLatin1String(Key::kBackupPart));

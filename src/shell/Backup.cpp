@@ -6,249 +6,19 @@
 
 #include "data/DbError.h"
 #include "data/DM1.h"
-#include "data/Query.h"
-#include "data/Schema.h"
-#include "setup/EngineServices.h"
-#include "setup/PageConversion.h"
-#include "setup/StepRecovery.h"
-#include "data/DatabaseHeader.h"
-#include "data/StepNote.h"
+#include "setup/ProgramSetup.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppPaths.h"
-#include "platform/FilesModule.h"
-#include "platform/PrivateFile.h"
 #include "platform/HostInfo.h"
 #include "ui/Messages.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QStorageInfo>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryFile>
-#include <QUuid>
-#include <QtEndian>
-
-#include <algorithm>
-#include <filesystem>
-#include <memory>
 
 namespace {
-
-const char* const kNotLocal =
-    "이 PC에는 데이터베이스 파일이 없습니다.\r백업과 복원은 데이터베이스가 있는 서버 PC에서 실행하십시오.";
-const char* const kDamaged = "백업파일이 손상되었거나 zip 파일이 아닙니다.";
-const char* const kEntries = "백업파일에는 QVLData.FDB 한 개만 들어 있어야 합니다.";
-const char* const kNotDatabase = "백업파일의 QVLData.FDB가 이 프로그램의 데이터베이스가 아닙니다.";
-const char* const kBusy = "다른 프로그램이 데이터베이스를 백업하거나 변환하고 있습니다.\r잠시 후 다시 실행하십시오.";
-const char* const kAttached =
-    "다른 PC나 프로그램이 데이터베이스에 접속해 있습니다.\r모든 PC에서 프로그램을 종료한 뒤 다시 복원하십시오.";
-
-std::filesystem::path fsPath(const QString& p)
-{
-    return std::filesystem::path(p.toStdU16String());
-}
-
-bool renameNoThrow(const QString& from, const QString& to)
-{
-    std::error_code ec;
-    std::filesystem::rename(fsPath(from), fsPath(to), ec);
-    return !ec;
-}
-
-// The library's own words go to the log; the user reads the reason in Korean.
-QString diskReason(const QString& why)
-{
-    qWarning("backup: %s", qUtf8Printable(why));
-    const QString t = why.toLower();
-    if (t.contains(QLatin1String("no space")) || t.contains(QLatin1String("quota")))
-        return QStringLiteral("디스크의 저장공간이 부족합니다. 저장공간을 확보한 뒤 다시 실행하십시오.");
-    if (t.contains(QLatin1String("permission")) || t.contains(QLatin1String("read-only")))
-        return QStringLiteral("백업 위치에 파일을 쓸 권한이 없습니다.");
-    return QStringLiteral("백업 위치의 디스크를 확인하십시오.");
-}
-
-// The database file read under the backup lock carries the lock in its header (the
-// engine would look for the delta file); the archive gets the header cleared as
-// Firebird's own nbackup fix-up does. The flags word at offset 42 as the archive
-// holds it.
-quint16 archivedFlags(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw BackupError(QStringLiteral("데이터베이스 파일을 읽을 수 없습니다.\r") + QDir::toNativeSeparators(path));
-    const QByteArray head = f.read(64);
-    const auto u16 = [&head](int at) { return qFromLittleEndian<quint16>(head.constData() + at); };
-    if (head.size() < 64 || head.at(0) != 1)
-        throw BackupError(QStringLiteral("데이터베이스 파일의 머리글을 읽을 수 없습니다."));
-    const quint16 ods = u16(18);
-    const int major = ods & 0x7FFF;
-    if (!(ods & 0x8000) || (major != 12 && major != 13))
-        throw BackupError(QStringLiteral("알 수 없는 데이터베이스 형식입니다."));
-    constexpr quint16 kBackupMask = 0x0C00, kStalled = 0x0400;
-    const quint16 flags = u16(42);
-    if ((flags & kBackupMask) != 0 && (flags & kBackupMask) != kStalled)
-        throw BackupError(QStringLiteral("데이터베이스가 백업 상태를 정리하는 중입니다. 잠시 후 다시 실행하십시오."));
-    return flags & ~kBackupMask;
-}
-
-// Holds Firebird's backup lock: from BEGIN BACKUP the main file no longer changes
-// (changes go to the delta file); END BACKUP merges them back.
-class Freeze {
-public:
-    explicit Freeze(const QSqlDatabase& db) : m_db(db)
-    {
-        try {
-            run(QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
-        } catch (const DbError& e) {
-            qWarning("backup: %s", qUtf8Printable(e.message()));
-            throw BackupError(QStringLiteral("데이터베이스를 백업 상태로 바꿀 수 없습니다.\r") + engineReasonInKorean(e.message()));
-        }
-        m_on = true;
-    }
-    void end()
-    {
-        if (!m_on)
-            return;
-        m_on = false;
-        try {
-            run(QStringLiteral("ALTER DATABASE END BACKUP"));
-            Query q(m_db, QStringLiteral("select mon$backup_state as s from mon$database"));
-            q.open();
-            if (q.value(QStringLiteral("s")).toInt() != 0)
-                throw DbError(0, QStringLiteral("backup state %1").arg(q.text(QStringLiteral("s"))));
-        } catch (const DbError& e) {
-            qWarning("backup: %s", qUtf8Printable(e.message()));
-            throw BackupError(QStringLiteral("데이터베이스의 백업 상태를 풀 수 없습니다.\r") + engineReasonInKorean(e.message()));
-        }
-    }
-    ~Freeze()
-    {
-        if (m_on) {
-            try {
-                run(QStringLiteral("ALTER DATABASE END BACKUP"));
-            } catch (...) {
-            }
-        }
-    }
-
-private:
-    // A statement that changes no rows (the driver cannot count them).
-    void run(const QString& sql)
-    {
-        QSqlQuery q(m_db);
-        if (!q.exec(sql))
-            throwDbError(q.lastError());
-    }
-    QSqlDatabase m_db;
-    bool m_on = false;
-};
-
-// The database file as the archive reads it: straight from the frozen file,
-// with the header's flags word replaced.
-class FrozenFile final : public FilesModule::Source {
-public:
-    FrozenFile(const QString& path, qint64 size, quint16 flags) : m_file(path), m_size(size)
-    {
-        qToLittleEndian<quint16>(flags, m_flags);
-    }
-    bool open() { return m_file.open(QIODevice::ReadOnly); }
-    qint64 size() const override { return m_size; }
-    bool rewind() override
-    {
-        m_pos = 0;
-        return m_file.seek(0);
-    }
-    qint64 read(char* out, qint64 max) override
-    {
-        const qint64 want = std::min<qint64>(max, m_size - m_pos);
-        if (want <= 0)
-            return 0;
-        const qint64 n = m_file.read(out, want);
-        if (n < 0)
-            return -1;
-        for (int i = 0; i < 2; ++i)
-            if (m_pos <= 42 + i && 42 + i < m_pos + n)
-                out[42 + i - m_pos] = m_flags[i];
-        m_pos += n;
-        return n;
-    }
-
-private:
-    QFile m_file;
-    qint64 m_size = 0;
-    qint64 m_pos = 0;
-    char m_flags[2];
-};
-
-const FilesModule::Functions& files()
-{
-    QString why;
-    const FilesModule::Functions* f = FilesModule::get(&why);
-    if (!f)
-        throw BackupError(why);
-    return *f;
-}
-
-// Compresses the frozen database file straight into the archive, with no copy
-// first: a backup someone waits on at closing time. The fastest deflate level
-// costs a little size for a third of the time.
-void zipFrozen(const QString& archive, const QString& source, qint64 size, quint16 flags)
-{
-    const FilesModule::Functions& zip = files();
-    FrozenFile f(source, size, flags);
-    if (!f.open())
-        throw BackupError(QStringLiteral("데이터베이스 파일을 읽을 수 없습니다.\r") + QDir::toNativeSeparators(source));
-    QString why;
-    if (!zip.writeOne(archive, Backup::kEntryName, f, &why))
-        throw BackupError(QStringLiteral("압축 파일을 만들 수 없습니다.\r") + diskReason(why));
-    // The archive holds the whole database, resident numbers included.
-    if (!PrivateFile::ownerOnly(archive)) {
-        QFile::remove(archive);
-        throw BackupError(QStringLiteral("압축 파일의 권한을 설정할 수 없습니다.\r") + QDir::toNativeSeparators(archive));
-    }
-}
-
-// Reads the one entry back in full: its CRC is checked at the end.
-void verifyArchive(const QString& archive, qint64 expectedSize)
-{
-    const QString bad = QStringLiteral("만든 백업파일을 다시 읽어 확인할 수 없습니다.");
-    const std::unique_ptr<FilesModule::Archive> za(files().open(archive));
-    if (!za)
-        throw BackupError(bad);
-    QByteArray name;
-    qint64 size = -1;
-    const bool ok = za->entryCount() == 1 && za->firstEntry(false, &name, &size) && name == Backup::kEntryName
-        && size == expectedSize && za->readFirst(expectedSize, nullptr, nullptr);
-    if (!ok)
-        throw BackupError(bad);
-}
-
-// Gives a finished archive its final name without replacing any file.
-QString publish(const QString& part, const QString& folder, const QString& stem)
-{
-    for (int i = 1; i < 1000; ++i) {
-        const QString name = AppPaths::join(folder, stem + (i > 1 ? QStringLiteral("_%1").arg(i) : QString())
-                                                        + QStringLiteral(".zip"));
-        if (QFileInfo::exists(name))
-            continue;
-        if (QFile::rename(part, name))
-            return name;
-        if (!QFileInfo::exists(name))
-            break;
-    }
-    throw BackupError(QStringLiteral("백업파일의 이름을 정할 수 없습니다."));
-}
-
-bool validEntryName(const QByteArray& name)
-{
-    return name.compare(Backup::kEntryName, Qt::CaseInsensitive) == 0 && !name.contains('/') && !name.contains('\\')
-        && !name.contains("..");
-}
 
 Backup::FolderChooser& folderChooser()
 {
@@ -262,213 +32,6 @@ Backup::FileChooser& fileChooser()
     return c;
 }
 
-}
-
-BackupEngine::BackupEngine(QSqlDatabase db, QString databaseFile) : m_db(std::move(db)), m_file(std::move(databaseFile))
-{
-}
-
-QString BackupEngine::writeArchive(const QString& folder, const QString& stem)
-{
-    if (!m_db.isOpen())
-        throw BackupError(QStringLiteral("데이터베이스에 접속되어 있지 않습니다."));
-    if (m_file.isEmpty() || !QFileInfo(m_file).isFile())
-        throw BackupError(QString::fromUtf8(kNotLocal));
-
-    if (!QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable())
-        throw BackupError(QStringLiteral("백업 위치에 파일을 쓸 수 없습니다.\r") + QDir::toNativeSeparators(folder));
-    const QString part = AppPaths::join(
-        folder, stem + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".part"));
-    // The backup state and the unfinished archive are noted first: a start
-    // after a kill ends the one and removes the other (StepRecovery).
-    StepNote note(m_file);
-    if (!note.held())
-        throw BackupError(QString::fromUtf8(kBusy));
-    const QString partKey = QLatin1String(StepRecovery::Key::kBackupPart), frozenKey = QLatin1String(StepRecovery::Key::kBackupFrozen);
-    note.set(partKey, part);
-    try {
-        // The file does not change while frozen: it is compressed as it stands,
-        // and the freeze lasts as long as the compression.
-        qint64 size = 0;
-        {
-            note.set(frozenKey, QStringLiteral("1"));
-            Freeze freeze(m_db);
-            if (whileFrozen)
-                whileFrozen();
-            size = QFileInfo(m_file).size();
-            zipFrozen(part, m_file, size, archivedFlags(m_file));
-            freeze.end();
-        }
-        note.clear(frozenKey);
-        verifyArchive(part, size);
-        const QString published = publish(part, folder, stem);
-        note.clear(partKey);
-        return published;
-    } catch (...) {
-        QFile::remove(part);
-        note.clear(partKey);
-        if (DatabaseHeader::of(m_file).backup == DatabaseHeader::Backup::Normal)
-            note.clear(frozenKey);
-        throw;
-    }
-}
-
-QString BackupEngine::extractForRestore(const QString& archive)
-{
-    if (m_file.isEmpty())
-        throw BackupError(QString::fromUtf8(kNotLocal));
-    const std::unique_ptr<FilesModule::Archive> za(files().open(archive));
-    if (!za)
-        throw BackupError(QString::fromUtf8(kDamaged));
-    if (za->entryCount() != 1)
-        throw BackupError(QString::fromUtf8(kEntries));
-    QByteArray entryName;
-    qint64 entrySize = -1;
-    if (!za->firstEntry(true, &entryName, &entrySize))
-        throw BackupError(QString::fromUtf8(kDamaged));
-    if (!validEntryName(entryName))
-        throw BackupError(QString::fromUtf8(kEntries));
-
-    // Beside the database, so that putting it in place is a rename on one drive.
-    QTemporaryFile out(AppPaths::join(QFileInfo(m_file).absolutePath(), QStringLiteral("QVLData_restore_XXXXXX.tmp")));
-    StepNote note(m_file);
-    if (!note.held())
-        throw BackupError(QString::fromUtf8(kBusy));
-    if (!out.open())
-        throw BackupError(QStringLiteral("데이터 폴더에 파일을 쓸 수 없습니다."));
-    // Until it is put in place or given up, a start after a kill removes it.
-    const QString preparedKey = QLatin1String(StepRecovery::Key::kRestorePrepared);
-    note.set(preparedKey, out.fileName());
-    struct Forget {
-        StepNote& note;
-        QString key;
-        bool keep = false;
-        ~Forget() { if (!keep) note.clear(key); }
-    } forget{note, preparedKey};
-    bool writeFailed = false;
-    const bool ok = za->readFirst(entrySize, &out, &writeFailed);
-    if (writeFailed)
-        throw BackupError(QStringLiteral("데이터 폴더에 파일을 쓸 수 없습니다. 저장공간을 확인하십시오."));
-    if (!ok)
-        throw BackupError(QString::fromUtf8(kDamaged));
-    if (!out.flush())
-        throw BackupError(QStringLiteral("데이터 폴더에 파일을 쓸 수 없습니다. 저장공간을 확인하십시오."));
-    out.close();
-
-    const QString connection = QStringLiteral("qvl-restore-check-") + QUuid::createUuid().toString(QUuid::Id128);
-    bool opens = false;
-    int pageSize = 0;
-    {
-        QSqlDatabase c = QSqlDatabase::cloneDatabase(m_db, connection);
-        c.setDatabaseName(out.fileName());
-        if (c.open()) {
-            try {
-                Query q(c, QStringLiteral("select count(*) as n from UserData"));
-                q.open();
-                opens = true;
-                Query p(c, QStringLiteral("select mon$page_size as n from mon$database"));
-                p.open();
-                pageSize = p.value(QStringLiteral("n")).toInt();
-            } catch (const DbError&) {
-            }
-            c.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(connection);
-    if (!opens)
-        throw BackupError(QString::fromUtf8(kNotDatabase));
-    if (pageSize == Schema::kPageSize) {
-        out.setAutoRemove(false);
-        forget.keep = true;
-        return out.fileName();
-    }
-    // An archive of an earlier version holds a database of larger pages: what is put
-    // in place is its copy at the program's page size.
-    QString why;
-    const QString copy = PageConversion::copyAtPageSize(m_db, out.fileName(), &why);
-    if (copy.isEmpty())
-        throw BackupError(QStringLiteral("백업파일의 데이터베이스를 새 저장 형식(4KB 페이지)으로 바꾸지 못했습니다.\r") + why);
-    // The copy's name starts with the entry's: the note's line covers both.
-    forget.keep = true;
-    return copy;
-}
-
-int BackupEngine::otherAttachments()
-{
-    Query q(m_db);
-    q.add(QStringLiteral("select count(*) as n from mon$attachments"));
-    q.add(QStringLiteral(" where mon$attachment_id <> current_connection and mon$system_flag = 0"));
-    q.open();
-    return q.value(QStringLiteral("n")).toInt();
-}
-
-void BackupEngine::discardPrepared(const QString& prepared)
-{
-    QFile::remove(prepared);
-    StepNote note(m_file);
-    note.clear(QLatin1String(StepRecovery::Key::kRestorePrepared));
-}
-
-void BackupEngine::replaceDatabase(const QString& prepared)
-{
-    struct Cleanup {
-        BackupEngine* engine;
-        QString path;
-        ~Cleanup() { if (!path.isEmpty()) engine->discardPrepared(path); }
-    } cleanup{this, prepared};
-    if (m_file.isEmpty() || !QFileInfo(prepared).isFile())
-        throw BackupError(QString::fromUtf8(kNotLocal));
-    try {
-        if (otherAttachments() > 0)
-            throw BackupError(QString::fromUtf8(kAttached));
-    } catch (const DbError& e) {
-        throw BackupError(e.message());
-    }
-
-    const QString failed = QStringLiteral("데이터베이스 파일을 바꿀 수 없습니다.");
-    QString aside;
-    for (int i = 0; aside.isEmpty() || QFileInfo::exists(aside); ++i)
-        aside = m_file + QStringLiteral(".before-restore") + (i ? QString::number(i) : QString());
-
-    // The restored file is the database as the set-up makes it: owner and group
-    // read and write (a temporary file is made for its owner only).
-    if (!PrivateFile::restrict(prepared))
-        throw BackupError(failed);
-
-    // A kill between the two renames leaves no database in place: the note
-    // says where the old one went (StepRecovery).
-    StepNote note(m_file);
-    if (!note.held())
-        throw BackupError(QString::fromUtf8(kBusy));
-    const QString asideKey = QLatin1String(StepRecovery::Key::kRestoreAside);
-    note.set(asideKey, aside);
-    struct ForgetAside {
-        StepNote& note;
-        QString key, file;
-        ~ForgetAside()
-        {
-            if (QFileInfo::exists(file))
-                note.clear(key);
-        }
-    } forgetAside{note, asideKey, m_file};
-    m_db.close();
-    if (!renameNoThrow(m_file, aside)) {
-        m_db.open();
-        throw BackupError(failed);
-    }
-    if (!renameNoThrow(prepared, m_file)) {
-        renameNoThrow(aside, m_file);
-        m_db.open();
-        throw BackupError(failed);
-    }
-    if (!m_db.open()) {
-        const QString why = m_db.lastError().text();
-        renameNoThrow(m_file, prepared);
-        renameNoThrow(aside, m_file);
-        m_db.open();
-        throw BackupError(failed + QStringLiteral("\r") + why);
-    }
-    QFile::remove(aside);
 }
 
 namespace Backup {
@@ -493,29 +56,32 @@ bool isMainPc()
     return !databaseFile().isEmpty();
 }
 
-QString backupFolder()
+namespace {
+// The reference database's file when it is on this PC; empty otherwise.
+QString refFile()
 {
-    return AppPaths::file(QStringLiteral("Backup"));
+    const QSqlDatabase db = frmDM1->ref();
+    if (!db.hostName().isEmpty() && !HostInfo::isThisPc(db.hostName()))
+        return {};
+    const QFileInfo fi(db.databaseName());
+    return fi.isFile() ? fi.absoluteFilePath() : QString();
+}
 }
 
-void ensureBackupFolder()
+Maintenance::Target maintenanceTarget(const UserLogContext& who)
 {
-    const QString folder = backupFolder();
-    if (QFileInfo(folder).isDir() || PrivateFile::makeFolder(folder))
-        return;
-    throw BackupError(QDir::toNativeSeparators(folder) + QStringLiteral(" 폴더를 자동으로 만들 수 없습니다.") + QStringLiteral("\r\r")
-                      + QStringLiteral("프로그램 경로 아래 Backup폴더를 만들고 다시 실행하십시오."));
-}
-
-QString archiveStem()
-{
-    return QStringLiteral("QVLData_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));   // a file name, not today
-}
-
-QString restoreStem()
-{
-    return QStringLiteral("QVLData_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHH"))   // a file name, not today
-        + QStringLiteral("_Restore");
+    Maintenance::Target t;
+    if (isMainPc()) {
+        t = Maintenance::forMainPc(frmDM1->main(), frmDM1->ref(), databaseFile(), refFile(),
+                                   ProgramSetup::installedSchemaDir(), who, AppPaths::programFolder());
+        t.sumsLater = true;
+    } else if (frmDM1) {
+        t.main = frmDM1->main();
+        t.ref = frmDM1->ref();
+        t.schemaDir = ProgramSetup::installedSchemaDir();
+        t.who = who;
+    }
+    return t;
 }
 
 bool BackupAuto()

@@ -5,9 +5,10 @@
 #include "shell/Backup.h"
 #include "shell/QVMain.h"
 
-#include "setup/DatabaseForward.h"
-#include "setup/ProgramSetup.h"
+#include "setup/Maintenance.h"
 #include "shell/ForwardProgress.h"
+#include "shell/KeptSumsLater.h"
+#include "shell/MessageReport.h"
 #include "shell/SessionState.h"
 #include "data/DbError.h"
 #include "data/DisconnectHook.h"
@@ -229,7 +230,7 @@ void TfrmDataBackup::sbRestoreClick()
         return;
     // This program's own background connections are no other PC's.
     DisconnectHook::run();
-    QString prepared;
+    QString prepared, safety;
     try {
         BackupEngine engine(frmDM1->main(), Backup::databaseFile());
         prepared = engine.extractForRestore(QDir::fromNativeSeparators(archive));
@@ -238,7 +239,7 @@ void TfrmDataBackup::sbRestoreClick()
                                              "모든 PC에서 프로그램을 종료한 뒤 다시 복원하십시오."));
         // The current data first goes into a safety archive of its own.
         Backup::ensureBackupFolder();
-        engine.writeArchive(Backup::backupFolder(), Backup::restoreStem());
+        safety = engine.writeArchive(Backup::backupFolder(), Backup::restoreStem());
         engine.replaceDatabase(prepared);
         prepared.clear();
     } catch (const BackupError& e) {
@@ -252,18 +253,36 @@ void TfrmDataBackup::sbRestoreClick()
         showDbError(QString::fromUtf8(kRestoreFailed), e);
         return;
     }
-    // An archive of an earlier version is brought to this one; the restored rows
+    // The restored file goes through the maintenance as a sign-in's would: an
+    // archive of an earlier version is brought to this one; the restored rows
     // are the truth, and the sums kept beside them (stock, balances) are made from them anew.
-    DatabaseForward::Target target;
-    target.main = frmDM1->main();
-    if (frmDM1->refConnected())
-        target.ref = frmDM1->ref();
-    target.schemaDir = ProgramSetup::installedSchemaDir();
-    target.who = UserLogContext{Session::state().siteId, Session::state().userId, true, {}, {}};
-    target.check = false;
-    target.convert = false;
+    Maintenance::Target target =
+        Backup::maintenanceTarget(UserLogContext{Session::state().siteId, Session::state().userId, true, {}, {}});
     target.remakeSums = true;
-    ForwardProgress::run(target, this);
+    MessageReport said;
+    Maintenance::Result done = Maintenance::beforeConnect(target, said);
+    if (done.ready())
+        done = Maintenance::connected(target, said);
+    if (done.ready()) {
+        // This program's own background connections are no other PC's.
+        DisconnectHook::run();
+        done = ForwardProgress::run(target, this);
+    }
+    if (!done.ready() || !frmDM1->mainConnected()) {
+        // Nothing is saved on top of a database the program cannot use: the
+        // program is left as the sign-in leaves it, at the sign-in window.
+        Msg::error(QStringLiteral("백업파일의 데이터를 제자리에 두었으나 프로그램에서 사용할 수 있게 준비하지 못했습니다.\r"
+                                  "복원하기 전의 데이터는 다음 백업파일에 있습니다.\r")
+                   + QDir::toNativeSeparators(safety) + QStringLiteral("\r\r문제를 해결한 뒤 다시 로그인하십시오."));
+        close();
+        WindowRegistry::closeAll();
+        frmDM1->disconnectAll();
+        if (frmQVMain) {
+            frmQVMain->edLogOn->setText(QStringLiteral("OFF"));
+            frmQVMain->Run_Step1();
+        }
+        return;
+    }
     Msg::show(QStringLiteral("복원이 완료되었습니다."));
     close();
     // What the other screens show and hold came from the replaced database: one
@@ -272,5 +291,7 @@ void TfrmDataBackup::sbRestoreClick()
     if (frmQVMain) {
         frmQVMain->Run_Step1();
         frmQVMain->PrepareMySetting();
+        if (done.comparisonOwed && frmDM1 && frmDM1->mainConnected())
+            KeptSumsLater::startIfOwed(frmDM1->main(), target.mainFile, target.who, frmQVMain->statusBar());
     }
 }

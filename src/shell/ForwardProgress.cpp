@@ -244,7 +244,7 @@ void setShowAfter(int ms)
     showAfter() = ms;
 }
 
-DatabaseForward::Result run(const DatabaseForward::Target& target, QWidget* parent, QStringList* applied)
+Maintenance::Result run(const Maintenance::Target& target, QWidget* parent)
 {
     QSqlDatabase main = target.main, ref = target.ref;
     const QString mainName = main.isValid() ? main.connectionName() : QString();
@@ -260,19 +260,18 @@ DatabaseForward::Result run(const DatabaseForward::Target& target, QWidget* pare
 
     TfrmForwardProgress window(parent);
     WindowReport report(&window);
-    DatabaseForward::Target work = target;
+    Maintenance::Target work = target;
     work.main = QSqlDatabase();
     work.ref = QSqlDatabase();
-    DatabaseForward::Result result = DatabaseForward::Result::Stopped;
-    QStringList stepped;
+    Maintenance::Result result;
     std::exception_ptr thrown;
     std::unique_ptr<QThread> thread(QThread::create([&] {
         try {
             ThreadConnection m(mainName), r(refName);
-            DatabaseForward::Target t = work;
+            Maintenance::Target t = work;
             t.main = m.db();
             t.ref = r.db();
-            result = DatabaseForward::run(t, report, &stepped);
+            result = Maintenance::forward(t, report);
         } catch (...) {
             thrown = std::current_exception();
         }
@@ -295,8 +294,6 @@ DatabaseForward::Result run(const DatabaseForward::Target& target, QWidget* pare
         ref.open();
     if (thrown)
         std::rethrow_exception(thrown);
-    if (applied)
-        *applied = stepped;
     return result;
 }
 

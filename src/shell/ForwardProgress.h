@@ -1,5 +1,5 @@
 #pragma once
-#include "setup/DatabaseForward.h"
+#include "setup/Maintenance.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -47,7 +47,7 @@ private:
 
 namespace ForwardProgress {
 
-// Brings the target forward as DatabaseForward::run does, on a thread of its
+// Brings the target forward as Maintenance::forward does, on a thread of its
 // own, while this thread keeps its windows answering and shows the progress
 // window. The work attaches through connections of its own on its thread, made
 // from the target's by name; on the main PC the target's are closed for the
@@ -56,7 +56,7 @@ namespace ForwardProgress {
 // exception the work throws is thrown again here.
 // The window shows only when the work lasts longer than a moment (tests: 0, at
 // the first step); parent's window takes no input meanwhile.
-DatabaseForward::Result run(const DatabaseForward::Target& target, QWidget* parent, QStringList* applied = nullptr);
+Maintenance::Result run(const Maintenance::Target& target, QWidget* parent);
 void setShowAfter(int ms);
 
 }

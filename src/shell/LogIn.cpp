@@ -1,13 +1,10 @@
 #include "shell/LogIn.h"
 
-#include "setup/DatabaseForward.h"
-#include "setup/EngineServices.h"
-#include "setup/StepRecovery.h"
-#include "data/StepNote.h"
-#include "setup/ProgramSetup.h"
+#include "setup/Maintenance.h"
 #include "shell/SessionState.h"
 #include "shell/Backup.h"
 #include "shell/ForwardProgress.h"
+#include "shell/MessageReport.h"
 #include "shell/KeptSumsLater.h"
 #include "shell/FindServer.h"
 #include "shell/QVMain.h"
@@ -15,8 +12,8 @@
 
 #include "data/DbError.h"
 #include "data/DM1.h"
+#include "data/EngineReason.h"
 #include "data/DisconnectHook.h"
-#include "data/EngineProbe.h"
 #include "data/Query.h"
 #include "data/ServerFile.h"
 #include "platform/AnsiFile.h"
@@ -72,71 +69,15 @@ QString connectFailure(const char* db, const QString& host, const QString& folde
         + QStringLiteral("4) DB엔진이 올바로 설치되고 실행되었는지 확인해주십시오.");
 }
 
-QString shutMessage(const QString& host)
-{
-    // A step of the PC that holds the files shut it (a page conversion, or one
-    // stopped midway). Only that PC can tell whether the step is still under way
-    // (its note's lock): another PC that opened it could let others in on a copy
-    // being made, so it never does, and says where it is put right.
-    if (HostInfo::isThisPc(host))
-        return QStringLiteral("데이터베이스가 정비 작업(저장 형식 변환) 때문에 닫혀 있어 접속할 수 없습니다.\r"
-                              "이 PC의 다른 프로그램이 작업 중이면 끝난 뒤 다시 로그인하십시오.");
-    return QStringLiteral("데이터베이스가 정비 작업(저장 형식 변환) 때문에 닫혀 있어 접속할 수 없습니다.\r\r"
-                          "데이터베이스 파일이 있는 PC(서버 PC)에서 작업이 진행 중이면 끝난 뒤 다시 로그인하십시오.\r"
-                          "작업 도중 프로그램이 끝났다면 서버 PC에서 프로그램을 시작하십시오. 그때 데이터베이스가 다시 열립니다.");
-}
-
 // Why a connection was refused, for the user; the engine's words go to the log.
 QString connectRefused(const char* db, const QString& host, const QString& folder, const QString& engine)
 {
     qWarning("sign-in: %s: %s", db, qUtf8Printable(engine));
     if (!engineSaysShutDown(engine))
         return connectFailure(db, host, folder);
-    return shutMessage(host);
+    return Maintenance::shutMessage(host);
 }
 
-// A database shut down for maintenance still lets the database account in,
-// once, when no one else is attached: a sign-in that got in so must not stay.
-bool shutDown(const QSqlDatabase& db)
-{
-    try {
-        Query q(db, QStringLiteral("select mon$shutdown_mode as n from mon$database"));
-        q.open();
-        return q.value(QStringLiteral("n")).toInt() != 0;
-    } catch (const DbError& e) {
-        return engineSaysShutDown(e.message());
-    }
-}
-
-}
-
-namespace {
-// The reference database's file when it is on this PC; empty otherwise.
-QString refFile()
-{
-    const QSqlDatabase db = frmDM1->ref();
-    if (!db.hostName().isEmpty() && !HostInfo::isThisPc(db.hostName()))
-        return {};
-    const QFileInfo fi(db.databaseName());
-    return fi.isFile() ? fi.absoluteFilePath() : QString();
-}
-
-void recoverStoppedSteps()
-{
-    QStringList told;
-    for (const QSqlDatabase& db : {frmDM1->main(), frmDM1->ref()}) {
-        if (!db.hostName().isEmpty() && !HostInfo::isThisPc(db.hostName()))
-            continue;
-        const QFileInfo fi(db.databaseName());
-        if (!fi.isFile() && !QFileInfo::exists(StepNote::notePath(fi.absoluteFilePath())))
-            continue;
-        const StepRecovery::Outcome o = StepRecovery::recover(db, fi.absoluteFilePath());
-        if (o.found())
-            told << o.message();
-    }
-    if (!told.isEmpty())
-        Msg::show(told.join(QStringLiteral("\r\r")));
-}
 }
 
 TfrmLogIn::TfrmLogIn(QWidget* parent) : QWidget(parent)
@@ -313,21 +254,19 @@ void TfrmLogIn::sbOkClick()
     if (frmDM1->mainConnected())
         frmDM1->disconnectAll();
     frmDM1->configure(DbTarget{edSip->text(), folder});
-    // On the PC that holds the files the engine must answer before anything
-    // attaches here: a program killed at the wrong moment can leave it waiting for good.
-    const QSqlDatabase mainDb = frmDM1->main();
-    if (mainDb.hostName().isEmpty() && QFileInfo(mainDb.databaseName()).isFile()) {
+    // The maintenance's sequence (setup/Maintenance.h), with the connection and
+    // the password check in its places; what it says is shown as it says it.
+    MessageReport said;
+    {
+        Maintenance::Target before;
+        before.main = frmDM1->main();
+        before.ref = frmDM1->ref();
         sbOk->setEnabled(false);
-        const EngineProbe::Outcome probe = EngineProbe::attach(mainDb.databaseName(), mainDb.userName(), mainDb.password());
+        const Maintenance::Result r = Maintenance::beforeConnect(before, said);
         sbOk->setEnabled(true);
-        if (!probe.answered) {
-            Msg::show(probe.message());
+        if (!r.ready())
             return;
-        }
     }
-    // On the main PC a maintenance step stopped midway is put right before
-    // anyone connects: a database it left shut lets no one in.
-    recoverStoppedSteps();
     if (!frmDM1->connectMain()) {
         Msg::show(connectRefused("QVLData", edSip->text(), folder, frmDM1->lastError()));
         return;
@@ -336,9 +275,10 @@ void TfrmLogIn::sbOkClick()
         Msg::show(connectRefused("QVLDataSub", edSip->text(), folder, frmDM1->lastError()));
         return;
     }
-    if (shutDown(frmDM1->main()) || shutDown(frmDM1->ref())) {
+    const UserLogContext who{Session::edit().siteId, edUserID->text(), true, {}, {}};
+    Maintenance::Target target = Backup::maintenanceTarget(who);
+    if (!Maintenance::connected(target, said).ready()) {
         frmDM1->disconnectAll();
-        Msg::show(shutMessage(edSip->text()));
         return;
     }
     frmQVMain->edHost->setText(edSip->text());
@@ -363,29 +303,11 @@ void TfrmLogIn::sbOkClick()
         edUserPW->setFocus();
         return;
     }
-    // The PC that holds the database files is the main PC: it checks them after
-    // an unclean end, converts and backs them up.
-    DatabaseForward::Target target;
-    target.main = frmDM1->main();
-    target.ref = frmDM1->ref();
-    target.schemaDir = ProgramSetup::installedSchemaDir();
-    target.who = UserLogContext{Session::edit().siteId, edUserID->text(), true, {}, {}};
-    target.mainPc = Backup::isMainPc();
-    if (target.mainPc) {
-        target.mainFile = Backup::databaseFile();
-        target.refFile = refFile();
-        // Runs on the work's thread: nothing of the data module's connections there.
-        target.backup = [file = target.mainFile](const QSqlDatabase& db) {
-            Backup::ensureBackupFolder();
-            return BackupEngine(db, file).writeArchive(Backup::backupFolder(), Backup::archiveStem());
-        };
-        target.programFolder = AppPaths::programFolder();
-        target.sumsLater = true;
+    if (target.mainPc)
         // This program's own background connections are no other PC's.
         DisconnectHook::run();
-    }
-    if (ForwardProgress::run(target, this) != DatabaseForward::Result::Ready
-        || !frmDM1->mainConnected() || !frmDM1->refConnected()) {
+    const Maintenance::Result forward = ForwardProgress::run(target, this);
+    if (!forward.ready() || !frmDM1->mainConnected() || !frmDM1->refConnected()) {
         frmDM1->disconnectAll();
         return;
     }
@@ -399,7 +321,7 @@ void TfrmLogIn::sbOkClick()
     m_mayClose = true;
     frmQVMain->PrepareMySetting();
     // The settings may have ended the program (an update chosen).
-    if (target.mainPc && frmQVMain && frmDM1 && frmDM1->mainConnected())
+    if (forward.comparisonOwed && frmQVMain && frmDM1 && frmDM1->mainConnected())
         KeptSumsLater::startIfOwed(frmDM1->main(), target.mainFile, target.who, frmQVMain->statusBar());
     close();
 }
@@ -411,11 +333,6 @@ void TfrmLogIn::InsertUO_Server()
     frmQVMain->meNetwork->setPlainText(QStringList{edSip->text(), edSPath->text(), edSN->text()}.join(QLatin1Char('\n')));
     if (!ServerFile::write(edSip->text(), edSPath->text(), edSN->text()))
         Msg::show(QStringLiteral("서버 접속정보를 저장할 수 없습니다.\r") + ServerFile::path());
-    if (shutDown(frmDM1->main()) || shutDown(frmDM1->ref())) {
-        frmDM1->disconnectAll();
-        Msg::show(shutMessage(edSip->text()));
-        return;
-    }
     frmQVMain->edHost->setText(edSip->text());
     frmQVMain->edSPath->setText(edSPath->text());
     frmQVMain->edSN->setText(edSN->text());

@@ -1,6 +1,10 @@
 #include "TestEnv.h"
 
+#include "setup/EngineServices.h"
+#include "setup/PageConversion.h"
 #include "setup/ProgramSetup.h"
+#include "setup/StepRecovery.h"
+#include "data/StepNote.h"
 #include "data/ServerFile.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppPaths.h"
@@ -13,6 +17,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <functional>
 
 namespace {
 // Every file and folder under root, relative to it.
@@ -204,4 +214,135 @@ TEST_F(SetupTest, FoldersAndSettingsAreTheOwnersAlone)
     const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
     for (const auto& c : cases)
         EXPECT_EQ(QFile::permissions(path("p/") + QLatin1String(c.name)) & ~user, c.mode) << c.name;
+}
+
+namespace {
+// A connection of the test's own to a database file, let go when it goes.
+struct Attached {
+    QString name = QStringLiteral("setup-own-") + QUuid::createUuid().toString(QUuid::Id128);
+    QSqlDatabase db;
+    explicit Attached(const QString& file) : db(addDatabaseFile(name, file)) {}
+    ~Attached()
+    {
+        if (db.isOpen())
+            db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
+QString scalarOf(const QString& file, const QString& sql)
+{
+    Attached a(file);
+    if (!a.db.open())
+        return QStringLiteral("cannot open: ") + a.db.lastError().text();
+    QSqlQuery q(a.db);
+    if (!q.exec(sql) || !q.next())
+        return QStringLiteral("cannot read: ") + q.lastError().text();
+    return q.value(0).toString().trimmed();
+}
+
+void execOn(const QString& file, const QString& sql)
+{
+    Attached a(file);
+    ASSERT_TRUE(a.db.open()) << a.db.lastError().text().toStdString();
+    QSqlQuery q(a.db);
+    ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+}
+
+void shutFile(const QString& file)
+{
+    Attached a(file);
+    EngineServices(a.db).shut(file);
+}
+
+void fill(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+}
+}
+
+// qvl-setup on a folder the program already uses runs the maintenance a sign-in
+// on the main PC runs: a conversion killed midway is put right before anything
+// is made (a database its swap moved aside is put back, never made anew), and
+// a database of 8 KB pages is backed up before it is converted.
+TEST_F(SetupTest, ToolOnAnExistingFolderRecoversAStoppedStepAndBacksUpBeforeConverting)
+{
+    using namespace StepRecovery;
+    struct Case {
+        const char* name;
+        std::function<void(const QString& file)> leave;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"killed during the conversion's copy",
+         [](const QString& file) {
+             const QString dir = QFileInfo(file).absolutePath();
+             StepNote note(file);
+             note.set(Key::kConversionFile, file);
+             note.set(Key::kConversionDatabase, file);
+             note.set(Key::kConversionCopy, dir + "/QVLData_4KB_0badc0de.tmp");
+             note.set(Key::kConversionFbk, dir + "/QVLData_4KB_0badc0de.fbk");
+             fill(dir + "/QVLData_4KB_0badc0de.tmp");
+             fill(dir + "/QVLData_4KB_0badc0de.fbk");
+             shutFile(file);
+         },
+         "정비 작업 도중 끝났습니다"},
+        {"killed between the swap's renames",
+         [](const QString& file) {
+             const QString dir = QFileInfo(file).absolutePath();
+             const QString kept = dir + "/QVLData_8KB_20240101000000.fdb";
+             StepNote note(file);
+             note.set(Key::kConversionFile, file);
+             note.set(Key::kConversionDatabase, file);
+             note.set(Key::kConversionCopy, dir + "/QVLData_4KB_1badc0de.tmp");
+             note.set(Key::kConversionKept, kept);
+             shutFile(file);
+             ASSERT_TRUE(QFile::rename(file, kept));
+             fill(dir + "/QVLData_4KB_1badc0de.tmp");
+         },
+         "정비 작업 도중 끝났습니다"},
+        {"8 KB pages",
+         [](const QString& file) {
+             QString error, copy;
+             {
+                 Attached like(file);
+                 copy = PageConversion::copyAtPageSize(like.db, file, &error, 8192);
+             }
+             ASSERT_FALSE(copy.isEmpty()) << error.toStdString();
+             ASSERT_TRUE(QFile::remove(file));
+             ASSERT_TRUE(QFile::rename(copy, file));
+         },
+         "백업파일: "},
+    };
+    const QString tool = installTool(path("install"), true);
+    // The zip module is installed beside the tool, as beside the program.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QVL_FILES_MODULE),
+                            path("install/") + QFileInfo(QStringLiteral(QVL_FILES_MODULE)).fileName()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QStringLiteral("f%1").arg(qHash(QLatin1String(c.name))));
+        QString out;
+        ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
+        AppPaths::setProgramFolder(folder);
+        const QString file = AppPaths::file(QStringLiteral("Data\\QVLData.fdb"));
+        execOn(file, "insert into UserData (ud_pk, ud_id) values ('kept-row', 'kept')");
+        c.leave(file);
+
+        ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QString::fromUtf8(c.told))) << out.toStdString();
+        EXPECT_EQ(scalarOf(file, "select count(*) from UserData where ud_pk = 'kept-row'"), QString("1"));
+        EXPECT_EQ(scalarOf(file, "select mon$page_size from mon$database"), QString("4096"));
+        EXPECT_EQ(scalarOf(file, "select mon$shutdown_mode from mon$database"), QString("0"));
+        const QDir data(QFileInfo(file).absolutePath());
+        EXPECT_EQ(data.entryList({"*_4KB_*", "*.step"}, QDir::Files), QStringList());
+        if (QLatin1String(c.name) == QLatin1String("8 KB pages")) {
+            // The backup first, the old file kept beside the new one.
+            const QStringList archives = QDir(folder + "/Backup").entryList({"QVLData_*.zip"}, QDir::Files);
+            EXPECT_EQ(archives.size(), 1) << out.toStdString();
+            EXPECT_EQ(data.entryList({"QVLData_8KB_*.fdb"}, QDir::Files).size(), 1);
+        }
+    }
 }

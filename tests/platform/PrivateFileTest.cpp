@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <functional>
 #include <vector>
 
@@ -58,4 +59,30 @@ TEST(PrivateFileTest, WrittenFilesAndFoldersAreTheOwnersAlone)
     ASSERT_TRUE(PrivateFile::write(ini, "[Next]\r\nDoc=1\r\n"));
     ASSERT_TRUE(PrivateFile::keep(ini));
     EXPECT_EQ(QFile(ini).size(), 15);
+}
+
+// A writer that makes a file of its own by name (a zip library's unfinished
+// archive, the engine's backup) makes it the owner's alone inside the scope,
+// whatever the umask, nested or not; outside it the umask is the one before.
+TEST(PrivateFileTest, FilesMadeInsideTheScopeAreTheOwnersAlone)
+{
+    QTemporaryDir dir;
+    const auto make = [&dir](const char* name) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        return mode(path);
+    };
+    const mode_t was = ::umask(022);
+    {
+        const PrivateFile::MadePrivate outer;
+        {
+            const PrivateFile::MadePrivate inner;
+            EXPECT_EQ(make("inner"), kFile);
+        }
+        EXPECT_EQ(make("outer"), kFile);
+    }
+    EXPECT_EQ(make("after"), kFile | QFile::ReadGroup | QFile::ReadOther);
+    ::umask(was);
 }

@@ -10,6 +10,7 @@
 #include "platform/AnsiFile.h"
 #include "platform/AppPaths.h"
 #include "shell/Backup.h"
+#include "setup/ProgramSetup.h"
 #include "shell/DataBackup.h"
 #include "shell/LogIn.h"
 #include "shell/QVMain.h"
@@ -293,6 +294,47 @@ TEST_F(BackupTest, RestoreRebuildsTheStockTotalsFromTheRows)
     EXPECT_EQ(messages.last(), QString("복원이 완료되었습니다.")) << messages.last().toStdString();
     ASSERT_TRUE(frmDM1->mainConnected());
     EXPECT_EQ(StockBook::currentStock(db(), "2099-12-31").value("P1"), Money::fromWon(5));
+}
+
+// A restored archive the program cannot bring to this version (a schema step
+// the engine refuses) is not said to be restored: the failure is told, the
+// restored file stays in place, and the program is left at the sign-in as a
+// sign-in that met the same step leaves it, connected to nothing.
+TEST_F(BackupTest, ARestoreWhoseDatabaseCannotBeBroughtForwardSaysSoAndSignsOut)
+{
+    insertLog("in-archive");
+    const QString archive = makeArchive(backupDir(), "QVLData_20240101000000");
+    insertLog("replaced");
+    const QString schema = file("schema");
+    for (const char* sub : {"baseline", "steps"}) {
+        const QDir from(QDir(schemaFolder()).filePath(QLatin1String(sub)));
+        QDir().mkpath(QDir(schema).filePath(QLatin1String(sub)));
+        for (const QString& f : from.entryList({"*.sql"}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(from.filePath(f), QDir(schema).filePath(QLatin1String(sub) + '/' + f)));
+    }
+    writeBytes(schema + "/steps/9999_broken.sql", "ALTER TABLE NoSuchTable ADD b INTEGER;\n");
+    ProgramSetup::setInstalledSchemaDir(schema);
+    const int setups = sessionSetups;
+    restoreThroughScreen(archive);
+    ProgramSetup::setInstalledSchemaDir(QString());
+
+    EXPECT_FALSE(messages.texts.contains(QStringLiteral("복원이 완료되었습니다."))) << messages.texts.join(" | ").toStdString();
+    EXPECT_TRUE(messages.texts.join(" | ").contains(QStringLiteral("단계: 9999_broken"))) << messages.texts.join(" | ").toStdString();
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("백업파일의 데이터를 제자리에 두었으나"))) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("_Restore.zip"))) << messages.last().toStdString();
+    EXPECT_FALSE(frmDataBackup);
+    EXPECT_TRUE(frmLogIn);
+    EXPECT_NE(mainWindow->edLogOn->text(), QString("ON"));
+    EXPECT_EQ(sessionSetups, setups);
+    EXPECT_FALSE(frmDM1->mainConnected());
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+
+    // The restored file is the one in place; a sign-in with the program's schema uses it.
+    messages.clear();
+    signIn("client1", templateInitialPassword());
+    ASSERT_EQ(mainWindow->edLogOn->text(), QString("ON")) << messages.texts.join(" | ").toStdString();
+    EXPECT_TRUE(hasLog("in-archive"));
+    EXPECT_FALSE(hasLog("replaced"));
 }
 
 // The totals' fold after a save keeps a connection of its own; a restore right

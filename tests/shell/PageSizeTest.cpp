@@ -24,6 +24,8 @@
 #include <QSqlError>
 #include <QUuid>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString mainFileOf(const QString& folder)
@@ -186,6 +188,48 @@ TEST_F(PageSizeTest, AnOldDatabaseIsCopiedToSmallPagesCheckedAndTheOldFileKept)
     Query(dm->main(), "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin) values ('B2', '2024-04-01', '1', 'P1', 1, 'TRP')").exec();
     EXPECT_EQ(scalar(dm->main(), "select sum(sbt_qty) from StockTotal where pd_pk = 'P1'").toDouble(), 85000.0);
     EXPECT_EQ(conversion().run().kind, PageConversion::Result::NotNeeded);
+}
+
+// What the conversion writes beside the database holds the whole book or names
+// its files: no other account reads it, whatever the umask. The notes and the
+// backup are the owner's alone, the copy has the database's mode.
+TEST_F(PageSizeTest, WhatTheConversionWritesIsTheOwnersAloneWhateverTheUmask)
+{
+    makeOld();
+    const QString data = QFileInfo(mainFileOf(folder())).absolutePath();
+    struct Seen {
+        QString file;
+        QFile::Permissions mode;
+    };
+    std::vector<Seen> seen;
+    const auto look = [&seen](const QString& dir, const QStringList& names) {
+        for (const QFileInfo& fi : QDir(dir).entryInfoList(names, QDir::Files))
+            seen.push_back({fi.fileName(), QFile::permissions(fi.filePath())});
+    };
+    PageConversion c = conversion();
+    c.setProgress([&](const QString& step, double) {
+        // Before the swap the copy is the engine's new file as it made it.
+        if (step.endsWith(PageConversion::stepName(PageConversion::Step::Check)))
+            look(data, {"*_4KB_*"});
+        look(data, {"*.step", "*.step.lock", "*.sums"});
+    });
+    const mode_t was = ::umask(022);
+    const PageConversion::Result r = c.run();
+    ::umask(was);
+    ASSERT_EQ(r.kind, PageConversion::Result::Converted) << r.message().toStdString();
+    look(data, {"*.sums"});
+    look(Backup::backupFolder(), {"*"});
+    QStringList names;
+    for (const Seen& s : seen)
+        names << s.file;
+    for (const char* kind : {".tmp", ".step", ".step.lock", ".sums", ".zip"})
+        EXPECT_TRUE(names.join(' ').contains(QLatin1String(kind))) << kind << " " << names.join(' ').toStdString();
+    // The copy is a database: the engine's group may read it, no one else.
+    const QFile::Permissions others = QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions group = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup;
+    for (const Seen& s : seen)
+        EXPECT_EQ(s.mode & (s.file.endsWith(".tmp") ? others : others | group), QFile::Permissions())
+            << s.file.toStdString() << " " << std::hex << int(s.mode);
 }
 
 // A failure at any step leaves the old file in place, open, unchanged, with nothing

@@ -180,6 +180,7 @@ struct LeftState {
     bool noted;
     std::function<void(const QString& folder, StepNote* note)> make;
     const char* told;
+    const char* named = nullptr;   // also said, when set
 };
 
 class LeftStateTest : public StepRecoveryTest, public ::testing::WithParamInterface<int> {};
@@ -244,7 +245,8 @@ const QList<LeftState>& leftStates()
              exec(db.db, "insert into UserData (ud_pk, ud_id) values ('delta-row', 'delta')");
              exec(db.db, "delete from UserData where ud_pk = 'delta-row'");
          },
-         "백업 상태를 풀었습니다"},
+         // The unfinished file named as it was on the disk.
+         "백업 상태를 풀었습니다", "QVLData_20240101000000.0badc0de.part.Ab12Cd"},
         {"in the backup state with a delta, by an earlier version", false,
          [](const QString& folder, StepNote*) {
              Own db(mainFileOf(folder));
@@ -292,7 +294,9 @@ TEST_P(LeftStateTest, AStartPutsTheDatabaseRightAndSignsIn)
     signIn("client1", templateInitialPassword());
     ASSERT_FALSE(messages.texts.isEmpty());
     EXPECT_TRUE(messages.texts.first().contains(QStringLiteral("정비 작업 도중 끝났습니다"))) << messages.texts.join(" | ").toStdString();
-    EXPECT_TRUE(messages.texts.first().contains(QString::fromUtf8(s.told))) << messages.texts.join(" | ").toStdString();
+    for (const char* told : {s.told, s.named})
+        if (told)
+            EXPECT_TRUE(messages.texts.first().contains(QString::fromUtf8(told))) << messages.texts.join(" | ").toStdString();
     expectUsable();
     EXPECT_FALSE(QFileInfo::exists(file + ".delta"));
 }
