@@ -460,6 +460,11 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
                 timedSave(other, base);
             for (int i = 0; i < 5; ++i)
                 meet(normal, dm.main(), other, base);
+            std::printf("  nothing owed (medians of 5): save %.1f ms%s, product list %.1f ms, statement list %.1f ms\n",
+                        mid(normal.saves),
+                        other.isValid() ? qPrintable(QStringLiteral(", another PC's save %1 ms").arg(mid(normal.otherSaves), 0, 'f', 1))
+                                        : "",
+                        mid(normal.products), mid(normal.statements));
 
             if (owedBefore)
                 QFile::rename(note, KeptSumsCheck::notePath(mainFile));
@@ -471,9 +476,17 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
                                        nullptr);
             const double first = timedSave(dm.main(), base);
             const double otherFirst = other.isValid() ? timedSave(other, base) : 0;
+            std::printf("  the first save after it: %.1f ms%s\n", first,
+                        other.isValid() ? qPrintable(QStringLiteral(", another PC's %1 ms").arg(otherFirst, 0, 'f', 1)) : "");
             double compared = 0;
             while (KeptSumsLater::running()) {
                 meet(during, dm.main(), other, base);
+                // As it goes: a long comparison on a loaded machine may outlast the run.
+                std::printf("    at %5.0f s: save %.1f ms%s, product list %.1f ms, statement list %.1f ms\n",
+                            clock.nsecsElapsed() / 1e9, during.saves.back(),
+                            other.isValid() ? qPrintable(QStringLiteral(", another PC's %1 ms").arg(during.otherSaves.back(), 0, 'f', 1))
+                                            : "",
+                            during.products.back(), during.statements.back());
                 // A user's pace: a save or a screen every few seconds.
                 for (int i = 0; i < 20 && KeptSumsLater::running(); ++i) {
                     QThread::msleep(100);
