@@ -5,12 +5,17 @@
 // products, 5,000 customers), each beside its floor in the same run:
 //   the start after an unclean end (the note of a killed run beside the file):
 //     the program's start, from opening the databases to ready, step by step,
-//     beside the engine's online validation of the same file alone, and the
-//     kept sums' comparison that follows behind the main window;
+//     beside the engine's online validation of the same file alone;
+//   while the kept sums are compared behind the main window after it, on this
+//     PC and again through a server with another PC saving: the first 20-line
+//     sales statement saved and those after it, and the statements of the
+//     product list and of a month's sales statement list, each beside the same
+//     with nothing owed; and the comparison's own time;
 //   the conversion of the same book made at 8 KB pages, as the sign-in runs it
 //     (the program's backup first, the copy, its check, the swap), beside
 //     gbak -b plus gbak -c of the same file, and the comparison after it.
 //   start_bench [folder]      (QVL_BENCH_DIR or a temporary folder by default;
+//                             QVL_BENCH_NO_SERVER=1 leaves out the run through a server;
 //                             QVL_BENCH_PARTS=1 also times the sums' comparison kind by kind
 //                             and their remake part by part; QVL_BENCH_START_ONLY=1 leaves
 //                             out the conversion)
@@ -22,6 +27,12 @@
 #include "books/SaleOrgTotals.h"
 #include "books/StockBook.h"
 #include "books/StockMonths.h"
+#include "books/TotalsFolder.h"
+#include "documents/SaleStatementStore.h"
+#include "sales/SaleStatementList.h"
+#include "shell/KeptSumsLater.h"
+#include "FirebirdServer.h"
+#include "PlainSale.h"
 #include "data/Query.h"
 #include "data/DM1.h"
 #include "data/DbSettings.h"
@@ -41,7 +52,9 @@
 #include <QHostInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -196,8 +209,8 @@ void closeFile(const QString& name)
     QSqlDatabase::removeDatabase(name);
 }
 
-// The kept sums' comparison a start or a conversion left owed, as the program
-// runs it behind the main window (saves wait for it meanwhile); ms.
+// The kept sums' comparison a conversion left owed, as the program runs it
+// behind the main window; ms.
 double owedComparison(const QString& name, const QString& file)
 {
     if (!KeptSumsCheck::owed(file))
@@ -213,8 +226,8 @@ double owedComparison(const QString& name, const QString& file)
 }
 
 // The start after an unclean end as the sign-in runs it, on the main PC, to
-// ready (the main window); ms. behind: the comparison after it.
-double uncleanStart(const QString& folder, const QString& mainFile, const QString& refFile, double* behind)
+// ready (the main window); ms. The comparison it owes is left for after it.
+double uncleanStart(const QString& folder, const QString& mainFile, const QString& refFile)
 {
     leaveNote(mainFile);
     QElapsedTimer t;
@@ -232,7 +245,6 @@ double uncleanStart(const QString& folder, const QString& mainFile, const QStrin
         ms = t.nsecsElapsed() / 1e6;
         if (!r.ready())
             std::printf("    stopped: %s\n", qPrintable(report.m_told.join(QStringLiteral(" | "))));
-        *behind = owedComparison(QStringLiteral("start-main"), mainFile);
         CleanEnd::atProgramEnd();
     }
     closeFile(QStringLiteral("start-main"));
@@ -318,6 +330,192 @@ void compareByKind(const QString& mainFile)
     closeFile(name);
 }
 
+// What the user meets while the comparison runs behind the main window.
+struct Meets {
+    std::vector<double> saves, otherSaves, products, statements;
+};
+
+double timedSave(const QSqlDatabase& db, const SaleStatement& base)
+{
+    SaleStatement s = base;
+    QElapsedTimer t;
+    t.start();
+    const auto r = SaleStatementStore::save(db, s, stockBookWriter());
+    if (r.outcome != SaleStatementStore::Outcome::Saved) {
+        std::fprintf(stderr, "save: %d %s\n", int(r.outcome), qPrintable(r.messages.join(QLatin1Char(' '))));
+        std::exit(1);
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The product list's statement, every product read.
+double productList(const QSqlDatabase& db)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select a.*, case b.pdo_level when '1' then b.pdo_cat1_name when '2' then b.pdo_cat2_name"
+                             " when '3' then b.pdo_cat3_name else '' end as org_name"
+                             " from prod1 a left outer join prod_org b on a.pdo_org_pk = b.pdo_org_pk order by a.pd_code"));
+    q.exec();
+    BenchDb::readAll(q);
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The sales statement list's statement for a month, every row read.
+double statementList(const QSqlDatabase& db)
+{
+    Query built(db);
+    SaleStatementList::byPeriod(built, QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"));
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(built.sql());
+    q.bindValue(QStringLiteral(":ts_date1"), QStringLiteral("2024-03-01"));
+    q.bindValue(QStringLiteral(":ts_date2"), QStringLiteral("2024-03-31"));
+    q.exec();
+    BenchDb::readAll(q);
+    return t.nsecsElapsed() / 1e6;
+}
+
+void meet(Meets& m, const QSqlDatabase& db, const QSqlDatabase& other, const SaleStatement& base)
+{
+    m.saves.push_back(timedSave(db, base));
+    if (other.isValid())
+        m.otherSaves.push_back(timedSave(other, base));
+    m.products.push_back(productList(db));
+    m.statements.push_back(statementList(db));
+}
+
+double mid(const std::vector<double>& v)
+{
+    return v.empty() ? 0 : median(v);
+}
+
+double worst(const std::vector<double>& v)
+{
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+void printMeets(const char* what, const std::vector<double>& normal, const std::vector<double>& during)
+{
+    if (normal.empty())
+        return;
+    const double n = mid(normal), d = mid(during);
+    std::printf("  %-44s %9.1f ms   %9.1f ms (worst %.1f)   %.2fx\n", what, n, d, worst(during), d / n);
+}
+
+// After an unclean end the kept sums are owed a comparison, which the main
+// window runs behind the user's work (KeptSumsLater): the first save and those
+// after it, another PC's saves when through a server, and two screens'
+// statements, each beside the same with nothing owed, measured in this run.
+void besideTheComparison(const QString& folder, const QString& mainFile, bool server)
+{
+    FirebirdServer fb;
+    std::unique_ptr<ThroughServer> through;
+    if (server) {
+        QString why;
+        if (!fb.start(&why)) {
+            std::printf("  no server here: %s\n", qPrintable(why));
+            return;
+        }
+        through = std::make_unique<ThroughServer>();
+    }
+    const bool owedBefore = KeptSumsCheck::owed(mainFile);
+    const QString note = KeptSumsCheck::notePath(mainFile) + QStringLiteral(".aside");
+    // Nothing owed for the normal figures.
+    if (owedBefore)
+        QFile::rename(KeptSumsCheck::notePath(mainFile), note);
+    {
+        TfrmDM1 dm;
+        if (!BenchDb::connect(dm, folder, true))
+            std::exit(1);
+        const QString otherName = QStringLiteral("other-pc");
+        {
+            QSqlDatabase other;
+            if (server) {
+                const DbSettings s = DbSettings::load();
+                other = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), otherName);
+                other.setHostName(QStringLiteral("127.0.0.1"));
+                other.setDatabaseName(mainFile);
+                other.setUserName(s.user);
+                other.setPassword(s.password);
+                other.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+                if (!other.open()) {
+                    std::fprintf(stderr, "the other PC cannot connect\n");
+                    std::exit(1);
+                }
+            }
+            const SaleStatement base = PlainSale::statement(6);
+            Meets normal, during;
+            timedSave(dm.main(), base);   // the first save of a run reads its statements in
+            if (other.isValid())
+                timedSave(other, base);
+            for (int i = 0; i < 5; ++i)
+                meet(normal, dm.main(), other, base);
+            std::printf("  nothing owed (medians of 5): save %.1f ms%s, product list %.1f ms, statement list %.1f ms\n",
+                        mid(normal.saves),
+                        other.isValid() ? qPrintable(QStringLiteral(", another PC's save %1 ms").arg(mid(normal.otherSaves), 0, 'f', 1))
+                                        : "",
+                        mid(normal.products), mid(normal.statements));
+
+            if (owedBefore)
+                QFile::rename(note, KeptSumsCheck::notePath(mainFile));
+            else
+                KeptSumsCheck::owe(mainFile);
+            QElapsedTimer clock;
+            clock.start();
+            KeptSumsLater::startIfOwed(dm.main(), mainFile, UserLogContext{QString(), QStringLiteral("bench"), true, {}, {}},
+                                       nullptr);
+            const double first = timedSave(dm.main(), base);
+            const double otherFirst = other.isValid() ? timedSave(other, base) : 0;
+            std::printf("  the first save after it: %.1f ms%s\n", first,
+                        other.isValid() ? qPrintable(QStringLiteral(", another PC's %1 ms").arg(otherFirst, 0, 'f', 1)) : "");
+            double compared = 0;
+            while (KeptSumsLater::running()) {
+                meet(during, dm.main(), other, base);
+                // As it goes: a long comparison on a loaded machine may outlast the run.
+                std::printf("    at %5.0f s: save %.1f ms%s, product list %.1f ms, statement list %.1f ms\n",
+                            clock.nsecsElapsed() / 1e9, during.saves.back(),
+                            other.isValid() ? qPrintable(QStringLiteral(", another PC's %1 ms").arg(during.otherSaves.back(), 0, 'f', 1))
+                                            : "",
+                            during.products.back(), during.statements.back());
+                // A user's pace: a save or a screen every few seconds.
+                for (int i = 0; i < 20 && KeptSumsLater::running(); ++i) {
+                    QThread::msleep(100);
+                    QCoreApplication::processEvents();
+                }
+            }
+            compared = clock.nsecsElapsed() / 1e6;
+            if (KeptSumsLater::lastResult().kind != KeptSumsCheck::Result::Kind::Same)
+                std::printf("  the comparison: %s %s\n", qPrintable(KeptSumsLater::lastResult().tables.join(QLatin1Char(' '))),
+                            qPrintable(KeptSumsLater::lastResult().engineText));
+            const double normalSave = mid(normal.saves);
+            std::printf("  %-44s %12s   %22s\n", "", "nothing owed", "while compared");
+            std::printf("  %-44s %9.1f ms   %9.1f ms                %.2fx\n", "the first save (20-line sales statement)",
+                        normalSave, first, first / normalSave);
+            printMeets("the saves after it", normal.saves, during.saves);
+            if (other.isValid()) {
+                const double otherNormal = mid(normal.otherSaves);
+                std::printf("  %-44s %9.1f ms   %9.1f ms                %.2fx\n", "another PC's first save", otherNormal,
+                            otherFirst, otherFirst / otherNormal);
+                printMeets("another PC's saves after it", normal.otherSaves, during.otherSaves);
+            }
+            printMeets("the product list's statement (20,000 rows)", normal.products, during.products);
+            printMeets("a month of the sales statement list", normal.statements, during.statements);
+            std::printf("  the comparison behind the main window      %9.0f ms (%zu rounds beside it)\n", compared,
+                        during.saves.size());
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(otherName);
+        TotalsFolder::waitForFolds();
+        dm.disconnectAll();
+    }
+    std::printf("  %s\n", qPrintable(BenchDb::load()));
+}
+
 double validationAlone(const QString& mainFile)
 {
     double ms = 0;
@@ -374,10 +572,14 @@ int main(int argc, char** argv)
     std::printf("\nthe start after an unclean end\n");
     const double validation = validationAlone(mainFile);
     std::printf("  floor: the engine's online validation alone  %9.0f ms\n", validation);
-    double behind = 0;
-    const double start = uncleanStart(folder, mainFile, refFile, &behind);
+    const double start = uncleanStart(folder, mainFile, refFile);
     std::printf("  the start, opened to ready                   %9.0f ms   %.2fx the validation\n", start, start / validation);
-    std::printf("  then behind the main window: the kept sums compared  %9.0f ms\n", behind);
+    std::printf("\nthen, while the kept sums are compared behind the main window, on this PC\n");
+    besideTheComparison(folder, mainFile, false);
+    if (!qEnvironmentVariableIsSet("QVL_BENCH_NO_SERVER")) {
+        std::printf("\nthe same through a server, with another PC saving beside this one\n");
+        besideTheComparison(folder, mainFile, true);
+    }
     if (qEnvironmentVariableIsSet("QVL_BENCH_PARTS")) {
         compareByKind(mainFile);
         remakeByPart(mainFile);
@@ -437,12 +639,12 @@ int main(int argc, char** argv)
         conversion = t.nsecsElapsed() / 1e6;
         if (r.kind != PageConversion::Result::Converted)
             std::printf("    not converted: %s\n", qPrintable(r.message().replace(QLatin1Char('\r'), QLatin1Char(' '))));
-        behind = owedComparison(QStringLiteral("convert"), file);
+        const double behind = owedComparison(QStringLiteral("convert"), file);
+        std::printf("  then behind the main window: the kept sums compared  %9.0f ms\n", behind);
     }
     closeFile(QStringLiteral("convert"));
     std::printf("  the conversion as the sign-in runs it        %9.0f ms   %.2fx gbak -b + gbak -c\n", conversion,
                 conversion / (gbakB + gbakC));
-    std::printf("  then behind the main window: the kept sums compared  %9.0f ms\n", behind);
     std::printf("%s\n", qPrintable(BenchDb::load()));
     QDir(work).removeRecursively();
     return 0;

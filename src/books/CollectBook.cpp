@@ -448,7 +448,17 @@ const KeptTotals::Kind& keptSums()
                                QStringLiteral("m"), QStringLiteral("count(*)")},
                               QString(),
                               summedColumns(),
-                              {}};
+                              {},
+                              {},
+                              QStringLiteral("(select b.cust_pk, b.cust_name, left(cb_date, 7) as m, %1, d.d_side as side"
+                                             " from (select distinct cust_pk as d_cust, cust_name as d_name, cbt_side as d_side,"
+                                             " cbt_month as d_month from CollectTotal where cbt_id > :above"
+                                             " and rdb$record_version = current_transaction) d"
+                                             " join CollectBook b on b.cust_pk = d.d_cust and b.cust_name is not distinct from d.d_name"
+                                             " and b.cb_date starting with d.d_month and left(b.cb_date, 7) = d.d_month"
+                                             " where (d.d_side = 'R' and b.cb_origin in ('TRS', 'CBC', 'CBI'))"
+                                             " or (d.d_side = 'P' and b.cb_origin in ('TRP', 'CBP')))")
+                                  .arg(summedColumns().join(QStringLiteral(", ")))};
         for (const QString& c : summedColumns()) {
             fill.columns << c << c + QStringLiteral("_n");
             fill.values << QStringLiteral("coalesce(sum(%1), 0)").arg(c) << QStringLiteral("count(%1)").arg(c);

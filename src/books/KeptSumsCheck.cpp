@@ -1,5 +1,6 @@
 #include "books/KeptSumsCheck.h"
 
+#include "books/TotalsFolder.h"
 #include "books/UncleanEndCheck.h"
 #include "data/CancelSet.h"
 #include "data/DatabaseNote.h"
@@ -19,8 +20,10 @@ namespace KeptSumsCheck {
 namespace {
 
 
-void remake(const QString& likeName, const std::vector<KeptTotals::Differing>& differ, const UserLogContext& who,
-            CancelSet* cancel)
+// The first transaction number that sees the remake: one begun after it
+// committed.
+qint64 remake(const QString& likeName, const std::vector<KeptTotals::Differing>& differ, const UserLogContext& who,
+              CancelSet* cancel)
 {
     const QString name = QStringLiteral("qvl-sums-") + QUuid::createUuid().toString(QUuid::Id128);
     const auto removed = qScopeGuard([&name] { QSqlDatabase::removeDatabase(name); });
@@ -45,7 +48,10 @@ void remake(const QString& likeName, const std::vector<KeptTotals::Differing>& d
             WriteUserLog(tx, who, QString::fromLatin1(UncleanEndCheck::kLogForm), QStringLiteral("집계 다시 만듦"),
                          tables.join(QLatin1Char(',')).left(40));
             tx.commit();
-            return;
+            Transaction after(c);
+            Query n(c, QStringLiteral("select current_transaction as t from rdb$database"));
+            n.open();
+            return n.value(QStringLiteral("t")).toLongLong();
         } catch (const DbError& e) {
             if (attempt >= 5 || !isConcurrentWrite(e) || (cancel && cancel->cancelled()))
                 throw;
@@ -54,6 +60,18 @@ void remake(const QString& likeName, const std::vector<KeptTotals::Differing>& d
     }
 }
 
+// Runs f on a handle to likeName's database as the saves' room checks know it
+// (its host and file), from any thread.
+template <class F>
+void onTarget(const QString& likeName, const F& f)
+{
+    const QString name = QStringLiteral("qvl-sums-target-") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        const QSqlDatabase like = QSqlDatabase::cloneDatabase(likeName, name);
+        f(like);
+    }
+    QSqlDatabase::removeDatabase(name);
+}
 
 }
 
@@ -81,10 +99,15 @@ void settle(const QString& databaseFile)
 Result run(const QString& likeName, const QString& noteFile, const UserLogContext& who, CancelSet* cancel, bool behind)
 {
     Result r;
+    onTarget(likeName, [](const QSqlDatabase& like) { TotalsFolder::distrust(like); });
+    // Every write adds to the sums exactly what it adds to the rows, so what
+    // the comparison finds has stood since the unclean end: with nothing
+    // differing, every save's view of the sums is right.
+    qint64 trustedFrom = 0;
     try {
         const std::vector<KeptTotals::Differing> differ = KeptTotals::differingKinds(likeName, {}, cancel, behind);
         if (!differ.empty()) {
-            remake(likeName, differ, who, cancel);
+            trustedFrom = remake(likeName, differ, who, cancel);
             r.kind = Result::Kind::Remade;
             for (const KeptTotals::Differing& d : differ) {
                 r.tables << d.tables;
@@ -102,6 +125,7 @@ Result run(const QString& likeName, const QString& noteFile, const UserLogContex
         return r;
     }
     settle(noteFile);
+    onTarget(likeName, [trustedFrom](const QSqlDatabase& like) { TotalsFolder::trustFrom(like, trustedFrom); });
     return r;
 }
 
@@ -128,11 +152,6 @@ QString message(const Result& r)
 QString stepName()
 {
     return KeptTotals::compareStepName();
-}
-
-QString waitStepName()
-{
-    return QStringLiteral("재고와 잔액 등의 집계 점검이 끝나면 저장합니다");
 }
 
 }

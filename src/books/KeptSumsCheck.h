@@ -42,8 +42,7 @@ Result run(const QString& likeName, const QString& noteFile, const UserLogContex
 
 // What the user is told; empty when nothing needs saying.
 QString message(const Result& r);
-// The step's name while the program compares, and while a save waits for it.
+// The step's name while the program compares.
 QString stepName();
-QString waitStepName();
 
 }

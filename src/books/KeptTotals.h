@@ -40,6 +40,11 @@ struct Fill {
     // A key of many values (one of `keys`) by which a comparison with the
     // rows may be split into parts run side by side; empty: one part.
     QString spread = {};
+    // The rows of the keys the open transaction wrote (its own deltas, above
+    // ":above" when it names it), as `rows` gives them, reached by the book's
+    // indexes: a save's room check adds them up while the kept sums are not
+    // trusted (TotalsFolder::distrust).
+    QString written = {};
 };
 
 // What a fold merges and then reads back, so that the next save does not wait

@@ -32,7 +32,14 @@ const KeptTotals::Kind& keptSums()
              QStringLiteral("count(pd_supply)"), QStringLiteral("coalesce(sum(pd_tax), 0)"), QStringLiteral("count(pd_tax)")},
             QString(),
             {QStringLiteral("pd_supply"), QStringLiteral("pd_tax")},
-            {QStringLiteral("q")}}}});
+            {QStringLiteral("q")},
+            {},
+            QStringLiteral("(select sale_total_key(ts_date) as k, b.emo_pk, b.emp_pk,"
+                           " cast(round(pd_qty * 10000) as bigint) as q, pd_supply, pd_tax"
+                           " from (select distinct sot_key as d_key, emo_pk as d_emo, emp_pk as d_emp from SaleOrgTotal"
+                           " where sot_id > :above and rdb$record_version = current_transaction) d"
+                           " join TransSale2 b on b.emp_pk is not distinct from d.d_emp and b.emo_pk is not distinct from d.d_emo"
+                           " and b.ts_date is not null and sale_total_key(b.ts_date) = d.d_key)")}}});
     return kind;
 }
 

@@ -507,7 +507,12 @@ const KeptTotals::Kind& keptSums()
                           {QStringLiteral("pd_pk"), QStringLiteral("cast(sum(u) as bigint)")},
                           QStringLiteral("cast(sum(u) as bigint) <> 0"),
                           {},
-                          {QStringLiteral("u")}},
+                          {QStringLiteral("u")},
+                          {},
+                          QStringLiteral("(select pd_pk || '' as pd_pk, case sb_io when '1' then round(pd_qty * 10000)"
+                                         " when '2' then -round(pd_qty * 10000) end as u from (select distinct pd_pk as d_pd"
+                                         " from StockTotal where sbt_id > :above and rdb$record_version = current_transaction) d"
+                                         " join StockBook b on b.pd_pk = d.d_pd)")},
          KeptTotals::Fill{QStringLiteral("StockTotalWh"),
                           {},
                           QStringLiteral("StockTotalWh"),
@@ -522,7 +527,14 @@ const KeptTotals::Kind& keptSums()
                            QStringLiteral("count(*)")},
                           QString(),
                           {},
-                          {QStringLiteral("u")}}}});
+                          {QStringLiteral("u")},
+                          {},
+                          // Every warehouse of a product the transaction moved.
+                          QStringLiteral("(select pd_pk || '' as pd_pk, coalesce(hq2_pk, '') as hq2_pk,"
+                                         " case sb_io when '1' then round(pd_qty * 10000)"
+                                         " when '2' then -round(pd_qty * 10000) else 0 end as u from (select distinct pd_pk"
+                                         " as d_pd from StockTotal where sbt_id > :above and rdb$record_version = current_transaction) d"
+                                         " join StockBook b on b.pd_pk = d.d_pd)")}}});
     return kind;
 }
 

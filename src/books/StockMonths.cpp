@@ -157,7 +157,13 @@ const bool monthsKnown = (KeptTotals::addFill(StockBook::keptSums(), KeptTotals:
     QString(),
     {QStringLiteral("s * sa"), QStringLiteral("s * sm")},
     {QStringLiteral("q"), QStringLiteral("s * sq")},
-    QStringLiteral("pd_pk")}), true);
+    QStringLiteral("pd_pk"),
+    QStringLiteral("(select sale_total_key(sb_date) as k, b.pd_pk, %1 as q, iif(sb_origin = 'TRS', 1, 0) as s,"
+                   " cast(round(pd_qty * 10000) as bigint) as sq, iif(sb_origin = 'TRS', %2, null) as sa,"
+                   " coalesce(mg_amt, 0) as sm from (select distinct pd_pk as d_pd, smt_key as d_key from StockMonthDelta"
+                   " where rdb$record_version = current_transaction) d"
+                   " join StockBook b on b.pd_pk = d.d_pd and sale_total_key(b.sb_date) = d.d_key)")
+        .arg(QLatin1String(kSignedUnits), rowAmount(QString()))}), true);
 }
 
 void rebuild(Transaction& tx)

@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "books/ColumnCheck.h"
+#include "books/MoneySql.h"
 #include "books/UserLogOnce.h"
 
 #include <QCoreApplication>
@@ -15,11 +16,13 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -263,18 +266,82 @@ struct RoomCheck {
     std::map<const Totals*, qint64> above;
 };
 
+// Whether a sum kept in two parts (whole and rest: books/MoneySql) fits its
+// column: money NUMERIC(18,4), units a BIGINT of ten-thousandths.
+bool moneyFits(const QVariant& whole, const QVariant& rest)
+{
+    return MoneySql::readSum(whole, rest).fits();
+}
+bool unitsFit(const QVariant& high, const QVariant& low)
+{
+    const __int128 u = static_cast<__int128>(high.toLongLong()) * 100000000 + low.toLongLong();
+    return u >= INT64_MIN && u <= INT64_MAX;
+}
+
+// The rows of every key the transaction wrote, added up per key as the remake
+// groups them: exact whatever the kept sums hold. Each sum in two parts that
+// never leave the engine's numbers on the way.
+bool rowsFit(const QSqlDatabase& db, const Totals& kind, qint64 above)
+{
+    for (const KeptTotals::Fill& f : kind.fills) {
+        if (f.money.isEmpty() && f.units.isEmpty())
+            continue;
+        QStringList sums;
+        for (int i = 0; i < f.money.size(); ++i)
+            sums << MoneySql::wholeSum(f.money[i]) + QStringLiteral(" as mw%1").arg(i)
+                 << QStringLiteral("cast(%1 as varchar(40)) as mr%2").arg(MoneySql::restSum(f.money[i])).arg(i);
+        for (int i = 0; i < f.units.size(); ++i)
+            sums << QStringLiteral("sum(cast(%1 as bigint) / 100000000) as uh%2").arg(f.units[i]).arg(i)
+                 << QStringLiteral("sum(mod(cast(%1 as bigint), 100000000)) as ul%2").arg(f.units[i]).arg(i);
+        Query q(db, QStringLiteral("select %1 from %2 r group by %3")
+                        .arg(sums.join(QStringLiteral(", ")), f.written, f.keys.join(QStringLiteral(", "))));
+        if (f.written.contains(QLatin1String(":above")))
+            q.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
+        for (q.open(); !q.eof(); q.next()) {
+            for (int i = 0; i < f.money.size(); ++i)
+                if (!moneyFits(q.value(QStringLiteral("mw%1").arg(i)), q.value(QStringLiteral("mr%1").arg(i))))
+                    return false;
+            for (int i = 0; i < f.units.size(); ++i)
+                if (!unitsFit(q.value(QStringLiteral("uh%1").arg(i)), q.value(QStringLiteral("ul%1").arg(i))))
+                    return false;
+        }
+    }
+    return true;
+}
+
+// A kind whose every summed table says how to reach the rows a transaction wrote.
+bool rowsKnown(const Totals& kind)
+{
+    for (const KeptTotals::Fill& f : kind.fills)
+        if (f.written.isEmpty() && !(f.money.isEmpty() && f.units.isEmpty()))
+            return false;
+    return true;
+}
+
 void checkRooms(const RoomCheck& r)
 {
-    if (r.above.empty())
+    std::map<const Totals*, qint64> kept = r.above;
+    if (!kept.empty() && !trusted(r.db)) {
+        for (auto it = kept.begin(); it != kept.end();) {
+            if (!rowsKnown(*it->first)) {
+                ++it;
+                continue;
+            }
+            if (!rowsFit(r.db, *it->first, it->second))
+                throw DbError(ColumnCheck::kRefused, roomRefusal());
+            it = kept.erase(it);
+        }
+    }
+    if (kept.empty())
         return;
     QStringList parts;
     int i = 0;
-    for (const auto& [kind, above] : r.above)
+    for (const auto& [kind, above] : kept)
         parts << QStringLiteral("select fits from %1(:a%2)").arg(kind->room).arg(i++);
     Query q(r.db, QStringLiteral("select min(fits) as fits from (") + parts.join(QStringLiteral(" union all "))
                       + QStringLiteral(") r"));
     i = 0;
-    for (const auto& [kind, above] : r.above)
+    for (const auto& [kind, above] : kept)
         q.param(QStringLiteral("a%1").arg(i++), QVariant::fromValue<qlonglong>(above));
     q.open();
     if (q.value(QStringLiteral("fits")).toInt() != 1)
@@ -318,60 +385,80 @@ void checkRoom(const QSqlDatabase& db, const Totals& totals)
 }
 
 namespace {
-struct Hold {
-    std::mutex lock;
-    std::condition_variable released;
-    bool held = false;
-    std::function<void()> wait;
-};
-Hold& theHold()
+std::atomic<bool>& theHold()
 {
-    static Hold h;
+    static std::atomic<bool> h{false};
     return h;
+}
+
+// Per database (host and file): absent when trusted; else the first
+// transaction number that sees the sums as the rows give them, or none yet.
+struct Trust {
+    std::mutex lock;
+    std::map<QString, std::optional<qint64>> distrusted;
+};
+Trust& theTrust()
+{
+    static Trust t;
+    return t;
+}
+QString trustKey(const QSqlDatabase& db)
+{
+    return db.hostName() + QLatin1Char('\n') + db.databaseName();
 }
 }
 
 void hold()
 {
-    std::lock_guard held(theHold().lock);
-    theHold().held = true;
+    theHold() = true;
 }
 
 void release()
 {
-    {
-        std::lock_guard held(theHold().lock);
-        theHold().held = false;
-    }
-    theHold().released.notify_all();
+    theHold() = false;
 }
 
 bool held()
 {
-    std::lock_guard held(theHold().lock);
-    return theHold().held;
+    return theHold();
 }
 
-void setWait(std::function<void()> wait)
+void distrust(const QSqlDatabase& db)
 {
-    std::lock_guard held(theHold().lock);
-    theHold().wait = std::move(wait);
+    std::lock_guard held(theTrust().lock);
+    theTrust().distrusted[trustKey(db)] = std::nullopt;
+}
+
+void trustFrom(const QSqlDatabase& db, qint64 from)
+{
+    std::lock_guard held(theTrust().lock);
+    if (from <= 0)
+        theTrust().distrusted.erase(trustKey(db));
+    else
+        theTrust().distrusted[trustKey(db)] = from;
+}
+
+bool trusted(const QSqlDatabase& db)
+{
+    std::optional<qint64> from;
+    {
+        std::lock_guard held(theTrust().lock);
+        const auto it = theTrust().distrusted.find(trustKey(db));
+        if (it == theTrust().distrusted.end())
+            return true;
+        from = it->second;
+    }
+    if (!from)
+        return false;
+    // A transaction numbered below it may have begun before the remake
+    // committed, and reads the sums as they were.
+    Query q(db, QStringLiteral("select current_transaction as t from rdb$database"));
+    q.open();
+    return q.value(QStringLiteral("t")).toLongLong() >= *from;
 }
 
 void noteWrite(const QSqlDatabase& db, const Totals& totals)
 {
-    if (held()) {
-        std::function<void()> wait;
-        {
-            std::lock_guard held(theHold().lock);
-            wait = theHold().wait;
-        }
-        const bool windows = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-        if (windows && wait)
-            wait();
-        std::unique_lock held(theHold().lock);
-        theHold().released.wait(held, [] { return !theHold().held; });
-    }
     // The first write of this process starts the folds at what was there before
     // it, so that they cost what the writes added and never the whole history.
     // Deltas below that (another process stopped before it folded) are merged

@@ -43,24 +43,30 @@ bool fold(const QSqlDatabase& db, const Totals& totals, const UserLogContext& wh
 // thread that noted the write.
 void setLogContext(std::function<UserLogContext()> who);
 
-// While the kept sums are compared with the rows (books/KeptSumsCheck.h), a
-// write waits in noteWrite, and the folds wait, until release(): the room check
-// and the fold read sums the comparison may find wrong, and a fold would meet
-// the remake of what differed.
+// While the kept sums are compared with the rows (books/KeptSumsCheck.h) the
+// folds wait until release(): a fold would meet the remake of what differed.
+// Saves never wait: they only add deltas, which the remake leaves standing.
 void hold();
 void release();
 bool held();
-// How a write on the thread of the program's windows waits for release (a
-// progress window that keeps them answering); any other thread, or that one
-// without it, blocks.
-void setWait(std::function<void()> wait);
+
+// The kept sums of a database (a connection's host and file) that may differ
+// from its rows: a comparison is owed. Until they are trusted again, a save's
+// room check adds up the rows of the keys it wrote instead of their kept sums.
+void distrust(const QSqlDatabase& db);
+// Trusted again for the transactions numbered from `from` on (those that see
+// the remake of what differed); 0: for every one (nothing differed, and every
+// write since kept the sums as the rows give them).
+void trustFrom(const QSqlDatabase& db, qint64 from);
+bool trusted(const QSqlDatabase& db);
 
 // The room check of a save: every kept sum of a key the transaction wrote, as
 // its fold would make it (with what other PCs wrote to that key), must fit its
 // columns; else a refusal (DbError with ColumnCheck::kRefused) in Korean. Keys
 // the transaction did not write are not its concern, even when another
 // transaction left one past its columns. Runs before the commit of a
-// transaction that noted a write, for every kind it noted, in one statement.
+// transaction that noted a write, for every kind it noted, in one statement;
+// from the rows of those keys while the kept sums are not trusted.
 void checkRoom(const QSqlDatabase& db, const Totals& totals);
 // The refusal's text.
 QString roomRefusal();

@@ -216,7 +216,7 @@ QString message(const Outcome& o)
             + QStringLiteral("\r") + QStringLiteral("계속 복구되지 않으면 마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
     if (o.sumsOwed)
         text += QStringLiteral("\r") + QStringLiteral("재고와 잔액 등의 집계는 프로그램을 사용하는 동안 저장된 자료와 비교하여, 다른 것만 다시 계산합니다.")
-            + QStringLiteral("\r") + QStringLiteral("비교가 끝나기 전에 자료를 저장하면 비교가 끝날 때까지 기다립니다.");
+            + QStringLiteral("\r") + QStringLiteral("비교하는 동안에도 자료는 바로 저장됩니다.");
     if (!o.repairError.isEmpty())
         text += QStringLiteral("\r\r") + engineReasonInKorean(o.repairError);
     return text;

@@ -5,10 +5,9 @@
 #include "data/DisconnectHook.h"
 #include "setup/CleanEnd.h"
 #include "platform/ThreadPriority.h"
-#include "shell/ForwardProgress.h"
 #include "ui/Messages.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
@@ -62,20 +61,6 @@ void ended()
         Msg::show(text);
 }
 
-// A save waits here, inside its transaction (which has written none of the
-// sums yet), until the comparison has ended.
-void waitForIt()
-{
-    if (!running())
-        return;
-    TfrmForwardProgress window(QApplication::activeWindow());
-    window.setTitle(QStringLiteral("저장된 자료와 집계를 비교하고 있습니다.\n비교가 끝나면 저장합니다."));
-    window.showStep(KeptSumsCheck::stepName(), -1);
-    window.reveal();
-    waitForEnd();
-    window.finish();
-}
-
 }
 
 void startIfOwed(const QSqlDatabase& like, const QString& file, const UserLogContext& who, QStatusBar* status)
@@ -86,7 +71,9 @@ void startIfOwed(const QSqlDatabase& like, const QString& file, const UserLogCon
     r = Run{};
     r.cancel = std::make_unique<CancelSet>();
     DisconnectHook::set("kept sums", [] { stop(); });
-    TotalsFolder::setWait(waitForIt);
+    // Saves go on meanwhile; their room checks read the rows until the sums
+    // are found right (or made so), and the folds wait.
+    TotalsFolder::distrust(like);
     TotalsFolder::hold();
     if (status) {
         r.label = new QLabel(KeptSumsCheck::stepName() + QStringLiteral(" 중…"), status);

@@ -8,8 +8,8 @@
 class QStatusBar;
 
 // The kept sums' comparison a database owes (books/KeptSumsCheck.h), run while
-// the user works: on a thread and connections of its own, with the writes held
-// until it ends (a save that comes meanwhile waits under a progress window).
+// the user works: on a thread and connections of its own, below the windows'
+// thread. Saves never wait for it (books/TotalsFolder.h); the folds do.
 // The status bar says it runs; what it found is told when it ends. Stopped
 // whenever the program lets go of its connections (sign-out, backup, restore,
 // exit): the note stays, and the next start compares again.

@@ -1,11 +1,16 @@
 #include "TestEnv.h"
 
+#include "books/CollectBook.h"
 #include "books/KeptSumsCheck.h"
 #include "books/KeptTotals.h"
+#include "books/LineMonthTotals.h"
+#include "books/SaleOrgTotals.h"
 #include "books/StockBook.h"
+#include "books/TotalsFolder.h"
 #include "books/UncleanEndCheck.h"
 #include "data/DM1.h"
 #include "data/EngineValidation.h"
+#include "data/DbError.h"
 #include "data/Query.h"
 
 #include <QFile>
@@ -223,6 +228,101 @@ TEST_F(UncleanEndCheckTest, OnlyAKeptTableThatDiffersFromTheRowsIsMadeAnew)
             EXPECT_TRUE(KeptSumsCheck::message(r).isEmpty());
     }
     EXPECT_EQ(StockBook::currentStock(db(), "2099-12-31"), StockBook::plainCurrentStock(db(), "2099-12-31"));
+}
+
+// While a comparison is owed, the kept sums may hold what a torn page left
+// in them, so a save's room check adds up the rows of the keys it wrote: an
+// off kept sum near the limit refuses no save, and rows that would pass the
+// limit are refused however the kept sums read. Once the comparison has
+// found them right, or made them so, the kept sums decide again.
+TEST_F(UncleanEndCheckTest, WhileTheSumsAreOwedASaveIsCheckedAgainstItsRows)
+{
+    struct Case {
+        const char* what;
+        const KeptTotals::Kind& kind;
+        const char* row;   // one book row of the key: :k a key of its own, :v its amount
+        QStringList off;   // kept rows of the key whose :v a torn page left
+    };
+    const Case cases[] = {
+        {"stock", StockBook::keptSums(),
+         "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin, hq2_pk)"
+         " values (:k, '2024-05-10', '1', 'P1', cast(:v as double precision), 'SAD', 'W1')",
+         {"insert into StockTotal (pd_pk, sbt_qty) values ('P1', cast(:v as bigint) * 10000)",
+          "insert into StockTotalWh (pd_pk, hq2_pk, sbw_qty, sbw_rows) values ('P1', 'W1', cast(:v as bigint) * 10000, 0)",
+          "insert into StockMonthDelta (smt_key, pd_pk, smt_rows, smt_qty, smt_sale_rows, smt_sale_qty, smt_sale_qty_n,"
+          " smt_sale_amt, smt_sale_amt_n, smt_sale_mg) values ('M2024-05', 'P1', 0, cast(:v as bigint) * 10000, 0, 0, 0, 0, 0, 0)"}},
+        {"stock months", StockBook::keptSums(),
+         "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, pd_price, sb_origin)"
+         " values (:k, '2024-05-10', '2', 'P2', 1, cast(:v as varchar(40)), 'TRS')",
+         {"insert into StockMonthDelta (smt_key, pd_pk, smt_rows, smt_qty, smt_sale_rows, smt_sale_qty, smt_sale_qty_n,"
+          " smt_sale_amt, smt_sale_amt_n, smt_sale_mg) values ('M2024-05', 'P2', 0, 0, 0, 0, 0, cast(:v as varchar(40)), 0, 0)"}},
+        {"sales by department", SaleOrgTotals::keptSums(),
+         "insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_qty, pd_supply, pd_tax, emo_pk, emp_pk)"
+         " values (:k, '001', '2024-05-10', 'P3', 1, cast(:v as varchar(40)), 0, 'D1', 'E1')",
+         {"insert into SaleOrgTotal (sot_key, emo_pk, emp_pk, sot_rows, sot_qty, sot_qty_n, sot_supply, sot_supply_n,"
+          " sot_tax, sot_tax_n) values ('M2024-05', 'D1', 'E1', 0, 0, 0, cast(:v as varchar(40)), 0, 0, 0)"}},
+        {"purchase lines by month", LineMonthTotals::keptSums(),
+         "insert into TransPurc2 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_qty, pd_supply, pd_tax)"
+         " values (:k, '001', '2024-05-10', 'P4', 'A4', '상품', 1, 0, cast(:v as varchar(40)))",
+         {"insert into LineMonthDelta (lmt_side, lmt_key, pd_pk, pd_code, pd_name, lmt_rows, lmt_qty, lmt_qty_n,"
+          " lmt_supply, lmt_supply_n, lmt_tax, lmt_tax_n) values ('P', 'M2024-05', 'P4', 'A4', '상품', 0, 0, 0, 0, 0,"
+          " cast(:v as varchar(40)), 0)"}},
+        {"balances", CollectBook::keptSums(),
+         "insert into CollectBook (cb_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, ts_total)"
+         " values (:k, '2024-05-10', '2', 'TRS', 'C1', '거래처', cast(:v as varchar(40)))",
+         {"insert into CollectTotal (cust_pk, cust_name, cbt_side, cbt_month, ts_total, cb_total)"
+          " values ('C1', '거래처', 'R', '2024-05', cast(:v as varchar(40)), 0)"}},
+    };
+    // Half the money type's range, and most of what is left of it.
+    const QString half = QStringLiteral("500000000000000");
+    const QString rest = QStringLiteral("400000000000000");
+    int key = 0;
+    const auto save = [&](const Case& c, const QString& amount) {
+        Transaction tx(db());
+        TotalsFolder::noteWrite(db(), c.kind);
+        Query q(db(), QString::fromUtf8(c.row));
+        q.param("k", QStringLiteral("K%1").arg(++key, 8, 10, QLatin1Char('0'))).param("v", amount);
+        q.exec();
+        tx.commit();
+    };
+    const auto refused = [&](const Case& c, const QString& amount) {
+        try {
+            save(c, amount);
+            return false;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), TotalsFolder::roomRefusal());
+            return true;
+        }
+    };
+    const auto tamper = [&](const Case& c, const QString& amount) {
+        Transaction tx(db());
+        for (const QString& off : c.off) {
+            Query q(db(), off);
+            q.param("v", amount).exec();
+        }
+        tx.commit();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        save(c, half);
+        // Off by half the range: the kept sums read past the limit, the rows do not.
+        tamper(c, half);
+        EXPECT_TRUE(refused(c, QStringLiteral("1")));
+        TotalsFolder::distrust(db());
+        EXPECT_FALSE(refused(c, QStringLiteral("1")));
+        // Off the other way: the kept sums read near nothing, the rows would pass the limit.
+        tamper(c, QStringLiteral("-") + half);
+        tamper(c, QStringLiteral("-") + half);
+        EXPECT_TRUE(refused(c, half));
+        EXPECT_FALSE(refused(c, rest));
+        TotalsFolder::trustFrom(db(), 0);
+        EXPECT_FALSE(refused(c, half)) << "the kept sums decide once trusted";
+    }
+    // The comparison makes the sums anew and trusts them from the next transaction on.
+    TotalsFolder::distrust(db());
+    ASSERT_TRUE(KeptSumsCheck::owe(dbFile()));
+    EXPECT_EQ(KeptSumsCheck::run(db().connectionName(), dbFile(), kWho).kind, KeptSumsCheck::Result::Kind::Remade);
+    EXPECT_TRUE(TotalsFolder::trusted(db()));
 }
 
 TEST_F(UncleanEndCheckTest, AnIndexLeftSwitchedOffIsSwitchedOnAgain)

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QThread>
 #include <QTimer>
 #include <QProcess>
 #include <QSysInfo>
@@ -120,10 +121,11 @@ TEST_F(ShellTest, ANoteOfAKilledRunIsUncleanWhateverHasItsProcessIdNow)
 }
 
 // The kept sums owed a comparison are compared behind the main window: the
-// status bar says so, and a save that comes meanwhile waits under a progress
-// window until the comparison and the remake of what differed have ended, then
-// stores; the user is told what was made anew and the sums end as the rows give.
-TEST_F(ShellTest, ASaveDuringTheComparisonWaitsForItThenStores)
+// status bar says so, and a save that comes meanwhile stores at once, with no
+// window to wait under; when the comparison and the remake of what differed
+// have ended, the user is told what was made anew and the sums, the save's
+// rows among them, are what the rows give.
+TEST_F(ShellTest, ASaveDuringTheComparisonStoresAtOnce)
 {
     const QString data = file("Data/QVLData.fdb");
     signIn("client1", templateInitialPassword());
@@ -140,33 +142,37 @@ TEST_F(ShellTest, ASaveDuringTheComparisonWaitsForItThenStores)
     ASSERT_TRUE(KeptSumsLater::running());
     EXPECT_TRUE(mainWindow->findChild<QLabel*>(QStringLiteral("laSumsCheck")));
 
-    QString shown;
-    QTimer::singleShot(0, [&shown] {
+    bool waited = false;
+    QTimer::singleShot(0, [&waited] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<TfrmForwardProgress*>(w); p && p->isVisible())
-                shown = p->stepText();
+            if (qobject_cast<TfrmForwardProgress*>(w) && w->isVisible())
+                waited = true;
     });
-    {
+    for (const char* key : {"T1", "T2"}) {
         Transaction tx(frmDM1->main());
         StockRow r;
-        r.key = QStringLiteral("T1");
+        r.key = QString::fromLatin1(key);
         r.pdPk = QStringLiteral("PD1");
         r.date = QStringLiteral("2024-03-15");
         r.qty = Money::parse(QStringLiteral("10"));
         StockBook::insertRows(tx, StockKind::Purchase, {r});
         tx.commit();
     }
-    EXPECT_FALSE(KeptSumsLater::running());
-    EXPECT_EQ(shown, KeptSumsCheck::stepName());
+    // Stored while the windows' thread has not yet heard the comparison end.
+    EXPECT_TRUE(KeptSumsLater::running());
+    Query q(frmDM1->main(), QStringLiteral("select count(*) as n from StockBook where sb_pk in ('T1', 'T2')"));
+    q.open();
+    EXPECT_EQ(q.value("n").toInt(), 2);
+
+    KeptSumsLater::waitForEnd();
+    EXPECT_FALSE(waited);
     EXPECT_EQ(KeptSumsLater::lastResult().kind, KeptSumsCheck::Result::Kind::Remade);
     EXPECT_TRUE(messages.texts.join(' ').contains(QStringLiteral("다시 계산한 집계: 재고 합계"))) << messages.texts.join(" | ").toStdString();
     EXPECT_FALSE(mainWindow->findChild<QLabel*>(QStringLiteral("laSumsCheck")));
     EXPECT_FALSE(KeptSumsCheck::owed(data));
     TotalsFolder::foldNoted();
     EXPECT_TRUE(KeptTotals::differingKinds(frmDM1->main()).empty());
-    Query q(frmDM1->main(), QStringLiteral("select count(*) as n from StockBook where sb_pk = 'T1'"));
-    q.open();
-    EXPECT_EQ(q.value("n").toInt(), 1);
+    EXPECT_EQ(StockBook::currentStock(frmDM1->main(), "2099-12-31").value(QStringLiteral("PD1")), Money::parse(QStringLiteral("20")));
 }
 
 // Signing out (or a backup, a restore, the exit) stops a comparison midway:
@@ -183,4 +189,53 @@ TEST_F(ShellTest, AComparisonStoppedMidwayStaysOwed)
     EXPECT_FALSE(KeptSumsLater::running());
     EXPECT_FALSE(TotalsFolder::held());
     EXPECT_TRUE(KeptSumsCheck::owed(data));
+}
+
+// The program killed while it compares the kept sums behind its work, its
+// saves going on beside: the note stays, so the next start compares again,
+// makes the sum that was off right, and every save the killed run stored is
+// there and counted.
+TEST_F(ShellTest, AKillDuringTheComparisonLeavesItOwedAndTheNextStartComparesAgain)
+{
+    const QString data = file("Data/QVLData.fdb");
+    QRandomGenerator rnd(20261216);
+    QStringList stored;
+    bool midway = false;
+    // Killed a random time into the comparison, until one kill lands before its end.
+    for (int round = 0; round < 8 && !midway; ++round) {
+        QProcess child;
+        child.start(QStringLiteral(SUMS_CHILD), {folder()});
+        ASSERT_TRUE(child.waitForStarted(30000));
+        QByteArray out;
+        while (!out.contains("begin\n") && child.state() == QProcess::Running && child.waitForReadyRead(60000))
+            out += child.readAllStandardOutput();
+        ASSERT_TRUE(out.contains("begin\n")) << child.readAllStandardError().toStdString();
+        QThread::msleep(static_cast<unsigned long>(rnd.bounded(40)));
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(30000));
+        out += child.readAllStandardOutput();
+        for (const QByteArray& line : out.split('\n'))
+            if (line.startsWith("done "))
+                stored << QString::fromLatin1(line.mid(5));
+        // The note goes only once the remake committed.
+        midway = KeptSumsCheck::owed(data);
+        if (out.contains("compared"))
+            EXPECT_FALSE(midway);
+    }
+    ASSERT_TRUE(midway) << "no kill landed before the comparison ended";
+
+    signIn("client1", templateInitialPassword());
+    ASSERT_FALSE(frmLogIn);
+    KeptSumsLater::waitForEnd();
+    EXPECT_EQ(KeptSumsLater::lastResult().kind, KeptSumsCheck::Result::Kind::Remade) << KeptSumsLater::lastResult().engineText.toStdString();
+    EXPECT_FALSE(KeptSumsCheck::owed(data));
+    TotalsFolder::foldNoted();
+    EXPECT_TRUE(KeptTotals::differingKinds(frmDM1->main()).empty());
+    Query q(frmDM1->main(), QStringLiteral("select sb_pk from StockBook where sb_pk starting with 'S'"));
+    QStringList found;
+    for (q.open(); !q.eof(); q.next())
+        found << q.text("sb_pk");
+    for (const QString& key : stored)
+        EXPECT_TRUE(found.contains(key)) << key.toStdString();
+    EXPECT_EQ(StockBook::currentStock(frmDM1->main(), "2099-12-31"), StockBook::plainCurrentStock(frmDM1->main(), "2099-12-31"));
 }
