@@ -137,6 +137,22 @@ TEST_F(AccountTest, ListShowsAccountsWithoutPasswords)
     EXPECT_EQ(list->edClass->text(), QString("사용자"));
 }
 
+// The counter names the selected account's place, chosen by a click or a key.
+TEST_F(AccountTest, CounterFollowsTheSelectedAccount)
+{
+    addAccount("kim", "pw-1");
+    addAccount("lee", "pw-2");
+    ASSERT_EQ(list->stList->dataRowCount(), 4);
+    QWidget* rows = list->stList->viewport();
+    for (int r = 0; r < 4; ++r) {
+        const QRect cell = list->stList->visualRect(list->stList->model()->index(r, 1));
+        QTest::mouseClick(rows, Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(list->laList->text(), QString("%1 / 4").arg(r + 1));
+    }
+    QTest::keyClick(list->stList, Qt::Key_Up);
+    EXPECT_EQ(list->laList->text(), QString("3 / 4"));
+}
+
 TEST_F(AccountTest, AddSavesHashDefaultRightsAndEmail)
 {
     TfrmUserAccountAdd* f = fillAdd("kim", "secret-1");
