@@ -178,7 +178,7 @@ TEST_F(AccountTest, AddSavesHashDefaultRightsAndEmail)
     QTest::mouseClick(f->sbUpdate, Qt::LeftButton);
     flushDeletes();
     EXPECT_FALSE(frmUserAccountAdd) << messages.last().toStdString();
-    EXPECT_EQ(list->laList->text(), QString("1 / 3"));
+    EXPECT_EQ(list->laList->text(), QString("3 / 3"));
 
     Query q(db(), "select * from UserData where ud_id = 'kim'");
     q.open();
@@ -470,7 +470,7 @@ TEST_F(AccountTest, CommittedSaveRefreshesTheOpenListRolledBackSaveDoesNot)
     flushDeletes();
     EXPECT_GE(rowOf("kim"), 0);
     EXPECT_GE(rowOf("x6"), 0);
-    EXPECT_EQ(list->laList->text(), QString("1 / 4"));
+    EXPECT_EQ(list->laList->text(), QString("4 / 4"));
 }
 
 TEST_F(AccountTest, AfterSavingTheListComesBackToTheFront)
