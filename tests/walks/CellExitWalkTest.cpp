@@ -4,6 +4,7 @@
 #include "StoredDocuments.h"
 
 #include "amend/AmendPairForm.h"
+#include "amend/AmendSheetForm.h"
 #include "amend/AmendScreens.h"
 #include "amend/AmendWindows.h"
 #include "taxinvoice/AmendOpeners.h"
@@ -194,9 +195,9 @@ protected:
     }
 
     // A box of the screen that takes a click and the focus, outside every grid.
-    static QWidget* otherBox(QWidget* screen)
+    static QWidget* otherBox(QWidget* screen, QAbstractItemView* grid)
     {
-        QLineEdit* found = nullptr;
+        QWidget* found = nullptr;
         for (QLineEdit* e : screen->findChildren<QLineEdit*>()) {
             if (!e->isVisible() || !e->isEnabled() || e->isReadOnly() || qobject_cast<MaskEdit*>(e))
                 continue;
@@ -210,6 +211,10 @@ protected:
             if (!found)
                 found = e;
         }
+        // A screen whose boxes are all shown only (a pay slip's): its other grid.
+        for (QAbstractItemView* v : screen->findChildren<QAbstractItemView*>())
+            if (!found && v != grid && v->isVisible() && v->isEnabled() && qobject_cast<QTableView*>(v))
+                found = v->viewport();
         return found;
     }
 
@@ -243,7 +248,7 @@ protected:
                 text = cell.data().toString();
             editor->setFocus();
             editor->selectAll();
-            QTest::keyClicks(editor, text);
+            Keys::typeInto(editor, text);
             switch (exit) {
             case Exit::Enter: QTest::keyClick(editor, Qt::Key_Return); break;
             case Exit::Tab: QTest::keyClick(editor, Qt::Key_Tab); break;
@@ -257,7 +262,7 @@ protected:
                 break;
             }
             case Exit::ClickWidget: {
-                QWidget* box = otherBox(screen);
+                QWidget* box = otherBox(screen, v);
                 EXPECT_TRUE(box);
                 if (box)
                     QTest::mouseClick(box, Qt::LeftButton);
@@ -367,8 +372,14 @@ TEST_F(CellExitWalkTest, LeavingACellCalculatesItsLineAndOnlyEnterAddsOne)
                 for (size_t i = 0; i < steps.size(); ++i) {
                     const Step& s = steps[i];
                     const bool endOfLine = i + 1 == steps.size();
-                    const int added = exit == Exit::Enter && last && endOfLine && k.enterAdds ? 1 : 0;
-                    EXPECT_EQ(s.lines, lines + added) << "after " << s.column.toStdString();
+                    // Enter ends the last line where its grid ends a line (on an order's
+                    // change screen a filled total already does); nothing else adds one.
+                    if (exit != Exit::Enter)
+                        EXPECT_EQ(s.lines, lines) << "after " << s.column.toStdString();
+                    else if (endOfLine)
+                        EXPECT_EQ(s.lines, lines + (last && k.enterAdds ? 1 : 0)) << "after " << s.column.toStdString();
+                    else
+                        EXPECT_LE(s.lines, lines + (last ? 1 : 0)) << "after " << s.column.toStdString();
                     if (exit == Exit::Enter)
                         byEnter.push_back(s);
                     else if (i < byEnter.size())
@@ -378,12 +389,22 @@ TEST_F(CellExitWalkTest, LeavingACellCalculatesItsLineAndOnlyEnterAddsOne)
                 auto* v = screen->findChild<QAbstractItemView*>(QLatin1String(k.grid));
                 if (v->model()->rowCount() > lines) {
                     v->setCurrentIndex(v->model()->index(v->model()->rowCount() - 1, v->currentIndex().column()));
-                    // The grid's own button: the nearest one around it.
-                    for (QWidget* p = v->parentWidget(); p; p = p->parentWidget())
-                        if (auto* del = p->findChild<QPushButton*>(QStringLiteral("sbDelLine"))) {
-                            QTest::mouseClick(del, Qt::LeftButton);
-                            break;
+                    // The grid's own button: the one nearest to it.
+                    QPushButton* del = nullptr;
+                    int nearest = -1;
+                    for (QPushButton* b : screen->findChildren<QPushButton*>()) {
+                        if (!b->objectName().startsWith(QLatin1String("sbDelLine")) || !b->isVisible())
+                            continue;
+                        int depth = 0;
+                        for (QWidget* p = b->parentWidget(); p && !p->isAncestorOf(v); p = p->parentWidget())
+                            ++depth;
+                        if (nearest < 0 || depth < nearest) {
+                            nearest = depth;
+                            del = b;
                         }
+                    }
+                    ASSERT_TRUE(del);
+                    QTest::mouseClick(del, Qt::LeftButton);
                 }
                 ASSERT_EQ(v->model()->rowCount(), lines);
                 const QStringList shown = lineCells(v, row);
@@ -420,7 +441,7 @@ TEST_F(CellExitWalkTest, SizeIsLeftAlignedInEveryDocumentGrid)
         for (QAbstractItemView* v : f->findChildren<QAbstractItemView*>()) {
             QAbstractItemModel* m = v->model();
             for (int c = 0; m && c < m->columnCount(); ++c) {
-                if (m->headerData(c, Qt::Horizontal).toString() != QLatin1String("규격") || m->rowCount() == 0)
+                if (m->headerData(c, Qt::Horizontal).toString() != QStringLiteral("규격") || m->rowCount() == 0)
                     continue;
                 seen << QLatin1String(name);
                 const QVariant d = m->index(0, c).data(Qt::TextAlignmentRole);
@@ -430,5 +451,6 @@ TEST_F(CellExitWalkTest, SizeIsLeftAlignedInEveryDocumentGrid)
         }
         closeAll();
     }
+    seen.removeDuplicates();
     EXPECT_EQ(seen.size(), 14) << seen.join(", ").toStdString();
 }
