@@ -15,7 +15,7 @@ QList<LineColumn> productColumns()
         C::hidden(QStringLiteral("상품그룹")),
         C::text(QStringLiteral("상품코드"), 70).picked(),
         C::text(QStringLiteral("상품명"), 130).picked(),
-        C::text(QStringLiteral("규격"), 70).input().aligned(right),
+        C::text(QStringLiteral("규격"), 70).input(),
         C::quantity(QStringLiteral("수량"), 50).input(),
         C::text(QStringLiteral("단위"), 50).input().aligned(right),
         C::money(QStringLiteral("단가"), 80).input(),

@@ -487,9 +487,22 @@ void LineGrid::cellEdited(int row, int col)
 
 void LineGrid::cellLeft(int row, int col)
 {
-    if (isReadOnly() || !hasLine(row))
+    if (isReadOnly() || !hasLine(row) || col < 0 || col >= gridLayout().columns.size())
+        return;
+    // Leaving a cell calculates its line; ending the line (which adds the next
+    // one) and opening the picker are Enter's alone.
+    const EnterMove planned = plannedMove(row, col);
+    if (planned.kind == EnterMove::EndOfLine || planned.kind == EnterMove::Pick)
         return;
     runGuarded([&] { m_hooks->lineCellLeft(row, col); });
+}
+
+EnterMove LineGrid::plannedMove(int row, int col) const
+{
+    if (gridLayout().columns[col].product && cell(col, row).trimmed().isEmpty())
+        return EnterMove::pick();
+    const int next = nextStop(col);
+    return next < 0 ? EnterMove::endOfLine() : EnterMove::to(next);
 }
 
 void LineGrid::enterOn(int row, int col)
@@ -497,14 +510,7 @@ void LineGrid::enterOn(int row, int col)
     if (isReadOnly() || !hasLine(row) || col < 0 || col >= gridLayout().columns.size())
         return;
     const LineGridLayout& l = gridLayout();
-    EnterMove planned;
-    if (l.columns[col].product && cell(col, row).trimmed().isEmpty()) {
-        planned = EnterMove::pick();
-    } else {
-        const int next = nextStop(col);
-        planned = next < 0 ? EnterMove::endOfLine() : EnterMove::to(next);
-    }
-    const EnterMove move = m_hooks->lineEnter(row, col, planned);
+    const EnterMove move = m_hooks->lineEnter(row, col, plannedMove(row, col));
     switch (move.kind) {
     case EnterMove::Stay:
         break;

@@ -96,7 +96,8 @@ public:
     virtual void lineCellEdited(int row, int col) {}
     // A changed cell was left otherwise than by Enter (Tab, a click elsewhere):
     // the line's rules run as Enter runs them, and the cursor goes where the
-    // user sent it.
+    // user sent it. Not called for the cell whose Enter ends the line or opens
+    // the picker: leaving a cell never adds a line.
     virtual void lineCellLeft(int row, int col) { lineEnter(row, col, EnterMove::stay()); }
     // Enter after the last column of a line; the grid then moves to the next line.
     virtual void lineEnded(int row) {}
@@ -209,6 +210,9 @@ private:
     friend class LineDelegate;
     void cellEdited(int row, int col);
     void cellLeft(int row, int col);
+    // What the grid itself does on Enter in the cell: the picker on an empty
+    // product cell, else the next stop, the end of the line after the last one.
+    EnterMove plannedMove(int row, int col) const;
     bool m_enterCommit = false;   // the editor's text is being taken by Enter
     void applyWidths();
     LineModel* m_model;

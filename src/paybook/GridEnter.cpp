@@ -5,10 +5,21 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 
-EnterDelegate::EnterDelegate(std::function<void()> enter, QObject* parent)
-    : QStyledItemDelegate(parent), m_enter(std::move(enter))
+EnterDelegate::EnterDelegate(std::function<void()> enter, QObject* parent, std::function<void(int, int)> left)
+    : QStyledItemDelegate(parent), m_enter(std::move(enter)), m_left(std::move(left))
 {
+}
+
+void EnterDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    const QString before = model->data(index, Qt::EditRole).toString();
+    QStyledItemDelegate::setModelData(editor, model, index);
+    if (!m_byEnter && m_left && model->data(index, Qt::EditRole).toString() != before) {
+        const int row = index.row() + 1, col = index.column();
+        runGuarded([&] { m_left(row, col); });
+    }
 }
 
 void EnterDelegate::restrict(const QRegularExpression& pattern, QList<int> editableColumns)
@@ -33,7 +44,10 @@ bool EnterDelegate::eventFilter(QObject* object, QEvent* e)
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             auto* editor = qobject_cast<QWidget*>(object);
-            emit commitData(editor);
+            {
+                const QScopedValueRollback byEnter(m_byEnter, true);
+                emit commitData(editor);
+            }
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
             runGuarded(m_enter);
             return true;

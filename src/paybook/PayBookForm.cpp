@@ -199,7 +199,8 @@ PayBookForm::PayBookForm(Mode mode, QWidget* parent) : ChildForm(parent), m_mode
         g->setSelectionMode(QAbstractItemView::SingleSelection);
         g->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                            | QAbstractItemView::EditKeyPressed);
-        auto* d = new EnterDelegate([this, g] { gridEnter(g); }, g);
+        auto* d = new EnterDelegate([this, g] { gridEnter(g); }, g,
+                                    [this, g](int row, int col) { cellRule(g, row, col, false); });
         d->restrict(QRegularExpression(QStringLiteral("[-0-9.,]*")), {ColCount, ColAmount});
         g->setItemDelegate(d);
         g->installEventFilter(this);
@@ -413,11 +414,18 @@ bool PayBookForm::ShowSum(bool quiet)
 
 void PayBookForm::gridEnter(StringGrid* grid)
 {
-    const int row = grid->currentRow() + 1;
-    const int col = grid->currentColumn();
+    cellRule(grid, grid->currentRow() + 1, grid->currentColumn(), true);
+}
+
+void PayBookForm::cellRule(StringGrid* grid, int row, int col, bool byEnter)
+{
     if (row < 1 || row > grid->rowCount())
         return;
-    auto moveTo = [grid](int r, int c) {
+    // A cell left by Tab or a click is calculated as Enter calculates it; the
+    // cursor goes where the user sent it.
+    auto moveTo = [grid, byEnter](int r, int c) {
+        if (!byEnter)
+            return;
         grid->setFocus();
         grid->setCurrentCell(r - 1, c);
     };
@@ -463,7 +471,7 @@ void PayBookForm::gridEnter(StringGrid* grid)
         moveTo(row + 1, ColCount);
     } else {
         setGridWidth(grid);
-        if (isPay(grid)) {
+        if (isPay(grid) && byEnter) {
             stCut->setFocus();
             stCut->setCurrentCell(0, ColCount);
         }

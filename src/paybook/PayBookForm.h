@@ -60,6 +60,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void gridEnter(StringGrid* grid);
+    // The rule of a cell of `grid`: by Enter, or for a changed cell left otherwise (no move).
+    void cellRule(StringGrid* grid, int row, int col, bool byEnter);
     void setGridWidth(StringGrid* grid);
     virtual QString dependantsHint() const = 0;
     // Stores the slip: a new one on the entry screen, the shown one rewritten on the change screen.

@@ -78,9 +78,8 @@ TfrmUserAccount::TfrmUserAccount(QWidget* parent) : ListScreen(parent)
         q.add(QStringLiteral(" order by ud_pk "));
     };
     accounts.maxRows = UserAccountStore::kMaxAccounts;
-    accounts.counterText = [](int, int count) {
-        return count == 0 ? QStringLiteral("0 / 0") : QStringLiteral("1 / ") + QString::number(count);
-    };
+    // The position follows the selected account ("0 / 0" with none listed).
+    accounts.counterText = ListPage::positionOfCount;
     addPage(accounts);
     refreshOn({Topic::UserData});
     stList = grid(0);

@@ -47,7 +47,8 @@ bool ByteLimit::eventFilter(QObject* watched, QEvent* e)
     if (m_allowed.match(text).hasMatch())
         return false;
     const QString field = fieldCaption(m_edit);
-    Msg::show(field.isEmpty() ? m_refusal : field + QStringLiteral("에는 ") + m_refusal);
+    // Said beside the field: a box would take the keys typed after the refused one.
+    Msg::note(m_edit, field.isEmpty() ? m_refusal : field + QStringLiteral("에는 ") + m_refusal);
     return true;
 }
 

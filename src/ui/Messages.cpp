@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QToolTip>
 #include <QAbstractButton>
 #include <algorithm>
 
@@ -23,7 +26,8 @@ QMessageBox::Icon iconOf(Kind k)
     case Kind::Warning: return QMessageBox::Warning;
     case Kind::Error: return QMessageBox::Critical;
     case Kind::Confirmation: return QMessageBox::Question;
-    case Kind::Plain: break;
+    case Kind::Plain:
+    case Kind::Note: break;
     }
     return QMessageBox::NoIcon;
 }
@@ -99,6 +103,43 @@ Result dialog(const Request& r)
 }
 
 void show(const QString& text) { dialog({text, Kind::Plain, Buttons::Ok, {}}); }
+
+void note(QWidget* field, const QString& text)
+{
+    if (handler() || g_unattended || !field) {
+        dialog({text, Kind::Note, Buttons::Ok, {}});
+        return;
+    }
+    // One note at a time, under the field, gone after a while or with its field;
+    // it never becomes the active window, so typing goes on in the field.
+    static QPointer<QLabel> shown;
+    if (!shown) {
+        shown = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        shown->setObjectName(QStringLiteral("msgNote"));
+        shown->setAttribute(Qt::WA_ShowWithoutActivating);
+        shown->setAttribute(Qt::WA_DeleteOnClose);
+        shown->setForegroundRole(QPalette::ToolTipText);
+        shown->setBackgroundRole(QPalette::ToolTipBase);
+        shown->setPalette(QToolTip::palette());
+        shown->setAutoFillBackground(true);
+        shown->setMargin(4);
+        shown->setFrameStyle(QFrame::Box | QFrame::Plain);
+        auto* timer = new QTimer(shown);
+        timer->setObjectName(QStringLiteral("msgNoteTimer"));
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, shown, &QWidget::close);
+    }
+    static QMetaObject::Connection withField;
+    QObject::disconnect(withField);
+    withField = QObject::connect(field, &QObject::destroyed, shown, &QWidget::close);
+    shown->setText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    shown->adjustSize();
+    shown->move(field->mapToGlobal(QPoint(0, field->height() + 2)));
+    shown->show();
+    shown->raise();
+    if (auto* timer = shown->findChild<QTimer*>(QStringLiteral("msgNoteTimer")))
+        timer->start(4000);
+}
 void showAll(const QStringList& texts)
 {
     for (const QString& t : texts)

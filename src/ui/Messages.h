@@ -4,12 +4,15 @@
 #include <QStringList>
 #include <functional>
 
+class QWidget;
+
 // Every message and question of the program goes through here. In the program a
 // message box shows the text ("\r" becomes a line break); tests install a handler
 // that records the text and answers from a script.
 namespace Msg {
 
-enum class Kind { Plain, Information, Warning, Error, Confirmation };
+// Note: a word said beside a field, no box (see note()).
+enum class Kind { Plain, Information, Warning, Error, Confirmation, Note };
 enum class Buttons { Ok, YesNo, OkCancel, YesNoCancel };
 enum Result { ResultOk = 1, ResultCancel = 2, ResultYes = 6, ResultNo = 7 };
 
@@ -30,6 +33,9 @@ Result dialog(const Request& r);
 
 // ShowMessage: a plain box with OK.
 void show(const QString& text);
+// A word said a moment beside `field` (a key it refused) without taking the
+// keyboard: the keys typed next still reach the field, where a box would take them.
+void note(QWidget* field, const QString& text);
 // Each text in turn, as show() does.
 void showAll(const QStringList& texts);
 void info(const QString& text);

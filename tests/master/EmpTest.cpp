@@ -15,6 +15,7 @@
 #include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
 #include "ui/MaskEdit.h"
+#include "ui/Messages.h"
 #include "ui/StringGrid.h"
 #include "ui/TreeComboBox.h"
 
@@ -26,7 +27,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -743,6 +746,51 @@ TEST_F(EmpTest, KeysLeadThroughTheFields)
     type(f->edPn, "02-1x");
     EXPECT_EQ(f->edPn->text(), "02-1");
     EXPECT_EQ(messages.texts, QStringList{"전화번호에는 숫자와 '-'만 입력할 수 있습니다."});
+}
+
+}
+
+namespace {
+
+// A letter in 사번 is refused with a word, and the digits typed right after it
+// reach the box: the word takes no keyboard. Typed as a keyboard types, each key
+// to the widget that has the focus, with the program's own message windows.
+TEST_F(EmpTest, KeysTypedAfterARefusedLetterAreKept)
+{
+    TfrmEmp* list = openList();
+    QTest::mouseClick(list->sbAdd, Qt::LeftButton);
+    settle();
+    TfrmEmpAdd* f = frmEmpAdd;
+    ASSERT_TRUE(f);
+    QApplication::setActiveWindow(f->window());
+    f->edEmpCode->setFocus();
+    Msg::setHandler({});
+    const auto quietAgain = qScopeGuard([this] {
+        Msg::setHandler([this](const Msg::Request& r) {
+            messages.texts << r.text;
+            return r.buttons == Msg::Buttons::Ok ? Msg::ResultOk : Msg::ResultYes;
+        });
+    });
+    // Whatever window is up, the keys after the letter go where the focus is;
+    // a box left open at the end is closed as the user would close it.
+    QTimer::singleShot(0, [] {
+        for (char c : {'1', '2', '3'})
+            if (QWidget* w = QApplication::focusWidget())
+                QTest::keyClick(w, c);
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    QTest::keyClick(f->edEmpCode, 'A');
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(f->edEmpCode->text(), "123");
+    QWidget* note = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "msgNote" && w->isVisible())
+            note = w;
+    ASSERT_TRUE(note);
+    EXPECT_EQ(qobject_cast<QLabel*>(note)->text(), "사번에는 숫자만 입력할 수 있습니다.");
+    note->close();
 }
 
 }

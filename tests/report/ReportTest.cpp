@@ -9,6 +9,7 @@
 #include "ui/Modal.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -455,4 +456,35 @@ TEST(ReportFormat, NumbersAreFormattedFromTheirExactText)
         EXPECT_FALSE(report::parseNumberFormat(bad, &f)) << bad;
 }
 
+}
+
+// The seal mark beside a name prints whole on every template that has one, not
+// cut to "(…" by a box too narrow for it.
+TEST_F(ReportTest, EverySealMarkPrintsWhole)
+{
+    const QString seal = QStringLiteral("(인)");
+    QDir templates(QStringLiteral(QVL_TEMPLATES_DIR));
+    QStringList checked;
+    for (const QString& name : templates.entryList({QStringLiteral("*.fr3")}, QDir::Files)) {
+        QFile in(templates.filePath(name));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QString xml = QString::fromUtf8(in.readAll());
+        const int marks = static_cast<int>(xml.count(seal));
+        if (marks == 0)
+            continue;
+        checked << name;
+        ASSERT_TRUE(QFile::copy(in.fileName(), file(name)));
+        Report r;
+        ASSERT_TRUE(r.load(name)) << name.toStdString();
+        static const QRegularExpression source(QStringLiteral("source=\"([A-Za-z0-9_]+)\""));
+        for (auto m = source.globalMatch(xml); m.hasNext();)
+            r.setDataSource(m.next().captured(1), Report::Rows{});
+        ASSERT_TRUE(r.prepare()) << name.toStdString();
+        const QString out = pdf(name + QStringLiteral(".pdf"));
+        ASSERT_TRUE(r.exportPdf(out)) << name.toStdString();
+        const QString text = pdfText(out);
+        EXPECT_EQ(text.count(seal), marks) << name.toStdString() << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("(…"))) << name.toStdString();
+    }
+    EXPECT_TRUE(checked.contains(QStringLiteral("TransSales.fr3"))) << checked.join(", ").toStdString();
 }

@@ -137,6 +137,22 @@ TEST_F(AccountTest, ListShowsAccountsWithoutPasswords)
     EXPECT_EQ(list->edClass->text(), QString("사용자"));
 }
 
+// The counter names the selected account's place, chosen by a click or a key.
+TEST_F(AccountTest, CounterFollowsTheSelectedAccount)
+{
+    addAccount("kim", "pw-1");
+    addAccount("lee", "pw-2");
+    ASSERT_EQ(list->stList->dataRowCount(), 4);
+    QWidget* rows = list->stList->viewport();
+    for (int r = 0; r < 4; ++r) {
+        const QRect cell = list->stList->visualRect(list->stList->model()->index(r, 1));
+        QTest::mouseClick(rows, Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(list->laList->text(), QString("%1 / 4").arg(r + 1));
+    }
+    QTest::keyClick(list->stList, Qt::Key_Up);
+    EXPECT_EQ(list->laList->text(), QString("3 / 4"));
+}
+
 TEST_F(AccountTest, AddSavesHashDefaultRightsAndEmail)
 {
     TfrmUserAccountAdd* f = fillAdd("kim", "secret-1");
@@ -162,7 +178,7 @@ TEST_F(AccountTest, AddSavesHashDefaultRightsAndEmail)
     QTest::mouseClick(f->sbUpdate, Qt::LeftButton);
     flushDeletes();
     EXPECT_FALSE(frmUserAccountAdd) << messages.last().toStdString();
-    EXPECT_EQ(list->laList->text(), QString("1 / 3"));
+    EXPECT_EQ(list->laList->text(), QString("3 / 3"));
 
     Query q(db(), "select * from UserData where ud_id = 'kim'");
     q.open();
@@ -454,7 +470,7 @@ TEST_F(AccountTest, CommittedSaveRefreshesTheOpenListRolledBackSaveDoesNot)
     flushDeletes();
     EXPECT_GE(rowOf("kim"), 0);
     EXPECT_GE(rowOf("x6"), 0);
-    EXPECT_EQ(list->laList->text(), QString("1 / 4"));
+    EXPECT_EQ(list->laList->text(), QString("4 / 4"));
 }
 
 TEST_F(AccountTest, AfterSavingTheListComesBackToTheFront)
