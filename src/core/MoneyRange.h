@@ -56,6 +56,7 @@ public:
         return s;
     }
     bool fits() const;
+    bool operator==(const MoneySum&) const = default;
     // The figure; throws AmountRangeError when it does not fit the money type.
     Money value() const;
 
