@@ -613,7 +613,7 @@ protected:
         // A part of its amount off the line.
         const std::vector<InvoiceLine> held = Amendment::remainingOf(db(), kind, at->pk);
         const auto line = std::find_if(held.begin(), held.end(), [&](const InvoiceLine& h) { return h.refPk == l.refPk && h.refOrd == l.refOrd; });
-        if (line == held.end() || !line->qty || line->supply.value_or(Money()) <= Money::fromWon(1))
+        if (line == held.end() || !line->qty || line->qty->isZero() || line->supply.value_or(Money()) <= Money::fromWon(1))
             return;
         setAmount(change, l, -scaled(*line->supply, op.amount % 2 ? 5 : 0));   // a third or a half off
         change.lines = {l};
@@ -634,8 +634,12 @@ protected:
             const auto it = std::find_if(ret.lines.begin(), ret.lines.end(), [&](const InvoiceLine& r) { return r.refPk == l.refPk && r.refOrd == l.refOrd; });
             if (it == ret.lines.end())
                 break;
+            // A line whose amount per unit moved shows what remains a unit; one that never moved keeps its price.
+            const std::optional<TaxInvoice> giver = TaxSaleStore::load(db(), kind, l.refPk);
+            const int ord = l.refOrd.toInt() - 1;
+            const bool repriced = giver && ord >= 0 && ord < int(giver->lines.size()) && giver->lines[size_t(ord)].price != it->price;
             const Money price = Money::fromAmountText(it->price);
-            if (it->price != line->price && it->qty && InvoiceRules::lineSupply(*it->qty, price) != *it->supply)
+            if (repriced && it->qty && InvoiceRules::lineSupply(*it->qty, price) != *it->supply)
                 RC_FAIL("a return proposes " + it->qty->toString().toStdString() + " x " + it->price.toStdString() + " = "
                         + it->supply->toString().toStdString());
             if (!it->qty || it->qty->isZero())
@@ -653,17 +657,26 @@ protected:
             ret.supply = rt.supply, ret.tax = rt.tax, ret.total = rt.total;
             ret.cash.clear(), ret.check.clear(), ret.draft.clear(), ret.receivable.clear();
             const TaxInvoice retSent = ret;
-            if (!count("03 after 02", [&] { return Amendment::save(db(), ret); }))
-                RC_FAIL("a return of " + typed.toString().toStdString() + " of what remains was refused");
+            TaxSaleStore::SaveResult done;
+            if (!count("03 after 02", [&] { return done = Amendment::save(db(), ret); })) {
+                // The part as a whole may refuse it (another line against its sign); this line never.
+                if (done.refusal && done.refusal->message.startsWith("[" + r.name))
+                    RC_FAIL("a return of " + typed.toString().toStdString() + " of what remains was refused: "
+                            + done.refusal->message.toStdString());
+                break;
+            }
             model.push_back(sent(retSent, ret.pk, "", retSent.prePk));
             issueRow(ret.pk);
             model.back().issueId = "issued";
             by = ret.pk;
+            if (typed != *it->qty)
+                continue;
+            // The last of its goods back: nothing of the line is left.
+            for (const InvoiceLine& h : Amendment::remainingOf(db(), kind, by))
+                if (h.refPk == l.refPk && h.refOrd == l.refOrd)
+                    RC_FAIL("goods all returned, amount left: " + h.supply.value_or(Money()).toString().toStdString());
+            break;
         }
-        // Nothing of the line is left once its goods are back.
-        for (const InvoiceLine& h : Amendment::remainingOf(db(), kind, by))
-            if (h.refPk == l.refPk && h.refOrd == l.refOrd && (!h.qty || h.qty->isZero()))
-                RC_FAIL("goods all returned, amount left: " + h.supply.value_or(Money()).toString().toStdString());
     }
 
     // Runs a write; what each kind of write came to (stored, or the first
