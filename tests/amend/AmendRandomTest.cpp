@@ -645,7 +645,8 @@ protected:
             if (!it->qty || it->qty->isZero())
                 break;
             // The quantity typed at the proposed price, as the sheet computes it.
-            const Money typed = *it->qty < step ? step : *it->qty;
+            const Money left = *it->qty;
+            const Money typed = left < step ? step : left;
             const InvoiceRules::Share share = InvoiceRules::shareOf(*it->qty, *it->supply, it->tax.value_or(Money()), typed);
             InvoiceLine r = *it;
             r.qty = typed;
@@ -669,7 +670,7 @@ protected:
             issueRow(ret.pk);
             model.back().issueId = "issued";
             by = ret.pk;
-            if (typed != *it->qty)
+            if (typed != left)
                 continue;
             // The last of its goods back: nothing of the line is left.
             for (const InvoiceLine& h : Amendment::remainingOf(db(), kind, by))
