@@ -229,7 +229,7 @@ bool AmendPairForm::SaveTaxSaleAB()
     return storeSheets(values, [change](QList<TaxInvoice>& v) -> SaveReport {
         if (change) {
             const Amendment::PairUpdate u = Amendment::updatePair(db(), v[0], v[1]);
-            return {u.result, u.sheet, {u.skippedA, u.skippedB}};
+            return {u.result, u.sheet};
         }
         const Amendment::PairResult saved = Amendment::savePair(db(), v[0], v[1]);
         return {saved.result, saved.sheet};

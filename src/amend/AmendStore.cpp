@@ -307,46 +307,39 @@ PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b)
         out.result.outcome = Outcome::NotFound;
         return out;
     }
-    bool skipped[2] = {false, false};
     const Outcome outcome = StaleCopy::refuseConflict(
         [&] {
             Transaction tx(db);
             TaxInvoice* works[2] = {&workA, &workB};
             // Both held first: what is decided from the stored rows stays so until the commit.
+            bool sent[2] = {false, false};
             for (int i = 0; i < 2; ++i) {
                 TaxInvoice& w = *works[i];
                 if (StaleCopy::hold(tx, table(w.kind), QStringLiteral("ts_pk"), w.pk, {}, {}) == StaleCopy::State::Gone)
                     return Outcome::NotFound;
-                skipped[i] = !Rows::stillUnissued(db, w);
-                if (!skipped[i] && !w.storedVersion.isEmpty() && TaxSaleStore::version(db, w.kind, w.pk) != w.storedVersion)
+                sent[i] = !Rows::stillUnissued(db, w);
+                if (!sent[i] && !w.storedVersion.isEmpty() && TaxSaleStore::version(db, w.kind, w.pk) != w.storedVersion)
                     return Outcome::Changed;
             }
-            if (skipped[0] && skipped[1])
+            if (sent[0] && sent[1])
                 return Outcome::Issued;
             const std::optional<Held> h = holdChain(tx, workA.kind, workA.prePk);
-                if (!h)
+            if (!h)
                 return Outcome::NotFound;
-            const QStringList pair{workA.pk, workB.pk};
+            // One step of the chain: both sheets, or neither when one of them was sent.
             std::optional<PairRefusal> why;
-            InvoiceChain::Write change{InvoiceChain::Write::Change, {}, {}};
-            for (int i = 0; i < 2; ++i)
-                if (!skipped[i])
-                    change.rows.push_back(*works[i]);
-            if (auto gated = InvoiceChain::gate(tx, workA.kind, change))
-                why = PairRefusal{skipped[0] ? 2 : gated->row, gated->message};
+            if (auto gated = InvoiceChain::gate(tx, workA.kind, {InvoiceChain::Write::Change, {workA, workB}, {}}))
+                why = PairRefusal{gated->row, gated->message};
             if (!why)
-                why = checkPair(h->pre, workA, workB, h->chain.amendments(pair));
+                why = checkPair(h->pre, workA, workB, h->chain.amendments({workA.pk, workB.pk}));
             if (why) {
                 out.sheet = why->sheet;
                 out.result.refusal = refusal(why->message);
                 return Outcome::Refused;
             }
-            for (int i = 0; i < 2; ++i) {
-                if (skipped[i])
-                    continue;
-                if (!Rows::rewrite(tx, *works[i], true))
+            for (TaxInvoice* w : works)
+                if (!Rows::rewrite(tx, *w, true))
                     return Outcome::Issued;
-            }
             tx.commit();
             return Outcome::Saved;
         },
@@ -357,8 +350,6 @@ PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b)
             out.result.refusal.reset();
         return out;
     }
-    out.skippedA = skipped[0];
-    out.skippedB = skipped[1];
     a = std::move(workA);
     b = std::move(workB);
     return out;

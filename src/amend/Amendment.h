@@ -148,16 +148,17 @@ struct StoredPair {
     TaxInvoice a, b;
 };
 std::optional<StoredPair> loadPair(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
-// A stored pair changed on its change screen, both sheets checked first:
-// whether a sheet was handed to the issuance service is read from its row
-// inside the save; such a sheet is left as it is (skipped) and the other
-// rewritten; Issued, nothing written, when both were. NotFound when a sheet
-// is gone; Changed when an unissued sheet is no longer the version loaded.
-// Changed lines are held to the rules against the rest of the chain.
+// A stored pair changed on its change screen, both sheets checked first,
+// then both rewritten as one write of the chain (InvoiceChain::gate): whether
+// a sheet was handed to the issuance service is read from its row inside the
+// save; Issued, nothing written, when both were; Refused, nothing written,
+// when one was (the unsent sheet must stay what it is of the sent one).
+// NotFound when a sheet is gone; Changed when an unissued sheet is no longer
+// the version loaded. Changed lines are held to the rules against the rest
+// of the chain.
 struct PairUpdate {
     TaxSaleStore::SaveResult result;
     int sheet = 0;
-    bool skippedA = false, skippedB = false;
 };
 PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b);
 // What each sheet of a pair lets the user change, by reason and extent.

@@ -12,6 +12,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -64,10 +65,16 @@ SelectIssueForm::SelectIssueForm(InvoiceKind kind, QWidget* parent) : QWidget(pa
     sbAmend = namedButton(this, "sbAmend", taxed ? QStringLiteral("수정세금계산서 작성") : QStringLiteral("수정계산서 작성"));
     sbExit = namedButton(this, "sbExit", QStringLiteral("종료"));
 
-    const auto reasonBox = [this](QRadioButton*& radio, const char* name, const QString& caption, const QStringList& lines) {
+    // Each reason stands in a box of its own, where Qt makes radios exclusive
+    // per box only: one group over all of them keeps one reason at a time.
+    auto* reasonGroup = new QButtonGroup(this);
+    reasonGroup->setExclusive(true);
+    const auto reasonBox = [this, reasonGroup](QRadioButton*& radio, const char* name, const QString& caption,
+                                               const QStringList& lines) {
         auto* box = new QGroupBox(this);
         auto* v = new QVBoxLayout(box);
         radio = named(new QRadioButton(caption, box), name);
+        reasonGroup->addButton(radio);
         v->addWidget(radio);
         auto* text = new QLabel(lines.join(QLatin1Char('\n')), box);
         v->addWidget(text);

@@ -224,6 +224,10 @@ void Value::apply(const TaxInvoice& row)
         return;
     }
     const bool change = row.amendCode == kSupplyChange;
+    // A cancelling sheet's lines are locked: a line that no longer fits can
+    // only be the chain moving since it was made, and the way out is to make
+    // it again.
+    const auto lineFault = [&](const QString& message) { fault(row, cancelsWhole(row) ? movedText(row) : message); };
     for (size_t i = 0; i < row.lines.size(); ++i) {
         const InvoiceLine& l = row.lines[i];
         auto it = std::find_if(p.lines.begin(), p.lines.end(), [&](const Line& x) {
@@ -256,12 +260,12 @@ void Value::apply(const TaxInvoice& row)
         if (!x.holds()) {
             fault(row, cancelsWhole(row) ? movedText(row)
                                          : QStringLiteral("[") + lineName(x) + QStringLiteral("] 품목은 남은 수량과 금액이 없어 더 수정할 수 없습니다.")
-                                               + madeText(row.pk));
+                                               + givenAgainText(p, row.pk) + madeText(row.pk));
             continue;
         }
         const auto withSign = [](Money d, int first) { return sign(d) != 0 && sign(d) == first; };
         if (!change && (withSign(dq, x.qtySign) || withSign(ds, x.supplySign) || withSign(dt, x.taxSign))) {
-            fault(row, QStringLiteral("[") + lineName(x) + QStringLiteral("] 품목은 당초 ") + w
+            lineFault(QStringLiteral("[") + lineName(x) + QStringLiteral("] 품목은 당초 ") + w
                            + QStringLiteral("와 반대 부호로만 돌려받거나 취소할 수 있습니다.\r\r당초 품목의 수량, 공급가액 이내에서 음(-)의 표시를 하여 입력해 주십시오."));
             continue;
         }
@@ -273,16 +277,16 @@ void Value::apply(const TaxInvoice& row)
         if (!x.taxSign)
             x.taxSign = sign(x.tax);
         if (x.goods && (crosses(x.qtySign, x.qty) || magnitude(x.qty) > magnitude(x.supplied)))
-            fault(row, QStringLiteral("[") + lineName(x) + QStringLiteral("] 품목의 수량이 수정 후 ") + FormatAmountText(x.qty)
+            lineFault(QStringLiteral("[") + lineName(x) + QStringLiteral("] 품목의 수량이 수정 후 ") + FormatAmountText(x.qty)
                            + QStringLiteral("이 되어 공급한 수량 ") + FormatAmountText(x.supplied)
                            + QStringLiteral("을 벗어납니다.\r\r당초 품목의 수량, 공급가액 이내에서 음(-)의 표시를 하여 입력해 주십시오."));
         if (crosses(x.supplySign, x.supply) || crosses(x.taxSign, x.tax))
-            fault(row, QStringLiteral("[") + lineName(x) + QStringLiteral("] 품목의 공급가액이 수정 후 ") + FormatAmountText(x.supply)
+            lineFault(QStringLiteral("[") + lineName(x) + QStringLiteral("] 품목의 공급가액이 수정 후 ") + FormatAmountText(x.supply)
                            + QStringLiteral("원") + (m_kind == InvoiceKind::Taxed ? QStringLiteral("(세액 ") + FormatAmountText(x.tax) + QStringLiteral("원)") : QString())
                            + QStringLiteral("이 되어 당초 품목과 부호가 반대가 됩니다.\r\r당초 품목의 금액을 넘어 수정할 수 없습니다."));
     }
     if (const std::optional<QString> why = againstSign(p, QStringLiteral("수정 후 ")))
-        fault(row, *why);
+        lineFault(*why);
     if (!cancelsWhole(row))
         return;
     if (row.amendCode == kCancelled || row.amendCode == kIssuedTwice)
@@ -326,6 +330,27 @@ QString Value::movedText(const TaxInvoice& row) const
            + madeText(row.pk);
 }
 
+QString Value::givenAgainText(const Part& p, const QString& upTo) const
+{
+    const TaxInvoice* again = nullptr;
+    for (const TaxInvoice& r : m_rows) {
+        if (r.pk == upTo)
+            break;
+        if (secondSheet(r) && r.amendCode == kCorrection && partOf(r.pk) == &p)
+            again = &r;
+    }
+    if (!again)
+        return {};
+    const QString w = word(m_kind);
+    const QString head = QStringLiteral("\r\r이 ") + w + QStringLiteral("는 기재사항 착오정정 등의 수정") + w
+                         + QStringLiteral(" 2장으로 다시 발급되었습니다. ");
+    if (again->issueId.trimmed().isEmpty())
+        return head + QStringLiteral("그 2장(미전송, 작성일자 ") + again->date + QStringLiteral(")을 먼저 전송한 후 두번째장의 승인번호를 선택하여 수정")
+               + w + QStringLiteral("를 작성해 주십시오.");
+    return head + QStringLiteral("두번째장의 승인번호(") + again->issueId + QStringLiteral(")를 선택하여 수정") + w
+           + QStringLiteral("를 작성해 주십시오.");
+}
+
 QString Value::madeText(const QString& upTo) const
 {
     QStringList made;
@@ -356,6 +381,14 @@ std::vector<InvoiceLine> Value::remaining(const QString& rowPk) const
             continue;
         InvoiceLine l = x.shown;
         l.qty = x.goods ? std::optional<Money>(x.qty) : std::nullopt;
+        // Once the amount per unit moved (a supply change, a return at
+        // another price), the price shown is what remains per unit, so
+        // that quantity × price is the supply the sheet states.
+        const Money first = x.shown.supply.value_or(Money());
+        if (x.goods && !x.qty.isZero()
+            && static_cast<__int128>(first.raw()) * x.qty.raw() != static_cast<__int128>(x.supply.raw()) * x.supplied.raw())
+            if (const std::optional<Money> price = InvoiceRules::unitPriceOf(x.supply, x.qty))
+                l.price = FormatAmountText(*price);
         if (!x.goods && x.shown.qty && x.shown.qty->isZero())
             l.qty = Money();
         l.supply = x.supply;
@@ -456,6 +489,56 @@ std::optional<Value> of(const QSqlDatabase& db, InvoiceKind kind, const QString&
     return Value(*rows);
 }
 
+namespace {
+
+bool sent(const TaxInvoice& row)
+{
+    return !row.issueId.trimmed().isEmpty() || !row.refDocId.trimmed().isEmpty();
+}
+
+// The two sheets of a correction or a letter of credit are one step of the
+// chain: a change or a deletion takes both or neither, and a pair of which a
+// sheet went to the service takes no change at all, since the sheet left
+// unsent must stay what it is of the sent one.
+std::optional<Refusal> pairWrite(const std::vector<TaxInvoice>& stored, const QStringList& touched, bool deleting)
+{
+    for (int i = 0; i < touched.size(); ++i) {
+        const auto row = std::find_if(stored.begin(), stored.end(), [&](const TaxInvoice& r) { return r.pk == touched[i]; });
+        if (row == stored.end() || (row->amendCode != kCorrection && row->amendCode != kLetterOfCredit))
+            continue;
+        const QString ord = row->amendOrd.trimmed();
+        if (ord != QLatin1String("1") && ord != QLatin1String("2"))
+            continue;
+        const auto mate = std::find_if(stored.begin(), stored.end(), [&](const TaxInvoice& r) {
+            return r.pk != row->pk && r.prePk == row->prePk && r.amendCnt == row->amendCnt && r.amendCode == row->amendCode
+                   && (r.amendOrd.trimmed() == QLatin1String("1") || r.amendOrd.trimmed() == QLatin1String("2"));
+        });
+        if (mate == stored.end())
+            continue;
+        const QString w = word(row->kind);
+        if (!deleting)
+            for (const TaxInvoice* s : {&*row, &*mate})
+                if (sent(*s)) {
+                    const bool first = s->amendOrd.trimmed() == QLatin1String("1");
+                    const QString other = first ? QStringLiteral("두번째장") : QStringLiteral("첫번째장");
+                    return Refusal{(first ? QStringLiteral("첫번째장") : QStringLiteral("두번째장")) + QStringLiteral("은 홈택스에 전송된 전자")
+                                       + w + QStringLiteral("이므로 두 장 모두 저장되지 않습니다.\r\r2장으로 작성된 수정") + w
+                                       + QStringLiteral("는 두 장을 함께 저장합니다. [전자") + w + QStringLiteral("]를 눌러 ") + other
+                                       + QStringLiteral("을 저장된 내용대로 전송해 주십시오."),
+                                   touched.contains(s->pk) ? int(touched.indexOf(s->pk)) + 1 : i + 1};
+                }
+        if (!touched.contains(mate->pk))
+            return Refusal{QStringLiteral("2장으로 작성된 수정") + w + QStringLiteral("는 한 장만 ")
+                               + (deleting ? QStringLiteral("삭제") : QStringLiteral("수정")) + QStringLiteral("할 수 없습니다.\r\r목록에서 ")
+                               + (deleting ? QStringLiteral("[삭제]로 두 장을 함께 삭제해 주십시오.")
+                                           : QStringLiteral("[수정]으로 두 장을 함께 열어 저장해 주십시오.")),
+                           i + 1};
+    }
+    return std::nullopt;
+}
+
+}
+
 std::optional<Refusal> gate(Transaction& tx, InvoiceKind kind, const Write& write)
 {
     const QSqlDatabase db = tx.db();
@@ -480,6 +563,9 @@ std::optional<Refusal> gate(Transaction& tx, InvoiceKind kind, const Write& writ
             touched << r.pk;
     else
         touched = write.keys;
+    if (write.op == Write::Change || write.op == Write::Delete)
+        if (std::optional<Refusal> half = pairWrite(before, touched, write.op == Write::Delete))
+            return half;
     if ((write.op == Write::Change || write.op == Write::Delete) && before.size() > 1)
         if (std::optional<QString> later = TaxInvoiceList::laterLinks(db, kind, touched))
             return Refusal{*later, 1};

@@ -97,6 +97,9 @@ private:
     std::optional<QString> againstSign(const Part& p, const QString& head) const;
     // The refusal of a cancelling sheet that no longer matches its part: the chain moved since it was made.
     QString movedText(const TaxInvoice& row) const;
+    // When a correction's second sheet gave `p` again before the row `upTo`:
+    // the approval number to choose instead (or to send that pair first).
+    QString givenAgainText(const Part& p, const QString& upTo) const;
     // The amendments made before the row `upTo` (all when it is none), as a refusal lists them.
     QString madeText(const QString& upTo) const;
     InvoiceKind m_kind = InvoiceKind::Taxed;

@@ -647,8 +647,13 @@ bool InvoiceSheet::amountEnter(int row, int col)
         return false;
     }
     Money supply;
+    std::optional<Money> tax;
     try {
         supply = InvoiceRules::lineSupply(q, p);
+        if (const std::optional<InvoiceRules::Share> share = takenBack(row, q, p)) {
+            supply = share->supply;
+            tax = share->tax;
+        }
     } catch (const ConvertError&) {
         clearAmounts(row);
         Msg::show(QStringLiteral("공급가액이 처리할 수 있는 금액을 넘었습니다.\r\r수량, 단가를 확인해 주십시오."));
@@ -656,8 +661,31 @@ bool InvoiceSheet::amountEnter(int row, int col)
     }
     stList->setCell(m_cols.supply, row, InvoiceGrid::shownWon(supply));
     if (m_cols.tax >= 0)
-        stList->setCell(m_cols.tax, row, InvoiceGrid::shownWon(InvoiceRules::computedTax(supply, rate())));
+        stList->setCell(m_cols.tax, row, InvoiceGrid::shownWon(tax ? *tax : InvoiceRules::computedTax(supply, rate())));
     return true;
+}
+
+std::optional<InvoiceRules::Share> InvoiceSheet::takenBack(int row, Money qty, Money price) const
+{
+    // A new sheet that takes goods back (a return, the part a letter of
+    // credit covers) starts from what each line still holds; a supply change
+    // moves amounts only, and a second sheet gives goods again.
+    if (!amended() || m_o.mode != DocMode::Entry || m_doc.amendCode.isEmpty()
+        || m_doc.amendCode == QLatin1String("02") || m_doc.amendOrd.trimmed() == QLatin1String("2"))
+        return std::nullopt;
+    const InvoiceLine typed = InvoiceGrid::lineOf(stList->rowCells(row), kind());
+    if (typed.refPk.isEmpty())
+        return std::nullopt;
+    for (const InvoiceLine& held : m_doc.lines) {
+        if (held.refPk != typed.refPk || held.refOrd != typed.refOrd || !held.qty || held.qty->isZero() || !held.supply)
+            continue;
+        // The price it started with: its share of what remains, the last unit all of the rest.
+        if (held.price.isEmpty() || Money::fromAmountText(held.price) != price)
+            return std::nullopt;
+        const InvoiceRules::Share s = InvoiceRules::shareOf(*held.qty, *held.supply, held.tax.value_or(Money()), qty);
+        return InvoiceRules::Share{s.supply, rate() == TaxRate::Zero ? Money() : s.tax};
+    }
+    return std::nullopt;
 }
 
 void InvoiceSheet::typedSupply(int row)

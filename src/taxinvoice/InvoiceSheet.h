@@ -178,6 +178,9 @@ protected:
 private:
     void endOfLine(int row);
     bool amountEnter(int row, int col);
+    // What a quantity typed at the price a take-back line started with takes
+    // back of what the line holds; none for any other line or price.
+    std::optional<InvoiceRules::Share> takenBack(int row, Money qty, Money price) const;
     void typedSupply(int row);
     void reformatLine(int row);
     void rateSwitched();

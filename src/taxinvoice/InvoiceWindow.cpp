@@ -316,8 +316,9 @@ void InvoiceWindow::sbSendNTSClick()
     // The checks and the send read the sheets as stored: unsaved input is saved
     // first or nothing is sent. The last sheet is the one received and dated by
     // the send (sheet A of a pair carries the amended invoice's date).
+    // A pair of which a sheet was sent takes no change: the rest goes as stored.
     std::optional<QList<TaxInvoice>> stored = storedSheets();
-    if (stored && !issued(stored->back()) && hasUnsavedInput()) {
+    if (stored && std::none_of(stored->begin(), stored->end(), issued) && hasUnsavedInput()) {
         if (!savedForIssue())
             return;
         stored = storedSheets();
@@ -428,16 +429,8 @@ bool InvoiceWindow::storeSheets(QList<TaxInvoice>& values, const std::function<S
     }
     case TaxSaleStore::Outcome::Saved: break;
     }
-    for (int i = 0; i < values.size() && i < m_sheets.size(); ++i) {
-        if (i < 2 && r.skipped[i]) {
-            // Issued since it was loaded: it stays as the service has it.
-            Msg::show(sheetName(i) + QStringLiteral("은 홈택스에 전송된 ")
-                      + (taxed() ? QStringLiteral("전자세금계산서") : QStringLiteral("전자계산서"))
-                      + QStringLiteral("이므로 저장되지 않습니다."));
-            continue;
-        }
+    for (int i = 0; i < values.size() && i < m_sheets.size(); ++i)
         m_sheets[i]->keepStored(values[i]);
-    }
     markSaved();
     return true;
 }

@@ -99,12 +99,11 @@ protected:
     // The sheets as stored (A first), read for a send; none when not stored.
     virtual std::optional<QList<TaxInvoice>> storedSheets() = 0;
 
-    // What a save of the sheets reports: the outcome, the sheet it refused
-    // (1: the only one or A, 2: B), the sheets left as issued.
+    // What a save of the sheets reports: the outcome and the sheet it refused
+    // (1: the only one or A, 2: B).
     struct SaveReport {
         TaxSaleStore::SaveResult result;
         int sheet = 1;
-        bool skipped[2] = {false, false};
     };
     // Runs a save of the sheets' values (A first) and shows what came of it,
     // one wording for each outcome: a database error, a refusal on its sheet

@@ -28,6 +28,52 @@ Money typedTax(Money supply, TaxRate rate)
     return supply.mulDiv(1, 10).roundToWonHalfEven();
 }
 
+namespace {
+
+using i128 = __int128;
+
+// n ÷ d rounded to the nearest whole, a half to the even one.
+i128 divHalfEven(i128 n, i128 d)
+{
+    if (d < 0)
+        n = -n, d = -d;
+    i128 q = n / d, r = n % d;
+    if (r < 0)
+        r = -r;
+    const i128 twice = 2 * r;
+    if (twice > d || (twice == d && q % 2 != 0))
+        q += n < 0 ? -1 : 1;
+    return q;
+}
+
+Money fromRaw(i128 raw)
+{
+    if (raw > INT64_MAX || raw < -INT64_MAX)
+        throw ConvertError(QStringLiteral("금액이 처리할 수 있는 범위를 넘었습니다."));
+    return Money::fromRaw(int64_t(raw));
+}
+
+}
+
+std::optional<Money> unitPriceOf(Money supply, Money goods)
+{
+    if (goods.isZero())
+        return std::nullopt;
+    // Cents: supply × 100 ÷ goods, then back to ten-thousandths.
+    const i128 cents = divHalfEven(i128(supply.raw()) * 100, i128(goods.raw()));
+    return fromRaw(cents * (Money::Scale / 100));
+}
+
+Share shareOf(Money goods, Money supply, Money tax, Money n)
+{
+    if (n == goods || goods.isZero())
+        return {supply, tax};
+    const auto part = [&](Money m) {
+        return fromRaw(divHalfEven(i128(m.raw()) * n.raw(), i128(goods.raw()) * Money::Scale) * Money::Scale);
+    };
+    return {part(supply), part(tax)};
+}
+
 Split splitTotal(Money total)
 {
     const VatSplit s = splitVatIncluded(total);

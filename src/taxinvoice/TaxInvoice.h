@@ -80,6 +80,18 @@ Money computedTax(Money supply, TaxRate rate);
 // Tax of a supply the user typed: a tenth rounded to the won, a half to the even won; 0 at zero rate.
 Money typedTax(Money supply, TaxRate rate);
 
+// What a line of goods still supplies per unit: its supply ÷ its goods, to
+// the two decimals a unit price is typed with, a half to the even cent.
+// None without goods.
+std::optional<Money> unitPriceOf(Money supply, Money goods);
+// What `n` of a line's `goods` take back of its `supply` and `tax`: that
+// share of each, rounded to the won (a half to the even won); exactly all of
+// it when n is all the goods. Signs as given (n and goods alike take back).
+struct Share {
+    Money supply, tax;
+};
+Share shareOf(Money goods, Money supply, Money tax, Money n);
+
 // The price calculator's split of a VAT-included total: supply = total × 10/11
 // rounded, a half to the even won; tax = the rest.
 struct Split {

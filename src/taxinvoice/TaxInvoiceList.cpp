@@ -250,13 +250,53 @@ std::optional<QString> laterLinks(const QSqlDatabase& db, InvoiceKind kind, cons
            + QStringLiteral("만 전송 전에 수정하거나 삭제할 수 있습니다.\r\r") + later.join(QStringLiteral("\r"));
 }
 
+namespace {
+
+// The keys with the other sheet of each two-sheet amendment among them
+// (the rows of its chain, amended invoice and counter, when exactly two).
+QStringList withPairs(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys)
+{
+    QStringList out = keys;
+    for (const QString& key : keys) {
+        Query r(db);
+        r.add(QStringLiteral("select ts_amendCode, ts_oriPk, ts_prePk, ts_amendCnt, ts_amendOrd from ") + headerTable(kind)
+              + QStringLiteral(" where ts_pk = :ts_pk"));
+        r.textParam(QStringLiteral("ts_pk"), key);
+        r.open();
+        const QString code = r.eof() ? QString() : r.text(QStringLiteral("ts_amendCode"));
+        if (code != QLatin1String("01") && code != QLatin1String("05"))
+            continue;
+        Query p(db);
+        p.add(QStringLiteral("select ts_pk from ") + headerTable(kind)
+              + QStringLiteral(" where ts_oriPk = :ts_oriPk and ts_prePk = :ts_prePk and ts_amendCnt = :ts_amendCnt"
+                               " and ts_amendCode = :code and trim(ts_amendOrd) in ('1', '2')"));
+        p.textParam(QStringLiteral("ts_oriPk"), r.text(QStringLiteral("ts_oriPk")));
+        p.textParam(QStringLiteral("ts_prePk"), r.text(QStringLiteral("ts_prePk")));
+        p.textParam(QStringLiteral("ts_amendCnt"), r.text(QStringLiteral("ts_amendCnt")));
+        p.textParam(QStringLiteral("code"), code);
+        p.open();
+        QStringList pair;
+        for (; !p.eof(); p.next())
+            pair << p.text(QStringLiteral("ts_pk"));
+        if (pair.size() == 2 && pair.contains(key))
+            for (const QString& k : pair)
+                if (!out.contains(k))
+                    out << k;
+    }
+    return out;
+}
+
+}
+
 Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys, TradeSide side, QString* why)
 {
     const bool purchase = side == TradeSide::Purchase;
     return StaleCopy::refuseConflict(
         [&] {
             Transaction tx(db);
-            for (const QString& key : keys) {
+            // A sheet of a two-sheet amendment goes with its pair, as the list's 삭제 takes it.
+            const QStringList all = purchase ? keys : withPairs(db, kind, keys);
+            for (const QString& key : all) {
                 if (StaleCopy::hold(tx, headerTable(kind, side), QStringLiteral("ts_pk"), key, {}, {})
                     == StaleCopy::State::Gone)
                     return Removal::NotFound;
@@ -270,12 +310,12 @@ Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys
                     return Removal::Issued;
             }
             if (!purchase)
-                if (auto refused = InvoiceChain::gate(tx, kind, {InvoiceChain::Write::Delete, {}, keys})) {
+                if (auto refused = InvoiceChain::gate(tx, kind, {InvoiceChain::Write::Delete, {}, all})) {
                     if (why)
                         *why = refused->message;
                     return Removal::Later;
                 }
-            for (const QString& key : keys) {
+            for (const QString& key : all) {
                 for (const QString& table : {headerTable(kind, side), lineTable(kind, side)}) {
                     Query d(db);
                     d.add(QStringLiteral("delete from ") + table + QStringLiteral(" where ts_pk = :ts_pk"));

@@ -53,7 +53,8 @@ struct DeletePlan {
 };
 DeletePlan planDelete(const QSqlDatabase& db, InvoiceKind kind, const QString& key, TradeSide side = TradeSide::Sale);
 
-// Deletes the headers and lines of `keys` in one transaction. Checked again
+// Deletes the headers and lines of `keys` in one transaction; a sheet of a
+// two-sheet amendment is deleted with its other sheet, never alone. Checked again
 // inside it, each header held first: NotFound when a key is gone, Issued when
 // one was handed to the service meanwhile, Changed when another PC is changing
 // one now; Later, with the refusal in `why`, when the chain refuses it

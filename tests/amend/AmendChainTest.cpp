@@ -217,8 +217,12 @@ protected:
         return scalar(QStringLiteral("select list(r, ' ') as n from (select rate || pd_name || '@' || coalesce(pd_price, '') || ' '"
                                      " || cast(sum(pd_supply) as bigint) || ':' || cast(sum(pd_tax) as bigint) as r from"
                                      " (select case when h.ts_typeCode in ('0102', '0202') then cast('영' as varchar(4))"
-                                     " else cast('' as varchar(4)) end as rate, l.pd_name, l.pd_price, l.pd_supply, %1 as pd_tax"
-                                     " from %3 l join %2 h on h.ts_pk = l.ts_pk where h.ts_pk = :k or h.ts_oriPk = :k)"
+                                     " else cast('' as varchar(4)) end as rate, l.pd_name,"
+                                     // A line by the price it was first given: a later sheet shows what remains a unit.
+                                     " coalesce(f.pd_price, l.pd_price) as pd_price, l.pd_supply, %1 as pd_tax"
+                                     " from %3 l join %2 h on h.ts_pk = l.ts_pk"
+                                     " left join %3 f on f.ts_pk = l.pd_refPk and f.ts_ord = l.pd_refOrd"
+                                     " where h.ts_pk = :k or h.ts_oriPk = :k)"
                                      " group by rate, pd_name, pd_price having sum(pd_supply) <> 0 or sum(pd_tax) <> 0 order by 1)")
                           .arg(taxed() ? "l.pd_tax" : "cast(0 as numeric(18, 4))", head(), taxed() ? "taxSale2" : "taxFreeSale2"),
                       {{"k", root}});
@@ -642,7 +646,8 @@ TEST_F(AmendChainTest, ThePartsOfAChainTakeOnlyWhatTheyStillSupply)
                       const QString said = press(entry()->sbIns);
                       return said + linesOf(newest(key, "04"));
                   },
-                  "연필 -3 x 333 = -1100, 용지 -1.5 x 1,000 = -1500", ""},
+                  // At what remains a unit: quantity × price is the supply.
+                  "연필 -3 x 366.67 = -1100, 용지 -1.5 x 1,000 = -1500", ""},
              };
          }},
         {"a supply change's quantity is never goods: a 02 of -500, then 03 opens with what was sold", base,

@@ -207,9 +207,13 @@ TEST_F(AmendRaceTest, ALinkChangedOrDeletedWhileTheChainIsCancelledKeepsItWhole)
         cancelled += cancels;
         // What the chain holds line by line: nothing once cancelled, else the
         // invoice with its supply change as it stands, never below zero.
-        Query q(dm.main(), QStringLiteral("select l.pd_name, l.pd_price, cast(sum(l.pd_supply) as bigint) as s, cast(sum(l.pd_tax) as bigint) as t"
-                                          " from taxSale2 l join taxSale1 h on h.ts_pk = l.ts_pk where h.ts_pk = :k or h.ts_oriPk = :k"
-                                          " group by l.pd_name, l.pd_price having sum(l.pd_supply) <> 0 or sum(l.pd_tax) <> 0"));
+        // A line by the price it was first given: a cancellation shows what remains a unit.
+        Query q(dm.main(), QStringLiteral("select l.pd_name, coalesce(f.pd_price, l.pd_price) as pd_price,"
+                                          " cast(sum(l.pd_supply) as bigint) as s, cast(sum(l.pd_tax) as bigint) as t"
+                                          " from taxSale2 l join taxSale1 h on h.ts_pk = l.ts_pk"
+                                          " left join taxSale2 f on f.ts_pk = l.pd_refPk and f.ts_ord = l.pd_refOrd"
+                                          " where h.ts_pk = :k or h.ts_oriPk = :k"
+                                          " group by l.pd_name, coalesce(f.pd_price, l.pd_price) having sum(l.pd_supply) <> 0 or sum(l.pd_tax) <> 0"));
         q.param(QStringLiteral("k"), key);
         q.open();
         QStringList held;

@@ -12,6 +12,10 @@
 // accepted writes made of them and keep the rules as a plain model here sees
 // them (ChainModel.h), not the program's own value.
 //
+// Pairs are drawn as one step (their change screen, with a sheet sent or not,
+// and the store's deletion given one sheet), and so are returns unit by unit
+// after a supply change.
+//
 // CI runs a few hundred sequences from a fixed seed: with any one rule of the
 // chain's gate switched off, that run finds a sequence the model refuses (the
 // goods-beyond-supplied rule alone excepted, as no write gets past the
@@ -41,7 +45,7 @@ using namespace ChainModel;
 namespace {
 
 // What a step does.
-enum Act { Issue, Amend, Change, Delete, StoreChange, Open, SaveOpened };
+enum Act { Issue, Amend, Change, Delete, StoreChange, Open, SaveOpened, PairChange, PairHalfDelete, ReturnsAfterChange };
 // The reasons as drawn: 05 of a part and 05 whole apart.
 enum Reason { R01, R02, R03, R04, R05Part, R05Whole, R06 };
 // What is done to a sheet's lines.
@@ -77,7 +81,8 @@ struct Arbitrary<Op> {
         using rc::gen::weightedElement;
         return gen::build<Op>(
             gen::set(&Op::act, weightedElement<int>({{14, Issue}, {38, Amend}, {9, Change}, {7, Delete}, {6, StoreChange},
-                                                      {8, Open}, {8, SaveOpened}})),
+                                                      {8, Open}, {8, SaveOpened}, {8, PairChange}, {3, PairHalfDelete},
+                                                      {4, ReturnsAfterChange}})),
             gen::set(&Op::row, any(10)),
             gen::set(&Op::reason, weightedElement<int>({{25, R02}, {28, R03}, {7, R04}, {8, R01}, {17, R05Part}, {4, R05Whole}, {4, R06}})),
             gen::set(&Op::line, any(4)), gen::set(&Op::edit, any(100)), gen::set(&Op::amount, any(16)), gen::set(&Op::qty, any(16)));
@@ -454,6 +459,15 @@ protected:
             if (opened)
                 save(*std::exchange(opened, std::nullopt), model);
             return;
+        case PairChange:
+            changePair(rows, model, op);
+            return;
+        case PairHalfDelete:
+            deleteHalfPair(rows, model, op);
+            return;
+        case ReturnsAfterChange:
+            returnAfterChange(rows, model, op);
+            return;
         case Change:
         case StoreChange: {   // a change of a stored row, through its screen's store or the invoice store
             const MRow* at = pick(rows, op.row, unissued);
@@ -503,6 +517,166 @@ protected:
             }
             return;
         }
+        }
+    }
+
+    // ---- A pair as one step of the chain, and returns after a supply change.
+
+    static bool sentRow(const MRow& r) { return !r.issueId.isEmpty(); }
+    // The other sheet of a pair's sheet among the rows.
+    static const MRow* mateOf(const std::vector<MRow>& rows, const MRow& r)
+    {
+        for (const MRow& m : rows)
+            if (m.pk != r.pk && !m.ord.isEmpty() && m.code == r.code && m.prePk == r.prePk && m.cnt == r.cnt)
+                return &m;
+        return nullptr;
+    }
+
+    // The pair's change screen saved with what its reason lets the user type
+    // (now and then a sheet typed against its mate), whether or not a sheet
+    // was sent: a pair with a sheet sent takes nothing, and both sheets are
+    // stored as sent or neither.
+    void changePair(const std::vector<MRow>& rows, std::vector<MRow>& model, const Op& op)
+    {
+        const MRow* at = pick(rows, op.row, [](const MRow& r) { return !r.ord.isEmpty(); });
+        const MRow* mate = at ? mateOf(rows, *at) : nullptr;
+        if (!mate)
+            return;
+        const auto pair = Amendment::loadPair(db(), kind, at->pk);
+        if (!pair)
+            return;
+        TaxInvoice a = pair->a, b = pair->b;
+        Edit e = None;
+        const bool part = a.local == "T";
+        if (a.amendCode == "01") {
+            e = edit(b, op);
+        } else if (part) {
+            e = edit(a, op, op.qty % 5 == 0 ? std::optional<Edit>(QtyByPrice) : std::nullopt);
+            if (op.amount % 4)
+                Amendment::mirrorPart(a, b);   // as the screen mirrors; else sheet B left behind
+        } else if (op.amount % 3 == 0) {
+            e = edit(b, op, AmountScaled);   // a whole letter of credit's sheet B typed over
+        }
+        const QString what = QStringLiteral("pair %1%2 %3").arg(a.amendCode, part ? "p" : "", QString::fromLatin1(kEditNames[e]));
+        const TaxInvoice sentA = a, sentB = b;
+        if (!count(what, [&] { return Amendment::updatePair(db(), a, b).result; }))
+            return;
+        if (sentRow(*at) || sentRow(*mate))
+            RC_FAIL("a pair with a sheet sent was changed: " + at->pk.toStdString());
+        if (!newest(rows, at->pk))
+            RC_FAIL("a pair changed under a later link: " + at->pk.toStdString());
+        for (MRow& r : model)
+            for (const TaxInvoice* s : {&sentA, &sentB})
+                if (r.pk == s->pk) {
+                    r.lines = sent(*s, r.pk, r.ord, r.prePk).lines;
+                    r.zero = s->rate == TaxRate::Zero;
+                }
+    }
+
+    // The store's deletion given one sheet's key: the pair goes whole or not at all.
+    void deleteHalfPair(const std::vector<MRow>& rows, std::vector<MRow>& model, const Op& op)
+    {
+        const MRow* at = pick(rows, op.row, [](const MRow& r) { return !r.ord.isEmpty(); });
+        const MRow* mate = at ? mateOf(rows, *at) : nullptr;
+        if (!mate)
+            return;
+        QString why;
+        const auto done = TaxInvoiceList::remove(db(), kind, {at->pk}, TradeSide::Sale, &why);
+        ++tally["remove one sheet -> " + std::to_string(int(done))];
+        if (done != TaxInvoiceList::Removal::Removed)
+            return;
+        if (sentRow(*at) || sentRow(*mate))
+            RC_FAIL("a pair with a sheet sent was deleted: " + at->pk.toStdString());
+        const QString other = mate->pk;
+        std::erase_if(model, [&](const MRow& r) { return r.pk == at->pk || r.pk == other; });
+    }
+
+    // A supply change on an issued row, sent; then its goods returned a unit
+    // (or a drawn quantity) at a time as the return sheet proposes and
+    // computes them, each sent, until nothing is left: every return is
+    // stored, states quantity × price = supply on the lines it reprices, and
+    // the last unit takes back exactly the rest.
+    void returnAfterChange(const std::vector<MRow>& rows, std::vector<MRow>& model, const Op& op)
+    {
+        const MRow* at = pick(rows, op.row, sentRow);
+        if (!at)
+            return;
+        const std::optional<TaxInvoice> pre = TaxSaleStore::load(db(), kind, at->pk);
+        if (!pre)
+            return;
+        const QDate day = QDate::fromString(first, "yyyy-MM-dd");
+        TaxInvoice change = Amendment::startSheet(*pre, "02", day).inv;
+        const size_t li = size_t(op.line) % change.lines.size();
+        InvoiceLine l = change.lines[li];
+        if (!l.qty || l.qty->isZero() || l.refPk.isEmpty())
+            return;
+        // A part of its amount off the line.
+        const std::vector<InvoiceLine> held = Amendment::remainingOf(db(), kind, at->pk);
+        const auto line = std::find_if(held.begin(), held.end(), [&](const InvoiceLine& h) { return h.refPk == l.refPk && h.refOrd == l.refOrd; });
+        if (line == held.end() || !line->qty || line->qty->isZero() || line->supply.value_or(Money()) <= Money::fromWon(1))
+            return;
+        setAmount(change, l, -scaled(*line->supply, op.amount % 2 ? 5 : 0));   // a third or a half off
+        change.lines = {l};
+        const InvoiceRules::Totals t = InvoiceRules::CalcSum(change.lines, kind);
+        change.supply = t.supply, change.tax = t.tax, change.total = t.total;
+        const TaxInvoice changeSent = change;
+        if (!count("02 before returns", [&] { return Amendment::save(db(), change); }))
+            return;
+        model.push_back(sent(changeSent, change.pk, "", changeSent.prePk));
+        issueRow(change.pk);
+        model.back().issueId = "issued";
+        // Returned by the supply change's number, as the user would, unit by unit.
+        QString by = change.pk;
+        const Money step = op.qty % 3 == 0 ? Money::parse(QStringLiteral("-2")) : Money::parse(QStringLiteral("-1"));
+        for (int n = 0; n < 8; ++n) {
+            const std::vector<InvoiceLine> remaining = Amendment::remainingOf(db(), kind, by);
+            TaxInvoice ret = Amendment::startSheet(*TaxSaleStore::load(db(), kind, by), "03", day, &remaining).inv;
+            const auto it = std::find_if(ret.lines.begin(), ret.lines.end(), [&](const InvoiceLine& r) { return r.refPk == l.refPk && r.refOrd == l.refOrd; });
+            if (it == ret.lines.end())
+                break;
+            // A line whose amount per unit moved shows what remains a unit; one that never moved keeps its price.
+            const std::optional<TaxInvoice> giver = TaxSaleStore::load(db(), kind, l.refPk);
+            const int ord = l.refOrd.toInt() - 1;
+            const bool repriced = giver && ord >= 0 && ord < int(giver->lines.size()) && giver->lines[size_t(ord)].price != it->price;
+            const Money price = Money::fromAmountText(it->price);
+            if (repriced && it->qty && InvoiceRules::lineSupply(*it->qty, price) != *it->supply)
+                RC_FAIL("a return proposes " + it->qty->toString().toStdString() + " x " + it->price.toStdString() + " = "
+                        + it->supply->toString().toStdString());
+            if (!it->qty || it->qty->isZero())
+                break;
+            // The quantity typed at the proposed price, as the sheet computes it.
+            const Money left = *it->qty;
+            const Money typed = left < step ? step : left;
+            const InvoiceRules::Share share = InvoiceRules::shareOf(*it->qty, *it->supply, it->tax.value_or(Money()), typed);
+            InvoiceLine r = *it;
+            r.qty = typed;
+            r.supply = share.supply;
+            if (taxed())
+                r.tax = ret.rate == TaxRate::Zero ? Money() : share.tax;
+            ret.lines = {r};
+            const InvoiceRules::Totals rt = InvoiceRules::CalcSum(ret.lines, kind);
+            ret.supply = rt.supply, ret.tax = rt.tax, ret.total = rt.total;
+            ret.cash.clear(), ret.check.clear(), ret.draft.clear(), ret.receivable.clear();
+            const TaxInvoice retSent = ret;
+            TaxSaleStore::SaveResult done;
+            if (!count("03 after 02", [&] { return done = Amendment::save(db(), ret); })) {
+                // The part as a whole may refuse it (another line against its sign); this line never.
+                if (done.refusal && done.refusal->message.startsWith("[" + r.name))
+                    RC_FAIL("a return of " + typed.toString().toStdString() + " of what remains was refused: "
+                            + done.refusal->message.toStdString());
+                break;
+            }
+            model.push_back(sent(retSent, ret.pk, "", retSent.prePk));
+            issueRow(ret.pk);
+            model.back().issueId = "issued";
+            by = ret.pk;
+            if (typed != left)
+                continue;
+            // The last of its goods back: nothing of the line is left.
+            for (const InvoiceLine& h : Amendment::remainingOf(db(), kind, by))
+                if (h.refPk == l.refPk && h.refOrd == l.refOrd)
+                    RC_FAIL("goods all returned, amount left: " + h.supply.value_or(Money()).toString().toStdString());
+            break;
         }
     }
 
@@ -581,6 +755,9 @@ TEST_F(AmendRandomTest, NoSequenceOfWritesBreaksTheChainsRules)
             const QString broken = brokenRule(now);
             if (!broken.isEmpty())
                 RC_FAIL(broken.toStdString() + ":\n" + shown(now));
+            const QString pair = brokenPair(now);
+            if (!pair.isEmpty())
+                RC_FAIL(pair.toStdString() + ":\n" + shown(now));
         }
     });
     // QVL_RANDOM_STATS=1: what the writes came to, for judging what the draws reach.

@@ -35,6 +35,7 @@
 #include "ui/MaskEdit.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QApplication>
 #include <QLabel>
 #include <QGroupBox>
@@ -107,6 +108,35 @@ protected:
                  .arg(taxed ? "taxSale1" : "taxFreeSale1"),
              {{"id", issueId}, {"d", inv.date}, {"k", key}});
         return key;
+    }
+    // An issued tax invoice dated on the first of this month with one line of goods.
+    QString issuedGoods(const QString& key, const QString& issueId, const char* name, int qty, qint64 price)
+    {
+        TaxInvoice inv;
+        inv.pk = key;
+        inv.date = QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd");
+        inv.custPk = "C1";
+        inv.custName = "가나상사";
+        inv.custEin = "211-22-33333";
+        inv.hqPk = company.pk;
+        inv.hqCName = company.cname;
+        inv.hqEin = company.ein;
+        InvoiceLine l;
+        l.date = inv.date.mid(5);
+        l.name = QString::fromUtf8(name);
+        l.qty = Money::fromWon(qty);
+        l.price = FormatAmountText(Money::fromWon(price));
+        l.supply = Money::fromWon(qty * price);
+        l.tax = Money::fromWon(qty * price / 10);
+        inv.lines.push_back(l);
+        EXPECT_EQ(TaxSaleStore::save(dm->main(), inv).outcome, TaxSaleStore::Outcome::Saved);
+        issue(key, issueId);
+        return key;
+    }
+    void issue(const QString& key, const QString& issueId)
+    {
+        exec("update taxSale1 set ts_issueId = :id, ts_result = 'SUC001', ts_sendDate = ts_date where ts_pk = :k",
+             {{"id", issueId}, {"k", key}});
     }
     // The choice window: the approval number typed as shown (with dashes), the reason, "작성".
     AmendSheetForm* amend(InvoiceKind kind, const QString& issueId, const char* radio)
@@ -389,7 +419,8 @@ TEST_F(AmendScreensTest, TheChoiceRefusesWhatCannotBeAmended)
     EXPECT_EQ(s->edTotal->text(), QStringLiteral("1,117"));
     EXPECT_EQ(s->edResultText->text(), QStringLiteral("성공"));
     EXPECT_EQ(s->edPdName->text(), QStringLiteral("연필"));
-    s->raAmend03->setAutoExclusive(false);
+    // No reason chosen (only a program can take the one chosen back).
+    s->raAmend03->group()->setExclusive(false);
     s->raAmend03->setChecked(false);
     messages.clear();
     QTest::mouseClick(s->sbAmend, Qt::LeftButton);
@@ -698,7 +729,7 @@ TEST_F(AmendScreensTest, TheChoiceOpensTheTwoSheetScreenAndALetterOfCreditAsksIt
 // saved is decided by the stored rows inside the save: a sheet issued since
 // the screen loaded it is left as issued and said, the other saved; both
 // issued, nothing; a copy changed elsewhere, nothing.
-TEST_F(AmendScreensTest, APairOpensFromEitherSheetAndSavesWhatIsNotIssued)
+TEST_F(AmendScreensTest, APairOpensFromEitherSheetAndIsSavedWholeWhileNoSheetIsIssued)
 {
     struct Case {
         const char* name;
@@ -707,16 +738,19 @@ TEST_F(AmendScreensTest, APairOpensFromEitherSheetAndSavesWhatIsNotIssued)
         QString said;
         QString memos;   // A and B after the save
     };
-    const QString sent = "홈택스에 전송된 전자세금계산서이므로 저장되지 않습니다.";
+    // A sheet sent: neither is written, and the message says so and what to do.
+    const auto oneSent = [](const QString& sheet, const QString& other, const QString& w) {
+        return sheet + "은 홈택스에 전송된 전자" + w + "이므로 두 장 모두 저장되지 않습니다.\r\r2장으로 작성된 수정" + w
+               + "는 두 장을 함께 저장합니다. [전자" + w + "]를 눌러 " + other + "을 저장된 내용대로 전송해 주십시오.";
+    };
     const Case cases[] = {
         {"none issued", InvoiceKind::Taxed, false, false, false, false, "", "a b"},
-        {"A issued", InvoiceKind::Taxed, true, true, false, false, "첫번째장은 " + sent, "- b"},
-        {"B issued", InvoiceKind::Taxed, false, false, true, false, "두번째장은 " + sent, "a -"},
+        {"A issued", InvoiceKind::Taxed, true, true, false, false, oneSent("첫번째장", "두번째장", "세금계산서"), "- -"},
+        {"B issued", InvoiceKind::Taxed, false, false, true, false, oneSent("두번째장", "첫번째장", "세금계산서"), "- -"},
         // Both issued: said as on every invoice window.
         {"both issued", InvoiceKind::Taxed, true, true, true, false, TaxSaleStore::issuedMessage(InvoiceKind::Taxed), "- -"},
         {"B changed elsewhere", InvoiceKind::Taxed, false, false, false, true, TaxSaleStore::changedMessage(InvoiceKind::Taxed), "- x"},
-        {"tax-free, A issued", InvoiceKind::TaxFree, true, true, false, false,
-         "첫번째장은 홈택스에 전송된 전자계산서이므로 저장되지 않습니다.", "- b"},
+        {"tax-free, A issued", InvoiceKind::TaxFree, true, true, false, false, oneSent("첫번째장", "두번째장", "계산서"), "- -"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -771,7 +805,7 @@ TEST_F(AmendScreensTest, APairOpensFromEitherSheetAndSavesWhatIsNotIssued)
         flushDeletes();
         EXPECT_EQ(header(c.kind, "ts_prePk = '" + key + "'", "ts_memo"), c.memos);
         // Saved: the screen closed; refused: it stays with what was typed.
-        const bool saved = c.memos.contains('a') || c.memos.contains('b');
+        const bool saved = c.memos == "a b";
         EXPECT_EQ(bool(c.kind == InvoiceKind::Taxed ? static_cast<QWidget*>(frmTaxAmendSale2Edit) : frmTaxFreeAmendSale2Edit), !saved);
         if (AmendPairForm* open = c.kind == InvoiceKind::Taxed ? static_cast<AmendPairForm*>(frmTaxAmendSale2Edit) : frmTaxFreeAmendSale2Edit) {
             EXPECT_EQ(open->sheetB->edMemo->text(), "b");
@@ -1011,7 +1045,8 @@ TEST_F(AmendScreensTest, EveryChainNetsToWhatRemainsAndIsNeverTakenBackTwice)
              Q_UNUSED(key);
              return refused;
          },
-         "이내에서", 3, "연필:334:34 영연필:666:0 운임:15:2"},
+         // Two of three 연필 take back two thirds of what remains (−667 / −67).
+         "이내에서", 3, "연필:333:33 영연필:667:0 운임:15:2"},
         {"a full return of an invoice with a discount line", InvoiceKind::Taxed,
          {{"연필", 3, "333", 1000, 100}, {"할인", 1, "-100", -100, -10}},
          [&](const QString&, const QString& id) {
@@ -1197,4 +1232,203 @@ TEST_F(AmendScreensTest, EveryInvoiceWindowSaysAnOutcomeInOneWording)
     EXPECT_EQ(scalar("select count(*) as n from taxSale1 where ts_prePk = :a or ts_prePk = :b", {{"a", one}, {"b", two}}), "0");
     sheet->closeDiscarding();
     pair->closeDiscarding();
+}
+
+// A letter of credit for a part sent half way (sheet A alone, or sheet B
+// alone): the change screen writes neither sheet, however sheet A is typed,
+// and says so.
+TEST_F(AmendScreensTest, APairWithOneSheetSentKeepsBothSheetsAsTheyAre)
+{
+    const QString first = QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd");
+    for (int sent : {0, 1}) {
+        SCOPED_TRACE(sent == 0 ? "sheet A sent" : "sheet B sent");
+        const QString key = issuedGoods(QStringLiteral("2024030110109000%1").arg(sent),
+                                        QStringLiteral("20240301410000008888000%1").arg(sent), "쌀", 4, 50000);
+        AmendPairForm* f = openAmendPairEntry(InvoiceKind::Taxed, key, "05", false);
+        ASSERT_TRUE(f) << messages.texts.join("|").toStdString();
+        QApplication::setActiveWindow(f->window());
+        f->sheetA->stList->setFocus();
+        f->sheetA->stList->focusCell(f->sheetA->cols().qty, 1);
+        typeEnter("-1");
+        f->dpLocalDate->setMaskedText(first);
+        messages.clear();
+        QTest::mouseClick(f->sbIns, Qt::LeftButton);
+        ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+        flushDeletes();
+        const QString where = "ts_prePk = '" + key + "'";
+        const QString amounts = "trim(ts_amendOrd) || ':' || cast(ts_supply as integer) || ':' || cast(ts_tax as integer)";
+        const QString stored = "1:-50000:-5000 2:50000:0";
+        ASSERT_EQ(header(InvoiceKind::Taxed, where, amounts), stored);
+        const QStringList keys = header(InvoiceKind::Taxed, where, "ts_pk").split(' ');
+        issue(keys[sent], QStringLiteral("20240301410000009999000%1").arg(sent));
+
+        AmendPairForm* e = openAmendPairChange(InvoiceKind::Taxed, keys[0]);
+        ASSERT_TRUE(e) << messages.texts.join("|").toStdString();
+        QApplication::setActiveWindow(e->window());
+        e->sheetA->stList->setFocus();
+        e->sheetA->stList->focusCell(e->sheetA->cols().qty, 1);
+        typeEnter("-2");
+        EXPECT_EQ(e->sheetB->stList->cell(e->sheetB->cols().supply, 1), QStringLiteral("100,000"));
+        messages.clear();
+        QTest::mouseClick(e->sbIns, Qt::LeftButton);
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].startsWith((sent == 0 ? "첫번째장" : "두번째장")
+                                                 + QStringLiteral("은 홈택스에 전송된 전자세금계산서이므로 두 장 모두 저장되지 않습니다.")))
+            << messages.texts[0].toStdString();
+        EXPECT_EQ(header(InvoiceKind::Taxed, where, amounts), stored);
+        ASSERT_TRUE(frmTaxAmendSale2Edit);
+        frmTaxAmendSale2Edit->closeDiscarding();
+        flushDeletes();
+    }
+}
+
+// After a supply change of a line of goods, a return proposes its goods at
+// the price that remains (quantity × price = supply), a unit typed takes back
+// its share of what remains, and the last unit takes back exactly the rest.
+TEST_F(AmendScreensTest, AReturnAfterASupplyChangeIsAtThePriceThatRemains)
+{
+    struct Step {
+        QString qty, price, supply, tax;   // the return as proposed
+        QString takenSupply, takenTax;     // what 수량 -1 takes back
+    };
+    struct Case {
+        const char* name;
+        qint64 changeSupply, changeTax;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"800 a unit left",
+         -600,
+         -60,
+         {{"-3", "800", "-2,400", "-240", "-800", "-80"},
+          {"-2", "800", "-1,600", "-160", "-800", "-80"},
+          {"-1", "800", "-800", "-80", "-800", "-80"}}},
+        {"a third off: the last unit takes the rest",
+         -1000,
+         -100,
+         {{"-3", "666.67", "-2,000", "-200", "-667", "-67"},
+          {"-2", "666.5", "-1,333", "-133", "-666", "-66"},
+          {"-1", "667", "-667", "-67", "-667", "-67"}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        const QString key = issuedGoods(QStringLiteral("2024030110108000%1").arg(n), QStringLiteral("20240301410000007777000%1").arg(n),
+                                        "연필", 3, 1000);
+        TaxInvoice change = Amendment::startSheet(*TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, key), "02", today).inv;
+        change.lines[0].supply = Money::fromWon(c.changeSupply);
+        change.lines[0].tax = Money::fromWon(c.changeTax);
+        ASSERT_EQ(Amendment::save(dm->main(), change).outcome, TaxSaleStore::Outcome::Saved);
+        issue(change.pk, QStringLiteral("20240301410000007777100%1").arg(n));
+        int s = 0;
+        for (const Step& step : c.steps) {
+            ++s;
+            AmendSheetForm* f = openAmendEntry(InvoiceKind::Taxed, key, "03");
+            ASSERT_TRUE(f) << messages.texts.join("|").toStdString();
+            QApplication::setActiveWindow(f->window());
+            const auto at = [&](int col) { return f->stList->cell(col, 1); };
+            EXPECT_EQ(QStringList({at(f->cols().qty), at(f->cols().price), at(f->cols().supply), at(f->cols().tax)}).join(" x "),
+                      QStringList({step.qty, step.price, step.supply, step.tax}).join(" x "));
+            f->stList->setFocus();
+            f->stList->focusCell(f->cols().qty, 1);
+            typeEnter("-1");
+            EXPECT_EQ(at(f->cols().supply) + " " + at(f->cols().tax), step.takenSupply + " " + step.takenTax);
+            saveQuietly(f);
+            const QString made = scalar("select max(ts_pk) as n from taxSale1 where ts_amendCode = '03' and ts_issueId is null");
+            ASSERT_FALSE(made.isEmpty());
+            issue(made, QStringLiteral("2024030141000000777720%1%2").arg(n).arg(s));
+        }
+        // Nothing of the line is left to take back.
+        EXPECT_TRUE(Amendment::remainingOf(dm->main(), InvoiceKind::Taxed, key).empty());
+    }
+}
+
+// The choice window takes one reason at a time, and the one chosen is the one acted on.
+TEST_F(AmendScreensTest, TheChoiceTakesOneReasonAtATime)
+{
+    issued(InvoiceKind::Taxed, "20240301101050001", "202403014100000044440001");
+    SelectIssueForm* s = openSelectIssue(InvoiceKind::Taxed);
+    s->edIssueId->setText("202403014100000044440001");
+    QTest::mouseClick(s->sbFind, Qt::LeftButton);
+    const QList<QRadioButton*> all{s->raAmend01, s->raAmend02, s->raAmend03, s->raAmend04, s->raAmend05, s->raAmend06};
+    for (QRadioButton* chosen : {s->raAmend02, s->raAmend05, s->raAmend01, s->raAmend06}) {
+        chosen->click();
+        for (QRadioButton* r : all)
+            EXPECT_EQ(r->isChecked(), r == chosen) << chosen->objectName().toStdString() << " " << r->objectName().toStdString();
+    }
+    messages.clear();
+    QTest::mouseClick(s->sbAmend, Qt::LeftButton);
+    flushDeletes();
+    ASSERT_TRUE(frmTaxAmendSale1Add) << messages.texts.join("|").toStdString();
+    EXPECT_EQ(frmTaxAmendSale1Add->edAmendText->text(), QStringLiteral("착오에 의한 이중발급 등"));
+    EXPECT_FALSE(frmTaxAmendSale2Add);
+}
+
+// What a refusal says where the user needs the way out: a cancellation left
+// open while the return under it changed is made again from the choice
+// window (its lines are locked); a supply change by the first invoice's
+// number after a correction names sheet B's approval number, or asks to send
+// the pair first.
+TEST_F(AmendScreensTest, ARefusalSaysTheWayOut)
+{
+    {
+        SCOPED_TRACE("a cancellation open while its return changes");
+        const QString key = issued(InvoiceKind::Taxed, "20240301101060001", "202403014100000066660001");
+        const std::vector<InvoiceLine> remaining = Amendment::remainingOf(dm->main(), InvoiceKind::Taxed, key);
+        TaxInvoice ret = Amendment::startSheet(*TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, key), "03", today, &remaining).inv;
+        ret.lines.resize(1);
+        const auto take = [](TaxInvoice& r, int qty, qint64 supply, qint64 tax) {
+            r.lines[0].qty = Money::fromWon(qty);
+            r.lines[0].supply = Money::fromWon(supply);
+            r.lines[0].tax = Money::fromWon(tax);
+            r.cash.clear();
+        };
+        take(ret, -1, -333, -33);
+        ASSERT_EQ(Amendment::save(dm->main(), ret).outcome, TaxSaleStore::Outcome::Saved);
+        AmendSheetForm* f = openAmendEntry(InvoiceKind::Taxed, key, "04");
+        ASSERT_TRUE(f);
+        QApplication::setActiveWindow(f->window());
+        TaxInvoice changed = *TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, ret.pk);
+        take(changed, -2, -667, -67);
+        ASSERT_EQ(Amendment::update(dm->main(), changed).outcome, TaxSaleStore::Outcome::Saved);
+        messages.clear();
+        QTest::mouseClick(f->sbIns, Qt::LeftButton);
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].contains("화면을 닫고 [승인번호, 수정사유 선택]에서 다시 작성해 주십시오.")) << messages.texts[0].toStdString();
+        EXPECT_FALSE(messages.texts[0].contains("음(-)의 표시를 하여 입력해 주십시오")) << messages.texts[0].toStdString();
+        frmTaxAmendSale1Add->closeDiscarding();
+        flushDeletes();
+    }
+    SCOPED_TRACE("a supply change by the first invoice's number after a correction");
+    const QString key = issued(InvoiceKind::Taxed, "20240301101070001", "202403014100000055550001");
+    Amendment::Pair p = Amendment::startPair(*TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, key), "01", true);
+    p.b.lines[0].supply = Money::fromWon(900);
+    p.b.lines[0].tax = Money::fromWon(90);
+    p.a.cash.clear();
+    p.b.cash.clear();
+    ASSERT_EQ(Amendment::savePair(dm->main(), p.a, p.b).result.outcome, TaxSaleStore::Outcome::Saved);
+    const QString first = QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd");
+    for (bool pairSent : {false, true}) {
+        SCOPED_TRACE(pairSent ? "the pair sent" : "the pair unsent");
+        if (pairSent) {
+            issue(p.a.pk, "202403014100000055550002");
+            issue(p.b.pk, "202403014100000055550003");
+        }
+        AmendSheetForm* f = openAmendEntry(InvoiceKind::Taxed, key, "02");
+        ASSERT_TRUE(f);
+        QApplication::setActiveWindow(f->window());
+        f->stList->setFocus();
+        f->stList->focusCell(f->cols().supply, 1);
+        typeEnter("-100");
+        messages.clear();
+        QTest::mouseClick(f->sbIns, Qt::LeftButton);
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].contains(
+            pairSent ? QStringLiteral("두번째장의 승인번호(202403014100000055550003)를 선택하여 수정세금계산서를 작성해 주십시오.")
+                     : "그 2장(미전송, 작성일자 " + first + ")을 먼저 전송한 후 두번째장의 승인번호를 선택하여 수정세금계산서를 작성해 주십시오."))
+            << messages.texts[0].toStdString();
+        frmTaxAmendSale1Add->closeDiscarding();
+        flushDeletes();
+    }
 }

@@ -7,6 +7,7 @@
 #include "taxinvoice/InvoiceChain.h"
 #include "data/DM1.h"
 #include "data/Query.h"
+#include "taxinvoice/TaxInvoiceList.h"
 #include "taxinvoice/TaxSaleStore.h"
 
 #include <QSqlDatabase>
@@ -648,4 +649,59 @@ TEST_F(AmendmentTest, TheSaveDecidesFromTheStoredChain)
     EXPECT_EQ(text("select case when ts_amendOrd is null then 'null' else '[' || ts_amendOrd || ']' end as r from taxSale1"
                    " where ts_pk = :k", s.pk),
               "[]");
+}
+
+// The invoice store's own paths take the two sheets of a pair as one step:
+// its change of one sheet is refused, its deletion of one sheet's key takes
+// the pair, and a pair with a sheet sent takes neither.
+TEST_F(AmendmentTest, TheStoresOwnPathsNeverSplitAPair)
+{
+    const QString half = QStringLiteral("2장으로 작성된 수정세금계산서는 한 장만 수정할 수 없습니다.\r\r목록에서 [수정]으로 두 장을 함께 열어 저장해 주십시오.");
+    const QString aSent = QStringLiteral("첫번째장은 홈택스에 전송된 전자세금계산서이므로 두 장 모두 저장되지 않습니다.");
+    struct Case {
+        const char* name;
+        bool sendA;
+        bool deleteB;                 // else: change sheet B through the invoice store
+        TaxSaleStore::Outcome saved;
+        QString said;                 // the refusal's beginning
+        TaxInvoiceList::Removal removed;
+        QString left;                 // the pair's sheets after it (ord:supply)
+    };
+    const Case cases[] = {
+        {"change B, none sent", false, false, TaxSaleStore::Outcome::Refused, half, {}, "1:-333 2:333"},
+        {"change B, A sent", true, false, TaxSaleStore::Outcome::Refused, aSent, {}, "1:-333 2:333"},
+        {"delete B's key, none sent", false, true, {}, {}, TaxInvoiceList::Removal::Removed, ""},
+        {"delete B's key, A sent", true, true, {}, {}, TaxInvoiceList::Removal::Issued, "1:-333 2:333"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        const TaxInvoice p = issued(InvoiceKind::Taxed, QStringLiteral("2024031010101%1001").arg(n));
+        // A letter of credit for a part: one 연필 taken back on sheet A, given again at zero rate on sheet B.
+        Amendment::Pair pair = Amendment::startPair(p, "05", false);
+        pair.a.lines.resize(1);
+        pair.a.lines[0].qty = won(-1);
+        pair.a.lines[0].supply = won(-333);
+        pair.a.lines[0].tax = won(-33);
+        Amendment::mirrorPart(pair.a, pair.b);
+        ASSERT_EQ(Amendment::savePair(dm->main(), pair.a, pair.b).result.outcome, TaxSaleStore::Outcome::Saved);
+        if (c.sendA)
+            exec("update taxSale1 set ts_issueId = :id where ts_pk = :k", {{"id", "202403104100000077770" + QString::number(n) + "00"}, {"k", pair.a.pk}});
+        if (c.deleteB) {
+            QString why;
+            EXPECT_EQ(TaxInvoiceList::remove(dm->main(), InvoiceKind::Taxed, {pair.b.pk}, TradeSide::Sale, &why), c.removed);
+        } else {
+            // Sheet B raised alone: 100,000 given at zero rate while A takes back 333.
+            TaxInvoice b = *TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, pair.b.pk);
+            b.lines[0].supply = won(100000);
+            const TaxSaleStore::SaveResult r = TaxSaleStore::update(dm->main(), b);
+            EXPECT_EQ(r.outcome, c.saved);
+            EXPECT_TRUE(r.refusal && r.refusal->message.startsWith(c.said)) << (r.refusal ? r.refusal->message.toStdString() : "");
+        }
+        EXPECT_EQ(text("select coalesce(list(trim(ts_amendOrd) || ':' || cast(ts_supply as integer), ' '), '') as r"
+                       " from (select * from taxSale1 where ts_prePk = :k order by ts_amendOrd)",
+                       p.pk),
+                  c.left);
+    }
 }

@@ -188,6 +188,28 @@ inline QString brokenRule(const std::vector<MRow>& rows)
     return {};
 }
 
+// The rule a letter of credit's pair (05) breaks, or empty: its second
+// sheet gives at zero rate exactly what its first sheet takes back, line by
+// line, whatever path wrote either sheet.
+inline QString brokenPair(const std::vector<MRow>& rows)
+{
+    for (const MRow& a : rows) {
+        if (a.code != "05" || a.ord != "1")
+            continue;
+        for (const MRow& b : rows) {
+            if (b.code != "05" || b.ord != "2" || b.prePk != a.prePk || b.cnt != a.cnt)
+                continue;
+            if (!b.zero || b.lines.size() != a.lines.size())
+                return "a letter of credit's second sheet other than its first";
+            for (size_t i = 0; i < a.lines.size(); ++i)
+                if (b.lines[i].hasQty != a.lines[i].hasQty || b.lines[i].qty != -a.lines[i].qty
+                    || b.lines[i].supply != -a.lines[i].supply || b.lines[i].tax != 0)
+                    return "a letter of credit's second sheet other than its first";
+        }
+    }
+    return {};
+}
+
 // An amount column as text, read exactly.
 inline qint64 wonOf(const QString& text)
 {
