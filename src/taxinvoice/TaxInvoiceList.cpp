@@ -1,4 +1,5 @@
 #include "taxinvoice/TaxInvoiceList.h"
+#include "taxinvoice/IssueState.h"
 #include "taxinvoice/InvoiceChain.h"
 
 #include "books/MoneySql.h"
@@ -253,7 +254,7 @@ std::optional<QString> laterLinks(const QSqlDatabase& db, InvoiceKind kind, cons
 Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys, TradeSide side, QString* why)
 {
     const bool purchase = side == TradeSide::Purchase;
-    return StaleCopy::refuseConflict(
+    const Removal done = StaleCopy::refuseConflict(
         [&] {
             Transaction tx(db);
             for (const QString& key : keys) {
@@ -288,6 +289,13 @@ Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys
             return Removal::Removed;
         },
         Removal::Changed);
+    // Changed because another PC began sending it: that is what the user must hear.
+    if (done == Removal::Changed && !purchase && !IssueState::sending(db, kind, keys).isEmpty()) {
+        if (why)
+            *why = IssueState::sendingMessage();
+        return Removal::Later;
+    }
+    return done;
 }
 
 // ---- results
