@@ -527,7 +527,8 @@ protected:
             endSend(model, op.qty % 4 == 3);
             return;
         }
-        const MRow* at = pick(chain(), op.row, [](const MRow& r) { return r.issueId.isEmpty(); });
+        const std::vector<MRow> rows = chain();
+        const MRow* at = pick(rows, op.row, [](const MRow& r) { return r.issueId.isEmpty(); });
         if (!at || !beginSend(*at))
             return;
         if (op.qty % 2 == 0) {
