@@ -8,6 +8,7 @@
 #include "data/Keys.h"
 #include "data/Query.h"
 #include "taxinvoice/InvoiceChain.h"
+#include "taxinvoice/IssueState.h"
 #include "taxinvoice/TaxInvoiceList.h"
 
 namespace Amendment {
@@ -344,6 +345,12 @@ PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b)
             return Outcome::Saved;
         },
         Outcome::Changed);
+    // Changed because another PC began sending a sheet: that is what the user must hear.
+    if (outcome == Outcome::Changed && !IssueState::sending(db, a.kind, {a.pk, b.pk}).isEmpty()) {
+        out.result.outcome = Outcome::Refused;
+        out.result.refusal = refusal(IssueState::sendingMessage());
+        return out;
+    }
     if (outcome != Outcome::Saved) {
         out.result.outcome = outcome;
         if (outcome != Outcome::Refused)

@@ -1,4 +1,5 @@
 #include "shell/LogIn.h"
+#include "shell/SignInTasks.h"
 
 #include "setup/Maintenance.h"
 #include "shell/SessionState.h"
@@ -320,6 +321,8 @@ void TfrmLogIn::sbOkClick()
     InsertUO_Server();
     m_mayClose = true;
     frmQVMain->PrepareMySetting();
+    if (frmQVMain && frmDM1 && frmDM1->mainConnected())
+        SignInTasks::run(frmDM1->main());
     // The settings may have ended the program (an update chosen).
     if (forward.comparisonOwed && frmQVMain && frmDM1 && frmDM1->mainConnected())
         KeptSumsLater::startIfOwed(frmDM1->main(), target.mainFile, target.who, frmQVMain->statusBar());

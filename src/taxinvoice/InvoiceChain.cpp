@@ -1,4 +1,5 @@
 #include "taxinvoice/InvoiceChain.h"
+#include "taxinvoice/IssueState.h"
 
 #include "books/StaleCopy.h"
 #include "core/AmountText.h"
@@ -563,6 +564,19 @@ std::optional<Refusal> gate(Transaction& tx, InvoiceKind kind, const Write& writ
             touched << r.pk;
     else
         touched = write.keys;
+    // A row another PC is sending (or the other sheet of its pair) takes no
+    // change, and no amendment is built on it, until that send ends.
+    if (write.op != Write::Issue) {
+        // An added row is not stored yet: the row it amends is what is held.
+        QStringList held;
+        if (write.op == Write::Add)
+            for (const TaxInvoice& r : write.rows)
+                held << r.prePk;
+        else
+            held = touched;
+        if (const QString busy = IssueState::sending(db, kind, held); !busy.isEmpty())
+            return Refusal{IssueState::sendingMessage(), std::max(1, int(touched.indexOf(busy)) + 1)};
+    }
     if (write.op == Write::Change || write.op == Write::Delete)
         if (std::optional<Refusal> half = pairWrite(before, touched, write.op == Write::Delete))
             return half;

@@ -13,6 +13,7 @@
 #include "service/ServiceLibrary.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/SessionState.h"
+#include "taxinvoice/IssueState.h"
 #include "taxinvoice/IssuedMail.h"
 #include "taxinvoice/TaxDocCert.h"
 #include "taxinvoice/TaxSaleStore.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -382,15 +384,23 @@ TfrmTaxDoc::Sheet TfrmTaxDoc::sendSheet(bool taxFree, const QString& key, bool a
     const Company c = sessionCompany();
     const TaxDocData::Company company{session().siteId, session().memberCode, c.cpOrg, c.cpName, c.cpPn, c.cpMail};
     TaxDocData::Stored stored;
-    switch (TaxDocData::readValues(db(), taxFree, key, amended, kindDefault, company, values, stored)) {
-    case TaxDocData::ReadResult::NotFound:
+    QString why;
+    switch (TaxDocData::begin(db(), taxFree, key, amended, kindDefault, company, values, stored, why)) {
+    case TaxDocData::Begin::NotFound:
         Msg::show(QStringLiteral("전송할 자료를 찾지 못했습니다."));
         Msg::show(kSendFailed);
         return Sheet::Failed;
-    case TaxDocData::ReadResult::SupplyTooLong:
+    case TaxDocData::Begin::SupplyTooLong:
         Msg::show(QStringLiteral("공급가액 또는 세액의 자릿수가 너무 커서 전자(세금)계산서로 전송할 수 없습니다."));
         return Sheet::Failed;
-    case TaxDocData::ReadResult::Ok:
+    case TaxDocData::Begin::Sending:
+    case TaxDocData::Begin::Refused:
+        Msg::show(why);
+        return Sheet::Failed;
+    case TaxDocData::Begin::Changed:
+        Msg::show(QStringLiteral("다른 PC에서 이 자료를 저장하고 있어 전송하지 못했습니다.\r\r잠시후 다시 전송해주십시오."));
+        return Sheet::Failed;
+    case TaxDocData::Begin::Ok:
         break;
     }
     if (stored.issueId.size() == 24) {
@@ -399,6 +409,19 @@ TfrmTaxDoc::Sheet TfrmTaxDoc::sendSheet(bool taxFree, const QString& key, bool a
         Msg::show(QStringLiteral("이 자료는 국세청에 전송된 자료입니다."));
         return Sheet::Failed;
     }
+    // Marked as being sent from here on: the mark goes with the approval number,
+    // or here when the send stops.
+    const InvoiceKind kind = taxFree ? InvoiceKind::TaxFree : InvoiceKind::Taxed;
+    bool issued = false;
+    const auto endMark = qScopeGuard([&] {
+        if (issued)
+            return;
+        try {
+            IssueState::clear(db(), kind, key);
+        } catch (const std::exception&) {
+            // A connection lost on the way: the mark outlives it and the next start settles it.
+        }
+    });
     const QString login = company.loginId;
     int stage = 0;
     if (!stored.refDocId.isEmpty()) {
@@ -416,15 +439,6 @@ TfrmTaxDoc::Sheet TfrmTaxDoc::sendSheet(bool taxFree, const QString& key, bool a
         SendIssueDate = date;
         stage = stageText.toInt();
     } else {
-        // Issued, a row is the tax service's: its chain must allow it as stored.
-        {
-            Transaction tx(db());
-            const InvoiceKind kind = taxFree ? InvoiceKind::TaxFree : InvoiceKind::Taxed;
-            if (const auto why = InvoiceChain::gate(tx, kind, {InvoiceChain::Write::Issue, {}, {key}})) {
-                Msg::show(why->message);
-                return Sheet::Failed;
-            }
-        }
         QString reply;
         const int ein = taxFree ? 17 : 18;
         const qint16 r = taxFree ? service().ShowTFSId(values[8], values[ein], company.memberCode, login, reply)
@@ -455,6 +469,7 @@ TfrmTaxDoc::Sheet TfrmTaxDoc::sendSheet(bool taxFree, const QString& key, bool a
         return Sheet::Failed;
     if (!UpdateId(taxFree, writeKind, key))
         return Sheet::Failed;
+    issued = true;
     return Sheet::Issued;
 }
 

@@ -5,7 +5,10 @@
 #include "core/Cp949.h"
 #include "core/ServiceText.h"
 #include "data/Query.h"
+#include "books/StaleCopy.h"
 #include "data/Topics.h"
+#include "taxinvoice/InvoiceChain.h"
+#include "taxinvoice/IssueState.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -178,6 +181,49 @@ ReadResult readValues(const QSqlDatabase& db, bool taxFree, const QString& key, 
     return ReadResult::Ok;
 }
 
+Begin begin(const QSqlDatabase& db, bool taxFree, const QString& key, bool amended, bool kindDefault,
+            const Company& company, Values& v, Stored& stored, QString& why)
+{
+    const InvoiceKind kind = taxFree ? InvoiceKind::TaxFree : InvoiceKind::Taxed;
+    // A write another PC committed after this transaction began is an update
+    // conflict: the next try reads it.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::optional<Begin> done = StaleCopy::refuseConflict(
+            [&]() -> std::optional<Begin> {
+                Transaction tx(db);
+                // The row, then its chain: in the order every write holds them.
+                if (StaleCopy::hold(tx, QString(header(taxFree)), QStringLiteral("ts_pk"), key, {}, {})
+                    == StaleCopy::State::Gone)
+                    return Begin::NotFound;
+                if (!IssueState::sending(db, kind, {key}).isEmpty()) {
+                    why = IssueState::sendingMessage();
+                    return Begin::Sending;
+                }
+                v = {};
+                const ReadResult read = readValues(db, taxFree, key, amended, kindDefault, company, v, stored);
+                if (read == ReadResult::NotFound)
+                    return Begin::NotFound;
+                if (read == ReadResult::SupplyTooLong)
+                    return Begin::SupplyTooLong;
+                if (stored.issueId.size() == 24)
+                    return Begin::Ok;
+                // Issued, a row is the tax service's: its chain must allow it as stored.
+                if (stored.refDocId.isEmpty())
+                    if (const auto refused = InvoiceChain::gate(tx, kind, {InvoiceChain::Write::Issue, {}, {key}})) {
+                        why = refused->message;
+                        return Begin::Refused;
+                    }
+                IssueState::mark(tx, kind, key);
+                tx.commit();
+                return Begin::Ok;
+            },
+            std::optional<Begin>());
+        if (done)
+            return *done;
+    }
+    return Begin::Changed;
+}
+
 QString payload(bool taxFree, const QString& loginId, const Values& v)
 {
     QString p = QStringLiteral("tax_re=userid=") + loginId;
@@ -321,7 +367,7 @@ void writeBack(const QSqlDatabase& db, bool taxFree, const QString& key, const Q
     Query q(db);
     q.add(QStringLiteral("update ") + header(taxFree) + QStringLiteral(" set"));
     q.add(QStringLiteral(" ts_refdocid=:ts_refdocid, ts_issueid=:ts_issueid,"));
-    q.add(QStringLiteral(" ts_refdocstate=:ts_refdocstate, ts_senddate=:ts_senddate"));
+    q.add(QStringLiteral(" ts_refdocstate=:ts_refdocstate, ts_senddate=:ts_senddate, ts_issuing=null"));
     q.add(QStringLiteral(" where ts_pk=:ts_pk"));
     q.textParam(QStringLiteral("ts_pk"), key);
     q.textParam(QStringLiteral("ts_refdocid"), docId);

@@ -31,6 +31,17 @@ enum class ReadResult { Ok, NotFound, SupplyTooLong };
 ReadResult readValues(const QSqlDatabase& db, bool taxFree, const QString& key, bool amended, bool kindDefault,
                       const Company& company, Values& v, Stored& stored);
 
+// What begin() found.
+enum class Begin { Ok, NotFound, SupplyTooLong, Sending, Refused, Changed };
+// The start of a send of `key`, in one transaction that holds the row and its
+// chain as every write of them does: the values read as readValues() reads
+// them, the chain's gate passed by a row not yet registered, and the row marked
+// as being sent (IssueState), so that what is signed is what stays stored. An
+// issued row is only read. Sending: another PC sends it now; Refused: the
+// gate's refusal in `why`; Changed: another PC kept writing it meanwhile.
+Begin begin(const QSqlDatabase& db, bool taxFree, const QString& key, bool amended, bool kindDefault,
+            const Company& company, Values& v, Stored& stored, QString& why);
+
 // "tax_re=userid=" + login + "_n1=" + value 1 ... (tax-free without "_n43=").
 QString payload(bool taxFree, const QString& loginId, const Values& v);
 

@@ -1,4 +1,5 @@
 #include "taxinvoice/TaxInvoiceList.h"
+#include "taxinvoice/IssueState.h"
 #include "taxinvoice/InvoiceChain.h"
 
 #include "books/MoneySql.h"
@@ -291,7 +292,7 @@ QStringList withPairs(const QSqlDatabase& db, InvoiceKind kind, const QStringLis
 Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys, TradeSide side, QString* why)
 {
     const bool purchase = side == TradeSide::Purchase;
-    return StaleCopy::refuseConflict(
+    const Removal done = StaleCopy::refuseConflict(
         [&] {
             Transaction tx(db);
             // A sheet of a two-sheet amendment goes with its pair, as the list's 삭제 takes it.
@@ -328,6 +329,13 @@ Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys
             return Removal::Removed;
         },
         Removal::Changed);
+    // Changed because another PC began sending it: that is what the user must hear.
+    if (done == Removal::Changed && !purchase && !IssueState::sending(db, kind, keys).isEmpty()) {
+        if (why)
+            *why = IssueState::sendingMessage();
+        return Removal::Later;
+    }
+    return done;
 }
 
 // ---- results

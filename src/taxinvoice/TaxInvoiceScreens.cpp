@@ -1,6 +1,9 @@
 #include "taxinvoice/TaxInvoiceScreens.h"
 
+#include "service/ServiceLibrary.h"
 #include "shell/ScreenRegistry.h"
+#include "shell/SignInTasks.h"
+#include "taxinvoice/IssueState.h"
 #include "taxinvoice/SaveTax1.h"
 #include "taxinvoice/TaxFreeSale.h"
 #include "taxinvoice/TaxFreeSaleAdd.h"
@@ -8,6 +11,8 @@
 #include "taxinvoice/TaxSale.h"
 #include "taxinvoice/TaxSaleAdd.h"
 #include "taxinvoice/TaxSaleEdit.h"
+
+#include <utility>
 
 void registerTaxInvoiceScreens()
 {
@@ -19,5 +24,9 @@ void registerTaxInvoiceScreens()
                                    &frmTaxFreeSaleEdit);
     ScreenRegistry::registerScreen(QStringLiteral("frmTaxSale"), [] { return new TfrmTaxSale; }, &frmTaxSale);
     ScreenRegistry::registerScreen(QStringLiteral("frmTaxFreeSale"), [] { return new TfrmTaxFreeSale; }, &frmTaxFreeSale);
+    // A send killed midway left its row marked: the service says how far it got.
+    static bool settling = false;
+    if (!std::exchange(settling, true))
+        SignInTasks::add([](const QSqlDatabase& db) { IssueState::settle(db, service()); });
     ScreenRegistry::registerScreen(QStringLiteral("frmSaveTax1"), [] { return new TfrmSaveTax1; }, &frmSaveTax1);
 }

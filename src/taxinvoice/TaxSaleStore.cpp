@@ -14,6 +14,7 @@
 #include "data/Query.h"
 #include "data/Topics.h"
 #include "taxinvoice/InvoiceChain.h"
+#include "taxinvoice/IssueState.h"
 #include "taxinvoice/TaxInvoiceList.h"
 
 namespace TaxSaleStore {
@@ -387,6 +388,13 @@ SaveResult update(const QSqlDatabase& db, TaxInvoice& inv, const Inside& inside)
             return Outcome::Saved;
         },
         Outcome::Changed);
+    // Changed because another PC began sending it: that is what the user must hear.
+    if (outcome == Outcome::Changed && !work.purchase()
+        && !IssueState::sending(db, work.kind, {work.pk}).isEmpty()) {
+        result.outcome = Outcome::Refused;
+        result.refusal = Refusal{Field::Amendment, IssueState::sendingMessage(), 0};
+        return result;
+    }
     if (outcome != Outcome::Saved) {
         result.outcome = outcome;
         if (outcome != Outcome::Refused)

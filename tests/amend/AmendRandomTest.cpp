@@ -16,6 +16,13 @@
 // and the store's deletion given one sheet), and so are returns unit by unit
 // after a supply change.
 //
+// An issue is a send that another PC's write can meet at any of its points:
+// the send reads the row and passes the gate, gets its document id, has the
+// signed document accepted, and stores the approval number, or the service
+// refuses it before registering. While a row is being sent (the model's
+// "sending"), no change or deletion of it or of the other sheet of its pair
+// is stored, and what is stored at the end is what the send read.
+//
 // CI runs a few hundred sequences from a fixed seed: with any one rule of the
 // chain's gate switched off, that run finds a sequence the model refuses (the
 // goods-beyond-supplied rule alone excepted, as no write gets past the
@@ -30,6 +37,8 @@
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "taxinvoice/InvoiceChain.h"
+#include "taxinvoice/IssueState.h"
+#include "taxinvoice/TaxDocData.h"
 #include "taxinvoice/TaxInvoiceList.h"
 #include "taxinvoice/TaxSaleStore.h"
 
@@ -146,6 +155,8 @@ struct Opened {
     bool pair = false;
     Edit edit = None;
 };
+
+std::string shown(const std::vector<MRow>& rows);
 
 class AmendRandomTest : public SignedInTest {
 protected:
@@ -426,21 +437,9 @@ protected:
         const auto unissued = [](const MRow& r) { return r.issueId.isEmpty(); };
         const auto issuedRow = [](const MRow& r) { return !r.issueId.isEmpty(); };
         switch (op.act) {
-        case Issue: {   // the chain is asked first, as the issuance window asks it
-            const MRow* at = pick(rows, op.row, unissued);
-            if (!at)
-                return;
-            Transaction tx(db());
-            const auto refused = InvoiceChain::gate(tx, kind, {InvoiceChain::Write::Issue, {}, {at->pk}});
-            tx.rollback();
-            if (!refused) {
-                issueRow(at->pk);
-                for (MRow& r : model)
-                    if (r.pk == at->pk)
-                        r.issueId = "issued";
-            }
+        case Issue:
+            send(model, op);
             return;
-        }
         case Amend:
         case Open: {
             const MRow* at = pick(rows, op.row, issuedRow);
@@ -491,6 +490,7 @@ protected:
                 saved = count(what, [&] { return Amendment::updatePair(db(), a, b).result; });
             }
             if (saved) {
+                notBeingSent(at->pk, "changed");
                 if (!newest(rows, at->pk))
                     RC_FAIL("a link changed under a later one: " + at->pk.toStdString());
                 for (MRow& r : model)
@@ -511,6 +511,8 @@ protected:
                     keys = QStringList{pair->a.pk, pair->b.pk};
             QString why;
             if (TaxInvoiceList::remove(db(), kind, keys, TradeSide::Sale, &why) == TaxInvoiceList::Removal::Removed) {
+                for (const QString& k : keys)
+                    notBeingSent(k, "deleted");
                 if (!newest(rows, at->pk))
                     RC_FAIL("a link deleted under a later one: " + at->pk.toStdString());
                 std::erase_if(model, [&](const MRow& r) { return keys.contains(r.pk); });
@@ -563,6 +565,8 @@ protected:
             return;
         if (sentRow(*at) || sentRow(*mate))
             RC_FAIL("a pair with a sheet sent was changed: " + at->pk.toStdString());
+        notBeingSent(a.pk, "changed");
+        notBeingSent(b.pk, "changed");
         if (!newest(rows, at->pk))
             RC_FAIL("a pair changed under a later link: " + at->pk.toStdString());
         for (MRow& r : model)
@@ -587,6 +591,8 @@ protected:
             return;
         if (sentRow(*at) || sentRow(*mate))
             RC_FAIL("a pair with a sheet sent was deleted: " + at->pk.toStdString());
+        notBeingSent(at->pk, "deleted");
+        notBeingSent(mate->pk, "deleted");
         const QString other = mate->pk;
         std::erase_if(model, [&](const MRow& r) { return r.pk == at->pk || r.pk == other; });
     }
@@ -680,6 +686,110 @@ protected:
         }
     }
 
+    // ---- Issue: a send, one point at a time.
+
+    // A row being sent: where its send stands, and the row as the send read it.
+    struct Sending {
+        enum Point { Gate, Id, Xml } point = Gate;
+        MRow read;
+        QString docId, issueId;
+    };
+
+    // With no send under way a row is sent: now and then whole, as one step,
+    // otherwise left at a point of its send for the next steps to meet. With
+    // one under way, that one goes on to its end: issued, or, before the
+    // service registered it, refused.
+    void send(std::vector<MRow>& model, const Op& op)
+    {
+        if (sending) {
+            endSend(model, op.qty % 4 == 3);
+            return;
+        }
+        const std::vector<MRow> rows = chain();
+        const MRow* at = pick(rows, op.row, [](const MRow& r) { return r.issueId.isEmpty(); });
+        if (!at || !beginSend(*at))
+            return;
+        if (op.qty % 2 == 0) {
+            endSend(model, false);
+            return;
+        }
+        if (op.amount % 3 >= 1)
+            stepSend(Sending::Id);
+        if (op.amount % 3 == 2)
+            stepSend(Sending::Xml);
+    }
+
+    // Read, gate and mark in one transaction, as the issuance window begins.
+    bool beginSend(const MRow& at)
+    {
+        TaxDocData::Values v;
+        TaxDocData::Stored st;
+        QString why;
+        const TaxDocData::Begin b = TaxDocData::begin(db(), !taxed(), at.pk, !at.code.isEmpty(), true,
+                                                      TaxDocData::Company{"hanbit", "M001", "", "", "", ""}, v, st, why);
+        ++tally[("send " + (b == TaxDocData::Begin::Ok ? QStringLiteral("begun") : why.section('\r', 0, 0).left(40))).toStdString()];
+        if (b != TaxDocData::Begin::Ok)
+            return false;
+        if (IssueState::sending(db(), kind, {at.pk}) != at.pk)
+            RC_FAIL("a send begun leaves its row unmarked: " + at.pk.toStdString());
+        sending = Sending{Sending::Gate, at, {}, {}};
+        return true;
+    }
+
+    // The service's answers as the send gets them.
+    void stepSend(Sending::Point to)
+    {
+        ++issued;
+        if (to == Sending::Id) {
+            sending->docId = QStringLiteral("D%1").arg(issued);
+            sending->issueId = QStringLiteral("2024120141%1").arg(issued, 14, 10, QLatin1Char('0'));
+            TaxDocData::storeDocId(db(), !taxed(), sending->read.pk, sending->docId);
+        }
+        sending->point = to;
+    }
+
+    // The send's end: what is stored is still what it read, then the approval
+    // number is stored, or the mark goes when the service refused it before
+    // registering (a registered row stays the service's).
+    void endSend(std::vector<MRow>& model, bool refused)
+    {
+        const QString pk = sending->read.pk;
+        const std::vector<MRow> now = chain();
+        const auto row = std::find_if(now.begin(), now.end(), [&](const MRow& r) { return r.pk == pk; });
+        if (row == now.end() || !(*row == sending->read))
+            RC_FAIL("what is stored is not what the send read and signed: " + pk.toStdString() + "\n" + shown(now));
+        if (refused && sending->point == Sending::Gate) {
+            sending.reset();
+            IssueState::clear(db(), kind, pk);
+            return;
+        }
+        if (sending->point == Sending::Gate)
+            stepSend(Sending::Id);
+        TaxDocData::writeBack(db(), !taxed(), pk, sending->docId, sending->issueId, first);
+        sending.reset();
+        exec(QStringLiteral("update %1 set ts_result = 'SUC001' where ts_pk = :k").arg(taxed() ? "taxSale1" : "taxFreeSale1"),
+             {{"k", pk}});
+        for (MRow& r : model)
+            if (r.pk == pk)
+                r.issueId = "issued";
+    }
+
+    // A write that was stored touched no row being sent, nor the other sheet of its pair.
+    void notBeingSent(const QString& pk, const char* what)
+    {
+        if (!sending)
+            return;
+        const MRow& r = sending->read;
+        bool mate = false;
+        if (!r.ord.isEmpty())
+            for (const MRow& x : chain())
+                mate = mate || (x.pk == pk && x.cnt == r.cnt && x.code == r.code && x.prePk == r.prePk);
+        if (pk == r.pk || mate)
+            RC_FAIL(std::string("a row being sent was ") + what + ": " + pk.toStdString());
+    }
+
+    std::optional<Sending> sending;
+
     // Runs a write; what each kind of write came to (stored, or the first
     // words of its refusal) is kept. A figure beyond its column is refused by
     // the column check, which the screens show as any other refusal.
@@ -740,6 +850,7 @@ TEST_F(AmendRandomTest, NoSequenceOfWritesBreaksTheChainsRules)
     rc::detail::checkGTest([this](bool taxFree, int shape, const std::vector<Op>& ops) {
         kind = taxFree ? InvoiceKind::TaxFree : InvoiceKind::Taxed;
         opened.reset();
+        sending.reset();
         rootPk = root(std::abs(shape) % 6);
         RC_PRE(!rootPk.isEmpty());
         std::vector<MRow> model = chain();

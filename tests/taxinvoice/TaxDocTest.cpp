@@ -2,6 +2,7 @@
 // test certificate authority, a signing certificate carrying the company's VID
 // and a SEED-encrypted key; the signed document checked by xmlsec1 on its own.
 #include "ScreenHarness.h"
+#include "TestCertificate.h"
 #include "ScreenFit.h"
 #include "SignedInFixture.h"
 
@@ -24,6 +25,9 @@
 #include "taxinvoice/TaxDocButtons.h"
 #include "taxinvoice/TaxDocCert.h"
 #include "taxinvoice/TaxDocData.h"
+#include "taxinvoice/IssueState.h"
+#include "taxinvoice/TaxInvoiceList.h"
+#include "shell/SignInTasks.h"
 #include "taxinvoice/TaxFreeSaleEdit.h"
 #include "taxinvoice/TaxInvoiceScreens.h"
 #include "taxinvoice/TaxListScreen.h"
@@ -53,98 +57,8 @@
 
 namespace {
 
-const char* const kPassword = "test-pass1!";
-const QByteArray kR = QByteArray::fromHex("0a1b2c3d4e5f60718293a4b5c6d7e8f901234567");
-
-bool run(const QString& dir, const QStringList& args)
-{
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(QStringLiteral("openssl"), args);
-    const bool ok = p.waitForFinished(60000) && p.exitCode() == 0;
-    if (!ok)
-        qWarning() << args << p.readAllStandardError();
-    return ok;
-}
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-}
-
-// The key as a Korean certificate keeps it: PKCS#8 with the randomNum attribute,
-// encrypted by PBES2 with SEED-CBC.
-bool writeSeedKey(const QString& pemPath, const QString& outPath)
-{
-    // SEED is in the legacy provider.
-    OSSL_PROVIDER_load(nullptr, "legacy");
-    OSSL_PROVIDER_load(nullptr, "default");
-    FILE* f = fopen(pemPath.toLocal8Bit().constData(), "r");
-    if (!f)
-        return false;
-    EVP_PKEY* pkey = PEM_read_PrivateKey(f, nullptr, nullptr, nullptr);
-    fclose(f);
-    PKCS8_PRIV_KEY_INFO* p8 = pkey ? EVP_PKEY2PKCS8(pkey) : nullptr;
-    ASN1_OBJECT* randomNum = OBJ_txt2obj("1.2.410.200004.10.1.1.3", 1);
-    bool ok = p8 && PKCS8_pkey_add1_attr_by_OBJ(p8, randomNum, V_ASN1_BIT_STRING,
-                                                 reinterpret_cast<const unsigned char*>(kR.constData()), int(kR.size()));
-    ASN1_OBJECT_free(randomNum);
-    EVP_CIPHER* seed = EVP_CIPHER_fetch(nullptr, "SEED-CBC", nullptr);
-    X509_SIG* sig = ok && seed ? PKCS8_encrypt(-1, seed, kPassword, int(strlen(kPassword)), nullptr, 0, 2048, p8) : nullptr;
-    unsigned char* der = nullptr;
-    const int n = sig ? i2d_X509_SIG(sig, &der) : 0;
-    ok = n > 0;
-    if (ok)
-        write(outPath, QByteArray(reinterpret_cast<const char*>(der), n));
-    OPENSSL_free(der);
-    X509_SIG_free(sig);
-    EVP_CIPHER_free(seed);
-    PKCS8_PRIV_KEY_INFO_free(p8);
-    EVP_PKEY_free(pkey);
-    return ok;
-}
-
-// A CA and one signing certificate for `ein` under root/TestCA/USER/<cn>/.
-bool makeCertificate(const QString& work, const QString& root, const QString& ein, const QString& cn)
-{
-    QDir().mkpath(work);
-    if (!QFile::exists(work + QStringLiteral("/ca.der"))) {
-        if (!run(work, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-subj",
-                        "/CN=QVL Test CA/O=QVL/C=KR", "-days", "3650"})
-            || !run(work, {"x509", "-in", "ca.pem", "-outform", "DER", "-out", "ca.der"}))
-            return false;
-    }
-    // VID = SHA-256(SHA-256(DER SEQUENCE { PrintableString ein, BIT STRING R })), worked out apart from the program.
-    write(work + "/inner.cnf", QStringLiteral("asn1=SEQUENCE:seq\n[seq]\nidn=PRINTABLESTRING:%1\nr=FORMAT:HEX,BITSTRING:%2\n")
-                                   .arg(ein, QString::fromLatin1(kR.toHex()))
-                                   .toLatin1());
-    if (!run(work, {"asn1parse", "-genconf", "inner.cnf", "-out", "inner.der", "-noout"}))
-        return false;
-    QFile inner(work + "/inner.der");
-    inner.open(QIODevice::ReadOnly);
-    const QByteArray vid = QCryptographicHash::hash(QCryptographicHash::hash(inner.readAll(), QCryptographicHash::Sha256),
-                                                    QCryptographicHash::Sha256);
-    write(work + "/ext.cnf",
-          QStringLiteral("[ext]\nbasicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature,nonRepudiation\n"
-                         "certificatePolicies=1.2.410.200004.5.4.1.2\n"
-                         "subjectAltName=otherName:1.2.410.200004.10.1.1;SEQUENCE:idData\n"
-                         "[idData]\nrealName=UTF8:Tester\nuserInfos=SEQUENCE:userInfos\n"
-                         "[userInfos]\ninfo=SEQUENCE:userInfo\n[userInfo]\nvid=SEQUENCE:vidSeq\n"
-                         "[vidSeq]\nhashAlg=SEQUENCE:hashAlg\nvirtualID=FORMAT:HEX,OCTETSTRING:%1\n"
-                         "[hashAlg]\nalgorithm=OID:sha256\n")
-              .arg(QString::fromLatin1(vid.toHex()))
-              .toLatin1());
-    const QString user = root + "/TestCA/USER/" + cn;
-    QDir().mkpath(user);
-    return run(work, {"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", "user.key"})
-        && run(work, {"req", "-new", "-key", "user.key", "-subj", "/CN=" + cn + "/O=QVL/C=KR", "-out", "user.csr"})
-        && run(work, {"x509", "-req", "-in", "user.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-                      "-days", "365", "-extfile", "ext.cnf", "-extensions", "ext", "-outform", "DER", "-out",
-                      user + "/signCert.der"})
-        && writeSeedKey(work + "/user.key", user + "/signPri.key");
-}
+using TestCertificate::kPassword;
+using TestCertificate::makeCertificate;
 
 class TaxDocTest : public SignedInTest {
 protected:
@@ -471,6 +385,52 @@ TEST_F(TaxDocTest, ARefusedItemStopsTheSendAndTheNextSendStartsOver)
 }
 
 // Accepted by the service but the reply lost: the next send writes back what the service holds.
+// Another PC is sending the invoice (its connection marked the row): the
+// change screen's 저장, the list's 삭제 and a send from here are refused;
+// once that PC's connection is gone, the next sign-in settles the row and
+// it is sent from here.
+TEST_F(TaxDocTest, ARowAnotherPcIsSendingTakesNoWriteUntilItsSendEnds)
+{
+    const QString key = stored(InvoiceKind::Taxed, "20240320101010009");
+    {
+        QSqlDatabase other = addDatabaseFile("otherPc", dm->main().databaseName());
+        ASSERT_TRUE(other.open());
+        Transaction tx(other);
+        IssueState::mark(tx, InvoiceKind::Taxed, key);
+        tx.commit();
+
+        TaxInvoiceForm* f = openTaxInvoiceEdit(InvoiceKind::Taxed, key);
+        ASSERT_TRUE(f);
+        f->edMemo->setText(QStringLiteral("바꿈"));
+        messages.clear();
+        f->sbIns->click();
+        EXPECT_EQ(messages.texts, QStringList{IssueState::sendingMessage()});
+        EXPECT_EQ(col(InvoiceKind::Taxed, key, "ts_memo"), QStringLiteral("3월_납품 & 운임"));
+        f->closeDiscarding();
+        flushDeletes();
+
+        QString why;
+        EXPECT_EQ(TaxInvoiceList::remove(dm->main(), InvoiceKind::Taxed, {key}, TradeSide::Sale, &why),
+                  TaxInvoiceList::Removal::Later);
+        EXPECT_EQ(why, IssueState::sendingMessage());
+
+        messages.clear();
+        sim->clearCalls();
+        issue(InvoiceKind::Taxed, key);
+        EXPECT_EQ(messages.texts, QStringList{IssueState::sendingMessage()});
+        EXPECT_EQ(registrations(), 0);
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("otherPc");
+    SignInTasks::run(dm->main());
+    EXPECT_TRUE(col(InvoiceKind::Taxed, key, "ts_issuing").isEmpty());
+    messages.clear();
+    issue(InvoiceKind::Taxed, key);
+    EXPECT_EQ(messages.texts.value(0), QStringLiteral("전자(세금)계산서 전송완료"));
+    EXPECT_EQ(col(InvoiceKind::Taxed, key, "ts_issueId").size(), 24);
+    EXPECT_TRUE(col(InvoiceKind::Taxed, key, "ts_issuing").isEmpty());
+}
+
 TEST_F(TaxDocTest, AnInvoiceTheServiceAcceptedIsReconciledNotReissued)
 {
     const QString key = stored(InvoiceKind::Taxed, "20240320101010011");

@@ -1,0 +1,160 @@
+#include "taxinvoice/IssueState.h"
+
+#include "books/StaleCopy.h"
+#include "data/Query.h"
+#include "data/Topics.h"
+#include "service/ServiceLibrary.h"
+#include "taxinvoice/TaxDocData.h"
+#include "taxinvoice/TaxInvoiceList.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace IssueState {
+namespace {
+
+QString table(InvoiceKind kind)
+{
+    return TaxInvoiceList::headerTable(kind, TradeSide::Sale);
+}
+
+// The connections among `ids` that are still open. Read in the caller's
+// transaction: the engine takes its picture of them at the first look.
+QStringList stillOpen(const QSqlDatabase& db, const QStringList& ids)
+{
+    QStringList alive;
+    for (const QString& id : ids) {
+        bool ok = false;
+        const qint64 n = id.trimmed().toLongLong(&ok);
+        if (!ok)
+            continue;
+        Query q(db, QStringLiteral("select mon$attachment_id from mon$attachments where mon$attachment_id = :id"));
+        q.param(QStringLiteral("id"), n);
+        q.open();
+        if (!q.isEmpty())
+            alive << id;
+    }
+    return alive;
+}
+
+}
+
+QString sendingMessage()
+{
+    return QStringLiteral("다른 PC에서 전송 중인 자료입니다.\r\r"
+                          "전송이 끝난 뒤 목록에서 전송결과를 확인해 주십시오.");
+}
+
+QString sending(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys)
+{
+    std::optional<Transaction> tx;
+    if (!Transaction::isOpenOn(db))
+        tx.emplace(db);
+    for (const QString& key : keys) {
+        // The row itself, and the other sheet of its pair: the two are one write.
+        Query q(db);
+        q.add(QStringLiteral("select o.ts_pk, o.ts_issuing from %1 s join %1 o on o.ts_pk = s.ts_pk"
+                             " or (s.ts_amendCode in ('01', '05') and o.ts_amendCode = s.ts_amendCode"
+                             " and o.ts_oriPk = s.ts_oriPk and o.ts_prePk = s.ts_prePk and o.ts_amendCnt = s.ts_amendCnt)"
+                             " where s.ts_pk = :k and coalesce(o.ts_issuing, '') <> ''")
+                  .arg(table(kind)));
+        q.textParam(QStringLiteral("k"), key);
+        q.open();
+        for (; !q.eof(); q.next())
+            if (!stillOpen(db, {q.text(QStringLiteral("ts_issuing"))}).isEmpty())
+                return q.text(QStringLiteral("ts_pk"));
+    }
+    return {};
+}
+
+void mark(Transaction& tx, InvoiceKind kind, const QString& key)
+{
+    Query q(tx.db());
+    q.add(QStringLiteral("update %1 set ts_issuing = cast(current_connection as varchar(20)) where ts_pk = :k")
+              .arg(table(kind)));
+    q.textParam(QStringLiteral("k"), key);
+    q.exec();
+    tx.announce(kind == InvoiceKind::Taxed ? Topic::TaxSale : Topic::TaxFreeSale, key);
+}
+
+void clear(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
+{
+    Transaction tx(db);
+    Query q(db);
+    q.add(QStringLiteral("update %1 set ts_issuing = null where ts_pk = :k"
+                         " and ts_issuing = cast(current_connection as varchar(20))")
+              .arg(table(kind)));
+    q.textParam(QStringLiteral("k"), key);
+    q.exec();
+    tx.announce(kind == InvoiceKind::Taxed ? Topic::TaxSale : Topic::TaxFreeSale, key);
+    tx.commit();
+}
+
+Settled settle(const QSqlDatabase& db, ServiceLibrary& service)
+{
+    Settled done;
+    for (const InvoiceKind kind : {InvoiceKind::Taxed, InvoiceKind::TaxFree}) {
+        struct Left {
+            QString key, mark, refDocId;
+        };
+        std::vector<Left> left;
+        {
+            Transaction tx(db);
+            Query q(db);
+            q.add(QStringLiteral("select ts_pk, ts_issuing, ts_refDocId from %1 where coalesce(ts_issuing, '') <> ''")
+                      .arg(table(kind)));
+            q.open();
+            QStringList marks;
+            for (; !q.eof(); q.next()) {
+                left.push_back({q.text(QStringLiteral("ts_pk")), q.text(QStringLiteral("ts_issuing")),
+                                q.text(QStringLiteral("ts_refDocId")).trimmed()});
+                marks << left.back().mark;
+            }
+            const QStringList alive = stillOpen(db, marks);
+            std::erase_if(left, [&](const Left& l) { return alive.contains(l.mark); });
+        }
+        for (const Left& l : left) {
+            QString approval, date;
+            if (!l.refDocId.isEmpty()) {
+                QString reply, stage;
+                const qint16 r = service.ShowDocState(l.refDocId, reply);
+                TaxDocData::splitIdReply(reply, approval, date, stage);
+                if (r <= 0 || approval.size() != 24 || date.size() != 8) {
+                    ++done.left;
+                    continue;
+                }
+                if (stage.toInt() < 2)
+                    approval.clear();
+            }
+            // Only the mark that was found: a send begun since from another PC keeps its own.
+            const bool written = StaleCopy::refuseConflict(
+                [&] {
+                    Transaction tx(db);
+                    Query q(db);
+                    if (approval.isEmpty())
+                        q.add(QStringLiteral("update %1 set ts_issuing = null where ts_pk = :k and ts_issuing = :mark")
+                                  .arg(table(kind)));
+                    else
+                        q.add(QStringLiteral("update %1 set ts_issuing = null, ts_issueId = :issueId, ts_refDocState = '0',"
+                                             " ts_sendDate = :sendDate where ts_pk = :k and ts_issuing = :mark")
+                                  .arg(table(kind)));
+                    q.textParam(QStringLiteral("k"), l.key);
+                    q.textParam(QStringLiteral("mark"), l.mark);
+                    if (!approval.isEmpty()) {
+                        q.textParam(QStringLiteral("issueId"), approval);
+                        q.textParam(QStringLiteral("sendDate"), TaxDocData::dashedDate(date));
+                    }
+                    q.exec();
+                    tx.announce(kind == InvoiceKind::Taxed ? Topic::TaxSale : Topic::TaxFreeSale, l.key);
+                    tx.commit();
+                    return true;
+                },
+                false);
+            ++(!written ? done.left : approval.isEmpty() ? done.cleared : done.issued);
+        }
+    }
+    return done;
+}
+
+}

@@ -1,0 +1,302 @@
+// One PC sends invoices through the issuance window while another changes or
+// deletes the same rows, meeting the send at each of its points; and sends
+// killed midway, settled by the next start. Through the Firebird server: what
+// the tax service holds is what is stored, every time.
+#include "FirebirdServer.h"
+#include "TestCertificate.h"
+#include "TestEnv.h"
+#include "TwoPcs.h"
+
+#include "data/DM1.h"
+#include "data/Query.h"
+#include "service/ServiceSimulation.h"
+#include "shell/SignInTasks.h"
+#include "taxinvoice/IssueState.h"
+#include "taxinvoice/TaxInvoiceList.h"
+#include "taxinvoice/TaxInvoiceScreens.h"
+#include "taxinvoice/TaxSaleStore.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMultiMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace {
+
+class IssueRaceTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        installDatabasesInto(folder());
+        ASSERT_TRUE(TestCertificate::makeCertificate(file("ca"), file("NPKI"), "1234567890", "HanbitSign"));
+        ServiceSimulation().setServiceDate("20240405");
+    }
+
+    // Invoices of 연필 at 2,500 / 250, not sent.
+    QStringList storeInvoices(const QSqlDatabase& db, int n, const QString& stem)
+    {
+        QStringList keys;
+        for (int i = 0; i < n; ++i) {
+            TaxInvoice inv;
+            inv.pk = stem + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
+            inv.date = QStringLiteral("2024-04-01");
+            inv.hqPk = QStringLiteral("1");
+            inv.hqCName = QStringLiteral("한빛상사");
+            inv.hqEin = QStringLiteral("123-45-67890");
+            inv.custPk = QStringLiteral("C1");
+            inv.custName = QStringLiteral("가나상사");
+            inv.custEin = QStringLiteral("211-22-33333");
+            inv.custCat1 = QStringLiteral("C");
+            inv.custCpPn = QStringLiteral("010-2222-3333");
+            InvoiceLine l;
+            l.date = QStringLiteral("04-01");
+            l.name = QStringLiteral("연필");
+            l.qty = Money::fromWon(1);
+            l.price = QStringLiteral("2,500");
+            l.supply = Money::fromWon(2500);
+            l.tax = Money::fromWon(250);
+            inv.lines.push_back(l);
+            EXPECT_EQ(TaxSaleStore::save(db, inv).outcome, TaxSaleStore::Outcome::Saved);
+            keys << inv.pk;
+        }
+        return keys;
+    }
+
+    // The sending PC, on the rounds given ("KEY POINT" a line).
+    void startSender(QProcess& pc, const QStringList& rounds, const QString& name)
+    {
+        QFile list(file(name));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(rounds.join('\n').toUtf8());
+        list.close();
+        pc.setProcessChannelMode(QProcess::SeparateChannels);
+        pc.start(QStringLiteral(ISSUE_RACE_CHILD), {folder(), file("NPKI"), file(name), file(name + ".start")});
+        ASSERT_TRUE(pc.waitForStarted(10000));
+        while (!pc.canReadLine() && pc.state() == QProcess::Running)
+            pc.waitForReadyRead(10000);
+        ASSERT_EQ(pc.readLine().trimmed(), "ready") << pc.readAllStandardError().toStdString();
+        QFile(file(name + ".start")).open(QIODevice::WriteOnly);
+    }
+
+    // Waits until the sender stops at round `i`'s point; false when it ended first.
+    bool pausedAt(QProcess& pc, const QString& name, int i)
+    {
+        const QString paused = file(name + ".start") + QStringLiteral(".%1.paused").arg(i);
+        QElapsedTimer t;
+        t.start();
+        while (!QFileInfo::exists(paused)) {
+            if (pc.state() != QProcess::Running || t.elapsed() > 120000)
+                return false;
+            pc.waitForReadyRead(20);
+        }
+        return true;
+    }
+
+    void letGo(const QString& name, int i, const QByteArray& how = "go")
+    {
+        QFile go(file(name + ".start") + QStringLiteral(".%1.go").arg(i));
+        go.open(QIODevice::WriteOnly);
+        go.write(how);
+    }
+
+    // Every invoice the service accepted, by the key it carries: its approval
+    // number and the supply and tax of the document signed.
+    struct Held {
+        QString issueId, supply, tax;
+    };
+    QMultiMap<QString, Held> held()
+    {
+        QMultiMap<QString, Held> out;
+        for (const ServiceSimulation::EtaxDoc& d : ServiceSimulation().etaxDocs()) {
+            if (d.stage != 2)
+                continue;
+            const QString key = QRegularExpression(QStringLiteral("_n5=([0-9]+)")).match(d.payload).captured(1);
+            QFile f(d.xmlPath);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            const QString xml = QString::fromLatin1(f.readAll());
+            auto tag = [&](const char* name) {
+                return QRegularExpression(QStringLiteral("<%1>([0-9-]+)</%1>").arg(QLatin1String(name))).match(xml).captured(1);
+            };
+            out.insert(key, Held{d.issueId, tag("ChargeTotalAmount"), tag("TaxTotalAmount")});
+        }
+        return out;
+    }
+
+    // What the service holds of `key` is what is stored: the invoice issued
+    // with the amounts signed, or, not issued or gone, nothing; no mark left.
+    void expectServiceHoldsWhatIsStored(const QSqlDatabase& db, const QMultiMap<QString, Held>& service, const QString& key)
+    {
+        SCOPED_TRACE(key.toStdString());
+        Query q(db, QStringLiteral("select ts_issueId, ts_issuing, cast(ts_supply as integer) as s, cast(ts_tax as integer) as t"
+                                   " from taxSale1 where ts_pk = :k"));
+        q.param(QStringLiteral("k"), key);
+        q.open();
+        const QList<Held> sent = service.values(key);
+        if (q.isEmpty() || q.text(QStringLiteral("ts_issueId")).isEmpty()) {
+            EXPECT_TRUE(sent.isEmpty()) << "the service holds an invoice the program does not";
+        } else {
+            ASSERT_EQ(sent.size(), 1);
+            EXPECT_EQ(sent[0].issueId, q.text(QStringLiteral("ts_issueId")));
+            EXPECT_EQ(sent[0].supply, q.text(QStringLiteral("s")));
+            EXPECT_EQ(sent[0].tax, q.text(QStringLiteral("t")));
+        }
+        if (!q.isEmpty())
+            EXPECT_TRUE(q.text(QStringLiteral("ts_issuing")).isEmpty());
+    }
+
+    // The other PC's write: line 1 raised to 3,500 / 350, or the row deleted.
+    // True when it was stored; the refusal in `why`.
+    static bool write(const QSqlDatabase& db, const QString& key, bool remove, QString& why)
+    {
+        if (remove) {
+            const auto done = TaxInvoiceList::remove(db, InvoiceKind::Taxed, {key}, TradeSide::Sale, &why);
+            if (why.isEmpty())
+                why = QStringLiteral("removal %1").arg(int(done));
+            return done == TaxInvoiceList::Removal::Removed;
+        }
+        std::optional<TaxInvoice> inv = TaxSaleStore::load(db, InvoiceKind::Taxed, key);
+        if (!inv) {
+            why = QStringLiteral("gone");
+            return false;
+        }
+        inv->lines[0].supply = Money::fromWon(3500);
+        inv->lines[0].tax = Money::fromWon(350);
+        inv->lines[0].price = QStringLiteral("3,500");
+        inv->supply = Money::fromWon(3500);
+        inv->tax = Money::fromWon(350);
+        inv->total = Money::fromWon(3850);
+        const TaxSaleStore::SaveResult r = TaxSaleStore::update(db, *inv);
+        why = QStringLiteral("outcome %1 ").arg(int(r.outcome)) + (r.refusal ? r.refusal->message : QString());
+        return r.outcome == TaxSaleStore::Outcome::Saved;
+    }
+};
+
+}
+
+TEST_F(IssueRaceTest, AWriteMeetingTheSendAtAnyPointLeavesTheServiceHoldingWhatIsStored)
+{
+    const QStringList points{"clear", "id", "code", "xml"};
+    const int rounds = 10;
+    QStringList keys;
+    {
+        TfrmDM1 dm;
+        dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
+        ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+        keys = storeInvoices(dm.main(), int(points.size()) * 2 * rounds, QStringLiteral("202404011010"));
+    }
+    FirebirdServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
+    ThroughServer through;
+    TfrmDM1 dm;
+    dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
+    ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+
+    // Each point in turn, a change then a deletion, ten times over.
+    struct Round {
+        QString key, point;
+        bool remove;
+    };
+    std::vector<Round> plan;
+    QStringList lines;
+    for (int i = 0; i < keys.size(); ++i) {
+        plan.push_back({keys[i], points[(i / 2) % points.size()], i % 2 == 1});
+        lines << keys[i] + QLatin1Char(' ') + plan.back().point;
+    }
+    QProcess pc;
+    ASSERT_NO_FATAL_FAILURE(startSender(pc, lines, "rounds"));
+    for (int i = 0; i < int(plan.size()); ++i) {
+        const Round& r = plan[size_t(i)];
+        SCOPED_TRACE((r.point + (r.remove ? " delete " : " change ") + r.key).toStdString());
+        ASSERT_TRUE(pausedAt(pc, "rounds", i)) << pc.readAllStandardError().toStdString();
+        QString refusal;
+        const bool stored = write(dm.main(), r.key, r.remove, refusal);
+        letGo("rounds", i);
+        // Before the send reads the row the write is the other PC's to make;
+        // from then on the row is the send's until its answer is stored.
+        EXPECT_EQ(stored, r.point == QLatin1String("clear")) << refusal.toStdString();
+        // Marked and not yet registered, the row is refused as being sent (later
+        // its document id refuses it first).
+        if (r.point == QLatin1String("id"))
+            EXPECT_TRUE(refusal.contains(IssueState::sendingMessage())) << refusal.toStdString();
+    }
+    ASSERT_TRUE(pc.waitForFinished(280000));
+    EXPECT_EQ(pc.exitCode(), 0) << pc.readAllStandardError().toStdString();
+    const QString said = QString::fromUtf8(pc.readAllStandardOutput());
+    EXPECT_FALSE(said.contains(QLatin1String("\nerror "))) << said.toStdString();
+
+    const QMultiMap<QString, Held> service = held();
+    for (const Round& r : plan)
+        expectServiceHoldsWhatIsStored(dm.main(), service, r.key);
+}
+
+// The sending PC killed at a point of the send; the next start asks the
+// service how far it got and settles the row.
+TEST_F(IssueRaceTest, ASendKilledMidwayIsSettledByTheNextStart)
+{
+    struct Case {
+        const char* point;
+        bool issued;        // the service had accepted it: the start stores its approval number
+        bool registered;    // the document id stays: the next send goes on from it
+    };
+    const Case cases[] = {{"id", false, false}, {"code", false, true}, {"xml", true, true}};
+    QStringList keys;
+    {
+        TfrmDM1 dm;
+        dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
+        ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+        keys = storeInvoices(dm.main(), int(std::size(cases)), QStringLiteral("202404021010"));
+    }
+    FirebirdServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
+    ThroughServer through;
+    TfrmDM1 dm;
+    dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
+    ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+    ServiceSimulation::install();
+    registerTaxInvoiceScreens();
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const QString key = keys[int(i)];
+        SCOPED_TRACE(c.point);
+        const QString name = QStringLiteral("kill%1").arg(i);
+        QProcess pc;
+        ASSERT_NO_FATAL_FAILURE(startSender(pc, {key + QLatin1Char(' ') + QLatin1String(c.point)}, name));
+        ASSERT_TRUE(pausedAt(pc, name, 0)) << pc.readAllStandardError().toStdString();
+        letGo(name, 0, "kill");
+        ASSERT_TRUE(pc.waitForFinished(60000));
+
+        // The start: once the server has let the killed connection go.
+        QElapsedTimer t;
+        t.start();
+        auto marked = [&] {
+            Query q(dm.main(), QStringLiteral("select coalesce(ts_issuing, '') as m from taxSale1 where ts_pk = :k"));
+            q.param(QStringLiteral("k"), key);
+            q.open();
+            return !q.text(QStringLiteral("m")).isEmpty();
+        };
+        ASSERT_TRUE(marked()) << "the send left no mark";
+        do {
+            SignInTasks::run(dm.main());
+        } while (marked() && t.elapsed() < 30000 && (QThread::msleep(200), true));
+        EXPECT_FALSE(marked());
+        Query q(dm.main(), QStringLiteral("select ts_issueId, ts_refDocId from taxSale1 where ts_pk = :k"));
+        q.param(QStringLiteral("k"), key);
+        q.open();
+        EXPECT_EQ(q.text(QStringLiteral("ts_issueId")).size(), c.issued ? 24 : 0);
+        EXPECT_EQ(!q.text(QStringLiteral("ts_refDocId")).isEmpty(), c.registered);
+        expectServiceHoldsWhatIsStored(dm.main(), held(), key);
+        // Nothing registered: the row is the user's again.
+        QString refusal;
+        if (!c.registered)
+            EXPECT_TRUE(write(dm.main(), key, false, refusal)) << refusal.toStdString();
+    }
+}
