@@ -3,6 +3,8 @@
 #include "shell/DbErrorMessage.h"
 #include "shell/UserAccountStore.h"
 
+#include "frames/ListScreen.h"
+
 #include "data/DbError.h"
 #include "data/DM1.h"
 #include "ui/Named.h"
@@ -76,6 +78,11 @@ UserAccountForm::UserAccountForm(const QString& caption, const QString& saveCapt
     stList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     stList->setSelectionBehavior(QAbstractItemView::SelectRows);
     stList->verticalHeader()->hide();
+    // The position follows the selected right, as on the account list.
+    connect(stList, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (stList->rowCount() > 0 && row >= 0)
+            laList->setText(ListPage::positionOfCount(row + 1, stList->rowCount()));
+    });
     laList = named(new QLabel(QStringLiteral("0 / 0"), this), "laList");
 
     auto* buttons = new QHBoxLayout;
@@ -176,7 +183,7 @@ void UserAccountForm::ShowMenuList()
         stList->setCellWidget(i, ColTick, holder);
         stList->setItem(i, ColInfo, new QTableWidgetItem(rights[i].info));
     }
-    laList->setText(QStringLiteral("1 / ") + QString::number(rights.size()));
+    laList->setText(ListPage::positionOfCount(1, static_cast<int>(rights.size())));
 }
 
 int UserAccountForm::rightCount() const

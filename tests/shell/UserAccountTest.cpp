@@ -153,6 +153,19 @@ TEST_F(AccountTest, CounterFollowsTheSelectedAccount)
     EXPECT_EQ(list->laList->text(), QString("3 / 4"));
 }
 
+// So does the rights grid's counter on the add screen.
+TEST_F(AccountTest, RightsCounterFollowsTheSelectedRight)
+{
+    TfrmUserAccountAdd* f = fillAdd("kim", "pw");
+    ASSERT_TRUE(f);
+    const int n = f->stList->rowCount();
+    ASSERT_GE(n, 3);
+    EXPECT_EQ(f->laList->text(), QString("1 / %1").arg(n));
+    const QRect cell = f->stList->visualRect(f->stList->model()->index(2, 2));
+    QTest::mouseClick(f->stList->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(f->laList->text(), QString("3 / %1").arg(n));
+}
+
 TEST_F(AccountTest, AddSavesHashDefaultRightsAndEmail)
 {
     TfrmUserAccountAdd* f = fillAdd("kim", "secret-1");
