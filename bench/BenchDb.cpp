@@ -239,6 +239,19 @@ QString serverLoop(int count, const QString& body)
         .arg(body);
 }
 
+QString stockBookInsert()
+{
+    return QStringLiteral(
+        "insert into StockBook (sb_pk, sb_date, sb_shipdate, sb_io, sb_memo, pd_pk, pdo_org_pk, pd_code, pd_name, pd_size,"
+        " pd_qty, pd_unit, pd_price, sb_origin, hq2_pk, hq2_name, mg_amt, mg_rate) values (%1);");
+}
+
+bool fillWarehouses(const QSqlDatabase& db)
+{
+    return exec(db, QStringLiteral("delete from hq2"))
+        && exec(db, serverLoop(3, QStringLiteral("insert into hq2 (hq2_pk, hq2_name, hq2_ord) values ('W' || :i, '창고 ' || :i, lpad(:i, 2, '0'));")));
+}
+
 QString planOf(const QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);

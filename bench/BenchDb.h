@@ -54,6 +54,12 @@ bool exec(const QSqlDatabase& db, const QString& sql);
 // bulk fill without a round trip a row.
 QString serverLoop(int count, const QString& body);
 
+// The stock book's insert with every column, the values as %1, for serverLoop.
+QString stockBookInsert();
+// The warehouses the stock fills spread their rows over, 'W0' to 'W2', in place
+// of any the set-up made; false (printed) on failure.
+bool fillWarehouses(const QSqlDatabase& db);
+
 // The engine's plan of a statement, as one line.
 QString planOf(const QSqlDatabase& db, const QString& sql);
 

@@ -30,12 +30,9 @@ const int kFirstRows = 200;
 bool fill(const QSqlDatabase& db, int products)
 {
     Transaction tx(db);
-    const QString row = QStringLiteral(
-        "insert into StockBook (sb_pk, sb_date, sb_shipdate, sb_io, sb_memo, pd_pk, pdo_org_pk, pd_code, pd_name, pd_size,"
-        " pd_qty, pd_unit, pd_price, sb_origin, hq2_pk, hq2_name, mg_amt, mg_rate) values (%1);");
+    const QString row = BenchDb::stockBookInsert();
     const bool ok =
-        BenchDb::exec(db, "delete from hq2")
-        && BenchDb::exec(db, BenchDb::serverLoop(3, "insert into hq2 (hq2_pk, hq2_name, hq2_ord) values ('W' || :i, '창고 ' || :i, lpad(:i, 2, '0'));"))
+        BenchDb::fillWarehouses(db)
         && BenchDb::exec(db, BenchDb::serverLoop(products, "insert into prod1 (pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_prc_out, pd_prc_in, pd_stock)"
                                              " values ('P' || lpad(:i, 6, '0'), 'A-' || lpad(:i, 6, '0'), '상품 ' || :i, '규격', '개', '1,000', '500', 10);"))
         // Each product's opening stock and four movements a year.

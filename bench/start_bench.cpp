@@ -80,9 +80,7 @@ bool chunked(const QSqlDatabase& db, int count, const QString& body)
 bool fill(const QSqlDatabase& db)
 {
     const QString date = QStringLiteral("cast(dateadd(mod(:i / 5, 731) day to date '2023-01-01') as varchar(10))");
-    const QString stock = QStringLiteral(
-        "insert into StockBook (sb_pk, sb_date, sb_shipdate, sb_io, sb_memo, pd_pk, pdo_org_pk, pd_code, pd_name, pd_size,"
-        " pd_qty, pd_unit, pd_price, sb_origin, hq2_pk, hq2_name, mg_amt, mg_rate) values (%1);");
+    const QString stock = BenchDb::stockBookInsert();
     const QString line = QStringLiteral(
         "insert into %1 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_qty,"
         " pd_price, pd_supply, pd_tax, pdo_org_pk, cust_pk, cust_name, emo_pk, emp_pk, emp_name)"
@@ -100,8 +98,7 @@ bool fill(const QSqlDatabase& db)
         " '%2', '%3', 'C' || lpad(mod(:i, 5000), 5, '0'), '거래처', mod(:i, 997) * 100 + 1000, null);");
     bool ok = true;
     BenchDb::fillWithoutDeltas(db, [&] {
-        ok = BenchDb::exec(db, "delete from hq2")
-            && BenchDb::exec(db, BenchDb::serverLoop(3, "insert into hq2 (hq2_pk, hq2_name, hq2_ord) values ('W' || :i, '창고 ' || :i, lpad(:i, 2, '0'));"))
+        ok = BenchDb::fillWarehouses(db)
             && BenchDb::exec(db, BenchDb::serverLoop(120, "insert into prod_org (pdo_org_pk, pdo_level, pdo_cat1_id, pdo_cat1_name)"
                                                          " values ('G' || lpad(:i, 4, '0'), '1', 'G' || lpad(:i, 4, '0'), '그룹 ' || :i);"))
             && BenchDb::exec(db, BenchDb::serverLoop(50, "insert into emp_org (emo_pk, emo_level, emo_cat1_id, emo_cat1_name)"

@@ -48,12 +48,9 @@ bool fill(const QSqlDatabase& db, int sales)
     const int purchases = sales * 18 / 100;
     Transaction tx(db);
     const QString date = QStringLiteral("cast(dateadd(mod(:i / 5, 731) day to date '2023-01-01') as varchar(10))");
-    const QString row = QStringLiteral(
-        "insert into StockBook (sb_pk, sb_date, sb_shipdate, sb_io, sb_memo, pd_pk, pdo_org_pk, pd_code, pd_name, pd_size,"
-        " pd_qty, pd_unit, pd_price, sb_origin, hq2_pk, hq2_name, mg_amt, mg_rate) values (%1);");
+    const QString row = BenchDb::stockBookInsert();
     const bool ok =
-        BenchDb::exec(db, "delete from hq2")
-        && BenchDb::exec(db, BenchDb::serverLoop(3, "insert into hq2 (hq2_pk, hq2_name, hq2_ord) values ('W' || :i, '창고 ' || :i, lpad(:i, 2, '0'));"))
+        BenchDb::fillWarehouses(db)
         && BenchDb::exec(db, BenchDb::serverLoop(5000, "insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_enable)"
                                       " values ('C' || lpad(:i, 5, '0'), 'C', '3', '거래처 ' || :i, 'T');"))
         && BenchDb::exec(db, BenchDb::serverLoop(20000, "insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out, pd_prc_in, pd_stock)"

@@ -1,17 +1,11 @@
-#include "TestEnv.h"
-
 #include "books/ColumnCheck.h"
 #include "books/KeptTotals.h"
+#include "ProbeFolder.h"
 #include "ProbeKind.h"
 #include "books/TotalsFolder.h"
 #include "books/UserLogBook.h"
 #include "data/DbError.h"
 #include "data/Query.h"
-#include "data/Schema.h"
-
-#include <QDir>
-#include <QFile>
-#include <QSqlError>
 
 // A new kind of kept sum added as docs/adding-a-screen.md says: a step with its
 // table, its trigger, fold and room check as live files, its description
@@ -27,49 +21,13 @@ const KeptTotals::Kind& probeSums()
     return kind;
 }
 
-class KeptKindRecipeTest : public ProgramFolderTest {
-protected:
-    void TearDown() override
-    {
-        if (QSqlDatabase::contains("probe")) {
-            QSqlDatabase::database("probe", false).close();
-            QSqlDatabase::removeDatabase("probe");
-        }
-        ProgramFolderTest::TearDown();
-    }
-    static void put(const QString& path, const char* text)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
-    static QString text(const QSqlDatabase& db, const QString& sql)
-    {
-        Query q(db, sql);
-        q.open();
-        return q.text(q.record().fieldName(0));
-    }
-};
+class KeptKindRecipeTest : public ProbeFolderTest {};
 
 }
 
 TEST_F(KeptKindRecipeTest, ANewKindIsFoldedRoomCheckedAndMadeAnew)
 {
-    const QString root = file("schema");
-    for (const char* sub : {"baseline", "steps", "live"}) {
-        const QDir from(QDir(schemaFolder()).filePath(QLatin1String(sub)));
-        QDir().mkpath(root + '/' + sub);
-        for (const QString& f : from.entryList({"*.sql"}, QDir::Files))
-            ASSERT_TRUE(QFile::copy(from.filePath(f), root + '/' + sub + '/' + f));
-    }
-    put(root + "/steps/0990_probe_book.sql", ProbeKind::kStep);
-    put(root + "/live/probebook_totals.sql", ProbeKind::kTrigger);
-    put(root + "/live/fold_probe_totals.sql", ProbeKind::kFold);
-    put(root + "/live/room_probe.sql", ProbeKind::kRoom);
-    QString error;
-    ASSERT_TRUE(Schema::createDatabase(file("probe.fdb"), Schema::mainFiles(root), &error)) << error.toStdString();
-    QSqlDatabase db = addDatabaseFile("probe", file("probe.fdb"));
-    ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(makeProbeDatabase());
 
     const KeptTotals::Kind& probe = probeSums();
     EXPECT_TRUE(KeptTotals::tables().contains("ProbeTotal"));

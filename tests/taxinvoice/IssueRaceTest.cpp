@@ -36,10 +36,14 @@ protected:
         ServiceSimulation().setServiceDate("20240405");
     }
 
-    // Invoices of 연필 at 2,500 / 250, not sent.
-    QStringList storeInvoices(const QSqlDatabase& db, int n, const QString& stem)
+    // Invoices of 연필 at 2,500 / 250, not sent, stored over a connection of
+    // their own before the server starts; their keys in `keys`.
+    void storeInvoices(int n, const QString& stem, QStringList& keys)
     {
-        QStringList keys;
+        TfrmDM1 dm;
+        dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
+        ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+        const QSqlDatabase db = dm.main();
         for (int i = 0; i < n; ++i) {
             TaxInvoice inv;
             inv.pk = stem + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
@@ -63,7 +67,6 @@ protected:
             EXPECT_EQ(TaxSaleStore::save(db, inv).outcome, TaxSaleStore::Outcome::Saved);
             keys << inv.pk;
         }
-        return keys;
     }
 
     // The sending PC, on the rounds given ("KEY POINT" a line).
@@ -182,12 +185,7 @@ TEST_F(IssueRaceTest, AWriteMeetingTheSendAtAnyPointLeavesTheServiceHoldingWhatI
     const QStringList points{"clear", "id", "code", "xml"};
     const int rounds = 10;
     QStringList keys;
-    {
-        TfrmDM1 dm;
-        dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
-        ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
-        keys = storeInvoices(dm.main(), int(points.size()) * 2 * rounds, QStringLiteral("202404011010"));
-    }
+    ASSERT_NO_FATAL_FAILURE(storeInvoices(int(points.size()) * 2 * rounds, QStringLiteral("202404011010"), keys));
     FirebirdServer server;
     QString why;
     if (!server.start(&why))
@@ -246,12 +244,7 @@ TEST_F(IssueRaceTest, ASendKilledMidwayIsSettledByTheNextStart)
     };
     const Case cases[] = {{"id", false, false}, {"code", false, true}, {"xml", true, true}};
     QStringList keys;
-    {
-        TfrmDM1 dm;
-        dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
-        ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
-        keys = storeInvoices(dm.main(), int(std::size(cases)), QStringLiteral("202404021010"));
-    }
+    ASSERT_NO_FATAL_FAILURE(storeInvoices(int(std::size(cases)), QStringLiteral("202404021010"), keys));
     FirebirdServer server;
     QString why;
     if (!server.start(&why))

@@ -90,29 +90,13 @@ protected:
 
     QString estimateOfTwoLines()
     {
-        Estimate e;
-        fillParties(e);
-        e.date = QStringLiteral("2026-03-05");
-        e.hqPk = company.pk;
-        e.hqCName = company.cname;
-        e.con1 = Estimate::defaultTerms();
-        e.con2 = Estimate::defaultValidity();
-        e.lines = {saleLine("P1", 2, 1000), saleLine("P2", 1, 1000)};
+        Estimate e = estimate({saleLine("P1", 2, 1000), saleLine("P2", 1, 1000)});
         EXPECT_EQ(EstimStore::save(dm->main(), e, true).outcome, EstimStore::Outcome::Saved);
         return e.pk;
     }
     QString orderOfTwoLines()
     {
-        PurchaseOrder o;
-        fillParties(o);
-        o.date = QStringLiteral("2026-03-05");
-        o.date2 = QStringLiteral("2026-03-20");
-        o.hqPk = company.pk;
-        o.hqCName = company.cname;
-        o.lines = {purcLine("P1", 3, 500), purcLine("P2", 1, 500)};
-        o.supply = won(2000);
-        o.tax = won(200);
-        o.total = won(2200);
+        PurchaseOrder o = purchaseOrder({purcLine("P1", 3, 500), purcLine("P2", 1, 500)}, 2000);
         EXPECT_EQ(PurcOrderStore::save(dm->main(), o, true).outcome, PurcOrderStore::Outcome::Saved);
         return o.pk;
     }
@@ -120,20 +104,8 @@ protected:
     QString invoiceOfTwoLines(InvoiceKind kind, TradeSide side, const QDate& date, const QString& issueId = {})
     {
         const bool taxed = kind == InvoiceKind::Taxed;
-        TaxInvoice inv;
-        inv.kind = kind;
-        inv.side = side;
-        inv.date = date.toString(QStringLiteral("yyyy-MM-dd"));
-        inv.hqPk = company.pk;
-        inv.hqCName = company.cname;
+        TaxInvoice inv = invoice(kind, side, date.toString(QStringLiteral("yyyy-MM-dd")));
         inv.hqEin = company.ein;
-        inv.custPk = QStringLiteral("C1");
-        inv.custName = QStringLiteral("가나상사");
-        inv.custCeo = QStringLiteral("홍길동");
-        inv.custCat1 = QStringLiteral("C");
-        inv.type = QStringLiteral("청구");
-        if (side == TradeSide::Purchase)
-            inv.issueId = QStringLiteral("202603054100000012345678");
         for (const char* pk : {"P1", "P2"}) {
             InvoiceLine l;
             l.date = inv.date.mid(5);
@@ -155,17 +127,8 @@ protected:
     }
     QString slipOfTwoLines(int month)
     {
-        PaySlip s;
-        s.pk = QStringLiteral("202603250900000%1").arg(month, 2, 10, QLatin1Char('0'));
-        s.empPk = QStringLiteral("E1");
-        s.empCode = QStringLiteral("1001");
-        s.empName = QStringLiteral("김일");
-        s.depFam = QStringLiteral("0");
-        s.tax = QStringLiteral("100");
-        s.emoPk = QStringLiteral("D1");
-        s.emoName = kDept;
-        s.year = QStringLiteral("2026");
-        s.month = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+        PaySlip s = paySlip(QStringLiteral("202603250900000%1").arg(month, 2, 10, QLatin1Char('0')),
+                            QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')));
         s.date = QStringLiteral("2026-%1-25").arg(month, 2, 10, QLatin1Char('0'));
         for (auto [pk, code, name, amount] : {std::tuple{"PIP01", "P01", "기본급", "1,000,000"},
                                               std::tuple{"PIP02", "P05", "상여", "100,000"}}) {

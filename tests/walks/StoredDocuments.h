@@ -263,23 +263,22 @@ protected:
         EXPECT_EQ(r.outcome, PurcStatementStore::Outcome::Saved);
         return s.pk;
     }
-    QString storeEstimate()
+    // The estimate, order, invoice and pay slip of the walks, what each walk
+    // shows beyond them set by the walk.
+    Estimate estimate(std::vector<SaleLine> lines)
     {
         Estimate e;
         fillParties(e);
         e.date = QStringLiteral("2026-03-05");
         e.hqPk = company.pk;
         e.hqCName = company.cname;
-        e.custCpContact = QStringLiteral("010-1111-2222");
-        e.memo = QStringLiteral("견적 메모");
         e.con1 = Estimate::defaultTerms();
         e.con2 = Estimate::defaultValidity();
-        e.remarks = {QStringLiteral("하나"), QStringLiteral("둘"), QString(), QString()};
-        e.lines = {saleLine("P1", 2, 1000)};
-        EXPECT_EQ(EstimStore::save(dm->main(), e, true).outcome, EstimStore::Outcome::Saved);
-        return e.pk;
+        e.lines = std::move(lines);
+        return e;
     }
-    QString storeOrder()
+    // Its totals as the screen makes them from lines worth `supply` in all.
+    PurchaseOrder purchaseOrder(std::vector<PurcLine> lines, qint64 supply)
     {
         PurchaseOrder o;
         fillParties(o);
@@ -287,37 +286,73 @@ protected:
         o.date2 = QStringLiteral("2026-03-20");
         o.hqPk = company.pk;
         o.hqCName = company.cname;
-        o.custCpContact = QStringLiteral("010-1111-2222");
-        o.memo = QStringLiteral("발주 메모");
-        o.con1 = QStringLiteral("현금결제");
-        o.remarks = {QStringLiteral("하나"), QString(), QString(), QString()};
-        o.lines = {purcLine("P1", 3, 500)};
-        o.supply = won(1500);
-        o.tax = won(150);
-        o.total = won(1650);
-        EXPECT_EQ(PurcOrderStore::save(dm->main(), o, true).outcome, PurcOrderStore::Outcome::Saved);
-        return o.pk;
+        o.lines = std::move(lines);
+        o.supply = won(supply);
+        o.tax = won(supply / 10);
+        o.total = won(supply + supply / 10);
+        return o;
     }
-    QString storeInvoice(InvoiceKind kind, TradeSide side)
+    // Without lines.
+    TaxInvoice invoice(InvoiceKind kind, TradeSide side, const QString& date)
     {
-        const bool taxed = kind == InvoiceKind::Taxed;
         TaxInvoice inv;
         inv.kind = kind;
         inv.side = side;
-        inv.date = QStringLiteral("2026-03-05");
+        inv.date = date;
         inv.hqPk = company.pk;
         inv.hqCName = company.cname;
         inv.custPk = QStringLiteral("C1");
         inv.custName = QStringLiteral("가나상사");
         inv.custCeo = QStringLiteral("홍길동");
         inv.custCat1 = QStringLiteral("C");
+        inv.type = QStringLiteral("청구");
+        if (side == TradeSide::Purchase)
+            inv.issueId = QStringLiteral("202603054100000012345678");
+        return inv;
+    }
+    // Without its date and pay lines.
+    static PaySlip paySlip(const QString& pk, const QString& month)
+    {
+        PaySlip s;
+        s.pk = pk;
+        s.empPk = QStringLiteral("E1");
+        s.empCode = QStringLiteral("1001");
+        s.empName = QStringLiteral("김일");
+        s.depFam = QStringLiteral("0");
+        s.tax = QStringLiteral("100");
+        s.emoPk = QStringLiteral("D1");
+        s.emoName = kDept;
+        s.year = QStringLiteral("2026");
+        s.month = month;
+        return s;
+    }
+    QString storeEstimate()
+    {
+        Estimate e = estimate({saleLine("P1", 2, 1000)});
+        e.custCpContact = QStringLiteral("010-1111-2222");
+        e.memo = QStringLiteral("견적 메모");
+        e.remarks = {QStringLiteral("하나"), QStringLiteral("둘"), QString(), QString()};
+        EXPECT_EQ(EstimStore::save(dm->main(), e, true).outcome, EstimStore::Outcome::Saved);
+        return e.pk;
+    }
+    QString storeOrder()
+    {
+        PurchaseOrder o = purchaseOrder({purcLine("P1", 3, 500)}, 1500);
+        o.custCpContact = QStringLiteral("010-1111-2222");
+        o.memo = QStringLiteral("발주 메모");
+        o.con1 = QStringLiteral("현금결제");
+        o.remarks = {QStringLiteral("하나"), QString(), QString(), QString()};
+        EXPECT_EQ(PurcOrderStore::save(dm->main(), o, true).outcome, PurcOrderStore::Outcome::Saved);
+        return o.pk;
+    }
+    QString storeInvoice(InvoiceKind kind, TradeSide side)
+    {
+        const bool taxed = kind == InvoiceKind::Taxed;
+        TaxInvoice inv = invoice(kind, side, QStringLiteral("2026-03-05"));
         inv.custCpName = QStringLiteral("박담당");
         inv.custCpPn = QStringLiteral("010-1111-2222");
         inv.custEmail1 = QStringLiteral("buy@gana.kr");
         inv.memo = QStringLiteral("3월분");
-        inv.type = QStringLiteral("청구");
-        if (side == TradeSide::Purchase)
-            inv.issueId = QStringLiteral("202603054100000012345678");
         InvoiceLine l;
         l.date = QStringLiteral("03-05");
         l.pdPk = QStringLiteral("P1");
@@ -336,18 +371,8 @@ protected:
     }
     QString storeSlip(const QString& pk = QStringLiteral("20260325090000000"), const QString& month = QStringLiteral("03"))
     {
-        PaySlip s;
-        s.pk = pk;
-        s.empPk = QStringLiteral("E1");
-        s.empCode = QStringLiteral("1001");
-        s.empName = QStringLiteral("김일");
-        s.depFam = QStringLiteral("0");
-        s.tax = QStringLiteral("100");
-        s.emoPk = QStringLiteral("D1");
-        s.emoName = kDept;
+        PaySlip s = paySlip(pk, month);
         s.pos = QStringLiteral("대리");
-        s.year = QStringLiteral("2026");
-        s.month = month;
         s.date = QStringLiteral("2026-03-25");
         SlipLine basic;
         basic.pk = QStringLiteral("PIP01");

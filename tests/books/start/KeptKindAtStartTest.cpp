@@ -1,15 +1,9 @@
-#include "TestEnv.h"
 #include "ProbeBook.h"
-#include "ProbeKind.h"
+#include "ProbeFolder.h"
 
 #include "books/KeptSumsCheck.h"
 #include "data/Query.h"
-#include "data/Schema.h"
 #include "setup/Maintenance.h"
-
-#include <QDir>
-#include <QFile>
-#include <QSqlError>
 
 // A kind registered the way the guide says is known before the program does
 // anything, so the maintenance's comparison and its remake after a schema step
@@ -23,29 +17,7 @@ public:
     QStringList texts;
 };
 
-class KeptKindAtStartTest : public ProgramFolderTest {
-protected:
-    void TearDown() override
-    {
-        if (QSqlDatabase::contains("probe")) {
-            QSqlDatabase::database("probe", false).close();
-            QSqlDatabase::removeDatabase("probe");
-        }
-        ProgramFolderTest::TearDown();
-    }
-    static void put(const QString& path, const char* text)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
-    static QString text(const QSqlDatabase& db, const QString& sql)
-    {
-        Query q(db, sql);
-        q.open();
-        return q.text(q.record().fieldName(0));
-    }
-};
+class KeptKindAtStartTest : public ProbeFolderTest {};
 
 }
 
@@ -56,22 +28,8 @@ TEST_F(KeptKindAtStartTest, AKindRegisteredAtStartReachesTheComparisonAndTheRema
         known = known || k == &ProbeBook::keptSums();
     ASSERT_TRUE(known) << "the kind was not registered at start";
 
-    const QString root = file("schema");
-    for (const char* sub : {"baseline", "steps", "live"}) {
-        const QDir from(QDir(schemaFolder()).filePath(QLatin1String(sub)));
-        QDir().mkpath(root + '/' + sub);
-        for (const QString& f : from.entryList({"*.sql"}, QDir::Files))
-            ASSERT_TRUE(QFile::copy(from.filePath(f), root + '/' + sub + '/' + f));
-    }
-    put(root + "/steps/0990_probe_book.sql", ProbeKind::kStep);
-    put(root + "/live/probebook_totals.sql", ProbeKind::kTrigger);
-    put(root + "/live/fold_probe_totals.sql", ProbeKind::kFold);
-    put(root + "/live/room_probe.sql", ProbeKind::kRoom);
+    ASSERT_NO_FATAL_FAILURE(makeProbeDatabase());
     const QString dbFile = file("probe.fdb");
-    QString error;
-    ASSERT_TRUE(Schema::createDatabase(dbFile, Schema::mainFiles(root), &error)) << error.toStdString();
-    QSqlDatabase db = addDatabaseFile("probe", dbFile);
-    ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
     {
         Transaction tx(db);
         int n = 0;

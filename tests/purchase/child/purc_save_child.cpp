@@ -7,6 +7,8 @@
 // Prints "ready" once connected, then for every write "begin OP KEY -" before
 // it starts and "done OP KEY VERSION" once it committed (OP save, update,
 // remove, return; VERSION the stored rows' digest, "-" once removed).
+#include "ChildConnect.h"
+
 #include "books/StockBook.h"
 #include "books/TotalsFolder.h"
 #include "data/DM1.h"
@@ -17,7 +19,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -66,15 +67,8 @@ int main(int argc, char** argv)
     TfrmDM1::setForceEmbedded(true);
     TfrmDM1 dm;
     dm.configure(DbTarget{QStringLiteral("localhost"), folder});
-    QElapsedTimer waiting;
-    waiting.start();
-    while (!dm.connectMain()) {
-        if (waiting.elapsed() > 60000) {
-            std::fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));
-            return 1;
-        }
-        QThread::msleep(100);
-    }
+    if (!connectWhenFree(dm))
+        return 1;
     std::printf("ready\n");
     std::fflush(stdout);
     QRandomGenerator rnd(static_cast<quint32>(atoi(argv[2])));

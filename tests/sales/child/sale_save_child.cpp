@@ -18,6 +18,8 @@
 // Prints "ready", waits for the start file, saves count one-line statements of
 // 99,999,999,999 won (the most a line holds) and prints "saved KEY", "refused TEXT" (the store's
 // refusal of a sum that would not fit) or "error TEXT" for each.
+#include "ChildConnect.h"
+
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -85,15 +87,8 @@ int main(int argc, char** argv)
     TfrmDM1 dm;
     dm.configure(DbTarget{race ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost"), folder});
     // An automatic sweep the killer's engine started holds the file a while.
-    QElapsedTimer waiting;
-    waiting.start();
-    while (!dm.connectMain()) {
-        if (waiting.elapsed() > 60000) {
-            std::fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));
-            return 1;
-        }
-        QThread::msleep(100);
-    }
+    if (!connectWhenFree(dm))
+        return 1;
     std::printf("ready\n");
     std::fflush(stdout);
     QRandomGenerator rnd(static_cast<quint32>(atoi(argv[2])));

@@ -5,6 +5,8 @@
 //   sums_child <program folder>
 // Prints "begin" once the comparison runs, "done KEY" once a save committed,
 // and "compared" once the comparison has ended.
+#include "ChildConnect.h"
+
 #include "books/KeptSumsCheck.h"
 #include "books/StockBook.h"
 #include "data/DM1.h"
@@ -16,7 +18,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QThread>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -29,15 +30,8 @@ int main(int argc, char** argv)
     TfrmDM1::setForceEmbedded(true);
     TfrmDM1 dm;
     dm.configure(DbTarget{QStringLiteral("localhost"), folder});
-    QElapsedTimer clock;
-    clock.start();
-    while (!dm.connectMain()) {
-        if (clock.elapsed() > 60000) {
-            std::fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));
-            return 1;
-        }
-        QThread::msleep(50);
-    }
+    if (!connectWhenFree(dm))
+        return 1;
     Msg::setHandler([](const Msg::Request& r) {
         std::fprintf(stderr, "message: %s\n", qUtf8Printable(r.text));
         return Msg::ResultOk;
@@ -53,7 +47,8 @@ int main(int argc, char** argv)
     KeptSumsLater::startIfOwed(dm.main(), file, UserLogContext{QString(), QStringLiteral("client1"), true, {}, {}}, nullptr);
     if (!KeptSumsLater::running())
         return 1;
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     std::printf("begin\n");
     std::fflush(stdout);
     bool told = false;

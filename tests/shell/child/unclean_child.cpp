@@ -4,6 +4,8 @@
 //   unclean_child <program folder> <seed>
 // Prints "ready" once connected, "begin adjust - -" before every save and
 // "done adjust KEY -" once it committed.
+#include "ChildConnect.h"
+
 #include "books/StockBook.h"
 #include "data/DM1.h"
 #include "data/Keys.h"
@@ -13,9 +15,7 @@
 #include "setup/CleanEnd.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QThread>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -28,15 +28,8 @@ int main(int argc, char** argv)
     TfrmDM1::setForceEmbedded(true);
     TfrmDM1 dm;
     dm.configure(DbTarget{QStringLiteral("localhost"), folder});
-    QElapsedTimer waiting;
-    waiting.start();
-    while (!dm.connectMain()) {
-        if (waiting.elapsed() > 60000) {
-            std::fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));
-            return 1;
-        }
-        QThread::msleep(50);
-    }
+    if (!connectWhenFree(dm))
+        return 1;
     const UserLogContext who{QString(), QStringLiteral("client1"), true, {}, {}};
     SilentReport report;
     if (CleanEnd::beforeWrites(dm.main(), Backup::databaseFile(), who, report) != CleanEnd::Go::On)
