@@ -517,7 +517,7 @@ TEST_F(StatusReportsTest, AWholeBookBeyondWhatIsHeldIsReadAsShown)
     ListModel* m = f->model(0);
     ASSERT_TRUE(m->window());
     EXPECT_EQ(m->rowCount(), 21008);
-    EXPECT_EQ(f->laList->text(), "21008 건");
+    EXPECT_EQ(f->laList->text(), "21,008 건");
     const Money all = sumOf([](Query& q) { StatusBook::lineSums(q, Side::Sale, By::All, {}, kBlank, "2025-12-31"); }, "pd_total");
     EXPECT_TRUE(f->totalsLabel(0)->text().endsWith("합계금액: " + FormatAmountText(all) + " ")) << f->totalsLabel(0)->text().toStdString();
     // A jump to the end and back, then every row in order.
@@ -567,7 +567,7 @@ TEST_F(StatusReportsTest, AGroupedListBeyondWhatIsHeldIsGroupedOnceAndHeld)
         QApplication::processEvents();
     ListModel* m = f->model(0);
     EXPECT_FALSE(m->window());
-    EXPECT_EQ(f->laList->text(), "20010 건");
+    EXPECT_EQ(f->laList->text(), "20,010 건");
     EXPECT_EQ(f->totalsLabel(0)->text(), "공급가액: 20,010,000   세액: 2,001,000   합계금액: 22,011,000 ");
     // A jump to the end reads on from the one grouping.
     while (m->hasMoreRows())

@@ -298,7 +298,7 @@ TEST_F(TransSaleTest, AllOfMoreStatementsThanHeldIsReadAsShownWithItsTotalsAndSo
     ListModel* m = f->model(TfrmTransSale::PageDate);
     ASSERT_TRUE(m->window());
     EXPECT_EQ(m->rowCount(), 21000);
-    EXPECT_EQ(f->laTransDate->text(), "21000 건");
+    EXPECT_EQ(f->laTransDate->text(), "21,000 건");
     EXPECT_TRUE(f->laTaxDateTotal->text().startsWith("공급가액: " + FormatAmountText(supply) + "   "))
         << f->laTaxDateTotal->text().toStdString();
     EXPECT_TRUE(f->laTaxDateTotal->text().endsWith("수금: " + FormatAmountText(collected)));
