@@ -23,6 +23,14 @@ inline bool connectWhenFree(TfrmDM1& dm)
     return true;
 }
 
+// The program folder's database on this PC, opened when free.
+inline bool openFolderWhenFree(TfrmDM1& dm, const QString& folder)
+{
+    AppPaths::setProgramFolder(folder);
+    dm.configure(DbTarget{QStringLiteral("localhost"), folder});
+    return connectWhenFree(dm);
+}
+
 // The children of the race tests are PCs of their own, reaching the program
 // folder's database through the server on this PC. False, with the reason on
 // the error output, when they cannot.

@@ -63,11 +63,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    AppPaths::setProgramFolder(folder);
     TfrmDM1::setForceEmbedded(true);
     TfrmDM1 dm;
-    dm.configure(DbTarget{QStringLiteral("localhost"), folder});
-    if (!connectWhenFree(dm))
+    if (!openFolderWhenFree(dm, folder))
         return 1;
     std::printf("ready\n");
     std::fflush(stdout);

@@ -26,11 +26,9 @@ int main(int argc, char** argv)
     if (argc < 2)
         return 2;
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    AppPaths::setProgramFolder(folder);
     TfrmDM1::setForceEmbedded(true);
     TfrmDM1 dm;
-    dm.configure(DbTarget{QStringLiteral("localhost"), folder});
-    if (!connectWhenFree(dm))
+    if (!openFolderWhenFree(dm, folder))
         return 1;
     Msg::setHandler([](const Msg::Request& r) {
         std::fprintf(stderr, "message: %s\n", qUtf8Printable(r.text));

@@ -24,11 +24,9 @@ int main(int argc, char** argv)
     if (argc < 3)
         return 2;
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    AppPaths::setProgramFolder(folder);
     TfrmDM1::setForceEmbedded(true);
     TfrmDM1 dm;
-    dm.configure(DbTarget{QStringLiteral("localhost"), folder});
-    if (!connectWhenFree(dm))
+    if (!openFolderWhenFree(dm, folder))
         return 1;
     const UserLogContext who{QString(), QStringLiteral("client1"), true, {}, {}};
     SilentReport report;
