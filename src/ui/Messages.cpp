@@ -114,7 +114,9 @@ void note(QWidget* field, const QString& text)
     // it never becomes the active window, so typing goes on in the field.
     static QPointer<QLabel> shown;
     if (!shown) {
-        shown = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        // Output only: a click on what it covers (the next field) goes through.
+        shown = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus
+                                        | Qt::WindowTransparentForInput);
         shown->setObjectName(QStringLiteral("msgNote"));
         shown->setAttribute(Qt::WA_ShowWithoutActivating);
         shown->setAttribute(Qt::WA_DeleteOnClose);
