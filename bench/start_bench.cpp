@@ -10,7 +10,7 @@
 //     PC and again through a server with another PC saving: the first 20-line
 //     sales statement saved and those after it, and the statements of the
 //     product list and of a month's sales statement list, each beside the same
-//     with nothing owed; and the comparison's own time;
+//     with nothing owed (before it and after it); and the comparison's own time;
 //   the conversion of the same book made at 8 KB pages, as the sign-in runs it
 //     (the program's backup first, the copy, its check, the swap), beside
 //     gbak -b plus gbak -c of the same file, and the comparison after it.
@@ -18,7 +18,8 @@
 //                             QVL_BENCH_NO_SERVER=1 leaves out the run through a server;
 //                             QVL_BENCH_PARTS=1 also times the sums' comparison kind by kind
 //                             and their remake part by part; QVL_BENCH_START_ONLY=1 leaves
-//                             out the conversion)
+//                             out the conversion; QVL_BENCH_CACHE_PAGES=N measures with a
+//                             page cache of N pages instead of the program's)
 // The filled book is kept in the folder and used again by the next run.
 #include "books/CollectBook.h"
 #include "books/KeptSumsCheck.h"
@@ -38,6 +39,7 @@
 #include "data/DbSettings.h"
 #include "data/EngineValidation.h"
 #include "data/RunMarker.h"
+#include "data/EngineCache.h"
 #include "data/Schema.h"
 #include "setup/CleanEnd.h"
 #include "setup/Maintenance.h"
@@ -452,7 +454,7 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
                 timedSave(other, base);
             for (int i = 0; i < 5; ++i)
                 meet(normal, dm.main(), other, base);
-            std::printf("  nothing owed (medians of 5): save %.1f ms%s, product list %.1f ms, statement list %.1f ms\n",
+            std::printf("  nothing owed before (medians of 5): save %.1f ms%s, product list %.1f ms, statement list %.1f ms\n",
                         mid(normal.saves),
                         other.isValid() ? qPrintable(QStringLiteral(", another PC's save %1 ms").arg(mid(normal.otherSaves), 0, 'f', 1))
                                         : "",
@@ -486,11 +488,17 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
                 }
             }
             compared = clock.nsecsElapsed() / 1e6;
+            // Nothing owed again: as many rounds after as before, for a machine
+            // whose disk is slower at one time than at another.
+            TotalsFolder::waitForFolds();
+            for (int i = 0; i < 5; ++i)
+                meet(normal, dm.main(), other, base);
             if (KeptSumsLater::lastResult().kind != KeptSumsCheck::Result::Kind::Same)
                 std::printf("  the comparison: %s %s\n", qPrintable(KeptSumsLater::lastResult().tables.join(QLatin1Char(' '))),
                             qPrintable(KeptSumsLater::lastResult().engineText));
             const double normalSave = mid(normal.saves);
             std::printf("  %-44s %12s   %22s\n", "", "nothing owed", "while compared");
+            std::printf("  %-44s %12s\n", "", "(before, after)");
             std::printf("  %-44s %9.1f ms   %9.1f ms                %.2fx\n", "the first save (20-line sales statement)",
                         normalSave, first, first / normalSave);
             printMeets("the saves after it", normal.saves, during.saves);
@@ -537,6 +545,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     QTemporaryDir tmp;
+    EngineCache::setPages(BenchDb::cacheSizes().front());
     const QString kept = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("QVL_BENCH_DIR");
     const QString folder = QDir(kept.isEmpty() ? tmp.path() : kept).absolutePath();
     QDir().mkpath(folder);

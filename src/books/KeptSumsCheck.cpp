@@ -107,6 +107,12 @@ Result run(const QString& likeName, const QString& noteFile, const UserLogContex
     try {
         const std::vector<KeptTotals::Differing> differ = KeptTotals::differingKinds(likeName, {}, cancel, behind);
         if (!differ.empty()) {
+            // This PC's folds wait while the remake refills the kept rows they
+            // would update; the comparison itself reads one snapshot a part,
+            // which a fold changes nothing in.
+            TotalsFolder::hold();
+            const auto released = qScopeGuard([] { TotalsFolder::release(); });
+            TotalsFolder::waitForFolds();
             trustedFrom = remake(likeName, differ, who, cancel);
             r.kind = Result::Kind::Remade;
             for (const KeptTotals::Differing& d : differ) {

@@ -205,8 +205,10 @@ QHash<QString, bool> readColumns(const QSqlDatabase& db, const QString& relation
 // The parts a table with a spread key is compared in, side by side: each sorts
 // a part of the rows, the sorts of a large book being most of the time.
 constexpr int kParts = 4;
-// Parts compared at once behind the user's work.
-constexpr size_t kBehindAtOnce = 2;
+// Parts compared at once behind the user's work: one, as a second one's
+// sorts slowed the saves and the screens by half again
+// (bench/start_bench) for a comparison that no save waits for.
+constexpr size_t kBehindAtOnce = 1;
 
 // The rows grouped as the remake groups them and the kept rows negated, added
 // up per key in one sort: a key left with any sum is one that differs. The
@@ -343,8 +345,8 @@ std::vector<Differing> differingKinds(const QString& likeName, const QString& fi
             for (int part = 0; part < parts; ++part)
                 jobs.push_back(Job{kind, table, part, parts});
         }
-    // Behind the user's work a few parts at a time, below the windows'
-    // thread: every part at once would take the engine from the screens.
+    // Behind the user's work one part at a time, below the windows' thread:
+    // every part at once would take the engine from the screens.
     const size_t workers = behind ? std::min<size_t>(kBehindAtOnce, jobs.size()) : jobs.size();
     std::atomic<size_t> nextJob{0};
     // The first failure is the one told: damage one part meets can make the

@@ -42,8 +42,8 @@ struct Fill {
     QString spread = {};
     // The rows of the keys the open transaction wrote (its own deltas, above
     // ":above" when it names it), as `rows` gives them, reached by the book's
-    // indexes: a save's room check adds them up while the kept sums are not
-    // trusted (TotalsFolder::distrust).
+    // indexes: a save's room check adds them up before it refuses a save
+    // while the kept sums are not trusted (TotalsFolder::distrust).
     QString written = {};
 };
 
@@ -100,8 +100,8 @@ struct Differing {
 std::vector<Differing> differingKinds(const QSqlDatabase& like, const QString& file = {});
 // The same from another thread than like's: like named by its connection name.
 // Its connections join `cancel` when given: a cancel there ends the
-// comparison with the engine's cancel error. behind: while the user works, a
-// few at a time and below the windows' thread.
+// comparison with the engine's cancel error. behind: while the user works, one
+// part at a time and below the windows' thread.
 std::vector<Differing> differingKinds(const QString& likeName, const QString& file, CancelSet* cancel = nullptr,
                                       bool behind = false);
 // The comparison's step name as a progress window shows it.

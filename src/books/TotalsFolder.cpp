@@ -318,34 +318,38 @@ bool rowsKnown(const Totals& kind)
     return true;
 }
 
-void checkRooms(const RoomCheck& r)
+// Whether every key the kinds wrote fits, by their room procedures (the kept
+// sums and deltas of those keys), in one statement.
+bool keptFit(const QSqlDatabase& db, const std::map<const Totals*, qint64>& kinds)
 {
-    std::map<const Totals*, qint64> kept = r.above;
-    if (!kept.empty() && !trusted(r.db)) {
-        for (auto it = kept.begin(); it != kept.end();) {
-            if (!rowsKnown(*it->first)) {
-                ++it;
-                continue;
-            }
-            if (!rowsFit(r.db, *it->first, it->second))
-                throw DbError(ColumnCheck::kRefused, roomRefusal());
-            it = kept.erase(it);
-        }
-    }
-    if (kept.empty())
-        return;
     QStringList parts;
     int i = 0;
-    for (const auto& [kind, above] : kept)
+    for (const auto& [kind, above] : kinds)
         parts << QStringLiteral("select fits from %1(:a%2)").arg(kind->room).arg(i++);
-    Query q(r.db, QStringLiteral("select min(fits) as fits from (") + parts.join(QStringLiteral(" union all "))
-                      + QStringLiteral(") r"));
+    Query q(db, QStringLiteral("select min(fits) as fits from (") + parts.join(QStringLiteral(" union all "))
+                    + QStringLiteral(") r"));
     i = 0;
-    for (const auto& [kind, above] : kept)
+    for (const auto& [kind, above] : kinds)
         q.param(QStringLiteral("a%1").arg(i++), QVariant::fromValue<qlonglong>(above));
     q.open();
-    if (q.value(QStringLiteral("fits")).toInt() != 1)
+    return q.value(QStringLiteral("fits")).toInt() == 1;
+}
+
+void checkRooms(const RoomCheck& r)
+{
+    if (r.above.empty() || keptFit(r.db, r.above))
+        return;
+    // Kept sums not yet compared with the rows may hold what a torn page left:
+    // a refusal then stands only when the rows of the keys say so too. Only a
+    // refusal pays for the rows, so the saves cost what they cost with the
+    // sums trusted.
+    if (trusted(r.db))
         throw DbError(ColumnCheck::kRefused, roomRefusal());
+    for (const auto& [kind, above] : r.above) {
+        const bool fits = rowsKnown(*kind) ? rowsFit(r.db, *kind, above) : keptFit(r.db, {{kind, above}});
+        if (!fits)
+            throw DbError(ColumnCheck::kRefused, roomRefusal());
+    }
 }
 
 // The check of each open transaction, as long as the transaction holds it.

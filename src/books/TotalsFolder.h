@@ -43,16 +43,17 @@ bool fold(const QSqlDatabase& db, const Totals& totals, const UserLogContext& wh
 // thread that noted the write.
 void setLogContext(std::function<UserLogContext()> who);
 
-// While the kept sums are compared with the rows (books/KeptSumsCheck.h) the
-// folds wait until release(): a fold would meet the remake of what differed.
-// Saves never wait: they only add deltas, which the remake leaves standing.
+// While the comparison with the rows (books/KeptSumsCheck.h) makes the kept
+// sums that differed anew, the folds wait until release(): a fold would meet
+// the remake. Saves never wait: they only add deltas, which the remake leaves
+// standing.
 void hold();
 void release();
 bool held();
 
 // The kept sums of a database (a connection's host and file) that may differ
 // from its rows: a comparison is owed. Until they are trusted again, a save's
-// room check adds up the rows of the keys it wrote instead of their kept sums.
+// room check confirms a refusal from the rows of the keys it wrote.
 void distrust(const QSqlDatabase& db);
 // Trusted again for the transactions numbered from `from` on (those that see
 // the remake of what differed); 0: for every one (nothing differed, and every
@@ -65,8 +66,10 @@ bool trusted(const QSqlDatabase& db);
 // columns; else a refusal (DbError with ColumnCheck::kRefused) in Korean. Keys
 // the transaction did not write are not its concern, even when another
 // transaction left one past its columns. Runs before the commit of a
-// transaction that noted a write, for every kind it noted, in one statement;
-// from the rows of those keys while the kept sums are not trusted.
+// transaction that noted a write, for every kind it noted, in one statement.
+// While the kept sums are not trusted a refusal stands only when the rows of
+// those keys pass the columns too; a kept sum a torn page left low lets the
+// save pass, and the comparison's remake keeps such a key as its rows.
 void checkRoom(const QSqlDatabase& db, const Totals& totals);
 // The refusal's text.
 QString roomRefusal();

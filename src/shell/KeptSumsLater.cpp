@@ -51,7 +51,6 @@ void ended()
     r.cancel.reset();
     delete r.label.data();
     last() = r.result;
-    TotalsFolder::release();
     if (r.quiet)
         return;
     if (r.result.kind == KeptSumsCheck::Result::Kind::Unreadable)
@@ -71,10 +70,9 @@ void startIfOwed(const QSqlDatabase& like, const QString& file, const UserLogCon
     r = Run{};
     r.cancel = std::make_unique<CancelSet>();
     DisconnectHook::set("kept sums", [] { stop(); });
-    // Saves go on meanwhile; their room checks read the rows until the sums
-    // are found right (or made so), and the folds wait.
+    // Saves and folds go on meanwhile; until the sums are found right (or
+    // made so) a refusal of a save's room check is confirmed from the rows.
     TotalsFolder::distrust(like);
-    TotalsFolder::hold();
     if (status) {
         r.label = new QLabel(KeptSumsCheck::stepName() + QStringLiteral(" 중…"), status);
         r.label->setObjectName(QStringLiteral("laSumsCheck"));

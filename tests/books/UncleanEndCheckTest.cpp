@@ -231,10 +231,10 @@ TEST_F(UncleanEndCheckTest, OnlyAKeptTableThatDiffersFromTheRowsIsMadeAnew)
 }
 
 // While a comparison is owed, the kept sums may hold what a torn page left
-// in them, so a save's room check adds up the rows of the keys it wrote: an
-// off kept sum near the limit refuses no save, and rows that would pass the
-// limit are refused however the kept sums read. Once the comparison has
-// found them right, or made them so, the kept sums decide again.
+// in them: a refusal by the kept sums stands only when the rows of the keys
+// the save wrote pass the limit too, so an off kept sum near the limit refuses
+// no save. Once the comparison has found them right, or made them so, the kept
+// sums decide alone again.
 TEST_F(UncleanEndCheckTest, WhileTheSumsAreOwedASaveIsCheckedAgainstItsRows)
 {
     struct Case {
@@ -310,19 +310,24 @@ TEST_F(UncleanEndCheckTest, WhileTheSumsAreOwedASaveIsCheckedAgainstItsRows)
         EXPECT_TRUE(refused(c, QStringLiteral("1")));
         TotalsFolder::distrust(db());
         EXPECT_FALSE(refused(c, QStringLiteral("1")));
-        // Off the other way: the kept sums read near nothing, the rows would pass the limit.
-        tamper(c, QStringLiteral("-") + half);
-        tamper(c, QStringLiteral("-") + half);
+        // Rows that would pass the limit are refused all the same.
         EXPECT_TRUE(refused(c, half));
-        EXPECT_FALSE(refused(c, rest));
         TotalsFolder::trustFrom(db(), 0);
-        EXPECT_FALSE(refused(c, half)) << "the kept sums decide once trusted";
+        EXPECT_TRUE(refused(c, QStringLiteral("1"))) << "the kept sums decide once trusted";
+        // Off the other way, for the comparison below to make anew.
+        tamper(c, QStringLiteral("-") + half);
+        tamper(c, QStringLiteral("-") + half);
     }
     // The comparison makes the sums anew and trusts them from the next transaction on.
     TotalsFolder::distrust(db());
     ASSERT_TRUE(KeptSumsCheck::owe(dbFile()));
     EXPECT_EQ(KeptSumsCheck::run(db().connectionName(), dbFile(), kWho).kind, KeptSumsCheck::Result::Kind::Remade);
     EXPECT_TRUE(TotalsFolder::trusted(db()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(refused(c, half));
+        EXPECT_FALSE(refused(c, rest));
+    }
 }
 
 TEST_F(UncleanEndCheckTest, AnIndexLeftSwitchedOffIsSwitchedOnAgain)
