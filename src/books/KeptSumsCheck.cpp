@@ -146,8 +146,7 @@ QString message(const Result& r)
             + QStringLiteral("\r") + QStringLiteral("다시 계산한 집계: ") + r.words.join(QStringLiteral(", "));
     case Result::Kind::Unreadable:
         return QStringLiteral("재고와 잔액 등의 집계를 저장된 자료와 비교하는 중 읽을 수 없는 손상된 부분이 발견되었습니다.")
-            + QStringLiteral("\r\r") + QStringLiteral("프로그램을 종료한 뒤 다시 시작하여 마지막 백업 파일로 데이터를 복원하시기 바랍니다.")
-            + QStringLiteral("\r") + QStringLiteral("(데이터 백업 및 복원 메뉴는 로그인하지 않고도 사용할 수 있습니다.)");
+            + QStringLiteral("\r\r") + QStringLiteral("프로그램을 종료한 뒤 다시 시작하여 마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
     case Result::Kind::Failed:
         return QStringLiteral("재고와 잔액 등의 집계를 저장된 자료와 비교하지 못했습니다.") + QStringLiteral("\r")
             + QStringLiteral("다음에 프로그램을 시작할 때 다시 비교합니다.");

@@ -193,7 +193,6 @@ QString message(const Outcome& o)
         return head + QStringLiteral("\r\r")
             + QStringLiteral("자료를 다시 계산하는 중 읽을 수 없는 손상된 부분이 발견되어 프로그램이 복구할 수 없습니다.")
             + QStringLiteral("\r\r") + QStringLiteral("프로그램을 종료한 뒤 다시 시작하여 마지막 백업 파일로 데이터를 복원하시기 바랍니다.")
-            + QStringLiteral("\r") + QStringLiteral("(데이터 백업 및 복원 메뉴는 로그인하지 않고도 사용할 수 있습니다.)")
             + (o.wroteBeforeTrip ? QString()
                                  : QStringLiteral("\r\r") + QStringLiteral("점검 후 데이터베이스에는 아무것도 기록하지 않았습니다."))
             + QStringLiteral("\r\r") + engineReasonInKorean(o.repairError);
@@ -201,7 +200,6 @@ QString message(const Outcome& o)
         return head + QStringLiteral("\r\r") + QStringLiteral("자료가 저장된 부분이 손상되어 프로그램이 복구할 수 없습니다.")
             + QStringLiteral("\r") + QStringLiteral("손상된 자료: ") + o.damagedTables().join(QStringLiteral(", "))
             + QStringLiteral("\r\r") + QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다.")
-            + QStringLiteral("\r") + QStringLiteral("(데이터 백업 및 복원 메뉴는 로그인하지 않고도 사용할 수 있습니다.)")
             + QStringLiteral("\r\r") + QStringLiteral("점검 후 데이터베이스에는 아무것도 기록하지 않았습니다.");
     QString text = head + QStringLiteral("\r\r");
     if (o.validation.clean() && o.switchedOff.isEmpty())
@@ -226,7 +224,7 @@ QString keepOnQuestion()
 {
     return QStringLiteral("손상된 데이터베이스로 계속 진행하시겠습니까?") + QStringLiteral("\r\r")
         + QStringLiteral("[예] 로그인을 계속합니다. 다음 시작 때 다시 점검합니다.") + QStringLiteral("\r")
-        + QStringLiteral("[아니오] 로그인하지 않습니다. 데이터 백업 및 복원 메뉴에서 백업 파일로 복원할 수 있습니다.");
+        + QStringLiteral("[아니오] 로그인하지 않습니다.");
 }
 
 }
