@@ -4,6 +4,7 @@
 #include "shell/DbErrorMessage.h"
 #include "shell/Backup.h"
 #include "shell/QVMain.h"
+#include "shell/Rights.h"
 
 #include "setup/Maintenance.h"
 #include "shell/ForwardProgress.h"
@@ -47,6 +48,24 @@ bool proceedDespiteClients()
     return Msg::dialog({QString::fromUtf8(kClientsWarning), Msg::Kind::Information, Msg::Buttons::OkCancel, {},
                         QStringLiteral("알림")})
         != Msg::ResultCancel;
+}
+
+// A database the maintenance could not prepare is left closed; the backup and
+// the restore open it for themselves.
+bool reachDatabase(const char* failed)
+{
+    if (frmDM1->mainConnected() || frmDM1->connectMain())
+        return true;
+    Msg::error(QString::fromUtf8(failed) + QStringLiteral("\r\r") + QStringLiteral("데이터베이스에 연결할 수 없습니다.\r")
+               + frmDM1->lastError());
+    return false;
+}
+
+// Nobody signed in: the screen was opened with the right a sign-in kept
+// (RestoreRight).
+bool nobodySignedIn()
+{
+    return Session::state().userId.isEmpty();
 }
 
 QLabel* notes(QWidget* parent, const QStringList& lines)
@@ -177,6 +196,8 @@ void TfrmDataBackup::sbBackupClick()
                   + QStringLiteral("500MB 이상의 저장공간을 만들고 다시 실행하십시오."));
         return;
     }
+    if (!reachDatabase(kBackupFailed))
+        return;
     try {
         Backup::ensureBackupFolder();
         BackupEngine engine(frmDM1->main(), Backup::databaseFile());
@@ -228,6 +249,8 @@ void TfrmDataBackup::sbRestoreClick()
     }
     if (!proceedDespiteClients())
         return;
+    if (!reachDatabase(kRestoreFailed))
+        return;
     // This program's own background connections are no other PC's.
     DisconnectHook::run();
     QString prepared, safety;
@@ -277,7 +300,14 @@ void TfrmDataBackup::sbRestoreClick()
         close();
         WindowRegistry::closeAll();
         frmDM1->disconnectAll();
+        // Nobody is signed in, as after that sign-in; the one who restored
+        // may restore again (the safety archive) from the same screen.
+        SessionState& session = Session::edit();
+        session.userId.clear();
+        session.userPk.clear();
+        RestoreRight::grant();
         if (frmQVMain) {
+            frmQVMain->mirrorSession();
             frmQVMain->edLogOn->setText(QStringLiteral("OFF"));
             frmQVMain->Run_Step1();
         }
@@ -288,6 +318,14 @@ void TfrmDataBackup::sbRestoreClick()
     // What the other screens show and hold came from the replaced database: one
     // save there would write it back over the restored data.
     WindowRegistry::closeAll();
+    if (nobodySignedIn()) {
+        // The sign-in takes it from here, the owed comparison with it.
+        frmDM1->disconnectAll();
+        RestoreRight::forget();
+        if (frmQVMain)
+            frmQVMain->Run_Step1();
+        return;
+    }
     if (frmQVMain) {
         frmQVMain->Run_Step1();
         frmQVMain->PrepareMySetting();

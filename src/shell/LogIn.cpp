@@ -9,6 +9,7 @@
 #include "shell/KeptSumsLater.h"
 #include "shell/FindServer.h"
 #include "shell/QVMain.h"
+#include "shell/Rights.h"
 #include "shell/UserAuth.h"
 
 #include "data/DbError.h"
@@ -252,6 +253,7 @@ void TfrmLogIn::sbOkClick()
     }
     if (!frmDM1 || !frmQVMain)
         return;
+    RestoreRight::forget();
     if (frmDM1->mainConnected())
         frmDM1->disconnectAll();
     frmDM1->configure(DbTarget{edSip->text(), folder});
@@ -304,12 +306,20 @@ void TfrmLogIn::sbOkClick()
         edUserPW->setFocus();
         return;
     }
+    // Read before the maintenance: a database it cannot prepare may not answer after.
+    bool mayRestore = false;
+    try {
+        mayRestore = HasFormRight(edUserID->text(), pk, QLatin1String(RestoreRight::kRight)) == QLatin1String("1");
+    } catch (const DbError&) {
+    }
     if (target.mainPc)
         // This program's own background connections are no other PC's.
         DisconnectHook::run();
     const Maintenance::Result forward = ForwardProgress::run(target, this);
     if (!forward.ready() || !frmDM1->mainConnected() || !frmDM1->refConnected()) {
         frmDM1->disconnectAll();
+        if (mayRestore)
+            RestoreRight::grant();
         return;
     }
     SessionState& session = Session::edit();

@@ -75,7 +75,9 @@ void openScreen(TfrmQVMain* w, const QString& right, Check check, Note note)
 {
     if ((check == Check::SignInAndRight || check == Check::SignInOnly) && w->edUserID->text().isEmpty())
         return;
-    if (check == Check::SignInAndRight || check == Check::RightOnly) {
+    const bool restoreOnly = check == Check::RightOnly && right == QLatin1String(RestoreRight::kRight)
+                             && w->edUserID->text().isEmpty() && RestoreRight::held();
+    if ((check == Check::SignInAndRight || check == Check::RightOnly) && !restoreOnly) {
         if (HasFormRight(w->edUserID->text(), w->edUserPK->text(), right) != QLatin1String("1")) {
             Msg::show(NoRightMessage());
             return;

@@ -42,3 +42,26 @@ QString NoRightMessage()
 {
     return QStringLiteral("이 화면을 사용할 권한이 없는 사용자입니다.");
 }
+
+namespace RestoreRight {
+const char* const kRight = "frmDataBackup";
+namespace {
+bool& granted()
+{
+    static bool g = false;
+    return g;
+}
+}
+void grant()
+{
+    granted() = true;
+}
+void forget()
+{
+    granted() = false;
+}
+bool held()
+{
+    return granted();
+}
+}

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 #include "shell/HQ.h"
 #include "ui/InputGuard.h"
+#include "ui/WindowRegistry.h"
 
 #include "books/StockBook.h"
 #include "books/TotalsFolder.h"
@@ -14,7 +15,9 @@
 #include "shell/DataBackup.h"
 #include "shell/LogIn.h"
 #include "shell/QVMain.h"
+#include "shell/SessionState.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -23,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
@@ -335,6 +339,69 @@ TEST_F(BackupTest, ARestoreWhoseDatabaseCannotBeBroughtForwardSaysSoAndSignsOut)
     ASSERT_EQ(mainWindow->edLogOn->text(), QString("ON")) << messages.texts.join(" | ").toStdString();
     EXPECT_TRUE(hasLog("in-archive"));
     EXPECT_FALSE(hasLog("replaced"));
+}
+
+// After a restore the program cannot prepare, no sign-in gets past the step
+// that failed, so the one who restored may still open the backup and restore
+// screen from the menu while nobody is signed in, and restores the safety
+// archive from it; the next sign-in works on that data. An account without the
+// right to that screen gets no such way.
+TEST_F(BackupTest, TheSafetyArchiveOfARestoreThatCannotBePreparedIsRestoredFromTheMenu)
+{
+    insertLog("replaced");
+    // An archive whose database lost the record of a step it has: the step
+    // runs again and the engine refuses it.
+    const QString step = QStringLiteral("0135_invoice_issuing_state");
+    Query read(db(), "select step_no, applied_at from SchemaStep where step_name = :s");
+    read.param("s", step);
+    read.open();
+    ASSERT_FALSE(read.eof());
+    const QVariant no = read.value("step_no"), at = read.value("applied_at");
+    Query(db(), "delete from SchemaStep where step_name = :s").param("s", step).exec();
+    const QString archive = makeArchive(backupDir(), "QVLData_20240101000000");
+    Query put(db(), "insert into SchemaStep (step_no, step_name, applied_at) values (:n, :s, :a)");
+    put.param("n", no).param("s", step).param("a", at).exec();
+    ProgramSetup::setInstalledSchemaDir(schemaFolder());
+    const auto shipped = qScopeGuard([] { ProgramSetup::setInstalledSchemaDir(QString()); });
+
+    restoreThroughScreen(archive);
+    ASSERT_TRUE(messages.last().startsWith(QStringLiteral("백업파일의 데이터를 제자리에 두었으나"))) << messages.last().toStdString();
+    EXPECT_TRUE(mainWindow->edUserID->text().isEmpty());
+    signIn("client1", templateInitialPassword());
+    ASSERT_NE(mainWindow->edLogOn->text(), QString("ON"));
+    EXPECT_TRUE(messages.texts.join(" | ").contains(QStringLiteral("단계: ") + step)) << messages.texts.join(" | ").toStdString();
+
+    messages.clear();
+    mainWindow->findChild<QAction*>("N750")->trigger();
+    ASSERT_TRUE(frmDataBackup) << messages.texts.join(" | ").toStdString();
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(" | ").toStdString();
+    const QStringList safety = QDir(backupDir()).entryList({"QVLData_*_Restore*.zip"}, QDir::Files);
+    ASSERT_EQ(safety.size(), 1);
+    restoreThroughScreen(AppPaths::join(backupDir(), safety[0]));
+    EXPECT_EQ(messages.last(), QString("복원이 완료되었습니다.")) << messages.texts.join(" | ").toStdString();
+    EXPECT_FALSE(frmDataBackup);
+    EXPECT_TRUE(frmLogIn);
+    signIn("client1", templateInitialPassword());
+    ASSERT_EQ(mainWindow->edLogOn->text(), QString("ON")) << messages.texts.join(" | ").toStdString();
+    EXPECT_TRUE(hasLog("replaced"));
+
+    // Without the right, the failed sign-in keeps no way to the screen.
+    Query(db(), "delete from UserMenu where ud_id = 'client1' and ml_name = 'frmDataBackup'").exec();
+    Query(db(), "delete from SchemaStep where step_name = :s").param("s", step).exec();
+    // The program started anew: nobody signed in.
+    WindowRegistry::closeAll();
+    flushDeletes();
+    Session::edit().userId.clear();
+    Session::edit().userPk.clear();
+    mainWindow->mirrorSession();
+    mainWindow->Run_Step1();
+    signIn("client1", templateInitialPassword());
+    ASSERT_FALSE(frmDM1->mainConnected());
+    ASSERT_TRUE(mainWindow->edUserID->text().isEmpty());
+    messages.clear();
+    mainWindow->findChild<QAction*>("N750")->trigger();
+    flushDeletes();
+    EXPECT_FALSE(frmDataBackup);
 }
 
 // The totals' fold after a save keeps a connection of its own; a restore right
