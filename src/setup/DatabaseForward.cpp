@@ -12,6 +12,7 @@
 #include "setup/ProgramSetup.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace DatabaseForward {
 
@@ -26,6 +27,19 @@ QString registerStep()
 }
 
 namespace {
+// A step as the user is told it: a numbered step by its number, a step the
+// program names in Korean by that name; the script's own name (English) only
+// goes to the log.
+QString shownStep(const QString& step)
+{
+    static const QRegularExpression numbered(QStringLiteral("^(\\d+)_"));
+    if (const QRegularExpressionMatch m = numbered.match(step); m.hasMatch())
+        return m.captured(1);
+    for (const QChar c : step)
+        if (c.script() == QChar::Script_Hangul)
+            return step;
+    return {};
+}
 
 // Databases made with larger pages are brought to the program's page size, the
 // main database with a backup first. False when the main database could not be
@@ -103,9 +117,10 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied)
         }
         // The user is told the reason in Korean; the engine's own words go to the log.
         qWarning("schema step %s: %s", qUtf8Printable(upgraded.failedStep), qUtf8Printable(upgraded.error));
-        report.tell(QStringLiteral("데이터베이스를 새 버전으로 바꾸지 못했습니다.") + QStringLiteral("\r")
-                        + QStringLiteral("단계: ") + upgraded.failedStep + QStringLiteral("\r\r")
-                        + engineReasonInKorean(upgraded.error),
+        const QString shown = shownStep(upgraded.failedStep);
+        report.tell(QStringLiteral("데이터베이스를 새 버전으로 바꾸지 못했습니다.")
+                        + (shown.isEmpty() ? QString() : QStringLiteral("\r") + QStringLiteral("단계: ") + shown)
+                        + QStringLiteral("\r\r") + engineReasonInKorean(upgraded.error),
                     ForwardReport::Tone::Info);
         return Result::Stopped;
     }

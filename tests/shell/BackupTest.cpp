@@ -323,7 +323,7 @@ TEST_F(BackupTest, ARestoreWhoseDatabaseCannotBeBroughtForwardSaysSoAndSignsOut)
     ProgramSetup::setInstalledSchemaDir(QString());
 
     EXPECT_FALSE(messages.texts.contains(QStringLiteral("복원이 완료되었습니다."))) << messages.texts.join(" | ").toStdString();
-    EXPECT_TRUE(messages.texts.join(" | ").contains(QStringLiteral("단계: 9999_broken"))) << messages.texts.join(" | ").toStdString();
+    EXPECT_TRUE(messages.texts.join(" | ").contains(QStringLiteral("단계: 9999\r"))) << messages.texts.join(" | ").toStdString();
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("백업파일의 데이터를 제자리에 두었으나"))) << messages.last().toStdString();
     EXPECT_TRUE(messages.last().contains(QStringLiteral("_Restore.zip"))) << messages.last().toStdString();
     EXPECT_FALSE(frmDataBackup);
@@ -369,7 +369,7 @@ TEST_F(BackupTest, TheSafetyArchiveOfARestoreThatCannotBePreparedIsRestoredFromT
     EXPECT_TRUE(mainWindow->edUserID->text().isEmpty());
     signIn("client1", templateInitialPassword());
     ASSERT_NE(mainWindow->edLogOn->text(), QString("ON"));
-    EXPECT_TRUE(messages.texts.join(" | ").contains(QStringLiteral("단계: ") + step)) << messages.texts.join(" | ").toStdString();
+    EXPECT_TRUE(messages.texts.join(" | ").contains(QStringLiteral("단계: 0135\r"))) << messages.texts.join(" | ").toStdString();
 
     messages.clear();
     mainWindow->findChild<QAction*>("N750")->trigger();

@@ -89,7 +89,7 @@ TEST_F(ShellTest, FailingSchemaStepStopsTheSignIn)
 
     signIn("client1", templateInitialPassword());
     ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.last().startsWith("데이터베이스를 새 버전으로 바꾸지 못했습니다.\r단계: 9999_broken\r\r"))
+    EXPECT_TRUE(messages.last().startsWith("데이터베이스를 새 버전으로 바꾸지 못했습니다.\r단계: 9999\r\r"))
         << messages.last().toStdString();
     // The engine's words go to the log; the user reads a reason in Korean.
     EXPECT_FALSE(messages.last().contains("NOSUCHTABLE", Qt::CaseInsensitive)) << messages.last().toStdString();
