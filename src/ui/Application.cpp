@@ -2,12 +2,19 @@
 #include "ui/Messages.h"
 #include "platform/Module.h"
 
+#include <algorithm>
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QScreen>
 #include <QToolTip>
+#include <QTreeView>
 #include <QTranslator>
 #include <QWidget>
 
@@ -60,6 +67,41 @@ protected:
     }
 };
 
+// Qt's file pickers open at a size where the archives' dated names, their sizes
+// and types are cut to a few letters: each opens large enough for them, the
+// name taking what the other columns leave.
+class FileDialogs : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::Show)
+            return false;
+        auto* d = qobject_cast<QFileDialog*>(watched);
+        if (!d || d->property("qvlSized").toBool())
+            return false;
+        d->setProperty("qvlSized", true);
+        const QRect room = (d->screen() ? d->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+        const QSize size(std::min(std::max(d->width(), 900), room.width() * 9 / 10),
+                         std::min(std::max(d->height(), 540), room.height() * 9 / 10));
+        d->resize(size);
+        const QWidget* over = d->parentWidget() ? d->parentWidget()->window() : nullptr;
+        const QPoint centre = over ? over->geometry().center() : room.center();
+        d->move(std::clamp(centre.x() - size.width() / 2, room.left(), room.right() - size.width()),
+                std::clamp(centre.y() - size.height() / 2, room.top(), room.bottom() - size.height()));
+        if (auto* tree = d->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            QHeaderView* h = tree->header();
+            h->setStretchLastSection(false);
+            for (int i = 1; i < h->count(); ++i)
+                h->setSectionResizeMode(i, QHeaderView::ResizeToContents);
+            h->setSectionResizeMode(0, QHeaderView::Stretch);
+        }
+        return false;
+    }
+};
+
 QvlApplication::ExceptionHandler& handler()
 {
     static QvlApplication::ExceptionHandler h;
@@ -94,6 +136,7 @@ void QvlApplication::installToolTips()
         return;
     filter = new ToolTips(qApp);
     qApp->installEventFilter(filter);
+    qApp->installEventFilter(new FileDialogs(qApp));
     QPalette tips = QToolTip::palette();
     tips.setColor(QPalette::ToolTipBase, QColor(0xff, 0xff, 0xe1));
     tips.setColor(QPalette::ToolTipText, Qt::black);

@@ -7,13 +7,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QFile>
+#include <QFont>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScreen>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -165,4 +172,35 @@ TEST(Application, HintsKeepTheirOwnColoursAndQtSpeaksKorean)
     EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), QString("폴더"));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QString("다음에서 찾기:"));
     EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
+}
+
+// A file picker opens wide enough for a backup archive's dated name, its size
+// and its type, whatever the font (a larger one here), and stays on the screen.
+TEST(Application, AFilePickerShowsAnArchiveNameWhole)
+{
+    QvlApplication::installToolTips();
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("QVLData_2026121607_Restore_2.zip");
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(30000, 'x'));
+    f.close();
+    QFileDialog d(nullptr, QString(), dir.path(), QStringLiteral("백업파일 (*.zip)"));
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setViewMode(QFileDialog::Detail);
+    QFont larger = d.font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.15);
+    d.setFont(larger);
+    d.show();
+    auto* tree = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(tree);
+    QTRY_VERIFY(tree->model()->rowCount(tree->rootIndex()) == 1);
+    QCoreApplication::processEvents();
+    const QRect room = d.screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(d.frameGeometry()) || room.contains(d.geometry())) << d.geometry().width();
+    EXPECT_GE(tree->columnWidth(0), tree->fontMetrics().horizontalAdvance(name) + 24) << tree->columnWidth(0);
+    for (int i = 1; i < tree->header()->count(); ++i) {
+        const QModelIndex cell = tree->model()->index(0, i, tree->rootIndex());
+        EXPECT_GE(tree->columnWidth(i), tree->fontMetrics().horizontalAdvance(cell.data().toString())) << i;
+    }
 }
