@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QListView>
 #include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QToolTip>
 #include <QTreeView>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 
@@ -98,6 +100,12 @@ protected:
                 h->setSectionResizeMode(i, QHeaderView::ResizeToContents);
             h->setSectionResizeMode(0, QHeaderView::Stretch);
         }
+        // The places beside it ("컴퓨터", the home folder) whole, once their
+        // items know their size.
+        if (auto* side = d->findChild<QListView*>(QStringLiteral("sidebar")))
+            QTimer::singleShot(0, side, [side, most = size.width() / 4] {
+                side->setMinimumWidth(std::min(side->sizeHintForColumn(0) + 2 * side->frameWidth() + 8, most));
+            });
         return false;
     }
 };

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QScreen>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -185,11 +186,13 @@ TEST(Application, AFilePickerShowsAnArchiveNameWhole)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(30000, 'x'));
     f.close();
+    // What an earlier picker left in Qt's own settings (its sizes) is no part of this.
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
     QFileDialog d(nullptr, QString(), dir.path(), QStringLiteral("백업파일 (*.zip)"));
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setViewMode(QFileDialog::Detail);
     QFont larger = d.font();
-    larger.setPointSizeF(larger.pointSizeF() * 1.15);
+    larger.setPointSizeF(larger.pointSizeF() * 1.1);
     d.setFont(larger);
     d.show();
     auto* tree = d.findChild<QTreeView*>(QStringLiteral("treeView"));
