@@ -77,11 +77,9 @@ protected:
         flushDeletes();
         SignedInTest::TearDown();
     }
-    // An issued invoice dated on the first of this month: 3 × 333 with a
-    // typed supply of 1,000 (tax 100) and 1 × 15 of a total of 17 (tax 2).
-    QString issued(InvoiceKind kind, const QString& key, const QString& issueId)
+    // An invoice of this company to 가나상사 dated on the first of this month, without lines.
+    TaxInvoice dated(InvoiceKind kind, const QString& key) const
     {
-        const bool taxed = kind == InvoiceKind::Taxed;
         TaxInvoice inv;
         inv.kind = kind;
         inv.pk = key;
@@ -92,6 +90,14 @@ protected:
         inv.hqPk = company.pk;
         inv.hqCName = company.cname;
         inv.hqEin = company.ein;
+        return inv;
+    }
+    // An issued invoice dated on the first of this month: 3 × 333 with a
+    // typed supply of 1,000 (tax 100) and 1 × 15 of a total of 17 (tax 2).
+    QString issued(InvoiceKind kind, const QString& key, const QString& issueId)
+    {
+        const bool taxed = kind == InvoiceKind::Taxed;
+        TaxInvoice inv = dated(kind, key);
         for (auto [name, qty, price, supply, tax] : {std::tuple{"연필", 3, "333", 1000, 100}, std::tuple{"운임", 1, "15", 15, 2}}) {
             InvoiceLine l;
             l.date = inv.date.mid(5);
@@ -112,15 +118,7 @@ protected:
     // An issued tax invoice dated on the first of this month with one line of goods.
     QString issuedGoods(const QString& key, const QString& issueId, const char* name, int qty, qint64 price)
     {
-        TaxInvoice inv;
-        inv.pk = key;
-        inv.date = QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd");
-        inv.custPk = "C1";
-        inv.custName = "가나상사";
-        inv.custEin = "211-22-33333";
-        inv.hqPk = company.pk;
-        inv.hqCName = company.cname;
-        inv.hqEin = company.ein;
+        TaxInvoice inv = dated(InvoiceKind::Taxed, key);
         InvoiceLine l;
         l.date = inv.date.mid(5);
         l.name = QString::fromUtf8(name);
