@@ -309,15 +309,7 @@ TEST_F(BackupTest, ARestoreWhoseDatabaseCannotBeBroughtForwardSaysSoAndSignsOut)
     insertLog("in-archive");
     const QString archive = makeArchive(backupDir(), "QVLData_20240101000000");
     insertLog("replaced");
-    const QString schema = file("schema");
-    for (const char* sub : {"baseline", "steps"}) {
-        const QDir from(QDir(schemaFolder()).filePath(QLatin1String(sub)));
-        QDir().mkpath(QDir(schema).filePath(QLatin1String(sub)));
-        for (const QString& f : from.entryList({"*.sql"}, QDir::Files))
-            ASSERT_TRUE(QFile::copy(from.filePath(f), QDir(schema).filePath(QLatin1String(sub) + '/' + f)));
-    }
-    writeBytes(schema + "/steps/9999_broken.sql", "ALTER TABLE NoSuchTable ADD b INTEGER;\n");
-    ProgramSetup::setInstalledSchemaDir(schema);
+    ASSERT_NO_FATAL_FAILURE(installBrokenSchema());
     const int setups = sessionSetups;
     restoreThroughScreen(archive);
     ProgramSetup::setInstalledSchemaDir(QString());

@@ -74,18 +74,7 @@ TEST_F(ShellTest, FolderWithoutFinalSeparatorConnectsButIsStoredAsTyped)
 // program's own schema then signs in (the test databases are at its last step).
 TEST_F(ShellTest, FailingSchemaStepStopsTheSignIn)
 {
-    const QString schema = file("schema");
-    for (const char* sub : {"baseline", "steps"}) {
-        const QDir from(QDir(schemaFolder()).filePath(QLatin1String(sub)));
-        QDir().mkpath(QDir(schema).filePath(QLatin1String(sub)));
-        for (const QString& f : from.entryList({"*.sql"}, QDir::Files))
-            ASSERT_TRUE(QFile::copy(from.filePath(f), QDir(schema).filePath(QLatin1String(sub) + '/' + f)));
-    }
-    QFile broken(schema + "/steps/9999_broken.sql");
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("ALTER TABLE NoSuchTable ADD b INTEGER;\n");
-    broken.close();
-    ProgramSetup::setInstalledSchemaDir(schema);
+    ASSERT_NO_FATAL_FAILURE(installBrokenSchema());
 
     signIn("client1", templateInitialPassword());
     ASSERT_EQ(messages.texts.size(), 1);

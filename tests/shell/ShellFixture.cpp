@@ -7,8 +7,11 @@
 #include "shell/LogIn.h"
 #include "shell/QVMain.h"
 #include "shell/ShellHooks.h"
+#include "setup/ProgramSetup.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -68,4 +71,20 @@ void ShellTest::signIn(const QString& id, const QString& password)
     QTest::keyClicks(frmLogIn->edUserPW, password);
     QTest::mouseClick(frmLogIn->sbOk, Qt::LeftButton);
     flushDeletes();
+}
+
+void ShellTest::installBrokenSchema()
+{
+    const QString schema = file("schema");
+    for (const char* sub : {"baseline", "steps"}) {
+        const QDir from(QDir(schemaFolder()).filePath(QLatin1String(sub)));
+        QDir().mkpath(QDir(schema).filePath(QLatin1String(sub)));
+        for (const QString& f : from.entryList({"*.sql"}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(from.filePath(f), QDir(schema).filePath(QLatin1String(sub) + '/' + f)));
+    }
+    QFile broken(schema + "/steps/9999_broken.sql");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("ALTER TABLE NoSuchTable ADD b INTEGER;\n");
+    broken.close();
+    ProgramSetup::setInstalledSchemaDir(schema);
 }

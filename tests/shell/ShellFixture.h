@@ -38,6 +38,9 @@ protected:
     void TearDown() override;
     // Types into the sign-in window and presses its OK button.
     void signIn(const QString& id, const QString& password);
+    // The program's schema, with a last step "9999_broken" the engine refuses,
+    // installed as the program's own.
+    void installBrokenSchema();
     FakeService* fake = nullptr;
     std::unique_ptr<TfrmDM1> dm;
     TfrmQVMain* mainWindow = nullptr;
