@@ -23,6 +23,13 @@ target_link_libraries(qvl_pch_host PUBLIC qvl_pch)
 set_target_properties(qvl_pch_host PROPERTIES AUTOMOC OFF)
 target_precompile_headers(qvl_pch_host PRIVATE ${QVL_PCH_HEADERS})
 
+# qvl_own_batch(file...): units compiled on their own, outside the batches,
+# because they define a name of their own that another unit of the folder
+# also defines.
+function(qvl_own_batch)
+  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # qvl_library(name [CORE] SOURCES ... DEPS ...): one static library per folder.
 # CORE: the library needs Qt Core alone (no widgets, no database).
 function(qvl_library name)

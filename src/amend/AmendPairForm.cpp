@@ -18,11 +18,6 @@
 
 namespace {
 
-QSqlDatabase db()
-{
-    return frmDM1->main();
-}
-
 }
 
 AmendPairForm::AmendPairForm(DocMode mode, InvoiceKind kind, const QString& callerCode, const QString& formVar,
@@ -96,13 +91,13 @@ AmendPairForm::~AmendPairForm() = default;
 
 bool AmendPairForm::ShowData(const QString& key, const QString& reason, bool whole)
 {
-    const std::optional<TaxInvoice> original = TaxSaleStore::load(db(), kind(), key);
+    const std::optional<TaxInvoice> original = TaxSaleStore::load(mainDb(), kind(), key);
     if (!original) {
         Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
         return false;
     }
     // After earlier amendments of its chain, sheet A cancels what the chain still holds.
-    const std::vector<InvoiceLine> remaining = Amendment::remainingOf(db(), kind(), key);
+    const std::vector<InvoiceLine> remaining = Amendment::remainingOf(mainDb(), kind(), key);
     m_pair = Amendment::startPair(*original, reason, whole, &remaining);
     showPair(reason, whole);
     if (dpLocalDate) {
@@ -117,7 +112,7 @@ bool AmendPairForm::ShowData(const QString& key, const QString& reason, bool who
 
 bool AmendPairForm::ShowPair(const QString& key)
 {
-    std::optional<Amendment::StoredPair> stored = Amendment::loadPair(db(), kind(), key);
+    std::optional<Amendment::StoredPair> stored = Amendment::loadPair(mainDb(), kind(), key);
     if (!stored) {
         Msg::show(QStringLiteral("저장된 자료에 오류가 있습니다.\r\r본사로 문의해 주십시오"));
         return false;
@@ -228,17 +223,17 @@ bool AmendPairForm::SaveTaxSaleAB()
     QList<TaxInvoice> values{sheetA->invoice(), sheetB->invoice()};
     return storeSheets(values, [change](QList<TaxInvoice>& v) -> SaveReport {
         if (change) {
-            const Amendment::PairUpdate u = Amendment::updatePair(db(), v[0], v[1]);
+            const Amendment::PairUpdate u = Amendment::updatePair(mainDb(), v[0], v[1]);
             return {u.result, u.sheet};
         }
-        const Amendment::PairResult saved = Amendment::savePair(db(), v[0], v[1]);
+        const Amendment::PairResult saved = Amendment::savePair(mainDb(), v[0], v[1]);
         return {saved.result, saved.sheet};
     });
 }
 
 std::optional<QList<TaxInvoice>> AmendPairForm::storedSheets()
 {
-    std::optional<Amendment::StoredPair> stored = Amendment::loadPair(db(), kind(), sheetKey(0));
+    std::optional<Amendment::StoredPair> stored = Amendment::loadPair(mainDb(), kind(), sheetKey(0));
     if (!stored)
         return std::nullopt;
     return QList<TaxInvoice>{stored->a, stored->b};

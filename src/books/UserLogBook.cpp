@@ -7,7 +7,7 @@
 #include <QDateTime>
 
 namespace {
-QSqlDatabase mainDb()
+QSqlDatabase loggedDb()
 {
     if (!frmDM1)
         throw DbError(-902, QStringLiteral("데이터 모듈이 없습니다."));
@@ -56,6 +56,6 @@ void WriteUserLogOnce(Transaction& tx, const UserLogContext& ctx, const QString&
 
 void WriteUserLog(const UserLogContext& ctx, const QString& form, const QString& event, const QString& obj)
 {
-    writeUserLog(mainDb(), ctx, form, event, obj);
+    writeUserLog(loggedDb(), ctx, form, event, obj);
 }
 

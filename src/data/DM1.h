@@ -52,6 +52,12 @@ private:
 
 extern TfrmDM1* frmDM1;
 
+// The main connection, as the screens and their stores reach it.
+inline QSqlDatabase mainDb()
+{
+    return frmDM1->main();
+}
+
 // Connection names.
 inline constexpr const char* kMainConnection = "ZConnection1";
 inline constexpr const char* kRefConnection = "ZConnection2";

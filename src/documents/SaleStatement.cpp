@@ -184,7 +184,9 @@ RuleResult ProcSum2(SaleStatement& s)
 
 RuleResult CollectSum2(SaleStatement& s)
 {
-    return collectSum(s, isCompleteDate(s.collectDate) ? ProcSum2 : ProcSum);
+    if (isCompleteDate(s.collectDate))
+        return collectSum(s, ProcSum2);
+    return collectSum(s, ProcSum);
 }
 
 Money balanceBeforeCollection(const SaleStatement& s)

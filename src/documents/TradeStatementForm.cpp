@@ -20,13 +20,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-namespace {
-QSqlDatabase db()
-{
-    return frmDM1->main();
-}
-}
-
 TradeStatementForm::TradeStatementForm(DocMode mode, TradeSide side, const LineGridLayout& lines,
                                        const QString& callerCode, QWidget* parent)
     : TradeDocumentForm(mode, side, lines, callerCode, parent)
@@ -259,7 +252,7 @@ void TradeStatementForm::placeBeside(QWidget* opener)
 
 void TradeStatementForm::ShowHQ1()
 {
-    const Company hq = CompanyStore::load(db()).value_or(Company{});
+    const Company hq = CompanyStore::load(mainDb()).value_or(Company{});
     takeValues();
     TradeStatementHead& h = *m_head;
     CompanyFields{&h.hqPk, &h.hqEin, &h.hqEin2, &h.hqCName, &h.hqCeo, &h.hqAddr, &h.hqBiz, &h.hqBCat, &h.hqPn, &h.hqFax}
@@ -269,7 +262,7 @@ void TradeStatementForm::ShowHQ1()
 
 void TradeStatementForm::ShowHQ2()
 {
-    m_warehouse.load(db());
+    m_warehouse.load(mainDb());
 }
 
 void TradeStatementForm::ShowEmpOrgList()
@@ -306,7 +299,7 @@ void TradeStatementForm::coEmpListChange()
 
 void TradeStatementForm::ShowEmpInfo()
 {
-    Query q(db());
+    Query q(mainDb());
     q.add(QStringLiteral("select emp_pn, emp_mail from emp where emp_pk = :emp_pk"));
     q.param(QStringLiteral("emp_pk"), m_head->empPk);
     q.open();

@@ -48,11 +48,6 @@ namespace {
 
 using Kind = MoneyStore::Kind;
 
-QSqlDatabase db()
-{
-    return frmDM1->main();
-}
-
 // An amount box that takes no decimal point: the point is dropped before the
 // amount typing sees it.
 class NoPoint : public QObject {
@@ -315,7 +310,7 @@ void MoneyForm::ShowReceivable()
     const QString date = dpDate->maskedText();
     if (edCustPK->text().isEmpty() || dpDate->isBlank() || date.contains(QLatin1Char(' ')))
         return;
-    edReceivable->setAmount(MoneyStore::balance(db(), m_kind, edCustPK->text(), date));
+    edReceivable->setAmount(MoneyStore::balance(mainDb(), m_kind, edCustPK->text(), date));
 }
 
 void MoneyForm::ProcSum()
@@ -342,7 +337,7 @@ void MoneyForm::ShowEmpOrgList()
     StaffPanel staff;
     staff.tcEmpOrg = tcEmpOrg;
     staff.coEmpList = coEmpList;
-    staff.loadDepartments(db());
+    staff.loadDepartments(mainDb());
     tcEmpOrg->tree()->expandAll();
     tcEmpOrg->tree()->scrollToTop();
 }
@@ -352,7 +347,7 @@ void MoneyForm::tcEmpOrgChange()
     const QString key = OrgNodes::chosenOrgPK(*tcEmpOrg);
     StaffPanel staff;
     staff.coEmpList = coEmpList;
-    staff.listMembers(db(), key);
+    staff.listMembers(mainDb(), key);
     edEmoPK->setText(key);
     // Another department's member is chosen anew: the earlier one's key goes with its name.
     edEmpPK->clear();
@@ -427,9 +422,9 @@ void MoneyForm::sbInsClick()
     }
     try {
         if (m_mode == Mode::Entry) {
-            MoneyStore::insert(db(), m_kind, e);
+            MoneyStore::insert(mainDb(), m_kind, e);
             edPK->setText(e.pk);
-        } else if (const auto done = MoneyStore::update(db(), m_kind, e); done != MoneyStore::Outcome::Done) {
+        } else if (const auto done = MoneyStore::update(mainDb(), m_kind, e); done != MoneyStore::Outcome::Done) {
             Msg::show(done == MoneyStore::Outcome::Changed ? MoneyStore::changedMessage(m_kind)
                                                            : QStringLiteral("수정할 자료를 발견하지 못했습니다."));
             return;
@@ -447,7 +442,7 @@ void MoneyForm::sbDelClick()
     const bool collection = m_kind == Kind::Collection;
     try {
         // Gone or changed on another PC: said before anyone is asked to delete it.
-        const QByteArray now = MoneyStore::version(db(), edPK->text());
+        const QByteArray now = MoneyStore::version(mainDb(), edPK->text());
         if (now.isEmpty() || (!m_storedVersion.isEmpty() && now != m_storedVersion)) {
             Msg::show(now.isEmpty() ? QStringLiteral("삭제할 자료를 발견하지 못했습니다.")
                                     : MoneyStore::removeChangedMessage(m_kind));
@@ -456,7 +451,7 @@ void MoneyForm::sbDelClick()
         if (!Msg::askYesNo(collection ? QStringLiteral("수금 정보가 삭제됩니다.\r\r정말로 삭제하시겠습니까?")
                                       : QStringLiteral("지급금 정보가 삭제됩니다.\r\r정말로 삭제하시겠습니까?")))
             return;
-        const auto done = MoneyStore::remove(db(), m_kind, edPK->text(), false, m_storedVersion);
+        const auto done = MoneyStore::remove(mainDb(), m_kind, edPK->text(), false, m_storedVersion);
         if (done != MoneyStore::Outcome::Done) {
             Msg::show(done == MoneyStore::Outcome::Changed ? MoneyStore::removeChangedMessage(m_kind)
                                                            : QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
@@ -493,7 +488,7 @@ void MoneyForm::edPKChange()
 
 void MoneyForm::ShowCollect()
 {
-    const auto e = MoneyStore::load(db(), edPK->text());
+    const auto e = MoneyStore::load(mainDb(), edPK->text());
     if (!e)
         return;
     m_storedVersion = e->storedVersion;
@@ -543,7 +538,7 @@ void MoneyForm::statementChanged(const QString& tsPk)
 {
     if (!edTSPK || tsPk.isEmpty() || edTSPK->text() != tsPk)
         return;
-    const auto cbPk = MoneyStore::statementCollectionKey(db(), tsPk);
+    const auto cbPk = MoneyStore::statementCollectionKey(mainDb(), tsPk);
     if (!cbPk)
         return;
     // As the statement screen hands its keys on: the collection, then the statement.

@@ -33,11 +33,6 @@
 
 namespace {
 
-QSqlDatabase db()
-{
-    return frmDM1->main();
-}
-
 MaskEdit* dateBox(const char* name)
 {
     auto* d = named(new MaskEdit, name);
@@ -212,7 +207,7 @@ void PurcOrderForm::ShowProdPrice(int row)
     if (!stList->hasLine(row) || stList->cell(OrderCol::Pk, row).isEmpty())
         return;
     PurcLine line = OrderRules::lineFromCells(stList->rowCells(row));
-    PriceProposal::proposePurchasePrice(db(), edCustPK->text(), line);
+    PriceProposal::proposePurchasePrice(mainDb(), edCustPK->text(), line);
     stList->setRowCells(row, OrderRules::cells(line));
 }
 
@@ -244,7 +239,7 @@ bool PurcOrderForm::saveOrder(bool insert)
 {
     takeScreen();
     PurchaseOrder work = m_o;
-    const auto r = stored([&] { return PurcOrderStore::save(db(), work, insert); }, PurcOrderStore::saveFailedMessage());
+    const auto r = stored([&] { return PurcOrderStore::save(mainDb(), work, insert); }, PurcOrderStore::saveFailedMessage());
     if (!r)
         return false;
     Msg::showAll(r->messages);

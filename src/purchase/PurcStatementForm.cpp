@@ -37,13 +37,6 @@
 
 using namespace Panels;
 
-namespace {
-QSqlDatabase db()
-{
-    return frmDM1->main();
-}
-}
-
 PurcStatementForm::PurcStatementForm(DocMode mode, const QString& callerCode, const QString& formVar, QWidget* parent)
     : TradeStatementForm(mode, TradeSide::Purchase, PurcGrid::layout(), callerCode, parent)
 {
@@ -138,7 +131,7 @@ void PurcStatementForm::coWareHouseChange()
     m_s.hq2Pk = coWareHouse->itemData(i).toString();
     m_s.hq2Name = coWareHouse->currentText();
     // The warehouse's address is where the goods are delivered.
-    Query q(db());
+    Query q(mainDb());
     q.add(QStringLiteral("select hq2_addr from hq2 where hq2_pk = :hq2_pk"));
     q.param(QStringLiteral("hq2_pk"), m_s.hq2Pk);
     q.open();
@@ -180,7 +173,7 @@ void PurcStatementForm::namesOfStaffKeys()
     m_s.empMail.clear();
     if (m_s.empPk.isEmpty())
         return;
-    Query q(db());
+    Query q(mainDb());
     q.add(QStringLiteral("select emp_name, emp_pn, emp_mail from emp where emp_pk = :emp_pk"));
     q.param(QStringLiteral("emp_pk"), m_s.empPk);
     q.open();
@@ -194,7 +187,7 @@ void PurcStatementForm::namesOfStaffKeys()
 void PurcStatementForm::ReadyCustCp()
 {
     const QSignalBlocker b(coCustCpName);
-    OrgNodes::fillContacts(coCustCpName, nullptr, OrgNodes::readContacts(db(), m_s.custPk));
+    OrgNodes::fillContacts(coCustCpName, nullptr, OrgNodes::readContacts(mainDb(), m_s.custPk));
     coCustCpName->setCurrentIndex(-1);
     coCustCpName->setEditText(m_s.custCpName);
 }
@@ -203,7 +196,7 @@ void PurcStatementForm::ShowReceivable()
 {
     takeScreen();
     std::optional<Money> r;
-    takeBalance([&] { return r = PurcStatementStore::ShowReceivable(db(), m_s); });
+    takeBalance([&] { return r = PurcStatementStore::ShowReceivable(mainDb(), m_s); });
     ::ProcSum(m_s);
     showValues();
     // The balance found is shown even when it is nothing owed: "0", not a blank.
@@ -258,7 +251,7 @@ void PurcStatementForm::ShowProdPrice(int row)
     if (!stList->hasLine(row) || stList->cell(PurcCol::Pk, row).isEmpty())
         return;
     PurcLine line = PurcLine::fromCells(stList->rowCells(row));
-    PriceProposal::proposePurchasePrice(db(), edCustPK->text(), line);
+    PriceProposal::proposePurchasePrice(mainDb(), edCustPK->text(), line);
     stList->setRowCells(row, line.cells());
 }
 

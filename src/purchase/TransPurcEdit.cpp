@@ -17,13 +17,6 @@
 
 QPointer<TfrmTransPurcEdit> frmTransPurcEdit;
 
-namespace {
-QSqlDatabase db()
-{
-    return frmDM1->main();
-}
-}
-
 TfrmTransPurcEdit::TfrmTransPurcEdit(QWidget* parent)
     : PurcStatementForm(DocMode::Change, QStringLiteral("TRPE"), QStringLiteral("frmTransPurcEdit"), parent)
 {
@@ -61,7 +54,7 @@ void TfrmTransPurcEdit::loadDocument(const QString& key)
 
 void TfrmTransPurcEdit::ShowTransPurc(const QString& key)
 {
-    auto loaded = PurcStatementStore::load(db(), key);
+    auto loaded = PurcStatementStore::load(mainDb(), key);
     if (!loaded)
         return;
     adoptStored(std::move(*loaded));
@@ -76,7 +69,7 @@ void TfrmTransPurcEdit::ShowTransPurc(const QString& key)
 
 void TfrmTransPurcEdit::sbInsClick()
 {
-    if (storeStatement([](PurcStatement& w) { return PurcStatementStore::save(db(), w, stockBookWriter()); }))
+    if (storeStatement([](PurcStatement& w) { return PurcStatementStore::save(mainDb(), w, stockBookWriter()); }))
         close();
 }
 
@@ -84,10 +77,10 @@ void TfrmTransPurcEdit::sbDelClick()
 {
     const auto removal = removeLoaded(
         [this](const QString& key) {
-            return standing(PurcStatementStore::version(db(), key), statement().storedVersion);
+            return standing(PurcStatementStore::version(mainDb(), key), statement().storedVersion);
         },
         [this](const QString& key) {
-            return PurcStatementStore::remove(db(), key, statement().storedVersion, stockBookWriter());
+            return PurcStatementStore::remove(mainDb(), key, statement().storedVersion, stockBookWriter());
         });
     if (removal != Removal::Done)
         return;

@@ -30,11 +30,6 @@ QPointer<TfrmEstim> frmEstim;
 
 namespace {
 
-QSqlDatabase db()
-{
-    return frmDM1->main();
-}
-
 // The period as typed; a reversed one lists what the period put right lists.
 void addPeriod(Query& q, const ListFilter& f, const char* joiner)
 {
@@ -196,7 +191,7 @@ void TfrmEstim::openChange(const QString& key)
 
 void TfrmEstim::removeChosen(const QString& key)
 {
-    const auto e = EstimStore::load(db(), key);
+    const auto e = EstimStore::load(mainDb(), key);
     if (!e) {
         Msg::show(QStringLiteral("삭제할 자료를 발견하지 못했습니다."));
         return;
@@ -207,7 +202,7 @@ void TfrmEstim::removeChosen(const QString& key)
         return;
     try {
         // What is removed is what the question showed.
-        if (EstimStore::remove(db(), key, e->storedVersion) == EstimStore::Outcome::Changed)
+        if (EstimStore::remove(mainDb(), key, e->storedVersion) == EstimStore::Outcome::Changed)
             Msg::show(EstimStore::removeChangedMessage());
     } catch (const DbError& err) {
         showDbError(EstimStore::removeFailedMessage(), err);

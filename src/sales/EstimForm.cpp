@@ -35,11 +35,6 @@
 
 namespace {
 
-QSqlDatabase db()
-{
-    return frmDM1->main();
-}
-
 // The estimate's boxes: most are typed into, with a length.
 QLineEdit* box(const char* name, int maxLength = 0)
 {
@@ -151,7 +146,7 @@ void EstimForm::FindOrgInfo()
     takeValues();
     if (m_e.emoPk.isEmpty())
         return;
-    Query q(db());
+    Query q(mainDb());
     q.add(QStringLiteral("Select emo_level, emo_cat1_name, emo_cat2_name, emo_cat3_name from emp_org"));
     q.add(QStringLiteral(" where emo_pk=:emo_pk"));
     q.param(QStringLiteral("emo_pk"), m_e.emoPk);
@@ -251,7 +246,7 @@ void EstimForm::ShowProdPrice(int row)
     if (custPk.isEmpty())
         return;
     SaleLine line = EstimRules::lineFromCells(stList->rowCells(row));
-    PriceProposal::ShowProdPrice(db(), custPk, PriceStore::saleOption(db(), custPk, line.pdPk), line,
+    PriceProposal::ShowProdPrice(mainDb(), custPk, PriceStore::saleOption(mainDb(), custPk, line.pdPk), line,
                                  PriceProposal::Rule::SalePrice);
     stList->setCell(EstimCol::Price, row, EstimRules::cells(line).value(EstimCol::Price));
 }
@@ -294,7 +289,7 @@ bool EstimForm::saveEstimate(bool insert)
     Estimate work = m_e;
     EstimStore::SaveResult r;
     try {
-        r = EstimStore::save(db(), work, insert);
+        r = EstimStore::save(mainDb(), work, insert);
     } catch (const DbError& e) {
         // Nothing was stored; the screen keeps what was typed.
         showDbError(EstimStore::saveFailedMessage(), e);

@@ -47,11 +47,6 @@ using namespace Panels;
 
 namespace {
 
-QSqlDatabase db()
-{
-    return frmDM1->main();
-}
-
 }
 
 SaleStatementForm::SaleStatementForm(DocMode mode, const QString& callerCode, const QString& formVar, QWidget* parent)
@@ -278,7 +273,7 @@ void SaleStatementForm::coWareHouseChange()
 
 void SaleStatementForm::ShowStamp()
 {
-    const auto stamp = UserSettingsStore::loadStamp(db(), Session::state().userPk);
+    const auto stamp = UserSettingsStore::loadStamp(mainDb(), Session::state().userPk);
     if (!stamp)
         return;
     if (!stamp->ts.isEmpty() && QFileInfo::exists(stamp->ts)) {
@@ -320,7 +315,7 @@ void SaleStatementForm::setCustomer(TargetFields fields, Sheet, const CustomerCh
 void SaleStatementForm::ReadyCustCp()
 {
     const QSignalBlocker b(coCustCpName);
-    OrgNodes::fillContacts(coCustCpName, nullptr, OrgNodes::readContacts(db(), edCustPK->text()));
+    OrgNodes::fillContacts(coCustCpName, nullptr, OrgNodes::readContacts(mainDb(), edCustPK->text()));
     coCustCpName->setCurrentIndex(-1);
     coCustCpName->setEditText(m_s.custCpName);
 }
@@ -336,7 +331,7 @@ void SaleStatementForm::ShowHQCP()
     // department has no node: a name left from the customer before would be
     // stored beside this customer's keys.
     m_s.emoName = tcEmpOrg->selectedItem() ? tcEmpOrg->currentText() : QString();
-    Query q(db());
+    Query q(mainDb());
     q.add(QStringLiteral("Select emp_name, emp_pn, emp_mail from emp where emp_pk=:emp_pk"));
     q.param(QStringLiteral("emp_pk"), m_s.empPk);
     q.open();
@@ -358,7 +353,7 @@ void SaleStatementForm::ShowHQCP()
 void SaleStatementForm::ShowReceivable()
 {
     takeScreen();
-    takeBalance([this] { return SaleStatementStore::ShowReceivable(db(), m_s); });
+    takeBalance([this] { return SaleStatementStore::ShowReceivable(mainDb(), m_s); });
     showMessages(::ProcSum(m_s));
     showValues();
 }
@@ -406,7 +401,7 @@ void SaleStatementForm::ShowProdPrice(int row)
         return;
     SaleLine line = SaleLine::fromCells(stList->rowCells(row));
     const QString custPk = edCustPK->text();
-    PriceProposal::ShowProdPrice(db(), custPk, PriceStore::saleOption(db(), custPk, line.pdPk), line, m_priceRule);
+    PriceProposal::ShowProdPrice(mainDb(), custPk, PriceStore::saleOption(mainDb(), custPk, line.pdPk), line, m_priceRule);
     stList->setRowCells(row, line.cells());
 }
 
@@ -438,7 +433,7 @@ void SaleStatementForm::collectionLeft(QWidget*)
 void SaleStatementForm::transDateLeft()
 {
     takeScreen();
-    takeBalance([this] { return SaleStatementStore::ShowReceivable(db(), m_s); });
+    takeBalance([this] { return SaleStatementStore::ShowReceivable(mainDb(), m_s); });
     showMessages(::ProcSum(m_s));
     showValues();
 }
@@ -573,7 +568,7 @@ void SaleStatementForm::showStatement()
 void SaleStatementForm::sbInsTsClick()
 {
     const QString key = edPK->text();
-    if (key.isEmpty() || SaleStatementStore::version(db(), key).isEmpty()) {
+    if (key.isEmpty() || SaleStatementStore::version(mainDb(), key).isEmpty()) {
         Msg::show(QStringLiteral("거래명세서를 저장한 후에 세금계산서로 저장할 수 있습니다."));
         return;
     }

@@ -33,11 +33,6 @@ namespace {
 
 const QString kForm = QStringLiteral("TransSaleEdit");
 
-QSqlDatabase db()
-{
-    return frmDM1->main();
-}
-
 }
 
 TfrmTransSaleEdit::TfrmTransSaleEdit(QWidget* parent)
@@ -106,7 +101,7 @@ void TfrmTransSaleEdit::loadDocument(const QString& key)
 void TfrmTransSaleEdit::ShowTransSale(const QString& key)
 {
     takeScreen();
-    auto loaded = SaleStatementStore::load(db(), key);
+    auto loaded = SaleStatementStore::load(mainDb(), key);
     if (!loaded) {
         // Nothing to show: the screen keeps what it held.
         m_s.advance = false;
@@ -150,7 +145,7 @@ void TfrmTransSaleEdit::ShowReceivable()
     takeScreen();
     std::optional<Money> r;
     takeBalance([&] {
-        r = SaleStatementStore::previousBalance(db(), m_s, false);
+        r = SaleStatementStore::previousBalance(mainDb(), m_s, false);
         return std::optional<Money>(r.value_or(Money()));
     });
     m_s.receivable1 = m_s.receivableUnread ? std::nullopt : r;
@@ -163,7 +158,7 @@ void TfrmTransSaleEdit::ShowReceivable2()
     takeScreen();
     std::optional<Money> r;
     takeBalance([&] {
-        r = SaleStatementStore::previousBalance(db(), m_s, true);
+        r = SaleStatementStore::previousBalance(mainDb(), m_s, true);
         return std::optional<Money>(r.value_or(Money()));
     });
     m_s.receivable1 = m_s.receivableUnread ? std::nullopt : r;
@@ -174,7 +169,7 @@ void TfrmTransSaleEdit::ShowReceivable2()
 void TfrmTransSaleEdit::needReceivable1()
 {
     if (!m_s.receivable1 && isCompleteDate(m_s.collectDate) && m_s.collectDate < m_s.date)
-        m_s.receivable1 = SaleStatementStore::previousBalance(db(), m_s, true);
+        m_s.receivable1 = SaleStatementStore::previousBalance(mainDb(), m_s, true);
 }
 
 void TfrmTransSaleEdit::ProcSum2()
@@ -275,7 +270,7 @@ void TfrmTransSaleEdit::sbInsClick()
 {
     SaleStatement work;
     const auto r = storeStatement(work, [](SaleStatement& w) {
-        return SaleStatementStore::update(db(), w, stockBookWriter(),
+        return SaleStatementStore::update(mainDb(), w, stockBookWriter(),
                                           [](Transaction& tx, const SaleStatement& stored, bool) {
                                               WriteUserLog(tx, kForm, QStringLiteral("수정"), stored.pk);
                                           });
@@ -293,10 +288,10 @@ void TfrmTransSaleEdit::sbDelClick()
 {
     const auto removal = removeLoaded(
         [this](const QString& key) {
-            return standing(SaleStatementStore::version(db(), key), statement().storedVersion);
+            return standing(SaleStatementStore::version(mainDb(), key), statement().storedVersion);
         },
         [this](const QString& key) {
-            return SaleStatementStore::removeChecked(db(), key, statement().storedVersion, stockBookWriter(),
+            return SaleStatementStore::removeChecked(mainDb(), key, statement().storedVersion, stockBookWriter(),
                                                      [&key](Transaction& tx) {
                                                          WriteUserLog(tx, kForm, QStringLiteral("삭제-성공"), key);
                                                      });

@@ -9,6 +9,7 @@
 #include "platform/AppPaths.h"
 #include "platform/FilesModule.h"
 #include "platform/PrivateFile.h"
+#include "setup/FileMove.h"
 #include "setup/PageConversion.h"
 #include "setup/StepRecovery.h"
 
@@ -23,7 +24,6 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -36,18 +36,6 @@ const char* const kNotDatabase = "백업파일의 QVLData.FDB가 이 프로그�
 const char* const kBusy = "다른 프로그램이 데이터베이스를 백업하거나 변환하고 있습니다.\r잠시 후 다시 실행하십시오.";
 const char* const kAttached =
     "다른 PC나 프로그램이 데이터베이스에 접속해 있습니다.\r모든 PC에서 프로그램을 종료한 뒤 다시 복원하십시오.";
-
-std::filesystem::path fsPath(const QString& p)
-{
-    return std::filesystem::path(p.toStdU16String());
-}
-
-bool renameNoThrow(const QString& from, const QString& to)
-{
-    std::error_code ec;
-    std::filesystem::rename(fsPath(from), fsPath(to), ec);
-    return !ec;
-}
 
 // The library's own words go to the log; the user reads the reason in Korean.
 QString diskReason(const QString& why)
@@ -431,19 +419,19 @@ void BackupEngine::replaceDatabase(const QString& prepared)
         }
     } forgetAside{note, asideKey, m_file};
     m_db.close();
-    if (!renameNoThrow(m_file, aside)) {
+    if (!FileMove::replace(m_file, aside)) {
         m_db.open();
         throw BackupError(failed);
     }
-    if (!renameNoThrow(prepared, m_file)) {
-        renameNoThrow(aside, m_file);
+    if (!FileMove::replace(prepared, m_file)) {
+        FileMove::replace(aside, m_file);
         m_db.open();
         throw BackupError(failed);
     }
     if (!m_db.open()) {
         const QString why = m_db.lastError().text();
-        renameNoThrow(m_file, prepared);
-        renameNoThrow(aside, m_file);
+        FileMove::replace(m_file, prepared);
+        FileMove::replace(aside, m_file);
         m_db.open();
         throw BackupError(failed + QStringLiteral("\r") + why);
     }

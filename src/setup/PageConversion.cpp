@@ -1,6 +1,7 @@
 #include "setup/PageConversion.h"
 
 #include "setup/EngineServices.h"
+#include "setup/FileMove.h"
 #include "data/DatabaseHeader.h"
 #include "data/StepNote.h"
 
@@ -22,10 +23,8 @@
 #include <QThread>
 #include <QUuid>
 
-#include <filesystem>
 #include <exception>
 #include <memory>
-
 
 namespace {
 
@@ -34,13 +33,6 @@ struct StepError {
     QString reason;
     QString engine;   // the engine's text, for the log only
 };
-
-bool renameNoThrow(const QString& from, const QString& to)
-{
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()), ec);
-    return !ec;
-}
 
 // A connection of its own to another file, with the program's settings.
 class Attached {
@@ -428,11 +420,11 @@ PageConversion::Result PageConversion::run()
         tell(step);
         kept = keptName();
         note.set(QStringLiteral("conversion.kept"), kept);
-        if (!renameNoThrow(m_file, kept))
+        if (!FileMove::replace(m_file, kept))
             throw StepError{QStringLiteral("기존 파일의 이름을 바꿀 수 없습니다.\r") + QDir::toNativeSeparators(m_file)};
         moved = true;
         injected(step);
-        if (!renameNoThrow(copyFile, m_file))
+        if (!FileMove::replace(copyFile, m_file))
             throw StepError{QStringLiteral("복사본을 제자리에 둘 수 없습니다.\r") + QDir::toNativeSeparators(m_file)};
         placed = true;
         if (!m_db.open()) {
@@ -454,8 +446,8 @@ PageConversion::Result PageConversion::run()
     bool undone = true;
     if (!ok) {
         if (placed)
-            renameNoThrow(m_file, copyFile);
-        if (moved && !renameNoThrow(kept, m_file)) {
+            FileMove::replace(m_file, copyFile);
+        if (moved && !FileMove::replace(kept, m_file)) {
             undone = false;
             done.reason += QStringLiteral("\r\r기존 파일은 ") + QDir::toNativeSeparators(kept) + QStringLiteral("에 있습니다.");
         }

@@ -1,6 +1,7 @@
 #include "setup/StepRecovery.h"
 
 #include "setup/EngineServices.h"
+#include "setup/FileMove.h"
 #include "data/DatabaseHeader.h"
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -14,8 +15,6 @@
 #include <QThread>
 #include <QUuid>
 
-#include <filesystem>
-
 namespace StepRecovery {
 
 namespace {
@@ -23,13 +22,6 @@ namespace {
 bool exists(const QString& path)
 {
     return !path.isEmpty() && QFileInfo::exists(path);
-}
-
-bool renameNoThrow(const QString& from, const QString& to)
-{
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()), ec);
-    return !ec;
 }
 
 QString shown(const QString& path)
@@ -114,7 +106,7 @@ public:
         bool ok = true;
         if (!exists(m_file) && exists(kept)) {
             // Stopped between the two renames of the swap: the old file goes back.
-            if (!renameNoThrow(kept, m_file)) {
+            if (!FileMove::replace(kept, m_file)) {
                 fail(QStringLiteral("데이터베이스 파일을 제자리에 되돌리지 못했습니다.\r") + shown(kept) + QStringLiteral(" → ")
                      + shown(m_file));
                 return;
@@ -272,7 +264,7 @@ public:
         const QString prepared = m_note.value(QLatin1String(Key::kRestorePrepared));
         bool ok = true;
         if (!exists(m_file) && exists(aside)) {
-            if (renameNoThrow(aside, m_file))
+            if (FileMove::replace(aside, m_file))
                 m_out.done << QStringLiteral("데이터 복원 도중 프로그램이 끝나, 복원하기 전의 데이터베이스를 제자리에 되돌렸습니다.");
             else {
                 fail(QStringLiteral("데이터베이스 파일을 제자리에 되돌리지 못했습니다.\r") + shown(aside) + QStringLiteral(" → ")

@@ -74,13 +74,6 @@ QLineEdit* edit(QWidget* parent, const char* name, int max, bool latin)
     return e;
 }
 
-QRadioButton* radio(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* r = new QRadioButton(caption, parent);
-    r->setObjectName(QLatin1String(name));
-    return r;
-}
-
 QCheckBox* check(QWidget* parent, const char* name, const QString& caption)
 {
     auto* c = new QCheckBox(caption, parent);
@@ -258,15 +251,15 @@ TfrmUserOption::TfrmUserOption(QWidget* parent) : ChildForm(parent)
         auto* v = new QVBoxLayout(paSW);
         auto* cust = new QGroupBox(QStringLiteral("거래처 선택"), paSW);
         auto* cl = new QVBoxLayout(cust);
-        raCustC = radio(cust, "raCustC", QStringLiteral("'회사'를 기본으로 보기 : 고객군이 B2B 중심인 경우 적합합니다."));
-        raCustP = radio(cust, "raCustP", QStringLiteral("'개인'를 기본으로 보기 : 고객군이 B2C 중심인 경우 적합합니다."));
+        raCustC = named(new QRadioButton(QStringLiteral("'회사'를 기본으로 보기 : 고객군이 B2B 중심인 경우 적합합니다."), cust), "raCustC");
+        raCustP = named(new QRadioButton(QStringLiteral("'개인'를 기본으로 보기 : 고객군이 B2C 중심인 경우 적합합니다."), cust), "raCustP");
         cl->addWidget(raCustC);
         cl->addWidget(raCustP);
         v->addWidget(cust);
         auto* txt = new QGroupBox(QStringLiteral("견적서, 발주서 문구 사용"), paSW);
         auto* tl = new QVBoxLayout(txt);
-        raGlobal = radio(txt, "raGlobal", QStringLiteral("공용설정 : 모든 사용자가 공동으로 문구를 사용합니다."));
-        raLocal = radio(txt, "raLocal", QStringLiteral("개별설정 : 사용자마다 다른 문구를 사용합니다."));
+        raGlobal = named(new QRadioButton(QStringLiteral("공용설정 : 모든 사용자가 공동으로 문구를 사용합니다."), txt), "raGlobal");
+        raLocal = named(new QRadioButton(QStringLiteral("개별설정 : 사용자마다 다른 문구를 사용합니다."), txt), "raLocal");
         tl->addWidget(raGlobal);
         tl->addWidget(raLocal);
         v->addWidget(txt);

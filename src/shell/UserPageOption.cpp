@@ -24,13 +24,6 @@
 QPointer<TfrmUserPageOption> frmUserPageOption;
 
 namespace {
-QRadioButton* radio(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* r = new QRadioButton(caption, parent);
-    r->setObjectName(QLatin1String(name));
-    return r;
-}
-
 QLineEdit* shiftBox(QWidget* parent, const char* name)
 {
     auto* e = new QLineEdit(parent);
@@ -84,8 +77,8 @@ TfrmUserPageOption::TfrmUserPageOption(QWidget* parent) : ChildForm(parent)
     auto group = [&](const QString& title, QRadioButton*& form, const char* formName, QRadioButton*& a4, const char* a4Name) {
         auto* g = new QGroupBox(title, paSelect);
         auto* l = new QHBoxLayout(g);
-        form = radio(g, formName, QStringLiteral("전산용지 사용"));
-        a4 = radio(g, a4Name, QStringLiteral("A4 용지 사용"));
+        form = named(new QRadioButton(QStringLiteral("전산용지 사용"), g), formName);
+        a4 = named(new QRadioButton(QStringLiteral("A4 용지 사용"), g), a4Name);
         l->addWidget(form);
         l->addWidget(a4);
         l->addStretch();
@@ -104,8 +97,8 @@ TfrmUserPageOption::TfrmUserPageOption(QWidget* parent) : ChildForm(parent)
     pap->addWidget(new QLabel(QStringLiteral("- 숫자는 0.5mm단위로 조정됩니다. [왼쪽/윗쪽: -, 오른쪽/아래쪽: +]"), paPaper));
     auto* targets = new QGroupBox(QStringLiteral("용지 여백 설정 대상"), paPaper);
     auto* tg = new QGridLayout(targets);
-    raTrs = radio(targets, "raTrs", QStringLiteral("거래명세서 ------------"));
-    raTas = radio(targets, "raTas", QStringLiteral("세금/계산서 -----------"));
+    raTrs = named(new QRadioButton(QStringLiteral("거래명세서 ------------"), targets), "raTrs");
+    raTas = named(new QRadioButton(QStringLiteral("세금/계산서 -----------"), targets), "raTas");
     raTas->setChecked(true);
     edTrsTop = shiftBox(targets, "edTrsTop");
     edTrsLeft = shiftBox(targets, "edTrsLeft");

@@ -45,11 +45,6 @@ using namespace Panels;
 
 namespace {
 
-QSqlDatabase db()
-{
-    return frmDM1->main();
-}
-
 const char* const kCalcRow = "invoiceRow";
 
 // A payment box: digits, '-' and the editing keys; grouped when left.
@@ -369,7 +364,7 @@ bool InvoiceSheet::ShowHQ1()
 {
     if (m_o.amended)
         return true;   // the amended invoice's supplier stands
-    const auto c = CompanyStore::load(db());
+    const auto c = CompanyStore::load(mainDb());
     if (!c) {
         for (QLineEdit* e : {edHQPK, edHQEin2, edHQCName, edHQCeo, edHQAddr, edHQBiz, edHQBCat, edHQPn, edHQFax, edHQEmail})
             e->clear();
@@ -513,7 +508,7 @@ void InvoiceSheet::ShowCustCp()
         Msg::show(QStringLiteral("거래처를 선택해 주십시오."));
         return;
     }
-    OrgNodes::showContacts(coCustCpName, coCustEmail2, db(), edCustPK->text(), [this] { coCustCpNameChange(); });
+    OrgNodes::showContacts(coCustCpName, coCustEmail2, mainDb(), edCustPK->text(), [this] { coCustCpNameChange(); });
     coCustEmail2->setCurrentIndex(-1);
 }
 
@@ -534,7 +529,7 @@ void InvoiceSheet::SetCustCp(const QString& custKey, const QString& cpName)
 {
     if (custKey.isEmpty())
         return;
-    OrgNodes::setStoredContact(coCustCpName, coCustEmail2, db(), custKey, cpName, [this] { coCustCpNameChange(); });
+    OrgNodes::setStoredContact(coCustCpName, coCustEmail2, mainDb(), custKey, cpName, [this] { coCustCpNameChange(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -571,19 +566,19 @@ void InvoiceSheet::ShowProdPrice(int row)
     const QString custPk = edCustPK->text();
     if (purchase()) {
         // The price last paid to this supplier, else the product's purchase price.
-        if (const auto price = TaxSaleStore::purchasePrice(db(), custPk, pdPk))
+        if (const auto price = TaxSaleStore::purchasePrice(mainDb(), custPk, pdPk))
             stList->setCell(m_cols.price, row, FormatAmountText(*price));
         return;
     }
-    const auto option = PriceStore::saleOption(db(), custPk, pdPk);
+    const auto option = PriceStore::saleOption(mainDb(), custPk, pdPk);
     if (!option)
         return;   // the product's own price stays
     QString price = stList->cell(m_cols.price, row);
     if (*option == PriceStore::kLast) {
-        if (const auto last = PriceLog::lastPrice(db(), PriceLog::Side::Sale, custPk, pdPk))
+        if (const auto last = PriceLog::lastPrice(mainDb(), PriceLog::Side::Sale, custPk, pdPk))
             price = last->price;
     } else if (*option != PriceStore::kBasic) {
-        const QString special = PriceProposal::ShowSPrice(db(), pdPk, *option);
+        const QString special = PriceProposal::ShowSPrice(mainDb(), pdPk, *option);
         if (special != QLatin1String("N"))
             price = special;
     }

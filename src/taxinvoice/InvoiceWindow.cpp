@@ -35,11 +35,6 @@
 
 namespace {
 
-QSqlDatabase db()
-{
-    return frmDM1->main();
-}
-
 bool issued(const TaxInvoice& s)
 {
     return s.issueId.trimmed().size() == 24;
@@ -440,8 +435,8 @@ bool InvoiceWindow::storeSheets(QList<TaxInvoice>& values, const std::function<S
 
 void InvoiceWindow::sbPrintClick()
 {
-    const InvoicePrint::Options o = InvoicePrint::optionsFor(db(), Session::state(), m_kind, true);
-    const auto r = InvoicePrint::print(db(), sheetKey(0), o, Session::chosenPrinter());
+    const InvoicePrint::Options o = InvoicePrint::optionsFor(mainDb(), Session::state(), m_kind, true);
+    const auto r = InvoicePrint::print(mainDb(), sheetKey(0), o, Session::chosenPrinter());
     if (r == InvoicePrint::Result::NotFound)
         Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
     if (r == InvoicePrint::Result::Done)
@@ -450,9 +445,9 @@ void InvoiceWindow::sbPrintClick()
 
 void InvoiceWindow::sbSavePdfClick()
 {
-    const InvoicePrint::Options o = InvoicePrint::optionsFor(db(), Session::state(), m_kind, false);
+    const InvoicePrint::Options o = InvoicePrint::optionsFor(mainDb(), Session::state(), m_kind, false);
     const QString path = AppPaths::newSavePdf(InvoicePrint::pdfStem(m_kind));
-    const auto r = InvoicePrint::exportPdf(db(), sheetKey(0), o, path);
+    const auto r = InvoicePrint::exportPdf(mainDb(), sheetKey(0), o, path);
     if (r == InvoicePrint::Result::NotFound)
         Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
     if (r == InvoicePrint::Result::Done)

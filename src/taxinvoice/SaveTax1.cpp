@@ -34,11 +34,6 @@ QPointer<TfrmSaveTax1> frmSaveTax1;
 
 namespace {
 
-QSqlDatabase db()
-{
-    return frmDM1->main();
-}
-
 QLineEdit* countBox(QWidget* parent, const char* name)
 {
     auto* e = named(new QLineEdit(parent), name);
@@ -142,7 +137,7 @@ TfrmSaveTax1::~TfrmSaveTax1()
 void TfrmSaveTax1::Prepare(const QString& client, const QString& key)
 {
     runGuarded([&] {
-        if (StatementConversion::converted(db(), key)) {
+        if (StatementConversion::converted(mainDb(), key)) {
             const QString what = client == QLatin1String("TRSE") ? QStringLiteral("(세금)계산서") : QStringLiteral("세금계산서");
             if (!Msg::askYesNo(QStringLiteral("이미 ") + what
                                    + QStringLiteral("로 변환했던 거래명세서입니다.\r\r[Yes]를 클릭하면, 다시 세금계산서로 "
@@ -152,7 +147,7 @@ void TfrmSaveTax1::Prepare(const QString& client, const QString& key)
                 return;
             }
         }
-        const std::optional<SaleStatement> s = SaleStatementStore::load(db(), key);
+        const std::optional<SaleStatement> s = SaleStatementStore::load(mainDb(), key);
         if (!s) {
             Msg::show(StatementConversion::notFoundMessage());
             close();
@@ -204,7 +199,7 @@ void TfrmSaveTax1::convert(bool taxed)
     context.today = Session::today().toString(QStringLiteral("yyyy-MM-dd"));
     StatementConversion::Result r;
     try {
-        r = StatementConversion::convert(db(), edKey->text(), kind, discountTo, session.vatRate, context);
+        r = StatementConversion::convert(mainDb(), edKey->text(), kind, discountTo, session.vatRate, context);
     } catch (const DbError& e) {
         used->setEnabled(false);
         showDbError(StatementConversion::failedMessage(kind), e);

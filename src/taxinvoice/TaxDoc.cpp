@@ -48,11 +48,6 @@ const char* const kServiceSenderNumber = "15880000";
 
 const QString kSendFailed = QStringLiteral("전자(세금)계산서 전송이 실패했습니다.\r\r문제가 지속되면, 고객지원으로 문의해주십시오.");
 
-QSqlDatabase db()
-{
-    return frmDM1->main();
-}
-
 // The company and the service settings of the signed-in session.
 const SessionState& session()
 {
@@ -344,8 +339,8 @@ void TfrmTaxDoc::mailSheetA(bool taxFree)
     // A correction may name another buyer on sheet B: the buyer whose invoice
     // sheet A cancels is mailed sheet A, at the addresses sheet A holds.
     const InvoiceKind kind = taxFree ? InvoiceKind::TaxFree : InvoiceKind::Taxed;
-    const std::optional<TaxInvoice> a = TaxSaleStore::load(db(), kind, m_request.pk);
-    const std::optional<TaxInvoice> b = TaxSaleStore::load(db(), kind, m_request.pkB);
+    const std::optional<TaxInvoice> a = TaxSaleStore::load(mainDb(), kind, m_request.pk);
+    const std::optional<TaxInvoice> b = TaxSaleStore::load(mainDb(), kind, m_request.pkB);
     if (!a || !b || a->issueId.size() != 24 || a->custPk == b->custPk)
         return;
     IssuedMail::sendEach({a->custEmail1, a->custEmail2}, a->issueId);
@@ -385,7 +380,7 @@ TfrmTaxDoc::Sheet TfrmTaxDoc::sendSheet(bool taxFree, const QString& key, bool a
     const TaxDocData::Company company{session().siteId, session().memberCode, c.cpOrg, c.cpName, c.cpPn, c.cpMail};
     TaxDocData::Stored stored;
     QString why;
-    switch (TaxDocData::begin(db(), taxFree, key, amended, kindDefault, company, values, stored, why)) {
+    switch (TaxDocData::begin(mainDb(), taxFree, key, amended, kindDefault, company, values, stored, why)) {
     case TaxDocData::Begin::NotFound:
         Msg::show(QStringLiteral("전송할 자료를 찾지 못했습니다."));
         Msg::show(kSendFailed);
@@ -417,7 +412,7 @@ TfrmTaxDoc::Sheet TfrmTaxDoc::sendSheet(bool taxFree, const QString& key, bool a
         if (issued)
             return;
         try {
-            IssueState::clear(db(), kind, key);
+            IssueState::clear(mainDb(), kind, key);
         } catch (const std::exception&) {
             // A connection lost on the way: the mark outlives it and the next start settles it.
         }
@@ -453,7 +448,7 @@ TfrmTaxDoc::Sheet TfrmTaxDoc::sendSheet(bool taxFree, const QString& key, bool a
             Msg::show(kSendFailed);
             return Sheet::Failed;
         }
-        TaxDocData::storeDocId(db(), taxFree, key, values[1]);
+        TaxDocData::storeDocId(mainDb(), taxFree, key, values[1]);
     }
     if (stage < 1) {
         QString reply;
@@ -522,7 +517,7 @@ bool TfrmTaxDoc::UploadXML(bool taxFree, int lines)
 bool TfrmTaxDoc::UpdateId(bool taxFree, const QString& writeKind, const QString& key)
 {
     const QString sendDate = TaxDocData::dashedDate(SendIssueDate);
-    TaxDocData::writeBack(db(), taxFree, key, values[1], values[2], sendDate);
+    TaxDocData::writeBack(mainDb(), taxFree, key, values[1], values[2], sendDate);
     // The opener is told; it may show another invoice by now, or be closed.
     if (m_request.issued)
         m_request.issued({key, writeKind.endsWith(QLatin1Char('B')), values[1], values[2], sendDate});

@@ -13,11 +13,6 @@
 
 namespace {
 
-QSqlDatabase db()
-{
-    return frmDM1->main();
-}
-
 }
 
 TaxInvoiceForm::TaxInvoiceForm(DocMode mode, InvoiceKind kind, const QString& callerCode, const QString& formVar,
@@ -92,8 +87,8 @@ void TaxInvoiceForm::ShowHQ1()
 TaxSaleStore::SaveResult TaxInvoiceForm::store(TaxInvoice& inv)
 {
     if (mode() == DocMode::Change)
-        return TaxSaleStore::update(db(), inv);
-    return TaxSaleStore::save(db(), inv);
+        return TaxSaleStore::update(mainDb(), inv);
+    return TaxSaleStore::save(mainDb(), inv);
 }
 
 bool TaxInvoiceForm::saveInvoice()
@@ -130,7 +125,7 @@ void TaxInvoiceForm::ShowData(const QString& key)
 
 void TaxInvoiceForm::loadDocument(const QString& key)
 {
-    const std::optional<TaxInvoice> inv = TaxSaleStore::load(db(), kind(), key, side());
+    const std::optional<TaxInvoice> inv = TaxSaleStore::load(mainDb(), kind(), key, side());
     if (!inv) {
         // Nothing of another invoice stays to be saved or sent under this one.
         SetNew();
@@ -152,7 +147,7 @@ void TaxInvoiceForm::showInvoice(const TaxInvoice& inv)
 
 std::optional<QList<TaxInvoice>> TaxInvoiceForm::storedSheets()
 {
-    std::optional<TaxInvoice> inv = TaxSaleStore::load(db(), kind(), sheetKey(0));
+    std::optional<TaxInvoice> inv = TaxSaleStore::load(mainDb(), kind(), sheetKey(0));
     if (!inv)
         return std::nullopt;
     return QList<TaxInvoice>{*inv};

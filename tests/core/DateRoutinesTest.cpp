@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct Case {
+struct DateCase {
     const char* in;
     const char* out;
 };
@@ -13,7 +13,7 @@ struct Case {
 TEST(DateRoutines, NormaliseDateRepairsEachPartFromToday)
 {
     const QDate today(2023, 6, 17);
-    const Case cases[] = {
+    const DateCase cases[] = {
         {"    -  -  ", "2023-06-17"},
         {"", "2023-06-17"},
         {"2021-  -  ", "2021-06-17"},
@@ -40,7 +40,7 @@ TEST(DateRoutines, NormaliseDateRepairsEachPartFromToday)
         {"99999999999-01-01", "2023-06-17"},
         {"12345-01-02", "12345-01-02"},
     };
-    for (const Case& c : cases)
+    for (const DateCase& c : cases)
         EXPECT_EQ(NormaliseDate(QString::fromUtf8(c.in), today).toStdString(), c.out) << "input: " << c.in;
 }
 
