@@ -204,8 +204,9 @@ protected:
         if (asked)
             said.removeFirst();
         // A link under a later amendment is refused before anyone is asked to delete it.
-        if (said.join("").contains("이후에 작성된"))
+        if (said.join("").contains("이후에 작성된")) {
             EXPECT_FALSE(asked);
+        }
         list->close();
         flushDeletes();
         return said.join("|");

@@ -350,8 +350,9 @@ TEST_F(AmendScreensTest, ASupplyChangeOpensWithItsTotalsAndAReturnMayChooseTheRa
         AmendSheetForm* f = amend(kind, id, "raAmend02");
         ASSERT_TRUE(f);
         EXPECT_EQ(f->edSupply->text(), "1,015");
-        if (taxed)
+        if (taxed) {
             EXPECT_EQ(f->edTax->text(), "102");
+        }
         EXPECT_EQ(f->edTotal->text(), taxed ? "1,117" : "1,015");
         EXPECT_FALSE(f->hasUnsavedInput());
         // The freight line removed, nothing typed into a cell.
@@ -1182,8 +1183,9 @@ TEST_F(AmendScreensTest, TheSecondSheetButtonShowsSheetBsHeadingAndGrid)
         // else the heading comes first.
         EXPECT_GE(grid.top(), 0);
         EXPECT_LT(grid.top(), view->height());
-        if (grid.bottom() - shown.top() <= view->height())
+        if (grid.bottom() - shown.top() <= view->height()) {
             EXPECT_LE(grid.bottom(), view->height());
+        }
         EXPECT_GE(f->sbGoUp->mapTo(view, QPoint(0, 0)).y(), 0);
     }
     // The box follows the focus as the sheets move it: sheet B's payment from

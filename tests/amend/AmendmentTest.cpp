@@ -481,10 +481,11 @@ TEST_F(AmendmentTest, EachTwoSheetReasonStartsItsPairAndStoresIt)
                        original.pk),
                   c.stored);
         EXPECT_EQ(text(QStringLiteral("select count(*) as r from %1 where ts_oriPk = :k").arg(table), original.pk), "2");
-        if (c.reason == "05" && !c.whole)
+        if (c.reason == "05" && !c.whole) {
             EXPECT_EQ(text("select cast(pd_qty * 10 as integer) as r from taxSale2 where ts_pk = (select ts_pk from taxSale1"
                            " where ts_prePk = :k and ts_amendOrd = '2')", original.pk),
                       "25");
+        }
     }
 
     // Refused: which sheet, and nothing stored.

@@ -568,8 +568,9 @@ TEST_F(CollectBookTest, AKeyLeftPastTheTypeIsLoggedOnceAndComparedExactly)
         raw.param("t", i < 10 ? "99999999999999.9999" : "1000");
         raw.exec();
         // The tenth and every later row: each fold meets the key again.
-        if (i >= 9)
+        if (i >= 9) {
             ASSERT_TRUE(TotalsFolder::fold(db, CollectBook::keptSums(), who));
+        }
     }
     Query logged(db, "select count(*) as n from UserLog where log_event = '거래처 잔액 합계 범위 초과'");
     logged.open();

@@ -220,8 +220,9 @@ TEST_F(UncleanEndCheckTest, OnlyAKeptTableThatDiffersFromTheRowsIsMadeAnew)
         EXPECT_EQ(r.tables, c.differs);
         EXPECT_FALSE(KeptSumsCheck::owed(dbFile()));
         EXPECT_TRUE(KeptTotals::differingKinds(db()).empty());
-        if (!c.differs.contains("StockTotal"))
+        if (!c.differs.contains("StockTotal")) {
             EXPECT_EQ(number("select max(sbt_id) as n from StockTotal"), stockIds) << "StockTotal was made anew";
+        }
         if (c.told)
             EXPECT_TRUE(KeptSumsCheck::message(r).contains(QString::fromUtf8(c.told))) << KeptSumsCheck::message(r).toStdString();
         else

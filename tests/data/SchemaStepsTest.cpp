@@ -39,8 +39,9 @@ protected:
             const QDir to(QDir(root).filePath(QLatin1String(sub)));
             QDir().mkpath(to.path());
             for (const QString& f : from.entryList({"*.sql"}, QDir::Files))
-                if (!leaveOut.contains(f))
+                if (!leaveOut.contains(f)) {
                     EXPECT_TRUE(QFile::copy(from.filePath(f), to.filePath(f))) << f.toStdString();
+                }
         }
         QDir().mkpath(root + "/steps");
         for (const auto& [fileName, text] : steps) {

@@ -126,8 +126,9 @@ TEST_F(SetupTest, ToolWithoutSchemaMakesNothing)
         EXPECT_EQ(run(tool, {target}, &out), 1) << c.target;
         EXPECT_TRUE(out.contains("schema")) << out.toStdString();
         EXPECT_EQ(QFileInfo::exists(target), c.exists) << c.target;
-        if (c.exists)
+        if (c.exists) {
             EXPECT_TRUE(contents(target).isEmpty()) << contents(target).join(' ').toStdString();
+        }
     }
     EXPECT_FALSE(QFileInfo::exists(path("new")));
 }

@@ -373,8 +373,9 @@ TEST_F(CustTest, TheListShowsTheNumbersLeftAligned)
     ASSERT_TRUE(list);
     for (int page = 0; page < list->pageCount(); ++page)
         for (const ListColumn& c : list->model(page)->columns())
-            if (c.heading == "사업자번호" || c.heading == "주민번호" || c.heading == "종사업장번호")
+            if (c.heading == "사업자번호" || c.heading == "주민번호" || c.heading == "종사업장번호") {
                 EXPECT_TRUE(c.alignment() & Qt::AlignLeft) << page << " " << c.heading.toStdString();
+            }
 }
 
 TEST_F(CustTest, PersonNeedsOnlyANameAndKeepsWhatTheCompanyFieldsHeld)

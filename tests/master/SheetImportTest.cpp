@@ -278,8 +278,9 @@ TEST_F(SheetImportTest, a_refused_row_is_named_and_the_others_are_stored)
         EXPECT_EQ(count("prod1"), 1 + c.stored);
         EXPECT_EQ(scalar("select count(*) as n from prod1 where pd_code = 'A1'").toInt(), c.stored ? 3 : 1);
         EXPECT_EQ(!frmProdAddExcel, c.closed);
-        if (frmProdAddExcel)
+        if (frmProdAddExcel) {
             EXPECT_FALSE(f->chTest->isChecked());   // a new save needs a new check
+        }
     }
 }
 
@@ -342,8 +343,9 @@ TEST_F(SheetImportTest, files_that_cannot_be_read_are_refused_with_a_message_and
         load(f, writeCsv("good.csv", {"코드,이름", "A1,연필"}));
         load(f, c.path);
         EXPECT_EQ(messages.last(), c.message) << c.path.toStdString();
-        if (!c.path.endsWith("noext") && !c.path.endsWith(".txt"))
+        if (!c.path.endsWith("noext") && !c.path.endsWith(".txt")) {
             EXPECT_EQ(f->stFile->cell(0, 1), QString()) << c.path.toStdString();
+        }
     }
 }
 
@@ -360,8 +362,9 @@ TEST_F(SheetImportTest, numeric_cells_take_the_typed_price_form)
     for (const Case& c : cases) {
         QString shown;
         EXPECT_EQ(SheetImport::amountForm(c.cell, &shown), c.ok) << c.cell.toStdString();
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(shown, c.shown) << c.cell.toStdString();
+        }
     }
 }
 

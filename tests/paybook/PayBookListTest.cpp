@@ -502,8 +502,9 @@ TEST_F(PayListTest, TheRegisterScreenSearchesPrintsAndSavesWhatItShows)
     EXPECT_EQ(sheet.text(3 + 11, 14), "6108860");
     for (int r = 4; r < sheet.rowCount(); ++r)
         for (int c = 2; c < sheet.columnCount; ++c)
-            if (!sheet.text(r, c).isEmpty() && Money::tryParse(sheet.text(r, c)))
+            if (!sheet.text(r, c).isEmpty() && Money::tryParse(sheet.text(r, c))) {
                 EXPECT_EQ(sheet.kind(r, c), SheetReader::CellKind::Number) << r << "," << c;
+            }
     EXPECT_EQ(sheet.kind(3, 2), SheetReader::CellKind::Text);
 
     // A month without slips: told, and print refuses it.

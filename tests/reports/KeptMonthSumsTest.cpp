@@ -199,8 +199,9 @@ TEST_F(KeptMonthSumsTest, TheMonthlySumsReadAsTheRowsAfterEveryKindOfWrite)
         ASSERT_EQ(SaleStatementStore::save(dm->main(), *s, stock).outcome, SaleStatementStore::Outcome::Saved);
     };
     auto removeSale = [&] {
-        if (!sales.isEmpty())
+        if (!sales.isEmpty()) {
             ASSERT_TRUE(SaleStatementStore::remove(dm->main(), sales.takeAt(static_cast<int>(rnd() % sales.size())), stock));
+        }
     };
     auto savePurchase = [&] {
         PurcStatement s;
@@ -224,9 +225,10 @@ TEST_F(KeptMonthSumsTest, TheMonthlySumsReadAsTheRowsAfterEveryKindOfWrite)
         purchases << s.pk;
     };
     auto removePurchase = [&] {
-        if (!purchases.isEmpty())
+        if (!purchases.isEmpty()) {
             ASSERT_EQ(PurcStatementStore::remove(dm->main(), purchases.takeAt(static_cast<int>(rnd() % purchases.size())), {}, stock),
                       PurcStatementStore::Outcome::Saved);
+        }
     };
     auto initial = [&] {
         QList<StockReports::InitialLine> lines;

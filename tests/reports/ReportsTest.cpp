@@ -599,8 +599,9 @@ TEST_F(ReportsTest, ABalanceThatFitsIsReadEverywhereWhenItsSidesDoNot)
         EXPECT_EQ(f->model(0)->text(row, last), "1,000");
         EXPECT_EQ(f->model(0)->text(row, 2), "");
         EXPECT_EQ(f->model(0)->text(row, 4), "0");
-        if (c.rows > 1)
+        if (c.rows > 1) {
             EXPECT_EQ(f->model(0)->text(1 - row, last), "1,100");
+        }
         EXPECT_EQ(f->findChild<QLineEdit*>(c.rows > 1 ? "edUncollect" : "edUnpayment")->text(), c.balanceTotal);
         EXPECT_EQ(f->edTsTotal->text(), "");
         ASSERT_EQ(messages.texts.size(), 1);

@@ -821,8 +821,9 @@ TEST_F(StatusReportsTest, AGroupWhoseSumDoesNotFitLeavesOnlyItsCellsEmpty)
             EXPECT_EQ(Harness::listColumn(f, 0, "공급가액").value(over), "");
             EXPECT_EQ(Harness::listColumn(f, 0, "세액").value(over), "0");
             for (int r = 0; r < f->model(0)->rowCount(); ++r)
-                if (r != over)
+                if (r != over) {
                     EXPECT_NE(Harness::listColumn(f, 0, "공급가액").value(r), "") << r;
+                }
             ASSERT_EQ(messages.texts.size(), 1) << messages.texts.join("; ").toStdString();
             EXPECT_TRUE(messages.texts[0].startsWith(
                 QStringLiteral("다음 금액은 표시할 수 있는 금액의 범위를 넘은 행에서 비워 두었습니다: [공급가액, ")))

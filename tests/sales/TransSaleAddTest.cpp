@@ -256,8 +256,9 @@ TEST_F(TransSaleAddTest, AFailedSaveKeepsTheScreenShowsTheReasonAndStoresNothing
         QTest::mouseClick(f->sbIns, Qt::LeftButton);
         ASSERT_EQ(messages.texts.size(), 1);
         EXPECT_TRUE(messages.texts.front().startsWith(c.lead)) << messages.texts.front().toStdString();
-        if (c.trigger)
+        if (c.trigger) {
             EXPECT_GT(messages.texts.front().size(), c.lead.size() + 5);   // the database's reason follows
+        }
         EXPECT_EQ(f->stList->lines(), lines);
         EXPECT_EQ(f->edCustCName->text(), QStringLiteral("가나문구"));
         EXPECT_TRUE(f->edPK->text().isEmpty());

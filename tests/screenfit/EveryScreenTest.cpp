@@ -137,8 +137,9 @@ TEST_F(EveryScreenTest, SmallScreensCannotBeMaximised)
         EXPECT_FALSE(sub->windowFlags().testFlag(Qt::WindowMaximizeButtonHint)) << name;
         EXPECT_TRUE(sub->windowFlags().testFlag(Qt::WindowMinimizeButtonHint)) << name;
         for (QAction* a : sub->systemMenu()->actions()) {
-            if (a->text().remove(QLatin1Char('&')).contains(QStringLiteral("Maximize")))
+            if (a->text().remove(QLatin1Char('&')).contains(QStringLiteral("Maximize"))) {
                 EXPECT_FALSE(a->isVisible() && a->isEnabled()) << name;
+            }
         }
         const QPoint title(sub->width() / 2, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) / 2);
         QTest::mouseDClick(sub, Qt::LeftButton, {}, title);

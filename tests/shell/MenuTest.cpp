@@ -156,8 +156,9 @@ TEST_F(MenuTest, MenuWhoseItemsAreAllDisabledIsDisabled)
         for (const QString& s : c.screens)
             ScreenRegistry::unregisterScreen(s);
         EXPECT_FALSE(item(c.menu)->isEnabled()) << c.menu;
-        if (c.outer)
+        if (c.outer) {
             EXPECT_TRUE(item(c.outer)->isEnabled()) << c.outer;   // its other items still work
+        }
         registerScreens({c.screens.first()});
         EXPECT_TRUE(item(c.menu)->isEnabled()) << c.menu;
     }

@@ -257,8 +257,9 @@ TEST_F(SessionTest, RateThatIsNotWholeFallsBackToTenOnce)
         EXPECT_EQ(VatRate, c.vat);
         EXPECT_EQ(mainWindow->edRate->text(), QString::fromUtf8(c.rate));
         EXPECT_EQ(messages.texts.size(), c.told ? 1 : 0) << messages.texts.join(" | ").toStdString();
-        if (c.told)
+        if (c.told) {
             EXPECT_TRUE(messages.texts[0].contains(u("부가세율 10%"))) << messages.texts[0].toStdString();
+        }
         // The rest of the set-up ran.
         EXPECT_EQ(mainWindow->edToday->text(), "20240315");
         EXPECT_EQ(mainWindow->edTasUse->text(), "F");

@@ -295,8 +295,9 @@ TEST_F(SettingsTest, NoPrinterInstalledSaysSoAndKeepsTheFile)
         click(frmFindPrinter->sbIns);
         EXPECT_EQ(messages.texts, QStringList{u("설치된 프린터가 없습니다.\r\r프린터를 설치한 뒤에 다시 저장해주십시오.")});
         EXPECT_EQ(QFileInfo::exists(file("InfoPrt.dat")), withFile);
-        if (withFile)
+        if (withFile) {
             EXPECT_EQ(infoPrt(), (QStringList{"", u("둘째 줄")}));
+        }
         closeAndFlush(frmFindPrinter);
     }
 }
@@ -531,8 +532,9 @@ TEST_F(SettingsTest, ServiceTestOutcomes)
         click(f->sbTestSvc);
         EXPECT_EQ(messages.texts, QStringList{u(c.message)});
         EXPECT_FALSE(f->chLogin->isChecked());
-        if (c.focus)
+        if (c.focus) {
             EXPECT_EQ(f->focusWidget(), c.focus);
+        }
     }
 
     // 1: the account is right; a '_' in the password goes as the sign-in sends it.

@@ -82,8 +82,9 @@ TEST_F(ShellTest, OnlyStringTruncationOfMinus802ReadsAsOverlongInput)
             EXPECT_EQ(messages.last().endsWith(": 입력 길이 초과"), c.overlong) << c.sql;
             if (c.says)
                 EXPECT_EQ(messages.last(), QString::fromUtf8(c.says)) << c.sql;
-            else if (!c.overlong)
+            else if (!c.overlong) {
                 EXPECT_EQ(messages.last(), e.message()) << c.sql;   // the database's own message
+            }
         }
     }
 }

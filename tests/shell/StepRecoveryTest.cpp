@@ -295,8 +295,9 @@ TEST_P(LeftStateTest, AStartPutsTheDatabaseRightAndSignsIn)
     ASSERT_FALSE(messages.texts.isEmpty());
     EXPECT_TRUE(messages.texts.first().contains(QStringLiteral("정비 작업 도중 끝났습니다"))) << messages.texts.join(" | ").toStdString();
     for (const char* told : {s.told, s.named})
-        if (told)
+        if (told) {
             EXPECT_TRUE(messages.texts.first().contains(QString::fromUtf8(told))) << messages.texts.join(" | ").toStdString();
+        }
     expectUsable();
     EXPECT_FALSE(QFileInfo::exists(file + ".delta"));
 }
@@ -514,9 +515,10 @@ TEST_P(StepKillTest, AStartAfterAKillMidStepSignsInWithTheDatabaseWhole)
     signIn("client1", templateInitialPassword());
     expectUsable();
     // A database of the program's pages is never put to a conversion, whatever state the kill left.
-    if (QLatin1String(k.kind) != QLatin1String("conversion"))
+    if (QLatin1String(k.kind) != QLatin1String("conversion")) {
         for (const QString& m : messages.texts)
             EXPECT_FALSE(m.contains(QStringLiteral("저장 형식"))) << m.toStdString();
+    }
     std::printf("kill %s round %d at %d ms: %s, left %s shut %d backup %d, start %s\n", k.kind, round, delayMs,
                 finished ? "after the step" : "inside the step", qPrintable(stepNote), int(left.shutdown),
                 int(left.backup), !frmLogIn && !HasFailure() ? "came back" : "FAILED");

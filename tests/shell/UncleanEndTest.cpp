@@ -219,8 +219,9 @@ TEST_F(ShellTest, AKillDuringTheComparisonLeavesItOwedAndTheNextStartComparesAga
                 stored << QString::fromLatin1(line.mid(5));
         // The note goes only once the remake committed.
         midway = KeptSumsCheck::owed(data);
-        if (out.contains("compared"))
+        if (out.contains("compared")) {
             EXPECT_FALSE(midway);
+        }
     }
     ASSERT_TRUE(midway) << "no kill landed before the comparison ended";
 

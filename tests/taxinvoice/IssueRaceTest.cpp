@@ -147,8 +147,9 @@ protected:
             EXPECT_EQ(sent[0].supply, q.text(QStringLiteral("s")));
             EXPECT_EQ(sent[0].tax, q.text(QStringLiteral("t")));
         }
-        if (!q.isEmpty())
+        if (!q.isEmpty()) {
             EXPECT_TRUE(q.text(QStringLiteral("ts_issuing")).isEmpty());
+        }
     }
 
     // The other PC's write: line 1 raised to 3,500 / 350, or the row deleted.
@@ -220,8 +221,9 @@ TEST_F(IssueRaceTest, AWriteMeetingTheSendAtAnyPointLeavesTheServiceHoldingWhatI
         EXPECT_EQ(stored, r.point == QLatin1String("clear")) << refusal.toStdString();
         // Marked and not yet registered, the row is refused as being sent (later
         // its document id refuses it first).
-        if (r.point == QLatin1String("id"))
+        if (r.point == QLatin1String("id")) {
             EXPECT_TRUE(refusal.contains(IssueState::sendingMessage())) << refusal.toStdString();
+        }
     }
     ASSERT_TRUE(pc.waitForFinished(280000));
     EXPECT_EQ(pc.exitCode(), 0) << pc.readAllStandardError().toStdString();
@@ -289,7 +291,8 @@ TEST_F(IssueRaceTest, ASendKilledMidwayIsSettledByTheNextStart)
         expectServiceHoldsWhatIsStored(dm.main(), held(), key);
         // Nothing registered: the row is the user's again.
         QString refusal;
-        if (!c.registered)
+        if (!c.registered) {
             EXPECT_TRUE(write(dm.main(), key, false, refusal)) << refusal.toStdString();
+        }
     }
 }

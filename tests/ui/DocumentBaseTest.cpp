@@ -266,7 +266,8 @@ TEST(Checks, AStoresRefusalFocusesTheFieldTheScreenMapsItTo)
         EXPECT_EQ(messages.texts, QStringList{"거절"});
         EXPECT_TRUE(c.focused->hasFocus());
         EXPECT_EQ(lineFocused, c.lineFocused);
-        if (c.lineFocused)
+        if (c.lineFocused) {
             EXPECT_EQ(order, QStringList{"거절"});   // said before the focus moves
+        }
     }
 }

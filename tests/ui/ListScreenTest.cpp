@@ -417,8 +417,9 @@ TEST_F(ListScreenTest, ARecordSavedOutsideThePeriodWidensItAndIsChosen)
     ASSERT_TRUE(list->run(0));
     ListModel* m = list->model(0);
     for (int r = 0; r < m->rowCount(); ++r)
-        if (m->text(r, 0) == "10")
+        if (m->text(r, 0) == "10") {
             EXPECT_EQ(m->text(r, 1), "");
+        }
 }
 
 namespace {

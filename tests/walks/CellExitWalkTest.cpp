@@ -345,8 +345,9 @@ TEST_F(CellExitWalkTest, LeavingACellCalculatesItsLineAndOnlyEnterAddsOne)
                         EXPECT_LE(s.lines, lines + (last ? 1 : 0)) << "after " << s.column.toStdString();
                     if (exit == Exit::Enter)
                         byEnter.push_back(s);
-                    else if (i < byEnter.size())
+                    else if (i < byEnter.size()) {
                         EXPECT_EQ(s.cells, byEnter[i].cells) << "after " << s.column.toStdString();
+                    }
                 }
                 // A line Enter added is deleted again, as a user does before saving.
                 auto* v = screen->findChild<QAbstractItemView*>(QLatin1String(k.grid));

@@ -78,8 +78,9 @@ TEST_F(ListDeleteTest, ARefusalComesBeforeTheQuestion)
         messages.answers.clear();
         EXPECT_EQ(messages.texts.join(" / ").toStdString(), c.refusal.toStdString());
         EXPECT_EQ(everyRow(), before);
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(scalar("select count(*) as n from TaxSale1 where ts_pk = :k", {{"k", key}}), "1");
+        }
         for (const QString& name : ScreenRegistry::names())
             if (QWidget* w = ScreenRegistry::window(name))
                 w->close();

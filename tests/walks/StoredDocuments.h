@@ -213,8 +213,9 @@ protected:
         ASSERT_TRUE(pk) << screen.toStdString();
         pk->setText(key);
         QApplication::processEvents();
-        if (auto* tree = f->findChild<TreeComboBox*>(QStringLiteral("tcEmpOrg")); tree && storedDepartment)
+        if (auto* tree = f->findChild<TreeComboBox*>(QStringLiteral("tcEmpOrg")); tree && storedDepartment) {
             EXPECT_EQ(tree->currentText(), kDept) << screen.toStdString() << " shows the stored department";
+        }
         messages.clear();
         auto* save = f->findChild<QPushButton*>(QStringLiteral("sbIns"));
         ASSERT_TRUE(save) << screen.toStdString();
