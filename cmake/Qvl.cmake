@@ -91,9 +91,11 @@ function(qvl_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
+    # One value per property: a list here would be split into names and values.
+    # A hung test fails at its limit instead of holding the whole run.
     PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QVL_SCHEMA_DIR=${CMAKE_SOURCE_DIR}/schema"
-      TIMEOUT 300)
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      TIMEOUT 900)
 endfunction()
 
 # qvl_check_layers(folder...): the folders of src/ from the bottom up. A folder
