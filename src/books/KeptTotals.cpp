@@ -8,11 +8,11 @@
 #include "platform/ThreadPriority.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QThread>
 #include <QUuid>
 
-#include <atomic>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -202,13 +202,9 @@ QHash<QString, bool> readColumns(const QSqlDatabase& db, const QString& relation
     return out;
 }
 
-// The parts a table with a spread key is compared in, side by side: each sorts
-// a part of the rows, the sorts of a large book being most of the time.
+// The parts a table with a spread key is compared in: each sorts a quarter of
+// the rows, the sorts of a large book being most of the time.
 constexpr int kParts = 4;
-// Parts compared at once behind the user's work: one, as a second one's
-// sorts slowed the saves and the screens by half again
-// (bench/start_bench) for a comparison that no save waits for.
-constexpr size_t kBehindAtOnce = 1;
 
 // The rows grouped as the remake groups them and the kept rows negated, added
 // up per key in one sort: a key left with any sum is one that differs. The
@@ -329,14 +325,11 @@ std::vector<Differing> differingKinds(const QSqlDatabase& like, const QString& f
 
 std::vector<Differing> differingKinds(const QString& likeName, const QString& file, CancelSet* cancel, bool behind)
 {
-    // A thread for each table part: the large ones take most of the time.
     struct Job {
         const Kind* kind;
         QString table;
         int part = 0, parts = 1;
         bool differs = false;
-        std::exception_ptr failed;
-        int failedAt = 0;
     };
     std::vector<Job> jobs;
     for (const Kind* kind : kinds())
@@ -345,54 +338,43 @@ std::vector<Differing> differingKinds(const QString& likeName, const QString& fi
             for (int part = 0; part < parts; ++part)
                 jobs.push_back(Job{kind, table, part, parts});
         }
-    // Behind the user's work one part at a time, below the windows' thread:
-    // every part at once would take the engine from the screens.
-    const size_t workers = behind ? std::min<size_t>(kBehindAtOnce, jobs.size()) : jobs.size();
-    std::atomic<size_t> nextJob{0};
-    // The first failure is the one told: damage one part meets can make the
-    // engine refuse the others' connections after it.
-    std::atomic<int> failures{0};
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (size_t w = 0; w < workers; ++w) {
-        threads.emplace_back(QThread::create([&jobs, &nextJob, &likeName, &file, &failures, cancel, behind] {
-            if (behind)
-                ThreadPriority::lower();
-            for (size_t i; (i = nextJob++) < jobs.size();) {
-                Job& job = jobs[i];
-                // A connection serves only the thread that opened it.
-                const QString name = QStringLiteral("qvl-compare-") + QUuid::createUuid().toString(QUuid::Id128);
-                try {
-                    QSqlDatabase c = QSqlDatabase::cloneDatabase(likeName, name);
-                    if (!file.isEmpty())
-                        c.setDatabaseName(file);
-                    if (!c.open())
-                        throwDbError(c.lastError());
-                    if (cancel && !cancel->enter(c))
-                        throw DbError(-901, QStringLiteral("operation was cancelled"), FirebirdStatus::Cancelled);
-                    try {
-                        job.differs = tableDiffers(c, fillsOf(*job.kind, job.table), job.part, job.parts);
-                    } catch (...) {
-                        if (cancel)
-                            cancel->leave(c);
-                        throw;
-                    }
+    // One part at a time, and none after one failed: a page the engine cannot
+    // read stops the database for the whole process ("can't continue after
+    // bugcheck"), and a part still reading beside it could then hang or crash
+    // inside the engine. Behind the user's work a second part at once also
+    // slowed the saves and the screens by half again (bench/start_bench).
+    std::exception_ptr failed;
+    std::unique_ptr<QThread> thread(QThread::create([&jobs, &failed, &likeName, &file, cancel, behind] {
+        if (behind)
+            ThreadPriority::lower();
+        for (Job& job : jobs) {
+            // A connection serves only the thread that opened it.
+            const QString name = QStringLiteral("qvl-compare-") + QUuid::createUuid().toString(QUuid::Id128);
+            try {
+                QSqlDatabase c = QSqlDatabase::cloneDatabase(likeName, name);
+                if (!file.isEmpty())
+                    c.setDatabaseName(file);
+                if (!c.open())
+                    throwDbError(c.lastError());
+                if (cancel && !cancel->enter(c))
+                    throw DbError(-901, QStringLiteral("operation was cancelled"), FirebirdStatus::Cancelled);
+                const auto left = qScopeGuard([&] {
                     if (cancel)
                         cancel->leave(c);
-                    c.close();
-                } catch (...) {
-                    job.failed = std::current_exception();
-                    job.failedAt = failures++;
-                }
-                QSqlDatabase::removeDatabase(name);
+                });
+                job.differs = tableDiffers(c, fillsOf(*job.kind, job.table), job.part, job.parts);
+            } catch (...) {
+                failed = std::current_exception();
             }
-        }));
-        threads.back()->start();
-    }
-    for (auto& t : threads)
-        t->wait();
-    for (const Job& job : jobs)
-        if (job.failed && job.failedAt == 0)
-            std::rethrow_exception(job.failed);
+            QSqlDatabase::removeDatabase(name);
+            if (failed)
+                return;
+        }
+    }));
+    thread->start();
+    thread->wait();
+    if (failed)
+        std::rethrow_exception(failed);
     std::vector<Differing> out;
     for (const Job& job : jobs) {
         if (!job.differs)

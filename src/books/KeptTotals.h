@@ -38,7 +38,7 @@ struct Fill {
     QStringList money;
     QStringList units;
     // A key of many values (one of `keys`) by which a comparison with the
-    // rows may be split into parts run side by side; empty: one part.
+    // rows may be split into parts, each sorting fewer rows; empty: one part.
     QString spread = {};
     // The rows of the keys the open transaction wrote (its own deltas, above
     // ":above" when it names it), as `rows` gives them, reached by the book's
@@ -94,14 +94,15 @@ struct Differing {
     const Kind* kind = nullptr;
     QStringList tables;
 };
-// Every kind compared at once, each on a thread and a connection of its own
-// made like `like` (by its connection name; to `file` instead of its database
-// when given); the kinds with a table that differs. Throws the first DbError.
+// Every kind compared, a part at a time on a thread of its own and a
+// connection per part made like `like` (by its connection name; to `file`
+// instead of its database when given); the kinds with a table that differs.
+// Throws the DbError of the first part that fails and starts none after it.
 std::vector<Differing> differingKinds(const QSqlDatabase& like, const QString& file = {});
 // The same from another thread than like's: like named by its connection name.
 // Its connections join `cancel` when given: a cancel there ends the
-// comparison with the engine's cancel error. behind: while the user works, one
-// part at a time and below the windows' thread.
+// comparison with the engine's cancel error. behind: while the user works,
+// below the windows' thread.
 std::vector<Differing> differingKinds(const QString& likeName, const QString& file, CancelSet* cancel = nullptr,
                                       bool behind = false);
 // The comparison's step name as a progress window shows it.
