@@ -31,7 +31,7 @@ namespace {
 // A step that failed, with the reason for the user.
 struct StepError {
     QString reason;
-    QString engine;   // the engine's text, for the log only
+    QString engine = {};   // the engine's text, for the log only
 };
 
 // A connection of its own to another file, with the program's settings.
