@@ -1,0 +1,208 @@
+// Random sequences of what meets a customer's kept balance: sales statements
+// written (one or nine at once), changed and removed through the book's own
+// writer near the money type's limit, a torn page that left the kept sum
+// high, the start that distrusts the sums after an unclean end, folds, and the
+// comparison that makes them anew. A plain model says after every step what must have been
+// refused and whether the kept sums may differ from the rows:
+// - trusted, the kept sum alone decides a refusal; distrusted, a refusal
+//   stands only when the rows would pass the limit too;
+// - the kept sums equal the rows unless a torn page is still in them, and the
+//   comparison finds exactly that, makes them anew and trusts them again.
+// Amounts are positive, so the rows never pass the limit while the kept sum
+// is right or high (a low kept sum is the remake's case, tested apart).
+// QVL_RANDOM_SEQUENCES=N runs N sequences (RC_PARAMS, when set, decides).
+#include "TestEnv.h"
+
+#include "books/CollectBook.h"
+#include "books/KeptSumsCheck.h"
+#include "books/KeptTotals.h"
+#include "books/TotalsFolder.h"
+#include "core/Money.h"
+#include "data/DM1.h"
+#include "data/DbError.h"
+#include "data/Query.h"
+
+#include <rapidcheck/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+const UserLogContext kWho{QStringLiteral("site"), QStringLiteral("client1"), true, {}, {}};
+
+// Won amounts drawn for a statement: small ones and the largest a statement
+// takes, ten of which pass the kept sum's limit.
+const qint64 kAmounts[] = {1, 1000000, 50000000000000, 99999999999999};
+// What a torn page left in the kept sum above the rows: nothing to speak of,
+// most of the room, all of it.
+const qint64 kTears[] = {1, 850000000000000, Money::MaxWon};
+
+bool fits(__int128 won)
+{
+    return won >= -Money::MaxWon && won <= Money::MaxWon;
+}
+
+struct Model {
+    __int128 rows = 0;   // the customer's statements added up
+    __int128 torn = 0;   // what the kept sum holds above them
+    bool trusted = true;
+    std::vector<std::pair<QString, qint64>> statements;
+
+    bool refuses(__int128 change) const
+    {
+        return !fits(rows + torn + change) && (trusted || !fits(rows + change));
+    }
+};
+
+class KeptSumsRandomTest : public DatabaseTest {
+protected:
+    QSqlDatabase db() const { return dm->main(); }
+
+    CollectBook::Row statement(const QString& key, qint64 won) const
+    {
+        const Money m = Money::fromWon(won);
+        CollectBook::Party party;
+        party.custPk = customer;
+        party.custName = QStringLiteral("거래처");
+        return CollectBook::saleRow(key, QStringLiteral("2024-05-10"), party, CollectBook::StatementAmounts{m, m, {}, {}, {}, {}, {}});
+    }
+    // Whether the write was refused for the room; any other failure fails the test.
+    template <class Write>
+    bool refused(Write write)
+    {
+        try {
+            Transaction tx(db());
+            write(tx);
+            tx.commit();
+            return false;
+        } catch (const DbError& e) {
+            if (e.message() != TotalsFolder::roomRefusal())
+                RC_FAIL("the write failed: " + e.message().toStdString());
+            return true;
+        }
+    }
+    void tear(qint64 won)
+    {
+        Transaction tx(db());
+        Query q(db(), QStringLiteral("insert into CollectTotal (cust_pk, cust_name, cbt_side, cbt_month, ts_total, cb_total)"
+                                     " values (:c, '거래처', 'R', '2024-05', cast(:v as varchar(40)), 0)"));
+        q.param(QStringLiteral("c"), customer).param(QStringLiteral("v"), Money::fromWon(won).toString());
+        q.exec();
+        tx.commit();
+    }
+    void compare(Model& m)
+    {
+        RC_ASSERT(KeptSumsCheck::owe(db().databaseName()));
+        const KeptSumsCheck::Result r = KeptSumsCheck::run(db().connectionName(), db().databaseName(), kWho);
+        RC_ASSERT(r.kind == (m.torn != 0 ? KeptSumsCheck::Result::Kind::Remade : KeptSumsCheck::Result::Kind::Same));
+        RC_ASSERT(TotalsFolder::trusted(db()));
+        m.torn = 0;
+        m.trusted = true;
+    }
+
+    QString customer;
+    int keys = 0;
+};
+
+int sequences()
+{
+    if (const char* n = std::getenv("QVL_RANDOM_SEQUENCES"))
+        return std::max(1, std::atoi(n));
+    return 80;
+}
+
+TEST_F(KeptSumsRandomTest, NoSequenceLetsTheKeptBalanceRefuseWrongOrDrift)
+{
+    if (!std::getenv("RC_PARAMS")) {
+        const std::string params = "seed=95 max_size=30 max_success=" + std::to_string(sequences());
+        setenv("RC_PARAMS", params.c_str(), 1);
+    }
+    int sequence = 0;
+    rc::detail::checkGTest([this, &sequence](const std::vector<std::tuple<unsigned, unsigned, unsigned>>& steps) {
+        customer = QStringLiteral("RC%1").arg(++sequence);
+        // What a failed sequence left is made anew first, so a shrunk one starts clean.
+        KeptSumsCheck::owe(db().databaseName());
+        KeptSumsCheck::run(db().connectionName(), db().databaseName(), kWho);
+        TotalsFolder::trustFrom(db(), 0);
+        Model m;
+        // A statement that stays: a key left without rows is emptied by its
+        // fold, torn sum and all, as it should be.
+        RC_ASSERT(!refused([&](Transaction& tx) { CollectBook::insert(tx, statement(QStringLiteral("RB%1").arg(sequence), 1)); }));
+        m.rows = 1;
+        for (const auto& [act, amount, pick] : steps) {
+            const qint64 won = kAmounts[amount % std::size(kAmounts)];
+            switch (act % 8) {
+            case 0:
+            case 7: {
+                // One statement, or nine in one write as a batch of initial balances comes.
+                const int count = act % 8 == 0 ? 1 : 9;
+                std::vector<CollectBook::Row> rows;
+                for (int i = 0; i < count; ++i)
+                    rows.push_back(statement(QStringLiteral("RK%1").arg(++keys, 8, 10, QLatin1Char('0')), won));
+                const bool expected = m.refuses(__int128(won) * count);
+                RC_ASSERT(refused([&](Transaction& tx) { CollectBook::insertMany(tx, rows); }) == expected);
+                if (!expected) {
+                    m.rows += __int128(won) * count;
+                    for (const CollectBook::Row& r : rows)
+                        m.statements.emplace_back(r.cbPk, won);
+                }
+                break;
+            }
+            case 2: {
+                if (m.statements.empty())
+                    break;
+                auto& [key, was] = m.statements[pick % m.statements.size()];
+                const bool expected = m.refuses(__int128(won) - was);
+                const QString k = key;
+                RC_ASSERT(refused([&](Transaction& tx) { CollectBook::update(tx, statement(k, won)); }) == expected);
+                if (!expected) {
+                    m.rows += __int128(won) - was;
+                    was = won;
+                }
+                break;
+            }
+            case 3: {
+                if (m.statements.empty())
+                    break;
+                const size_t i = pick % m.statements.size();
+                const QString key = m.statements[i].first;
+                const qint64 was = m.statements[i].second;
+                const bool expected = m.refuses(-__int128(was));
+                RC_ASSERT(refused([&](Transaction& tx) { CollectBook::remove(tx, key, CollectBook::Origin::Sale); }) == expected);
+                if (!expected) {
+                    m.rows -= was;
+                    m.statements.erase(m.statements.begin() + i);
+                }
+                break;
+            }
+            case 4: {
+                const qint64 t = kTears[pick % std::size(kTears)];
+                tear(t);
+                m.torn += t;
+                break;
+            }
+            case 1:
+                // The start after an unclean end.
+                TotalsFolder::distrust(db());
+                m.trusted = false;
+                break;
+            case 5:
+                RC_ASSERT(TotalsFolder::fold(db(), CollectBook::keptSums()));
+                break;
+            case 6:
+                compare(m);
+                break;
+            }
+            // The kept sums differ from the rows exactly while a tear is in them.
+            RC_ASSERT(KeptTotals::differing(db(), CollectBook::keptSums()).isEmpty() == (m.torn == 0));
+        }
+        compare(m);
+        RC_ASSERT(KeptTotals::differing(db(), CollectBook::keptSums()).isEmpty());
+    });
+    TotalsFolder::trustFrom(db(), 0);
+}
+
+}
