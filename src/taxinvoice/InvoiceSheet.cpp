@@ -1001,9 +1001,10 @@ TaxInvoice InvoiceSheet::invoice() const
     inv.custBiz = edCustBiz->text();
     inv.custBCat = edCustBCat->text();
     // The change screens and the amendments keep a stored contact name that no contact has any more.
+    // Without one it is stored empty, as the change screen saves it again.
     inv.custCpName = coCustCpName->currentIndex() >= 0 || m_o.mode == DocMode::Change || m_o.amended
                          ? coCustCpName->currentText()
-                         : QString();
+                         : QStringLiteral("");
     inv.custCpPn = edCustCpPn->text();
     inv.custEmail1 = edCustEmail1->text();
     inv.custEmail2 = coCustEmail2->currentText();

@@ -243,6 +243,34 @@ TEST_F(TaxSaleAddTest, ATaxFreeInvoiceIsStoredWithoutTaxAndALineDatedOutsideTheM
               (QStringList{"01|02-29|PD1|볼펜|5|5|2", "02|02-28||운임|||1000"}));
 }
 
+// A customer with no contact leaves the contact name empty as every other
+// empty box is stored, so the change screen's save of it changes nothing.
+TEST_F(TaxSaleAddTest, NoContactIsStoredAsTheChangeScreenSavesIt)
+{
+    exec("insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_ein, cust_ceo, cust_enable)"
+         " values ('C2', 'C', '1', '다라상회', '214-87-65433', '김다라', 'T')");
+    auto* f = Harness::openScreen<TfrmTaxSaleAdd>("frmTaxSaleAdd");
+    ASSERT_TRUE(f);
+    f->dpTaxDate->setFocus();
+    f->dpTaxDate->setMaskedText("2024-03-10");
+    Harness::pickCustomer(QStringLiteral("다라"), QStringLiteral("회사명"), &codes);
+    press(Qt::Key_Down);
+    ASSERT_EQ(f->edCustCName->text(), QStringLiteral("다라상회"));
+    EXPECT_EQ(f->coCustCpName->currentText(), QString());
+    f->stList->focusCell(1, 1);
+    typeEnter("운임");
+    f->stList->focusCell(6, 1);
+    typeEnter("1000");
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+    const QString k = key("taxSale1");
+    ASSERT_EQ(k.size(), 17);
+    EXPECT_EQ(Harness::bookRows(dm->main(), "taxSale1", "ts_pk", k,
+                                {"coalesce('[' || cust_cp_name || ']', 'null')", "coalesce('[' || cust_cp_pn || ']', 'null')"}),
+              QStringList{"[]|[]"});
+}
+
 // The zero rate: every tax becomes 0, the tax cell takes the digit 0 alone and
 // keeps "0" and "00" as 0, the calculator is refused, and the normal rate cuts
 // each tax from its supply again.
