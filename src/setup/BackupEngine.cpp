@@ -1,5 +1,6 @@
 #include "setup/BackupEngine.h"
 
+#include "data/Presence.h"
 #include "data/DatabaseHeader.h"
 #include "data/DbError.h"
 #include "data/EngineReason.h"
@@ -362,11 +363,10 @@ QString BackupEngine::extractForRestore(const QString& archive)
 
 int BackupEngine::otherAttachments()
 {
-    Query q(m_db);
-    q.add(QStringLiteral("select count(*) as n from mon$attachments"));
-    q.add(QStringLiteral(" where mon$attachment_id <> current_connection and mon$system_flag = 0"));
-    q.open();
-    return q.value(QStringLiteral("n")).toInt();
+    const std::optional<int> n = Presence::others(m_db);
+    if (!n)
+        throw BackupError(Presence::partialViewMessage());
+    return *n;
 }
 
 void BackupEngine::discardPrepared(const QString& prepared)

@@ -33,7 +33,8 @@ public:
     // temporary file; throws BackupError (nothing is left behind then).
     QString extractForRestore(const QString& archive);
 
-    // Connections to the database other than our own (other PCs, other programs).
+    // Connections to the database other than our own (other PCs, other
+    // programs); a BackupError when the account cannot see them all.
     int otherAttachments();
 
     // Gives up a file made by extractForRestore.

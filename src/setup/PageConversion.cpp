@@ -2,6 +2,7 @@
 
 #include "setup/EngineServices.h"
 #include "setup/FileMove.h"
+#include "data/Presence.h"
 #include "data/DatabaseHeader.h"
 #include "data/StepNote.h"
 
@@ -284,13 +285,9 @@ int PageConversion::pageSize()
     return q.value(QStringLiteral("n")).toInt();
 }
 
-int PageConversion::otherAttachments()
+std::optional<int> PageConversion::otherAttachments()
 {
-    Query q(m_db);
-    q.add(QStringLiteral("select count(*) as n from mon$attachments"));
-    q.add(QStringLiteral(" where mon$attachment_id <> current_connection and mon$system_flag = 0"));
-    q.open();
-    return q.value(QStringLiteral("n")).toInt();
+    return Presence::others(m_db);
 }
 
 PageConversion::Result PageConversion::fail(Step step, const QString& reason)
@@ -325,7 +322,10 @@ PageConversion::Result PageConversion::run()
     try {
         if (!header.read && pageSize() == Schema::kPageSize)
             return done;
-        if (otherAttachments() > 0) {
+        const std::optional<int> others = otherAttachments();
+        if (!others)
+            return fail(Step::Backup, Presence::partialViewMessage());
+        if (*others > 0) {
             done.kind = Result::OthersConnected;
             return done;
         }

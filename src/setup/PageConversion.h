@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -46,8 +47,9 @@ public:
     static QString stepName(Step step);
 
     int pageSize();
-    // Connections to the database other than db (other PCs, other programs).
-    int otherAttachments();
+    // Connections to the database other than db (other PCs, other programs);
+    // none when the account cannot see them all (data/Attached).
+    std::optional<int> otherAttachments();
     Result run();
 
     // Tests: a step for which this answers true fails as if the engine or the

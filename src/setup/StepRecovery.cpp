@@ -2,6 +2,7 @@
 
 #include "setup/EngineServices.h"
 #include "setup/FileMove.h"
+#include "data/Presence.h"
 #include "data/DatabaseHeader.h"
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -210,9 +211,7 @@ public:
                 }
                 // Frozen without the row the statement needs: the engine's own
                 // recovery of a merge cut short ends it, on a file no one has open.
-                if (scalar(c.db(), QStringLiteral("select count(*) as n from mon$attachments"
-                                                  " where mon$attachment_id <> current_connection and mon$system_flag = 0"))
-                    > 0) {
+                if (Presence::others(c.db()).value_or(1) > 0) {
                     fail(QStringLiteral("데이터베이스가 백업 상태로 남아 있으나 다른 PC가 접속해 있어 풀지 못했습니다.\r"
                                         "모든 PC에서 프로그램을 종료한 뒤 이 PC에서 프로그램을 다시 시작하십시오."));
                     ok = false;

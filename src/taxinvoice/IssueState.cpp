@@ -1,6 +1,7 @@
 #include "taxinvoice/IssueState.h"
 
 #include "books/StaleCopy.h"
+#include "data/Presence.h"
 #include "data/Query.h"
 #include "data/Topics.h"
 #include "service/ServiceLibrary.h"
@@ -19,22 +20,13 @@ QString table(InvoiceKind kind)
     return TaxInvoiceList::headerTable(kind, TradeSide::Sale);
 }
 
-// The connections among `ids` that are still open. Read in the caller's
-// transaction: the engine takes its picture of them at the first look.
+// The marks among `ids` whose send is still on: their holds are kept.
 QStringList stillOpen(const QSqlDatabase& db, const QStringList& ids)
 {
     QStringList alive;
-    for (const QString& id : ids) {
-        bool ok = false;
-        const qint64 n = id.trimmed().toLongLong(&ok);
-        if (!ok)
-            continue;
-        Query q(db, QStringLiteral("select mon$attachment_id from mon$attachments where mon$attachment_id = :id"));
-        q.param(QStringLiteral("id"), n);
-        q.open();
-        if (!q.isEmpty())
+    for (const QString& id : ids)
+        if (Presence::alive(db, id))
             alive << id;
-    }
     return alive;
 }
 
@@ -71,8 +63,8 @@ QString sending(const QSqlDatabase& db, InvoiceKind kind, const QStringList& key
 void mark(Transaction& tx, InvoiceKind kind, const QString& key)
 {
     Query q(tx.db());
-    q.add(QStringLiteral("update %1 set ts_issuing = cast(current_connection as varchar(20)) where ts_pk = :k")
-              .arg(table(kind)));
+    q.add(QStringLiteral("update %1 set ts_issuing = :mine where ts_pk = :k").arg(table(kind)));
+    q.textParam(QStringLiteral("mine"), Presence::mine(tx.db()));
     q.textParam(QStringLiteral("k"), key);
     q.exec();
     tx.announce(kind == InvoiceKind::Taxed ? Topic::TaxSale : Topic::TaxFreeSale, key);
@@ -83,9 +75,10 @@ void clear(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
     Transaction tx(db);
     Query q(db);
     q.add(QStringLiteral("update %1 set ts_issuing = null where ts_pk = :k"
-                         " and ts_issuing = cast(current_connection as varchar(20))")
+                         " and ts_issuing = :mine")
               .arg(table(kind)));
     q.textParam(QStringLiteral("k"), key);
+    q.textParam(QStringLiteral("mine"), Presence::mine(db));
     q.exec();
     tx.announce(kind == InvoiceKind::Taxed ? Topic::TaxSale : Topic::TaxFreeSale, key);
     tx.commit();

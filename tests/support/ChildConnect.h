@@ -2,6 +2,7 @@
 // The children of the kill and race tests open the program folder's database
 // themselves: a sweep or a killed engine the parent left may hold the file a while.
 #include "data/DM1.h"
+#include "SecondAccount.h"
 #include "platform/AppPaths.h"
 
 #include <QElapsedTimer>
@@ -38,6 +39,7 @@ inline bool connectThroughServer(TfrmDM1& dm, const QString& folder)
 {
     AppPaths::setProgramFolder(folder);
     dm.configure(DbTarget{QStringLiteral("127.0.0.1"), folder});
+    useChildAccount(dm);
     if (dm.connectMain())
         return true;
     std::fprintf(stderr, "connect: %s\n", qPrintable(dm.lastError()));

@@ -3,13 +3,19 @@
 // killed midway, settled by the next start. Through the Firebird server: what
 // the tax service holds is what is stored, every time.
 #include "FirebirdServer.h"
+#include "SecondAccount.h"
 #include "TestCertificate.h"
 #include "TestEnv.h"
 #include "TwoPcs.h"
 
 #include "data/DM1.h"
+#include "data/Presence.h"
 #include "data/Query.h"
+#include "platform/AppPaths.h"
+#include "service/ServiceLibrary.h"
 #include "service/ServiceSimulation.h"
+#include "setup/BackupEngine.h"
+#include "setup/PageConversion.h"
 #include "shell/SignInTasks.h"
 #include "taxinvoice/IssueState.h"
 #include "taxinvoice/TaxInvoiceList.h"
@@ -70,8 +76,13 @@ protected:
     }
 
     // The sending PC, on the rounds given ("KEY POINT" a line).
-    void startSender(QProcess& pc, const QStringList& rounds, const QString& name)
+    void startSender(QProcess& pc, const QStringList& rounds, const QString& name, const QString& account = {})
     {
+        if (!account.isEmpty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QVL_CHILD_ACCOUNT"), account);
+            pc.setProcessEnvironment(env);
+        }
         QFile list(file(name));
         ASSERT_TRUE(list.open(QIODevice::WriteOnly));
         list.write(rounds.join('\n').toUtf8());
@@ -294,5 +305,113 @@ TEST_F(IssueRaceTest, ASendKilledMidwayIsSettledByTheNextStart)
         if (!c.registered) {
             EXPECT_TRUE(write(dm.main(), key, false, refusal)) << refusal.toStdString();
         }
+    }
+}
+
+// The PC sending and the PC writing sign in with different database accounts,
+// one of which the engine shows only its own connections: the send is seen as
+// on by either, and a start on the other account leaves its mark alone.
+TEST_F(IssueRaceTest, ASendIsSeenByAPcOnAnotherAccount)
+{
+    QStringList keys;
+    ASSERT_NO_FATAL_FAILURE(storeInvoices(4, QStringLiteral("202404031010"), keys));
+    FirebirdServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
+    ThroughServer through;
+    {
+        TfrmDM1 owner;
+        owner.configure(DbTarget{QStringLiteral("localhost"), folder()});
+        ASSERT_TRUE(owner.connectMain()) << owner.lastError().toStdString();
+        addSecondAccount(owner.main());
+    }
+    ServiceSimulation::install();
+    const QString second = kSecondUser + QLatin1Char(':') + kSecondPassword;
+    struct Case {
+        const char* name;
+        bool senderSecond;      // else the writer signs in with the second account
+    };
+    int next = 0;
+    for (const Case c : {Case{"sent by the owner, written by the second account", false},
+                         Case{"sent by the second account, written by the owner", true}}) {
+        SCOPED_TRACE(c.name);
+        TfrmDM1 dm;
+        dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
+        if (!c.senderSecond)
+            useSecondAccount(dm);
+        ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+        const QString change = keys[next++], remove = keys[next++];
+        const QString name = QStringLiteral("acct%1").arg(next);
+        QProcess pc;
+        ASSERT_NO_FATAL_FAILURE(startSender(pc, {change + QStringLiteral(" id"), remove + QStringLiteral(" id")}, name,
+                                            c.senderSecond ? second : QString()));
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(pausedAt(pc, name, i)) << pc.readAllStandardError().toStdString();
+            // A start on this PC meanwhile takes the mark for one of a send that is on.
+            const IssueState::Settled settled = IssueState::settle(dm.main(), service());
+            EXPECT_EQ(settled.cleared + settled.issued, 0);
+            QString refusal;
+            EXPECT_FALSE(write(dm.main(), i == 0 ? change : remove, i == 1, refusal));
+            EXPECT_TRUE(refusal.contains(IssueState::sendingMessage())) << refusal.toStdString();
+            letGo(name, i);
+        }
+        ASSERT_TRUE(pc.waitForFinished(60000));
+        EXPECT_EQ(pc.exitCode(), 0) << pc.readAllStandardError().toStdString();
+        const QMultiMap<QString, Held> service = held();
+        for (const QString& key : {change, remove})
+            expectServiceHoldsWhatIsStored(dm.main(), service, key);
+    }
+}
+
+// The conversion and the restore decide that no other PC is connected only
+// from what sees every connection: on an account that cannot, they refuse.
+TEST_F(IssueRaceTest, TheConversionAndTheRestoreSeeAPcOnAnotherAccount)
+{
+    QStringList keys;
+    ASSERT_NO_FATAL_FAILURE(storeInvoices(2, QStringLiteral("202404041010"), keys));
+    FirebirdServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
+    ThroughServer through;
+    {
+        TfrmDM1 owner;
+        owner.configure(DbTarget{QStringLiteral("localhost"), folder()});
+        ASSERT_TRUE(owner.connectMain()) << owner.lastError().toStdString();
+        addSecondAccount(owner.main());
+    }
+    const QString second = kSecondUser + QLatin1Char(':') + kSecondPassword;
+    for (const bool thisPcSecond : {true, false}) {
+        SCOPED_TRACE(thisPcSecond ? "this PC on the second account" : "the other PC on the second account");
+        // The other PC, signed in and standing before a send.
+        const QString name = QStringLiteral("held%1").arg(int(thisPcSecond));
+        QProcess pc;
+        ASSERT_NO_FATAL_FAILURE(startSender(pc, {keys[thisPcSecond ? 0 : 1] + QStringLiteral(" clear")}, name,
+                                            thisPcSecond ? QString() : second));
+        ASSERT_TRUE(pausedAt(pc, name, 0)) << pc.readAllStandardError().toStdString();
+        TfrmDM1 dm;
+        dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
+        if (thisPcSecond)
+            useSecondAccount(dm);
+        ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+        const QString file = AppPaths::join(folder(), QStringLiteral("Data\\QVLData.fdb"));
+        PageConversion conversion(dm.main(), file, [] { return QString(); }, false);
+        BackupEngine restore(dm.main(), file);
+        if (thisPcSecond) {
+            EXPECT_EQ(conversion.otherAttachments(), std::nullopt);
+            try {
+                restore.otherAttachments();
+                ADD_FAILURE() << "the restore took no other PC from a partial list";
+            } catch (const BackupError& e) {
+                EXPECT_EQ(e.message(), Presence::partialViewMessage());
+            }
+        } else {
+            EXPECT_EQ(conversion.otherAttachments(), std::optional<int>(1));
+            EXPECT_EQ(restore.otherAttachments(), 1);
+        }
+        letGo(name, 0);
+        ASSERT_TRUE(pc.waitForFinished(60000));
+        EXPECT_EQ(pc.exitCode(), 0) << pc.readAllStandardError().toStdString();
     }
 }
