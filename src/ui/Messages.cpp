@@ -110,16 +110,21 @@ void note(QWidget* field, const QString& text)
         dialog({text, Kind::Note, Buttons::Ok, {}});
         return;
     }
-    // One note at a time, under the field, gone after a while or with its field;
-    // it never becomes the active window, so typing goes on in the field.
+    // One note at a time, under the field, gone after a while or with its field.
+    // It is drawn inside the field's own window, never as a window of its own:
+    // the display hands a click to the topmost window under the pointer, and
+    // under a window manager a separate note window took the click meant for the
+    // box it covered, whatever it asked for. Inside the window the note is
+    // passed over by every click and takes no keyboard focus.
+    QWidget* window = field->window();
     static QPointer<QLabel> shown;
+    if (shown && shown->parentWidget() != window)
+        delete shown;
     if (!shown) {
-        // Output only: a click on what it covers (the next field) goes through.
-        shown = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus
-                                        | Qt::WindowTransparentForInput);
+        shown = new QLabel(window);
         shown->setObjectName(QStringLiteral("msgNote"));
-        shown->setAttribute(Qt::WA_ShowWithoutActivating);
-        shown->setAttribute(Qt::WA_DeleteOnClose);
+        shown->setAttribute(Qt::WA_TransparentForMouseEvents);
+        shown->setFocusPolicy(Qt::NoFocus);
         shown->setForegroundRole(QPalette::ToolTipText);
         shown->setBackgroundRole(QPalette::ToolTipBase);
         shown->setPalette(QToolTip::palette());
@@ -129,14 +134,21 @@ void note(QWidget* field, const QString& text)
         auto* timer = new QTimer(shown);
         timer->setObjectName(QStringLiteral("msgNoteTimer"));
         timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, shown, &QWidget::close);
+        QObject::connect(timer, &QTimer::timeout, shown, &QWidget::hide);
     }
     static QMetaObject::Connection withField;
     QObject::disconnect(withField);
-    withField = QObject::connect(field, &QObject::destroyed, shown, &QWidget::close);
+    withField = QObject::connect(field, &QObject::destroyed, shown, &QWidget::hide);
     shown->setText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     shown->adjustSize();
-    shown->move(field->mapToGlobal(QPoint(0, field->height() + 2)));
+    // Under the field, or over it when the window ends first; never past the window's edges.
+    const QPoint fieldAt = field->mapTo(window, QPoint(0, 0));
+    QPoint at(fieldAt.x(), fieldAt.y() + field->height() + 2);
+    if (at.y() + shown->height() > window->height())
+        at.setY(fieldAt.y() - shown->height() - 2);
+    at.setX(std::max(0, std::min(at.x(), window->width() - shown->width())));
+    at.setY(std::max(0, at.y()));
+    shown->move(at);
     shown->show();
     shown->raise();
     if (auto* timer = shown->findChild<QTimer*>(QStringLiteral("msgNoteTimer")))

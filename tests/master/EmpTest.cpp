@@ -61,6 +61,15 @@ protected:
 
     static void settle() { QApplication::processEvents(); }
 
+    // The word the program shows beside a field, wherever it is drawn.
+    static QLabel* shownNote()
+    {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == "msgNote" && w->isVisible())
+                return qobject_cast<QLabel*>(w);
+        return nullptr;
+    }
+
     TfrmEmp* openList()
     {
         auto* f = qobject_cast<TfrmEmp*>(ScreenRegistry::open(QStringLiteral("frmEmp")));
@@ -784,13 +793,52 @@ TEST_F(EmpTest, KeysTypedAfterARefusedLetterAreKept)
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     EXPECT_EQ(f->edEmpCode->text(), "123");
-    QWidget* note = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == "msgNote" && w->isVisible())
-            note = w;
+    QLabel* note = shownNote();
     ASSERT_TRUE(note);
-    EXPECT_EQ(qobject_cast<QLabel*>(note)->text(), "사번에는 숫자만 입력할 수 있습니다.");
-    note->close();
+    EXPECT_EQ(note->text(), "사번에는 숫자만 입력할 수 있습니다.");
+    note->hide();
+}
+
+// The word under 사번 lies over 성명. A click there is routed as the display
+// routes it (to the topmost window under the pointer, then to the widget of
+// that window under it): it reaches 성명, and the name typed next goes there.
+TEST_F(EmpTest, AClickOnTheNoteReachesTheBoxItCovers)
+{
+    TfrmEmp* list = openList();
+    QTest::mouseClick(list->sbAdd, Qt::LeftButton);
+    settle();
+    TfrmEmpAdd* f = frmEmpAdd;
+    ASSERT_TRUE(f);
+    QApplication::setActiveWindow(f->window());
+    f->edEmpCode->setFocus();
+    Msg::setHandler({});
+    const auto quietAgain = qScopeGuard([this] {
+        Msg::setHandler([this](const Msg::Request& r) {
+            messages.texts << r.text;
+            return r.buttons == Msg::Buttons::Ok ? Msg::ResultOk : Msg::ResultYes;
+        });
+    });
+    QTest::keyClicks(f->edEmpCode, "E01");
+    settle();
+    QLabel* note = shownNote();
+    ASSERT_TRUE(note);
+    const QRect noteAt(note->mapToGlobal(QPoint(0, 0)), note->size());
+    const QRect nameAt(f->edEmpName->mapToGlobal(QPoint(0, 0)), f->edEmpName->size());
+    const QRect over = noteAt & nameAt;
+    ASSERT_FALSE(over.isEmpty()) << "the note no longer covers 성명";
+    const QPoint p = over.center();
+
+    QWidget* under = QApplication::widgetAt(p);
+    EXPECT_EQ(under, f->edEmpName);
+    ASSERT_TRUE(under);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(p));
+    for (char c : {'K', 'i', 'm'})
+        if (QWidget* w = QApplication::focusWidget())
+            QTest::keyClick(w, c);
+    EXPECT_EQ(f->edEmpName->text(), "Kim");
+    EXPECT_EQ(f->edEmpCode->text(), "01");
+    EXPECT_TRUE(note->isVisible());
+    note->hide();
 }
 
 }
