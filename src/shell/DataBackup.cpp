@@ -296,7 +296,10 @@ void TfrmDataBackup::sbRestoreClick()
         // program is left as the sign-in leaves it, at the sign-in window.
         Msg::error(QStringLiteral("백업파일의 데이터를 제자리에 두었으나 프로그램에서 사용할 수 있게 준비하지 못했습니다.\r"
                                   "복원하기 전의 데이터는 다음 백업파일에 있습니다.\r")
-                   + QDir::toNativeSeparators(safety) + QStringLiteral("\r\r문제를 해결한 뒤 다시 로그인하십시오."));
+                   + QDir::toNativeSeparators(safety)
+                   + QStringLiteral("\r\r복원하기 전의 데이터로 돌아가려면 [환경설정] → [데이터 백업 및 복원]을 열어 "
+                                    "[데이터 복원]에서 위 백업파일을 복원하십시오. 로그인하지 않은 지금도 이 화면을 열 수 있습니다.\r"
+                                    "복원한 데이터를 그대로 쓰려면 문제를 해결한 뒤 다시 로그인하십시오."));
         close();
         WindowRegistry::closeAll();
         frmDM1->disconnectAll();

@@ -318,6 +318,9 @@ TEST_F(BackupTest, ARestoreWhoseDatabaseCannotBeBroughtForwardSaysSoAndSignsOut)
     EXPECT_TRUE(messages.texts.join(" | ").contains(QStringLiteral("단계: 9999\r"))) << messages.texts.join(" | ").toStdString();
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("백업파일의 데이터를 제자리에 두었으나"))) << messages.last().toStdString();
     EXPECT_TRUE(messages.last().contains(QStringLiteral("_Restore.zip"))) << messages.last().toStdString();
+    // The message names the way back: the screen, reached from the menu without a sign-in.
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("[환경설정] → [데이터 백업 및 복원]을 열어 [데이터 복원]에서 위 백업파일을 복원하십시오.")))
+        << messages.last().toStdString();
     EXPECT_FALSE(frmDataBackup);
     EXPECT_TRUE(frmLogIn);
     EXPECT_NE(mainWindow->edLogOn->text(), QString("ON"));
