@@ -6,6 +6,8 @@
 #include "ui/SafeConnect.h"
 #include "ui/StringGrid.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -63,8 +65,9 @@ StringGrid* PickerGrids::addGrid(const char* page, const QString& caption, const
     auto* g = named(new StringGrid(pa), grid);
     g->setColCount(headers.size());
     g->setHeaders(headers);
+    // A shown column is at least as wide as its heading, which is read whole.
     for (int c = 0; c < widths.size(); ++c)
-        g->setColWidth(c, widths[c]);
+        g->setColWidth(c, widths[c] > 0 ? std::max(widths[c], g->horizontalHeader()->sectionSizeHint(c)) : widths[c]);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -313,6 +316,15 @@ bool PickerGrids::eventFilter(QObject* watched, QEvent* e)
         const int key = static_cast<QKeyEvent*>(e)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         if (watched == edRef) {
+            // With nothing typed to search for, Enter takes the highlighted row
+            // (its key in the first, hidden column).
+            StringGrid* shown = activeGrid();
+            if (enter && edRef->text().trimmed().isEmpty() && shown && shown->row() > 0
+                && !shown->cell(0, shown->row()).isEmpty() && !callerCode().isEmpty()) {
+                if (runGuarded([this, shown] { selected(shown); }))
+                    accept();
+                return true;
+            }
             if (enter) {
                 runGuarded([this] { search(); });
                 return true;

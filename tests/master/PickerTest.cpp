@@ -262,14 +262,16 @@ TEST_F(PickerTest, TheListsKeepToTheCallersSideAndTheSearchBindsTheText)
     CallingScreen* screen = screenFor("frmTaxSaleAdd");
     onDialogs([&](QDialog* d) {
         auto* f = static_cast<TfrmFindCust*>(d);
-        QTest::keyClick(f->edRef, Qt::Key_Return);
-        EXPECT_EQ(messages.last(), "검색할 [회사명]의 일부를 입력하십시오.");
         typeText(f->edRef, "%");
         QTest::keyClick(f->edRef, Qt::Key_Return);
         EXPECT_EQ(f->apList->currentIndex(), 2);
         EXPECT_EQ(f->stCustR->cell(0, 1), "");
         EXPECT_EQ(f->laCustR->text(), "");
+        // Nothing typed and no row to take: the user is asked for a text.
         f->edRef->clear();
+        QTest::keyClick(f->edRef, Qt::Key_Return);
+        EXPECT_EQ(messages.last(), "검색할 [회사명]의 일부를 입력하십시오.");
+        EXPECT_TRUE(f->isVisible());
         typeText(f->edRef, "길동");
         QTest::keyClick(f->edRef, Qt::Key_Return);
         EXPECT_EQ(f->stCustR->cell(0, 1), "P1");
@@ -279,6 +281,25 @@ TEST_F(PickerTest, TheListsKeepToTheCallersSideAndTheSearchBindsTheText)
     EXPECT_EQ(results["frmFindCust"], QDialog::Accepted);
     EXPECT_EQ(screen->customer.regNo, "800101-1234567");
     EXPECT_EQ(screen->customer.kind, "P");
+}
+
+// Enter in the search box with nothing typed takes the row the list highlights,
+// as Enter in the list does; a text typed there is searched for.
+TEST_F(PickerTest, EnterInAnEmptySearchBoxTakesTheHighlightedRow)
+{
+    CallingScreen* screen = screenFor("frmEstimAdd");
+    onDialogs([this](QDialog* d) {
+        auto* f = static_cast<TfrmFindCust*>(d);
+        f->stCustC->setFocus();
+        QTest::keyClick(f->stCustC, Qt::Key_Down);
+        f->edRef->setFocus();
+        messages.clear();
+        QTest::keyClick(f->edRef, Qt::Key_Return);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+    });
+    openFindCust(screen, "ESSA");
+    EXPECT_EQ(results["frmFindCust"], QDialog::Accepted);
+    EXPECT_EQ(screen->log.value(0), cust(TargetFields::CustEstimate)) << screen->log.join("|").toStdString();
 }
 
 TEST_F(PickerTest, ArrowKeysWriteEachCustomerInTurnAndEnterClosesOnTheLast)
