@@ -102,6 +102,20 @@ SheetImportReport::SheetImportReport(QWidget* parent) : ChildForm(parent)
     onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
 }
 
+void SheetImportReport::showEvent(QShowEvent* e)
+{
+    ChildForm::showEvent(e);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // The report's lines are read at the size they were written for, in the
+    // middle of the work area, not where the next cascaded window would go.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        const QSize frame = sub->size() - size();
+        WindowRegistry::centreChild(this, 561 + frame.width(), 430 + frame.height());
+    }
+}
+
 void SheetImportReport::setReport(const QStringList& lines)
 {
     mmFile->setPlainText(lines.join(QLatin1Char('\n')));

@@ -34,6 +34,12 @@ public:
 
     void setReport(const QStringList& lines);
     void sbInsClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    bool m_placed = false;
 };
 
 // The import screen, one design for products and customers: the file's cells in

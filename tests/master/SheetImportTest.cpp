@@ -180,6 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SheetImportTest, one_bad_row_imports_nothing_and_the_report_names_the_row)
 {
+    // The main window as on a 1366×768 screen, less a task bar and its title bar.
+    mainWindow->resize(1366, 768 - 40 - 30);
+    QApplication::processEvents();
     TfrmProdAddExcel* f = openProducts();
     load(f, writeCsv("bad.csv", {"코드,이름,규격", "A1,연필,", "A2,,", "A3,지우개,"}));
     messages.answer(Msg::ResultYes);
@@ -190,6 +193,20 @@ TEST_F(SheetImportTest, one_bad_row_imports_nothing_and_the_report_names_the_row
     ASSERT_TRUE(frmProdAddExcelTest);
     EXPECT_EQ(frmProdAddExcelTest->windowTitle(), QString("검사결과"));
     EXPECT_TRUE(frmProdAddExcelTest->mmFile->toPlainText().contains("<오류: 3번째줄>,,2열-상품명:필수자료,,,,,,,,"));
+    // The report opens at the size its lines need, in the middle of the work
+    // area, not at the size of an empty window where the next one would cascade.
+    QApplication::processEvents();
+    {
+        auto* sub = qobject_cast<QMdiSubWindow*>(frmProdAddExcelTest->parentWidget());
+        ASSERT_TRUE(sub);
+        const QRect area = sub->mdiArea()->viewport()->rect();
+        ASSERT_GE(area.width(), 600);
+        ASSERT_GE(area.height(), 480);
+        EXPECT_GE(frmProdAddExcelTest->width(), 561);
+        EXPECT_GE(frmProdAddExcelTest->height(), 430);
+        EXPECT_LE(std::abs(sub->geometry().center().x() - area.center().x()), 2);
+        EXPECT_LE(std::abs(sub->geometry().center().y() - area.center().y()), 2);
+    }
 
     click(f->sbIns);
     EXPECT_EQ(messages.last(), kCheckFirst);
