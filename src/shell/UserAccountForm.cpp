@@ -42,8 +42,8 @@ UserAccountForm::UserAccountForm(const QString& caption, const QString& saveCapt
     sbExit = named(new QPushButton(QStringLiteral("종료"), this), "sbExit");
     sbAll = named(new QPushButton(QStringLiteral("모두 선택"), this), "sbAll");
     chDefault = named(new QCheckBox(QStringLiteral("기본설정 사용"), this), "chDefault");
-    raAdmin = named(new QRadioButton(QStringLiteral("Admin (관리자)"), this), "raAdmin");
-    raClient = named(new QRadioButton(QStringLiteral("User (사용자)"), this), "raClient");
+    raAdmin = named(new QRadioButton(QStringLiteral("관리자"), this), "raAdmin");
+    raClient = named(new QRadioButton(QStringLiteral("사용자"), this), "raClient");
     raAdmin->setEnabled(false);
     raClient->setChecked(true);
     edId = named(new QLineEdit(this), "edId");
@@ -118,7 +118,7 @@ UserAccountForm::UserAccountForm(const QString& caption, const QString& saveCapt
     fields->addLayout(choiceRow, 5, 1, 1, 3);
     fields->addWidget(label("메모"), 6, 0);
     fields->addWidget(edMemo, 6, 1, 1, 3);
-    auto* notes = new QLabel(QStringLiteral("- Admin은 관리자 계정으로, 아이디를 추가할 수 없습니다.\n"
+    auto* notes = new QLabel(QStringLiteral("- 관리자 계정은 1개뿐이며, 더 추가할 수 없습니다.\n"
                                             "- 사용자 계정은 아이디를 추가할 수 있습니다.\n"
                                             "- 홈페이지의 로그인 정보와 다르게 등록하는 것이 좋습니다.\n"
                                             "- 관리자 계정은 모든 기능을 사용할 수 있습니다."),

@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 
@@ -135,6 +136,31 @@ TEST_F(AccountTest, ListShowsAccountsWithoutPasswords)
     EXPECT_TRUE(list->edPw->text().isEmpty());
     selectAccount("client1");
     EXPECT_EQ(list->edClass->text(), QString("사용자"));
+}
+
+// What the three screens say is Korean, and true: the list's buttons add and
+// change accounts on this PC, so no note sends the user elsewhere to do it.
+TEST_F(AccountTest, TheScreensSayInKoreanWhatTheirButtonsDo)
+{
+    QTest::mouseClick(list->sbAdd, Qt::LeftButton);
+    ASSERT_TRUE(frmUserAccountAdd);
+    selectAccount("client1");
+    QTest::mouseClick(list->sbEdit, Qt::LeftButton);
+    ASSERT_TRUE(frmUserAccountEdit);
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (QWidget* screen : std::initializer_list<QWidget*>{list, frmUserAccountAdd, frmUserAccountEdit}) {
+        QStringList said;
+        for (const QLabel* l : screen->findChildren<QLabel*>())
+            said << l->text();
+        for (const QRadioButton* b : screen->findChildren<QRadioButton*>())
+            said << b->text();
+        for (const QString& text : said) {
+            EXPECT_FALSE(text.contains(latin)) << screen->objectName().toStdString() << ": " << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("서버 프로그램에서만"))) << text.toStdString();
+        }
+    }
+    EXPECT_EQ(frmUserAccountEdit->raClient->text(), QString("사용자"));
+    EXPECT_EQ(frmUserAccountEdit->raAdmin->text(), QString("관리자"));
 }
 
 // The counter names the selected account's place, chosen by a click or a key.
