@@ -7,7 +7,7 @@
 #include "data/Keys.h"
 #include "data/Schema.h"
 #include "data/ResultColumns.h"
-#include "setup/DatabaseForward.h"
+#include "setup/Maintenance.h"
 #include "setup/PageConversion.h"
 #include "setup/ProgramSetup.h"
 #include "data/DbSettings.h"
@@ -132,16 +132,16 @@ QString mainFile(const QString& folder)
 
 QStringList bringForward(const QSqlDatabase& db)
 {
-    DatabaseForward::Target target;
+    Maintenance::Target target;
     target.main = db;
     target.schemaDir = QStringLiteral(QVL_SOURCE_DIR "/schema");
     target.check = false;
     target.convert = false;
     PrintedReport report;
-    QStringList applied;
-    if (DatabaseForward::run(target, report, &applied) != DatabaseForward::Result::Ready)
+    const Maintenance::Result r = Maintenance::run(target, report, [&db](ForwardReport&) { return db.isOpen(); });
+    if (!r.ready())
         std::exit(1);
-    return applied;
+    return r.applied;
 }
 
 bool openForFilling(TfrmDM1& dm, const QString& folder)

@@ -15,6 +15,13 @@ public:
     virtual void tell(const QString& text, Tone tone) = 0;
     // Yes or no; true for yes.
     virtual bool ask(const QString& question) = 0;
+    // True: the work after the admission runs on a thread of its own, on
+    // connections made like the caller's, while the caller's thread keeps its
+    // event loop going (a window showing the steps); false: on the caller's thread.
+    virtual bool behind() const { return false; }
+    // On the caller's thread, as that work begins behind and once it has ended.
+    virtual void behindBegins() {}
+    virtual void behindEnds() {}
 };
 
 // Says nothing and answers no: tools and benches that only want the work done.

@@ -2,6 +2,7 @@
 
 #include "books/KeptSumsCheck.h"
 #include "data/DbError.h"
+#include "data/DisconnectHook.h"
 #include "data/EngineProbe.h"
 #include "data/EngineReason.h"
 #include "data/Query.h"
@@ -11,7 +12,14 @@
 #include "setup/BackupEngine.h"
 #include "setup/StepRecovery.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QThread>
+#include <QUuid>
+
+#include <exception>
+#include <memory>
 
 namespace Maintenance {
 
@@ -33,6 +41,31 @@ Target forMainPc(const QSqlDatabase& main, const QSqlDatabase& ref, const QStrin
         return BackupEngine(db, mainFile).writeArchive(folder, Backup::archiveStem());
     };
     return t;
+}
+
+Target forProgram(const QSqlDatabase& main, const QSqlDatabase& ref, const QString& schemaDir,
+                  const UserLogContext& who, const QString& programFolder)
+{
+    const QString mainFile = mainPcFile(main);
+    if (!mainFile.isEmpty()) {
+        const QString refFile = localFile(ref);
+        Target t = forMainPc(main, ref, mainFile, QFileInfo(refFile).isFile() ? refFile : QString(), schemaDir, who,
+                             programFolder);
+        t.sumsLater = true;
+        return t;
+    }
+    Target t;
+    t.main = main;
+    t.ref = ref;
+    t.schemaDir = schemaDir;
+    t.who = who;
+    return t;
+}
+
+QString mainPcFile(const QSqlDatabase& main)
+{
+    const QString file = localFile(main);
+    return QFileInfo(file).isFile() ? file : QString();
 }
 
 QString localFile(const QSqlDatabase& db)
@@ -71,6 +104,16 @@ QString shutMessage(const QString& host)
                           "작업 도중 프로그램이 끝났다면 서버 PC에서 프로그램을 시작하십시오. 그때 데이터베이스가 다시 열립니다.");
 }
 
+namespace {
+
+int g_running = 0;
+
+// Counts a sequence under way on this thread.
+struct Running {
+    Running() { ++g_running; }
+    ~Running() { --g_running; }
+};
+
 Result beforeConnect(const Target& t, ForwardReport& report)
 {
     Result r;
@@ -103,11 +146,9 @@ Result beforeConnect(const Target& t, ForwardReport& report)
     return r;
 }
 
-namespace {
 QString hostOf(const Target& t)
 {
     return t.main.isValid() ? t.main.hostName() : QString();
-}
 }
 
 Result connected(const Target& t, ForwardReport& report)
@@ -137,9 +178,99 @@ Result forward(const Target& t, ForwardReport& report)
     return r;
 }
 
+// The work's own connection, made on its thread from one of the caller's by name.
+class ThreadConnection {
+public:
+    explicit ThreadConnection(const QString& like)
+    {
+        if (like.isEmpty())
+            return;
+        m_name = QStringLiteral("qvl-forward-") + QUuid::createUuid().toString(QUuid::Id128);
+        QSqlDatabase c = QSqlDatabase::cloneDatabase(like, m_name);
+        c.open();   // one that cannot open fails in the first step, as the caller's would
+    }
+    ~ThreadConnection()
+    {
+        if (m_name.isEmpty())
+            return;
+        {
+            QSqlDatabase c = QSqlDatabase::database(m_name, false);
+            if (c.isOpen())
+                c.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QSqlDatabase db() const { return m_name.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+};
+
+// forward on a thread of its own while this thread's event loop goes on. On
+// the main PC the work's connections are the only ones this program holds
+// meanwhile: the check's repair and the conversion meet no other attachment
+// of its own. Elsewhere the caller's stay open for what its windows do.
+Result forwardBehind(const Target& target, ForwardReport& report)
+{
+    QSqlDatabase main = target.main, ref = target.ref;
+    const QString mainName = main.isValid() ? main.connectionName() : QString();
+    const QString refName = ref.isValid() ? ref.connectionName() : QString();
+    if (target.mainPc && main.isOpen())
+        main.close();
+    if (target.mainPc && ref.isOpen())
+        ref.close();
+    Target work = target;
+    work.main = QSqlDatabase();
+    work.ref = QSqlDatabase();
+    Result result;
+    std::exception_ptr thrown;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            ThreadConnection m(mainName), r(refName);
+            Target t = work;
+            t.main = m.db();
+            t.ref = r.db();
+            result = forward(t, report);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+    }));
+    QEventLoop loop;
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    report.behindBegins();
+    thread->start();
+    loop.exec();
+    thread->wait();
+    report.behindEnds();
+    if (thrown)
+        std::rethrow_exception(thrown);
+    return result;
+}
+
+// The connections open before the work are open after it: the conversion and
+// the work behind close them. One that does not open again is told.
+bool openAgain(QSqlDatabase db, bool wasOpen, ForwardReport& report)
+{
+    if (!wasOpen || db.isOpen() || db.open())
+        return true;
+    const QString why = db.lastError().text();
+    qWarning("maintenance: %s: %s", qUtf8Printable(db.connectionName()), qUtf8Printable(why));
+    report.tell(QStringLiteral("데이터베이스를 준비한 뒤 다시 연결하지 못했습니다.\r\r") + engineReasonInKorean(why),
+                ForwardReport::Tone::Info);
+    return false;
+}
+
+}
+
+bool running()
+{
+    return g_running > 0;
+}
+
 Result run(const Target& t, ForwardReport& report, const std::function<bool(ForwardReport&)>& connect,
            const std::function<bool()>& admit)
 {
+    const Running running;
     Result r = beforeConnect(t, report);
     if (!r.ready())
         return r;
@@ -150,7 +281,54 @@ Result run(const Target& t, ForwardReport& report, const std::function<bool(Forw
         return r;
     if (admit && !admit())
         return Result{};
-    return forward(t, report);
+    // This program's own background connections (the folds, a comparison
+    // behind) are no other PC's: none meets the check's repair or the conversion.
+    if (t.mainPc)
+        DisconnectHook::run();
+    const bool mainOpen = t.main.isValid() && t.main.isOpen();
+    const bool refOpen = t.ref.isValid() && t.ref.isOpen();
+    r = report.behind() ? forwardBehind(t, report) : forward(t, report);
+    if (!openAgain(t.main, mainOpen, report) || !openAgain(t.ref, refOpen, report))
+        return Result{};
+    return r;
+}
+
+Restored restore(const Target& t, const QString& archive, ForwardReport& progress)
+{
+    const Running running;
+    if (!t.mainPc || t.mainFile.isEmpty())
+        throw BackupError(QStringLiteral("이 PC에는 데이터베이스 파일이 없습니다.\r"
+                                         "백업과 복원은 데이터베이스가 있는 서버 PC에서 실행하십시오."));
+    if (!t.main.isOpen())
+        throw BackupError(QStringLiteral("데이터베이스에 접속되어 있지 않습니다."));
+    // This program's own background connections are no other PC's.
+    DisconnectHook::run();
+    Restored out;
+    BackupEngine engine(t.main, t.mainFile);
+    QString prepared;
+    try {
+        prepared = engine.extractForRestore(archive);
+        if (engine.otherAttachments() > 0)
+            throw BackupError(QStringLiteral("다른 PC나 프로그램이 데이터베이스에 접속해 있습니다.\r"
+                                             "모든 PC에서 프로그램을 종료한 뒤 다시 복원하십시오."));
+        // The current data first goes into a safety archive of its own.
+        const QString folder = AppPaths::join(t.programFolder, QStringLiteral("Backup"));
+        Backup::ensureBackupFolder(folder);
+        out.safety = engine.writeArchive(folder, Backup::restoreStem());
+        engine.replaceDatabase(prepared);
+        prepared.clear();
+    } catch (...) {
+        if (!prepared.isEmpty())
+            engine.discardPrepared(prepared);
+        throw;
+    }
+    // The restored file goes through the sequence as a sign-in's would: an
+    // archive of an earlier version is brought to this one; the restored rows
+    // are the truth, and the sums kept beside them are made from them anew.
+    Target after = t;
+    after.remakeSums = true;
+    out.result = run(after, progress, [&t](ForwardReport&) { return t.main.isOpen(); });
+    return out;
 }
 
 }

@@ -7,21 +7,23 @@
 #include <QStringList>
 #include <functional>
 
-// The database's maintenance, one sequence that the sign-in, qvl-setup on an
-// existing folder, a restore and the benches all run, in this order:
-//   beforeConnect  the engine probe (nothing of this program attached yet) and
-//                  the recovery of a maintenance step stopped midway, for each
-//                  database file on this PC;
+// The database's maintenance: one sequence that the sign-in, qvl-setup on an
+// existing folder, a restore and the benches all run through run(), in this
+// order:
+//   the engine probe (nothing of this program attached yet) and the recovery
+//   of a maintenance step stopped midway, for each database file on this PC;
 //   (the caller connects)
-//   connected      the shutdown check: a database a step left shut is not used;
+//   the shutdown check: a database a step left shut is not used;
 //   (the caller admits: the sign-in checks the password)
-//   forward        DatabaseForward::run (the check after an unclean end, the
-//                  schema steps, the conversion with the program's backup
-//                  first, the owed comparison unless the caller runs it
-//                  behind, the registration), then the shutdown check again.
-// What is to be said is said through the report, once. A caller handles every
-// Result alike: not ready, it closes its connections and uses nothing of the
-// database (the reason was told); ready with comparisonOwed, it runs the
+//   on the main PC, the stop of this program's own background connections;
+//   DatabaseForward::run (the check after an unclean end, the schema steps,
+//   the conversion with the program's backup first, the owed comparison
+//   unless the caller runs it behind, the registration), on a thread of its
+//   own when the progress asks for it (ForwardReport::behind);
+//   the shutdown check again, and the connections that were open open again.
+// What is to be said is said through the progress, once. A caller handles
+// every Result alike: not ready, it closes its connections and uses nothing of
+// the database (the reason was told); ready with comparisonOwed, it runs the
 // kept sums' comparison while the program is used (books/KeptSumsCheck.h).
 namespace Maintenance {
 
@@ -37,21 +39,45 @@ struct Result {
     bool ready() const { return kind == Kind::Ready; }
 };
 
+// The main PC is the PC that holds the database files: the main database's
+// file when the connection's engine reads it on this PC and it is there; empty
+// on any other PC.
+QString mainPcFile(const QSqlDatabase& main);
+
 // The target of the PC that holds the database files: checked after an
 // unclean end, converted with the program's backup first (the "Backup" folder
 // of programFolder), compared, registered. ref may be invalid, refFile empty.
 Target forMainPc(const QSqlDatabase& main, const QSqlDatabase& ref, const QString& mainFile, const QString& refFile,
                  const QString& schemaDir, const UserLogContext& who, const QString& programFolder);
+// The target of the program's two connections as the program runs it: on the
+// main PC (mainPcFile) as forMainPc, with the comparison left to the caller
+// (sumsLater); on any other PC the schema steps alone.
+Target forProgram(const QSqlDatabase& main, const QSqlDatabase& ref, const QString& schemaDir,
+                  const UserLogContext& who, const QString& programFolder);
 
-Result beforeConnect(const Target& target, ForwardReport& report);
-Result connected(const Target& target, ForwardReport& report);
-// On the thread that owns the target's connections.
-Result forward(const Target& target, ForwardReport& report);
-
-// The whole sequence on this thread (tools, benches): connect opens the
-// target's connections (and says why not); admit, when set, may refuse.
-Result run(const Target& target, ForwardReport& report, const std::function<bool(ForwardReport&)>& connect,
+// The whole sequence on this thread: connect opens the target's connections
+// (and says why not); admit, when set, may refuse.
+Result run(const Target& target, ForwardReport& progress, const std::function<bool(ForwardReport&)>& connect,
            const std::function<bool()>& admit = {});
+
+// A restore on the main PC: the archive's database unpacked beside the main
+// one (brought to the program's page size), refused while another PC or
+// program is attached, the current data put into a safety archive in the
+// "Backup" folder of the target's program folder, the files swapped, then the
+// sequence run on the restored file with the kept sums made anew from its
+// rows. The target's main connection must be open; this program's own
+// background connections are stopped first. Until the swap, a failure leaves
+// the current data in place and throws (BackupError with the reason in
+// Korean, or DbError).
+struct Restored {
+    Result result;     // the sequence on the restored file
+    QString safety;    // the safety archive
+};
+Restored restore(const Target& target, const QString& archive, ForwardReport& progress);
+
+// True while run() or restore() is under way on this thread: a window it
+// returns to must stay until it ends (a request to end the program waits).
+bool running();
 
 // The database's file when the connection's engine reads it on this PC; empty otherwise.
 QString localFile(const QSqlDatabase& db);

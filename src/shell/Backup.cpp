@@ -9,7 +9,6 @@
 #include "setup/ProgramSetup.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppPaths.h"
-#include "platform/HostInfo.h"
 #include "ui/Messages.h"
 
 #include <QDir>
@@ -38,17 +37,7 @@ namespace Backup {
 
 QString databaseFile()
 {
-    if (!frmDM1)
-        return {};
-    const QSqlDatabase db = frmDM1->main();
-    const QString path = db.databaseName();
-    if (path.isEmpty())
-        return {};
-    // No host: the engine opens the file itself; a host naming this PC: the server's path is ours.
-    if (!db.hostName().isEmpty() && !HostInfo::isThisPc(db.hostName()))
-        return {};
-    const QFileInfo fi(path);
-    return fi.isFile() ? fi.absoluteFilePath() : QString();
+    return frmDM1 ? Maintenance::mainPcFile(frmDM1->main()) : QString();
 }
 
 bool isMainPc()
@@ -56,32 +45,12 @@ bool isMainPc()
     return !databaseFile().isEmpty();
 }
 
-namespace {
-// The reference database's file when it is on this PC; empty otherwise.
-QString refFile()
-{
-    const QSqlDatabase db = frmDM1->ref();
-    if (!db.hostName().isEmpty() && !HostInfo::isThisPc(db.hostName()))
-        return {};
-    const QFileInfo fi(db.databaseName());
-    return fi.isFile() ? fi.absoluteFilePath() : QString();
-}
-}
-
 Maintenance::Target maintenanceTarget(const UserLogContext& who)
 {
-    Maintenance::Target t;
-    if (isMainPc()) {
-        t = Maintenance::forMainPc(frmDM1->main(), frmDM1->ref(), databaseFile(), refFile(),
-                                   ProgramSetup::installedSchemaDir(), who, AppPaths::programFolder());
-        t.sumsLater = true;
-    } else if (frmDM1) {
-        t.main = frmDM1->main();
-        t.ref = frmDM1->ref();
-        t.schemaDir = ProgramSetup::installedSchemaDir();
-        t.who = who;
-    }
-    return t;
+    if (!frmDM1)
+        return {};
+    return Maintenance::forProgram(frmDM1->main(), frmDM1->ref(), ProgramSetup::installedSchemaDir(), who,
+                                   AppPaths::programFolder());
 }
 
 bool BackupAuto()

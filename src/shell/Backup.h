@@ -10,16 +10,14 @@ class QWidget;
 
 namespace Backup {
 
-// The main PC is the PC whose database files are local: its server address names
-// this PC (or the files are opened directly). Only there is the database backed up.
+// The data module's main database as the maintenance decides it
+// (Maintenance::mainPcFile): only on the main PC is it backed up.
 bool isMainPc();
 // The main database file in use when it is on this PC; empty otherwise.
 QString databaseFile();
 
-// The maintenance's target for the data module's connections, as every caller
-// in the program runs it: on the main PC with the check, the conversion (the
-// program's backup first) and the comparison behind the windows (sumsLater);
-// elsewhere the schema steps alone.
+// The maintenance's target for the data module's connections
+// (Maintenance::forProgram), with the installed schema and the program folder.
 Maintenance::Target maintenanceTarget(const UserLogContext& who);
 
 // The exit backup and the backup before imports: true once the archive is written

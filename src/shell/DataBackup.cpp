@@ -12,7 +12,6 @@
 #include "shell/MessageReport.h"
 #include "shell/SessionState.h"
 #include "data/DbError.h"
-#include "data/DisconnectHook.h"
 #include "data/Query.h"
 #include "data/DM1.h"
 #include "platform/AppPaths.h"
@@ -251,47 +250,23 @@ void TfrmDataBackup::sbRestoreClick()
         return;
     if (!reachDatabase(kRestoreFailed))
         return;
-    // This program's own background connections are no other PC's.
-    DisconnectHook::run();
-    QString prepared, safety;
+    // The restore is the maintenance's (setup/Maintenance.h); this screen shows what it says.
+    const Maintenance::Target target =
+        Backup::maintenanceTarget(UserLogContext{Session::state().siteId, Session::state().userId, true, {}, {}});
+    ForwardProgress progress(this);
+    Maintenance::Restored restored;
     try {
-        BackupEngine engine(frmDM1->main(), Backup::databaseFile());
-        prepared = engine.extractForRestore(QDir::fromNativeSeparators(archive));
-        if (engine.otherAttachments() > 0)
-            throw BackupError(QStringLiteral("다른 PC나 프로그램이 데이터베이스에 접속해 있습니다.\r"
-                                             "모든 PC에서 프로그램을 종료한 뒤 다시 복원하십시오."));
-        // The current data first goes into a safety archive of its own.
-        Backup::ensureBackupFolder();
-        safety = engine.writeArchive(Backup::backupFolder(), Backup::restoreStem());
-        engine.replaceDatabase(prepared);
-        prepared.clear();
+        restored = Maintenance::restore(target, QDir::fromNativeSeparators(archive), progress);
     } catch (const BackupError& e) {
-        if (!prepared.isEmpty())
-            BackupEngine(frmDM1->main(), Backup::databaseFile()).discardPrepared(prepared);
         Msg::error(QString::fromUtf8(kRestoreFailed) + QStringLiteral("\r\r") + e.message());
         return;
     } catch (const DbError& e) {
-        if (!prepared.isEmpty())
-            BackupEngine(frmDM1->main(), Backup::databaseFile()).discardPrepared(prepared);
         showDbError(QString::fromUtf8(kRestoreFailed), e);
         return;
     }
-    // The restored file goes through the maintenance as a sign-in's would: an
-    // archive of an earlier version is brought to this one; the restored rows
-    // are the truth, and the sums kept beside them (stock, balances) are made from them anew.
-    Maintenance::Target target =
-        Backup::maintenanceTarget(UserLogContext{Session::state().siteId, Session::state().userId, true, {}, {}});
-    target.remakeSums = true;
-    MessageReport said;
-    Maintenance::Result done = Maintenance::beforeConnect(target, said);
-    if (done.ready())
-        done = Maintenance::connected(target, said);
-    if (done.ready()) {
-        // This program's own background connections are no other PC's.
-        DisconnectHook::run();
-        done = ForwardProgress::run(target, this);
-    }
-    if (!done.ready() || !frmDM1->mainConnected()) {
+    const Maintenance::Result& done = restored.result;
+    const QString& safety = restored.safety;
+    if (!done.ready()) {
         // Nothing is saved on top of a database the program cannot use: the
         // program is left as the sign-in leaves it, at the sign-in window.
         Msg::error(QStringLiteral("백업파일의 데이터를 제자리에 두었으나 프로그램에서 사용할 수 있게 준비하지 못했습니다.\r"

@@ -5,18 +5,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QSqlDatabase>
 #include <QThread>
 #include <QTimer>
-#include <QUuid>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 #include <memory>
 
 TfrmForwardProgress::TfrmForwardProgress(QWidget* anchor)
@@ -61,6 +57,9 @@ void TfrmForwardProgress::showStep(const QString& name, double done)
 
 void TfrmForwardProgress::reveal()
 {
+    // A moment to show that comes after the work ended shows nothing.
+    if (m_mayClose)
+        return;
     m_revealed = true;
     // Shown over a message already waiting, this modal window would take the
     // input that message needs: it waits until the message is answered.
@@ -127,66 +126,6 @@ void TfrmForwardProgress::keyPressEvent(QKeyEvent* e)
 
 namespace {
 
-// What the work says, carried to the window's thread: steps without waiting,
-// messages and the question waiting for the user.
-class WindowReport : public ForwardReport {
-public:
-    explicit WindowReport(TfrmForwardProgress* window) : m_window(window) {}
-    void step(const QString& name, double done) override
-    {
-        QMetaObject::invokeMethod(m_window, [w = m_window, name, done] { w->showStep(name, done); }, Qt::QueuedConnection);
-    }
-    void tell(const QString& text, Tone tone) override
-    {
-        onWindowThread([&] { m_window->answer([&] { MessageReport().tell(text, tone); }); });
-    }
-    bool ask(const QString& question) override
-    {
-        bool yes = false;
-        onWindowThread([&] { m_window->answer([&] { yes = MessageReport().ask(question); }); });
-        return yes;
-    }
-
-private:
-    template <class F>
-    void onWindowThread(F f)
-    {
-        if (QThread::currentThread() == m_window->thread())
-            f();
-        else
-            QMetaObject::invokeMethod(m_window, f, Qt::BlockingQueuedConnection);
-    }
-    TfrmForwardProgress* m_window;
-};
-
-// The work's own connection, made on its thread from one of the caller's by name.
-class ThreadConnection {
-public:
-    explicit ThreadConnection(const QString& like)
-    {
-        if (like.isEmpty())
-            return;
-        m_name = QStringLiteral("qvl-forward-") + QUuid::createUuid().toString(QUuid::Id128);
-        QSqlDatabase c = QSqlDatabase::cloneDatabase(like, m_name);
-        c.open();   // one that cannot open fails in the first step, as the caller's would
-    }
-    ~ThreadConnection()
-    {
-        if (m_name.isEmpty())
-            return;
-        {
-            QSqlDatabase c = QSqlDatabase::database(m_name, false);
-            if (c.isOpen())
-                c.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    QSqlDatabase db() const { return m_name.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(m_name, false); }
-
-private:
-    QString m_name;
-};
-
 // Input into one window (and what it holds) swallowed while the hold lasts.
 class InputHold : public QObject {
 public:
@@ -225,12 +164,6 @@ private:
 };
 }
 
-struct ForwardProgressRun {
-    static void allowClose(TfrmForwardProgress& w) { w.m_mayClose = true; }
-};
-
-namespace ForwardProgress {
-
 namespace {
 int& showAfter()
 {
@@ -239,62 +172,54 @@ int& showAfter()
 }
 }
 
-void setShowAfter(int ms)
+void ForwardProgress::setShowAfter(int ms)
 {
     showAfter() = ms;
 }
 
-Maintenance::Result run(const Maintenance::Target& target, QWidget* parent)
+ForwardProgress::ForwardProgress(QWidget* parent) : m_parent(parent), m_window(new TfrmForwardProgress(parent))
 {
-    QSqlDatabase main = target.main, ref = target.ref;
-    const QString mainName = main.isValid() ? main.connectionName() : QString();
-    const QString refName = ref.isValid() ? ref.connectionName() : QString();
-    // On the main PC the work's connections are the only ones this program holds
-    // meanwhile: the check's repair and the conversion meet no other attachment
-    // of its own. Elsewhere the caller's stay open for what its windows do.
-    const bool mainWasOpen = target.mainPc && main.isOpen(), refWasOpen = target.mainPc && ref.isOpen();
-    if (mainWasOpen)
-        main.close();
-    if (refWasOpen)
-        ref.close();
-
-    TfrmForwardProgress window(parent);
-    WindowReport report(&window);
-    Maintenance::Target work = target;
-    work.main = QSqlDatabase();
-    work.ref = QSqlDatabase();
-    Maintenance::Result result;
-    std::exception_ptr thrown;
-    std::unique_ptr<QThread> thread(QThread::create([&] {
-        try {
-            ThreadConnection m(mainName), r(refName);
-            Maintenance::Target t = work;
-            t.main = m.db();
-            t.ref = r.db();
-            result = Maintenance::forward(t, report);
-        } catch (...) {
-            thrown = std::current_exception();
-        }
-    }));
-    // Nothing typed or clicked meanwhile into the window that asked for the work:
-    // it would start it again. (Disabled, it would disable a message box it parents.)
-    InputHold hold(parent ? parent->window() : nullptr);
-    QEventLoop loop;
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(showAfter(), &window, [&window] { window.reveal(); });
-    thread->start();
-    loop.exec();
-    thread->wait();
-    ForwardProgressRun::allowClose(window);
-    window.close();
-
-    if (mainWasOpen)
-        main.open();
-    if (refWasOpen)
-        ref.open();
-    if (thrown)
-        std::rethrow_exception(thrown);
-    return result;
 }
 
+ForwardProgress::~ForwardProgress() = default;
+
+template <class F>
+void ForwardProgress::onWindowThread(F f)
+{
+    if (QThread::currentThread() == m_window->thread())
+        f();
+    else
+        QMetaObject::invokeMethod(m_window.get(), f, Qt::BlockingQueuedConnection);
+}
+
+void ForwardProgress::step(const QString& name, double done)
+{
+    QMetaObject::invokeMethod(m_window.get(), [w = m_window.get(), name, done] { w->showStep(name, done); },
+                              Qt::QueuedConnection);
+}
+
+void ForwardProgress::tell(const QString& text, Tone tone)
+{
+    onWindowThread([&] { m_window->answer([&] { MessageReport().tell(text, tone); }); });
+}
+
+bool ForwardProgress::ask(const QString& question)
+{
+    bool yes = false;
+    onWindowThread([&] { m_window->answer([&] { yes = MessageReport().ask(question); }); });
+    return yes;
+}
+
+void ForwardProgress::behindBegins()
+{
+    // Nothing typed or clicked meanwhile into the window that asked for the work:
+    // it would start it again. (Disabled, it would disable a message box it parents.)
+    m_hold = std::make_unique<InputHold>(m_parent ? m_parent->window() : nullptr);
+    QTimer::singleShot(showAfter(), m_window.get(), [w = m_window.get()] { w->reveal(); });
+}
+
+void ForwardProgress::behindEnds()
+{
+    m_window->finish();
+    m_hold.reset();
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QProgressBar;
@@ -42,21 +43,30 @@ private:
     bool m_revealed = false;
     int m_messages = 0;
     QPointer<QWidget> m_anchor;
-    friend struct ForwardProgressRun;
 };
 
-namespace ForwardProgress {
-
-// Brings the target forward as Maintenance::forward does, on a thread of its
-// own, while this thread keeps its windows answering and shows the progress
-// window. The work attaches through connections of its own on its thread, made
-// from the target's by name; on the main PC the target's are closed for the
-// work's time and opened again afterwards when they were open. Messages and the
-// question are shown on this thread; the work waits for the answer. An
-// exception the work throws is thrown again here.
+// What the maintenance says (setup/Maintenance.h), shown: messages and the
+// question through the message functions on this thread, the work after the
+// admission run behind (ForwardReport::behind) with the window naming its step.
 // The window shows only when the work lasts longer than a moment (tests: 0, at
 // the first step); parent's window takes no input meanwhile.
-Maintenance::Result run(const Maintenance::Target& target, QWidget* parent);
-void setShowAfter(int ms);
+class ForwardProgress : public ForwardReport {
+public:
+    explicit ForwardProgress(QWidget* parent);
+    ~ForwardProgress() override;
+    void step(const QString& name, double done) override;
+    void tell(const QString& text, Tone tone) override;
+    bool ask(const QString& question) override;
+    bool behind() const override { return true; }
+    void behindBegins() override;
+    void behindEnds() override;
 
-}
+    static void setShowAfter(int ms);
+
+private:
+    template <class F>
+    void onWindowThread(F f);
+    QPointer<QWidget> m_parent;
+    std::unique_ptr<TfrmForwardProgress> m_window;
+    std::unique_ptr<QObject> m_hold;
+};

@@ -15,7 +15,6 @@
 #include "data/DbError.h"
 #include "data/DM1.h"
 #include "data/EngineReason.h"
-#include "data/DisconnectHook.h"
 #include "data/Query.h"
 #include "data/ServerFile.h"
 #include "platform/AnsiFile.h"
@@ -259,65 +258,48 @@ void TfrmLogIn::sbOkClick()
     frmDM1->configure(DbTarget{edSip->text(), folder});
     // The maintenance's sequence (setup/Maintenance.h), with the connection and
     // the password check in its places; what it says is shown as it says it.
-    MessageReport said;
-    {
-        Maintenance::Target before;
-        before.main = frmDM1->main();
-        before.ref = frmDM1->ref();
-        sbOk->setEnabled(false);
-        const Maintenance::Result r = Maintenance::beforeConnect(before, said);
-        sbOk->setEnabled(true);
-        if (!r.ready())
-            return;
-    }
-    if (!frmDM1->connectMain()) {
-        Msg::show(connectRefused("QVLData", edSip->text(), folder, frmDM1->lastError()));
-        return;
-    }
-    if (!frmDM1->connectRef()) {
-        Msg::show(connectRefused("QVLDataSub", edSip->text(), folder, frmDM1->lastError()));
-        return;
-    }
     const UserLogContext who{Session::edit().siteId, edUserID->text(), true, {}, {}};
-    Maintenance::Target target = Backup::maintenanceTarget(who);
-    if (!Maintenance::connected(target, said).ready()) {
-        frmDM1->disconnectAll();
-        return;
-    }
-    frmQVMain->edHost->setText(edSip->text());
-    frmQVMain->edSPath->setText(edSPath->text());
-
-    // Only user accounts sign in with this program; the password is checked
-    // against its stored hash.
-    const QString pk = UserAuth::verify(frmDM1->main(), edUserID->text(), edUserPW->text(), QStringLiteral("0"));
-    if (pk.isEmpty()) {
-        ++m_failures;
-        if (m_failures > 4) {
-            Msg::show(QStringLiteral("로그인 ") + QString::number(m_failures) + QStringLiteral("회 실패하여") + QStringLiteral("\r")
-                      + QStringLiteral("프로그램을 종료합니다."));
-            endProgram();
-            return;
+    const Maintenance::Target target = Backup::maintenanceTarget(who);
+    const auto connect = [&](ForwardReport&) {
+        if (!frmDM1->connectMain()) {
+            Msg::show(connectRefused("QVLData", edSip->text(), folder, frmDM1->lastError()));
+            return false;
         }
-        Msg::show(QStringLiteral("로그인 실패 : ") + QString::number(m_failures) + QStringLiteral("회 / 5회") + QStringLiteral("\r\r")
-                  + QStringLiteral("- 프로그램 로그인정보가 올바르지 않은 경우") + QStringLiteral("\r")
-                  + QStringLiteral("- 키보드의 [Caps Lock]이 켜져있는 경우") + QStringLiteral("\r")
-                  + QStringLiteral("위에 해당하는 문제인지 확인해주십시오."));
-        edUserPW->clear();
-        edUserPW->setFocus();
-        return;
-    }
-    // Read before the maintenance: a database it cannot prepare may not answer after.
-    bool mayRestore = false;
-    try {
-        mayRestore = HasFormRight(edUserID->text(), pk, QLatin1String(RestoreRight::kRight)) == QLatin1String("1");
-    } catch (const DbError&) {
-    }
-    if (target.mainPc)
-        // This program's own background connections are no other PC's.
-        DisconnectHook::run();
-    const Maintenance::Result forward = ForwardProgress::run(target, this);
-    if (!forward.ready() || !frmDM1->mainConnected() || !frmDM1->refConnected()) {
-        frmDM1->disconnectAll();
+        if (!frmDM1->connectRef()) {
+            Msg::show(connectRefused("QVLDataSub", edSip->text(), folder, frmDM1->lastError()));
+            return false;
+        }
+        return true;
+    };
+    QString pk;
+    bool mayRestore = false, refused = false;
+    const auto admit = [&] {
+        frmQVMain->edHost->setText(edSip->text());
+        frmQVMain->edSPath->setText(edSPath->text());
+        // Only user accounts sign in with this program; the password is checked
+        // against its stored hash.
+        pk = UserAuth::verify(frmDM1->main(), edUserID->text(), edUserPW->text(), QStringLiteral("0"));
+        if (pk.isEmpty()) {
+            refused = true;
+            passwordRefused();
+            return false;
+        }
+        // Read before the maintenance: a database it cannot prepare may not answer after.
+        try {
+            mayRestore = HasFormRight(edUserID->text(), pk, QLatin1String(RestoreRight::kRight)) == QLatin1String("1");
+        } catch (const DbError&) {
+        }
+        return true;
+    };
+    ForwardProgress progress(this);
+    sbOk->setEnabled(false);
+    const Maintenance::Result forward = Maintenance::run(target, progress, connect, admit);
+    sbOk->setEnabled(true);
+    if (!forward.ready()) {
+        // A refused password leaves the database connected for the menu's
+        // rights, nobody signed in; anything else leaves it closed.
+        if (!refused)
+            frmDM1->disconnectAll();
         if (mayRestore)
             RestoreRight::grant();
         return;
@@ -337,6 +319,23 @@ void TfrmLogIn::sbOkClick()
     if (forward.comparisonOwed && frmQVMain && frmDM1 && frmDM1->mainConnected())
         KeptSumsLater::startIfOwed(frmDM1->main(), target.mainFile, target.who, frmQVMain->statusBar());
     close();
+}
+
+void TfrmLogIn::passwordRefused()
+{
+    ++m_failures;
+    if (m_failures > 4) {
+        Msg::show(QStringLiteral("로그인 ") + QString::number(m_failures) + QStringLiteral("회 실패하여") + QStringLiteral("\r")
+                  + QStringLiteral("프로그램을 종료합니다."));
+        endProgram();
+        return;
+    }
+    Msg::show(QStringLiteral("로그인 실패 : ") + QString::number(m_failures) + QStringLiteral("회 / 5회") + QStringLiteral("\r\r")
+              + QStringLiteral("- 프로그램 로그인정보가 올바르지 않은 경우") + QStringLiteral("\r")
+              + QStringLiteral("- 키보드의 [Caps Lock]이 켜져있는 경우") + QStringLiteral("\r")
+              + QStringLiteral("위에 해당하는 문제인지 확인해주십시오."));
+    edUserPW->clear();
+    edUserPW->setFocus();
 }
 
 void TfrmLogIn::InsertUO_Server()

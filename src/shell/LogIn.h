@@ -47,6 +47,8 @@ private:
     void updateCapsHint();
     // Closes the main window, which ends the program.
     void endProgram();
+    // A password refused: counted, told, and after the fifth the program ends.
+    void passwordRefused();
     int m_failures = 0;
     bool m_mayClose = false;
 };

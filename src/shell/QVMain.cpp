@@ -1,4 +1,5 @@
 #include "shell/QVMain.h"
+#include "setup/Maintenance.h"
 #include "shell/SessionPc.h"
 #include "ui/ChildForm.h"
 
@@ -355,11 +356,22 @@ void TfrmQVMain::EndOnRequest()
     Msg::setUnattended(true);
     // A dialog runs a loop of its own, which must end first: then this runs again.
     if (QWidget* modal = QApplication::activeModalWidget()) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
             dialog->reject();
-        else
+            QTimer::singleShot(0, this, &TfrmQVMain::EndOnRequest);
+            return;
+        }
+        if (!Maintenance::running()) {
             modal->close();
-        QTimer::singleShot(0, this, &TfrmQVMain::EndOnRequest);
+            QTimer::singleShot(0, this, &TfrmQVMain::EndOnRequest);
+            return;
+        }
+    }
+    // The maintenance runs in a loop of its own below the window that started
+    // it (the engine probe, the work behind the progress window): closed now,
+    // that window would be gone when the maintenance returns to it.
+    if (Maintenance::running()) {
+        QTimer::singleShot(50, this, &TfrmQVMain::EndOnRequest);
         return;
     }
     WindowRegistry::closeAll();

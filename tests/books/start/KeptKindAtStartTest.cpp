@@ -19,6 +19,12 @@ public:
 
 class KeptKindAtStartTest : public ProbeFolderTest {};
 
+// The test's connection is open before the maintenance runs.
+bool opened(ForwardReport&)
+{
+    return true;
+}
+
 }
 
 TEST_F(KeptKindAtStartTest, AKindRegisteredAtStartReachesTheComparisonAndTheRemake)
@@ -55,7 +61,7 @@ TEST_F(KeptKindAtStartTest, AKindRegisteredAtStartReachesTheComparisonAndTheRema
     Query(db, "update ProbeTotal set pt_amt = pt_amt + 1 where pb_key = 'A'").exec();
     ASSERT_TRUE(KeptSumsCheck::owe(dbFile));
     Said said;
-    ASSERT_TRUE(Maintenance::forward(target, said).ready()) << said.texts.join(" | ").toStdString();
+    ASSERT_TRUE(Maintenance::run(target, said, opened).ready()) << said.texts.join(" | ").toStdString();
     EXPECT_TRUE(said.texts.join(" | ").contains(QStringLiteral("다시 계산한 집계: 시험 합계"))) << said.texts.join(" | ").toStdString();
     EXPECT_FALSE(KeptSumsCheck::owed(dbFile));
     EXPECT_EQ(text(db, kept), text(db, rows));
@@ -64,6 +70,7 @@ TEST_F(KeptKindAtStartTest, AKindRegisteredAtStartReachesTheComparisonAndTheRema
     Query(db, "delete from ProbeTotal where pb_key = 'B'").exec();
     target.remakeSums = true;
     said.texts.clear();
-    ASSERT_TRUE(Maintenance::forward(target, said).ready()) << said.texts.join(" | ").toStdString();
+    ASSERT_TRUE(Maintenance::run(target, said, opened).ready()) << said.texts.join(" | ").toStdString();
     EXPECT_EQ(text(db, kept), text(db, rows));
 }
+
