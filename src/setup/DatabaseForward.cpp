@@ -91,9 +91,10 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied)
     // a step that fails leaves it as it was and nobody works on it until it is fixed.
     report.step(schemaStep(), -1);
     Schema::Outcome upgraded = Schema::bringForward(t.main, Schema::mainFiles(t.schemaDir));
-    // Steps may change the books or bring in their triggers: the kept sums are
-    // made from the rows instead of trusted (by the repair, when one follows).
-    const bool stepped = !upgraded.applied.isEmpty();
+    // Steps may change the books, and a live file that changed may be a kept
+    // sum's trigger or fold mended: the kept sums are made from the rows instead
+    // of trusted (by the repair, when one follows), so no row of the old rule stays.
+    const bool stepped = !upgraded.applied.isEmpty() || !upgraded.live.isEmpty();
     if (applied)
         *applied = upgraded.applied;
     QString sumsError;

@@ -11,7 +11,8 @@
 // sign-in, the set-up tool, a restore and the benches all do it, in order:
 //   the check after an unclean end (main PC),
 //   the schema steps of both databases, then the kept sums made anew where a
-//   step was applied or the check asks for it (with the indexes it found),
+//   step was applied or a live file changed, or the check asks for it (with
+//   the indexes it found),
 //   the conversion to the program's page size (main PC),
 //   the kept sums compared with the rows where owed (main PC; or by the caller),
 //   the registration of the installation (main PC).

@@ -3,6 +3,7 @@
 
 #include "books/KeptSumsCheck.h"
 #include "data/Query.h"
+#include "data/Schema.h"
 #include "setup/Maintenance.h"
 
 // A kind registered the way the guide says is known before the program does
@@ -74,3 +75,46 @@ TEST_F(KeptKindAtStartTest, AKindRegisteredAtStartReachesTheComparisonAndTheRema
     EXPECT_EQ(text(db, kept), text(db, rows));
 }
 
+// A kept sum's trigger mended in a later version: the kept rows the old
+// trigger wrote are made anew from the rows at the first start of the new
+// version, as after a schema step.
+TEST_F(KeptKindAtStartTest, AChangedTriggerFileLeavesNoKeptRowOfTheOldRule)
+{
+    ASSERT_NO_FATAL_FAILURE(makeProbeDatabase());
+    const QString trigger = root + "/live/probebook_totals.sql";
+    const auto version = [&](const QString& text) {
+        put(trigger, text.toUtf8().constData());
+    };
+    // The earlier version's trigger kept twice each amount.
+    version(QString::fromUtf8(ProbeKind::kTrigger).replace("NEW.pb_amt)", "NEW.pb_amt * 2)"));
+    const Schema::Outcome earlier = Schema::bringForward(db, Schema::mainFiles(root));
+    ASSERT_TRUE(earlier.ok) << earlier.error.toStdString();
+    ASSERT_EQ(earlier.live, QStringList({"probebook_totals"}));
+    {
+        Transaction tx(db);
+        int n = 0;
+        for (const char* k : {"A", "A", "B"})
+            ProbeBook::write(tx, QString::number(++n), k, "100");
+        tx.commit();
+    }
+    const QString rows = "select list(x, ' ') from (select pb_key || count(*) || ' ' || cast(sum(pb_amt) as integer) as x"
+                         " from ProbeBook group by pb_key order by pb_key)";
+    const QString kept = "select list(x, ' ') from (select pb_key || sum(pt_rows) || ' ' || cast(sum(pt_amt) as integer) as x"
+                         " from ProbeTotal group by pb_key having sum(pt_rows) <> 0 order by pb_key)";
+    ASSERT_EQ(text(db, kept), "A2 400 B1 200");
+
+    // The mended version starts: its live file differs, no step is new.
+    version(QString::fromUtf8(ProbeKind::kTrigger));
+    Maintenance::Target target;
+    target.main = db;
+    target.schemaDir = root;
+    target.mainPc = true;
+    target.mainFile = file("probe.fdb");
+    target.check = false;
+    target.convert = false;
+    Said said;
+    ASSERT_TRUE(Maintenance::run(target, said, opened).ready()) << said.texts.join(" | ").toStdString();
+    EXPECT_EQ(text(db, kept), text(db, rows));
+    EXPECT_EQ(text(db, kept), "A2 200 B1 100");
+    EXPECT_TRUE(KeptTotals::differing(db, ProbeBook::keptSums()).isEmpty());
+}
