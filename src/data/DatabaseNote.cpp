@@ -57,9 +57,4 @@ bool remove(Kind kind, const QString& databaseFile)
     return !QFileInfo::exists(p) || QFile::remove(p);
 }
 
-bool keepPrivate(Kind kind, const QString& databaseFile)
-{
-    return PrivateFile::ownerOnly(path(kind, databaseFile));
-}
-
 }

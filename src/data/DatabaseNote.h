@@ -21,7 +21,5 @@ QMap<QString, QString> read(Kind kind, const QString& databaseFile);
 bool write(Kind kind, const QString& databaseFile, const QMap<QString, QString>& lines);
 // False when a note is left that could not be removed.
 bool remove(Kind kind, const QString& databaseFile);
-// A note another writer made (a lock file): made the owner's alone.
-bool keepPrivate(Kind kind, const QString& databaseFile);
 
 }

@@ -33,7 +33,6 @@ RunMarker::LastRun RunMarker::begin(const QString& databaseFile)
     const FileLock::Got got = lock->lock();
     if (got == FileLock::Got::Locked) {
         m_lock = std::move(lock);
-        DatabaseNote::keepPrivate(DatabaseNote::Kind::Run, databaseFile);
         m_note = note;
         return leftBehind ? LastRun::Unclean : LastRun::Clean;
     }

@@ -2,7 +2,6 @@
 
 #include "data/DatabaseNote.h"
 #include "platform/FileLock.h"
-#include "platform/PrivateFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,10 +74,8 @@ StepNote::StepNote(const QString& databaseFile) : m_file(QFileInfo(databaseFile)
         // No lock can be made where the database is (a read-only folder): no
         // step there can write its files either; the step finds that out.
         Held h;
-        if (got == FileLock::Got::Locked) {
+        if (got == FileLock::Got::Locked)
             h.lock = std::move(lock);
-            PrivateFile::ownerOnly(lockPath(databaseFile));
-        }
         // Lines a stopped step left stay until someone undoes them.
         h.lines = readNote(m_file);
         it = notes.emplace(m_note, std::move(h)).first;

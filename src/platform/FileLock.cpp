@@ -78,7 +78,9 @@ FileLock::Got FileLock::lock()
         return Got::Locked;
     const QByteArray path = QFile::encodeName(m_path);
     for (int tries = 0; tries < 100; ++tries) {
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
+        // The owner's alone from its first byte; one an earlier version made
+        // wider is narrowed once it is ours.
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0)
             return Got::CannotLock;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -91,6 +93,8 @@ FileLock::Got FileLock::lock()
         struct stat mine {}, there {};
         if (::fstat(fd, &mine) == 0 && ::stat(path.constData(), &there) == 0 && mine.st_ino == there.st_ino
             && mine.st_dev == there.st_dev) {
+            if ((mine.st_mode & 077) != 0)
+                ::fchmod(fd, 0600);
             m_fd = fd;
             return Got::Locked;
         }

@@ -14,7 +14,8 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    // Creates the file when missing. HeldElsewhere: another open of it (another
+    // Creates the file when missing, the owner's alone (0600) from its first
+    // byte, whatever the umask. HeldElsewhere: another open of it (another
     // live process, or another lock of this one) holds it. CannotLock: the file
     // cannot be made or opened (a read-only folder).
     Got lock();

@@ -80,6 +80,10 @@ class Freeze {
 public:
     explicit Freeze(const QSqlDatabase& db) : m_db(db)
     {
+        // The engine's delta file beside the database holds every page written
+        // meanwhile: the owner's alone from its first byte (an engine of this
+        // process makes it under this process's umask).
+        m_private = std::make_unique<PrivateFile::MadePrivate>();
         try {
             run(QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
         } catch (const DbError& e) {
@@ -115,6 +119,7 @@ public:
     }
 
 private:
+    std::unique_ptr<PrivateFile::MadePrivate> m_private;
     // A statement that changes no rows (the driver cannot count them).
     void run(const QString& sql)
     {
