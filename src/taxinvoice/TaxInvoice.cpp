@@ -126,6 +126,18 @@ std::optional<QString> CheckDateString5(const QString& lineDate, const QString& 
     return QStringLiteral("%1-%2").arg(month, 2, 10, QLatin1Char('0')).arg(day, 2, 10, QLatin1Char('0'));
 }
 
+bool isMonthDayForm(const QString& lineDate)
+{
+    QString t = lineDate;
+    t.remove(QLatin1Char(' '));
+    const QStringList parts = t.split(QLatin1Char('-'));
+    if (parts.size() != 2 || parts[0].isEmpty() || parts[0].size() > 2 || parts[1].isEmpty() || parts[1].size() > 2)
+        return false;
+    bool okMonth = false, okDay = false;
+    const int month = parts[0].toInt(&okMonth), day = parts[1].toInt(&okDay);
+    return okMonth && okDay && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
 QString monthDay(const QString& writingDate)
 {
     const QDate w = QDate::fromString(writingDate.trimmed(), QStringLiteral("yyyy-MM-dd"));

@@ -111,6 +111,9 @@ int CheckNumDot2(const QString& text);
 std::optional<QString> CheckDateString5(const QString& lineDate, const QString& writingDate);
 // The writing date's "mm-dd".
 QString monthDay(const QString& writingDate);
+// Whether a line's date is written as the cell takes it, month and day ("12-16"),
+// whatever date it names.
+bool isMonthDayForm(const QString& lineDate);
 
 // Totals of the lines: supply and tax summed over the cells that hold one,
 // total = supply + tax (tax-free: no tax). Throws ConvertError beyond the

@@ -181,6 +181,14 @@ std::optional<Refusal> validate(TaxInvoice& inv)
     }
     for (size_t i = 0; i < inv.lines.size(); ++i) {
         const auto d = InvoiceRules::CheckDateString5(inv.lines[i].date, inv.date);
+        // A date not written as month-day ("1216") is told the form the cell takes.
+        if (!d && !InvoiceRules::isMonthDayForm(inv.lines[i].date))
+            return at(Field::LineDate,
+                      (inv.purchase() ? QStringLiteral("목록의 날짜는 ") : QStringLiteral("품목란의 거래일자는 "))
+                          + QStringLiteral("월-일로 입력해 주십시오. (예: %1)")
+                                .arg(InvoiceRules::monthDay(inv.date).isEmpty() ? QStringLiteral("12-16")
+                                                                                : InvoiceRules::monthDay(inv.date)),
+                      static_cast<int>(i) + 1);
         if (!d)
             return at(Field::LineDate, inv.purchase() ? QStringLiteral("목록의 날짜를 확인해 주십시오.")
                                                       : QStringLiteral("품목란의 거래일자는 작성일자와 같거나 이전이어야 합니다."),

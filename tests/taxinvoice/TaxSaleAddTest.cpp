@@ -226,6 +226,15 @@ TEST_F(TaxSaleAddTest, ATaxFreeInvoiceIsStoredWithoutTaxAndALineDatedOutsideTheM
     EXPECT_EQ(f->stList->currentColumn(), 0);
     EXPECT_EQ(key("taxFreeSale1"), QString());
 
+    // The writing day typed without its dash is refused with the form the cell takes.
+    typeEnter("0229");
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{"품목란의 거래일자는 월-일로 입력해 주십시오. (예: 02-29)"});
+    EXPECT_EQ(f->stList->currentLine(), 2);
+    EXPECT_EQ(f->stList->currentColumn(), 0);
+    EXPECT_EQ(key("taxFreeSale1"), QString());
+
     typeEnter("2-28");
     messages.clear();
     QTest::mouseClick(f->sbIns, Qt::LeftButton);
