@@ -191,7 +191,13 @@ void EstimForm::ProcSum()
 
 void EstimForm::sbCallCustClick()
 {
-    openFindCust(this, callerCode(), [this] { dpDate->setFocus(); });
+    // A customer chosen: the contact (참조) is what the user writes next.
+    openFindCust(this, callerCode(), [this] {
+        if (edCustPK->text().isEmpty())
+            dpDate->setFocus();
+        else
+            edCustCpName->setFocus();
+    });
 }
 
 void EstimForm::sbInsTsClick()

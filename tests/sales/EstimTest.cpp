@@ -642,6 +642,8 @@ TEST_F(EstimTest, APickedCustomerWithoutAPriceOptionGetsTheSalePrice)
     });
     click(f, "sbCallCust");
     ASSERT_EQ(f->edCustPK->text(), "C1");
+    // The contact (참조) is written next.
+    EXPECT_EQ(QApplication::focusWidget(), f->edCustCpName);
     typeLine(f, 1, "P1", "1,000", "2");
     EXPECT_EQ(f->stList->cell(EstimCol::Price, 1), "1,000");
     EXPECT_EQ(f->stList->cell(EstimCol::Supply, 1), "2,000");
