@@ -32,6 +32,21 @@ QStringList stillOpen(const QSqlDatabase& db, const QStringList& ids)
 
 }
 
+QString settledMessage(const Settled& s)
+{
+    if (s.issued + s.cleared + s.left == 0)
+        return {};
+    QString text = QStringLiteral("지난번에 끝나지 않은 전자(세금)계산서 전송 %1건의 결과를 국세청 전송 서비스에서 확인했습니다.")
+                       .arg(s.issued + s.cleared + s.left);
+    if (s.issued)
+        text += QStringLiteral("\r- %1건은 접수되어 있어 승인번호를 저장했습니다(전송완료).").arg(s.issued);
+    if (s.cleared)
+        text += QStringLiteral("\r- %1건은 접수되지 않았습니다. 목록에서 다시 전송하십시오.").arg(s.cleared);
+    if (s.left)
+        text += QStringLiteral("\r- %1건은 확인하지 못했습니다. 다음에 전송할 때 다시 확인합니다.").arg(s.left);
+    return text;
+}
+
 QString sendingMessage()
 {
     return QStringLiteral("다른 PC에서 전송 중인 자료입니다.\r\r"

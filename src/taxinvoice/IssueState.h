@@ -38,5 +38,7 @@ struct Settled {
 // Every mark of a connection that is gone: a row the service registered is
 // asked after; accepted, its ids and date are stored; otherwise the mark goes.
 Settled settle(const QSqlDatabase& db, ServiceLibrary& service);
+// What the user is told of it at the sign-in; empty when nothing was left.
+QString settledMessage(const Settled& s);
 
 }

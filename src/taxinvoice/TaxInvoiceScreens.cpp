@@ -11,6 +11,7 @@
 #include "taxinvoice/TaxSale.h"
 #include "taxinvoice/TaxSaleAdd.h"
 #include "taxinvoice/TaxSaleEdit.h"
+#include "ui/Messages.h"
 
 #include <utility>
 
@@ -27,6 +28,10 @@ void registerTaxInvoiceScreens()
     // A send killed midway left its row marked: the service says how far it got.
     static bool settling = false;
     if (!std::exchange(settling, true))
-        SignInTasks::add([](const QSqlDatabase& db) { IssueState::settle(db, service()); });
+        SignInTasks::add([](const QSqlDatabase& db) {
+            // Told, not only done: the user left those sends unfinished.
+            if (const QString said = IssueState::settledMessage(IssueState::settle(db, service())); !said.isEmpty())
+                Msg::info(said);
+        });
     ScreenRegistry::registerScreen(QStringLiteral("frmSaveTax1"), [] { return new TfrmSaveTax1; }, &frmSaveTax1);
 }

@@ -290,6 +290,7 @@ TEST_F(IssueRaceTest, ASendKilledMidwayIsSettledByTheNextStart)
             return !q.text(QStringLiteral("m")).isEmpty();
         };
         ASSERT_TRUE(marked()) << "the send left no mark";
+        messages.clear();
         do {
             SignInTasks::run(dm.main());
         } while (marked() && t.elapsed() < 30000 && (QThread::msleep(200), true));
@@ -298,6 +299,10 @@ TEST_F(IssueRaceTest, ASendKilledMidwayIsSettledByTheNextStart)
         q.param(QStringLiteral("k"), key);
         q.open();
         EXPECT_EQ(q.text(QStringLiteral("ts_issueId")).size(), c.issued ? 24 : 0);
+        // The sign-in says what became of the send.
+        EXPECT_TRUE(messages.texts.join("|").contains(c.issued ? QStringLiteral("승인번호를 저장했습니다")
+                                                                : QStringLiteral("접수되지 않았습니다")))
+            << messages.texts.join("|").toStdString();
         EXPECT_EQ(!q.text(QStringLiteral("ts_refDocId")).isEmpty(), c.registered);
         expectServiceHoldsWhatIsStored(dm.main(), held(), key);
         // Nothing registered: the row is the user's again.

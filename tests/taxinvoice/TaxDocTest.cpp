@@ -422,8 +422,13 @@ TEST_F(TaxDocTest, ARowAnotherPcIsSendingTakesNoWriteUntilItsSendEnds)
         other.close();
     }
     QSqlDatabase::removeDatabase("otherPc");
+    messages.clear();
     SignInTasks::run(dm->main());
     EXPECT_TRUE(col(InvoiceKind::Taxed, key, "ts_issuing").isEmpty());
+    // The user is told what became of the send left unfinished.
+    EXPECT_EQ(messages.texts,
+              QStringList{"지난번에 끝나지 않은 전자(세금)계산서 전송 1건의 결과를 국세청 전송 서비스에서 확인했습니다.\r"
+                          "- 1건은 접수되지 않았습니다. 목록에서 다시 전송하십시오."});
     messages.clear();
     issue(InvoiceKind::Taxed, key);
     EXPECT_EQ(messages.texts.value(0), QStringLiteral("전자(세금)계산서 전송완료"));
