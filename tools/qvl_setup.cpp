@@ -14,7 +14,34 @@
 #include <QSqlError>
 #include <QTextStream>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
+// Says each step as it begins, and how far a long one (the comparison of a large
+// book) has come, so that minutes of work do not look like a hang.
+class StepsPrinted : public PrintedReport {
+public:
+    void step(const QString& name, double done) override
+    {
+        if (name != m_name) {
+            m_name = name;
+            m_tenth = 0;
+            std::fprintf(stderr, "%s\n", qPrintable(name));
+        }
+        const int tenth = done < 0 ? 0 : static_cast<int>(std::min(done, 1.0) * 10);
+        if (tenth > m_tenth) {
+            m_tenth = tenth;
+            std::fprintf(stderr, "  %d%%\n", tenth * 10);
+        }
+        std::fflush(stderr);
+    }
+
+private:
+    QString m_name;
+    int m_tenth = 0;
+};
+
 // The folder goes through the maintenance as a sign-in on the main PC takes
 // it: a step stopped midway recovered before anything is made (a database a
 // killed swap moved aside is put back, never made anew), then the folder
@@ -41,7 +68,7 @@ bool prepareAndBringForward(const QString& folder, const QString& schema, const 
         const Maintenance::Target target =
             Maintenance::forMainPc(dbs[0], dbs[1], files[0], files[1], schema,
                                    UserLogContext{QString(), QStringLiteral("qvl-setup"), true, {}, {}}, folder);
-        PrintedReport report;
+        StepsPrinted report;
         const auto connect = [&](ForwardReport&) {
             prepared = ProgramSetup::prepare(folder, schema, password, said);
             if (!prepared)

@@ -83,6 +83,8 @@ TEST_F(SetupTest, ToolFindsTheSchemaInstalledBesideItAndPreparesTheFolder)
     const QString tool = installTool(path("install"), true);
     QString out;
     ASSERT_EQ(run(tool, {path("folder")}, &out), 0) << out.toStdString();
+    // Each step is said as it begins: a long one is not taken for a hang.
+    EXPECT_TRUE(out.contains(QStringLiteral("데이터베이스를 새 버전으로 바꾸는 중\n"))) << out.toStdString();
     for (const char* f : {"Data/QVLData.fdb", "Data/QVLDataSub.fdb", "Save", "Backup", "qvl.ini", "SvrDat.fdb"})
         EXPECT_TRUE(QFileInfo::exists(path("folder/") + QLatin1String(f))) << f;
 
