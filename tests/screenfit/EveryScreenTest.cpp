@@ -21,6 +21,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QHeaderView>
+#include <QTableView>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTest>
@@ -193,6 +195,31 @@ TEST_F(EveryScreenTest, EveryGridShowsTheWidestValuesItsColumnsHoldWhole)
         QApplication::processEvents();
         cut << widestCut(picker);
         shot(picker, picker->objectName() + QStringLiteral("-widest"));
+        delete picker;
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+// A picker's headings are read whole ("관리담당자", not "리담당자").
+TEST_F(EveryScreenTest, PickerHeadingsAreSeenWhole)
+{
+    QStringList cut;
+    for (QDialog* picker : std::initializer_list<QDialog*>{new TfrmFindProd(mainWindow), new TfrmFindCust(mainWindow)}) {
+        picker->show();
+        QApplication::processEvents();
+        for (const QTableView* g : picker->findChildren<QTableView*>()) {
+            const QHeaderView* h = g->horizontalHeader();
+            const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+            for (int c = 0; c < g->model()->columnCount(); ++c) {
+                const QString heading = g->model()->headerData(c, Qt::Horizontal).toString();
+                if (g->isColumnHidden(c) || g->columnWidth(c) <= 0 || heading.isEmpty())
+                    continue;
+                if (h->fontMetrics().horizontalAdvance(heading) + 2 * margin > g->columnWidth(c))
+                    cut << QStringLiteral("%1.%2 \"%3\" (%4 px)")
+                               .arg(picker->objectName(), g->objectName(), heading)
+                               .arg(g->columnWidth(c));
+            }
+        }
         delete picker;
     }
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
