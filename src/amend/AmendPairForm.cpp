@@ -127,6 +127,10 @@ bool AmendPairForm::ShowPair(const QString& key)
     m_pair.b = std::move(stored->b);
     std::tie(m_pair.locksA, m_pair.locksB) = Amendment::pairLocks(reason, whole);
     showPair(reason, whole);
+    // Sheet A of a part takes back its share of what the part held before the pair.
+    if (m_part)
+        sheetA->holdBefore(
+            Amendment::heldBefore(mainDb(), kind(), {m_pair.a.pk, m_pair.b.pk}, m_pair.a.prePk));
     showMailButton();
     return true;
 }

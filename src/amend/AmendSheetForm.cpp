@@ -67,6 +67,8 @@ void AmendSheetForm::loadDocument(const QString& key)
     }
     // The reason the list passed, as the screen was opened for it.
     showAmendment(*inv, m_openedFor.isEmpty() ? inv->amendCode : m_openedFor);
+    if (inv->amendCode == Amendment::kReturn)
+        sheet()->holdBefore(Amendment::heldBefore(frmDM1->main(), kind(), {inv->pk}, inv->prePk));
 }
 
 TaxSaleStore::SaveResult AmendSheetForm::store(TaxInvoice& inv)

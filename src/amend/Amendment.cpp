@@ -3,6 +3,7 @@
 #include "core/AmountText.h"
 #include "books/MoneySql.h"
 #include "data/Query.h"
+#include "taxinvoice/InvoiceChain.h"
 #include "taxinvoice/TaxInvoiceList.h"
 
 #include <QRegularExpression>
@@ -564,5 +565,19 @@ bool letterOfCreditLate(const QString& supplied, const QString& opened)
     return o > periodEnd.addDays(25);
 }
 
+std::vector<InvoiceLine> heldBefore(const QSqlDatabase& db, InvoiceKind kind, const QStringList& sheetKeys,
+                                    const QString& prePk)
+{
+    const std::optional<std::vector<TaxInvoice>> rows = InvoiceChain::load(db, kind, prePk);
+    if (!rows)
+        return {};
+    std::vector<TaxInvoice> before;
+    for (const TaxInvoice& r : *rows)
+        if (!sheetKeys.contains(r.pk))
+            before.push_back(r);
+    if (before.empty())
+        return {};
+    return InvoiceChain::Value(before).remaining(prePk);
+}
 
 }

@@ -79,6 +79,12 @@ std::optional<Chain> chainOf(const QSqlDatabase& db, InvoiceKind kind, const QSt
 // What the part of the chain the invoice under `key` belongs to still holds,
 // line by line with the references a sheet that takes it back keeps.
 std::vector<InvoiceLine> remainingOf(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
+// What the part a stored sheet changed held before it: the chain without the
+// sheet (both sheets of a pair, `sheetKeys`), read through the invoice the
+// sheet amended (`prePk`). A quantity retyped on its change screen takes its
+// share of this, as a new sheet takes it of what remains.
+std::vector<InvoiceLine> heldBefore(const QSqlDatabase& db, InvoiceKind kind, const QStringList& sheetKeys,
+                                    const QString& prePk);
 
 // What an amendment may not do to the invoice it amends, beyond an invoice's
 // own checks (TaxSaleStore::validate) and its chain's (InvoiceChain::gate):

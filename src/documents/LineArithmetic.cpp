@@ -69,7 +69,9 @@ std::optional<Priced> divide(Money qty, Money price, Money purchase, Money g, co
         // line is split as a positive one is.
         const Money withVat = roundedWon(price, qty, 11, 10);
         const auto size = [](Money m) { return m.isNegative() ? -m : m; };
-        if (size(g) >= size(withVat) || (g.isNegative() != withVat.isNegative() && !g.isZero()))
+        // A line priced 0 has nothing to be below: any total but 0 is split.
+        if (withVat.isZero() ? g.isZero()
+                             : size(g) >= size(withVat) || (g.isNegative() != withVat.isNegative() && !g.isZero()))
             return std::nullopt;
         const Money net = roundedWon(price, Money::fromWon(1), 10, 11);
         return Priced{included(g, vat), lineMargin(qty, net, purchase, roundedWon(qty, net))};

@@ -53,7 +53,8 @@ std::optional<Priced> price(Money qty, Money price, Money purchase, bool taxFree
 
 // A VAT-included total `g` typed for quantity × price: split, with the margin
 // of the price without VAT. Nothing when g is not below quantity × price with
-// VAT in size, or of the other sign (then there is nothing to split).
+// VAT in size, or of the other sign (then there is nothing to split); on a
+// line priced 0 any total but 0 is split.
 std::optional<Priced> divide(Money qty, Money price, Money purchase, Money g, const Vat& vat);
 
 }

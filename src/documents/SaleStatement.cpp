@@ -236,12 +236,16 @@ bool collectionCountsInSum(const SaleStatement& s)
     return s.collectDate <= s.date;
 }
 
-bool vatOnForLoadedLines(const std::vector<SaleLine>& lines)
+bool vatOnForLoadedLines(const std::vector<SaleLine>& lines, int vatRate)
 {
-    if (lines.empty())
-        return true;
-    const auto taxableWithoutTax = [](const SaleLine& l) {
-        return l.duty == QLatin1String("F") && l.tax && l.tax->isZero();
-    };
-    return !taxableWithoutTax(lines.front()) && !taxableWithoutTax(lines.back());
+    // Not the first or last line alone: a line priced 0 first turned the box
+    // off, and the save took the tax off every other line.
+    for (const SaleLine& l : lines) {
+        if (l.duty != QLatin1String("F") || !l.supply || !l.tax || !l.tax->isZero())
+            continue;
+        const Money base = l.vatIncluded && l.total ? *l.total : *l.supply;
+        if (!LineArithmetic::exclusive(base, false, {true, vatRate}).tax.isZero())
+            return false;
+    }
+    return true;
 }

@@ -68,7 +68,8 @@ Money roundOffCut(Money amount, int digits);
 
 // The grand total counts the collection only when it is dated on or before the statement.
 bool collectionCountsInSum(const SaleStatement& s);
-// The VAT box of a loaded statement: off when its first, or else its last, line is
-// taxable with no tax.
-bool vatOnForLoadedLines(const std::vector<SaleLine>& lines);
+// The VAT box of a loaded statement or estimate: off only when a taxable line
+// that would carry tax at the rate was stored without any. A line priced 0, or
+// of a few won, has no tax either way and says nothing (first or last).
+bool vatOnForLoadedLines(const std::vector<SaleLine>& lines, int vatRate = 10);
 

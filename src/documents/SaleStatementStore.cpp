@@ -167,6 +167,9 @@ SaveResult write(const QSqlDatabase& db, SaleStatement& s, StatementStockWriter&
     } else {
         result.messages << CollectSum(work).messages;
     }
+    // A return carries no balance: its grand total stays 0, as it was made.
+    if (work.isReturn())
+        work.sum = Money();
     if (refused(result, work))
         return result;
     removeEmptyLines(work);

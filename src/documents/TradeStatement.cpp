@@ -48,6 +48,16 @@ bool beyondSupply(const TradeLine& l)
     return l.qty && l.price && !LineArithmetic::price(*l.qty, *l.price, Money(), false, {}).has_value();
 }
 
+Money storedTypedTotal(const TradeLine& l)
+{
+    const Money supply = l.supply.value_or(Money());
+    const Money total = l.total.value_or(supply);
+    if (splitVatIncluded(total).supply == supply)
+        return total;
+    // A whole-won supply s: s × 11/10 rounded splits back to s (within 5/11 of a won).
+    return roundedWon(supply, Money::fromWon(1), 11, 10);
+}
+
 void recomputeLine(const TradeStatementHead& s, TradeLine& l)
 {
     if (beyondSupply(l)) {

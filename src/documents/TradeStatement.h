@@ -140,6 +140,12 @@ void setMargin(Line& l, const Margin& m)
     }
 }
 
+// The VAT-included total a stored marked line is split from again: its stored
+// total where that splits back to its supply (VAT on), else the smallest total
+// whose split is the stored supply (VAT off stores the supply alone, and the
+// total typed is gone). Taking the stored supply for a total would split it again.
+Money storedTypedTotal(const TradeLine& l);
+
 // One line recomputed as on saving; margins and price texts stay. A line whose
 // supply does not fit is left without amounts, as Enter leaves it.
 void recomputeLine(const TradeStatementHead& s, TradeLine& l);

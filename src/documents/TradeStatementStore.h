@@ -207,7 +207,7 @@ std::optional<S> load(const QSqlDatabase& db, const StatementSide<S>& side, cons
         if (side.readMoreLine)
             side.readMoreLine(lines, l);
         if (l.vatIncluded)
-            l.typedTotal = l.total;
+            l.typedTotal = TradeRules::storedTypedTotal(l);
         s.lines.push_back(std::move(l));
     }
     if (side.afterLoad)

@@ -171,18 +171,46 @@ void DocumentScreen::bindCheck(QCheckBox* box, bool* field)
     onSignal(box, &QCheckBox::clicked, this, [this, box] { changedBy(box); });
 }
 
+namespace {
+// A mask's blank text ("   -  -     "), an empty text or none: nothing typed.
+bool blank(const QString& t)
+{
+    for (QChar c : t)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('-'))
+            return false;
+    return true;
+}
+}
+
 void DocumentScreen::bindText(QLineEdit* box, QString* field)
 {
+    // A stored document's field the box shows as it is keeps its stored form
+    // (missing, empty, or the blank mask): an unchanged save writes it as it was.
+    const auto stored = [this] { return m_mode != DocMode::Entry; };
     if (auto* mask = qobject_cast<MaskEdit*>(box))
-        bind(box, [mask, field] { mask->setMaskedText(*field); }, [mask, field] { *field = mask->maskedText(); });
+        bind(box, [mask, field] { mask->setMaskedText(*field); },
+             [mask, field, stored] {
+                 const QString t = mask->maskedText();
+                 if (!stored() || (t != *field && !(blank(t) && blank(*field))))
+                     *field = t;
+             });
     else
-        bind(box, [box, field] { box->setText(*field); }, [box, field] { *field = box->text(); });
+        bind(box, [box, field] { box->setText(*field); },
+             [box, field, stored] {
+                 if (!stored() || box->text() != *field)
+                     *field = box->text();
+             });
     onSignal(box, &QLineEdit::editingFinished, this, [this, box] { changedBy(box); });
 }
 
 void DocumentScreen::bindChoice(QComboBox* box, QString* field)
 {
-    bind(box, [box, field] { box->setCurrentText(*field); }, [box, field] { *field = box->currentText(); });
+    const auto stored = [this] { return m_mode != DocMode::Entry; };
+    bind(box, [box, field] { box->setCurrentText(*field); },
+         [box, field, stored] {
+             if (!stored() || box->currentText() != *field)
+                 *field = box->currentText();
+         });
     onSignal(box, &QComboBox::textActivated, this, [this, box] { changedBy(box); });
 }
 

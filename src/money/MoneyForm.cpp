@@ -401,7 +401,7 @@ MoneyStore::Entry MoneyForm::entry() const
     e.card = edCard->amount();
     e.draft = edDraft->amount();
     e.discount = edDiscount->amount();
-    e.memo = edMemo->text();
+    e.memo = !m_storedVersion.isEmpty() && edMemo->text() == m_storedMemo ? m_storedMemo : edMemo->text();
     e.storedVersion = m_storedVersion;
     return e;
 }
@@ -501,6 +501,7 @@ void MoneyForm::ShowCollect()
     edDraft->setAmount(e->stored.draft.value_or(Money()));
     edDiscount->setAmount(e->stored.discount.value_or(Money()));
     edMemo->setText(e->memo);
+    m_storedMemo = e->memo;
     edEmoPK->setText(e->party.emoPk);
     edEmpPK->setText(e->party.empPk);
     StaffPanel staff;

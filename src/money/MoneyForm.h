@@ -74,6 +74,7 @@ private:
     MoneyStore::Kind m_kind;
     // The stored row as loaded: a change or removal must still find it.
     QByteArray m_storedVersion;
+    QString m_storedMemo;   // as loaded: a missing memo left empty is written back missing
     Mode m_mode;
     FieldChain* m_keys = nullptr;
 };

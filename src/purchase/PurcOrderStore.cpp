@@ -120,10 +120,10 @@ std::optional<PurchaseOrder> load(const QSqlDatabase& db, const QString& key, in
         return std::nullopt;
     o.vatRate = vatRate;
     o.vatOn = vatOnForStoredLines(o.lines, vatRate);
-    // A VAT-included line was stored with the total the user typed.
+    // A VAT-included line is split again from the total its stored amounts came from.
     for (PurcLine& l : o.lines)
         if (l.vatIncluded)
-            l.typedTotal = l.total;
+            l.typedTotal = TradeRules::storedTypedTotal(l);
     return o;
 }
 

@@ -281,6 +281,8 @@ void TfrmTransSaleEdit::sbInsClick()
         return;
     m_s = std::move(work);
     showStatement();
+    // What was typed is stored: closing asks nothing (the grid now shows the stored figures).
+    markSaved();
     close();
 }
 

@@ -28,6 +28,7 @@
 #include "ui/SafeConnect.h"
 #include "ui/TextBoxes.h"
 
+#include <algorithm>
 #include <QChildEvent>
 #include <QComboBox>
 #include <QDate>
@@ -665,13 +666,14 @@ std::optional<InvoiceRules::Share> InvoiceSheet::takenBack(int row, Money qty, M
     // A new sheet that takes goods back (a return, the part a letter of
     // credit covers) starts from what each line still holds; a supply change
     // moves amounts only, and a second sheet gives goods again.
-    if (!amended() || m_o.mode != DocMode::Entry || m_doc.amendCode.isEmpty()
-        || m_doc.amendCode == QLatin1String("02") || m_doc.amendOrd.trimmed() == QLatin1String("2"))
+    // On its change screen it takes the share of what the part held before it.
+    if (!amended() || m_doc.amendCode.isEmpty() || m_doc.amendCode == QLatin1String("02")
+        || m_doc.amendOrd.trimmed() == QLatin1String("2"))
         return std::nullopt;
     const InvoiceLine typed = InvoiceGrid::lineOf(stList->rowCells(row), kind());
     if (typed.refPk.isEmpty())
         return std::nullopt;
-    for (const InvoiceLine& held : m_doc.lines) {
+    for (const InvoiceLine& held : m_o.mode == DocMode::Entry ? m_doc.lines : m_heldBefore) {
         if (held.refPk != typed.refPk || held.refOrd != typed.refOrd || !held.qty || held.qty->isZero() || !held.supply)
             continue;
         // The price it started with: its share of what remains, the last unit all of the rest.
@@ -984,48 +986,70 @@ TaxInvoice InvoiceSheet::invoice() const
         inv.result = m_doc.result;
         inv.otherCom = m_doc.otherCom;
     }
+    // A stored document's text shown empty is written back as stored (a
+    // conversion or an earlier version left it missing, not empty).
+    const bool stored = !m_doc.pk.isEmpty();
+    const auto kept = [stored](const QString& shown, const QString& was) { return stored && shown == was ? was : shown; };
+    // A registration number's box shows a missing one as its blank mask.
+    const auto keptMask = [stored](const QString& shown, const QString& was) {
+        const auto blank = [](const QString& t) { return QString(t).remove(QLatin1Char('-')).trimmed().isEmpty(); };
+        return stored && (shown == was || (blank(shown) && blank(was))) ? was : shown;
+    };
     inv.date = writingDate();
-    inv.cash = edCash->text();
-    inv.check = edCheck->text();
-    inv.draft = edDraft->text();
-    inv.receivable = edReceivable->text();
-    inv.memo = edMemo->text();
-    inv.type = coType->currentText();
-    inv.custPk = edCustPK->text();
-    inv.custEin = meCustEin->maskedText();
-    inv.custEin2 = edCustEin2->text();
-    inv.custName = edCustCName->text();
-    inv.custCeo = edCustCeo->text();
-    inv.custCat1 = edCustCat1->text();
-    inv.custAddr = edCustAddr->text();
-    inv.custBiz = edCustBiz->text();
-    inv.custBCat = edCustBCat->text();
+    inv.cash = kept(edCash->text(), m_doc.cash);
+    inv.check = kept(edCheck->text(), m_doc.check);
+    inv.draft = kept(edDraft->text(), m_doc.draft);
+    inv.receivable = kept(edReceivable->text(), m_doc.receivable);
+    inv.memo = kept(edMemo->text(), m_doc.memo);
+    inv.type = kept(coType->currentText(), m_doc.type);
+    inv.custPk = kept(edCustPK->text(), m_doc.custPk);
+    inv.custEin = keptMask(meCustEin->maskedText(), m_doc.custEin);
+    inv.custEin2 = kept(edCustEin2->text(), m_doc.custEin2);
+    inv.custName = kept(edCustCName->text(), m_doc.custName);
+    inv.custCeo = kept(edCustCeo->text(), m_doc.custCeo);
+    inv.custCat1 = kept(edCustCat1->text(), m_doc.custCat1);
+    inv.custAddr = kept(edCustAddr->text(), m_doc.custAddr);
+    inv.custBiz = kept(edCustBiz->text(), m_doc.custBiz);
+    inv.custBCat = kept(edCustBCat->text(), m_doc.custBCat);
     // The change screens and the amendments keep a stored contact name that no contact has any more.
     // Without one it is stored empty, as the change screen saves it again.
-    inv.custCpName = coCustCpName->currentIndex() >= 0 || m_o.mode == DocMode::Change || m_o.amended
-                         ? coCustCpName->currentText()
-                         : QStringLiteral("");
-    inv.custCpPn = edCustCpPn->text();
-    inv.custEmail1 = edCustEmail1->text();
-    inv.custEmail2 = coCustEmail2->currentText();
-    inv.hqPk = edHQPK->text();
-    inv.hqEin = meHQEin->maskedText();
-    inv.hqEin2 = edHQEin2->text();
-    inv.hqCName = edHQCName->text();
-    inv.hqCeo = edHQCeo->text();
-    inv.hqAddr = edHQAddr->text();
-    inv.hqBiz = edHQBiz->text();
-    inv.hqBCat = edHQBCat->text();
-    inv.hqPn = edHQPn->text();
-    inv.hqFax = edHQFax->text();
-    inv.hqEmail = edHQEmail->text();
+    inv.custCpName = kept(coCustCpName->currentIndex() >= 0 || m_o.mode == DocMode::Change || m_o.amended
+                              ? coCustCpName->currentText()
+                              : QStringLiteral(""),
+                          m_doc.custCpName);
+    inv.custCpPn = kept(edCustCpPn->text(), m_doc.custCpPn);
+    inv.custEmail1 = kept(edCustEmail1->text(), m_doc.custEmail1);
+    inv.custEmail2 = kept(coCustEmail2->currentText(), m_doc.custEmail2);
+    inv.hqPk = kept(edHQPK->text(), m_doc.hqPk);
+    inv.hqEin = keptMask(meHQEin->maskedText(), m_doc.hqEin);
+    inv.hqEin2 = kept(edHQEin2->text(), m_doc.hqEin2);
+    inv.hqCName = kept(edHQCName->text(), m_doc.hqCName);
+    inv.hqCeo = kept(edHQCeo->text(), m_doc.hqCeo);
+    inv.hqAddr = kept(edHQAddr->text(), m_doc.hqAddr);
+    inv.hqBiz = kept(edHQBiz->text(), m_doc.hqBiz);
+    inv.hqBCat = kept(edHQBCat->text(), m_doc.hqBCat);
+    inv.hqPn = kept(edHQPn->text(), m_doc.hqPn);
+    inv.hqFax = kept(edHQFax->text(), m_doc.hqFax);
+    inv.hqEmail = kept(edHQEmail->text(), m_doc.hqEmail);
     inv.lines = InvoiceGrid::lines(*stList, m_o.kind);
+    if (stored)
+        for (size_t i = 0; i < std::min(inv.lines.size(), m_doc.lines.size()); ++i) {
+            InvoiceLine& l = inv.lines[i];
+            const InvoiceLine& was = m_doc.lines[i];
+            for (auto f : {&InvoiceLine::date, &InvoiceLine::pdPk, &InvoiceLine::name, &InvoiceLine::size,
+                           &InvoiceLine::price, &InvoiceLine::memo, &InvoiceLine::refPk, &InvoiceLine::refOrd})
+                l.*f = kept(l.*f, was.*f);
+        }
+    // The header's product name as stored (a conversion's first product) while line 1 keeps its name.
+    if (stored && !inv.lines.empty() && !m_doc.lines.empty() && inv.lines.front().name == m_doc.lines.front().name)
+        inv.headerName = m_doc.headerName;
     return inv;
 }
 
 void InvoiceSheet::showInvoice(const TaxInvoice& inv)
 {
     m_doc = inv;
+    m_heldBefore.clear();
     dpTaxDate->setMaskedText(inv.date);
     if (edSendDate)
         edSendDate->setText(inv.sendDate);

@@ -135,6 +135,10 @@ public:
     // What a save stored (key, version, counter, chain) becomes the document;
     // the boxes, which showed what was stored, stay as they are.
     void keepStored(const TaxInvoice& stored) { m_doc = stored; }
+    // On a change screen of a sheet that takes goods back: what its part held
+    // before the sheet, which a quantity typed takes its share of (a new
+    // sheet takes it of the lines it started from).
+    void holdBefore(std::vector<InvoiceLine> lines) { m_heldBefore = std::move(lines); }
     // The key a save chose, kept for the next try also when the save failed.
     void keepKey(const QString& key) { m_doc.pk = key; }
     // The ids the issuance stored for this sheet, into the document and its boxes.
@@ -196,6 +200,7 @@ private:
     Options m_o;
     InvoiceGrid::Columns m_cols;
     TaxInvoice m_doc;
+    std::vector<InvoiceLine> m_heldBefore;
     // The line amounts whose totals were last said to be too large: said once,
     // not again at every move of the cursor over the same lines.
     QStringList m_totalsRefused;

@@ -61,7 +61,11 @@ std::optional<Money> unitPriceOf(Money supply, Money goods)
         return std::nullopt;
     // Cents: supply × 100 ÷ goods, then back to ten-thousandths.
     const i128 cents = divHalfEven(i128(supply.raw()) * 100, i128(goods.raw()));
-    return fromRaw(cents * (Money::Scale / 100));
+    const i128 raw = cents * (Money::Scale / 100);
+    // Past the money type there is no price to show: the line keeps the one it was given.
+    if (raw > INT64_MAX || raw < -INT64_MAX)
+        return std::nullopt;
+    return Money::fromRaw(int64_t(raw));
 }
 
 Share shareOf(Money goods, Money supply, Money tax, Money n)

@@ -82,7 +82,8 @@ Money typedTax(Money supply, TaxRate rate);
 
 // What a line of goods still supplies per unit: its supply ÷ its goods, to
 // the two decimals a unit price is typed with, a half to the even cent.
-// None without goods.
+// None without goods, or when it passes what the money type holds (a price
+// per unit that cannot be shown: the line keeps the price it was given).
 std::optional<Money> unitPriceOf(Money supply, Money goods);
 // What `n` of a line's `goods` take back of its `supply` and `tax`: that
 // share of each, rounded to the won (a half to the even won); exactly all of

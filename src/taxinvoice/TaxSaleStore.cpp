@@ -476,6 +476,7 @@ std::optional<TaxInvoice> load(const QSqlDatabase& db, InvoiceKind kind, const Q
     inv.kind = kind;
     inv.side = side;
     inv.pk = h.text(QStringLiteral("ts_pk"));
+    inv.headerName = h.text(QStringLiteral("pd_name"));
     RowWriter::Fields<TaxInvoice>{kHeaderTexts, {}}.read(h, inv);
     for (const auto& t : kStoredTexts)
         if (held(t.name))

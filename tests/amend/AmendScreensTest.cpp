@@ -20,6 +20,7 @@
 #include "amend/TaxFreeAmendSale2Add.h"
 #include "amend/TaxFreeAmendSale2Edit.h"
 #include "taxinvoice/AmendOpeners.h"
+#include "taxinvoice/InvoiceSheet.h"
 #include "core/AmountText.h"
 #include "data/DM1.h"
 #include "shell/QVMain.h"
@@ -1429,6 +1430,129 @@ TEST_F(AmendScreensTest, ARefusalSaysTheWayOut)
                      : "그 2장(미전송, 작성일자 " + first + ")을 먼저 전송한 후 두번째장의 승인번호를 선택하여 수정세금계산서를 작성해 주십시오."))
             << messages.texts[0].toStdString();
         frmTaxAmendSale1Add->closeDiscarding();
+        flushDeletes();
+    }
+}
+
+// A quantity retyped on the change screen of a return, or on sheet A of a
+// letter of credit's part, takes back its share of what the part held before
+// that sheet, as a new sheet does: 쌀 300 × 1,000, a supply change of
+// −100,000 / −10,000, then the sheet stored taking −1 (−667 / −67).
+TEST_F(AmendScreensTest, AReturnsChangeScreenTakesTheShareOfWhatRemains)
+{
+    struct Typed {
+        const char* qty;
+        const char* supply;
+        const char* tax;
+    };
+    // All of it takes exactly the rest; one unit less its share rounded.
+    const Typed typed[] = {{"-300", "-200,000", "-20,000"}, {"-299", "-199,333", "-19,933"}, {"-1", "-667", "-67"}};
+    // The issued invoice after its supply change; what it holds.
+    const auto changed = [&](int n, std::vector<InvoiceLine>& held) {
+        const QString key = issuedGoods(QStringLiteral("2024030110109000%1").arg(n),
+                                        QStringLiteral("20240301410000008888000%1").arg(n), "쌀", 300, 1000);
+        TaxInvoice change = Amendment::startSheet(*TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, key), "02", today).inv;
+        change.lines[0].supply = Money::fromWon(-100000);
+        change.lines[0].tax = Money::fromWon(-10000);
+        EXPECT_EQ(Amendment::save(dm->main(), change).outcome, TaxSaleStore::Outcome::Saved);
+        issue(change.pk, QStringLiteral("20240301410000008888100%1").arg(n));
+        held = Amendment::remainingOf(dm->main(), InvoiceKind::Taxed, key);
+        return *TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, key);
+    };
+    const auto takeOne = [](InvoiceLine& l) {
+        EXPECT_EQ(l.price, "666.67");
+        l.qty = Money::fromWon(-1);
+        l.supply = Money::fromWon(-667);
+        l.tax = Money::fromWon(-67);
+    };
+
+    // One sheet: the return stored, then retyped on its change screen and saved.
+    std::vector<InvoiceLine> held;
+    const TaxInvoice first = changed(1, held);
+    TaxInvoice ret = Amendment::startSheet(first, "03", today, &held).inv;
+    ASSERT_EQ(ret.lines.size(), 1u);
+    takeOne(ret.lines[0]);
+    ASSERT_EQ(Amendment::save(dm->main(), ret).outcome, TaxSaleStore::Outcome::Saved);
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.qty);
+        AmendSheetForm* e = openAmendChange(InvoiceKind::Taxed, ret.pk, "03");
+        ASSERT_TRUE(e) << messages.texts.join("|").toStdString();
+        QApplication::setActiveWindow(e->window());
+        e->stList->setFocus();
+        e->stList->focusCell(e->cols().qty, 1);
+        typeEnter(QString::fromLatin1(t.qty));
+        EXPECT_EQ(e->stList->cell(e->cols().supply, 1) + " " + e->stList->cell(e->cols().tax, 1),
+                  QString::fromLatin1(t.supply) + " " + t.tax);
+        saveQuietly(e);
+        EXPECT_EQ(header(InvoiceKind::Taxed, "ts_pk = '" + ret.pk + "'",
+                         "cast(ts_supply as integer) || '/' || cast(ts_tax as integer)"),
+                  QString::fromLatin1(t.supply).remove(',') + "/" + QString::fromLatin1(t.tax).remove(','));
+    }
+
+    // Two sheets: sheet A of a letter of credit's part, sheet B its mirror at zero rate.
+    const TaxInvoice second = changed(2, held);
+    Amendment::Pair p = Amendment::startPair(second, "05", false, &held);
+    ASSERT_EQ(p.a.lines.size(), 1u);
+    takeOne(p.a.lines[0]);
+    Amendment::mirrorPart(p.a, p.b);
+    p.a.memo = p.b.memo = "(개설일:" + today.toString("yyyy-MM-dd") + ")";
+    ASSERT_EQ(Amendment::savePair(dm->main(), p.a, p.b).result.outcome, TaxSaleStore::Outcome::Saved)
+        << messages.texts.join("|").toStdString();
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(std::string("pair ") + t.qty);
+        AmendPairForm* f = openAmendPairChange(InvoiceKind::Taxed, p.a.pk);
+        ASSERT_TRUE(f) << messages.texts.join("|").toStdString();
+        QApplication::setActiveWindow(f->window());
+        InvoiceSheet* a = f->sheetA;
+        a->stList->setFocus();
+        a->stList->focusCell(a->cols().qty, 1);
+        typeEnter(QString::fromLatin1(t.qty));
+        EXPECT_EQ(a->stList->cell(a->cols().supply, 1) + " " + a->stList->cell(a->cols().tax, 1),
+                  QString::fromLatin1(t.supply) + " " + t.tax);
+        InvoiceSheet* b = f->sheetB;
+        EXPECT_EQ(b->stList->cell(b->cols().supply, 1), QString::fromLatin1(t.supply).mid(1));
+        f->closeDiscarding();
+        flushDeletes();
+    }
+}
+
+// Past the money type the price that remains is not shown: a supply change of
+// 100,000,000,000 on 0.0001 × 10,000 leaves a price no amount holds, and the
+// choice still opens a return and a cancellation, the line at the price it was
+// given, never a conversion error.
+TEST_F(AmendScreensTest, APricePastTheMoneyTypeLeavesEveryAmendmentOpen)
+{
+    const QString key = "20240301101091001";
+    const QString issueId = "202403014100000088890001";
+    TaxInvoice inv = dated(InvoiceKind::Taxed, key);
+    InvoiceLine l;
+    l.date = inv.date.mid(5);
+    l.name = "나사";
+    l.qty = Money::fromRaw(1);
+    l.price = "10,000";
+    l.supply = Money::fromWon(1);
+    l.tax = Money();
+    inv.lines.push_back(l);
+    ASSERT_EQ(TaxSaleStore::save(dm->main(), inv).outcome, TaxSaleStore::Outcome::Saved);
+    issue(key, issueId);
+    TaxInvoice change = Amendment::startSheet(*TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, key), "02", today).inv;
+    change.lines[0].supply = Money::fromWon(100000000000);
+    change.lines[0].tax = Money::fromWon(10000000000);
+    ASSERT_EQ(Amendment::save(dm->main(), change).outcome, TaxSaleStore::Outcome::Saved);
+    issue(change.pk, "202403014100000088890002");
+
+    const auto held = Amendment::remainingOf(dm->main(), InvoiceKind::Taxed, key);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].price, "10,000");
+    EXPECT_EQ(*held[0].supply, Money::fromWon(100000000001));
+    for (const char* radio : {"raAmend03", "raAmend04"}) {
+        SCOPED_TRACE(radio);
+        messages.clear();
+        AmendSheetForm* f = amend(InvoiceKind::Taxed, issueId, radio);
+        ASSERT_TRUE(f) << messages.texts.join("|").toStdString();
+        EXPECT_TRUE(messages.texts.filter("변환").isEmpty()) << messages.texts.join("|").toStdString();
+        EXPECT_EQ(f->stList->cell(f->cols().supply, 1), "-100,000,000,001");
+        f->closeDiscarding();
         flushDeletes();
     }
 }

@@ -396,12 +396,17 @@ TEST(SaleLines, CellsRoundTrip)
     EXPECT_THROW(SaleLine::fromCells(QStringList{"P", "", "", "", "", "두개"}), ConvertError);
 }
 
-TEST(SaleLines, LoadedVatBoxFollowsTheFirstAndLastLine)
+// Off only where a taxable line VAT would tax was stored without tax, wherever it stands.
+TEST(SaleLines, LoadedVatBoxIsOffOnlyWhereATaxWasLeftOut)
 {
     EXPECT_TRUE(vatOnForLoadedLines({}));
     EXPECT_TRUE(vatOnForLoadedLines({computed(100, 10), computed(100, 0, "T")}));
     EXPECT_FALSE(vatOnForLoadedLines({computed(100, 0), computed(100, 10)}));
     EXPECT_FALSE(vatOnForLoadedLines({computed(100, 0, "T"), computed(100, 0)}));
+    EXPECT_FALSE(vatOnForLoadedLines({computed(100, 10), computed(100, 0), computed(100, 10)}));
+    // A line priced 0, or of a few won, has no tax either way.
+    EXPECT_TRUE(vatOnForLoadedLines({computed(0, 0), computed(100, 10)}));
+    EXPECT_TRUE(vatOnForLoadedLines({computed(100, 10), computed(4, 0)}));
 }
 
 // The change screen's totals: a collection dated before the statement goes into

@@ -137,7 +137,7 @@ protected:
     // What the user cannot tell apart is compared as one: a missing value, an empty
     // text and an empty mask ("   -  -     "). The collection a statement carries is
     // given a new key at every save of the statement (its header names the new key),
-    // so its key is compared as "re-keyed". A return's grand total: below.
+    // so its key is compared as "re-keyed".
     // asStored: every value as stored, a missing one apart from an empty text and
     // an empty mask (the collection's key still compared as "re-keyed").
     QStringList everyRow(bool asStored = false)
@@ -185,12 +185,6 @@ protected:
                         text = QStringLiteral("<empty>");
                     else if (name == QLatin1String("CB_PK") && (statementsCollection || header))
                         text = QStringLiteral("<re-keyed>");
-                    // Kept as it is for now: a return is stored with the grand total 0 (no
-                    // balance carried), and its change screen stores the total it shows, the
-                    // previous balance 0 plus the return's amount.
-                    else if (name == QLatin1String("TS_SUM") && header
-                             && q.value(QStringLiteral("TS_PK")).toString().endsWith(QLatin1String("ret")))
-                        text = QStringLiteral("<return's grand total>");
                     cells << name + "=" + text;
                 }
                 rows << cells.join(QLatin1Char('|'));
