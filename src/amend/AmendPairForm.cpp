@@ -112,13 +112,23 @@ bool AmendPairForm::ShowData(const QString& key, const QString& reason, bool who
 
 bool AmendPairForm::ShowPair(const QString& key)
 {
+    return showStoredPair(key, true);
+}
+
+void AmendPairForm::showStoredSheets()
+{
+    showStoredPair(sheetKey(0), false);
+}
+
+bool AmendPairForm::showStoredPair(const QString& key, bool tellResults)
+{
     std::optional<Amendment::StoredPair> stored = Amendment::loadPair(mainDb(), kind(), key);
     if (!stored) {
         Msg::show(QStringLiteral("저장된 자료에 오류가 있습니다.\r\r본사로 문의해 주십시오"));
         return false;
     }
     const QString ra = stored->a.result, rb = stored->b.result;
-    if ((!ra.isEmpty() || !rb.isEmpty()) && !(ra == QLatin1String("SUC001") && rb == QLatin1String("SUC001")))
+    if (tellResults && (!ra.isEmpty() || !rb.isEmpty()) && !(ra == QLatin1String("SUC001") && rb == QLatin1String("SUC001")))
         Msg::show((kind() == InvoiceKind::Taxed ? QStringLiteral("세금계산서") : QStringLiteral("계산서"))
                   + QStringLiteral(" 2장의 전송결과가 [성공]이 아닙니다.\r\r자료를 확인하고 다시 전송해 주십시오."));
     const QString reason = stored->a.amendCode;

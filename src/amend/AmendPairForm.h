@@ -47,8 +47,11 @@ public:
 protected:
     bool save() override { return SaveTaxSaleAB(); }
     std::optional<QList<TaxInvoice>> storedSheets() override;
+    void showStoredSheets() override;
 
 private:
+    // The pair as stored, on the sheets; the results not [성공] told when asked.
+    bool showStoredPair(const QString& key, bool tellResults);
     void showPair(const QString& reason, bool whole);
     // 05 of a part: sheet B follows sheet A's lines, signs turned, at zero rate.
     void mirror();

@@ -322,6 +322,10 @@ void InvoiceWindow::sbSendNTSClick()
         Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
         return;
     }
+    if (std::any_of(stored->begin(), stored->end(), issued) && hasUnsavedInput()) {
+        showStoredSheets();
+        markSaved();
+    }
     // Sheet A issued alone goes on to sheet B: the issuance resumes there.
     if (std::all_of(stored->begin(), stored->end(), issued)) {
         TaxDocButtons::showIssuedNotice(std::all_of(stored->begin(), stored->end(), [](const TaxInvoice& s) {
@@ -420,6 +424,12 @@ bool InvoiceWindow::storeSheets(QList<TaxInvoice>& values, const std::function<S
                 sbGoUpClick();
         }
         m_sheets[i]->refuse(why, text, values.value(i));
+        if (pair)
+            if (const std::optional<QList<TaxInvoice>> stored = storedSheets();
+                stored && std::any_of(stored->begin(), stored->end(), issued)) {
+                showStoredSheets();
+                markSaved();
+            }
         return false;
     }
     case TaxSaleStore::Outcome::Saved: break;

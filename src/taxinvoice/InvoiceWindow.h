@@ -98,6 +98,9 @@ protected:
     virtual bool save() = 0;
     // The sheets as stored (A first), read for a send; none when not stored.
     virtual std::optional<QList<TaxInvoice>> storedSheets() = 0;
+    // Shows the sheets as stored again, what was typed dropped: a pair of
+    // which a sheet was sent takes no change, so the screen shows what is sent.
+    virtual void showStoredSheets() {}
 
     // What a save of the sheets reports: the outcome and the sheet it refused
     // (1: the only one or A, 2: B).

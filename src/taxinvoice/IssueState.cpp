@@ -5,7 +5,6 @@
 #include "data/Query.h"
 #include "data/Topics.h"
 #include "service/ServiceLibrary.h"
-#include "taxinvoice/TaxDocData.h"
 #include "taxinvoice/TaxInvoiceList.h"
 
 #include <algorithm>
@@ -20,6 +19,23 @@ QString table(InvoiceKind kind)
     return TaxInvoiceList::headerTable(kind, TradeSide::Sale);
 }
 
+// A sheet of a pair (01, 05) is told together with its other sheet: a list
+// keeps the user's row on whichever of the two is sent first or second.
+void announce(Transaction& tx, InvoiceKind kind, const QString& key)
+{
+    const ChangeTopic topic = kind == InvoiceKind::Taxed ? Topic::TaxSale : Topic::TaxFreeSale;
+    tx.announce(topic, key);
+    Query q(tx.db());
+    q.add(QStringLiteral("select o.ts_pk from %1 s join %1 o on o.ts_oriPk = s.ts_oriPk and o.ts_prePk = s.ts_prePk"
+                         " and o.ts_amendCnt = s.ts_amendCnt and o.ts_pk <> s.ts_pk"
+                         " where s.ts_pk = :ts_pk and s.ts_amendCode in ('01', '05')")
+              .arg(table(kind)));
+    q.textParam(QStringLiteral("ts_pk"), key);
+    q.open();
+    for (; !q.eof(); q.next())
+        tx.announce(topic, q.text(QStringLiteral("ts_pk")));
+}
+
 // The marks among `ids` whose send is still on: their holds are kept.
 QStringList stillOpen(const QSqlDatabase& db, const QStringList& ids)
 {
@@ -28,6 +44,24 @@ QStringList stillOpen(const QSqlDatabase& db, const QStringList& ids)
         if (Presence::alive(db, id))
             alive << id;
     return alive;
+}
+
+// One write of the row's send state, in a transaction of its own, taken only
+// while the row carries `mark`: the number of rows written.
+int guarded(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const QString& mark, const QString& set,
+            const std::vector<std::pair<QString, QString>>& values)
+{
+    Transaction tx(db);
+    Query q(db);
+    q.add(QStringLiteral("update %1 set %2 where ts_pk = :k and ts_issuing = :mark").arg(table(kind), set));
+    q.textParam(QStringLiteral("k"), key);
+    q.textParam(QStringLiteral("mark"), mark);
+    for (const auto& [name, value] : values)
+        q.textParam(name, value);
+    const int n = q.exec();
+    announce(tx, kind, key);
+    tx.commit();
+    return n;
 }
 
 }
@@ -82,21 +116,29 @@ void mark(Transaction& tx, InvoiceKind kind, const QString& key)
     q.textParam(QStringLiteral("mine"), Presence::mine(tx.db()));
     q.textParam(QStringLiteral("k"), key);
     q.exec();
-    tx.announce(kind == InvoiceKind::Taxed ? Topic::TaxSale : Topic::TaxFreeSale, key);
+    announce(tx, kind, key);
 }
 
-void clear(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
+bool storeDocId(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const QString& docId)
 {
-    Transaction tx(db);
-    Query q(db);
-    q.add(QStringLiteral("update %1 set ts_issuing = null where ts_pk = :k"
-                         " and ts_issuing = :mine")
-              .arg(table(kind)));
-    q.textParam(QStringLiteral("k"), key);
-    q.textParam(QStringLiteral("mine"), Presence::mine(db));
-    q.exec();
-    tx.announce(kind == InvoiceKind::Taxed ? Topic::TaxSale : Topic::TaxFreeSale, key);
-    tx.commit();
+    return guarded(db, kind, key, Presence::mine(db), QStringLiteral("ts_refDocId = :docId"), {{QStringLiteral("docId"), docId}})
+           > 0;
+}
+
+bool writeBack(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const QString& docId,
+               const QString& issueId, const QString& sendDate)
+{
+    return guarded(db, kind, key, Presence::mine(db),
+                   QStringLiteral("ts_refDocId = :docId, ts_issueId = :issueId, ts_refDocState = '0',"
+                                  " ts_sendDate = :sendDate, ts_issuing = null"),
+                   {{QStringLiteral("docId"), docId}, {QStringLiteral("issueId"), issueId}, {QStringLiteral("sendDate"), sendDate}})
+           > 0;
+}
+
+void stop(const QSqlDatabase& db, InvoiceKind kind, const QString& key, bool serviceHolds)
+{
+    guarded(db, kind, key, Presence::mine(db),
+            serviceHolds ? QStringLiteral("ts_issuing = null") : QStringLiteral("ts_issuing = null, ts_refDocId = null"), {});
 }
 
 Settled settle(const QSqlDatabase& db, ServiceLibrary& service)
@@ -127,7 +169,7 @@ Settled settle(const QSqlDatabase& db, ServiceLibrary& service)
             if (!l.refDocId.isEmpty()) {
                 QString reply, stage;
                 const qint16 r = service.ShowDocState(l.refDocId, reply);
-                TaxDocData::splitIdReply(reply, approval, date, stage);
+                splitIdReply(reply, approval, date, stage);
                 if (r <= 0 || approval.size() != 24 || date.size() != 8) {
                     ++done.left;
                     continue;
@@ -138,24 +180,12 @@ Settled settle(const QSqlDatabase& db, ServiceLibrary& service)
             // Only the mark that was found: a send begun since from another PC keeps its own.
             const bool written = StaleCopy::refuseConflict(
                 [&] {
-                    Transaction tx(db);
-                    Query q(db);
                     if (approval.isEmpty())
-                        q.add(QStringLiteral("update %1 set ts_issuing = null where ts_pk = :k and ts_issuing = :mark")
-                                  .arg(table(kind)));
+                        guarded(db, kind, l.key, l.mark, QStringLiteral("ts_issuing = null, ts_refDocId = null"), {});
                     else
-                        q.add(QStringLiteral("update %1 set ts_issuing = null, ts_issueId = :issueId, ts_refDocState = '0',"
-                                             " ts_sendDate = :sendDate where ts_pk = :k and ts_issuing = :mark")
-                                  .arg(table(kind)));
-                    q.textParam(QStringLiteral("k"), l.key);
-                    q.textParam(QStringLiteral("mark"), l.mark);
-                    if (!approval.isEmpty()) {
-                        q.textParam(QStringLiteral("issueId"), approval);
-                        q.textParam(QStringLiteral("sendDate"), TaxDocData::dashedDate(date));
-                    }
-                    q.exec();
-                    tx.announce(kind == InvoiceKind::Taxed ? Topic::TaxSale : Topic::TaxFreeSale, l.key);
-                    tx.commit();
+                        guarded(db, kind, l.key, l.mark,
+                                QStringLiteral("ts_issuing = null, ts_issueId = :issueId, ts_refDocState = '0', ts_sendDate = :sendDate"),
+                                {{QStringLiteral("issueId"), approval}, {QStringLiteral("sendDate"), dashedDate(date)}});
                     return true;
                 },
                 false);
@@ -163,6 +193,29 @@ Settled settle(const QSqlDatabase& db, ServiceLibrary& service)
         }
     }
     return done;
+}
+
+void splitIdReply(const QString& reply, QString& docId, QString& issueId, QString& issueDate)
+{
+    QString r = reply.trimmed();
+    auto take = [&r]() {
+        const qsizetype i = r.indexOf(QLatin1Char('_'));
+        if (i < 0) {
+            r.clear();
+            return QString();
+        }
+        const QString t = r.left(i);
+        r.remove(0, i + 1);
+        return t;
+    };
+    docId = take();
+    issueId = take();
+    issueDate = take();
+}
+
+QString dashedDate(const QString& d)
+{
+    return d.mid(0, 4) + QLatin1Char('-') + d.mid(4, 2) + QLatin1Char('-') + d.mid(6, 2);
 }
 
 }

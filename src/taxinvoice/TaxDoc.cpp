@@ -321,10 +321,19 @@ void TfrmTaxDoc::SendTaxFreeSaleAmend2B()
 
 void TfrmTaxDoc::sendSheetB(bool taxFree)
 {
-    if (sendSheet(taxFree, m_request.pkB, true, taxFree, taxFree ? QStringLiteral("TF2B") : QStringLiteral("TA2B"))
-        != Sheet::Issued) {
+    const Sheet b = sendSheet(taxFree, m_request.pkB, true, taxFree, taxFree ? QStringLiteral("TF2B") : QStringLiteral("TA2B"));
+    if (b == Sheet::Registered && m_sheetA == Sheet::Registered) {
+        // Both sheets were issued before (from another PC, say): nothing was sent now.
+        Msg::show(QStringLiteral("이 자료는 국세청에 전송된 자료입니다."));
+        return;
+    }
+    if (b == Sheet::Failed) {
         // Sheet A stays issued: say so, and that the next send goes on with sheet B.
         Msg::show(QStringLiteral("수정(세금)계산서 첫번째 장은 전송되었으나 두번째 장을 전송하지 못했습니다.\r\r다시 <전송>을 클릭하면 두번째 장을 이어서 전송합니다."));
+        return;
+    }
+    if (b == Sheet::Registered) {
+        Msg::show(QStringLiteral("전자(세금)계산서 전송완료"));
         return;
     }
     edIssueid->setText(values[2]);
@@ -350,6 +359,7 @@ bool TfrmTaxDoc::sendTwo(bool taxFree)
 {
     // Sheet A issued before (a resumed send) goes straight on to sheet B.
     const Sheet a = sendSheet(taxFree, m_request.pk, true, taxFree, taxFree ? QStringLiteral("TF2A") : QStringLiteral("TA2A"));
+    m_sheetA = a;
     if (a == Sheet::Failed)
         return false;
     if (a == Sheet::Issued)
@@ -361,7 +371,10 @@ bool TfrmTaxDoc::sendTwo(bool taxFree)
 
 void TfrmTaxDoc::sendOne(bool taxFree, bool amended, const QString& writeKind)
 {
-    if (sendSheet(taxFree, m_request.pk, amended, true, writeKind) != Sheet::Issued)
+    const Sheet sheet = sendSheet(taxFree, m_request.pk, amended, true, writeKind);
+    if (sheet == Sheet::Registered)
+        Msg::show(QStringLiteral("이 자료는 국세청에 전송된 자료입니다."));
+    if (sheet != Sheet::Issued)
         return;
     edIssueid->setText(values[2]);
     PostSMS();
@@ -398,21 +411,26 @@ TfrmTaxDoc::Sheet TfrmTaxDoc::sendSheet(bool taxFree, const QString& key, bool a
     case TaxDocData::Begin::Ok:
         break;
     }
-    if (stored.issueId.size() == 24) {
-        if (writeKind.endsWith(QLatin1Char('A')))
-            return Sheet::Registered;
-        Msg::show(QStringLiteral("이 자료는 국세청에 전송된 자료입니다."));
-        return Sheet::Failed;
-    }
+    if (stored.issueId.size() == 24)
+        return Sheet::Registered;
     // Marked as being sent from here on: the mark goes with the approval number,
-    // or here when the send stops.
+    // or here when the send stops, with the document id unless the service holds
+    // a document for it: a row the service refused is the user's to correct.
     const InvoiceKind kind = taxFree ? InvoiceKind::TaxFree : InvoiceKind::Taxed;
-    bool issued = false;
+    bool issued = false, serviceHolds = false;
+    m_xmlSubmitted = false;
     const auto endMark = qScopeGuard([&] {
         if (issued)
             return;
         try {
-            IssueState::clear(mainDb(), kind, key);
+            if (!serviceHolds && m_xmlSubmitted) {
+                // Its answer lost or refused: the service says whether it holds the document.
+                QString reply, approval, date, stage;
+                serviceHolds = service().ShowDocState(values[1], reply) <= 0;
+                IssueState::splitIdReply(reply, approval, date, stage);
+                serviceHolds = serviceHolds || stage.toInt() >= 2;
+            }
+            IssueState::stop(mainDb(), kind, key, serviceHolds);
         } catch (const std::exception&) {
             // A connection lost on the way: the mark outlives it and the next start settles it.
         }
@@ -424,8 +442,9 @@ TfrmTaxDoc::Sheet TfrmTaxDoc::sendSheet(bool taxFree, const QString& key, bool a
         QString reply;
         const qint16 r = service().ShowDocState(stored.refDocId, reply);
         QString approval, date, stageText;
-        TaxDocData::splitIdReply(reply, approval, date, stageText);
+        IssueState::splitIdReply(reply, approval, date, stageText);
         if (r <= 0 || approval.size() != 24 || date.size() != 8) {
+            serviceHolds = true;   // not known: the row stays held by its document id
             Msg::show(QStringLiteral("이전에 전송한 자료의 처리상태를 확인하지 못했습니다.\r\r잠시후 다시 전송해주십시오."));
             return Sheet::Failed;
         }
@@ -433,6 +452,7 @@ TfrmTaxDoc::Sheet TfrmTaxDoc::sendSheet(bool taxFree, const QString& key, bool a
         values[2] = approval;
         SendIssueDate = date;
         stage = stageText.toInt();
+        serviceHolds = stage >= 2;
     } else {
         QString reply;
         const int ein = taxFree ? 17 : 18;
@@ -443,12 +463,15 @@ TfrmTaxDoc::Sheet TfrmTaxDoc::sendSheet(bool taxFree, const QString& key, bool a
             Msg::show(kSendFailed);
             return Sheet::Failed;
         }
-        TaxDocData::splitIdReply(reply, values[1], values[2], SendIssueDate);
+        IssueState::splitIdReply(reply, values[1], values[2], SendIssueDate);
         if (values[1].isEmpty() || values[2].isEmpty() || SendIssueDate.isEmpty()) {
             Msg::show(kSendFailed);
             return Sheet::Failed;
         }
-        TaxDocData::storeDocId(mainDb(), taxFree, key, values[1]);
+        if (!IssueState::storeDocId(mainDb(), kind, key, values[1])) {
+            Msg::show(kSendFailed);
+            return Sheet::Failed;
+        }
     }
     if (stage < 1) {
         QString reply;
@@ -462,6 +485,7 @@ TfrmTaxDoc::Sheet TfrmTaxDoc::sendSheet(bool taxFree, const QString& key, bool a
     }
     if (stage < 2 && !UploadXML(taxFree, stored.linesRead))
         return Sheet::Failed;
+    serviceHolds = true;
     if (!UpdateId(taxFree, writeKind, key))
         return Sheet::Failed;
     issued = true;
@@ -499,6 +523,7 @@ bool TfrmTaxDoc::UploadXML(bool taxFree, int lines)
         return false;
     }
     const QString login = session().siteId;
+    m_xmlSubmitted = true;
     const qint16 r = taxFree ? s.SubmitTFSXml(SendXmlPath, values[1] + QLatin1Char('_') + login, edUserR->text(), reply)
                              : s.SubmitTASXml(SendXmlPath, values[1] + QLatin1Char('_') + login, edUserR->text(), reply);
     if (r == 1) {
@@ -516,8 +541,13 @@ bool TfrmTaxDoc::UploadXML(bool taxFree, int lines)
 
 bool TfrmTaxDoc::UpdateId(bool taxFree, const QString& writeKind, const QString& key)
 {
-    const QString sendDate = TaxDocData::dashedDate(SendIssueDate);
-    TaxDocData::writeBack(mainDb(), taxFree, key, values[1], values[2], sendDate);
+    const QString sendDate = IssueState::dashedDate(SendIssueDate);
+    if (!IssueState::writeBack(mainDb(), taxFree ? InvoiceKind::TaxFree : InvoiceKind::Taxed, key, values[1], values[2],
+                               sendDate)) {
+        // The mark was taken for one of a send that was over: the start that took it stores the approval number.
+        Msg::show(QStringLiteral("전자(세금)계산서는 전송되었으나 승인번호를 저장하지 못했습니다.\r\r목록에서 전송결과를 확인해 주십시오."));
+        return false;
+    }
     // The opener is told; it may show another invoice by now, or be closed.
     if (m_request.issued)
         m_request.issued({key, writeKind.endsWith(QLatin1Char('B')), values[1], values[2], sendDate});

@@ -74,6 +74,11 @@ private:
 
     std::unique_ptr<CertToolkit> AxCrossCert1;
     IssueRequest m_request;
+    // The signed document went to the service (its answer aside): whether the
+    // service holds it is asked before a stopped send lets the row go.
+    bool m_xmlSubmitted = false;
+    // How sheet A of a pair went.
+    Sheet m_sheetA = Sheet::Failed;
 };
 
 extern QPointer<TfrmTaxDoc> frmTaxDoc;

@@ -1,4 +1,5 @@
 #include "taxinvoice/TaxDocButtons.h"
+#include "taxinvoice/IssueState.h"
 
 #include "core/DateRoutines.h"
 #include "shell/Rights.h"
@@ -28,7 +29,7 @@ void showIssuedNotice(bool success)
 
 bool datesAllowSend(const TaxInvoice& inv)
 {
-    const QString today = TaxDocData::dashedDate(Session::state().serviceDate);
+    const QString today = IssueState::dashedDate(Session::state().serviceDate);
     const QString date = inv.date;
     if (date > today) {
         Msg::show(QStringLiteral("오늘 날짜는 ") + today + QStringLiteral(" 입니다.") + QStringLiteral("\r")

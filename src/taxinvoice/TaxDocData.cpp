@@ -69,21 +69,6 @@ QLatin1String header(bool taxFree)
     return taxFree ? QLatin1String("TaxFreeSale1") : QLatin1String("TaxSale1");
 }
 
-// A sheet of a pair (01, 05) is told together with its other sheet: a list
-// keeps the user's row on whichever of the two is sent first or second.
-void announceSheet(Transaction& tx, bool taxFree, const QString& key)
-{
-    const ChangeTopic topic = taxFree ? Topic::TaxFreeSale : Topic::TaxSale;
-    tx.announce(topic, key);
-    Query q(tx.db());
-    q.add(QStringLiteral("select o.ts_pk from ") + header(taxFree) + QStringLiteral(" s join ") + header(taxFree)
-          + QStringLiteral(" o on o.ts_oriPk = s.ts_oriPk and o.ts_prePk = s.ts_prePk and o.ts_amendCnt = s.ts_amendCnt"));
-    q.add(QStringLiteral(" and o.ts_pk <> s.ts_pk where s.ts_pk = :ts_pk and s.ts_amendCode in ('01', '05')"));
-    q.textParam(QStringLiteral("ts_pk"), key);
-    q.open();
-    for (; !q.eof(); q.next())
-        tx.announce(topic, q.text(QStringLiteral("ts_pk")));
-}
 
 }
 
@@ -329,59 +314,5 @@ QString itemName(int number)
     return name + QStringLiteral(" (%1번 항목)").arg(number);
 }
 
-void splitIdReply(const QString& reply, QString& docId, QString& issueId, QString& issueDate)
-{
-    QString r = reply.trimmed();
-    auto take = [&r]() {
-        const qsizetype i = r.indexOf(QLatin1Char('_'));
-        if (i < 0) {
-            r.clear();
-            return QString();
-        }
-        const QString t = r.left(i);
-        r.remove(0, i + 1);
-        return t;
-    };
-    docId = take();
-    issueId = take();
-    issueDate = take();
-}
-
-void storeDocId(const QSqlDatabase& db, bool taxFree, const QString& key, const QString& docId)
-{
-    Transaction tx(db);
-    Query q(db);
-    q.add(QStringLiteral("update ") + header(taxFree) + QStringLiteral(" set ts_refdocid=:ts_refdocid"));
-    q.add(QStringLiteral(" where ts_pk=:ts_pk"));
-    q.textParam(QStringLiteral("ts_refdocid"), docId);
-    q.textParam(QStringLiteral("ts_pk"), key);
-    q.exec();
-    announceSheet(tx, taxFree, key);
-    tx.commit();
-}
-
-void writeBack(const QSqlDatabase& db, bool taxFree, const QString& key, const QString& docId,
-               const QString& issueId, const QString& sendDate)
-{
-    Transaction tx(db);
-    Query q(db);
-    q.add(QStringLiteral("update ") + header(taxFree) + QStringLiteral(" set"));
-    q.add(QStringLiteral(" ts_refdocid=:ts_refdocid, ts_issueid=:ts_issueid,"));
-    q.add(QStringLiteral(" ts_refdocstate=:ts_refdocstate, ts_senddate=:ts_senddate, ts_issuing=null"));
-    q.add(QStringLiteral(" where ts_pk=:ts_pk"));
-    q.textParam(QStringLiteral("ts_pk"), key);
-    q.textParam(QStringLiteral("ts_refdocid"), docId);
-    q.textParam(QStringLiteral("ts_refdocstate"), QStringLiteral("0"));
-    q.textParam(QStringLiteral("ts_issueid"), issueId);
-    q.textParam(QStringLiteral("ts_senddate"), sendDate);
-    q.exec();
-    announceSheet(tx, taxFree, key);
-    tx.commit();
-}
-
-QString dashedDate(const QString& d)
-{
-    return d.mid(0, 4) + QLatin1Char('-') + d.mid(4, 2) + QLatin1Char('-') + d.mid(6, 2);
-}
 
 }

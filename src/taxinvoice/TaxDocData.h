@@ -57,16 +57,5 @@ std::vector<Item> xmlItems(bool taxFree, const Values& v, int lines, const QStri
 // What an item holds, in the words of the printed invoice ("공급가액 (27번 항목)").
 QString itemName(int number);
 
-// "docid_approval_date_" into its three fields; fields without "_" after them come out empty.
-void splitIdReply(const QString& reply, QString& docId, QString& issueId, QString& issueDate);
-
-// The document id, stored alone in its own transaction right after the service gave it.
-void storeDocId(const QSqlDatabase& db, bool taxFree, const QString& key, const QString& docId);
-// Ids, state "0" and the send date ("yyyy-mm-dd") of an issued invoice, in one transaction.
-void writeBack(const QSqlDatabase& db, bool taxFree, const QString& key, const QString& docId,
-               const QString& issueId, const QString& sendDate);
-
-// "yyyymmdd" as "yyyy-mm-dd".
-QString dashedDate(const QString& digits);
 
 }

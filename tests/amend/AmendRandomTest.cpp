@@ -697,8 +697,8 @@ protected:
 
     // With no send under way a row is sent: now and then whole, as one step,
     // otherwise left at a point of its send for the next steps to meet. With
-    // one under way, that one goes on to its end: issued, or, before the
-    // service registered it, refused.
+    // one under way, that one goes on to its end: issued, or refused before
+    // the service held the document.
     void send(std::vector<MRow>& model, const Op& op)
     {
         if (sending) {
@@ -743,14 +743,15 @@ protected:
         if (to == Sending::Id) {
             sending->docId = QStringLiteral("D%1").arg(issued);
             sending->issueId = QStringLiteral("2024120141%1").arg(issued, 14, 10, QLatin1Char('0'));
-            TaxDocData::storeDocId(db(), !taxed(), sending->read.pk, sending->docId);
+            if (!IssueState::storeDocId(db(), kind, sending->read.pk, sending->docId))
+                RC_FAIL("the send lost its mark: " + sending->read.pk.toStdString());
         }
         sending->point = to;
     }
 
     // The send's end: what is stored is still what it read, then the approval
-    // number is stored, or the mark goes when the service refused it before
-    // registering (a registered row stays the service's).
+    // number is stored, or, when the service refused it, the mark and the
+    // document id go.
     void endSend(std::vector<MRow>& model, bool refused)
     {
         const QString pk = sending->read.pk;
@@ -758,14 +759,24 @@ protected:
         const auto row = std::find_if(now.begin(), now.end(), [&](const MRow& r) { return r.pk == pk; });
         if (row == now.end() || !(*row == sending->read))
             RC_FAIL("what is stored is not what the send read and signed: " + pk.toStdString() + "\n" + shown(now));
-        if (refused && sending->point == Sending::Gate) {
+        if (refused) {
+            // Refused before the service held a document: the row is the user's again, whole.
             sending.reset();
-            IssueState::clear(db(), kind, pk);
+            IssueState::stop(db(), kind, pk, false);
+            const std::vector<MRow> after = chain();
+            const auto freed = std::find_if(after.begin(), after.end(), [&](const MRow& r) { return r.pk == pk; });
+            if (freed == after.end() || !IssueState::sending(db(), kind, {pk}).isEmpty()
+                || !scalar(QStringLiteral("select coalesce(ts_refDocId, '') as n from %1 where ts_pk = :k")
+                               .arg(taxed() ? "taxSale1" : "taxFreeSale1"),
+                           {{"k", pk}})
+                        .isEmpty())
+                RC_FAIL("a refused send left its row held: " + pk.toStdString());
             return;
         }
         if (sending->point == Sending::Gate)
             stepSend(Sending::Id);
-        TaxDocData::writeBack(db(), !taxed(), pk, sending->docId, sending->issueId, first);
+        if (!IssueState::writeBack(db(), kind, pk, sending->docId, sending->issueId, first))
+            RC_FAIL("the send lost its mark before its answer: " + pk.toStdString());
         sending.reset();
         exec(QStringLiteral("update %1 set ts_result = 'SUC001' where ts_pk = :k").arg(taxed() ? "taxSale1" : "taxFreeSale1"),
              {{"k", pk}});

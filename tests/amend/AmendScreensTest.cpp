@@ -804,11 +804,13 @@ TEST_F(AmendScreensTest, APairOpensFromEitherSheetAndIsSavedWholeWhileNoSheetIsI
         EXPECT_EQ(messages.texts.join("|"), c.said);
         flushDeletes();
         EXPECT_EQ(header(c.kind, "ts_prePk = '" + key + "'", "ts_memo"), c.memos);
-        // Saved: the screen closed; refused: it stays with what was typed.
+        // Saved: the screen closed; refused: it stays, with what was typed, or,
+        // a sheet being sent meanwhile, with the pair as stored, which is what is sent.
         const bool saved = c.memos == "a b";
+        const bool showsStored = c.said.contains(QStringLiteral("두 장 모두 저장되지 않습니다"));
         EXPECT_EQ(bool(c.kind == InvoiceKind::Taxed ? static_cast<QWidget*>(frmTaxAmendSale2Edit) : frmTaxFreeAmendSale2Edit), !saved);
         if (AmendPairForm* open = c.kind == InvoiceKind::Taxed ? static_cast<AmendPairForm*>(frmTaxAmendSale2Edit) : frmTaxFreeAmendSale2Edit) {
-            EXPECT_EQ(open->sheetB->edMemo->text(), "b");
+            EXPECT_EQ(open->sheetB->edMemo->text(), showsStored ? "-" : "b");
             open->closeDiscarding();
         }
         flushDeletes();

@@ -253,9 +253,9 @@ TEST_F(IssueRaceTest, ASendKilledMidwayIsSettledByTheNextStart)
     struct Case {
         const char* point;
         bool issued;        // the service had accepted it: the start stores its approval number
-        bool registered;    // the document id stays: the next send goes on from it
+        bool registered;    // the document id stays: the service holds the document
     };
-    const Case cases[] = {{"id", false, false}, {"code", false, true}, {"xml", true, true}};
+    const Case cases[] = {{"id", false, false}, {"code", false, false}, {"xml", true, true}};
     QStringList keys;
     ASSERT_NO_FATAL_FAILURE(storeInvoices(int(std::size(cases)), QStringLiteral("202404021010"), keys));
     FirebirdServer server;
@@ -305,7 +305,7 @@ TEST_F(IssueRaceTest, ASendKilledMidwayIsSettledByTheNextStart)
             << messages.texts.join("|").toStdString();
         EXPECT_EQ(!q.text(QStringLiteral("ts_refDocId")).isEmpty(), c.registered);
         expectServiceHoldsWhatIsStored(dm.main(), held(), key);
-        // Nothing registered: the row is the user's again.
+        // Nothing the service holds: the row is the user's again.
         QString refusal;
         if (!c.registered) {
             EXPECT_TRUE(write(dm.main(), key, false, refusal)) << refusal.toStdString();

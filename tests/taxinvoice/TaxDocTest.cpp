@@ -287,7 +287,10 @@ TEST_F(TaxDocTest, AnInvoiceTypedForACustomerWithoutContactsCarriesItsPhoneAndIs
 }
 
 // Every step after the certificate can fail; the next "전송" finishes without a second registration.
-TEST_F(TaxDocTest, EachFailedStepIsResumedWithoutRegisteringAgain)
+// A send that stops before the service holds the signed document lets the row
+// go whole: no mark, no document id. It may be changed, and the next send
+// registers it afresh and issues it.
+TEST_F(TaxDocTest, EachFailedStepLetsTheRowGoAndTheNextSendStartsClean)
 {
     struct Case {
         const char* target;
@@ -312,25 +315,28 @@ TEST_F(TaxDocTest, EachFailedStepIsResumedWithoutRegisteringAgain)
         issue(InvoiceKind::Taxed, key);
         EXPECT_EQ(messages.texts, c.firstMessages);
         EXPECT_TRUE(col(InvoiceKind::Taxed, key, "ts_issueId").isEmpty());
-        // A registered invoice is locked against changes from here on.
-        const bool registered = QString(c.target) != "ShowTASId";
-        EXPECT_EQ(!col(InvoiceKind::Taxed, key, "ts_refDocId").isEmpty(), registered);
+        EXPECT_TRUE(col(InvoiceKind::Taxed, key, "ts_refDocId").isEmpty());
+        EXPECT_TRUE(col(InvoiceKind::Taxed, key, "ts_issuing").isEmpty());
+        std::optional<TaxInvoice> inv = TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, key);
+        ASSERT_TRUE(inv);
+        inv->memo = QStringLiteral("고침");
+        EXPECT_EQ(TaxSaleStore::update(dm->main(), *inv).outcome, TaxSaleStore::Outcome::Saved);
 
         messages.clear();
         issue(InvoiceKind::Taxed, key);
         EXPECT_EQ(messages.texts.value(0), "전자(세금)계산서 전송완료");
         EXPECT_EQ(col(InvoiceKind::Taxed, key, "ts_issueId").size(), 24);
-        EXPECT_EQ(registrations(), 1);
+        EXPECT_EQ(registrations(), QString(c.target) == "ShowTASId" ? 1 : 2);
     }
-    // One service document per invoice, each accepted once.
-    const auto docs = sim->etaxDocs();
-    EXPECT_EQ(docs.size(), 4);
-    for (const auto& d : docs)
-        EXPECT_EQ(d.stage, 2);
+    // One accepted service document per invoice.
+    int accepted = 0;
+    for (const auto& d : sim->etaxDocs())
+        accepted += d.stage == 2;
+    EXPECT_EQ(accepted, 4);
 }
 
 // The service refusing any part of the document stops the send before the document is
-// made; nothing is issued, and the next "전송" submits every part again.
+// made; nothing is issued, the row may be corrected, and the next "전송" issues it as stored.
 TEST_F(TaxDocTest, ARefusedItemStopsTheSendAndTheNextSendStartsOver)
 {
     for (InvoiceKind kind : {InvoiceKind::Taxed, InvoiceKind::TaxFree}) {
@@ -369,15 +375,28 @@ TEST_F(TaxDocTest, ARefusedItemStopsTheSendAndTheNextSendStartsOver)
         issue(kind, key);
         EXPECT_EQ(messages.texts, QStringList{"전자(세금)계산서의 공급가액 (27번 항목)을(를) 서비스에서 받지 않아 전송을 "
                                               "중단했습니다.\r\r내용을 확인한 뒤 다시 <전송>을 클릭해주십시오."});
+        EXPECT_TRUE(col(kind, key, "ts_refDocId").isEmpty());
 
+        // The content the message asks to check is corrected, then issued as stored.
+        std::optional<TaxInvoice> inv = TaxSaleStore::load(dm->main(), kind, key);
+        ASSERT_TRUE(inv);
+        inv->lines[0].supply = Money::fromWon(4600000);
+        inv->lines[0].price = QStringLiteral("4,600,000");
+        if (taxed)
+            inv->lines[0].tax = Money::fromWon(460000);
+        inv->supply = Money::fromWon(4605000);
+        inv->tax = taxed ? Money::fromWon(460500) : Money();
+        inv->total = inv->supply + inv->tax;
+        EXPECT_EQ(TaxSaleStore::update(dm->main(), *inv).outcome, TaxSaleStore::Outcome::Saved);
+        sim->clearCalls();
         messages.clear();
         issue(kind, key);
         EXPECT_EQ(messages.texts.value(0), "전자(세금)계산서 전송완료");
         EXPECT_EQ(col(kind, key, "ts_issueId").size(), 24);
-        EXPECT_EQ(registrations(), 0);   // registered once, in the first round
+        EXPECT_EQ(registrations(), 1);   // afresh: the refused send's document id was let go
         QFile in(AppPaths::file(taxed ? "xdata.qv" : "fdata.qv"));
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(Cp949::decode(in.readAll()).contains("<ChargeTotalAmount>4572890</ChargeTotalAmount>"));
+        EXPECT_TRUE(Cp949::decode(in.readAll()).contains("<ChargeTotalAmount>4605000</ChargeTotalAmount>"));
         if (QWidget* f = taxed ? static_cast<QWidget*>(frmTaxSaleEdit) : frmTaxFreeSaleEdit)
             f->close();
         flushDeletes();
@@ -606,9 +625,9 @@ TEST(TaxDocData, PayloadAndItemsFollowTheirLayouts)
         EXPECT_EQ(items[88], "20210310");
     }
     QString a, b, d;
-    TaxDocData::splitIdReply("D1_A2_20240405_extra_", a, b, d);
+    IssueState::splitIdReply("D1_A2_20240405_extra_", a, b, d);
     EXPECT_EQ(QStringList({a, b, d}), QStringList({"D1", "A2", "20240405"}));
-    TaxDocData::splitIdReply("D1_A2_20240405", a, b, d);
+    IssueState::splitIdReply("D1_A2_20240405", a, b, d);
     EXPECT_EQ(d, "");
     for (const char* bad : {"a b@c.kr", "a@b", "a@b.kr 50 x", "@b.kr"})
         EXPECT_FALSE(IsStrictEmail(bad)) << bad;
@@ -832,4 +851,91 @@ TEST_F(TaxDocTest, PairsAreIssuedEndToEndAndAResumedSendIssuesSheetBOnly)
         f->closeDiscarding();
         flushDeletes();
     }
+}
+
+// A pair of which sheet A was sent: a change typed on its screen is refused
+// and the screen shows the pair as stored again; "전자세금계산서" sends sheet B
+// as stored and the screen shows what was sent. A pair another PC issued
+// while the issuance window stood open is told it was sent, not that sheet B failed.
+TEST_F(TaxDocTest, ThePairScreenShowsWhatIsStoredAfterARefusedChangeAndASend)
+{
+    const auto storedPair = [&](const char* original) {
+        const QString key = stored(InvoiceKind::Taxed, original);
+        issue(InvoiceKind::Taxed, key);
+        if (frmTaxSaleEdit)
+            frmTaxSaleEdit->close();
+        flushDeletes();
+        exec("update taxSale1 set ts_result = 'SUC001' where ts_pk = :k", {{"k", key}});
+        Amendment::Pair p = Amendment::startPair(*TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, key), "01", true);
+        p.b.memo = QStringLiteral("저장된 비고");
+        EXPECT_EQ(Amendment::savePair(dm->main(), p.a, p.b).result.outcome, TaxSaleStore::Outcome::Saved);
+        return p;
+    };
+    const auto typeMemo = [](AmendPairForm* f, const QString& text) {
+        QApplication::setActiveWindow(f->window());
+        f->sheetB->edMemo->setFocus();
+        f->sheetB->edMemo->selectAll();
+        QTest::keyClicks(f->sheetB->edMemo, text);
+    };
+    const Amendment::Pair p = storedPair("20240320101010031");
+    // Sheet A issued, sheet B's registration failed.
+    AmendPairForm* f = openAmendPairChange(InvoiceKind::Taxed, p.a.pk);
+    ASSERT_TRUE(f);
+    f->sbSendNTS->click();
+    ASSERT_TRUE(frmTaxDoc);
+    Msg::setHandler([this](const Msg::Request& r) {
+        messages.texts << r.text;
+        if (r.text.contains("첫번째 장 전송완료"))
+            sim->injectNext("ShowTASId", -1);
+        return r.buttons == Msg::Buttons::Ok ? Msg::ResultOk : Msg::ResultYes;
+    });
+    frmTaxDoc->sbSendNTS->click();
+    flushDeletes();
+    ASSERT_EQ(col(InvoiceKind::Taxed, p.a.pk, "ts_issueId").size(), 24);
+    ASSERT_TRUE(col(InvoiceKind::Taxed, p.b.pk, "ts_issueId").isEmpty());
+    f->closeDiscarding();
+    flushDeletes();
+
+    f = openAmendPairChange(InvoiceKind::Taxed, p.a.pk);
+    ASSERT_TRUE(f);
+    typeMemo(f, QStringLiteral("changed"));
+    messages.clear();
+    f->sbIns->click();
+    EXPECT_TRUE(messages.texts.value(0).startsWith("첫번째장은 홈택스에 전송된")) << messages.texts.join("|").toStdString();
+    EXPECT_EQ(f->sheetB->edMemo->text(), QStringLiteral("저장된 비고"));
+
+    typeMemo(f, QStringLiteral("changed again"));
+    messages.clear();
+    f->sbSendNTS->click();
+    ASSERT_TRUE(frmTaxDoc) << messages.texts.join("|").toStdString();
+    EXPECT_EQ(f->sheetB->edMemo->text(), QStringLiteral("저장된 비고"));
+    frmTaxDoc->sbSendNTS->click();
+    flushDeletes();
+    EXPECT_EQ(messages.texts.value(0), "전자(세금)계산서 전송완료") << messages.texts.join("|").toStdString();
+    EXPECT_FALSE(messages.texts.join("|").contains("첫번째 장")) << messages.texts.join("|").toStdString();
+    const QString idB = col(InvoiceKind::Taxed, p.b.pk, "ts_issueId");
+    ASSERT_EQ(idB.size(), 24);
+    EXPECT_EQ(f->sheetB->edIssueId->text(), idB);
+    EXPECT_EQ(f->sheetB->edMemo->text(), col(InvoiceKind::Taxed, p.b.pk, "ts_memo"));
+    f->closeDiscarding();
+    flushDeletes();
+
+    // Issued from another PC while this one's issuance window stood open.
+    const Amendment::Pair q = storedPair("20240320101010032");
+    f = openAmendPairChange(InvoiceKind::Taxed, q.a.pk);
+    ASSERT_TRUE(f);
+    f->sbSendNTS->click();
+    ASSERT_TRUE(frmTaxDoc);
+    int n = 0;
+    for (const QString& key : {q.a.pk, q.b.pk})
+        exec("update taxSale1 set ts_issueId = :id, ts_refDocId = :doc, ts_sendDate = '2024-04-05' where ts_pk = :k",
+             {{"id", QStringLiteral("2024040541000000%1").arg(++n, 8, 10, QLatin1Char('0'))}, {"doc", key}, {"k", key}});
+    sim->clearCalls();
+    messages.clear();
+    frmTaxDoc->sbSendNTS->click();
+    flushDeletes();
+    EXPECT_EQ(messages.texts, QStringList{"이 자료는 국세청에 전송된 자료입니다."});
+    EXPECT_EQ(registrations(), 0);
+    f->closeDiscarding();
+    flushDeletes();
 }
