@@ -161,7 +161,7 @@ void ListScreen::runQuery(int page, const ListFilter& f, int keepRow)
     if (!p.decl.query && !p.decl.fill)
         return;
     p.summedInDatabase = false;
-    p.totalsDue.reset();
+    p.totalsFromRows = false;
     p.counted = -1;
     p.unshown.clear();
     p.unshownHeadings.clear();
@@ -217,15 +217,18 @@ void ListScreen::loadByQuery(int page, const ListFilter& f, int keepRow)
         // Lists that declare neither keep summing the rows they read.
         if (!p.model->hasMoreRows() || (!p.decl.totalsQuery && p.decl.heldRows <= 0))
             return;
-        // More rows to come: counted and summed by the database, so that the
-        // totals line is right at the first rows, or right after them where the
-        // totals cost as much as the rows; nothing is summed over the rows read.
-        p.summedInDatabase = true;
-        if (p.decl.totalsAfterRows && p.decl.totalsAfterRows()) {
-            p.sums.clear();
-            p.totalsDue = std::pair{f, keepRow};
+        // Grouped rows are held whatever their count: their count and totals
+        // are summed over them once the batches have read the last, where a
+        // statement of its own would group the period again.
+        if (p.decl.holdsAll && p.decl.holdsAll()) {
+            if (keepRow >= p.model->rowCount())
+                p.model->fetch(keepRow + 1 - p.model->rowCount());
+            p.totalsFromRows = p.model->hasMoreRows();
             return;
         }
+        // More rows to come: counted and summed by the database, so that the
+        // totals line is right at the first rows; nothing is summed over the rows read.
+        p.summedInDatabase = true;
         countAndSum(page, f, keepRow);
     } catch (...) {
         p.loading = false;
@@ -240,9 +243,8 @@ void ListScreen::countAndSum(int page, const ListFilter& f, int keepRow)
     p.counted = count;
     if (!p.model->hasMoreRows())
         return;
-    // A whole book is not held but read as shown; a grouped list is held, so
-    // that it is grouped once.
-    if (p.decl.heldRows > 0 && count > p.decl.heldRows && !(p.decl.holdsAll && p.decl.holdsAll())) {
+    // A whole book is not held but read as shown.
+    if (p.decl.heldRows > 0 && count > p.decl.heldRows) {
         const auto fill = statement(page);
         p.model->loadWindow(std::make_unique<RowWindow>(
             p.decl.database ? p.decl.database() : frmDM1->main(), [fill, f](Query& wq) { fill(wq, f); }, count,
@@ -252,33 +254,9 @@ void ListScreen::countAndSum(int page, const ListFilter& f, int keepRow)
     }
 }
 
-void ListScreen::takeDueTotals(int page)
-{
-    PageState& p = state(page);
-    if (!p.totalsDue)
-        return;
-    const auto [f, keepRow] = *std::exchange(p.totalsDue, std::nullopt);
-    const int row = p.grid->currentRow();
-    p.loading = true;
-    try {
-        countAndSum(page, f, keepRow);
-    } catch (...) {
-        p.loading = false;
-        throw;
-    }
-    p.loading = false;
-    // A listing now read as shown has no batches left.
-    if (!p.model->hasMoreRows() && p.batches)
-        p.batches->stop();
-    if (row >= 0 && row < p.model->rowCount() && p.grid->currentRow() != row)
-        p.grid->setCurrentRow(row);
-    showCounts(page);
-    tellUnshownTotals(page);
-}
-
 bool ListScreen::totalsDue(int page) const
 {
-    return state(page).totalsDue.has_value();
+    return state(page).totalsFromRows;
 }
 
 void ListScreen::finishLoad(int page, const ListFilter& f, int keepRow)
@@ -299,8 +277,10 @@ void ListScreen::finishLoad(int page, const ListFilter& f, int keepRow)
     p.ran = true;
     p.stale = false;
     p.clicked = false;
-    if (!p.summedInDatabase)
+    if (!p.summedInDatabase && !p.totalsFromRows)
         p.sumTotals();
+    else if (p.totalsFromRows)
+        p.sums.clear();
     showCounts(page);
     if (p.model->hasMoreRows()) {
         *p.unpainted = true;
@@ -384,11 +364,6 @@ void ListScreen::fetchBatch(int page)
     // a moment at most, for a grid that is not painted at all).
     if (*p.unpainted && p.grid->isVisible() && p.sinceLoad.elapsed() < 200)
         return;
-    // The count and totals left for after the first rows come before more rows.
-    if (p.totalsDue) {
-        takeDueTotals(page);
-        return;
-    }
     // Later batches are larger: the first one is what the user waits for.
     p.model->fetch(4 * p.decl.batchRows);
 }
@@ -487,15 +462,12 @@ void ListScreen::finishRows(int page)
     PageState& p = state(page);
     if (p.batches)
         p.batches->stop();
-    // Every row read before the totals left for after the first ones (an export,
-    // a jump to the end): they are taken now.
-    if (p.totalsDue) {
-        takeDueTotals(page);
-        return;
-    }
-    if (!p.decl.totalsQuery)
+    const bool came = std::exchange(p.totalsFromRows, false);
+    if (!p.decl.totalsQuery || came)
         p.sumTotals();
     showCounts(page);
+    if (came)
+        totalsCame(page);
     tellUnshownTotals(page);
 }
 
@@ -508,8 +480,8 @@ void ListScreen::showCounts(int page)
 {
     PageState& p = state(page);
     const int rows = p.model->rowCount();
-    // Neither a count nor totals of the rows read so far while the database's follow.
-    if (p.totalsDue) {
+    // Neither a count nor totals of the rows read so far while the whole list's follow.
+    if (p.totalsFromRows) {
         if (p.counter)
             p.counter->clear();
         if (p.totals)

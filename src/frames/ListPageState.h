@@ -46,8 +46,9 @@ struct ListScreen::PageState {
     int sortColumn = -1;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
     bool summedInDatabase = false;   // the last load's totals came from the database
-    // The filter and row kept of a load whose count and totals follow its first rows.
-    std::optional<std::pair<ListFilter, int>> totalsDue;
+    // A grouped load whose count and totals are those of its rows, once the
+    // last is read: the grouping is not run a second time to count and sum it.
+    bool totalsFromRows = false;
     int counted = -1;                // the last load's rows as the database counted them; -1 unknown
     // The totals of the last load that do not fit the money type, shown empty:
     // the declared fields, and headings a screen adds (noteUnshownTotal).

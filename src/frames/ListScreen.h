@@ -318,7 +318,9 @@ struct ListPage {
     int heldRows = 0;
     // Asked at each load: true when the rows are held whatever their count (a
     // grouped list: grouped once per search and read on from its cursor, never
-    // grouped again for a page further on). None: heldRows decides.
+    // grouped again for a page further on), and counted and summed over them
+    // once the last is read, without totalsQuery: the counter and totals stay
+    // empty until then. None: heldRows decides.
     std::function<bool()> holdsAll;
     // A heading click runs the statement again ordered by that column (wrapped
     // as a derived table, amounts by their value, ties by the other columns), so
@@ -354,11 +356,6 @@ struct ListPage {
     // The same totals summed in parts, for when the engine refuses totalsQuery's
     // plain sums with its overflow; false: none, and those totals are not shown.
     std::function<bool(Query& q, const ListFilter& f)> totalsInParts;
-    // Asked at each load: true when the count and totals from the database
-    // follow the first rows painted, in place, instead of coming before them
-    // (a grouped list, whose totals cost as much as its rows). Until they come,
-    // the counter and the totals line stay empty. None: before the rows.
-    std::function<bool()> totalsAfterRows;
 
     bool sortable = false;              // a heading click sorts (money as numbers)
     // The field that names a row's record: after a save the row of the key the
@@ -656,6 +653,8 @@ protected:
     virtual void openRow(int page, int row) {}
     // A page's query has run.
     virtual void loaded(int page) {}
+    // A page's count and totals came after its load (summed over its grouped rows).
+    virtual void totalsCame(int page) {}
     // A total of the screen's own that does not fit the money type, named in the
     // message after the load (in place of the declared fields' headings).
     void noteUnshownTotal(int page, const QString& heading);
@@ -716,8 +715,6 @@ private:
     // The count and the totals of a load with rows still to come, from the
     // database; a listing beyond heldRows is then read as shown.
     void countAndSum(int page, const ListFilter& f, int keepRow);
-    // The count and totals a load left for after its first rows, now.
-    void takeDueTotals(int page);
     // The page's statement as it runs now: ordered by the heading sorted in the database.
     std::function<void(Query& q, const ListFilter& f)> statement(int page) const;
     void sortInDatabase(int page, int column, Qt::SortOrder order);

@@ -132,10 +132,6 @@ ReportFrame::ReportFrame(const ReportDefinition& definition, QWidget* parent) : 
     } else if (definition.sums) {
         p.totalsQuery = definition.sums;
     }
-    p.totalsAfterRows = [this] {
-        const ReportMode* m = mode(m_searchedMode);
-        return m ? m->totalsAfterRows : m_definition.totalsAfterRows;
-    };
     p.holdsAll = [this] {
         const ReportMode* m = mode(m_searchedMode);
         return m ? m->grouped : m_definition.grouped;
@@ -259,8 +255,24 @@ void ReportFrame::search()
 
 void ReportFrame::loaded(int)
 {
+    showBoxes();
+}
+
+void ReportFrame::totalsCame(int)
+{
+    showBoxes();
+}
+
+void ReportFrame::showBoxes()
+{
     if (!m_definition.boxes)
         return;
+    // Grouped rows still coming: their totals are not known yet.
+    if (totalsDue(0)) {
+        for (QLineEdit* box : {edTsTotal, edCbTotal, edBalance})
+            box->clear();
+        return;
+    }
     const QList<Money> sums = totals(0);
     const bool any = model(0)->rowCount() > 0;
     const ReportDefinition::Boxes& b = *m_definition.boxes;

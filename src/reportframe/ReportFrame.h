@@ -54,11 +54,9 @@ struct ReportMode {
     std::function<QString(const ReportFilter& f)> refusal;
     // The department and employee choices are emptied before the search.
     bool clearsDepartment = false;
-    // The count and totals of a long list follow its first rows painted
-    // (ListPage::totalsAfterRows): sums grouped over a period cost as much as the rows.
-    bool totalsAfterRows = false;
     // Rows grouped over the period (a row per product, customer, owner): held
-    // whatever their count (ListPage::holdsAll), so a search groups once.
+    // whatever their count (ListPage::holdsAll), so a search groups once, and
+    // counted and summed over them once the last is read; `sums` is not asked.
     bool grouped = false;
 };
 
@@ -80,8 +78,6 @@ struct ReportDefinition {
     // Without modes: the count (counted_rows) and the totals fields as one row,
     // a cheaper statement than `rows`; none: summed over `rows`.
     std::function<void(Query& q, const ListFilter& f)> sums;
-    // Without modes: the count and totals follow the first rows (ReportMode::totalsAfterRows).
-    bool totalsAfterRows = false;
     // Without modes: grouped rows (ReportMode::grouped).
     bool grouped = false;
     // Rows the screen makes itself instead of `rows` (the payroll register).
@@ -240,6 +236,7 @@ protected:
     QString selected(int column) const;
     void openRow(int page, int row) override;
     void loaded(int page) override;
+    void totalsCame(int page) override;
     void FormShow() override;
     bool eventFilter(QObject* o, QEvent* e) override;
     QHBoxLayout* filters() const { return m_filters; }
@@ -259,6 +256,7 @@ private:
     QList<QAbstractButton*> m_modeOptions;
     int m_searchedMode = 0;
     QString balanceLine() const;
+    void showBoxes();
     const ReportMode* mode(int m) const;
     void buildModes();
     void buildCustomerPicker();

@@ -63,8 +63,6 @@ ReportDefinition profit()
     d.exportTitle = QStringLiteral("매출이익");
     d.columns = profitColumns(false);
     d.rows = [](Query& q, const ListFilter& f) { StockReports::profitList(q, f.date1, f.date2); };
-    d.sums = [](Query& q, const ListFilter& f) { StockReports::profitCount(q, f.date1, f.date2); };
-    d.totalsAfterRows = true;
     d.grouped = true;
     d.sheetCells = [](const ReportFrame& f) { return QList<XlsxSheet::Cell>{{0, 0, f.periodText()}}; };
     return d;

@@ -102,13 +102,6 @@ ReportMode productTotals(Side side, By by, bool withCustomer)
     m.rows = [side, by](Query& q, const ReportFilter& f) {
         StatusBook::productSums(q, side, by, f.customerKey, f.date1, f.date2);
     };
-    m.sums = [side, by](Query& q, const ReportFilter& f) {
-        StatusBook::productTotals(q, side, by, f.customerKey, f.date1, f.date2, StatusBook::Summing::Plain);
-    };
-    m.sumsInParts = [side, by](Query& q, const ReportFilter& f) {
-        StatusBook::productTotals(q, side, by, f.customerKey, f.date1, f.date2, StatusBook::Summing::Apart);
-    };
-    m.totalsAfterRows = true;
     m.grouped = true;
     return m;
 }

@@ -259,6 +259,37 @@ TEST_F(ReportsTest, PeriodSummariesEqualTheBookAndAReversedPeriodFindsTheSameRow
 // customers, rows without a customer or name, values left empty; rewritten,
 // removed, rolled back, folded at random moments) every period gives exactly
 // the rows, names and sums (an empty sum stays empty) of the rows themselves.
+// A summary of more customers than its first batch: the first rows are shown
+// with the count and boxes empty, the rest follow from the one grouping, and
+// the count and boxes are those of every grouped row once the last is read.
+TEST_F(ReportsTest, ASummaryBeyondItsFirstRowsTakesItsCountAndBoxesFromEveryGroupedRow)
+{
+    exec("execute block as declare i int = 0; begin while (i < 600) do begin"
+         " insert into CollectBook (cb_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, ts_total)"
+         "  values ('S' || lpad(:i, 17, '0'), '2025-03-05', '1', 'TRS', 'K' || lpad(:i, 4, '0'), '고객 ' || lpad(:i, 4, '0'), 1000);"
+         " if (mod(i, 2) = 0) then"
+         "  insert into CollectBook (cb_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, cb_total)"
+         "   values ('C' || lpad(:i, 17, '0'), '2025-03-05', '2', 'CBC', 'K' || lpad(:i, 4, '0'), '고객 ' || lpad(:i, 4, '0'), 400);"
+         " i = i + 1; end end");
+    auto* f = open<TfrmReportCollect>("frmReportCollect");
+    setPeriod(f, QStringLiteral("2025-03-05"), QStringLiteral("2025-03-05"));
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_EQ(f->model(0)->rowCount(), 500);
+    EXPECT_TRUE(f->totalsDue(0));
+    EXPECT_EQ(f->laList->text(), "");
+    EXPECT_EQ(f->edTsTotal->text(), "");
+    EXPECT_EQ(f->findChild<QLineEdit*>("edUncollect")->text(), "");
+    f->stList->viewport()->repaint();
+    while (f->totalsDue(0))
+        QApplication::processEvents();
+    EXPECT_EQ(f->model(0)->rowCount(), 600);
+    EXPECT_EQ(f->laList->text(), "600 건");
+    EXPECT_EQ(box(f->edTsTotal), won(600000));
+    EXPECT_EQ(box(f->edCbTotal), won(120000));
+    EXPECT_EQ(box(f->findChild<QLineEdit*>("edUncollect")), won(480000));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("; ").toStdString();
+}
+
 TEST_F(ReportsTest, PeriodSummariesFromTheMonthlySumsEqualTheRowsForAnyPeriod)
 {
     using namespace CollectBook;

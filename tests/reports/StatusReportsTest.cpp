@@ -653,8 +653,9 @@ TEST_F(StatusReportsTest, EveryStatusScreenReadsInPagesWithItsTotalsAndSortsPast
 
 // The sums per product group the whole period, so their count and totals cost
 // as much as their rows: the first rows are painted first, with neither a count
-// nor totals of those rows alone; the database's count and totals follow in
-// place before any further rows, and the list reads on to the same figures.
+// nor totals of those rows alone; the rest follow from the one grouping, and
+// the count and totals are those of every grouped row, in place once the last
+// is read, never a second grouping of the period.
 TEST_F(StatusReportsTest, TheSumsPerProductShowTheirFirstRowsThenTheirCountAndTotalsInPlace)
 {
     for (const char* table : {"TransSale2", "TransPurc2"})
@@ -679,7 +680,8 @@ TEST_F(StatusReportsTest, TheSumsPerProductShowTheirFirstRowsThenTheirCountAndTo
         f->stList->viewport()->repaint();
         while (f->totalsDue(0))
             QApplication::processEvents();
-        EXPECT_EQ(m->rowCount(), 500) << what;
+        EXPECT_EQ(m->rowCount(), 600) << what;
+        EXPECT_FALSE(m->hasMoreRows()) << what;
         EXPECT_EQ(f->laList->text(), "600 건") << what;
         EXPECT_EQ(f->totalsLabel(0)->text(), totals) << what;
         EXPECT_EQ(f->exportRows(0).size(), 601) << what;

@@ -762,8 +762,8 @@ TEST_F(StockReportsTest, TheProfitRateIsTheRateOfTheTotals)
     ASSERT_TRUE(frmTransSaleView);
 }
 
-// A profit list longer than its first batch: the rest follows as shown, counted
-// by a statement of its own.
+// A profit list longer than its first batch: the rest follows as shown, and
+// the count is that of every grouped row once the last is read.
 TEST_F(StockReportsTest, AProfitListBeyondItsFirstBatchReadsOnToEveryProduct)
 {
     exec("delete from StockBook");
