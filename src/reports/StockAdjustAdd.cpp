@@ -17,6 +17,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
+#include <memory>
 #include <QComboBox>
 #include <QDate>
 #include <QHBoxLayout>
@@ -26,7 +27,10 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QSqlDatabase>
+#include <QThread>
 #include <QTimer>
+#include <QUuid>
 #include <QVBoxLayout>
 
 QPointer<TfrmStockAdjustAdd> frmStockAdjustAdd;
@@ -133,20 +137,74 @@ void TfrmStockAdjustAdd::ShowHQ2()
 
 void TfrmStockAdjustAdd::ShowProd()
 {
-    Query q(frmDM1->main());
+    const QSqlDatabase db = frmDM1->main();
     const QString key = edHQ2PK->text();
-    StockReports::adjustEntryList(q, key.isEmpty() ? std::nullopt : std::optional<QString>(key));
-    q.open();
-    std::vector<QStringList> rows;
-    rows.reserve(static_cast<size_t>(q.recordCount()));
-    for (; !q.eof(); q.next())
-        rows.push_back({q.text(QStringLiteral("pd_pk")), q.text(QStringLiteral("pdo_org_pk")),
-                        q.text(QStringLiteral("pd_code")), q.text(QStringLiteral("pd_name")),
-                        q.text(QStringLiteral("pd_size")), q.text(QStringLiteral("pd_unit")),
-                        FormatAmountText(UnformatAmountText(q.text(QStringLiteral("pd_prc_out")))),
-                        FormatAmountText(StockReports::quantityText(q.value(QStringLiteral("pd_amt")))),
-                        QStringLiteral("0"), QString()});
+    const std::optional<QString> warehouse = key.isEmpty() ? std::nullopt : std::optional<QString>(key);
     ++m_listing;
+    if (StockReports::adjustEntriesFromKept(db)) {
+        showRows(StockReports::adjustEntries(db, warehouse, false));
+        return;
+    }
+    readRowsBeside(warehouse);
+}
+
+void TfrmStockAdjustAdd::readRowsBeside(const std::optional<QString>& warehouse)
+{
+    // The kept sums owe a comparison: the stock is summed from the book's rows,
+    // seconds on a large book, on a thread and a connection of its own, so that
+    // the window is never held still meanwhile.
+    m_rows.clear();
+    m_filled = 0;
+    m_reading = true;
+    stList->clearContents();
+    stList->setRowCountWithHeader(2);
+    stList->clearRow(1);
+    laList->setText(QStringLiteral("상품목록을 읽는 중입니다."));
+    struct Read {
+        std::vector<StockReports::AdjustEntry> rows;
+        std::optional<DbError> error;
+    };
+    auto read = std::make_shared<Read>();
+    QThread* thread = QThread::create([read, warehouse, like = frmDM1->main().connectionName()] {
+        const QString name = QStringLiteral("qvl-adjust-list-") + QUuid::createUuid().toString(QUuid::Id128);
+        {
+            QSqlDatabase c = QSqlDatabase::cloneDatabase(like, name);
+            try {
+                if (!c.open())
+                    throwDbError(c.lastError());
+                read->rows = StockReports::adjustEntries(c, warehouse, true);
+            } catch (const DbError& e) {
+                read->error = e;
+            }
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread, &QThread::finished, this, [this, read, listing = m_listing] {
+        if (listing != m_listing)
+            return;
+        m_reading = false;
+        if (read->error) {
+            laList->clear();
+            showDbError(QStringLiteral("상품목록을 읽는 중에 오류가 발생했습니다."), *read->error);
+            return;
+        }
+        showRows(read->rows);
+    });
+    thread->start();
+}
+
+void TfrmStockAdjustAdd::showRows(const std::vector<StockReports::AdjustEntry>& entries)
+{
+    m_reading = false;
+    std::vector<QStringList> rows;
+    rows.reserve(entries.size());
+    bool over = false;
+    for (const StockReports::AdjustEntry& e : entries) {
+        rows.push_back({e.pdPk, e.orgPk, e.code, e.name, e.size, e.unit, e.price, e.stock, QStringLiteral("0"), QString()});
+        over = over || e.over;
+    }
     m_rows = std::move(rows);
     m_filled = 0;
     const int n = static_cast<int>(m_rows.size());
@@ -167,6 +225,9 @@ void TfrmStockAdjustAdd::ShowProd()
     markSaved();
     if (rowsToCome() > 0)
         fillLater();
+    if (over)
+        Msg::show(QStringLiteral("다음 금액은 표시할 수 있는 금액의 범위를 넘은 행에서 비워 두었습니다: [재고량]\r\r"
+                                 "나머지 행과 금액은 그대로 표시됩니다."));
 }
 
 void TfrmStockAdjustAdd::fillRows(int to)

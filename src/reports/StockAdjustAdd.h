@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/StockReports.h"
 #include "ui/ChildForm.h"
 
 #include <QPointer>
@@ -34,6 +35,8 @@ public:
     void sbInsClick();
     // Rows of the listing not yet in the grid (they go in from the event loop).
     int rowsToCome() const { return static_cast<int>(m_rows.size()) - m_filled; }
+    // The listing is still being read beside the windows (the book's rows).
+    bool listingToCome() const { return m_reading; }
     // Every row of the listing in the grid now.
     void finishFilling();
 
@@ -42,12 +45,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void showRows(const std::vector<StockReports::AdjustEntry>& entries);
+    void readRowsBeside(const std::optional<QString>& warehouse);
     void fillRows(int to);
     void fillLater();
 
     std::vector<QStringList> m_rows;   // the listing read, as the grid shows it
     int m_filled = 0;
     quint64 m_listing = 0;             // a new listing stops the fill of the last one
+    bool m_reading = false;
 };
 
 extern QPointer<TfrmStockAdjustAdd> frmStockAdjustAdd;

@@ -5,6 +5,7 @@
 #include "core/MoneyRange.h"
 #include "books/MonthSplit.h"
 #include "books/StockMonths.h"
+#include "books/TotalsFolder.h"
 #include "core/AmountText.h"
 #include "core/SessionDate.h"
 #include "data/KeyRetry.h"
@@ -619,13 +620,53 @@ void removeAllInitial(const QSqlDatabase& db)
 
 // ---- Stock adjustments
 
-void adjustEntryList(Query& q, const std::optional<QString>& warehouse)
+void adjustEntryList(Query& q, const std::optional<QString>& warehouse, bool fromRows)
 {
-    q.add(QStringLiteral("select a.pd_pk, p.pdo_org_pk, a.pd_amt, p.pd_code, p.pd_name, p.pd_size, p.pd_unit, p.pd_prc_out from"));
-    q.add(QStringLiteral("("));
-    addGroupedStock(q, QString(), QString(), warehouse, QString());
+    // In ten-thousandths summed in two parts, as the kept sums hold them: a
+    // product whose stock passes the type leaves its own cell empty, never the list.
+    q.add(QStringLiteral("select a.pd_pk, p.pdo_org_pk, a.units_w, a.units_r, p.pd_code, p.pd_name, p.pd_size, p.pd_unit,"
+                         " p.pd_prc_out from (select pd_pk, sum(u / 10000) as units_w, sum(mod(u, 10000)) as units_r"));
+    if (fromRows) {
+        // Grouped by pd_pk || '', so that the engine sorts the rows rather than walk an index over the book.
+        q.add(QStringLiteral(" from (select pd_pk || '' as pd_pk, cast(case sb_io when '1' then round(coalesce(pd_qty, 0) * 10000)"
+                             " when '2' then -round(coalesce(pd_qty, 0) * 10000) else 0 end as bigint) as u"
+                             " from StockBook where 1 = 1"));
+        addWarehouse(q, warehouse);
+        q.add(QStringLiteral(") group by 1"));
+    } else {
+        // The deltas not folded yet are rows of their own; a product whose rows
+        // were all removed keeps a kept row of none.
+        q.add(QStringLiteral(" from (select pd_pk, sbw_qty as u, sbw_rows from StockTotalWh where 1 = 1"));
+        addWarehouse(q, warehouse);
+        q.add(QStringLiteral(") group by pd_pk having sum(sbw_rows) > 0"));
+    }
     q.add(QStringLiteral(") a inner join Prod1 p on a.pd_pk = p.pd_pk"));
     q.add(QStringLiteral(" order by p.pd_code, p.pd_name"));
+}
+
+bool adjustEntriesFromKept(const QSqlDatabase& db)
+{
+    return TotalsFolder::trusted(db);
+}
+
+std::vector<AdjustEntry> adjustEntries(const QSqlDatabase& db, const std::optional<QString>& warehouse, bool fromRows)
+{
+    Query q(db);
+    adjustEntryList(q, warehouse, fromRows);
+    q.open();
+    std::vector<AdjustEntry> out;
+    for (; !q.eof(); q.next()) {
+        AdjustEntry e{q.text(QStringLiteral("pd_pk")), q.text(QStringLiteral("pdo_org_pk")), q.text(QStringLiteral("pd_code")),
+                      q.text(QStringLiteral("pd_name")), q.text(QStringLiteral("pd_size")), q.text(QStringLiteral("pd_unit")),
+                      FormatAmountText(UnformatAmountText(q.text(QStringLiteral("pd_prc_out")))), QString(), false};
+        const MoneySum stock = MoneySum::ofParts(q.value(QStringLiteral("units_w")).toLongLong(),
+                                                 Money::fromRaw(q.value(QStringLiteral("units_r")).toLongLong()));
+        e.over = !stock.fits();
+        if (!e.over)
+            e.stock = FormatAmountText(stock.value());
+        out.push_back(std::move(e));
+    }
+    return out;
 }
 
 AdjustResult saveAdjustment(const QSqlDatabase& db, const QString& batchKey, const QString& date,

@@ -122,9 +122,25 @@ void removeAllInitial(const QSqlDatabase& db);
 
 // ---- Stock adjustments (상품재고 조정)
 
-// The products with rows (in the warehouse) and their stock over all dates:
-// pd_pk, pdo_org_pk, pd_amt, pd_code, pd_name, pd_size, pd_unit, pd_prc_out.
-void adjustEntryList(Query& q, const std::optional<QString>& warehouse);
+// One product of 상품 재고조정 입력's list, as the grid shows it.
+struct AdjustEntry {
+    QString pdPk, orgPk, code, name, size, unit;
+    QString price;          // the master's sale price as shown ("1,000")
+    QString stock;          // the stock over all dates as shown; empty past what the type holds
+    bool over = false;      // the stock passes the money type
+};
+// The products with rows (in the warehouse; nullopt: every warehouse) and
+// their stock over all dates, by code and name. From the kept sums per
+// warehouse (a read that follows the number of products), or with fromRows
+// from the book's rows, which takes seconds on a large book: while the kept
+// sums owe a comparison (adjustEntriesFromKept false) the screen reads the rows
+// beside the windows. Both give the same rows and figures.
+std::vector<AdjustEntry> adjustEntries(const QSqlDatabase& db, const std::optional<QString>& warehouse, bool fromRows);
+bool adjustEntriesFromKept(const QSqlDatabase& db);
+// Its statements, for the benchmarks: pd_pk, pdo_org_pk, units_w and units_r
+// (the stock in whole units and the rest in ten-thousandths), pd_code, pd_name,
+// pd_size, pd_unit, pd_prc_out.
+void adjustEntryList(Query& q, const std::optional<QString>& warehouse, bool fromRows);
 struct AdjustLine {
     QString pdPk, orgPk, code, name, size, unit, price, qty, memo;
 };

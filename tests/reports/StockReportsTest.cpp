@@ -33,6 +33,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -760,6 +761,88 @@ TEST_F(StockReportsTest, TheProfitRateIsTheRateOfTheTotals)
     v->stList->setCurrentRow(0);
     v->stListDblClick();
     ASSERT_TRUE(frmTransSaleView);
+}
+
+// The adjustments' product list from the kept sums per warehouse and from the
+// book's rows gives the same products and figures, whatever the warehouse:
+// deltas not folded yet, a product whose rows were all removed (absent), rows
+// of no direction or no quantity (stock 0), a deleted product (absent) and a
+// product whose stock passes the money type (empty, marked).
+TEST_F(StockReportsTest, TheAdjustmentsProductListReadsTheSameFromTheKeptSumsAndFromTheRows)
+{
+    const auto listed = [this](const std::optional<QString>& wh, bool fromRows) {
+        QStringList out;
+        for (const StockReports::AdjustEntry& e : StockReports::adjustEntries(dm->main(), wh, fromRows))
+            out << e.pdPk + ":" + e.code + ":" + e.price + ":" + (e.over ? QStringLiteral("over") : e.stock);
+        return out;
+    };
+    const auto same = [&](const char* when) {
+        for (const std::optional<QString>& wh : {std::optional<QString>(), std::optional<QString>("W1"),
+                                                 std::optional<QString>("W2"), std::optional<QString>("W3")})
+            EXPECT_EQ(listed(wh, false), listed(wh, true)) << when << " " << wh.value_or("every").toStdString();
+    };
+    EXPECT_EQ(listed(std::nullopt, false),
+              QStringList({"P1:A-1:1,500:11", "P2:A-2:1,500:8.5", "P3:A-3:1,500:-2"}));
+    EXPECT_EQ(listed(QStringLiteral("W3"), false), QStringList({"P2:A-2:1,500:6", "P3:A-3:1,500:-9"}));
+    same("as written");
+    exec("insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out) values ('P5', 'A-5', '풀', '800')");
+    exec("insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out) values ('P6', 'A-6', '가위', '900')");
+    exec("insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out) values ('P7', 'A-7', '칼', '700')");
+    const char* insert = "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin, hq2_pk)"
+                         " values (:k, '2025-04-01', :io, :p, cast(:q as numeric(18,4)), 'SAD', :w)";
+    exec(insert, {{"k", "X1"}, {"io", "1"}, {"p", "P5"}, {"q", "3"}, {"w", "W1"}});
+    exec(insert, {{"k", "X2"}, {"io", "9"}, {"p", "P6"}, {"q", "4"}, {"w", "W2"}});
+    exec(insert, {{"k", "X3"}, {"io", "1"}, {"p", "P6"}, {"q", QVariant()}, {"w", "W2"}});
+    exec("delete from StockBook where pd_pk = 'P3'");
+    same("deltas not folded");
+    EXPECT_EQ(listed(QStringLiteral("W1"), false), QStringList({"P1:A-1:1,500:11", "P5:A-5:800:3"}));
+    EXPECT_EQ(listed(QStringLiteral("W2"), false), QStringList({"P2:A-2:1,500:2.5", "P6:A-6:900:0"}));
+    TotalsFolder::foldNoted();
+    same("folded");
+    // Two PCs' stock that fits alone and not together: that cell alone is empty.
+    for (int i = 0; i < 2; ++i)
+        exec("insert into StockTotalWh (pd_pk, hq2_pk, sbw_qty, sbw_rows) values ('P7', 'W1', 9000000000000000000, 1)");
+    EXPECT_EQ(listed(QStringLiteral("W1"), false), QStringList({"P1:A-1:1,500:11", "P5:A-5:800:3", "P7:A-7:700:over"}));
+}
+
+// 상품목록 of 상품 재고조정 입력 reads the kept sums while they are trusted, at
+// once; while they owe a comparison it sums the book's rows on a thread of its
+// own and the window goes on meanwhile, the rows' figures shown when they come.
+TEST_F(StockReportsTest, TheAdjustmentsProductListReadsTheRowsBesideTheWindowWhileTheKeptSumsAreOwed)
+{
+    // A kept sum that differs from the rows (as a torn page leaves one): what
+    // is shown tells which was read.
+    exec("insert into StockTotalWh (pd_pk, hq2_pk, sbw_qty, sbw_rows) values ('P1', 'W1', 1000000, 0)");
+    auto* list = Harness::openScreen<TfrmStockAdjust>("frmStockAdjust");
+    ASSERT_TRUE(list);
+    QTest::mouseClick(list->sbAdd, Qt::LeftButton);
+    TfrmStockAdjustAdd* f = frmStockAdjustAdd;
+    ASSERT_TRUE(f);
+    f->coWareHouse->setCurrentIndex(0);
+    emit f->coWareHouse->activated(0);
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_FALSE(f->listingToCome());
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColStock, 1), "111");
+
+    TotalsFolder::distrust(dm->main());
+    struct Trust {
+        QSqlDatabase db;
+        ~Trust() { TotalsFolder::trustFrom(db, 0); }
+    } trustAgain{dm->main()};
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    EXPECT_TRUE(f->listingToCome());
+    EXPECT_EQ(f->laList->text(), "상품목록을 읽는 중입니다.");
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColCode, 1), "");
+    QElapsedTimer waited;
+    waited.start();
+    while (f->listingToCome() && waited.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(f->listingToCome());
+    EXPECT_EQ(f->laList->text(), "1 건");
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColCode, 1), "A-1");
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColStock, 1), "11");
+    EXPECT_EQ(f->stList->currentColumn(), TfrmStockAdjustAdd::ColQty);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("; ").toStdString();
 }
 
 // A profit list longer than its first batch: the rest follows as shown, and
