@@ -92,6 +92,34 @@ double plainScreenMillis(const QSqlDatabase& db, const QString& rowsSql, const Q
     return median(times);
 }
 
+double plainAllMillis(const QSqlDatabase& db, const QString& rowsSql, const Params& params)
+{
+    QTableView view;
+    view.resize(1100, 500);
+    view.show();
+    QApplication::processEvents();
+    std::vector<double> times;
+    for (int i = 0; i < 3; ++i) {
+        QStandardItemModel model;
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q = plainOpen(db, rowsSql, params);
+        BenchDb::appendRows(model, q, 500);
+        view.setModel(&model);
+        view.viewport()->repaint();
+        QApplication::processEvents();
+        view.setModel(nullptr);   // the rest read into the model alone, the floor at its lowest
+        BenchDb::appendRows(model, q);
+        // The count and the sums of the numeric columns, over the rows read.
+        std::vector<double> sums(static_cast<size_t>(model.columnCount()));
+        for (int r = 0; r < model.rowCount(); ++r)
+            for (int c = 0; c < model.columnCount(); ++c)
+                sums[static_cast<size_t>(c)] += model.item(r, c)->text().toDouble();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return median(times);
+}
+
 QString keptUnion(const QString& from, const QString& to, const std::function<QString(const QString&)>& months,
                   const std::function<QString(const QString&)>& rows, const QString& keyColumn, const QString& dateColumn,
                   Params& params)

@@ -34,6 +34,11 @@ double plainScreenMillis(const QSqlDatabase& db, const QString& rowsSql, const Q
 // The same with the values given bound to both statements.
 double plainScreenMillis(const QSqlDatabase& db, const QString& rowsSql, const QString& sumsSql, const Params& params);
 
+// A plain model of the first 500 rows of `rowsSql` painted, then every row read
+// into it and its money columns summed there: what a grouped screen waits for
+// until its count and totals stand, done plainly.
+double plainAllMillis(const QSqlDatabase& db, const QString& rowsSql, const Params& params);
+
 // Like-for-like floors of the screens that read the kept monthly sums: the
 // period's whole months from the kept sums and its broken ends from the rows,
 // as one plain union whose members `months` and `rows` make from a condition;

@@ -15,28 +15,39 @@
 // its like-for-like floor stands beside the GROUP BY over every row: the same
 // kept sums and broken ends read by plain statements, summed plainly;
 // "--stock" runs only 재고조회 over the periods, every warehouse.
-//   stock_report_bench [sale rows [folder [--fill-only|--reports|--stock]]]     (1,000,000 by default)
+// 상품재고 조정 입력's 상품목록: its first rows and the longest stop of the
+// windows' thread, from the kept sums and while they owe a comparison, beside
+// the kept sums and the rows read plainly; "--adjust" runs only that.
+//   stock_report_bench [sale rows [folder [--fill-only|--reports|--stock|--adjust]]]     (1,000,000 by default)
 #include "books/LineMonthTotals.h"
 #include "books/MonthSplit.h"
 #include "books/SaleOrgTotals.h"
 #include "books/StockBook.h"
 #include "books/StockMonths.h"
+#include "books/TotalsFolder.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "platform/ProcessMemory.h"
 #include "reports/ReportProfit.h"
 #include "reports/ReportSaleProd.h"
+#include "reports/StockAdjustAdd.h"
 #include "reports/StatusBook.h"
 #include "reports/StockReports.h"
 #include "ui/Messages.h"
+#include "ui/StringGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -162,12 +173,6 @@ QString keptProfitRows(const QString& members)
                                    " order by p.pd_code, p.pd_name");
 }
 
-QString keptProfitCount(const QString& members)
-{
-    return QStringLiteral("select count(*) from (select pd_pk from (") + members
-        + QStringLiteral(") group by pd_pk having sum(n) > 0)");
-}
-
 // Stock per product over a period as the list reads it, plainly: up to a date
 // from the nearer end (today's running totals less the later months and days),
 // otherwise the period's months and broken ends; grouped by product.
@@ -203,6 +208,123 @@ QString keptStock(const QSqlDatabase& db, const QString& from, const QString& to
         + QStringLiteral(") group by pd_pk");
 }
 
+
+// 상품재고 조정 입력's 상품목록 once: the click until the first rows are painted
+// and until the last is in the grid, and the longest the windows' thread stood
+// still meanwhile, as a 10 ms timer on it sees it.
+struct AdjustTiming {
+    double first = 0, all = 0, stop = 0;
+    int rows = 0;
+};
+AdjustTiming adjustOnce(TfrmStockAdjustAdd* screen)
+{
+    AdjustTiming r;
+    screen->stList->clearContents();
+    QApplication::processEvents();
+    QElapsedTimer t, tick;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        r.stop = std::max(r.stop, tick.nsecsElapsed() / 1e6);
+        tick.restart();
+    });
+    double first = -1;
+    t.start();
+    tick.start();
+    timer.start();
+    QTimer::singleShot(0, screen, [screen] { screen->sbDate->click(); });
+    for (;;) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (first < 0 && !screen->listingToCome() && !screen->stList->cell(TfrmStockAdjustAdd::ColCode, 1).isEmpty()) {
+            screen->stList->viewport()->repaint();
+            first = t.nsecsElapsed() / 1e6;
+        }
+        if (first >= 0 && screen->rowsToCome() <= 0)
+            break;
+    }
+    r.stop = std::max(r.stop, tick.nsecsElapsed() / 1e6);
+    r.first = first;
+    r.all = t.nsecsElapsed() / 1e6;
+    r.rows = screen->stList->rowCountWithHeader() - 1;
+    return r;
+}
+
+// The same rows by a plain statement: its first 200 painted in a plain model,
+// and read to its end.
+std::pair<double, double> plainAdjust(const QSqlDatabase& db, const QString& sql, const Params& params)
+{
+    QTableView view;
+    view.resize(1100, 500);
+    view.show();
+    QApplication::processEvents();
+    std::vector<double> firsts, alls;
+    for (int i = 0; i < 3; ++i) {
+        QStandardItemModel model;
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q = ScreenTiming::plainOpen(db, sql, params);
+        BenchDb::appendRows(model, q, 200);
+        view.setModel(&model);
+        view.viewport()->repaint();
+        QApplication::processEvents();
+        firsts.push_back(t.nsecsElapsed() / 1e6);
+        view.setModel(nullptr);
+        BenchDb::appendRows(model, q);
+        alls.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return {median(firsts), median(alls)};
+}
+
+void adjustList(const QSqlDatabase& db)
+{
+    std::printf("\n상품재고 조정 입력 -> 상품목록: click -> first rows painted, -> every row in the grid, and the longest stop\n"
+                "of the windows' thread (a 10 ms timer); beside: the same rows read plainly from the kept sums and from\n"
+                "the rows (first 200 painted in a plain model, read to the end); medians of 3; %s\n",
+                qPrintable(BenchDb::load()));
+    auto* screen = new TfrmStockAdjustAdd;
+    screen->resize(1100, 650);
+    screen->show();
+    QApplication::processEvents();
+    for (const QString& wh : {QString(), QStringLiteral("W1")}) {
+        screen->edHQ2PK->setText(wh);
+        const QString where = wh.isEmpty() ? QString() : QStringLiteral(" where hq2_pk = :w");
+        const Params params{{QStringLiteral(":w"), wh}};
+        const QString keptSql = QStringLiteral("select a.pd_pk, p.pdo_org_pk, a.q, p.pd_code, p.pd_name, p.pd_size, p.pd_unit,"
+                                               " p.pd_prc_out from (select pd_pk, sum(sbw_qty) as q from StockTotalWh%1"
+                                               " group by pd_pk) a join Prod1 p on p.pd_pk = a.pd_pk order by p.pd_code, p.pd_name")
+                                    .arg(where);
+        const QString rowsSql = QStringLiteral("select a.pd_pk, p.pdo_org_pk, a.q, p.pd_code, p.pd_name, p.pd_size, p.pd_unit,"
+                                               " p.pd_prc_out from (select pd_pk || '' as pd_pk, sum(case sb_io when '1' then pd_qty"
+                                               " when '2' then -pd_qty end) as q from StockBook%1 group by 1) a join Prod1 p"
+                                               " on p.pd_pk = a.pd_pk order by p.pd_code, p.pd_name")
+                                    .arg(where);
+        const auto kept = plainAdjust(db, keptSql, params);
+        const auto rows = plainAdjust(db, rowsSql, params);
+        for (const bool owed : {false, true}) {
+            if (owed)
+                TotalsFolder::distrust(db);
+            std::vector<double> first, all, stop;
+            int n = 0;
+            for (int i = 0; i < 3; ++i) {
+                const AdjustTiming r = adjustOnce(screen);
+                first.push_back(r.first);
+                all.push_back(r.all);
+                stop.push_back(r.stop);
+                n = r.rows;
+            }
+            if (owed)
+                TotalsFolder::trustFrom(db, 0);
+            std::printf("%-44s %6d rows  first rows %8.1f ms  all %8.1f ms  longest stop %8.1f ms\n",
+                        qPrintable(QStringLiteral("상품목록, ") + (wh.isEmpty() ? QStringLiteral("every warehouse") : QStringLiteral("one warehouse"))
+                                   + (owed ? QStringLiteral(", sums owed") : QStringLiteral(", sums kept"))),
+                        n, median(first), median(all), median(stop));
+        }
+        std::printf("%-44s %6s       kept sums plainly: first %8.1f ms  all %8.1f ms;  rows summed plainly: first %8.1f ms  all %8.1f ms\n",
+                    "", "", kept.first, kept.second, rows.first, rows.second);
+        std::fflush(stdout);
+    }
+    delete screen;
+}
 }
 
 int main(int argc, char** argv)
@@ -244,7 +366,8 @@ int main(int argc, char** argv)
     if (argc > 3 && QByteArray(argv[3]) == "--fill-only")
         return 0;
     const bool stockOnly = argc > 3 && QByteArray(argv[3]) == "--stock";
-    const bool reportsOnly = stockOnly || (argc > 3 && QByteArray(argv[3]) == "--reports");
+    const bool adjustOnly = argc > 3 && QByteArray(argv[3]) == "--adjust";
+    const bool reportsOnly = stockOnly || adjustOnly || (argc > 3 && QByteArray(argv[3]) == "--reports");
     // Measured with the program's own settings; the fill alone runs tuned.
     if (!BenchDb::useProgramSettings(dm, folder))
         return 1;
@@ -414,7 +537,9 @@ int main(int argc, char** argv)
         }
     }
 
-    if (stockOnly)
+    if (!reportsOnly || adjustOnly)
+        adjustList(db);
+    if (stockOnly || adjustOnly)
         return 0;
 
     // The profit: the screen's statement beside the plain GROUP BY with the
@@ -477,7 +602,7 @@ int main(int argc, char** argv)
     {
         Msg::setUnattended(true);
         std::printf("\nscreens: search -> first rows painted, then -> count and totals in place (floors: a plain model of\n"
-                    "the same first rows painted, then after the plain count and sums too), medians of 3\n");
+                    "the same first rows painted, then with every row read into it), medians of 3\n");
         auto* profit = new TfrmReportProfit;
         auto* sums = new TfrmReportSaleProd;
         for (ReportFrame* f : {static_cast<ReportFrame*>(profit), static_cast<ReportFrame*>(sums)}) {
@@ -491,14 +616,10 @@ int main(int argc, char** argv)
             " (select pd_pk, sum(pd_qty) as q, sum(%1) as s, sum(mg_amt) as m from StockBook"
             " where sb_origin = 'TRS' and sb_date >= :a and sb_date <= :b group by pd_pk) a"
             " left join Prod1 p on p.pd_pk = a.pd_pk order by p.pd_code, p.pd_name").arg(StockMonths::rowAmount(QString()));
-        const QString profitCount = QStringLiteral(
-            "select count(distinct pd_pk) from StockBook where sb_origin = 'TRS' and sb_date >= :a and sb_date <= :b");
         const QString sumsRows = QStringLiteral(
             "select a.*, p.pd_size, p.pd_unit, p.pd_prc_out from (select pd_pk, pd_code, pd_name, sum(pd_qty) q,"
             " sum(pd_supply) s, sum(pd_tax) t from TransSale2 where ts_date >= :a and ts_date <= :b"
             " group by pd_pk, pd_code, pd_name) a left join Prod1 p on p.pd_pk = a.pd_pk order by a.pd_name, a.pd_code, a.pd_pk");
-        const QString sumsTotals = QStringLiteral(
-            "select count(distinct pd_pk), sum(pd_supply), sum(pd_tax) from TransSale2 where ts_date >= :a and ts_date <= :b");
         std::vector<std::tuple<const char*, QString, QString>> cases = periods;
         cases.push_back({"empty start ~ 2024-12-31", blank, QStringLiteral("2024-12-31")});
         for (const auto& [what, from, to] : cases) {
@@ -508,8 +629,7 @@ int main(int argc, char** argv)
             // GROUP BY over every row, and the kept sums read plainly), then the
             // count and totals in place beside the kept floor that runs them too.
             const auto report = [&](const char* screen, ReportFrame* f, const std::function<void()>& choose,
-                                    const QString& groupRows, const QString& groupSums, const QString& keptRows,
-                                    const QString& keptSums, const Params& kept) {
+                                    const QString& groupRows, const QString& keptRows, const Params& kept) {
                 int rows = 0;
                 double totals = 0;
                 const double ms = ScreenTiming::screenMillis(f, choose, from, to, &rows, &totals);
@@ -518,21 +638,20 @@ int main(int argc, char** argv)
                 std::printf("%-46s %8d rows  first rows %9.1f ms   GROUP BY floor %9.1f ms %6.2fx   kept sums plainly %9.1f ms %6.2fx\n",
                             qPrintable(QString::fromUtf8(screen) + QString::fromUtf8(what)), rows, ms, floor, ms / floor,
                             keptFloor, ms / keptFloor);
-                if (rows > 500) {
-                    const double withSums = ScreenTiming::plainScreenMillis(db, keptRows, keptSums, kept);
-                    const double groupWithSums = ScreenTiming::plainScreenMillis(db, groupRows, groupSums, a, to);
-                    std::printf("%-46s %8s       totals in place %9.1f ms   GROUP BY floor %9.1f ms %6.2fx   kept sums plainly %9.1f ms %6.2fx\n",
-                                "", "", totals, groupWithSums, totals / groupWithSums, withSums, totals / withSums);
-                }
+                // The count and totals come from the grouped rows: beside the
+                // plainest statements giving the same rows, read to their end.
+                const double groupAll = ScreenTiming::plainAllMillis(db, groupRows, {{":a", a}, {":b", to}});
+                const double keptAll = ScreenTiming::plainAllMillis(db, keptRows, kept);
+                std::printf("%-46s %8s       totals in place %9.1f ms   GROUP BY to end %9.1f ms %6.2fx   kept sums to end  %9.1f ms %6.2fx\n",
+                            "", "", totals, groupAll, totals / groupAll, keptAll, totals / keptAll);
             };
             Params kept;
             QString members = profitKept(from, to, kept);
-            report("매출이익 화면, ", profit, [] {}, profitRows, profitCount, keptProfitRows(members), keptProfitCount(members), kept);
+            report("매출이익 화면, ", profit, [] {}, profitRows, keptProfitRows(members), kept);
             kept.clear();
             members = ScreenTiming::productMembers(QStringLiteral("S"), from, to, kept);
-            report("상품별 합계 화면, ", sums, [&] { perProduct->setChecked(true); }, sumsRows, sumsTotals,
-                   ScreenTiming::productRows(members, QStringLiteral("pd_prc_out")), ScreenTiming::productTotals(members),
-                   kept);
+            report("상품별 합계 화면, ", sums, [&] { perProduct->setChecked(true); }, sumsRows,
+                   ScreenTiming::productRows(members, QStringLiteral("pd_prc_out")), kept);
             std::fflush(stdout);
         }
         delete profit;
