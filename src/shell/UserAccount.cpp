@@ -112,7 +112,7 @@ TfrmUserAccount::TfrmUserAccount(QWidget* parent) : ListScreen(parent)
 
     // The notes run under the grid and the fields, one line each, so no size of
     // the window puts them over the fields.
-    auto* notes = new QLabel(QStringLiteral("- [등록]으로 계정을 추가하고, [수정]으로 선택한 계정의 정보와 사용권한을 바꿀 수 있습니다.\n"
+    auto* notes = new QLabel(QStringLiteral("- [등록]으로 계정을 추가하고, [수정]으로 계정과 사용권한을 바꿉니다.\n"
                                             "- 관리자 계정은 1개, 사용자 계정은 4개까지 등록할 수 있습니다.\n"
                                             "- 사전등록된 계정의 비밀번호는 보안을 위해 사용전 변경하십시오."),
                              page);
