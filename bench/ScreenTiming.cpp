@@ -66,7 +66,11 @@ double plainScreenMillis(const QSqlDatabase& db, const QString& rowsSql, const Q
                              Params{{QStringLiteral(":a"), std::min(d1, d2)}, {QStringLiteral(":b"), std::max(d1, d2)}});
 }
 
-double plainScreenMillis(const QSqlDatabase& db, const QString& rowsSql, const QString& sumsSql, const Params& params)
+namespace {
+
+// The median of three reads whose first page is painted in a shown grid; `read` fills
+// the model and may go on once the grid has been taken from it.
+double paintedMillis(const std::function<void(QStandardItemModel&, QTableView&)>& read)
 {
     QTableView view;
     view.resize(1100, 500);
@@ -77,37 +81,41 @@ double plainScreenMillis(const QSqlDatabase& db, const QString& rowsSql, const Q
         QStandardItemModel model;
         QElapsedTimer t;
         t.start();
-        QSqlQuery q = plainOpen(db, rowsSql, params);
-        const int n = BenchDb::appendRows(model, q, 500);
-        if (n == 500 && !sumsSql.isEmpty()) {
-            QSqlQuery s = plainOpen(db, sumsSql, params);
-            BenchDb::readAll(s);
-        }
-        view.setModel(&model);
-        view.viewport()->repaint();
-        QApplication::processEvents();
+        read(model, view);
         times.push_back(t.nsecsElapsed() / 1e6);
         view.setModel(nullptr);
     }
     return median(times);
 }
 
+void paint(QStandardItemModel& model, QTableView& view)
+{
+    view.setModel(&model);
+    view.viewport()->repaint();
+    QApplication::processEvents();
+}
+
+}
+
+double plainScreenMillis(const QSqlDatabase& db, const QString& rowsSql, const QString& sumsSql, const Params& params)
+{
+    return paintedMillis([&](QStandardItemModel& model, QTableView& view) {
+        QSqlQuery q = plainOpen(db, rowsSql, params);
+        const int n = BenchDb::appendRows(model, q, 500);
+        if (n == 500 && !sumsSql.isEmpty()) {
+            QSqlQuery s = plainOpen(db, sumsSql, params);
+            BenchDb::readAll(s);
+        }
+        paint(model, view);
+    });
+}
+
 double plainAllMillis(const QSqlDatabase& db, const QString& rowsSql, const Params& params)
 {
-    QTableView view;
-    view.resize(1100, 500);
-    view.show();
-    QApplication::processEvents();
-    std::vector<double> times;
-    for (int i = 0; i < 3; ++i) {
-        QStandardItemModel model;
-        QElapsedTimer t;
-        t.start();
+    return paintedMillis([&](QStandardItemModel& model, QTableView& view) {
         QSqlQuery q = plainOpen(db, rowsSql, params);
         BenchDb::appendRows(model, q, 500);
-        view.setModel(&model);
-        view.viewport()->repaint();
-        QApplication::processEvents();
+        paint(model, view);
         view.setModel(nullptr);   // the rest read into the model alone, the floor at its lowest
         BenchDb::appendRows(model, q);
         // The count and the sums of the numeric columns, over the rows read.
@@ -115,9 +123,7 @@ double plainAllMillis(const QSqlDatabase& db, const QString& rowsSql, const Para
         for (int r = 0; r < model.rowCount(); ++r)
             for (int c = 0; c < model.columnCount(); ++c)
                 sums[static_cast<size_t>(c)] += model.item(r, c)->text().toDouble();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    return median(times);
+    });
 }
 
 QString keptUnion(const QString& from, const QString& to, const std::function<QString(const QString&)>& months,
