@@ -438,3 +438,18 @@ protected:
 };
 
 }
+
+// Rows that left and rows that came, named.
+inline QString difference(const QStringList& before, const QStringList& after)
+{
+    QStringList gone, came;
+    for (const QString& r : before)
+        if (!after.contains(r))
+            gone << r;
+    for (const QString& r : after)
+        if (!before.contains(r))
+            came << r;
+    if (gone.isEmpty() && came.isEmpty())
+        return {};
+    return "before:\n  " + gone.join("\n  ") + "\nafter:\n  " + came.join("\n  ");
+}

@@ -8,15 +8,8 @@ namespace {
 // Every stored row as it was: what went and what came, named.
 void expectSameRows(const QStringList& before, const QStringList& after)
 {
-    QStringList gone, came;
-    for (const QString& r : before)
-        if (!after.contains(r))
-            gone << r;
-    for (const QString& r : after)
-        if (!before.contains(r))
-            came << r;
-    EXPECT_TRUE(gone.isEmpty() && came.isEmpty())
-        << "before:\n  " << gone.join("\n  ").toStdString() << "\nafter:\n  " << came.join("\n  ").toStdString();
+    const QString moved = difference(before, after);
+    EXPECT_TRUE(moved.isEmpty()) << moved.toStdString();
 }
 
 class UnchangedSaveTest : public StoredDocumentsTest {};
