@@ -61,6 +61,31 @@ protected:
 
     static void settle() { QApplication::processEvents(); }
 
+    // A new employee's screen, active, with the focus in 사번.
+    TfrmEmpAdd* openAddAtCode()
+    {
+        TfrmEmp* list = openList();
+        QTest::mouseClick(list->sbAdd, Qt::LeftButton);
+        settle();
+        if (TfrmEmpAdd* f = frmEmpAdd) {
+            QApplication::setActiveWindow(f->window());
+            f->edEmpCode->setFocus();
+        }
+        return frmEmpAdd;
+    }
+
+    // The program's own message windows until the guard goes, then the recorder again.
+    [[nodiscard]] auto realMessages()
+    {
+        Msg::setHandler({});
+        return qScopeGuard([this] {
+            Msg::setHandler([this](const Msg::Request& r) {
+                messages.texts << r.text;
+                return r.buttons == Msg::Buttons::Ok ? Msg::ResultOk : Msg::ResultYes;
+            });
+        });
+    }
+
     // The word the program shows beside a field, wherever it is drawn.
     static QLabel* shownNote()
     {
@@ -766,20 +791,9 @@ namespace {
 // to the widget that has the focus, with the program's own message windows.
 TEST_F(EmpTest, KeysTypedAfterARefusedLetterAreKept)
 {
-    TfrmEmp* list = openList();
-    QTest::mouseClick(list->sbAdd, Qt::LeftButton);
-    settle();
-    TfrmEmpAdd* f = frmEmpAdd;
+    TfrmEmpAdd* f = openAddAtCode();
     ASSERT_TRUE(f);
-    QApplication::setActiveWindow(f->window());
-    f->edEmpCode->setFocus();
-    Msg::setHandler({});
-    const auto quietAgain = qScopeGuard([this] {
-        Msg::setHandler([this](const Msg::Request& r) {
-            messages.texts << r.text;
-            return r.buttons == Msg::Buttons::Ok ? Msg::ResultOk : Msg::ResultYes;
-        });
-    });
+    const auto quietAgain = realMessages();
     // Whatever window is up, the keys after the letter go where the focus is;
     // a box left open at the end is closed as the user would close it.
     QTimer::singleShot(0, [] {
@@ -804,20 +818,9 @@ TEST_F(EmpTest, KeysTypedAfterARefusedLetterAreKept)
 // that window under it): it reaches 성명, and the name typed next goes there.
 TEST_F(EmpTest, AClickOnTheNoteReachesTheBoxItCovers)
 {
-    TfrmEmp* list = openList();
-    QTest::mouseClick(list->sbAdd, Qt::LeftButton);
-    settle();
-    TfrmEmpAdd* f = frmEmpAdd;
+    TfrmEmpAdd* f = openAddAtCode();
     ASSERT_TRUE(f);
-    QApplication::setActiveWindow(f->window());
-    f->edEmpCode->setFocus();
-    Msg::setHandler({});
-    const auto quietAgain = qScopeGuard([this] {
-        Msg::setHandler([this](const Msg::Request& r) {
-            messages.texts << r.text;
-            return r.buttons == Msg::Buttons::Ok ? Msg::ResultOk : Msg::ResultYes;
-        });
-    });
+    const auto quietAgain = realMessages();
     QTest::keyClicks(f->edEmpCode, "E01");
     settle();
     QLabel* note = shownNote();
