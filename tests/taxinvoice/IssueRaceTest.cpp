@@ -76,6 +76,15 @@ protected:
     }
 
     // The sending PC, on the rounds given ("KEY POINT" a line).
+    // The second account, made by the database's owner through the server.
+    void addSecondAccountAsOwner()
+    {
+        TfrmDM1 owner;
+        owner.configure(DbTarget{QStringLiteral("localhost"), folder()});
+        ASSERT_TRUE(owner.connectMain()) << owner.lastError().toStdString();
+        addSecondAccount(owner.main());
+    }
+
     void startSender(QProcess& pc, const QStringList& rounds, const QString& name, const QString& account = {})
     {
         if (!account.isEmpty()) {
@@ -325,12 +334,7 @@ TEST_F(IssueRaceTest, ASendIsSeenByAPcOnAnotherAccount)
     if (!server.start(&why))
         GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
     ThroughServer through;
-    {
-        TfrmDM1 owner;
-        owner.configure(DbTarget{QStringLiteral("localhost"), folder()});
-        ASSERT_TRUE(owner.connectMain()) << owner.lastError().toStdString();
-        addSecondAccount(owner.main());
-    }
+    ASSERT_NO_FATAL_FAILURE(addSecondAccountAsOwner());
     ServiceSimulation::install();
     const QString second = kSecondUser + QLatin1Char(':') + kSecondPassword;
     struct Case {
@@ -380,12 +384,7 @@ TEST_F(IssueRaceTest, TheConversionAndTheRestoreSeeAPcOnAnotherAccount)
     if (!server.start(&why))
         GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
     ThroughServer through;
-    {
-        TfrmDM1 owner;
-        owner.configure(DbTarget{QStringLiteral("localhost"), folder()});
-        ASSERT_TRUE(owner.connectMain()) << owner.lastError().toStdString();
-        addSecondAccount(owner.main());
-    }
+    ASSERT_NO_FATAL_FAILURE(addSecondAccountAsOwner());
     const QString second = kSecondUser + QLatin1Char(':') + kSecondPassword;
     for (const bool thisPcSecond : {true, false}) {
         SCOPED_TRACE(thisPcSecond ? "this PC on the second account" : "the other PC on the second account");
