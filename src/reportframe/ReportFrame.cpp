@@ -273,8 +273,8 @@ void ReportFrame::showBoxes()
             box->clear();
         return;
     }
+    // Nothing found sums to 0 on every side, as the balance does.
     const QList<Money> sums = totals(0);
-    const bool any = model(0)->rowCount() > 0;
     const ReportDefinition::Boxes& b = *m_definition.boxes;
     // A total past the money type stays empty and is named; the rows stand.
     const bool sales = totalShown(0, b.salesField), money = totalShown(0, b.moneyField);
@@ -288,8 +288,8 @@ void ReportFrame::showBoxes()
         balance += sums.value(2);
         difference = totalShown(0, b.balanceField);
     }
-    edTsTotal->setText(any && sales ? FormatAmountText(sums.value(0)) : QString());
-    edCbTotal->setText(any && money ? FormatAmountText(sums.value(1)) : QString());
+    edTsTotal->setText(sales ? FormatAmountText(sums.value(0)) : QString());
+    edCbTotal->setText(money ? FormatAmountText(sums.value(1)) : QString());
     edBalance->setText(difference ? FormatAmountText(balance.value()) : QString());
     for (int i = 0; i < 3; ++i)
         if (!(i == 0 ? sales : i == 1 ? money : difference))

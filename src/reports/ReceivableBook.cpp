@@ -13,26 +13,25 @@ namespace {
 
 const QString kBlankDate = QStringLiteral("    -  -  ");
 
-// Each summed column in its parts (<column>_w, <column>_r) over a group; with
-// counts, a column none of whose rows holds a value sums to NULL.
-QString partSums(bool counted = false)
+// Each summed column in its parts (<column>_w, <column>_r) over a group.
+QString partSums()
 {
     QStringList parts;
-    for (const QString& c : CollectBook::summedColumns()) {
-        const QString whole = MoneySql::wholeSum(c);
-        parts << (counted ? QStringLiteral("iif(sum(%1_n) > 0, %2, null)").arg(c, whole) : whole) + QStringLiteral(" as %1_w").arg(c)
+    for (const QString& c : CollectBook::summedColumns())
+        parts << MoneySql::wholeSum(c) + QStringLiteral(" as %1_w").arg(c)
               << MoneySql::restSum(c) + QStringLiteral(" as %1_r").arg(c);
-    }
     return parts.join(QStringLiteral(", "));
 }
 
 // The sums put together from their parts (<column>_sum), and the balance as one
-// signed sum: a balance that fits is shown even when its sides do not.
+// signed sum: a balance that fits is shown even when its sides do not. A sum
+// whose rows hold no value is 0: a customer who paid nothing paid 0.
 QString sums()
 {
     QStringList parts;
     for (const QString& c : CollectBook::summedColumns())
-        parts << MoneySql::shown(c + QStringLiteral("_w"), c + QStringLiteral("_r")) + QStringLiteral(" as %1_sum").arg(c);
+        parts << MoneySql::shown(QStringLiteral("coalesce(%1_w, 0)").arg(c), QStringLiteral("coalesce(%1_r, 0)").arg(c))
+                + QStringLiteral(" as %1_sum").arg(c);
     parts << MoneySql::shown(QStringLiteral("(coalesce(ts_total_w, 0) - coalesce(cb_total_w, 0))"),
                              QStringLiteral("(coalesce(ts_total_r, 0) - coalesce(cb_total_r, 0))"))
                  + QStringLiteral(" as balance");
@@ -80,13 +79,11 @@ void addPeriod(Query& q, const QString& date1, const QString& date2, const QStri
 
 namespace {
 
-// One union member over the rows: the sums' columns with their counts.
+// One union member over the rows: the sums' columns, as the monthly sums give them.
 QString bookRows(Side side, const QString& condition)
 {
-    QStringList parts{QStringLiteral("cust_pk"), QStringLiteral("cust_name"), QStringLiteral("1")};
-    for (const QString& c : CollectBook::summedColumns())
-        parts << QStringLiteral("%1, iif(%1 is null, 0, 1)").arg(c);
-    return QStringLiteral("select ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" from CollectBook where ")
+    const QString parts = QStringLiteral("cust_pk, cust_name, 1, ") + CollectBook::summedColumns().join(QStringLiteral(", "));
+    return QStringLiteral("select ") + parts + QStringLiteral(" from CollectBook where ")
         + sideFilter(side) + QStringLiteral(" and ") + condition;
 }
 
@@ -106,9 +103,8 @@ void perCustomer(Query& q, Side side, const QString& date1, const QString& date2
     // Every customer of a year is a few rows a month from the sums instead of
     // every statement and collection; rows without a customer are not summed there.
     QStringList monthColumns{QStringLiteral("cust_pk"), QStringLiteral("cust_name"), QStringLiteral("cbt_rows")};
-    for (const QString& c : CollectBook::summedColumns())
-        monthColumns << QStringLiteral("%1, %1_n").arg(c);
-    q.add(QStringLiteral("select cust_pk, cust_name, ") + partSums(true));
+    monthColumns << CollectBook::summedColumns();
+    q.add(QStringLiteral("select cust_pk, cust_name, ") + partSums());
     q.add(QStringLiteral("  from (select ") + monthColumns.join(QStringLiteral(", ")) + QStringLiteral(" from CollectTotal"));
     q.add(QStringLiteral("         where cbt_side = :side and cbt_month >= :first_month and cbt_month < :after_month"));
     q.add(QStringLiteral("        union all "));

@@ -222,6 +222,11 @@ TEST_F(ReportsTest, PeriodSummariesEqualTheBookAndAReversedPeriodFindsTheSameRow
             EXPECT_EQ(Money::fromAmountText(f->model(0)->text(c1, col)), bookSum(QLatin1String(field), mine)) << field;
         EXPECT_EQ(Money::fromAmountText(f->model(0)->text(c1, 11)),
                   bookSum("ts_total", mine) - bookSum("cb_total", mine));
+        // A customer who paid nothing paid 0, as a sale without a discount shows 0 of it.
+        const int c2 = rowOf(f, 1, QStringLiteral("마바상사"));
+        ASSERT_GE(c2, 0);
+        for (int col : {5, 6, 7, 8, 9, 10})
+            EXPECT_EQ(f->model(0)->text(c2, col), "0") << col;
         EXPECT_EQ(f->laList->text(), "2 건");
     }
 
@@ -241,11 +246,12 @@ TEST_F(ReportsTest, PeriodSummariesEqualTheBookAndAReversedPeriodFindsTheSameRow
     EXPECT_EQ(box(supplier->findChild<QLineEdit*>("edUnpayment")),
               bookSum("ts_total", period + pay + " and cust_pk = 'S1'") - bookSum("cb_total", period + pay + " and cust_pk = 'S1'"));
 
-    // Nothing found: empty boxes, balance 0, and printing is refused.
+    // Nothing found: every box 0, and printing is refused.
     setPeriod(f, QStringLiteral("2030-01-01"), QStringLiteral("2030-01-31"));
     QTest::mouseClick(f->sbDate, Qt::LeftButton);
     EXPECT_EQ(f->model(0)->rowCount(), 0);
-    EXPECT_EQ(f->edTsTotal->text(), "");
+    EXPECT_EQ(f->edTsTotal->text(), "0");
+    EXPECT_EQ(f->edCbTotal->text(), "0");
     EXPECT_EQ(f->findChild<QLineEdit*>("edUncollect")->text(), "0");
     messages.clear();
     QTest::mouseClick(f->sbPrint, Qt::LeftButton);
@@ -254,11 +260,6 @@ TEST_F(ReportsTest, PeriodSummariesEqualTheBookAndAReversedPeriodFindsTheSameRow
     EXPECT_EQ(messages.last(), "먼저 조회할 자료를 선택하십시오.");
 }
 
-// The period summaries take whole months from the kept monthly sums and the
-// broken months' days from the rows. After writes of every kind (renamed
-// customers, rows without a customer or name, values left empty; rewritten,
-// removed, rolled back, folded at random moments) every period gives exactly
-// the rows, names and sums (an empty sum stays empty) of the rows themselves.
 // A summary of more customers than its first batch: the first rows are shown
 // with the count and boxes empty, the rest follow from the one grouping, and
 // the count and boxes are those of every grouped row once the last is read.
@@ -290,6 +291,11 @@ TEST_F(ReportsTest, ASummaryBeyondItsFirstRowsTakesItsCountAndBoxesFromEveryGrou
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("; ").toStdString();
 }
 
+// The period summaries take whole months from the kept monthly sums and the
+// broken months' days from the rows. After writes of every kind (renamed
+// customers, rows without a customer or name, values left empty; rewritten,
+// removed, rolled back, folded at random moments) every period gives exactly
+// the rows, names and sums (a sum of no values is 0) of the rows themselves.
 TEST_F(ReportsTest, PeriodSummariesFromTheMonthlySumsEqualTheRowsForAnyPeriod)
 {
     using namespace CollectBook;
@@ -380,7 +386,7 @@ TEST_F(ReportsTest, PeriodSummariesFromTheMonthlySumsEqualTheRowsForAnyPeriod)
                 Query plain(db);
                 plain.add("select cust_pk, cust_name");
                 for (const QString& c : summedColumns())
-                    plain.add(", " + MoneySql::column("sum(" + c + ")", c + "_sum"));
+                    plain.add(", " + MoneySql::column("coalesce(sum(" + c + "), 0)", c + "_sum"));
                 plain.add(", " + MoneySql::column("coalesce(sum(ts_total), 0) - coalesce(sum(cb_total), 0)", "balance"));
                 plain.add(" from CollectBook where " + ReceivableBook::sideFilter(side));
                 plain.add(" and cb_date >= :a and cb_date <= :b group by cust_pk, cust_name order by cust_name, cust_pk");
