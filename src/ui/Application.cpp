@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -11,6 +13,7 @@
 #include <QListView>
 #include <QHash>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
 #include <QScreen>
@@ -110,6 +113,45 @@ protected:
     }
 };
 
+// A box that takes no typing is drawn in the window's grey, as Windows draws
+// one, so that nobody types into it and loses the keys; a list's own text and
+// a number box's keep their look, since they change by their arrows.
+class ReadOnlyLook : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::Polish && e->type() != QEvent::ReadOnlyChange)
+            return false;
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (!box || qobject_cast<QComboBox*>(box->parentWidget()) || qobject_cast<QAbstractSpinBox*>(box->parentWidget()))
+            return false;
+        const bool grey = box->isReadOnly();
+        if (box->property(kGrey).toBool() == grey)
+            return false;
+        QPalette p = box->palette();
+        for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            const char* kept = g == QPalette::Active ? kActiveBase : kInactiveBase;
+            if (grey) {
+                box->setProperty(kept, p.brush(g, QPalette::Base));
+                p.setBrush(g, QPalette::Base, p.brush(g, QPalette::Window));
+            } else {
+                p.setBrush(g, QPalette::Base, box->property(kept).value<QBrush>());
+            }
+        }
+        box->setProperty(kGrey, grey);
+        box->setPalette(p);
+        return false;
+    }
+
+private:
+    static constexpr const char* kGrey = "qvlReadOnlyLook";
+    static constexpr const char* kActiveBase = "qvlActiveBase";
+    static constexpr const char* kInactiveBase = "qvlInactiveBase";
+};
+
 QvlApplication::ExceptionHandler& handler()
 {
     static QvlApplication::ExceptionHandler h;
@@ -131,6 +173,7 @@ int& koreanDates(int& argc)
 QvlApplication::QvlApplication(int& argc, char** argv) : QApplication(koreanDates(argc), argv)
 {
     installToolTips();
+    installReadOnlyLook();
     // A module that cannot be loaded where no screen would say so (the network module).
     Module::setNotice([](const QString& message) { Msg::show(message); });
 }
@@ -151,6 +194,15 @@ void QvlApplication::installToolTips()
     tips.setColor(QPalette::Window, QColor(0xff, 0xff, 0xe1));
     tips.setColor(QPalette::WindowText, Qt::black);
     QToolTip::setPalette(tips);
+}
+
+void QvlApplication::installReadOnlyLook()
+{
+    static QPointer<ReadOnlyLook> filter;
+    if (qApp && !filter) {
+        filter = new ReadOnlyLook(qApp);
+        qApp->installEventFilter(filter);
+    }
 }
 
 void QvlApplication::setExceptionHandler(ExceptionHandler h)

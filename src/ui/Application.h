@@ -25,4 +25,8 @@ public:
     // the widget they belong to paints behind itself (a transparent label over a
     // button made them black boxes).
     static void installToolTips();
+
+    // Text boxes that take no typing drawn in the window's grey, whenever they
+    // become read-only; the white of a typed box again when they no longer are.
+    static void installReadOnlyLook();
 };

@@ -13,11 +13,15 @@
 #include "sales/Estim.h"
 #include "shell/QVMain.h"
 #include "shell/ScreenRegistry.h"
+#include "ui/Application.h"
 #include "ui/Messages.h"
 #include "ui/ProgramFont.h"
 #include "ui/WindowRegistry.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -223,4 +227,37 @@ TEST_F(EveryScreenTest, PickerHeadingsAreSeenWhole)
         delete picker;
     }
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+// A box that takes no typing looks it on every screen the menus open (the
+// buyer's name and number on an invoice among them): drawn in the window's
+// grey, where a box to type into is white.
+TEST_F(EveryScreenTest, BoxesThatTakeNoTypingLookIt)
+{
+    QvlApplication::installReadOnlyLook();
+    QStringList wrong;
+    for (const QString& name : ScreenRegistry::names()) {
+        QWidget* f = ScreenRegistry::open(name);
+        if (!f)
+            continue;
+        QApplication::processEvents();
+        eachPage(f, [&] {
+            for (QLineEdit* e : f->findChildren<QLineEdit*>()) {
+                if (!e->isVisible() || !e->isEnabled() || e->width() < 8 || qobject_cast<QComboBox*>(e->parentWidget())
+                    || qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
+                    continue;
+                // The grey within a shade (a text's edge may blend into it).
+                const QColor drawn = e->grab().toImage().pixelColor(3, e->height() / 2);
+                const QColor grey = e->palette().color(QPalette::Active, QPalette::Window);
+                const bool looksGrey = std::abs(drawn.red() - grey.red()) <= 3 && std::abs(drawn.green() - grey.green()) <= 3
+                    && std::abs(drawn.blue() - grey.blue()) <= 3;
+                if (looksGrey != e->isReadOnly())
+                    wrong << name + QLatin1Char('.') + e->objectName() + (e->isReadOnly() ? QStringLiteral(" (read-only)") : QString());
+            }
+        });
+        WindowRegistry::closeAll();
+        flushDeletes();
+    }
+    wrong.removeDuplicates();
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
 }
