@@ -2,7 +2,10 @@
 // saved unchanged, every column of every row it owns or writes elsewhere stays
 // as stored, whatever path made it (the store, as the entry screens and
 // imports hand it over, a conversion from a statement, an amendment of an
-// issued invoice); a change of one field moves that field alone.
+// issued invoice); a change of one field moves that field and the figures
+// derived from it alone. A stock adjustment, which has no change screen, is
+// listed on its entry and saved: with nothing typed nothing moves, and one
+// quantity typed stores that row as the entry showed it.
 //
 // The random test draws documents of every kind with typed VAT-included
 // totals (VAT on and off), zero prices, decimal and negative quantities,
@@ -21,10 +24,14 @@
 #include "documents/PurcStatement.h"
 #include "documents/SaleStatement.h"
 #include "purchase/PurchaseOrder.h"
+#include "reports/StockAdjust.h"
+#include "reports/StockAdjustAdd.h"
 #include "sales/Estimate.h"
+#include "taxinvoice/InvoiceLineGrid.h"
 #include "taxinvoice/StatementConversion.h"
 #include "ui/ChildForm.h"
 #include "ui/InputGuard.h"
+#include "ui/StringGrid.h"
 
 #include <QRegularExpression>
 #include <rapidcheck/gtest.h>
@@ -34,16 +41,6 @@
 #include <map>
 
 namespace {
-
-// Each memo column's value replaced: rows equal so differ in their memos alone.
-QStringList memosAside(QStringList rows)
-{
-    static const QRegularExpression memo(QStringLiteral("\\|([A-Z0-9_]*MEMO[A-Z0-9_]*)=('[^|]*'|<null>)"));
-    for (QString& r : rows)
-        r.replace(memo, QStringLiteral("|\\1=<memo>"));
-    rows.sort();
-    return rows;
-}
 
 class RoundTripTest : public StoredDocumentsTest {
 protected:
@@ -372,18 +369,167 @@ int roundTrips()
 // The kinds drawn, each with the paths that make it.
 enum Kind {
     SaleStore, SaleReturnStore, PurcStore, PurcReturnStore, EstimateStore, OrderStore, InvoiceStore,
-    Conversion, CollectionStore, PaymentStore, SlipStore, Amendment1, AmendmentPair, KindCount
+    Conversion, CollectionStore, PaymentStore, SlipStore, Amendment1, AmendmentPair, StockAdjustment, KindCount
 };
 const char* const kKindNames[] = {"sales statement",     "sales return",       "purchase statement", "purchase return",
                                   "estimate",            "purchase order",     "invoice",            "invoice from a statement",
                                   "collection",          "payment",            "pay slip",           "one-sheet amendment",
-                                  "two-sheet amendment"};
+                                  "two-sheet amendment", "stock adjustment"};
+
+// The fields a change draws, each typed on the change screen.
+enum class Field { Memo, LineQty, LinePrice, LineRemark, LineMemo, Cash, Discount, PayAmount };
+const char* const kFieldNames[] = {"memo", "line quantity", "line price", "line remark", "line memo", "cash", "discount",
+                                   "pay amount"};
+
+// The tables a kind writes, for what a change moves.
+enum class Family { Statement, Estimate, Order, Invoice, Money, Slip };
+
+// The rows a column may move in: every row of its tables, the changed line's
+// row (by its order), or the rows of the changed line's product.
+enum class Rows { All, Line, Product };
+struct Moved {
+    const char* tables;    // a pattern of table names
+    const char* columns;   // a pattern of column names
+    Rows rows;
+    const char* rowHas = nullptr;   // the rows that hold this cell, when not all of them
+};
+struct Derivation {
+    Family family;
+    Field field;
+    std::vector<Moved> moved;
+};
+
+// What a change of one field may move, from the documents' arithmetic: a
+// line's quantity or price makes its supply (quantity × price), its tax and
+// sum, its margin, and clears its VAT-included mark (the price log keeps the
+// line's price and mark); the header adds
+// the lines' figures (the sum after the balance brought forward), the money
+// book's row copies the header's (the collection typed with a sales statement
+// keeps the balance before it: the previous balance plus the total), the stock book's row copies the line's
+// quantity, price and margin. A memo or remark is copied where the document copies it. A
+// collection's total adds its four parts. A pay slip's deductions are worked
+// out from the taxed pay, and its totals from the lines.
+const std::vector<Derivation>& derivations()
+{
+    static const char* const lineFigures = "PD_QTY|PD_SUPPLY|PD_TAX|PD_SUM|PD_VAT|MG_AMT|MG_RATE";
+    static const char* const linePriced = "PD_QTY|PD_PRICE|PD_SUPPLY|PD_TAX|PD_SUM|PD_VAT|MG_AMT|MG_RATE";
+    static const char* const statementSums = "TS_TOTAL|TS_SUPPLY|TS_TAX|TS_SUM";
+    static const char* const invoiceSums = "TS_TOTAL|TS_SUPPLY|TS_TAX|TS_RECEIVABLE";
+    static const std::vector<Derivation> table = {
+        {Family::Statement, Field::Memo, {{"TRANS(SALE|PURC)1|COLLECTBOOK", "TS_MEMO", Rows::All}, {"STOCKBOOK", "SB_MEMO", Rows::All}}},
+        {Family::Statement, Field::LineQty,
+         {{"TRANS(SALE|PURC)2", lineFigures, Rows::Line},
+          {"TRANS(SALE|PURC)1|COLLECTBOOK", statementSums, Rows::All},
+          {"COLLECTBOOK", "TS_RECEIVABLE", Rows::All, "|CB_ORIGIN='CBC'|"},
+          {"STOCKBOOK", "PD_QTY|MG_AMT|MG_RATE", Rows::Product},
+          {"CP[OI]_LOG", "PD_VAT", Rows::Product}}},
+        {Family::Statement, Field::LinePrice,
+         {{"TRANS(SALE|PURC)2", linePriced, Rows::Line},
+          {"TRANS(SALE|PURC)1|COLLECTBOOK", statementSums, Rows::All},
+          {"COLLECTBOOK", "TS_RECEIVABLE", Rows::All, "|CB_ORIGIN='CBC'|"},
+          {"STOCKBOOK", "PD_PRICE|MG_AMT|MG_RATE", Rows::Product},
+          {"CP[OI]_LOG", "CP_PRICE|PD_VAT", Rows::Product}}},
+        {Family::Statement, Field::LineRemark, {{"TRANS(SALE|PURC)2", "TS_ETC", Rows::Line}, {"STOCKBOOK", "TS_ETC", Rows::Product}}},
+        {Family::Estimate, Field::Memo, {{"ESTIM1", "ES_MEMO", Rows::All}}},
+        {Family::Estimate, Field::LineQty, {{"ESTIM2", lineFigures, Rows::Line}, {"ESTIM1", "ES_TOTAL|ES_SUPPLY|ES_TAX", Rows::All}}},
+        {Family::Estimate, Field::LinePrice, {{"ESTIM2", linePriced, Rows::Line}, {"ESTIM1", "ES_TOTAL|ES_SUPPLY|ES_TAX", Rows::All}}},
+        {Family::Estimate, Field::LineRemark, {{"ESTIM2", "ES_ETC", Rows::Line}}},
+        {Family::Order, Field::Memo, {{"PORDER1", "PO_MEMO", Rows::All}}},
+        {Family::Order, Field::LineQty, {{"PORDER2", lineFigures, Rows::Line}, {"PORDER1", "PO_TOTAL|PO_SUPPLY|PO_TAX", Rows::All}}},
+        {Family::Order, Field::LinePrice, {{"PORDER2", linePriced, Rows::Line}, {"PORDER1", "PO_TOTAL|PO_SUPPLY|PO_TAX", Rows::All}}},
+        {Family::Order, Field::LineRemark, {{"PORDER2", "PO_ETC", Rows::Line}}},
+        {Family::Invoice, Field::Memo, {{"TAX[A-Z]*1", "TS_MEMO", Rows::All}}},
+        {Family::Invoice, Field::LineQty, {{"TAX[A-Z]*2", "PD_QTY|PD_SUPPLY|PD_TAX", Rows::Line}, {"TAX[A-Z]*1", invoiceSums, Rows::All}}},
+        {Family::Invoice, Field::LinePrice,
+         {{"TAX[A-Z]*2", "PD_QTY|PD_PRICE|PD_SUPPLY|PD_TAX", Rows::Line}, {"TAX[A-Z]*1", invoiceSums, Rows::All}}},
+        {Family::Invoice, Field::LineMemo, {{"TAX[A-Z]*2", "PD_MEMO", Rows::Line}}},
+        {Family::Money, Field::Memo, {{"COLLECTBOOK", "CB_MEMO", Rows::All}}},
+        {Family::Money, Field::Cash, {{"COLLECTBOOK", "CB_CASH|CB_TOTAL", Rows::All}}},
+        {Family::Money, Field::Discount, {{"COLLECTBOOK", "CB_DISCOUNT|CB_TOTAL", Rows::All}}},
+        {Family::Slip, Field::PayAmount,
+         {{"PAYBOOK2", "PI_PAYSUM", Rows::All}, {"PAYBOOK1", "PB_PAYTAX|PB_PAYFREE|PB_PAYSUM|PB_CUTSUM|PB_FINAL", Rows::All}}},
+    };
+    return table;
+}
+
+Family familyOf(Kind k)
+{
+    switch (k) {
+    case SaleStore:
+    case SaleReturnStore:
+    case PurcStore:
+    case PurcReturnStore:
+        return Family::Statement;
+    case EstimateStore:
+        return Family::Estimate;
+    case OrderStore:
+        return Family::Order;
+    case CollectionStore:
+    case PaymentStore:
+        return Family::Money;
+    case SlipStore:
+        return Family::Slip;
+    default:
+        return Family::Invoice;
+    }
+}
+
+// The fields of a kind a change draws from.
+std::vector<Field> fieldsOf(Kind k)
+{
+    switch (familyOf(k)) {
+    case Family::Statement:
+    case Family::Estimate:
+    case Family::Order:
+        return {Field::Memo, Field::LineQty, Field::LinePrice, Field::LineRemark};
+    case Family::Money:
+        return {Field::Memo, Field::Cash, Field::Discount};
+    case Family::Slip:
+        return {Field::PayAmount};
+    case Family::Invoice:
+        if (k == Amendment1 || k == AmendmentPair)
+            return {Field::Memo, Field::LineMemo};
+        return {Field::Memo, Field::LineQty, Field::LinePrice, Field::LineMemo};
+    }
+    return {};
+}
+
+// The rows with every column a change of `field` may move set aside: rows
+// equal so differ in those columns alone. `line` is the changed line's order,
+// `product` its product.
+QStringList movedAside(QStringList rows, Family family, Field field, int line, const QString& product)
+{
+    for (const Derivation& d : derivations()) {
+        if (d.family != family || d.field != field)
+            continue;
+        for (const Moved& m : d.moved) {
+            const QRegularExpression table(QStringLiteral("^(%1)\\|").arg(QLatin1String(m.tables)));
+            const QRegularExpression column(QStringLiteral("\\|(%1)=('[^|]*'|<null>|<re-keyed>)(?=\\||$)").arg(QLatin1String(m.columns)));
+            const QRegularExpression lineRow(QStringLiteral("\\|[A-Z]+_ORD='0*%1'(\\||$)").arg(line));
+            const QString productCell = QStringLiteral("|PD_PK='%1'").arg(product);
+            for (QString& r : rows) {
+                if (!table.match(r).hasMatch())
+                    continue;
+                if (m.rowHas && !r.contains(QLatin1String(m.rowHas)))
+                    continue;
+                if (m.rows == Rows::Line && !lineRow.match(r).hasMatch())
+                    continue;
+                if (m.rows == Rows::Product && !product.isEmpty() && !r.contains(productCell + "|") && !r.endsWith(productCell))
+                    continue;
+                r.replace(column, QStringLiteral("|\\1=<moved>"));
+            }
+        }
+    }
+    rows.sort();
+    return rows;
+}
 
 }
 
 // Random documents of every kind and path, each saved unchanged on its change
-// screen: every stored column stays. Then its memo retyped and saved: rows
-// differ in their memos alone.
+// screen: every stored column stays. Then one random field changed on the
+// change screen and saved: rows differ in that field and what derives from it
+// alone.
 TEST_F(RoundTripTest, EveryDocumentSavedUnchangedKeepsEveryColumn)
 {
     prepareTables();
@@ -396,6 +542,7 @@ TEST_F(RoundTripTest, EveryDocumentSavedUnchangedKeepsEveryColumn)
     int serial = 0;
     rc::detail::checkGTest([&] {
         const unsigned kindDraw = *rc::gen::resize(100, rc::gen::inRange(0, int(KindCount)));
+        const unsigned fieldDraw = *rc::gen::resize(100, rc::gen::inRange(0, 1 << 20));
         const unsigned flags = *rc::gen::resize(100, rc::gen::inRange(0, 1 << 20));
         std::vector<unsigned> draws(size_t(*rc::gen::resize(100, rc::gen::inRange(1, 5))));
         for (unsigned& x : draws)
@@ -424,6 +571,7 @@ TEST_F(RoundTripTest, EveryDocumentSavedUnchangedKeepsEveryColumn)
 
         QString screen, key, amendCode;
         bool pair = false;
+        InvoiceKind invoiceKind = InvoiceKind::Taxed;
         const auto statementHead = [&](auto& s) {
             s.vatOn = vatOn;
             s.memo = memo ? QStringLiteral("월말 정산") : QString();
@@ -498,7 +646,8 @@ TEST_F(RoundTripTest, EveryDocumentSavedUnchangedKeepsEveryColumn)
             const TradeSide side = !amendment && (flags / 2) % 2 ? TradeSide::Purchase : TradeSide::Sale;
             const QString date = amendment ? QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd")
                                            : QStringLiteral("2026-03-05");
-            TaxInvoice inv = invoice(taxed ? InvoiceKind::Taxed : InvoiceKind::TaxFree, side, date);
+            invoiceKind = taxed ? InvoiceKind::Taxed : InvoiceKind::TaxFree;
+            TaxInvoice inv = invoice(invoiceKind, side, date);
             inv.memo = memo ? QStringLiteral("3월분") : QString();
             if (contact)
                 inv.custCpName = QStringLiteral("박담당");
@@ -576,6 +725,7 @@ TEST_F(RoundTripTest, EveryDocumentSavedUnchangedKeepsEveryColumn)
             RC_ASSERT(SaleStatementStore::save(dm->main(), s, stockBookWriter()).outcome == SaleStatementStore::Outcome::Saved);
             const auto counts = StatementConversion::count(s);
             const bool taxed = counts.taxable > 0 && (counts.taxFree == 0 || flags % 2);
+            invoiceKind = taxed ? InvoiceKind::Taxed : InvoiceKind::TaxFree;
             const auto r = StatementConversion::convert(dm->main(), s.pk, taxed ? InvoiceKind::Taxed : InvoiceKind::TaxFree,
                                                         StatementConversion::DiscountTo::TaxInvoice, 10,
                                                         {QString(), QStringLiteral("2026-03-05"), {}});
@@ -607,11 +757,103 @@ TEST_F(RoundTripTest, EveryDocumentSavedUnchangedKeepsEveryColumn)
             screen = "frmPayBookEdit";
             key = storeSlip();
             break;
+        case StockAdjustment: {
+            // As the entry screen hands a batch over: decimal, negative and large
+            // quantities, a remark or none, a warehouse or none.
+            static const char* const qtys[] = {"-3", "2.5", "1,234,567", "-14", "0.0001"};
+            StockReports::AdjustLine l;
+            l.pdPk = d[0] % 2 ? QStringLiteral("P2") : QStringLiteral("P1");
+            l.code = QStringLiteral("A-") + l.pdPk;
+            l.name = QStringLiteral("상품 ") + l.pdPk;
+            l.unit = QStringLiteral("개");
+            l.price = QStringLiteral("1,000");
+            l.qty = QLatin1String(qtys[(d[0] / 2) % 5]);
+            l.memo = memo ? QStringLiteral("파손") : QString();
+            StockReports::Warehouse w;
+            if (contact)
+                w = {QStringLiteral("W1"), QStringLiteral("본사창고")};
+            const auto r = StockReports::saveAdjustment(dm->main(), QStringLiteral("20260305120000000"),
+                                                        QStringLiteral("2026-03-05"), w, {l});
+            RC_ASSERT(r.written == 1);
+            key = r.key;
+            break;
+        }
         case KindCount:
             break;
         }
         RC_ASSERT(!key.isEmpty());
         ++tally[kKindNames[kind]];
+
+        if (kind == StockAdjustment) {
+            // An adjustment has no change screen: its entry, listed and saved with
+            // nothing typed, writes nothing; one quantity typed writes that row alone,
+            // as the entry showed it.
+            const bool warehouse = contact;
+            const auto entry = [&]() -> TfrmStockAdjustAdd* {
+                auto* history = qobject_cast<TfrmStockAdjust*>(ScreenRegistry::open(QStringLiteral("frmStockAdjust")));
+                if (!history)
+                    return nullptr;
+                QApplication::processEvents();
+                QTest::mouseClick(history->sbAdd, Qt::LeftButton);
+                TfrmStockAdjustAdd* add = frmStockAdjustAdd;
+                if (!add)
+                    return nullptr;
+                QApplication::processEvents();
+                QApplication::setActiveWindow(add->window());
+                if (warehouse) {
+                    add->coWareHouse->setCurrentIndex(0);
+                    emit add->coWareHouse->activated(0);
+                }
+                QTest::mouseClick(add->sbDate, Qt::LeftButton);
+                add->finishFilling();
+                return add;
+            };
+            const auto saveEntry = [&](TfrmStockAdjustAdd* add) {
+                messages.clear();
+                QTest::mouseClick(add->sbIns, Qt::LeftButton);
+                QApplication::processEvents();
+                flushDeletes();
+                if (frmStockAdjustAdd)
+                    frmStockAdjustAdd->closeDiscarding();
+                flushDeletes();
+            };
+            const QStringList before = rows();
+            TfrmStockAdjustAdd* add = entry();
+            RC_ASSERT(add != static_cast<decltype(add)>(nullptr));
+            RC_ASSERT(add->stList->rowCount() >= 1);
+            saveEntry(add);
+            const QString moved = difference(before, rows());
+            if (!moved.isEmpty())
+                RC_FAIL("stock adjustment saved with nothing typed moved:\n" + moved.toStdString());
+
+            add = entry();
+            RC_ASSERT(add != static_cast<decltype(add)>(nullptr));
+            ++tally["stock adjustment, quantity typed"];
+            const int row = 1 + int(fieldDraw % unsigned(add->stList->rowCount()));
+            const QString pd = add->stList->cell(TfrmStockAdjustAdd::ColPk, row);
+            const Money price = Money::fromAmountText(add->stList->cell(TfrmStockAdjustAdd::ColPrice, row));
+            const QString date = add->dpDate->text();
+            add->stList->setFocus();
+            add->stList->setCurrentCell(row - 1, TfrmStockAdjustAdd::ColQty);
+            Keys::typeEnter(QStringLiteral("7"));
+            saveEntry(add);
+            const QStringList after = rows();
+            // The batch's key row, which a second PC's save of the same key waits on, and its one row.
+            const QString batch = scalar("select max(sb_pk) as n from StockBook where sb_origin = 'SAD'");
+            QStringList came;
+            for (const QString& r : after)
+                if (!before.contains(r) && r != QStringLiteral("STOCKBATCH|SB_PK='%1'").arg(batch))
+                    came << r;
+            const QString shown = QStringLiteral("STOCKBOOK|SB_PK='%1'|SB_DATE='%2'|SB_SHIPDATE=''|SB_IO='1'|SB_MEMO=''|PD_PK='%3'|")
+                                      .arg(batch, date, pd);
+            if (came.size() != 1 || after.size() != before.size() + 2 || !came[0].startsWith(shown)
+                || !came[0].contains(QStringLiteral("|PD_QTY='7'|")) || !came[0].contains(QStringLiteral("|SB_ORIGIN='SAD'|"))
+                || Money::parse(came[0].section(QStringLiteral("|PD_PRICE='"), 1).section(QLatin1Char('\''), 0, 0)) != price
+                || !came[0].contains(warehouse ? QStringLiteral("|HQ2_PK='W1'|") : QStringLiteral("|HQ2_PK=''|")))
+                RC_FAIL("stock adjustment with a quantity typed stored other than shown:\n" + shown.toStdString() + "\n"
+                        + difference(before, after).toStdString());
+            return;
+        }
 
         // Opened and saved unchanged: nothing moves.
         const QStringList before = rows();
@@ -623,7 +865,7 @@ TEST_F(RoundTripTest, EveryDocumentSavedUnchangedKeepsEveryColumn)
             return openChange(screen, key);
         };
         QWidget* f = open();
-        RC_ASSERT(f != nullptr);
+        RC_ASSERT(f != static_cast<decltype(f)>(nullptr));
         const QStringList said = pressSave(f);
         if (!said.isEmpty())
             RC_FAIL(std::string(kKindNames[kind]) + " saved unchanged said: " + said.join(" / ").toStdString());
@@ -631,25 +873,112 @@ TEST_F(RoundTripTest, EveryDocumentSavedUnchangedKeepsEveryColumn)
         if (!moved.isEmpty())
             RC_FAIL(std::string(kKindNames[kind]) + " saved unchanged moved:\n" + moved.toStdString());
 
-        // Its memo retyped: the memos alone move.
-        if (!amendCode.isEmpty() || kind == SlipStore)
-            return;
+        // One field changed: it and what derives from it move, nothing else.
+        const std::vector<Field> fields = fieldsOf(kind);
+        Field field = fields[size_t(fieldDraw) % fields.size()];
         f = open();
-        RC_ASSERT(f != nullptr);
-        auto* memoBox = f->findChild<QLineEdit*>(QStringLiteral("edMemo"));
-        RC_ASSERT(memoBox != nullptr);
-        memoBox->setFocus();
-        QTest::keyClick(memoBox, Qt::Key_End);
-        Keys::typeInto(memoBox, QStringLiteral("x"));
+        RC_ASSERT(f != static_cast<decltype(f)>(nullptr));
+        QApplication::setActiveWindow(f->window());
+        int line = 0;
+        QString product;
+        // The widget named `name`; on a pair's window, that of the sheet drawn.
+        const QString sheet = pair ? (fieldDraw / 4096 % 2 ? QStringLiteral("B") : QStringLiteral("A")) : QString();
+        const auto child = [&]<class W>(W*, const char* name) { return f->findChild<W*>(QLatin1String(name) + sheet); };
+        // An amendment whose lines follow the invoice takes no typing there: its memo is changed.
+        if (const LineGrid* g = child(static_cast<LineGrid*>(nullptr), "stList"); g && g->isReadOnly())
+            field = Field::Memo;
+        // The value typed into a line's cell, the cell left by Tab.
+        const auto typeLine = [&](int column, const QString& text) {
+            auto* grid = child(static_cast<LineGrid*>(nullptr), "stList");
+            RC_ASSERT(grid != static_cast<decltype(grid)>(nullptr));
+            RC_ASSERT(grid->lineCount() > 0);
+            line = 1 + int(fieldDraw / 8 % unsigned(grid->lineCount()));
+            const int pkColumn = familyOf(kind) == Family::Statement ? int(TradeCol::Pk)
+                                 : familyOf(kind) == Family::Invoice ? InvoiceGrid::columns(invoiceKind).pdPk
+                                                                     : 0;
+            if (pkColumn >= 0)
+                product = grid->cell(pkColumn, line);
+            grid->setFocus();
+            grid->focusCell(column, line);
+            Keys::type(text);
+            Keys::press(Qt::Key_Tab);
+        };
+        const auto typeBox = [&](const char* name, const QString& text) {
+            auto* box = f->findChild<QLineEdit*>(QLatin1String(name));
+            RC_ASSERT(box != static_cast<decltype(box)>(nullptr));
+            box->setFocus();
+            box->selectAll();
+            Keys::typeInto(box, text);
+        };
+        const InvoiceGrid::Columns invoiceColumns = InvoiceGrid::columns(invoiceKind);
+        const bool statement = familyOf(kind) == Family::Statement;
+        const bool invoiceFamily = familyOf(kind) == Family::Invoice;
+        switch (field) {
+        case Field::Memo: {
+            auto* memoBox = child(static_cast<QLineEdit*>(nullptr), "edMemo");
+            RC_ASSERT(memoBox != static_cast<decltype(memoBox)>(nullptr));
+            memoBox->setFocus();
+            QTest::keyClick(memoBox, Qt::Key_End);
+            Keys::typeInto(memoBox, QStringLiteral("x"));
+            break;
+        }
+        case Field::LineQty:
+            typeLine(invoiceFamily ? invoiceColumns.qty : statement ? int(TradeCol::Qty) : int(EstimCol::Qty), QStringLiteral("7"));
+            break;
+        case Field::LinePrice:
+            if (invoiceFamily) {
+                // The invoice screen takes a price for a quantity of two decimals at most
+                // (it clears the line's amounts otherwise): such a line's quantity is retyped.
+                const LineGrid* g = child(static_cast<LineGrid*>(nullptr), "stList");
+                const int at = 1 + int(fieldDraw / 8 % unsigned(g->lineCount()));
+                if (g->cell(invoiceColumns.qty, at).section(QLatin1Char('.'), 1).size() > 2) {
+                    field = Field::LineQty;
+                    typeLine(invoiceColumns.qty, QStringLiteral("7"));
+                    break;
+                }
+            }
+            typeLine(invoiceFamily ? invoiceColumns.price : statement ? int(TradeCol::Price) : int(EstimCol::Price),
+                     QStringLiteral("1234"));
+            break;
+        case Field::LineRemark:
+            typeLine(statement ? int(TradeCol::Remark) : int(EstimCol::Remark), QStringLiteral("x"));
+            break;
+        case Field::LineMemo:
+            typeLine(invoiceColumns.memo, QStringLiteral("x"));
+            break;
+        case Field::Cash:
+            typeBox("edCash", QStringLiteral("777"));
+            break;
+        case Field::Discount:
+            typeBox("edDiscount", QStringLiteral("55"));
+            break;
+        case Field::PayAmount: {
+            auto* pay = f->findChild<StringGrid*>(QStringLiteral("stPay"));
+            RC_ASSERT(pay != static_cast<decltype(pay)>(nullptr));
+            pay->setFocus();
+            pay->setCurrentCell(0, 4);
+            Keys::typeEnter(QStringLiteral("1234567"));
+            break;
+        }
+        }
+        const std::string what = std::string(kKindNames[kind]) + (amendCode.isEmpty() ? "" : " " + amendCode.toStdString())
+                                 + " with its " + kFieldNames[int(field)] + " changed";
+        ++tally[std::string(kKindNames[kind]) + ", " + kFieldNames[int(field)] + " changed"];
+        QStringList typedLine;
+        if (line > 0)
+            if (const LineGrid* g = child(static_cast<LineGrid*>(nullptr), "stList"))
+                for (int c = 0; c < g->model()->columnCount(); ++c)
+                    typedLine << g->cell(c, line);
         const QStringList said2 = pressSave(f);
         if (!said2.isEmpty())
-            RC_FAIL(std::string(kKindNames[kind]) + " with its memo retyped said: " + said2.join(" / ").toStdString());
+            RC_FAIL(what + " said: " + said2.join(" / ").toStdString() + "\nthe line: " + typedLine.join(" | ").toStdString());
         const QStringList after = rows();
         if (after == before)
-            RC_FAIL(std::string(kKindNames[kind]) + ": the memo typed was not stored");
-        const QString others = difference(memosAside(before), memosAside(after));
+            RC_FAIL(what + ": the change typed was not stored");
+        const QString others = difference(movedAside(before, familyOf(kind), field, line, product),
+                                          movedAside(after, familyOf(kind), field, line, product));
         if (!others.isEmpty())
-            RC_FAIL(std::string(kKindNames[kind]) + " with its memo retyped moved more:\n" + others.toStdString());
+            RC_FAIL(what + " moved more:\n" + others.toStdString());
     });
     if (std::getenv("QVL_ROUND_TRIPS"))
         for (const auto& [what, n] : tally)
