@@ -403,7 +403,8 @@ struct Derivation {
 // line's quantity or price makes its supply (quantity × price), its tax and
 // sum, its margin, and clears its VAT-included mark (the price log keeps the
 // line's price and mark); the header adds
-// the lines' figures (the sum after the balance brought forward), the money
+// the lines' figures (the sum after the balance brought forward, and whether
+// the collection typed with it covers the total), the money
 // book's row copies the header's (the collection typed with a sales statement
 // keeps the balance before it: the previous balance plus the total), the stock book's row copies the line's
 // quantity, price and margin. A memo or remark is copied where the document copies it. A
@@ -413,7 +414,7 @@ const std::vector<Derivation>& derivations()
 {
     static const char* const lineFigures = "PD_QTY|PD_SUPPLY|PD_TAX|PD_SUM|PD_VAT|MG_AMT|MG_RATE";
     static const char* const linePriced = "PD_QTY|PD_PRICE|PD_SUPPLY|PD_TAX|PD_SUM|PD_VAT|MG_AMT|MG_RATE";
-    static const char* const statementSums = "TS_TOTAL|TS_SUPPLY|TS_TAX|TS_SUM";
+    static const char* const statementSums = "TS_TOTAL|TS_SUPPLY|TS_TAX|TS_SUM|CB_MEMO";
     static const char* const invoiceSums = "TS_TOTAL|TS_SUPPLY|TS_TAX|TS_RECEIVABLE";
     static const std::vector<Derivation> table = {
         {Family::Statement, Field::Memo, {{"TRANS(SALE|PURC)1|COLLECTBOOK", "TS_MEMO", Rows::All}, {"STOCKBOOK", "SB_MEMO", Rows::All}}},
@@ -970,7 +971,22 @@ TEST_F(RoundTripTest, EveryDocumentSavedUnchangedKeepsEveryColumn)
                 for (int c = 0; c < g->model()->columnCount(); ++c)
                     typedLine << g->cell(c, line);
         const QStringList said2 = pressSave(f);
-        if (!said2.isEmpty())
+        // An invoice whose payment split was filled in keeps it as typed: a total
+        // changed away from it is refused, and nothing is stored.
+        static const QRegularExpression split(QStringLiteral("^TAX[A-Z]*1\\|.*\\|TS_(CASH|CHECK|DRAFT|RECEIVABLE)='[^']+'.*"));
+        if (said2.size() == 1 && said2[0].startsWith(QStringLiteral("합계금액과 현금, 수표, 어음, 외상미수금의 합계금액이 동일하지 않습니다."))
+            && (field == Field::LineQty || field == Field::LinePrice) && before.indexOf(split) >= 0) {
+            const QString kept = difference(before, rows());
+            if (!kept.isEmpty())
+                RC_FAIL(what + " was refused and moved:\n" + kept.toStdString());
+            ++tally[std::string(kKindNames[kind]) + ", figure changed away from its payment split: refused"];
+            return;
+        }
+        // A payment's discount above what was paid is stored after the change
+        // screen's warning (the total follows the parts, below 0).
+        const bool discountWarned = kind == PaymentStore && field == Field::Discount && !said2.isEmpty()
+                                    && said2.count(QStringLiteral("할인금액이 수금 합계금액보다 많습니다.\r금액을 확인해주십시오.")) == said2.size();
+        if (!said2.isEmpty() && !discountWarned)
             RC_FAIL(what + " said: " + said2.join(" / ").toStdString() + "\nthe line: " + typedLine.join(" | ").toStdString());
         const QStringList after = rows();
         if (after == before)
