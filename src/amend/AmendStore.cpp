@@ -101,30 +101,11 @@ std::optional<QString> nextAmendCount(const QSqlDatabase& db, InvoiceKind kind, 
 
 std::optional<Chain> chainOf(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
 {
-    std::optional<Transaction> tx;
-    if (!Transaction::isOpenOn(db))
-        tx.emplace(db);
-    Query r(db);
-    r.add(QStringLiteral("select ts_pk, ts_oriPk from %1 where ts_pk = :ts_pk").arg(table(kind)));
-    r.param(QStringLiteral("ts_pk"), key);
-    r.open();
-    if (r.isEmpty())
+    std::optional<std::vector<TaxInvoice>> rows = InvoiceChain::load(db, kind, key);
+    if (!rows)
         return std::nullopt;
-    const QString root = r.text(QStringLiteral("ts_oriPk")).isEmpty() ? key : r.text(QStringLiteral("ts_oriPk"));
-    Query q(db);
-    q.add(QStringLiteral("select ts_pk from %1 where ts_pk = :root or ts_oriPk = :root"
-                         " order by case when ts_pk = :root then 0 else 1 end, cast(nullif(trim(ts_amendCnt), '') as integer),"
-                         " ts_amendOrd, ts_pk")
-              .arg(table(kind)));
-    q.param(QStringLiteral("root"), root);
-    q.open();
-    QStringList keys;
-    for (; !q.eof(); q.next())
-        keys << q.text(QStringLiteral("ts_pk"));
     Chain chain;
-    for (const QString& k : keys)
-        if (std::optional<TaxInvoice> row = TaxSaleStore::load(db, kind, k))
-            chain.rows.push_back(std::move(*row));
+    chain.rows = std::move(*rows);
     return chain;
 }
 

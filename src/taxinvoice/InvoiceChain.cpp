@@ -5,9 +5,7 @@
 #include "core/AmountText.h"
 #include "core/ConvertError.h"
 #include "data/Query.h"
-#include "data/Query.h"
-#include "taxinvoice/TaxInvoiceList.h"
-#include "taxinvoice/TaxSaleStore.h"
+#include "taxinvoice/ChainRows.h"
 
 #include <algorithm>
 
@@ -459,27 +457,7 @@ std::optional<QString> Value::mayTake(const QString& rowPk, const QString& reaso
 
 std::optional<std::vector<TaxInvoice>> load(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
 {
-    std::optional<Transaction> tx;
-    if (!Transaction::isOpenOn(db))
-        tx.emplace(db);
-    const QString root = TaxInvoiceList::chainRoot(db, kind, key);
-    if (root.isEmpty())
-        return std::nullopt;
-    Query q(db);
-    q.add(QStringLiteral("select ts_pk from %1 where ts_pk = :root or ts_oriPk = :root"
-                         " order by case when ts_pk = :root then 0 else 1 end, cast(nullif(trim(ts_amendCnt), '') as integer),"
-                         " ts_amendOrd, ts_pk")
-              .arg(TaxInvoiceList::headerTable(kind, TradeSide::Sale)));
-    q.textParam(QStringLiteral("root"), root);
-    q.open();
-    QStringList keys;
-    for (; !q.eof(); q.next())
-        keys << q.text(QStringLiteral("ts_pk"));
-    std::vector<TaxInvoice> rows;
-    for (const QString& k : keys)
-        if (std::optional<TaxInvoice> row = TaxSaleStore::load(db, kind, k))
-            rows.push_back(std::move(*row));
-    return rows;
+    return ChainRows::chain(db, kind, key);
 }
 
 std::optional<Value> of(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
@@ -543,7 +521,7 @@ std::optional<Refusal> pairWrite(const std::vector<TaxInvoice>& stored, const QS
 std::optional<Refusal> gate(Transaction& tx, InvoiceKind kind, const Write& write)
 {
     const QSqlDatabase db = tx.db();
-    const QString table = TaxInvoiceList::headerTable(kind, TradeSide::Sale);
+    const QString table = ChainRows::headerTable(kind, TradeSide::Sale);
     QString anchor;
     if (write.op == Write::Add)
         anchor = write.rows.empty() ? QString() : write.rows.front().prePk;
@@ -551,7 +529,7 @@ std::optional<Refusal> gate(Transaction& tx, InvoiceKind kind, const Write& writ
         anchor = write.rows.empty() ? QString() : write.rows.front().pk;
     else
         anchor = write.keys.value(0);
-    const QString root = TaxInvoiceList::chainRoot(db, kind, anchor);
+    const QString root = ChainRows::chainRoot(db, kind, anchor);
     if (root.isEmpty())
         return std::nullopt;   // gone: the writer says so
     // A second PC writing the same chain waits here and then decides from this one's rows.
@@ -581,7 +559,7 @@ std::optional<Refusal> gate(Transaction& tx, InvoiceKind kind, const Write& writ
         if (std::optional<Refusal> half = pairWrite(before, touched, write.op == Write::Delete))
             return half;
     if ((write.op == Write::Change || write.op == Write::Delete) && before.size() > 1)
-        if (std::optional<QString> later = TaxInvoiceList::laterLinks(db, kind, touched))
+        if (std::optional<QString> later = ChainRows::laterLinks(db, kind, touched))
             return Refusal{*later, 1};
     // A line that takes back or cancels names the line it takes from; only a
     // supply change adds lines of its own.

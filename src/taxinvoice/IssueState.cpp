@@ -1,11 +1,11 @@
 #include "taxinvoice/IssueState.h"
+#include "taxinvoice/ChainRows.h"
 
 #include "books/StaleCopy.h"
 #include "data/Presence.h"
 #include "data/Query.h"
 #include "data/Topics.h"
 #include "service/ServiceLibrary.h"
-#include "taxinvoice/TaxInvoiceList.h"
 
 #include <algorithm>
 #include <optional>
@@ -16,7 +16,7 @@ namespace {
 
 QString table(InvoiceKind kind)
 {
-    return TaxInvoiceList::headerTable(kind, TradeSide::Sale);
+    return ChainRows::headerTable(kind, TradeSide::Sale);
 }
 
 // A sheet of a pair (01, 05) is told together with its other sheet: a list

@@ -1,4 +1,5 @@
 #include "taxinvoice/TaxInvoiceList.h"
+#include "taxinvoice/ChainRows.h"
 #include "taxinvoice/IssueState.h"
 #include "taxinvoice/InvoiceChain.h"
 
@@ -72,25 +73,6 @@ Sheet sheetOf(const Query& q, bool issuable = true)
     return s;
 }
 
-}
-
-ChangeTopic topic(InvoiceKind kind, TradeSide side)
-{
-    if (side == TradeSide::Purchase)
-        return kind == InvoiceKind::Taxed ? Topic::TaxPurc : Topic::TaxFreePurc;
-    return kind == InvoiceKind::Taxed ? Topic::TaxSale : Topic::TaxFreeSale;
-}
-
-QString headerTable(InvoiceKind kind, TradeSide side)
-{
-    return topic(kind, side).toString();
-}
-
-QString lineTable(InvoiceKind kind, TradeSide side)
-{
-    if (side == TradeSide::Purchase)
-        return kind == InvoiceKind::Taxed ? QStringLiteral("TaxPurc2") : QStringLiteral("taxFreePurc2");
-    return kind == InvoiceKind::Taxed ? QStringLiteral("taxSale2") : QStringLiteral("taxFreeSale2");
 }
 
 void byPeriod(Query& q, InvoiceKind kind, const QString& date1, const QString& date2, TradeSide side)
@@ -188,107 +170,6 @@ DeletePlan planDelete(const QSqlDatabase& db, InvoiceKind kind, const QString& k
     return plan;
 }
 
-QString chainRoot(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
-{
-    Query q(db);
-    q.add(QStringLiteral("select ts_pk, ts_oriPk from ") + headerTable(kind) + QStringLiteral(" where ts_pk = :ts_pk"));
-    q.textParam(QStringLiteral("ts_pk"), key);
-    q.open();
-    if (q.eof())
-        return {};
-    const QString root = q.text(QStringLiteral("ts_oriPk")).trimmed();
-    return root.isEmpty() ? key : root;
-}
-
-std::optional<QString> laterLinks(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys)
-{
-    const QString w = kind == InvoiceKind::Taxed ? QStringLiteral("세금계산서") : QStringLiteral("계산서");
-    QStringList later;
-    QSet<QString> seen;
-    bool amendment = false;
-    for (const QString& key : keys) {
-        Query r(db);
-        r.add(QStringLiteral("select ts_oriPk, ts_amendCode, cast(nullif(trim(ts_amendCnt), '') as integer) as cnt from ")
-              + headerTable(kind) + QStringLiteral(" where ts_pk = :ts_pk"));
-        r.textParam(QStringLiteral("ts_pk"), key);
-        r.open();
-        if (r.eof())
-            continue;
-        const bool isRoot = r.text(QStringLiteral("ts_amendCode")).trimmed().isEmpty();
-        amendment = amendment || !isRoot;
-        Query q(db);
-        q.add(QStringLiteral("select ts_pk, ts_amendCode, ts_amendOrd, ts_date, ts_issueId from ") + headerTable(kind));
-        if (isRoot) {
-            q.add(QStringLiteral(" where ts_oriPk = :root"));
-            q.textParam(QStringLiteral("root"), key);
-        } else {
-            q.add(QStringLiteral(" where ts_oriPk = :root and cast(nullif(trim(ts_amendCnt), '') as integer) > :cnt"));
-            q.textParam(QStringLiteral("root"), r.text(QStringLiteral("ts_oriPk")));
-            q.param(QStringLiteral("cnt"), r.value(QStringLiteral("cnt")).toInt());
-        }
-        q.add(QStringLiteral(" order by cast(nullif(trim(ts_amendCnt), '') as integer), ts_amendOrd, ts_pk"));
-        q.open();
-        for (; !q.eof(); q.next()) {
-            const QString pk = q.text(QStringLiteral("ts_pk"));
-            if (keys.contains(pk) || seen.contains(pk))
-                continue;
-            seen.insert(pk);
-            QString reason = q.text(QStringLiteral("ts_amendCode"));
-            for (const InvoiceRules::AmendReason& a : InvoiceRules::amendReasons(kind))
-                if (a.code == reason)
-                    reason = a.text;
-            const QString ord = q.text(QStringLiteral("ts_amendOrd")).trimmed();
-            const QString id = q.text(QStringLiteral("ts_issueId")).trimmed();
-            later << q.text(QStringLiteral("ts_date")) + QStringLiteral("  ") + reason
-                         + (ord.isEmpty() ? QString() : QStringLiteral(" (") + ord + QStringLiteral("장)")) + QStringLiteral("  ")
-                         + (id.isEmpty() ? QStringLiteral("미전송") : QStringLiteral("승인번호 ") + id);
-        }
-    }
-    if (later.isEmpty())
-        return std::nullopt;
-    return (amendment ? QStringLiteral("이 수정") + w + QStringLiteral(" 이후에 작성된 수정") : QStringLiteral("이 ") + w + QStringLiteral("에는 수정"))
-           + w + QStringLiteral("가 있어 수정하거나 삭제할 수 없습니다.\r가장 나중에 작성된 수정") + w
-           + QStringLiteral("만 전송 전에 수정하거나 삭제할 수 있습니다.\r\r") + later.join(QStringLiteral("\r"));
-}
-
-namespace {
-
-// The keys with the other sheet of each two-sheet amendment among them
-// (the rows of its chain, amended invoice and counter, when exactly two).
-QStringList withPairs(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys)
-{
-    QStringList out = keys;
-    for (const QString& key : keys) {
-        Query r(db);
-        r.add(QStringLiteral("select ts_amendCode, ts_oriPk, ts_prePk, ts_amendCnt, ts_amendOrd from ") + headerTable(kind)
-              + QStringLiteral(" where ts_pk = :ts_pk"));
-        r.textParam(QStringLiteral("ts_pk"), key);
-        r.open();
-        const QString code = r.eof() ? QString() : r.text(QStringLiteral("ts_amendCode"));
-        if (code != QLatin1String("01") && code != QLatin1String("05"))
-            continue;
-        Query p(db);
-        p.add(QStringLiteral("select ts_pk from ") + headerTable(kind)
-              + QStringLiteral(" where ts_oriPk = :ts_oriPk and ts_prePk = :ts_prePk and ts_amendCnt = :ts_amendCnt"
-                               " and ts_amendCode = :code and trim(ts_amendOrd) in ('1', '2')"));
-        p.textParam(QStringLiteral("ts_oriPk"), r.text(QStringLiteral("ts_oriPk")));
-        p.textParam(QStringLiteral("ts_prePk"), r.text(QStringLiteral("ts_prePk")));
-        p.textParam(QStringLiteral("ts_amendCnt"), r.text(QStringLiteral("ts_amendCnt")));
-        p.textParam(QStringLiteral("code"), code);
-        p.open();
-        QStringList pair;
-        for (; !p.eof(); p.next())
-            pair << p.text(QStringLiteral("ts_pk"));
-        if (pair.size() == 2 && pair.contains(key))
-            for (const QString& k : pair)
-                if (!out.contains(k))
-                    out << k;
-    }
-    return out;
-}
-
-}
-
 Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys, TradeSide side, QString* why)
 {
     const bool purchase = side == TradeSide::Purchase;
@@ -296,7 +177,7 @@ Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys
         [&] {
             Transaction tx(db);
             // A sheet of a two-sheet amendment goes with its pair, as the list's 삭제 takes it.
-            const QStringList all = purchase ? keys : withPairs(db, kind, keys);
+            const QStringList all = purchase ? keys : ChainRows::withPairs(db, kind, keys);
             for (const QString& key : all) {
                 if (StaleCopy::hold(tx, headerTable(kind, side), QStringLiteral("ts_pk"), key, {}, {})
                     == StaleCopy::State::Gone)

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/Topics.h"
+#include "taxinvoice/ChainRows.h"
 #include "taxinvoice/TaxInvoice.h"
 
 #include <QHash>
@@ -18,10 +19,10 @@ class Query;
 // whatever it holds, since nothing of them is ever issued.
 namespace TaxInvoiceList {
 
-QString headerTable(InvoiceKind kind, TradeSide side = TradeSide::Sale);
-// The header table as announced after a change.
-ChangeTopic topic(InvoiceKind kind, TradeSide side = TradeSide::Sale);
-QString lineTable(InvoiceKind kind, TradeSide side = TradeSide::Sale);
+// The tables, and the header table as announced after a change.
+using ChainRows::headerTable;
+using ChainRows::lineTable;
+using ChainRows::topic;
 
 // A period given in either order is the range between its dates; an empty end
 // ("    -  -  " or blanks) leaves that side open.
@@ -63,16 +64,6 @@ DeletePlan planDelete(const QSqlDatabase& db, InvoiceKind kind, const QString& k
 enum class Removal { Removed, NotFound, Issued, Changed, Later };
 Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys, TradeSide side = TradeSide::Sale,
                QString* why = nullptr);
-
-// The first invoice of the chain of the sales invoice `key` (itself when it
-// amends nothing); empty when it is gone.
-QString chainRoot(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
-// Only a chain's newest link may be changed or deleted: the others are what
-// a later amendment was decided from. For `keys` (one invoice or both sheets
-// of one amendment), the refusal naming the amendments made after them;
-// none when there are none. Run inside the write's transaction, the chain's
-// first invoice held, so no amendment is added meanwhile.
-std::optional<QString> laterLinks(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys);
 
 // ---- the issuance results
 

@@ -367,7 +367,7 @@ void TaxListScreen::sbDelClick()
     // A link under a later amendment is told before the question; the delete
     // decides again under the chain's lock.
     if (m_side == TradeSide::Sale)
-        if (const std::optional<QString> later = TaxInvoiceList::laterLinks(db, m_kind, keys)) {
+        if (const std::optional<QString> later = ChainRows::laterLinks(db, m_kind, keys)) {
             Msg::show(*later);
             return;
         }

@@ -4,7 +4,6 @@
 #include "core/AmountText.h"
 
 #include "books/MoneySql.h"
-#include "books/RowDigest.h"
 #include "books/RowWriter.h"
 #include "books/StaleCopy.h"
 #include "core/ConvertError.h"
@@ -13,9 +12,9 @@
 #include "data/Keys.h"
 #include "data/Query.h"
 #include "data/Topics.h"
+#include "taxinvoice/ChainRows.h"
 #include "taxinvoice/InvoiceChain.h"
 #include "taxinvoice/IssueState.h"
-#include "taxinvoice/TaxInvoiceList.h"
 
 namespace TaxSaleStore {
 namespace {
@@ -24,46 +23,14 @@ using RowWriter::Column;
 using RowWriter::Columns;
 
 // The tables of a kind; names of the program's own, never from input.
-using TaxInvoiceList::headerTable;
-using TaxInvoiceList::lineTable;
-using TaxInvoiceList::topic;
+using ChainRows::headerTable;
+using ChainRows::lineTable;
+using ChainRows::topic;
 
 Columns byKey(const QString& key)
 {
     return {{QStringLiteral("ts_pk"), key}};
 }
-
-const RowWriter::TextField<TaxInvoice> kHeaderTexts[] = {
-    {"ts_date", &TaxInvoice::date},           {"ts_cash", &TaxInvoice::cash},
-    {"ts_check", &TaxInvoice::check},         {"ts_draft", &TaxInvoice::draft},
-    {"ts_receivable", &TaxInvoice::receivable}, {"ts_memo", &TaxInvoice::memo},
-    {"ts_type", &TaxInvoice::type},           {"ts_amendCode", &TaxInvoice::amendCode},
-    {"cust_pk", &TaxInvoice::custPk},         {"cust_ein", &TaxInvoice::custEin},
-    {"cust_ein2", &TaxInvoice::custEin2},     {"cust_name", &TaxInvoice::custName},
-    {"cust_ceo", &TaxInvoice::custCeo},       {"cust_cat1", &TaxInvoice::custCat1},
-    {"cust_addr", &TaxInvoice::custAddr},     {"cust_biz", &TaxInvoice::custBiz},
-    {"cust_bcat", &TaxInvoice::custBCat},     {"cust_cp_name", &TaxInvoice::custCpName},
-    {"cust_cp_pn", &TaxInvoice::custCpPn},    {"cust_email1", &TaxInvoice::custEmail1},
-    {"cust_email2", &TaxInvoice::custEmail2}, {"hq_pk", &TaxInvoice::hqPk},
-    {"hq_ein", &TaxInvoice::hqEin},           {"hq_ein2", &TaxInvoice::hqEin2},
-    {"hq_cName", &TaxInvoice::hqCName},       {"hq_ceo", &TaxInvoice::hqCeo},
-    {"hq_addr", &TaxInvoice::hqAddr},         {"hq_biz", &TaxInvoice::hqBiz},
-    {"hq_bcat", &TaxInvoice::hqBCat},         {"hq_pn", &TaxInvoice::hqPn},
-    {"hq_fax", &TaxInvoice::hqFax},           {"hq_email", &TaxInvoice::hqEmail},
-};
-// Read back by load only: the chain and the issuance state.
-const RowWriter::TextField<TaxInvoice> kStoredTexts[] = {
-    {"ts_oriIssueId", &TaxInvoice::oriIssueId}, {"ts_oriPk", &TaxInvoice::oriPk},
-    {"ts_prePk", &TaxInvoice::prePk},           {"ts_amendCnt", &TaxInvoice::amendCnt},
-    {"ts_amendOrd", &TaxInvoice::amendOrd},     {"ts_refDocId", &TaxInvoice::refDocId},
-    {"ts_issueId", &TaxInvoice::issueId},       {"ts_refdocstate", &TaxInvoice::refDocState},
-    {"ts_sendDate", &TaxInvoice::sendDate},     {"ts_result", &TaxInvoice::result},
-    {"ts_otherCom", &TaxInvoice::otherCom},     {"ts_typeCode", &TaxInvoice::typeCode},
-};
-
-// What a purchase header holds of them: no chain, no issuance of its own.
-const QStringList kPurchaseStored = {QStringLiteral("ts_issueId"), QStringLiteral("ts_sendDate"),
-                                     QStringLiteral("ts_result"), QStringLiteral("ts_typeCode")};
 
 // Sales invoices only: a purchase invoice's reason is a plain attribute.
 bool amended(const TaxInvoice& inv)
@@ -83,7 +50,7 @@ QString storedTypeCode(const TaxInvoice& inv)
 Columns headerColumns(const TaxInvoice& inv)
 {
     Columns c;
-    RowWriter::Fields<TaxInvoice>{kHeaderTexts, {}}.appendTo(c, inv);
+    ChainRows::headerFields().appendTo(c, inv);
     c.push_back({QStringLiteral("pd_name"), !inv.headerName.isEmpty() ? inv.headerName
                                             : inv.lines.empty()       ? QString()
                                                                       : inv.lines.front().name});
@@ -413,14 +380,6 @@ SaveResult update(const QSqlDatabase& db, TaxInvoice& inv, const Inside& inside)
     return result;
 }
 
-QByteArray version(const QSqlDatabase& db, InvoiceKind kind, const QString& key, TradeSide side)
-{
-    return rowsDigest(db,
-                      {QStringLiteral("select * from %1 where ts_pk = :k").arg(headerTable(kind, side)),
-                       QStringLiteral("select * from %1 where ts_pk = :k order by ts_ord").arg(lineTable(kind, side))},
-                      key);
-}
-
 QString documentName(InvoiceKind kind)
 {
     return kind == InvoiceKind::Taxed ? QStringLiteral("세금계산서") : QStringLiteral("계산서");
@@ -441,88 +400,6 @@ std::optional<QString> purchasePrice(const QSqlDatabase& db, const QString& cust
     if (q.isEmpty())
         return std::nullopt;
     return q.text(QStringLiteral("pd_prc_in"));
-}
-
-std::optional<TaxInvoice> load(const QSqlDatabase& db, InvoiceKind kind, const QString& key, TradeSide side)
-{
-    const bool taxed = kind == InvoiceKind::Taxed;
-    const bool purchase = side == TradeSide::Purchase;
-    // One snapshot for the rows and their version.
-    std::optional<Transaction> tx;
-    if (!Transaction::isOpenOn(db))
-        tx.emplace(db);
-    const auto held = [purchase](const char* column) {
-        return !purchase || kPurchaseStored.contains(QLatin1String(column));
-    };
-    Query h(db);
-    QStringList cols{QStringLiteral("ts_pk"), QStringLiteral("pd_name"), QStringLiteral("ts_line")};
-    for (const auto& t : kHeaderTexts)
-        cols << QLatin1String(t.name);
-    for (const auto& t : kStoredTexts)
-        if (held(t.name))
-            cols << QLatin1String(t.name);
-    if (taxed && !purchase)
-        cols << QStringLiteral("ts_local");
-    if (taxed)
-        cols << MoneySql::column(QStringLiteral("ts_tax"), QStringLiteral("ts_tax"));
-    cols << MoneySql::column(QStringLiteral("ts_total"), QStringLiteral("ts_total"))
-         << MoneySql::column(QStringLiteral("ts_supply"), QStringLiteral("ts_supply"));
-    h.add(QStringLiteral("select %1 from %2 where ts_pk = :ts_pk").arg(cols.join(QStringLiteral(", ")), headerTable(kind, side)));
-    h.param(QStringLiteral("ts_pk"), key);
-    h.open();
-    if (h.isEmpty())
-        return std::nullopt;
-    TaxInvoice inv;
-    inv.kind = kind;
-    inv.side = side;
-    inv.pk = h.text(QStringLiteral("ts_pk"));
-    inv.headerName = h.text(QStringLiteral("pd_name"));
-    RowWriter::Fields<TaxInvoice>{kHeaderTexts, {}}.read(h, inv);
-    for (const auto& t : kStoredTexts)
-        if (held(t.name))
-            inv.*(t.field) = h.text(QLatin1String(t.name));
-    if (taxed) {
-        if (!purchase)
-            inv.local = h.text(QStringLiteral("ts_local"));
-        inv.tax = MoneySql::read(h.value(QStringLiteral("ts_tax")));
-    }
-    inv.total = MoneySql::read(h.value(QStringLiteral("ts_total")));
-    inv.supply = MoneySql::read(h.value(QStringLiteral("ts_supply")));
-    inv.rate = (inv.typeCode == QLatin1String("0102") || inv.typeCode == QLatin1String("0202")) ? TaxRate::Zero
-                                                                                                 : TaxRate::Normal;
-
-    Query l(db);
-    QStringList lineCols{QStringLiteral("pd_date"),  QStringLiteral("pd_pk"),    QStringLiteral("pd_name"),
-                         QStringLiteral("pd_size"),  QStringLiteral("pd_qty"),   QStringLiteral("pd_price"),
-                         QStringLiteral("pd_memo"),  MoneySql::column(QStringLiteral("pd_supply"), QStringLiteral("pd_supply"))};
-    if (taxed)
-        lineCols << MoneySql::column(QStringLiteral("pd_tax"), QStringLiteral("pd_tax"));
-    if (!purchase)
-        lineCols << QStringLiteral("pd_refPk") << QStringLiteral("pd_refOrd");
-    l.add(QStringLiteral("select %1 from %2 where ts_pk = :ts_pk order by ts_ord")
-              .arg(lineCols.join(QStringLiteral(", ")), lineTable(kind, side)));
-    l.param(QStringLiteral("ts_pk"), key);
-    l.open();
-    for (; !l.eof(); l.next()) {
-        InvoiceLine line;
-        line.date = l.text(QStringLiteral("pd_date"));
-        line.pdPk = l.text(QStringLiteral("pd_pk"));
-        line.name = l.text(QStringLiteral("pd_name"));
-        line.size = l.text(QStringLiteral("pd_size"));
-        line.qty = MoneySql::readQuantity(l.value(QStringLiteral("pd_qty")));
-        line.price = l.text(QStringLiteral("pd_price"));
-        line.memo = l.text(QStringLiteral("pd_memo"));
-        line.supply = MoneySql::read(l.value(QStringLiteral("pd_supply")));
-        if (taxed)
-            line.tax = MoneySql::read(l.value(QStringLiteral("pd_tax")));
-        if (!purchase) {
-            line.refPk = l.text(QStringLiteral("pd_refPk")).trimmed();
-            line.refOrd = l.text(QStringLiteral("pd_refOrd")).trimmed();
-        }
-        inv.lines.push_back(line);
-    }
-    inv.storedVersion = version(db, kind, key, side);
-    return inv;
 }
 
 }

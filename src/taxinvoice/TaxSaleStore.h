@@ -1,5 +1,6 @@
 #pragma once
 #include "books/RowWriter.h"
+#include "taxinvoice/ChainRows.h"
 #include "taxinvoice/TaxInvoice.h"
 
 #include <QSqlDatabase>
@@ -91,12 +92,9 @@ bool rewrite(Transaction& tx, TaxInvoice& inv, bool withOriIssue);
 using Inside = std::function<std::optional<Refusal>(Transaction& tx, const TaxInvoice& work)>;
 SaveResult update(const QSqlDatabase& db, TaxInvoice& inv, const Inside& inside = {});
 
-// A digest of the stored invoice's rows (header and lines); empty when gone.
-QByteArray version(const QSqlDatabase& db, InvoiceKind kind, const QString& key, TradeSide side = TradeSide::Sale);
-
-// The stored invoice with its lines in their order; none without a header row.
-std::optional<TaxInvoice> load(const QSqlDatabase& db, InvoiceKind kind, const QString& key,
-                               TradeSide side = TradeSide::Sale);
+// The stored invoice's digest and the stored invoice, as the rows below read them.
+using ChainRows::load;
+using ChainRows::version;
 
 // True when the header table holds the key.
 bool keyTaken(const QSqlDatabase& db, InvoiceKind kind, const QString& key, TradeSide side = TradeSide::Sale);
