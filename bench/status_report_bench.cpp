@@ -11,7 +11,8 @@
 // plain model of the same first rows painted after the same plain totals. The
 // sums per department and employee from the monthly sums beside the lines and a
 // plain GROUP BY, with an empty start too; 상품별 합계 beside the plain GROUP BY
-// over its lines and beside the same kept monthly sums read plainly; the price
+// over its lines and beside the same kept monthly sums read plainly, its count
+// and totals in place beside both read to their end; the price
 // history of one product; "전체" of the period report and a year of 상품별 with nothing chosen, in a
 // process of its own, with its memory. Medians of 3; the program's own
 // database settings (the fill alone tuned), in the same run; with
@@ -286,18 +287,20 @@ void screens(const QSqlDatabase& db)
                     " and ts_date <= :b group by pd_pk, pd_code, pd_name) a left join Prod1 p on p.pd_pk = a.pd_pk"
                     " order by a.pd_name, a.pd_code, a.pd_pk").arg(table, price);
                 const double floor = plainScreenMillis(db, plain, QString(), p.first, p.second);
-                const double floorSums = plainScreenMillis(
-                    db, plain, QStringLiteral("select count(distinct pd_pk), sum(pd_supply), sum(pd_tax) from %1"
-                                              " where ts_date >= :a and ts_date <= :b").arg(table), p.first, p.second);
+                // The count and totals come from the grouped rows: beside the
+                // plain GROUP BY read to its end (from the earliest date when the
+                // start is empty), and the kept sums read to their end.
+                const QString a = p.first.trimmed() == QLatin1String("-  -") ? QStringLiteral("0000-00-00") : p.first;
+                const double floorSums = ScreenTiming::plainAllMillis(db, plain, {{":a", a}, {":b", p.second}});
                 // Like for like: the kept monthly sums and broken ends the screen reads, read plainly.
                 ScreenTiming::Params kept;
                 const QString members = ScreenTiming::productMembers(side == Side::Sale ? QStringLiteral("S") : QStringLiteral("P"),
                                                                      p.first, p.second, kept);
                 const QString keptRows = ScreenTiming::productRows(members, price);
                 const double keptFloor = plainScreenMillis(db, keptRows, QString(), kept);
-                const double keptSums = plainScreenMillis(db, keptRows, ScreenTiming::productTotals(members), kept);
-                std::printf("%-26s %-12s %8d %9.1f %9.1f %6.2fx   totals in place %9.1f %9.1f %6.2fx"
-                            "   kept sums plainly %9.1f %6.2fx, in place %9.1f %6.2fx\n",
+                const double keptSums = ScreenTiming::plainAllMillis(db, keptRows, kept);
+                std::printf("%-26s %-12s %8d %9.1f %9.1f %6.2fx   totals in place %9.1f  GROUP BY to end %9.1f %6.2fx"
+                            "   kept sums plainly %9.1f %6.2fx, to end %9.1f %6.2fx\n",
                             side == Side::Sale ? "매출현황 상품별 합계" : "매입현황 상품별 합계", pname, rows, ms, floor,
                             ms / floor, totals, floorSums, totals / floorSums, keptFloor, ms / keptFloor, keptSums,
                             totals / keptSums);

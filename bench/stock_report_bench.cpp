@@ -235,11 +235,11 @@ AdjustTiming adjustOnce(TfrmStockAdjustAdd* screen)
     QTimer::singleShot(0, screen, [screen] { screen->sbDate->click(); });
     for (;;) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (first < 0 && !screen->listingToCome() && !screen->stList->cell(TfrmStockAdjustAdd::ColCode, 1).isEmpty()) {
+        if (first < 0 && !screen->stList->cell(TfrmStockAdjustAdd::ColCode, 1).isEmpty()) {
             screen->stList->viewport()->repaint();
             first = t.nsecsElapsed() / 1e6;
         }
-        if (first >= 0 && screen->rowsToCome() <= 0)
+        if (first >= 0 && !screen->listingToCome() && screen->rowsToCome() <= 0)
             break;
     }
     r.stop = std::max(r.stop, tick.nsecsElapsed() / 1e6);
@@ -365,9 +365,12 @@ int main(int argc, char** argv)
     }
     if (argc > 3 && QByteArray(argv[3]) == "--fill-only")
         return 0;
-    const bool stockOnly = argc > 3 && QByteArray(argv[3]) == "--stock";
-    const bool adjustOnly = argc > 3 && QByteArray(argv[3]) == "--adjust";
-    const bool reportsOnly = stockOnly || adjustOnly || (argc > 3 && QByteArray(argv[3]) == "--reports");
+    // Each flag runs its own cases and no other.
+    const QByteArray only = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+    const bool everything = only.isEmpty();
+    const bool periodStock = everything || only == "--reports" || only == "--stock";
+    const bool adjust = everything || only == "--adjust";
+    const bool periodReports = everything || only == "--reports";
     // Measured with the program's own settings; the fill alone runs tuned.
     if (!BenchDb::useProgramSettings(dm, folder))
         return 1;
@@ -378,7 +381,7 @@ int main(int argc, char** argv)
     std::printf("%d sale rows, %s stock rows in all, stored in %lld ms; %s\n\n", sales, qPrintable(count.text("n")),
                 t.elapsed(), qPrintable(BenchDb::load()));
 
-    if (!reportsOnly) {
+    if (everything) {
         // What the steps that bring in the monthly sums add to the first sign-in.
         QElapsedTimer made;
         made.start();
@@ -395,7 +398,7 @@ int main(int argc, char** argv)
     const QString prodList = QStringLiteral("select pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_prc_out, pd_stock from Prod1");
 
     // Stock on hand today, every warehouse: the running totals.
-    if (!reportsOnly) {
+    if (everything) {
         int rows = 0;
         const double ms = bestMillis(3, [&] { rows = StockReports::stockList(db, {blank, today, std::nullopt, {}}).size(); });
         // The same work done plainly: the master in the list's order, the running
@@ -420,7 +423,7 @@ int main(int argc, char** argv)
         std::printf("%-46s %28s   the book summed  %9.1f ms\n", "", "", book);
     }
     // One warehouse up to today, and one warehouse over a month.
-    for (auto [what, from, to] : reportsOnly ? std::vector<std::tuple<const char*, QString, QString>>{}
+    for (auto [what, from, to] : !everything ? std::vector<std::tuple<const char*, QString, QString>>{}
                                  : std::vector<std::tuple<const char*, QString, QString>>{{"재고조회, today, one warehouse (< 1000)", blank, today},
                                   {"재고조회, a month, one warehouse", QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31")}}) {
         int rows = 0;
@@ -437,14 +440,14 @@ int main(int argc, char** argv)
     }
 
     // One product's ledger for a year, one customer's.
-    if (!reportsOnly) {
+    if (everything) {
         int rows = 0;
         const double ms = bestMillis(3, [&] { rows = StockReports::productLedger(db, "P000700", "2024-01-01", "2024-12-31").rows.size(); });
         const double floor = plainMillis(db, QStringLiteral("select * from StockBook where pd_pk = 'P000700' and sb_date >= '2024-01-01'"
                                                             " and sb_date <= '2024-12-31'"));
         line("재고수불장, one product, a year (< 200)", rows, ms, floor, "its rows read");
     }
-    if (!stockOnly) {
+    if (everything) {
         int rows = 0;
         const double ms = bestMillis(3, [&] { rows = StockReports::customerLedger(db, "C00042", "2024-01-01", "2024-12-31").rows.size(); });
         const double floor = plainMillis(
@@ -465,7 +468,7 @@ int main(int argc, char** argv)
     }
 
     // Initial stock of 10,000 products into one warehouse, replacing what it held.
-    if (!reportsOnly) {
+    if (everything) {
         QList<StockReports::InitialLine> lines;
         for (int i = 0; i < 10000; ++i)
             lines.push_back({QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')), "", "A-1", "상품", "", "개", "1,000", "", "",
@@ -492,7 +495,7 @@ int main(int argc, char** argv)
 
     // Stock over a period and at a past date, every warehouse: the list beside
     // the master in the list's order and the plain sum of the same rows.
-    {
+    if (periodStock) {
         std::vector<std::tuple<const char*, QString, QString>> cases = periods;
         cases.push_back({"empty start ~ 2024-12-31", blank, QStringLiteral("2024-12-31")});
         cases.push_back({"at 2023-06-30 (past date)", blank, QStringLiteral("2023-06-30")});
@@ -537,9 +540,9 @@ int main(int argc, char** argv)
         }
     }
 
-    if (!reportsOnly || adjustOnly)
+    if (adjust)
         adjustList(db);
-    if (stockOnly || adjustOnly)
+    if (!periodReports)
         return 0;
 
     // The profit: the screen's statement beside the plain GROUP BY with the
