@@ -9,6 +9,7 @@
 #include "data/Query.h"
 #include "reports/StockReports.h"
 #include "shell/DbErrorMessage.h"
+#include "ui/InputGuard.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
 #include "ui/Named.h"
@@ -24,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMutex>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
@@ -137,95 +139,131 @@ void TfrmStockAdjustAdd::ShowHQ2()
 
 void TfrmStockAdjustAdd::ShowProd()
 {
-    const QSqlDatabase db = frmDM1->main();
     const QString key = edHQ2PK->text();
     const std::optional<QString> warehouse = key.isEmpty() ? std::nullopt : std::optional<QString>(key);
-    ++m_listing;
-    if (StockReports::adjustEntriesFromKept(db)) {
-        showRows(StockReports::adjustEntries(db, warehouse, false));
-        return;
-    }
-    readRowsBeside(warehouse);
+    // While the kept sums owe a comparison the stock is summed from the book's rows.
+    readRowsBeside(warehouse, !StockReports::adjustEntriesFromKept(frmDM1->main()));
 }
 
-void TfrmStockAdjustAdd::readRowsBeside(const std::optional<QString>& warehouse)
+// What the reading thread hands over, taken on the windows' thread.
+struct TfrmStockAdjustAdd::Read {
+    QPointer<TfrmStockAdjustAdd> screen;   // touched on the windows' thread only
+    quint64 listing = 0;
+    QMutex lock;
+    std::vector<StockReports::AdjustEntry> rows;   // read and not yet taken
+    bool done = false;
+    std::optional<DbError> error;
+};
+
+void TfrmStockAdjustAdd::readRowsBeside(const std::optional<QString>& warehouse, bool fromRows)
 {
-    // The kept sums owe a comparison: the stock is summed from the book's rows,
-    // seconds on a large book, on a thread and a connection of its own, so that
-    // the window is never held still meanwhile.
+    // Read on a thread and a connection of its own, even from the kept sums
+    // (the products of a large book take a while to read): the window is never
+    // held still, and the first screenful shows as soon as it is read.
+    ++m_listing;
     m_rows.clear();
     m_filled = 0;
+    m_over = false;
     m_reading = true;
+    m_begun = false;
     stList->clearContents();
     stList->setRowCountWithHeader(2);
     stList->clearRow(1);
     laList->setText(QStringLiteral("상품목록을 읽는 중입니다."));
-    struct Read {
-        std::vector<StockReports::AdjustEntry> rows;
-        std::optional<DbError> error;
-    };
     auto read = std::make_shared<Read>();
-    QThread* thread = QThread::create([read, warehouse, like = frmDM1->main().connectionName()] {
+    read->screen = this;
+    read->listing = m_listing;
+    QThread* thread = QThread::create([read, warehouse, fromRows, like = frmDM1->main().connectionName()] {
+        // Hands what was read to the windows' thread (through the thread's own
+        // object, which lives there until this ends).
+        const auto hand = [&read](std::vector<StockReports::AdjustEntry>& rows, bool done) {
+            {
+                QMutexLocker hold(&read->lock);
+                for (StockReports::AdjustEntry& e : rows)
+                    read->rows.push_back(std::move(e));
+                read->done = done;
+            }
+            rows.clear();
+            QMetaObject::invokeMethod(QThread::currentThread(), [read] {
+                if (read->screen)
+                    read->screen->rowsRead(*read);
+            }, Qt::QueuedConnection);
+        };
         const QString name = QStringLiteral("qvl-adjust-list-") + QUuid::createUuid().toString(QUuid::Id128);
+        std::vector<StockReports::AdjustEntry> rows;
         {
             QSqlDatabase c = QSqlDatabase::cloneDatabase(like, name);
             try {
                 if (!c.open())
                     throwDbError(c.lastError());
-                read->rows = StockReports::adjustEntries(c, warehouse, true);
+                bool first = true;
+                StockReports::readAdjustEntries(c, warehouse, fromRows, [&](StockReports::AdjustEntry&& e) {
+                    rows.push_back(std::move(e));
+                    if (first && rows.size() == static_cast<size_t>(kFirstRows)) {
+                        first = false;
+                        hand(rows, false);
+                    }
+                });
             } catch (const DbError& e) {
+                QMutexLocker hold(&read->lock);
                 read->error = e;
             }
             c.close();
         }
         QSqlDatabase::removeDatabase(name);
+        hand(rows, true);
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    connect(thread, &QThread::finished, this, [this, read, listing = m_listing] {
-        if (listing != m_listing)
-            return;
-        m_reading = false;
-        if (read->error) {
-            laList->clear();
-            showDbError(QStringLiteral("상품목록을 읽는 중에 오류가 발생했습니다."), *read->error);
-            return;
-        }
-        showRows(read->rows);
-    });
     thread->start();
 }
 
-void TfrmStockAdjustAdd::showRows(const std::vector<StockReports::AdjustEntry>& entries)
+void TfrmStockAdjustAdd::rowsRead(Read& read)
 {
-    m_reading = false;
-    std::vector<QStringList> rows;
-    rows.reserve(entries.size());
-    bool over = false;
-    for (const StockReports::AdjustEntry& e : entries) {
-        rows.push_back({e.pdPk, e.orgPk, e.code, e.name, e.size, e.unit, e.price, e.stock, QStringLiteral("0"), QString()});
-        over = over || e.over;
+    if (read.listing != m_listing)
+        return;
+    std::vector<StockReports::AdjustEntry> entries;
+    bool done = false;
+    std::optional<DbError> error;
+    {
+        QMutexLocker hold(&read.lock);
+        entries.swap(read.rows);
+        done = read.done;
+        error = read.error;
     }
-    m_rows = std::move(rows);
-    m_filled = 0;
-    const int n = static_cast<int>(m_rows.size());
-    stList->clearContents();
-    if (n <= 0) {
-        stList->setRowCountWithHeader(2);
-        stList->clearRow(1);
+    for (const StockReports::AdjustEntry& e : entries) {
+        m_rows.push_back({e.pdPk, e.orgPk, e.code, e.name, e.size, e.unit, e.price, e.stock, QStringLiteral("0"), QString()});
+        m_over = m_over || e.over;
+    }
+    if (done)
+        m_reading = false;
+    if (error) {
         laList->clear();
+        showDbError(QStringLiteral("상품목록을 읽는 중에 오류가 발생했습니다."), *error);
         return;
     }
+    const int n = static_cast<int>(m_rows.size());
+    if (!m_begun) {
+        if (n <= 0) {
+            laList->clear();
+            return;
+        }
+        m_begun = true;
+        stList->setRowCountWithHeader(n + 1);
+        // A screenful at once; the rest from the event loop, so that a book of
+        // many products never holds the window still.
+        fillRows(std::min(n, kFirstRows));
+        stList->setCurrentCell(0, ColQty);
+        stList->setFocus();
+        markSaved();
+    } else {
+        stList->setRowCountWithHeader(n + 1);
+    }
+    if (!done)
+        return;
     laList->setText(QStringLiteral("%1 건").arg(FormatCount(n)));
-    stList->setRowCountWithHeader(n + 1);
-    // A screenful at once; the rest from the event loop, so that a book of
-    // many products never holds the window still.
-    fillRows(std::min(n, kFirstRows));
-    stList->setCurrentCell(0, ColQty);
-    stList->setFocus();
-    markSaved();
     if (rowsToCome() > 0)
         fillLater();
-    if (over)
+    if (m_over)
         Msg::show(QStringLiteral("다음 금액은 표시할 수 있는 금액의 범위를 넘은 행에서 비워 두었습니다: [재고량]\r\r"
                                  "나머지 행과 금액은 그대로 표시됩니다."));
 }
@@ -243,8 +281,9 @@ void TfrmStockAdjustAdd::fillRows(int to)
         for (int r = from; r < to; ++r) {
             const QStringList& cells = m_rows[static_cast<size_t>(r)];
             for (int c = 0; c < cells.size() && c < cols; ++c) {
-                // A quantity or remark typed before its row came in stays.
-                if ((c == ColQty || c == ColMemo) && stList->item(r, c))
+                // A quantity or remark typed before its row came in stays, and
+                // one being typed keeps its editor's text.
+                if ((c == ColQty || c == ColMemo) && (stList->item(r, c) || stList->indexWidget(model->index(r, c))))
                     continue;
                 auto* it = new QTableWidgetItem(cells[c]);
                 it->setTextAlignment(c == ColPrice || c == ColStock || c == ColQty ? Qt::AlignRight | Qt::AlignVCenter
@@ -256,7 +295,24 @@ void TfrmStockAdjustAdd::fillRows(int to)
         }
     }
     m_filled = to;
-    emit model->dataChanged(model->index(from, 0), model->index(to - 1, cols - 1));
+    // The grid hears of the batch, all but a cell being typed into: the view
+    // would put the cell's value back into its editor over what was typed.
+    const QModelIndex typing = stList->currentIndex();
+    const auto changed = [model](int r1, int c1, int r2, int c2) {
+        if (r1 <= r2 && c1 <= c2)
+            emit model->dataChanged(model->index(r1, c1), model->index(r2, c2));
+    };
+    if (typing.isValid() && stList->indexWidget(typing) && typing.row() >= from && typing.row() < to) {
+        changed(from, 0, typing.row() - 1, cols - 1);
+        changed(typing.row(), 0, typing.row(), typing.column() - 1);
+        changed(typing.row(), typing.column() + 1, typing.row(), cols - 1);
+        changed(typing.row() + 1, 0, to - 1, cols - 1);
+    } else {
+        changed(from, 0, to - 1, cols - 1);
+    }
+    // Rows coming in are no input: what was clean stays clean.
+    if (InputGuard* g = inputGuard())
+        g->rowsCameIn(stList, from, to - 1);
 }
 
 void TfrmStockAdjustAdd::fillLater()
@@ -264,11 +320,7 @@ void TfrmStockAdjustAdd::fillLater()
     QTimer::singleShot(0, this, [this, listing = m_listing] {
         if (listing != m_listing || rowsToCome() <= 0)
             return;
-        // Rows coming in are no input: what was clean stays clean.
-        const bool clean = !hasUnsavedInput();
         fillRows(std::min(static_cast<int>(m_rows.size()), m_filled + kBatchRows));
-        if (clean)
-            markSaved();
         if (rowsToCome() > 0)
             fillLater();
     });
@@ -276,12 +328,8 @@ void TfrmStockAdjustAdd::fillLater()
 
 void TfrmStockAdjustAdd::finishFilling()
 {
-    if (rowsToCome() <= 0)
-        return;
-    const bool clean = !hasUnsavedInput();
-    fillRows(static_cast<int>(m_rows.size()));
-    if (clean)
-        markSaved();
+    if (rowsToCome() > 0)
+        fillRows(static_cast<int>(m_rows.size()));
 }
 
 bool TfrmStockAdjustAdd::eventFilter(QObject* watched, QEvent* e)

@@ -35,7 +35,7 @@ public:
     void sbInsClick();
     // Rows of the listing not yet in the grid (they go in from the event loop).
     int rowsToCome() const { return static_cast<int>(m_rows.size()) - m_filled; }
-    // The listing is still being read beside the windows (the book's rows).
+    // The listing is still being read beside the windows.
     bool listingToCome() const { return m_reading; }
     // Every row of the listing in the grid now.
     void finishFilling();
@@ -45,15 +45,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void showRows(const std::vector<StockReports::AdjustEntry>& entries);
-    void readRowsBeside(const std::optional<QString>& warehouse);
+    struct Read;
+    void readRowsBeside(const std::optional<QString>& warehouse, bool fromRows);
+    void rowsRead(Read& read);
     void fillRows(int to);
     void fillLater();
 
-    std::vector<QStringList> m_rows;   // the listing read, as the grid shows it
+    std::vector<QStringList> m_rows;   // the listing read so far, as the grid shows it
     int m_filled = 0;
     quint64 m_listing = 0;             // a new listing stops the fill of the last one
     bool m_reading = false;
+    bool m_begun = false;              // the listing's first rows are in the grid
+    bool m_over = false;               // a stock of the listing passes the money type
 };
 
 extern QPointer<TfrmStockAdjustAdd> frmStockAdjustAdd;

@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
 
@@ -651,22 +652,38 @@ bool adjustEntriesFromKept(const QSqlDatabase& db)
 
 std::vector<AdjustEntry> adjustEntries(const QSqlDatabase& db, const std::optional<QString>& warehouse, bool fromRows)
 {
-    Query q(db);
-    adjustEntryList(q, warehouse, fromRows);
-    q.open();
     std::vector<AdjustEntry> out;
-    for (; !q.eof(); q.next()) {
-        AdjustEntry e{q.text(QStringLiteral("pd_pk")), q.text(QStringLiteral("pdo_org_pk")), q.text(QStringLiteral("pd_code")),
-                      q.text(QStringLiteral("pd_name")), q.text(QStringLiteral("pd_size")), q.text(QStringLiteral("pd_unit")),
-                      FormatAmountText(UnformatAmountText(q.text(QStringLiteral("pd_prc_out")))), QString(), false};
-        const MoneySum stock = MoneySum::ofParts(q.value(QStringLiteral("units_w")).toLongLong(),
-                                                 Money::fromRaw(q.value(QStringLiteral("units_r")).toLongLong()));
+    readAdjustEntries(db, warehouse, fromRows, [&out](AdjustEntry&& e) { out.push_back(std::move(e)); });
+    return out;
+}
+
+void readAdjustEntries(const QSqlDatabase& db, const std::optional<QString>& warehouse, bool fromRows,
+                       const std::function<void(AdjustEntry&&)>& each)
+{
+    Query built(db);
+    adjustEntryList(built, warehouse, fromRows);
+    // A forward cursor: each row goes on as soon as it is fetched.
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    built.openCursor(q);
+    const QSqlRecord r = q.record();
+    const int pk = r.indexOf(QStringLiteral("pd_pk")), org = r.indexOf(QStringLiteral("pdo_org_pk")),
+              code = r.indexOf(QStringLiteral("pd_code")), name = r.indexOf(QStringLiteral("pd_name")),
+              size = r.indexOf(QStringLiteral("pd_size")), unit = r.indexOf(QStringLiteral("pd_unit")),
+              price = r.indexOf(QStringLiteral("pd_prc_out")), whole = r.indexOf(QStringLiteral("units_w")),
+              rest = r.indexOf(QStringLiteral("units_r"));
+    while (q.next()) {
+        AdjustEntry e{q.value(pk).toString(), q.value(org).toString(), q.value(code).toString(), q.value(name).toString(),
+                      q.value(size).toString(), q.value(unit).toString(),
+                      FormatAmountText(UnformatAmountText(q.value(price).toString())), QString(), false};
+        const MoneySum stock = MoneySum::ofParts(q.value(whole).toLongLong(), Money::fromRaw(q.value(rest).toLongLong()));
         e.over = !stock.fits();
         if (!e.over)
             e.stock = FormatAmountText(stock.value());
-        out.push_back(std::move(e));
+        each(std::move(e));
     }
-    return out;
+    if (q.lastError().isValid())
+        throwDbError(q.lastError());
 }
 
 AdjustResult saveAdjustment(const QSqlDatabase& db, const QString& batchKey, const QString& date,

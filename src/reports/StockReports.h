@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 class Query;
@@ -136,6 +137,9 @@ struct AdjustEntry {
 // sums owe a comparison (adjustEntriesFromKept false) the screen reads the rows
 // beside the windows. Both give the same rows and figures.
 std::vector<AdjustEntry> adjustEntries(const QSqlDatabase& db, const std::optional<QString>& warehouse, bool fromRows);
+// The same rows handed one by one as they are read.
+void readAdjustEntries(const QSqlDatabase& db, const std::optional<QString>& warehouse, bool fromRows,
+                       const std::function<void(AdjustEntry&&)>& each);
 bool adjustEntriesFromKept(const QSqlDatabase& db);
 // Its statements, for the benchmarks: pd_pk, pdo_org_pk, units_w and units_r
 // (the stock in whole units and the rest in ten-thousandths), pd_code, pd_name,

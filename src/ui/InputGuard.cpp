@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 QList<InputGuard*>& guards()
 {
@@ -98,7 +100,7 @@ InputGuard* InputGuard::of(const QWidget* w)
 void InputGuard::markClean()
 {
     m_dirty = false;
-    m_cleanValues = values();
+    m_clean = values();
 }
 
 void InputGuard::markCleanAfterwards()
@@ -109,49 +111,90 @@ void InputGuard::markCleanAfterwards()
 
 bool InputGuard::isDirty() const
 {
-    return m_dirty && values() != m_cleanValues;
+    return m_dirty && !(values() == m_clean);
 }
 
 namespace {
+void modelValues(const QAbstractItemModel* m, const QModelIndex& parent, QStringList& out);
+
+// One row's cells, and the rows under it in a tree.
+QString rowValues(const QAbstractItemModel* m, int r, const QModelIndex& parent)
+{
+    QStringList out;
+    const int cols = m->columnCount(parent);
+    for (int c = 0; c < cols; ++c)
+        out << m->data(m->index(r, c, parent)).toString();
+    const QModelIndex first = m->index(r, 0, parent);
+    if (m->hasChildren(first))
+        modelValues(m, first, out);
+    return out.join(QChar(0x1f));
+}
+
 void modelValues(const QAbstractItemModel* m, const QModelIndex& parent, QStringList& out)
 {
-    const int rows = m->rowCount(parent), cols = m->columnCount(parent);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c)
-            out << m->data(m->index(r, c, parent)).toString();
-        const QModelIndex first = m->index(r, 0, parent);
-        if (m->hasChildren(first))
-            modelValues(m, first, out);
-    }
+    const int rows = m->rowCount(parent);
+    for (int r = 0; r < rows; ++r)
+        out << rowValues(m, r, parent);
     out << QStringLiteral("|");
+}
+
+std::vector<QString> gridValues(const QAbstractItemModel* m)
+{
+    std::vector<QString> rows;
+    const int n = m->rowCount();
+    rows.reserve(static_cast<size_t>(n) + 1);
+    for (int r = 0; r < n; ++r)
+        rows.push_back(rowValues(m, r, {}));
+    // The columns too: a grid that lost them is no longer the same.
+    rows.push_back(QString::number(m->columnCount()));
+    return rows;
 }
 }
 
-QString InputGuard::values() const
+InputGuard::Values InputGuard::values() const
 {
     // The window's own widgets: not those of a dialog or drop-down over it.
     const QWidget* top = m_window->window();
     const auto own = [top](const QWidget* w) { return w->window() == top; };
-    QStringList out;
+    Values out;
     for (const QLineEdit* e : m_window->findChildren<QLineEdit*>())
         if (own(e))
-            out << e->text();
+            out.fields << e->text();
     for (const QComboBox* c : m_window->findChildren<QComboBox*>())
         if (own(c))
-            out << c->currentText() << QString::number(c->currentIndex());
+            out.fields << c->currentText() << QString::number(c->currentIndex());
     for (const QAbstractButton* b : m_window->findChildren<QAbstractButton*>())
         if (b->isCheckable() && own(b))
-            out << (b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            out.fields << (b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     for (const QPlainTextEdit* t : m_window->findChildren<QPlainTextEdit*>())
         if (own(t))
-            out << t->toPlainText();
+            out.fields << t->toPlainText();
     for (const QTextEdit* t : m_window->findChildren<QTextEdit*>())
         if (own(t))
-            out << t->toPlainText();
+            out.fields << t->toPlainText();
     for (const QAbstractItemView* v : m_window->findChildren<QAbstractItemView*>())
         if (v->model() && own(v))
-            modelValues(v->model(), {}, out);
-    return out.join(QChar(0x1f));
+            out.grids.emplace_back(v, gridValues(v->model()));
+    return out;
+}
+
+void InputGuard::rowsCameIn(const QAbstractItemView* view, int first, int last)
+{
+    // Once something was typed, the rows count with the rest at the next look.
+    if (m_dirty || !view || !view->model())
+        return;
+    const QAbstractItemModel* m = view->model();
+    for (auto& [v, rows] : m_clean.grids) {
+        if (v != view)
+            continue;
+        if (static_cast<int>(rows.size()) != m->rowCount() + 1 || rows.back() != QString::number(m->columnCount())) {
+            rows = gridValues(m);
+            return;
+        }
+        for (int r = std::max(first, 0); r <= last && r < m->rowCount(); ++r)
+            rows[static_cast<size_t>(r)] = rowValues(m, r, {});
+        return;
+    }
 }
 
 void InputGuard::watch()

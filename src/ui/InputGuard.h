@@ -2,7 +2,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 
+#include <utility>
+#include <vector>
+
+class QAbstractItemView;
 class QWidget;
 
 // What the user typed or chose in a window and has not saved yet. A window that
@@ -30,6 +35,10 @@ public:
     // True when the window may close: nothing unsaved, or the user agrees to
     // discard it.
     bool mayClose();
+    // Rows the screen just wrote into one of its grids (a long listing put in
+    // by batches) are no input: while nothing was typed they join what counts
+    // as clean, at the cost of those rows alone, not of the whole grid.
+    void rowsCameIn(const QAbstractItemView* view, int first, int last);
 
     static QString question();
     // The guard of the window that holds w, or nullptr.
@@ -39,7 +48,14 @@ private:
     QWidget* m_window;
     QSet<QObject*> m_watched;
     bool m_dirty = false;
-    QString m_cleanValues;   // what the window's widgets held when last marked clean
+    // What the window's widgets hold: the boxes' values, and each grid's rows
+    // one text a row, so that rows that came in replace only themselves.
+    struct Values {
+        QStringList fields;
+        std::vector<std::pair<const QAbstractItemView*, std::vector<QString>>> grids;
+        bool operator==(const Values&) const = default;
+    };
+    Values m_clean;   // what they held when last marked clean
 
-    QString values() const;
+    Values values() const;
 };

@@ -4,6 +4,7 @@
 // stock, the customer ledger against the OR statement it replaces, initial
 // stock and adjustments with their mended faults, and the profit's rate of totals.
 #include "SaleFixtures.h"
+#include "Keys.h"
 #include "ScreenHarness.h"
 
 #include "books/StockBook.h"
@@ -26,6 +27,7 @@
 #include "reports/StockReports.h"
 #include "sales/SalesScreens.h"
 #include "sales/TransSaleView.h"
+#include "ui/InputGuard.h"
 #include "ui/MaskEdit.h"
 #include "ui/StringGrid.h"
 
@@ -41,6 +43,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -150,6 +153,45 @@ protected:
         Transaction tx(dm->main());
         StockBook::insertRows(tx, r.kind, {row});
         tx.commit();
+    }
+
+    // 1,200 more products with stock in W1, Q0000 to Q1199 (codes Z-0000 ...):
+    // more than 상품목록 puts in at once.
+    void addManyProducts()
+    {
+        exec("execute block as declare i int = 0; begin while (i < 1200) do begin"
+             " insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out, pd_prc_in, pd_stock)"
+             "  values ('Q' || lpad(:i, 4, '0'), 'Z-' || lpad(:i, 4, '0'), '상품 ' || :i, '1,000', '500', 0);"
+             " insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_code, pd_name, pd_qty, pd_price, sb_origin, hq2_pk)"
+             "  values ('B' || lpad(:i, 16, '0'), '2025-01-05', '1', 'Q' || lpad(:i, 4, '0'), 'Z', 'Z', 3, 500, 'TRP', 'W1');"
+             " i = i + 1; end end");
+    }
+
+    // 상품 재고조정 입력 opened from its list, 상품목록 clicked and read.
+    static TfrmStockAdjustAdd* listedAdjustment()
+    {
+        auto* list = Harness::openScreen<TfrmStockAdjust>("frmStockAdjust");
+        if (!list)
+            return nullptr;
+        QTest::mouseClick(list->sbAdd, Qt::LeftButton);
+        TfrmStockAdjustAdd* f = frmStockAdjustAdd;
+        if (!f)
+            return nullptr;
+        QApplication::setActiveWindow(f->window());
+        QTest::mouseClick(f->sbDate, Qt::LeftButton);
+        waitForListing(f);
+        return f;
+    }
+    // Until the listing is read: the rows past the first screenful are then
+    // still to come into the grid, one pass of the event loop at a time.
+    static void waitForListing(TfrmStockAdjustAdd* f)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (f->listingToCome() && waited.elapsed() < 20000) {
+            QApplication::processEvents();
+            QThread::msleep(2);
+        }
     }
 
     // product key -> stock text, as the list shows it.
@@ -517,6 +559,7 @@ TEST_F(StockReportsTest, AnAdjustmentDeleteTouchesOnlyItsOwnRow)
     add->coWareHouse->setCurrentIndex(0);
     emit add->coWareHouse->activated(0);
     QTest::mouseClick(add->sbDate, Qt::LeftButton);
+    waitForListing(add);
     EXPECT_EQ(add->stList->cell(TfrmStockAdjustAdd::ColStock, 1), "11");   // P1 in W1
     add->stList->setCell(TfrmStockAdjustAdd::ColQty, 1, "-4");
     add->stList->setCell(TfrmStockAdjustAdd::ColMemo, 1, "실사");
@@ -638,6 +681,7 @@ TEST_F(StockReportsTest, ASavedAdjustmentIsListedAndSelected)
         add->coWareHouse->setCurrentIndex(0);
         emit add->coWareHouse->activated(0);
         QTest::mouseClick(add->sbDate, Qt::LeftButton);
+        waitForListing(add);
         for (int r = 1; r <= add->stList->rowCount(); ++r)
             if (add->stList->cell(TfrmStockAdjustAdd::ColPk, r) == product)
                 add->stList->setCell(TfrmStockAdjustAdd::ColQty, r, qty);
@@ -682,18 +726,9 @@ TEST_F(StockReportsTest, ASavedAdjustmentIsListedAndSelected)
 // row before the row came in stays, and the save takes it.
 TEST_F(StockReportsTest, TheAdjustmentsProductListFillsBesideTheWindowAndCountsWithSeparators)
 {
-    exec("execute block as declare i int = 0; begin while (i < 1200) do begin"
-         " insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out, pd_prc_in, pd_stock)"
-         "  values ('Q' || lpad(:i, 4, '0'), 'Z-' || lpad(:i, 4, '0'), '상품 ' || :i, '1,000', '500', 0);"
-         " insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_code, pd_name, pd_qty, pd_price, sb_origin, hq2_pk)"
-         "  values ('B' || lpad(:i, 16, '0'), '2025-01-05', '1', 'Q' || lpad(:i, 4, '0'), 'Z', 'Z', 3, 500, 'TRP', 'W1');"
-         " i = i + 1; end end");
-    auto* list = Harness::openScreen<TfrmStockAdjust>("frmStockAdjust");
-    ASSERT_TRUE(list);
-    QTest::mouseClick(list->sbAdd, Qt::LeftButton);
-    TfrmStockAdjustAdd* f = frmStockAdjustAdd;
+    addManyProducts();
+    TfrmStockAdjustAdd* f = listedAdjustment();
     ASSERT_TRUE(f);
-    QTest::mouseClick(f->sbDate, Qt::LeftButton);
     // P1 to P3 and the 1,200 (P9 is no longer in the master).
     const int last = 1203;
     EXPECT_EQ(f->laList->text(), "1,203 건");
@@ -713,6 +748,48 @@ TEST_F(StockReportsTest, TheAdjustmentsProductListFillsBesideTheWindowAndCountsW
     EXPECT_EQ(scalar("select count(*) || '/' || cast(max(pd_qty) as integer) as n from StockBook where sb_origin = 'SAD' and pd_pk = 'Q1199'"),
               "1/5")
         << messages.texts.join('|').toStdString();
+}
+
+// The rows of 상품목록 that come in after the first screenful are no input:
+// with nothing typed the window closes without a question; a quantity typed
+// into a row before it came in still asks before it is thrown away, and stays.
+TEST_F(StockReportsTest, TheAdjustmentsProductListAsksBeforeClosingOnlyWhenSomethingWasTyped)
+{
+    addManyProducts();
+    const auto fillTheRest = [](TfrmStockAdjustAdd* f) {
+        while (f->rowsToCome() > 0)
+            QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    TfrmStockAdjustAdd* f = listedAdjustment();
+    ASSERT_TRUE(f);
+    ASSERT_GT(f->rowsToCome(), 0);
+    fillTheRest(f);
+    messages.clear();
+    f->close();
+    flushDeletes();
+    EXPECT_FALSE(frmStockAdjustAdd);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("; ").toStdString();
+
+    f = listedAdjustment();
+    ASSERT_TRUE(f);
+    ASSERT_GT(f->rowsToCome(), 0);
+    // Into the last row, before it came in.
+    ASSERT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColCode, 1203), "");
+    f->stList->setCurrentCell(1202, TfrmStockAdjustAdd::ColQty);
+    f->stList->setFocus();
+    Keys::typeEnter("5");
+    QApplication::processEvents();   // the editor hands its text over from the event loop
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColQty, 1203), "5");
+    fillTheRest(f);
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColCode, 1203), "Z-1199");
+    messages.clear();
+    messages.answer(Msg::ResultNo);
+    f->close();
+    flushDeletes();
+    ASSERT_TRUE(frmStockAdjustAdd);
+    EXPECT_EQ(messages.texts, QStringList{InputGuard::question()});
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColQty, 1203), "5");
 }
 
 // The profit: the rate of a total is its margin over its sales (10 % of
@@ -805,10 +882,10 @@ TEST_F(StockReportsTest, TheAdjustmentsProductListReadsTheSameFromTheKeptSumsAnd
     EXPECT_EQ(listed(QStringLiteral("W1"), false), QStringList({"P1:A-1:1,500:11", "P5:A-5:800:3", "P7:A-7:700:over"}));
 }
 
-// 상품목록 of 상품 재고조정 입력 reads the kept sums while they are trusted, at
-// once; while they owe a comparison it sums the book's rows on a thread of its
-// own and the window goes on meanwhile, the rows' figures shown when they come.
-TEST_F(StockReportsTest, TheAdjustmentsProductListReadsTheRowsBesideTheWindowWhileTheKeptSumsAreOwed)
+// 상품목록 of 상품 재고조정 입력 reads on a thread of its own and the window
+// goes on meanwhile: the kept sums while they are trusted, the book's rows
+// summed while they owe a comparison; the figures shown when they come.
+TEST_F(StockReportsTest, TheAdjustmentsProductListReadsBesideTheWindowFromTheKeptSumsOrWhileTheyAreOwedFromTheRows)
 {
     // A kept sum that differs from the rows (as a torn page leaves one): what
     // is shown tells which was read.
@@ -820,28 +897,26 @@ TEST_F(StockReportsTest, TheAdjustmentsProductListReadsTheRowsBesideTheWindowWhi
     ASSERT_TRUE(f);
     f->coWareHouse->setCurrentIndex(0);
     emit f->coWareHouse->activated(0);
-    QTest::mouseClick(f->sbDate, Qt::LeftButton);
-    EXPECT_FALSE(f->listingToCome());
-    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColStock, 1), "111");
+    const auto listed = [&] {
+        QTest::mouseClick(f->sbDate, Qt::LeftButton);
+        EXPECT_TRUE(f->listingToCome());
+        EXPECT_EQ(f->laList->text(), "상품목록을 읽는 중입니다.");
+        EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColCode, 1), "");
+        waitForListing(f);
+        EXPECT_FALSE(f->listingToCome());
+        EXPECT_EQ(f->laList->text(), "1 건");
+        EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColCode, 1), "A-1");
+        EXPECT_EQ(f->stList->currentColumn(), TfrmStockAdjustAdd::ColQty);
+        return f->stList->cell(TfrmStockAdjustAdd::ColStock, 1);
+    };
+    EXPECT_EQ(listed(), "111");
 
     TotalsFolder::distrust(dm->main());
     struct Trust {
         QSqlDatabase db;
         ~Trust() { TotalsFolder::trustFrom(db, 0); }
     } trustAgain{dm->main()};
-    QTest::mouseClick(f->sbDate, Qt::LeftButton);
-    EXPECT_TRUE(f->listingToCome());
-    EXPECT_EQ(f->laList->text(), "상품목록을 읽는 중입니다.");
-    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColCode, 1), "");
-    QElapsedTimer waited;
-    waited.start();
-    while (f->listingToCome() && waited.elapsed() < 20000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_FALSE(f->listingToCome());
-    EXPECT_EQ(f->laList->text(), "1 건");
-    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColCode, 1), "A-1");
-    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColStock, 1), "11");
-    EXPECT_EQ(f->stList->currentColumn(), TfrmStockAdjustAdd::ColQty);
+    EXPECT_EQ(listed(), "11");
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("; ").toStdString();
 }
 

@@ -33,6 +33,7 @@
 #include "ui/InputGuard.h"
 #include "ui/StringGrid.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <rapidcheck/gtest.h>
 
@@ -806,6 +807,11 @@ TEST_F(RoundTripTest, EveryDocumentSavedUnchangedKeepsEveryColumn)
                     emit add->coWareHouse->activated(0);
                 }
                 QTest::mouseClick(add->sbDate, Qt::LeftButton);
+                // The list is read beside the windows.
+                QElapsedTimer waited;
+                waited.start();
+                while (add->listingToCome() && waited.elapsed() < 20000)
+                    QApplication::processEvents(QEventLoop::AllEvents, 20);
                 add->finishFilling();
                 return add;
             };
