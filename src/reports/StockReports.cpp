@@ -625,23 +625,30 @@ void adjustEntryList(Query& q, const std::optional<QString>& warehouse, bool fro
 {
     // In ten-thousandths summed in two parts, as the kept sums hold them: a
     // product whose stock passes the type leaves its own cell empty, never the list.
+    if (!fromRows) {
+        // The master walked in the list's order by its index, each product's
+        // kept rows looked up by key: the first rows come before the last is
+        // read. The deltas not folded yet are rows of their own; a product
+        // whose rows were all removed keeps a kept row of none.
+        const QString wh = warehouse ? QStringLiteral(" and w.hq2_pk = :hq2_pk") : QString();
+        const auto kept = [&wh](const char* what) {
+            return QStringLiteral("(select %1 from StockTotalWh w where w.pd_pk = p.pd_pk%2)").arg(QLatin1String(what), wh);
+        };
+        q.add(QStringLiteral("select p.pd_pk, p.pdo_org_pk, %1 as units_w, %2 as units_r, p.pd_code, p.pd_name, p.pd_size,"
+                             " p.pd_unit, p.pd_prc_out from Prod1 p where %3 > 0 order by p.pd_code, p.pd_name")
+                  .arg(kept("sum(w.sbw_qty / 10000)"), kept("sum(mod(w.sbw_qty, 10000))"), kept("sum(w.sbw_rows)")));
+        if (warehouse)
+            q.param(QStringLiteral("hq2_pk"), blankText(*warehouse));
+        return;
+    }
     q.add(QStringLiteral("select a.pd_pk, p.pdo_org_pk, a.units_w, a.units_r, p.pd_code, p.pd_name, p.pd_size, p.pd_unit,"
                          " p.pd_prc_out from (select pd_pk, sum(u / 10000) as units_w, sum(mod(u, 10000)) as units_r"));
-    if (fromRows) {
-        // Grouped by pd_pk || '', so that the engine sorts the rows rather than walk an index over the book.
-        q.add(QStringLiteral(" from (select pd_pk || '' as pd_pk, cast(case sb_io when '1' then round(coalesce(pd_qty, 0) * 10000)"
-                             " when '2' then -round(coalesce(pd_qty, 0) * 10000) else 0 end as bigint) as u"
-                             " from StockBook where 1 = 1"));
-        addWarehouse(q, warehouse);
-        q.add(QStringLiteral(") group by 1"));
-    } else {
-        // The deltas not folded yet are rows of their own; a product whose rows
-        // were all removed keeps a kept row of none.
-        q.add(QStringLiteral(" from (select pd_pk, sbw_qty as u, sbw_rows from StockTotalWh where 1 = 1"));
-        addWarehouse(q, warehouse);
-        q.add(QStringLiteral(") group by pd_pk having sum(sbw_rows) > 0"));
-    }
-    q.add(QStringLiteral(") a inner join Prod1 p on a.pd_pk = p.pd_pk"));
+    // Grouped by pd_pk || '', so that the engine sorts the rows rather than walk an index over the book.
+    q.add(QStringLiteral(" from (select pd_pk || '' as pd_pk, cast(case sb_io when '1' then round(coalesce(pd_qty, 0) * 10000)"
+                         " when '2' then -round(coalesce(pd_qty, 0) * 10000) else 0 end as bigint) as u"
+                         " from StockBook where 1 = 1"));
+    addWarehouse(q, warehouse);
+    q.add(QStringLiteral(") group by 1) a inner join Prod1 p on a.pd_pk = p.pd_pk"));
     q.add(QStringLiteral(" order by p.pd_code, p.pd_name"));
 }
 
