@@ -907,7 +907,10 @@ TEST_F(RoundTripTest, EveryDocumentSavedUnchangedKeepsEveryColumn)
                 product = grid->cell(pkColumn, line);
             grid->setFocus();
             grid->focusCell(column, line);
-            Keys::type(text);
+            // A value other than the one the cell holds (a price or quantity a
+            // conversion made may be that very one).
+            const bool same = QString(grid->cell(column, line)).remove(QLatin1Char(',')) == text;
+            Keys::type(same ? text + QStringLiteral("1") : text);
             Keys::press(Qt::Key_Tab);
         };
         const auto typeBox = [&](const char* name, const QString& text) {
@@ -996,7 +999,7 @@ TEST_F(RoundTripTest, EveryDocumentSavedUnchangedKeepsEveryColumn)
             RC_FAIL(what + " said: " + said2.join(" / ").toStdString() + "\nthe line: " + typedLine.join(" | ").toStdString());
         const QStringList after = rows();
         if (after == before)
-            RC_FAIL(what + ": the change typed was not stored");
+            RC_FAIL(what + ": the change typed was not stored\nthe line: " + typedLine.join(" | ").toStdString());
         const QString others = difference(movedAside(before, familyOf(kind), field, line, product),
                                           movedAside(after, familyOf(kind), field, line, product));
         if (!others.isEmpty())
