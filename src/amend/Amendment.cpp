@@ -35,11 +35,6 @@ bool sameLine(const InvoiceLine& a, const InvoiceLine& b)
            && a.tax.value_or(Money()) == b.tax.value_or(Money());
 }
 
-Money magnitude(Money m)
-{
-    return m < Money() ? -m : m;
-}
-
 QString word(InvoiceKind kind)
 {
     return kind == InvoiceKind::Taxed ? QStringLiteral("세금계산서") : QStringLiteral("계산서");
@@ -133,11 +128,6 @@ QString earlierText(InvoiceKind kind, const std::vector<Existing>& earlier)
         return {};
     return QStringLiteral("\r\r먼저 작성된 수정") + word(kind) + QStringLiteral(" : ") + named(earlier.back())
            + QStringLiteral("\r\r") + describe(earlier);
-}
-
-bool cancelling(const QString& reason)
-{
-    return reason == kCancelled || reason == kIssuedTwice;
 }
 
 }

@@ -57,26 +57,26 @@ struct StatementSide {
 
     StatementTables tables;
     // The money-book row the statement writes.
-    CollectBook::Row (*bookRow)(const S& s);
+    CollectBook::Row (*bookRow)(const S& s) = nullptr;
     // The stock-book rows of its lines.
-    std::vector<StockRow> (*stockRows)(const S& s);
+    std::vector<StockRow> (*stockRows)(const S& s) = nullptr;
 
     // The side's own header columns beyond the shared ones.
-    std::function<void(Columns& c, const S& s)> moreHeader;
-    QStringList moreHeaderFields;
-    std::function<void(const Query& q, S& s)> readMoreHeader;
+    std::function<void(Columns& c, const S& s)> moreHeader{};
+    QStringList moreHeaderFields{};
+    std::function<void(const Query& q, S& s)> readMoreHeader{};
     // The side's own line columns.
-    std::function<void(Columns& c, const Line& l)> moreLine;
-    QString moreLineFields;
-    std::function<void(const Query& q, Line& l)> readMoreLine;
+    std::function<void(Columns& c, const Line& l)> moreLine{};
+    QString moreLineFields{};
+    std::function<void(const Query& q, Line& l)> readMoreLine{};
     // Rows the side writes beside its money-book row, and removes with it.
-    std::function<void(Transaction& tx, const S& s)> writeMore;
-    std::function<void(Transaction& tx, const QString& key)> removeMore;
+    std::function<void(Transaction& tx, const S& s)> writeMore{};
+    std::function<void(Transaction& tx, const QString& key)> removeMore{};
     // Called before the lines are written or removed (a writer notes the sums
     // its lines reach before it writes them).
-    std::function<void(Transaction& tx)> beforeLines;
+    std::function<void(Transaction& tx)> beforeLines{};
     // The VAT box of a loaded statement.
-    std::function<void(S& s)> afterLoad;
+    std::function<void(S& s)> afterLoad{};
 };
 
 // The header columns both sides keep.

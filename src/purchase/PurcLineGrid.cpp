@@ -10,9 +10,10 @@ using C = LineColumn;
 
 constexpr int kRemarkLength = 100;   // TransPurc2.ts_etc
 
-static_assert(PurcCol::Qty == TradeLineGrid::Cell::Qty && PurcCol::Price == TradeLineGrid::Cell::Price
-              && PurcCol::Supply == TradeLineGrid::Cell::Supply && PurcCol::Tax == TradeLineGrid::Cell::Tax
-              && PurcCol::Total == TradeLineGrid::Cell::Total && PurcCol::Remark == TradeLineGrid::Cell::Remark);
+static_assert(int(PurcCol::Qty) == int(TradeLineGrid::Cell::Qty) && int(PurcCol::Price) == int(TradeLineGrid::Cell::Price)
+              && int(PurcCol::Supply) == int(TradeLineGrid::Cell::Supply) && int(PurcCol::Tax) == int(TradeLineGrid::Cell::Tax)
+              && int(PurcCol::Total) == int(TradeLineGrid::Cell::Total)
+              && int(PurcCol::Remark) == int(TradeLineGrid::Cell::Remark));
 
 template <class Rule>
 void rerun(PurcStatement& s, LineGrid& grid, Rule rule)

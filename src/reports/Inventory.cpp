@@ -27,7 +27,6 @@ namespace {
 
 QList<ListColumn> ledgerColumns(bool byProduct)
 {
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     QList<ListColumn> c{ListColumn::hidden(QStringLiteral("sb_pk"), QStringLiteral("sb_PK")),
                         ListColumn::hidden(QStringLiteral("sb_origin"), QStringLiteral("sb_origin")),
                         ListColumn::date(QStringLiteral("날짜"), 90, QStringLiteral("sb_date")),

@@ -39,7 +39,6 @@ const QString kForm = QStringLiteral("Ledger");
 
 QList<ListColumn> transColumns()
 {
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     return {ListColumn::hidden(QStringLiteral("ts_pk"), QStringLiteral("TS_PK")),
             ListColumn::hidden(QStringLiteral("pd_pk"), QStringLiteral("PD_PK")),
             ListColumn::date(QStringLiteral("거래일"), 80, QStringLiteral("ts_date")).reportAs(QStringLiteral("MeA1")),

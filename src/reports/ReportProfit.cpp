@@ -25,7 +25,6 @@ QString withPercent(const QVariant& v)
 
 QList<ListColumn> profitColumns(bool detail)
 {
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     QList<ListColumn> c{ListColumn::hidden(QStringLiteral("pd_pk"), QStringLiteral("pd_PK"))};
     if (detail) {
         c << ListColumn::date(QStringLiteral("날짜"), 90, QStringLiteral("sb_date"))

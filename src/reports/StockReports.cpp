@@ -68,26 +68,6 @@ bool isBlankDate(const QString& d)
     return d.trimmed().isEmpty() || d.contains(QLatin1Char(' '));
 }
 
-// The stock-on-hand rule per product over the rows selected. Grouped by
-// pd_pk || '': Firebird walks the (pd_pk, sb_date) index over the whole book for
-// a plain "group by pd_pk", where a sort of the selected rows is far cheaper.
-void addGroupedStock(Query& q, const QString& date1, const QString& date2, const std::optional<QString>& warehouse,
-                     const QString& pdPk)
-{
-    q.add(QStringLiteral("select pd_pk, ") + quantityColumn(QStringLiteral("sum(qty)"), QStringLiteral("pd_amt")));
-    q.add(QStringLiteral(" from (select pd_pk || '' as pd_pk,"));
-    q.add(QStringLiteral(" case sb_io when '1' then pd_qty when '2' then -pd_qty end as qty"));
-    q.add(QStringLiteral(" from StockBook where 1 = 1"));
-    if (!(date1.isEmpty() && date2.isEmpty()))
-        addPeriod(q, date1, date2);
-    addWarehouse(q, warehouse);
-    if (!pdPk.isEmpty()) {
-        q.add(QStringLiteral(" and pd_pk = :pd_pk"));
-        q.param(QStringLiteral("pd_pk"), pdPk);
-    }
-    q.add(QStringLiteral(") group by 1"));
-}
-
 // The stock of one warehouse up to a date, and the products that moved there
 // by then: the warehouse's running totals less its rows dated later. Summed in
 // parts: one product's kept stock may pass the money type (two PCs each adding

@@ -122,9 +122,11 @@ TfrmEstim::TfrmEstim(QWidget* parent)
                    {QStringLiteral("sbSelDate2"), QStringLiteral("ES2"), true}};
     cust.customer = {QStringLiteral("edCustPK"), QStringLiteral("lbCustName")};
     // The search finds every customer, also purchase-only ones, and takes a text of blanks.
-    cust.customerChooser = CustomerChooser{.kinds = CustomerChooser::sales(),
-                                           .blankSearchRefused = false,
-                                           .searchNameFromCeo = true};
+    CustomerChooser chooser;
+    chooser.kinds = CustomerChooser::sales();
+    chooser.blankSearchRefused = false;
+    chooser.searchNameFromCeo = true;
+    cust.customerChooser = chooser;
     cust.queryButton = QStringLiteral("sbCust");
     cust.query = [](Query& q, const ListFilter& f) {
         q.add(selectEstimates());

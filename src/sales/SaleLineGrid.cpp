@@ -13,9 +13,10 @@ constexpr int kRemarkLength = 100;
 
 const RowCells kStatementCells{&SaleLine::fromCells, [](const SaleLine& l) { return l.cells(); }};
 
-static_assert(SaleCol::Qty == TradeLineGrid::Cell::Qty && SaleCol::Price == TradeLineGrid::Cell::Price
-              && SaleCol::Supply == TradeLineGrid::Cell::Supply && SaleCol::Tax == TradeLineGrid::Cell::Tax
-              && SaleCol::Total == TradeLineGrid::Cell::Total && SaleCol::Remark == TradeLineGrid::Cell::Remark);
+static_assert(int(SaleCol::Qty) == int(TradeLineGrid::Cell::Qty) && int(SaleCol::Price) == int(TradeLineGrid::Cell::Price)
+              && int(SaleCol::Supply) == int(TradeLineGrid::Cell::Supply) && int(SaleCol::Tax) == int(TradeLineGrid::Cell::Tax)
+              && int(SaleCol::Total) == int(TradeLineGrid::Cell::Total)
+              && int(SaleCol::Remark) == int(TradeLineGrid::Cell::Remark));
 }
 
 LineGridLayout layout()

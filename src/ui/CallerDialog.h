@@ -31,8 +31,8 @@ inline void placeBelowButton(QWidget* dialog, const QWidget* screen, const QWidg
 }
 
 struct CallerDialogSteps {
-    std::function<void(QDialog*)> prepare;  // placing, further fields: after the code is written
-    std::function<void()> after;            // the caller's own follow-up once the dialog has closed
+    std::function<void(QDialog*)> prepare{};  // placing, further fields: after the code is written
+    std::function<void()> after{};            // the caller's own follow-up once the dialog has closed
 };
 
 // Returns false when the dialog is already open (the request is ignored).
