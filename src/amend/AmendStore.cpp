@@ -8,7 +8,6 @@
 #include "data/Keys.h"
 #include "data/Query.h"
 #include "taxinvoice/InvoiceChain.h"
-#include "taxinvoice/IssueState.h"
 #include "taxinvoice/TaxInvoiceList.h"
 
 namespace Amendment {
@@ -153,27 +152,23 @@ TaxSaleStore::SaveResult save(const QSqlDatabase& db, TaxInvoice& sheet, const T
         // One sheet: empty text, not null.
         work.amendOrd = QStringLiteral("");
         work.local.clear();
-        if (auto why = InvoiceChain::gate(tx, work.kind, {InvoiceChain::Write::Add, {work}, {}})) {
-            result.refusal = refusal(why->message);
-            return Outcome::Refused;
-        }
-        if (auto why = check(h->pre, work)) {
-            result.refusal = refusal(*why);
-            return Outcome::Refused;
-        }
-        const std::optional<QString> count = nextAmendCount(db, work.kind, work.oriPk);
-        if (!count) {
-            result.refusal = chainFull(work.kind);
-            return Outcome::Refused;
-        }
-        work.amendCnt = *count;
-        // One sheet: empty text, not null.
-        work.amendOrd = QStringLiteral("");
-        work.local.clear();
-        Rows::insert(tx, work, Rows::chainColumns(work));
-        work.storedVersion = TaxSaleStore::version(db, work.kind, work.pk);
-        tx.commit();
-        return Outcome::Saved;
+        const InvoiceChain::Rows rows = [&](Transaction& tx) -> InvoiceChain::Outcome {
+            if (auto why = check(h->pre, work)) {
+                result.refusal = refusal(*why);
+                return {InvoiceChain::Outcome::Refused};
+            }
+            const std::optional<QString> count = nextAmendCount(db, work.kind, work.oriPk);
+            if (!count) {
+                result.refusal = chainFull(work.kind);
+                return {InvoiceChain::Outcome::Refused};
+            }
+            work.amendCnt = *count;
+            Rows::insert(tx, work, Rows::chainColumns(work));
+            work.storedVersion = TaxSaleStore::version(db, work.kind, work.pk);
+            return {};
+        };
+        return TaxSaleStore::outcomeOf(InvoiceChain::write(tx, work.kind, {InvoiceChain::Write::Add, {work}, {}}, rows),
+                                       result.refusal);
     });
     if (result.outcome == Outcome::Saved)
         sheet = std::move(work);
@@ -224,36 +219,34 @@ PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b, const 
         // Sheet B's key is chosen below; the chain needs one to tell the sheets apart.
         if (workB.pk.isEmpty() || workB.pk == workA.pk)
             workB.pk = workA.pk + QStringLiteral("B");
-        std::optional<PairRefusal> why;
-        if (auto gated = InvoiceChain::gate(tx, workA.kind, {InvoiceChain::Write::Add, {workA, workB}, {}}))
-            why = PairRefusal{gated->row, gated->message};
-        if (!why)
-            why = checkPair(h->pre, workA, workB, h->chain.amendments());
-        if (why) {
-            out.sheet = why->sheet;
-            out.result.refusal = refusal(why->message);
-            return Outcome::Refused;
-        }
-        const std::optional<QString> count = nextAmendCount(db, workA.kind, workA.oriPk);
-        if (!count) {
-            out.result.refusal = chainFull(workA.kind);
-            return Outcome::Refused;
-        }
-        out.sheet = 0;
-        workA.amendCnt = workB.amendCnt = *count;
-        workA.amendOrd = QStringLiteral("1");
-        workB.amendOrd = QStringLiteral("2");
-        // Sheet B follows sheet A's key where it can.
-        const qlonglong next = workA.pk.toLongLong() + 1;
-        workB.pk = next > 1 ? QString::number(next) : QString();
-        while (workB.pk.isEmpty() || workB.pk == workA.pk || TaxSaleStore::keyTaken(db, workB.kind, workB.pk))
-            workB.pk = now();
-        Rows::insert(tx, workA, Rows::chainColumns(workA));
-        Rows::insert(tx, workB, Rows::chainColumns(workB));
-        workA.storedVersion = TaxSaleStore::version(db, workA.kind, workA.pk);
-        workB.storedVersion = TaxSaleStore::version(db, workB.kind, workB.pk);
-        tx.commit();
-        return Outcome::Saved;
+        const InvoiceChain::Rows rows = [&](Transaction& tx) -> InvoiceChain::Outcome {
+            if (const std::optional<PairRefusal> why = checkPair(h->pre, workA, workB, h->chain.amendments())) {
+                out.sheet = why->sheet;
+                out.result.refusal = refusal(why->message);
+                return {InvoiceChain::Outcome::Refused};
+            }
+            const std::optional<QString> count = nextAmendCount(db, workA.kind, workA.oriPk);
+            if (!count) {
+                out.result.refusal = chainFull(workA.kind);
+                return {InvoiceChain::Outcome::Refused};
+            }
+            out.sheet = 0;
+            workA.amendCnt = workB.amendCnt = *count;
+            // Sheet B follows sheet A's key where it can.
+            const qlonglong next = workA.pk.toLongLong() + 1;
+            workB.pk = next > 1 ? QString::number(next) : QString();
+            while (workB.pk.isEmpty() || workB.pk == workA.pk || TaxSaleStore::keyTaken(db, workB.kind, workB.pk))
+                workB.pk = now();
+            Rows::insert(tx, workA, Rows::chainColumns(workA));
+            Rows::insert(tx, workB, Rows::chainColumns(workB));
+            workA.storedVersion = TaxSaleStore::version(db, workA.kind, workA.pk);
+            workB.storedVersion = TaxSaleStore::version(db, workB.kind, workB.pk);
+            return {};
+        };
+        const InvoiceChain::Outcome done = InvoiceChain::write(tx, workA.kind, {InvoiceChain::Write::Add, {workA, workB}, {}}, rows);
+        if (!done.message.isEmpty())
+            out.sheet = done.row;
+        return TaxSaleStore::outcomeOf(done, out.result.refusal);
     });
     if (out.result.outcome != Outcome::Saved)
         return out;
@@ -289,52 +282,44 @@ PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b)
         out.result.outcome = Outcome::NotFound;
         return out;
     }
-    const Outcome outcome = StaleCopy::refuseConflict(
-        [&] {
-            Transaction tx(db);
-            TaxInvoice* works[2] = {&workA, &workB};
-            // Both held first: what is decided from the stored rows stays so until the commit.
-            bool sent[2] = {false, false};
-            for (int i = 0; i < 2; ++i) {
-                TaxInvoice& w = *works[i];
-                if (StaleCopy::hold(tx, table(w.kind), QStringLiteral("ts_pk"), w.pk, {}, {}) == StaleCopy::State::Gone)
-                    return Outcome::NotFound;
-                sent[i] = !Rows::stillUnissued(db, w);
-                if (!sent[i] && !w.storedVersion.isEmpty() && TaxSaleStore::version(db, w.kind, w.pk) != w.storedVersion)
-                    return Outcome::Changed;
-            }
-            if (sent[0] && sent[1])
-                return Outcome::Issued;
-            const std::optional<Held> h = holdChain(tx, workA.kind, workA.prePk);
-            if (!h)
-                return Outcome::NotFound;
-            // One step of the chain: both sheets, or neither when one of them was sent.
-            std::optional<PairRefusal> why;
-            if (auto gated = InvoiceChain::gate(tx, workA.kind, {InvoiceChain::Write::Change, {workA, workB}, {}}))
-                why = PairRefusal{gated->row, gated->message};
-            if (!why)
-                why = checkPair(h->pre, workA, workB, h->chain.amendments({workA.pk, workB.pk}));
-            if (why) {
+    const InvoiceChain::Outcome done = InvoiceChain::attempt(db, a.kind, {a.pk, b.pk}, [&]() -> InvoiceChain::Outcome {
+        Transaction tx(db);
+        TaxInvoice* works[2] = {&workA, &workB};
+        // Both held first: what is decided from the stored rows stays so until the commit.
+        bool sent[2] = {false, false};
+        for (int i = 0; i < 2; ++i) {
+            TaxInvoice& w = *works[i];
+            if (StaleCopy::hold(tx, table(w.kind), QStringLiteral("ts_pk"), w.pk, {}, {}) == StaleCopy::State::Gone)
+                return {InvoiceChain::Outcome::Gone};
+            sent[i] = !Rows::stillUnissued(db, w);
+            if (!sent[i] && !w.storedVersion.isEmpty() && TaxSaleStore::version(db, w.kind, w.pk) != w.storedVersion)
+                return {InvoiceChain::Outcome::Changed};
+        }
+        if (sent[0] && sent[1])
+            return {InvoiceChain::Outcome::Issued};
+        const std::optional<Held> h = holdChain(tx, workA.kind, workA.prePk);
+        if (!h)
+            return {InvoiceChain::Outcome::Gone};
+        // One step of the chain: both sheets, or neither when one of them was sent.
+        const InvoiceChain::Rows rows = [&](Transaction& tx) -> InvoiceChain::Outcome {
+            if (const std::optional<PairRefusal> why = checkPair(h->pre, workA, workB, h->chain.amendments({workA.pk, workB.pk}))) {
                 out.sheet = why->sheet;
                 out.result.refusal = refusal(why->message);
-                return Outcome::Refused;
+                return {InvoiceChain::Outcome::Refused};
             }
             for (TaxInvoice* w : works)
                 if (!Rows::rewrite(tx, *w, true))
-                    return Outcome::Issued;
-            tx.commit();
-            return Outcome::Saved;
-        },
-        Outcome::Changed);
-    // Changed because another PC began sending a sheet: that is what the user must hear.
-    if (outcome == Outcome::Changed && !IssueState::sending(db, a.kind, {a.pk, b.pk}).isEmpty()) {
-        out.result.outcome = Outcome::Refused;
-        out.result.refusal = refusal(IssueState::sendingMessage());
-        return out;
-    }
-    if (outcome != Outcome::Saved) {
-        out.result.outcome = outcome;
-        if (outcome != Outcome::Refused)
+                    return {InvoiceChain::Outcome::Issued};
+            return {};
+        };
+        const InvoiceChain::Outcome written = InvoiceChain::write(tx, workA.kind, {InvoiceChain::Write::Change, {workA, workB}, {}}, rows);
+        if (!written.message.isEmpty())
+            out.sheet = written.row;
+        return written;
+    });
+    out.result.outcome = TaxSaleStore::outcomeOf(done, out.result.refusal);
+    if (out.result.outcome != Outcome::Saved) {
+        if (out.result.outcome != Outcome::Refused)
             out.result.refusal.reset();
         return out;
     }

@@ -87,7 +87,7 @@ std::vector<InvoiceLine> heldBefore(const QSqlDatabase& db, InvoiceKind kind, co
                                     const QString& prePk);
 
 // What an amendment may not do to the invoice it amends, beyond an invoice's
-// own checks (TaxSaleStore::validate) and its chain's (InvoiceChain::gate):
+// own checks (TaxSaleStore::validate) and its chain's (InvoiceChain::write):
 // change its type, be dated before it, repeat it unchanged or add nothing
 // (02). The refusal's text, or none.
 std::optional<QString> check(const TaxInvoice& original, const TaxInvoice& sheet);
@@ -155,7 +155,7 @@ struct StoredPair {
 };
 std::optional<StoredPair> loadPair(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
 // A stored pair changed on its change screen, both sheets checked first,
-// then both rewritten as one write of the chain (InvoiceChain::gate): whether
+// then both rewritten as one write of the chain (InvoiceChain::write): whether
 // a sheet was handed to the issuance service is read from its row inside the
 // save; Issued, nothing written, when both were; Refused, nothing written,
 // when one was (the unsent sheet must stay what it is of the sent one).

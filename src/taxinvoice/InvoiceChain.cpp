@@ -475,6 +475,12 @@ bool sent(const TaxInvoice& row)
     return !row.issueId.trimmed().isEmpty() || !row.refDocId.trimmed().isEmpty();
 }
 
+struct Refusal {
+    QString message;
+    int row = 0;                    // the row of the write's rows or keys refused (from 1)
+    bool sending = false;           // another PC is sending it
+};
+
 // The two sheets of a correction or a letter of credit are one step of the
 // chain: a change or a deletion takes both or neither, and a pair of which a
 // sheet went to the service takes no change at all, since the sheet left
@@ -516,8 +522,6 @@ std::optional<Refusal> pairWrite(const std::vector<TaxInvoice>& stored, const QS
     return std::nullopt;
 }
 
-}
-
 std::optional<Refusal> gate(Transaction& tx, InvoiceKind kind, const Write& write)
 {
     const QSqlDatabase db = tx.db();
@@ -543,8 +547,8 @@ std::optional<Refusal> gate(Transaction& tx, InvoiceKind kind, const Write& writ
     else
         touched = write.keys;
     // A row another PC is sending (or the other sheet of its pair) takes no
-    // change, and no amendment is built on it, until that send ends.
-    if (write.op != Write::Issue) {
+    // change, no amendment built on it and no second send, until that send ends.
+    {
         // An added row is not stored yet: the row it amends is what is held.
         QStringList held;
         if (write.op == Write::Add)
@@ -553,8 +557,14 @@ std::optional<Refusal> gate(Transaction& tx, InvoiceKind kind, const Write& writ
         else
             held = touched;
         if (const QString busy = IssueState::sending(db, kind, held); !busy.isEmpty())
-            return Refusal{IssueState::sendingMessage(), std::max(1, int(touched.indexOf(busy)) + 1)};
+            return Refusal{IssueState::sendingMessage(), std::max(1, int(touched.indexOf(busy)) + 1), true};
     }
+    // A row the service holds a document for is the service's: it is sent as it is.
+    if (write.op == Write::Issue && std::all_of(touched.begin(), touched.end(), [&](const QString& k) {
+            const auto row = std::find_if(before.begin(), before.end(), [&](const TaxInvoice& r) { return r.pk == k; });
+            return row != before.end() && !row->refDocId.trimmed().isEmpty();
+        }))
+        return std::nullopt;
     if (write.op == Write::Change || write.op == Write::Delete)
         if (std::optional<Refusal> half = pairWrite(before, touched, write.op == Write::Delete))
             return half;
@@ -609,6 +619,32 @@ std::optional<Refusal> gate(Transaction& tx, InvoiceKind kind, const Write& writ
         return Refusal{f.message, index < 0 ? 1 : index + 1};
     }
     return std::nullopt;
+}
+
+}
+
+Outcome write(Transaction& tx, InvoiceKind kind, const Write& w, const Rows& rows)
+{
+    if (const std::optional<Refusal> why = gate(tx, kind, w))
+        return Outcome{why->sending ? Outcome::Sending : Outcome::Refused, why->message, why->row};
+    Outcome done;
+    if (w.op == Write::Issue)
+        for (const QString& key : w.keys)
+            if (!IssueState::mark(tx, kind, key))
+                return Outcome{Outcome::Sending, IssueState::sendingMessage(), 1};
+    if (rows)
+        done = rows(tx);
+    if (done.kind == Outcome::Written)
+        tx.commit();
+    return done;
+}
+
+Outcome attempt(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys, const std::function<Outcome()>& body)
+{
+    const Outcome done = StaleCopy::refuseConflict(body, Outcome{Outcome::Changed});
+    if (done.kind == Outcome::Changed && !IssueState::sending(db, kind, keys).isEmpty())
+        return Outcome{Outcome::Sending, IssueState::sendingMessage(), 1};
+    return done;
 }
 
 }

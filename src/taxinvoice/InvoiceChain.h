@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,10 +19,11 @@ class Transaction;
 // it amends, line by line through the reference its lines carry
 // (InvoiceLine::refPk/refOrd), never through a product's key or name.
 //
-// Every write of a chain's row (a new amendment, a change, a deletion, an
-// issue) goes through gate(), which builds the value from the stored rows with
-// the chain's first row locked, applies the write to it, and refuses what the
-// rules forbid. docs/rules.md states them.
+// Every write of a chain's row (a new invoice or amendment, a change, a
+// deletion, the mark of a send) goes through write(), which locks the chain's
+// first row, builds the value from the stored rows, applies the write to it,
+// refuses what the rules forbid, and only then lets the writer write; every
+// store's outcome is its one outcome. docs/rules.md states the rules.
 namespace InvoiceChain {
 
 // A line as the chain keeps it: the row that first gave it and its place there.
@@ -120,19 +122,43 @@ struct Write {
     std::vector<TaxInvoice> rows;   // Add, Change: the rows as they are to be stored
     QStringList keys;               // Delete, Issue
 };
-struct Refusal {
-    QString message;
-    int row = 0;                    // Add, Change: the row refused (from 1)
+// What a write of a chain's rows came to; the screens word it from `message`.
+struct Outcome {
+    enum Kind {
+        Written,    // written and committed
+        Refused,    // the chain's rules, or the writer's own check, refused it
+        Sending,    // another PC is sending a row of it, or the other sheet of its pair
+        Gone,       // a row it changes, deletes or amends is no longer stored
+        Changed,    // the stored rows are no longer those the writer loaded
+        Issued,     // a row was handed to the tax service meanwhile
+    } kind = Written;
+    QString message;                // Refused, Sending: what the user is told (empty: the writer's own refusal)
+    int row = 0;                    // Refused: the row of `rows` or `keys` refused (from 1)
 };
-// Locks the chain's first row, builds the value from the stored rows, applies
-// the write to it and refuses it when: a changed or deleted row is not the
-// chain's newest link; a row takes anything from a part that ended; a line's
-// goods or amount crosses zero against its first sign or passes what was
-// supplied; a part's total crosses zero against its sign; a cancellation is
-// other than exactly what remains of its part, or leaves a second sheet's part
-// of it holding an amount. A write that does nothing the stored rows did not
-// already do is not refused for their faults. Runs inside the writer's
-// transaction, before it writes; nothing is written here.
-std::optional<Refusal> gate(Transaction& tx, InvoiceKind kind, const Write& write);
+// The writer's own rows, run in the write's transaction once the write passed:
+// Written when they are written, else what kept them from it (nothing written).
+using Rows = std::function<Outcome(Transaction& tx)>;
+
+// The one door for a chain's rows. Locks the chain's first row (a second PC
+// writing the same chain waits here and then decides from this one's rows),
+// builds the value from the stored rows, and refuses the write when: a row it
+// touches (or the row an added one amends, or the other sheet of a pair) is
+// being sent by a hold still kept; a changed or deleted row is not the chain's newest link; half a pair is
+// changed or deleted, or a pair with a sheet sent is changed; a row takes
+// anything from a part that ended; a line's goods or amount crosses zero
+// against its first sign or passes what was supplied; a part's total crosses
+// zero against its sign; a cancellation is other than exactly what remains of
+// its part, or leaves a second sheet's part of it holding an amount. A write
+// that does nothing the stored rows did not already do is not refused for
+// their faults; a row the service holds a document for is sent as it is. Then
+// runs `rows` (an Issue marks its keys as this connection's send instead) and
+// commits `tx` when they are written.
+Outcome write(Transaction& tx, InvoiceKind kind, const Write& write, const Rows& rows);
+
+// Runs `body`, a transaction that writes through write(): an update conflict
+// on the way is Changed; Changed (a conflict, or rows no longer as loaded) is
+// Sending when another PC's send now holds one of `keys`, since its mark was
+// that change.
+Outcome attempt(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys, const std::function<Outcome()>& body);
 
 }

@@ -46,20 +46,29 @@ QStringList stillOpen(const QSqlDatabase& db, const QStringList& ids)
     return alive;
 }
 
-// One write of the row's send state, in a transaction of its own, taken only
-// while the row carries `mark`: the number of rows written.
-int guarded(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const QString& mark, const QString& set,
-            const std::vector<std::pair<QString, QString>>& values)
+// The one write of a row's send state (ts_issuing, ts_refDocId, ts_issueId,
+// ts_refDocState, ts_sendDate), taken only while the row carries `mark` (empty:
+// no mark): the number of rows written.
+int writeState(Transaction& tx, InvoiceKind kind, const QString& key, const QString& mark, const QString& set,
+               const std::vector<std::pair<QString, QString>>& values)
 {
-    Transaction tx(db);
-    Query q(db);
-    q.add(QStringLiteral("update %1 set %2 where ts_pk = :k and ts_issuing = :mark").arg(table(kind), set));
+    Query q(tx.db());
+    q.add(QStringLiteral("update %1 set %2 where ts_pk = :k and coalesce(ts_issuing, '') = :mark").arg(table(kind), set));
     q.textParam(QStringLiteral("k"), key);
     q.textParam(QStringLiteral("mark"), mark);
     for (const auto& [name, value] : values)
         q.textParam(name, value);
     const int n = q.exec();
     announce(tx, kind, key);
+    return n;
+}
+
+// The same in a transaction of its own, for a send's writes after its mark.
+int guarded(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const QString& mark, const QString& set,
+            const std::vector<std::pair<QString, QString>>& values)
+{
+    Transaction tx(db);
+    const int n = writeState(tx, kind, key, mark, set, values);
     tx.commit();
     return n;
 }
@@ -109,14 +118,20 @@ QString sending(const QSqlDatabase& db, InvoiceKind kind, const QStringList& key
     return {};
 }
 
-void mark(Transaction& tx, InvoiceKind kind, const QString& key)
+bool mark(Transaction& tx, InvoiceKind kind, const QString& key)
 {
     Query q(tx.db());
-    q.add(QStringLiteral("update %1 set ts_issuing = :mine where ts_pk = :k").arg(table(kind)));
-    q.textParam(QStringLiteral("mine"), Presence::mine(tx.db()));
+    q.add(QStringLiteral("select ts_issuing from %1 where ts_pk = :k").arg(table(kind)));
     q.textParam(QStringLiteral("k"), key);
-    q.exec();
-    announce(tx, kind, key);
+    q.open();
+    if (q.eof())
+        return false;
+    // No mark, this connection's own, or one whose send was killed: taken over.
+    const QString found = q.text(QStringLiteral("ts_issuing"));
+    const QString mine = Presence::mine(tx.db());
+    if (!found.isEmpty() && found != mine && !stillOpen(tx.db(), {found}).isEmpty())
+        return false;
+    return writeState(tx, kind, key, found, QStringLiteral("ts_issuing = :mine"), {{QStringLiteral("mine"), mine}}) > 0;
 }
 
 bool storeDocId(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const QString& docId)

@@ -10,9 +10,10 @@ class Transaction;
 
 // A sales invoice being sent to the tax service, and every write of its send
 // state: the mark (ts_issuing), the document id, the ids written back, the stop
-// and the settling of marks a killed send left. The send reads what it signs,
-// passes its chain's gate and marks the row with its connection's hold (data/
-// Presence), all in one transaction; every PC sees the mark, whatever its
+// and the settling of marks a killed send left, each one update guarded by
+// the mark the row carries. The send reads what it signs, passes its chain's
+// door and marks the row with its connection's hold (data/Presence), all in
+// one transaction; every PC sees the mark, whatever its
 // account, and no change or deletion of the row (or of the other sheet of its
 // pair) is taken while that hold is kept. Each write after the mark is
 // guarded by it: only the send that holds the mark writes the row's send state.
@@ -20,15 +21,18 @@ class Transaction;
 // document for it; a send that stops before lets the row go whole.
 namespace IssueState {
 
-// The refusal of a change, a deletion or a second send of a row being sent.
+// The refusal of a change, a deletion or a second send of a row being sent;
+// the chain's door gives it (InvoiceChain::Outcome::Sending).
 QString sendingMessage();
 
 // Of `keys` and the other sheet of a pair among them, the first being sent by
 // a hold still kept (this program's too): its key, or empty.
 QString sending(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys);
 
-// Marks `key` as being sent through this connection, inside `tx`.
-void mark(Transaction& tx, InvoiceKind kind, const QString& key);
+// Marks `key` as being sent through this connection, inside `tx`, the row
+// held: the chain's door does (InvoiceChain::write, an Issue), once the row
+// passed it. False, nothing written, while another send's hold on the row is kept.
+bool mark(Transaction& tx, InvoiceKind kind, const QString& key);
 // The document id the service gave this connection's send, stored the moment
 // it is given. False when the row no longer carries this connection's mark.
 bool storeDocId(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const QString& docId);

@@ -8,7 +8,6 @@
 #include "books/StaleCopy.h"
 #include "data/Topics.h"
 #include "taxinvoice/InvoiceChain.h"
-#include "taxinvoice/IssueState.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -180,10 +179,6 @@ Begin begin(const QSqlDatabase& db, bool taxFree, const QString& key, bool amend
                 if (StaleCopy::hold(tx, QString(header(taxFree)), QStringLiteral("ts_pk"), key, {}, {})
                     == StaleCopy::State::Gone)
                     return Begin::NotFound;
-                if (!IssueState::sending(db, kind, {key}).isEmpty()) {
-                    why = IssueState::sendingMessage();
-                    return Begin::Sending;
-                }
                 v = {};
                 const ReadResult read = readValues(db, taxFree, key, amended, kindDefault, company, v, stored);
                 if (read == ReadResult::NotFound)
@@ -192,15 +187,20 @@ Begin begin(const QSqlDatabase& db, bool taxFree, const QString& key, bool amend
                     return Begin::SupplyTooLong;
                 if (stored.issueId.size() == 24)
                     return Begin::Ok;
-                // Issued, a row is the tax service's: its chain must allow it as stored.
-                if (stored.refDocId.isEmpty())
-                    if (const auto refused = InvoiceChain::gate(tx, kind, {InvoiceChain::Write::Issue, {}, {key}})) {
-                        why = refused->message;
-                        return Begin::Refused;
-                    }
-                IssueState::mark(tx, kind, key);
-                tx.commit();
-                return Begin::Ok;
+                // Issued, a row is the tax service's: its chain must allow it as
+                // stored, and the door marks it as this connection's send.
+                const InvoiceChain::Outcome done = InvoiceChain::write(tx, kind, {InvoiceChain::Write::Issue, {}, {key}}, {});
+                why = done.message;
+                switch (done.kind) {
+                case InvoiceChain::Outcome::Written:
+                    return Begin::Ok;
+                case InvoiceChain::Outcome::Sending:
+                    return Begin::Sending;
+                case InvoiceChain::Outcome::Gone:
+                    return Begin::NotFound;
+                default:
+                    return Begin::Refused;
+                }
             },
             std::optional<Begin>());
         if (done)

@@ -35,10 +35,11 @@ ReadResult readValues(const QSqlDatabase& db, bool taxFree, const QString& key, 
 enum class Begin { Ok, NotFound, SupplyTooLong, Sending, Refused, Changed };
 // The start of a send of `key`, in one transaction that holds the row and its
 // chain as every write of them does: the values read as readValues() reads
-// them, the chain's gate passed by a row not yet registered, and the row marked
-// as being sent (IssueState), so that what is signed is what stays stored. An
-// issued row is only read. Sending: another PC sends it now; Refused: the
-// gate's refusal in `why`; Changed: another PC kept writing it meanwhile.
+// them, then the chain's door (InvoiceChain::write) passed and the row marked
+// as being sent (IssueState::mark), so that what is signed is what stays
+// stored. An issued row is only read. Sending: another PC sends it now, told
+// in `why`; Refused: the chain's refusal in `why`; Changed: another PC kept
+// writing it meanwhile.
 Begin begin(const QSqlDatabase& db, bool taxFree, const QString& key, bool amended, bool kindDefault,
             const Company& company, Values& v, Stored& stored, QString& why);
 

@@ -1,6 +1,5 @@
 #include "taxinvoice/TaxInvoiceList.h"
 #include "taxinvoice/ChainRows.h"
-#include "taxinvoice/IssueState.h"
 #include "taxinvoice/InvoiceChain.h"
 
 #include "books/MoneySql.h"
@@ -173,30 +172,22 @@ DeletePlan planDelete(const QSqlDatabase& db, InvoiceKind kind, const QString& k
 Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys, TradeSide side, QString* why)
 {
     const bool purchase = side == TradeSide::Purchase;
-    const Removal done = StaleCopy::refuseConflict(
-        [&] {
-            Transaction tx(db);
-            // A sheet of a two-sheet amendment goes with its pair, as the list's 삭제 takes it.
-            const QStringList all = purchase ? keys : ChainRows::withPairs(db, kind, keys);
-            for (const QString& key : all) {
-                if (StaleCopy::hold(tx, headerTable(kind, side), QStringLiteral("ts_pk"), key, {}, {})
-                    == StaleCopy::State::Gone)
-                    return Removal::NotFound;
-                Query q(db);
-                q.add((purchase ? QStringLiteral("select ts_pk from ")
-                                : QStringLiteral("select ts_issueId, ts_refDocId from "))
-                      + headerTable(kind, side) + QStringLiteral(" where ts_pk = :ts_pk"));
-                q.textParam(QStringLiteral("ts_pk"), key);
-                q.open();
-                if (!purchase && issued(q))
-                    return Removal::Issued;
-            }
-            if (!purchase)
-                if (auto refused = InvoiceChain::gate(tx, kind, {InvoiceChain::Write::Delete, {}, all})) {
-                    if (why)
-                        *why = refused->message;
-                    return Removal::Later;
-                }
+    const auto body = [&]() -> InvoiceChain::Outcome {
+        Transaction tx(db);
+        // A sheet of a two-sheet amendment goes with its pair, as the list's 삭제 takes it.
+        const QStringList all = purchase ? keys : ChainRows::withPairs(db, kind, keys);
+        for (const QString& key : all) {
+            if (StaleCopy::hold(tx, headerTable(kind, side), QStringLiteral("ts_pk"), key, {}, {}) == StaleCopy::State::Gone)
+                return {InvoiceChain::Outcome::Gone};
+            Query q(db);
+            q.add((purchase ? QStringLiteral("select ts_pk from ") : QStringLiteral("select ts_issueId, ts_refDocId from "))
+                  + headerTable(kind, side) + QStringLiteral(" where ts_pk = :ts_pk"));
+            q.textParam(QStringLiteral("ts_pk"), key);
+            q.open();
+            if (!purchase && issued(q))
+                return {InvoiceChain::Outcome::Issued};
+        }
+        const InvoiceChain::Rows rows = [&](Transaction& tx) {
             for (const QString& key : all) {
                 for (const QString& table : {headerTable(kind, side), lineTable(kind, side)}) {
                     Query d(db);
@@ -206,17 +197,34 @@ Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys
                 }
                 tx.announce(topic(kind, side), key);
             }
+            return InvoiceChain::Outcome{};
+        };
+        // A purchase invoice has no chain.
+        if (purchase) {
+            rows(tx);
             tx.commit();
-            return Removal::Removed;
-        },
-        Removal::Changed);
-    // Changed because another PC began sending it: that is what the user must hear.
-    if (done == Removal::Changed && !purchase && !IssueState::sending(db, kind, keys).isEmpty()) {
+            return {};
+        }
+        return InvoiceChain::write(tx, kind, {InvoiceChain::Write::Delete, {}, all}, rows);
+    };
+    const InvoiceChain::Outcome done = purchase ? StaleCopy::refuseConflict(body, InvoiceChain::Outcome{InvoiceChain::Outcome::Changed})
+                                                : InvoiceChain::attempt(db, kind, keys, body);
+    switch (done.kind) {
+    case InvoiceChain::Outcome::Written:
+        return Removal::Removed;
+    case InvoiceChain::Outcome::Gone:
+        return Removal::NotFound;
+    case InvoiceChain::Outcome::Issued:
+        return Removal::Issued;
+    case InvoiceChain::Outcome::Changed:
+        return Removal::Changed;
+    case InvoiceChain::Outcome::Refused:
+    case InvoiceChain::Outcome::Sending:
         if (why)
-            *why = IssueState::sendingMessage();
+            *why = done.message;
         return Removal::Later;
     }
-    return done;
+    return Removal::Changed;
 }
 
 // ---- results

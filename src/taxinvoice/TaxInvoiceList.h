@@ -59,8 +59,8 @@ DeletePlan planDelete(const QSqlDatabase& db, InvoiceKind kind, const QString& k
 // inside it, each header held first: NotFound when a key is gone, Issued when
 // one was handed to the service meanwhile, Changed when another PC is changing
 // one now; Later, with the refusal in `why`, when the chain refuses it
-// (InvoiceChain::gate: a later amendment builds on one of them); nothing is
-// deleted then.
+// (InvoiceChain::write: a later amendment builds on one of them) or another
+// PC is sending one of them; nothing is deleted then.
 enum class Removal { Removed, NotFound, Issued, Changed, Later };
 Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys, TradeSide side = TradeSide::Sale,
                QString* why = nullptr);

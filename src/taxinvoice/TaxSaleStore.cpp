@@ -14,7 +14,6 @@
 #include "data/Topics.h"
 #include "taxinvoice/ChainRows.h"
 #include "taxinvoice/InvoiceChain.h"
-#include "taxinvoice/IssueState.h"
 
 namespace TaxSaleStore {
 namespace {
@@ -296,6 +295,26 @@ bool rewrite(Transaction& tx, TaxInvoice& inv, bool withOriIssue)
 
 }
 
+Outcome outcomeOf(const InvoiceChain::Outcome& chain, std::optional<Refusal>& refusal)
+{
+    switch (chain.kind) {
+    case InvoiceChain::Outcome::Written:
+        return Outcome::Saved;
+    case InvoiceChain::Outcome::Refused:
+    case InvoiceChain::Outcome::Sending:
+        if (!chain.message.isEmpty())
+            refusal = Refusal{Field::Amendment, chain.message, 0};
+        return Outcome::Refused;
+    case InvoiceChain::Outcome::Gone:
+        return Outcome::NotFound;
+    case InvoiceChain::Outcome::Changed:
+        return Outcome::Changed;
+    case InvoiceChain::Outcome::Issued:
+        return Outcome::Issued;
+    }
+    return Outcome::Changed;
+}
+
 SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock, const AlsoWrite& alsoWrite)
 {
     SaveResult result;
@@ -304,7 +323,7 @@ SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock, con
         return result;
     const Clock now = clock ? clock : Clock(&Keys::timeKey);
     bool retry = false;
-    KeyRetry::runAdding({QStringLiteral("TS_PK")}, [&] {
+    result.outcome = KeyRetry::runAdding({QStringLiteral("TS_PK")}, [&] {
         Transaction tx(db);
         // Looked up inside the save: a key another PC took since is seen here
         // on the next try, and the clock is read again. A key that clashed is
@@ -313,13 +332,22 @@ SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock, con
             work.pk.clear();
         work.pk = Rows::freeKey(db, work, now);
         inv.pk = work.pk;
-        Rows::insert(tx, work, Rows::chainColumns(work));
-        if (alsoWrite)
-            alsoWrite(tx, work);
-        work.storedVersion = version(db, work.kind, work.pk, work.side);
-        tx.commit();
+        const InvoiceChain::Rows rows = [&](Transaction& tx) {
+            Rows::insert(tx, work, Rows::chainColumns(work));
+            if (alsoWrite)
+                alsoWrite(tx, work);
+            work.storedVersion = version(db, work.kind, work.pk, work.side);
+            return InvoiceChain::Outcome{};
+        };
+        if (work.purchase()) {
+            rows(tx);
+            tx.commit();
+            return Outcome::Saved;
+        }
+        return outcomeOf(InvoiceChain::write(tx, work.kind, {InvoiceChain::Write::Add, {work}, {}}, rows), result.refusal);
     });
-    inv = std::move(work);
+    if (result.outcome == Outcome::Saved)
+        inv = std::move(work);
     return result;
 }
 
@@ -329,50 +357,48 @@ SaveResult update(const QSqlDatabase& db, TaxInvoice& inv, const Inside& inside)
     TaxInvoice work = inv;
     if (refused(inv, work, result))
         return result;
-    const Outcome outcome = StaleCopy::refuseConflict(
-        [&] {
-            Transaction tx(db);
-            // Held, then compared: what is rewritten is what the screen loaded. A
-            // header that is gone takes no lines: they would stand without it.
-            const auto held = StaleCopy::hold(tx, headerTable(work.kind, work.side), QStringLiteral("ts_pk"), work.pk,
-                                              work.storedVersion,
-                                              [&] { return version(db, work.kind, work.pk, work.side); });
-            // Checked by the update itself: an issue made from another PC since this
-            // screen loaded is never overwritten. A purchase invoice's approval number
-            // is typed and says nothing of that.
-            const QString unissued = work.purchase()
-                                         ? QString()
-                                         : QStringLiteral("coalesce(ts_issueId, '') = '' and coalesce(ts_refDocId, '') = ''");
-            if (held == StaleCopy::State::Gone)
-                return Outcome::NotFound;
-            if (held == StaleCopy::State::Changed)
-                // An issue is the change the user must hear of: the invoice can no
-                // longer be changed at all, not merely reloaded.
-                return !unissued.isEmpty() && !stillUnissued(db, work, unissued) ? Outcome::Issued : Outcome::Changed;
-            // Every change of a sales invoice's row is its chain's to allow.
-            if (!work.purchase())
-                if (auto why = InvoiceChain::gate(tx, work.kind, {InvoiceChain::Write::Change, {work}, {}})) {
-                    result.refusal = Refusal{Field::Amendment, why->message, 0};
-                    return Outcome::Refused;
-                }
+    const auto body = [&]() -> InvoiceChain::Outcome {
+        Transaction tx(db);
+        // Held, then compared: what is rewritten is what the screen loaded. A
+        // header that is gone takes no lines: they would stand without it.
+        const auto held = StaleCopy::hold(tx, headerTable(work.kind, work.side), QStringLiteral("ts_pk"), work.pk,
+                                          work.storedVersion, [&] { return version(db, work.kind, work.pk, work.side); });
+        // Checked by the update itself: an issue made from another PC since this
+        // screen loaded is never overwritten. A purchase invoice's approval number
+        // is typed and says nothing of that.
+        const QString unissued = work.purchase()
+                                     ? QString()
+                                     : QStringLiteral("coalesce(ts_issueId, '') = '' and coalesce(ts_refDocId, '') = ''");
+        if (held == StaleCopy::State::Gone)
+            return {InvoiceChain::Outcome::Gone};
+        if (held == StaleCopy::State::Changed)
+            // An issue is the change the user must hear of: the invoice can no
+            // longer be changed at all, not merely reloaded.
+            return {!unissued.isEmpty() && !stillUnissued(db, work, unissued) ? InvoiceChain::Outcome::Issued
+                                                                              : InvoiceChain::Outcome::Changed};
+        const InvoiceChain::Rows rows = [&](Transaction& tx) -> InvoiceChain::Outcome {
             if (inside && (result.refusal = inside(tx, work)))
-                return Outcome::Refused;
+                return {InvoiceChain::Outcome::Refused};
             if (!rewrite(tx, work, unissued, amended(work)))
-                return Outcome::Issued;
-            tx.commit();
-            return Outcome::Saved;
-        },
-        Outcome::Changed);
-    // Changed because another PC began sending it: that is what the user must hear.
-    if (outcome == Outcome::Changed && !work.purchase()
-        && !IssueState::sending(db, work.kind, {work.pk}).isEmpty()) {
-        result.outcome = Outcome::Refused;
-        result.refusal = Refusal{Field::Amendment, IssueState::sendingMessage(), 0};
-        return result;
-    }
-    if (outcome != Outcome::Saved) {
-        result.outcome = outcome;
-        if (outcome != Outcome::Refused)
+                return {InvoiceChain::Outcome::Issued};
+            return {};
+        };
+        // A purchase invoice has no chain.
+        if (work.purchase()) {
+            const InvoiceChain::Outcome done = rows(tx);
+            if (done.kind == InvoiceChain::Outcome::Written)
+                tx.commit();
+            return done;
+        }
+        // Every change of a sales invoice's row is its chain's to allow.
+        return InvoiceChain::write(tx, work.kind, {InvoiceChain::Write::Change, {work}, {}}, rows);
+    };
+    const InvoiceChain::Outcome done = work.purchase()
+                                           ? StaleCopy::refuseConflict(body, InvoiceChain::Outcome{InvoiceChain::Outcome::Changed})
+                                           : InvoiceChain::attempt(db, work.kind, {work.pk}, body);
+    result.outcome = outcomeOf(done, result.refusal);
+    if (result.outcome != Outcome::Saved) {
+        if (result.outcome != Outcome::Refused)
             result.refusal.reset();
         return result;
     }

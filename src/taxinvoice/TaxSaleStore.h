@@ -1,6 +1,7 @@
 #pragma once
 #include "books/RowWriter.h"
 #include "taxinvoice/ChainRows.h"
+#include "taxinvoice/InvoiceChain.h"
 #include "taxinvoice/TaxInvoice.h"
 
 #include <QSqlDatabase>
@@ -46,6 +47,11 @@ struct SaveResult {
     std::optional<Refusal> refusal;
 };
 
+// A write of the chain's door as a save's outcome: a refusal the door words
+// (the chain's rules, a row being sent) in `refusal`; the writer's own
+// refusal is left as the writer set it.
+Outcome outcomeOf(const InvoiceChain::Outcome& chain, std::optional<Refusal>& refusal);
+
 // Reads the clock as "yyyymmddhhnnsszzz"; tests give their own.
 using Clock = std::function<QString()>;
 
@@ -55,9 +61,11 @@ using Clock = std::function<QString()>;
 // took meanwhile is chosen again the same way. `inv.pk` keeps the key from
 // the moment it is chosen, also when the save then fails, so that saving
 // again tries the same key first. A database error propagates; nothing of
-// the failed save stays stored. An amended sales invoice is written with its
-// chain columns as it holds them: its counter and the rules of its chain are
-// the amendment's own save's (src/amend, Amendment::save), which the screens use.
+// the failed save stays stored. A sales invoice goes in through its chain's
+// door (InvoiceChain::write): an amended one, written with its chain columns
+// as it holds them, is refused as its chain refuses it (Refused, or NotFound
+// when the invoice it amends is gone); its counter is the amendment's own
+// save's (src/amend, Amendment::save), which the screens use.
 // `alsoWrite` writes more rows in the same transaction, after the invoice's.
 using AlsoWrite = std::function<void(Transaction& tx, const TaxInvoice& stored)>;
 SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock = {}, const AlsoWrite& alsoWrite = {});

@@ -846,6 +846,26 @@ TEST_F(AmendChainTest, TheInvoiceStoresOwnChangeKeepsTheChain)
     EXPECT_EQ(net(key).toStdString(), "");
 }
 
+// The invoice store's own save of an amended row goes through the chain's
+// door too: a second cancellation of a cancelled invoice is not stored.
+TEST_F(AmendChainTest, TheInvoiceStoresOwnSaveKeepsTheChain)
+{
+    const QString key = "20241201101300002", id = "202412014100000099990201";
+    issue(key, id, {{"연필", 3, "333", 1000, 100}});
+    choose(id, "raAmend04");
+    ASSERT_EQ(press(entry()->sbIns), "");
+    closeAll();
+    std::optional<TaxInvoice> again = TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, newest(key, "04"));
+    ASSERT_TRUE(again);
+    again->pk.clear();
+    again->amendCnt = "02";
+    const QString rows = scalar("select count(*) as n from taxSale1");
+    const TaxSaleStore::SaveResult r = TaxSaleStore::save(dm->main(), *again);
+    EXPECT_EQ(r.outcome, TaxSaleStore::Outcome::Refused);
+    EXPECT_EQ(scalar("select count(*) as n from taxSale1"), rows);
+    EXPECT_EQ(net(key).toStdString(), "");
+}
+
 // A tax-free invoice's chain keeps the same rules through its own screens: a
 // renamed line is still the line it changes, and after a full return nothing
 // remains to change.
