@@ -313,7 +313,7 @@ void adjustList(const QSqlDatabase& db)
                 n = r.rows;
             }
             if (owed)
-                TotalsFolder::trustFrom(db, 0);
+                TotalsFolder::trust(db);
             std::printf("%-44s %6d rows  first rows %8.1f ms  all %8.1f ms  longest stop %8.1f ms\n",
                         qPrintable(QStringLiteral("상품목록, ") + (wh.isEmpty() ? QStringLiteral("every warehouse") : QStringLiteral("one warehouse"))
                                    + (owed ? QStringLiteral(", sums owed") : QStringLiteral(", sums kept"))),

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 // Says each step as it begins, and how far a long one (the comparison of a large
@@ -75,7 +76,7 @@ bool prepareAndBringForward(const QString& folder, const QString& schema, const 
                 return false;
             for (int i = 0; i < 2; ++i)
                 if (!dbs[i].open()) {
-                    err << "cannot open " << files[i] << ": " << dbs[i].lastError().text() << "\n";
+                    err << QStringLiteral("%1을(를) 열 수 없습니다: %2").arg(files[i], dbs[i].lastError().text()) << "\n";
                     return false;
                 }
             return true;
@@ -90,7 +91,7 @@ bool prepareAndBringForward(const QString& folder, const QString& schema, const 
     for (const QString& n : names)
         QSqlDatabase::removeDatabase(n);
     if (!ok && prepared)
-        *said += QStringLiteral("\nthe databases could not be brought to this version");
+        *said += QStringLiteral("\n데이터베이스를 이 버전에서 쓸 수 있게 준비하지 못했습니다.");
     return ok;
 }
 }
@@ -98,6 +99,12 @@ bool prepareAndBringForward(const QString& folder, const QString& schema, const 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // What the set-up has to say is in its Korean report; the program's
+    // diagnostics (the engine's own words, in English) are not for this terminal.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+        if (type == QtFatalMsg)
+            std::abort();
+    });
     QStringList args = app.arguments().mid(1);
     QString folder, schema, password = ProgramSetup::defaultInitialPassword();
     bool usage = false;
@@ -113,7 +120,7 @@ int main(int argc, char** argv)
     }
     QTextStream err(stderr);
     if (folder.isEmpty() || usage) {
-        err << "usage: qvl-setup PROGRAM_FOLDER [--schema DIR] [--password TEXT]\n";
+        err << QStringLiteral("사용법: qvl-setup 프로그램폴더 [--schema 폴더] [--password 비밀번호]") << "\n";
         return 2;
     }
     folder = QDir(folder).absolutePath();
@@ -122,8 +129,9 @@ int main(int argc, char** argv)
     const QStringList missing = ProgramSetup::missingScripts(
         schema, QString::fromUtf8(QVL_SHIPPED_SCRIPTS).split(QLatin1Char('|'), Qt::SkipEmptyParts));
     if (!missing.isEmpty()) {
-        err << "the schema folder " << schema << " lacks " << missing.join(QStringLiteral(", "))
-            << ": nothing was made\n";
+        err << QStringLiteral("데이터베이스 구조 폴더 %1에 %2이(가) 없어 아무것도 만들지 않았습니다.")
+                   .arg(schema, missing.join(QStringLiteral(", ")))
+            << "\n";
         return 1;
     }
     QString report;

@@ -41,7 +41,9 @@ MoneySum exactBalance(const QSqlDatabase& db, Balance b, const QString& custPk, 
                       const QStringList& leftOut = {})
 {
     // Text comparison: a date whose first seven characters sort lower is lower.
-    const QString month = date.left(7);
+    // While the monthly sums owe a comparison with the rows, none is taken:
+    // every month comes from the customer's rows (month "" carries nothing).
+    const QString month = KeptTotals::owed(db, keptSums()) ? QString(QLatin1String("")) : date.left(7);
     // One statement: the carried monthly sums, the month's rows, and the rows the
     // rule leaves out (a document's own rows) that lie in the carried months
     // taken off again, each by its own index.
@@ -458,7 +460,8 @@ const KeptTotals::Kind& keptSums()
                                              " and b.cb_date starting with d.d_month and left(b.cb_date, 7) = d.d_month"
                                              " where (d.d_side = 'R' and b.cb_origin in ('TRS', 'CBC', 'CBI'))"
                                              " or (d.d_side = 'P' and b.cb_origin in ('TRP', 'CBP')))")
-                                  .arg(summedColumns().join(QStringLiteral(", ")))};
+                                  .arg(summedColumns().join(QStringLiteral(", "))),
+                              QStringLiteral("cust_pk || ' ' || side || ' ' || m")};
         for (const QString& c : summedColumns()) {
             fill.columns << c << c + QStringLiteral("_n");
             fill.values << QStringLiteral("coalesce(sum(%1), 0)").arg(c) << QStringLiteral("count(%1)").arg(c);

@@ -20,10 +20,10 @@ namespace KeptSumsCheck {
 namespace {
 
 
-// The first transaction number that sees the remake: one begun after it
-// committed.
-qint64 remake(const QString& likeName, const std::vector<KeptTotals::Differing>& differ, const UserLogContext& who,
-              CancelSet* cancel)
+// Opens a connection of its own made like likeName (any thread), joined to
+// cancel, and runs f on it.
+template <class F>
+auto onOwn(const QString& likeName, CancelSet* cancel, const F& f)
 {
     const QString name = QStringLiteral("qvl-sums-") + QUuid::createUuid().toString(QUuid::Id128);
     const auto removed = qScopeGuard([&name] { QSqlDatabase::removeDatabase(name); });
@@ -37,40 +37,35 @@ qint64 remake(const QString& likeName, const std::vector<KeptTotals::Differing>&
         if (cancel)
             cancel->leave(c);
     });
-    for (int attempt = 1;; ++attempt) {
-        try {
-            Transaction tx(c);
-            QStringList tables;
-            for (const KeptTotals::Differing& d : differ) {
-                KeptTotals::rebuildTables(tx, *d.kind, d.tables, who);
-                tables << d.tables;
-            }
-            WriteUserLog(tx, who, QString::fromLatin1(UncleanEndCheck::kLogForm), QStringLiteral("집계 다시 만듦"),
-                         tables.join(QLatin1Char(',')).left(40));
-            tx.commit();
-            Transaction after(c);
-            Query n(c, QStringLiteral("select current_transaction as t from rdb$database"));
-            n.open();
-            return n.value(QStringLiteral("t")).toLongLong();
-        } catch (const DbError& e) {
-            if (attempt >= 5 || !isConcurrentWrite(e) || (cancel && cancel->cancelled()))
-                throw;
-            QThread::msleep(200 * attempt);
-        }
-    }
+    return f(c);
 }
 
-// Runs f on a handle to likeName's database as the saves' room checks know it
-// (its host and file), from any thread.
-template <class F>
-void onTarget(const QString& likeName, const F& f)
+// The tables that differ made anew, and their kinds passed, in one
+// transaction: a transaction that sees them passed sees the remake.
+void remake(const QString& likeName, const std::vector<KeptTotals::Differing>& differ, const UserLogContext& who,
+            CancelSet* cancel)
 {
-    const QString name = QStringLiteral("qvl-sums-target-") + QUuid::createUuid().toString(QUuid::Id128);
-    {
-        const QSqlDatabase like = QSqlDatabase::cloneDatabase(likeName, name);
-        f(like);
-    }
-    QSqlDatabase::removeDatabase(name);
+    onOwn(likeName, cancel, [&](QSqlDatabase& c) {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                Transaction tx(c);
+                QStringList tables;
+                for (const KeptTotals::Differing& d : differ) {
+                    KeptTotals::rebuildTables(tx, *d.kind, d.tables, who);
+                    KeptTotals::passed(tx, *d.kind);
+                    tables << d.tables;
+                }
+                WriteUserLog(tx, who, QString::fromLatin1(UncleanEndCheck::kLogForm), QStringLiteral("집계 다시 만듦"),
+                             tables.join(QLatin1Char(',')).left(40));
+                tx.commit();
+                return;
+            } catch (const DbError& e) {
+                if (attempt >= 5 || !isConcurrentWrite(e) || (cancel && cancel->cancelled()))
+                    throw;
+                QThread::msleep(200 * attempt);
+            }
+        }
+    });
 }
 
 }
@@ -99,13 +94,20 @@ void settle(const QString& databaseFile)
 Result run(const QString& likeName, const QString& noteFile, const UserLogContext& who, CancelSet* cancel, bool behind)
 {
     Result r;
-    onTarget(likeName, [](const QSqlDatabase& like) { TotalsFolder::distrust(like); });
-    // Every write adds to the sums exactly what it adds to the rows, so what
-    // the comparison finds has stood since the unclean end: with nothing
-    // differing, every save's view of the sums is right.
-    qint64 trustedFrom = 0;
     try {
-        const std::vector<KeptTotals::Differing> differ = KeptTotals::differingKinds(likeName, {}, cancel, behind);
+        // Every PC reads the kept sums' state from the database: while a kind
+        // is owed its figures come from the rows. A run owes them all again,
+        // whatever a run cut short had passed.
+        onOwn(likeName, cancel, [](QSqlDatabase& c) { TotalsFolder::distrust(c); });
+        // Every write adds to the sums exactly what it adds to the rows, so
+        // what the comparison finds has stood since the unclean end: a kind
+        // found right is right for every transaction after, and passes at once.
+        const std::vector<KeptTotals::Differing> differ = KeptTotals::differingKinds(
+            likeName, {}, cancel, behind, [](const QSqlDatabase& c, const KeptTotals::Kind& kind) {
+                Transaction tx(c);
+                KeptTotals::passed(tx, kind);
+                tx.commit();
+            });
         if (!differ.empty()) {
             // This PC's folds wait while the remake refills the kept rows they
             // would update; the comparison itself reads one snapshot a part,
@@ -113,13 +115,12 @@ Result run(const QString& likeName, const QString& noteFile, const UserLogContex
             TotalsFolder::hold();
             const auto released = qScopeGuard([] { TotalsFolder::release(); });
             TotalsFolder::waitForFolds();
-            trustedFrom = remake(likeName, differ, who, cancel);
+            remake(likeName, differ, who, cancel);
             r.kind = Result::Kind::Remade;
             for (const KeptTotals::Differing& d : differ) {
                 r.tables << d.tables;
                 r.words << d.kind->words;
             }
-            qWarning("kept sums differed from the rows: %s; made anew", qUtf8Printable(r.tables.join(QLatin1String(", "))));
         }
     } catch (const DbError& e) {
         r.engineText = e.message();
@@ -131,7 +132,6 @@ Result run(const QString& likeName, const QString& noteFile, const UserLogContex
         return r;
     }
     settle(noteFile);
-    onTarget(likeName, [trustedFrom](const QSqlDatabase& like) { TotalsFolder::trustFrom(like, trustedFrom); });
     return r;
 }
 

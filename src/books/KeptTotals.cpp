@@ -1,5 +1,6 @@
 #include "books/KeptTotals.h"
 
+#include "books/MoneySql.h"
 #include "books/UserLogBook.h"
 #include "books/UserLogOnce.h"
 #include "data/CancelSet.h"
@@ -39,6 +40,16 @@ QString keyMatch(const Fill& f)
            + QLatin1Char(')');
 }
 
+QString namedKey(const Fill& f)
+{
+    if (!f.named.isEmpty())
+        return f.named;
+    QStringList parts;
+    for (const QString& k : f.keys)
+        parts << QStringLiteral("coalesce(cast(%1 as varchar(254)), '')").arg(k);
+    return parts.join(QStringLiteral(" || ' ' || "));
+}
+
 void fill(Transaction& tx, const Fill& f, bool byRow, const QString& where)
 {
     Query q(tx.db());
@@ -56,79 +67,124 @@ void fill(Transaction& tx, const Fill& f, bool byRow, const QString& where)
     q.exec();
 }
 
-// The keys whose rows could leave a sum's column on the way: their absolute
-// values added up (in floating point, which never overflows) reach the
-// column's limit, or come within a millionth of it. Every other key's sum fits
-// whatever the order of its rows.
-QList<QStringList> keysPastTheirColumns(Transaction& tx, const Fill& f)
+// The keys whose rows could leave a sum's column on the way, each with whether
+// its sums themselves pass their columns. A key's rows can leave a column on
+// the way only when their absolute values added up (in floating point, which
+// never overflows, with a margin for its rounding) come near the column's
+// limit; whether its sums pass is then decided exactly, each sum added up in
+// two parts that never leave the engine's numbers (books/MoneySql).
+struct PastKey {
+    QStringList key;
+    QString named;   // as the user log names it
+    bool past = false;
+};
+QList<PastKey> keysNearTheirColumns(Transaction& tx, const Fill& f)
 {
-    QStringList keys, past;
+    QStringList columns, near;
     for (int i = 0; i < f.keys.size(); ++i)
-        keys << QStringLiteral("cast(%1 as varchar(254)) as k%2").arg(f.keys[i]).arg(i);
-    for (const QString& m : f.money)
-        past << QStringLiteral("sum(abs(cast(%1 as double precision))) >= 9.223372e14").arg(m);
-    for (const QString& u : f.units)
-        past << QStringLiteral("sum(abs(cast(%1 as double precision))) >= 9.223372e18").arg(u);
-    QList<QStringList> out;
-    if (past.isEmpty())
+        columns << QStringLiteral("cast(%1 as varchar(254)) as k%2").arg(f.keys[i]).arg(i);
+    columns << QStringLiteral("cast(%1 as varchar(254)) as named").arg(namedKey(f));
+    for (int i = 0; i < f.money.size(); ++i) {
+        near << QStringLiteral("sum(abs(cast(%1 as double precision))) >= 9.22e14").arg(f.money[i]);
+        columns << MoneySql::wholeSum(f.money[i]) + QStringLiteral(" as mw%1").arg(i)
+                << QStringLiteral("cast(%1 as varchar(40)) as mr%2").arg(MoneySql::restSum(f.money[i])).arg(i);
+    }
+    for (int i = 0; i < f.units.size(); ++i) {
+        near << QStringLiteral("sum(abs(cast(%1 as double precision))) >= 9.22e18").arg(f.units[i]);
+        columns << QStringLiteral("sum(cast(%1 as bigint) / 100000000) as uh%2").arg(f.units[i]).arg(i)
+                << QStringLiteral("sum(mod(cast(%1 as bigint), 100000000)) as ul%2").arg(f.units[i]).arg(i);
+    }
+    QList<PastKey> out;
+    if (near.isEmpty())
         return out;
     Query q(tx.db());
     q.add(QStringLiteral("select %1 from %2 r group by %3 having %4")
-              .arg(keys.join(QStringLiteral(", ")), f.rows, f.keys.join(QStringLiteral(", ")),
-                   past.join(QStringLiteral(" or "))));
+              .arg(columns.join(QStringLiteral(", ")), f.rows, f.keys.join(QStringLiteral(", ")),
+                   near.join(QStringLiteral(" or "))));
     for (q.open(); !q.eof(); q.next()) {
-        QStringList key;
+        PastKey k;
         for (int i = 0; i < f.keys.size(); ++i)
-            key << q.text(QStringLiteral("k%1").arg(i));
-        out << key;
+            k.key << q.text(QStringLiteral("k%1").arg(i));
+        k.named = q.text(QStringLiteral("named")).simplified().left(40);
+        for (int i = 0; i < f.money.size(); ++i)
+            if (!MoneySql::readSum(q.value(QStringLiteral("mw%1").arg(i)), q.value(QStringLiteral("mr%1").arg(i))).fits())
+                k.past = true;
+        for (int i = 0; i < f.units.size(); ++i) {
+            const __int128 u = static_cast<__int128>(q.value(QStringLiteral("uh%1").arg(i)).toLongLong()) * 100000000
+                + q.value(QStringLiteral("ul%1").arg(i)).toLongLong();
+            if (u < INT64_MIN || u > INT64_MAX)
+                k.past = true;
+        }
+        out << k;
     }
     return out;
 }
 
-// Fills a kept table grouped by its keys. When one key's sum passes its column
-// the engine refuses the whole statement: that key (and any other such) is
-// then kept a row for each book row, which the readers add up as they add up
-// deltas, and every other key is grouped as before.
-void fillKept(Transaction& tx, const Kind& kind, const Fill& f, const UserLogContext& who)
+void noteKeys(Transaction& tx, const QList<PastKey>& keys)
 {
-    try {
-        fill(tx, f, false, QString());
-        return;
-    } catch (const DbError& e) {
-        if (!FirebirdStatus::isOverflow(e.status()))
-            throw;
-        // The refused statement wrote nothing; the transaction goes on.
-    }
-    const QList<QStringList> past = keysPastTheirColumns(tx, f);
     Query(tx.db(), QStringLiteral("delete from KeptRebuildKey")).exec();
-    for (const QStringList& key : past) {
+    for (const PastKey& k : keys) {
         Query put(tx.db());
         QStringList columns, marks;
-        for (int i = 0; i < key.size() && i < kMostKeys; ++i) {
+        for (int i = 0; i < k.key.size() && i < kMostKeys; ++i) {
             columns << QStringLiteral("k%1").arg(i);
             marks << QStringLiteral(":k%1").arg(i);
-            put.param(QStringLiteral("k%1").arg(i), key[i]);
+            put.param(QStringLiteral("k%1").arg(i), k.key[i]);
         }
         put.add(QStringLiteral("insert into KeptRebuildKey (%1) values (%2)")
                     .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
         put.exec();
     }
-    fill(tx, f, true, keyMatch(f));
+}
+
+bool fillOrOverflow(Transaction& tx, const Fill& f, bool byRow, const QString& where)
+{
     try {
-        fill(tx, f, false, QStringLiteral("not ") + keyMatch(f));
+        fill(tx, f, byRow, where);
+        return true;
     } catch (const DbError& e) {
         if (!FirebirdStatus::isOverflow(e.status()))
             throw;
-        // Sums that cannot have passed their columns on any order of the rows
-        // did: the others too a row for each book row, then.
-        fill(tx, f, true, QStringLiteral("not ") + keyMatch(f));
+        // The refused statement wrote nothing; the transaction goes on.
+        return false;
     }
-    Query(tx.db(), QStringLiteral("delete from KeptRebuildKey")).exec();
-    for (const QStringList& key : past)
-        WriteUserLogOnce(tx, who, QStringLiteral("합계정리"), kind.words + QStringLiteral(" 범위 초과"),
-                     key.join(QLatin1Char(' ')).simplified().left(40));
 }
 
+// Fills a kept table grouped by its keys. When one key's sum leaves its
+// column the engine refuses the whole statement: the keys whose sums pass
+// their columns are then kept a row for each book row, which the readers add
+// up as they add up deltas, and written to the user log; every other key is
+// grouped as before. A key whose sums fit but whose rows' running sum left
+// the column on the way is kept a row for each book row too, unlogged.
+void fillKept(Transaction& tx, const Kind& kind, const Fill& f, const UserLogContext& who)
+{
+    if (fillOrOverflow(tx, f, false, QString()))
+        return;
+    const QList<PastKey> near = keysNearTheirColumns(tx, f);
+    QList<PastKey> past;
+    for (const PastKey& k : near)
+        if (k.past)
+            past << k;
+    noteKeys(tx, past);
+    fill(tx, f, true, keyMatch(f));
+    if (!fillOrOverflow(tx, f, false, QStringLiteral("not ") + keyMatch(f))) {
+        // A sum that fits left its column on the way: the other keys near
+        // their columns a row for each book row, then; and when floating
+        // point missed one, every key left too.
+        QList<PastKey> fitting;
+        for (const PastKey& k : near)
+            if (!k.past)
+                fitting << k;
+        noteKeys(tx, fitting);
+        fill(tx, f, true, keyMatch(f));
+        noteKeys(tx, near);
+        if (!fillOrOverflow(tx, f, false, QStringLiteral("not ") + keyMatch(f)))
+            fill(tx, f, true, QStringLiteral("not ") + keyMatch(f));
+    }
+    Query(tx.db(), QStringLiteral("delete from KeptRebuildKey")).exec();
+    for (const PastKey& k : past)
+        WriteUserLogOnce(tx, who, QStringLiteral("합계정리"), kind.words + QStringLiteral(" 범위 초과"), k.named);
+}
 }
 
 const Kind& add(Kind kind)
@@ -172,6 +228,8 @@ void rebuildFills(Transaction& tx, const Kind& kind, const QStringList& only, co
 void rebuild(Transaction& tx, const Kind& kind, const UserLogContext& who)
 {
     rebuildFills(tx, kind, {}, who);
+    // Made whole from the rows: nothing of it is owed a comparison.
+    passed(tx, kind);
 }
 
 void rebuildTables(Transaction& tx, const Kind& kind, const QStringList& tables)
@@ -323,7 +381,8 @@ std::vector<Differing> differingKinds(const QSqlDatabase& like, const QString& f
     return differingKinds(like.connectionName(), file);
 }
 
-std::vector<Differing> differingKinds(const QString& likeName, const QString& file, CancelSet* cancel, bool behind)
+std::vector<Differing> differingKinds(const QString& likeName, const QString& file, CancelSet* cancel, bool behind,
+                                      const std::function<void(const QSqlDatabase&, const Kind&)>& same)
 {
     struct Job {
         const Kind* kind;
@@ -344,10 +403,14 @@ std::vector<Differing> differingKinds(const QString& likeName, const QString& fi
     // inside the engine. Behind the user's work a second part at once also
     // slowed the saves and the screens by half again (bench/start_bench).
     std::exception_ptr failed;
-    std::unique_ptr<QThread> thread(QThread::create([&jobs, &failed, &likeName, &file, cancel, behind] {
+    std::unique_ptr<QThread> thread(QThread::create([&jobs, &failed, &likeName, &file, cancel, behind, &same] {
         if (behind)
             ThreadPriority::lower();
-        for (Job& job : jobs) {
+        bool kindDiffers = false;
+        for (size_t j = 0; j < jobs.size(); ++j) {
+            Job& job = jobs[j];
+            if (j == 0 || jobs[j - 1].kind != job.kind)
+                kindDiffers = false;
             // A connection serves only the thread that opened it.
             const QString name = QStringLiteral("qvl-compare-") + QUuid::createUuid().toString(QUuid::Id128);
             try {
@@ -363,6 +426,9 @@ std::vector<Differing> differingKinds(const QString& likeName, const QString& fi
                         cancel->leave(c);
                 });
                 job.differs = tableDiffers(c, fillsOf(*job.kind, job.table), job.part, job.parts);
+                kindDiffers = kindDiffers || job.differs;
+                if (same && !kindDiffers && (j + 1 == jobs.size() || jobs[j + 1].kind != job.kind))
+                    same(c, *job.kind);
             } catch (...) {
                 failed = std::current_exception();
             }
@@ -385,6 +451,37 @@ std::vector<Differing> differingKinds(const QString& likeName, const QString& fi
             out.back().tables << job.table;
     }
     return out;
+}
+
+bool owed(const QSqlDatabase& db, const Kind& kind)
+{
+    Query q(db, QStringLiteral("select count(*) as n from KeptSumsOwed where kso_kind = :k"));
+    q.param(QStringLiteral("k"), kind.name);
+    q.open();
+    return q.value(QStringLiteral("n")).toInt() > 0;
+}
+
+bool anyOwed(const QSqlDatabase& db)
+{
+    Query q(db, QStringLiteral("select count(*) as n from KeptSumsOwed"));
+    q.open();
+    return q.value(QStringLiteral("n")).toInt() > 0;
+}
+
+void oweAll(Transaction& tx)
+{
+    for (const Kind* kind : kinds()) {
+        Query q(tx.db(), QStringLiteral("update or insert into KeptSumsOwed (kso_kind) values (:k) matching (kso_kind)"));
+        q.param(QStringLiteral("k"), kind->name);
+        q.exec();
+    }
+}
+
+void passed(Transaction& tx, const Kind& kind)
+{
+    Query q(tx.db(), QStringLiteral("delete from KeptSumsOwed where kso_kind = :k"));
+    q.param(QStringLiteral("k"), kind.name);
+    q.exec();
 }
 
 QString compareStepName()

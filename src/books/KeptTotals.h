@@ -45,6 +45,9 @@ struct Fill {
     // indexes: a save's room check adds them up before it refuses a save
     // while the kept sums are not trusted (TotalsFolder::distrust).
     QString written = {};
+    // A key as the user log names it, an expression of `keys` over the rows
+    // (as the kind's fold names a key it leaves); empty: the keys in order.
+    QString named = {};
 };
 
 // What a fold merges and then reads back, so that the next save does not wait
@@ -103,10 +106,26 @@ std::vector<Differing> differingKinds(const QSqlDatabase& like, const QString& f
 // Its connections join `cancel` when given: a cancel there ends the
 // comparison with the engine's cancel error. behind: while the user works,
 // below the windows' thread.
+// same: called on the comparison's thread, with the connection of the kind's
+// last part, for each kind found as its rows give it, once its parts are done.
 std::vector<Differing> differingKinds(const QString& likeName, const QString& file, CancelSet* cancel = nullptr,
-                                      bool behind = false);
+                                      bool behind = false,
+                                      const std::function<void(const QSqlDatabase&, const Kind&)>& same = {});
 // The comparison's step name as a progress window shows it.
 QString compareStepName();
+
+// The kinds whose kept sums owe a comparison with their rows, held in the
+// database (KeptSumsOwed) so that every PC knows it: while a kind is owed no
+// figure is taken from its kept sums, and a save's room check adds up the rows
+// of the keys it wrote. Each read in the caller's transaction when one is
+// open, so a transaction that sees a kind passed also sees its remake.
+bool owed(const QSqlDatabase& db, const Kind& kind);
+bool anyOwed(const QSqlDatabase& db);
+// Every kind owed, in the caller's transaction (the one that notes the
+// comparison owed).
+void oweAll(Transaction& tx);
+// The kind passed (found as its rows give it, or made so in tx).
+void passed(Transaction& tx, const Kind& kind);
 
 // Where the readers add up every kind's sums (a table or view each): deltas per
 // key (text columns) that add up to the sums (number columns).

@@ -37,7 +37,8 @@ KeptTotals::Fill sideFill(const char* side, const char* lines)
                        " join %1 b on b.pd_pk is not distinct from d.d_pd and b.ts_date is not null"
                        " and sale_total_key(b.ts_date) = d.d_key and b.pd_code is not distinct from d.d_code"
                        " and b.pd_name is not distinct from d.d_name)")
-            .arg(QLatin1String(lines), s)};
+            .arg(QLatin1String(lines), s),
+        s + QStringLiteral(" || ' ' || k || ' ' || coalesce(pd_pk, '')")};
 }
 }
 

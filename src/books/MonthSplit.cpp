@@ -30,6 +30,14 @@ MonthSplit splitByMonth(const QString& date1, const QString& date2)
     return s;
 }
 
+MonthSplit splitByMonth(const QString& date1, const QString& date2, bool sumsOwed)
+{
+    MonthSplit s = splitByMonth(date1, date2);
+    if (sumsOwed)
+        s.whole = false;
+    return s;
+}
+
 void addMonthsAndEnds(Query& q, const MonthSplit& m, const QString& prefix, const QString& keyColumn,
                       const QString& dateColumn, const std::function<QString(const QString&)>& months,
                       const std::function<QString(const QString&)>& rows)

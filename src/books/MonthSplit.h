@@ -14,6 +14,9 @@ struct MonthSplit {
     QString wholeFrom, wholeTo;   // the whole months: a first day, inclusive; a first day, exclusive
 };
 MonthSplit splitByMonth(const QString& date1, const QString& date2);
+// The same, with no whole month while the monthly sums owe a comparison with
+// their rows (KeptTotals::owed): then every figure comes from the rows.
+MonthSplit splitByMonth(const QString& date1, const QString& date2, bool sumsOwed);
 
 class Query;
 

@@ -336,6 +336,8 @@ QHash<QString, Money> stockOnDay(const QSqlDatabase& db, const QString& today, Q
 
 QHash<QString, Money> currentStock(const QSqlDatabase& db, const QString& today)
 {
+    if (KeptTotals::owed(db, keptSums()))
+        return plainCurrentStock(db, today);
     // Summed here: a natural read of the small table beats the engine's sort.
     QSqlQuery t(db);
     t.setForwardOnly(true);
@@ -350,11 +352,22 @@ QHash<QString, Money> currentStock(const QSqlDatabase& db, const QString& today)
     return stockOnDay(db, today, units, true);
 }
 
+namespace {
+// A product's units from its rows, as its kept total holds them.
+const char* const kRowUnits = "(select cast(sum(case sb_io when '1' then round(pd_qty * 10000)"
+                              " when '2' then -round(pd_qty * 10000) end) as bigint) from StockBook"
+                              " where StockBook.pd_pk = %1)";
+}
+
 QHash<QString, Money> currentStockOf(const QSqlDatabase& db, const QString& today, const QStringList& products)
 {
     QSqlQuery t(db);
     t.setForwardOnly(true);
-    prepare(db, t, QStringLiteral("select sum(sbt_qty) from StockTotal where pd_pk = ?"));
+    if (KeptTotals::owed(db, keptSums()))
+        prepare(db, t, QStringLiteral("select ") + QString::fromLatin1(kRowUnits).arg(QStringLiteral("cast(? as varchar(50))"))
+                           + QStringLiteral(" from rdb$database"));
+    else
+        prepare(db, t, QStringLiteral("select sum(sbt_qty) from StockTotal where pd_pk = ?"));
     QHash<QString, int64_t> units;
     for (const QString& p : products) {
         t.bindValue(0, p);
@@ -364,9 +377,11 @@ QHash<QString, Money> currentStockOf(const QSqlDatabase& db, const QString& toda
     return stockOnDay(db, today, units, false);
 }
 
-QString totalUnitsOf(const QString& productColumn)
+QString totalUnitsOf(const QSqlDatabase& db, const QString& productColumn)
 {
     // The column comes from the caller's own statement, never from the user.
+    if (KeptTotals::owed(db, keptSums()))
+        return QString::fromLatin1(kRowUnits).arg(productColumn);
     return QStringLiteral("(select sum(sbt_qty) from StockTotal where StockTotal.pd_pk = %1)").arg(productColumn);
 }
 
@@ -512,7 +527,9 @@ const KeptTotals::Kind& keptSums()
                           QStringLiteral("(select pd_pk || '' as pd_pk, case sb_io when '1' then round(pd_qty * 10000)"
                                          " when '2' then -round(pd_qty * 10000) end as u from (select distinct pd_pk as d_pd"
                                          " from StockTotal where sbt_id > :above and rdb$record_version = current_transaction) d"
-                                         " join StockBook b on b.pd_pk = d.d_pd)")},
+                                         " join StockBook b on b.pd_pk = d.d_pd)"),
+                          // As the stock fold names a product it leaves.
+                          QStringLiteral("pd_pk")},
          KeptTotals::Fill{QStringLiteral("StockTotalWh"),
                           {},
                           QStringLiteral("StockTotalWh"),
@@ -534,7 +551,8 @@ const KeptTotals::Kind& keptSums()
                                          " case sb_io when '1' then round(pd_qty * 10000)"
                                          " when '2' then -round(pd_qty * 10000) else 0 end as u from (select distinct pd_pk"
                                          " as d_pd from StockTotal where sbt_id > :above and rdb$record_version = current_transaction) d"
-                                         " join StockBook b on b.pd_pk = d.d_pd)")}}});
+                                         " join StockBook b on b.pd_pk = d.d_pd)"),
+                          QStringLiteral("pd_pk")}}});
     return kind;
 }
 

@@ -126,8 +126,9 @@ QHash<QString, Money> currentStockOf(const QSqlDatabase& db, const QString& toda
 // For a statement that lists products with their stock in one read: the
 // running total of the product in `productColumn` as a subquery (its value in
 // ten-thousandths, null for a product never moved), and current stock made
-// from what such a statement read, by product.
-QString totalUnitsOf(const QString& productColumn);
+// from what such a statement read, by product. While the kept stock owes a
+// comparison with its rows (KeptTotals::owed) every figure here is the rows'.
+QString totalUnitsOf(const QSqlDatabase& db, const QString& productColumn);
 QHash<QString, Money> currentStockFromTotals(const QSqlDatabase& db, const QString& today,
                                              QHash<QString, int64_t> units);
 // The same figure summed from the whole book (the reference).

@@ -163,7 +163,8 @@ const bool monthsKnown = (KeptTotals::addFill(StockBook::keptSums(), KeptTotals:
                    " coalesce(mg_amt, 0) as sm from (select distinct pd_pk as d_pd, smt_key as d_key from StockMonthDelta"
                    " where rdb$record_version = current_transaction) d"
                    " join StockBook b on b.pd_pk = d.d_pd and sale_total_key(b.sb_date) = d.d_key)")
-        .arg(QLatin1String(kSignedUnits), rowAmount(QString()))}), true);
+        .arg(QLatin1String(kSignedUnits), rowAmount(QString())),
+    QStringLiteral("pd_pk")}), true);
 }
 
 void rebuild(Transaction& tx)
@@ -174,7 +175,7 @@ void rebuild(Transaction& tx)
 QHash<QString, MoneySum> stockOfPeriod(const QSqlDatabase& db, const QString& date1, const QString& date2, const QString& today)
 {
     const QString from = isBlank(date1) ? QString(QLatin1String("")) : date1;
-    const MonthSplit m = splitByMonth(from, date2);
+    const MonthSplit m = splitByMonth(from, date2, KeptTotals::owed(db, StockBook::keptSums()));
     if (!m.whole)
         return plainStockOfPeriod(db, from, date2);
     QHash<QString, MoneySum> units;

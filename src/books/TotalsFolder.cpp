@@ -319,34 +319,56 @@ bool rowsKnown(const Totals& kind)
 }
 
 // Whether every key the kinds wrote fits, by their room procedures (the kept
-// sums and deltas of those keys), in one statement.
-bool keptFit(const QSqlDatabase& db, const std::map<const Totals*, qint64>& kinds)
+// sums and deltas of those keys), in one statement; with it the kinds owed a
+// comparison, as the transaction sees them.
+struct KeptRoom {
+    bool fits = true;
+    QStringList owed;
+};
+KeptRoom keptRoom(const QSqlDatabase& db, const std::map<const Totals*, qint64>& kinds)
 {
     QStringList parts;
     int i = 0;
     for (const auto& [kind, above] : kinds)
         parts << QStringLiteral("select fits from %1(:a%2)").arg(kind->room).arg(i++);
-    Query q(db, QStringLiteral("select min(fits) as fits from (") + parts.join(QStringLiteral(" union all "))
-                    + QStringLiteral(") r"));
+    Query q(db, QStringLiteral("select (select min(fits) from (") + parts.join(QStringLiteral(" union all "))
+                    + QStringLiteral(") r) as fits, (select list(trim(kso_kind), ',') from KeptSumsOwed) as owed"
+                                     " from rdb$database"));
     i = 0;
     for (const auto& [kind, above] : kinds)
         q.param(QStringLiteral("a%1").arg(i++), QVariant::fromValue<qlonglong>(above));
     q.open();
-    return q.value(QStringLiteral("fits")).toInt() == 1;
+    KeptRoom r;
+    r.fits = q.value(QStringLiteral("fits")).toInt() == 1;
+    const QString owed = q.text(QStringLiteral("owed"));
+    if (!owed.isEmpty())
+        r.owed = owed.split(QLatin1Char(','));
+    return r;
+}
+bool keptFit(const QSqlDatabase& db, const std::map<const Totals*, qint64>& kinds)
+{
+    return keptRoom(db, kinds).fits;
 }
 
 void checkRooms(const RoomCheck& r)
 {
-    if (r.above.empty() || keptFit(r.db, r.above))
+    if (r.above.empty())
         return;
-    // Kept sums not yet compared with the rows may hold what a torn page left:
-    // a refusal then stands only when the rows of the keys say so too. Only a
-    // refusal pays for the rows, so the saves cost what they cost with the
-    // sums trusted.
-    if (trusted(r.db))
-        throw DbError(ColumnCheck::kRefused, roomRefusal());
+    const KeptRoom kept = keptRoom(r.db, r.above);
+    if (kept.owed.isEmpty()) {
+        if (!kept.fits)
+            throw DbError(ColumnCheck::kRefused, roomRefusal());
+        return;
+    }
+    // Kept sums owed a comparison may hold what a torn page left, high or
+    // low: the save of such a kind is refused exactly when the rows of the
+    // keys it wrote pass the limit. The other kinds' kept sums decide alone.
     for (const auto& [kind, above] : r.above) {
-        const bool fits = rowsKnown(*kind) ? rowsFit(r.db, *kind, above) : keptFit(r.db, {{kind, above}});
+        bool fits = true;
+        if (kept.owed.contains(kind->name) && rowsKnown(*kind))
+            fits = rowsFit(r.db, *kind, above);
+        else if (!kept.fits)
+            fits = keptFit(r.db, {{kind, above}});
         if (!fits)
             throw DbError(ColumnCheck::kRefused, roomRefusal());
     }
@@ -395,21 +417,6 @@ std::atomic<bool>& theHold()
     return h;
 }
 
-// Per database (host and file): absent when trusted; else the first
-// transaction number that sees the sums as the rows give them, or none yet.
-struct Trust {
-    std::mutex lock;
-    std::map<QString, std::optional<qint64>> distrusted;
-};
-Trust& theTrust()
-{
-    static Trust t;
-    return t;
-}
-QString trustKey(const QSqlDatabase& db)
-{
-    return db.hostName() + QLatin1Char('\n') + db.databaseName();
-}
 }
 
 void hold()
@@ -429,36 +436,26 @@ bool held()
 
 void distrust(const QSqlDatabase& db)
 {
-    std::lock_guard held(theTrust().lock);
-    theTrust().distrusted[trustKey(db)] = std::nullopt;
+    if (Transaction* open = Transaction::openOn(db)) {
+        KeptTotals::oweAll(*open);
+        return;
+    }
+    Transaction tx(db);
+    KeptTotals::oweAll(tx);
+    tx.commit();
 }
 
-void trustFrom(const QSqlDatabase& db, qint64 from)
+void trust(const QSqlDatabase& db)
 {
-    std::lock_guard held(theTrust().lock);
-    if (from <= 0)
-        theTrust().distrusted.erase(trustKey(db));
-    else
-        theTrust().distrusted[trustKey(db)] = from;
+    Transaction tx(db);
+    for (const Totals* kind : KeptTotals::kinds())
+        KeptTotals::passed(tx, *kind);
+    tx.commit();
 }
 
 bool trusted(const QSqlDatabase& db)
 {
-    std::optional<qint64> from;
-    {
-        std::lock_guard held(theTrust().lock);
-        const auto it = theTrust().distrusted.find(trustKey(db));
-        if (it == theTrust().distrusted.end())
-            return true;
-        from = it->second;
-    }
-    if (!from)
-        return false;
-    // A transaction numbered below it may have begun before the remake
-    // committed, and reads the sums as they were.
-    Query q(db, QStringLiteral("select current_transaction as t from rdb$database"));
-    q.open();
-    return q.value(QStringLiteral("t")).toLongLong() >= *from;
+    return !KeptTotals::anyOwed(db);
 }
 
 void noteWrite(const QSqlDatabase& db, const Totals& totals)
@@ -501,12 +498,18 @@ bool fold(const QSqlDatabase& db, const Totals& totals, const UserLogContext& wh
             touched.push_back({keys.record(), keys.takeRows()});
         }
         // A key that would not fit stays as its deltas, which every reader sums
-        // exactly; the others are merged all the same.
+        // exactly; the others are merged all the same. While the kind owes a
+        // comparison its kept sums may be what a torn page left, and a key
+        // left that way says nothing of its rows: the comparison's remake
+        // tells the keys whose rows pass their columns.
+        const bool owed = KeptTotals::owed(db, kind);
         Query run(db, QStringLiteral("select skipped from %1(:above)").arg(kind.fold));
         run.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
         run.open();
         for (; !run.eof(); run.next())
-            WriteUserLogOnce(tx, who, kFoldForm, kind.words + QStringLiteral(" 범위 초과"), run.text(QStringLiteral("skipped")).left(40));
+            if (!owed)
+                WriteUserLogOnce(tx, who, kFoldForm, kind.words + QStringLiteral(" 범위 초과"),
+                                 run.text(QStringLiteral("skipped")).simplified().left(40));
         tx.commit();
     } catch (const DbError& e) {
         // Another PC folding the same rows at this moment: its fold stands.

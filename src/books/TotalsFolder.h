@@ -51,14 +51,12 @@ void hold();
 void release();
 bool held();
 
-// The kept sums of a database (a connection's host and file) that may differ
-// from its rows: a comparison is owed. Until they are trusted again, a save's
-// room check confirms a refusal from the rows of the keys it wrote.
+// The kept sums of a database that may differ from its rows: every kind owes a
+// comparison (KeptTotals::owed), held in the database for every PC; in the
+// open transaction when there is one. trust: none owed (tests).
 void distrust(const QSqlDatabase& db);
-// Trusted again for the transactions numbered from `from` on (those that see
-// the remake of what differed); 0: for every one (nothing differed, and every
-// write since kept the sums as the rows give them).
-void trustFrom(const QSqlDatabase& db, qint64 from);
+void trust(const QSqlDatabase& db);
+// No kind owed, as the open transaction (or a new one) sees it.
 bool trusted(const QSqlDatabase& db);
 
 // The room check of a save: every kept sum of a key the transaction wrote, as
@@ -67,9 +65,8 @@ bool trusted(const QSqlDatabase& db);
 // the transaction did not write are not its concern, even when another
 // transaction left one past its columns. Runs before the commit of a
 // transaction that noted a write, for every kind it noted, in one statement.
-// While the kept sums are not trusted a refusal stands only when the rows of
-// those keys pass the columns too; a kept sum a torn page left low lets the
-// save pass, and the comparison's remake keeps such a key as its rows.
+// While a kind owes a comparison its saves are refused exactly when the rows
+// of the keys they wrote pass the columns, whatever its kept sums hold.
 void checkRoom(const QSqlDatabase& db, const Totals& totals);
 // The refusal's text.
 QString roomRefusal();

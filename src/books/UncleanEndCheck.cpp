@@ -46,11 +46,15 @@ void rebuildIndex(const QSqlDatabase& db, const QString& name)
 bool unreadable(const DbError& e)
 {
     // A page pointer torn into nonsense sends a read or write past the file:
-    // the system refuses it as an invalid argument, the same damage told
-    // another way (a full disk or a refused file says so in other words).
-    const bool pastTheFile = e.status() == FirebirdStatus::IoError
-        && e.message().contains(QLatin1String("Invalid argument"), Qt::CaseInsensitive);
-    return e.status() == FirebirdStatus::BugCheck || e.status() == FirebirdStatus::DatabaseCorrupt || pastTheFile;
+    // the system refuses it as an invalid argument, or the engine finds the
+    // file shorter than the page it looks for; the same damage told another
+    // way. Any read of the file that fails is damage too; a write that fails
+    // (a full disk, a refused file, the sort's own files) says so in other words.
+    const bool io = e.status() == FirebirdStatus::IoError;
+    const bool pastTheFile = io && e.message().contains(QLatin1String("Invalid argument"), Qt::CaseInsensitive);
+    const bool readFailed = io && !e.message().contains(QLatin1String("\"write\""), Qt::CaseInsensitive);
+    return e.status() == FirebirdStatus::BugCheck || e.status() == FirebirdStatus::DatabaseCorrupt || pastTheFile
+        || readFailed;
 }
 
 namespace {
@@ -163,7 +167,10 @@ void repair(const QSqlDatabase& db, Outcome& o, const UserLogContext& who, const
     // a large book that takes minutes, and the user need not wait for it.
     o.sumsOwed = true;
     try {
+        // Owed in the database, with the log that notes it: every PC reads the
+        // figures from the rows from this commit on.
         Transaction tx(db);
+        KeptTotals::oweAll(tx);
         writeLog(tx, o, who);
         tx.commit();
     } catch (const DbError& e) {
@@ -183,7 +190,7 @@ void recordKeptOn(const QSqlDatabase& db, const Outcome& o, const UserLogContext
     tx.commit();
 }
 
-QString message(const Outcome& o)
+QString message(const Outcome& o, bool sumsBehind)
 {
     const QString head = QStringLiteral("프로그램이 지난번에 정상적으로 종료되지 않아 데이터베이스를 점검했습니다.");
     if (o.unchecked())
@@ -212,9 +219,11 @@ QString message(const Outcome& o)
             + QStringLiteral("색인 %1개를 복구하지 못했습니다: ").arg(o.notMended.size()) + o.notMended.join(QStringLiteral(", "))
             + QStringLiteral("\r") + QStringLiteral("다른 PC에서 프로그램을 모두 종료한 뒤 이 PC에서 프로그램을 다시 시작해 주십시오.")
             + QStringLiteral("\r") + QStringLiteral("계속 복구되지 않으면 마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
-    if (o.sumsOwed)
+    if (o.sumsOwed && sumsBehind)
         text += QStringLiteral("\r") + QStringLiteral("재고와 잔액 등의 집계는 프로그램을 사용하는 동안 저장된 자료와 비교하여, 다른 것만 다시 계산합니다.")
             + QStringLiteral("\r") + QStringLiteral("비교하는 동안에도 자료는 바로 저장됩니다.");
+    else if (o.sumsOwed)
+        text += QStringLiteral("\r") + QStringLiteral("이어서 재고와 잔액 등의 집계를 저장된 자료와 비교하여, 다른 것만 다시 계산합니다.");
     if (!o.repairError.isEmpty())
         text += QStringLiteral("\r\r") + engineReasonInKorean(o.repairError);
     return text;

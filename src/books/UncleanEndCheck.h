@@ -60,7 +60,9 @@ void repair(const QSqlDatabase& db, Outcome& o, const UserLogContext& who, const
 void recordKeptOn(const QSqlDatabase& db, const Outcome& o, const UserLogContext& who);
 
 // What the user is told, in Korean.
-QString message(const Outcome& o);
+// sumsBehind: the kept sums are compared while the program is used (the
+// sign-in), else at once (qvl-setup).
+QString message(const Outcome& o, bool sumsBehind = true);
 // Pages the engine cannot read, however it says so: damage no statement mends.
 bool unreadable(const DbError& e);
 // The question after damage to rows: go on with this database?

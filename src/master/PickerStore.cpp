@@ -304,7 +304,7 @@ LeadingProducts leadingProducts(const QSqlDatabase& db, const QString& today, si
 {
     // One statement, walking the list's index and each product's running total.
     Query built(db);
-    selectProducts(built, {}, {}, rows, StockBook::totalUnitsOf(QStringLiteral("Prod1.pd_pk")));
+    selectProducts(built, {}, {}, rows, StockBook::totalUnitsOf(db, QStringLiteral("Prod1.pd_pk")));
     QSqlQuery q(db);
     q.setForwardOnly(true);
     built.openCursor(q);

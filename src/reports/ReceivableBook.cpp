@@ -91,7 +91,7 @@ QString bookRows(Side side, const QString& condition)
 
 void perCustomer(Query& q, Side side, const QString& date1, const QString& date2)
 {
-    const MonthSplit m = splitByMonth(date1, date2);
+    const MonthSplit m = splitByMonth(date1, date2, KeptTotals::owed(q.database(), CollectBook::keptSums()));
     q.add(QStringLiteral("select cust_pk, cust_name, ") + sums() + QStringLiteral(" from ("));
     if (!m.whole) {
         q.add(QStringLiteral("select cust_pk, cust_name, ") + partSums());

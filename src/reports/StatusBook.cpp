@@ -1,6 +1,8 @@
 #include "reports/StatusBook.h"
 
+#include "books/LineMonthTotals.h"
 #include "books/MoneySql.h"
+#include "books/SaleOrgTotals.h"
 #include "books/MonthSplit.h"
 #include "data/DM1.h"
 #include "data/Query.h"
@@ -229,7 +231,7 @@ void productMembers(Query& q, Side side, const QString& date1, const QString& da
         return QStringLiteral("select pd_pk, pd_code, pd_name, ") + lineCounts() + QStringLiteral(" from ") + table
             + QStringLiteral(" where ") + condition;
     };
-    const MonthSplit m = splitByMonth(date1, date2);
+    const MonthSplit m = splitByMonth(date1, date2, KeptTotals::owed(q.database(), LineMonthTotals::keptSums()));
     if (months && m.whole) {
         auto monthly = [](const QString& condition) {
             return QStringLiteral("select pd_pk, pd_code, pd_name, lmt_rows as n, lmt_qty as q, lmt_qty_n as qn,"
@@ -386,7 +388,7 @@ void ownerFrame(Query& q, Owner owner, const std::function<void()>& periodRows)
 
 void ownerSums(Query& q, Owner owner, const QString& date1, const QString& date2)
 {
-    const MonthSplit m = splitByMonth(date1, date2);
+    const MonthSplit m = splitByMonth(date1, date2, KeptTotals::owed(q.database(), SaleOrgTotals::keptSums()));
     if (!m.whole) {
         ownerSumsFromLines(q, owner, date1, date2);
         return;

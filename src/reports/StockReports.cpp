@@ -4,6 +4,7 @@
 #include "books/MoneySql.h"
 #include "core/MoneyRange.h"
 #include "books/MonthSplit.h"
+#include "books/StockBook.h"
 #include "books/StockMonths.h"
 #include "books/TotalsFolder.h"
 #include "core/AmountText.h"
@@ -204,7 +205,8 @@ QList<QVariantList> stockList(const QSqlDatabase& db, const StockListFilter& f)
         // Every warehouse: whole months from their sums, up to a date from the nearer end.
         stock = StockMonths::stockOfPeriod(db, isBlankDate(f.date1) ? QStringLiteral("") : f.date1, f.date2,
                                            Session::today().toString(QStringLiteral("yyyy-MM-dd")));
-    } else if (every && f.warehouse && isBlankDate(f.date1) && !isBlankDate(f.date2)) {
+    } else if (every && f.warehouse && isBlankDate(f.date1) && !isBlankDate(f.date2)
+               && !KeptTotals::owed(db, StockBook::keptSums())) {
         warehouseStock(db, *f.warehouse, f.date2, stock, moved);
     } else {
         rowsStock(db, f, stock, moved);
@@ -837,7 +839,7 @@ namespace {
 // The period's sales rows, each product's whole months from its monthly sums.
 void profitMembers(Query& q, const QString& date1, const QString& date2, bool months)
 {
-    const MonthSplit m = splitByMonth(date1, date2);
+    const MonthSplit m = splitByMonth(date1, date2, KeptTotals::owed(q.database(), StockBook::keptSums()));
     if (months && m.whole) {
         addMonthsAndEnds(q, m, QStringLiteral("p_"), QStringLiteral("smt_key"), QStringLiteral("sb_date"), profitMonthsMember,
                          profitRowsMember);

@@ -87,7 +87,7 @@ bool repairPending()
     return pending().has_value();
 }
 
-Go afterSchema(const QSqlDatabase& db, const UserLogContext& who, ForwardReport& report)
+Go afterSchema(const QSqlDatabase& db, const UserLogContext& who, ForwardReport& report, bool sumsBehind)
 {
     if (!pending())
         return Go::On;
@@ -110,7 +110,7 @@ Go afterSchema(const QSqlDatabase& db, const UserLogContext& who, ForwardReport&
         qWarning("cannot write %s", qUtf8Printable(KeptSumsCheck::notePath(checkedFile())));
         keepNote() = true;
     }
-    report.tell(UncleanEndCheck::message(o), ForwardReport::Tone::Info);
+    report.tell(UncleanEndCheck::message(o, sumsBehind), ForwardReport::Tone::Info);
     return Go::On;
 }
 

@@ -23,7 +23,8 @@ bool repairPending();
 // After the schema is brought forward: rebuilds what the check found, owes the
 // kept sums a comparison (books/KeptSumsCheck.h), logs it and tells the user. Nothing when there was nothing to check.
 // Stop when the repair met rows the engine cannot read.
-Go afterSchema(const QSqlDatabase& db, const UserLogContext& who, ForwardReport& report);
+// sumsBehind: the comparison runs while the program is used, not at once.
+Go afterSchema(const QSqlDatabase& db, const UserLogContext& who, ForwardReport& report, bool sumsBehind = true);
 // Damage met later in this run: the next start checks again, however this run ends.
 void checkAgainAtNextStart();
 // The program's clean end: the note goes (kept when rows were found damaged,

@@ -126,7 +126,7 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied)
         return Result::Stopped;
     }
 
-    if (checking && CleanEnd::afterSchema(t.main, t.who, report) == CleanEnd::Go::Stop)
+    if (checking && CleanEnd::afterSchema(t.main, t.who, report, t.sumsLater) == CleanEnd::Go::Stop)
         return Result::Stopped;
 
     if (t.mainPc && t.convert && !t.mainFile.isEmpty() && !convertPages(t, report))
@@ -135,6 +135,10 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied)
     // The kept sums owed a comparison with the rows (after an unclean end or a
     // conversion, also one a run cut short still owes): here, or by the caller
     // while the program is used.
+    // A database that holds kinds owed (an archive taken while they were, a
+    // note lost) owes the comparison too.
+    if (t.mainPc && !t.mainFile.isEmpty() && !KeptSumsCheck::owed(t.mainFile) && KeptTotals::anyOwed(t.main))
+        KeptSumsCheck::owe(t.mainFile);
     if (t.mainPc && !t.sumsLater && KeptSumsCheck::owed(t.mainFile)) {
         report.step(KeptSumsCheck::stepName(), -1);
         const KeptSumsCheck::Result r = KeptSumsCheck::run(t.main.connectionName(), t.mainFile, t.who);

@@ -99,33 +99,33 @@ QStringList problems(const QString& folder, const QString& schemaDir, const QStr
 {
     QStringList out;
     if (password.isEmpty())
-        out << QStringLiteral("the initial password is empty");
+        out << QStringLiteral("처음 비밀번호가 비어 있습니다.");
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
-        out << QStringLiteral("%1 is not a folder").arg(folder);
+        out << QStringLiteral("%1은(는) 폴더가 아닙니다.").arg(folder);
     const QString base = existingAncestor(folder);
     if (base.isEmpty() || !writable(base))
-        out << QStringLiteral("cannot write in %1").arg(base.isEmpty() ? folder : base);
+        out << QStringLiteral("%1에 쓸 수 없습니다.").arg(base.isEmpty() ? folder : base);
     if (needMain || needRef) {
         if (!QFileInfo(schemaDir).isDir()) {
-            out << QStringLiteral("no schema folder %1 (give it with --schema)").arg(schemaDir);
+            out << QStringLiteral("데이터베이스 구조 폴더 %1이(가) 없습니다. (--schema로 지정하십시오.)").arg(schemaDir);
         } else {
             const QStringList mainScripts = Schema::mainFiles(schemaDir);
             const QStringList refScripts = Schema::refFiles(schemaDir);
             if (needMain && mainScripts.isEmpty())
-                out << QStringLiteral("%1 holds no main database script (baseline/NN_name.sql)").arg(schemaDir);
+                out << QStringLiteral("%1에 주 데이터베이스 스크립트(baseline/NN_name.sql)가 없습니다.").arg(schemaDir);
             if (needRef && refScripts.isEmpty())
-                out << QStringLiteral("%1 holds no reference database script (baseline/NN_name.sub.sql)").arg(schemaDir);
+                out << QStringLiteral("%1에 참조 데이터베이스 스크립트(baseline/NN_name.sub.sql)가 없습니다.").arg(schemaDir);
             out << Schema::problems(mainScripts) << Schema::problems(refScripts);
             for (const QString& f : mainScripts + refScripts) {
                 QFile script(f);
                 if (!script.open(QIODevice::ReadOnly))
-                    out << QStringLiteral("cannot read %1").arg(f);
+                    out << QStringLiteral("%1을(를) 읽을 수 없습니다.").arg(f);
             }
         }
         if (EngineCheck::serviceState(QString(), QStringLiteral("FirebirdServerDefaultInstance"))
             != EngineCheck::StateRunning)
-            out << QStringLiteral("the Firebird database engine cannot be loaded on this PC");
+            out << QStringLiteral("이 PC에서 Firebird 데이터베이스 엔진을 불러올 수 없습니다.");
     }
     return out;
 }
@@ -252,7 +252,7 @@ bool registerInstallation(const QString& folder, QString* number, QString* error
     if (n.isEmpty()) {
         n = newInstallationNumber();
         if (!ServerFile::write(server.value(0), server.value(1), n))
-            return fail(QStringLiteral("cannot write %1").arg(ServerFile::path()));
+            return fail(QStringLiteral("%1에 쓸 수 없습니다.").arg(ServerFile::path()));
     }
     if (number)
         *number = n;
@@ -260,7 +260,7 @@ bool registerInstallation(const QString& folder, QString* number, QString* error
         ServiceSimulation().registerInstallation(n, server.value(0), server.value(1), serviceAccountId(),
                                                  serviceAccountPassword(), QLatin1String(kMemberCode));
         if (!QFileInfo::exists(ServiceSimulation::statePath()))
-            return fail(QStringLiteral("cannot write %1").arg(ServiceSimulation::statePath()));
+            return fail(QStringLiteral("%1에 쓸 수 없습니다.").arg(ServiceSimulation::statePath()));
     }
     return true;
 }
@@ -285,8 +285,8 @@ bool prepare(const QString& programFolder, const QString& schemaDir, const QStri
     const QStringList wrong = problems(folder, schemaDir, initialPassword, !haveMain, !haveRef);
     if (!wrong.isEmpty()) {
         for (const QString& w : wrong)
-            say(QStringLiteral("cannot prepare %1: %2").arg(folder, w));
-        say(QStringLiteral("nothing was made"));
+            say(QStringLiteral("%1을(를) 준비할 수 없습니다: %2").arg(folder, w));
+        say(QStringLiteral("아무것도 만들지 않았습니다."));
         return finish(false);
     }
 
@@ -294,48 +294,48 @@ bool prepare(const QString& programFolder, const QString& schemaDir, const QStri
     auto fail = [&](const QString& why) {
         say(why);
         made.undo();
-        say(QStringLiteral("removed what this set-up had made"));
+        say(QStringLiteral("이번 준비에서 만든 것을 지웠습니다."));
         return finish(false);
     };
     if (!made.makeFolder(folder))
-        return fail(QStringLiteral("cannot make %1").arg(folder));
+        return fail(QStringLiteral("%1을(를) 만들 수 없습니다.").arg(folder));
     if (!QFileInfo::exists(ProgramIni::path())) {
         if (!ProgramIni::writeDefaults(ProgramIni::path()))
-            return fail(QStringLiteral("cannot write %1").arg(ProgramIni::path()));
+            return fail(QStringLiteral("%1에 쓸 수 없습니다.").arg(ProgramIni::path()));
         made.file(ProgramIni::path());
-        say(QStringLiteral("wrote %1").arg(ProgramIni::path()));
+        say(QStringLiteral("%1을(를) 썼습니다.").arg(ProgramIni::path()));
     }
     // The company's data: the databases' folder for the owner and the engine's
     // group, printouts and backups for the owner alone, also where they existed.
     for (const char* sub : {"Data", "Save", "Backup"}) {
         const QString f = AppPaths::file(QLatin1String(sub));
         if (!made.makeFolder(f))
-            return fail(QStringLiteral("cannot make %1").arg(f));
+            return fail(QStringLiteral("%1을(를) 만들 수 없습니다.").arg(f));
         const bool data = QLatin1String(sub) == QLatin1String("Data");
         if (!(data ? PrivateFile::groupOnly(f) : PrivateFile::ownerOnly(f)))
-            return fail(QStringLiteral("cannot restrict %1").arg(f));
+            return fail(QStringLiteral("%1의 권한을 제한할 수 없습니다.").arg(f));
     }
 
     QString err;
     if (!haveRef) {
         if (!Schema::createDatabase(refPath, Schema::refFiles(schemaDir), &err))
-            return fail(QStringLiteral("cannot create %1: %2").arg(refPath, err));
+            return fail(QStringLiteral("%1을(를) 만들 수 없습니다: %2").arg(refPath, err));
         made.file(refPath);
-        say(QStringLiteral("created %1").arg(refPath));
+        say(QStringLiteral("%1을(를) 만들었습니다.").arg(refPath));
     }
     if (!haveMain) {
         if (!Schema::createDatabase(mainPath, Schema::mainFiles(schemaDir), &err))
-            return fail(QStringLiteral("cannot create %1: %2").arg(mainPath, err));
+            return fail(QStringLiteral("%1을(를) 만들 수 없습니다: %2").arg(mainPath, err));
         made.file(mainPath);
-        say(QStringLiteral("created %1").arg(mainPath));
+        say(QStringLiteral("%1을(를) 만들었습니다.").arg(mainPath));
         try {
             addInitialAccounts(mainPath, refPath, initialPassword);
         } catch (const DbError& e) {
-            return fail(QStringLiteral("cannot add the accounts: %1").arg(e.message()));
+            return fail(QStringLiteral("계정을 추가할 수 없습니다: %1").arg(e.message()));
         }
-        say(QStringLiteral("accounts admin and client1 added; service account %1").arg(serviceAccountId()));
+        say(QStringLiteral("계정 admin과 client1을 추가했습니다. 서비스 계정: %1").arg(serviceAccountId()));
     } else {
-        say(QStringLiteral("kept %1").arg(mainPath));
+        say(QStringLiteral("%1은(는) 그대로 두었습니다.").arg(mainPath));
     }
 
     const bool hadServerFile = ServerFile::exists();
@@ -353,7 +353,7 @@ bool prepare(const QString& programFolder, const QString& schemaDir, const QStri
     }
     if (!registered)
         return fail(err);
-    say(QStringLiteral("installation number %1, registered with the local service simulation").arg(number));
+    say(QStringLiteral("설치 번호 %1을(를) 이 PC의 서비스 시뮬레이션에 등록했습니다.").arg(number));
     return finish(true);
 }
 

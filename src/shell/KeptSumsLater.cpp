@@ -1,6 +1,12 @@
 #include "shell/KeptSumsLater.h"
 
 #include "books/TotalsFolder.h"
+#include "data/DM1.h"
+#include "data/DbError.h"
+#include "shell/QVMain.h"
+#include "shell/Rights.h"
+#include "shell/SessionState.h"
+#include "ui/WindowRegistry.h"
 #include "data/CancelSet.h"
 #include "data/DisconnectHook.h"
 #include "setup/CleanEnd.h"
@@ -53,8 +59,35 @@ void ended()
     last() = r.result;
     if (r.quiet)
         return;
-    if (r.result.kind == KeptSumsCheck::Result::Kind::Unreadable)
+    if (r.result.kind == KeptSumsCheck::Result::Kind::Unreadable) {
+        // The database cannot be read where its rows are: nothing more is
+        // written into it. The program is left as a sign-in that met the same
+        // damage leaves it, at the sign-in window, connected to nothing; the
+        // account signed in may still restore the last backup from the menu.
         CleanEnd::checkAgainAtNextStart();
+        Msg::error(KeptSumsCheck::message(r.result) + QStringLiteral("\r\r")
+                   + QStringLiteral("손상된 데이터베이스에 더 저장되지 않도록 로그인을 끝냈습니다."));
+        SessionState& session = Session::edit();
+        bool mayRestore = false;
+        try {
+            mayRestore = !session.userId.isEmpty()
+                && HasFormRight(session.userId, session.userPk, QLatin1String(RestoreRight::kRight)) == QLatin1String("1");
+        } catch (const DbError&) {
+        }
+        WindowRegistry::closeAll();
+        if (frmDM1)
+            frmDM1->disconnectAll();
+        session.userId.clear();
+        session.userPk.clear();
+        if (mayRestore)
+            RestoreRight::grant();
+        if (frmQVMain) {
+            frmQVMain->mirrorSession();
+            frmQVMain->edLogOn->setText(QStringLiteral("OFF"));
+            frmQVMain->Run_Step1();
+        }
+        return;
+    }
     const QString text = KeptSumsCheck::message(r.result);
     if (!text.isEmpty())
         Msg::show(text);

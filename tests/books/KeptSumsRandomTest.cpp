@@ -4,8 +4,8 @@
 // high, the start that distrusts the sums after an unclean end, folds, and the
 // comparison that makes them anew. A plain model says after every step what must have been
 // refused and whether the kept sums may differ from the rows:
-// - trusted, the kept sum alone decides a refusal; distrusted, a refusal
-//   stands only when the rows would pass the limit too;
+// - trusted, the kept sum alone decides a refusal; distrusted, the rows alone
+//   do, whatever the kept sum holds;
 // - the kept sums equal the rows unless a torn page is still in them, and the
 //   comparison finds exactly that, makes them anew and trusts them again.
 // Amounts are positive, so the rows never pass the limit while the kept sum
@@ -53,7 +53,7 @@ struct Model {
 
     bool refuses(__int128 change) const
     {
-        return !fits(rows + torn + change) && (trusted || !fits(rows + change));
+        return trusted ? !fits(rows + torn + change) : !fits(rows + change);
     }
 };
 
@@ -126,7 +126,7 @@ TEST_F(KeptSumsRandomTest, NoSequenceLetsTheKeptBalanceRefuseWrongOrDrift)
         // What a failed sequence left is made anew first, so a shrunk one starts clean.
         KeptSumsCheck::owe(db().databaseName());
         KeptSumsCheck::run(db().connectionName(), db().databaseName(), kWho);
-        TotalsFolder::trustFrom(db(), 0);
+        TotalsFolder::trust(db());
         Model m;
         // A statement that stays: a key left without rows is emptied by its
         // fold, torn sum and all, as it should be.
@@ -202,7 +202,7 @@ TEST_F(KeptSumsRandomTest, NoSequenceLetsTheKeptBalanceRefuseWrongOrDrift)
         compare(m);
         RC_ASSERT(KeptTotals::differing(db(), CollectBook::keptSums()).isEmpty());
     });
-    TotalsFolder::trustFrom(db(), 0);
+    TotalsFolder::trust(db());
 }
 
 }

@@ -232,9 +232,8 @@ TEST_F(UncleanEndCheckTest, OnlyAKeptTableThatDiffersFromTheRowsIsMadeAnew)
 }
 
 // While a comparison is owed, the kept sums may hold what a torn page left
-// in them: a refusal by the kept sums stands only when the rows of the keys
-// the save wrote pass the limit too, so an off kept sum near the limit refuses
-// no save. Once the comparison has found them right, or made them so, the kept
+// in them: a save is refused exactly when the rows of the keys it wrote pass
+// the limit, whether the kept sums were left high or low. Once the comparison has found them right, or made them so, the kept
 // sums decide alone again.
 TEST_F(UncleanEndCheckTest, WhileTheSumsAreOwedASaveIsCheckedAgainstItsRows)
 {
@@ -313,11 +312,16 @@ TEST_F(UncleanEndCheckTest, WhileTheSumsAreOwedASaveIsCheckedAgainstItsRows)
         EXPECT_FALSE(refused(c, QStringLiteral("1")));
         // Rows that would pass the limit are refused all the same.
         EXPECT_TRUE(refused(c, half));
-        TotalsFolder::trustFrom(db(), 0);
+        TotalsFolder::trust(db());
         EXPECT_TRUE(refused(c, QStringLiteral("1"))) << "the kept sums decide once trusted";
-        // Off the other way, for the comparison below to make anew.
+        // Left low by half the range: the kept sums would let the save
+        // pass, the rows refuse it.
+        TotalsFolder::distrust(db());
         tamper(c, QStringLiteral("-") + half);
         tamper(c, QStringLiteral("-") + half);
+        EXPECT_TRUE(refused(c, half)) << "a kept sum left low lets a save pass the limit";
+        EXPECT_FALSE(refused(c, QStringLiteral("1")));
+        TotalsFolder::trust(db());
     }
     // The comparison makes the sums anew and trusts them from the next transaction on.
     TotalsFolder::distrust(db());
@@ -491,4 +495,152 @@ TEST_F(UncleanEndCheckTest, TheValidationEndsAtItsBound)
     EXPECT_TRUE(cut.failure.contains("did not finish")) << cut.failure.toStdString();
     // Without the test's bound the same database validates whole.
     EXPECT_TRUE(EngineValidation::validate(db()).clean());
+}
+
+// While a comparison is owed every balance is read from the customer's rows,
+// whether the kept sums were left high or low, on any connection: the state
+// is the database's. Once the comparison has passed the kind, the kept sums
+// are read again.
+TEST_F(UncleanEndCheckTest, WhileOwedEveryBalanceIsTheRows)
+{
+    {
+        Transaction tx(db());
+        Query(db(), "insert into CollectBook (cb_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, cb_total)"
+                    " values ('K1', '2024-03-05', '2', 'CBC', 'T4', '거래처', 1000000)").exec();
+        tx.commit();
+    }
+    const auto balance = [&](const QSqlDatabase& on) {
+        return CollectBook::balanceAsOf(on, CollectBook::Balance::Receivable, "T4", "2024-04-30");
+    };
+    const auto previous = [&](const QSqlDatabase& on) {
+        return CollectBook::previousBalance(on, CollectBook::Balance::Receivable, "T4", "2024-04-10", "99999999999999999");
+    };
+    // Another connection of its own: it never heard of the comparison.
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(db(), "other-pc");
+    ASSERT_TRUE(other.open());
+    for (const char* off : {"-5000000", "5000000"}) {
+        SCOPED_TRACE(off);
+        {
+            Transaction tx(db());
+            Query(db(), "insert into CollectTotal (cust_pk, cust_name, cbt_side, cbt_month, ts_total, cb_total)"
+                        " values ('T4', '거래처', 'R', '2024-03', 0, cast(:v as varchar(40)))")
+                .param("v", off)
+                .exec();
+            tx.commit();
+        }
+        EXPECT_NE(balance(db()), Money::fromWon(-1000000)) << "the torn kept sum is read while trusted";
+        TotalsFolder::distrust(db());
+        for (const QSqlDatabase& on : {db(), other}) {
+            EXPECT_EQ(balance(on), Money::fromWon(-1000000));
+            EXPECT_EQ(previous(on), Money::fromWon(-1000000));
+        }
+        ASSERT_TRUE(KeptSumsCheck::owe(dbFile()));
+        EXPECT_EQ(KeptSumsCheck::run(db().connectionName(), dbFile(), kWho).kind, KeptSumsCheck::Result::Kind::Remade);
+        EXPECT_TRUE(TotalsFolder::trusted(other));
+        EXPECT_EQ(balance(other), Money::fromWon(-1000000));
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other-pc");
+}
+
+// A fold while the comparison is owed meets a kept sum a torn page left past
+// the limit over rows that fit: nothing goes to the user log. The remake that
+// follows names only the key whose rows pass the limit, compared exactly, in
+// the words the fold uses for it.
+TEST_F(UncleanEndCheckTest, TheUserLogNamesOnlyKeysWhoseRowsPassTheLimitOnce)
+{
+    // checked: through the room check, as a save; else as two PCs whose saves each fit alone.
+    const auto insert = [&](const QString& key, const QString& cust, const QString& amount, bool checked = true) {
+        Transaction tx(db());
+        if (checked)
+            TotalsFolder::noteWrite(db(), CollectBook::keptSums());
+        Query(db(), "insert into CollectBook (cb_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, ts_total)"
+                    " values (:k, '2024-03-05', '2', 'TRS', :c, :n, cast(:v as varchar(40)))")
+            .param("k", key)
+            .param("c", cust)
+            .param("n", cust + "상사")
+            .param("v", amount)
+            .exec();
+        tx.commit();
+    };
+    const auto logged = [&] {
+        Query q(db(), "select list(log_eventobj, '|') as n from UserLog where log_event containing '범위 초과'");
+        q.open();
+        return q.text("n");
+    };
+    insert("K1", "K01", "1000");
+    TotalsFolder::fold(db(), CollectBook::keptSums(), kWho);
+    {
+        // A torn page left the kept sum near the limit.
+        Transaction tx(db());
+        Query(db(), "update CollectTotal set ts_total = 922337203685000 where cust_pk = 'K01'").exec();
+        tx.commit();
+    }
+    TotalsFolder::distrust(db());
+    insert("K2", "K01", "1000");
+    EXPECT_TRUE(TotalsFolder::fold(db(), CollectBook::keptSums(), kWho));
+    EXPECT_EQ(logged(), "") << "a fold while owed told a key whose rows fit";
+
+    // Rows past the limit (two PCs each adding what fits alone), and a key
+    // whose sum fits within a millionth of the limit.
+    insert("K3", "K02", "500000000000000", false);
+    insert("K4", "K02", "500000000000000", false);
+    insert("K5", "K03", "922337203684999.9991", false);
+    ASSERT_TRUE(KeptSumsCheck::owe(dbFile()));
+    EXPECT_EQ(KeptSumsCheck::run(db().connectionName(), dbFile(), kWho).kind, KeptSumsCheck::Result::Kind::Remade);
+    // In the words the fold names it with, so that the two make one line.
+    EXPECT_EQ(logged(), "K02 R 2024-03");
+    EXPECT_EQ(CollectBook::balanceAsOf(db(), CollectBook::Balance::Receivable, "K03", "2024-12-31"),
+              Money::parse(QStringLiteral("922337203684999.9991")));
+    EXPECT_EQ(CollectBook::balanceAsOf(db(), CollectBook::Balance::Receivable, "K01", "2024-12-31"), Money::fromWon(2000));
+}
+
+// A data page whose record directory is garbled: the engine answers the
+// comparison with an I/O error. The database is not passed as sound.
+TEST_F(UncleanEndCheckTest, AGarbledRecordDirectoryStopsTheComparisonAsDamage)
+{
+    fillStockBook(3000);
+    const Pages p = pagesOf("STOCKBOOK", {});
+    ASSERT_GE(p.dataPages.size(), 3);
+    {
+        QFile f(dbFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        // The directory follows the data page's header of 24 bytes.
+        f.seek(qint64(p.dataPages.at(1)) * p.size + 24);
+        ASSERT_EQ(f.write(QByteArray(16, '\x7f')), 16);
+    }
+    ASSERT_TRUE(dm->connectMain());
+    ASSERT_TRUE(KeptSumsCheck::owe(dbFile()));
+    const KeptSumsCheck::Result r = KeptSumsCheck::run(db().connectionName(), dbFile(), kWho);
+    EXPECT_EQ(r.kind, KeptSumsCheck::Result::Kind::Unreadable) << r.engineText.toStdString();
+    EXPECT_TRUE(KeptSumsCheck::owed(dbFile()));
+    EXPECT_TRUE(KeptSumsCheck::message(r).contains("마지막 백업 파일로 데이터를 복원하시기 바랍니다."));
+}
+
+// What the engine says when a comparison cannot read the database file is
+// damage, whatever page it reached; a write that fails (a full disk for the
+// sort's own files) is not.
+TEST(UnreadableDatabase, AFailedReadOfTheFileIsDamage)
+{
+    const struct Case {
+        const char* said;
+        long status;
+        bool damage;
+    } cases[] = {
+        {"Unable to execute query I/O error during \"read\" operation for file \"/data/QVLData.fdb\" "
+         "Error while trying to read from file File size is less than expected",
+         FirebirdStatus::IoError, true},
+        {"I/O error during \"read\" operation for file \"/data/QVLData.fdb\" Error while trying to read from file "
+         "Invalid argument",
+         FirebirdStatus::IoError, true},
+        {"internal Firebird consistency check (decompression overran buffer (179), file: sqz.cpp line: 293)",
+         FirebirdStatus::BugCheck, true},
+        {"I/O error during \"write\" operation for file \"/tmp/firebird/fb_sort_a1b2c3\" Error while trying to write to file "
+         "No space left on device",
+         FirebirdStatus::IoError, false},
+        {"lock conflict on no wait transaction", 335544345L, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UncleanEndCheck::unreadable(DbError(-902, QString::fromUtf8(c.said), c.status)), c.damage) << c.said;
 }

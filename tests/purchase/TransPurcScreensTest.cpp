@@ -9,6 +9,7 @@
 
 #include "books/CollectBook.h"
 #include "books/StockBook.h"
+#include "books/TotalsFolder.h"
 #include "data/DM1.h"
 #include "purchase/PurchaseScreens.h"
 #include "purchase/TransPurcAdd.h"
@@ -383,4 +384,37 @@ TEST_F(TransPurcScreensTest, ALineRemarkTakesOneHundredCharacters)
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
     flushDeletes();
     EXPECT_EQ(rows("TransPurc2", "ts_pk", savedKey("%"), {"ts_etc"}), QStringList{typed.left(100)});
+}
+
+// While the kept sums owe a comparison with the rows, a statement shows and
+// stores the 전잔금 its supplier's rows give, whether a torn page left the
+// kept monthly sum low or high.
+TEST_F(TransPurcScreensTest, WhileTheSumsAreOwedThePreviousBalanceIsTheRows)
+{
+    exec("insert into CollectBook (cb_pk, cb_date, cb_origin, cb_io, cust_pk, cust_name, cb_total)"
+         " values ('20240205000000001', '2024-02-05', 'CBP', '1', 'S1', '가나공업', 1000000)");
+    for (const char* off : {"-5000000", "5000000"}) {
+        SCOPED_TRACE(off);
+        exec(QStringLiteral("insert into CollectTotal (cust_pk, cust_name, cbt_side, cbt_month, ts_total, cb_total)"
+                            " values ('S1', '가나공업', 'P', '2024-02', 0, %1)").arg(QLatin1String(off)));
+        TotalsFolder::distrust(dm->main());
+        const Money rows = Money::fromAmountText(
+            scalar("select cast(sum(coalesce(ts_total, 0)) - sum(coalesce(cb_total, 0)) as varchar(40)) as n from CollectBook"
+                   " where cust_pk = 'S1' and cb_origin in ('TRP', 'CBP')"));
+        messages.clear();
+        auto* f = typeStatement("1");
+        ASSERT_TRUE(f);
+        EXPECT_EQ(Money::fromAmountText(f->edReceivable->text()), rows);
+        QTest::mouseClick(f->sbIns, Qt::LeftButton);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+        const QString key = savedKey("%");
+        EXPECT_EQ(Money::fromAmountText(scalar("select cast(ts_receivable as varchar(40)) as n from TransPurc1 where ts_pk = :k", {{"k", key}})),
+                  rows);
+        EXPECT_EQ(Money::fromAmountText(scalar("select cast(ts_sum as varchar(40)) as n from TransPurc1 where ts_pk = :k", {{"k", key}})),
+                  rows + won(770));
+        f->closeDiscarding();
+        flushDeletes();
+        exec(QStringLiteral("delete from CollectTotal where cust_pk = 'S1' and cb_total = %1").arg(QLatin1String(off)));
+        TotalsFolder::trust(dm->main());
+    }
 }

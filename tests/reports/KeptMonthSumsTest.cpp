@@ -695,7 +695,8 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
         EXPECT_EQ(o.applied, QStringList({"0096_stock_month_totals", "0098_line_month_totals", "0102_month_totals_kept_rows",
                                           "0105_stock_month_totals_no_id_index", "0106_line_month_totals_no_id_index",
                                           "0108_month_deltas_apart", "0110_invoice_line_refs",
-                                          "0130_kept_sums_per_kind", "0135_invoice_issuing_state", "0136_attachments"}));
+                                          "0130_kept_sums_per_kind", "0135_invoice_issuing_state", "0136_attachments",
+                                          "0140_kept_sums_owed"}));
         auto rows = [&](const QString& sql, const QStringList& fields) {
             Query q(db, sql);
             q.open();

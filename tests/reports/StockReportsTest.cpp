@@ -914,7 +914,7 @@ TEST_F(StockReportsTest, TheAdjustmentsProductListReadsBesideTheWindowFromTheKep
     TotalsFolder::distrust(dm->main());
     struct Trust {
         QSqlDatabase db;
-        ~Trust() { TotalsFolder::trustFrom(db, 0); }
+        ~Trust() { TotalsFolder::trust(db); }
     } trustAgain{dm->main()};
     EXPECT_EQ(listed(), "11");
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("; ").toStdString();

@@ -5,6 +5,7 @@
 #include "LargeBalance.h"
 #include "SaleFixtures.h"
 
+#include "books/TotalsFolder.h"
 #include "core/MoneyRange.h"
 #include "data/DM1.h"
 #include "data/Query.h"
@@ -707,4 +708,37 @@ TEST_F(TransSaleAddTest, TabAndAClickCalculateALineAsEnterDoes)
     }
     EXPECT_FALSE(messages.texts.join("|").contains("입력해 주십시오")) << messages.texts.join("|").toStdString();
     EXPECT_EQ(Money::fromAmountText(scalar("select ts_supply as n from TransSale1")), won(12000));
+}
+
+// While the kept sums owe a comparison with the rows, a statement shows and
+// stores the 전잔금 its customer's rows give, whether a torn page left the kept
+// monthly sum low or high; after the comparison it stays what it was.
+TEST_F(TransSaleAddTest, WhileTheSumsAreOwedThePreviousBalanceIsTheRows)
+{
+    exec("insert into CollectBook (cb_pk, cb_date, cb_origin, cb_io, cust_pk, cust_name, cb_total)"
+         " values ('20240305000000001', '2024-03-05', 'CBC', '2', 'C1', '가나문구', 1000000)");
+    for (const char* off : {"-5000000", "5000000"}) {
+        SCOPED_TRACE(off);
+        exec(QStringLiteral("insert into CollectTotal (cust_pk, cust_name, cbt_side, cbt_month, ts_total, cb_total)"
+                            " values ('C1', '가나문구', 'R', '2024-03', 0, %1)").arg(QLatin1String(off)));
+        TotalsFolder::distrust(dm->main());
+        const Money rows = Money::fromAmountText(
+            scalar("select cast(sum(coalesce(ts_total, 0)) - sum(coalesce(cb_total, 0)) as varchar(40)) as n from CollectBook"
+                   " where cust_pk = 'C1' and cb_origin in ('TRS', 'CBC', 'CBI')"));
+        auto* f = open();
+        chooseCustomer();
+        QTest::mouseClick(f->sbCallCust, Qt::LeftButton);
+        EXPECT_EQ(Money::fromAmountText(f->edReceivable->text()), rows);
+        typeLine(f, 1, "P1", "1,000", "T", "1");
+        QTest::mouseClick(f->sbIns, Qt::LeftButton);
+        const QString key = f->edPK->text();
+        ASSERT_FALSE(key.isEmpty()) << messages.texts.join("|").toStdString();
+        EXPECT_EQ(money("select cast(ts_receivable as varchar(40)) as n from TransSale1 where ts_pk = :k", key), rows);
+        EXPECT_EQ(money("select cast(ts_sum as varchar(40)) as n from TransSale1 where ts_pk = :k", key),
+                  rows + money("select cast(ts_total as varchar(40)) as n from TransSale1 where ts_pk = :k", key));
+        f->close();
+        flushDeletes();
+        exec(QStringLiteral("delete from CollectTotal where cust_pk = 'C1' and cb_total = %1").arg(QLatin1String(off)));
+        TotalsFolder::trust(dm->main());
+    }
 }

@@ -1,0 +1,82 @@
+#include "FirebirdServer.h"
+#include "Print.h"
+#include "TestEnv.h"
+
+#include "books/CollectBook.h"
+#include "books/KeptSumsCheck.h"
+#include "books/TotalsFolder.h"
+#include "data/DM1.h"
+#include "data/DbError.h"
+#include "data/Query.h"
+
+#include <QProcess>
+
+namespace {
+using OwedSumsTest = ProgramFolderTest;
+}
+
+// Another PC, through the server, while the main PC owes the comparison of
+// its kept sums: it knows it from the database alone, reads the balance from
+// the rows and has its saves refused exactly when the rows pass the limit,
+// as the main PC's are. T1's kept sum was left high over rows that fit, T2's
+// low over rows 477.58 won below the limit.
+TEST_F(OwedSumsTest, AnotherPcWhileOwedFollowsTheRows)
+{
+    installDatabasesInto(folder());
+    FirebirdServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
+    const ThroughServer throughServer;
+    TfrmDM1 dm;
+    dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
+    ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+    const QSqlDatabase db = dm.main();
+    {
+        Transaction tx(db);
+        const QString row = "insert into CollectBook (cb_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, cb_total, cb_cash)"
+                            " values (:k, '2024-03-05', '2', 'CBC', :c, '거래처', cast(:v as varchar(40)), cast(:v as varchar(40)))";
+        Query(db, row).param("k", "K1").param("c", "T1").param("v", "1000").exec();
+        Query(db, row).param("k", "K2").param("c", "T2").param("v", "922337203685000").exec();
+        // What torn pages left in the kept sums: T1 high, T2 low.
+        const QString off = "update CollectTotal set cb_total = cb_total + cast(:v as numeric(18, 4)),"
+                            " cb_cash = cb_cash + cast(:v as numeric(18, 4)) where cust_pk = :c";
+        Query(db, off).param("c", "T1").param("v", "922337203684000").exec();
+        Query(db, off).param("c", "T2").param("v", "-500000000000000").exec();
+        // Owed as the check after an unclean end owes it, in the database.
+        TotalsFolder::distrust(db);
+        tx.commit();
+    }
+    ASSERT_TRUE(KeptSumsCheck::owe(db.databaseName()));
+
+    QProcess pc;
+    pc.start(QStringLiteral(OWED_PC_CHILD), {folder(), "T1", "T2", "T2"});
+    ASSERT_TRUE(pc.waitForFinished(60000));
+    ASSERT_EQ(pc.exitCode(), 0) << pc.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(pc.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, QStringList({"T1 -1000 stored", "T2 -922337203685000 refused", "T2 -922337203685000 refused"}));
+
+    // This PC alike.
+    for (const char* cust : {"T1", "T2"}) {
+        bool refused = false;
+        try {
+            Transaction tx(db);
+            TotalsFolder::noteWrite(db, CollectBook::keptSums());
+            CollectBook::Party party;
+            party.custPk = cust;
+            party.custName = "거래처";
+            CollectBook::insert(tx, CollectBook::collectionRow(CollectBook::freeKey(db, "20240321000000000"), "2024-03-21",
+                                                               party, CollectBook::Receipt{won(1000), {}, {}, {}}, {}));
+            tx.commit();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), TotalsFolder::roomRefusal());
+            refused = true;
+        }
+        EXPECT_EQ(refused, QString(cust) == "T2") << cust;
+    }
+    // The comparison makes the sums anew: every figure is the rows'.
+    EXPECT_EQ(KeptSumsCheck::run(db.connectionName(), db.databaseName(), {}).kind, KeptSumsCheck::Result::Kind::Remade);
+    EXPECT_EQ(CollectBook::balanceAsOf(db, CollectBook::Balance::Receivable, "T1", "2024-12-31"), won(-3000));
+    EXPECT_EQ(CollectBook::balanceAsOf(db, CollectBook::Balance::Receivable, "T2", "2024-12-31"),
+              -Money::fromWon(922337203685000));
+}
