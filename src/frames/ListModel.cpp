@@ -469,6 +469,8 @@ void ListModel::loadValues(const QStringList& fields, const QList<QVariantList>&
         QVariantList values = row;
         while (values.size() < fields.size())
             values << QVariant(QMetaType(QMetaType::QString));
+        // A figure the screen left empty is told, as the loaded lists tell theirs.
+        noteOver(m_over, std::vector<QVariant>(values.cbegin(), values.cend()));
         m_rows.append(values.constData(), static_cast<int>(fields.size()));
     }
     m_shown = m_rows.size();

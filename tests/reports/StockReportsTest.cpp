@@ -1079,7 +1079,8 @@ TEST_F(StockReportsTest, TheStockListShowsDecimalQuantitiesAsStored)
 
 // Two PCs each adding a stock that fits alone leave one product's kept stock
 // past the money type: 재고조회 shows every other row and leaves that cell empty,
-// for every warehouse and for its own, from the start or over a period.
+// for every warehouse and for its own, from the start or over a period, and
+// says which figure it left empty.
 TEST_F(StockReportsTest, AStockPastTheMoneyTypeLeavesOnlyItsCellEmpty)
 {
     exec("delete from StockBook");
@@ -1108,6 +1109,9 @@ TEST_F(StockReportsTest, AStockPastTheMoneyTypeLeavesOnlyItsCellEmpty)
         ASSERT_TRUE(names.contains("연필") && names.contains("지우개")) << names.join(',').toStdString();
         EXPECT_EQ(stock.value(names.indexOf("연필")), "7");
         EXPECT_EQ(stock.value(names.indexOf("지우개")), "");
+        // Said, as the grouped reports say theirs: an empty 재고량 is no stock otherwise.
+        EXPECT_EQ(messages.texts, QStringList{"다음 금액은 표시할 수 있는 금액의 범위를 넘은 행에서 비워 두었습니다: [재고량]\r\r"
+                                              "나머지 행과 금액은 그대로 표시됩니다."});
         f->closeDiscarding();
         flushDeletes();
     }
