@@ -34,7 +34,7 @@ KeptTotals::Fill sideFill(const char* side, const char* lines)
                        " cast(round(pd_qty * 10000) as bigint) as q, pd_supply, pd_tax"
                        " from (select distinct lmt_key as d_key, pd_pk as d_pd, pd_code as d_code, pd_name as d_name"
                        " from LineMonthDelta where lmt_side = %2 and rdb$record_version = current_transaction) d"
-                       " join %1 b on b.pd_pk is not distinct from d.d_pd and b.ts_date is not null"
+                       " join %1 b on b.pd_pk is not distinct from d.d_pd and b.ts_date starting with substring(d.d_key from 2)"
                        " and sale_total_key(b.ts_date) = d.d_key and b.pd_code is not distinct from d.d_code"
                        " and b.pd_name is not distinct from d.d_name)")
             .arg(QLatin1String(lines), s),

@@ -162,7 +162,8 @@ const bool monthsKnown = (KeptTotals::addFill(StockBook::keptSums(), KeptTotals:
                    " cast(round(pd_qty * 10000) as bigint) as sq, iif(sb_origin = 'TRS', %2, null) as sa,"
                    " coalesce(mg_amt, 0) as sm from (select distinct pd_pk as d_pd, smt_key as d_key from StockMonthDelta"
                    " where rdb$record_version = current_transaction) d"
-                   " join StockBook b on b.pd_pk = d.d_pd and sale_total_key(b.sb_date) = d.d_key)")
+                   " join StockBook b on b.pd_pk = d.d_pd and b.sb_date starting with substring(d.d_key from 2)"
+                   " and sale_total_key(b.sb_date) = d.d_key)")
         .arg(QLatin1String(kSignedUnits), rowAmount(QString())),
     QStringLiteral("pd_pk")}), true);
 }
