@@ -30,6 +30,7 @@
 #include "books/StockMonths.h"
 #include "books/TotalsFolder.h"
 #include "documents/SaleStatementStore.h"
+#include "reports/StockReports.h"
 #include "sales/SaleStatementList.h"
 #include "shell/KeptSumsLater.h"
 #include "FirebirdServer.h"
@@ -331,7 +332,7 @@ void compareByKind(const QString& mainFile)
 
 // What the user meets while the comparison runs behind the main window.
 struct Meets {
-    std::vector<double> saves, otherSaves, products, statements;
+    std::vector<double> saves, otherSaves, products, statements, stock;
 };
 
 double timedSave(const QSqlDatabase& db, const SaleStatement& base)
@@ -379,6 +380,19 @@ double statementList(const QSqlDatabase& db)
     return t.nsecsElapsed() / 1e6;
 }
 
+// 재고조회 of every warehouse to a day, every product's row made.
+double stockOnHand(const QSqlDatabase& db)
+{
+    StockReports::StockListFilter f;
+    f.date2 = QStringLiteral("2024-06-30");
+    QElapsedTimer t;
+    t.start();
+    const QList<QVariantList> rows = StockReports::stockList(db, f);
+    if (rows.isEmpty())
+        std::fprintf(stderr, "the stock list is empty\n");
+    return t.nsecsElapsed() / 1e6;
+}
+
 void meet(Meets& m, const QSqlDatabase& db, const QSqlDatabase& other, const SaleStatement& base)
 {
     m.saves.push_back(timedSave(db, base));
@@ -386,6 +400,7 @@ void meet(Meets& m, const QSqlDatabase& db, const QSqlDatabase& other, const Sal
         m.otherSaves.push_back(timedSave(other, base));
     m.products.push_back(productList(db));
     m.statements.push_back(statementList(db));
+    m.stock.push_back(stockOnHand(db));
 }
 
 double mid(const std::vector<double>& v)
@@ -454,11 +469,12 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
                 timedSave(other, base);
             for (int i = 0; i < 5; ++i)
                 meet(normal, dm.main(), other, base);
-            std::printf("  nothing owed before (medians of 5): save %.1f ms%s, product list %.1f ms, statement list %.1f ms\n",
+            std::printf("  nothing owed before (medians of 5): save %.1f ms%s, product list %.1f ms, statement list %.1f ms,"
+                        " stock on hand %.1f ms\n",
                         mid(normal.saves),
                         other.isValid() ? qPrintable(QStringLiteral(", another PC's save %1 ms").arg(mid(normal.otherSaves), 0, 'f', 1))
                                         : "",
-                        mid(normal.products), mid(normal.statements));
+                        mid(normal.products), mid(normal.statements), mid(normal.stock));
 
             if (owedBefore)
                 QFile::rename(note, KeptSumsCheck::notePath(mainFile));
@@ -476,11 +492,11 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
             while (KeptSumsLater::running()) {
                 meet(during, dm.main(), other, base);
                 // As it goes: a long comparison on a loaded machine may outlast the run.
-                std::printf("    at %5.0f s: save %.1f ms%s, product list %.1f ms, statement list %.1f ms\n",
+                std::printf("    at %5.0f s: save %.1f ms%s, product list %.1f ms, statement list %.1f ms, stock on hand %.1f ms\n",
                             clock.nsecsElapsed() / 1e9, during.saves.back(),
                             other.isValid() ? qPrintable(QStringLiteral(", another PC's %1 ms").arg(during.otherSaves.back(), 0, 'f', 1))
                                             : "",
-                            during.products.back(), during.statements.back());
+                            during.products.back(), during.statements.back(), during.stock.back());
                 // A user's pace: a save or a screen every few seconds.
                 for (int i = 0; i < 20 && KeptSumsLater::running(); ++i) {
                     QThread::msleep(100);
@@ -510,6 +526,7 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
             }
             printMeets("the product list's statement (20,000 rows)", normal.products, during.products);
             printMeets("a month of the sales statement list", normal.statements, during.statements);
+            printMeets("재고조회, every warehouse (20,000 products)", normal.stock, during.stock);
             std::printf("  the comparison behind the main window      %9.0f ms (%zu rounds beside it)\n", compared,
                         during.saves.size());
             other.close();
