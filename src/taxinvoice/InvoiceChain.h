@@ -131,9 +131,11 @@ struct Outcome {
         Gone,       // a row it changes, deletes or amends is no longer stored
         Changed,    // the stored rows are no longer those the writer loaded
         Issued,     // a row was handed to the tax service meanwhile
-    } kind = Written;
+    };
+    Outcome(Kind kind = Written, QString message = {}, int row = 0) : kind(kind), message(std::move(message)), row(row) {}
+    Kind kind;
     QString message;                // Refused, Sending: what the user is told (empty: the writer's own refusal)
-    int row = 0;                    // Refused: the row of `rows` or `keys` refused (from 1)
+    int row;                        // Refused: the row of `rows` or `keys` refused (from 1)
 };
 // The writer's own rows, run in the write's transaction once the write passed:
 // Written when they are written, else what kept them from it (nothing written).
