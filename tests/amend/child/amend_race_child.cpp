@@ -47,7 +47,7 @@ void say(const QString& line)
 struct Race {
     QString action, key;
     TaxInvoice sheet;
-    QString order;
+    QString order = {};
 };
 
 Money won(qint64 w)
