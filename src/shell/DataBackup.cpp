@@ -276,19 +276,9 @@ void TfrmDataBackup::sbRestoreClick()
                                     "[데이터 복원]에서 위 백업파일을 복원하십시오. 로그인하지 않은 지금도 이 화면을 열 수 있습니다.\r"
                                     "복원한 데이터를 그대로 쓰려면 문제를 해결한 뒤 다시 로그인하십시오."));
         close();
-        WindowRegistry::closeAll();
-        frmDM1->disconnectAll();
         // Nobody is signed in, as after that sign-in; the one who restored
         // may restore again (the safety archive) from the same screen.
-        SessionState& session = Session::edit();
-        session.userId.clear();
-        session.userPk.clear();
-        RestoreRight::grant();
-        if (frmQVMain) {
-            frmQVMain->mirrorSession();
-            frmQVMain->edLogOn->setText(QStringLiteral("OFF"));
-            frmQVMain->Run_Step1();
-        }
+        TfrmQVMain::backToSignIn(true);
         return;
     }
     Msg::show(QStringLiteral("복원이 완료되었습니다."));

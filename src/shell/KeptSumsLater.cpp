@@ -6,7 +6,6 @@
 #include "shell/QVMain.h"
 #include "shell/Rights.h"
 #include "shell/SessionState.h"
-#include "ui/WindowRegistry.h"
 #include "data/CancelSet.h"
 #include "data/DisconnectHook.h"
 #include "setup/CleanEnd.h"
@@ -74,18 +73,7 @@ void ended()
                 && HasFormRight(session.userId, session.userPk, QLatin1String(RestoreRight::kRight)) == QLatin1String("1");
         } catch (const DbError&) {
         }
-        WindowRegistry::closeAll();
-        if (frmDM1)
-            frmDM1->disconnectAll();
-        session.userId.clear();
-        session.userPk.clear();
-        if (mayRestore)
-            RestoreRight::grant();
-        if (frmQVMain) {
-            frmQVMain->mirrorSession();
-            frmQVMain->edLogOn->setText(QStringLiteral("OFF"));
-            frmQVMain->Run_Step1();
-        }
+        TfrmQVMain::backToSignIn(mayRestore);
         return;
     }
     const QString text = KeptSumsCheck::message(r.result);

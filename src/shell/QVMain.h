@@ -55,6 +55,10 @@ public:
     void ShowPost();
     // Writes the session state into the hidden state fields.
     void mirrorSession();
+    // Nobody signed in any more: every window closed, connected to nothing,
+    // the sign-in shown; mayRestore lets the account that was signed in
+    // restore a backup from the menu meanwhile. Works without a main window.
+    static void backToSignIn(bool mayRestore);
     // The company as just saved: into the session, the state fields and the
     // caption; the first company of a session runs the whole set-up.
     void applyCompany(const Company& c);

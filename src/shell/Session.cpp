@@ -6,6 +6,7 @@
 #include "shell/PaperSettings.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/Session.h"
+#include "shell/Rights.h"
 #include "shell/ShowPost.h"
 #include "shell/SessionPc.h"
 #include "shell/SessionState.h"
@@ -20,6 +21,7 @@
 #include "platform/Printers.h"
 #include "service/ServiceLibrary.h"
 #include "ui/Messages.h"
+#include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -290,6 +292,23 @@ void TfrmQVMain::ShowUO_Paper()
         PaperStore::save(frmDM1->main(), user, p);
     Session::edit().paper = p;
     mirrorSession();
+}
+
+void TfrmQVMain::backToSignIn(bool mayRestore)
+{
+    WindowRegistry::closeAll();
+    if (frmDM1)
+        frmDM1->disconnectAll();
+    SessionState& session = Session::edit();
+    session.userId.clear();
+    session.userPk.clear();
+    if (mayRestore)
+        RestoreRight::grant();
+    if (frmQVMain) {
+        frmQVMain->mirrorSession();
+        frmQVMain->edLogOn->setText(QStringLiteral("OFF"));
+        frmQVMain->Run_Step1();
+    }
 }
 
 void TfrmQVMain::mirrorSession()
