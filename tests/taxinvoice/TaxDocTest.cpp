@@ -103,6 +103,16 @@ protected:
         CertToolkit::setStoreRoot({});
         SignedInTest::TearDown();
     }
+    // The service fails sheet B's registration right after sheet A was issued.
+    void failSheetBAfterA()
+    {
+        Msg::setHandler([this](const Msg::Request& r) {
+            messages.texts << r.text;
+            if (r.text.contains("첫번째 장 전송완료"))
+                sim->injectNext("ShowTASId", -1);
+            return r.buttons == Msg::Buttons::Ok ? Msg::ResultOk : Msg::ResultYes;
+        });
+    }
     // The certificate dialog: the first certificate with `password`; Cancel after `tries` answers.
     void answerCertificate(const QString& password, int tries = 1000)
     {
@@ -779,13 +789,7 @@ TEST_F(TaxDocTest, PairsAreIssuedEndToEndAndAResumedSendIssuesSheetBOnly)
         messages.clear();
         const qsizetype mailsBefore = sim->sentMails().size();
         if (c.failB) {
-            // The service fails sheet B's registration right after sheet A was issued.
-            Msg::setHandler([this](const Msg::Request& r) {
-                messages.texts << r.text;
-                if (r.text.contains("첫번째 장 전송완료"))
-                    sim->injectNext("ShowTASId", -1);
-                return r.buttons == Msg::Buttons::Ok ? Msg::ResultOk : Msg::ResultYes;
-            });
+            failSheetBAfterA();
             frmTaxDoc->sbSendNTS->click();
             flushDeletes();
             EXPECT_EQ(col(InvoiceKind::Taxed, p.a.pk, "ts_issueId").size(), 24);
@@ -883,12 +887,7 @@ TEST_F(TaxDocTest, ThePairScreenShowsWhatIsStoredAfterARefusedChangeAndASend)
     ASSERT_TRUE(f);
     f->sbSendNTS->click();
     ASSERT_TRUE(frmTaxDoc);
-    Msg::setHandler([this](const Msg::Request& r) {
-        messages.texts << r.text;
-        if (r.text.contains("첫번째 장 전송완료"))
-            sim->injectNext("ShowTASId", -1);
-        return r.buttons == Msg::Buttons::Ok ? Msg::ResultOk : Msg::ResultYes;
-    });
+    failSheetBAfterA();
     frmTaxDoc->sbSendNTS->click();
     flushDeletes();
     ASSERT_EQ(col(InvoiceKind::Taxed, p.a.pk, "ts_issueId").size(), 24);
