@@ -36,8 +36,11 @@ KeptTotals::Fill sideFill(const char* side, const char* lines)
                        " from LineMonthDelta where lmt_side = %2 and rdb$record_version = current_transaction) d"
                        " join %1 b on b.pd_pk is not distinct from d.d_pd and b.ts_date starting with substring(d.d_key from 2)"
                        " and sale_total_key(b.ts_date) = d.d_key and b.pd_code is not distinct from d.d_code"
-                       " and b.pd_name is not distinct from d.d_name)")
-            .arg(QLatin1String(lines), s),
+                       " and b.pd_name is not distinct from d.d_name"
+                       // By product and date: the engine would take the date
+                       // alone and read a whole month of lines per product.
+                       " plan join (sort (d LineMonthDelta natural), b index (ix_%3_pd_date)))")
+            .arg(QLatin1String(lines), s, QString::fromLatin1(lines).toLower()),
         s + QStringLiteral(" || ' ' || k || ' ' || coalesce(pd_pk, '')")};
 }
 }

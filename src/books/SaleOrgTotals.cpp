@@ -39,7 +39,9 @@ const KeptTotals::Kind& keptSums()
                            " from (select distinct sot_key as d_key, emo_pk as d_emo, emp_pk as d_emp from SaleOrgTotal"
                            " where sot_id > :above and rdb$record_version = current_transaction) d"
                            " join TransSale2 b on b.emp_pk is not distinct from d.d_emp and b.emo_pk is not distinct from d.d_emo"
-                           " and b.ts_date starting with substring(d.d_key from 2) and sale_total_key(b.ts_date) = d.d_key)")}}});
+                           " and b.ts_date starting with substring(d.d_key from 2) and sale_total_key(b.ts_date) = d.d_key"
+                           // The employee's month, not every line of the month.
+                           " plan join (sort (d SaleOrgTotal natural), b index (ix_transsale2_emp_date)))")}}});
     return kind;
 }
 

@@ -163,7 +163,10 @@ const bool monthsKnown = (KeptTotals::addFill(StockBook::keptSums(), KeptTotals:
                    " coalesce(mg_amt, 0) as sm from (select distinct pd_pk as d_pd, smt_key as d_key from StockMonthDelta"
                    " where rdb$record_version = current_transaction) d"
                    " join StockBook b on b.pd_pk = d.d_pd and b.sb_date starting with substring(d.d_key from 2)"
-                   " and sale_total_key(b.sb_date) = d.d_key)")
+                   " and sale_total_key(b.sb_date) = d.d_key"
+                   // By product and date: the engine would take the date alone
+                   // and read a whole month of stock rows per product.
+                   " plan join (sort (d StockMonthDelta natural), b index (ix_stockbook_prod)))")
         .arg(QLatin1String(kSignedUnits), rowAmount(QString())),
     QStringLiteral("pd_pk")}), true);
 }
