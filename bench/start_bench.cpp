@@ -446,6 +446,10 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
         TfrmDM1 dm;
         if (!BenchDb::connect(dm, folder, true))
             std::exit(1);
+        // Every PC reads the owed state from the database: the start after the
+        // unclean end left it there, and the normal figures are those of kept
+        // sums found right.
+        TotalsFolder::trust(dm.main());
         const QString otherName = QStringLiteral("other-pc");
         {
             QSqlDatabase other;
