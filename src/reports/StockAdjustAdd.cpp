@@ -139,6 +139,19 @@ void TfrmStockAdjustAdd::ShowHQ2()
 
 void TfrmStockAdjustAdd::ShowProd()
 {
+    // Listing again empties the grid: quantities typed and not saved are not
+    // thrown away without a word.
+    bool typed = false;
+    for (int row = 1; row < stList->rowCountWithHeader() && !typed; ++row) {
+        const QString q = stList->cell(ColQty, row).trimmed();
+        typed = !stList->cell(ColPk, row).isEmpty() && !q.isEmpty() && q != QLatin1String("-") && q != QLatin1String("0");
+    }
+    if (typed) {
+        if (!Msg::askYesNo(QStringLiteral("상품목록을 다시 읽으면 입력한 조정수량이 지워집니다.\r\r상품목록을 다시 읽으시겠습니까?")))
+            return;
+        if (InputGuard* g = inputGuard())
+            g->markClean();
+    }
     const QString key = edHQ2PK->text();
     const std::optional<QString> warehouse = key.isEmpty() ? std::nullopt : std::optional<QString>(key);
     // While the kept sums owe a comparison the stock is summed from the book's rows.

@@ -792,6 +792,44 @@ TEST_F(StockReportsTest, TheAdjustmentsProductListAsksBeforeClosingOnlyWhenSomet
     EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColQty, 1203), "5");
 }
 
+// 상품목록 clicked again lists anew: quantities typed and not saved are not
+// thrown away without a question; No keeps them, Yes lists again and leaves
+// nothing to ask about on closing.
+TEST_F(StockReportsTest, ListingTheAdjustmentsProductsAgainAsksBeforeItDropsTypedQuantities)
+{
+    TfrmStockAdjustAdd* f = listedAdjustment();
+    ASSERT_TRUE(f);
+    messages.clear();
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    waitForListing(f);
+    EXPECT_TRUE(messages.texts.isEmpty()) << "nothing typed, nothing asked";
+    QApplication::setActiveWindow(f->window());
+    f->stList->setCurrentCell(0, TfrmStockAdjustAdd::ColQty);
+    f->stList->setFocus();
+    Keys::typeEnter("7");
+    QApplication::processEvents();
+    ASSERT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColQty, 1), "7");
+    const QString question = "상품목록을 다시 읽으면 입력한 조정수량이 지워집니다.\r\r상품목록을 다시 읽으시겠습니까?";
+    messages.answer(Msg::ResultNo);
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    waitForListing(f);
+    EXPECT_EQ(messages.texts, QStringList{question});
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColQty, 1), "7");
+    messages.clear();
+    messages.answer(Msg::ResultYes);
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    waitForListing(f);
+    while (f->rowsToCome() > 0)
+        QApplication::processEvents();
+    EXPECT_EQ(messages.texts, QStringList{question});
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColQty, 1), "0");
+    messages.clear();
+    f->close();
+    flushDeletes();
+    EXPECT_FALSE(frmStockAdjustAdd);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("; ").toStdString();
+}
+
 // The profit: the rate of a total is its margin over its sales (10 % of
 // 1,000,000 and 50 % of 10,000 give 10.4 %, not the rows' mean 30 %); a product
 // deleted since keeps its rows; the detail's boxes are its own rows' sums.
