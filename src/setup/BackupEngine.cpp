@@ -35,6 +35,8 @@ const char* const kDamaged = "백업파일이 손상되었거나 zip 파일이 �
 const char* const kEntries = "백업파일에는 QVLData.FDB 한 개만 들어 있어야 합니다.";
 const char* const kNotDatabase = "백업파일의 QVLData.FDB가 이 프로그램의 데이터베이스가 아닙니다.";
 const char* const kBusy = "다른 프로그램이 데이터베이스를 백업하거나 변환하고 있습니다.\r잠시 후 다시 실행하십시오.";
+const char* const kZipping = "데이터베이스를 압축하는 중";
+const char* const kChecking = "만든 백업파일을 다시 읽어 확인하는 중";
 const char* const kAttached =
     "다른 PC나 프로그램이 데이터베이스에 접속해 있습니다.\r모든 PC에서 프로그램을 종료한 뒤 다시 복원하십시오.";
 
@@ -135,7 +137,8 @@ private:
 // with the header's flags word replaced.
 class FrozenFile final : public FilesModule::Source {
 public:
-    FrozenFile(const QString& path, qint64 size, quint16 flags) : m_file(path), m_size(size)
+    FrozenFile(const QString& path, qint64 size, quint16 flags, const BackupEngine::Progress& progress)
+        : m_file(path), m_size(size), m_progress(progress)
     {
         qToLittleEndian<quint16>(flags, m_flags);
     }
@@ -158,6 +161,8 @@ public:
             if (m_pos <= 42 + i && 42 + i < m_pos + n)
                 out[42 + i - m_pos] = m_flags[i];
         m_pos += n;
+        if (m_progress && m_size > 0)
+            m_progress(QString::fromUtf8(kZipping), static_cast<double>(m_pos) / static_cast<double>(m_size));
         return n;
     }
 
@@ -166,6 +171,33 @@ private:
     qint64 m_size = 0;
     qint64 m_pos = 0;
     char m_flags[2];
+    const BackupEngine::Progress& m_progress;
+};
+
+// Takes what is read back and counts it, for the progress of the check.
+class CountingSink final : public QIODevice {
+public:
+    CountingSink(qint64 size, const char* step, const BackupEngine::Progress& progress)
+        : m_size(size), m_step(QString::fromUtf8(step)), m_progress(progress)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 n) override
+    {
+        m_done += n;
+        if (m_progress && m_size > 0)
+            m_progress(m_step, static_cast<double>(m_done) / static_cast<double>(m_size));
+        return n;
+    }
+
+private:
+    qint64 m_size = 0;
+    qint64 m_done = 0;
+    QString m_step;
+    const BackupEngine::Progress& m_progress;
 };
 
 const FilesModule::Functions& files()
@@ -180,10 +212,11 @@ const FilesModule::Functions& files()
 // Compresses the frozen database file straight into the archive, with no copy
 // first: a backup someone waits on at closing time. The fastest deflate level
 // costs a little size for a third of the time.
-void zipFrozen(const QString& archive, const QString& source, qint64 size, quint16 flags)
+void zipFrozen(const QString& archive, const QString& source, qint64 size, quint16 flags,
+               const BackupEngine::Progress& progress)
 {
     const FilesModule::Functions& zip = files();
-    FrozenFile f(source, size, flags);
+    FrozenFile f(source, size, flags, progress);
     if (!f.open())
         throw BackupError(QStringLiteral("데이터베이스 파일을 읽을 수 없습니다.\r") + QDir::toNativeSeparators(source));
     QString why;
@@ -199,7 +232,7 @@ void zipFrozen(const QString& archive, const QString& source, qint64 size, quint
 }
 
 // Reads the one entry back in full: its CRC is checked at the end.
-void verifyArchive(const QString& archive, qint64 expectedSize)
+void verifyArchive(const QString& archive, qint64 expectedSize, const BackupEngine::Progress& progress)
 {
     const QString bad = QStringLiteral("만든 백업파일을 다시 읽어 확인할 수 없습니다.");
     const std::unique_ptr<FilesModule::Archive> za(files().open(archive));
@@ -208,7 +241,10 @@ void verifyArchive(const QString& archive, qint64 expectedSize)
     QByteArray name;
     qint64 size = -1;
     const bool ok = za->entryCount() == 1 && za->firstEntry(false, &name, &size) && name == Backup::kEntryName
-        && size == expectedSize && za->readFirst(expectedSize, nullptr, nullptr);
+        && size == expectedSize && [&] {
+               CountingSink read(expectedSize, kChecking, progress);
+               return za->readFirst(expectedSize, &read, nullptr);
+           }();
     if (!ok)
         throw BackupError(bad);
 }
@@ -269,11 +305,11 @@ QString BackupEngine::writeArchive(const QString& folder, const QString& stem)
             if (whileFrozen)
                 whileFrozen();
             size = QFileInfo(m_file).size();
-            zipFrozen(part, m_file, size, archivedFlags(m_file));
+            zipFrozen(part, m_file, size, archivedFlags(m_file), m_progress);
             freeze.end();
         }
         note.clear(frozenKey);
-        verifyArchive(part, size);
+        verifyArchive(part, size, m_progress);
         const QString published = publish(part, folder, stem);
         note.clear(partKey);
         return published;

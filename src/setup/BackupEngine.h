@@ -21,6 +21,11 @@ class BackupEngine {
 public:
     BackupEngine(QSqlDatabase db, QString databaseFile);
 
+    // How far the long parts have come (a step's name and 0..1), told as the
+    // bytes go: on the caller's thread, often.
+    using Progress = std::function<void(const QString& step, double done)>;
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+
     // Writes folder/<stem>.zip (or <stem>_2.zip, ... when that name is taken) with the
     // one entry "QVLData.FDB". The file is frozen with Firebird's backup lock while it
     // is compressed into the archive, so other connections may go on writing. The archive gets its final
@@ -51,6 +56,7 @@ public:
 private:
     QSqlDatabase m_db;
     QString m_file;
+    Progress m_progress;
 };
 
 namespace Backup {

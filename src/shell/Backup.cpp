@@ -1,6 +1,7 @@
 #include "shell/Backup.h"
 
 #include "shell/DbErrorMessage.h"
+#include "shell/ForwardProgress.h"
 #include "shell/IniFile.h"
 #include "shell/QVMain.h"
 
@@ -11,7 +12,9 @@
 #include "platform/AppPaths.h"
 #include "ui/Messages.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -53,6 +56,54 @@ Maintenance::Target maintenanceTarget(const UserLogContext& who)
                                    AppPaths::programFolder());
 }
 
+namespace {
+int& underWay()
+{
+    static int n = 0;
+    return n;
+}
+}
+
+struct ShownProgress::Window {
+    TfrmForwardProgress window;
+    QElapsedTimer clock;
+    qint64 painted = -1000;
+    explicit Window(QWidget* anchor) : window(anchor) {}
+};
+
+ShownProgress::ShownProgress(QWidget* anchor) : m_window(std::make_unique<Window>(anchor))
+{
+    ++underWay();
+    m_window->window.setTitle(QStringLiteral("데이터를 백업하고 있습니다.\n끝날 때까지 프로그램을 끄지 마십시오."));
+    m_window->clock.start();
+}
+
+ShownProgress::~ShownProgress()
+{
+    m_window->window.finish();
+    --underWay();
+}
+
+std::function<void(const QString&, double)> ShownProgress::report()
+{
+    return [w = m_window.get()](const QString& step, double done) {
+        // A few times a second is enough for the bar, and costs the work nothing.
+        const qint64 now = w->clock.elapsed();
+        if (now - w->painted < 100)
+            return;
+        w->painted = now;
+        w->window.showStep(step, done);
+        if (now >= ForwardProgress::showAfterMs())
+            w->window.reveal();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+}
+
+bool backupUnderWay()
+{
+    return underWay() > 0;
+}
+
 bool BackupAuto()
 {
     ensureBackupFolder();
@@ -61,7 +112,10 @@ bool BackupAuto()
             throw BackupError(QStringLiteral("데이터베이스에 접속되어 있지 않습니다."));
         if (!frmDM1->mainConnected() && !frmDM1->connectMain())
             throw BackupError(QStringLiteral("데이터베이스에 접속할 수 없습니다.\r") + frmDM1->lastError());
-        BackupEngine(frmDM1->main(), databaseFile()).writeArchive(backupFolder(), archiveStem());
+        BackupEngine engine(frmDM1->main(), databaseFile());
+        ShownProgress shown(frmQVMain);
+        engine.setProgress(shown.report());
+        engine.writeArchive(backupFolder(), archiveStem());
         return true;
     } catch (const BackupError& e) {
         Msg::error(QStringLiteral("데이터를 백업하지 못했습니다.") + QStringLiteral("\r\r") + e.message());
@@ -74,6 +128,7 @@ bool BackupAuto()
 void installBackupHooks()
 {
     TfrmQVMain::BackupAuto = [] { return Backup::BackupAuto(); };
+    TfrmQVMain::BackupUnderWay = [] { return Backup::backupUnderWay(); };
 }
 
 bool backupBeforeImport()

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -24,6 +25,26 @@ Maintenance::Target maintenanceTarget(const UserLogContext& who);
 // and verified. Throws BackupError when the Backup folder cannot be made; any other
 // failure is shown to the user and gives false.
 bool BackupAuto();
+
+// A backup's progress, shown in a window once it lasts more than a moment
+// (ForwardProgress::setShowAfter): the work stays on this thread, which holds
+// the database's backup lock, and only painting and timers run meanwhile,
+// never the user's input. While one is under way a request to close the
+// program waits for it.
+class ShownProgress {
+public:
+    explicit ShownProgress(QWidget* anchor);
+    ~ShownProgress();
+    ShownProgress(const ShownProgress&) = delete;
+    ShownProgress& operator=(const ShownProgress&) = delete;
+    // For BackupEngine::setProgress.
+    std::function<void(const QString& step, double done)> report();
+
+private:
+    struct Window;
+    std::unique_ptr<Window> m_window;
+};
+bool backupUnderWay();
 // Wires BackupAuto into the main window. Call once at start-up (and in fixtures).
 void installBackupHooks();
 // The backup before an import, through the main window's hook where one is set

@@ -200,6 +200,8 @@ void TfrmDataBackup::sbBackupClick()
     try {
         Backup::ensureBackupFolder();
         BackupEngine engine(frmDM1->main(), Backup::databaseFile());
+        Backup::ShownProgress shown(this);
+        engine.setProgress(shown.report());
         engine.writeArchive(Backup::backupFolder(), Backup::archiveStem());
 
         const QString second = edBackup2->text();

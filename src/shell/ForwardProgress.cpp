@@ -177,6 +177,11 @@ void ForwardProgress::setShowAfter(int ms)
     showAfter() = ms;
 }
 
+int ForwardProgress::showAfterMs()
+{
+    return showAfter();
+}
+
 ForwardProgress::ForwardProgress(QWidget* parent) : m_parent(parent), m_window(new TfrmForwardProgress(parent))
 {
 }

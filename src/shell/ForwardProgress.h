@@ -62,6 +62,7 @@ public:
     void behindEnds() override;
 
     static void setShowAfter(int ms);
+    static int showAfterMs();
 
 private:
     template <class F>

@@ -354,6 +354,11 @@ void TfrmQVMain::FormClose()
 void TfrmQVMain::EndOnRequest()
 {
     Msg::setUnattended(true);
+    // A backup paints its window as it goes, on this thread: it ends first.
+    if (BackupUnderWay && BackupUnderWay()) {
+        QTimer::singleShot(50, this, &TfrmQVMain::EndOnRequest);
+        return;
+    }
     // A dialog runs a loop of its own, which must end first: then this runs again.
     if (QWidget* modal = QApplication::activeModalWidget()) {
         if (auto* dialog = qobject_cast<QDialog*>(modal)) {
@@ -431,6 +436,11 @@ void TfrmQVMain::changeEvent(QEvent* e)
 void TfrmQVMain::closeEvent(QCloseEvent* e)
 {
     m_screenStayed = false;
+    // A close asked while a backup paints its progress waits for it to end.
+    if (BackupUnderWay && BackupUnderWay()) {
+        e->ignore();
+        return;
+    }
     try {
         FormClose();
     } catch (...) {

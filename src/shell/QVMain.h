@@ -81,6 +81,8 @@ public:
     // The exit backup on the main PC; set by the backup screens' unit.
     // Returns true when the backup succeeded.
     static inline std::function<bool()> BackupAuto;
+    // True while a backup paints its progress on this thread (Backup::ShownProgress).
+    static inline std::function<bool()> BackupUnderWay;
     // Free space of the current drive in bytes; tests replace it.
     static inline std::function<qint64()> FreeDiskBytes;
     // Screens of later units that the frame opens: the company window, the user

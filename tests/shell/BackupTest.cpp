@@ -13,6 +13,7 @@
 #include "shell/Backup.h"
 #include "setup/ProgramSetup.h"
 #include "shell/DataBackup.h"
+#include "shell/ForwardProgress.h"
 #include "shell/LogIn.h"
 #include "shell/QVMain.h"
 #include "shell/SessionState.h"
@@ -21,7 +22,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -30,6 +33,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QUuid>
 
@@ -654,6 +658,34 @@ TEST_F(BackupTest, ExitBackupOnTheMainPc)
     ASSERT_EQ(made.size(), 1);
     EXPECT_TRUE(QRegularExpression("^QVLData_\\d{14}\\.zip$").match(made[0]).hasMatch());
     EXPECT_EQ(readZip(AppPaths::join(backupDir(), made[0])).size(), 1u);
+}
+
+// The exit backup says what it does in a window with a bar, as its bytes go;
+// a close or an end of the program asked meanwhile waits for it, and one
+// archive is made, not two.
+TEST_F(BackupTest, TheExitBackupShowsItsProgressAndWhatIsAskedMeanwhileWaits)
+{
+    ForwardProgress::setShowAfter(0);
+    const auto restored = qScopeGuard([] { ForwardProgress::setShowAfter(400); });
+    mainWindow->chServer->setChecked(true);
+    QString seen;
+    QTimer::singleShot(0, mainWindow, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frmForwardProgress" && w->isVisible())
+                seen = w->findChild<QLabel*>("lbTitle")->text() + "|" + w->findChild<QLabel*>("lbStep")->text();
+        mainWindow->close();
+        mainWindow->EndOnRequest();
+    });
+    EXPECT_TRUE(mainWindow->close());
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300)
+        QApplication::processEvents();
+    flushDeletes();
+    EXPECT_EQ(seen, "데이터를 백업하고 있습니다.\n끝날 때까지 프로그램을 끄지 마십시오.|데이터베이스를 압축하는 중");
+    EXPECT_EQ(archivesIn(backupDir()).size(), 1);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == "frmForwardProgress" && w->isVisible());
 }
 
 // The archive holds the whole database: the folder the program makes for it
