@@ -37,6 +37,7 @@ const char* const kNotDatabase = "백업파일의 QVLData.FDB가 이 프로그�
 const char* const kBusy = "다른 프로그램이 데이터베이스를 백업하거나 변환하고 있습니다.\r잠시 후 다시 실행하십시오.";
 const char* const kZipping = "데이터베이스를 압축하는 중";
 const char* const kChecking = "만든 백업파일을 다시 읽어 확인하는 중";
+const char* const kUnpacking = "백업파일의 데이터베이스를 꺼내는 중";
 const char* const kAttached =
     "다른 PC나 프로그램이 데이터베이스에 접속해 있습니다.\r모든 PC에서 프로그램을 종료한 뒤 다시 복원하십시오.";
 
@@ -174,19 +175,22 @@ private:
     const BackupEngine::Progress& m_progress;
 };
 
-// Takes what is read back and counts it, for the progress of the check.
+// Counts what is read out of an archive, for the progress, and passes it on
+// to `to` (none: the check, which only reads).
 class CountingSink final : public QIODevice {
 public:
-    CountingSink(qint64 size, const char* step, const BackupEngine::Progress& progress)
-        : m_size(size), m_step(QString::fromUtf8(step)), m_progress(progress)
+    CountingSink(qint64 size, const char* step, const BackupEngine::Progress& progress, QIODevice* to = nullptr)
+        : m_size(size), m_step(QString::fromUtf8(step)), m_progress(progress), m_to(to)
     {
         open(QIODevice::WriteOnly);
     }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64 n) override
+    qint64 writeData(const char* data, qint64 n) override
     {
+        if (m_to && m_to->write(data, n) != n)
+            return -1;
         m_done += n;
         if (m_progress && m_size > 0)
             m_progress(m_step, static_cast<double>(m_done) / static_cast<double>(m_size));
@@ -198,6 +202,7 @@ private:
     qint64 m_done = 0;
     QString m_step;
     const BackupEngine::Progress& m_progress;
+    QIODevice* m_to;
 };
 
 const FilesModule::Functions& files()
@@ -355,7 +360,8 @@ QString BackupEngine::extractForRestore(const QString& archive)
         ~Forget() { if (!keep) note.clear(key); }
     } forget{note, preparedKey};
     bool writeFailed = false;
-    const bool ok = za->readFirst(entrySize, &out, &writeFailed);
+    CountingSink unpacked(entrySize, kUnpacking, m_progress, &out);
+    const bool ok = za->readFirst(entrySize, &unpacked, &writeFailed);
     if (writeFailed)
         throw BackupError(QStringLiteral("데이터 폴더에 파일을 쓸 수 없습니다. 저장공간을 확인하십시오."));
     if (!ok)

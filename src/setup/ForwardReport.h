@@ -22,6 +22,10 @@ public:
     // On the caller's thread, as that work begins behind and once it has ended.
     virtual void behindBegins() {}
     virtual void behindEnds() {}
+    // A long step done on the caller's thread itself (a restore's unpacking
+    // and its safety archive), told often as it goes: a window is painted
+    // from here, as no event loop runs meanwhile.
+    virtual void working(const QString& name, double done) { step(name, done); }
 };
 
 // Says nothing and answers no: tools and benches that only want the work done.

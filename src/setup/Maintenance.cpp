@@ -305,6 +305,7 @@ Restored restore(const Target& t, const QString& archive, ForwardReport& progres
     DisconnectHook::run();
     Restored out;
     BackupEngine engine(t.main, t.mainFile);
+    engine.setProgress([&progress](const QString& step, double done) { progress.working(step, done); });
     QString prepared;
     try {
         prepared = engine.extractForRestore(archive);

@@ -68,6 +68,7 @@ struct ShownProgress::Window {
     TfrmForwardProgress window;
     QElapsedTimer clock;
     qint64 painted = -1000;
+    QString step;
     explicit Window(QWidget* anchor) : window(anchor) {}
 };
 
@@ -87,11 +88,13 @@ ShownProgress::~ShownProgress()
 std::function<void(const QString&, double)> ShownProgress::report()
 {
     return [w = m_window.get()](const QString& step, double done) {
-        // A few times a second is enough for the bar, and costs the work nothing.
+        // Each step as it begins, and then a few times a second: enough for the
+        // bar, and nothing for the work.
         const qint64 now = w->clock.elapsed();
-        if (now - w->painted < 100)
+        if (step == w->step && now - w->painted < 100)
             return;
         w->painted = now;
+        w->step = step;
         w->window.showStep(step, done);
         if (now >= ForwardProgress::showAfterMs())
             w->window.reveal();
@@ -101,7 +104,7 @@ std::function<void(const QString&, double)> ShownProgress::report()
 
 bool backupUnderWay()
 {
-    return underWay() > 0;
+    return underWay() > 0 || ForwardProgress::paintingWork();
 }
 
 bool BackupAuto()

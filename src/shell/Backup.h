@@ -29,8 +29,8 @@ bool BackupAuto();
 // A backup's progress, shown in a window once it lasts more than a moment
 // (ForwardProgress::setShowAfter): the work stays on this thread, which holds
 // the database's backup lock, and only painting and timers run meanwhile,
-// never the user's input. While one is under way a request to close the
-// program waits for it.
+// never the user's input. While one is under way (or a restore paints its
+// window, ForwardProgress::working) a request to close the program waits.
 class ShownProgress {
 public:
     explicit ShownProgress(QWidget* anchor);

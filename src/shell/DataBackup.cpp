@@ -255,9 +255,10 @@ void TfrmDataBackup::sbRestoreClick()
     // The restore is the maintenance's (setup/Maintenance.h); this screen shows what it says.
     const Maintenance::Target target =
         Backup::maintenanceTarget(UserLogContext{Session::state().siteId, Session::state().userId, true, {}, {}});
-    ForwardProgress progress(this);
     Maintenance::Restored restored;
     try {
+        // Its window goes before anything is said of the result.
+        ForwardProgress progress(this);
         restored = Maintenance::restore(target, QDir::fromNativeSeparators(archive), progress);
     } catch (const BackupError& e) {
         Msg::error(QString::fromUtf8(kRestoreFailed) + QStringLiteral("\r\r") + e.message());

@@ -165,6 +165,12 @@ private:
 }
 
 namespace {
+int& paintingDepth()
+{
+    static int n = 0;
+    return n;
+}
+
 int& showAfter()
 {
     static int ms = 400;
@@ -227,4 +233,33 @@ void ForwardProgress::behindEnds()
 {
     m_window->finish();
     m_hold.reset();
+}
+
+void ForwardProgress::working(const QString& name, double done)
+{
+    if (QThread::currentThread() != m_window->thread()) {
+        step(name, done);
+        return;
+    }
+    // Only painting and timers meanwhile, never the user's input: the work
+    // holds this thread, and nothing may start beside it.
+    if (!m_workingClock.isValid())
+        m_workingClock.start();
+    const qint64 now = m_workingClock.elapsed();
+    // Each step as it begins, and then a few times a second.
+    if (name == m_workingStep && now - m_painted < 100)
+        return;
+    m_painted = now;
+    m_workingStep = name;
+    m_window->showStep(name, done);
+    if (now >= showAfter())
+        m_window->reveal();
+    ++paintingDepth();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    --paintingDepth();
+}
+
+bool ForwardProgress::paintingWork()
+{
+    return paintingDepth() > 0;
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include "setup/Maintenance.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -60,6 +62,10 @@ public:
     bool behind() const override { return true; }
     void behindBegins() override;
     void behindEnds() override;
+    void working(const QString& name, double done) override;
+    // True while working() lets the windows paint: a close or an end of the
+    // program asked meanwhile waits.
+    static bool paintingWork();
 
     static void setShowAfter(int ms);
     static int showAfterMs();
@@ -70,4 +76,7 @@ private:
     QPointer<QWidget> m_parent;
     std::unique_ptr<TfrmForwardProgress> m_window;
     std::unique_ptr<QObject> m_hold;
+    qint64 m_painted = -1000;
+    QElapsedTimer m_workingClock;
+    QString m_workingStep;
 };

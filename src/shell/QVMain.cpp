@@ -436,7 +436,8 @@ void TfrmQVMain::changeEvent(QEvent* e)
 void TfrmQVMain::closeEvent(QCloseEvent* e)
 {
     m_screenStayed = false;
-    // A close asked while a backup paints its progress waits for it to end.
+    // A close asked while a backup or a restore paints its progress waits for
+    // it to end.
     if (BackupUnderWay && BackupUnderWay()) {
         e->ignore();
         return;

@@ -688,6 +688,42 @@ TEST_F(BackupTest, TheExitBackupShowsItsProgressAndWhatIsAskedMeanwhileWaits)
         EXPECT_FALSE(w->objectName() == "frmForwardProgress" && w->isVisible());
 }
 
+// A restore says what it does as it unpacks the archive and puts the current
+// data into its safety archive, and its window is gone before the result is told.
+TEST_F(BackupTest, ARestoreShowsItsStepsAsItGoes)
+{
+    ForwardProgress::setShowAfter(0);
+    const auto restored = qScopeGuard([] { ForwardProgress::setShowAfter(400); });
+    const QString archive = makeArchive(file("work"), "steps");
+    QStringList seen;
+    bool shownAtTheEnd = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frmForwardProgress" && w->isVisible()) {
+                const QString step = w->findChild<QLabel*>("lbStep")->text();
+                if (!seen.contains(step))
+                    seen << step;
+            }
+    });
+    // Recorded as the fixture does, and whether a progress window stood over the message.
+    Msg::setHandler([&](const Msg::Request& r) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            shownAtTheEnd = shownAtTheEnd || (w->objectName() == "frmForwardProgress" && w->isVisible());
+        messages.texts << r.text;
+        messages.requests.push_back(r);
+        return r.buttons == Msg::Buttons::YesNo || r.buttons == Msg::Buttons::YesNoCancel ? Msg::ResultYes : Msg::ResultOk;
+    });
+    watch.start();
+    restoreThroughScreen(archive);
+    watch.stop();
+    EXPECT_EQ(messages.last(), QString("복원이 완료되었습니다.")) << messages.last().toStdString();
+    EXPECT_TRUE(seen.contains("백업파일의 데이터베이스를 꺼내는 중")) << seen.join('|').toStdString();
+    EXPECT_TRUE(seen.contains("데이터베이스를 압축하는 중")) << seen.join('|').toStdString();
+    EXPECT_FALSE(shownAtTheEnd);
+}
+
 // The archive holds the whole database: the folder the program makes for it
 // and the archive itself are the owner's alone.
 TEST_F(BackupTest, TheBackupFolderAndItsArchivesAreTheOwnersAlone)
