@@ -12,9 +12,7 @@
 #include "platform/AppPaths.h"
 #include "ui/Messages.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -56,55 +54,26 @@ Maintenance::Target maintenanceTarget(const UserLogContext& who)
                                    AppPaths::programFolder());
 }
 
-namespace {
-int& underWay()
-{
-    static int n = 0;
-    return n;
-}
-}
-
 struct ShownProgress::Window {
-    TfrmForwardProgress window;
-    QElapsedTimer clock;
-    qint64 painted = -1000;
-    QString step;
-    explicit Window(QWidget* anchor) : window(anchor) {}
+    ForwardProgress progress;
+    explicit Window(QWidget* anchor) : progress(anchor) {}
 };
 
 ShownProgress::ShownProgress(QWidget* anchor) : m_window(std::make_unique<Window>(anchor))
 {
-    ++underWay();
-    m_window->window.setTitle(QStringLiteral("데이터를 백업하고 있습니다.\n끝날 때까지 프로그램을 끄지 마십시오."));
-    m_window->clock.start();
+    m_window->progress.setTitle(QStringLiteral("데이터를 백업하고 있습니다.\n끝날 때까지 프로그램을 끄지 마십시오."));
 }
 
-ShownProgress::~ShownProgress()
-{
-    m_window->window.finish();
-    --underWay();
-}
+ShownProgress::~ShownProgress() = default;
 
 std::function<void(const QString&, double)> ShownProgress::report()
 {
-    return [w = m_window.get()](const QString& step, double done) {
-        // Each step as it begins, and then a few times a second: enough for the
-        // bar, and nothing for the work.
-        const qint64 now = w->clock.elapsed();
-        if (step == w->step && now - w->painted < 100)
-            return;
-        w->painted = now;
-        w->step = step;
-        w->window.showStep(step, done);
-        if (now >= ForwardProgress::showAfterMs())
-            w->window.reveal();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
+    return [p = &m_window->progress](const QString& step, double done) { p->working(step, done); };
 }
 
 bool backupUnderWay()
 {
-    return underWay() > 0 || ForwardProgress::paintingWork();
+    return ForwardProgress::paintingWork();
 }
 
 bool BackupAuto()

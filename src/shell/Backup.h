@@ -26,11 +26,9 @@ Maintenance::Target maintenanceTarget(const UserLogContext& who);
 // failure is shown to the user and gives false.
 bool BackupAuto();
 
-// A backup's progress, shown in a window once it lasts more than a moment
-// (ForwardProgress::setShowAfter): the work stays on this thread, which holds
-// the database's backup lock, and only painting and timers run meanwhile,
-// never the user's input. While one is under way (or a restore paints its
-// window, ForwardProgress::working) a request to close the program waits.
+// A backup's progress in the maintenance's window (ForwardProgress::working):
+// the work stays on this thread, which holds the database's backup lock, and
+// only painting and timers run meanwhile, never the user's input.
 class ShownProgress {
 public:
     explicit ShownProgress(QWidget* anchor);
@@ -44,6 +42,8 @@ private:
     struct Window;
     std::unique_ptr<Window> m_window;
 };
+// True while a backup or a restore lets the windows paint: a close or an end
+// of the program asked meanwhile waits.
 bool backupUnderWay();
 // Wires BackupAuto into the main window. Call once at start-up (and in fixtures).
 void installBackupHooks();

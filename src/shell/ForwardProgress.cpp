@@ -183,16 +183,16 @@ void ForwardProgress::setShowAfter(int ms)
     showAfter() = ms;
 }
 
-int ForwardProgress::showAfterMs()
-{
-    return showAfter();
-}
-
 ForwardProgress::ForwardProgress(QWidget* parent) : m_parent(parent), m_window(new TfrmForwardProgress(parent))
 {
 }
 
 ForwardProgress::~ForwardProgress() = default;
+
+void ForwardProgress::setTitle(const QString& title)
+{
+    m_window->setTitle(title);
+}
 
 template <class F>
 void ForwardProgress::onWindowThread(F f)

@@ -67,8 +67,9 @@ public:
     // program asked meanwhile waits.
     static bool paintingWork();
 
+    // The line above the step (TfrmForwardProgress::setTitle).
+    void setTitle(const QString& title);
     static void setShowAfter(int ms);
-    static int showAfterMs();
 
 private:
     template <class F>
