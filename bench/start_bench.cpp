@@ -58,6 +58,7 @@
 #include <QThread>
 #include <cstdio>
 #include <memory>
+#include <QDate>
 
 namespace {
 
@@ -335,9 +336,31 @@ struct Meets {
     std::vector<double> saves, otherSaves, products, statements, stock;
 };
 
+// Each save on keys of its own, drawn as the book was filled (a day of 2024, a
+// customer, a department and employee, 20 products): a user's saves reach
+// keys of an office's size, and no run makes the next one's keys larger.
+SaleStatement spread(const SaleStatement& base)
+{
+    static int n = 0;
+    ++n;
+    SaleStatement s = base;
+    s.date = QDate(2024, 1, 1).addDays((n * 13) % 366).toString(QStringLiteral("yyyy-MM-dd"));
+    s.custPk = QStringLiteral("C%1").arg((n * 97) % 5000, 5, 10, QLatin1Char('0'));
+    s.emoPk = QStringLiteral("D%1").arg(n % 50, 4, 10, QLatin1Char('0'));
+    s.empPk = QStringLiteral("E%1").arg((n * 7) % 200, 4, 10, QLatin1Char('0'));
+    s.hq2Pk = QStringLiteral("W%1").arg(n % 3);
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+        SaleLine& l = s.lines[i];
+        l.pdPk = QStringLiteral("P%1").arg((n * 389 + int(i) * 37) % 20000, 6, 10, QLatin1Char('0'));
+        l.code = QStringLiteral("A-") + l.pdPk;
+        l.name = QStringLiteral("상품 ") + l.pdPk;
+    }
+    return s;
+}
+
 double timedSave(const QSqlDatabase& db, const SaleStatement& base)
 {
-    SaleStatement s = base;
+    SaleStatement s = spread(base);
     QElapsedTimer t;
     t.start();
     const auto r = SaleStatementStore::save(db, s, stockBookWriter());

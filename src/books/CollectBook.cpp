@@ -459,7 +459,10 @@ const KeptTotals::Kind& keptSums()
                                              " join CollectBook b on b.cust_pk = d.d_cust and b.cust_name is not distinct from d.d_name"
                                              " and b.cb_date starting with d.d_month and left(b.cb_date, 7) = d.d_month"
                                              " where (d.d_side = 'R' and b.cb_origin in ('TRS', 'CBC', 'CBI'))"
-                                             " or (d.d_side = 'P' and b.cb_origin in ('TRP', 'CBP')))")
+                                             " or (d.d_side = 'P' and b.cb_origin in ('TRP', 'CBP'))"
+                                             // The customer's month, not the month of every customer.
+                                             " plan join (sort (d CollectTotal index (ix_collecttotal_id_desc)),"
+                                             " b index (ix_collectbook_cust_date)))")
                                   .arg(summedColumns().join(QStringLiteral(", "))),
                               QStringLiteral("cust_pk || ' ' || side || ' ' || m")};
         for (const QString& c : summedColumns()) {

@@ -48,6 +48,10 @@ struct Fill {
     // A key as the user log names it, an expression of `keys` over the rows
     // (as the kind's fold names a key it leaves); empty: the keys in order.
     QString named = {};
+    // Instead of `written`: the table of another fill of the kind whose
+    // written rows, grouped by its keys (these keys among them) and added up
+    // by these keys, give this fill's sums; the room check reads them once.
+    QString writtenOf = {};
 };
 
 // What a fold merges and then reads back, so that the next save does not wait

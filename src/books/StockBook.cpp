@@ -524,12 +524,12 @@ const KeptTotals::Kind& keptSums()
                           {},
                           {QStringLiteral("u")},
                           {},
-                          QStringLiteral("(select pd_pk || '' as pd_pk, case sb_io when '1' then round(pd_qty * 10000)"
-                                         " when '2' then -round(pd_qty * 10000) end as u from (select distinct pd_pk as d_pd"
-                                         " from StockTotal where sbt_id > :above and rdb$record_version = current_transaction) d"
-                                         " join StockBook b on b.pd_pk = d.d_pd)"),
+                          // A product's stock is its warehouses' added up: the
+                          // room check reads the rows once, for both.
+                          QString(),
                           // As the stock fold names a product it leaves.
-                          QStringLiteral("pd_pk")},
+                          QStringLiteral("pd_pk"),
+                          QStringLiteral("StockTotalWh")},
          KeptTotals::Fill{QStringLiteral("StockTotalWh"),
                           {},
                           QStringLiteral("StockTotalWh"),

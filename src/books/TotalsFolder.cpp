@@ -266,27 +266,50 @@ struct RoomCheck {
     std::map<const Totals*, qint64> above;
 };
 
-// Whether a sum kept in two parts (whole and rest: books/MoneySql) fits its
-// column: money NUMERIC(18,4), units a BIGINT of ten-thousandths.
-bool moneyFits(const QVariant& whole, const QVariant& rest)
-{
-    return MoneySql::readSum(whole, rest).fits();
-}
-bool unitsFit(const QVariant& high, const QVariant& low)
-{
-    const __int128 u = static_cast<__int128>(high.toLongLong()) * 100000000 + low.toLongLong();
-    return u >= INT64_MIN && u <= INT64_MAX;
-}
 
 // The rows of every key the transaction wrote, added up per key as the remake
 // groups them: exact whatever the kept sums hold. Each sum in two parts that
-// never leave the engine's numbers on the way.
+// never leave the engine's numbers on the way. A fill whose sums are another
+// fill's groups added up by fewer keys (Fill::writtenOf) is added up here from
+// that fill's groups, so that the rows are read once.
+struct KeySums {
+    std::vector<MoneySum> money;
+    std::vector<__int128> units;
+    bool fits() const
+    {
+        for (const MoneySum& m : money)
+            if (!m.fits())
+                return false;
+        for (const __int128 u : units)
+            if (u < INT64_MIN || u > INT64_MAX)
+                return false;
+        return true;
+    }
+};
+
 bool rowsFit(const QSqlDatabase& db, const Totals& kind, qint64 above)
 {
     for (const KeptTotals::Fill& f : kind.fills) {
-        if (f.money.isEmpty() && f.units.isEmpty())
+        if ((f.money.isEmpty() && f.units.isEmpty()) || !f.writtenOf.isEmpty())
             continue;
+        // The coarser fills summed from this one's groups: each of their keys
+        // by its place among this fill's keys.
+        struct Coarser {
+            std::vector<int> keyAt;
+            std::map<QStringList, KeySums> sums;
+        };
+        std::vector<Coarser> coarser;
+        for (const KeptTotals::Fill& g : kind.fills) {
+            if (g.writtenOf != f.table)
+                continue;
+            Coarser c;
+            for (const QString& k : g.keys)
+                c.keyAt.push_back(int(f.keys.indexOf(k)));
+            coarser.push_back(std::move(c));
+        }
         QStringList sums;
+        for (int i = 0; i < f.keys.size() && !coarser.empty(); ++i)
+            sums << f.keys[i] + QStringLiteral(" as k%1").arg(i);
         for (int i = 0; i < f.money.size(); ++i)
             sums << MoneySql::wholeSum(f.money[i]) + QStringLiteral(" as mw%1").arg(i)
                  << QStringLiteral("cast(%1 as varchar(40)) as mr%2").arg(MoneySql::restSum(f.money[i])).arg(i);
@@ -298,13 +321,32 @@ bool rowsFit(const QSqlDatabase& db, const Totals& kind, qint64 above)
         if (f.written.contains(QLatin1String(":above")))
             q.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
         for (q.open(); !q.eof(); q.next()) {
+            KeySums row;
             for (int i = 0; i < f.money.size(); ++i)
-                if (!moneyFits(q.value(QStringLiteral("mw%1").arg(i)), q.value(QStringLiteral("mr%1").arg(i))))
-                    return false;
+                row.money.push_back(MoneySql::readSum(q.value(QStringLiteral("mw%1").arg(i)),
+                                                      q.value(QStringLiteral("mr%1").arg(i))));
             for (int i = 0; i < f.units.size(); ++i)
-                if (!unitsFit(q.value(QStringLiteral("uh%1").arg(i)), q.value(QStringLiteral("ul%1").arg(i))))
-                    return false;
+                row.units.push_back(static_cast<__int128>(q.value(QStringLiteral("uh%1").arg(i)).toLongLong()) * 100000000
+                                    + q.value(QStringLiteral("ul%1").arg(i)).toLongLong());
+            if (!row.fits())
+                return false;
+            for (Coarser& c : coarser) {
+                QStringList key;
+                for (const int at : c.keyAt)
+                    key << (at < 0 ? QString() : q.value(QStringLiteral("k%1").arg(at)).toString());
+                KeySums& into = c.sums[key];
+                into.money.resize(row.money.size());
+                into.units.resize(row.units.size());
+                for (size_t i = 0; i < row.money.size(); ++i)
+                    into.money[i] += row.money[i];
+                for (size_t i = 0; i < row.units.size(); ++i)
+                    into.units[i] += row.units[i];
+            }
         }
+        for (const Coarser& c : coarser)
+            for (const auto& [key, total] : c.sums)
+                if (!total.fits())
+                    return false;
     }
     return true;
 }
@@ -313,7 +355,7 @@ bool rowsFit(const QSqlDatabase& db, const Totals& kind, qint64 above)
 bool rowsKnown(const Totals& kind)
 {
     for (const KeptTotals::Fill& f : kind.fills)
-        if (f.written.isEmpty() && !(f.money.isEmpty() && f.units.isEmpty()))
+        if (f.written.isEmpty() && f.writtenOf.isEmpty() && !(f.money.isEmpty() && f.units.isEmpty()))
             return false;
     return true;
 }

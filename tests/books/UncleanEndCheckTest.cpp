@@ -251,6 +251,13 @@ TEST_F(UncleanEndCheckTest, WhileTheSumsAreOwedASaveIsCheckedAgainstItsRows)
           "insert into StockTotalWh (pd_pk, hq2_pk, sbw_qty, sbw_rows) values ('P1', 'W1', cast(:v as bigint) * 10000, 0)",
           "insert into StockMonthDelta (smt_key, pd_pk, smt_rows, smt_qty, smt_sale_rows, smt_sale_qty, smt_sale_qty_n,"
           " smt_sale_amt, smt_sale_amt_n, smt_sale_mg) values ('M2024-05', 'P1', 0, cast(:v as bigint) * 10000, 0, 0, 0, 0, 0, 0)"}},
+        // Each save in the other warehouse and month: a warehouse's stock
+        // and a month's fit, the product's does not.
+        {"stock in two warehouses", StockBook::keptSums(),
+         "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin, hq2_pk)"
+         " values (:k, iif(mod(cast(right(cast(:k as varchar(20)), 1) as integer), 2) = 0, '2024-05-10', '2024-06-10'), '1', 'P5',"
+         " cast(:v as double precision), 'SAD', iif(mod(cast(right(cast(:k as varchar(20)), 1) as integer), 2) = 0, 'W1', 'W2'))",
+         {"insert into StockTotal (pd_pk, sbt_qty) values ('P5', cast(:v as bigint) * 10000)"}},
         {"stock months", StockBook::keptSums(),
          "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, pd_price, sb_origin)"
          " values (:k, '2024-05-10', '2', 'P2', 1, cast(:v as varchar(40)), 'TRS')",
