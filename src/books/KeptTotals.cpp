@@ -8,6 +8,7 @@
 #include "data/Query.h"
 #include "platform/ThreadPriority.h"
 
+#include <algorithm>
 #include <QHash>
 #include <QScopeGuard>
 #include <QSqlError>
@@ -391,7 +392,9 @@ std::vector<Differing> differingKinds(const QString& likeName, const QString& fi
         bool differs = false;
     };
     std::vector<Job> jobs;
-    for (const Kind* kind : kinds())
+    std::vector<const Kind*> order = kinds();
+    std::stable_partition(order.begin(), order.end(), [](const Kind* k) { return k->comparedFirst; });
+    for (const Kind* kind : order)
         for (const QString& table : tablesOf(*kind)) {
             const int parts = fillsOf(*kind, table).front()->spread.isEmpty() ? 1 : kParts;
             for (int part = 0; part < parts; ++part)

@@ -72,6 +72,9 @@ struct Kind {
     QString visit;           // a read after the fold (:above), see KeptRead
     std::vector<KeptRead> kept;
     std::vector<Fill> fills; // its tables, made anew in this order
+    // Compared before the others after an unclean end: while it is owed the
+    // user's work reads most rows in its stead.
+    bool comparedFirst = false;
 };
 
 // Registers a kind (a book's unit does, at start); the one returned lives as

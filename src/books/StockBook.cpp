@@ -552,7 +552,10 @@ const KeptTotals::Kind& keptSums()
                                          " when '2' then -round(pd_qty * 10000) else 0 end as u from (select distinct pd_pk"
                                          " as d_pd from StockTotal where sbt_id > :above and rdb$record_version = current_transaction) d"
                                          " join StockBook b on b.pd_pk = d.d_pd)"),
-                          QStringLiteral("pd_pk")}}});
+                          QStringLiteral("pd_pk")}},
+        // While owed, 재고조회 reads every stock row and each save every row
+        // of its products.
+        true});
     return kind;
 }
 
