@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QSqlQuery>
 #include <algorithm>
+#include <limits>
 
 // ---- Running a page's query
 
@@ -364,8 +365,10 @@ void ListScreen::fetchBatch(int page)
     // a moment at most, for a grid that is not painted at all).
     if (*p.unpainted && p.grid->isVisible() && p.sinceLoad.elapsed() < 200)
         return;
-    // Later batches are larger: the first one is what the user waits for.
-    p.model->fetch(4 * p.decl.batchRows);
+    // Later batches read for a slice of time, not a count: the first one is
+    // what the user waits for, and each turn of the event loop between
+    // batches costs a repaint of the grid and its labels.
+    p.model->fetch(std::numeric_limits<int>::max(), 50);
 }
 
 int ListScreen::sumInDatabase(int page, const ListFilter& f)

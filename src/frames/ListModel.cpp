@@ -9,6 +9,7 @@
 #include "ui/ColumnSamples.h"
 #include "ui/ContentWidths.h"
 
+#include <QElapsedTimer>
 #include <QDate>
 #include <QDateTime>
 #include <QHeaderView>
@@ -536,8 +537,10 @@ void ListModel::loadWindow(std::unique_ptr<RowWindow> window)
     endResetModel();
 }
 
-bool ListModel::fetch(int n)
+bool ListModel::fetch(int n, int ms)
 {
+    QElapsedTimer slice;
+    slice.start();
     if (!m_cursor)
         return false;
     const size_t had = m_shown;
@@ -559,6 +562,8 @@ bool ListModel::fetch(int n)
         noteOver(m_over, row);
         m_rows.append(row.data(), fields);
         ++taken;
+        if (ms >= 0 && taken % 64 == 0 && slice.elapsed() >= ms)
+            break;
     }
     QSqlError error;
     if (!more) {

@@ -444,9 +444,10 @@ public:
 
     // Reading in batches: takes the opened cursor and reads its first `rows` rows;
     // fetch reads up to n more (false once every row is read, when the cursor is
-    // let go); fetchAll reads the rest. Database errors throw.
+    // let go), or what comes within `ms` milliseconds when given, the view
+    // told once; fetchAll reads the rest. Database errors throw.
     void loadFirst(std::unique_ptr<QSqlQuery> cursor, int rows, int maxRows = -1);
-    bool fetch(int n);
+    bool fetch(int n, int ms = -1);
     void fetchAll();
     bool hasMoreRows() const { return m_cursor != nullptr; }
 

@@ -77,7 +77,8 @@ public:
         period.grid = QStringLiteral("stDate");
         period.counter = QStringLiteral("laDate");
         period.totalsLabel = QStringLiteral("laDateTotal");
-        period.period = {QStringLiteral("dpDate1"), QStringLiteral("dpDate2")};
+        period.period.from = QStringLiteral("dpDate1");
+        period.period.to = QStringLiteral("dpDate2");
         period.queryButton = QStringLiteral("sbDate");
         period.query = [](Query& q, const ListFilter& f) {
             q.add(QStringLiteral("select * from ListTest where d >= :d1 and d <= :d2 order by k"));
@@ -592,7 +593,8 @@ public:
             q.add(QStringLiteral(" order by k"));
         };
         date.reportTemplate = QStringLiteral("ListTest.fr3");
-        date.output = {QStringLiteral("목록시험_"), QStringLiteral("목록시험PDF_")};
+        date.output.stem = QStringLiteral("목록시험_");
+        date.output.pdfStem = QStringLiteral("목록시험PDF_");
         addPage(date);
 
         ListPage cust;
@@ -600,8 +602,10 @@ public:
         cust.grid = QStringLiteral("stCust");
         cust.counter = QStringLiteral("laCust");
         cust.columns = columns;
-        cust.customerChooser = CustomerChooser{.kinds = CustomerChooser::sales(), .ein = QStringLiteral("edEin"),
-                                               .searchNameFromCeo = true};
+        cust.customerChooser = CustomerChooser{};
+        cust.customerChooser->kinds = CustomerChooser::sales();
+        cust.customerChooser->ein = QStringLiteral("edEin");
+        cust.customerChooser->searchNameFromCeo = true;
         cust.queryButton = QStringLiteral("sbCust");
         cust.runOnShow = false;
         cust.query = [this](Query& q, const ListFilter& f) {
