@@ -20,6 +20,51 @@
 #include <memory>
 
 namespace KeptTotals {
+
+QStringList exactSumColumns(const Fill& f)
+{
+    QStringList columns;
+    for (int i = 0; i < f.money.size(); ++i)
+        columns << MoneySql::wholeSum(f.money[i]) + QStringLiteral(" as mw%1").arg(i)
+                << QStringLiteral("cast(%1 as varchar(40)) as mr%2").arg(MoneySql::restSum(f.money[i])).arg(i);
+    for (int i = 0; i < f.units.size(); ++i)
+        columns << QStringLiteral("sum(cast(%1 as bigint) / 100000000) as uh%2").arg(f.units[i]).arg(i)
+                << QStringLiteral("sum(mod(cast(%1 as bigint), 100000000)) as ul%2").arg(f.units[i]).arg(i);
+    return columns;
+}
+
+ExactSums ExactSums::read(const Query& q, const Fill& f)
+{
+    ExactSums s;
+    for (int i = 0; i < f.money.size(); ++i)
+        s.money.push_back(MoneySql::readSum(q.value(QStringLiteral("mw%1").arg(i)), q.value(QStringLiteral("mr%1").arg(i))));
+    for (int i = 0; i < f.units.size(); ++i)
+        s.units.push_back(static_cast<__int128>(q.value(QStringLiteral("uh%1").arg(i)).toLongLong()) * 100000000
+                          + q.value(QStringLiteral("ul%1").arg(i)).toLongLong());
+    return s;
+}
+
+ExactSums& ExactSums::operator+=(const ExactSums& o)
+{
+    money.resize(std::max(money.size(), o.money.size()));
+    units.resize(std::max(units.size(), o.units.size()));
+    for (size_t i = 0; i < o.money.size(); ++i)
+        money[i] += o.money[i];
+    for (size_t i = 0; i < o.units.size(); ++i)
+        units[i] += o.units[i];
+    return *this;
+}
+
+bool ExactSums::fits() const
+{
+    for (const MoneySum& m : money)
+        if (!m.fits())
+            return false;
+    for (const __int128 u : units)
+        if (u < INT64_MIN || u > INT64_MAX)
+            return false;
+    return true;
+}
 namespace {
 
 std::deque<Kind>& registry()
@@ -85,16 +130,11 @@ QList<PastKey> keysNearTheirColumns(Transaction& tx, const Fill& f)
     for (int i = 0; i < f.keys.size(); ++i)
         columns << QStringLiteral("cast(%1 as varchar(254)) as k%2").arg(f.keys[i]).arg(i);
     columns << QStringLiteral("cast(%1 as varchar(254)) as named").arg(namedKey(f));
-    for (int i = 0; i < f.money.size(); ++i) {
-        near << QStringLiteral("sum(abs(cast(%1 as double precision))) >= 9.22e14").arg(f.money[i]);
-        columns << MoneySql::wholeSum(f.money[i]) + QStringLiteral(" as mw%1").arg(i)
-                << QStringLiteral("cast(%1 as varchar(40)) as mr%2").arg(MoneySql::restSum(f.money[i])).arg(i);
-    }
-    for (int i = 0; i < f.units.size(); ++i) {
-        near << QStringLiteral("sum(abs(cast(%1 as double precision))) >= 9.22e18").arg(f.units[i]);
-        columns << QStringLiteral("sum(cast(%1 as bigint) / 100000000) as uh%2").arg(f.units[i]).arg(i)
-                << QStringLiteral("sum(mod(cast(%1 as bigint), 100000000)) as ul%2").arg(f.units[i]).arg(i);
-    }
+    for (const QString& m : f.money)
+        near << QStringLiteral("sum(abs(cast(%1 as double precision))) >= 9.22e14").arg(m);
+    for (const QString& u : f.units)
+        near << QStringLiteral("sum(abs(cast(%1 as double precision))) >= 9.22e18").arg(u);
+    columns << exactSumColumns(f);
     QList<PastKey> out;
     if (near.isEmpty())
         return out;
@@ -107,15 +147,7 @@ QList<PastKey> keysNearTheirColumns(Transaction& tx, const Fill& f)
         for (int i = 0; i < f.keys.size(); ++i)
             k.key << q.text(QStringLiteral("k%1").arg(i));
         k.named = q.text(QStringLiteral("named")).simplified().left(40);
-        for (int i = 0; i < f.money.size(); ++i)
-            if (!MoneySql::readSum(q.value(QStringLiteral("mw%1").arg(i)), q.value(QStringLiteral("mr%1").arg(i))).fits())
-                k.past = true;
-        for (int i = 0; i < f.units.size(); ++i) {
-            const __int128 u = static_cast<__int128>(q.value(QStringLiteral("uh%1").arg(i)).toLongLong()) * 100000000
-                + q.value(QStringLiteral("ul%1").arg(i)).toLongLong();
-            if (u < INT64_MIN || u > INT64_MAX)
-                k.past = true;
-        }
+        k.past = !ExactSums::read(q, f).fits();
         out << k;
     }
     return out;

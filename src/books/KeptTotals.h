@@ -1,4 +1,6 @@
 #pragma once
+#include "core/MoneyRange.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -7,6 +9,7 @@
 #include <vector>
 
 class CancelSet;
+class Query;
 class Transaction;
 struct UserLogContext;
 
@@ -95,6 +98,19 @@ void rebuild(Transaction& tx, const UserLogContext& who);
 void rebuild(Transaction& tx, const Kind& kind, const UserLogContext& who);
 void rebuildTables(Transaction& tx, const Kind& kind, const QStringList& tables);
 void rebuildTables(Transaction& tx, const Kind& kind, const QStringList& tables, const UserLogContext& who);
+// A fill's money and units added up over a group exactly, each in two parts
+// that never leave the engine's numbers (select-list columns mw<i>, mr<i>,
+// uh<i>, ul<i>), and read back from the current row of a query.
+QStringList exactSumColumns(const Fill& f);
+struct ExactSums {
+    std::vector<MoneySum> money;
+    std::vector<__int128> units;
+    static ExactSums read(const Query& q, const Fill& f);
+    ExactSums& operator+=(const ExactSums& o);
+    // Whether each fits its kept column (money NUMERIC(18,4), units BIGINT).
+    bool fits() const;
+};
+
 // The kind's tables (Fill::table) whose kept sums, added up per key as the
 // readers add them, differ from what its rows give; reads only. A key whose
 // sums are all nothing is as good as none. A key whose sums pass their columns

@@ -272,21 +272,6 @@ struct RoomCheck {
 // never leave the engine's numbers on the way. A fill whose sums are another
 // fill's groups added up by fewer keys (Fill::writtenOf) is added up here from
 // that fill's groups, so that the rows are read once.
-struct KeySums {
-    std::vector<MoneySum> money;
-    std::vector<__int128> units;
-    bool fits() const
-    {
-        for (const MoneySum& m : money)
-            if (!m.fits())
-                return false;
-        for (const __int128 u : units)
-            if (u < INT64_MIN || u > INT64_MAX)
-                return false;
-        return true;
-    }
-};
-
 bool rowsFit(const QSqlDatabase& db, const Totals& kind, qint64 above)
 {
     for (const KeptTotals::Fill& f : kind.fills) {
@@ -296,7 +281,7 @@ bool rowsFit(const QSqlDatabase& db, const Totals& kind, qint64 above)
         // by its place among this fill's keys.
         struct Coarser {
             std::vector<int> keyAt;
-            std::map<QStringList, KeySums> sums;
+            std::map<QStringList, KeptTotals::ExactSums> sums;
         };
         std::vector<Coarser> coarser;
         for (const KeptTotals::Fill& g : kind.fills) {
@@ -310,37 +295,20 @@ bool rowsFit(const QSqlDatabase& db, const Totals& kind, qint64 above)
         QStringList sums;
         for (int i = 0; i < f.keys.size() && !coarser.empty(); ++i)
             sums << f.keys[i] + QStringLiteral(" as k%1").arg(i);
-        for (int i = 0; i < f.money.size(); ++i)
-            sums << MoneySql::wholeSum(f.money[i]) + QStringLiteral(" as mw%1").arg(i)
-                 << QStringLiteral("cast(%1 as varchar(40)) as mr%2").arg(MoneySql::restSum(f.money[i])).arg(i);
-        for (int i = 0; i < f.units.size(); ++i)
-            sums << QStringLiteral("sum(cast(%1 as bigint) / 100000000) as uh%2").arg(f.units[i]).arg(i)
-                 << QStringLiteral("sum(mod(cast(%1 as bigint), 100000000)) as ul%2").arg(f.units[i]).arg(i);
+        sums << KeptTotals::exactSumColumns(f);
         Query q(db, QStringLiteral("select %1 from %2 r group by %3")
                         .arg(sums.join(QStringLiteral(", ")), f.written, f.keys.join(QStringLiteral(", "))));
         if (f.written.contains(QLatin1String(":above")))
             q.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
         for (q.open(); !q.eof(); q.next()) {
-            KeySums row;
-            for (int i = 0; i < f.money.size(); ++i)
-                row.money.push_back(MoneySql::readSum(q.value(QStringLiteral("mw%1").arg(i)),
-                                                      q.value(QStringLiteral("mr%1").arg(i))));
-            for (int i = 0; i < f.units.size(); ++i)
-                row.units.push_back(static_cast<__int128>(q.value(QStringLiteral("uh%1").arg(i)).toLongLong()) * 100000000
-                                    + q.value(QStringLiteral("ul%1").arg(i)).toLongLong());
+            const KeptTotals::ExactSums row = KeptTotals::ExactSums::read(q, f);
             if (!row.fits())
                 return false;
             for (Coarser& c : coarser) {
                 QStringList key;
                 for (const int at : c.keyAt)
                     key << (at < 0 ? QString() : q.value(QStringLiteral("k%1").arg(at)).toString());
-                KeySums& into = c.sums[key];
-                into.money.resize(row.money.size());
-                into.units.resize(row.units.size());
-                for (size_t i = 0; i < row.money.size(); ++i)
-                    into.money[i] += row.money[i];
-                for (size_t i = 0; i < row.units.size(); ++i)
-                    into.units[i] += row.units[i];
+                c.sums[key] += row;
             }
         }
         for (const Coarser& c : coarser)
