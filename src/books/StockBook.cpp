@@ -354,8 +354,8 @@ QHash<QString, Money> currentStock(const QSqlDatabase& db, const QString& today)
 
 namespace {
 // A product's units from its rows, as its kept total holds them.
-const char* const kRowUnits = "(select cast(sum(case sb_io when '1' then round(pd_qty * 10000)"
-                              " when '2' then -round(pd_qty * 10000) end) as bigint) from StockBook"
+const char* const kRowUnits = "(select sum(cast(case sb_io when '1' then round(pd_qty * 10000)"
+                              " when '2' then -round(pd_qty * 10000) end as bigint)) from StockBook"
                               " where StockBook.pd_pk = %1)";
 }
 
@@ -492,7 +492,7 @@ void foldTotals(Transaction& tx)
 
 const KeptTotals::Kind& keptSums()
 {
-    // Every row's quantity in ten-thousandths before it is summed, so that the
+    // Every row's quantity in ten-thousandths, a bigint, before it is summed, so that the
     // sums are exact integers whatever the order of the rows. Grouped by
     // pd_pk || '': Firebird 3 answers a plain "group by pd_pk" by walking the
     // (pd_pk, sb_date) index over the whole book, five times slower than a sort.
@@ -514,8 +514,8 @@ const KeptTotals::Kind& keptSums()
         {KeptTotals::Fill{QStringLiteral("StockTotal"),
                           {},
                           QStringLiteral("StockTotal"),
-                          QStringLiteral("(select pd_pk || '' as pd_pk, case sb_io when '1' then round(pd_qty * 10000)"
-                                         " when '2' then -round(pd_qty * 10000) end as u, rdb$db_key as row_id"
+                          QStringLiteral("(select pd_pk || '' as pd_pk, cast(case sb_io when '1' then round(pd_qty * 10000)"
+                                         " when '2' then -round(pd_qty * 10000) end as bigint) as u, rdb$db_key as row_id"
                                          " from StockBook)"),
                           {QStringLiteral("pd_pk")},
                           {QStringLiteral("pd_pk"), QStringLiteral("sbt_qty")},
@@ -534,8 +534,8 @@ const KeptTotals::Kind& keptSums()
                           {},
                           QStringLiteral("StockTotalWh"),
                           QStringLiteral("(select pd_pk || '' as pd_pk, coalesce(hq2_pk, '') as hq2_pk,"
-                                         " case sb_io when '1' then round(pd_qty * 10000)"
-                                         " when '2' then -round(pd_qty * 10000) else 0 end as u,"
+                                         " cast(case sb_io when '1' then round(pd_qty * 10000)"
+                                         " when '2' then -round(pd_qty * 10000) else 0 end as bigint) as u,"
                                          " rdb$db_key as row_id from StockBook)"),
                           {QStringLiteral("pd_pk"), QStringLiteral("hq2_pk")},
                           {QStringLiteral("pd_pk"), QStringLiteral("hq2_pk"), QStringLiteral("sbw_qty"),
@@ -548,8 +548,8 @@ const KeptTotals::Kind& keptSums()
                           {},
                           // Every warehouse of a product the transaction moved.
                           QStringLiteral("(select pd_pk || '' as pd_pk, coalesce(hq2_pk, '') as hq2_pk,"
-                                         " case sb_io when '1' then round(pd_qty * 10000)"
-                                         " when '2' then -round(pd_qty * 10000) else 0 end as u from (select distinct pd_pk"
+                                         " cast(case sb_io when '1' then round(pd_qty * 10000)"
+                                         " when '2' then -round(pd_qty * 10000) else 0 end as bigint) as u from (select distinct pd_pk"
                                          " as d_pd from StockTotal where sbt_id > :above and rdb$record_version = current_transaction) d"
                                          " join StockBook b on b.pd_pk = d.d_pd)"),
                           QStringLiteral("pd_pk")}},

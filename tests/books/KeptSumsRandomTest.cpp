@@ -10,12 +10,15 @@
 //   comparison finds exactly that, makes them anew and trusts them again.
 // Amounts are positive, so the rows never pass the limit while the kept sum
 // is right or high (a low kept sum is the remake's case, tested apart).
+// The same for one product's stock, whose keys are the product, each of its
+// warehouses and each month: a save is refused when any of them would pass.
 // QVL_RANDOM_SEQUENCES=N runs N sequences (RC_PARAMS, when set, decides).
 #include "TestEnv.h"
 
 #include "books/CollectBook.h"
 #include "books/KeptSumsCheck.h"
 #include "books/KeptTotals.h"
+#include "books/StockBook.h"
 #include "books/TotalsFolder.h"
 #include "core/Money.h"
 #include "data/DM1.h"
@@ -201,6 +204,154 @@ TEST_F(KeptSumsRandomTest, NoSequenceLetsTheKeptBalanceRefuseWrongOrDrift)
         }
         compare(m);
         RC_ASSERT(KeptTotals::differing(db(), CollectBook::keptSums()).isEmpty());
+    });
+    TotalsFolder::trust(db());
+}
+
+// Quantities drawn for a stock row: small ones and ones of which two or three
+// pass the limit of a kept quantity (922,337,203,685,477.5807).
+const qint64 kQuantities[] = {1, 1000000, 300000000000000, 450000000000000};
+
+struct StockModel {
+    // The product's rows added up: in all, per warehouse, per month.
+    __int128 product = 0, warehouse[3] = {}, month[2] = {};
+    // What the kept product and warehouse sums hold above their rows.
+    __int128 tornProduct = 0, tornWarehouse[3] = {};
+    bool trusted = true;
+    struct Row {
+        QString key;
+        int warehouse, month;
+        qint64 qty;
+    };
+    std::vector<Row> rows;
+
+    // Every warehouse of the product is looked at, the one written and the others.
+    bool refuses(int w, int m, __int128 change) const
+    {
+        bool refused = !fits(product + (trusted ? tornProduct : 0) + change) || !fits(month[m] + change);
+        for (int i = 0; i < 3; ++i)
+            refused = refused || !fits(warehouse[i] + (trusted ? tornWarehouse[i] : 0) + (i == w ? change : 0));
+        return refused;
+    }
+    void add(int w, int m, __int128 change)
+    {
+        product += change;
+        warehouse[w] += change;
+        month[m] += change;
+    }
+    bool torn() const
+    {
+        return tornProduct != 0 || tornWarehouse[0] != 0 || tornWarehouse[1] != 0 || tornWarehouse[2] != 0;
+    }
+};
+
+TEST_F(KeptSumsRandomTest, NoSequenceLetsTheKeptStockRefuseWrongOrDrift)
+{
+    if (!std::getenv("RC_PARAMS")) {
+        const std::string params = "seed=96 max_size=20 max_success=" + std::to_string(std::max(1, sequences() / 2));
+        setenv("RC_PARAMS", params.c_str(), 1);
+    }
+    int sequence = 0;
+    rc::detail::checkGTest([this, &sequence](const std::vector<std::tuple<unsigned, unsigned, unsigned>>& steps) {
+        const QString product = QStringLiteral("RS%1").arg(++sequence);
+        const auto row = [&](const QString& key, int w, int m, qint64 qty) {
+            StockRow r;
+            r.key = key;
+            r.date = m == 0 ? QStringLiteral("2024-05-10") : QStringLiteral("2024-06-10");
+            r.pdPk = product;
+            r.qty = Money::fromWon(qty);
+            r.hq2Pk = QStringLiteral("W%1").arg(w + 1);
+            return r;
+        };
+        const auto insert = [&](const StockRow& r) {
+            return refused([&](Transaction& tx) { StockBook::insertRows(tx, StockKind::Purchase, {r}); });
+        };
+        const auto tear = [&](const QString& sql, qint64 qty, const QString& warehouse) {
+            Transaction tx(db());
+            Query q(db(), sql);
+            q.param(QStringLiteral("p"), product).param(QStringLiteral("v"), QString::number(qty));
+            if (!warehouse.isEmpty())
+                q.param(QStringLiteral("w"), warehouse);
+            q.exec();
+            tx.commit();
+        };
+        const auto compare = [&](StockModel& m) {
+            RC_ASSERT(KeptSumsCheck::owe(db().databaseName()));
+            const KeptSumsCheck::Result r = KeptSumsCheck::run(db().connectionName(), db().databaseName(), kWho);
+            RC_ASSERT(r.kind == (m.torn() ? KeptSumsCheck::Result::Kind::Remade : KeptSumsCheck::Result::Kind::Same));
+            RC_ASSERT(TotalsFolder::trusted(db()));
+            m.tornProduct = 0;
+            m.tornWarehouse[0] = m.tornWarehouse[1] = m.tornWarehouse[2] = 0;
+            m.trusted = true;
+        };
+        KeptSumsCheck::owe(db().databaseName());
+        KeptSumsCheck::run(db().connectionName(), db().databaseName(), kWho);
+        TotalsFolder::trust(db());
+        StockModel m;
+        // A row that stays in each warehouse: a key left without rows is
+        // emptied by its fold, torn sum and all.
+        for (int w = 0; w < 3; ++w) {
+            RC_ASSERT(!insert(row(QStringLiteral("RT%1-%2").arg(sequence).arg(w), w, w % 2, 1)));
+            m.add(w, w % 2, 1);
+        }
+        for (const auto& [act, amount, pick] : steps) {
+            const qint64 qty = kQuantities[amount % std::size(kQuantities)];
+            const int w = static_cast<int>(pick % 3), month = static_cast<int>(pick / 3 % 2);
+            switch (act % 7) {
+            case 0:
+            case 6: {
+                const StockRow r = row(QStringLiteral("RU%1").arg(++keys, 8, 10, QLatin1Char('0')), w, month, qty);
+                const bool expected = m.refuses(w, month, qty);
+                RC_ASSERT(insert(r) == expected);
+                if (!expected) {
+                    m.add(w, month, qty);
+                    m.rows.push_back({r.key, w, month, qty});
+                }
+                break;
+            }
+            case 2: {
+                if (m.rows.empty())
+                    break;
+                const size_t i = pick % m.rows.size();
+                const StockModel::Row gone = m.rows[i];
+                const bool expected = m.refuses(gone.warehouse, gone.month, -__int128(gone.qty));
+                RC_ASSERT(refused([&](Transaction& tx) { StockBook::removeDocument(tx, StockKind::Purchase, gone.key); })
+                          == expected);
+                if (!expected) {
+                    m.add(gone.warehouse, gone.month, -__int128(gone.qty));
+                    m.rows.erase(m.rows.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+                break;
+            }
+            case 3: {
+                // A torn page under the product's kept stock, or a warehouse's.
+                const qint64 t = kTears[amount % std::size(kTears)];
+                if (pick % 2 == 0) {
+                    tear(QStringLiteral("insert into StockTotal (pd_pk, sbt_qty) values (:p, cast(:v as bigint) * 10000)"), t, {});
+                    m.tornProduct += t;
+                } else {
+                    tear(QStringLiteral("insert into StockTotalWh (pd_pk, hq2_pk, sbw_qty, sbw_rows)"
+                                        " values (:p, :w, cast(:v as bigint) * 10000, 0)"),
+                         t, QStringLiteral("W%1").arg(w + 1));
+                    m.tornWarehouse[w] += t;
+                }
+                break;
+            }
+            case 1:
+                TotalsFolder::distrust(db());
+                m.trusted = false;
+                break;
+            case 4:
+                RC_ASSERT(TotalsFolder::fold(db(), StockBook::keptSums()));
+                break;
+            case 5:
+                compare(m);
+                break;
+            }
+            RC_ASSERT(KeptTotals::differing(db(), StockBook::keptSums()).isEmpty() == !m.torn());
+        }
+        compare(m);
+        RC_ASSERT(KeptTotals::differing(db(), StockBook::keptSums()).isEmpty());
     });
     TotalsFolder::trust(db());
 }
