@@ -20,6 +20,7 @@
 #include "ui/Modal.h"
 #include "ui/TreeComboBox.h"
 
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -391,6 +392,9 @@ TEST_F(TransPurcScreensTest, ALineRemarkTakesOneHundredCharacters)
 // kept monthly sum low or high.
 TEST_F(TransPurcScreensTest, WhileTheSumsAreOwedThePreviousBalanceIsTheRows)
 {
+    // The torn row is taken out again by its value: no fold may merge it meanwhile.
+    TotalsFolder::hold();
+    const auto released = qScopeGuard([] { TotalsFolder::release(); });
     exec("insert into CollectBook (cb_pk, cb_date, cb_origin, cb_io, cust_pk, cust_name, cb_total)"
          " values ('20240205000000001', '2024-02-05', 'CBP', '1', 'S1', '가나공업', 1000000)");
     for (const char* off : {"-5000000", "5000000"}) {

@@ -20,6 +20,7 @@
 #include "ui/Modal.h"
 #include "ui/TreeComboBox.h"
 
+#include <QScopeGuard>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -715,6 +716,9 @@ TEST_F(TransSaleAddTest, TabAndAClickCalculateALineAsEnterDoes)
 // monthly sum low or high; after the comparison it stays what it was.
 TEST_F(TransSaleAddTest, WhileTheSumsAreOwedThePreviousBalanceIsTheRows)
 {
+    // The torn row is taken out again by its value: no fold may merge it meanwhile.
+    TotalsFolder::hold();
+    const auto released = qScopeGuard([] { TotalsFolder::release(); });
     exec("insert into CollectBook (cb_pk, cb_date, cb_origin, cb_io, cust_pk, cust_name, cb_total)"
          " values ('20240305000000001', '2024-03-05', 'CBC', '2', 'C1', '가나문구', 1000000)");
     for (const char* off : {"-5000000", "5000000"}) {
