@@ -18,7 +18,12 @@
 // 상품재고 조정 입력's 상품목록: its first rows and the longest stop of the
 // windows' thread, from the kept sums and while they owe a comparison, beside
 // the kept sums and the rows read plainly; "--adjust" runs only that.
-//   stock_report_bench [sale rows [folder [--fill-only|--reports|--stock|--adjust]]]     (1,000,000 by default)
+// 상품 선택 opened from a statement line: its first rows, every product in the
+// grid with its stock, and the longest stop of the windows' thread, from the
+// kept sums and while they owe a comparison; then a search of the same way;
+// beside: the first rows and every product with its stock read plainly, from
+// the kept sums and from the rows; "--picker" runs only that.
+//   stock_report_bench [sale rows [folder [--fill-only|--reports|--stock|--adjust|--picker]]]     (1,000,000 by default)
 #include "books/LineMonthTotals.h"
 #include "books/MonthSplit.h"
 #include "books/SaleOrgTotals.h"
@@ -31,6 +36,8 @@
 #include "reports/ReportProfit.h"
 #include "reports/ReportSaleProd.h"
 #include "reports/StockAdjustAdd.h"
+#include "master/FindProd.h"
+#include "ui/Modal.h"
 #include "reports/StatusBook.h"
 #include "reports/StockReports.h"
 #include "ui/Messages.h"
@@ -325,6 +332,127 @@ void adjustList(const QSqlDatabase& db)
     }
     delete screen;
 }
+
+// 상품 선택 once, opened for a statement line: the opening until the first
+// rows are painted and until every product is in the grid with its stock, and
+// the longest the windows' thread stood still meanwhile; then, with the search
+// text given, the search until its rows are painted.
+struct PickerTiming {
+    double first = 0, all = 0, stop = 0, search = 0, searchStop = 0;
+    int rows = 0, found = 0;
+};
+PickerTiming pickerOnce(QWidget* host, const QString& text)
+{
+    PickerTiming r;
+    QElapsedTimer t, tick;
+    QTimer timer;
+    timer.setInterval(10);
+    double* stop = &r.stop;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        *stop = std::max(*stop, tick.nsecsElapsed() / 1e6);
+        tick.restart();
+    });
+    setModalHandler([&](QDialog* d) {
+        auto* picker = static_cast<TfrmFindProd*>(d);
+        d->show();
+        double first = -1;
+        for (;;) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (first < 0 && !picker->stProd->cell(PickerStore::PcCode, 1).isEmpty()) {
+                picker->stProd->viewport()->repaint();
+                first = t.nsecsElapsed() / 1e6;
+            }
+            if (first >= 0 && !picker->restToCome())
+                break;
+        }
+        r.stop = std::max(r.stop, tick.nsecsElapsed() / 1e6);
+        r.first = first;
+        r.all = t.nsecsElapsed() / 1e6;
+        r.rows = picker->stProd->rowCountWithHeader() - 1;
+        picker->edRef->setText(text);
+        QApplication::processEvents();
+        stop = &r.searchStop;
+        t.restart();
+        tick.restart();
+        picker->sbRef->click();
+        for (;;) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (!picker->stProdR->cell(PickerStore::PcCode, 1).isEmpty() && !picker->restToCome())
+                break;
+        }
+        picker->stProdR->viewport()->repaint();
+        r.searchStop = std::max(r.searchStop, tick.nsecsElapsed() / 1e6);
+        r.search = t.nsecsElapsed() / 1e6;
+        r.found = picker->stProdR->rowCountWithHeader() - 1;
+        d->hide();
+        return int(QDialog::Rejected);
+    });
+    t.start();
+    tick.start();
+    timer.start();
+    openFindProd(host, QStringLiteral("TRSA1"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setModalHandler({});
+    return r;
+}
+
+void pickerList(const QSqlDatabase& db, const QString& today)
+{
+    std::printf("\n상품 선택 (from a statement line): opening -> first rows painted, -> every product in the grid with its stock,\n"
+                "and the longest stop of the windows' thread (a 10 ms timer); a search for \"상품 1\" -> its rows painted;\n"
+                "beside: the first 300 with their stock read plainly and painted, every product with its stock read\n"
+                "plainly from the kept sums and from the rows; medians of 3; %s\n",
+                qPrintable(BenchDb::load()));
+    QWidget host;
+    host.resize(1000, 600);
+    host.show();
+    QApplication::processEvents();
+    const Params day{{QStringLiteral(":d"), today}};
+    const QString leadingSql = QStringLiteral(
+        "select first 300 p.pd_pk, p.pd_code, p.pd_name, p.pd_size, p.pd_prc_out, p.pd_prc_in, p.pd_unit, p.pd_stock,"
+        " p.pd_duty, p.pdo_org_pk, coalesce((select sum(sbt_qty) from StockTotal s where s.pd_pk = p.pd_pk), 0)"
+        " - coalesce((select sum(iif(b.sb_io = '1', b.pd_qty, iif(b.sb_io = '2', -b.pd_qty, 0))) * 10000"
+        " from StockBook b where b.pd_pk = p.pd_pk and b.sb_date > :d), 0), p.pd_memo, p.pd_enable"
+        " from Prod1 p order by p.pd_code, p.pd_name, p.pd_pk");
+    const QString list = QStringLiteral("select pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_enable, pd_prc_out, pd_prc_in,"
+                                        " pd_stock, pd_duty, pd_memo, pdo_org_pk from Prod1 order by pd_code, pd_name");
+    const auto leading = plainAdjust(db, leadingSql, day);
+    const double kept = medianMillis(3, [&] {
+        readPlain(db, list, {});
+        readPlain(db, QStringLiteral("select pd_pk, sbt_qty from StockTotal"), {});
+        readPlain(db, QStringLiteral("select pd_pk, sb_io, pd_qty from StockBook where sb_date > :d"), day);
+    });
+    const double rows = medianMillis(3, [&] {
+        readPlain(db, QStringLiteral("select a.pd_amt, p.pd_pk, p.pd_code, p.pd_name, p.pd_size, p.pd_unit, p.pd_enable,"
+                                     " p.pd_prc_out, p.pd_prc_in, p.pd_stock, p.pd_duty, p.pd_memo, p.pdo_org_pk from"
+                                     " (select pd_pk, sum(case sb_io when '1' then pd_qty when '2' then -pd_qty end) as pd_amt"
+                                     " from StockBook where sb_date <= :d group by pd_pk) a right join Prod1 p on a.pd_pk = p.pd_pk"
+                                     " order by pd_code, pd_name"), day);
+    });
+    for (const bool owed : {false, true}) {
+        if (owed)
+            TotalsFolder::distrust(db);
+        std::vector<double> first, all, stop, search, searchStop;
+        PickerTiming last;
+        for (int i = 0; i < 3; ++i) {
+            last = pickerOnce(&host, QStringLiteral("상품 1"));
+            first.push_back(last.first);
+            all.push_back(last.all);
+            stop.push_back(last.stop);
+            search.push_back(last.search);
+            searchStop.push_back(last.searchStop);
+        }
+        if (owed)
+            TotalsFolder::trust(db);
+        std::printf("%-22s %6d rows  first rows %8.1f ms  all %8.1f ms  longest stop %8.1f ms;  search %5d rows %8.1f ms,"
+                    " longest stop %8.1f ms\n",
+                    owed ? "상품 선택, sums owed" : "상품 선택, sums kept", last.rows, median(first), median(all),
+                    median(stop), last.found, median(search), median(searchStop));
+    }
+    std::printf("%-22s first 300 with their stock plainly: first %8.1f ms;  every product, kept sums plainly %8.1f ms,"
+                " rows summed plainly %8.1f ms\n", "", leading.first, kept, rows);
+    std::fflush(stdout);
+}
 }
 
 int main(int argc, char** argv)
@@ -370,6 +498,7 @@ int main(int argc, char** argv)
     const bool everything = only.isEmpty();
     const bool periodStock = everything || only == "--reports" || only == "--stock";
     const bool adjust = everything || only == "--adjust";
+    const bool picker = everything || only == "--picker";
     const bool periodReports = everything || only == "--reports";
     // Measured with the program's own settings; the fill alone runs tuned.
     if (!BenchDb::useProgramSettings(dm, folder))
@@ -542,6 +671,8 @@ int main(int argc, char** argv)
 
     if (adjust)
         adjustList(db);
+    if (picker)
+        pickerList(db, today);
     if (!periodReports)
         return 0;
 

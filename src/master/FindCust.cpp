@@ -117,7 +117,7 @@ void TfrmFindCust::choose(StringGrid* grid, int row)
         c.email = grid->cell(CcEmail, row);
         c.deptKey = grid->cell(CcDept, row);
         c.empKey = grid->cell(CcEmp, row);
-        labelOf(grid)->setText(QStringLiteral("%1 / %2").arg(FormatCount(row), FormatCount(grid->rowCountWithHeader() - 1)));
+        showPlace(grid, row);
     }
     deliverCustomer(c);
 }

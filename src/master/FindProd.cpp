@@ -6,6 +6,8 @@
 #include "master/ProdAddMini.h"
 #include "core/AmountText.h"
 #include "data/DM1.h"
+#include "data/ReadBeside.h"
+#include "shell/DbErrorMessage.h"
 #include "shell/SessionPc.h"
 #include "shell/SessionState.h"
 #include "ui/MainWindow.h"
@@ -20,7 +22,6 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QTabWidget>
-#include <QTimer>
 
 QPointer<TfrmFindProd> frmFindProd;
 
@@ -79,35 +80,25 @@ void TfrmFindProd::showEvent(QShowEvent* e)
     }
 }
 
-void TfrmFindProd::fillProducts(StringGrid* grid, const std::vector<QStringList>& rows)
+namespace {
+// Shown at once with their stock: a screenful and more, read by one short
+// statement. The rest, with the stock of each, is read beside the windows.
+constexpr size_t kShownAtOnce = 300;
+
+std::function<QStringList(int)> rowsOf(const PickerStore::ProductRows& rows)
 {
-    fillLazily(grid, int(rows.size()), [rows](int r) { return rows[size_t(r)]; }, QStringLiteral("0 / 0"));
+    return [rows](int r) { return PickerStore::productRow(*rows.rows, size_t(r), rows.stock); };
+}
 }
 
-namespace {
-// Shown at once with their stock; the rest of the list and the stock of every
-// product come while the event loop runs.
-constexpr size_t kShownAtOnce = 300;
-constexpr size_t kRowsPerTurn = 5000;
-// Long enough for the window to paint its first rows before the rest is read.
-constexpr int kPaintFirstMs = 30;
+bool TfrmFindProd::restToCome() const
+{
+    return !m_rest.empty() || filling(stProd) || filling(stProdR);
 }
 
 void TfrmFindProd::load()
 {
-    // The first rows with their stock by one statement, shown at once; the
-    // whole list (kept from the last opening unless the products changed) and
-    // the stock of every product come after them.
-    const QSqlDatabase db = frmDM1->main();
-    const auto leading = std::make_shared<const PickerStore::LeadingProducts>(
-        PickerStore::leadingProducts(db, Session::today().toString("yyyy-MM-dd"), kShownAtOnce));
-    const size_t shown = leading->rows->size();
-    const bool more = shown == kShownAtOnce;
-    fillLazily(stProd, int(shown),
-               [leading](int r) { return PickerStore::productRow(*leading->rows, size_t(r), leading->stock); },
-               QStringLiteral("0 / 0"), more);
-    if (more)
-        readRest(kPaintFirstMs);
+    list(stProd, {}, {});
     apList->setCurrentIndex(0);
     const QString field = Session::state().sw.findProd.trimmed();
     if (!field.isEmpty())
@@ -115,35 +106,46 @@ void TfrmFindProd::load()
     edRef->setFocus();
 }
 
-void TfrmFindProd::readRest(int afterMs)
+void TfrmFindProd::list(StringGrid* grid, const QString& column, const QString& text)
 {
-    // Titles sort once every row is in.
-    stProd->setSortingEnabled(false);
-    QTimer::singleShot(afterMs, this, [this] {
-        runGuarded([this] {
-            const QSqlDatabase db = frmDM1->main();
-            if (!m_reader)
-                m_reader = std::make_unique<PickerStore::ProductListReader>(db);
-            if (!m_reader->read(kRowsPerTurn)) {
-                readRest(0);
+    // The first rows on the windows' thread, so that keys typed ahead (Down,
+    // Enter) act on the rows the user asked for; however large the book or
+    // slow the engine, nothing more is read there.
+    const QSqlDatabase db = frmDM1->main();
+    const QString today = Session::today().toString("yyyy-MM-dd");
+    const PickerStore::ProductRows first = PickerStore::productsWithStock(db, today, column, text, kShownAtOnce);
+    const bool more = first.rows->size() == kShownAtOnce;
+    const quint64 asked = ++m_asked;
+    m_rest.erase(grid);
+    fillLazily(grid, int(first.rows->size()), rowsOf(first), QStringLiteral("0 / 0"), more);
+    if (!more)
+        return;
+    m_rest[grid] = asked;
+    ReadBeside::read<PickerStore::ProductRows>(
+        this, db,
+        [today, column, text](const QSqlDatabase& own) {
+            return column.isEmpty() ? PickerStore::allProducts(own, today)
+                                    : PickerStore::productsWithStock(own, today, column, text);
+        },
+        [this, grid, asked](PickerStore::ProductRows&& all) {
+            if (!restOf(grid, asked))
                 return;
-            }
-            const auto list = m_reader->rows();
-            m_reader.reset();
-            const auto stock = std::make_shared<const QHash<QString, Money>>(
-                StockBook::currentStock(db, Session::today().toString("yyyy-MM-dd")));
-            // The same rows lead the whole list: the user's place stays.
-            const int row = stProd->currentRow();
-            const int col = stProd->currentColumn();
-            fillLazily(stProd, int(list->size()),
-                       [list, stock](int r) { return PickerStore::productRow(*list, size_t(r), *stock); },
-                       QStringLiteral("0 / 0"));
-            if (row > 0) {
-                stProd->setCurrentCell(row, std::max(col, 1));
-                labelOf(stProd)->setText(QStringLiteral("%1 / %2").arg(FormatCount(row + 1), FormatCount(list->size())));
-            }
+            refill(grid, int(all.rows->size()), rowsOf(all), QStringLiteral("0 / 0"));
+        },
+        [this, grid, asked](const DbError& e) {
+            if (!restOf(grid, asked))
+                return;
+            showDbError(QStringLiteral("상품목록을 읽는 중에 오류가 발생했습니다."), e);
         });
-    });
+}
+
+bool TfrmFindProd::restOf(StringGrid* grid, quint64 asked)
+{
+    const auto it = m_rest.find(grid);
+    if (it == m_rest.end() || it->second != asked)
+        return false;   // a later listing of the grid took its place
+    m_rest.erase(it);
+    return true;
 }
 
 void TfrmFindProd::search()
@@ -154,10 +156,9 @@ void TfrmFindProd::search()
     const QString column = PickerStore::prodSearchColumn(coRef->currentText());
     if (column.isEmpty())
         return;
-    const auto rows = PickerStore::products(frmDM1->main(), Session::today().toString("yyyy-MM-dd"), column, text);
+    list(stProdR, column, text);
     apList->setCurrentIndex(1);
-    fillProducts(stProdR, rows);
-    if (!rows.empty())
+    if (stProdR->rowCountWithHeader() > 1 && !stProdR->cell(PickerStore::PcKey, 1).isEmpty())
         stProdR->setFocus();
 }
 
@@ -176,7 +177,7 @@ void TfrmFindProd::choose(StringGrid* grid, int row)
     p.salePrice = FormatAmountText(grid->cell(PcPrcOut, row));
     p.purchasePrice = FormatAmountText(grid->cell(PcPrcIn, row));
     p.taxFree = grid->cell(PcDuty, row) == QStringLiteral("면세") ? QStringLiteral("T") : QStringLiteral("F");
-    labelOf(grid)->setText(QStringLiteral("%1 / %2").arg(FormatCount(row), FormatCount(grid->rowCountWithHeader() - 1)));
+    showPlace(grid, row);
     deliverProduct(p);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <functional>
+#include <map>
 #include <memory>
 
 // "상품 선택": every product with its current stock; every row selected is
@@ -19,6 +20,8 @@ public:
     QLabel* Label1;
     StringGrid *stProd, *stProdR;
     QLabel *laLine, *laLineR;
+    // Rows still being read or filled in after the first ones.
+    bool restToCome() const;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -28,10 +31,13 @@ protected:
 
 private:
     void load();
-    void readRest(int afterMs);
-    void fillProducts(StringGrid* grid, const std::vector<QStringList>& rows);
+    // Lists the products (with a column, those holding the text) in the grid.
+    void list(StringGrid* grid, const QString& column, const QString& text);
+    // Whether the rest read for the grid is the latest asked for; it is taken.
+    bool restOf(StringGrid* grid, quint64 asked);
     bool m_loaded = false;
-    std::unique_ptr<PickerStore::ProductListReader> m_reader;   // while the list is read
+    quint64 m_asked = 0;
+    std::map<const StringGrid*, quint64> m_rest;   // grids whose rest is read beside the windows
 };
 
 extern QPointer<TfrmFindProd> frmFindProd;

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -112,8 +113,10 @@ void PickerGrids::fill(StringGrid* grid, const std::vector<QStringList>& rows, c
 {
     m_loading = true;
     struct Done { bool& f; ~Done() { f = false; } } done{m_loading};
-    if (const auto it = m_lazy.find(grid); it != m_lazy.end())
-        it->second.count = it->second.done = 0;   // a lazy fill still going stops
+    if (const auto it = m_lazy.find(grid); it != m_lazy.end()) {
+        it->second.count = it->second.done = int(rows.size());   // a lazy fill still going stops
+        it->second.more = false;
+    }
     grid->setSortingEnabled(false);
     grid->clearData();
     if (rows.empty()) {
@@ -129,14 +132,16 @@ void PickerGrids::fill(StringGrid* grid, const std::vector<QStringList>& rows, c
     grid->setSortingEnabled(true);
     // The first shown column: a current cell in the hidden key column stops the arrow keys.
     grid->setCurrentCell(0, 1);
-    labelOf(grid)->setText(QStringLiteral("1 / %1").arg(rows.size()));
+    showPlace(grid, 1);
 }
 
 namespace {
 
-// Rows put in at once, and per pass of the event loop after them.
+// Rows put in at once, and then by batches for about kPassMs a pass of the
+// event loop.
 constexpr int kFirstRows = 300;
-constexpr int kBatchRows = 4000;
+constexpr int kBatchRows = 250;
+constexpr int kPassMs = 20;
 
 // A cell that sorts as its column says: amounts by their value, texts with or
 // without regard to case. The sort key is worked out once, when it is made.
@@ -185,6 +190,7 @@ void PickerGrids::fillLazily(StringGrid* grid, int count, std::function<QStringL
     Lazy& lazy = m_lazy[grid];
     lazy.count = count;
     lazy.done = 0;
+    lazy.more = more;
     lazy.rowAt = std::move(rowAt);
     m_loading = true;
     struct Done { bool& f; ~Done() { f = false; } } done{m_loading};
@@ -200,7 +206,7 @@ void PickerGrids::fillLazily(StringGrid* grid, int count, std::function<QStringL
     grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     // The first shown column: a current cell in the hidden key column stops the arrow keys.
     grid->setCurrentCell(0, 1);
-    labelOf(grid)->setText(QStringLiteral("1 / %1").arg(count));
+    showPlace(grid, 1);
     if (lazy.done < count)
         fillLater(grid);
     else if (!more)
@@ -244,12 +250,48 @@ void PickerGrids::fillLater(StringGrid* grid)
             return;
         m_loading = true;
         struct Done { bool& f; ~Done() { f = false; } } done{m_loading};
-        fillRows(grid, std::min(lazy.count, lazy.done + kBatchRows));
+        // Rows for about 20 ms a pass, so that the window answers between them.
+        QElapsedTimer pass;
+        pass.start();
+        do
+            fillRows(grid, std::min(lazy.count, lazy.done + kBatchRows));
+        while (lazy.done < lazy.count && pass.elapsed() < kPassMs);
         if (lazy.done < lazy.count)
             fillLater(grid);
         else
             grid->setSortingEnabled(true);
     });
+}
+
+void PickerGrids::refill(StringGrid* grid, int count, std::function<QStringList(int)> rowAt, const QString& emptyLabel)
+{
+    // The rows shown so far lead the new ones: the user's place stays, and
+    // nothing is handed on again for it.
+    const int row = grid->currentRow();
+    const int col = grid->currentColumn();
+    fillLazily(grid, count, std::move(rowAt), emptyLabel);
+    if (row <= 0 || row >= count)
+        return;
+    m_loading = true;
+    struct Done { bool& f; ~Done() { f = false; } } done{m_loading};
+    fillRows(grid, std::min(count, row + kFirstRows));
+    grid->setCurrentCell(row, std::max(col, 1));
+    showPlace(grid, row + 1);
+}
+
+void PickerGrids::showPlace(StringGrid* grid, int row)
+{
+    const auto it = m_lazy.find(grid);
+    const int count = it != m_lazy.end() ? it->second.count : grid->rowCountWithHeader() - 1;
+    // More rows still to come: the count is a floor, and says so.
+    const bool more = it != m_lazy.end() && it->second.more;
+    labelOf(grid)->setText(QStringLiteral("%1 / %2%3").arg(row).arg(count).arg(more ? QStringLiteral(" 이상") : QString()));
+}
+
+bool PickerGrids::filling(const StringGrid* grid) const
+{
+    const auto it = m_lazy.find(grid);
+    return it != m_lazy.end() && it->second.done < it->second.count;
 }
 
 void PickerGrids::finishFilling(StringGrid* grid)

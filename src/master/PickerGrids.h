@@ -55,8 +55,15 @@ protected:
     // fill and the titles wait for those.
     void fillLazily(StringGrid* grid, int count, std::function<QStringList(int row)> rowAt,
                     const QString& emptyLabel, bool more = false);
+    // Fills the grid anew with rows whose first ones are those shown, keeping
+    // the current row (not handed on again) and the label's place.
+    void refill(StringGrid* grid, int count, std::function<QStringList(int row)> rowAt, const QString& emptyLabel);
+    // The label under the grid: the row's place among the grid's rows.
+    void showPlace(StringGrid* grid, int row);
     // Every row of the grid's lazy fill in place now.
     void finishFilling(StringGrid* grid);
+    // Rows of the grid's lazy fill still to be put in.
+    bool filling(const StringGrid* grid) const;
 
     void moveEvent(QMoveEvent* e) override;
     QLabel* labelOf(const StringGrid* grid) const;
@@ -74,6 +81,7 @@ private:
     void selected(StringGrid* grid);
     struct Lazy {
         int count = 0, done = 0;
+        bool more = false;   // further rows follow by another fill
         std::function<QStringList(int)> rowAt;
         QVector<ColumnLook> looks;
     };

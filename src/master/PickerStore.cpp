@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 
 #include <limits>
+#include <mutex>
 
 namespace PickerStore {
 namespace {
@@ -170,20 +171,6 @@ QString stockCell(const QHash<QString, Money>& stock, const QString& pk)
     return s == stock.constEnd() ? QStringLiteral("0") : FormatAmountText(*s);
 }
 
-// The cells of the current row, the stock cell left empty.
-QStringList productCells(const Query& q)
-{
-    const QString safety = q.text(QStringLiteral("pd_stock"));
-    QStringList r;
-    r << q.text("pd_pk") << q.text("pd_code") << q.text("pd_name") << q.text("pd_size") << q.text("pd_prc_out")
-      << q.text("pd_prc_in") << q.text("pd_unit")
-      << FormatAmountText(safety.isEmpty() ? QStringLiteral("0") : safety)
-      << (q.text("pd_duty") == QLatin1String("T") ? QStringLiteral("면세") : QStringLiteral("과세"))
-      << q.text("pdo_org_pk") << QString() << q.text("pd_memo")
-      << (q.text("pd_enable") == QLatin1String("T") ? QStringLiteral("O") : QStringLiteral("X"));
-    return r;
-}
-
 qint64 productChanges(const QSqlDatabase& db)
 {
     Query q(db, QStringLiteral("select gen_id(prod1_changes, 0) as n from rdb$database"));
@@ -197,33 +184,16 @@ struct KeptList {
     std::shared_ptr<const PackedRows> rows;
 };
 
-KeptList& kept()
+// Read and written from the threads that read beside the windows too.
+std::mutex g_keptLock;
+KeptList g_kept;
+
+// The same file through any connection keeps one list.
+QString databaseOf(const QSqlDatabase& db)
 {
-    static KeptList k;
-    return k;
+    return db.hostName() + QLatin1Char('\n') + QString::number(db.port()) + QLatin1Char('\n') + db.databaseName();
 }
 
-}
-
-std::vector<QStringList> products(const QSqlDatabase& db, const QString& today, const QString& column,
-                                  const QString& text)
-{
-    // Current stock comes from the stock book's running totals, so opening the
-    // picker does not sum the whole book.
-    const QHash<QString, Money> stock = StockBook::currentStock(db, today);
-    Query q(db);
-    selectProducts(q, column, text);
-    q.open();
-    std::vector<QStringList> rows;
-    for (; !q.eof(); q.next()) {
-        QStringList r = productCells(q);
-        r[PcStock] = stockCell(stock, r[PcKey]);
-        rows.push_back(std::move(r));
-    }
-    return rows;
-}
-
-namespace {
 // The select list of selectProducts, read by position into the list's cells
 // (the stock cell left empty).
 void appendProduct(PackedRows& out, const QSqlQuery& q)
@@ -254,61 +224,17 @@ void appendProduct(PackedRows& out, const QSqlQuery& q)
 }
 }
 
-ProductListReader::ProductListReader(const QSqlDatabase& db) : m_db(db)
+ProductRows productsWithStock(const QSqlDatabase& db, const QString& today, const QString& column, const QString& text,
+                              size_t first)
 {
-    KeptList& k = kept();
-    m_database = db.connectionName() + QLatin1Char('\n') + db.databaseName();
-    // Counted before the rows are read: a change made meanwhile makes the next
-    // opening read them again.
-    m_changes = productChanges(db);
-    if (k.rows && k.database == m_database && k.changes == m_changes) {
-        m_rows = k.rows;
-        return;
-    }
-    m_building = std::make_shared<PackedRows>();
-    m_rows = m_building;
-}
-
-ProductListReader::~ProductListReader() = default;
-
-bool ProductListReader::read(size_t rows)
-{
-    if (!m_building)
-        return true;
-    if (!m_cursor) {
-        // Opened at the first read: a screen showing leading rows first has no
-        // statement open meanwhile.
-        m_cursor = std::make_unique<QSqlQuery>(m_db);
-        m_cursor->setForwardOnly(true);
-        Query built(m_db);
-        selectProducts(built, {}, {});
-        built.openCursor(*m_cursor);
-    }
-    QSqlQuery& q = *m_cursor;
-    // Row by row straight into the packed list: no second copy of the rows.
-    for (size_t n = 0; n < rows; ++n) {
-        if (!q.next()) {
-            if (q.lastError().isValid())
-                throwDbError(q.lastError());
-            m_cursor.reset();
-            kept() = KeptList{m_database, m_changes, m_rows};
-            m_building.reset();
-            return true;
-        }
-        appendProduct(*m_building, q);
-    }
-    return false;
-}
-
-LeadingProducts leadingProducts(const QSqlDatabase& db, const QString& today, size_t rows)
-{
-    // One statement, walking the list's index and each product's running total.
+    // One statement, each product with its own running total (or, while the
+    // kept sums owe a comparison, its own rows): the whole book is never summed
+    // for a few products.
     Query built(db);
-    selectProducts(built, {}, {}, rows, StockBook::totalUnitsOf(db, QStringLiteral("Prod1.pd_pk")));
+    selectProducts(built, column, text, first, StockBook::totalUnitsOf(db, QStringLiteral("Prod1.pd_pk")));
     QSqlQuery q(db);
     q.setForwardOnly(true);
     built.openCursor(q);
-    LeadingProducts out;
     auto list = std::make_shared<PackedRows>();
     QHash<QString, int64_t> units;
     while (q.next()) {
@@ -317,6 +243,7 @@ LeadingProducts leadingProducts(const QSqlDatabase& db, const QString& today, si
     }
     if (q.lastError().isValid())
         throwDbError(q.lastError());
+    ProductRows out;
     out.rows = std::move(list);
     out.stock = StockBook::currentStockFromTotals(db, today, std::move(units));
     return out;
@@ -324,9 +251,37 @@ LeadingProducts leadingProducts(const QSqlDatabase& db, const QString& today, si
 
 std::shared_ptr<const PackedRows> productList(const QSqlDatabase& db)
 {
-    ProductListReader reader(db);
-    reader.read(std::numeric_limits<size_t>::max());
-    return reader.rows();
+    const QString database = databaseOf(db);
+    // Counted before the rows are read: a change made meanwhile makes the next
+    // opening read them again.
+    const qint64 changes = productChanges(db);
+    {
+        const std::lock_guard held(g_keptLock);
+        if (g_kept.rows && g_kept.database == database && g_kept.changes == changes)
+            return g_kept.rows;
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    Query built(db);
+    selectProducts(built, {}, {});
+    built.openCursor(q);
+    auto rows = std::make_shared<PackedRows>();
+    // Row by row straight into the packed list: no second copy of the rows.
+    while (q.next())
+        appendProduct(*rows, q);
+    if (q.lastError().isValid())
+        throwDbError(q.lastError());
+    const std::lock_guard held(g_keptLock);
+    g_kept = KeptList{database, changes, rows};
+    return rows;
+}
+
+ProductRows allProducts(const QSqlDatabase& db, const QString& today)
+{
+    ProductRows out;
+    out.rows = productList(db);
+    out.stock = StockBook::currentStock(db, today);
+    return out;
 }
 
 QStringList productRow(const PackedRows& list, size_t row, const QHash<QString, Money>& stock)

@@ -45,44 +45,26 @@ QString prodSearchColumn(const QString& caption);
 // stock (rows dated today or earlier) as an amount text.
 enum ProdCol { PcKey = 0, PcCode, PcName, PcSize, PcPrcOut, PcPrcIn, PcUnit, PcSafety, PcDuty, PcOrg, PcStock,
                PcMemo, PcEnable, PcCount };
-// Every product by code and name; with a column, only those holding the text.
-std::vector<QStringList> products(const QSqlDatabase& db, const QString& today, const QString& column = {},
-                                  const QString& text = {});
-
-// The picker's whole product list, its cells as products() gives them but the
-// stock cell, kept between openings: it is read again only when the product
-// master changed since (the database counts every change of Prod1, whoever
-// makes it), so opening the picker reads current stock and nothing else.
-std::shared_ptr<const PackedRows> productList(const QSqlDatabase& db);
-
-// The same list a slice at a time, so that a screen shows its first rows
-// while the rest is read; the kept list when the products did not change.
-// Read whole, the list is the one productList() keeps.
-class ProductListReader {
-public:
-    explicit ProductListReader(const QSqlDatabase& db);
-    ~ProductListReader();
-    // Reads up to `rows` more rows; true once the list is whole.
-    bool read(size_t rows);
-    // The rows read so far, in the list's order.
-    std::shared_ptr<const PackedRows> rows() const { return m_rows; }
-
-private:
-    QSqlDatabase m_db;
-    std::unique_ptr<QSqlQuery> m_cursor;   // from the first read until the list is whole
-    std::shared_ptr<PackedRows> m_building;
-    std::shared_ptr<const PackedRows> m_rows;
-    QString m_database;
-    qint64 m_changes = -1;
-};
-
-// The list's first `rows` products with their current stock, read by one
-// statement: what the picker shows while the whole list is read.
-struct LeadingProducts {
+// Products with their current stock: each row's cells but the stock cell, and
+// the stock by product key (products at 0 left out).
+struct ProductRows {
     std::shared_ptr<const PackedRows> rows;
     QHash<QString, Money> stock;
 };
-LeadingProducts leadingProducts(const QSqlDatabase& db, const QString& today, size_t rows);
+// The first `first` products (0: all) by code, name and key; with a column,
+// only those whose column holds the text. One statement with each product's
+// own stock, so that a few products never cost a sum of the whole book.
+ProductRows productsWithStock(const QSqlDatabase& db, const QString& today, const QString& column = {},
+                              const QString& text = {}, size_t first = 0);
+
+// The picker's whole product list, its cells as productsWithStock gives them,
+// kept between openings: it is read again only when the product master changed
+// since (the database counts every change of Prod1, whoever makes it). Any
+// thread.
+std::shared_ptr<const PackedRows> productList(const QSqlDatabase& db);
+// The kept list with the current stock of every product: what the picker
+// shows once it is whole.
+ProductRows allProducts(const QSqlDatabase& db, const QString& today);
 // A row of productList with its stock cell, from current stock.
 QStringList productRow(const PackedRows& list, size_t row, const QHash<QString, Money>& stock);
 

@@ -4,6 +4,7 @@
 #include "core/AmountText.h"
 #include "core/SessionDate.h"
 #include "data/DM1.h"
+#include "data/ReadBeside.h"
 #include "data/DbError.h"
 #include "data/Keys.h"
 #include "data/Query.h"
@@ -25,14 +26,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMutex>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QSqlDatabase>
-#include <QThread>
 #include <QTimer>
-#include <QUuid>
 #include <QVBoxLayout>
 
 QPointer<TfrmStockAdjustAdd> frmStockAdjustAdd;
@@ -158,21 +156,11 @@ void TfrmStockAdjustAdd::ShowProd()
     readRowsBeside(warehouse, !StockReports::adjustEntriesFromKept(frmDM1->main()));
 }
 
-// What the reading thread hands over, taken on the windows' thread.
-struct TfrmStockAdjustAdd::Read {
-    QPointer<TfrmStockAdjustAdd> screen;   // touched on the windows' thread only
-    quint64 listing = 0;
-    QMutex lock;
-    std::vector<StockReports::AdjustEntry> rows;   // read and not yet taken
-    bool done = false;
-    std::optional<DbError> error;
-};
-
 void TfrmStockAdjustAdd::readRowsBeside(const std::optional<QString>& warehouse, bool fromRows)
 {
-    // Read on a thread and a connection of its own, even from the kept sums
-    // (the products of a large book take a while to read): the window is never
-    // held still, and the first screenful shows as soon as it is read.
+    // Beside the windows, even from the kept sums (the products of a large
+    // book take a while to read): the window is never held still, and the
+    // first screenful shows as soon as it is read.
     ++m_listing;
     m_rows.clear();
     m_filled = 0;
@@ -183,77 +171,41 @@ void TfrmStockAdjustAdd::readRowsBeside(const std::optional<QString>& warehouse,
     stList->setRowCountWithHeader(2);
     stList->clearRow(1);
     laList->setText(QStringLiteral("상품목록을 읽는 중입니다."));
-    auto read = std::make_shared<Read>();
-    read->screen = this;
-    read->listing = m_listing;
-    QThread* thread = QThread::create([read, warehouse, fromRows, like = frmDM1->main().connectionName()] {
-        // Hands what was read to the windows' thread (through the thread's own
-        // object, which lives there until this ends).
-        const auto hand = [&read](std::vector<StockReports::AdjustEntry>& rows, bool done) {
-            {
-                QMutexLocker hold(&read->lock);
-                for (StockReports::AdjustEntry& e : rows)
-                    read->rows.push_back(std::move(e));
-                read->done = done;
+    auto rest = std::make_shared<std::vector<StockReports::AdjustEntry>>();
+    ReadBeside::run(
+        this, frmDM1->main(),
+        [this, rest, warehouse, fromRows, listing = m_listing](const QSqlDatabase& db, const ReadBeside::Post& post) {
+            bool first = true;
+            StockReports::readAdjustEntries(db, warehouse, fromRows, [&](StockReports::AdjustEntry&& e) {
+                rest->push_back(std::move(e));
+                if (first && rest->size() == static_cast<size_t>(kFirstRows)) {
+                    first = false;
+                    post([this, listing, rows = std::move(*rest)] { rowsRead(listing, rows, false); });
+                    rest->clear();
+                }
+            });
+        },
+        [this, rest, listing = m_listing](const std::optional<DbError>& error) {
+            if (!error) {
+                rowsRead(listing, *rest, true);
+            } else if (listing == m_listing) {
+                m_reading = false;
+                laList->clear();
+                showDbError(QStringLiteral("상품목록을 읽는 중에 오류가 발생했습니다."), *error);
             }
-            rows.clear();
-            QMetaObject::invokeMethod(QThread::currentThread(), [read] {
-                if (read->screen)
-                    read->screen->rowsRead(*read);
-            }, Qt::QueuedConnection);
-        };
-        const QString name = QStringLiteral("qvl-adjust-list-") + QUuid::createUuid().toString(QUuid::Id128);
-        std::vector<StockReports::AdjustEntry> rows;
-        {
-            QSqlDatabase c = QSqlDatabase::cloneDatabase(like, name);
-            try {
-                if (!c.open())
-                    throwDbError(c.lastError());
-                bool first = true;
-                StockReports::readAdjustEntries(c, warehouse, fromRows, [&](StockReports::AdjustEntry&& e) {
-                    rows.push_back(std::move(e));
-                    if (first && rows.size() == static_cast<size_t>(kFirstRows)) {
-                        first = false;
-                        hand(rows, false);
-                    }
-                });
-            } catch (const DbError& e) {
-                QMutexLocker hold(&read->lock);
-                read->error = e;
-            }
-            c.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        hand(rows, true);
-    });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+        });
 }
 
-void TfrmStockAdjustAdd::rowsRead(Read& read)
+void TfrmStockAdjustAdd::rowsRead(quint64 listing, const std::vector<StockReports::AdjustEntry>& entries, bool done)
 {
-    if (read.listing != m_listing)
+    if (listing != m_listing)
         return;
-    std::vector<StockReports::AdjustEntry> entries;
-    bool done = false;
-    std::optional<DbError> error;
-    {
-        QMutexLocker hold(&read.lock);
-        entries.swap(read.rows);
-        done = read.done;
-        error = read.error;
-    }
     for (const StockReports::AdjustEntry& e : entries) {
         m_rows.push_back({e.pdPk, e.orgPk, e.code, e.name, e.size, e.unit, e.price, e.stock, QStringLiteral("0"), QString()});
         m_over = m_over || e.over;
     }
     if (done)
         m_reading = false;
-    if (error) {
-        laList->clear();
-        showDbError(QStringLiteral("상품목록을 읽는 중에 오류가 발생했습니다."), *error);
-        return;
-    }
     const int n = static_cast<int>(m_rows.size());
     if (!m_begun) {
         if (n <= 0) {

@@ -45,9 +45,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    struct Read;
     void readRowsBeside(const std::optional<QString>& warehouse, bool fromRows);
-    void rowsRead(Read& read);
+    void rowsRead(quint64 listing, const std::vector<StockReports::AdjustEntry>& entries, bool done);
     void fillRows(int to);
     void fillLater();
 

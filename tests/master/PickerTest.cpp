@@ -3,6 +3,8 @@
 
 #include "core/AmountText.h"
 #include "books/StockBook.h"
+#include "books/TotalsFolder.h"
+#include "data/ReadBeside.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "master/CallerRegistry.h"
@@ -642,7 +644,10 @@ TEST_F(PickerTest, TheKeptListFollowsEveryChangeAndALongListComesInWhole)
 
 // The leading rows come with their own stock and the whole list follows in the
 // same order (products of one code and name by key), each product's stock up
-// to today in both.
+// to today in both, whether the kept sums are trusted or owe a comparison. The
+// rest is read beside the windows: a row taken before it came stays current
+// and is not handed on again, and a search past its first rows does the same;
+// a picker closed before its rest came leaves nothing reading.
 TEST_F(PickerTest, ALongListShowsStockUpToTodayInTheLeadingRowsAndAfterThem)
 {
     {
@@ -672,22 +677,66 @@ TEST_F(PickerTest, ALongListShowsStockUpToTodayInTheLeadingRowsAndAfterThem)
                 return r;
         return -1;
     };
-    QStringList leading, whole;
-    onDialogs([&](QDialog* d) {
-        auto* f = static_cast<TfrmFindProd*>(d);
-        leading << f->stProd->cell(10, 1) << f->stProd->cell(0, 300) << f->stProd->cell(10, 300)
-                << QString::number(f->stProd->rowCountWithHeader());
-        for (QDeadlineTimer until(20000); f->stProd->rowCountWithHeader() != 401 && !until.hasExpired();)
+    const auto waitForRest = [](TfrmFindProd* f) {
+        for (QDeadlineTimer until(20000); f->restToCome() && !until.hasExpired();)
             QTest::qWait(10);
-        for (QDeadlineTimer until(20000); f->stProd->cell(0, 400).isEmpty() && !until.hasExpired();)
+    };
+    for (const bool owed : {false, true}) {
+        SCOPED_TRACE(owed ? "sums owed" : "sums kept");
+        if (owed)
+            TotalsFolder::distrust(dm->main());
+        CallingScreen* screen = screenFor("frmStockList");
+        QStringList leading, whole, searched, log;
+        onDialogs([&](QDialog* d) {
+            auto* f = static_cast<TfrmFindProd*>(d);
+            ReadBeside::Hold hold;
+            leading << f->stProd->cell(10, 1) << f->stProd->cell(0, 300) << f->stProd->cell(10, 300)
+                    << QString::number(f->stProd->rowCountWithHeader()) << f->laLine->text();
+            // Two rows down before the rest is in: each handed on once.
+            f->stProd->setFocus();
+            QTest::keyClick(f->stProd, Qt::Key_Down);
+            QTest::keyClick(f->stProd, Qt::Key_Down);
+            hold.release();
+            waitForRest(f);
+            whole << f->stProd->cell(10, 1) << f->stProd->cell(0, 300) << f->stProd->cell(0, 301)
+                  << f->stProd->cell(10, rowOf(f->stProd, "PD301")) << f->stProd->cell(10, rowOf(f->stProd, "PD350"))
+                  << f->laLine->text() << f->stProd->cell(0, f->stProd->row());
+
+            // A search typed ahead: Enter, Down and Enter act on its first rows.
+            ReadBeside::Hold searching;
+            f->edRef->setText("n");
+            QTest::keyClick(f->edRef, Qt::Key_Return);
+            QTest::keyClick(f->stProdR, Qt::Key_Down);
+            searched << f->laLineR->text() << f->stProdR->cell(0, f->stProdR->row());
+            searching.release();
+            waitForRest(f);
+            searched << f->laLineR->text() << f->stProdR->cell(0, f->stProdR->row())
+                     << f->stProdR->cell(10, rowOf(f->stProdR, "PD350"));
+            log = screen->log;
+        });
+        openFindProd(screen, "STLI");
+
+        // Closed before its rest came: the read stops and hands nothing on.
+        screen->log.clear();
+        {
+            ReadBeside::Hold closing;
+            onDialogs([](QDialog*) {});
+            openFindProd(screen, "STLI");
+        }
+        flushDeletes();
+        for (QDeadlineTimer until(20000); ReadBeside::running() > 0 && !until.hasExpired();)
             QTest::qWait(10);
-        whole << f->stProd->cell(10, 1) << f->stProd->cell(0, 300) << f->stProd->cell(0, 301)
-              << f->stProd->cell(10, rowOf(f->stProd, "PD301")) << f->stProd->cell(10, rowOf(f->stProd, "PD350"))
-              << f->laLine->text();
-    });
-    openFindProd(screenFor("frmStockList"), "STLI");
-    EXPECT_EQ(leading, (QStringList{"10", "PD300", "0", "301"}));
-    EXPECT_EQ(whole, (QStringList{"10", "PD300", "PD301", "7", "5", "1 / 400"}));
+        QTest::qWait(20);
+        if (owed)
+            TotalsFolder::trust(dm->main());
+
+        EXPECT_EQ(leading, (QStringList{"10", "PD300", "0", "301", "1 / 300 이상"}));
+        EXPECT_EQ(whole, (QStringList{"10", "PD300", "PD301", "7", "5", "3 / 400", "PD3"}));
+        EXPECT_EQ(searched, (QStringList{"2 / 300 이상", "PD4", "2 / 398", "PD4", "5"}));
+        EXPECT_EQ(log, (QStringList{"product PD2", "product PD3", "product PD4"}));
+        EXPECT_EQ(ReadBeside::running(), 0);
+        EXPECT_TRUE(screen->log.isEmpty()) << screen->log.join(", ").toStdString();
+    }
 }
 
 // Wherever it is dragged, the picker stays inside the main window, 10 pixels
