@@ -103,9 +103,15 @@ Result run(const QString& likeName, const QString& noteFile, const UserLogContex
         // what the comparison finds has stood since the unclean end: a kind
         // found right is right for every transaction after, and passes at once.
         const std::vector<KeptTotals::Differing> differ = KeptTotals::differingKinds(
-            likeName, {}, cancel, behind, [](const QSqlDatabase& c, const KeptTotals::Kind& kind) {
+            likeName, {}, cancel, behind,
+            [](const QSqlDatabase& c, const KeptTotals::Kind& kind) {
                 Transaction tx(c);
                 KeptTotals::passed(tx, kind);
+                tx.commit();
+            },
+            [](const QSqlDatabase& c, const KeptTotals::Kind& kind, const QString& table) {
+                Transaction tx(c);
+                KeptTotals::tablePassed(tx, kind, table);
                 tx.commit();
             });
         if (!differ.empty()) {

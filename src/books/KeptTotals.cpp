@@ -414,8 +414,10 @@ std::vector<Differing> differingKinds(const QSqlDatabase& like, const QString& f
     return differingKinds(like.connectionName(), file);
 }
 
-std::vector<Differing> differingKinds(const QString& likeName, const QString& file, CancelSet* cancel, bool behind,
-                                      const std::function<void(const QSqlDatabase&, const Kind&)>& same)
+std::vector<Differing> differingKinds(
+    const QString& likeName, const QString& file, CancelSet* cancel, bool behind,
+    const std::function<void(const QSqlDatabase&, const Kind&)>& same,
+    const std::function<void(const QSqlDatabase&, const Kind&, const QString& table)>& tableSame)
 {
     struct Job {
         const Kind* kind;
@@ -426,19 +428,26 @@ std::vector<Differing> differingKinds(const QString& likeName, const QString& fi
     std::vector<Job> jobs;
     std::vector<const Kind*> order = kinds();
     std::stable_partition(order.begin(), order.end(), [](const Kind* k) { return k->comparedFirst; });
-    for (const Kind* kind : order)
-        for (const QString& table : tablesOf(*kind)) {
+    for (const Kind* kind : order) {
+        // A table whose kept rows serve the room check once found right comes
+        // first: the saves meanwhile read fewer rows sooner.
+        QStringList tables = tablesOf(*kind);
+        std::stable_partition(tables.begin(), tables.end(), [kind](const QString& t) {
+            return !fillsOf(*kind, t).front()->writtenKept.isEmpty();
+        });
+        for (const QString& table : tables) {
             const int parts = fillsOf(*kind, table).front()->spread.isEmpty() ? 1 : kParts;
             for (int part = 0; part < parts; ++part)
                 jobs.push_back(Job{kind, table, part, parts});
         }
+    }
     // One part at a time, and none after one failed: a page the engine cannot
     // read stops the database for the whole process ("can't continue after
     // bugcheck"), and a part still reading beside it could then hang or crash
     // inside the engine. Behind the user's work a second part at once also
     // slowed the saves and the screens by half again (bench/start_bench).
     std::exception_ptr failed;
-    std::unique_ptr<QThread> thread(QThread::create([&jobs, &failed, &likeName, &file, cancel, behind, &same] {
+    std::unique_ptr<QThread> thread(QThread::create([&jobs, &failed, &likeName, &file, cancel, behind, &same, &tableSame] {
         if (behind)
             ThreadPriority::lower();
         bool kindDiffers = false;
@@ -462,6 +471,9 @@ std::vector<Differing> differingKinds(const QString& likeName, const QString& fi
                 });
                 job.differs = tableDiffers(c, fillsOf(*job.kind, job.table), job.part, job.parts);
                 kindDiffers = kindDiffers || job.differs;
+                const bool tableDone = j + 1 == jobs.size() || jobs[j + 1].kind != job.kind || jobs[j + 1].table != job.table;
+                if (tableSame && !kindDiffers && tableDone && !fillsOf(*job.kind, job.table).front()->writtenKept.isEmpty())
+                    tableSame(c, *job.kind, job.table);
                 if (same && !kindDiffers && (j + 1 == jobs.size() || jobs[j + 1].kind != job.kind))
                     same(c, *job.kind);
             } catch (...) {
@@ -505,6 +517,8 @@ bool anyOwed(const QSqlDatabase& db)
 
 void oweAll(Transaction& tx)
 {
+    // A table found right before this end is owed again with its kind.
+    Query(tx.db(), QStringLiteral("delete from KeptSumsOwed where kso_kind containing '/'")).exec();
     for (const Kind* kind : kinds()) {
         Query q(tx.db(), QStringLiteral("update or insert into KeptSumsOwed (kso_kind) values (:k) matching (kso_kind)"));
         q.param(QStringLiteral("k"), kind->name);
@@ -514,7 +528,25 @@ void oweAll(Transaction& tx)
 
 void passed(Transaction& tx, const Kind& kind)
 {
-    Query q(tx.db(), QStringLiteral("delete from KeptSumsOwed where kso_kind = :k"));
+    Query q(tx.db(), QStringLiteral("delete from KeptSumsOwed where kso_kind = :k or kso_kind starting with :m"));
+    q.param(QStringLiteral("k"), kind.name);
+    q.param(QStringLiteral("m"), kind.name + QLatin1Char('/'));
+    q.exec();
+}
+
+QString passedMark(const Kind& kind, const QString& table)
+{
+    return kind.name + QLatin1Char('/') + table;
+}
+
+void tablePassed(Transaction& tx, const Kind& kind, const QString& table)
+{
+    // Only while the kind is owed: a kind passed meanwhile keeps no mark.
+    Query q(tx.db(), QStringLiteral("insert into KeptSumsOwed (kso_kind) select cast(:m as varchar(40)) from rdb$database"
+                                    " where exists (select 1 from KeptSumsOwed where kso_kind = :k)"
+                                    " and not exists (select 1 from KeptSumsOwed where kso_kind = :m2)"));
+    q.param(QStringLiteral("m"), passedMark(kind, table));
+    q.param(QStringLiteral("m2"), passedMark(kind, table));
     q.param(QStringLiteral("k"), kind.name);
     q.exec();
 }

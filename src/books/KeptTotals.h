@@ -55,6 +55,11 @@ struct Fill {
     // written rows, grouped by its keys (these keys among them) and added up
     // by these keys, give this fill's sums; the room check reads them once.
     QString writtenOf = {};
+    // Once this table is found right while its kind is still owed (compared
+    // before the kind's other tables): the kept rows of the keys the open
+    // transaction wrote, as `rows` gives them; the room check adds them up
+    // instead of the book's rows.
+    QString writtenKept = {};
 };
 
 // What a fold merges and then reads back, so that the next save does not wait
@@ -131,9 +136,12 @@ std::vector<Differing> differingKinds(const QSqlDatabase& like, const QString& f
 // below the windows' thread.
 // same: called on the comparison's thread, with the connection of the kind's
 // last part, for each kind found as its rows give it, once its parts are done.
-std::vector<Differing> differingKinds(const QString& likeName, const QString& file, CancelSet* cancel = nullptr,
-                                      bool behind = false,
-                                      const std::function<void(const QSqlDatabase&, const Kind&)>& same = {});
+// tableSame: the same for a table with `writtenKept`, once its parts are
+// done and the kind's tables before it were found right too.
+std::vector<Differing> differingKinds(
+    const QString& likeName, const QString& file, CancelSet* cancel = nullptr, bool behind = false,
+    const std::function<void(const QSqlDatabase&, const Kind&)>& same = {},
+    const std::function<void(const QSqlDatabase&, const Kind&, const QString& table)>& tableSame = {});
 // The comparison's step name as a progress window shows it.
 QString compareStepName();
 
@@ -149,6 +157,11 @@ bool anyOwed(const QSqlDatabase& db);
 void oweAll(Transaction& tx);
 // The kind passed (found as its rows give it, or made so in tx).
 void passed(Transaction& tx, const Kind& kind);
+// One table of a kind still owed found right (its `writtenKept` then serves
+// the room check); the mark goes with the kind's pass or the next oweAll.
+void tablePassed(Transaction& tx, const Kind& kind, const QString& table);
+// How the kinds owed (KeptTotals' list of KeptSumsOwed) name a table passed.
+QString passedMark(const Kind& kind, const QString& table);
 
 // Where the readers add up every kind's sums (a table or view each): deltas per
 // key (text columns) that add up to the sums (number columns).

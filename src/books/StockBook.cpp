@@ -552,7 +552,13 @@ const KeptTotals::Kind& keptSums()
                                          " when '2' then -round(pd_qty * 10000) else 0 end as bigint) as u from (select distinct pd_pk"
                                          " as d_pd from StockTotal where sbt_id > :above and rdb$record_version = current_transaction) d"
                                          " join StockBook b on b.pd_pk = d.d_pd)"),
-                          QStringLiteral("pd_pk")}},
+                          QStringLiteral("pd_pk"),
+                          QString(),
+                          // Once found right: the kept warehouse rows of those
+                          // products, a few per product instead of every row.
+                          QStringLiteral("(select w.pd_pk, w.hq2_pk, w.sbw_qty as u from (select distinct pd_pk as d_pd"
+                                         " from StockTotal where sbt_id > :above and rdb$record_version = current_transaction) d"
+                                         " join StockTotalWh w on w.pd_pk = d.d_pd)")}},
         // While owed, 재고조회 reads every stock row and each save every row
         // of its products.
         true});

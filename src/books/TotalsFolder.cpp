@@ -272,7 +272,7 @@ struct RoomCheck {
 // never leave the engine's numbers on the way. A fill whose sums are another
 // fill's groups added up by fewer keys (Fill::writtenOf) is added up here from
 // that fill's groups, so that the rows are read once.
-bool rowsFit(const QSqlDatabase& db, const Totals& kind, qint64 above)
+bool rowsFit(const QSqlDatabase& db, const Totals& kind, qint64 above, const QStringList& owed)
 {
     for (const KeptTotals::Fill& f : kind.fills) {
         if ((f.money.isEmpty() && f.units.isEmpty()) || !f.writtenOf.isEmpty())
@@ -296,9 +296,13 @@ bool rowsFit(const QSqlDatabase& db, const Totals& kind, qint64 above)
         for (int i = 0; i < f.keys.size() && !coarser.empty(); ++i)
             sums << f.keys[i] + QStringLiteral(" as k%1").arg(i);
         sums << KeptTotals::exactSumColumns(f);
+        // A table found right already: its kept rows of those keys.
+        const QString& written = !f.writtenKept.isEmpty() && owed.contains(KeptTotals::passedMark(kind, f.table))
+            ? f.writtenKept
+            : f.written;
         Query q(db, QStringLiteral("select %1 from %2 r group by %3")
-                        .arg(sums.join(QStringLiteral(", ")), f.written, f.keys.join(QStringLiteral(", "))));
-        if (f.written.contains(QLatin1String(":above")))
+                        .arg(sums.join(QStringLiteral(", ")), written, f.keys.join(QStringLiteral(", "))));
+        if (written.contains(QLatin1String(":above")))
             q.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
         for (q.open(); !q.eof(); q.next()) {
             const KeptTotals::ExactSums row = KeptTotals::ExactSums::read(q, f);
@@ -376,7 +380,7 @@ void checkRooms(const RoomCheck& r)
     for (const auto& [kind, above] : r.above) {
         bool fits = true;
         if (kept.owed.contains(kind->name) && rowsKnown(*kind))
-            fits = rowsFit(r.db, *kind, above);
+            fits = rowsFit(r.db, *kind, above, kept.owed);
         else if (!kept.fits)
             fits = keptFit(r.db, {{kind, above}});
         if (!fits)

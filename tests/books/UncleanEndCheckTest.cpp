@@ -342,6 +342,97 @@ TEST_F(UncleanEndCheckTest, WhileTheSumsAreOwedASaveIsCheckedAgainstItsRows)
     }
 }
 
+// The stock of each warehouse is compared before the products' stock. Found
+// right while the stock sums are still owed, its kept rows decide a save's
+// room check in place of the book's rows, until the stock sums pass or are
+// owed again; a table found wrong is not marked.
+TEST_F(UncleanEndCheckTest, StockFoundRightByWarehouseDecidesTheSavesFromItsKeptRows)
+{
+    const KeptTotals::Kind& stock = StockBook::keptSums();
+    const QString mark = KeptTotals::passedMark(stock, QStringLiteral("StockTotalWh"));
+    const QString half = QStringLiteral("500000000000000");
+    const QString rest = QStringLiteral("400000000000000");
+    int key = 0;
+    const auto save = [&](const char* warehouse, const QString& amount) {
+        Transaction tx(db());
+        TotalsFolder::noteWrite(db(), stock);
+        // Each warehouse in a month of its own: a month's stock fits where the product's does not.
+        Query q(db(), "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin, hq2_pk)"
+                      " values (:k, iif(:w2 = 'W1', '2024-05-10', '2024-06-10'), '1', 'P1', cast(:v as double precision),"
+                      " 'SAD', :w)");
+        q.param("k", QStringLiteral("K%1").arg(++key)).param("v", amount).param("w", QString::fromLatin1(warehouse));
+        q.param("w2", QString::fromLatin1(warehouse));
+        q.exec();
+        tx.commit();
+    };
+    const auto refused = [&](const char* warehouse, const QString& amount) {
+        try {
+            save(warehouse, amount);
+            return false;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), TotalsFolder::roomRefusal());
+            return true;
+        }
+    };
+    const auto exec = [&](const QString& sql) {
+        Transaction tx(db());
+        Query(db(), sql).exec();
+        tx.commit();
+    };
+    const auto marks = [&] {
+        Query q(db(), "select count(*) as n from KeptSumsOwed where kso_kind containing '/'");
+        q.open();
+        return q.value("n").toInt();
+    };
+    save("W1", half);
+    TotalsFolder::distrust(db());
+    {
+        Transaction tx(db());
+        KeptTotals::tablePassed(tx, stock, QStringLiteral("StockTotalWh"));
+        tx.commit();
+    }
+    EXPECT_EQ(marks(), 1);
+    // The product's stock added up from its warehouses' kept rows passes the limit.
+    EXPECT_TRUE(refused("W2", half));
+    EXPECT_FALSE(refused("W2", rest));
+    // A kept row the mark vouches for decides, not the rows: a torn one shows it.
+    exec("insert into StockTotalWh (pd_pk, hq2_pk, sbw_qty, sbw_rows) values ('P1', 'W1', -5000000000000000000, 0)");
+    EXPECT_FALSE(refused("W2", rest));
+    // Owed again: the rows decide again.
+    TotalsFolder::distrust(db());
+    EXPECT_EQ(marks(), 0);
+    EXPECT_TRUE(refused("W2", rest));
+    exec("delete from StockTotalWh where sbw_qty = -5000000000000000000");
+    // A kind passed keeps no mark, and none is written for it after.
+    {
+        Transaction tx(db());
+        KeptTotals::tablePassed(tx, stock, QStringLiteral("StockTotalWh"));
+        tx.commit();
+    }
+    TotalsFolder::trust(db());
+    {
+        Transaction tx(db());
+        KeptTotals::tablePassed(tx, stock, QStringLiteral("StockTotalWh"));
+        tx.commit();
+    }
+    EXPECT_EQ(marks(), 0);
+
+    // The comparison marks the warehouses' table when it is right, before the
+    // products' table, and not when it differs.
+    const auto marked = [&] {
+        QStringList tables;
+        KeptTotals::differingKinds(db().connectionName(), {}, nullptr, false, {},
+                                   [&](const QSqlDatabase&, const KeptTotals::Kind& kind, const QString& table) {
+                                       tables << KeptTotals::passedMark(kind, table);
+                                   });
+        return tables;
+    };
+    exec("insert into StockTotal (pd_pk, sbt_qty) values ('P1', 10000)");
+    EXPECT_EQ(marked(), QStringList{mark}) << "the products' stock torn";
+    exec("insert into StockTotalWh (pd_pk, hq2_pk, sbw_qty, sbw_rows) values ('P1', 'W1', 10000, 0)");
+    EXPECT_EQ(marked(), QStringList{}) << "a warehouse's stock torn";
+}
+
 TEST_F(UncleanEndCheckTest, AnIndexLeftSwitchedOffIsSwitchedOnAgain)
 {
     Query(db(), "alter index IX_STOCKBOOK_DATE inactive").exec();
