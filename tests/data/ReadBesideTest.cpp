@@ -43,7 +43,8 @@ TEST_F(ReadBesideTest, OnlyAnOwnerStillThereHearsOfTheRead)
     read(owner.get(), "select count(*) as n from hq2");
     read(owner.get(), "select count(*) as n from no_such_table");
     waitForReads();
-    EXPECT_EQ(heard, (QStringList{"read 0", "failed"}));
+    heard.sort();   // the two run side by side: either may end first
+    EXPECT_EQ(heard, (QStringList{"failed", "read 0"}));
 
     heard.clear();
     {
