@@ -218,6 +218,8 @@ struct StockModel {
     // What the kept product and warehouse sums hold above their rows.
     __int128 tornProduct = 0, tornWarehouse[3] = {};
     bool trusted = true;
+    // The comparison found the warehouses right while the stock is still owed.
+    bool warehousesPassed = false;
     struct Row {
         QString key;
         int warehouse, month;
@@ -283,6 +285,7 @@ TEST_F(KeptSumsRandomTest, NoSequenceLetsTheKeptStockRefuseWrongOrDrift)
             m.tornProduct = 0;
             m.tornWarehouse[0] = m.tornWarehouse[1] = m.tornWarehouse[2] = 0;
             m.trusted = true;
+            m.warehousesPassed = false;
         };
         KeptSumsCheck::owe(db().databaseName());
         KeptSumsCheck::run(db().connectionName(), db().databaseName(), kWho);
@@ -297,7 +300,7 @@ TEST_F(KeptSumsRandomTest, NoSequenceLetsTheKeptStockRefuseWrongOrDrift)
         for (const auto& [act, amount, pick] : steps) {
             const qint64 qty = kQuantities[amount % std::size(kQuantities)];
             const int w = static_cast<int>(pick % 3), month = static_cast<int>(pick / 3 % 2);
-            switch (act % 7) {
+            switch (act % 8) {
             case 0:
             case 6: {
                 const StockRow r = row(QStringLiteral("RU%1").arg(++keys, 8, 10, QLatin1Char('0')), w, month, qty);
@@ -334,12 +337,31 @@ TEST_F(KeptSumsRandomTest, NoSequenceLetsTheKeptStockRefuseWrongOrDrift)
                                         " values (:p, :w, cast(:v as bigint) * 10000, 0)"),
                          t, QStringLiteral("W%1").arg(w + 1));
                     m.tornWarehouse[w] += t;
+                    // A torn page comes with an unclean end, which owes the
+                    // warehouses again.
+                    if (m.warehousesPassed) {
+                        TotalsFolder::distrust(db());
+                        m.warehousesPassed = false;
+                    }
                 }
                 break;
             }
             case 1:
                 TotalsFolder::distrust(db());
                 m.trusted = false;
+                m.warehousesPassed = false;
+                if (pick % 2 == 0)
+                    break;
+                [[fallthrough]];
+            case 7:
+                // The comparison finds the warehouses right, as they are,
+                // while the rest of the stock is still owed.
+                if (!m.trusted && m.tornWarehouse[0] == 0 && m.tornWarehouse[1] == 0 && m.tornWarehouse[2] == 0) {
+                    Transaction tx(db());
+                    KeptTotals::tablePassed(tx, StockBook::keptSums(), QStringLiteral("StockTotalWh"));
+                    tx.commit();
+                    m.warehousesPassed = true;
+                }
                 break;
             case 4:
                 RC_ASSERT(TotalsFolder::fold(db(), StockBook::keptSums()));

@@ -20,6 +20,7 @@
 #include <QtEndian>
 
 #include <ibase.h>
+#include <functional>
 #include <utility>
 
 // The check after an unclean end, on a database damaged the way a killed
@@ -33,6 +34,17 @@ class UncleanEndCheckTest : public DatabaseTest {
 protected:
     QSqlDatabase db() const { return dm->main(); }
     QString dbFile() const { return db().databaseName(); }
+    // Whether the save is refused for room; any other error fails the test.
+    static bool refusedForRoom(const std::function<void()>& save)
+    {
+        try {
+            save();
+            return false;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), TotalsFolder::roomRefusal());
+            return true;
+        }
+    }
 
     void fillStockBook(int rows)
     {
@@ -292,15 +304,7 @@ TEST_F(UncleanEndCheckTest, WhileTheSumsAreOwedASaveIsCheckedAgainstItsRows)
         q.exec();
         tx.commit();
     };
-    const auto refused = [&](const Case& c, const QString& amount) {
-        try {
-            save(c, amount);
-            return false;
-        } catch (const DbError& e) {
-            EXPECT_EQ(e.message(), TotalsFolder::roomRefusal());
-            return true;
-        }
-    };
+    const auto refused = [&](const Case& c, const QString& amount) { return refusedForRoom([&] { save(c, amount); }); };
     const auto tamper = [&](const Case& c, const QString& amount) {
         Transaction tx(db());
         for (const QString& off : c.off) {
@@ -366,13 +370,7 @@ TEST_F(UncleanEndCheckTest, StockFoundRightByWarehouseDecidesTheSavesFromItsKept
         tx.commit();
     };
     const auto refused = [&](const char* warehouse, const QString& amount) {
-        try {
-            save(warehouse, amount);
-            return false;
-        } catch (const DbError& e) {
-            EXPECT_EQ(e.message(), TotalsFolder::roomRefusal());
-            return true;
-        }
+        return refusedForRoom([&] { save(warehouse, amount); });
     };
     const auto exec = [&](const QString& sql) {
         Transaction tx(db());

@@ -4,6 +4,8 @@
 
 #include "books/CollectBook.h"
 #include "books/KeptSumsCheck.h"
+#include "books/KeptTotals.h"
+#include "books/StockBook.h"
 #include "books/TotalsFolder.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
@@ -79,4 +81,57 @@ TEST_F(OwedSumsTest, AnotherPcWhileOwedFollowsTheRows)
     EXPECT_EQ(CollectBook::balanceAsOf(db, CollectBook::Balance::Receivable, "T1", "2024-12-31"), won(-3000));
     EXPECT_EQ(CollectBook::balanceAsOf(db, CollectBook::Balance::Receivable, "T2", "2024-12-31"),
               -Money::fromWon(922337203685000));
+}
+
+// Another PC while the stock of each warehouse was found right and the rest of
+// the stock sums are still owed: the mark in the database lets its room check
+// take the kept warehouse rows (a torn one, which the mark vouches for, shows
+// that they decide); owed again, the rows decide for it as for this PC.
+TEST_F(OwedSumsTest, AnotherPcFollowsTheWarehousesFoundRight)
+{
+    installDatabasesInto(folder());
+    FirebirdServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
+    const ThroughServer throughServer;
+    TfrmDM1 dm;
+    dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
+    ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+    const QSqlDatabase db = dm.main();
+    const KeptTotals::Kind& stock = StockBook::keptSums();
+    {
+        Transaction tx(db);
+        TotalsFolder::noteWrite(db, stock);
+        Query(db, "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin, hq2_pk)"
+                  " values ('K1', '2024-05-10', '1', 'P1', 500000000000000, 'SAD', 'W1')").exec();
+        tx.commit();
+    }
+    const auto otherPc = [&](const QStringList& saves) {
+        QProcess pc;
+        pc.start(QStringLiteral(OWED_PC_CHILD), QStringList{folder()} + saves);
+        EXPECT_TRUE(pc.waitForFinished(60000));
+        EXPECT_EQ(pc.exitCode(), 0) << pc.readAllStandardError().toStdString();
+        return QString::fromUtf8(pc.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    };
+    {
+        Transaction tx(db);
+        KeptTotals::oweAll(tx);
+        KeptTotals::tablePassed(tx, stock, QStringLiteral("StockTotalWh"));
+        // W1's kept row torn low after it was found right.
+        Query(db, "insert into StockTotalWh (pd_pk, hq2_pk, sbw_qty, sbw_rows)"
+                  " values ('P1', 'W1', -5000000000000000000, 0)").exec();
+        tx.commit();
+    }
+    // By the kept rows: W1 reads 0, so W2 takes two saves of 400,000,000,000,000.
+    EXPECT_EQ(otherPc({"stock:W2:400000000000000", "stock:W2:400000000000000"}),
+              QStringList({"stock W2 stored", "stock W2 stored"}));
+    // Owed again: the rows (500 + 800 trillion) pass the limit.
+    TotalsFolder::distrust(db);
+    EXPECT_EQ(otherPc({"stock:W2:1"}), QStringList({"stock W2 refused"}));
+    {
+        Transaction tx(db);
+        Query(db, "delete from StockTotalWh where sbw_qty = -5000000000000000000").exec();
+        tx.commit();
+    }
 }

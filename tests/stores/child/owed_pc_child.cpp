@@ -2,12 +2,16 @@
 // the program folder's database through the server, knowing nothing of the
 // comparison but what the database says, and for each customer given reads
 // its previous balance on a day and saves a collection of 1,000 won as the
-// collection screen's store does:
-//   owed_pc_child <program folder> <customer>...
-// Prints "CUSTOMER BALANCE stored|refused" a line each.
+// collection screen's store does; for each "stock:WAREHOUSE:QUANTITY" saves
+// an incoming stock row of product P1 in that warehouse (W1 in May, others in
+// June):
+//   owed_pc_child <program folder> <customer>|stock:<warehouse>:<quantity>...
+// Prints "CUSTOMER BALANCE stored|refused" or "stock WAREHOUSE stored|refused"
+// a line each.
 #include "ChildConnect.h"
 
 #include "books/CollectBook.h"
+#include "books/StockBook.h"
 #include "books/TotalsFolder.h"
 #include "data/DbError.h"
 #include "data/DM1.h"
@@ -29,6 +33,30 @@ int main(int argc, char** argv)
     const QSqlDatabase db = dm.main();
     for (int i = 2; i < argc; ++i) {
         const QString cust = QString::fromLocal8Bit(argv[i]);
+        if (cust.startsWith(QLatin1String("stock:"))) {
+            const QStringList parts = cust.split(QLatin1Char(':'));
+            QString outcome = QStringLiteral("stored");
+            try {
+                Transaction tx(db);
+                TotalsFolder::noteWrite(db, StockBook::keptSums());
+                Query q(db, QStringLiteral("insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin, hq2_pk)"
+                                           " values (:k, iif(:w2 = 'W1', '2024-05-10', '2024-06-10'), '1', 'P1',"
+                                           " cast(:v as double precision), 'SAD', :w)"));
+                q.param(QStringLiteral("k"), QStringLiteral("PC2-%1").arg(i)).param(QStringLiteral("v"), parts.value(2));
+                q.param(QStringLiteral("w"), parts.value(1)).param(QStringLiteral("w2"), parts.value(1));
+                q.exec();
+                tx.commit();
+            } catch (const DbError& e) {
+                if (e.message() != TotalsFolder::roomRefusal()) {
+                    std::fprintf(stderr, "%s\n", qUtf8Printable(e.message()));
+                    return 1;
+                }
+                outcome = QStringLiteral("refused");
+            }
+            std::printf("stock %s %s\n", qUtf8Printable(parts.value(1)), qUtf8Printable(outcome));
+            std::fflush(stdout);
+            continue;
+        }
         QString balance;
         try {
             balance = CollectBook::previousBalance(db, CollectBook::Balance::Receivable, cust, QStringLiteral("2024-04-10"),
