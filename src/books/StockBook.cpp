@@ -560,7 +560,7 @@ const KeptTotals::Kind& keptSums()
                                          " from StockTotal where sbt_id > :above and rdb$record_version = current_transaction) d"
                                          " join StockTotalWh w on w.pd_pk = d.d_pd)")}},
         // While owed, 재고조회 reads every stock row and each save every row
-        // of its products.
+        // of its products, until the warehouses' sums are found right.
         true});
     return kind;
 }
