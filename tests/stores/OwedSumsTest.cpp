@@ -12,9 +12,36 @@
 #include "data/Query.h"
 
 #include <QProcess>
+#include <memory>
 
 namespace {
-using OwedSumsTest = ProgramFolderTest;
+// The main PC's database reached through a server, as another PC reaches it.
+class OwedSumsTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        installDatabasesInto(folder());
+        QString why;
+        server = std::make_unique<FirebirdServer>();
+        if (!server->start(&why))
+            GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
+        throughServer = std::make_unique<ThroughServer>();
+        dm = std::make_unique<TfrmDM1>();
+        dm->configure(DbTarget{QStringLiteral("localhost"), folder()});
+        ASSERT_TRUE(dm->connectMain()) << dm->lastError().toStdString();
+    }
+    void TearDown() override
+    {
+        dm.reset();
+        throughServer.reset();
+        server.reset();
+        ProgramFolderTest::TearDown();
+    }
+    std::unique_ptr<FirebirdServer> server;
+    std::unique_ptr<ThroughServer> throughServer;
+    std::unique_ptr<TfrmDM1> dm;
+};
 }
 
 // Another PC, through the server, while the main PC owes the comparison of
@@ -24,16 +51,7 @@ using OwedSumsTest = ProgramFolderTest;
 // low over rows 477.58 won below the limit.
 TEST_F(OwedSumsTest, AnotherPcWhileOwedFollowsTheRows)
 {
-    installDatabasesInto(folder());
-    FirebirdServer server;
-    QString why;
-    if (!server.start(&why))
-        GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
-    const ThroughServer throughServer;
-    TfrmDM1 dm;
-    dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
-    ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
-    const QSqlDatabase db = dm.main();
+    const QSqlDatabase db = dm->main();
     {
         Transaction tx(db);
         const QString row = "insert into CollectBook (cb_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, cb_total, cb_cash)"
@@ -89,16 +107,7 @@ TEST_F(OwedSumsTest, AnotherPcWhileOwedFollowsTheRows)
 // that they decide); owed again, the rows decide for it as for this PC.
 TEST_F(OwedSumsTest, AnotherPcFollowsTheWarehousesFoundRight)
 {
-    installDatabasesInto(folder());
-    FirebirdServer server;
-    QString why;
-    if (!server.start(&why))
-        GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
-    const ThroughServer throughServer;
-    TfrmDM1 dm;
-    dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
-    ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
-    const QSqlDatabase db = dm.main();
+    const QSqlDatabase db = dm->main();
     const KeptTotals::Kind& stock = StockBook::keptSums();
     {
         Transaction tx(db);

@@ -19,6 +19,26 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+// "stored", or "refused" when the room check refused the save; any other
+// failure ends the child.
+QString outcomeOf(const std::function<void()>& save)
+{
+    try {
+        save();
+        return QStringLiteral("stored");
+    } catch (const DbError& e) {
+        if (e.message() != TotalsFolder::roomRefusal()) {
+            std::fprintf(stderr, "%s\n", qUtf8Printable(e.message()));
+            std::exit(1);
+        }
+        return QStringLiteral("refused");
+    }
+}
+}
 
 int main(int argc, char** argv)
 {
@@ -35,8 +55,7 @@ int main(int argc, char** argv)
         const QString cust = QString::fromLocal8Bit(argv[i]);
         if (cust.startsWith(QLatin1String("stock:"))) {
             const QStringList parts = cust.split(QLatin1Char(':'));
-            QString outcome = QStringLiteral("stored");
-            try {
+            const QString outcome = outcomeOf([&] {
                 Transaction tx(db);
                 TotalsFolder::noteWrite(db, StockBook::keptSums());
                 Query q(db, QStringLiteral("insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin, hq2_pk)"
@@ -46,13 +65,7 @@ int main(int argc, char** argv)
                 q.param(QStringLiteral("w"), parts.value(1)).param(QStringLiteral("w2"), parts.value(1));
                 q.exec();
                 tx.commit();
-            } catch (const DbError& e) {
-                if (e.message() != TotalsFolder::roomRefusal()) {
-                    std::fprintf(stderr, "%s\n", qUtf8Printable(e.message()));
-                    return 1;
-                }
-                outcome = QStringLiteral("refused");
-            }
+            });
             std::printf("stock %s %s\n", qUtf8Printable(parts.value(1)), qUtf8Printable(outcome));
             std::fflush(stdout);
             continue;
@@ -65,8 +78,7 @@ int main(int argc, char** argv)
         } catch (const std::exception& e) {
             balance = QStringLiteral("unread");
         }
-        QString outcome = QStringLiteral("stored");
-        try {
+        const QString outcome = outcomeOf([&] {
             Transaction tx(db);
             TotalsFolder::noteWrite(db, CollectBook::keptSums());
             CollectBook::Party party;
@@ -77,13 +89,7 @@ int main(int argc, char** argv)
                                                                CollectBook::Receipt{Money::fromWon(1000), {}, {}, {}},
                                                                QString()));
             tx.commit();
-        } catch (const DbError& e) {
-            if (e.message() != TotalsFolder::roomRefusal()) {
-                std::fprintf(stderr, "%s\n", qUtf8Printable(e.message()));
-                return 1;
-            }
-            outcome = QStringLiteral("refused");
-        }
+        });
         std::printf("%s %s %s\n", qUtf8Printable(cust), qUtf8Printable(balance), qUtf8Printable(outcome));
         std::fflush(stdout);
     }
