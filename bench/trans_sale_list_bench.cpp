@@ -1,7 +1,9 @@
 #include "BenchDb.h"
 // The sales statement list on a large table: how long "조회" of one month and
 // "전체" take until the rows, the count and the totals are on the screen, next to
-// the list's own statement read whole with a plain query in the same run.
+// the list's own statement read whole with a plain query in the same run; for
+// "전체" also its first rows, its count and totals (read beside the windows)
+// next to the plain count, and the longest stop of the windows' thread.
 //   trans_sale_list_bench [statements]     (200,000 by default)
 #include "data/DM1.h"
 #include "data/Query.h"
@@ -17,6 +19,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -95,25 +98,51 @@ qint64 plainQuery(const QSqlDatabase& db, const QString& from, const QString& to
     return t.elapsed();
 }
 
-// From the click to the first rows on the screen, and to every row read with
-// the count and the totals.
+// From the click to the first rows on the screen, to the count and the totals
+// shown, and to every row read (or the listing read as shown); and the longest
+// the windows' thread stood still meanwhile, as a 10 ms timer on it sees it.
 struct Timing {
-    qint64 first = 0, all = 0;
+    qint64 first = 0, counted = 0, all = 0;
+    double stop = 0;
     int rows = 0;
 };
 Timing timed(TfrmTransSale* list, const std::function<void()>& click)
 {
     Timing r;
-    QElapsedTimer t;
+    QElapsedTimer t, tick;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        r.stop = std::max(r.stop, tick.nsecsElapsed() / 1e6);
+        tick.restart();
+    });
     t.start();
+    tick.start();
+    timer.start();
     click();
-    QApplication::processEvents();
+    list->stTransDate->viewport()->repaint();
     r.first = t.elapsed();
+    while (list->totalsDue(TfrmTransSale::PageDate))
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    r.counted = t.elapsed();
     readToEnd(list, TfrmTransSale::PageDate);
     QApplication::processEvents();
     r.all = t.elapsed();
+    r.stop = std::max(r.stop, tick.nsecsElapsed() / 1e6);
     r.rows = list->stTransDate->dataRowCount();
     return r;
+}
+
+// The count and totals of every statement by a plain statement: what "전체"
+// reads beside the windows.
+qint64 plainCount(const QSqlDatabase& db)
+{
+    Query built(db);
+    SaleStatementList::sums(built, true, QString(), QString());
+    QElapsedTimer t;
+    t.start();
+    built.open();
+    return t.elapsed();
 }
 
 }
@@ -138,7 +167,8 @@ int main(int argc, char** argv)
     const bool large = statements > 100000;
     const QString from = QLatin1String(large ? "2022-03-01" : "2020-02-01");
     const QString to = QLatin1String(large ? "2022-03-31" : "2020-02-29");
-    std::vector<qint64> floorMonth, floorAll, month, monthAfterAll, group, allFirst, all;
+    std::vector<qint64> floorMonth, floorAll, floorCount, month, monthAfterAll, group, allFirst, allCounted, all;
+    std::vector<double> allStop;
     int monthRows = 0, allRows = 0;
     Timing last[4];
     QString allTotals;
@@ -154,10 +184,13 @@ int main(int argc, char** argv)
     for (int r = 0; r < kRuns; ++r) {
         floorMonth.push_back(plainQuery(dm.main(), from, to, &monthRows));
         floorAll.push_back(plainQuery(dm.main(), QString(), QString(), &allRows));
+        floorCount.push_back(plainCount(dm.main()));
 
         list->chGroup->setChecked(false);
         last[0] = timed(list, [&] { list->sbDateAll->click(); });
         allFirst.push_back(last[0].first);
+        allCounted.push_back(last[0].counted);
+        allStop.push_back(last[0].stop);
         allTotals = list->laTaxDateTotal->text();
         all.push_back(last[0].all);
         last[1] = timed(list, period);   // the 200,000 rows of "전체" let go first
@@ -177,6 +210,9 @@ int main(int argc, char** argv)
     std::printf("one month, right after \"전체\"                   %10lld\n", median(monthAfterAll));
     std::printf("one month per customer (%4d rows)             %10lld\n", last[3].rows, median(group));
     std::printf("전체: first rows on the screen                   %10lld\n", median(allFirst));
+    std::printf("전체: count and totals shown                     %10lld   %10lld   (count and totals alone)\n",
+                median(allCounted), median(floorCount));
+    std::printf("전체: longest stop of the windows' thread        %10.1f\n", median(allStop));
     std::printf("전체: all %6d rows, count and totals         %10lld   %10lld   (%d rows)\n", last[0].rows,
                 median(all), median(floorAll), allRows);
     return 0;

@@ -6,7 +6,9 @@
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "data/Query.h"
+#include "data/ReadBeside.h"
 #include "ui/Messages.h"
+#include "ui/SafeConnect.h"
 
 #include <QHeaderView>
 #include <QSqlQuery>
@@ -89,6 +91,7 @@ void ListScreen::setColumns(int page, const QList<ListColumn>& columns)
     PageState& p = state(page);
     if (p.batches)
         p.batches->stop();
+    stopCounting(page);
     p.decl.columns = columns;
     // A sort in the database named a column of the columns before.
     if (p.decl.sortInDatabase && p.sortColumn >= 0) {
@@ -161,6 +164,7 @@ void ListScreen::runQuery(int page, const ListFilter& f, int keepRow)
     PageState& p = state(page);
     if (!p.decl.query && !p.decl.fill)
         return;
+    stopCounting(page);
     p.summedInDatabase = false;
     p.totalsFromRows = false;
     p.counted = -1;
@@ -227,37 +231,84 @@ void ListScreen::loadByQuery(int page, const ListFilter& f, int keepRow)
             p.totalsFromRows = p.model->hasMoreRows();
             return;
         }
-        // More rows to come: counted and summed by the database, so that the
-        // totals line is right at the first rows; nothing is summed over the rows read.
+        // More rows to come: counted and summed by the database, nothing over
+        // the rows read. That reads the whole list, so it is done beside the
+        // windows while the first rows are in use; only a reload keeping a row
+        // that a listing read as shown may hold past its first batch waits for it.
         p.summedInDatabase = true;
-        countAndSum(page, f, keepRow);
+        if (p.decl.heldRows > 0 && keepRow >= p.model->rowCount())
+            takeCount(page, countOn(p.decl.database ? p.decl.database() : frmDM1->main(), askCount(page, f)), keepRow, f);
+        else
+            countBeside(page, f);
     } catch (...) {
         p.loading = false;
         throw;
     }
 }
 
-void ListScreen::countAndSum(int page, const ListFilter& f, int keepRow)
+void ListScreen::takeCount(int page, Counted counted, int keepRow, const ListFilter& f)
 {
     PageState& p = state(page);
-    const int count = sumInDatabase(page, f);
-    p.counted = count;
+    p.counted = counted.count;
+    p.sums = std::move(counted.sums);
+    p.unshown = std::move(counted.unshown);
     if (!p.model->hasMoreRows())
         return;
-    // A whole book is not held but read as shown.
-    if (p.decl.heldRows > 0 && count > p.decl.heldRows) {
+    // A whole book is not held but read as shown, following the rows read so far.
+    if (p.decl.heldRows > 0 && p.counted > p.decl.heldRows) {
+        if (p.batches)
+            p.batches->stop();
         const auto fill = statement(page);
-        p.model->loadWindow(std::make_unique<RowWindow>(
-            p.decl.database ? p.decl.database() : frmDM1->main(), [fill, f](Query& wq) { fill(wq, f); }, count,
-            std::max(500, p.decl.batchRows), 16));
+        p.model->continueAsWindow(std::make_unique<RowWindow>(
+            p.decl.database ? p.decl.database() : frmDM1->main(), [fill, f](Query& wq) { fill(wq, f); },
+            p.counted, std::max(500, p.decl.batchRows), 16));
     } else if (keepRow >= p.model->rowCount()) {
         p.model->fetch(keepRow + 1 - p.model->rowCount());
     }
 }
 
+void ListScreen::countBeside(int page, const ListFilter& f)
+{
+    PageState& p = state(page);
+    p.asked = askCount(page, f);
+    p.countDue = true;
+    p.counting = std::make_unique<QObject>();
+    ReadBeside::read<Counted>(
+        p.counting.get(), p.decl.database ? p.decl.database() : frmDM1->main(),
+        [asked = p.asked](const QSqlDatabase& own) { return countOn(own, asked); },
+        [this, page](Counted&& c) { runGuarded([&] { countCame(page, std::move(c)); }); },
+        [this, page](const DbError& e) {
+            stopCounting(page);
+            showCounts(page);
+            QvlApplication::handleException(std::make_exception_ptr(e));
+        });
+}
+
+void ListScreen::stopCounting(int page)
+{
+    PageState& p = state(page);
+    p.countDue = false;
+    // Its end cancels the read.
+    p.counting.reset();
+    p.asked = CountAsked();
+}
+
+void ListScreen::countCame(int page, Counted counted)
+{
+    PageState& p = state(page);
+    stopCounting(page);
+    takeCount(page, std::move(counted), -1, p.last);
+    // The batches held back for the count go on.
+    if (p.model->hasMoreRows() && p.batches && !p.batches->isActive())
+        p.batches->start();
+    showCounts(page);
+    totalsCame(page);
+    tellUnshownTotals(page);
+}
+
 bool ListScreen::totalsDue(int page) const
 {
-    return state(page).totalsFromRows;
+    return state(page).totalsFromRows || state(page).countDue;
 }
 
 void ListScreen::finishLoad(int page, const ListFilter& f, int keepRow)
@@ -310,7 +361,7 @@ bool ListScreen::totalShown(int page, const QString& field) const
 void ListScreen::tellUnshownTotals(int page)
 {
     PageState& p = state(page);
-    if (p.unshownTold)
+    if (p.unshownTold || p.countDue)
         return;
     // Rows still coming in batches may hold more: one message once they are read.
     if (p.model->hasMoreRows() && !p.model->window())
@@ -365,22 +416,45 @@ void ListScreen::fetchBatch(int page)
     // a moment at most, for a grid that is not painted at all).
     if (*p.unpainted && p.grid->isVisible() && p.sinceLoad.elapsed() < 200)
         return;
+    // Until the count says whether the listing is held or read as shown, the
+    // first batch is all it reads: rows read beyond it would be read again.
+    if (p.countDue && p.decl.heldRows > 0) {
+        p.batches->stop();
+        return;
+    }
     // Later batches read for a slice of time, not a count: the first one is
     // what the user waits for, and each turn of the event loop between
     // batches costs a repaint of the grid and its labels.
     p.model->fetch(std::numeric_limits<int>::max(), 50);
 }
 
-int ListScreen::sumInDatabase(int page, const ListFilter& f)
+ListScreen::CountAsked ListScreen::askCount(int page, const ListFilter& f) const
 {
-    PageState& p = state(page);
-    Query q(p.decl.database ? p.decl.database() : frmDM1->main());
+    const PageState& p = state(page);
+    CountAsked asked;
+    asked.fields = p.decl.totals;
+    asked.sums.setDatabase(p.decl.database ? p.decl.database() : frmDM1->main());
     if (p.decl.totalsQuery)
-        p.decl.totalsQuery(q, f);
+        p.decl.totalsQuery(asked.sums, f);
     else
-        sumsOverStatement(q, f, p.decl.query, p.decl.totals);
-    p.sums.clear();
-    p.unshown.clear();
+        sumsOverStatement(asked.sums, f, p.decl.query, p.decl.totals);
+    if (p.decl.totalsInParts) {
+        Query parts(asked.sums.database());
+        if (p.decl.totalsInParts(parts, f))
+            asked.inParts = std::move(parts);
+    }
+    // Run on whatever connection the reader has.
+    asked.sums.setDatabase(QSqlDatabase());
+    if (asked.inParts)
+        asked.inParts->setDatabase(QSqlDatabase());
+    return asked;
+}
+
+ListScreen::Counted ListScreen::countOn(const QSqlDatabase& db, CountAsked asked)
+{
+    Counted out;
+    Query& q = asked.sums;
+    q.setDatabase(db);
     const auto overflow = [](const DbError& e) {
         return FirebirdStatus::isOverflow(e.status());
     };
@@ -390,11 +464,10 @@ int ListScreen::sumInDatabase(int page, const ListFilter& f)
         } catch (const DbError& e) {
             // Plain sums refused on the way (amounts of both signs past what the
             // engine holds): asked again in parts, which read every sum that fits.
-            if (!overflow(e) || !p.decl.totalsInParts)
+            if (!overflow(e) || !asked.inParts)
                 throw;
-            q.clear();
-            if (!p.decl.totalsInParts(q, f))
-                throw;
+            q = std::move(*asked.inParts);
+            q.setDatabase(db);
             q.open();
         }
     } catch (const DbError& e) {
@@ -402,13 +475,13 @@ int ListScreen::sumInDatabase(int page, const ListFilter& f)
         // the rows are read all the same, the totals are told as not shown.
         if (!overflow(e))
             throw;
-        for (const QString& field : p.decl.totals) {
-            p.sums << Money();
-            p.unshown << field;
+        for (const QString& field : asked.fields) {
+            out.sums << Money();
+            out.unshown << field;
         }
-        return -1;
+        return out;
     }
-    for (const QString& field : p.decl.totals) {
+    for (const QString& field : asked.fields) {
         auto part = [&q](const QString& name) {
             return Money::tryParse(ListModel::plainNumber(q.eof() || !q.hasField(name) ? QVariant() : q.value(name)));
         };
@@ -416,8 +489,8 @@ int ListScreen::sumInDatabase(int page, const ListFilter& f)
         // one that does not fit the money type is told rather than refused by the engine.
         const QString over = field + QStringLiteral("_over");
         if (!q.eof() && q.hasField(over) && q.value(over).toLongLong() > 0) {
-            p.sums << Money();
-            p.unshown << field;
+            out.sums << Money();
+            out.unshown << field;
             continue;
         }
         const QString rest = field + QStringLiteral("_rest");
@@ -425,15 +498,16 @@ int ListScreen::sumInDatabase(int page, const ListFilter& f)
             const qlonglong whole = q.value(field).toString().trimmed().toLongLong();
             const __int128 raw = static_cast<__int128>(whole) * Money::Scale + part(rest).value_or(Money()).raw();
             const bool fits = raw <= INT64_MAX && raw >= INT64_MIN;
-            p.sums << (fits ? Money::fromRaw(static_cast<int64_t>(raw)) : Money());
+            out.sums << (fits ? Money::fromRaw(static_cast<int64_t>(raw)) : Money());
             if (!fits)
-                p.unshown << field;
+                out.unshown << field;
             continue;
         }
-        p.sums << part(field).value_or(Money());
+        out.sums << part(field).value_or(Money());
     }
     const QVariant count = q.eof() || !q.hasField(QStringLiteral("counted_rows")) ? QVariant() : q.value(QStringLiteral("counted_rows"));
-    return count.isValid() && !count.isNull() ? count.toInt() : -1;
+    out.count = count.isValid() && !count.isNull() ? count.toInt() : -1;
+    return out;
 }
 
 void ListScreen::sumsOverStatement(Query& q, const ListFilter& f,
@@ -466,17 +540,38 @@ void ListScreen::finishRows(int page)
     if (p.batches)
         p.batches->stop();
     const bool came = std::exchange(p.totalsFromRows, false);
+    // Every row read before the database's count came: the rows say it, unless
+    // the totals are the screen's own statement.
+    const bool summed = p.countDue && !p.decl.totalsQuery;
+    if (summed) {
+        stopCounting(page);
+        p.summedInDatabase = false;
+        p.counted = -1;
+    }
     if (!p.decl.totalsQuery || came)
         p.sumTotals();
     showCounts(page);
-    if (came)
+    if (came || summed)
         totalsCame(page);
     tellUnshownTotals(page);
 }
 
 void ListScreen::fetchAllRows(int page)
 {
-    state(page).model->fetchAll();
+    PageState& p = state(page);
+    // An action on every row (an export, a printout) waits for the count:
+    // taken here rather than waited for.
+    if (p.countDue) {
+        CountAsked asked = p.asked;
+        stopCounting(page);
+        try {
+            countCame(page, countOn(p.decl.database ? p.decl.database() : frmDM1->main(), std::move(asked)));
+        } catch (...) {
+            showCounts(page);
+            throw;
+        }
+    }
+    p.model->fetchAll();
 }
 
 void ListScreen::showCounts(int page)
@@ -484,7 +579,7 @@ void ListScreen::showCounts(int page)
     PageState& p = state(page);
     const int rows = p.model->rowCount();
     // Neither a count nor totals of the rows read so far while the whole list's follow.
-    if (p.totalsFromRows) {
+    if (p.totalsFromRows || p.countDue) {
         if (p.counter)
             p.counter->clear();
         if (p.totals)

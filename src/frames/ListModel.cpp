@@ -339,7 +339,7 @@ QString ListModel::text(int row, int column) const
 
 QVariant ListModel::stored(int row, int field) const
 {
-    if (!m_window)
+    if (!m_window || static_cast<size_t>(row) < m_rows.size())
         return m_rows.value(static_cast<size_t>(row), field);
     try {
         return m_window->value(row, field);
@@ -535,6 +535,22 @@ void ListModel::loadWindow(std::unique_ptr<RowWindow> window)
     m_shown = static_cast<size_t>(count);
     m_ticks.assign(m_shown, 0);
     endResetModel();
+}
+
+void ListModel::continueAsWindow(std::unique_ptr<RowWindow> window)
+{
+    // The rows read so far stay held and are not read again: the window gives
+    // those after them, when the grid first asks for one.
+    const auto count = static_cast<size_t>(window->count());
+    m_cursor.reset();
+    m_window = std::move(window);
+    if (count > m_shown) {
+        beginInsertRows(QModelIndex(), int(m_shown), int(count) - 1);
+        m_shown = count;
+        m_ticks.resize(m_shown, m_tickNew ? 1 : 0);
+        endInsertRows();
+    }
+    m_tickNew = false;
 }
 
 bool ListModel::fetch(int n, int ms)

@@ -1,6 +1,7 @@
 #pragma once
 #include "frames/ListScreen.h"
 #include "core/ConvertError.h"
+#include "data/Query.h"
 #include "ui/MaskEdit.h"
 
 #include <QCheckBox>
@@ -15,6 +16,20 @@
 #include <memory>
 #include <optional>
 #include <utility>
+
+// What a page's count and totals read: put together on the windows' thread,
+// where the screen's statement is built, and run on any connection.
+struct ListScreen::CountAsked {
+    Query sums;
+    std::optional<Query> inParts;   // asked when the plain sums pass what the engine holds
+    QStringList fields;
+};
+
+struct ListScreen::Counted {
+    int count = -1;   // -1 unknown
+    QList<Money> sums;
+    QStringList unshown;
+};
 
 // What a list screen holds of one page: its declaration, its widgets and what
 // it ran last. Shared by the units of ListScreen (pages, chooser, loading,
@@ -50,6 +65,11 @@ struct ListScreen::PageState {
     // last is read: the grouping is not run a second time to count and sum it.
     bool totalsFromRows = false;
     int counted = -1;                // the last load's rows as the database counted them; -1 unknown
+    // The count and totals of the last load still being read beside the
+    // windows; the owner's end cancels that read.
+    bool countDue = false;
+    std::unique_ptr<QObject> counting;
+    CountAsked asked;
     // The totals of the last load that do not fit the money type, shown empty:
     // the declared fields, and headings a screen adds (noteUnshownTotal).
     QStringList unshown, unshownHeadings;

@@ -201,7 +201,10 @@ void ListScreen::selectAnnounced(int page)
     int row = find();
     // A new record often sorts last: the rest of a load read in batches is read now.
     if (row < 0 && m->hasMoreRows()) {
-        m->fetchAll();
+        // The count first, should it still be read: it may say the listing is read as shown.
+        fetchAllRows(page);
+        if (m->window())
+            return;
         row = find();
     }
     // Saved on a day outside the period shown: the period widens to take it in.

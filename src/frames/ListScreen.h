@@ -440,6 +440,9 @@ public:
 
     // A listing too long to hold: its rows come from the window as asked for.
     void loadWindow(std::unique_ptr<RowWindow> window);
+    // The same listing, read so far from a cursor, goes on as shown: the rows
+    // held keep their places and ticks, the rest follows them.
+    void continueAsWindow(std::unique_ptr<RowWindow> window);
     const RowWindow* window() const { return m_window.get(); }
 
     // Reading in batches: takes the opened cursor and reads its first `rows` rows;
@@ -711,11 +714,19 @@ private:
     void finishRows(int page);
     // Tells once per load which totals cannot be shown.
     void tellUnshownTotals(int page);
-    // The totals from the database; the rows counted there ("counted_rows"), or -1.
-    int sumInDatabase(int page, const ListFilter& f);
-    // The count and the totals of a load with rows still to come, from the
-    // database; a listing beyond heldRows is then read as shown.
-    void countAndSum(int page, const ListFilter& f, int keepRow);
+    struct CountAsked;
+    struct Counted;
+    // The count and totals of the page's statement, as the database gives them.
+    CountAsked askCount(int page, const ListFilter& f) const;
+    static Counted countOn(const QSqlDatabase& db, CountAsked asked);
+    // A count taken: a listing beyond heldRows is then read as shown, and a
+    // row to keep past the first batch is read up to.
+    void takeCount(int page, Counted counted, int keepRow, const ListFilter& f);
+    // The count of a load with rows still to come, read beside the windows;
+    // the first rows are in use meanwhile.
+    void countBeside(int page, const ListFilter& f);
+    void countCame(int page, Counted counted);
+    void stopCounting(int page);
     // The page's statement as it runs now: ordered by the heading sorted in the database.
     std::function<void(Query& q, const ListFilter& f)> statement(int page) const;
     void sortInDatabase(int page, int column, Qt::SortOrder order);

@@ -113,11 +113,24 @@ void TfrmReportProfitView::showProduct(const QString& pdPk, const QString& code,
 void TfrmReportProfitView::loaded(int page)
 {
     ReportFrame::loaded(page);
-    // The totals are those of the rows shown, whatever period the list had.
+    showSums();
+}
+
+void TfrmReportProfitView::totalsCame(int page)
+{
+    ReportFrame::totalsCame(page);
+    showSums();
+}
+
+void TfrmReportProfitView::showSums()
+{
+    // The totals are those of the rows shown, whatever period the list had;
+    // empty while they are still being read.
+    const bool due = totalsDue(0);
     const QList<Money> sums = totals(0);
-    edSumQty->setText(FormatAmountText(sums.value(0)));
-    edSumSupply->setText(FormatAmountText(sums.value(1)));
-    edSumMg->setText(FormatAmountText(sums.value(2)));
+    edSumQty->setText(due ? QString() : FormatAmountText(sums.value(0)));
+    edSumSupply->setText(due ? QString() : FormatAmountText(sums.value(1)));
+    edSumMg->setText(due ? QString() : FormatAmountText(sums.value(2)));
 }
 
 void TfrmReportProfitView::drillDown(int row)

@@ -17,9 +17,11 @@ public:
 protected:
     void FormShow() override;
     void loaded(int page) override;
+    void totalsCame(int page) override;
     void drillDown(int row) override;
 
 private:
+    void showSums();
     QString m_pdPk;
 };
 

@@ -11,6 +11,7 @@
 #include "core/AmountText.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
+#include "data/ReadBeside.h"
 #include "platform/SheetReader.h"
 #include "purchase/PurchaseScreens.h"
 #include "purchase/TransPurcView.h"
@@ -483,22 +484,43 @@ TEST_F(StatusReportsTest, ThePeriodReportTotalsPrintsAndOpensTheStatement)
 }
 
 // "전체" of a whole book reads its first rows at once and the rest in batches;
-// the totals line is the database's sum before the last batch arrives.
-TEST_F(StatusReportsTest, AWholeBookComesInBatchesWithItsTotalsAtOnce)
+// the count and the totals line are the database's, read beside the windows
+// while the first rows are in use: nothing of the rows read so far meanwhile.
+TEST_F(StatusReportsTest, AWholeBookComesInBatchesWithItsTotalsReadBeside)
 {
     exec("execute block as declare i integer = 0; begin while (i < 1500) do begin"
          " insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_supply, pd_tax)"
          " values ('B' || lpad(:i, 16, '0'), '001', '2024-06-01', 'P1', 'A-1', '상품 1', 1000, 100); i = i + 1; end end");
     auto* f = open<TfrmReportSaleDate>("frmReportSaleDate");
-    search(f, kBlank, "2025-12-31");
-    EXPECT_LT(f->model(0)->rowCount(), 1508);
-    EXPECT_TRUE(f->model(0)->hasMoreRows());
+    {
+        ReadBeside::Hold hold;
+        search(f, kBlank, "2025-12-31");
+        EXPECT_LT(f->model(0)->rowCount(), 1508);
+        EXPECT_TRUE(f->model(0)->hasMoreRows());
+        EXPECT_TRUE(f->totalsDue(0));
+        EXPECT_EQ(f->laList->text(), "");
+        EXPECT_EQ(f->totalsLabel(0)->text(), "");
+        f->stList->setCurrentRow(3);
+    }
+    ASSERT_TRUE(Harness::waitForTotals(f, 0));
     const Money all = sumOf([](Query& q) { StatusBook::lineSums(q, Side::Sale, By::All, {}, kBlank, "2025-12-31"); }, "pd_total");
+    EXPECT_EQ(f->laList->text(), "1,508 건");
     EXPECT_TRUE(f->totalsLabel(0)->text().endsWith("합계금액: " + FormatAmountText(all) + " ")) << f->totalsLabel(0)->text().toStdString();
+    EXPECT_EQ(f->stList->currentRow(), 3);
     while (f->model(0)->hasMoreRows())
         QApplication::processEvents();
     EXPECT_EQ(f->model(0)->rowCount(), 1508);
     EXPECT_TRUE(f->totalsLabel(0)->text().endsWith("합계금액: " + FormatAmountText(all) + " "));
+    // A search before the count came: only the later one's is shown.
+    {
+        ReadBeside::Hold hold;
+        search(f, kBlank, "2025-12-31");
+        search(f, "2024-06-01", "2024-06-01");
+    }
+    ASSERT_TRUE(Harness::waitForTotals(f, 0));
+    EXPECT_EQ(f->laList->text(), "1,500 건");
+    EXPECT_TRUE(f->totalsLabel(0)->text().endsWith("합계금액: " + FormatAmountText(won(1650000)) + " "))
+        << f->totalsLabel(0)->text().toStdString();
 }
 
 // Beyond what a listing holds, "전체" reads its rows as the grid shows them: the
@@ -513,9 +535,24 @@ TEST_F(StatusReportsTest, AWholeBookBeyondWhatIsHeldIsReadAsShown)
     const QStringList expected = keys([](Query& q) { StatusBook::lines(q, Side::Sale, By::All, {}, kBlank, "2025-12-31"); });
     ASSERT_EQ(expected.size(), 21008);
     auto* f = open<TfrmReportSaleDate>("frmReportSaleDate");
-    search(f, kBlank, "2025-12-31");
     ListModel* m = f->model(0);
+    {
+        // Until the count comes the first rows are held and in use; then they
+        // stay where they are, the user's row with them, and the rest follows.
+        // Rows beyond the first batch are not read meanwhile: they would be read again.
+        ReadBeside::Hold hold;
+        search(f, kBlank, "2025-12-31");
+        EXPECT_FALSE(m->window());
+        f->stList->setCurrentRow(7);
+        for (int i = 0; i < 50; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(m->rowCount(), 500);
+        EXPECT_EQ(f->laList->text(), "");
+    }
+    ASSERT_TRUE(Harness::waitForTotals(f, 0));
     ASSERT_TRUE(m->window());
+    EXPECT_EQ(f->stList->currentRow(), 7);
+    EXPECT_EQ(m->text(7, 0), expected[7]);
     EXPECT_EQ(m->rowCount(), 21008);
     EXPECT_EQ(f->laList->text(), "21,008 건");
     const Money all = sumOf([](Query& q) { StatusBook::lineSums(q, Side::Sale, By::All, {}, kBlank, "2025-12-31"); }, "pd_total");
@@ -532,6 +569,7 @@ TEST_F(StatusReportsTest, AWholeBookBeyondWhatIsHeldIsReadAsShown)
     // A heading click sorts in the database: the order holds over every row,
     // read on or jumped to, still read as shown.
     f->stList->sortByColumn(8, Qt::DescendingOrder);
+    ASSERT_TRUE(Harness::waitForTotals(f, 0));
     ASSERT_TRUE(m->window());
     EXPECT_EQ(m->rowCount(), 21008);
     EXPECT_EQ(m->text(0, 10), "3,300,000,000");
@@ -629,10 +667,12 @@ TEST_F(StatusReportsTest, EveryStatusScreenReadsInPagesWithItsTotalsAndSortsPast
         search(f, "2024-01-01", "2024-12-31");
         EXPECT_TRUE(m->hasMoreRows()) << c.form;
         EXPECT_LT(m->rowCount(), 1500) << c.form;
+        ASSERT_TRUE(Harness::waitForTotals(f, 0)) << c.form;
         EXPECT_EQ(f->totalsLabel(0)->text(), totals) << c.form;
         f->stList->sortByColumn(8, Qt::AscendingOrder);
         EXPECT_EQ(m->text(0, 8), "1,000") << c.form;
-        EXPECT_EQ(f->totalsLabel(0)->text(), totals) << c.form;
+        // An export while the count is still being read takes it at once.
+        EXPECT_TRUE(f->totalsDue(0)) << c.form;
         const QList<QStringList> rows = f->exportRows(0);
         ASSERT_EQ(rows.size(), 1501) << c.form;
         EXPECT_FALSE(m->hasMoreRows());
@@ -642,8 +682,11 @@ TEST_F(StatusReportsTest, EveryStatusScreenReadsInPagesWithItsTotalsAndSortsPast
                       Money::tryParse(ListModel::plainNumber(rows[r][supplyAt])).value_or(Money()))
                 << c.form << " " << r;
         EXPECT_EQ(rows.last()[supplyAt], "1,012") << c.form;
+        EXPECT_FALSE(f->totalsDue(0)) << c.form;
+        EXPECT_EQ(f->totalsLabel(0)->text(), totals) << c.form;
         f->stList->sortByColumn(8, Qt::DescendingOrder);
         EXPECT_EQ(m->text(0, 8), "1,012") << c.form;
+        ASSERT_TRUE(Harness::waitForTotals(f, 0)) << c.form;
         EXPECT_EQ(f->totalsLabel(0)->text(), totals) << c.form;
         f->stList->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         static_cast<ChildForm*>(f)->closeDiscarding();

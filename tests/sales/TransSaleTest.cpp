@@ -283,8 +283,8 @@ TEST_F(TransSaleTest, ATotalPastTheMoneyTypeIsLeftEmptyAndNamed)
 }
 
 // "전체" over more statements than the list holds: read as the grid shows them,
-// the count and the totals from the database at once, every row in the order
-// of a heading sort, the amounts by their value.
+// the count and the totals from the database once read beside the windows,
+// every row in the order of a heading sort, the amounts by their value.
 TEST_F(TransSaleTest, AllOfMoreStatementsThanHeldIsReadAsShownWithItsTotalsAndSorts)
 {
     exec("execute block as declare i integer = 0; begin while (i < 21000) do begin"
@@ -296,6 +296,7 @@ TEST_F(TransSaleTest, AllOfMoreStatementsThanHeldIsReadAsShownWithItsTotalsAndSo
     TfrmTransSale* f = open();
     click(f->sbDateAll);
     ListModel* m = f->model(TfrmTransSale::PageDate);
+    ASSERT_TRUE(Harness::waitForTotals(f, TfrmTransSale::PageDate));
     ASSERT_TRUE(m->window());
     EXPECT_EQ(m->rowCount(), 21000);
     EXPECT_EQ(f->laTransDate->text(), "21,000 건");
@@ -304,6 +305,7 @@ TEST_F(TransSaleTest, AllOfMoreStatementsThanHeldIsReadAsShownWithItsTotalsAndSo
     EXPECT_TRUE(f->laTaxDateTotal->text().endsWith("수금: " + FormatAmountText(collected)));
 
     f->stTransDate->sortByColumn(Col::ColSupply, Qt::DescendingOrder);
+    ASSERT_TRUE(Harness::waitForTotals(f, TfrmTransSale::PageDate));
     ASSERT_TRUE(m->window());
     EXPECT_EQ(m->text(0, Col::ColSupply), "2,008");
     Money before = Money::fromAmountText(m->text(0, Col::ColSupply));

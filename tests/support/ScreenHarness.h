@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -113,6 +114,15 @@ inline QStringList bookRows(const QSqlDatabase& db, const QString& table, const 
 }
 
 // What a list page shows in the column headed `heading`, one text per row.
+// A list's count and totals, read beside the windows after its first rows
+// (and a grouped list's, once its last row is read): false if they never came.
+inline bool waitForTotals(ListScreen* list, int page)
+{
+    for (QDeadlineTimer until(30000); list->totalsDue(page) && !until.hasExpired();)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !list->totalsDue(page);
+}
+
 inline QStringList listColumn(ListScreen* list, int page, const QString& heading)
 {
     ListModel* m = list->model(page);

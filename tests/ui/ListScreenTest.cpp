@@ -5,6 +5,7 @@
 #include "data/ChangeBus.h"
 #include "data/DM1.h"
 #include "data/Query.h"
+#include "data/ReadBeside.h"
 #include "data/Topics.h"
 #include "platform/AppPaths.h"
 #include "platform/Shell.h"
@@ -27,6 +28,7 @@
 #include <ostream>
 #include <zip.h>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QSqlError>
 
 // Readable texts in failure messages.
@@ -40,7 +42,8 @@ namespace {
 // A small list over a table of its own: a text page and a search page.
 class TestList : public ListScreen {
 public:
-    TestList()
+    // The first page read `batch` rows at a time, and as shown beyond `held`.
+    explicit TestList(int batch = 0, int held = 0)
     {
         setWindowTitle(QStringLiteral("목록 시험"));
         ListPage all;
@@ -58,7 +61,11 @@ public:
         all.totalsLabel = QStringLiteral("laTotal");
         all.sortable = true;
         all.reportTemplate = QStringLiteral("ListTest.fr3");
-        addPage(all);
+        ListPage first = all;
+        first.batchRows = batch;
+        first.heldRows = held;
+        first.sortInDatabase = held > 0;
+        addPage(first);
 
         ListPage ref = all;
         ref.caption = QStringLiteral("검색");
@@ -327,6 +334,68 @@ TEST(ListPageCounter, PositionTextsDifferOnlyWhenEmpty)
         EXPECT_EQ(ListPage::positionOfCount(c.current, c.count), QString(c.ofCount)) << c.count;
         EXPECT_EQ(ListPage::positionOrBlank(c.current, c.count), QString(c.orBlank)) << c.count;
     }
+}
+
+// The count and totals of a list longer than its first batch are read beside
+// the windows: its first rows are in use meanwhile, and nothing of them is
+// shown as the count; then the listing goes on as shown from where the user
+// is. Whatever needs the count before it comes (a record saved to be found,
+// an export) takes it at once, and never reads a listing shown whole.
+TEST_F(ListScreenTest, TheCountComesBesideTheFirstRowsAndDecidesHowTheRestIsRead)
+{
+    TestList l(2, 3);
+    l.resize(500, 400);
+    l.show();
+    ListModel* m = l.model(0);
+    {
+        ReadBeside::Hold hold;
+        ASSERT_TRUE(l.run(0));
+        EXPECT_EQ(m->rowCount(), 2);
+        EXPECT_TRUE(l.totalsDue(0));
+        EXPECT_EQ(l.totalsLabel(0)->text(), "");
+        l.grid(0)->setCurrentRow(1);
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(m->rowCount(), 2);   // no more until the count says how
+    }
+    for (QDeadlineTimer until(20000); l.totalsDue(0) && !until.hasExpired();)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(m->window());
+    EXPECT_EQ(m->rowCount(), 5);
+    EXPECT_EQ(l.grid(0)->currentRow(), 1);
+    EXPECT_EQ(m->text(4, 0), "5");
+    EXPECT_EQ(l.totalsLabel(0)->text(), "금액: 1,233,667.75");
+
+    // A save of a row past the first batch while the count is still read.
+    {
+        ReadBeside::Hold hold;
+        {
+            Transaction tx(frmDM1->main());
+            tx.announce(ChangeTopic("ListTest"), "5");
+            tx.commit();
+        }
+        flushDeletes();
+        EXPECT_FALSE(l.totalsDue(0));
+        EXPECT_TRUE(m->window());
+        EXPECT_EQ(l.totalsLabel(0)->text(), "금액: 1,233,667.75");
+    }
+    // An export while it is read.
+    {
+        ReadBeside::Hold hold;
+        l.reload(0);
+        EXPECT_TRUE(l.totalsDue(0));
+        EXPECT_EQ(l.exportRows(0).size(), 6);
+        EXPECT_FALSE(l.totalsDue(0));
+        EXPECT_EQ(l.totalsLabel(0)->text(), "금액: 1,233,667.75");
+    }
+    // Held when the count says it may be: the batches go on.
+    Query(frmDM1->main(), "delete from ListTest where k in ('4', '5')").exec();
+    ASSERT_TRUE(l.run(0));
+    for (QDeadlineTimer until(20000); (l.totalsDue(0) || m->hasMoreRows()) && !until.hasExpired();)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(m->window());
+    EXPECT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(l.totalsLabel(0)->text(), "금액: 1,233,567.75");
 }
 
 TEST_F(ListScreenTest, AnnouncedChangeRerunsTheShownQueryOnce)
