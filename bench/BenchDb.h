@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 #include <algorithm>
 #include <functional>
@@ -159,6 +160,39 @@ void printSaveHeader();
 void printSaveFigures(const char* label, const SaveFigures& f);
 void printSaveGrowth(const SaveFigures& small, const SaveFigures& big);
 }
+
+// The longest the windows' thread stood still since start() (or restart()),
+// as a 10 ms timer on it sees it; longest() counts the stop up to now too.
+class LongestStop {
+public:
+    LongestStop()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { note(); });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_tick.start();
+        m_timer.start();
+    }
+    void restart() { start(); }
+    double longest()
+    {
+        note();
+        return m_longest;
+    }
+
+private:
+    void note()
+    {
+        m_longest = std::max(m_longest, m_tick.nsecsElapsed() / 1e6);
+        m_tick.restart();
+    }
+    QTimer m_timer;
+    QElapsedTimer m_tick;
+    double m_longest = 0;
+};
 
 // Waits until a list's page has read its last row.
 template <class List>

@@ -228,17 +228,11 @@ AdjustTiming adjustOnce(TfrmStockAdjustAdd* screen)
     AdjustTiming r;
     screen->stList->clearContents();
     QApplication::processEvents();
-    QElapsedTimer t, tick;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        r.stop = std::max(r.stop, tick.nsecsElapsed() / 1e6);
-        tick.restart();
-    });
+    QElapsedTimer t;
+    LongestStop stop;
     double first = -1;
     t.start();
-    tick.start();
-    timer.start();
+    stop.start();
     QTimer::singleShot(0, screen, [screen] { screen->sbDate->click(); });
     for (;;) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -249,7 +243,7 @@ AdjustTiming adjustOnce(TfrmStockAdjustAdd* screen)
         if (first >= 0 && !screen->listingToCome() && screen->rowsToCome() <= 0)
             break;
     }
-    r.stop = std::max(r.stop, tick.nsecsElapsed() / 1e6);
+    r.stop = stop.longest();
     r.first = first;
     r.all = t.nsecsElapsed() / 1e6;
     r.rows = screen->stList->rowCountWithHeader() - 1;
@@ -344,14 +338,8 @@ struct PickerTiming {
 PickerTiming pickerOnce(QWidget* host, const QString& text)
 {
     PickerTiming r;
-    QElapsedTimer t, tick;
-    QTimer timer;
-    timer.setInterval(10);
-    double* stop = &r.stop;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        *stop = std::max(*stop, tick.nsecsElapsed() / 1e6);
-        tick.restart();
-    });
+    QElapsedTimer t;
+    LongestStop stop;
     setModalHandler([&](QDialog* d) {
         auto* picker = static_cast<TfrmFindProd*>(d);
         d->show();
@@ -365,15 +353,14 @@ PickerTiming pickerOnce(QWidget* host, const QString& text)
             if (first >= 0 && !picker->restToCome())
                 break;
         }
-        r.stop = std::max(r.stop, tick.nsecsElapsed() / 1e6);
+        r.stop = stop.longest();
         r.first = first;
         r.all = t.nsecsElapsed() / 1e6;
         r.rows = picker->stProd->rowCountWithHeader() - 1;
         picker->edRef->setText(text);
         QApplication::processEvents();
-        stop = &r.searchStop;
         t.restart();
-        tick.restart();
+        stop.restart();
         picker->sbRef->click();
         for (;;) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -381,15 +368,14 @@ PickerTiming pickerOnce(QWidget* host, const QString& text)
                 break;
         }
         picker->stProdR->viewport()->repaint();
-        r.searchStop = std::max(r.searchStop, tick.nsecsElapsed() / 1e6);
+        r.searchStop = stop.longest();
         r.search = t.nsecsElapsed() / 1e6;
         r.found = picker->stProdR->rowCountWithHeader() - 1;
         d->hide();
         return int(QDialog::Rejected);
     });
     t.start();
-    tick.start();
-    timer.start();
+    stop.start();
     openFindProd(host, QStringLiteral("TRSA1"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     setModalHandler({});

@@ -19,7 +19,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -109,16 +108,10 @@ struct Timing {
 Timing timed(TfrmTransSale* list, const std::function<void()>& click)
 {
     Timing r;
-    QElapsedTimer t, tick;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        r.stop = std::max(r.stop, tick.nsecsElapsed() / 1e6);
-        tick.restart();
-    });
+    QElapsedTimer t;
+    LongestStop stop;
     t.start();
-    tick.start();
-    timer.start();
+    stop.start();
     click();
     list->stTransDate->viewport()->repaint();
     r.first = t.elapsed();
@@ -128,7 +121,7 @@ Timing timed(TfrmTransSale* list, const std::function<void()>& click)
     readToEnd(list, TfrmTransSale::PageDate);
     QApplication::processEvents();
     r.all = t.elapsed();
-    r.stop = std::max(r.stop, tick.nsecsElapsed() / 1e6);
+    r.stop = stop.longest();
     r.rows = list->stTransDate->dataRowCount();
     return r;
 }
