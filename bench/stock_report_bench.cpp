@@ -14,7 +14,9 @@
 // Where a screen reads the kept monthly sums (재고조회, 매출이익, 상품별 합계),
 // its like-for-like floor stands beside the GROUP BY over every row: the same
 // kept sums and broken ends read by plain statements, summed plainly;
-// "--stock" runs only 재고조회 over the periods, every warehouse.
+// "--stock" runs only 재고조회 over the periods, every warehouse, then on its
+// screen: the search to its rows painted and the longest stop of the windows'
+// thread, from the kept sums and while they owe a comparison.
 // 상품재고 조정 입력's 상품목록: its first rows and the longest stop of the
 // windows' thread, from the kept sums and while they owe a comparison, beside
 // the kept sums and the rows read plainly; "--adjust" runs only that.
@@ -36,6 +38,8 @@
 #include "reports/ReportProfit.h"
 #include "reports/ReportSaleProd.h"
 #include "reports/StockAdjustAdd.h"
+#include "reports/StockList.h"
+#include "ui/MaskEdit.h"
 #include "master/FindProd.h"
 #include "ui/Modal.h"
 #include "reports/StatusBook.h"
@@ -439,6 +443,53 @@ void pickerList(const QSqlDatabase& db, const QString& today)
                 " rows summed plainly %8.1f ms\n", "", leading.first, kept, rows);
     std::fflush(stdout);
 }
+
+// 재고조회 on its screen, every warehouse: the search until its rows are
+// painted, and the longest stop of the windows' thread meanwhile, with the
+// kept sums and while they owe a comparison.
+void stockScreen(const QSqlDatabase& db, const QString& blank)
+{
+    Msg::setUnattended(true);
+    auto* f = new TfrmStockList;
+    f->resize(1200, 700);
+    f->show();
+    QApplication::processEvents();
+    std::printf("\n재고조회 화면, every warehouse: search -> rows painted, and the longest stop of the windows' thread"
+                " (a 10 ms timer); medians of 3\n");
+    const std::vector<std::tuple<const char*, QString, QString>> cases{
+        {"a year", QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")},
+        {"empty start ~ 2024-12-31", blank, QStringLiteral("2024-12-31")}};
+    for (const bool owed : {false, true}) {
+        if (owed)
+            TotalsFolder::distrust(db);
+        for (const auto& [what, from, to] : cases) {
+            std::vector<double> shown, stops;
+            int rows = 0;
+            for (int i = 0; i < 3; ++i) {
+                f->dpDate1->setMaskedText(from);
+                f->dpDate2->setMaskedText(to);
+                QElapsedTimer t;
+                LongestStop stop;
+                t.start();
+                stop.start();
+                f->sbDate->click();
+                while (f->totalsDue(0))
+                    QApplication::processEvents(QEventLoop::AllEvents, 5);
+                f->stList->viewport()->repaint();
+                shown.push_back(t.nsecsElapsed() / 1e6);
+                stops.push_back(stop.longest());
+                rows = f->model(0)->rowCount();
+            }
+            std::printf("%-50s %6d rows  rows painted %9.1f ms  longest stop %8.1f ms\n",
+                        qPrintable(QStringLiteral("재고조회 화면, sums %1, %2").arg(owed ? "owed" : "kept", QString::fromUtf8(what))),
+                        rows, median(shown), median(stops));
+        }
+        if (owed)
+            TotalsFolder::trust(db);
+    }
+    delete f;
+    std::fflush(stdout);
+}
 }
 
 int main(int argc, char** argv)
@@ -653,6 +704,7 @@ int main(int argc, char** argv)
                 == StockMonths::plainStockOfPeriod(db, open ? QString(QLatin1String("")) : from, to);
             std::printf("  %s\n", same ? "same figures as the rows summed" : "FIGURES DIFFER FROM THE ROWS SUMMED");
         }
+        stockScreen(db, blank);
     }
 
     if (adjust)

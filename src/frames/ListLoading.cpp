@@ -162,7 +162,7 @@ void ListScreen::rerun(int page, bool keepRow)
 void ListScreen::runQuery(int page, const ListFilter& f, int keepRow)
 {
     PageState& p = state(page);
-    if (!p.decl.query && !p.decl.fill)
+    if (!p.decl.query && !p.decl.fill && !p.decl.readBeside)
         return;
     stopCounting(page);
     p.summedInDatabase = false;
@@ -171,6 +171,10 @@ void ListScreen::runQuery(int page, const ListFilter& f, int keepRow)
     p.unshown.clear();
     p.unshownHeadings.clear();
     p.unshownTold = false;
+    if (p.decl.readBeside) {
+        readRowsBeside(page, f, keepRow);
+        return;
+    }
     if (p.decl.fill) {
         p.loading = true;
         if (p.batches)
@@ -291,6 +295,45 @@ void ListScreen::stopCounting(int page)
     // Its end cancels the read.
     p.counting.reset();
     p.asked = CountAsked();
+    p.rowsRead = {};
+}
+
+void ListScreen::readRowsBeside(int page, const ListFilter& f, int keepRow)
+{
+    PageState& p = state(page);
+    auto read = p.decl.readBeside(f);
+    if (p.batches)
+        p.batches->stop();
+    p.loading = true;
+    p.model->loadValues({}, {});
+    p.loading = false;
+    p.rowsRead = read;
+    p.rowsFilter = f;
+    p.rowsKeep = keepRow;
+    p.countDue = true;
+    p.counting = std::make_unique<QObject>();
+    showCounts(page);
+    if (p.counter)
+        p.counter->setText(QStringLiteral("자료를 읽는 중입니다."));
+    ReadBeside::read<ListPage::Rows>(
+        p.counting.get(), p.decl.database ? p.decl.database() : frmDM1->main(), std::move(read),
+        [this, page](ListPage::Rows&& rows) { runGuarded([&] { rowsCame(page, std::move(rows)); }); },
+        [this, page](const DbError& e) {
+            stopCounting(page);
+            showCounts(page);
+            QvlApplication::handleException(std::make_exception_ptr(e));
+        });
+}
+
+void ListScreen::rowsCame(int page, ListPage::Rows rows)
+{
+    PageState& p = state(page);
+    const ListFilter f = p.rowsFilter;
+    const int keepRow = p.rowsKeep;
+    stopCounting(page);
+    p.loading = true;
+    p.model->loadValues(rows.fields, rows.rows);
+    finishLoad(page, f, keepRow);
 }
 
 void ListScreen::countCame(int page, Counted counted)
@@ -559,9 +602,18 @@ void ListScreen::finishRows(int page)
 void ListScreen::fetchAllRows(int page)
 {
     PageState& p = state(page);
-    // An action on every row (an export, a printout) waits for the count:
-    // taken here rather than waited for.
-    if (p.countDue) {
+    // An action on every row (an export, a printout) waits for the rows or the
+    // count: read here rather than waited for.
+    if (p.countDue && p.rowsRead) {
+        auto read = p.rowsRead;
+        stopCounting(page);
+        try {
+            rowsCame(page, read(p.decl.database ? p.decl.database() : frmDM1->main()));
+        } catch (...) {
+            showCounts(page);
+            throw;
+        }
+    } else if (p.countDue) {
         CountAsked asked = p.asked;
         stopCounting(page);
         try {

@@ -70,6 +70,11 @@ struct ListScreen::PageState {
     bool countDue = false;
     std::unique_ptr<QObject> counting;
     CountAsked asked;
+    // The rows of a page read beside the windows, still to come: the read
+    // (for an action that takes them at once), the filter and the row to keep.
+    std::function<ListPage::Rows(const QSqlDatabase& db)> rowsRead;
+    ListFilter rowsFilter;
+    int rowsKeep = -1;
     // The totals of the last load that do not fit the money type, shown empty:
     // the declared fields, and headings a screen adds (noteUnshownTotal).
     QStringList unshown, unshownHeadings;

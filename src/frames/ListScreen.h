@@ -264,6 +264,16 @@ struct ListPage {
     // Rows the screen makes itself instead of one statement (a register built
     // from several): fills the model (ListModel::loadValues) in place of query.
     std::function<void(ListModel& m, const ListFilter& f)> fill;
+    // The same for rows made from a read too long for the windows' thread (the
+    // stock of every product): given the filter there, it gives the read, run
+    // on a connection of its own; the grid is empty, its counter saying so,
+    // until the rows come. An action on every row (print, export) reads them
+    // at once instead.
+    struct Rows {
+        QStringList fields;
+        QList<QVariantList> rows;
+    };
+    std::function<std::function<Rows(const QSqlDatabase& db)>(const ListFilter& f)> readBeside;
 
     // Filters, each present when named.
     struct Period {
@@ -727,6 +737,9 @@ private:
     void countBeside(int page, const ListFilter& f);
     void countCame(int page, Counted counted);
     void stopCounting(int page);
+    // A page whose rows are read beside the windows (ListPage::readBeside).
+    void readRowsBeside(int page, const ListFilter& f, int keepRow);
+    void rowsCame(int page, ListPage::Rows rows);
     // The page's statement as it runs now: ordered by the heading sorted in the database.
     std::function<void(Query& q, const ListFilter& f)> statement(int page) const;
     void sortInDatabase(int page, int column, Qt::SortOrder order);

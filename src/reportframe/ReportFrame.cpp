@@ -99,6 +99,7 @@ ReportFrame::ReportFrame(const ReportDefinition& definition, QWidget* parent) : 
         p.query = definition.rows;
     }
     p.fill = definition.fill;
+    p.readBeside = definition.readBeside;
     p.rowColour = definition.rowColour;
     // Every statement is read in pages: the first rows at once, the rest in
     // batches, a whole book as shown; the count and the totals from the
@@ -309,6 +310,7 @@ QString ReportFrame::balanceLine() const
 void ReportFrame::PrintList()
 {
     const int page = currentPage();
+    fetchAllRows(page);
     if (model(page)->rowCount() == 0) {
         Msg::show(kNoData);
         return;
@@ -320,6 +322,7 @@ void ReportFrame::PrintList()
 void ReportFrame::PreviewList()
 {
     const int page = currentPage();
+    fetchAllRows(page);
     if (model(page)->rowCount() == 0) {
         Msg::show(kNoData);
         return;

@@ -82,6 +82,8 @@ struct ReportDefinition {
     bool grouped = false;
     // Rows the screen makes itself instead of `rows` (the payroll register).
     std::function<void(ListModel& m, const ListFilter& f)> fill;
+    // The same read beside the windows (ListPage::readBeside).
+    std::function<std::function<ListPage::Rows(const QSqlDatabase& db)>(const ListFilter& f)> readBeside;
     // The period boxes and their "기간" button; a screen without them puts its own
     // boxes into filters().
     bool dates = true;

@@ -46,14 +46,19 @@ ReportDefinition stockList(TfrmStockList* self)
                  ListColumn::money(QStringLiteral("단가"), 100, QStringLiteral("pd_prc_out")),
                  ListColumn::quantity(QStringLiteral("재고량"), 96, QStringLiteral("pd_amt")),
                  ListColumn::quantity(QStringLiteral("안전재고량"), 96, QStringLiteral("pd_stock"))};
-    d.fill = [self](ListModel& m, const ListFilter& f) {
+    // Every product's stock reads the whole book while its kept sums are owed:
+    // beside the windows.
+    d.readBeside = [self](const ListFilter& f) {
         StockReports::StockListFilter s;
         s.date1 = f.date1;
         s.date2 = f.date2;
         s.warehouse = self->chosenWarehouse();
         if (!self->chAll->isChecked())
             s.pdPk = self->edPdPK->text();
-        m.loadValues(StockReports::stockListFields(), StockReports::stockList(frmDM1->main(), s));
+        s.today = Session::today().toString(QStringLiteral("yyyy-MM-dd"));
+        return [s](const QSqlDatabase& db) {
+            return ListPage::Rows{StockReports::stockListFields(), StockReports::stockList(db, s)};
+        };
     };
     d.sheetCells = [self](const ReportFrame& f) {
         return QList<XlsxSheet::Cell>{{0, 0, self->edHQCName->text()}, {0, 1, self->coWareHouse->currentText()},
@@ -99,6 +104,7 @@ QString TfrmStockList::SaveXls()
 
 void TfrmStockList::PrintList()
 {
+    fetchAllRows(0);
     if (model(0)->rowCount() == 0) {
         Msg::show(QStringLiteral("인쇄할 자료가 없습니다.\r자료 검색을 먼저하신후 인쇄하십시오."));
         return;

@@ -204,7 +204,7 @@ QList<QVariantList> stockList(const QSqlDatabase& db, const StockListFilter& f)
     if (every && !f.warehouse && !isBlankDate(f.date2)) {
         // Every warehouse: whole months from their sums, up to a date from the nearer end.
         stock = StockMonths::stockOfPeriod(db, isBlankDate(f.date1) ? QStringLiteral("") : f.date1, f.date2,
-                                           Session::today().toString(QStringLiteral("yyyy-MM-dd")));
+                                           f.today.isEmpty() ? Session::today().toString(QStringLiteral("yyyy-MM-dd")) : f.today);
     } else if (every && f.warehouse && isBlankDate(f.date1) && !isBlankDate(f.date2)
                && !KeptTotals::owed(db, StockBook::keptSums())) {
         warehouseStock(db, *f.warehouse, f.date2, stock, moved);

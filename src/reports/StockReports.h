@@ -40,6 +40,7 @@ struct StockListFilter {
     QString date1, date2;
     std::optional<QString> warehouse;   // nullopt: every warehouse
     QString pdPk;                       // empty: every product
+    QString today = {};                 // yyyy-MM-dd; empty: the session's
 };
 // pd_pk, no, pd_code, pd_name, pd_size, pd_unit, pd_prc_out, pd_amt, pd_stock.
 QStringList stockListFields();

@@ -10,6 +10,7 @@
 #include "books/StockBook.h"
 #include "core/AmountText.h"
 #include "data/DM1.h"
+#include "data/ReadBeside.h"
 #include "platform/SheetReader.h"
 #include "purchase/PurchaseScreens.h"
 #include "purchase/TransPurcView.h"
@@ -257,8 +258,25 @@ TEST_F(StockReportsTest, TheStockListScreenChoosesByKeyAndHighlightsBelowSafety)
     EXPECT_EQ(f->model(0)->rowCount(), 0);
     EXPECT_EQ(f->coWareHouse->count(), 4);
 
-    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    {
+        // Every product's stock is read beside the windows: the grid says so meanwhile.
+        ReadBeside::Hold hold;
+        QTest::mouseClick(f->sbDate, Qt::LeftButton);
+        EXPECT_EQ(f->model(0)->rowCount(), 0);
+        EXPECT_TRUE(f->totalsDue(0));
+        EXPECT_EQ(f->laList->text(), "자료를 읽는 중입니다.");
+    }
+    ASSERT_TRUE(Harness::waitForTotals(f, 0));
+    EXPECT_EQ(f->laList->text(), "4 건");
     EXPECT_EQ(Harness::listColumn(f, 0, "상품명"), QStringList({"연필", "지우개", "공책", "자"}));
+    {
+        // An export before they come reads them at once.
+        ReadBeside::Hold hold;
+        QTest::mouseClick(f->sbDate, Qt::LeftButton);
+        EXPECT_EQ(f->exportRows(0).size(), 5);
+        EXPECT_FALSE(f->totalsDue(0));
+        EXPECT_EQ(f->laList->text(), "4 건");
+    }
     EXPECT_EQ(Harness::listColumn(f, 0, "재고량"), QStringList({"11", "8.5", "-2", "0"}));
     struct Case {
         int row;
@@ -274,11 +292,13 @@ TEST_F(StockReportsTest, TheStockListScreenChoosesByKeyAndHighlightsBelowSafety)
     emit f->coWareHouse->activated(2);
     EXPECT_EQ(f->edHQ2PK->text(), "W2");
     QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    ASSERT_TRUE(Harness::waitForTotals(f, 0));
     EXPECT_EQ(Harness::listColumn(f, 0, "재고량"), QStringList({"2.5"}));
 
     f->coWareHouse->setCurrentIndex(1);
     emit f->coWareHouse->activated(1);
     QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    ASSERT_TRUE(Harness::waitForTotals(f, 0));
     f->stList->setCurrentRow(0);
     f->stListDblClick();
     ASSERT_TRUE(frmStockListView);
@@ -644,6 +664,7 @@ TEST_F(StockReportsTest, HeadingsSortNumbersAsNumbers)
     auto* list = Harness::openScreen<TfrmStockList>("frmStockList");
     ASSERT_TRUE(list);
     QTest::mouseClick(list->sbDate, Qt::LeftButton);
+    ASSERT_TRUE(Harness::waitForTotals(list, 0));
     ASSERT_EQ(list->model(0)->rowCount(), 12);
     clickHeading(list->stList, 1);
     clickHeading(list->stList, 1);
@@ -1081,6 +1102,7 @@ TEST_F(StockReportsTest, TheMovementsKindSortsByTheWordShown)
     f->coWareHouse->setCurrentIndex(1);
     emit f->coWareHouse->activated(1);
     QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    ASSERT_TRUE(Harness::waitForTotals(f, 0));
     f->stList->setCurrentRow(0);
     f->stListDblClick();
     ASSERT_TRUE(frmStockListView);
@@ -1111,6 +1133,7 @@ TEST_F(StockReportsTest, TheStockListShowsDecimalQuantitiesAsStored)
         f->dpDate1->setMaskedText(from);
         f->dpDate2->setMaskedText("2025-04-30");
         QTest::mouseClick(f->sbDate, Qt::LeftButton);
+        ASSERT_TRUE(Harness::waitForTotals(f, 0));
         EXPECT_EQ(Harness::listColumn(f, 0, "재고량").mid(0, 2), QStringList({"7.1", "0.9999"})) << from.toStdString();
     }
 }
@@ -1142,6 +1165,7 @@ TEST_F(StockReportsTest, AStockPastTheMoneyTypeLeavesOnlyItsCellEmpty)
         f->dpDate2->setMaskedText("2025-04-30");
         messages.clear();
         QTest::mouseClick(f->sbDate, Qt::LeftButton);
+        ASSERT_TRUE(Harness::waitForTotals(f, 0));
         const QStringList names = Harness::listColumn(f, 0, "상품명");
         const QStringList stock = Harness::listColumn(f, 0, "재고량");
         ASSERT_TRUE(names.contains("연필") && names.contains("지우개")) << names.join(',').toStdString();
