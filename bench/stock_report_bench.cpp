@@ -447,7 +447,7 @@ void pickerList(const QSqlDatabase& db, const QString& today)
 // 재고조회 on its screen, every warehouse: the search until its rows are
 // painted, and the longest stop of the windows' thread meanwhile, with the
 // kept sums and while they owe a comparison.
-void stockScreen(const QSqlDatabase& db, const QString& blank)
+void stockScreen(const QSqlDatabase& db, const QString& blank, const QString& today, const QString& prodList)
 {
     Msg::setUnattended(true);
     auto* f = new TfrmStockList;
@@ -480,9 +480,24 @@ void stockScreen(const QSqlDatabase& db, const QString& blank)
                 stops.push_back(stop.longest());
                 rows = f->model(0)->rowCount();
             }
-            std::printf("%-50s %6d rows  rows painted %9.1f ms  longest stop %8.1f ms\n",
+            // Beside: the master and the kept sums read plainly (the rows summed plainly while owed).
+            Params kept;
+            const QString sum = QStringLiteral("select pd_pk || '', sum(case sb_io when '1' then pd_qty when '2' then -pd_qty end)"
+                                               " from StockBook where ")
+                + (from == blank ? QStringLiteral("sb_date <= :b") : QStringLiteral("sb_date >= :a and sb_date <= :b"))
+                + QStringLiteral(" group by 1");
+            Params period{{QStringLiteral(":b"), to}};
+            if (from != blank)
+                period.push_back({QStringLiteral(":a"), from});
+            const QString stock = owed ? sum : keptStock(db, from == blank ? QString() : from, to, today, kept);
+            const double floor = medianMillis(3, [&] {
+                readPlain(db, prodList + QStringLiteral(" order by pd_code, pd_name"), {});
+                readPlain(db, stock, owed ? period : kept);
+            });
+            std::printf("%-50s %6d rows  rows painted %9.1f ms  longest stop %8.1f ms   %s %9.1f ms %6.2fx\n",
                         qPrintable(QStringLiteral("재고조회 화면, sums %1, %2").arg(owed ? "owed" : "kept", QString::fromUtf8(what))),
-                        rows, median(shown), median(stops));
+                        rows, median(shown), median(stops), owed ? "master + rows summed plainly" : "master + kept sums plainly",
+                        floor, median(shown) / floor);
         }
         if (owed)
             TotalsFolder::trust(db);
@@ -704,7 +719,7 @@ int main(int argc, char** argv)
                 == StockMonths::plainStockOfPeriod(db, open ? QString(QLatin1String("")) : from, to);
             std::printf("  %s\n", same ? "same figures as the rows summed" : "FIGURES DIFFER FROM THE ROWS SUMMED");
         }
-        stockScreen(db, blank);
+        stockScreen(db, blank, today, prodList);
     }
 
     if (adjust)

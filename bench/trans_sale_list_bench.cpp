@@ -126,8 +126,8 @@ Timing timed(TfrmTransSale* list, const std::function<void()>& click)
     return r;
 }
 
-// The count and totals of every statement by a plain statement: what "전체"
-// reads beside the windows.
+// The count and totals of every statement as "전체" reads them beside the
+// windows, by the list's own statement run plainly and by the plainest one.
 qint64 plainCount(const QSqlDatabase& db)
 {
     Query built(db);
@@ -135,6 +135,19 @@ qint64 plainCount(const QSqlDatabase& db)
     QElapsedTimer t;
     t.start();
     built.open();
+    return t.elapsed();
+}
+
+qint64 plainestCount(const QSqlDatabase& db)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select count(*), sum(ts_supply), sum(ts_tax), sum(ts_discount), sum(ts_total), sum(cb_total)"
+                               " from TransSale1")))
+        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+    BenchDb::readAll(q);
     return t.elapsed();
 }
 
@@ -160,7 +173,7 @@ int main(int argc, char** argv)
     const bool large = statements > 100000;
     const QString from = QLatin1String(large ? "2022-03-01" : "2020-02-01");
     const QString to = QLatin1String(large ? "2022-03-31" : "2020-02-29");
-    std::vector<qint64> floorMonth, floorAll, floorCount, month, monthAfterAll, group, allFirst, allCounted, all;
+    std::vector<qint64> floorMonth, floorAll, floorCount, floorPlainest, month, monthAfterAll, group, allFirst, allCounted, all;
     std::vector<double> allStop;
     int monthRows = 0, allRows = 0;
     Timing last[4];
@@ -178,6 +191,7 @@ int main(int argc, char** argv)
         floorMonth.push_back(plainQuery(dm.main(), from, to, &monthRows));
         floorAll.push_back(plainQuery(dm.main(), QString(), QString(), &allRows));
         floorCount.push_back(plainCount(dm.main()));
+        floorPlainest.push_back(plainestCount(dm.main()));
 
         list->chGroup->setChecked(false);
         last[0] = timed(list, [&] { list->sbDateAll->click(); });
@@ -203,8 +217,9 @@ int main(int argc, char** argv)
     std::printf("one month, right after \"전체\"                   %10lld\n", median(monthAfterAll));
     std::printf("one month per customer (%4d rows)             %10lld\n", last[3].rows, median(group));
     std::printf("전체: first rows on the screen                   %10lld\n", median(allFirst));
-    std::printf("전체: count and totals shown                     %10lld   %10lld   (count and totals alone)\n",
-                median(allCounted), median(floorCount));
+    std::printf("전체: count and totals shown                     %10lld   %10lld   (its count and totals alone;"
+                " a plain count and SUMs of the headers %lld)\n",
+                median(allCounted), median(floorCount), median(floorPlainest));
     std::printf("전체: longest stop of the windows' thread        %10.1f\n", median(allStop));
     std::printf("전체: all %6d rows, count and totals         %10lld   %10lld   (%d rows)\n", last[0].rows,
                 median(all), median(floorAll), allRows);

@@ -171,7 +171,7 @@ void ListScreen::showCustomers(int page)
     const PageState& p = state(page);
     if (!p.chooser)
         return;
-    const QSqlDatabase db = p.decl.database ? p.decl.database() : frmDM1->main();
+    const QSqlDatabase db = p.db();
     for (auto [grid, label, cat1] : {std::tuple{p.chooser->companies, p.chooser->companyCount, "C"},
                                      {p.chooser->persons, p.chooser->personCount, "P"}}) {
         Query q(db);
@@ -201,7 +201,7 @@ bool ListScreen::findCustomers(int page)
     ListFilter f;
     f.searchColumn = customerSearchFields().value(std::max(0, c.field->currentIndex())).column;
     f.searchText = text;
-    Query q(p.decl.database ? p.decl.database() : frmDM1->main());
+    Query q(p.db());
     selectCustomers(q);
     q.add(QStringLiteral(" where") + f.searchCondition());
     f.bindSearch(q);

@@ -17,6 +17,11 @@
 
 // ---- Running a page's query
 
+QSqlDatabase ListScreen::PageState::db() const
+{
+    return decl.database ? decl.database() : frmDM1->main();
+}
+
 namespace {
 
 bool isAmount(const ListColumn& c)
@@ -196,7 +201,7 @@ void ListScreen::loadByQuery(int page, const ListFilter& f, int keepRow)
     PageState& p = state(page);
     p.summedInDatabase = false;
     p.counted = -1;
-    const QSqlDatabase db = p.decl.database ? p.decl.database() : frmDM1->main();
+    const QSqlDatabase db = p.db();
     const auto fill = statement(page);
     Query q(db);
     fill(q, f);
@@ -241,7 +246,7 @@ void ListScreen::loadByQuery(int page, const ListFilter& f, int keepRow)
         // that a listing read as shown may hold past its first batch waits for it.
         p.summedInDatabase = true;
         if (p.decl.heldRows > 0 && keepRow >= p.model->rowCount())
-            takeCount(page, countOn(p.decl.database ? p.decl.database() : frmDM1->main(), askCount(page, f)), keepRow, f);
+            takeCount(page, countOn(p.db(), askCount(page, f)), keepRow, f);
         else
             countBeside(page, f);
     } catch (...) {
@@ -264,7 +269,7 @@ void ListScreen::takeCount(int page, Counted counted, int keepRow, const ListFil
             p.batches->stop();
         const auto fill = statement(page);
         p.model->continueAsWindow(std::make_unique<RowWindow>(
-            p.decl.database ? p.decl.database() : frmDM1->main(), [fill, f](Query& wq) { fill(wq, f); },
+            p.db(), [fill, f](Query& wq) { fill(wq, f); },
             p.counted, std::max(500, p.decl.batchRows), 16));
     } else if (keepRow >= p.model->rowCount()) {
         p.model->fetch(keepRow + 1 - p.model->rowCount());
@@ -278,14 +283,17 @@ void ListScreen::countBeside(int page, const ListFilter& f)
     p.countDue = true;
     p.counting = std::make_unique<QObject>();
     ReadBeside::read<Counted>(
-        p.counting.get(), p.decl.database ? p.decl.database() : frmDM1->main(),
+        p.counting.get(), p.db(),
         [asked = p.asked](const QSqlDatabase& own) { return countOn(own, asked); },
         [this, page](Counted&& c) { runGuarded([&] { countCame(page, std::move(c)); }); },
-        [this, page](const DbError& e) {
-            stopCounting(page);
-            showCounts(page);
-            QvlApplication::handleException(std::make_exception_ptr(e));
-        });
+        [this, page](const DbError& e) { readFailed(page, std::make_exception_ptr(e)); });
+}
+
+void ListScreen::readFailed(int page, std::exception_ptr error)
+{
+    stopCounting(page);
+    showCounts(page);
+    QvlApplication::handleException(error);
 }
 
 void ListScreen::stopCounting(int page)
@@ -316,13 +324,9 @@ void ListScreen::readRowsBeside(int page, const ListFilter& f, int keepRow)
     if (p.counter)
         p.counter->setText(QStringLiteral("자료를 읽는 중입니다."));
     ReadBeside::read<ListPage::Rows>(
-        p.counting.get(), p.decl.database ? p.decl.database() : frmDM1->main(), std::move(read),
+        p.counting.get(), p.db(), std::move(read),
         [this, page](ListPage::Rows&& rows) { runGuarded([&] { rowsCame(page, std::move(rows)); }); },
-        [this, page](const DbError& e) {
-            stopCounting(page);
-            showCounts(page);
-            QvlApplication::handleException(std::make_exception_ptr(e));
-        });
+        [this, page](const DbError& e) { readFailed(page, std::make_exception_ptr(e)); });
 }
 
 void ListScreen::rowsCame(int page, ListPage::Rows rows)
@@ -476,7 +480,7 @@ ListScreen::CountAsked ListScreen::askCount(int page, const ListFilter& f) const
     const PageState& p = state(page);
     CountAsked asked;
     asked.fields = p.decl.totals;
-    asked.sums.setDatabase(p.decl.database ? p.decl.database() : frmDM1->main());
+    asked.sums.setDatabase(p.db());
     if (p.decl.totalsQuery)
         p.decl.totalsQuery(asked.sums, f);
     else
@@ -604,20 +608,15 @@ void ListScreen::fetchAllRows(int page)
     PageState& p = state(page);
     // An action on every row (an export, a printout) waits for the rows or the
     // count: read here rather than waited for.
-    if (p.countDue && p.rowsRead) {
-        auto read = p.rowsRead;
-        stopCounting(page);
-        try {
-            rowsCame(page, read(p.decl.database ? p.decl.database() : frmDM1->main()));
-        } catch (...) {
-            showCounts(page);
-            throw;
-        }
-    } else if (p.countDue) {
+    if (p.countDue) {
+        const auto read = p.rowsRead;
         CountAsked asked = p.asked;
         stopCounting(page);
         try {
-            countCame(page, countOn(p.decl.database ? p.decl.database() : frmDM1->main(), std::move(asked)));
+            if (read)
+                rowsCame(page, read(p.db()));
+            else
+                countCame(page, countOn(p.db(), std::move(asked)));
         } catch (...) {
             showCounts(page);
             throw;

@@ -101,6 +101,9 @@ struct ListScreen::PageState {
     static void followBatches(ListScreen& s, int index);
     static void connectChooser(ListScreen& s, int index);
 
+    // The connection the page reads on.
+    QSqlDatabase db() const;
+
     // The declared totals over the rows read so far.
     void sumTotals()
     {

@@ -235,7 +235,7 @@ bool ListScreen::widenToAnnounced(int page, const QString& keyField, const QStri
     every.date2 = QStringLiteral("9999-12-31");
     QString date;
     try {
-        const QSqlDatabase db = p.decl.database ? p.decl.database() : frmDM1->main();
+        const QSqlDatabase db = p.db();
         for (const QString& key : keys) {
             Query q(db);
             q.add(QStringLiteral("select listed.") + dateField + QStringLiteral(" as listed_date from ("));

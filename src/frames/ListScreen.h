@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointer>
 #include <QSqlDatabase>
+#include <exception>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTableView>
@@ -737,6 +738,7 @@ private:
     void countBeside(int page, const ListFilter& f);
     void countCame(int page, Counted counted);
     void stopCounting(int page);
+    void readFailed(int page, std::exception_ptr error);
     // A page whose rows are read beside the windows (ListPage::readBeside).
     void readRowsBeside(int page, const ListFilter& f, int keepRow);
     void rowsCame(int page, ListPage::Rows rows);
