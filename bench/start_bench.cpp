@@ -10,7 +10,9 @@
 //     PC and again through a server with another PC saving: the first 20-line
 //     sales statement saved and those after it, and the statements of the
 //     product list and of a month's sales statement list, each beside the same
-//     with nothing owed (before it and after it); and the comparison's own time;
+//     with nothing owed (before it and after it), and beside the same with the
+//     comparison's own reads beside and nothing owed (what reading the whole
+//     book beside costs whatever the saves do); and the comparison's own time;
 //   the conversion of the same book made at 8 KB pages, as the sign-in runs it
 //     (the program's backup first, the copy, its check, the swap), beside
 //     gbak -b plus gbak -c of the same file, and the comparison after it.
@@ -35,6 +37,7 @@
 #include "shell/KeptSumsLater.h"
 #include "FirebirdServer.h"
 #include "PlainSale.h"
+#include "data/DbError.h"
 #include "data/Query.h"
 #include "data/DM1.h"
 #include "data/DbSettings.h"
@@ -59,6 +62,7 @@
 #include <cstdio>
 #include <memory>
 #include <QDate>
+#include <atomic>
 
 namespace {
 
@@ -416,6 +420,16 @@ double stockOnHand(const QSqlDatabase& db)
     return t.nsecsElapsed() / 1e6;
 }
 
+// A user's pace: a save or a screen every few seconds.
+template <typename Going>
+void userPace(Going going)
+{
+    for (int i = 0; i < 20 && going(); ++i) {
+        QThread::msleep(100);
+        QCoreApplication::processEvents();
+    }
+}
+
 void meet(Meets& m, const QSqlDatabase& db, const QSqlDatabase& other, const SaleStatement& base)
 {
     m.saves.push_back(timedSave(db, base));
@@ -436,12 +450,14 @@ double worst(const std::vector<double>& v)
     return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
 }
 
-void printMeets(const char* what, const std::vector<double>& normal, const std::vector<double>& during)
+void printMeets(const char* what, const std::vector<double>& normal, const std::vector<double>& during,
+                const std::vector<double>& floor)
 {
     if (normal.empty())
         return;
-    const double n = mid(normal), d = mid(during);
-    std::printf("  %-44s %9.1f ms   %9.1f ms (worst %.1f)   %.2fx\n", what, n, d, worst(during), d / n);
+    const double n = mid(normal), d = mid(during), f = mid(floor);
+    std::printf("  %-44s %9.1f ms   %9.1f ms (worst %.1f)   %.2fx   %9.1f ms   %.2fx\n", what, n, d, worst(during), d / n, f,
+                d / f);
 }
 
 // After an unclean end the kept sums are owed a comparison, which the main
@@ -503,6 +519,33 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
                                         : "",
                         mid(normal.products), mid(normal.statements), mid(normal.stock));
 
+            // The floor: the comparison's own reads beside, with nothing owed,
+            // so that every save and screen takes its figures from the kept sums.
+            Meets floor;
+            {
+                std::atomic<bool> read{false};
+                std::unique_ptr<QThread> reads(QThread::create([&read, likeName = dm.main().connectionName()] {
+                    try {
+                        KeptTotals::differingKinds(likeName, {}, nullptr, true);
+                    } catch (const DbError& e) {
+                        std::fprintf(stderr, "the comparison's reads: %s\n", qPrintable(e.message()));
+                    }
+                    read = true;
+                }));
+                reads->start();
+                while (!read) {
+                    meet(floor, dm.main(), other, base);
+                    userPace([&read] { return !read; });
+                }
+                reads->wait();
+            }
+            std::printf("  nothing owed, the comparison's reads beside (medians of %zu): save %.1f ms%s, product list %.1f ms,"
+                        " statement list %.1f ms, stock on hand %.1f ms\n",
+                        floor.saves.size(), mid(floor.saves),
+                        other.isValid() ? qPrintable(QStringLiteral(", another PC's save %1 ms").arg(mid(floor.otherSaves), 0, 'f', 1))
+                                        : "",
+                        mid(floor.products), mid(floor.statements), mid(floor.stock));
+
             if (owedBefore)
                 QFile::rename(note, KeptSumsCheck::notePath(mainFile));
             else
@@ -524,11 +567,7 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
                             other.isValid() ? qPrintable(QStringLiteral(", another PC's %1 ms").arg(during.otherSaves.back(), 0, 'f', 1))
                                             : "",
                             during.products.back(), during.statements.back(), during.stock.back());
-                // A user's pace: a save or a screen every few seconds.
-                for (int i = 0; i < 20 && KeptSumsLater::running(); ++i) {
-                    QThread::msleep(100);
-                    QCoreApplication::processEvents();
-                }
+                userPace([] { return KeptSumsLater::running(); });
             }
             compared = clock.nsecsElapsed() / 1e6;
             // Nothing owed again: as many rounds after as before, for a machine
@@ -540,20 +579,24 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
                 std::printf("  the comparison: %s %s\n", qPrintable(KeptSumsLater::lastResult().tables.join(QLatin1Char(' '))),
                             qPrintable(KeptSumsLater::lastResult().engineText));
             const double normalSave = mid(normal.saves);
-            std::printf("  %-44s %12s   %22s\n", "", "nothing owed", "while compared");
-            std::printf("  %-44s %12s\n", "", "(before, after)");
-            std::printf("  %-44s %9.1f ms   %9.1f ms                %.2fx\n", "the first save (20-line sales statement)",
-                        normalSave, first, first / normalSave);
-            printMeets("the saves after it", normal.saves, during.saves);
+            // Beside each: the same with the comparison's reads beside and nothing owed.
+            std::printf("  %-44s %12s   %22s           %s\n", "", "nothing owed", "while compared", "its reads beside");
+            std::printf("  %-44s %12s   %22s           %s\n", "", "(before, after)", "", "(nothing owed)");
+            const auto firstOf = [](const std::vector<double>& v) { return v.empty() ? 0.0 : v.front(); };
+            std::printf("  %-44s %9.1f ms   %9.1f ms                %.2fx   %9.1f ms   %.2fx\n",
+                        "the first save (20-line sales statement)", normalSave, first, first / normalSave,
+                        firstOf(floor.saves), first / firstOf(floor.saves));
+            printMeets("the saves after it", normal.saves, during.saves, floor.saves);
             if (other.isValid()) {
                 const double otherNormal = mid(normal.otherSaves);
-                std::printf("  %-44s %9.1f ms   %9.1f ms                %.2fx\n", "another PC's first save", otherNormal,
-                            otherFirst, otherFirst / otherNormal);
-                printMeets("another PC's saves after it", normal.otherSaves, during.otherSaves);
+                std::printf("  %-44s %9.1f ms   %9.1f ms                %.2fx   %9.1f ms   %.2fx\n", "another PC's first save",
+                            otherNormal, otherFirst, otherFirst / otherNormal, firstOf(floor.otherSaves),
+                            otherFirst / firstOf(floor.otherSaves));
+                printMeets("another PC's saves after it", normal.otherSaves, during.otherSaves, floor.otherSaves);
             }
-            printMeets("the product list's statement (20,000 rows)", normal.products, during.products);
-            printMeets("a month of the sales statement list", normal.statements, during.statements);
-            printMeets("재고조회, every warehouse (20,000 products)", normal.stock, during.stock);
+            printMeets("the product list's statement (20,000 rows)", normal.products, during.products, floor.products);
+            printMeets("a month of the sales statement list", normal.statements, during.statements, floor.statements);
+            printMeets("재고조회, every warehouse (20,000 products)", normal.stock, during.stock, floor.stock);
             std::printf("  the comparison behind the main window      %9.0f ms (%zu rounds beside it)\n", compared,
                         during.saves.size());
             other.close();
