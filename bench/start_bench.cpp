@@ -18,8 +18,9 @@
 //     gbak -b plus gbak -c of the same file, and the comparison after it.
 //   start_bench [folder]      (QVL_BENCH_DIR or a temporary folder by default;
 //                             QVL_BENCH_NO_SERVER=1 leaves out the run through a server;
-//                             QVL_BENCH_PARTS=1 also times the sums' comparison kind by kind
-//                             and their remake part by part; QVL_BENCH_START_ONLY=1 leaves
+//                             QVL_BENCH_PARTS=1 also times the sums' comparison kind by kind,
+//                             beside the plainest reads of the same rows, and their remake
+//                             part by part; QVL_BENCH_START_ONLY=1 leaves
 //                             out the conversion; QVL_BENCH_CACHE_PAGES=N measures with a
 //                             page cache of N pages instead of the program's)
 // The filled book is kept in the folder and used again by the next run.
@@ -317,18 +318,40 @@ void remakeByPart(const QString& mainFile)
     }
 }
 
-// The comparison of the kept sums with the rows, kind by kind, one after another.
+// The comparison of the kept sums with the rows, kind by kind, one after
+// another, beside the plainest statements that read the same: each table's
+// rows grouped by its keys with their sums, and its kept rows read whole.
 void compareByKind(const QString& mainFile)
 {
     std::printf("\nthe kept sums compared with the rows, kind by kind (one at a time)\n");
     const QString name = QStringLiteral("compare");
     {
         const QSqlDatabase db = openFile(name, mainFile);
+        const auto timed = [&db](const QString& sql) {
+            QElapsedTimer t;
+            t.start();
+            return BenchDb::exec(db, sql) ? t.nsecsElapsed() / 1e6 : -1.0;
+        };
         for (const KeptTotals::Kind* kind : KeptTotals::kinds()) {
             QElapsedTimer t;
             t.start();
             const QStringList differ = KeptTotals::differing(db, *kind);
-            std::printf("  %-36s %9lld ms%s\n", qPrintable(kind->name), t.elapsed(),
+            const qint64 compared = t.elapsed();
+            double grouped = 0, kept = 0;
+            QStringList read;
+            for (const KeptTotals::Fill& f : kind->fills) {
+                QStringList sums{QStringLiteral("count(*) as n")};
+                for (const QString& m : f.money + f.units)
+                    sums << QStringLiteral("sum(%1) as s%2").arg(m).arg(sums.size());
+                grouped += timed(QStringLiteral("select count(*) from (select %1, %2 from %3 r group by %1)")
+                                     .arg(f.keys.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")), f.rows));
+                if (!read.contains(f.reads)) {
+                    read << f.reads;
+                    kept += timed(QStringLiteral("select count(*) from %1").arg(f.reads));
+                }
+            }
+            std::printf("  %-36s %9lld ms   plainly: rows grouped %7.0f ms + kept read %7.0f ms = %.2fx%s\n",
+                        qPrintable(kind->name), compared, grouped, kept, compared / (grouped + kept),
                         differ.isEmpty() ? "" : qPrintable(QStringLiteral("  differ: ") + differ.join(QLatin1Char(' '))));
         }
     }
@@ -522,14 +545,18 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
             // The floor: the comparison's own reads beside, with nothing owed,
             // so that every save and screen takes its figures from the kept sums.
             Meets floor;
+            double readsMs = 0;
             {
                 std::atomic<bool> read{false};
-                std::unique_ptr<QThread> reads(QThread::create([&read, likeName = dm.main().connectionName()] {
+                std::unique_ptr<QThread> reads(QThread::create([&read, &readsMs, likeName = dm.main().connectionName()] {
+                    QElapsedTimer t;
+                    t.start();
                     try {
                         KeptTotals::differingKinds(likeName, {}, nullptr, true);
                     } catch (const DbError& e) {
                         std::fprintf(stderr, "the comparison's reads: %s\n", qPrintable(e.message()));
                     }
+                    readsMs = t.nsecsElapsed() / 1e6;
                     read = true;
                 }));
                 reads->start();
@@ -597,8 +624,8 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
             printMeets("the product list's statement (20,000 rows)", normal.products, during.products, floor.products);
             printMeets("a month of the sales statement list", normal.statements, during.statements, floor.statements);
             printMeets("재고조회, every warehouse (20,000 products)", normal.stock, during.stock, floor.stock);
-            std::printf("  the comparison behind the main window      %9.0f ms (%zu rounds beside it)\n", compared,
-                        during.saves.size());
+            std::printf("  the comparison behind the main window      %9.0f ms (%zu rounds beside it); its reads alone %.0f ms\n",
+                        compared, during.saves.size(), readsMs);
             other.close();
         }
         QSqlDatabase::removeDatabase(otherName);
