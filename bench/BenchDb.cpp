@@ -229,6 +229,9 @@ bool exec(const QSqlDatabase& db, const QString& sql)
         std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(q.lastError().text()));
         return false;
     }
+    // A select's rows are made as they are fetched: a floor reads them all.
+    while (q.isSelect() && q.next()) {
+    }
     return true;
 }
 
