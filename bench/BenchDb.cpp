@@ -230,7 +230,16 @@ bool exec(const QSqlDatabase& db, const QString& sql)
         return false;
     }
     // A select's rows are made as they are fetched: a floor reads them all.
-    while (q.isSelect() && q.next()) {
+    // Only a select: the driver calls an execute block one too, and fetching
+    // from it crashes.
+    const QString head = sql.trimmed().left(6).toLower();
+    if (head.startsWith(QLatin1String("select")) || head.startsWith(QLatin1String("with"))) {
+        while (q.next()) {
+        }
+        if (q.lastError().isValid()) {
+            std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(q.lastError().text()));
+            return false;
+        }
     }
     return true;
 }
