@@ -25,6 +25,7 @@ std::mutex g_lock;
 std::vector<Running> g_running;
 std::condition_variable g_released;
 int g_holds = 0;
+int g_passes = 0;   // reads let through a hold
 
 void forget(QThread* thread)
 {
@@ -51,7 +52,9 @@ void run(QObject* owner, const QSqlDatabase& like, std::function<void(const QSql
         };
         {
             std::unique_lock held(g_lock);
-            g_released.wait(held, [&cancel] { return g_holds == 0 || cancel->cancelled(); });
+            g_released.wait(held, [&cancel] { return g_holds == 0 || g_passes > 0 || cancel->cancelled(); });
+            if (g_holds > 0 && g_passes > 0 && !cancel->cancelled())
+                --g_passes;
         }
         if (cancel->cancelled())
             return;
@@ -116,7 +119,17 @@ void Hold::release()
     m_held = false;
     {
         const std::lock_guard held(g_lock);
-        --g_holds;
+        if (--g_holds == 0)
+            g_passes = 0;
+    }
+    g_released.notify_all();
+}
+
+void Hold::letOneBegin()
+{
+    {
+        const std::lock_guard held(g_lock);
+        ++g_passes;
     }
     g_released.notify_all();
 }

@@ -46,6 +46,9 @@ public:
     Hold();
     ~Hold();
     void release();
+    // The next read to begin (one waiting now, or the next one started) does
+    // so; the hold stays for the others.
+    void letOneBegin();
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
 

@@ -19,6 +19,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <memory>
 #include <QComboBox>
 #include <QDate>
@@ -162,6 +163,9 @@ void TfrmStockAdjustAdd::readRowsBeside(const std::optional<QString>& warehouse,
     // book take a while to read): the window is never held still, and the
     // first screenful shows as soon as it is read.
     ++m_listing;
+    if (m_stockStop)
+        m_stockStop->store(true);
+    m_stockStop.reset();
     m_rows.clear();
     m_filled = 0;
     m_over = false;
@@ -172,31 +176,131 @@ void TfrmStockAdjustAdd::readRowsBeside(const std::optional<QString>& warehouse,
     stList->clearRow(1);
     laList->setText(QStringLiteral("상품목록을 읽는 중입니다."));
     auto rest = std::make_shared<std::vector<StockReports::AdjustEntry>>();
+    auto keys = std::make_shared<QStringList>();
     ReadBeside::run(
         this, frmDM1->main(),
-        [this, rest, warehouse, fromRows, listing = m_listing](const QSqlDatabase& db, const ReadBeside::Post& post) {
+        [this, rest, keys, warehouse, fromRows, listing = m_listing](const QSqlDatabase& db, const ReadBeside::Post& post) {
             bool first = true;
-            StockReports::readAdjustEntries(db, warehouse, fromRows, [&](StockReports::AdjustEntry&& e) {
+            const auto each = [&](StockReports::AdjustEntry&& e) {
+                if (fromRows)
+                    keys->push_back(e.pdPk);
                 rest->push_back(std::move(e));
                 if (first && rest->size() == static_cast<size_t>(kFirstRows)) {
                     first = false;
                     post([this, listing, rows = std::move(*rest)] { rowsRead(listing, rows, false); });
                     rest->clear();
                 }
-            });
+            };
+            // While owed the products come first and their stock after them:
+            // the book's rows grouped would hold back the first row for seconds.
+            if (fromRows)
+                StockReports::readAdjustProducts(db, warehouse, each);
+            else
+                StockReports::readAdjustEntries(db, warehouse, false, each);
         },
-        [this, rest, listing = m_listing](const std::optional<DbError>& error) {
-            if (!error) {
-                rowsRead(listing, *rest, true);
-            } else if (listing == m_listing) {
+        [this, rest, keys, warehouse, fromRows, listing = m_listing](const std::optional<DbError>& error) {
+            if (listing != m_listing)
+                return;
+            if (error) {
                 m_reading = false;
                 laList->clear();
                 showDbError(QStringLiteral("상품목록을 읽는 중에 오류가 발생했습니다."), *error);
+                return;
             }
+            if (!fromRows || keys->isEmpty()) {
+                rowsRead(listing, *rest, true);
+                return;
+            }
+            rowsRead(listing, *rest, true, true);
+            readStockBeside(warehouse, *keys);
         });
 }
 
-void TfrmStockAdjustAdd::rowsRead(quint64 listing, const std::vector<StockReports::AdjustEntry>& entries, bool done)
+void TfrmStockAdjustAdd::readStockBeside(const std::optional<QString>& warehouse, const QStringList& keys)
+{
+    auto stop = std::make_shared<std::atomic_bool>(false);
+    m_stockStop = stop;
+    struct Figure {
+        int at;
+        QString stock;
+        bool over;
+    };
+    ReadBeside::run(
+        this, frmDM1->main(),
+        [this, stop, warehouse, keys, listing = m_listing](const QSqlDatabase& db, const ReadBeside::Post& post) {
+            // Handed over a screenful at a time, and at least every tenth of a
+            // second, so that the figures in sight come first and the windows'
+            // thread takes them in small passes.
+            std::vector<Figure> figures;
+            QElapsedTimer since;
+            since.start();
+            const auto hand = [&] {
+                if (figures.empty())
+                    return;
+                post([this, listing, f = std::move(figures)] {
+                    if (listing != m_listing)
+                        return;
+                    std::vector<std::pair<int, QString>> cells;
+                    for (const Figure& x : f) {
+                        m_rows[static_cast<size_t>(x.at)][ColStock] = x.stock;
+                        m_over = m_over || x.over;
+                        cells.emplace_back(x.at, x.stock);
+                    }
+                    stockRead(cells);
+                });
+                figures.clear();
+                since.restart();
+            };
+            StockReports::readAdjustStocks(
+                db, warehouse, keys,
+                [&](int at, const QString& stock, bool over) {
+                    figures.push_back({at, stock, over});
+                    if (figures.size() >= static_cast<size_t>(kFirstRows) || since.elapsed() >= 100)
+                        hand();
+                },
+                [&stop] { return !stop->load(); });
+            hand();
+        },
+        [this, listing = m_listing](const std::optional<DbError>& error) {
+            if (listing != m_listing)
+                return;
+            if (error) {
+                m_reading = false;
+                laList->setText(QStringLiteral("%1 건").arg(FormatCount(static_cast<int>(m_rows.size()))));
+                showDbError(QStringLiteral("재고량을 읽는 중에 오류가 발생했습니다."), *error);
+                return;
+            }
+            stockDone(listing);
+        });
+}
+
+void TfrmStockAdjustAdd::stockRead(const std::vector<std::pair<int, QString>>& cells)
+{
+    // Only the rows already in the grid: the others take their figure from
+    // the listing when they go in.
+    QAbstractItemModel* model = stList->model();
+    int low = -1, high = -1;
+    {
+        const QSignalBlocker quiet(model);
+        for (const auto& [at, text] : cells) {
+            if (at >= m_filled)
+                continue;
+            if (QTableWidgetItem* it = stList->item(at, ColStock))
+                it->setText(text);
+            low = low < 0 ? at : std::min(low, at);
+            high = std::max(high, at);
+        }
+    }
+    if (low < 0)
+        return;
+    emit model->dataChanged(model->index(low, ColStock), model->index(high, ColStock));
+    // Figures coming in are no input.
+    if (InputGuard* g = inputGuard())
+        g->rowsCameIn(stList, low, high);
+}
+
+void TfrmStockAdjustAdd::rowsRead(quint64 listing, const std::vector<StockReports::AdjustEntry>& entries, bool done,
+                                  bool stockToCome)
 {
     if (listing != m_listing)
         return;
@@ -204,7 +308,7 @@ void TfrmStockAdjustAdd::rowsRead(quint64 listing, const std::vector<StockReport
         m_rows.push_back({e.pdPk, e.orgPk, e.code, e.name, e.size, e.unit, e.price, e.stock, QStringLiteral("0"), QString()});
         m_over = m_over || e.over;
     }
-    if (done)
+    if (done && !stockToCome)
         m_reading = false;
     const int n = static_cast<int>(m_rows.size());
     if (!m_begun) {
@@ -225,12 +329,28 @@ void TfrmStockAdjustAdd::rowsRead(quint64 listing, const std::vector<StockReport
     }
     if (!done)
         return;
-    laList->setText(QStringLiteral("%1 건").arg(FormatCount(n)));
+    laList->setText(stockToCome ? QStringLiteral("%1 건, 재고량을 읽는 중입니다.").arg(FormatCount(n))
+                                : QStringLiteral("%1 건").arg(FormatCount(n)));
     if (rowsToCome() > 0)
         fillLater();
+    if (m_over && !stockToCome)
+        overMessage();
+}
+
+void TfrmStockAdjustAdd::stockDone(quint64 listing)
+{
+    if (listing != m_listing)
+        return;
+    m_reading = false;
+    laList->setText(QStringLiteral("%1 건").arg(FormatCount(static_cast<int>(m_rows.size()))));
     if (m_over)
-        Msg::show(QStringLiteral("다음 금액은 표시할 수 있는 금액의 범위를 넘은 행에서 비워 두었습니다: [재고량]\r\r"
-                                 "나머지 행과 금액은 그대로 표시됩니다."));
+        overMessage();
+}
+
+void TfrmStockAdjustAdd::overMessage()
+{
+    Msg::show(QStringLiteral("다음 금액은 표시할 수 있는 금액의 범위를 넘은 행에서 비워 두었습니다: [재고량]\r\r"
+                             "나머지 행과 금액은 그대로 표시됩니다."));
 }
 
 void TfrmStockAdjustAdd::fillRows(int to)

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 class MaskEdit;
@@ -35,7 +37,8 @@ public:
     void sbInsClick();
     // Rows of the listing not yet in the grid (they go in from the event loop).
     int rowsToCome() const { return static_cast<int>(m_rows.size()) - m_filled; }
-    // The listing is still being read beside the windows.
+    // The listing is still being read beside the windows (while the kept sums
+    // are owed: its products, then their stock).
     bool listingToCome() const { return m_reading; }
     // Every row of the listing in the grid now.
     void finishFilling();
@@ -46,7 +49,13 @@ protected:
 
 private:
     void readRowsBeside(const std::optional<QString>& warehouse, bool fromRows);
-    void rowsRead(quint64 listing, const std::vector<StockReports::AdjustEntry>& entries, bool done);
+    // done: every product read; stockToCome: their stock is read after them.
+    void rowsRead(quint64 listing, const std::vector<StockReports::AdjustEntry>& entries, bool done,
+                  bool stockToCome = false);
+    void stockDone(quint64 listing);
+    void overMessage();
+    void readStockBeside(const std::optional<QString>& warehouse, const QStringList& keys);
+    void stockRead(const std::vector<std::pair<int, QString>>& cells);
     void fillRows(int to);
     void fillLater();
 
@@ -56,6 +65,8 @@ private:
     bool m_reading = false;
     bool m_begun = false;              // the listing's first rows are in the grid
     bool m_over = false;               // a stock of the listing passes the money type
+    // Set when a new listing begins: the stock still being read for the last one stops.
+    std::shared_ptr<std::atomic_bool> m_stockStop;
 };
 
 extern QPointer<TfrmStockAdjustAdd> frmStockAdjustAdd;

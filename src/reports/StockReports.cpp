@@ -642,8 +642,92 @@ bool adjustEntriesFromKept(const QSqlDatabase& db)
 std::vector<AdjustEntry> adjustEntries(const QSqlDatabase& db, const std::optional<QString>& warehouse, bool fromRows)
 {
     std::vector<AdjustEntry> out;
-    readAdjustEntries(db, warehouse, fromRows, [&out](AdjustEntry&& e) { out.push_back(std::move(e)); });
+    if (!fromRows) {
+        readAdjustEntries(db, warehouse, false, [&out](AdjustEntry&& e) { out.push_back(std::move(e)); });
+        return out;
+    }
+    // As the screen reads them while owed: the products, then each one's stock.
+    QStringList keys;
+    readAdjustProducts(db, warehouse, [&](AdjustEntry&& e) {
+        keys << e.pdPk;
+        out.push_back(std::move(e));
+    });
+    readAdjustStocks(db, warehouse, keys, [&out](int at, const QString& stock, bool over) {
+        out[static_cast<size_t>(at)].stock = stock;
+        out[static_cast<size_t>(at)].over = over;
+    });
     return out;
+}
+
+namespace {
+// The warehouse as a filter of the stock rows that no index serves: each
+// product's rows are reached by the product's index alone, never by the
+// warehouse's, which would walk a third of the book for every product.
+QString adjustWarehouse(const std::optional<QString>& warehouse, const QString& alias)
+{
+    return warehouse ? QStringLiteral(" and %1hq2_pk || '' = :hq2_pk").arg(alias) : QString();
+}
+
+AdjustEntry adjustEntryOf(const QSqlQuery& q, const QSqlRecord& r)
+{
+    const auto text = [&](const char* column) { return q.value(r.indexOf(QLatin1String(column))).toString(); };
+    return AdjustEntry{text("pd_pk"), text("pdo_org_pk"), text("pd_code"), text("pd_name"), text("pd_size"), text("pd_unit"),
+                       FormatAmountText(UnformatAmountText(text("pd_prc_out"))), QString(), false};
+}
+}
+
+void readAdjustProducts(const QSqlDatabase& db, const std::optional<QString>& warehouse,
+                        const std::function<void(AdjustEntry&&)>& each)
+{
+    Query built(db);
+    built.add(QStringLiteral("select p.pd_pk, p.pdo_org_pk, p.pd_code, p.pd_name, p.pd_size, p.pd_unit, p.pd_prc_out"
+                             " from Prod1 p where exists (select 1 from StockBook s where s.pd_pk = p.pd_pk%1)"
+                             " order by p.pd_code, p.pd_name")
+                  .arg(adjustWarehouse(warehouse, QStringLiteral("s."))));
+    if (warehouse)
+        built.param(QStringLiteral("hq2_pk"), blankText(*warehouse));
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    built.openCursor(q);
+    const QSqlRecord r = q.record();
+    while (q.next())
+        each(adjustEntryOf(q, r));
+    if (q.lastError().isValid())
+        throwDbError(q.lastError());
+}
+
+void readAdjustStocks(const QSqlDatabase& db, const std::optional<QString>& warehouse, const QStringList& pdPks,
+                      const std::function<void(int at, const QString& stock, bool over)>& each,
+                      const std::function<bool()>& more)
+{
+    if (pdPks.isEmpty())
+        return;
+    // One transaction for every product: a read-only commit a product would
+    // write the engine's transaction pages thousands of times.
+    Transaction tx(db);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // In ten-thousandths summed in two parts, as the grouped read sums them.
+    if (!q.prepare(QStringLiteral("select sum(u / 10000) as units_w, sum(mod(u, 10000)) as units_r from (select"
+                                  " cast(case sb_io when '1' then round(coalesce(pd_qty, 0) * 10000)"
+                                  " when '2' then -round(coalesce(pd_qty, 0) * 10000) else 0 end as bigint) as u"
+                                  " from StockBook where pd_pk = :pd_pk%1)")
+                       .arg(adjustWarehouse(warehouse, QString()))))
+        throwDbError(q.lastError());
+    for (int at = 0; at < pdPks.size(); ++at) {
+        if (more && !more())
+            return;
+        q.bindValue(QStringLiteral(":pd_pk"), pdPks[at]);
+        if (warehouse)
+            q.bindValue(QStringLiteral(":hq2_pk"), blankText(*warehouse));
+        if (!q.exec() || !q.next())
+            throwDbError(q.lastError());
+        const MoneySum stock = MoneySum::ofParts(q.value(0).toLongLong(), Money::fromRaw(q.value(1).toLongLong()));
+        q.finish();
+        const bool over = !stock.fits();
+        each(at, over ? QString() : FormatAmountText(stock.value()), over);
+    }
+    tx.commit();
 }
 
 void readAdjustEntries(const QSqlDatabase& db, const std::optional<QString>& warehouse, bool fromRows,

@@ -142,6 +142,17 @@ std::vector<AdjustEntry> adjustEntries(const QSqlDatabase& db, const std::option
 void readAdjustEntries(const QSqlDatabase& db, const std::optional<QString>& warehouse, bool fromRows,
                        const std::function<void(AdjustEntry&&)>& each);
 bool adjustEntriesFromKept(const QSqlDatabase& db);
+// While the kept sums owe a comparison the screen reads in two steps, so that
+// the products show before the book's rows are summed: the products with rows
+// (each by the book's index, the first one found enough), their stock empty...
+void readAdjustProducts(const QSqlDatabase& db, const std::optional<QString>& warehouse,
+                        const std::function<void(AdjustEntry&&)>& each);
+// ...then the stock of each in turn from its own rows (by the book's index per
+// product, never the whole book grouped), handed with its place in `pdPks`;
+// `more` asked before each product (false: stop). In one snapshot.
+void readAdjustStocks(const QSqlDatabase& db, const std::optional<QString>& warehouse, const QStringList& pdPks,
+                      const std::function<void(int at, const QString& stock, bool over)>& each,
+                      const std::function<bool()>& more = {});
 // Its statements, for the benchmarks: pd_pk, pdo_org_pk, units_w and units_r
 // (the stock in whole units and the rest in ten-thousandths), pd_code, pd_name,
 // pd_size, pd_unit, pd_prc_out.

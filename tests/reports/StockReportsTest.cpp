@@ -979,6 +979,68 @@ TEST_F(StockReportsTest, TheAdjustmentsProductListReadsBesideTheWindowFromTheKep
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("; ").toStdString();
 }
 
+// While the kept sums are owed, 상품목록 shows its products before any stock
+// figure is read (the figures' read held back): every row in use, a quantity
+// typed meanwhile; then each product's stock as its rows give it, in sight and
+// past the first screenful, the typed quantity kept and nothing asked.
+TEST_F(StockReportsTest, WhileTheSumsAreOwedTheAdjustmentsProductsComeFirstAndTheirStockAfter)
+{
+    addManyProducts();
+    // A kept sum that differs from the rows: the figure shown is the rows'.
+    exec("insert into StockTotalWh (pd_pk, hq2_pk, sbw_qty, sbw_rows) values ('P1', 'W1', 1000000, 0)");
+    TotalsFolder::distrust(dm->main());
+    struct Trust {
+        QSqlDatabase db;
+        ~Trust() { TotalsFolder::trust(db); }
+    } trustAgain{dm->main()};
+    auto* list = Harness::openScreen<TfrmStockAdjust>("frmStockAdjust");
+    ASSERT_TRUE(list);
+    QTest::mouseClick(list->sbAdd, Qt::LeftButton);
+    TfrmStockAdjustAdd* f = frmStockAdjustAdd;
+    ASSERT_TRUE(f);
+    QApplication::setActiveWindow(f->window());
+    const int last = 1203;
+    {
+        ReadBeside::Hold hold;
+        hold.letOneBegin();   // the products' read, not the stock's
+        QTest::mouseClick(f->sbDate, Qt::LeftButton);
+        QElapsedTimer waited;
+        waited.start();
+        while (f->laList->text() != "1,203 건, 재고량을 읽는 중입니다." && waited.elapsed() < 20000) {
+            QApplication::processEvents();
+            QThread::msleep(2);
+        }
+        ASSERT_EQ(f->laList->text(), "1,203 건, 재고량을 읽는 중입니다.");
+        EXPECT_TRUE(f->listingToCome());
+        EXPECT_EQ(f->stList->rowCountWithHeader(), last + 1);
+        EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColCode, 1), "A-1");
+        EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColStock, 1), "");
+        EXPECT_EQ(f->stList->currentColumn(), TfrmStockAdjustAdd::ColQty);
+        f->stList->setCurrentCell(0, TfrmStockAdjustAdd::ColQty);
+        f->stList->setFocus();
+        Keys::typeEnter("-4");
+        QApplication::processEvents();
+        ASSERT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColQty, 1), "-4");
+        while (f->rowsToCome() > 0)
+            QApplication::processEvents();
+        EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColCode, last), "Z-1199");
+        EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColStock, last), "");
+    }
+    waitForListing(f);
+    EXPECT_FALSE(f->listingToCome());
+    EXPECT_EQ(f->laList->text(), "1,203 건");
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColStock, 1), "11");
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColStock, 2), "8.5");
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColStock, last), "3");
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColQty, 1), "-4");
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("; ").toStdString();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    flushDeletes();
+    EXPECT_EQ(scalar("select count(*) as n from StockBook where sb_origin = 'SAD' and pd_pk = 'P1' and abs(pd_qty) = 4"),
+              "1")
+        << messages.texts.join('|').toStdString();
+}
+
 // A profit list longer than its first batch: the rest follows as shown, and
 // the count is that of every grouped row once the last is read.
 TEST_F(StockReportsTest, AProfitListBeyondItsFirstBatchReadsOnToEveryProduct)
