@@ -698,34 +698,67 @@ void readAdjustProducts(const QSqlDatabase& db, const std::optional<QString>& wa
 
 void readAdjustStocks(const QSqlDatabase& db, const std::optional<QString>& warehouse, const QStringList& pdPks,
                       const std::function<void(int at, const QString& stock, bool over)>& each,
-                      const std::function<bool()>& more)
+                      const std::function<bool()>& more, int byProduct)
 {
     if (pdPks.isEmpty())
         return;
-    // One transaction for every product: a read-only commit a product would
-    // write the engine's transaction pages thousands of times.
+    // One snapshot for every product, and one transaction: a read-only commit
+    // a product would write the engine's transaction pages thousands of times.
     Transaction tx(db);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    // In ten-thousandths summed in two parts, as the grouped read sums them.
-    if (!q.prepare(QStringLiteral("select sum(u / 10000) as units_w, sum(mod(u, 10000)) as units_r from (select"
-                                  " cast(case sb_io when '1' then round(coalesce(pd_qty, 0) * 10000)"
-                                  " when '2' then -round(coalesce(pd_qty, 0) * 10000) else 0 end as bigint) as u"
-                                  " from StockBook where pd_pk = :pd_pk%1)")
-                       .arg(adjustWarehouse(warehouse, QString()))))
-        throwDbError(q.lastError());
-    for (int at = 0; at < pdPks.size(); ++at) {
-        if (more && !more())
-            return;
-        q.bindValue(QStringLiteral(":pd_pk"), pdPks[at]);
-        if (warehouse)
-            q.bindValue(QStringLiteral(":hq2_pk"), blankText(*warehouse));
-        if (!q.exec() || !q.next())
-            throwDbError(q.lastError());
-        const MoneySum stock = MoneySum::ofParts(q.value(0).toLongLong(), Money::fromRaw(q.value(1).toLongLong()));
-        q.finish();
+    const auto hand = [&each](int at, qint64 whole, qint64 rest) {
+        const MoneySum stock = MoneySum::ofParts(whole, Money::fromRaw(rest));
         const bool over = !stock.fits();
         each(at, over ? QString() : FormatAmountText(stock.value()), over);
+    };
+    // In ten-thousandths summed in two parts, as the kept sums hold them.
+    const QString units = QStringLiteral("cast(case sb_io when '1' then round(coalesce(pd_qty, 0) * 10000)"
+                                         " when '2' then -round(coalesce(pd_qty, 0) * 10000) else 0 end as bigint)");
+    const int first = std::min<int>(static_cast<int>(pdPks.size()), std::max(0, byProduct));
+    if (first > 0) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(QStringLiteral("select sum(u / 10000) as units_w, sum(mod(u, 10000)) as units_r from (select %1 as u"
+                                      " from StockBook where pd_pk = :pd_pk%2)")
+                           .arg(units, adjustWarehouse(warehouse, QString()))))
+            throwDbError(q.lastError());
+        for (int at = 0; at < first; ++at) {
+            if (more && !more())
+                return;
+            q.bindValue(QStringLiteral(":pd_pk"), pdPks[at]);
+            if (warehouse)
+                q.bindValue(QStringLiteral(":hq2_pk"), blankText(*warehouse));
+            if (!q.exec() || !q.next())
+                throwDbError(q.lastError());
+            hand(at, q.value(0).toLongLong(), q.value(1).toLongLong());
+            q.finish();
+        }
+    }
+    if (first < pdPks.size()) {
+        // The rest at once: the book's rows sorted and grouped cost a fifth of
+        // each product's rows reached by the index.
+        QHash<QString, int> place;
+        place.reserve(pdPks.size() - first);
+        for (int at = first; at < pdPks.size(); ++at)
+            place.insert(pdPks[at], at);
+        Query built(db);
+        // Grouped by pd_pk || '', so that the engine sorts the rows rather than walk an index over the book.
+        built.add(QStringLiteral("select pd_pk, sum(u / 10000) as units_w, sum(mod(u, 10000)) as units_r from"
+                                 " (select pd_pk || '' as pd_pk, %1 as u from StockBook where 1 = 1")
+                      .arg(units));
+        addWarehouse(built, warehouse);
+        built.add(QStringLiteral(") group by 1"));
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        built.openCursor(q);
+        while (q.next()) {
+            if (more && !more())
+                return;
+            const auto it = place.constFind(q.value(0).toString());
+            if (it != place.constEnd())
+                hand(it.value(), q.value(1).toLongLong(), q.value(2).toLongLong());
+        }
+        if (q.lastError().isValid())
+            throwDbError(q.lastError());
     }
     tx.commit();
 }

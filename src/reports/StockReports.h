@@ -147,12 +147,13 @@ bool adjustEntriesFromKept(const QSqlDatabase& db);
 // (each by the book's index, the first one found enough), their stock empty...
 void readAdjustProducts(const QSqlDatabase& db, const std::optional<QString>& warehouse,
                         const std::function<void(AdjustEntry&&)>& each);
-// ...then the stock of each in turn from its own rows (by the book's index per
-// product, never the whole book grouped), handed with its place in `pdPks`;
-// `more` asked before each product (false: stop). In one snapshot.
+// ...then the stock of each, handed with its place in `pdPks`: the first
+// `byProduct` (the screenful in sight) each from its own rows by the book's
+// index, in the list's order; the rest from the book's rows grouped at once.
+// `more` asked before each figure (false: stop). In one snapshot.
 void readAdjustStocks(const QSqlDatabase& db, const std::optional<QString>& warehouse, const QStringList& pdPks,
                       const std::function<void(int at, const QString& stock, bool over)>& each,
-                      const std::function<bool()>& more = {});
+                      const std::function<bool()>& more = {}, int byProduct = 200);
 // Its statements, for the benchmarks: pd_pk, pdo_org_pk, units_w and units_r
 // (the stock in whole units and the rest in ten-thousandths), pd_code, pd_name,
 // pd_size, pd_unit, pd_prc_out.

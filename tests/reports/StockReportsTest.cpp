@@ -912,10 +912,26 @@ TEST_F(StockReportsTest, TheAdjustmentsProductListReadsTheSameFromTheKeptSumsAnd
             out << e.pdPk + ":" + e.code + ":" + e.price + ":" + (e.over ? QStringLiteral("over") : e.stock);
         return out;
     };
+    // The stock read after the products, each by its own rows, all grouped at
+    // once, or the two split anywhere: the same figures in the same places.
+    const auto stocks = [this](const std::optional<QString>& wh, int byProduct) {
+        QStringList keys, out;
+        for (const StockReports::AdjustEntry& e : StockReports::adjustEntries(dm->main(), wh, false))
+            keys << e.pdPk;
+        out.resize(keys.size());
+        StockReports::readAdjustStocks(dm->main(), wh, keys, [&](int at, const QString& stock, bool over) {
+            out[at] = keys[at] + ":" + (over ? QStringLiteral("over") : stock);
+        }, {}, byProduct);
+        return out;
+    };
     const auto same = [&](const char* when) {
         for (const std::optional<QString>& wh : {std::optional<QString>(), std::optional<QString>("W1"),
-                                                 std::optional<QString>("W2"), std::optional<QString>("W3")})
+                                                 std::optional<QString>("W2"), std::optional<QString>("W3")}) {
             EXPECT_EQ(listed(wh, false), listed(wh, true)) << when << " " << wh.value_or("every").toStdString();
+            const QStringList byIndex = stocks(wh, 100);
+            EXPECT_EQ(stocks(wh, 0), byIndex) << when << " " << wh.value_or("every").toStdString();
+            EXPECT_EQ(stocks(wh, 1), byIndex) << when << " " << wh.value_or("every").toStdString();
+        }
     };
     EXPECT_EQ(listed(std::nullopt, false),
               QStringList({"P1:A-1:1,500:11", "P2:A-2:1,500:8.5", "P3:A-3:1,500:-2"}));
