@@ -294,9 +294,12 @@ void TfrmStockAdjustAdd::stockRead(const std::vector<std::pair<int, QString>>& c
     if (low < 0)
         return;
     emit model->dataChanged(model->index(low, ColStock), model->index(high, ColStock));
-    // Figures coming in are no input.
+    // Figures coming in are no input: row by row, as the grouped figures come
+    // in the products' key order, spread over the whole list.
     if (InputGuard* g = inputGuard())
-        g->rowsCameIn(stList, low, high);
+        for (const auto& [at, text] : cells)
+            if (at < m_filled)
+                g->rowsCameIn(stList, at, at);
 }
 
 void TfrmStockAdjustAdd::rowsRead(quint64 listing, const std::vector<StockReports::AdjustEntry>& entries, bool done,

@@ -1055,6 +1055,22 @@ TEST_F(StockReportsTest, WhileTheSumsAreOwedTheAdjustmentsProductsComeFirstAndTh
     EXPECT_EQ(scalar("select count(*) as n from StockBook where sb_origin = 'SAD' and pd_pk = 'P1' and abs(pd_qty) = 4"),
               "1")
         << messages.texts.join('|').toStdString();
+
+    // The figures that came in are no input: with nothing typed the window
+    // closes without a question.
+    QTest::mouseClick(list->sbAdd, Qt::LeftButton);
+    f = frmStockAdjustAdd;
+    ASSERT_TRUE(f);
+    QTest::mouseClick(f->sbDate, Qt::LeftButton);
+    waitForListing(f);
+    while (f->rowsToCome() > 0)
+        QApplication::processEvents();
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColStock, last), "3");
+    messages.clear();
+    f->close();
+    flushDeletes();
+    EXPECT_FALSE(frmStockAdjustAdd);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("; ").toStdString();
 }
 
 // A profit list longer than its first batch: the rest follows as shown, and
