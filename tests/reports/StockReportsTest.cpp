@@ -1016,6 +1016,11 @@ TEST_F(StockReportsTest, WhileTheSumsAreOwedTheAdjustmentsProductsComeFirstAndTh
     ASSERT_TRUE(f);
     QApplication::setActiveWindow(f->window());
     const int last = 1203;
+    // No other read to take the one let through.
+    QElapsedTimer settled;
+    settled.start();
+    while (ReadBeside::running() > 0 && settled.elapsed() < 20000)
+        QApplication::processEvents();
     {
         ReadBeside::Hold hold;
         hold.letOneBegin();   // the products' read, not the stock's
