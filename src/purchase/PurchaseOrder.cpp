@@ -82,10 +82,14 @@ RuleResult DividePrice(PurchaseOrder& o, int row)
     RuleResult r = viaStatement(o, [row](PurcStatement& s) { return ::DividePrice(s, row); });
     // A total at or above quantity × price with VAT only loses its VAT-included
     // mark on an order: the total typed stays, and is what the line keeps.
+    // Kept, it is not set aside, and there is nothing to tell (a total that is not
+    // split runs no totals, so the statement's rule said only that).
     if (valid) {
         PurcLine& l = o.lines[static_cast<size_t>(row)];
-        if (typed && !l.vatIncluded && !l.isTaxFree())
+        if (typed && !l.vatIncluded) {
             l.total = typed;
+            r.messages.clear();
+        }
     }
     return r;
 }

@@ -310,7 +310,9 @@ TEST_F(PurcOrderTest, OrderTotalsFollowTheStatementsLengthRule)
     } cases[] = {
         {1, "1", "90,000,000,000", true},        // 99,000,000,000
         {2, "1", "99,999,999,999", false},       // 219,999,999,998
-        {10, "-1", "9,000,000,000", false},      // -99,000,000,000
+        // The sign is no digit: the negation of a total that fits fits too.
+        {10, "-1", "9,000,000,000", true},       // -99,000,000,000
+        {10, "-1", "10,000,000,000", false},     // -110,000,000,000
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.lines) + " x " + c.qty + " x " + c.price);
@@ -330,8 +332,8 @@ TEST_F(PurcOrderTest, OrderTotalsFollowTheStatementsLengthRule)
         EXPECT_EQ(r.refusal->field, PurcOrderStore::Field::Totals);
         EXPECT_EQ(r.refusal->message, totalsTooLongMessage());
     }
-    EXPECT_EQ(scalar("select count(*) as n from POrder1"), "1");
-    EXPECT_EQ(scalar("select count(*) as n from POrder2"), "1");
+    EXPECT_EQ(scalar("select count(*) as n from POrder1"), "2");
+    EXPECT_EQ(scalar("select count(*) as n from POrder2"), "11");
 }
 
 // A line total typed at or above quantity × price with VAT only loses the
@@ -346,7 +348,8 @@ TEST_F(PurcOrderTest, ATypedTotalNotBelowTheVatLimitIsStoredAsTyped)
     o.lines = {line("PD1", "볼펜", "1", "10,000")};
     OrderRules::ProcPriceAll(o);
     o.lines[0].total = won(12000);
-    OrderRules::DividePrice(o, 0);
+    // Kept, it is not set aside: nothing to tell.
+    EXPECT_TRUE(OrderRules::DividePrice(o, 0).ok());
     EXPECT_EQ(OrderRules::cells(o.lines[0])[OrderCol::Sum], "12,000");
     EXPECT_EQ(OrderRules::cells(o.lines[0])[OrderCol::Vat], "");
     ASSERT_EQ(PurcOrderStore::save(dm->main(), o, true).outcome, PurcOrderStore::Outcome::Saved);
