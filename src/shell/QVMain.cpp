@@ -70,7 +70,7 @@ TfrmQVMain::TfrmQVMain(QWidget* parent) : QMainWindow(parent)
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_mdi);
     WindowRegistry::setMdiArea(m_mdi);
-    setCaption(QStringLiteral("쿼비아 : (상호)"));
+    setCaption(signedOutCaption());
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (sub)
             connect(sub, &QMdiSubWindow::windowStateChanged, this, &TfrmQVMain::captionLater, Qt::UniqueConnection);
