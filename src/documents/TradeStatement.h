@@ -228,9 +228,12 @@ RuleResult dividePrice(S& s, int row, Sum procSum, const QString& emptyTotal)
                                               g, vatOf(s));
     if (!split) {
         // Not below quantity × price with VAT: no VAT-included total. The line
-        // shows its own amounts again, as it will be saved.
-        l.vatIncluded = false;
-        l.typedTotal.reset();
+        // shows its own amounts again, as it will be saved: a line split from a
+        // total typed before keeps that split, the new total is set aside.
+        if (!(l.vatIncluded && l.typedTotal)) {
+            l.vatIncluded = false;
+            l.typedTotal.reset();
+        }
         if (l.supply) {
             l.total = *l.supply + l.tax.value_or(Money());
             if (*l.total != g)

@@ -86,7 +86,20 @@ RuleResult DividePrice(PurchaseOrder& o, int row)
     // split runs no totals, so the statement's rule said only that).
     if (valid) {
         PurcLine& l = o.lines[static_cast<size_t>(row)];
-        if (typed && !l.vatIncluded) {
+        const bool split = l.vatIncluded && l.typedTotal == typed;
+        if (typed && !split && !l.isTaxFree()) {
+            // A line split before goes back to quantity × price, as the save
+            // prices an unmarked line, beside the total typed.
+            if (l.vatIncluded && l.qty && l.price)
+                if (const auto priced = LineArithmetic::price(*l.qty, *l.price, Money(), false, {o.vatOn, o.vatRate})) {
+                    l.supply = priced->amounts.supply;
+                    l.tax = priced->amounts.tax;
+                }
+            l.vatIncluded = false;
+            l.typedTotal.reset();
+            l.total = typed;
+            r.messages = ProcSum(o).messages;
+        } else if (typed && l.isTaxFree()) {
             l.total = typed;
             r.messages.clear();
         }

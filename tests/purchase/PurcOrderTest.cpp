@@ -357,6 +357,26 @@ TEST_F(PurcOrderTest, ATypedTotalNotBelowTheVatLimitIsStoredAsTyped)
                                 {"cast(pd_supply as integer)", "cast(pd_tax as integer)", "cast(pd_sum as integer)",
                                  "coalesce(pd_vat, '')"}),
               QStringList{"10000|1000|12000|"});
+
+    // A line split from a total typed before goes back to quantity × price
+    // beside the new total, as the save stores it.
+    PurchaseOrder p = o;
+    p.pk.clear();
+    p.storedVersion.clear();
+    p.lines[0].total = won(10000);
+    ASSERT_TRUE(OrderRules::DividePrice(p, 0).ok());
+    ASSERT_EQ(OrderRules::cells(p.lines[0])[OrderCol::Supply], "9,091");
+    p.lines[0] = OrderRules::lineFromCells(OrderRules::cells(p.lines[0]));
+    p.lines[0].total = won(13000);
+    EXPECT_TRUE(OrderRules::DividePrice(p, 0).ok());
+    const QStringList c = OrderRules::cells(p.lines[0]);
+    EXPECT_EQ(c[OrderCol::Supply] + "|" + c[OrderCol::Tax] + "|" + c[OrderCol::Sum] + "|" + c[OrderCol::Vat],
+              "10,000|1,000|13,000|");
+    ASSERT_EQ(PurcOrderStore::save(dm->main(), p, true).outcome, PurcOrderStore::Outcome::Saved);
+    EXPECT_EQ(Harness::bookRows(dm->main(), "POrder2", "po_pk", p.pk,
+                                {"cast(pd_supply as integer)", "cast(pd_tax as integer)", "cast(pd_sum as integer)",
+                                 "coalesce(pd_vat, '')"}),
+              QStringList{"10000|1000|13000|"});
 }
 
 TEST_F(PurcOrderTest, AnOrderIsEnteredChangedPrintedToPdfAndListed)

@@ -1,6 +1,7 @@
 #include "Print.h"
 
 #include "data/DbError.h"
+#include "core/AmountText.h"
 #include "documents/SaleStatement.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,30 @@ TEST(SaleLineRules, DividePriceAtOrAboveThePriceWithVatOnlyClearsTheMark)
                                              "그보다 작아야 합니다.\r\r합계는 공급가액과 세액을 더한 12,100원으로 표시합니다."));
         }
     }
+}
+
+// A line split from a typed total keeps that split when a later total cannot
+// be split: what it shows is what the save stores.
+TEST(SaleLineRules, ALineSplitBeforeKeepsItsSplitWhenALaterTotalIsSetAside)
+{
+    SaleLine l = product();
+    l.qty = won(2);
+    l.price = won(1000);
+    SaleStatement s = statement({l});
+    ASSERT_TRUE(ProcPrice(s, 0).ok());
+    s.lines[0].total = won(2100);
+    ASSERT_TRUE(DividePrice(s, 0).ok());
+    s.lines[0] = SaleLine::fromCells(s.lines[0].cells());   // through the grid
+    s.lines[0].total = won(2300);
+    EXPECT_EQ(DividePrice(s, 0).messages.size(), 1);
+    const auto shown = [&] {
+        const SaleLine& x = s.lines[0];
+        return FormatAmountText(*x.supply) + "/" + FormatAmountText(*x.tax) + "/" + FormatAmountText(*x.total);
+    };
+    EXPECT_EQ(shown(), "1,909/191/2,100");
+    EXPECT_TRUE(s.lines[0].vatIncluded);
+    ProcPriceAll(s);
+    EXPECT_EQ(shown(), "1,909/191/2,100");
 }
 
 TEST(SaleLineRules, DividePriceLeavesTaxFreeLinesAndAsksForAnEmptyTotal)
