@@ -67,11 +67,12 @@ QString unusedTotalMessage(const TradeLine& l, Money typed)
     } catch (const ConvertError&) {
         limit.clear();
     }
-    QString m = QStringLiteral("입력한 합계금액 %1원은 부가세포함 금액으로 나눌 수 없습니다.\r").arg(FormatAmountText(typed));
+    // Short lines: the message box wraps long ones in the middle of a phrase.
+    QString m = QStringLiteral("입력한 합계금액 %1원은\r부가세포함 금액으로 나눌 수 없습니다.\r\r").arg(FormatAmountText(typed));
     if (!limit.isEmpty())
-        m += QStringLiteral("부가세포함 합계금액은 수량×단가에 부가세를 더한 금액(%1원)과 부호가 같고 그보다 작아야 합니다.\r")
+        m += QStringLiteral("부가세포함 합계금액은 수량×단가에 부가세를 더한\r금액(%1원)과 부호가 같고 그보다 작아야 합니다.\r\r")
                  .arg(limit);
-    return m + QStringLiteral("\r합계는 공급가액과 세액을 더한 %1원으로 표시합니다.").arg(moneyCellText(l.total));
+    return m + QStringLiteral("합계는 공급가액과 세액을 더한 %1원으로 표시합니다.").arg(moneyCellText(l.total));
 }
 
 QString taxFreeTotalMessage(Money typed, Money supply)

@@ -42,7 +42,7 @@ const char* const kClientsWarning = "만일 클라이언트가 데이터를 사�
 // The restore replaces the data: its question says so, and what is kept.
 const char* const kRestoreQuestion =
     "선택한 백업파일의 데이터로 현재 데이터를 바꿉니다.\r복원하기 전에 현재 데이터를 한번 더 백업합니다.\r\r"
-    "다른 PC에서 프로그램을 사용 중이라면 모두 종료한 뒤 복원하십시오.\r복원하시겠습니까?";
+    "다른 PC에서 프로그램을 사용 중이라면\r모두 종료한 뒤 복원하십시오.\r\r복원하시겠습니까?";
 const char* const kBackupFailed = "데이터를 백업하지 못했습니다.";
 const char* const kRestoreFailed = "데이터를 복원하지 못했습니다.\r현재 데이터는 바뀌지 않았습니다.";
 

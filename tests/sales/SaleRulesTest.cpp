@@ -169,8 +169,8 @@ TEST(SaleLineRules, DividePriceAtOrAboveThePriceWithVatOnlyClearsTheMark)
             EXPECT_TRUE(r.ok()) << r.messages.join('|').toStdString();
         } else {
             ASSERT_EQ(r.messages.size(), 1);
-            EXPECT_EQ(r.messages[0], QString("입력한 합계금액 13,000원은 부가세포함 금액으로 나눌 수 없습니다.\r"
-                                             "부가세포함 합계금액은 수량×단가에 부가세를 더한 금액(12,100원)과 부호가 같고 "
+            EXPECT_EQ(r.messages[0], QString("입력한 합계금액 13,000원은\r부가세포함 금액으로 나눌 수 없습니다.\r\r"
+                                             "부가세포함 합계금액은 수량×단가에 부가세를 더한\r금액(12,100원)과 부호가 같고 "
                                              "그보다 작아야 합니다.\r\r합계는 공급가액과 세액을 더한 12,100원으로 표시합니다."));
         }
     }
