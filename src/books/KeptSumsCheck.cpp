@@ -91,7 +91,8 @@ void settle(const QString& databaseFile)
         qWarning("kept sums settled, but the note stays: %s", qUtf8Printable(notePath(databaseFile)));
 }
 
-Result run(const QString& likeName, const QString& noteFile, const UserLogContext& who, CancelSet* cancel, bool behind)
+Result run(const QString& likeName, const QString& noteFile, const UserLogContext& who, CancelSet* cancel, bool behind,
+           const std::function<void(double done)>& progress)
 {
     Result r;
     try {
@@ -113,7 +114,8 @@ Result run(const QString& likeName, const QString& noteFile, const UserLogContex
                 Transaction tx(c);
                 KeptTotals::tablePassed(tx, kind, table);
                 tx.commit();
-            });
+            },
+            progress);
         if (!differ.empty()) {
             // This PC's folds wait while the remake refills the kept rows they
             // would update; the comparison itself reads one snapshot a part,

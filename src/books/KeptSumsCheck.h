@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class CancelSet;
 
@@ -37,8 +38,9 @@ struct Result {
 // connection's name; any thread), makes the tables that differ anew in one
 // transaction with the user log, and settles the note of noteFile. A cancel
 // leaves the note. behind: while the user works (KeptTotals::differingKinds).
+// progress: on the caller's thread, how far the comparison has come (0 to 1).
 Result run(const QString& likeName, const QString& noteFile, const UserLogContext& who, CancelSet* cancel = nullptr,
-           bool behind = false);
+           bool behind = false, const std::function<void(double done)>& progress = {});
 
 // What the user is told; empty when nothing needs saying.
 QString message(const Result& r);

@@ -8,7 +8,9 @@
 #include "data/Query.h"
 #include "platform/ThreadPriority.h"
 
+#include <QDeadlineTimer>
 #include <algorithm>
+#include <atomic>
 #include <QHash>
 #include <QScopeGuard>
 #include <QSqlError>
@@ -417,7 +419,8 @@ std::vector<Differing> differingKinds(const QSqlDatabase& like, const QString& f
 std::vector<Differing> differingKinds(
     const QString& likeName, const QString& file, CancelSet* cancel, bool behind,
     const std::function<void(const QSqlDatabase&, const Kind&)>& same,
-    const std::function<void(const QSqlDatabase&, const Kind&, const QString& table)>& tableSame)
+    const std::function<void(const QSqlDatabase&, const Kind&, const QString& table)>& tableSame,
+    const std::function<void(double done)>& progress)
 {
     struct Job {
         const Kind* kind;
@@ -447,7 +450,8 @@ std::vector<Differing> differingKinds(
     // inside the engine. Behind the user's work a second part at once also
     // slowed the saves and the screens by half again (bench/start_bench).
     std::exception_ptr failed;
-    std::unique_ptr<QThread> thread(QThread::create([&jobs, &failed, &likeName, &file, cancel, behind, &same, &tableSame] {
+    std::atomic<size_t> partsDone{0};
+    std::unique_ptr<QThread> thread(QThread::create([&jobs, &failed, &partsDone, &likeName, &file, cancel, behind, &same, &tableSame] {
         if (behind)
             ThreadPriority::lower();
         bool kindDiffers = false;
@@ -482,10 +486,24 @@ std::vector<Differing> differingKinds(
             QSqlDatabase::removeDatabase(name);
             if (failed)
                 return;
+            partsDone = j + 1;
         }
     }));
     thread->start();
-    thread->wait();
+    // The caller hears how far it has come on its own thread, between waits.
+    size_t told = 0;
+    const auto tell = [&] {
+        const size_t done = partsDone;
+        if (progress && done != told && !jobs.empty()) {
+            told = done;
+            progress(static_cast<double>(done) / static_cast<double>(jobs.size()));
+        }
+    };
+    if (progress)
+        progress(0.0);
+    while (!thread->wait(QDeadlineTimer(200)))
+        tell();
+    tell();
     if (failed)
         std::rethrow_exception(failed);
     std::vector<Differing> out;

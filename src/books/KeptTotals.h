@@ -138,10 +138,13 @@ std::vector<Differing> differingKinds(const QSqlDatabase& like, const QString& f
 // last part, for each kind found as its rows give it, once its parts are done.
 // tableSame: the same for a table with `writtenKept`, once its parts are
 // done and the kind's tables before it were found right too.
+// progress: on the caller's thread, how far the comparison has come (0 to 1,
+// by parts compared) as it goes.
 std::vector<Differing> differingKinds(
     const QString& likeName, const QString& file, CancelSet* cancel = nullptr, bool behind = false,
     const std::function<void(const QSqlDatabase&, const Kind&)>& same = {},
-    const std::function<void(const QSqlDatabase&, const Kind&, const QString& table)>& tableSame = {});
+    const std::function<void(const QSqlDatabase&, const Kind&, const QString& table)>& tableSame = {},
+    const std::function<void(double done)>& progress = {});
 // The comparison's step name as a progress window shows it.
 QString compareStepName();
 

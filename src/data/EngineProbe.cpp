@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
+#include <QElapsedTimer>
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -48,6 +51,23 @@ int timeoutMs()
 
 enum class Try { Answered, Silent };
 
+QMap<QString, qint32> heldByTheDead(const QString& folder);
+
+// A lock file's mutex held by a dead thread while a live process keeps the
+// file: what makes an attachment wait for good.
+bool deadLockKept()
+{
+    const QMap<QString, qint32> dead = heldByTheDead(lockFolder());
+    return !dead.isEmpty() && !lockHolders(lockFolder(), dead.keys()).isEmpty();
+}
+
+// How long a probe that sees nothing keeping it waits at most: a busy PC can
+// take longer than the limit to start an engine that is not stuck at all.
+int unseenBoundMs()
+{
+    return std::max(4 * timeoutMs(), 60000);
+}
+
 Try tryOnce(const QString& program, const QString& file, const QString& user, const QString& password)
 {
     QProcess probe;
@@ -65,9 +85,17 @@ Try tryOnce(const QString& program, const QString& file, const QString& user, co
     limit.setSingleShot(true);
     QObject::connect(&probe, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    limit.start(timeoutMs());
-    if (probe.state() != QProcess::NotRunning)
+    // Past the limit it is told as stuck only when a lock a dead thread holds
+    // is kept alive (or after a bound for what cannot be seen): a start that is
+    // only slow, right after another program let go, signs in.
+    QElapsedTimer waited;
+    waited.start();
+    while (probe.state() != QProcess::NotRunning) {
+        limit.start(timeoutMs());
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (probe.state() == QProcess::NotRunning || deadLockKept() || waited.elapsed() >= unseenBoundMs())
+            break;
+    }
     if (probe.state() == QProcess::NotRunning) {
         if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
             qWarning("engine probe: %s", probe.readAll().trimmed().constData());

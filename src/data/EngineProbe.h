@@ -32,8 +32,10 @@ struct Outcome {
 };
 
 // Tries an attachment to the file in a process of its own (qvl-attach-probe,
-// beside the program), at most timeoutMs, once more when no live process keeps
-// the files (the engine sets them up anew then). A lock file whose mutex a dead
+// beside the program), once more when no live process keeps the files (the
+// engine sets them up anew then). A try still silent after the limit is given
+// up only when a lock a dead thread holds is kept by a live process, or after a
+// longer bound: a slow start is no stuck engine. A lock file whose mutex a dead
 // thread holds while a live process keeps it is not answered either, without a
 // try: it can stop attachments the probe's own does not need. Without the probe
 // program the answer is "answered" and the sign-in attaches as before.

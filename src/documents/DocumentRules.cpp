@@ -21,7 +21,7 @@ QString supplyRefusedMessage()
 
 bool fitsTotalBox(Money m)
 {
-    return FormatAmountText(m).size() <= kTotalBoxChars;
+    return FormatAmountText(m.isNegative() ? -m : m).size() <= kTotalBoxChars;
 }
 
 QString totalsTooLongMessage()

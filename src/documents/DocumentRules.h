@@ -27,8 +27,9 @@ std::optional<Money> moneyInCell(const QString& text);
 // Enter and at saving.
 QString supplyRefusedMessage();
 
-// A document's totals are read in boxes that take 14 characters, separators
-// and sign included; a total longer than that is refused at saving.
+// A document's totals are read in boxes that take 14 characters with their
+// separators; a total longer than that is refused at saving. The sign is not
+// counted: a return stores the negation of totals that fitted.
 inline constexpr int kTotalBoxChars = 14;
 bool fitsTotalBox(Money m);
 QString totalsTooLongMessage();

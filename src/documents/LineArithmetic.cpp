@@ -43,9 +43,11 @@ Amounts included(Money g, const Vat& vat)
     return {supply, tax, supply + tax};
 }
 
+// Digits and separators only: a return's line is the negation of a line that
+// fitted, and is saved again as it was.
 bool supplyTooLong(Money supply)
 {
-    return FormatAmountText(supply).size() >= 15;
+    return FormatAmountText(supply.isNegative() ? -supply : supply).size() >= 15;
 }
 
 // A product beyond the amounts the program holds is a line that cannot be

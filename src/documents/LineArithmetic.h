@@ -44,7 +44,8 @@ Amounts exclusive(Money supply, bool taxFree, const Vat& vat);
 // the rest (none with VAT off).
 Amounts included(Money g, const Vat& vat);
 
-// A supply too long for its cell (15 characters or more shown).
+// A supply too long for its cell: 15 characters or more shown, the sign not
+// counted.
 bool supplyTooLong(Money supply);
 
 // Quantity × price, taxed, with the margin against `purchase`; nothing when

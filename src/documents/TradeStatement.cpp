@@ -1,6 +1,7 @@
 #include "documents/TradeStatement.h"
 
 #include "core/AmountText.h"
+#include "core/ConvertError.h"
 
 QStringList TradeLine::cells() const
 {
@@ -56,6 +57,29 @@ Money storedTypedTotal(const TradeLine& l)
         return total;
     // A whole-won supply s: s × 11/10 rounded splits back to s (within 5/11 of a won).
     return roundedWon(supply, Money::fromWon(1), 11, 10);
+}
+
+QString unusedTotalMessage(const TradeLine& l, Money typed)
+{
+    QString limit;
+    try {
+        limit = FormatAmountText(roundedWon(l.price.value_or(Money()), l.qty.value_or(Money()), 11, 10));
+    } catch (const ConvertError&) {
+        limit.clear();
+    }
+    // Short lines: the message box wraps long ones in the middle of a phrase.
+    QString m = QStringLiteral("입력한 합계금액 %1원은\r부가세포함 금액으로 나눌 수 없습니다.\r\r").arg(FormatAmountText(typed));
+    if (!limit.isEmpty())
+        m += QStringLiteral("부가세포함 합계금액은 수량×단가에 부가세를 더한\r금액(%1원)과 부호가 같고 그보다 작아야 합니다.\r\r")
+                 .arg(limit);
+    return m + QStringLiteral("합계는 공급가액과 세액을 더한 %1원으로 표시합니다.").arg(moneyCellText(l.total));
+}
+
+QString taxFreeTotalMessage(Money typed, Money supply)
+{
+    return QStringLiteral("입력한 합계금액 %1원은 사용하지 않습니다.\r면세상품의 합계는 공급가액과 같습니다.\r\r"
+                          "합계는 공급가액 %2원으로 표시합니다.")
+        .arg(FormatAmountText(typed), FormatAmountText(supply));
 }
 
 void recomputeLine(const TradeStatementHead& s, TradeLine& l)

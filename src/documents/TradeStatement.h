@@ -146,6 +146,12 @@ void setMargin(Line& l, const Margin& m)
 // total typed is gone). Taking the stored supply for a total would split it again.
 Money storedTypedTotal(const TradeLine& l);
 
+// What a VAT-included total typed into line `l` that cannot be split is told
+// with: why, and the total the line shows instead.
+QString unusedTotalMessage(const TradeLine& l, Money typed);
+// The same for a total typed into a tax-free line, which shows its supply.
+QString taxFreeTotalMessage(Money typed, Money supply);
+
 // One line recomputed as on saving; margins and price texts stay. A line whose
 // supply does not fit is left without amounts, as Enter leaves it.
 void recomputeLine(const TradeStatementHead& s, TradeLine& l);
@@ -202,8 +208,14 @@ RuleResult dividePrice(S& s, int row, Sum procSum, const QString& emptyTotal)
     if (!validRow(s, row))
         return r;
     auto& l = s.lines[static_cast<size_t>(row)];
-    if (l.isTaxFree())
+    if (l.isTaxFree()) {
+        // A tax-free line's total is its supply: what was typed is not kept, and is told.
+        if (l.total && l.supply && *l.total != *l.supply) {
+            r.messages << taxFreeTotalMessage(*l.total, *l.supply);
+            l.total = l.supply;
+        }
         return r;
+    }
     if (!l.total) {
         if (!emptyTotal.isEmpty()) {
             r.messages << emptyTotal;
@@ -216,11 +228,17 @@ RuleResult dividePrice(S& s, int row, Sum procSum, const QString& emptyTotal)
                                               g, vatOf(s));
     if (!split) {
         // Not below quantity × price with VAT: no VAT-included total. The line
-        // shows its own amounts again, as it will be saved.
-        l.vatIncluded = false;
-        l.typedTotal.reset();
-        if (l.supply)
+        // shows its own amounts again, as it will be saved: a line split from a
+        // total typed before keeps that split, the new total is set aside.
+        if (!(l.vatIncluded && l.typedTotal)) {
+            l.vatIncluded = false;
+            l.typedTotal.reset();
+        }
+        if (l.supply) {
             l.total = *l.supply + l.tax.value_or(Money());
+            if (*l.total != g)
+                r.messages << unusedTotalMessage(l, g);
+        }
         return r;
     }
     setAmounts(l, split->amounts);

@@ -25,6 +25,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextBlock>
+#include <QRegularExpression>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -119,6 +122,16 @@ void SheetImportReport::showEvent(QShowEvent* e)
 void SheetImportReport::setReport(const QStringList& lines)
 {
     mmFile->setPlainText(lines.join(QLatin1Char('\n')));
+    // The errors are what the report is read for: the view goes to its end,
+    // then back up as far as the first error line, so that line is in sight
+    // however many item lines come before it.
+    const int firstError = static_cast<int>(lines.indexOf(QRegularExpression(QStringLiteral("^<"))));
+    mmFile->moveCursor(QTextCursor::End);
+    mmFile->ensureCursorVisible();
+    if (firstError >= 0) {
+        mmFile->setTextCursor(QTextCursor(mmFile->document()->findBlockByNumber(firstError)));
+        mmFile->ensureCursorVisible();
+    }
 }
 
 void SheetImportReport::sbInsClick()

@@ -57,5 +57,8 @@ PaySlipStore::Result TfrmPayBookEdit::save(const PaySlip& s)
 
 void TfrmPayBookEdit::sbPrintClick()
 {
-    PaySlipPrint::print(frmDM1->main(), edPK->text().trimmed(), Session::chosenPrinter());
+    // Said as the invoice and the statement say it; the answer takes the Enter
+    // that would otherwise press 인쇄 again.
+    if (PaySlipPrint::print(frmDM1->main(), edPK->text().trimmed(), Session::chosenPrinter()))
+        Msg::show(QStringLiteral("인쇄가 완료되었습니다."));
 }

@@ -82,10 +82,27 @@ RuleResult DividePrice(PurchaseOrder& o, int row)
     RuleResult r = viaStatement(o, [row](PurcStatement& s) { return ::DividePrice(s, row); });
     // A total at or above quantity × price with VAT only loses its VAT-included
     // mark on an order: the total typed stays, and is what the line keeps.
+    // Kept, it is not set aside, and there is nothing to tell (a total that is not
+    // split runs no totals, so the statement's rule said only that).
     if (valid) {
         PurcLine& l = o.lines[static_cast<size_t>(row)];
-        if (typed && !l.vatIncluded && !l.isTaxFree())
+        const bool split = l.vatIncluded && l.typedTotal == typed;
+        if (typed && !split && !l.isTaxFree()) {
+            // A line split before goes back to quantity × price, as the save
+            // prices an unmarked line, beside the total typed.
+            if (l.vatIncluded && l.qty && l.price)
+                if (const auto priced = LineArithmetic::price(*l.qty, *l.price, Money(), false, {o.vatOn, o.vatRate})) {
+                    l.supply = priced->amounts.supply;
+                    l.tax = priced->amounts.tax;
+                }
+            l.vatIncluded = false;
+            l.typedTotal.reset();
             l.total = typed;
+            r.messages = ProcSum(o).messages;
+        } else if (typed && l.isTaxFree()) {
+            l.total = typed;
+            r.messages.clear();
+        }
     }
     return r;
 }

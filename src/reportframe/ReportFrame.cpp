@@ -231,7 +231,9 @@ ReportFrame::ReportFrame(const ReportDefinition& definition, QWidget* parent) : 
             row->addWidget(box);
             *targets[i] = box;
         }
-        edBalance->setText(QStringLiteral("0"));
+        // Before a search the boxes read as a search that found nothing: 0 on every side.
+        for (QLineEdit* box : {edTsTotal, edCbTotal, edBalance})
+            box->setText(QStringLiteral("0"));
         pageLayout(0)->addLayout(row);
     }
     buildProductChooser();

@@ -111,6 +111,10 @@ std::optional<Estimate> load(const QSqlDatabase& db, const QString& key)
     if (!LetterRows::read(db, kTables, kHeader, key, e))
         return std::nullopt;
     e.vatOn = vatOnForLoadedLines(e.lines);
+    // A VAT-included line is split again from the total its stored amounts came from.
+    for (SaleLine& l : e.lines)
+        if (l.vatIncluded)
+            l.typedTotal = TradeRules::storedTypedTotal(l);
     return e;
 }
 

@@ -24,10 +24,9 @@ int estimColumnOf(int saleCol)
 SaleStatement asStatement(const Estimate& e)
 {
     SaleStatement s;
+    // A marked line keeps the total typed into it: a save or the VAT box splits
+    // that again, never quantity × price, so what is stored is what was shown.
     s.lines = e.lines;
-    // The estimate keeps no typed total: a marked line splits quantity × price again.
-    for (SaleLine& l : s.lines)
-        l.typedTotal.reset();
     s.vatRate = e.vatRate;
     s.vatOn = e.vatOn;
     s.discount = e.discount;
@@ -59,10 +58,11 @@ RuleResult run(Estimate& e, Rule rule)
 SaleLine lineFromCells(const QStringList& c)
 {
     QStringList sale;
-    for (int i = 0; i < SaleCol::Count; ++i)
+    for (int i = 0; i <= SaleCol::TypedTotal; ++i)
         sale << QString();
     for (int i = 0; i < EstimCol::Count && i < c.size(); ++i)
         sale[kToSale[i]] = c[i];
+    sale[SaleCol::TypedTotal] = c.value(EstimCol::TypedTotal);
     return SaleLine::fromCells(sale);
 }
 
@@ -72,6 +72,7 @@ QStringList cells(const SaleLine& line)
     QStringList out;
     for (int i = 0; i < EstimCol::Count; ++i)
         out << sale.value(kToSale[i]);
+    out << sale.value(SaleCol::TypedTotal);
     return out;
 }
 

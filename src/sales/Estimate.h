@@ -15,6 +15,8 @@
 // The estimate grid's columns, in their order.
 namespace EstimCol {
 enum : int { Pk, Org, Code, Name, Size, Qty, Unit, Price, Supply, Tax, Sum, Duty, Vat, Remark, Count };
+// Not shown: the VAT-included total as typed, kept while the line is marked.
+enum : int { TypedTotal = Count };
 }
 
 // The parties are snapshots at saving.
@@ -39,8 +41,8 @@ struct Estimate : LetterParties {
 
 namespace EstimRules {
 
-// A grid row of the estimate (14 cells) as a sales line, and back. An amount
-// cell that is no number throws ConvertError.
+// A grid row of the estimate (14 cells and the typed total kept after them) as
+// a sales line, and back. An amount cell that is no number throws ConvertError.
 SaleLine lineFromCells(const QStringList& cells);
 QStringList cells(const SaleLine& line);
 

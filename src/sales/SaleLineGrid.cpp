@@ -58,6 +58,7 @@ LineGridLayout estimateLayout()
         C::hidden(QStringLiteral("VAT포함")),
         C::text(QStringLiteral("비고"), 109).input().limited(kRemarkLength),
     };
+    l.extraCells = 1;   // EstimCol::TypedTotal
     l.keyColumn = 0;
     l.startColumn = 2;
     l.afterProductColumn = 5;

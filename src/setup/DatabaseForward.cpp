@@ -122,7 +122,7 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied)
         report.tell(QStringLiteral("데이터베이스를 새 버전으로 바꾸지 못했습니다.")
                         + (shown.isEmpty() ? QString() : QStringLiteral("\r") + QStringLiteral("단계: ") + shown)
                         + QStringLiteral("\r\r") + engineReasonInKorean(upgraded.error),
-                    ForwardReport::Tone::Info);
+                    ForwardReport::Tone::Error);
         return Result::Stopped;
     }
 
@@ -140,8 +140,9 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied)
     if (t.mainPc && !t.mainFile.isEmpty() && !KeptSumsCheck::owed(t.mainFile) && KeptTotals::anyOwed(t.main))
         KeptSumsCheck::owe(t.mainFile);
     if (t.mainPc && !t.sumsLater && KeptSumsCheck::owed(t.mainFile)) {
-        report.step(KeptSumsCheck::stepName(), -1);
-        const KeptSumsCheck::Result r = KeptSumsCheck::run(t.main.connectionName(), t.mainFile, t.who);
+        report.step(KeptSumsCheck::stepName(), 0);
+        const KeptSumsCheck::Result r = KeptSumsCheck::run(t.main.connectionName(), t.mainFile, t.who, nullptr, false,
+                                                           [&report](double done) { report.step(KeptSumsCheck::stepName(), done); });
         if (!KeptSumsCheck::message(r).isEmpty())
             report.tell(KeptSumsCheck::message(r), r.kind == KeptSumsCheck::Result::Kind::Unreadable
                                                         ? ForwardReport::Tone::Error

@@ -256,7 +256,7 @@ bool openAgain(QSqlDatabase db, bool wasOpen, ForwardReport& report)
     const QString why = db.lastError().text();
     qWarning("maintenance: %s: %s", qUtf8Printable(db.connectionName()), qUtf8Printable(why));
     report.tell(QStringLiteral("데이터베이스를 준비한 뒤 다시 연결하지 못했습니다.\r\r") + engineReasonInKorean(why),
-                ForwardReport::Tone::Info);
+                ForwardReport::Tone::Error);
     return false;
 }
 

@@ -39,12 +39,16 @@ QPointer<TfrmDataBackup> frmDataBackup;
 
 namespace {
 const char* const kClientsWarning = "만일 클라이언트가 데이터를 사용중이라면\r\r백업 도중 문제가 발생할 수 있습니다.";
+// The restore replaces the data: its question says so, and what is kept.
+const char* const kRestoreQuestion =
+    "선택한 백업파일의 데이터로 현재 데이터를 바꿉니다.\r복원하기 전에 현재 데이터를 한번 더 백업합니다.\r\r"
+    "다른 PC에서 프로그램을 사용 중이라면\r모두 종료한 뒤 복원하십시오.\r\r복원하시겠습니까?";
 const char* const kBackupFailed = "데이터를 백업하지 못했습니다.";
 const char* const kRestoreFailed = "데이터를 복원하지 못했습니다.\r현재 데이터는 바뀌지 않았습니다.";
 
-bool proceedDespiteClients()
+bool proceedDespiteClients(const char* question = kClientsWarning)
 {
-    return Msg::dialog({QString::fromUtf8(kClientsWarning), Msg::Kind::Information, Msg::Buttons::OkCancel, {},
+    return Msg::dialog({QString::fromUtf8(question), Msg::Kind::Information, Msg::Buttons::OkCancel, {},
                         QStringLiteral("알림")})
         != Msg::ResultCancel;
 }
@@ -128,7 +132,7 @@ TfrmDataBackup::TfrmDataBackup(QWidget* parent) : QWidget(parent)
     auto* r = new QGridLayout(restorePage);
     r->addWidget(new QLabel(QStringLiteral("데이터 복원 안내"), restorePage), 0, 0, 1, 3);
     r->addWidget(notes(restorePage, {QStringLiteral("1. 첫번째 백업위치에서 복원할 데이터 파일을 선택하십시오."),
-                                     QStringLiteral("2. '복원하기'를 클릭하십시오."),
+                                     QStringLiteral("2. 'DB복원'을 클릭하십시오."),
                                      QStringLiteral("- 기존 데이터는 복원하기전에 한번 더 백업됩니다.")}),
                  1, 0, 1, 3);
     r->addWidget(new QLabel(QStringLiteral("복원할 데이터 파일 : "), restorePage), 2, 0);
@@ -248,7 +252,7 @@ void TfrmDataBackup::sbRestoreClick()
         Msg::show(QStringLiteral("이 PC에는 데이터베이스 파일이 없습니다.\r백업과 복원은 데이터베이스가 있는 서버 PC에서 실행하십시오."));
         return;
     }
-    if (!proceedDespiteClients())
+    if (!proceedDespiteClients(kRestoreQuestion))
         return;
     if (!reachDatabase(kRestoreFailed))
         return;

@@ -89,8 +89,12 @@ QString TfrmForwardProgress::stepText() const
     return lbStep->text();
 }
 
-void TfrmForwardProgress::answer(const std::function<void()>& message)
+void TfrmForwardProgress::answer(const std::function<void()>& message, bool alone)
 {
+    // A failure is read alone: the window goes before it and comes back after
+    // only when the work goes on. Other messages are read at their step.
+    if (alone && isVisible())
+        hide();
     ++m_messages;
     try {
         message();
@@ -211,7 +215,7 @@ void ForwardProgress::step(const QString& name, double done)
 
 void ForwardProgress::tell(const QString& text, Tone tone)
 {
-    onWindowThread([&] { m_window->answer([&] { MessageReport().tell(text, tone); }); });
+    onWindowThread([&] { m_window->answer([&] { MessageReport().tell(text, tone); }, tone == Tone::Error); });
 }
 
 bool ForwardProgress::ask(const QString& question)

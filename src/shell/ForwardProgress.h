@@ -27,8 +27,9 @@ public:
     void setTitle(const QString& title);
     // The work ended: the window goes.
     void finish();
-    // A message or question shown while the work waits for it.
-    void answer(const std::function<void()>& message);
+    // A message or question shown while the work waits for it; alone (a
+    // failure): the window out of sight meanwhile.
+    void answer(const std::function<void()>& message, bool alone = false);
     QString stepText() const;
     // True while the bar moves without a known end.
     bool busy() const;

@@ -99,9 +99,14 @@ void startIfOwed(const QSqlDatabase& like, const QString& file, const UserLogCon
         r.label->setObjectName(QStringLiteral("laSumsCheck"));
         status->addPermanentWidget(r.label);
     }
-    r.thread.reset(QThread::create([likeName = like.connectionName(), file, who, cancel = r.cancel.get()] {
+    // The label says how far the comparison has come; it is set on the windows' thread.
+    const auto shown = [label = QPointer<QLabel>(r.label)](double done) {
+        const QString text = KeptSumsCheck::stepName() + QStringLiteral(" 중… %1%").arg(static_cast<int>(done * 100));
+        QMetaObject::invokeMethod(qApp, [label, text] { if (label) label->setText(text); }, Qt::QueuedConnection);
+    };
+    r.thread.reset(QThread::create([likeName = like.connectionName(), file, who, cancel = r.cancel.get(), shown] {
         ThreadPriority::lower();
-        current().result = KeptSumsCheck::run(likeName, file, who, cancel, true);
+        current().result = KeptSumsCheck::run(likeName, file, who, cancel, true, shown);
     }));
     QObject::connect(r.thread.get(), &QThread::finished, qApp, [] { ended(); }, Qt::QueuedConnection);
     r.thread->start();

@@ -50,6 +50,7 @@ const char* const kEngineMessage =
     "PC에서 DB엔진이 실행되고 있지 않습니다.\r\r[OK]를 클릭하면, 프로그램을 종료합니다.\r"
     "설치 프로그램을 다시 실행하고, 매뉴얼에 따라 DB엔진을\r설치한 뒤에 다시 실행해주십시오.";
 const char* const kNoCompany = "회사정보를 조회할 수 없습니다.\r서버 접속을 확인해주십시오.";
+const char* const kCompanyNotEntered = "등록된 회사정보가 없습니다.\r회사정보를 입력해주십시오.";
 
 template <class T>
 T* stateField(QWidget* panel, T*& field, const char* name)
@@ -70,7 +71,7 @@ TfrmQVMain::TfrmQVMain(QWidget* parent) : QMainWindow(parent)
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_mdi);
     WindowRegistry::setMdiArea(m_mdi);
-    setCaption(QStringLiteral("쿼비아 : (상호)"));
+    setCaption(signedOutCaption());
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (sub)
             connect(sub, &QMdiSubWindow::windowStateChanged, this, &TfrmQVMain::captionLater, Qt::UniqueConnection);
@@ -259,7 +260,8 @@ bool TfrmQVMain::MenuCommandAllowed()
     const SessionState& s = Session::state();
     if (s.userId.isEmpty() || s.hasCompany())
         return true;
-    Msg::show(QString::fromUtf8(kNoCompany));
+    // Connected, the book only lacks its company: the connection is not blamed.
+    Msg::show(QString::fromUtf8(frmDM1 && frmDM1->mainConnected() ? kCompanyNotEntered : kNoCompany));
     if (ShowCompanyWindow)
         ShowCompanyWindow();
     return false;

@@ -98,6 +98,8 @@ public:
     // The caption of the program; while the window in front fills the work
     // area, its own caption follows in brackets.
     void setCaption(const QString& caption);
+    // The caption while nobody is signed in: no company greeted.
+    static QString signedOutCaption() { return QStringLiteral("쿼비아 : (상호)"); }
     // Adds a menu command whose handler runs only when the message hook lets it.
     QAction* addMenuCommand(QMenu* menu, const QString& objectName, const QString& caption,
                             std::function<void()> handler);

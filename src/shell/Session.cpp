@@ -307,6 +307,8 @@ void TfrmQVMain::backToSignIn(bool mayRestore)
     if (frmQVMain) {
         frmQVMain->mirrorSession();
         frmQVMain->edLogOn->setText(QStringLiteral("OFF"));
+        // The greeting was for the one signed in.
+        frmQVMain->setCaption(signedOutCaption());
         frmQVMain->Run_Step1();
     }
 }

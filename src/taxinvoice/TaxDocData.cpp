@@ -86,10 +86,12 @@ ReadResult readValues(const QSqlDatabase& db, bool taxFree, const QString& key, 
     stored.refDocId = f("ts_refDocId").trimmed();
     stored.issueId = f("ts_issueId").trimmed();
     stored.date = f("ts_date");
-    // The supply goes into eleven cells: a longer one would be sent cut.
-    if (UnformatAmountText(money(q, "m_ts_supply")).size() > 11)
+    // The supply goes into eleven digit cells, the tax into ten: a longer one
+    // would be sent cut. A cancelling sheet's minus sign takes no cell.
+    const auto digitCount = [](const QString& shown) { return UnformatAmountText(shown).remove(QLatin1Char('-')).size(); };
+    if (digitCount(money(q, "m_ts_supply")) > 11)
         return ReadResult::SupplyTooLong;
-    if (!taxFree && UnformatAmountText(money(q, "m_ts_tax")).size() > 10)
+    if (!taxFree && digitCount(money(q, "m_ts_tax")) > 10)
         return ReadResult::SupplyTooLong;
 
     const int s = taxFree ? -1 : 0;   // tax-free positions after value 11 shift down by one

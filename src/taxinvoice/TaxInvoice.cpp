@@ -163,7 +163,7 @@ Totals CalcSum(const std::vector<InvoiceLine>& lines, InvoiceKind kind)
 
 bool fitsTotalBox(Money m)
 {
-    return FormatAmountText(m).size() <= kTotalBoxChars;
+    return FormatAmountText(m.isNegative() ? -m : m).size() <= kTotalBoxChars;
 }
 
 QString typeCode(InvoiceKind kind, TaxRate rate)

@@ -68,7 +68,8 @@ struct TaxInvoice {
 namespace InvoiceRules {
 
 inline constexpr int kMaxLines = 4;
-// The totals boxes hold 14 characters, separators and sign included.
+// The totals boxes hold 14 characters with their separators; the sign is not
+// counted (an invoice of a return is the negation of amounts that fitted).
 inline constexpr int kTotalBoxChars = 14;
 
 // Supply of quantity × price: rounded to the won, a half to the even won.

@@ -1,3 +1,4 @@
+#include "books/KeptSumsCheck.h"
 #include "TestEnv.h"
 
 #include "setup/EngineServices.h"
@@ -346,6 +347,14 @@ TEST_F(SetupTest, ToolOnAnExistingFolderRecoversAStoppedStepAndBacksUpBeforeConv
             const QStringList archives = QDir(folder + "/Backup").entryList({"QVLData_*.zip"}, QDir::Files);
             EXPECT_EQ(archives.size(), 1) << out.toStdString();
             EXPECT_EQ(data.entryList({"QVLData_8KB_*.fdb"}, QDir::Files).size(), 1);
+            // The converted copy's sums are compared, and the comparison says how
+            // far it has come as the other long steps do.
+            const QString compare = KeptSumsCheck::stepName() + "\n";
+            const qsizetype at = out.indexOf(compare);
+            ASSERT_GE(at, 0) << out.toStdString();
+            const QString after = out.mid(at + compare.size());
+            EXPECT_TRUE(after.contains(QRegularExpression("^  \\d+%\n"))) << out.toStdString();
+            EXPECT_TRUE(after.contains("  100%\n")) << out.toStdString();
         }
     }
 }

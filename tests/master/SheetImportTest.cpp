@@ -19,6 +19,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QTextDocument>
+#include <QTextCursor>
+#include <QTextBlock>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -489,6 +492,15 @@ TEST_F(SheetImportTest, customer_rows_with_a_malformed_or_taken_business_number_
                            "<오류: 7번째줄>,,,,4열-사업자번호:형식오류," + rest}));
     ASSERT_TRUE(frmCustAddExcelTest);
     EXPECT_TRUE(frmCustAddExcelTest->mmFile->toPlainText().contains("<오류: 3번째줄>,,,,4열-사업자번호:중복거래처,"));
+    // The first error line is in sight at once, below the sixteen item lines.
+    {
+        QPlainTextEdit* text = frmCustAddExcelTest->mmFile;
+        QApplication::processEvents();
+        const QTextBlock first = text->document()->find(QStringLiteral("<오류: 2번째줄>")).block();
+        ASSERT_TRUE(first.isValid());
+        const QRect at = text->cursorRect(QTextCursor(first));
+        EXPECT_TRUE(text->viewport()->rect().contains(at)) << at.y() << " of " << text->viewport()->height();
+    }
 
     // Mended in the grid, the rows pass and are stored with the number as the
     // screens write it, and every empty cell as an empty text.

@@ -363,7 +363,8 @@ TEST_F(PaySlipScreenTest, TheChangeScreenRewritesTheSlipAndPrintsItAsStored)
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
     EXPECT_TRUE(text.contains(company.cname)) << text.toStdString();
     EXPECT_FALSE(text.contains("3,205,000"));
-    EXPECT_EQ(messages.texts, QStringList{});
+    // Told when done, as the invoice and the statement are.
+    EXPECT_EQ(messages.texts, QStringList{"인쇄가 완료되었습니다."});
 }
 
 TEST_F(PaySlipScreenTest, MonthArrowsStayWithinTheYearAndCopyingNeedsAnEmployee)

@@ -310,7 +310,9 @@ TEST_F(PurcOrderTest, OrderTotalsFollowTheStatementsLengthRule)
     } cases[] = {
         {1, "1", "90,000,000,000", true},        // 99,000,000,000
         {2, "1", "99,999,999,999", false},       // 219,999,999,998
-        {10, "-1", "9,000,000,000", false},      // -99,000,000,000
+        // The sign is no digit: the negation of a total that fits fits too.
+        {10, "-1", "9,000,000,000", true},       // -99,000,000,000
+        {10, "-1", "10,000,000,000", false},     // -110,000,000,000
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.lines) + " x " + c.qty + " x " + c.price);
@@ -330,8 +332,8 @@ TEST_F(PurcOrderTest, OrderTotalsFollowTheStatementsLengthRule)
         EXPECT_EQ(r.refusal->field, PurcOrderStore::Field::Totals);
         EXPECT_EQ(r.refusal->message, totalsTooLongMessage());
     }
-    EXPECT_EQ(scalar("select count(*) as n from POrder1"), "1");
-    EXPECT_EQ(scalar("select count(*) as n from POrder2"), "1");
+    EXPECT_EQ(scalar("select count(*) as n from POrder1"), "2");
+    EXPECT_EQ(scalar("select count(*) as n from POrder2"), "11");
 }
 
 // A line total typed at or above quantity × price with VAT only loses the
@@ -346,7 +348,8 @@ TEST_F(PurcOrderTest, ATypedTotalNotBelowTheVatLimitIsStoredAsTyped)
     o.lines = {line("PD1", "볼펜", "1", "10,000")};
     OrderRules::ProcPriceAll(o);
     o.lines[0].total = won(12000);
-    OrderRules::DividePrice(o, 0);
+    // Kept, it is not set aside: nothing to tell.
+    EXPECT_TRUE(OrderRules::DividePrice(o, 0).ok());
     EXPECT_EQ(OrderRules::cells(o.lines[0])[OrderCol::Sum], "12,000");
     EXPECT_EQ(OrderRules::cells(o.lines[0])[OrderCol::Vat], "");
     ASSERT_EQ(PurcOrderStore::save(dm->main(), o, true).outcome, PurcOrderStore::Outcome::Saved);
@@ -354,6 +357,26 @@ TEST_F(PurcOrderTest, ATypedTotalNotBelowTheVatLimitIsStoredAsTyped)
                                 {"cast(pd_supply as integer)", "cast(pd_tax as integer)", "cast(pd_sum as integer)",
                                  "coalesce(pd_vat, '')"}),
               QStringList{"10000|1000|12000|"});
+
+    // A line split from a total typed before goes back to quantity × price
+    // beside the new total, as the save stores it.
+    PurchaseOrder p = o;
+    p.pk.clear();
+    p.storedVersion.clear();
+    p.lines[0].total = won(10000);
+    ASSERT_TRUE(OrderRules::DividePrice(p, 0).ok());
+    ASSERT_EQ(OrderRules::cells(p.lines[0])[OrderCol::Supply], "9,091");
+    p.lines[0] = OrderRules::lineFromCells(OrderRules::cells(p.lines[0]));
+    p.lines[0].total = won(13000);
+    EXPECT_TRUE(OrderRules::DividePrice(p, 0).ok());
+    const QStringList c = OrderRules::cells(p.lines[0]);
+    EXPECT_EQ(c[OrderCol::Supply] + "|" + c[OrderCol::Tax] + "|" + c[OrderCol::Sum] + "|" + c[OrderCol::Vat],
+              "10,000|1,000|13,000|");
+    ASSERT_EQ(PurcOrderStore::save(dm->main(), p, true).outcome, PurcOrderStore::Outcome::Saved);
+    EXPECT_EQ(Harness::bookRows(dm->main(), "POrder2", "po_pk", p.pk,
+                                {"cast(pd_supply as integer)", "cast(pd_tax as integer)", "cast(pd_sum as integer)",
+                                 "coalesce(pd_vat, '')"}),
+              QStringList{"10000|1000|13000|"});
 }
 
 TEST_F(PurcOrderTest, AnOrderIsEnteredChangedPrintedToPdfAndListed)

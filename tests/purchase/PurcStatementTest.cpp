@@ -151,9 +151,15 @@ TEST(PurcRules, AVatIncludedTotalIsComparedBySizeAndSign)
         PurcStatement s = statement({line("P1", c.qty, c.price)});
         ASSERT_TRUE(ProcPrice(s, 0).ok());
         s.lines[0].total = m(c.typed);
-        DividePrice(s, 0);
+        const RuleResult r = DividePrice(s, 0);
         EXPECT_EQ(s.lines[0].vatIncluded, c.included);
         EXPECT_EQ(amounts(s.lines[0]), QString::fromUtf8(c.expected));
+        // A typed total the line does not show is told.
+        EXPECT_EQ(r.messages.isEmpty(), s.lines[0].total == m(c.typed)) << r.messages.join('|').toStdString();
+        if (!r.messages.isEmpty()) {
+            EXPECT_TRUE(r.messages[0].startsWith(QStringLiteral("입력한 합계금액 ") + c.typed + "원은"))
+                << r.messages[0].toStdString();
+        }
         // Stored as shown: the save prices every line again.
         ProcPriceAll(s);
         EXPECT_EQ(amounts(s.lines[0]), QString::fromUtf8(c.expected));
@@ -331,6 +337,33 @@ TEST_F(PurcStoreTest, AReturnTakesBackStockAndPayable)
     // Two returns within one second get keys one apart.
     const QString stamp = r.pk.left(14);
     EXPECT_EQ(PurcStatementStore::returnKey(db(), stamp), QString::number(stamp.toLongLong() + 1) + "ret");
+}
+
+// A whole return of an eleven-digit line is the negation of a line that fit:
+// loaded and saved again unchanged it is stored as it was (the sign is no digit).
+TEST_F(PurcStoreTest, AWholeReturnOfAnElevenDigitLineIsSavedAgainUnchanged)
+{
+    for (const char* qty : {"1", "9"}) {
+        SCOPED_TRACE(qty);
+        PurcStatement s = statement({line("P1", qty, *qty == '1' ? "99,999,999,999" : "10,101,010,101")});
+        s.vatOn = false;
+        ASSERT_EQ(save(s).outcome, PurcStatementStore::Outcome::Saved);
+        // The return screen and the change screen take the VAT box from the lines.
+        PurcStatement r = *PurcStatementStore::load(db(), s.pk);
+        r.vatOn = vatOnForStoredLines(r.lines, r.vatRate);
+        ASSERT_FALSE(r.vatOn);
+        ASSERT_EQ(PurcStatementStore::saveReturn(db(), r, stockBookWriter()).outcome, PurcStatementStore::Outcome::Saved);
+        const QStringList stored = rows("TransPurc2", "ts_pk", r.pk, {"cast(pd_supply as bigint)", "cast(pd_sum as bigint)"});
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_TRUE(stored[0].startsWith("-9")) << stored[0].toStdString();
+
+        PurcStatement again = *PurcStatementStore::load(db(), r.pk);
+        again.vatOn = vatOnForStoredLines(again.lines, again.vatRate);
+        const auto result = save(again);
+        EXPECT_EQ(result.outcome, PurcStatementStore::Outcome::Saved)
+            << (result.refusal ? result.refusal->message.toStdString() : std::string());
+        EXPECT_EQ(rows("TransPurc2", "ts_pk", r.pk, {"cast(pd_supply as bigint)", "cast(pd_sum as bigint)"}), stored);
+    }
 }
 
 // The previous balance: up to the date while new; once keyed, earlier days and

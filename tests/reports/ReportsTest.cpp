@@ -205,6 +205,9 @@ TEST_F(ReportsTest, PeriodSummariesEqualTheBookAndAReversedPeriodFindsTheSameRow
 
     auto* f = open<TfrmReportCollect>("frmReportCollect");
     EXPECT_TRUE(f->dpDate1->isBlank());   // the receivable summary starts with the whole book
+    // Before 조회 the three boxes agree: 0 each, as a search that found nothing.
+    EXPECT_EQ(f->edTsTotal->text() + "|" + f->edCbTotal->text() + "|" + f->findChild<QLineEdit*>("edUncollect")->text(),
+              "0|0|0");
     for (auto [a, b] : {std::pair{kFrom, kTo}, {kTo, kFrom}}) {
         SCOPED_TRACE(a.toStdString());
         setPeriod(f, a, b);

@@ -69,9 +69,10 @@ TEST(EstimRulesTest, TheStatementsLineRulesWorkThroughTheEstimatesColumns)
     EXPECT_EQ(e.tax, won(369));
     EXPECT_EQ(e.total, won(3690 + 1554 + 369 - 100));
 
-    // The 14 cells carry supply, tax and sum in columns 8, 9 and 10.
+    // The 14 cells carry supply, tax and sum in columns 8, 9 and 10; the typed
+    // total is kept after them.
     const QStringList cells = EstimRules::cells(e.lines[0]);
-    ASSERT_EQ(cells.size(), int(EstimCol::Count));
+    ASSERT_EQ(cells.size(), int(EstimCol::Count) + 1);
     EXPECT_EQ(cells[EstimCol::Supply], "3,690");
     EXPECT_EQ(cells[EstimCol::Tax], "369");
     EXPECT_EQ(cells[EstimCol::Sum], "4,059");
@@ -83,10 +84,13 @@ TEST(EstimRulesTest, TheStatementsLineRulesWorkThroughTheEstimatesColumns)
     EstimRules::DividePrice(e, 0);
     EXPECT_EQ(EstimRules::cells(e.lines[0])[EstimCol::Vat], "T");
     EXPECT_EQ(e.lines[0].supply, won(2727));
-    // A recalculation splits quantity × price again, as the mark says.
+    // A recalculation splits the typed total again, never quantity × price:
+    // what is stored is what was shown, also through the grid's cells.
+    e.lines[0] = EstimRules::lineFromCells(EstimRules::cells(e.lines[0]));
     EstimRules::ProcPriceAll(e);
-    EXPECT_EQ(e.lines[0].supply, won(3355));
-    EXPECT_EQ(e.lines[0].tax, won(335));
+    EXPECT_EQ(e.lines[0].supply, won(2727));
+    EXPECT_EQ(e.lines[0].tax, won(273));
+    EXPECT_EQ(e.lines[0].total, won(3000));
 
     // A line without quantity stops on the quantity column with the estimate's message.
     e.lines[1].qty.reset();
@@ -317,6 +321,65 @@ TEST_F(EstimTest, AnEstimateEnteredWithTheKeyboardIsStoredAndListed)
     // The open list shows it.
     EXPECT_EQ(list->model(TfrmEstim::DatePage)->rowCount(), 1);
     EXPECT_EQ(child<QLabel>(list, "laEstimDate")->text(), "1 건");
+}
+
+// A VAT-included total typed into a line is stored as the line showed it after
+// Enter, on the entry screen and again by an unchanged save of the change screen.
+TEST_F(EstimTest, ATypedVatIncludedTotalIsStoredAsItWasShown)
+{
+    struct Case {
+        const char *price, *qty, *typed;
+        bool vatOn;
+        const char* shown;   // supply/tax/sum
+    } cases[] = {
+        {"1,000", "2", "2,100", true, "1,909/191/2,100"},
+        {"0", "3", "11,000", true, "10,000/1,000/11,000"},
+        {"1", "0.0001", "7", true, "6/1/7"},
+        {"1,000", "2", "1,100", false, "1,000/0/1,000"},
+    };
+    TfrmEstim* list = openList();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.price) + " x " + c.qty + ", " + c.typed);
+        exec("delete from Estim2");
+        exec("delete from Estim1");
+        TfrmEstimAdd* f = openAdd(list);
+        ASSERT_TRUE(f);
+        f->edCustCName->setFocus();
+        type("한빛상사");
+        typeLine(f, 1, "P1", c.price, c.qty);
+        if (!c.vatOn)
+            QTest::mouseClick(f->chVAT, Qt::LeftButton);
+        ASSERT_EQ(f->chVAT->isChecked(), c.vatOn);
+        f->stList->focusCell(EstimCol::Sum, 1);
+        typeEnter(c.typed);
+        const auto shown = [](EstimForm* s) {
+            return s->stList->cell(EstimCol::Supply, 1) + "/" + s->stList->cell(EstimCol::Tax, 1) + "/"
+                + s->stList->cell(EstimCol::Sum, 1);
+        };
+        EXPECT_EQ(shown(f), c.shown);
+        const auto stored = [&] {
+            return scalar("select cast(pd_supply as integer) || '/' || cast(pd_tax as integer) || '/' || "
+                          "cast(pd_sum as integer) as n from Estim2");
+        };
+        const QString expected = QString(c.shown).remove(',');
+        messages.clear();
+        click(f, "sbIns");
+        settle();
+        ASSERT_FALSE(frmEstimAdd) << messages.texts.join("|").toStdString();
+        EXPECT_EQ(stored(), expected);
+        const QString total = QString(c.shown).section('/', 2).remove(',');
+        EXPECT_EQ(scalar("select cast(es_total as integer) as n from Estim1"), total);
+
+        // Opened on the change screen and saved unchanged: the same figures.
+        TfrmEstimEdit* e = openEdit(list, scalar("select es_pk as n from Estim1"));
+        ASSERT_TRUE(e);
+        EXPECT_EQ(shown(e), c.shown);
+        click(e, "sbIns");
+        settle();
+        ASSERT_FALSE(frmEstimEdit) << messages.texts.join("|").toStdString();
+        EXPECT_EQ(stored(), expected);
+        EXPECT_EQ(scalar("select cast(es_total as integer) as n from Estim1"), total);
+    }
 }
 
 TEST_F(EstimTest, RefusalsStopAtTheirFieldAndTheNoticeButtonOnlyTells)

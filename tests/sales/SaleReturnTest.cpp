@@ -326,6 +326,40 @@ TEST_F(SaleReturnTest, ChangeScreensReturnButtonOpensTheReturnOfItsStatement)
     EXPECT_FALSE(edit->sbAdd->isVisible());
 }
 
+// A whole return of an eleven-digit line, with VAT or without: opened on the
+// change screen and saved with nothing typed, it is stored as it was (the
+// length rules count digits, not the return's sign).
+TEST_F(SaleReturnTest, AWholeReturnOfAnElevenDigitLineIsSavedAgainOnTheChangeScreen)
+{
+    for (const bool vatOn : {true, false}) {
+        SCOPED_TRACE(vatOn);
+        SaleStatement s = statement({saleLine("P1", 1, 99'999'999'999)});
+        s.vatOn = vatOn;
+        const SaleStatement source = saved(s);
+        SaleStatement shown = *SaleStatementStore::load(dm->main(), source.pk);
+        shown.pk.clear();
+        ASSERT_EQ(SaleStatementStore::saveReturn(dm->main(), shown, stockBookWriter()).outcome,
+                  SaleStatementStore::Outcome::Saved);
+        const QString key = shown.pk;
+        EXPECT_EQ(money("TransSale2", "pd_supply", "ts_pk = :k", key), "-99999999999");
+        const QString before = money("TransSale1", "ts_total", "ts_pk = :k", key);
+
+        auto* edit = qobject_cast<TfrmTransSaleEdit*>(openTransSaleEdit(key));
+        ASSERT_TRUE(edit);
+        QApplication::processEvents();
+        messages.clear();
+        QTest::mouseClick(edit->sbIns, Qt::LeftButton);
+        flushDeletes();
+        EXPECT_FALSE(messages.texts.contains(QStringLiteral("공급가액을 확인하십시오."))) << messages.texts.join('|').toStdString();
+        EXPECT_FALSE(frmTransSaleEdit) << messages.texts.join('|').toStdString();
+        if (frmTransSaleEdit)
+            frmTransSaleEdit->close();
+        flushDeletes();
+        EXPECT_EQ(money("TransSale2", "pd_supply", "ts_pk = :k", key), "-99999999999");
+        EXPECT_EQ(money("TransSale1", "ts_total", "ts_pk = :k", key), before);
+    }
+}
+
 // The customer paid 900 last time and has no price option: a product picked on
 // the return comes back at its sale price, as the screen prints no sheets.
 TEST_F(SaleReturnTest, ReturnScreenProposesTheSalePriceAndShowsNoSheetCount)

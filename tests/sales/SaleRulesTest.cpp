@@ -1,6 +1,7 @@
 #include "Print.h"
 
 #include "data/DbError.h"
+#include "core/AmountText.h"
 #include "documents/SaleStatement.h"
 
 #include <gtest/gtest.h>
@@ -157,21 +158,58 @@ TEST(SaleLineRules, DividePriceAtOrAboveThePriceWithVatOnlyClearsTheMark)
         ASSERT_TRUE(ProcPrice(s, 0).ok());
         s.lines[0].vatIncluded = true;
         s.lines[0].total = m(typed);
-        EXPECT_TRUE(DividePrice(s, 0).ok());
+        const RuleResult r = DividePrice(s, 0);
         EXPECT_FALSE(s.lines[0].vatIncluded) << typed;
         EXPECT_EQ(s.lines[0].supply, won(11000)) << typed;
         EXPECT_EQ(s.lines[0].tax, won(1100)) << typed;
-        // The line shows the total it will be saved with.
+        // The line shows the total it will be saved with; a typed total it sets
+        // aside is told, with why and what is shown instead.
         EXPECT_EQ(s.lines[0].total, won(12100)) << typed;
+        if (QString(typed) == "12,100") {
+            EXPECT_TRUE(r.ok()) << r.messages.join('|').toStdString();
+        } else {
+            ASSERT_EQ(r.messages.size(), 1);
+            EXPECT_EQ(r.messages[0], QString("입력한 합계금액 13,000원은\r부가세포함 금액으로 나눌 수 없습니다.\r\r"
+                                             "부가세포함 합계금액은 수량×단가에 부가세를 더한\r금액(12,100원)과 부호가 같고 "
+                                             "그보다 작아야 합니다.\r\r합계는 공급가액과 세액을 더한 12,100원으로 표시합니다."));
+        }
     }
+}
+
+// A line split from a typed total keeps that split when a later total cannot
+// be split: what it shows is what the save stores.
+TEST(SaleLineRules, ALineSplitBeforeKeepsItsSplitWhenALaterTotalIsSetAside)
+{
+    SaleLine l = product();
+    l.qty = won(2);
+    l.price = won(1000);
+    SaleStatement s = statement({l});
+    ASSERT_TRUE(ProcPrice(s, 0).ok());
+    s.lines[0].total = won(2100);
+    ASSERT_TRUE(DividePrice(s, 0).ok());
+    s.lines[0] = SaleLine::fromCells(s.lines[0].cells());   // through the grid
+    s.lines[0].total = won(2300);
+    EXPECT_EQ(DividePrice(s, 0).messages.size(), 1);
+    const auto shown = [&] {
+        const SaleLine& x = s.lines[0];
+        return FormatAmountText(*x.supply) + "/" + FormatAmountText(*x.tax) + "/" + FormatAmountText(*x.total);
+    };
+    EXPECT_EQ(shown(), "1,909/191/2,100");
+    EXPECT_TRUE(s.lines[0].vatIncluded);
+    ProcPriceAll(s);
+    EXPECT_EQ(shown(), "1,909/191/2,100");
 }
 
 TEST(SaleLineRules, DividePriceLeavesTaxFreeLinesAndAsksForAnEmptyTotal)
 {
     SaleStatement s = statement({computed(5000, 0, "T"), product()});
     s.lines[0].total = won(4000);
-    EXPECT_TRUE(DividePrice(s, 0).ok());
+    // A tax-free line's total is its supply: the typed one is set aside, and told.
+    EXPECT_EQ(DividePrice(s, 0).messages,
+              QStringList{"입력한 합계금액 4,000원은 사용하지 않습니다.\r면세상품의 합계는 공급가액과 같습니다.\r\r"
+                          "합계는 공급가액 5,000원으로 표시합니다."});
     EXPECT_EQ(s.lines[0].supply, won(5000));
+    EXPECT_EQ(s.lines[0].total, won(5000));
     EXPECT_FALSE(s.lines[0].vatIncluded);
     const RuleResult r = DividePrice(s, 1);
     EXPECT_EQ(r.messages, QStringList{"부가세포함 합계금액을 확인하십시오."});

@@ -19,6 +19,7 @@
 #include "shell/SessionState.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -338,6 +339,48 @@ TEST_F(BackupTest, ARestoreWhoseDatabaseCannotBeBroughtForwardSaysSoAndSignsOut)
     ASSERT_EQ(mainWindow->edLogOn->text(), QString("ON")) << messages.texts.join(" | ").toStdString();
     EXPECT_TRUE(hasLog("in-archive"));
     EXPECT_FALSE(hasLog("replaced"));
+}
+
+// The restore's own words: its question is about replacing the data, the tab
+// names the button by its label, a failure is read with no progress window
+// standing over or behind it, and the sign-out it ends in greets nobody.
+TEST_F(BackupTest, TheRestoreSpeaksForItselfAndItsFailureIsReadAlone)
+{
+    ForwardProgress::setShowAfter(0);
+    const auto restored = qScopeGuard([] { ForwardProgress::setShowAfter(400); });
+    TfrmDataBackup* f = screen();
+    QStringList notes;
+    for (QLabel* l : f->findChildren<QLabel*>())
+        notes << l->text();
+    EXPECT_TRUE(notes.join('|').contains(QStringLiteral("2. '") + f->sbRestore->text() + QStringLiteral("'을 클릭하십시오.")))
+        << notes.join('|').toStdString();
+    // The greeting of the one signed in, as the session's set-up shows it.
+    mainWindow->setCaption(QStringLiteral("우리상사님의 성공을 응원합니다. - 쿼비아 [추가PC용]"));
+    ASSERT_TRUE(mainWindow->windowTitle().contains(QStringLiteral("님의 성공을 응원합니다.")));
+
+    insertLog("in-archive");
+    const QString archive = makeArchive(backupDir(), "QVLData_20240101000000");
+    ASSERT_NO_FATAL_FAILURE(installBrokenSchema());
+    QStringList behindProgress;
+    Msg::setHandler([&](const Msg::Request& r) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frmForwardProgress" && w->isVisible())
+                behindProgress << r.text;
+        messages.texts << r.text;
+        messages.requests.push_back(r);
+        return r.buttons == Msg::Buttons::YesNo || r.buttons == Msg::Buttons::YesNoCancel ? Msg::ResultYes : Msg::ResultOk;
+    });
+    restoreThroughScreen(archive);
+    ProgramSetup::setInstalledSchemaDir(QString());
+
+    ASSERT_GE(messages.texts.size(), 2);
+    EXPECT_TRUE(messages.texts.first().contains(QStringLiteral("복원하시겠습니까?"))) << messages.texts.first().toStdString();
+    EXPECT_FALSE(messages.texts.first().contains(QStringLiteral("백업 도중"))) << messages.texts.first().toStdString();
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("백업파일의 데이터를 제자리에 두었으나"))) << messages.last().toStdString();
+    EXPECT_TRUE(behindProgress.isEmpty()) << behindProgress.join(" | ").toStdString();
+    EXPECT_TRUE(frmLogIn);
+    EXPECT_FALSE(mainWindow->windowTitle().contains(QStringLiteral("님의 성공을 응원합니다.")))
+        << mainWindow->windowTitle().toStdString();
 }
 
 // After a restore the program cannot prepare, no sign-in gets past the step

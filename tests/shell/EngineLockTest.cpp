@@ -4,8 +4,10 @@
 #include "data/EngineProbe.h"
 #include "platform/AppPaths.h"
 #include "shell/LogIn.h"
+#include "shell/QVMain.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -178,6 +180,28 @@ TEST_F(EngineLockTest, AFreshStartMeetingWhatAKilledProgramLeftIsToldInsteadOfWa
     releaseForTheDead(traceTable());
     const QString again = start();
     EXPECT_TRUE(again.split(QLatin1Char('\n')).contains(QStringLiteral("signed in"))) << again.toStdString();
+}
+
+// An engine that takes longer than the probe's limit to start (a busy PC, right
+// after another program let go) while no lock a dead thread holds is kept: the
+// start waits for it and signs in, blaming nobody.
+TEST_F(EngineLockTest, AStartSlowerThanTheLimitWithNothingLeftHeldSignsIn)
+{
+    startEngineHere();
+    const QString probe = file("slow-probe");
+    {
+        QFile f(probe);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\ncat > /dev/null\nsleep 2\nexit 0\n");
+        f.close();
+        ASSERT_TRUE(f.setPermissions(f.permissions() | QFile::ExeOwner));
+    }
+    EngineProbe::setProgramForTests(probe);
+    EngineProbe::setTimeoutForTests(300);
+    boundedSignIn();
+    EngineProbe::setProgramForTests(QStringLiteral(ATTACH_PROBE));
+    EXPECT_EQ(mainWindow->edLogOn->text(), QString("ON")) << messages.texts.join(" | ").toStdString();
+    EXPECT_FALSE(messages.texts.join(" | ").contains(QStringLiteral("응답하지 않아"))) << messages.texts.join(" | ").toStdString();
 }
 
 // No other program runs, but this one started the engine before the kill (a

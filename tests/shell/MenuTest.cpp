@@ -18,7 +18,8 @@
 
 namespace {
 const char* const kNoRight = "이 화면을 사용할 권한이 없는 사용자입니다.";
-const char* const kNoCompany = "회사정보를 조회할 수 없습니다.\r서버 접속을 확인해주십시오.";
+// Connected, the book only lacks its company: said so, the connection not blamed.
+const char* const kNoCompany = "등록된 회사정보가 없습니다.\r회사정보를 입력해주십시오.";
 
 QString u(const char* s)
 {

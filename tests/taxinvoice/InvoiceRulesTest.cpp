@@ -157,9 +157,10 @@ TEST(InvoiceRulesTest, TotalsPaymentSplitTypeCodesAndTheBoxes)
     EXPECT_EQ(typeCode(InvoiceKind::TaxFree, TaxRate::Normal), QStringLiteral("0301"));
     EXPECT_EQ(typeCode(InvoiceKind::TaxFree, TaxRate::Zero), QStringLiteral("0301"));
 
-    // 14 characters with separators and sign: "99,999,999,999" fits, one won more does not.
+    // 14 characters with separators, the sign not counted: "99,999,999,999"
+    // fits either way, one won more does not.
     EXPECT_TRUE(fitsTotalBox(Money::fromWon(99'999'999'999)));
     EXPECT_FALSE(fitsTotalBox(Money::fromWon(100'000'000'000)));
-    EXPECT_TRUE(fitsTotalBox(Money::fromWon(-9'999'999'999)));
-    EXPECT_FALSE(fitsTotalBox(Money::fromWon(-10'000'000'000)));
+    EXPECT_TRUE(fitsTotalBox(Money::fromWon(-99'999'999'999)));
+    EXPECT_FALSE(fitsTotalBox(Money::fromWon(-100'000'000'000)));
 }
