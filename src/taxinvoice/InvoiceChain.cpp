@@ -630,7 +630,7 @@ Outcome write(Transaction& tx, InvoiceKind kind, const Write& w, const Rows& row
     Outcome done;
     if (w.op == Write::Issue)
         for (const QString& key : w.keys)
-            if (!IssueState::mark(tx, kind, key))
+            if (!IssueState::mark(tx, kind, key, w.mark))
                 return Outcome{Outcome::Sending, IssueState::sendingMessage(), 1};
     if (rows)
         done = rows(tx);

@@ -336,12 +336,15 @@ void InvoiceWindow::sbSendNTSClick()
     if (!TaxDocButtons::datesAllowSend(stored->back()))
         return;
     IssueRequest r = TaxDocButtons::request(stored->front(), stored->size() > 1 ? &stored->back() : nullptr);
-    // What was issued is shown here while the window still shows that sheet.
+    // After the send the sheet shows what is stored (what the service holds,
+    // when it was issued), while the window still shows that sheet.
     r.issued = [self = QPointer<InvoiceWindow>(this)](const IssueResult& done) {
         const int i = done.sheetB ? 1 : 0;
         if (!self || i >= self->m_sheets.size() || self->sheetKey(i) != done.key)
             return;
-        self->m_sheets[i]->showIssued(done);
+        self->m_sheets[i]->showInvoice(done.stored);
+        self->markSaved();
+        self->showMailButton();
     };
     openIssuance(r);
     sbSendNTS->setEnabled(false);

@@ -255,8 +255,8 @@ TEST_F(IssueRaceTest, AWriteMeetingTheSendAtAnyPointLeavesTheServiceHoldingWhatI
         expectServiceHoldsWhatIsStored(dm.main(), service, r.key);
 }
 
-// The sending PC killed at a point of the send; the next start asks the
-// service how far it got and settles the row.
+// The sending PC killed at a point of the send; once its mark has run out,
+// the next start asks the service how far it got and settles the row.
 TEST_F(IssueRaceTest, ASendKilledMidwayIsSettledByTheNextStart)
 {
     struct Case {
@@ -289,9 +289,6 @@ TEST_F(IssueRaceTest, ASendKilledMidwayIsSettledByTheNextStart)
         letGo(name, 0, "kill");
         ASSERT_TRUE(pc.waitForFinished(60000));
 
-        // The start: once the server has let the killed connection go.
-        QElapsedTimer t;
-        t.start();
         auto marked = [&] {
             Query q(dm.main(), QStringLiteral("select coalesce(ts_issuing, '') as m from taxSale1 where ts_pk = :k"));
             q.param(QStringLiteral("k"), key);
@@ -299,10 +296,16 @@ TEST_F(IssueRaceTest, ASendKilledMidwayIsSettledByTheNextStart)
             return !q.text(QStringLiteral("m")).isEmpty();
         };
         ASSERT_TRUE(marked()) << "the send left no mark";
+        // A start while the mark holds leaves it: nothing here knows the send cannot reach the service.
         messages.clear();
-        do {
-            SignInTasks::run(dm.main());
-        } while (marked() && t.elapsed() < 30000 && (QThread::msleep(200), true));
+        SignInTasks::run(dm.main());
+        EXPECT_TRUE(marked());
+        // Once the time it held for has passed, the next start settles it.
+        Query age(dm.main(), QStringLiteral("update taxSale1 set ts_issueUntil = dateadd(-1 second to current_timestamp)"
+                                            " where ts_pk = :k"));
+        age.param(QStringLiteral("k"), key);
+        age.exec();
+        SignInTasks::run(dm.main());
         EXPECT_FALSE(marked());
         Query q(dm.main(), QStringLiteral("select ts_issueId, ts_refDocId from taxSale1 where ts_pk = :k"));
         q.param(QStringLiteral("k"), key);

@@ -414,10 +414,11 @@ TEST_F(TaxDocTest, ARefusedItemStopsTheSendAndTheNextSendStartsOver)
 }
 
 // Accepted by the service but the reply lost: the next send writes back what the service holds.
-// Another PC is sending the invoice (its connection marked the row): the
-// change screen's 저장, the list's 삭제 and a send from here are refused;
-// once that PC's connection is gone, the next sign-in settles the row and
-// it is sent from here.
+// Another PC is sending the invoice (its send marked the row): the change
+// screen's 저장, the list's 삭제 and a send from here are refused, also once
+// that PC's connection is gone, since its send may still reach the service;
+// once its mark has run out, the next sign-in settles the row and it is sent
+// from here.
 TEST_F(TaxDocTest, ARowAnotherPcIsSendingTakesNoWriteUntilItsSendEnds)
 {
     const QString key = stored(InvoiceKind::Taxed, "20240320101010009");
@@ -425,7 +426,7 @@ TEST_F(TaxDocTest, ARowAnotherPcIsSendingTakesNoWriteUntilItsSendEnds)
         QSqlDatabase other = addDatabaseFile("otherPc", dm->main().databaseName());
         ASSERT_TRUE(other.open());
         Transaction tx(other);
-        IssueState::mark(tx, InvoiceKind::Taxed, key);
+        ASSERT_TRUE(IssueState::mark(tx, InvoiceKind::Taxed, key, IssueState::newMark()));
         tx.commit();
 
         TaxInvoiceForm* f = openTaxInvoiceEdit(InvoiceKind::Taxed, key);
@@ -452,6 +453,14 @@ TEST_F(TaxDocTest, ARowAnotherPcIsSendingTakesNoWriteUntilItsSendEnds)
     }
     QSqlDatabase::removeDatabase("otherPc");
     messages.clear();
+    SignInTasks::run(dm->main());
+    EXPECT_FALSE(col(InvoiceKind::Taxed, key, "ts_issuing").isEmpty());
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+    QString why;
+    EXPECT_EQ(TaxInvoiceList::remove(dm->main(), InvoiceKind::Taxed, {key}, TradeSide::Sale, &why),
+              TaxInvoiceList::Removal::Later);
+    // The time its mark held has passed.
+    exec("update taxSale1 set ts_issueUntil = dateadd(-1 second to current_timestamp) where ts_pk = :k", {{"k", key}});
     SignInTasks::run(dm->main());
     EXPECT_TRUE(col(InvoiceKind::Taxed, key, "ts_issuing").isEmpty());
     // The user is told what became of the send left unfinished.
