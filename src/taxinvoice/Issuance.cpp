@@ -64,10 +64,10 @@ public:
         } else {
             QString reply;
             const int ein = m_taxFree ? 17 : 18;
-            m_service.setDeadline(callBy);
-            const qint16 r = m_taxFree
-                                 ? m_service.ShowTFSId(m_v[8], m_v[ein], m_r.company.memberCode, m_r.company.loginId, reply)
+            const qint16 r = within(callBy, [&] {
+                return m_taxFree ? m_service.ShowTFSId(m_v[8], m_v[ein], m_r.company.memberCode, m_r.company.loginId, reply)
                                  : m_service.ShowTASId(m_v[8], m_v[ein], m_r.company.memberCode, m_r.company.loginId, reply);
+            });
             if (r <= 0)
                 return stopped(Outcome::Busy, false, r);
             QString docId;
@@ -82,8 +82,9 @@ public:
         if (stage < 1) {
             QString reply;
             const QString text = TaxDocData::payload(m_taxFree, m_r.company.loginId, m_v);
-            m_service.setDeadline(callBy);
-            const qint16 r = m_taxFree ? m_service.ShowTFSCode(text, reply) : m_service.ShowTASCode(text, reply);
+            const qint16 r = within(callBy, [&] {
+                return m_taxFree ? m_service.ShowTFSCode(text, reply) : m_service.ShowTASCode(text, reply);
+            });
             if (r <= 0)
                 return stopped(Outcome::Busy, false, r);
         }
@@ -135,10 +136,10 @@ private:
             return guardLost();
         const QString login = m_r.company.loginId;
         m_submitted = true;
-        s.setDeadline(callBy);
-        const qint16 r = m_taxFree ? s.SubmitTFSXml(path, m_v[1] + QLatin1Char('_') + login, m_r.userR, reply)
-                                   : s.SubmitTASXml(path, m_v[1] + QLatin1Char('_') + login, m_r.userR, reply);
-        s.setDeadline(QDeadlineTimer(QDeadlineTimer::Forever));
+        const qint16 r = within(callBy, [&] {
+            return m_taxFree ? s.SubmitTFSXml(path, m_v[1] + QLatin1Char('_') + login, m_r.userR, reply)
+                             : s.SubmitTASXml(path, m_v[1] + QLatin1Char('_') + login, m_r.userR, reply);
+        });
         if (r == 1) {
             s.CustomF01(QStringLiteral("30_") + login + QLatin1Char('_') + m_v[1] + QLatin1Char('_') + m_v[2]
                             + (m_taxFree ? QStringLiteral("_tf") : QStringLiteral("_ts")),
@@ -149,6 +150,16 @@ private:
                         + QLatin1Char('_') + m_v[1],
                     reply, 1);
         return stopped(Outcome::SubmitFailed, false);
+    }
+
+    // A call that changes what the service holds, given the deadline the last
+    // write of the mark allows.
+    qint16 within(QDeadlineTimer by, const std::function<qint16()>& call)
+    {
+        m_service.setDeadline(by);
+        const qint16 r = call();
+        m_service.setDeadline(QDeadlineTimer(QDeadlineTimer::Forever));
+        return r;
     }
 
     // A write of the send's state; true when its mark held and it was written.
@@ -171,7 +182,6 @@ private:
     // service holds a signed document for the row (or could not say).
     Outcome stopped(Outcome::Kind kind, bool holds, qint16 result = 0, const QString& why = {})
     {
-        m_service.setDeadline(QDeadlineTimer(QDeadlineTimer::Forever));
         if (m_submitted)
             holds = IssueState::held(m_service, m_docId).holdsDocument();
         try {
@@ -189,13 +199,11 @@ private:
     // sent; the row is left to the settle, which asks the service.
     Outcome guardLost()
     {
-        m_service.setDeadline(QDeadlineTimer(QDeadlineTimer::Forever));
         return ended(Outcome::GuardLost);
     }
 
     Outcome ended(Outcome::Kind kind, const QString& why = {})
     {
-        m_service.setDeadline(QDeadlineTimer(QDeadlineTimer::Forever));
         Outcome o;
         o.kind = kind;
         o.why = why;
