@@ -475,6 +475,26 @@ bool sent(const TaxInvoice& row)
     return !row.issueId.trimmed().isEmpty() || !row.refDocId.trimmed().isEmpty();
 }
 
+// A sheet as a writer hands it back holds what is stored: nothing of what
+// its store writes differs (the type code is the store's to derive from the rate).
+bool sameSheet(const TaxInvoice& stored, const TaxInvoice& w)
+{
+    const auto header = [](const TaxInvoice& i) {
+        return QStringList{i.date, i.cash, i.check, i.draft, i.receivable, i.memo, i.type,
+                           i.custPk, i.custCpName, i.custCpPn, i.custEmail1, i.custEmail2};
+    };
+    if (header(stored) != header(w) || stored.rate != w.rate || stored.supply != w.supply || stored.tax != w.tax
+        || stored.total != w.total || stored.lines.size() != w.lines.size())
+        return false;
+    for (size_t i = 0; i < w.lines.size(); ++i) {
+        const InvoiceLine &a = stored.lines[i], &b = w.lines[i];
+        if (QStringList{a.date, a.name, a.size, a.price, a.memo} != QStringList{b.date, b.name, b.size, b.price, b.memo}
+            || a.qty != b.qty || a.supply != b.supply || a.tax != b.tax)
+            return false;
+    }
+    return true;
+}
+
 struct Refusal {
     QString message;
     int row = 0;                    // the row of the write's rows or keys refused (from 1)
@@ -482,10 +502,11 @@ struct Refusal {
 };
 
 // The two sheets of a correction or a letter of credit are one step of the
-// chain: a change or a deletion takes both or neither, and a pair of which a
-// sheet went to the service takes no change at all, since the sheet left
-// unsent must stay what it is of the sent one.
-std::optional<Refusal> pairWrite(const std::vector<TaxInvoice>& stored, const QStringList& touched, bool deleting)
+// chain: a change or a deletion takes both or neither, and a sheet that went
+// to the service takes no change; a pair with one sheet sent is changed whole,
+// the sent sheet handed back as stored, and its writer writes the other.
+std::optional<Refusal> pairWrite(const std::vector<TaxInvoice>& stored, const QStringList& touched,
+                                 const std::vector<TaxInvoice>& rows, bool deleting)
 {
     for (int i = 0; i < touched.size(); ++i) {
         const auto row = std::find_if(stored.begin(), stored.end(), [&](const TaxInvoice& r) { return r.pk == touched[i]; });
@@ -501,6 +522,15 @@ std::optional<Refusal> pairWrite(const std::vector<TaxInvoice>& stored, const QS
         if (mate == stored.end())
             continue;
         const QString w = word(row->kind);
+        // The sheet left unsent of a pair whose other sheet went may be
+        // corrected (the service refused it for its own content), the pair
+        // written whole with the sent sheet as the service holds it.
+        if (!deleting && sent(*row) != sent(*mate) && touched.contains(mate->pk)) {
+            const TaxInvoice& s = sent(*row) ? *row : *mate;
+            const auto given = std::find_if(rows.begin(), rows.end(), [&](const TaxInvoice& r) { return r.pk == s.pk; });
+            if (given != rows.end() && sameSheet(s, *given))
+                continue;
+        }
         if (!deleting)
             for (const TaxInvoice* s : {&*row, &*mate})
                 if (sent(*s)) {
@@ -566,7 +596,7 @@ std::optional<Refusal> gate(Transaction& tx, InvoiceKind kind, const Write& writ
         }))
         return std::nullopt;
     if (write.op == Write::Change || write.op == Write::Delete)
-        if (std::optional<Refusal> half = pairWrite(before, touched, write.op == Write::Delete))
+        if (std::optional<Refusal> half = pairWrite(before, touched, write.rows, write.op == Write::Delete))
             return half;
     if ((write.op == Write::Change || write.op == Write::Delete) && before.size() > 1)
         if (std::optional<QString> later = ChainRows::laterLinks(db, kind, touched))

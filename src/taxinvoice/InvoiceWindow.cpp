@@ -311,9 +311,10 @@ void InvoiceWindow::sbSendNTSClick()
     // The checks and the send read the sheets as stored: unsaved input is saved
     // first or nothing is sent. The last sheet is the one received and dated by
     // the send (sheet A of a pair carries the amended invoice's date).
-    // A pair of which a sheet was sent takes no change: the rest goes as stored.
+    // Of a pair with a sheet sent, the unsent sheet's correction is saved the
+    // same way; a change of the sent one is refused by the save.
     std::optional<QList<TaxInvoice>> stored = storedSheets();
-    if (stored && std::none_of(stored->begin(), stored->end(), issued) && hasUnsavedInput()) {
+    if (stored && !std::all_of(stored->begin(), stored->end(), issued) && hasUnsavedInput()) {
         if (!savedForIssue())
             return;
         stored = storedSheets();

@@ -561,10 +561,19 @@ protected:
         }
         const QString what = QStringLiteral("pair %1%2 %3").arg(a.amendCode, part ? "p" : "", QString::fromLatin1(kEditNames[e]));
         const TaxInvoice sentA = a, sentB = b;
+        // A sheet sent stays as the service holds it; the other may be corrected.
+        QStringList sentVersions;
+        for (const MRow* r : {at, mate})
+            if (sentRow(*r))
+                sentVersions << QString::fromLatin1(TaxSaleStore::version(db(), kind, r->pk).toHex());
         if (!count(what, [&] { return Amendment::updatePair(db(), a, b).result; }))
             return;
-        if (sentRow(*at) || sentRow(*mate))
-            RC_FAIL("a pair with a sheet sent was changed: " + at->pk.toStdString());
+        QStringList sentAfter;
+        for (const MRow* r : {at, mate})
+            if (sentRow(*r))
+                sentAfter << QString::fromLatin1(TaxSaleStore::version(db(), kind, r->pk).toHex());
+        if (sentAfter != sentVersions || (sentRow(*at) && sentRow(*mate)))
+            RC_FAIL("a sheet sent was changed: " + at->pk.toStdString());
         notBeingSent(a.pk, "changed");
         notBeingSent(b.pk, "changed");
         if (!newest(rows, at->pk))

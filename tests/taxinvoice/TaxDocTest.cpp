@@ -866,11 +866,12 @@ TEST_F(TaxDocTest, PairsAreIssuedEndToEndAndAResumedSendIssuesSheetBOnly)
     }
 }
 
-// A pair of which sheet A was sent: a change typed on its screen is refused
-// and the screen shows the pair as stored again; "전자세금계산서" sends sheet B
-// as stored and the screen shows what was sent. A pair another PC issued
-// while the issuance window stood open is told it was sent, not that sheet B failed.
-TEST_F(TaxDocTest, ThePairScreenShowsWhatIsStoredAfterARefusedChangeAndASend)
+// A pair of which sheet A was sent and sheet B refused by the service for its
+// own content (its 비고): sheet B is corrected on the pair screen, alone, and
+// sent as corrected, while a change of the sent sheet A is refused; the screen
+// shows what was sent. A pair another PC issued while the issuance window
+// stood open is told it was sent, not that sheet B failed.
+TEST_F(TaxDocTest, ThePairScreenCorrectsTheSheetTheServiceRefusedAndShowsWhatWasSent)
 {
     const auto storedPair = [&](const char* original) {
         const QString key = stored(InvoiceKind::Taxed, original);
@@ -891,32 +892,52 @@ TEST_F(TaxDocTest, ThePairScreenShowsWhatIsStoredAfterARefusedChangeAndASend)
         QTest::keyClicks(f->sheetB->edMemo, text);
     };
     const Amendment::Pair p = storedPair("20240320101010031");
-    // Sheet A issued, sheet B's registration failed.
+    // Sheet A issued; the service refuses sheet B's 비고.
     AmendPairForm* f = openAmendPairChange(InvoiceKind::Taxed, p.a.pk);
     ASSERT_TRUE(f);
     f->sbSendNTS->click();
     ASSERT_TRUE(frmTaxDoc);
-    failSheetBAfterA();
+    Msg::setHandler([this](const Msg::Request& r) {
+        messages.texts << r.text;
+        if (r.text.contains("첫번째 장 전송완료"))
+            sim->inject("SubmitTASItem:44", -1);
+        return r.buttons == Msg::Buttons::Ok ? Msg::ResultOk : Msg::ResultYes;
+    });
     frmTaxDoc->sbSendNTS->click();
     flushDeletes();
     ASSERT_EQ(col(InvoiceKind::Taxed, p.a.pk, "ts_issueId").size(), 24);
     ASSERT_TRUE(col(InvoiceKind::Taxed, p.b.pk, "ts_issueId").isEmpty());
+    EXPECT_TRUE(messages.texts.join("|").contains("비고 (44번 항목)을(를) 서비스에서 받지 않아")) << messages.texts.join("|").toStdString();
     f->closeDiscarding();
     flushDeletes();
 
+    // Sheet B corrected alone and saved.
     f = openAmendPairChange(InvoiceKind::Taxed, p.a.pk);
     ASSERT_TRUE(f);
-    typeMemo(f, QStringLiteral("changed"));
+    typeMemo(f, QStringLiteral("fixed memo"));
     messages.clear();
     f->sbIns->click();
-    EXPECT_TRUE(messages.texts.value(0).startsWith("첫번째장은 홈택스에 전송된")) << messages.texts.join("|").toStdString();
-    EXPECT_EQ(f->sheetB->edMemo->text(), QStringLiteral("저장된 비고"));
+    flushDeletes();
+    EXPECT_FALSE(messages.texts.join("|").contains("홈택스에 전송된")) << messages.texts.join("|").toStdString();
+    EXPECT_EQ(col(InvoiceKind::Taxed, p.b.pk, "ts_memo"), QStringLiteral("fixed memo"));
+    // The sent sheet A takes no change.
+    std::optional<Amendment::StoredPair> both = Amendment::loadPair(dm->main(), InvoiceKind::Taxed, p.a.pk);
+    ASSERT_TRUE(both);
+    both->a.memo = QStringLiteral("바꾼 비고");
+    const Amendment::PairUpdate refused = Amendment::updatePair(dm->main(), both->a, both->b);
+    ASSERT_EQ(refused.result.outcome, TaxSaleStore::Outcome::Refused);
+    EXPECT_TRUE(refused.result.refusal->message.startsWith("첫번째장은 홈택스에 전송된")) << refused.result.refusal->message.toStdString();
 
-    typeMemo(f, QStringLiteral("changed again"));
+    // Typed again and sent: saved first, then sent as stored; the screen shows it.
+    sim->clearInjections();
+    f = openAmendPairChange(InvoiceKind::Taxed, p.a.pk);
+    ASSERT_TRUE(f);
+    typeMemo(f, QStringLiteral("fixed again"));
     messages.clear();
     f->sbSendNTS->click();
     ASSERT_TRUE(frmTaxDoc) << messages.texts.join("|").toStdString();
-    EXPECT_EQ(f->sheetB->edMemo->text(), QStringLiteral("저장된 비고"));
+    EXPECT_EQ(col(InvoiceKind::Taxed, p.b.pk, "ts_memo"), QStringLiteral("fixed again"));
+    messages.clear();
     frmTaxDoc->sbSendNTS->click();
     flushDeletes();
     EXPECT_EQ(messages.texts.value(0), "전자(세금)계산서 전송완료") << messages.texts.join("|").toStdString();
@@ -924,7 +945,14 @@ TEST_F(TaxDocTest, ThePairScreenShowsWhatIsStoredAfterARefusedChangeAndASend)
     const QString idB = col(InvoiceKind::Taxed, p.b.pk, "ts_issueId");
     ASSERT_EQ(idB.size(), 24);
     EXPECT_EQ(f->sheetB->edIssueId->text(), idB);
-    EXPECT_EQ(f->sheetB->edMemo->text(), col(InvoiceKind::Taxed, p.b.pk, "ts_memo"));
+    EXPECT_EQ(f->sheetB->edMemo->text(), QStringLiteral("fixed again"));
+    bool corrected = false;
+    for (const auto& d : sim->etaxDocs())
+        if (d.issueId == idB) {
+            QFile x(d.xmlPath);
+            corrected = x.open(QIODevice::ReadOnly) && Cp949::decode(x.readAll()).contains("fixed again");
+        }
+    EXPECT_TRUE(corrected);
     f->closeDiscarding();
     flushDeletes();
 
