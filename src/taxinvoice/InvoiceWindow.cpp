@@ -409,9 +409,19 @@ bool InvoiceWindow::storeSheets(QList<TaxInvoice>& values, const std::function<S
     case TaxSaleStore::Outcome::Changed:
         Msg::show(TaxSaleStore::changedMessage(m_kind));
         return false;
-    case TaxSaleStore::Outcome::Issued:
-        Msg::show(TaxSaleStore::issuedMessage(m_kind));
+    case TaxSaleStore::Outcome::Issued: {
+        // Held by a document id alone, the row is told so, not as issued.
+        std::optional<TaxInvoice> held;
+        if (const std::optional<QList<TaxInvoice>> stored = storedSheets()) {
+            const auto approved = [](const TaxInvoice& s) { return !s.issueId.trimmed().isEmpty(); };
+            if (std::none_of(stored->begin(), stored->end(), approved))
+                for (const TaxInvoice& s : *stored)
+                    if (!s.refDocId.trimmed().isEmpty())
+                        held = s;
+        }
+        Msg::show(TaxSaleStore::issuedMessage(m_kind, held));
         return false;
+    }
     case TaxSaleStore::Outcome::Refused: {
         const int i = r.sheet == 2 && pair ? 1 : 0;
         const TaxSaleStore::Refusal& why = *r.result.refusal;

@@ -474,6 +474,94 @@ TEST_F(TaxDocTest, ARowAnotherPcIsSendingTakesNoWriteUntilItsSendEnds)
     EXPECT_TRUE(col(InvoiceKind::Taxed, key, "ts_issuing").isEmpty());
 }
 
+// The window open on an invoice another PC changed since it showed it: the
+// send issues what is stored, and the window then shows that beside the
+// approval number, not the amounts it showed before.
+TEST_F(TaxDocTest, AfterASendTheWindowShowsWhatIsStored)
+{
+    const QString key = stored(InvoiceKind::Taxed, "20240320101010051", 50000);
+    TaxInvoiceForm* f = openTaxInvoiceEdit(InvoiceKind::Taxed, key);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->sheet()->edSupply->text(), "55,000");
+    std::optional<TaxInvoice> inv = TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, key);
+    inv->lines[0].qty = Money::fromWon(3);
+    inv->lines[0].supply = Money::fromWon(150000);
+    inv->lines[0].tax = Money::fromWon(15000);
+    inv->supply = Money::fromWon(155000);
+    inv->tax = Money::fromWon(15500);
+    inv->total = Money::fromWon(170500);
+    ASSERT_EQ(TaxSaleStore::update(dm->main(), *inv).outcome, TaxSaleStore::Outcome::Saved);
+    messages.clear();
+    f->sbSendNTS->click();
+    ASSERT_TRUE(frmTaxDoc) << messages.texts.join("|").toStdString();
+    frmTaxDoc->sbSendNTS->click();
+    flushDeletes();
+    EXPECT_EQ(messages.texts.value(0), "전자(세금)계산서 전송완료") << messages.texts.join("|").toStdString();
+    EXPECT_EQ(f->sheet()->edSupply->text() + "|" + f->sheet()->edTax->text(), "155,000|15,500");
+    EXPECT_EQ(f->sheet()->edIssueId->text(), col(InvoiceKind::Taxed, key, "ts_issueId"));
+    EXPECT_EQ(f->sheet()->edIssueId->text().size(), 24);
+}
+
+// What this PC is told names what happened to its own rows: a change of an
+// invoice held by its document id while the service's answer is unknown is
+// not told as issued; a pair whose sheet B another PC is sending is told
+// only that, not that this PC sent sheet A.
+TEST_F(TaxDocTest, EachMessageNamesWhatHappenedToThisPcsRows)
+{
+    const QString key = stored(InvoiceKind::Taxed, "20240320101010061");
+    sim->injectNext("SubmitTASXml", -1);
+    sim->inject("ShowDocState", -1);
+    issue(InvoiceKind::Taxed, key);
+    sim->clearInjections();
+    ASSERT_TRUE(col(InvoiceKind::Taxed, key, "ts_issueId").isEmpty());
+    ASSERT_FALSE(col(InvoiceKind::Taxed, key, "ts_refDocId").isEmpty());
+    ASSERT_TRUE(frmTaxSaleEdit);
+    frmTaxSaleEdit->close();
+    flushDeletes();
+    TaxInvoiceForm* f = openTaxInvoiceEdit(InvoiceKind::Taxed, key);
+    ASSERT_TRUE(f);
+    f->edMemo->setText(QStringLiteral("바꿈"));
+    messages.clear();
+    f->sbIns->click();
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith("국세청 전송 서비스에 보낸 뒤 처리결과를 아직 확인하지 못한 전자세금계산서입니다."))
+        << messages.texts[0].toStdString();
+    f->closeDiscarding();
+    flushDeletes();
+
+    const QString original = stored(InvoiceKind::Taxed, "20240320101010062");
+    issue(InvoiceKind::Taxed, original);
+    if (frmTaxSaleEdit)
+        frmTaxSaleEdit->close();
+    flushDeletes();
+    exec("update taxSale1 set ts_result = 'SUC001' where ts_pk = :k", {{"k", original}});
+    Amendment::Pair p = Amendment::startPair(*TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, original), "01", true);
+    ASSERT_EQ(Amendment::savePair(dm->main(), p.a, p.b).result.outcome, TaxSaleStore::Outcome::Saved);
+    exec("update taxSale1 set ts_issueId = '202404054100000000999999', ts_refDocId = 'D9', ts_sendDate = '2024-04-05'"
+         " where ts_pk = :k", {{"k", p.a.pk}});
+    {
+        QSqlDatabase other = addDatabaseFile("otherPc", dm->main().databaseName());
+        ASSERT_TRUE(other.open());
+        Transaction tx(other);
+        ASSERT_TRUE(IssueState::mark(tx, InvoiceKind::Taxed, p.b.pk, IssueState::newMark()));
+        tx.commit();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("otherPc");
+    AmendPairForm* pf = openAmendPairChange(InvoiceKind::Taxed, p.a.pk);
+    ASSERT_TRUE(pf);
+    pf->sbSendNTS->click();
+    ASSERT_TRUE(frmTaxDoc) << messages.texts.join("|").toStdString();
+    messages.clear();
+    sim->clearCalls();
+    frmTaxDoc->sbSendNTS->click();
+    flushDeletes();
+    EXPECT_EQ(messages.texts, QStringList{IssueState::sendingMessage()});
+    EXPECT_EQ(registrations(), 0);
+    pf->closeDiscarding();
+    flushDeletes();
+}
+
 TEST_F(TaxDocTest, AnInvoiceTheServiceAcceptedIsReconciledNotReissued)
 {
     const QString key = stored(InvoiceKind::Taxed, "20240320101010011");
