@@ -325,6 +325,76 @@ TEST_F(IssueRaceTest, ASendKilledMidwayIsSettledByTheNextStart)
     }
 }
 
+// The sending PC's connection ends at a point of the send (the server drops
+// it, as a router, a restart or the database's owner may), on either account:
+// the send goes no further and says so; the row stays held while its mark
+// holds, and once the mark has run out a start settles it: the service holds
+// what is stored, once, and a row it does not hold is the user's again.
+TEST_F(IssueRaceTest, ASendWhoseConnectionEndsMidwayLeavesTheServiceHoldingWhatIsStored)
+{
+    struct Case {
+        const char* point;
+        bool issued;    // the service had accepted it before the connection ended
+    };
+    const Case cases[] = {{"id", false}, {"code", false}, {"xml", true}};
+    QStringList keys;
+    ASSERT_NO_FATAL_FAILURE(storeInvoices(int(std::size(cases)) * 2, QStringLiteral("202404051010"), keys));
+    FirebirdServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
+    ThroughServer through;
+    ASSERT_NO_FATAL_FAILURE(addSecondAccountAsOwner());
+    TfrmDM1 dm;
+    dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
+    ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+    ServiceSimulation::install();
+    registerTaxInvoiceScreens();
+    const QString second = kSecondUser + QLatin1Char(':') + kSecondPassword;
+    int n = 0;
+    for (const bool onSecond : {false, true})
+        for (const Case& c : cases) {
+            const QString key = keys[n];
+            const QString name = QStringLiteral("cut%1").arg(n++);
+            SCOPED_TRACE(std::string(c.point) + (onSecond ? " on the second account" : " on the owner's"));
+            QProcess pc;
+            ASSERT_NO_FATAL_FAILURE(startSender(pc, {key + QLatin1Char(' ') + QLatin1String(c.point)}, name,
+                                                onSecond ? second : QString()));
+            ASSERT_TRUE(pausedAt(pc, name, 0)) << pc.readAllStandardError().toStdString();
+            Query cut(dm.main(), QStringLiteral("delete from mon$attachments where mon$remote_pid = :pid"));
+            cut.param(QStringLiteral("pid"), int(pc.processId()));
+            EXPECT_GT(cut.exec(), 0);
+            letGo(name, 0);
+            ASSERT_TRUE(pc.waitForFinished(60000));
+            const QString said = QString::fromUtf8(pc.readAllStandardOutput());
+            EXPECT_TRUE(said.contains(QStringLiteral("전송 표시를 데이터베이스에서 확인하지 못해"))) << said.toStdString();
+
+            auto marked = [&] {
+                Query q(dm.main(), QStringLiteral("select coalesce(ts_issuing, '') as m from taxSale1 where ts_pk = :k"));
+                q.param(QStringLiteral("k"), key);
+                q.open();
+                return !q.text(QStringLiteral("m")).isEmpty();
+            };
+            // Its mark holds: no change is taken, no start settles it.
+            QString refusal;
+            EXPECT_FALSE(write(dm.main(), key, false, refusal));
+            EXPECT_TRUE(refusal.contains(IssueState::sendingMessage())) << refusal.toStdString();
+            EXPECT_EQ(IssueState::settle(dm.main(), service()).issued + IssueState::settle(dm.main(), service()).cleared, 0);
+            EXPECT_TRUE(marked());
+            Query age(dm.main(), QStringLiteral("update taxSale1 set ts_issueUntil = dateadd(-1 second to current_timestamp)"
+                                                " where ts_pk = :k"));
+            age.param(QStringLiteral("k"), key);
+            age.exec();
+            const IssueState::Settled settled = IssueState::settle(dm.main(), service());
+            EXPECT_EQ(settled.issued, c.issued ? 1 : 0);
+            EXPECT_EQ(settled.cleared, c.issued ? 0 : 1);
+            EXPECT_FALSE(marked());
+            expectServiceHoldsWhatIsStored(dm.main(), held(), key);
+            EXPECT_EQ(write(dm.main(), key, false, refusal), !c.issued) << refusal.toStdString();
+            expectServiceHoldsWhatIsStored(dm.main(), held(), key);
+        }
+}
+
 // The PC sending and the PC writing sign in with different database accounts,
 // one of which the engine shows only its own connections: the send is seen as
 // on by either, and a start on the other account leaves its mark alone.
