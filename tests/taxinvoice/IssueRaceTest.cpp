@@ -11,6 +11,7 @@
 #include "data/DM1.h"
 #include "data/Presence.h"
 #include "data/Query.h"
+#include "data/Schema.h"
 #include "platform/AppPaths.h"
 #include "service/ServiceLibrary.h"
 #include "service/ServiceSimulation.h"
@@ -444,6 +445,46 @@ TEST_F(IssueRaceTest, ASendIsSeenByAPcOnAnotherAccount)
         for (const QString& key : {change, remove})
             expectServiceHoldsWhatIsStored(dm.main(), service, key);
     }
+}
+
+// A second account made by an earlier version, granted every object there
+// was: what a later step adds is granted to it when the owner's sign-in
+// brings the database forward, so it sends invoices and reads the new table.
+TEST_F(IssueRaceTest, WhatALaterStepAddsIsGrantedToTheSecondAccount)
+{
+    QStringList keys;
+    ASSERT_NO_FATAL_FAILURE(storeInvoices(1, QStringLiteral("202404061010"), keys));
+    FirebirdServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
+    ThroughServer through;
+    ASSERT_NO_FATAL_FAILURE(addSecondAccountAsOwner());
+    {
+        TfrmDM1 owner;
+        owner.configure(DbTarget{QStringLiteral("localhost"), folder()});
+        ASSERT_TRUE(owner.connectMain()) << owner.lastError().toStdString();
+        QFile later(file("9990_later.sql"));
+        ASSERT_TRUE(later.open(QIODevice::WriteOnly));
+        later.write("CREATE TABLE LaterTable (\n  lt_id INTEGER NOT NULL PRIMARY KEY\n);\n");
+        later.close();
+        QStringList scripts = Schema::mainFiles(schemaFolder());
+        const qsizetype live = std::find_if(scripts.begin(), scripts.end(), [](const QString& f) {
+                                   return f.contains(QLatin1String("/live/"));
+                               }) - scripts.begin();
+        scripts.insert(live, file("9990_later.sql"));
+        const Schema::Outcome o = Schema::bringForward(owner.main(), scripts);
+        ASSERT_TRUE(o.ok) << o.failedStep.toStdString() << ": " << o.error.toStdString();
+        ASSERT_EQ(o.applied, QStringList{"9990_later"});
+    }
+    TfrmDM1 dm;
+    dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
+    useSecondAccount(dm);
+    ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+    Query q(dm.main(), QStringLiteral("select count(*) as n from LaterTable"));
+    EXPECT_NO_THROW(q.open());
+    QString refusal;
+    EXPECT_TRUE(write(dm.main(), keys[0], false, refusal)) << refusal.toStdString();
 }
 
 // The conversion and the restore decide that no other PC is connected only
