@@ -499,6 +499,7 @@ struct Refusal {
     QString message;
     int row = 0;                    // the row of the write's rows or keys refused (from 1)
     bool sending = false;           // another PC is sending it
+    bool gone = false;              // the row, the one it amends or its chain's first invoice is no longer stored
 };
 
 // The two sheets of a correction or a letter of credit are one step of the
@@ -563,12 +564,16 @@ std::optional<Refusal> gate(Transaction& tx, InvoiceKind kind, const Write& writ
         anchor = write.rows.empty() ? QString() : write.rows.front().pk;
     else
         anchor = write.keys.value(0);
+    if (anchor.isEmpty())
+        return std::nullopt;   // a new invoice: a chain of its own
+    // The row written, or the one an amendment amends, and the chain's first
+    // invoice must be stored: nothing is written on a chain whose root is gone.
     const QString root = ChainRows::chainRoot(db, kind, anchor);
     if (root.isEmpty())
-        return std::nullopt;   // gone: the writer says so
+        return Refusal{{}, 1, false, true};
     // A second PC writing the same chain waits here and then decides from this one's rows.
     if (StaleCopy::hold(tx, table, QStringLiteral("ts_pk"), root, {}, {}) == StaleCopy::State::Gone)
-        return std::nullopt;
+        return Refusal{{}, 1, false, true};
     std::vector<TaxInvoice> before = *load(db, kind, root);
     QStringList touched;
     if (write.op == Write::Add || write.op == Write::Change)
@@ -656,7 +661,8 @@ std::optional<Refusal> gate(Transaction& tx, InvoiceKind kind, const Write& writ
 Outcome write(Transaction& tx, InvoiceKind kind, const Write& w, const Rows& rows)
 {
     if (const std::optional<Refusal> why = gate(tx, kind, w))
-        return Outcome{why->sending ? Outcome::Sending : Outcome::Refused, why->message, why->row};
+        return why->gone ? Outcome{Outcome::Gone}
+                         : Outcome{why->sending ? Outcome::Sending : Outcome::Refused, why->message, why->row};
     Outcome done;
     if (w.op == Write::Issue)
         for (const QString& key : w.keys)

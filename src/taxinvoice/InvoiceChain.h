@@ -142,7 +142,9 @@ struct Outcome {
 // Written when they are written, else what kept them from it (nothing written).
 using Rows = std::function<Outcome(Transaction& tx)>;
 
-// The one door for a chain's rows. Locks the chain's first row (a second PC
+// The one door for a chain's rows. Refuses as Gone a write whose row (or the
+// row an added amendment amends) or chain's first invoice is no longer stored.
+// Locks the chain's first row (a second PC
 // writing the same chain waits here and then decides from this one's rows),
 // builds the value from the stored rows, and refuses the write when: a row it
 // touches (or the row an added one amends, or the other sheet of a pair) is
