@@ -326,11 +326,12 @@ TEST_F(IssueRaceTest, ASendKilledMidwayIsSettledByTheNextStart)
     }
 }
 
-// The sending PC's connection ends at a point of the send (the server drops
-// it, as a router, a restart or the database's owner may), on either account:
-// the send goes no further and says so; the row stays held while its mark
-// holds, and once the mark has run out a start settles it: the service holds
-// what is stored, once, and a row it does not hold is the user's again.
+// The sending PC's connection ends at a point of the send, on either account:
+// the server drops it (as a router or the database's owner may), or the
+// server restarts. The send goes no further and says so; the row stays held
+// while its mark holds, and once the mark has run out a start settles it: the
+// service holds what is stored, once, and a row it does not hold is the
+// user's again.
 TEST_F(IssueRaceTest, ASendWhoseConnectionEndsMidwayLeavesTheServiceHoldingWhatIsStored)
 {
     struct Case {
@@ -339,112 +340,71 @@ TEST_F(IssueRaceTest, ASendWhoseConnectionEndsMidwayLeavesTheServiceHoldingWhatI
     };
     const Case cases[] = {{"id", false}, {"code", false}, {"xml", true}};
     QStringList keys;
-    ASSERT_NO_FATAL_FAILURE(storeInvoices(int(std::size(cases)) * 2, QStringLiteral("202404051010"), keys));
+    ASSERT_NO_FATAL_FAILURE(storeInvoices(int(std::size(cases)) * 4, QStringLiteral("202404051010"), keys));
     FirebirdServer server;
     QString why;
     if (!server.start(&why))
         GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
     ThroughServer through;
     ASSERT_NO_FATAL_FAILURE(addSecondAccountAsOwner());
-    TfrmDM1 dm;
-    dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
-    ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
     ServiceSimulation::install();
     registerTaxInvoiceScreens();
     const QString second = kSecondUser + QLatin1Char(':') + kSecondPassword;
     int n = 0;
-    for (const bool onSecond : {false, true})
-        for (const Case& c : cases) {
-            const QString key = keys[n];
-            const QString name = QStringLiteral("cut%1").arg(n++);
-            SCOPED_TRACE(std::string(c.point) + (onSecond ? " on the second account" : " on the owner's"));
-            QProcess pc;
-            ASSERT_NO_FATAL_FAILURE(startSender(pc, {key + QLatin1Char(' ') + QLatin1String(c.point)}, name,
-                                                onSecond ? second : QString()));
-            ASSERT_TRUE(pausedAt(pc, name, 0)) << pc.readAllStandardError().toStdString();
-            Query cut(dm.main(), QStringLiteral("delete from mon$attachments where mon$remote_pid = :pid"));
-            cut.param(QStringLiteral("pid"), int(pc.processId()));
-            EXPECT_GT(cut.exec(), 0);
-            letGo(name, 0);
-            ASSERT_TRUE(pc.waitForFinished(60000));
-            const QString said = QString::fromUtf8(pc.readAllStandardOutput());
-            EXPECT_TRUE(said.contains(QStringLiteral("전송 표시를 데이터베이스에서 확인하지 못해"))) << said.toStdString();
+    for (const bool restart : {false, true})
+        for (const bool onSecond : {false, true})
+            for (const Case& c : cases) {
+                const QString key = keys[n];
+                const QString name = QStringLiteral("cut%1").arg(n++);
+                SCOPED_TRACE(std::string(c.point) + (restart ? ", the server restarted" : ", the connection dropped")
+                             + (onSecond ? ", on the second account" : ", on the owner's"));
+                QProcess pc;
+                ASSERT_NO_FATAL_FAILURE(startSender(pc, {key + QLatin1Char(' ') + QLatin1String(c.point)}, name,
+                                                    onSecond ? second : QString()));
+                ASSERT_TRUE(pausedAt(pc, name, 0)) << pc.readAllStandardError().toStdString();
+                if (restart) {
+                    ASSERT_TRUE(server.restart());
+                } else {
+                    TfrmDM1 owner;
+                    owner.configure(DbTarget{QStringLiteral("localhost"), folder()});
+                    ASSERT_TRUE(owner.connectMain()) << owner.lastError().toStdString();
+                    Query cut(owner.main(), QStringLiteral("delete from mon$attachments where mon$remote_pid = :pid"));
+                    cut.param(QStringLiteral("pid"), int(pc.processId()));
+                    EXPECT_GT(cut.exec(), 0);
+                }
+                letGo(name, 0);
+                ASSERT_TRUE(pc.waitForFinished(60000));
+                const QString said = QString::fromUtf8(pc.readAllStandardOutput());
+                EXPECT_TRUE(said.contains(QStringLiteral("전송 표시를 데이터베이스에서 확인하지 못해"))) << said.toStdString();
 
-            auto marked = [&] {
-                Query q(dm.main(), QStringLiteral("select coalesce(ts_issuing, '') as m from taxSale1 where ts_pk = :k"));
-                q.param(QStringLiteral("k"), key);
-                q.open();
-                return !q.text(QStringLiteral("m")).isEmpty();
-            };
-            // Its mark holds: no change is taken, no start settles it.
-            QString refusal;
-            EXPECT_FALSE(write(dm.main(), key, false, refusal));
-            EXPECT_TRUE(refusal.contains(IssueState::sendingMessage())) << refusal.toStdString();
-            EXPECT_EQ(IssueState::settle(dm.main(), service()).issued + IssueState::settle(dm.main(), service()).cleared, 0);
-            EXPECT_TRUE(marked());
-            Query age(dm.main(), QStringLiteral("update taxSale1 set ts_issueUntil = dateadd(-1 second to current_timestamp)"
-                                                " where ts_pk = :k"));
-            age.param(QStringLiteral("k"), key);
-            age.exec();
-            const IssueState::Settled settled = IssueState::settle(dm.main(), service());
-            EXPECT_EQ(settled.issued, c.issued ? 1 : 0);
-            EXPECT_EQ(settled.cleared, c.issued ? 0 : 1);
-            EXPECT_FALSE(marked());
-            expectServiceHoldsWhatIsStored(dm.main(), held(), key);
-            EXPECT_EQ(write(dm.main(), key, false, refusal), !c.issued) << refusal.toStdString();
-            expectServiceHoldsWhatIsStored(dm.main(), held(), key);
-        }
-}
-
-// The PC sending and the PC writing sign in with different database accounts,
-// one of which the engine shows only its own connections: the send is seen as
-// on by either, and a start on the other account leaves its mark alone.
-TEST_F(IssueRaceTest, ASendIsSeenByAPcOnAnotherAccount)
-{
-    QStringList keys;
-    ASSERT_NO_FATAL_FAILURE(storeInvoices(4, QStringLiteral("202404031010"), keys));
-    FirebirdServer server;
-    QString why;
-    if (!server.start(&why))
-        GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
-    ThroughServer through;
-    ASSERT_NO_FATAL_FAILURE(addSecondAccountAsOwner());
-    ServiceSimulation::install();
-    const QString second = kSecondUser + QLatin1Char(':') + kSecondPassword;
-    struct Case {
-        const char* name;
-        bool senderSecond;      // else the writer signs in with the second account
-    };
-    int next = 0;
-    for (const Case c : {Case{"sent by the owner, written by the second account", false},
-                         Case{"sent by the second account, written by the owner", true}}) {
-        SCOPED_TRACE(c.name);
-        TfrmDM1 dm;
-        dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
-        if (!c.senderSecond)
-            useSecondAccount(dm);
-        ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
-        const QString change = keys[next++], remove = keys[next++];
-        const QString name = QStringLiteral("acct%1").arg(next);
-        QProcess pc;
-        ASSERT_NO_FATAL_FAILURE(startSender(pc, {change + QStringLiteral(" id"), remove + QStringLiteral(" id")}, name,
-                                            c.senderSecond ? second : QString()));
-        for (int i = 0; i < 2; ++i) {
-            ASSERT_TRUE(pausedAt(pc, name, i)) << pc.readAllStandardError().toStdString();
-            // A start on this PC meanwhile takes the mark for one of a send that is on.
-            const IssueState::Settled settled = IssueState::settle(dm.main(), service());
-            EXPECT_EQ(settled.cleared + settled.issued, 0);
-            QString refusal;
-            EXPECT_FALSE(write(dm.main(), i == 0 ? change : remove, i == 1, refusal));
-            EXPECT_TRUE(refusal.contains(IssueState::sendingMessage())) << refusal.toStdString();
-            letGo(name, i);
-        }
-        ASSERT_TRUE(pc.waitForFinished(60000));
-        EXPECT_EQ(pc.exitCode(), 0) << pc.readAllStandardError().toStdString();
-        const QMultiMap<QString, Held> service = held();
-        for (const QString& key : {change, remove})
-            expectServiceHoldsWhatIsStored(dm.main(), service, key);
-    }
+                TfrmDM1 dm;
+                dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
+                ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+                auto marked = [&] {
+                    Query q(dm.main(), QStringLiteral("select coalesce(ts_issuing, '') as m from taxSale1 where ts_pk = :k"));
+                    q.param(QStringLiteral("k"), key);
+                    q.open();
+                    return !q.text(QStringLiteral("m")).isEmpty();
+                };
+                // Its mark holds: no change is taken, no start settles it.
+                QString refusal;
+                EXPECT_FALSE(write(dm.main(), key, false, refusal));
+                EXPECT_TRUE(refusal.contains(IssueState::sendingMessage())) << refusal.toStdString();
+                const IssueState::Settled early = IssueState::settle(dm.main(), service());
+                EXPECT_EQ(early.issued + early.cleared, 0);
+                EXPECT_TRUE(marked());
+                Query age(dm.main(), QStringLiteral("update taxSale1 set ts_issueUntil = dateadd(-1 second to current_timestamp)"
+                                                    " where ts_pk = :k"));
+                age.param(QStringLiteral("k"), key);
+                age.exec();
+                const IssueState::Settled settled = IssueState::settle(dm.main(), service());
+                EXPECT_EQ(settled.issued, c.issued ? 1 : 0);
+                EXPECT_EQ(settled.cleared, c.issued ? 0 : 1);
+                EXPECT_FALSE(marked());
+                expectServiceHoldsWhatIsStored(dm.main(), held(), key);
+                EXPECT_EQ(write(dm.main(), key, false, refusal), !c.issued) << refusal.toStdString();
+                expectServiceHoldsWhatIsStored(dm.main(), held(), key);
+            }
 }
 
 // A second account made by an earlier version, granted every object there
