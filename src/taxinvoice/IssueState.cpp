@@ -8,14 +8,13 @@
 
 #include <QUuid>
 
-#include <atomic>
 #include <optional>
 #include <vector>
 
 namespace IssueState {
 namespace {
 
-std::atomic<long long> g_leaseMs{120000};
+constexpr long long kLeaseMs = 120000;
 
 QString table(InvoiceKind kind)
 {
@@ -56,7 +55,7 @@ int writeState(Transaction& tx, InvoiceKind kind, const QString& key, const QStr
     for (const auto& [name, value] : values)
         q.textParam(name, value);
     if (set.contains(QLatin1String(":leaseMs")))
-        q.param(QStringLiteral("leaseMs"), int(g_leaseMs.load()));
+        q.param(QStringLiteral("leaseMs"), int(kLeaseMs));
     const int n = q.exec();
     if (n > 0)
         announce(tx, kind, key);
@@ -92,12 +91,7 @@ int bySender(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const
 
 std::chrono::milliseconds lease()
 {
-    return std::chrono::milliseconds(g_leaseMs.load());
-}
-
-void setLease(std::chrono::milliseconds ms)
-{
-    g_leaseMs = ms.count();
+    return std::chrono::milliseconds(kLeaseMs);
 }
 
 std::chrono::milliseconds callWindow()

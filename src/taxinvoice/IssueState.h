@@ -27,10 +27,8 @@ class Transaction;
 // what it holds and settle the row. No transaction stays open between writes.
 namespace IssueState {
 
-// How long a mark holds after each write of its send.
+// How long a mark holds after each write of its send: two minutes.
 std::chrono::milliseconds lease();
-// Another length (tests; a slow line to the service would take a longer one).
-void setLease(std::chrono::milliseconds ms);
 // The time a call to the service may take, counted from before the write that
 // renewed the mark: half the lease, the rest a margin for the engine's clock.
 std::chrono::milliseconds callWindow();

@@ -61,7 +61,6 @@ protected:
         other.close();
         other = {};
         QSqlDatabase::removeDatabase("otherPc");
-        IssueState::setLease(std::chrono::minutes(2));
         setModalHandler({});
         CertToolkit::setStoreRoot({});
         SignedInTest::TearDown();
