@@ -472,7 +472,7 @@ namespace {
 
 bool sent(const TaxInvoice& row)
 {
-    return !row.issueId.trimmed().isEmpty() || !row.refDocId.trimmed().isEmpty();
+    return row.handedToService();
 }
 
 // A sheet as a writer hands it back holds what is stored: nothing of what

@@ -1130,7 +1130,7 @@ void InvoiceSheet::showLines(const TaxInvoice& inv)
 
 bool InvoiceSheet::issued() const
 {
-    return !purchase() && (!m_doc.issueId.isEmpty() || !m_doc.refDocId.isEmpty());
+    return !purchase() && m_doc.handedToService();
 }
 
 void InvoiceSheet::refuse(const TaxSaleStore::Refusal& why, const QString& text, const TaxInvoice& checked)

@@ -37,7 +37,7 @@ namespace {
 
 bool issued(const TaxInvoice& s)
 {
-    return s.issueId.trimmed().size() == 24;
+    return s.issued();
 }
 
 }
@@ -413,10 +413,9 @@ bool InvoiceWindow::storeSheets(QList<TaxInvoice>& values, const std::function<S
         // Held by a document id alone, the row is told so, not as issued.
         std::optional<TaxInvoice> held;
         if (const std::optional<QList<TaxInvoice>> stored = storedSheets()) {
-            const auto approved = [](const TaxInvoice& s) { return !s.issueId.trimmed().isEmpty(); };
-            if (std::none_of(stored->begin(), stored->end(), approved))
+            if (std::none_of(stored->begin(), stored->end(), issued))
                 for (const TaxInvoice& s : *stored)
-                    if (!s.refDocId.trimmed().isEmpty())
+                    if (s.handedToService())
                         held = s;
         }
         Msg::show(TaxSaleStore::issuedMessage(m_kind, held));

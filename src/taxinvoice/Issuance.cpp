@@ -43,7 +43,7 @@ public:
         case TaxDocData::Begin::Ok:
             break;
         }
-        if (inv.issueId.trimmed().size() == 24)
+        if (inv.issued())
             return ended(Outcome::IssuedBefore);
         m_state = State::Marked;
         m_lines = TaxDocData::linesSent(inv);

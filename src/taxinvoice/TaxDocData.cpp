@@ -149,7 +149,7 @@ Begin begin(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const 
                     return Begin::NotFound;
                 if (!fitsService(*row))
                     return Begin::SupplyTooLong;
-                if (row->issueId.trimmed().size() == 24) {
+                if (row->issued()) {
                     stored = *row;
                     return Begin::Ok;
                 }
