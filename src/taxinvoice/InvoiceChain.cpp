@@ -511,16 +511,10 @@ std::optional<Refusal> pairWrite(const std::vector<TaxInvoice>& stored, const QS
 {
     for (int i = 0; i < touched.size(); ++i) {
         const auto row = std::find_if(stored.begin(), stored.end(), [&](const TaxInvoice& r) { return r.pk == touched[i]; });
-        if (row == stored.end() || (row->amendCode != kCorrection && row->amendCode != kLetterOfCredit))
+        if (row == stored.end())
             continue;
-        const QString ord = row->amendOrd.trimmed();
-        if (ord != QLatin1String("1") && ord != QLatin1String("2"))
-            continue;
-        const auto mate = std::find_if(stored.begin(), stored.end(), [&](const TaxInvoice& r) {
-            return r.pk != row->pk && r.prePk == row->prePk && r.amendCnt == row->amendCnt && r.amendCode == row->amendCode
-                   && (r.amendOrd.trimmed() == QLatin1String("1") || r.amendOrd.trimmed() == QLatin1String("2"));
-        });
-        if (mate == stored.end())
+        const TaxInvoice* mate = ChainRows::otherSheet(stored, *row);
+        if (!mate)
             continue;
         const QString w = word(row->kind);
         // The sheet left unsent of a pair whose other sheet went may be

@@ -31,16 +31,8 @@ const char* const kRenewed = "ts_issueUntil = dateadd(cast(:leaseMs as integer) 
 void announce(Transaction& tx, InvoiceKind kind, const QString& key)
 {
     const ChangeTopic topic = kind == InvoiceKind::Taxed ? Topic::TaxSale : Topic::TaxFreeSale;
-    tx.announce(topic, key);
-    Query q(tx.db());
-    q.add(QStringLiteral("select o.ts_pk from %1 s join %1 o on o.ts_oriPk = s.ts_oriPk and o.ts_prePk = s.ts_prePk"
-                         " and o.ts_amendCnt = s.ts_amendCnt and o.ts_pk <> s.ts_pk"
-                         " where s.ts_pk = :ts_pk and s.ts_amendCode in ('01', '05')")
-              .arg(table(kind)));
-    q.textParam(QStringLiteral("ts_pk"), key);
-    q.open();
-    for (; !q.eof(); q.next())
-        tx.announce(topic, q.text(QStringLiteral("ts_pk")));
+    for (const QString& k : ChainRows::withPairs(tx.db(), kind, {key}))
+        tx.announce(topic, k);
 }
 
 // The one write of a row's send state (ts_issuing, ts_issueUntil, ts_refDocId,
@@ -125,14 +117,10 @@ QString sending(const QSqlDatabase& db, InvoiceKind kind, const QStringList& key
     std::optional<Transaction> tx;
     if (!Transaction::isOpenOn(db))
         tx.emplace(db);
-    for (const QString& key : keys) {
-        // The row itself, and the other sheet of its pair: the two are one write.
+    // The rows themselves, and the other sheet of a pair: the two are one write.
+    for (const QString& key : ChainRows::withPairs(db, kind, keys)) {
         Query q(db);
-        q.add(QStringLiteral("select o.ts_pk from %1 s join %1 o on o.ts_pk = s.ts_pk"
-                             " or (s.ts_amendCode in ('01', '05') and o.ts_amendCode = s.ts_amendCode"
-                             " and o.ts_oriPk = s.ts_oriPk and o.ts_prePk = s.ts_prePk and o.ts_amendCnt = s.ts_amendCnt)"
-                             " where s.ts_pk = :k and coalesce(o.ts_issuing, '') <> '' and o.ts_issueUntil > current_timestamp")
-                  .arg(table(kind)));
+        q.add(QStringLiteral("select ts_pk from %1 where ts_pk = :k and %2").arg(table(kind), QLatin1String(kHolds)));
         q.textParam(QStringLiteral("k"), key);
         q.open();
         if (!q.eof())
