@@ -18,6 +18,7 @@ using TaxSaleStore::Outcome;
 using TaxSaleStore::Refusal;
 namespace Rows = TaxSaleStore::Rows;
 
+
 QString table(InvoiceKind kind)
 {
     return TaxInvoiceList::headerTable(kind, TradeSide::Sale);
@@ -297,6 +298,8 @@ PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b)
         }
         if (sent[0] && sent[1])
             return {InvoiceChain::Outcome::Issued};
+        // One sheet sent: the door takes the pair only when the sent one is
+        // handed back as stored, and only the other is written.
         const std::optional<Held> h = holdChain(tx, workA.kind, workA.prePk);
         if (!h)
             return {InvoiceChain::Outcome::Gone};
@@ -307,8 +310,8 @@ PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b)
                 out.result.refusal = refusal(why->message);
                 return {InvoiceChain::Outcome::Refused};
             }
-            for (TaxInvoice* w : works)
-                if (!Rows::rewrite(tx, *w, true))
+            for (int i = 0; i < 2; ++i)
+                if (!sent[i] && !Rows::rewrite(tx, *works[i], true))
                     return {InvoiceChain::Outcome::Issued};
             return {};
         };

@@ -229,6 +229,60 @@ QSet<QString> recordedSteps(const QSqlDatabase& db)
     return out;
 }
 
+// The accounts the program connects with besides the database's owner are
+// granted every object (README): those that may read SchemaStep, which the
+// sign-in reads. Each object a step or the live code added is granted to them
+// as the earlier ones were, so that an account made by an earlier version
+// keeps working. Run by an account that may not grant, it grants nothing: the
+// owner's next sign-in does.
+void grantAdded(const QSqlDatabase& db)
+{
+    QSqlQuery who(db);
+    if (!who.exec(QStringLiteral("select distinct trim(p.rdb$user) from rdb$user_privileges p"
+                                 " join rdb$relations r on r.rdb$relation_name = p.rdb$relation_name"
+                                 " where p.rdb$relation_name = 'SCHEMASTEP' and p.rdb$user_type = 8 and p.rdb$privilege = 'S'"
+                                 " and p.rdb$user not in ('SYSDBA', 'PUBLIC', current_user) and p.rdb$user <> r.rdb$owner_name")))
+        return;
+    QStringList accounts;
+    while (who.next())
+        accounts << who.value(0).toString();
+    static const struct {
+        const char* list;     // the objects of a kind: name, and the privilege's object type
+        int type;
+        const char* grant;
+    } kinds[] = {
+        {"select trim(rdb$relation_name) from rdb$relations where coalesce(rdb$system_flag, 0) = 0", 0, "all on \"%1\""},
+        {"select trim(rdb$procedure_name) from rdb$procedures where coalesce(rdb$system_flag, 0) = 0", 5,
+         "execute on procedure \"%1\""},
+        {"select trim(rdb$function_name) from rdb$functions where coalesce(rdb$system_flag, 0) = 0", 15,
+         "execute on function \"%1\""},
+        {"select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0", 14,
+         "usage on sequence \"%1\""},
+        {"select trim(rdb$exception_name) from rdb$exceptions where coalesce(rdb$system_flag, 0) = 0", 7,
+         "usage on exception \"%1\""},
+    };
+    for (const QString& account : accounts) {
+        QStringList grants;
+        for (const auto& k : kinds) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("select o.n from (%1) o (n) where not exists (select 1 from rdb$user_privileges p"
+                                     " where p.rdb$relation_name = o.n and p.rdb$user = :u and p.rdb$user_type = 8"
+                                     " and p.rdb$object_type = %2)")
+                          .arg(QLatin1String(k.list))
+                          .arg(k.type));
+            q.bindValue(QStringLiteral(":u"), account);
+            if (!q.exec())
+                return;
+            while (q.next())
+                grants << QStringLiteral("grant ") + QString::fromLatin1(k.grant).arg(q.value(0).toString())
+                              + QStringLiteral(" to \"") + account + QLatin1Char('"');
+        }
+        QString refused;
+        if (!grants.isEmpty())
+            runTransaction(db, grants, QString(), &refused);
+    }
+}
+
 AfterSteps& afterSteps()
 {
     static AfterSteps hook;
@@ -617,6 +671,8 @@ Outcome bringForward(const QSqlDatabase& db, const QStringList& scripts)
     QString failed;
     if (out.ok && !applyLive(db, liveOnly(scripts, true), &out.live, &failed, &err))
         fail(failed, err);
+    if (out.ok)
+        grantAdded(db);
     if (!out.applied.isEmpty() && afterSteps())
         afterSteps()(db, out.applied);
     return out;

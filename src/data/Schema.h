@@ -53,7 +53,9 @@ struct Outcome {
 // record: a failing step leaves the database as it was before it. Firebird does
 // not let a statement use a table or column made earlier in the same transaction,
 // so such a step is two steps. When every step ran, the live code whose files
-// changed is made, each object in a transaction of its own.
+// changed is made, each object in a transaction of its own, and each object
+// an account the program connects with (one that may read SchemaStep, other
+// than the owner) holds no right on is granted to it, as the earlier ones were.
 Outcome bringForward(const QSqlDatabase& db, const QStringList& scripts);
 // The same, with the failure as "step: text" in error.
 bool upgrade(const QSqlDatabase& db, const QStringList& scripts, QString* error);

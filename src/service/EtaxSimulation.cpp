@@ -328,6 +328,8 @@ qint16 ServiceSimulation::showIdImpl(bool taxFree, const QString& dateDigits, co
         return log(name, args, r);
     if (!allDigits(dateDigits, 8) || !allDigits(einDigits, 10) || memberCode.isEmpty() || loginId.isEmpty())
         return log(name, args, BadRequest);
+    if (timedOut(name))
+        return log(name, args, TimedOut);
     QString now;
     answerRequest(QStringLiteral("31_"), now);
     const QString today = now.left(8);
@@ -359,6 +361,8 @@ qint16 ServiceSimulation::showCodeImpl(bool taxFree, const QString& payload, QSt
     if (!doc || doc->kind != (taxFree ? QLatin1String("tf") : QLatin1String("ts")) || doc->stage >= 2
         || !parsePayload(payload, doc->login, taxFree, values) || values.value(2) != doc->issueId)
         return log(name, payload, BadRequest);
+    if (timedOut(name))
+        return log(name, payload, TimedOut);
     doc->payload = payload;
     doc->stage = 1;
     saveDoc(*doc);
@@ -471,6 +475,8 @@ qint16 ServiceSimulation::submitXmlImpl(bool taxFree, const QString& path, const
         return log(name, args, BadRequest);
     if (!CertToolkit::identityMatches(cert, doc->ein, QByteArray::fromBase64(userR.toLatin1())))
         return log(name, args, EinMismatch);
+    if (timedOut(name))
+        return log(name, args, TimedOut);
     const QString kept = AppPaths::file(QStringLiteral("Service\\etax\\") + doc->issueId + QStringLiteral(".xml"));
     PrivateFile::makeFolder(QFileInfo(kept).absolutePath());
     PrivateFile::write(kept, bytes);

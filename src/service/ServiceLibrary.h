@@ -1,4 +1,5 @@
 #pragma once
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -63,12 +64,21 @@ public:
     qint16 SubmitTASXml(const QString& path, const QString& docAndId, const QString& userR, QString& reply);
     qint16 SubmitTFSXml(const QString& path, const QString& docAndId, const QString& userR, QString& reply);
 
+    // The moment by which the calls that change what the service holds (the ids,
+    // the payload, the signed document) must have done so: past it a call changes
+    // nothing and fails (-100), as a connection given that time-out does. A send
+    // sets it before each such call; Forever (the default) sets none.
+    void setDeadline(QDeadlineTimer d) { m_deadline = d; }
+    QDeadlineTimer deadline() const { return m_deadline; }
+
     static constexpr int DocIdReplySize = 100;
     static constexpr int CodeReplySize = 150;
     static constexpr int MakeXmlReplySize = 8;
     static constexpr int SubmitXmlReplySize = 32;
 
 protected:
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
+
     // Electronic invoices; the defaults refuse (a service that has none).
     virtual qint16 qvClearImpl() { return -1; }
     virtual qint16 showIdImpl(bool taxFree, const QString& dateDigits, const QString& einDigits,

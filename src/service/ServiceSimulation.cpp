@@ -1,5 +1,7 @@
 #include "service/ServiceSimulation.h"
 
+#include <QThread>
+
 #include "core/ServiceText.h"
 #include "platform/AppPaths.h"
 #include "platform/PrivateFile.h"
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QThread>
 #include <QRandomGenerator>
 #include <QTime>
 
@@ -407,6 +410,31 @@ void ServiceSimulation::clearInjections()
 {
     m_next.clear();
     m_lasting.clear();
+    m_during.clear();
+    m_stalled.clear();
+}
+
+void ServiceSimulation::duringNext(const QString& target, std::function<void()> during)
+{
+    m_during.insert(target, std::move(during));
+}
+
+void ServiceSimulation::stallNext(const QString& target)
+{
+    m_stalled << target;
+}
+
+bool ServiceSimulation::timedOut(const QString& name)
+{
+    if (const auto it = m_during.find(name); it != m_during.end()) {
+        const std::function<void()> during = std::move(*it);
+        m_during.erase(it);
+        during();
+    }
+    if (m_stalled.removeOne(name))
+        while (!m_deadline.isForever() && !m_deadline.hasExpired())
+            QThread::msleep(10);
+    return m_deadline.hasExpired() || (!m_deadline.isForever() && m_deadline.remainingTime() == 0);
 }
 
 bool ServiceSimulation::takeInjection(const QStringList& targets, qint16& result, QString& raw)

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMap>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // One call the simulation answered, as the call log keeps it.
@@ -42,6 +43,7 @@ public:
         BadOption = -4,
         EinMismatch = -7,
         WrongPassword = -8,
+        TimedOut = -100,
     };
 
     static constexpr const char* DefaultNewestVersion = "2021.11.1.3";
@@ -97,6 +99,12 @@ public:
     void setReply(int code, const QString& reply, qint16 result = Ok);
     void failRequest(int code, qint16 result = -1);
     void clearInjections();
+    // What happens elsewhere while a call is on the line: `during` runs once, the
+    // next time the export `target` is called, before the call changes anything.
+    void duringNext(const QString& target, std::function<void()> during);
+    // The next call of `target` hangs until its deadline (ServiceLibrary::setDeadline)
+    // has passed, then fails as a time-out, the service unchanged.
+    void stallNext(const QString& target);
 
     // Text messages taken, oldest first; a receiver number refused answers 0.
     const std::vector<SentMessage>& messages() const { return m_messages; }
@@ -157,6 +165,11 @@ private:
         QString reply;
     };
     bool takeInjection(const QStringList& targets, qint16& result, QString& raw);
+    // Before a call that changes what the service holds: runs what happens
+    // meanwhile, hangs when told to, and says whether the call's deadline passed.
+    bool timedOut(const QString& name);
+    QHash<QString, std::function<void()>> m_during;
+    QStringList m_stalled;
     qint16 log(const QString& name, const QString& args, qint16 result);
     qint16 answerRequest(const QString& request, QString& raw);
     // ConnOption and ConnOptionXml: the live (1) or test (0) service for requests or documents.

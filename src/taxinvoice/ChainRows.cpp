@@ -4,6 +4,7 @@
 #include "books/RowDigest.h"
 #include "data/Query.h"
 
+#include <algorithm>
 #include <QSet>
 
 namespace ChainRows {
@@ -247,6 +248,22 @@ std::optional<std::vector<TaxInvoice>> chain(const QSqlDatabase& db, InvoiceKind
 
 // The keys with the other sheet of each two-sheet amendment among them
 // (the rows of its chain, amended invoice and counter, when exactly two).
+const TaxInvoice* otherSheet(const std::vector<TaxInvoice>& rows, const TaxInvoice& row)
+{
+    const auto sheetOfPair = [](const TaxInvoice& r) {
+        const QString ord = r.amendOrd.trimmed();
+        return (r.amendCode == QLatin1String("01") || r.amendCode == QLatin1String("05"))
+               && (ord == QLatin1String("1") || ord == QLatin1String("2"));
+    };
+    if (!sheetOfPair(row))
+        return nullptr;
+    const auto mate = std::find_if(rows.begin(), rows.end(), [&](const TaxInvoice& r) {
+        return r.pk != row.pk && sheetOfPair(r) && r.prePk == row.prePk && r.amendCnt == row.amendCnt
+               && r.amendCode == row.amendCode;
+    });
+    return mate == rows.end() ? nullptr : &*mate;
+}
+
 QStringList withPairs(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys)
 {
     QStringList out = keys;

@@ -45,7 +45,12 @@ std::optional<std::vector<TaxInvoice>> chain(const QSqlDatabase& db, InvoiceKind
 // first invoice held, so no amendment is added meanwhile.
 std::optional<QString> laterLinks(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys);
 
-// The keys with the other sheet of each two-sheet amendment among them
+// The other sheet of a two-sheet amendment (a correction, 01, or a letter of
+// credit, 05): the row of its reason, amended invoice and counter, ordered
+// 1 or 2, besides it. Among `rows`; none when `row` is no such sheet or its
+// other sheet is not there.
+const TaxInvoice* otherSheet(const std::vector<TaxInvoice>& rows, const TaxInvoice& row);
+// The keys with the other sheet of each two-sheet amendment among them, as stored
 // (the rows of its chain, amended invoice and counter, when exactly two).
 QStringList withPairs(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys);
 

@@ -472,35 +472,60 @@ namespace {
 
 bool sent(const TaxInvoice& row)
 {
-    return !row.issueId.trimmed().isEmpty() || !row.refDocId.trimmed().isEmpty();
+    return row.handedToService();
+}
+
+// A sheet as a writer hands it back holds what is stored: nothing of what
+// its store writes differs (the type code is the store's to derive from the rate).
+bool sameSheet(const TaxInvoice& stored, const TaxInvoice& w)
+{
+    const auto header = [](const TaxInvoice& i) {
+        return QStringList{i.date, i.cash, i.check, i.draft, i.receivable, i.memo, i.type,
+                           i.custPk, i.custCpName, i.custCpPn, i.custEmail1, i.custEmail2};
+    };
+    if (header(stored) != header(w) || stored.rate != w.rate || stored.supply != w.supply || stored.tax != w.tax
+        || stored.total != w.total || stored.lines.size() != w.lines.size())
+        return false;
+    for (size_t i = 0; i < w.lines.size(); ++i) {
+        const InvoiceLine &a = stored.lines[i], &b = w.lines[i];
+        if (QStringList{a.date, a.name, a.size, a.price, a.memo} != QStringList{b.date, b.name, b.size, b.price, b.memo}
+            || a.qty != b.qty || a.supply != b.supply || a.tax != b.tax)
+            return false;
+    }
+    return true;
 }
 
 struct Refusal {
     QString message;
     int row = 0;                    // the row of the write's rows or keys refused (from 1)
     bool sending = false;           // another PC is sending it
+    bool gone = false;              // the row, the one it amends or its chain's first invoice is no longer stored
 };
 
 // The two sheets of a correction or a letter of credit are one step of the
-// chain: a change or a deletion takes both or neither, and a pair of which a
-// sheet went to the service takes no change at all, since the sheet left
-// unsent must stay what it is of the sent one.
-std::optional<Refusal> pairWrite(const std::vector<TaxInvoice>& stored, const QStringList& touched, bool deleting)
+// chain: a change or a deletion takes both or neither, and a sheet that went
+// to the service takes no change; a pair with one sheet sent is changed whole,
+// the sent sheet handed back as stored, and its writer writes the other.
+std::optional<Refusal> pairWrite(const std::vector<TaxInvoice>& stored, const QStringList& touched,
+                                 const std::vector<TaxInvoice>& rows, bool deleting)
 {
     for (int i = 0; i < touched.size(); ++i) {
         const auto row = std::find_if(stored.begin(), stored.end(), [&](const TaxInvoice& r) { return r.pk == touched[i]; });
-        if (row == stored.end() || (row->amendCode != kCorrection && row->amendCode != kLetterOfCredit))
+        if (row == stored.end())
             continue;
-        const QString ord = row->amendOrd.trimmed();
-        if (ord != QLatin1String("1") && ord != QLatin1String("2"))
-            continue;
-        const auto mate = std::find_if(stored.begin(), stored.end(), [&](const TaxInvoice& r) {
-            return r.pk != row->pk && r.prePk == row->prePk && r.amendCnt == row->amendCnt && r.amendCode == row->amendCode
-                   && (r.amendOrd.trimmed() == QLatin1String("1") || r.amendOrd.trimmed() == QLatin1String("2"));
-        });
-        if (mate == stored.end())
+        const TaxInvoice* mate = ChainRows::otherSheet(stored, *row);
+        if (!mate)
             continue;
         const QString w = word(row->kind);
+        // The sheet left unsent of a pair whose other sheet went may be
+        // corrected (the service refused it for its own content), the pair
+        // written whole with the sent sheet as the service holds it.
+        if (!deleting && sent(*row) != sent(*mate) && touched.contains(mate->pk)) {
+            const TaxInvoice& s = sent(*row) ? *row : *mate;
+            const auto given = std::find_if(rows.begin(), rows.end(), [&](const TaxInvoice& r) { return r.pk == s.pk; });
+            if (given != rows.end() && sameSheet(s, *given))
+                continue;
+        }
         if (!deleting)
             for (const TaxInvoice* s : {&*row, &*mate})
                 if (sent(*s)) {
@@ -533,12 +558,16 @@ std::optional<Refusal> gate(Transaction& tx, InvoiceKind kind, const Write& writ
         anchor = write.rows.empty() ? QString() : write.rows.front().pk;
     else
         anchor = write.keys.value(0);
+    if (anchor.isEmpty())
+        return std::nullopt;   // a new invoice: a chain of its own
+    // The row written, or the one an amendment amends, and the chain's first
+    // invoice must be stored: nothing is written on a chain whose root is gone.
     const QString root = ChainRows::chainRoot(db, kind, anchor);
     if (root.isEmpty())
-        return std::nullopt;   // gone: the writer says so
+        return Refusal{{}, 1, false, true};
     // A second PC writing the same chain waits here and then decides from this one's rows.
     if (StaleCopy::hold(tx, table, QStringLiteral("ts_pk"), root, {}, {}) == StaleCopy::State::Gone)
-        return std::nullopt;
+        return Refusal{{}, 1, false, true};
     std::vector<TaxInvoice> before = *load(db, kind, root);
     QStringList touched;
     if (write.op == Write::Add || write.op == Write::Change)
@@ -566,7 +595,7 @@ std::optional<Refusal> gate(Transaction& tx, InvoiceKind kind, const Write& writ
         }))
         return std::nullopt;
     if (write.op == Write::Change || write.op == Write::Delete)
-        if (std::optional<Refusal> half = pairWrite(before, touched, write.op == Write::Delete))
+        if (std::optional<Refusal> half = pairWrite(before, touched, write.rows, write.op == Write::Delete))
             return half;
     if ((write.op == Write::Change || write.op == Write::Delete) && before.size() > 1)
         if (std::optional<QString> later = ChainRows::laterLinks(db, kind, touched))
@@ -626,11 +655,12 @@ std::optional<Refusal> gate(Transaction& tx, InvoiceKind kind, const Write& writ
 Outcome write(Transaction& tx, InvoiceKind kind, const Write& w, const Rows& rows)
 {
     if (const std::optional<Refusal> why = gate(tx, kind, w))
-        return Outcome{why->sending ? Outcome::Sending : Outcome::Refused, why->message, why->row};
+        return why->gone ? Outcome{Outcome::Gone}
+                         : Outcome{why->sending ? Outcome::Sending : Outcome::Refused, why->message, why->row};
     Outcome done;
     if (w.op == Write::Issue)
         for (const QString& key : w.keys)
-            if (!IssueState::mark(tx, kind, key))
+            if (!IssueState::mark(tx, kind, key, w.mark))
                 return Outcome{Outcome::Sending, IssueState::sendingMessage(), 1};
     if (rows)
         done = rows(tx);

@@ -121,6 +121,7 @@ struct Write {
     enum Op { Add, Change, Delete, Issue } op = Add;
     std::vector<TaxInvoice> rows;   // Add, Change: the rows as they are to be stored
     QStringList keys;               // Delete, Issue
+    QString mark;                   // Issue: the send's mark (IssueState::newMark)
 };
 // What a write of a chain's rows came to; the screens word it from `message`.
 struct Outcome {
@@ -141,11 +142,13 @@ struct Outcome {
 // Written when they are written, else what kept them from it (nothing written).
 using Rows = std::function<Outcome(Transaction& tx)>;
 
-// The one door for a chain's rows. Locks the chain's first row (a second PC
+// The one door for a chain's rows. Refuses as Gone a write whose row (or the
+// row an added amendment amends) or chain's first invoice is no longer stored.
+// Locks the chain's first row (a second PC
 // writing the same chain waits here and then decides from this one's rows),
 // builds the value from the stored rows, and refuses the write when: a row it
 // touches (or the row an added one amends, or the other sheet of a pair) is
-// being sent by a hold still kept; a changed or deleted row is not the chain's newest link; half a pair is
+// being sent by a mark still holding; a changed or deleted row is not the chain's newest link; half a pair is
 // changed or deleted, or a pair with a sheet sent is changed; a row takes
 // anything from a part that ended; a line's goods or amount crosses zero
 // against its first sign or passes what was supplied; a part's total crosses
@@ -153,7 +156,7 @@ using Rows = std::function<Outcome(Transaction& tx)>;
 // its part, or leaves a second sheet's part of it holding an amount. A write
 // that does nothing the stored rows did not already do is not refused for
 // their faults; a row the service holds a document for is sent as it is. Then
-// runs `rows` (an Issue marks its keys as this connection's send instead) and
+// runs `rows` (an Issue marks its keys with the send's mark instead) and
 // commits `tx` when they are written.
 Outcome write(Transaction& tx, InvoiceKind kind, const Write& write, const Rows& rows);
 

@@ -1128,21 +1128,9 @@ void InvoiceSheet::showLines(const TaxInvoice& inv)
     SetRowLabel(1);
 }
 
-void InvoiceSheet::showIssued(const IssueResult& done)
-{
-    m_doc.refDocId = done.refDocId;
-    m_doc.issueId = done.issueId;
-    m_doc.sendDate = done.sendDate;
-    if (edRefDocId)
-        edRefDocId->setText(done.refDocId);
-    edIssueId->setText(done.issueId);
-    if (edSendDate)
-        edSendDate->setText(done.sendDate);
-}
-
 bool InvoiceSheet::issued() const
 {
-    return !purchase() && (!m_doc.issueId.isEmpty() || !m_doc.refDocId.isEmpty());
+    return !purchase() && m_doc.handedToService();
 }
 
 void InvoiceSheet::refuse(const TaxSaleStore::Refusal& why, const QString& text, const TaxInvoice& checked)

@@ -141,8 +141,6 @@ public:
     void holdBefore(std::vector<InvoiceLine> lines) { m_heldBefore = std::move(lines); }
     // The key a save chose, kept for the next try also when the save failed.
     void keepKey(const QString& key) { m_doc.pk = key; }
-    // The ids the issuance stored for this sheet, into the document and its boxes.
-    void showIssued(const IssueResult& done);
     // Handed to the issuance service (an approval number or a document id):
     // a sales sheet is then printed and shown, never changed.
     bool issued() const;

@@ -37,7 +37,7 @@ namespace {
 
 bool issued(const TaxInvoice& s)
 {
-    return s.issueId.trimmed().size() == 24;
+    return s.issued();
 }
 
 }
@@ -311,9 +311,10 @@ void InvoiceWindow::sbSendNTSClick()
     // The checks and the send read the sheets as stored: unsaved input is saved
     // first or nothing is sent. The last sheet is the one received and dated by
     // the send (sheet A of a pair carries the amended invoice's date).
-    // A pair of which a sheet was sent takes no change: the rest goes as stored.
+    // Of a pair with a sheet sent, the unsent sheet's correction is saved the
+    // same way; a change of the sent one is refused by the save.
     std::optional<QList<TaxInvoice>> stored = storedSheets();
-    if (stored && std::none_of(stored->begin(), stored->end(), issued) && hasUnsavedInput()) {
+    if (stored && !std::all_of(stored->begin(), stored->end(), issued) && hasUnsavedInput()) {
         if (!savedForIssue())
             return;
         stored = storedSheets();
@@ -336,12 +337,15 @@ void InvoiceWindow::sbSendNTSClick()
     if (!TaxDocButtons::datesAllowSend(stored->back()))
         return;
     IssueRequest r = TaxDocButtons::request(stored->front(), stored->size() > 1 ? &stored->back() : nullptr);
-    // What was issued is shown here while the window still shows that sheet.
+    // After the send the sheet shows what is stored (what the service holds,
+    // when it was issued), while the window still shows that sheet.
     r.issued = [self = QPointer<InvoiceWindow>(this)](const IssueResult& done) {
         const int i = done.sheetB ? 1 : 0;
         if (!self || i >= self->m_sheets.size() || self->sheetKey(i) != done.key)
             return;
-        self->m_sheets[i]->showIssued(done);
+        self->m_sheets[i]->showInvoice(done.stored);
+        self->markSaved();
+        self->showMailButton();
     };
     openIssuance(r);
     sbSendNTS->setEnabled(false);
@@ -405,9 +409,18 @@ bool InvoiceWindow::storeSheets(QList<TaxInvoice>& values, const std::function<S
     case TaxSaleStore::Outcome::Changed:
         Msg::show(TaxSaleStore::changedMessage(m_kind));
         return false;
-    case TaxSaleStore::Outcome::Issued:
-        Msg::show(TaxSaleStore::issuedMessage(m_kind));
+    case TaxSaleStore::Outcome::Issued: {
+        // Held by a document id alone, the row is told so, not as issued.
+        std::optional<TaxInvoice> held;
+        if (const std::optional<QList<TaxInvoice>> stored = storedSheets()) {
+            if (std::none_of(stored->begin(), stored->end(), issued))
+                for (const TaxInvoice& s : *stored)
+                    if (s.handedToService())
+                        held = s;
+        }
+        Msg::show(TaxSaleStore::issuedMessage(m_kind, held));
         return false;
+    }
     case TaxSaleStore::Outcome::Refused: {
         const int i = r.sheet == 2 && pair ? 1 : 0;
         const TaxSaleStore::Refusal& why = *r.result.refusal;

@@ -2,77 +2,93 @@
 #include "taxinvoice/ChainRows.h"
 
 #include "books/StaleCopy.h"
-#include "data/Presence.h"
 #include "data/Query.h"
 #include "data/Topics.h"
 #include "service/ServiceLibrary.h"
 
-#include <algorithm>
+#include <QUuid>
+
 #include <optional>
 #include <vector>
 
 namespace IssueState {
 namespace {
 
+constexpr long long kLeaseMs = 120000;
+
 QString table(InvoiceKind kind)
 {
     return ChainRows::headerTable(kind, TradeSide::Sale);
 }
+
+// A mark still holding, and one that ran out (or was left by a version that set no time).
+const char* const kHolds = "coalesce(ts_issuing, '') <> '' and ts_issueUntil > current_timestamp";
+const char* const kRanOut = "(ts_issueUntil is null or ts_issueUntil <= current_timestamp)";
+const char* const kRenewed = "ts_issueUntil = dateadd(cast(:leaseMs as integer) millisecond to current_timestamp)";
 
 // A sheet of a pair (01, 05) is told together with its other sheet: a list
 // keeps the user's row on whichever of the two is sent first or second.
 void announce(Transaction& tx, InvoiceKind kind, const QString& key)
 {
     const ChangeTopic topic = kind == InvoiceKind::Taxed ? Topic::TaxSale : Topic::TaxFreeSale;
-    tx.announce(topic, key);
-    Query q(tx.db());
-    q.add(QStringLiteral("select o.ts_pk from %1 s join %1 o on o.ts_oriPk = s.ts_oriPk and o.ts_prePk = s.ts_prePk"
-                         " and o.ts_amendCnt = s.ts_amendCnt and o.ts_pk <> s.ts_pk"
-                         " where s.ts_pk = :ts_pk and s.ts_amendCode in ('01', '05')")
-              .arg(table(kind)));
-    q.textParam(QStringLiteral("ts_pk"), key);
-    q.open();
-    for (; !q.eof(); q.next())
-        tx.announce(topic, q.text(QStringLiteral("ts_pk")));
+    for (const QString& k : ChainRows::withPairs(tx.db(), kind, {key}))
+        tx.announce(topic, k);
 }
 
-// The marks among `ids` whose send is still on: their holds are kept.
-QStringList stillOpen(const QSqlDatabase& db, const QStringList& ids)
-{
-    QStringList alive;
-    for (const QString& id : ids)
-        if (Presence::alive(db, id))
-            alive << id;
-    return alive;
-}
-
-// The one write of a row's send state (ts_issuing, ts_refDocId, ts_issueId,
-// ts_refDocState, ts_sendDate), taken only while the row carries `mark` (empty:
-// no mark): the number of rows written.
-int writeState(Transaction& tx, InvoiceKind kind, const QString& key, const QString& mark, const QString& set,
+// The one write of a row's send state (ts_issuing, ts_issueUntil, ts_refDocId,
+// ts_issueId, ts_refDocState, ts_sendDate), taken only where `where` holds
+// of the row: the number of rows written.
+int writeState(Transaction& tx, InvoiceKind kind, const QString& key, const QString& where, const QString& set,
                const std::vector<std::pair<QString, QString>>& values)
 {
     Query q(tx.db());
-    q.add(QStringLiteral("update %1 set %2 where ts_pk = :k and coalesce(ts_issuing, '') = :mark").arg(table(kind), set));
+    q.add(QStringLiteral("update %1 set %2 where ts_pk = :k and %3").arg(table(kind), set, where));
     q.textParam(QStringLiteral("k"), key);
-    q.textParam(QStringLiteral("mark"), mark);
     for (const auto& [name, value] : values)
         q.textParam(name, value);
+    if (set.contains(QLatin1String(":leaseMs")))
+        q.param(QStringLiteral("leaseMs"), int(kLeaseMs));
     const int n = q.exec();
-    announce(tx, kind, key);
+    if (n > 0)
+        announce(tx, kind, key);
     return n;
 }
 
-// The same in a transaction of its own, for a send's writes after its mark.
-int guarded(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const QString& mark, const QString& set,
-            const std::vector<std::pair<QString, QString>>& values)
+// The same in a transaction of its own; a row another PC wrote meanwhile
+// (an update conflict) is not written.
+int guarded(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const QString& where, const QString& set,
+            std::vector<std::pair<QString, QString>> values)
 {
-    Transaction tx(db);
-    const int n = writeState(tx, kind, key, mark, set, values);
-    tx.commit();
-    return n;
+    return StaleCopy::refuseConflict(
+        [&] {
+            Transaction tx(db);
+            const int n = writeState(tx, kind, key, where, set, values);
+            tx.commit();
+            return n;
+        },
+        0);
 }
 
+// The sender's own writes: its mark, still holding.
+int bySender(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const QString& mark, const QString& set,
+             std::vector<std::pair<QString, QString>> values)
+{
+    if (mark.isEmpty())
+        return 0;
+    values.push_back({QStringLiteral("mark"), mark});
+    return guarded(db, kind, key, QStringLiteral("ts_issuing = :mark and ") + QLatin1String(kHolds), set, std::move(values));
+}
+
+}
+
+std::chrono::milliseconds lease()
+{
+    return std::chrono::milliseconds(kLeaseMs);
+}
+
+std::chrono::milliseconds callWindow()
+{
+    return lease() / 2;
 }
 
 QString settledMessage(const Settled& s)
@@ -101,59 +117,78 @@ QString sending(const QSqlDatabase& db, InvoiceKind kind, const QStringList& key
     std::optional<Transaction> tx;
     if (!Transaction::isOpenOn(db))
         tx.emplace(db);
-    for (const QString& key : keys) {
-        // The row itself, and the other sheet of its pair: the two are one write.
+    // The rows themselves, and the other sheet of a pair: the two are one write.
+    for (const QString& key : ChainRows::withPairs(db, kind, keys)) {
         Query q(db);
-        q.add(QStringLiteral("select o.ts_pk, o.ts_issuing from %1 s join %1 o on o.ts_pk = s.ts_pk"
-                             " or (s.ts_amendCode in ('01', '05') and o.ts_amendCode = s.ts_amendCode"
-                             " and o.ts_oriPk = s.ts_oriPk and o.ts_prePk = s.ts_prePk and o.ts_amendCnt = s.ts_amendCnt)"
-                             " where s.ts_pk = :k and coalesce(o.ts_issuing, '') <> ''")
-                  .arg(table(kind)));
+        q.add(QStringLiteral("select ts_pk from %1 where ts_pk = :k and %2").arg(table(kind), QLatin1String(kHolds)));
         q.textParam(QStringLiteral("k"), key);
         q.open();
-        for (; !q.eof(); q.next())
-            if (!stillOpen(db, {q.text(QStringLiteral("ts_issuing"))}).isEmpty())
-                return q.text(QStringLiteral("ts_pk"));
+        if (!q.eof())
+            return q.text(QStringLiteral("ts_pk"));
     }
     return {};
 }
 
-bool mark(Transaction& tx, InvoiceKind kind, const QString& key)
+QString newMark()
 {
-    Query q(tx.db());
-    q.add(QStringLiteral("select ts_issuing from %1 where ts_pk = :k").arg(table(kind)));
-    q.textParam(QStringLiteral("k"), key);
-    q.open();
-    if (q.eof())
-        return false;
-    // No mark, this connection's own, or one whose send was killed: taken over.
-    const QString found = q.text(QStringLiteral("ts_issuing"));
-    const QString mine = Presence::mine(tx.db());
-    if (!found.isEmpty() && found != mine && !stillOpen(tx.db(), {found}).isEmpty())
-        return false;
-    return writeState(tx, kind, key, found, QStringLiteral("ts_issuing = :mine"), {{QStringLiteral("mine"), mine}}) > 0;
+    return QUuid::createUuid().toString(QUuid::Id128).left(20);
 }
 
-bool storeDocId(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const QString& docId)
+bool mark(Transaction& tx, InvoiceKind kind, const QString& key, const QString& mark)
 {
-    return guarded(db, kind, key, Presence::mine(db), QStringLiteral("ts_refDocId = :docId"), {{QStringLiteral("docId"), docId}})
+    // No mark, or one whose send can no longer reach the service: taken.
+    return !mark.isEmpty()
+           && writeState(tx, kind, key, QStringLiteral("(coalesce(ts_issuing, '') = '' or ") + QLatin1String(kRanOut) + ')',
+                         QStringLiteral("ts_issuing = :mine, ") + QLatin1String(kRenewed), {{QStringLiteral("mine"), mark}})
+                  > 0;
+}
+
+bool renew(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const QString& mark)
+{
+    return bySender(db, kind, key, mark, QLatin1String(kRenewed), {}) > 0;
+}
+
+bool storeDocId(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const QString& mark, const QString& docId)
+{
+    return bySender(db, kind, key, mark, QStringLiteral("ts_refDocId = :docId, ") + QLatin1String(kRenewed),
+                    {{QStringLiteral("docId"), docId}})
            > 0;
 }
 
-bool writeBack(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const QString& docId,
+bool writeBack(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const QString& mark, const QString& docId,
                const QString& issueId, const QString& sendDate)
 {
-    return guarded(db, kind, key, Presence::mine(db),
-                   QStringLiteral("ts_refDocId = :docId, ts_issueId = :issueId, ts_refDocState = '0',"
-                                  " ts_sendDate = :sendDate, ts_issuing = null"),
-                   {{QStringLiteral("docId"), docId}, {QStringLiteral("issueId"), issueId}, {QStringLiteral("sendDate"), sendDate}})
+    return bySender(db, kind, key, mark,
+                    QStringLiteral("ts_refDocId = :docId, ts_issueId = :issueId, ts_refDocState = '0',"
+                                   " ts_sendDate = :sendDate, ts_issuing = null, ts_issueUntil = null"),
+                    {{QStringLiteral("docId"), docId}, {QStringLiteral("issueId"), issueId}, {QStringLiteral("sendDate"), sendDate}})
            > 0;
 }
 
-void stop(const QSqlDatabase& db, InvoiceKind kind, const QString& key, bool serviceHolds)
+bool stop(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const QString& mark, bool serviceHolds)
 {
-    guarded(db, kind, key, Presence::mine(db),
-            serviceHolds ? QStringLiteral("ts_issuing = null") : QStringLiteral("ts_issuing = null, ts_refDocId = null"), {});
+    return bySender(db, kind, key, mark,
+                    serviceHolds ? QStringLiteral("ts_issuing = null, ts_issueUntil = null")
+                                 : QStringLiteral("ts_issuing = null, ts_issueUntil = null, ts_refDocId = null"),
+                    {})
+           > 0;
+}
+
+Held held(ServiceLibrary& service, const QString& docId)
+{
+    Held h;
+    if (docId.trimmed().isEmpty())
+        return h;
+    QString reply, stage;
+    const qint16 r = service.ShowDocState(docId.trimmed(), reply);
+    splitIdReply(reply, h.issueId, h.date, stage);
+    if (r <= 0 || h.issueId.size() != 24 || h.date.size() != 8) {
+        h.kind = Held::Unknown;
+        return h;
+    }
+    h.stage = stage.toInt();
+    h.kind = h.stage >= 2 ? Held::Accepted : Held::Registered;
+    return h;
 }
 
 Settled settle(const QSqlDatabase& db, ServiceLibrary& service)
@@ -167,44 +202,34 @@ Settled settle(const QSqlDatabase& db, ServiceLibrary& service)
         {
             Transaction tx(db);
             Query q(db);
-            q.add(QStringLiteral("select ts_pk, ts_issuing, ts_refDocId from %1 where coalesce(ts_issuing, '') <> ''")
-                      .arg(table(kind)));
+            q.add(QStringLiteral("select ts_pk, ts_issuing, ts_refDocId from %1 where coalesce(ts_issuing, '') <> '' and %2")
+                      .arg(table(kind), QLatin1String(kRanOut)));
             q.open();
-            QStringList marks;
-            for (; !q.eof(); q.next()) {
+            for (; !q.eof(); q.next())
                 left.push_back({q.text(QStringLiteral("ts_pk")), q.text(QStringLiteral("ts_issuing")),
                                 q.text(QStringLiteral("ts_refDocId")).trimmed()});
-                marks << left.back().mark;
-            }
-            const QStringList alive = stillOpen(db, marks);
-            std::erase_if(left, [&](const Left& l) { return alive.contains(l.mark); });
         }
         for (const Left& l : left) {
-            QString approval, date;
-            if (!l.refDocId.isEmpty()) {
-                QString reply, stage;
-                const qint16 r = service.ShowDocState(l.refDocId, reply);
-                splitIdReply(reply, approval, date, stage);
-                if (r <= 0 || approval.size() != 24 || date.size() != 8) {
-                    ++done.left;
-                    continue;
-                }
-                if (stage.toInt() < 2)
-                    approval.clear();
+            const Held h = held(service, l.refDocId);
+            if (h.kind == Held::Unknown) {
+                ++done.left;
+                continue;
             }
-            // Only the mark that was found: a send begun since from another PC keeps its own.
-            const bool written = StaleCopy::refuseConflict(
-                [&] {
-                    if (approval.isEmpty())
-                        guarded(db, kind, l.key, l.mark, QStringLiteral("ts_issuing = null, ts_refDocId = null"), {});
-                    else
-                        guarded(db, kind, l.key, l.mark,
-                                QStringLiteral("ts_issuing = null, ts_issueId = :issueId, ts_refDocState = '0', ts_sendDate = :sendDate"),
-                                {{QStringLiteral("issueId"), approval}, {QStringLiteral("sendDate"), dashedDate(date)}});
-                    return true;
-                },
-                false);
-            ++(!written ? done.left : approval.isEmpty() ? done.cleared : done.issued);
+            // Only the mark that was found, still run out: a send begun since keeps its own.
+            const QString where = QStringLiteral("ts_issuing = :mark and ") + QLatin1String(kRanOut);
+            const std::vector<std::pair<QString, QString>> mark{{QStringLiteral("mark"), l.mark}};
+            if (h.kind == Held::Accepted) {
+                if (guarded(db, kind, l.key, where,
+                            QStringLiteral("ts_issuing = null, ts_issueUntil = null, ts_issueId = :issueId,"
+                                           " ts_refDocState = '0', ts_sendDate = :sendDate"),
+                            {mark[0], {QStringLiteral("issueId"), h.issueId}, {QStringLiteral("sendDate"), dashedDate(h.date)}})
+                    > 0)
+                    ++done.issued;
+            } else if (guarded(db, kind, l.key, where,
+                               QStringLiteral("ts_issuing = null, ts_issueUntil = null, ts_refDocId = null"), mark)
+                       > 0) {
+                ++done.cleared;
+            }
         }
     }
     return done;

@@ -13,7 +13,7 @@
 #include "service/ServiceLibrary.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/SessionState.h"
-#include "taxinvoice/IssueState.h"
+#include "taxinvoice/Issuance.h"
 #include "taxinvoice/IssuedMail.h"
 #include "taxinvoice/TaxDocCert.h"
 #include "taxinvoice/TaxSaleStore.h"
@@ -32,7 +32,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSettings>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -45,8 +44,6 @@ namespace {
 
 // The service operator's sender number for the notices it sends on our behalf.
 const char* const kServiceSenderNumber = "15880000";
-
-const QString kSendFailed = QStringLiteral("전자(세금)계산서 전송이 실패했습니다.\r\r문제가 지속되면, 고객지원으로 문의해주십시오.");
 
 // The company and the service settings of the signed-in session.
 const SessionState& session()
@@ -65,12 +62,6 @@ QString companyEin()
     return StripDashes(sessionCompany().ein);
 }
 
-// Result 0 or -100 is the service's busy answer; other failures stay silent.
-void serviceBusy(qint16 r)
-{
-    if (r == 0 || r == -100)
-        Msg::show(QStringLiteral("전송오류\r: 잠시후 다시 전송해주십시오."));
-}
 
 }
 
@@ -201,7 +192,7 @@ void TfrmTaxDoc::sbSendNTSClick()
     Session::edit().toolkit = QStringLiteral(OPENSSL_VERSION_TEXT);
     Session::announce();
     SendDN.clear();
-    values = {};
+    m_issued = {};
     if (m_request.pk.isEmpty()) {
         Msg::show(QStringLiteral("국세청으로 전송할 자료가 선택되지 않았습니다."));
         return;
@@ -328,15 +319,17 @@ void TfrmTaxDoc::sendSheetB(bool taxFree)
         return;
     }
     if (b == Sheet::Failed) {
-        // Sheet A stays issued: say so, and that the next send goes on with sheet B.
-        Msg::show(QStringLiteral("수정(세금)계산서 첫번째 장은 전송되었으나 두번째 장을 전송하지 못했습니다.\r\r다시 <전송>을 클릭하면 두번째 장을 이어서 전송합니다."));
+        // Sheet A issued by this send stays issued: say so, and that the next
+        // send goes on with sheet B. Sheet A issued before was not this send's.
+        if (m_sheetA == Sheet::Issued)
+            Msg::show(QStringLiteral("수정(세금)계산서 첫번째 장은 전송되었으나 두번째 장을 전송하지 못했습니다.\r\r다시 <전송>을 클릭하면 두번째 장을 이어서 전송합니다."));
         return;
     }
     if (b == Sheet::Registered) {
         Msg::show(QStringLiteral("전자(세금)계산서 전송완료"));
         return;
     }
-    edIssueid->setText(values[2]);
+    edIssueid->setText(m_issued.issueId);
     PostSMS();
     Msg::show(QStringLiteral("전자(세금)계산서 전송완료"));
     sbMailClick();
@@ -364,8 +357,6 @@ bool TfrmTaxDoc::sendTwo(bool taxFree)
         return false;
     if (a == Sheet::Issued)
         Msg::show(QStringLiteral("수정(세금)계산서 첫번째 장 전송완료"));
-    SendIssueDate.clear();
-    values = {};
     return true;
 }
 
@@ -376,182 +367,39 @@ void TfrmTaxDoc::sendOne(bool taxFree, bool amended, const QString& writeKind)
         Msg::show(QStringLiteral("이 자료는 국세청에 전송된 자료입니다."));
     if (sheet != Sheet::Issued)
         return;
-    edIssueid->setText(values[2]);
+    edIssueid->setText(m_issued.issueId);
     PostSMS();
     Msg::show(QStringLiteral("전자(세금)계산서 전송완료"));
     sbMailClick();
 }
 
-// One invoice from its stored row to its ids written back. Registered: the sheet was
-// issued before (two-sheet resumption only reports it).
+// One invoice sent by the issuance unit; its outcome worded here, and the
+// opener shown the row as stored, whatever came of the send. Registered: the
+// sheet was issued before (two-sheet resumption only reports it).
 TfrmTaxDoc::Sheet TfrmTaxDoc::sendSheet(bool taxFree, const QString& key, bool amended, bool kindDefault,
                                         const QString& writeKind)
 {
-    values = {};
-    SendIssueDate.clear();
     const Company c = sessionCompany();
-    const TaxDocData::Company company{session().siteId, session().memberCode, c.cpOrg, c.cpName, c.cpPn, c.cpMail};
-    TaxDocData::Stored stored;
-    QString why;
-    switch (TaxDocData::begin(mainDb(), taxFree, key, amended, kindDefault, company, values, stored, why)) {
-    case TaxDocData::Begin::NotFound:
-        Msg::show(QStringLiteral("전송할 자료를 찾지 못했습니다."));
-        Msg::show(kSendFailed);
-        return Sheet::Failed;
-    case TaxDocData::Begin::SupplyTooLong:
-        Msg::show(QStringLiteral("공급가액 또는 세액의 자릿수가 너무 커서 전자(세금)계산서로 전송할 수 없습니다."));
-        return Sheet::Failed;
-    case TaxDocData::Begin::Sending:
-    case TaxDocData::Begin::Refused:
-        Msg::show(why);
-        return Sheet::Failed;
-    case TaxDocData::Begin::Changed:
-        Msg::show(QStringLiteral("다른 PC에서 이 자료를 저장하고 있어 전송하지 못했습니다.\r\r잠시후 다시 전송해주십시오."));
-        return Sheet::Failed;
-    case TaxDocData::Begin::Ok:
-        break;
-    }
-    if (stored.issueId.size() == 24)
-        return Sheet::Registered;
-    // Marked as being sent from here on: the mark goes with the approval number,
-    // or here when the send stops, with the document id unless the service holds
-    // a document for it: a row the service refused is the user's to correct.
-    const InvoiceKind kind = taxFree ? InvoiceKind::TaxFree : InvoiceKind::Taxed;
-    bool issued = false, serviceHolds = false;
-    m_xmlSubmitted = false;
-    const auto endMark = qScopeGuard([&] {
-        if (issued)
-            return;
-        try {
-            if (!serviceHolds && m_xmlSubmitted) {
-                // Its answer lost or refused: the service says whether it holds the document.
-                QString reply, approval, date, stage;
-                serviceHolds = service().ShowDocState(values[1], reply) <= 0;
-                IssueState::splitIdReply(reply, approval, date, stage);
-                serviceHolds = serviceHolds || stage.toInt() >= 2;
-            }
-            IssueState::stop(mainDb(), kind, key, serviceHolds);
-        } catch (const std::exception&) {
-            // A connection lost on the way: the mark outlives it and the next start settles it.
-        }
-    });
-    const QString login = company.loginId;
-    int stage = 0;
-    if (!stored.refDocId.isEmpty()) {
-        // Registered by an earlier send: the service says how far it got.
-        QString reply;
-        const qint16 r = service().ShowDocState(stored.refDocId, reply);
-        QString approval, date, stageText;
-        IssueState::splitIdReply(reply, approval, date, stageText);
-        if (r <= 0 || approval.size() != 24 || date.size() != 8) {
-            serviceHolds = true;   // not known: the row stays held by its document id
-            Msg::show(QStringLiteral("이전에 전송한 자료의 처리상태를 확인하지 못했습니다.\r\r잠시후 다시 전송해주십시오."));
-            return Sheet::Failed;
-        }
-        values[1] = stored.refDocId;
-        values[2] = approval;
-        SendIssueDate = date;
-        stage = stageText.toInt();
-        serviceHolds = stage >= 2;
-    } else {
-        QString reply;
-        const int ein = taxFree ? 17 : 18;
-        const qint16 r = taxFree ? service().ShowTFSId(values[8], values[ein], company.memberCode, login, reply)
-                                 : service().ShowTASId(values[8], values[ein], company.memberCode, login, reply);
-        if (r <= 0) {
-            serviceBusy(r);
-            Msg::show(kSendFailed);
-            return Sheet::Failed;
-        }
-        IssueState::splitIdReply(reply, values[1], values[2], SendIssueDate);
-        if (values[1].isEmpty() || values[2].isEmpty() || SendIssueDate.isEmpty()) {
-            Msg::show(kSendFailed);
-            return Sheet::Failed;
-        }
-        if (!IssueState::storeDocId(mainDb(), kind, key, values[1])) {
-            Msg::show(kSendFailed);
-            return Sheet::Failed;
-        }
-    }
-    if (stage < 1) {
-        QString reply;
-        const QString text = TaxDocData::payload(taxFree, login, values);
-        const qint16 r = taxFree ? service().ShowTFSCode(text, reply) : service().ShowTASCode(text, reply);
-        if (r <= 0) {
-            serviceBusy(r);
-            Msg::show(kSendFailed);
-            return Sheet::Failed;
-        }
-    }
-    if (stage < 2 && !UploadXML(taxFree, stored.linesRead))
-        return Sheet::Failed;
-    serviceHolds = true;
-    if (!UpdateId(taxFree, writeKind, key))
-        return Sheet::Failed;
-    issued = true;
-    return Sheet::Issued;
-}
-
-bool TfrmTaxDoc::UploadXML(bool taxFree, int lines)
-{
-    ServiceLibrary& s = service();
-    s.ConnOptionXml(session().live ? 1 : 0);
-    s.QVClear();
-    // A part the service refused would be missing from the document it writes and
-    // signs (a supply without its leading digits): stop before the document is made.
-    const auto refused = [](const QString& what) {
-        Msg::show(QStringLiteral("전자(세금)계산서의 ") + what
-                  + QStringLiteral("을(를) 서비스에서 받지 않아 전송을 중단했습니다.\r\r내용을 확인한 뒤 다시 <전송>을 클릭해주십시오."));
-        return false;
-    };
-    if (s.SubmitTASCpInfo(TaxDocData::contacts(taxFree, values)) <= 0)
-        return refused(QStringLiteral("담당자 정보"));
-    if (s.SubmitCode(values[1], values[2]) <= 0)
-        return refused(QStringLiteral("문서번호와 승인번호"));
-    for (const TaxDocData::Item& i : TaxDocData::xmlItems(taxFree, values, lines, SendIssueDate))
-        if (s.SubmitTASItem(qint16(i.number), i.text) <= 0)
-            return refused(TaxDocData::itemName(i.number));
-    SendXmlPath = AppPaths::file(taxFree ? QStringLiteral("fdata.qv") : QStringLiteral("xdata.qv"));
-    QString reply;
-    const qint16 made = taxFree ? s.MakeTFSXml(reply) : s.MakeTASXml(reply);
-    if (made <= 0 || !QFile::exists(SendXmlPath)) {
-        Msg::show(QStringLiteral("Xml파일을 저장하지 못했습니다."));
-        return false;
-    }
-    if (!SignXml(SendDN)) {
-        Msg::show(QStringLiteral("전자서명에 성공하지 못했습니다."));
-        return false;
-    }
-    const QString login = session().siteId;
-    m_xmlSubmitted = true;
-    const qint16 r = taxFree ? s.SubmitTFSXml(SendXmlPath, values[1] + QLatin1Char('_') + login, edUserR->text(), reply)
-                             : s.SubmitTASXml(SendXmlPath, values[1] + QLatin1Char('_') + login, edUserR->text(), reply);
-    if (r == 1) {
-        s.CustomF01(QStringLiteral("30_") + login + QLatin1Char('_') + values[1] + QLatin1Char('_') + values[2]
-                        + (taxFree ? QStringLiteral("_tf") : QStringLiteral("_ts")),
-                    reply, 30);
-        return true;
-    }
-    Msg::show(QStringLiteral("XML전송 실패\r\r전자세금계산서 원문XML 파일을 서버로 전송하는데 실패했습니다."));
-    s.CustomF01((taxFree ? QStringLiteral("27_") : QStringLiteral("26_")) + login + QLatin1Char('_')
-                    + companyEin() + QLatin1Char('_') + values[1],
-                reply, 1);
-    return false;
-}
-
-bool TfrmTaxDoc::UpdateId(bool taxFree, const QString& writeKind, const QString& key)
-{
-    const QString sendDate = IssueState::dashedDate(SendIssueDate);
-    if (!IssueState::writeBack(mainDb(), taxFree ? InvoiceKind::TaxFree : InvoiceKind::Taxed, key, values[1], values[2],
-                               sendDate)) {
-        // The mark was taken for one of a send that was over: the start that took it stores the approval number.
-        Msg::show(QStringLiteral("전자(세금)계산서는 전송되었으나 승인번호를 저장하지 못했습니다.\r\r목록에서 전송결과를 확인해 주십시오."));
-        return false;
-    }
+    Issuance::Request r;
+    r.kind = taxFree ? InvoiceKind::TaxFree : InvoiceKind::Taxed;
+    r.key = key;
+    r.amended = amended;
+    r.kindDefault = kindDefault;
+    r.company = TaxDocData::Company{session().siteId, session().memberCode, c.cpOrg, c.cpName, c.cpPn, c.cpMail};
+    r.companyEin = companyEin();
+    r.userR = edUserR->text();
+    r.live = session().live;
+    const Issuance::Outcome o = Issuance::send(mainDb(), service(), r, [this](const QString& path) { return SignXml(path); });
+    for (const QString& text : Issuance::words(o))
+        Msg::show(text);
     // The opener is told; it may show another invoice by now, or be closed.
-    if (m_request.issued)
-        m_request.issued({key, writeKind.endsWith(QLatin1Char('B')), values[1], values[2], sendDate});
-    return true;
+    if (m_request.issued && o.stored)
+        m_request.issued({key, writeKind.endsWith(QLatin1Char('B')), *o.stored});
+    if (o.kind == Issuance::Outcome::Issued) {
+        m_issued = o;
+        return Sheet::Issued;
+    }
+    return o.kind == Issuance::Outcome::IssuedBefore ? Sheet::Registered : Sheet::Failed;
 }
 
 void TfrmTaxDoc::PostSMS()
@@ -632,9 +480,10 @@ QString TfrmTaxDoc::InitSign()
     return dn;
 }
 
-bool TfrmTaxDoc::SignXml(const QString& dn)
+bool TfrmTaxDoc::SignXml(const QString& path)
 {
-    QFile in(SendXmlPath);
+    const QString dn = SendDN;
+    QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         return false;
     Memo1->setPlainText(AnsiFile::decode(in.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -658,5 +507,5 @@ bool TfrmTaxDoc::SignXml(const QString& dn)
     out.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     if (!out.endsWith(QStringLiteral("\r\n")))
         out += QStringLiteral("\r\n");
-    return PrivateFile::write(SendXmlPath, AnsiFile::encode(out));
+    return PrivateFile::write(path, AnsiFile::encode(out));
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "taxinvoice/IssueRequest.h"
-#include "taxinvoice/TaxDocData.h"
+#include "taxinvoice/Issuance.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,13 +14,10 @@ class QPushButton;
 
 // "국세청 전송": issues one stored sales invoice electronically. The opener hands
 // it a request (kind, keys, the receiver's addresses and names; the hidden
-// fields show it) and the user presses "전송": checks, certificate,
-// registration with the service, the signed XML, the ids written back and
-// reported to the opener, then the text-message and e-mail notices.
-//
-// A send never registers an invoice twice: the document id is stored the moment
-// the service gives it, and an invoice holding one resumes from the service's
-// state instead.
+// fields show it) and the user presses "전송": the checks and the certificate
+// here, then the send itself by the issuance unit (taxinvoice/Issuance), whose
+// outcome this window words; the opener is shown the row as stored, then the
+// text-message and e-mail notices go.
 class TfrmTaxDoc : public QWidget {
     Q_OBJECT
 public:
@@ -40,9 +37,8 @@ public:
     void setRequest(const IssueRequest& r);
     const IssueRequest& request() const { return m_request; }
 
-    // The send state every send rewrites.
-    QString SendDN, SendXmlPath, SendIssueDate;
-    TaxDocData::Values values;
+    // The certificate chosen for this press of "전송".
+    QString SendDN;
 
     // The accepted certificate policies, each followed by "|".
     static QString policyText();
@@ -65,18 +61,15 @@ private:
     bool sendTwo(bool taxFree);
     void sendSheetB(bool taxFree);
     void mailSheetA(bool taxFree);
-    bool UploadXML(bool taxFree, int lines);
-    bool UpdateId(bool taxFree, const QString& writeKind, const QString& key);
     void PostSMS();
     QString InitSign();
-    bool SignXml(const QString& dn);
+    bool SignXml(const QString& path);
     void wipeSecrets();
 
     std::unique_ptr<CertToolkit> AxCrossCert1;
     IssueRequest m_request;
-    // The signed document went to the service (its answer aside): whether the
-    // service holds it is asked before a stopped send lets the row go.
-    bool m_xmlSubmitted = false;
+    // The sheet this press issued last.
+    Issuance::Outcome m_issued;
     // How sheet A of a pair went.
     Sheet m_sheetA = Sheet::Failed;
 };

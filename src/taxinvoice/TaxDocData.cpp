@@ -1,12 +1,12 @@
 #include "taxinvoice/TaxDocData.h"
 
-#include "books/MoneySql.h"
 #include "core/AmountText.h"
 #include "core/Cp949.h"
 #include "core/ServiceText.h"
 #include "data/Query.h"
 #include "books/StaleCopy.h"
 #include "data/Topics.h"
+#include "taxinvoice/ChainRows.h"
 #include "taxinvoice/InvoiceChain.h"
 
 #include <QMap>
@@ -37,21 +37,6 @@ QString amount(const QString& s)
     return FormatAmountText(UnformatAmountText(s));
 }
 
-// Money columns come as text through MoneySql, never through a double.
-QString money(const Query& q, const char* alias)
-{
-    return FormatAmountText(MoneySql::read(q.value(QLatin1String(alias))));
-}
-
-QString moneyColumns(const char* const* names, int n)
-{
-    QString cols;
-    for (int i = 0; i < n; ++i)
-        cols += QStringLiteral(", ") + MoneySql::column(QStringLiteral("t.") + QLatin1String(names[i]),
-                                                        QStringLiteral("m_") + QLatin1String(names[i]));
-    return cols;
-}
-
 QString receiverKind(const QString& cat, bool kindDefault)
 {
     if (cat == QLatin1String("C"))
@@ -63,114 +48,93 @@ QString receiverKind(const QString& cat, bool kindDefault)
     return kindDefault ? QStringLiteral("01") : QString();
 }
 
-QLatin1String header(bool taxFree)
-{
-    return taxFree ? QLatin1String("TaxFreeSale1") : QLatin1String("TaxSale1");
-}
 
 
 }
 
-ReadResult readValues(const QSqlDatabase& db, bool taxFree, const QString& key, bool amended, bool kindDefault,
-                      const Company& c, Values& v, Stored& stored)
+Values valuesOf(const TaxInvoice& inv, bool amended, bool kindDefault, const Company& c)
 {
-    Query q(db);
-    static const char* const headerMoney[] = {"ts_total", "ts_supply", "ts_tax"};
-    q.add(QStringLiteral("select t.*") + moneyColumns(headerMoney, taxFree ? 2 : 3) + QStringLiteral(" from ")
-          + header(taxFree) + QStringLiteral(" t where t.ts_pk=:ts_pk "));
-    q.textParam(QStringLiteral("ts_pk"), key);
-    q.open();
-    if (q.isEmpty())
-        return ReadResult::NotFound;
-    auto f = [&q](const char* name) { return q.text(QLatin1String(name)); };
-    stored.refDocId = f("ts_refDocId").trimmed();
-    stored.issueId = f("ts_issueId").trimmed();
-    stored.date = f("ts_date");
-    // The supply goes into eleven digit cells, the tax into ten: a longer one
-    // would be sent cut. A cancelling sheet's minus sign takes no cell.
-    const auto digitCount = [](const QString& shown) { return UnformatAmountText(shown).remove(QLatin1Char('-')).size(); };
-    if (digitCount(money(q, "m_ts_supply")) > 11)
-        return ReadResult::SupplyTooLong;
-    if (!taxFree && digitCount(money(q, "m_ts_tax")) > 10)
-        return ReadResult::SupplyTooLong;
-
+    Values v;
+    const bool taxFree = inv.kind == InvoiceKind::TaxFree;
     const int s = taxFree ? -1 : 0;   // tax-free positions after value 11 shift down by one
-    v[3] = amended ? asStored(f("ts_oriIssueId")) : QString();
+    v[3] = amended ? asStored(inv.oriIssueId) : QString();
     v[4] = c.memberCode;
-    v[5] = asStored(f("ts_pk"));
-    v[6] = amended ? asStored(f("ts_amendCode")) : QString();
-    v[7] = asStored(f("ts_typeCode"));
-    v[8] = digits(f("ts_date"));
-    v[9] = text(f("ts_memo"));
-    v[10] = money(q, "m_ts_total");
-    v[11] = money(q, "m_ts_supply");
+    v[5] = asStored(inv.pk);
+    v[6] = amended ? asStored(inv.amendCode) : QString();
+    v[7] = asStored(inv.typeCode);
+    v[8] = digits(inv.date);
+    v[9] = text(inv.memo);
+    v[10] = FormatAmountText(inv.total);
+    v[11] = FormatAmountText(inv.supply);
     if (!taxFree)
-        v[12] = money(q, "m_ts_tax");
-    v[13 + s] = amount(f("ts_cash"));
-    v[14 + s] = amount(f("ts_check"));
-    v[15 + s] = amount(f("ts_draft"));
-    v[16 + s] = amount(f("ts_receivable"));
-    v[17 + s] = f("ts_type") == QStringLiteral("영수") ? QStringLiteral("01") : QStringLiteral("02");
-    v[18 + s] = digits(f("hq_ein"));
-    v[19 + s] = asStored(f("hq_ein2"));
-    v[20 + s] = text(f("hq_cName"));
-    v[21 + s] = text(f("hq_ceo"));
-    v[22 + s] = text(f("hq_addr"));
-    v[23 + s] = text(f("hq_biz"));
-    v[24 + s] = text(f("hq_bcat"));
+        v[12] = FormatAmountText(inv.tax);
+    v[13 + s] = amount(inv.cash);
+    v[14 + s] = amount(inv.check);
+    v[15 + s] = amount(inv.draft);
+    v[16 + s] = amount(inv.receivable);
+    v[17 + s] = inv.type == QStringLiteral("영수") ? QStringLiteral("01") : QStringLiteral("02");
+    v[18 + s] = digits(inv.hqEin);
+    v[19 + s] = asStored(inv.hqEin2);
+    v[20 + s] = text(inv.hqCName);
+    v[21 + s] = text(inv.hqCeo);
+    v[22 + s] = text(inv.hqAddr);
+    v[23 + s] = text(inv.hqBiz);
+    v[24 + s] = text(inv.hqBCat);
     v[25 + s] = text(c.cpOrg);
     v[26 + s] = text(c.cpName);
     v[27 + s] = text(c.cpPn);
     v[28 + s] = text(c.cpMail);
-    v[29 + s] = receiverKind(f("cust_cat1"), kindDefault);
-    v[30 + s] = digits(f("cust_ein"));
-    v[31 + s] = asStored(f("cust_ein2"));
-    v[32 + s] = text(f("cust_name"));
-    v[33 + s] = text(f("cust_ceo"));
-    v[34 + s] = text(f("cust_addr"));
-    v[35 + s] = text(f("cust_biz"));
-    v[36 + s] = text(f("cust_bcat"));
+    v[29 + s] = receiverKind(inv.custCat1, kindDefault);
+    v[30 + s] = digits(inv.custEin);
+    v[31 + s] = asStored(inv.custEin2);
+    v[32 + s] = text(inv.custName);
+    v[33 + s] = text(inv.custCeo);
+    v[34 + s] = text(inv.custAddr);
+    v[35 + s] = text(inv.custBiz);
+    v[36 + s] = text(inv.custBCat);
     v[37 + s] = QStringLiteral("담당부서");
-    v[38 + s] = text(f("cust_cp_name"));
-    v[39 + s] = text(f("cust_cp_pn"));
-    v[40 + s] = text(f("cust_email1"));
-    v[41 + s] = text(f("cust_email2"));
-    v[42 + s] = text(f("pd_name"));
-    v[43 + s] = asStored(f("ts_line"));
+    v[38 + s] = text(inv.custCpName);
+    v[39 + s] = text(inv.custCpPn);
+    v[40 + s] = text(inv.custEmail1);
+    v[41 + s] = text(inv.custEmail2);
+    v[42 + s] = text(inv.headerName);
+    v[43 + s] = QString::number(inv.lines.size());
     if (taxFree)
         v[43].clear();
-
-    q.clear();
-    static const char* const lineMoney[] = {"pd_supply", "pd_tax"};
-    q.add(QStringLiteral("select t.*") + moneyColumns(lineMoney, taxFree ? 1 : 2) + QStringLiteral(" from ")
-          + (taxFree ? QLatin1String("TaxFreeSale2") : QLatin1String("TaxSale2")) + QStringLiteral(" t where t.ts_pk=:ts_pk "));
-    q.add(QStringLiteral(" order by t.ts_ord "));
-    q.textParam(QStringLiteral("ts_pk"), key);
-    q.open();
     const int width = taxFree ? 8 : 9;
-    int line = 0;
-    for (q.first(); !q.eof() && line < 4; q.next(), ++line) {
+    for (int line = 0; line < linesSent(inv); ++line) {
+        const InvoiceLine& l = inv.lines[size_t(line)];
         const int b = 44 + width * line;
         v[b] = QStringLiteral("0%1").arg(line + 1);
-        v[b + 1] = asStored(f("pd_date"));
-        v[b + 2] = text(f("pd_name"));
-        v[b + 3] = text(f("pd_size"));
-        const std::optional<Money> qty = MoneySql::readQuantity(q.value(QStringLiteral("pd_qty")));
-        v[b + 4] = qty ? FormatAmountText(*qty) : QString();
-        v[b + 5] = amount(f("pd_price"));
-        v[b + 6] = money(q, "m_pd_supply");
+        v[b + 1] = asStored(l.date);
+        v[b + 2] = text(l.name);
+        v[b + 3] = text(l.size);
+        v[b + 4] = l.qty ? FormatAmountText(*l.qty) : QString();
+        v[b + 5] = amount(l.price);
+        v[b + 6] = FormatAmountText(l.supply.value_or(Money()));
         if (!taxFree)
-            v[b + 7] = money(q, "m_pd_tax");
-        v[b + width - 1] = text(f("pd_memo"));
+            v[b + 7] = FormatAmountText(l.tax.value_or(Money()));
+        v[b + width - 1] = text(l.memo);
     }
-    stored.linesRead = line;
-    return ReadResult::Ok;
+    return v;
 }
 
-Begin begin(const QSqlDatabase& db, bool taxFree, const QString& key, bool amended, bool kindDefault,
-            const Company& company, Values& v, Stored& stored, QString& why)
+int linesSent(const TaxInvoice& inv)
 {
-    const InvoiceKind kind = taxFree ? InvoiceKind::TaxFree : InvoiceKind::Taxed;
+    return int(std::min<size_t>(inv.lines.size(), 4));
+}
+
+bool fitsService(const TaxInvoice& inv)
+{
+    // The supply goes into eleven digit cells, the tax into ten: a longer one
+    // would be sent cut. A cancelling sheet's minus sign takes no cell.
+    const auto digitCount = [](Money m) { return UnformatAmountText(FormatAmountText(m)).remove(QLatin1Char('-')).size(); };
+    return digitCount(inv.supply) <= 11 && (inv.kind == InvoiceKind::TaxFree || digitCount(inv.tax) <= 10);
+}
+
+Begin begin(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const QString& mark, TaxInvoice& stored,
+            QString& why)
+{
     // A write another PC committed after this transaction began is an update
     // conflict: the next try reads it.
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -178,24 +142,26 @@ Begin begin(const QSqlDatabase& db, bool taxFree, const QString& key, bool amend
             [&]() -> std::optional<Begin> {
                 Transaction tx(db);
                 // The row, then its chain: in the order every write holds them.
-                if (StaleCopy::hold(tx, QString(header(taxFree)), QStringLiteral("ts_pk"), key, {}, {})
+                if (StaleCopy::hold(tx, ChainRows::headerTable(kind), QStringLiteral("ts_pk"), key, {}, {})
                     == StaleCopy::State::Gone)
                     return Begin::NotFound;
-                v = {};
-                const ReadResult read = readValues(db, taxFree, key, amended, kindDefault, company, v, stored);
-                if (read == ReadResult::NotFound)
+                std::optional<TaxInvoice> row = ChainRows::load(db, kind, key);
+                if (!row)
                     return Begin::NotFound;
-                if (read == ReadResult::SupplyTooLong)
+                if (!fitsService(*row))
                     return Begin::SupplyTooLong;
-                if (stored.issueId.size() == 24)
+                if (row->issued()) {
+                    stored = *row;
                     return Begin::Ok;
+                }
                 // Issued, a row is the tax service's: its chain must allow it as
-                // stored, and the door marks it as this connection's send.
-                const InvoiceChain::Outcome done = InvoiceChain::write(tx, kind, {InvoiceChain::Write::Issue, {}, {key}}, {});
+                // stored, and the door marks it as this send's.
+                const InvoiceChain::Outcome done
+                    = InvoiceChain::write(tx, kind, {InvoiceChain::Write::Issue, {}, {key}, mark}, {});
                 why = done.message;
                 switch (done.kind) {
                 case InvoiceChain::Outcome::Written:
-                    return Begin::Ok;
+                    break;
                 case InvoiceChain::Outcome::Sending:
                     return Begin::Sending;
                 case InvoiceChain::Outcome::Gone:
@@ -203,6 +169,8 @@ Begin begin(const QSqlDatabase& db, bool taxFree, const QString& key, bool amend
                 default:
                     return Begin::Refused;
                 }
+                stored = *row;
+                return Begin::Ok;
             },
             std::optional<Begin>());
         if (done)

@@ -1,4 +1,6 @@
 #pragma once
+#include "taxinvoice/TaxInvoice.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -18,30 +20,27 @@ struct Company {
     QString loginId, memberCode, cpOrg, cpName, cpPn, cpMail;
 };
 
-// The stored row's issuance state, as read with the values.
-struct Stored {
-    QString refDocId, issueId, date;   // date "yyyy-mm-dd"
-    int linesRead = 0;
-};
-
-enum class ReadResult { Ok, NotFound, SupplyTooLong };
-
-// Values 3..79 of the invoice `key` (tax-free layout for taxFree). `amended` reads
-// values 3 and 6; `kindDefault` gives value 29/28 "01" for an unknown receiver kind.
-ReadResult readValues(const QSqlDatabase& db, bool taxFree, const QString& key, bool amended, bool kindDefault,
-                      const Company& company, Values& v, Stored& stored);
+// Values 3..79 of the stored invoice `inv` (tax-free layout for a tax-free
+// one), from the value the stores load (ChainRows::load). `amended` gives
+// values 3 and 6; `kindDefault` gives value 29/28 "01" for an unknown
+// receiver kind.
+Values valuesOf(const TaxInvoice& inv, bool amended, bool kindDefault, const Company& company);
+// The lines the service's document holds of it.
+int linesSent(const TaxInvoice& inv);
+// Whether its supply and tax fit the service's cells (eleven and ten digits).
+bool fitsService(const TaxInvoice& inv);
 
 // What begin() found.
 enum class Begin { Ok, NotFound, SupplyTooLong, Sending, Refused, Changed };
 // The start of a send of `key`, in one transaction that holds the row and its
-// chain as every write of them does: the values read as readValues() reads
-// them, then the chain's door (InvoiceChain::write) passed and the row marked
-// as being sent (IssueState::mark), so that what is signed is what stays
-// stored. An issued row is only read. Sending: another PC sends it now, told
-// in `why`; Refused: the chain's refusal in `why`; Changed: another PC kept
-// writing it meanwhile.
-Begin begin(const QSqlDatabase& db, bool taxFree, const QString& key, bool amended, bool kindDefault,
-            const Company& company, Values& v, Stored& stored, QString& why);
+// chain as every write of them does: the chain's door (InvoiceChain::write)
+// passed and the row marked with the send's `mark` (IssueState::mark), then
+// the invoice read, as the stores read it, into `stored`: what is signed is
+// what stays stored. An issued row is only read. Sending: another PC sends it
+// now, told in `why`; Refused: the chain's refusal in `why`; Changed: another
+// PC kept writing it meanwhile.
+Begin begin(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const QString& mark, TaxInvoice& stored,
+            QString& why);
 
 // "tax_re=userid=" + login + "_n1=" + value 1 ... (tax-free without "_n43=").
 QString payload(bool taxFree, const QString& loginId, const Values& v);

@@ -62,6 +62,11 @@ struct TaxInvoice {
 
     bool taxed() const { return kind == InvoiceKind::Taxed; }
     bool purchase() const { return side == TradeSide::Purchase; }
+    // Issued: the tax service's approval number is stored.
+    bool issued() const { return issueId.trimmed().size() == 24; }
+    // Handed to the tax service: issued, or registered there by a document id
+    // (its answer perhaps not known yet); printed and shown, never changed.
+    bool handedToService() const { return !issueId.trimmed().isEmpty() || !refDocId.trimmed().isEmpty(); }
 };
 
 // The line arithmetic and the checks of the invoice screens, on plain values.

@@ -95,7 +95,7 @@ bool TaxInvoiceForm::saveInvoice()
 {
     if (m_sheet->issued()) {
         // Handed to the issuance service: printed and shown, never changed here.
-        Msg::show(TaxSaleStore::issuedMessage(kind()));
+        Msg::show(TaxSaleStore::issuedMessage(kind(), m_sheet->document()));
         return false;
     }
     QList<TaxInvoice> values{invoice()};

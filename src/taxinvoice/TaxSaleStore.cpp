@@ -113,10 +113,14 @@ QString notFoundMessage()
                           "품목을 저장하지 않았습니다. 목록을 확인해 주십시오.");
 }
 
-QString issuedMessage(InvoiceKind kind)
+QString issuedMessage(InvoiceKind kind, const std::optional<TaxInvoice>& stored)
 {
-    return kind == InvoiceKind::Taxed ? QStringLiteral("전자세금계산서는 인쇄, 조회만 가능합니다.")
-                                      : QStringLiteral("전자계산서는 인쇄, 조회만 가능합니다.");
+    const QString word = kind == InvoiceKind::Taxed ? QStringLiteral("전자세금계산서") : QStringLiteral("전자계산서");
+    if (stored && !stored->issued() && stored->handedToService())
+        return QStringLiteral("국세청 전송 서비스에 보낸 뒤 처리결과를 아직 확인하지 못한 ") + word
+               + QStringLiteral("입니다.\r\r[") + word
+               + QStringLiteral("]를 눌러 처리결과를 확인해 주십시오. 접수되지 않았으면 그 뒤에 수정할 수 있습니다.");
+    return word + QStringLiteral("는 인쇄, 조회만 가능합니다.");
 }
 
 std::optional<Refusal> validate(TaxInvoice& inv)

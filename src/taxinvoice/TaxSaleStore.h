@@ -116,8 +116,11 @@ std::optional<QString> purchasePrice(const QSqlDatabase& db, const QString& cust
 // The messages.
 QString saveFailedMessage();
 QString notFoundMessage();
-// "전자세금계산서는 인쇄, 조회만 가능합니다." / "전자계산서는 …".
-QString issuedMessage(InvoiceKind kind);
+// The refusal of a change of an invoice handed to the service: issued (an
+// approval number) "전자세금계산서는 인쇄, 조회만 가능합니다." / "전자계산서는 …";
+// held by its document id while the service's answer is not known yet, that,
+// and how to learn it. `stored` is the row as stored (none: issued).
+QString issuedMessage(InvoiceKind kind, const std::optional<TaxInvoice>& stored = std::nullopt);
 // The invoice as the refusals name it.
 QString documentName(InvoiceKind kind);
 QString changedMessage(InvoiceKind kind);

@@ -866,6 +866,28 @@ TEST_F(AmendChainTest, TheInvoiceStoresOwnSaveKeepsTheChain)
     EXPECT_EQ(net(key).toStdString(), "");
 }
 
+// An amendment of a chain whose first invoice is no longer stored is not
+// stored: the door finds the chain's root gone.
+TEST_F(AmendChainTest, AnAmendmentOfAChainWhoseRootIsGoneIsNotStored)
+{
+    const QString key = "20241201101300003", id = "202412014100000099990301";
+    issue(key, id, {{"연필", 3, "333", 1000, 100}});
+    choose(id, "raAmend04");
+    ASSERT_EQ(press(entry()->sbIns), "");
+    closeAll();
+    std::optional<TaxInvoice> again = TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, newest(key, "04"));
+    ASSERT_TRUE(again);
+    exec("delete from taxSale2 where ts_pk = :k", {{"k", key}});
+    exec("delete from taxSale1 where ts_pk = :k", {{"k", key}});
+    again->prePk = again->pk;
+    again->pk.clear();
+    again->amendCode = "02";
+    again->amendCnt = "02";
+    const QString rows = scalar("select count(*) as n from taxSale1");
+    EXPECT_EQ(TaxSaleStore::save(dm->main(), *again).outcome, TaxSaleStore::Outcome::NotFound);
+    EXPECT_EQ(scalar("select count(*) as n from taxSale1"), rows);
+}
+
 // A tax-free invoice's chain keeps the same rules through its own screens: a
 // renamed line is still the line it changes, and after a full return nothing
 // remains to change.

@@ -561,10 +561,19 @@ protected:
         }
         const QString what = QStringLiteral("pair %1%2 %3").arg(a.amendCode, part ? "p" : "", QString::fromLatin1(kEditNames[e]));
         const TaxInvoice sentA = a, sentB = b;
+        // A sheet sent stays as the service holds it; the other may be corrected.
+        QStringList sentVersions;
+        for (const MRow* r : {at, mate})
+            if (sentRow(*r))
+                sentVersions << QString::fromLatin1(TaxSaleStore::version(db(), kind, r->pk).toHex());
         if (!count(what, [&] { return Amendment::updatePair(db(), a, b).result; }))
             return;
-        if (sentRow(*at) || sentRow(*mate))
-            RC_FAIL("a pair with a sheet sent was changed: " + at->pk.toStdString());
+        QStringList sentAfter;
+        for (const MRow* r : {at, mate})
+            if (sentRow(*r))
+                sentAfter << QString::fromLatin1(TaxSaleStore::version(db(), kind, r->pk).toHex());
+        if (sentAfter != sentVersions || (sentRow(*at) && sentRow(*mate)))
+            RC_FAIL("a sheet sent was changed: " + at->pk.toStdString());
         notBeingSent(a.pk, "changed");
         notBeingSent(b.pk, "changed");
         if (!newest(rows, at->pk))
@@ -692,7 +701,7 @@ protected:
     struct Sending {
         enum Point { Gate, Id, Xml } point = Gate;
         MRow read;
-        QString docId, issueId;
+        QString mark, docId, issueId;
     };
 
     // With no send under way a row is sent: now and then whole, as one step,
@@ -722,17 +731,16 @@ protected:
     // Read, gate and mark in one transaction, as the issuance window begins.
     bool beginSend(const MRow& at)
     {
-        TaxDocData::Values v;
-        TaxDocData::Stored st;
+        TaxInvoice st;
         QString why;
-        const TaxDocData::Begin b = TaxDocData::begin(db(), !taxed(), at.pk, !at.code.isEmpty(), true,
-                                                      TaxDocData::Company{"hanbit", "M001", "", "", "", ""}, v, st, why);
+        const QString mark = IssueState::newMark();
+        const TaxDocData::Begin b = TaxDocData::begin(db(), kind, at.pk, mark, st, why);
         ++tally[("send " + (b == TaxDocData::Begin::Ok ? QStringLiteral("begun") : why.section('\r', 0, 0).left(40))).toStdString()];
         if (b != TaxDocData::Begin::Ok)
             return false;
         if (IssueState::sending(db(), kind, {at.pk}) != at.pk)
             RC_FAIL("a send begun leaves its row unmarked: " + at.pk.toStdString());
-        sending = Sending{Sending::Gate, at, {}, {}};
+        sending = Sending{Sending::Gate, at, mark, {}, {}};
         return true;
     }
 
@@ -743,7 +751,7 @@ protected:
         if (to == Sending::Id) {
             sending->docId = QStringLiteral("D%1").arg(issued);
             sending->issueId = QStringLiteral("2024120141%1").arg(issued, 14, 10, QLatin1Char('0'));
-            if (!IssueState::storeDocId(db(), kind, sending->read.pk, sending->docId))
+            if (!IssueState::storeDocId(db(), kind, sending->read.pk, sending->mark, sending->docId))
                 RC_FAIL("the send lost its mark: " + sending->read.pk.toStdString());
         }
         sending->point = to;
@@ -761,8 +769,9 @@ protected:
             RC_FAIL("what is stored is not what the send read and signed: " + pk.toStdString() + "\n" + shown(now));
         if (refused) {
             // Refused before the service held a document: the row is the user's again, whole.
+            const QString mark = sending->mark;
             sending.reset();
-            IssueState::stop(db(), kind, pk, false);
+            IssueState::stop(db(), kind, pk, mark, false);
             const std::vector<MRow> after = chain();
             const auto freed = std::find_if(after.begin(), after.end(), [&](const MRow& r) { return r.pk == pk; });
             if (freed == after.end() || !IssueState::sending(db(), kind, {pk}).isEmpty()
@@ -775,7 +784,7 @@ protected:
         }
         if (sending->point == Sending::Gate)
             stepSend(Sending::Id);
-        if (!IssueState::writeBack(db(), kind, pk, sending->docId, sending->issueId, first))
+        if (!IssueState::writeBack(db(), kind, pk, sending->mark, sending->docId, sending->issueId, first))
             RC_FAIL("the send lost its mark before its answer: " + pk.toStdString());
         sending.reset();
         exec(QStringLiteral("update %1 set ts_result = 'SUC001' where ts_pk = :k").arg(taxed() ? "taxSale1" : "taxFreeSale1"),

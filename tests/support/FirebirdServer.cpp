@@ -100,6 +100,28 @@ bool FirebirdServer::start(QString* reason, const QString& password)
     return fail(QStringLiteral("the server does not listen on 3050: ") + log);
 }
 
+bool FirebirdServer::restart()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+    }
+    m_process.start(QStringLiteral("/usr/sbin/firebird"), {});
+    if (!m_process.waitForStarted(5000))
+        return false;
+    for (int i = 0; i < 200; ++i) {
+        if (HostInfo::serverListening(QStringLiteral("127.0.0.1"), 3050, 100))
+            return true;
+        if (m_process.state() != QProcess::Running)
+            return false;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
 void FirebirdServer::stop()
 {
     if (m_process.state() != QProcess::NotRunning) {

@@ -19,6 +19,9 @@ public:
     bool start(QString* reason, const QString& password = QString());
     void stop();
     bool running() const;
+    // The server ended and started again with the same files and accounts:
+    // every connection ends. False when it does not listen again.
+    bool restart();
 
 private:
     // Tests run in parallel processes; the port is theirs one at a time.

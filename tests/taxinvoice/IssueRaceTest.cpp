@@ -11,6 +11,7 @@
 #include "data/DM1.h"
 #include "data/Presence.h"
 #include "data/Query.h"
+#include "data/Schema.h"
 #include "platform/AppPaths.h"
 #include "service/ServiceLibrary.h"
 #include "service/ServiceSimulation.h"
@@ -255,8 +256,8 @@ TEST_F(IssueRaceTest, AWriteMeetingTheSendAtAnyPointLeavesTheServiceHoldingWhatI
         expectServiceHoldsWhatIsStored(dm.main(), service, r.key);
 }
 
-// The sending PC killed at a point of the send; the next start asks the
-// service how far it got and settles the row.
+// The sending PC killed at a point of the send; once its mark has run out,
+// the next start asks the service how far it got and settles the row.
 TEST_F(IssueRaceTest, ASendKilledMidwayIsSettledByTheNextStart)
 {
     struct Case {
@@ -289,9 +290,6 @@ TEST_F(IssueRaceTest, ASendKilledMidwayIsSettledByTheNextStart)
         letGo(name, 0, "kill");
         ASSERT_TRUE(pc.waitForFinished(60000));
 
-        // The start: once the server has let the killed connection go.
-        QElapsedTimer t;
-        t.start();
         auto marked = [&] {
             Query q(dm.main(), QStringLiteral("select coalesce(ts_issuing, '') as m from taxSale1 where ts_pk = :k"));
             q.param(QStringLiteral("k"), key);
@@ -299,10 +297,16 @@ TEST_F(IssueRaceTest, ASendKilledMidwayIsSettledByTheNextStart)
             return !q.text(QStringLiteral("m")).isEmpty();
         };
         ASSERT_TRUE(marked()) << "the send left no mark";
+        // A start while the mark holds leaves it: nothing here knows the send cannot reach the service.
         messages.clear();
-        do {
-            SignInTasks::run(dm.main());
-        } while (marked() && t.elapsed() < 30000 && (QThread::msleep(200), true));
+        SignInTasks::run(dm.main());
+        EXPECT_TRUE(marked());
+        // Once the time it held for has passed, the next start settles it.
+        Query age(dm.main(), QStringLiteral("update taxSale1 set ts_issueUntil = dateadd(-1 second to current_timestamp)"
+                                            " where ts_pk = :k"));
+        age.param(QStringLiteral("k"), key);
+        age.exec();
+        SignInTasks::run(dm.main());
         EXPECT_FALSE(marked());
         Query q(dm.main(), QStringLiteral("select ts_issueId, ts_refDocId from taxSale1 where ts_pk = :k"));
         q.param(QStringLiteral("k"), key);
@@ -322,13 +326,21 @@ TEST_F(IssueRaceTest, ASendKilledMidwayIsSettledByTheNextStart)
     }
 }
 
-// The PC sending and the PC writing sign in with different database accounts,
-// one of which the engine shows only its own connections: the send is seen as
-// on by either, and a start on the other account leaves its mark alone.
-TEST_F(IssueRaceTest, ASendIsSeenByAPcOnAnotherAccount)
+// The sending PC's connection ends at a point of the send, on either account:
+// the server drops it (as a router or the database's owner may), or the
+// server restarts. The send goes no further and says so; the row stays held
+// while its mark holds, and once the mark has run out a start settles it: the
+// service holds what is stored, once, and a row it does not hold is the
+// user's again.
+TEST_F(IssueRaceTest, ASendWhoseConnectionEndsMidwayLeavesTheServiceHoldingWhatIsStored)
 {
+    struct Case {
+        const char* point;
+        bool issued;    // the service had accepted it before the connection ended
+    };
+    const Case cases[] = {{"id", false}, {"code", false}, {"xml", true}};
     QStringList keys;
-    ASSERT_NO_FATAL_FAILURE(storeInvoices(4, QStringLiteral("202404031010"), keys));
+    ASSERT_NO_FATAL_FAILURE(storeInvoices(int(std::size(cases)) * 4, QStringLiteral("202404051010"), keys));
     FirebirdServer server;
     QString why;
     if (!server.start(&why))
@@ -336,41 +348,103 @@ TEST_F(IssueRaceTest, ASendIsSeenByAPcOnAnotherAccount)
     ThroughServer through;
     ASSERT_NO_FATAL_FAILURE(addSecondAccountAsOwner());
     ServiceSimulation::install();
+    registerTaxInvoiceScreens();
     const QString second = kSecondUser + QLatin1Char(':') + kSecondPassword;
-    struct Case {
-        const char* name;
-        bool senderSecond;      // else the writer signs in with the second account
-    };
-    int next = 0;
-    for (const Case c : {Case{"sent by the owner, written by the second account", false},
-                         Case{"sent by the second account, written by the owner", true}}) {
-        SCOPED_TRACE(c.name);
-        TfrmDM1 dm;
-        dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
-        if (!c.senderSecond)
-            useSecondAccount(dm);
-        ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
-        const QString change = keys[next++], remove = keys[next++];
-        const QString name = QStringLiteral("acct%1").arg(next);
-        QProcess pc;
-        ASSERT_NO_FATAL_FAILURE(startSender(pc, {change + QStringLiteral(" id"), remove + QStringLiteral(" id")}, name,
-                                            c.senderSecond ? second : QString()));
-        for (int i = 0; i < 2; ++i) {
-            ASSERT_TRUE(pausedAt(pc, name, i)) << pc.readAllStandardError().toStdString();
-            // A start on this PC meanwhile takes the mark for one of a send that is on.
-            const IssueState::Settled settled = IssueState::settle(dm.main(), service());
-            EXPECT_EQ(settled.cleared + settled.issued, 0);
-            QString refusal;
-            EXPECT_FALSE(write(dm.main(), i == 0 ? change : remove, i == 1, refusal));
-            EXPECT_TRUE(refusal.contains(IssueState::sendingMessage())) << refusal.toStdString();
-            letGo(name, i);
-        }
-        ASSERT_TRUE(pc.waitForFinished(60000));
-        EXPECT_EQ(pc.exitCode(), 0) << pc.readAllStandardError().toStdString();
-        const QMultiMap<QString, Held> service = held();
-        for (const QString& key : {change, remove})
-            expectServiceHoldsWhatIsStored(dm.main(), service, key);
+    int n = 0;
+    for (const bool restart : {false, true})
+        for (const bool onSecond : {false, true})
+            for (const Case& c : cases) {
+                const QString key = keys[n];
+                const QString name = QStringLiteral("cut%1").arg(n++);
+                SCOPED_TRACE(std::string(c.point) + (restart ? ", the server restarted" : ", the connection dropped")
+                             + (onSecond ? ", on the second account" : ", on the owner's"));
+                QProcess pc;
+                ASSERT_NO_FATAL_FAILURE(startSender(pc, {key + QLatin1Char(' ') + QLatin1String(c.point)}, name,
+                                                    onSecond ? second : QString()));
+                ASSERT_TRUE(pausedAt(pc, name, 0)) << pc.readAllStandardError().toStdString();
+                if (restart) {
+                    ASSERT_TRUE(server.restart());
+                } else {
+                    TfrmDM1 owner;
+                    owner.configure(DbTarget{QStringLiteral("localhost"), folder()});
+                    ASSERT_TRUE(owner.connectMain()) << owner.lastError().toStdString();
+                    Query cut(owner.main(), QStringLiteral("delete from mon$attachments where mon$remote_pid = :pid"));
+                    cut.param(QStringLiteral("pid"), int(pc.processId()));
+                    EXPECT_GT(cut.exec(), 0);
+                }
+                letGo(name, 0);
+                ASSERT_TRUE(pc.waitForFinished(60000));
+                const QString said = QString::fromUtf8(pc.readAllStandardOutput());
+                EXPECT_TRUE(said.contains(QStringLiteral("전송 표시를 데이터베이스에서 확인하지 못해"))) << said.toStdString();
+
+                TfrmDM1 dm;
+                dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
+                ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+                auto marked = [&] {
+                    Query q(dm.main(), QStringLiteral("select coalesce(ts_issuing, '') as m from taxSale1 where ts_pk = :k"));
+                    q.param(QStringLiteral("k"), key);
+                    q.open();
+                    return !q.text(QStringLiteral("m")).isEmpty();
+                };
+                // Its mark holds: no change is taken, no start settles it.
+                QString refusal;
+                EXPECT_FALSE(write(dm.main(), key, false, refusal));
+                EXPECT_TRUE(refusal.contains(IssueState::sendingMessage())) << refusal.toStdString();
+                const IssueState::Settled early = IssueState::settle(dm.main(), service());
+                EXPECT_EQ(early.issued + early.cleared, 0);
+                EXPECT_TRUE(marked());
+                Query age(dm.main(), QStringLiteral("update taxSale1 set ts_issueUntil = dateadd(-1 second to current_timestamp)"
+                                                    " where ts_pk = :k"));
+                age.param(QStringLiteral("k"), key);
+                age.exec();
+                const IssueState::Settled settled = IssueState::settle(dm.main(), service());
+                EXPECT_EQ(settled.issued, c.issued ? 1 : 0);
+                EXPECT_EQ(settled.cleared, c.issued ? 0 : 1);
+                EXPECT_FALSE(marked());
+                expectServiceHoldsWhatIsStored(dm.main(), held(), key);
+                EXPECT_EQ(write(dm.main(), key, false, refusal), !c.issued) << refusal.toStdString();
+                expectServiceHoldsWhatIsStored(dm.main(), held(), key);
+            }
+}
+
+// A second account made by an earlier version, granted every object there
+// was: what a later step adds is granted to it when the owner's sign-in
+// brings the database forward, so it sends invoices and reads the new table.
+TEST_F(IssueRaceTest, WhatALaterStepAddsIsGrantedToTheSecondAccount)
+{
+    QStringList keys;
+    ASSERT_NO_FATAL_FAILURE(storeInvoices(1, QStringLiteral("202404061010"), keys));
+    FirebirdServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
+    ThroughServer through;
+    ASSERT_NO_FATAL_FAILURE(addSecondAccountAsOwner());
+    {
+        TfrmDM1 owner;
+        owner.configure(DbTarget{QStringLiteral("localhost"), folder()});
+        ASSERT_TRUE(owner.connectMain()) << owner.lastError().toStdString();
+        QFile later(file("9990_later.sql"));
+        ASSERT_TRUE(later.open(QIODevice::WriteOnly));
+        later.write("CREATE TABLE LaterTable (\n  lt_id INTEGER NOT NULL PRIMARY KEY\n);\n");
+        later.close();
+        QStringList scripts = Schema::mainFiles(schemaFolder());
+        const qsizetype live = std::find_if(scripts.begin(), scripts.end(), [](const QString& f) {
+                                   return f.contains(QLatin1String("/live/"));
+                               }) - scripts.begin();
+        scripts.insert(live, file("9990_later.sql"));
+        const Schema::Outcome o = Schema::bringForward(owner.main(), scripts);
+        ASSERT_TRUE(o.ok) << o.failedStep.toStdString() << ": " << o.error.toStdString();
+        ASSERT_EQ(o.applied, QStringList{"9990_later"});
     }
+    TfrmDM1 dm;
+    dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
+    useSecondAccount(dm);
+    ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+    Query q(dm.main(), QStringLiteral("select count(*) as n from LaterTable"));
+    EXPECT_NO_THROW(q.open());
+    QString refusal;
+    EXPECT_TRUE(write(dm.main(), keys[0], false, refusal)) << refusal.toStdString();
 }
 
 // The conversion and the restore decide that no other PC is connected only

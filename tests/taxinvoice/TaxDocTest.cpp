@@ -414,10 +414,11 @@ TEST_F(TaxDocTest, ARefusedItemStopsTheSendAndTheNextSendStartsOver)
 }
 
 // Accepted by the service but the reply lost: the next send writes back what the service holds.
-// Another PC is sending the invoice (its connection marked the row): the
-// change screen's 저장, the list's 삭제 and a send from here are refused;
-// once that PC's connection is gone, the next sign-in settles the row and
-// it is sent from here.
+// Another PC is sending the invoice (its send marked the row): the change
+// screen's 저장, the list's 삭제 and a send from here are refused, also once
+// that PC's connection is gone, since its send may still reach the service;
+// once its mark has run out, the next sign-in settles the row and it is sent
+// from here.
 TEST_F(TaxDocTest, ARowAnotherPcIsSendingTakesNoWriteUntilItsSendEnds)
 {
     const QString key = stored(InvoiceKind::Taxed, "20240320101010009");
@@ -425,7 +426,7 @@ TEST_F(TaxDocTest, ARowAnotherPcIsSendingTakesNoWriteUntilItsSendEnds)
         QSqlDatabase other = addDatabaseFile("otherPc", dm->main().databaseName());
         ASSERT_TRUE(other.open());
         Transaction tx(other);
-        IssueState::mark(tx, InvoiceKind::Taxed, key);
+        ASSERT_TRUE(IssueState::mark(tx, InvoiceKind::Taxed, key, IssueState::newMark()));
         tx.commit();
 
         TaxInvoiceForm* f = openTaxInvoiceEdit(InvoiceKind::Taxed, key);
@@ -453,6 +454,14 @@ TEST_F(TaxDocTest, ARowAnotherPcIsSendingTakesNoWriteUntilItsSendEnds)
     QSqlDatabase::removeDatabase("otherPc");
     messages.clear();
     SignInTasks::run(dm->main());
+    EXPECT_FALSE(col(InvoiceKind::Taxed, key, "ts_issuing").isEmpty());
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+    QString why;
+    EXPECT_EQ(TaxInvoiceList::remove(dm->main(), InvoiceKind::Taxed, {key}, TradeSide::Sale, &why),
+              TaxInvoiceList::Removal::Later);
+    // The time its mark held has passed.
+    exec("update taxSale1 set ts_issueUntil = dateadd(-1 second to current_timestamp) where ts_pk = :k", {{"k", key}});
+    SignInTasks::run(dm->main());
     EXPECT_TRUE(col(InvoiceKind::Taxed, key, "ts_issuing").isEmpty());
     // The user is told what became of the send left unfinished.
     EXPECT_EQ(messages.texts,
@@ -463,6 +472,94 @@ TEST_F(TaxDocTest, ARowAnotherPcIsSendingTakesNoWriteUntilItsSendEnds)
     EXPECT_EQ(messages.texts.value(0), QStringLiteral("전자(세금)계산서 전송완료"));
     EXPECT_EQ(col(InvoiceKind::Taxed, key, "ts_issueId").size(), 24);
     EXPECT_TRUE(col(InvoiceKind::Taxed, key, "ts_issuing").isEmpty());
+}
+
+// The window open on an invoice another PC changed since it showed it: the
+// send issues what is stored, and the window then shows that beside the
+// approval number, not the amounts it showed before.
+TEST_F(TaxDocTest, AfterASendTheWindowShowsWhatIsStored)
+{
+    const QString key = stored(InvoiceKind::Taxed, "20240320101010051", 50000);
+    TaxInvoiceForm* f = openTaxInvoiceEdit(InvoiceKind::Taxed, key);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->sheet()->edSupply->text(), "55,000");
+    std::optional<TaxInvoice> inv = TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, key);
+    inv->lines[0].qty = Money::fromWon(3);
+    inv->lines[0].supply = Money::fromWon(150000);
+    inv->lines[0].tax = Money::fromWon(15000);
+    inv->supply = Money::fromWon(155000);
+    inv->tax = Money::fromWon(15500);
+    inv->total = Money::fromWon(170500);
+    ASSERT_EQ(TaxSaleStore::update(dm->main(), *inv).outcome, TaxSaleStore::Outcome::Saved);
+    messages.clear();
+    f->sbSendNTS->click();
+    ASSERT_TRUE(frmTaxDoc) << messages.texts.join("|").toStdString();
+    frmTaxDoc->sbSendNTS->click();
+    flushDeletes();
+    EXPECT_EQ(messages.texts.value(0), "전자(세금)계산서 전송완료") << messages.texts.join("|").toStdString();
+    EXPECT_EQ(f->sheet()->edSupply->text() + "|" + f->sheet()->edTax->text(), "155,000|15,500");
+    EXPECT_EQ(f->sheet()->edIssueId->text(), col(InvoiceKind::Taxed, key, "ts_issueId"));
+    EXPECT_EQ(f->sheet()->edIssueId->text().size(), 24);
+}
+
+// What this PC is told names what happened to its own rows: a change of an
+// invoice held by its document id while the service's answer is unknown is
+// not told as issued; a pair whose sheet B another PC is sending is told
+// only that, not that this PC sent sheet A.
+TEST_F(TaxDocTest, EachMessageNamesWhatHappenedToThisPcsRows)
+{
+    const QString key = stored(InvoiceKind::Taxed, "20240320101010061");
+    sim->injectNext("SubmitTASXml", -1);
+    sim->inject("ShowDocState", -1);
+    issue(InvoiceKind::Taxed, key);
+    sim->clearInjections();
+    ASSERT_TRUE(col(InvoiceKind::Taxed, key, "ts_issueId").isEmpty());
+    ASSERT_FALSE(col(InvoiceKind::Taxed, key, "ts_refDocId").isEmpty());
+    ASSERT_TRUE(frmTaxSaleEdit);
+    frmTaxSaleEdit->close();
+    flushDeletes();
+    TaxInvoiceForm* f = openTaxInvoiceEdit(InvoiceKind::Taxed, key);
+    ASSERT_TRUE(f);
+    f->edMemo->setText(QStringLiteral("바꿈"));
+    messages.clear();
+    f->sbIns->click();
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith("국세청 전송 서비스에 보낸 뒤 처리결과를 아직 확인하지 못한 전자세금계산서입니다."))
+        << messages.texts[0].toStdString();
+    f->closeDiscarding();
+    flushDeletes();
+
+    const QString original = stored(InvoiceKind::Taxed, "20240320101010062");
+    issue(InvoiceKind::Taxed, original);
+    if (frmTaxSaleEdit)
+        frmTaxSaleEdit->close();
+    flushDeletes();
+    exec("update taxSale1 set ts_result = 'SUC001' where ts_pk = :k", {{"k", original}});
+    Amendment::Pair p = Amendment::startPair(*TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, original), "01", true);
+    ASSERT_EQ(Amendment::savePair(dm->main(), p.a, p.b).result.outcome, TaxSaleStore::Outcome::Saved);
+    exec("update taxSale1 set ts_issueId = '202404054100000000999999', ts_refDocId = 'D9', ts_sendDate = '2024-04-05'"
+         " where ts_pk = :k", {{"k", p.a.pk}});
+    {
+        QSqlDatabase other = addDatabaseFile("otherPc", dm->main().databaseName());
+        ASSERT_TRUE(other.open());
+        Transaction tx(other);
+        ASSERT_TRUE(IssueState::mark(tx, InvoiceKind::Taxed, p.b.pk, IssueState::newMark()));
+        tx.commit();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("otherPc");
+    AmendPairForm* pf = openAmendPairChange(InvoiceKind::Taxed, p.a.pk);
+    ASSERT_TRUE(pf);
+    pf->sbSendNTS->click();
+    ASSERT_TRUE(frmTaxDoc) << messages.texts.join("|").toStdString();
+    messages.clear();
+    sim->clearCalls();
+    frmTaxDoc->sbSendNTS->click();
+    flushDeletes();
+    EXPECT_EQ(messages.texts, QStringList{IssueState::sendingMessage()});
+    EXPECT_EQ(registrations(), 0);
+    pf->closeDiscarding();
+    flushDeletes();
 }
 
 TEST_F(TaxDocTest, AnInvoiceTheServiceAcceptedIsReconciledNotReissued)
@@ -857,11 +954,12 @@ TEST_F(TaxDocTest, PairsAreIssuedEndToEndAndAResumedSendIssuesSheetBOnly)
     }
 }
 
-// A pair of which sheet A was sent: a change typed on its screen is refused
-// and the screen shows the pair as stored again; "전자세금계산서" sends sheet B
-// as stored and the screen shows what was sent. A pair another PC issued
-// while the issuance window stood open is told it was sent, not that sheet B failed.
-TEST_F(TaxDocTest, ThePairScreenShowsWhatIsStoredAfterARefusedChangeAndASend)
+// A pair of which sheet A was sent and sheet B refused by the service for its
+// own content (its 비고): sheet B is corrected on the pair screen, alone, and
+// sent as corrected, while a change of the sent sheet A is refused; the screen
+// shows what was sent. A pair another PC issued while the issuance window
+// stood open is told it was sent, not that sheet B failed.
+TEST_F(TaxDocTest, ThePairScreenCorrectsTheSheetTheServiceRefusedAndShowsWhatWasSent)
 {
     const auto storedPair = [&](const char* original) {
         const QString key = stored(InvoiceKind::Taxed, original);
@@ -882,32 +980,52 @@ TEST_F(TaxDocTest, ThePairScreenShowsWhatIsStoredAfterARefusedChangeAndASend)
         QTest::keyClicks(f->sheetB->edMemo, text);
     };
     const Amendment::Pair p = storedPair("20240320101010031");
-    // Sheet A issued, sheet B's registration failed.
+    // Sheet A issued; the service refuses sheet B's 비고.
     AmendPairForm* f = openAmendPairChange(InvoiceKind::Taxed, p.a.pk);
     ASSERT_TRUE(f);
     f->sbSendNTS->click();
     ASSERT_TRUE(frmTaxDoc);
-    failSheetBAfterA();
+    Msg::setHandler([this](const Msg::Request& r) {
+        messages.texts << r.text;
+        if (r.text.contains("첫번째 장 전송완료"))
+            sim->inject("SubmitTASItem:44", -1);
+        return r.buttons == Msg::Buttons::Ok ? Msg::ResultOk : Msg::ResultYes;
+    });
     frmTaxDoc->sbSendNTS->click();
     flushDeletes();
     ASSERT_EQ(col(InvoiceKind::Taxed, p.a.pk, "ts_issueId").size(), 24);
     ASSERT_TRUE(col(InvoiceKind::Taxed, p.b.pk, "ts_issueId").isEmpty());
+    EXPECT_TRUE(messages.texts.join("|").contains("비고 (44번 항목)을(를) 서비스에서 받지 않아")) << messages.texts.join("|").toStdString();
     f->closeDiscarding();
     flushDeletes();
 
+    // Sheet B corrected alone and saved.
     f = openAmendPairChange(InvoiceKind::Taxed, p.a.pk);
     ASSERT_TRUE(f);
-    typeMemo(f, QStringLiteral("changed"));
+    typeMemo(f, QStringLiteral("fixed memo"));
     messages.clear();
     f->sbIns->click();
-    EXPECT_TRUE(messages.texts.value(0).startsWith("첫번째장은 홈택스에 전송된")) << messages.texts.join("|").toStdString();
-    EXPECT_EQ(f->sheetB->edMemo->text(), QStringLiteral("저장된 비고"));
+    flushDeletes();
+    EXPECT_FALSE(messages.texts.join("|").contains("홈택스에 전송된")) << messages.texts.join("|").toStdString();
+    EXPECT_EQ(col(InvoiceKind::Taxed, p.b.pk, "ts_memo"), QStringLiteral("fixed memo"));
+    // The sent sheet A takes no change.
+    std::optional<Amendment::StoredPair> both = Amendment::loadPair(dm->main(), InvoiceKind::Taxed, p.a.pk);
+    ASSERT_TRUE(both);
+    both->a.memo = QStringLiteral("바꾼 비고");
+    const Amendment::PairUpdate refused = Amendment::updatePair(dm->main(), both->a, both->b);
+    ASSERT_EQ(refused.result.outcome, TaxSaleStore::Outcome::Refused);
+    EXPECT_TRUE(refused.result.refusal->message.startsWith("첫번째장은 홈택스에 전송된")) << refused.result.refusal->message.toStdString();
 
-    typeMemo(f, QStringLiteral("changed again"));
+    // Typed again and sent: saved first, then sent as stored; the screen shows it.
+    sim->clearInjections();
+    f = openAmendPairChange(InvoiceKind::Taxed, p.a.pk);
+    ASSERT_TRUE(f);
+    typeMemo(f, QStringLiteral("fixed again"));
     messages.clear();
     f->sbSendNTS->click();
     ASSERT_TRUE(frmTaxDoc) << messages.texts.join("|").toStdString();
-    EXPECT_EQ(f->sheetB->edMemo->text(), QStringLiteral("저장된 비고"));
+    EXPECT_EQ(col(InvoiceKind::Taxed, p.b.pk, "ts_memo"), QStringLiteral("fixed again"));
+    messages.clear();
     frmTaxDoc->sbSendNTS->click();
     flushDeletes();
     EXPECT_EQ(messages.texts.value(0), "전자(세금)계산서 전송완료") << messages.texts.join("|").toStdString();
@@ -915,7 +1033,14 @@ TEST_F(TaxDocTest, ThePairScreenShowsWhatIsStoredAfterARefusedChangeAndASend)
     const QString idB = col(InvoiceKind::Taxed, p.b.pk, "ts_issueId");
     ASSERT_EQ(idB.size(), 24);
     EXPECT_EQ(f->sheetB->edIssueId->text(), idB);
-    EXPECT_EQ(f->sheetB->edMemo->text(), col(InvoiceKind::Taxed, p.b.pk, "ts_memo"));
+    EXPECT_EQ(f->sheetB->edMemo->text(), QStringLiteral("fixed again"));
+    bool corrected = false;
+    for (const auto& d : sim->etaxDocs())
+        if (d.issueId == idB) {
+            QFile x(d.xmlPath);
+            corrected = x.open(QIODevice::ReadOnly) && Cp949::decode(x.readAll()).contains("fixed again");
+        }
+    EXPECT_TRUE(corrected);
     f->closeDiscarding();
     flushDeletes();
 

@@ -177,7 +177,10 @@ TEST_F(TaxSaleEditTest, AnInvoiceHandedToTheServiceIsRefusedAndAReusedWindowStar
     EXPECT_FALSE(f->sbSendMail->isVisibleTo(f));
     messages.clear();
     QTest::mouseClick(f->sbIns, Qt::LeftButton);
-    EXPECT_EQ(messages.texts, QStringList{"전자세금계산서는 인쇄, 조회만 가능합니다."});
+    // Held by its document id alone: not told as issued.
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith("국세청 전송 서비스에 보낸 뒤 처리결과를 아직 확인하지 못한 전자세금계산서입니다."))
+        << messages.texts[0].toStdString();
 
     // A contact name no longer among the customer's contacts shows and is saved again.
     f = open(InvoiceKind::Taxed, plain);
