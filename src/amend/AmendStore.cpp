@@ -168,7 +168,7 @@ TaxSaleStore::SaveResult save(const QSqlDatabase& db, TaxInvoice& sheet, const T
             work.storedVersion = TaxSaleStore::version(db, work.kind, work.pk);
             return {};
         };
-        return TaxSaleStore::outcomeOf(InvoiceChain::write(tx, work.kind, {InvoiceChain::Write::Add, {work}, {}}, rows),
+        return TaxSaleStore::outcomeOf(InvoiceChain::write(tx, work.kind, {InvoiceChain::Write::Add, {work}, {}, {}}, rows),
                                        result.refusal);
     });
     if (result.outcome == Outcome::Saved)
@@ -244,7 +244,7 @@ PairResult savePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b, const 
             workB.storedVersion = TaxSaleStore::version(db, workB.kind, workB.pk);
             return {};
         };
-        const InvoiceChain::Outcome done = InvoiceChain::write(tx, workA.kind, {InvoiceChain::Write::Add, {workA, workB}, {}}, rows);
+        const InvoiceChain::Outcome done = InvoiceChain::write(tx, workA.kind, {InvoiceChain::Write::Add, {workA, workB}, {}, {}}, rows);
         if (!done.message.isEmpty())
             out.sheet = done.row;
         return TaxSaleStore::outcomeOf(done, out.result.refusal);
@@ -315,7 +315,7 @@ PairUpdate updatePair(const QSqlDatabase& db, TaxInvoice& a, TaxInvoice& b)
                     return {InvoiceChain::Outcome::Issued};
             return {};
         };
-        const InvoiceChain::Outcome written = InvoiceChain::write(tx, workA.kind, {InvoiceChain::Write::Change, {workA, workB}, {}}, rows);
+        const InvoiceChain::Outcome written = InvoiceChain::write(tx, workA.kind, {InvoiceChain::Write::Change, {workA, workB}, {}, {}}, rows);
         if (!written.message.isEmpty())
             out.sheet = written.row;
         return written;

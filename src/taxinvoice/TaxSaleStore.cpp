@@ -348,7 +348,7 @@ SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock, con
             tx.commit();
             return Outcome::Saved;
         }
-        return outcomeOf(InvoiceChain::write(tx, work.kind, {InvoiceChain::Write::Add, {work}, {}}, rows), result.refusal);
+        return outcomeOf(InvoiceChain::write(tx, work.kind, {InvoiceChain::Write::Add, {work}, {}, {}}, rows), result.refusal);
     });
     if (result.outcome == Outcome::Saved)
         inv = std::move(work);
@@ -395,7 +395,7 @@ SaveResult update(const QSqlDatabase& db, TaxInvoice& inv, const Inside& inside)
             return done;
         }
         // Every change of a sales invoice's row is its chain's to allow.
-        return InvoiceChain::write(tx, work.kind, {InvoiceChain::Write::Change, {work}, {}}, rows);
+        return InvoiceChain::write(tx, work.kind, {InvoiceChain::Write::Change, {work}, {}, {}}, rows);
     };
     const InvoiceChain::Outcome done = work.purchase()
                                            ? StaleCopy::refuseConflict(body, InvoiceChain::Outcome{InvoiceChain::Outcome::Changed})
