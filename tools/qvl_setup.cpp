@@ -3,6 +3,7 @@
 // schema is the one installed with the program ("schema" beside qvl-setup) unless
 // --schema names another.
 #include "data/DbSettings.h"
+#include "data/EngineReason.h"
 #include "platform/AppPaths.h"
 #include "setup/CleanEnd.h"
 #include "setup/Maintenance.h"
@@ -76,7 +77,9 @@ bool prepareAndBringForward(const QString& folder, const QString& schema, const 
                 return false;
             for (int i = 0; i < 2; ++i)
                 if (!dbs[i].open()) {
-                    err << QStringLiteral("%1을(를) 열 수 없습니다: %2").arg(files[i], dbs[i].lastError().text()) << "\n";
+                    err << QStringLiteral("%1을(를) 열 수 없습니다: %2")
+                               .arg(files[i], engineReasonInKorean(dbs[i].lastError().text()).replace(QLatin1Char('\r'), QLatin1Char('\n')))
+                        << "\n";
                     return false;
                 }
             return true;

@@ -525,6 +525,45 @@ TEST(EngineValidationParse, ErrorsAreTheIndexesOrTheRows)
     EXPECT_FALSE(EngineValidation::parse(lines.mid(0, 3) + lines.mid(4, 2)).rowsDamaged());
 }
 
+// The warnings that tell damage count as damage to the rows: a blob that lost
+// its pages, a pointer page whose marks disagree with many of its data pages
+// (torn, it hides the pages of the slots it lost). What a killed writer leaves
+// (the marks of a page or two behind, a page split the parent has not seen
+// yet, back versions no record leads to) does not.
+TEST(EngineValidationParse, WarningsThatTellDamageAreDamage)
+{
+    const auto marks = [](int pages) {
+        QStringList out;
+        for (int i = 0; i < pages; ++i)
+            out << QStringLiteral("13:00:00.00 Warning: Pointer page 356 {sequence 0} bits {0x00 } are not consistent"
+                                  " with data page %1 {sequence %2} state {0x01 full}").arg(700 + i).arg(i);
+        return out;
+    };
+    const QStringList head = {"13:00:00.00 Validation started", "13:00:00.00 Relation 149 (STOCKBOOK)"};
+    const QStringList tail = {"13:00:00.10 Relation 149 (STOCKBOOK) : 0 ERRORS found", "13:00:00.10 Validation finished"};
+    struct Case {
+        const char* name;
+        QStringList lines;
+        bool damaged;
+    } const cases[] = {
+        {"a torn pointer page", marks(40), true},
+        {"marks a killed writer left behind", marks(2), false},
+        {"a blob page lost", {"13:00:00.01 Warning: Blob 1234 appears inconsistent"}, true},
+        {"a page split the parent has not seen",
+         {"13:00:00.01 Index 2 (IX_STOCKBOOK_PROD)", "13:00:00.02 Warning: Index 2 misses node on page 839 level 1 at offset 43",
+          "13:00:00.02 Warning: Index 2 has orphan child page at page 805"},
+         false},
+        {"back versions no record leads to", {"13:00:00.01 Warning: Relation has 3 orphan backversions {0 in use}"}, false},
+    };
+    for (const Case& c : cases) {
+        const EngineValidation::Report r = EngineValidation::parse(head + c.lines + tail);
+        EXPECT_EQ(r.rowsDamaged(), c.damaged) << c.name;
+        EXPECT_EQ(r.clean(), !c.damaged) << c.name;
+        if (c.damaged)
+            EXPECT_TRUE(EngineValidation::findingsInKorean(r).contains(QStringLiteral("자료가 저장된 부분: STOCKBOOK"))) << c.name;
+    }
+}
+
 // The program's validation never waits for the database to itself: a table
 // that another connection held locked past the wait is passed over, and the
 // report says the database was not checked whole; the whole run has a bound.

@@ -22,6 +22,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <QtEndian>
 
 #include <functional>
 
@@ -355,6 +356,157 @@ TEST_F(SetupTest, ToolOnAnExistingFolderRecoversAStoppedStepAndBacksUpBeforeConv
             const QString after = out.mid(at + compare.size());
             EXPECT_TRUE(after.contains(QRegularExpression("^  \\d+%\n"))) << out.toStdString();
             EXPECT_TRUE(after.contains("  100%\n")) << out.toStdString();
+        }
+    }
+}
+
+namespace {
+// Pages of a closed database file as the engine lays them out: the page size
+// in the header page, every page's type in its first byte; a data and a
+// pointer page name their table, an index page its table and index.
+struct FilePages {
+    QByteArray bytes;
+    int size = 0;
+    explicit FilePages(const QString& file)
+    {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly))
+            bytes = f.readAll();
+        size = bytes.size() > 18 ? qFromLittleEndian<quint16>(bytes.constData() + 16) : 0;
+    }
+    QList<int> of(int type, int relation = -1, int index = -1) const
+    {
+        QList<int> out;
+        for (int n = 0; size && (n + 1) * qsizetype(size) <= bytes.size(); ++n) {
+            const char* p = bytes.constData() + qsizetype(n) * size;
+            if (p[0] != type)
+                continue;
+            if (type == 5 && qFromLittleEndian<quint16>(p + 20) != relation)
+                continue;
+            if (type == 4 && qFromLittleEndian<quint16>(p + 26) != relation)
+                continue;
+            // A leaf of the index (level 0).
+            if (type == 7 && (qFromLittleEndian<quint16>(p + 28) != relation || uchar(p[32]) != index || p[33] != 0))
+                continue;
+            out << n;
+        }
+        return out;
+    }
+};
+
+// What a damage does to the bytes of one page: from `from` to `to` (parts of
+// the page) zeroed, or every bit there turned over.
+void damagePage(const QString& file, int pageSize, int page, double from, double to, bool flip)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 start = qint64(page) * pageSize + qint64(pageSize * from), length = qint64(pageSize * (to - from));
+    f.seek(start);
+    QByteArray part = f.read(length);
+    for (char& c : part)
+        c = flip ? char(~c) : '\0';
+    f.seek(start);
+    ASSERT_EQ(f.write(part), length);
+}
+}
+
+// Damage the engine does not report as an error is never read as data: with
+// the kept sums owing their comparison, and after an unclean end, a damaged
+// page of the stock book, of its index or of its kept sums stops qvl-setup
+// before anything is written. It says so in Korean, tells to restore the last
+// backup, and leaves the kept sums as they were; a damaged header is told as
+// damage, not as an unreachable server.
+TEST_F(SetupTest, ToolStopsAtDamagedPagesAndWritesNoKeptSum)
+{
+    const QString tool = installTool(path("install"), true);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QVL_FILES_MODULE),
+                            path("install/") + QFileInfo(QStringLiteral(QVL_FILES_MODULE)).fileName()));
+    const QString folder = path("books");
+    QString out;
+    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
+    AppPaths::setProgramFolder(folder);
+    const QString file = AppPaths::file(QStringLiteral("Data\\QVLData.fdb"));
+    // 3,000 stock rows of 30 products; the triggers keep their sums as the rows give them.
+    execOn(file, "execute block as declare i int = 0; begin while (i < 3000) do begin"
+                 " insert into StockBook (sb_pk, sb_origin, sb_io, sb_date, pd_pk, pd_qty, sb_memo)"
+                 " values ('K' || lpad(:i, 8, '0'), 'SAD', '1', '2024-03-' || lpad(mod(:i, 28) + 1, 2, '0'),"
+                 " 'P' || mod(:i, 30), mod(:i, 7) + 1, lpad('', 60, 'x')); i = i + 1; end end");
+    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
+    const int stockBook = scalarOf(file, "select rdb$relation_id from rdb$relations where rdb$relation_name = 'STOCKBOOK'").toInt();
+    const int stockTotal = scalarOf(file, "select rdb$relation_id from rdb$relations where rdb$relation_name = 'STOCKTOTAL'").toInt();
+    const int prodIndex = scalarOf(file, "select rdb$index_id from rdb$indices where rdb$index_name = 'IX_STOCKBOOK_PROD'").toInt() - 1;
+    const QString sums = "select count(*) || ' ' || sum(sbt_qty) from StockTotal";
+    const QString keptBefore = scalarOf(file, sums);
+    ASSERT_FALSE(keptBefore.startsWith("cannot")) << keptBefore.toStdString();
+    const QString pristine = path("pristine.fdb");
+    ASSERT_TRUE(QFile::copy(file, pristine));
+
+    struct Case {
+        const char* name;
+        int type, relation, index = -1;
+        double from = 0.5, to = 1.0;
+        bool flip = false;
+        int nth = 1;   // which of the pages found
+    };
+    const Case cases[] = {
+        {"stock book index leaf, second half zeroed", 7, stockBook, prodIndex},
+        {"stock book index leaf, flipped", 7, stockBook, prodIndex, 0.25, 1.0, true},
+        {"stock book pointer page, second half zeroed", 4, stockBook, -1, 0.5, 1.0, false, 0},
+        {"stock book pointer page, flipped", 4, stockBook, -1, 0.0, 1.0, true, 0},
+        {"stock book data page, zeroed", 5, stockBook, -1, 0.0, 1.0},
+        {"stock book data page, second half zeroed", 5, stockBook},
+        {"stock book data page, flipped", 5, stockBook, -1, 0.5, 1.0, true},
+        {"stock book record directory, turned over", 5, stockBook, -1, 24.0 / 4096, 40.0 / 4096, true},
+        {"kept stock data page, flipped", 5, stockTotal, -1, 0.0, 1.0, true, 0},
+        {"kept stock rows, zeroed", 5, stockTotal, -1, 0.5, 1.0, false, 0},
+        {"header page, flipped", 1, -1, -1, 0.0, 1.0, true, 0},
+        {"header page, zeroed", 1, -1, -1, 0.0, 1.0, false, 0},
+    };
+    const QString dataDir = QFileInfo(file).absolutePath();
+    for (const char* note : {".sums", ".run"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " with the note " + note);
+            for (const QString& f : QDir(dataDir).entryList({"QVLData.fdb*"}, QDir::Files))
+                QFile::remove(QDir(dataDir).filePath(f));
+            ASSERT_TRUE(QFile::copy(pristine, file));
+            QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+            const FilePages pages(file);
+            const QList<int> found = pages.of(c.type, c.relation, c.index);
+            ASSERT_GT(found.size(), c.nth);
+            damagePage(file, pages.size, found.at(c.nth), c.from, c.to, c.flip);
+            // The comparison owed (a conversion or a comparison cut short), or
+            // a run that never ended.
+            QFile n(file + note);
+            ASSERT_TRUE(n.open(QIODevice::WriteOnly));
+            n.write("owed=compare the kept sums with the rows\n");
+            n.close();
+
+            const int code = run(tool, {folder}, &out);
+            // After an unclean end a damaged index is rebuilt from the rows
+            // and validated again; the comparison then reads sound pages.
+            // Kept rows zeroed where the engine sees nothing amiss read as
+            // rows of nothing: the comparison makes them anew from the sound book.
+            if (c.relation == stockTotal && !c.flip) {
+                EXPECT_EQ(code, 0) << out.toStdString();
+                EXPECT_TRUE(out.contains(QStringLiteral("다시 계산한 집계: 재고 합계"))) << out.toStdString();
+                EXPECT_EQ(scalarOf(file, "select sum(sbt_qty) from StockTotal"), keptBefore.section(' ', 1));
+                continue;
+            }
+            if (QLatin1String(note) == QLatin1String(".run") && c.type == 7) {
+                EXPECT_EQ(code, 0) << out.toStdString();
+                EXPECT_TRUE(out.contains(QStringLiteral("IX_STOCKBOOK_PROD"))) << out.toStdString();
+                EXPECT_EQ(scalarOf(file, sums), keptBefore);
+                continue;
+            }
+            EXPECT_EQ(code, 1) << out.toStdString();
+            EXPECT_TRUE(out.contains(QStringLiteral("백업 파일로 데이터를 복원"))) << out.toStdString();
+            EXPECT_FALSE(out.contains(QStringLiteral("다시 계산한 집계"))) << out.toStdString();
+            EXPECT_FALSE(out.contains(QRegularExpression("Error|Warning|database|page|corrupt", QRegularExpression::CaseInsensitiveOption)))
+                << out.toStdString();
+            if (c.type != 1 && c.relation != stockTotal) {
+                EXPECT_EQ(scalarOf(file, sums), keptBefore);
+                EXPECT_EQ(scalarOf(file, "select count(*) from UserLog where log_event = '집계 다시 만듦'"), QString("0"));
+            }
         }
     }
 }
