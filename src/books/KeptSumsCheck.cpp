@@ -173,7 +173,7 @@ Result run(const QString& likeName, const QString& noteFile, const UserLogContex
         // rows: the check comes before anything is written.
         const PageCheck pages = onOwn(likeName, cancel, [&noteFile](QSqlDatabase& c) { return checkPages(c, noteFile); });
         if (pages.damaged()) {
-            qWarning("kept sums not compared: %s", qUtf8Printable(pages.report.lines.join(QStringLiteral("; "))));
+            qWarning("kept sums not compared: %s", qUtf8Printable(EngineValidation::findingsForLog(pages.report)));
             r.kind = Result::Kind::Unreadable;
             r.damage = pages.report;
             return r;

@@ -6,6 +6,7 @@
 #include "data/CancelSet.h"
 #include "data/DbError.h"
 #include "data/Query.h"
+#include "data/Schema.h"
 #include "platform/ThreadPriority.h"
 
 #include <QDeadlineTimer>
@@ -640,6 +641,18 @@ QStringList involvedTables(const QSqlDatabase& db)
             want(v.text(QStringLiteral("n")));
     }
     return out;
+}
+
+namespace {
+// A live object made anew may be a kind's trigger or fold: its sums are owed
+// in the same transaction, so that whatever PC applies it and however that
+// PC's remake ends, every PC reads the figures from the rows until the
+// comparison or a remake passes them.
+const bool oweOnLiveChange = (Schema::setLiveChanged([](const QSqlDatabase& db) {
+                                  if (Transaction* tx = Transaction::openOn(db); tx && !kinds().empty())
+                                      oweAll(*tx);
+                              }),
+                              true);
 }
 
 }

@@ -323,6 +323,14 @@ QString findingsInKorean(const Report& r)
     return parts.join(QStringLiteral("\r"));
 }
 
+QString findingsForLog(const Report& r)
+{
+    QStringList out;
+    for (const Finding& f : r.errors)
+        out << f.table + QLatin1Char(' ') + f.text;
+    return out.join(QStringLiteral("; "));
+}
+
 Report validate(const QSqlDatabase& db, const QStringList& tables)
 {
     Report r;

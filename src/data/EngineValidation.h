@@ -72,5 +72,7 @@ Report parse(const QStringList& engineLines);
 // What was found, for the user (Korean): the tables and whether their rows'
 // pages or an index; empty for a clean report.
 QString findingsInKorean(const Report& r);
+// The engine's lines of what it found, for the log.
+QString findingsForLog(const Report& r);
 
 }

@@ -400,14 +400,13 @@ QString BackupEngine::extractForRestore(const QString& archive)
     if (!checked.ran()) {
         qWarning("restore: the archive's database not validated: %s", qUtf8Printable(checked.failure));
         throw BackupError(QStringLiteral("백업파일의 데이터베이스를 점검하지 못해 복원하지 않았습니다.\r")
-                          + checked.reasonInKorean().section(QLatin1Char('\r'), 0, 0)
-                          + QStringLiteral("\r\r지금의 데이터는 그대로 두었습니다."));
+                          + checked.reasonInKorean().section(QLatin1Char('\r'), 0, 0));
     }
     if (!checked.errors.isEmpty()) {
-        qWarning("restore: the archive's database is damaged: %s", qUtf8Printable(checked.lines.join(QStringLiteral("; "))));
+        qWarning("restore: the archive's database is damaged: %s", qUtf8Printable(EngineValidation::findingsForLog(checked)));
         throw BackupError(QString::fromUtf8(kDamagedDatabase) + QStringLiteral("\r")
                           + EngineValidation::findingsInKorean(checked)
-                          + QStringLiteral("\r\r지금의 데이터는 그대로 두었습니다. 손상되지 않은 다른 백업파일로 복원하십시오."));
+                          + QStringLiteral("\r\r손상되지 않은 다른 백업파일로 복원하십시오."));
     }
     if (pageSize == Schema::kPageSize) {
         out.setAutoRemove(false);

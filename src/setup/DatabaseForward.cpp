@@ -88,7 +88,7 @@ bool pagesSound(const Target& t, ForwardReport& report)
     report.step(KeptSumsCheck::pageCheckStep(), -1);
     const KeptSumsCheck::PageCheck c = KeptSumsCheck::checkPages(t.main, t.mainFile);
     if (c.damaged()) {
-        qWarning("kept sums' pages: %s", qUtf8Printable(c.report.lines.join(QStringLiteral("; "))));
+        qWarning("kept sums' pages: %s", qUtf8Printable(EngineValidation::findingsForLog(c.report)));
         report.tell(KeptSumsCheck::damageMessage(c.report), ForwardReport::Tone::Error);
         CleanEnd::checkAgainAtNextStart();
         return false;

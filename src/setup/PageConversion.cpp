@@ -256,7 +256,7 @@ void validateCopy(const QSqlDatabase& like, const QString& copy)
         throw StepError{QStringLiteral("복사본을 점검하지 못했습니다.\r") + r.reasonInKorean(), r.failure};
     if (!r.errors.isEmpty())
         throw StepError{QStringLiteral("복사본에서 손상된 부분이 발견되었습니다.\r") + EngineValidation::findingsInKorean(r),
-                        r.lines.join(QStringLiteral("; "))};
+                        EngineValidation::findingsForLog(r)};
 }
 
 QString besideName(const QString& file, const QString& tag, const char* suffix)
@@ -382,7 +382,7 @@ PageConversion::Result PageConversion::run()
         if (!before.ran())
             throw StepError{QStringLiteral("데이터베이스를 점검하지 못했습니다.\r") + before.reasonInKorean(), before.failure};
         if (!before.errors.isEmpty()) {
-            logEngine(before.lines.join(QStringLiteral("; ")));
+            logEngine(EngineValidation::findingsForLog(before));
             Result r;
             r.kind = Result::Damaged;
             r.damage = EngineValidation::findingsInKorean(before);
