@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QtEndian>
 
 #include <ibase.h>
@@ -778,4 +779,25 @@ TEST(UnreadableDatabase, AFailedReadOfTheFileIsDamage)
     };
     for (const Case& c : cases)
         EXPECT_EQ(UncleanEndCheck::unreadable(DbError(-902, QString::fromUtf8(c.said), c.status)), c.damage) << c.said;
+}
+
+// The comparison and the remake read every book row as it lies on its data
+// pages: an index that damage cut short would hide rows without an error.
+TEST_F(UncleanEndCheckTest, TheComparisonReadsNoBookThroughAnIndex)
+{
+    for (const KeptTotals::Kind* kind : KeptTotals::kinds())
+        for (const KeptTotals::Fill& f : kind->fills) {
+            const QString sql = "select " + f.keys.join(", ") + ", count(*) from " + f.rows + " r group by "
+                + f.keys.join(", ");
+            QSqlQuery q(db());
+            ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+            isc_stmt_handle stmt = *static_cast<const isc_stmt_handle*>(q.result()->handle().constData());
+            const char items[] = {isc_info_sql_get_plan};
+            char buf[8192];
+            ISC_STATUS_ARRAY status;
+            ASSERT_FALSE(isc_dsql_sql_info(status, &stmt, sizeof items, items, sizeof buf, buf));
+            ASSERT_EQ(buf[0], isc_info_sql_get_plan);
+            const QString plan = QString::fromUtf8(buf + 3, int(isc_vax_integer(buf + 1, 2))).simplified();
+            EXPECT_FALSE(plan.contains("INDEX")) << f.table.toStdString() << ": " << plan.toStdString();
+        }
 }
