@@ -17,7 +17,7 @@ bool engineSaysDamaged(const QString& engineText)
     return t.contains(QLatin1String("appears corrupt")) || t.contains(QLatin1String("is not a valid database"))
         || t.contains(QLatin1String("wrong page type")) || t.contains(QLatin1String("consistency check"))
         || t.contains(QLatin1String("bugcheck")) || t.contains(QLatin1String("unsupported on-disk structure"))
-        || t.contains(QLatin1String("page type"));
+        || t.contains(QLatin1String("page type")) || t.contains(QLatin1String("page appears encrypted"));
 }
 
 QString damagedFileInKorean()

@@ -1,6 +1,7 @@
 #include "data/EngineValidation.h"
 #include "data/EngineStatus.h"
 #include "data/EngineProbe.h"
+#include "data/EngineReason.h"
 
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -138,6 +139,32 @@ QString pointerPageWarning(const QString& line)
         QStringLiteral("^Warning: Pointer page (\\d+) .* are not consistent with data page"));
     const auto m = marks.match(line);
     return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// The online validation walks the tables only. The generators' page is read
+// here through the engine, which checks its type: a page torn there would
+// hand out keys again.
+void readGenerators(const QSqlDatabase& db, Report& r)
+{
+    try {
+        Transaction reading(db);
+        Query names(db, QStringLiteral("select trim(rdb$generator_name) as n from rdb$generators"
+                                       " where coalesce(rdb$system_flag, 0) = 0"));
+        QStringList all;
+        for (names.open(); !names.eof(); names.next())
+            all << names.text(QStringLiteral("n"));
+        for (const QString& name : all) {
+            // A name from the catalogue, never typed by a user; not a parameter.
+            Query q(db, QStringLiteral("select gen_id(%1, 0) as v from rdb$database")
+                            .arg(QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\""))
+                                 + QLatin1Char('"')));
+            q.open();
+        }
+    } catch (const DbError& e) {
+        if (e.status() == FirebirdStatus::BugCheck || e.status() == FirebirdStatus::DatabaseCorrupt
+            || e.status() == FirebirdStatus::IoError || engineSaysDamaged(e.message()))
+            r.errors << Finding{{}, {}, e.message()};
+    }
 }
 
 const QRegularExpression& timePrefix()
@@ -385,10 +412,12 @@ Report validate(const QSqlDatabase& db, const QStringList& tables)
     // says so in its lines and never reaches its end.
     if (!parsed.failure.isEmpty())
         return parsed;
-    if (!parsed.lines.contains(QStringLiteral("Validation finished")))
+    if (!parsed.lines.contains(QStringLiteral("Validation finished"))) {
         parsed.failure = parsed.lines.isEmpty() ? QStringLiteral("no output") : parsed.lines.last();
-    else if (db.isOpen() && !Transaction::isOpenOn(db))
+    } else if (db.isOpen() && !Transaction::isOpenOn(db)) {
         setLeftoversApart(db, parsed);
+        readGenerators(db, parsed);
+    }
     return parsed;
 }
 

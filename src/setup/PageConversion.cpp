@@ -474,6 +474,14 @@ PageConversion::Result PageConversion::run()
         done = fail(step, QString::fromUtf8(e.what()));
     }
     done.archive = archive;
+    // The engine refused to copy rows its validation passed: pages it cannot
+    // read as rows (a kept row zeroed reads as a row of nothing, and its copy
+    // breaks a key). The old file's kept sums are compared with its rows
+    // before it is used.
+    const bool copyRefused = done.kind == Result::Failed && (step == Step::Copy || step == Step::Check)
+        && !done.engineText.isEmpty()
+        && (engineSaysDamaged(done.engineText)
+            || engineReasonInKorean(done.engineText) == engineReasonInKorean(QString()));
 
     const bool ok = done.kind != Result::Failed;
     bool undone = true;
@@ -487,8 +495,10 @@ PageConversion::Result PageConversion::run()
         QFile::remove(copyFile);
         QFile::remove(backupFile);
         // The old file back in place owes nothing it did not owe before.
-        if (owedHere && undone)
+        if (owedHere && undone && !copyRefused)
             KeptSumsCheck::settle(m_file);
+        else if (copyRefused && m_keptSums && !owedBefore)
+            KeptSumsCheck::owe(m_file);
     }
     // The old file, in place or kept, is open to every connection again.
     if (shut) {
