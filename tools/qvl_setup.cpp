@@ -85,14 +85,16 @@ bool prepareAndBringForward(const QString& folder, const QString& schema, const 
             return true;
         };
         ok = Maintenance::run(target, report, connect).ready();
-        if (prepared)
-            CleanEnd::atProgramEnd();
         for (QSqlDatabase& db : dbs)
             if (db.isOpen())
                 db.close();
     }
     for (const QString& n : names)
         QSqlDatabase::removeDatabase(n);
+    // The run's note goes only once every connection has let the engine write
+    // what it held: a kill before then is an unclean end, checked at the next start.
+    if (prepared)
+        CleanEnd::atProgramEnd();
     if (!ok && prepared)
         *said += QStringLiteral("\n데이터베이스를 이 버전에서 쓸 수 있게 준비하지 못했습니다.");
     return ok;
