@@ -120,12 +120,15 @@ void setLeftoversApart(const QSqlDatabase& db, Report& r)
 }
 
 // The engine's warnings that tell damage. A blob whose pages do not lead back
-// to it lost them. A pointer page's marks of its data pages (full, empty)
-// lag behind a writer killed midway by a page or two; a pointer page whose
-// marks disagree with many of its data pages was torn, and a torn pointer
-// page hides the data pages whose slots it lost, which nothing else tells.
-// The index warnings (a node its parent misses, a sibling pointer behind) are
-// what a killed page split leaves, which the engine walks around.
+// to it lost them. A pointer page that lacks marks its data pages have (a
+// page full that it calls not full) was torn, and a torn pointer page hides
+// the data pages whose slots it lost, which nothing else tells; a writer
+// killed midway leaves such a mark behind for a page or two, and the engine
+// sets it again at the next save that finds the page full. A mark the data
+// page no longer has (full, and room made since) stays until the page is
+// used again, after any number of kills: it tells nothing. The index
+// warnings (a node its parent misses, a sibling pointer behind) are what a
+// killed page split leaves, which the engine walks around.
 constexpr int kTornPointerPage = 8;
 
 bool blobWarning(const QString& line)
@@ -133,12 +136,16 @@ bool blobWarning(const QString& line)
     return line.startsWith(QLatin1String("Warning: Blob "));
 }
 
-QString pointerPageWarning(const QString& line)
+// The pointer page of a warning that it lacks a mark its data page has.
+QString pointerPageLacking(const QString& line)
 {
-    static const QRegularExpression marks(
-        QStringLiteral("^Warning: Pointer page (\\d+) .* are not consistent with data page"));
+    static const QRegularExpression marks(QStringLiteral(
+        "^Warning: Pointer page (\\d+) .*bits \\{0x([0-9A-Fa-f]+).* are not consistent with data page .*state \\{0x([0-9A-Fa-f]+)"));
     const auto m = marks.match(line);
-    return m.hasMatch() ? m.captured(1) : QString();
+    if (!m.hasMatch())
+        return {};
+    const uint pointer = m.captured(2).toUInt(nullptr, 16), page = m.captured(3).toUInt(nullptr, 16);
+    return (page & ~pointer) != 0 ? m.captured(1) : QString();
 }
 
 // The online validation walks the tables only. The generators' page is read
@@ -245,7 +252,7 @@ Report parse(const QStringList& engineLines)
             walking = m.captured(2);
         } else if (line.startsWith(QLatin1String("Relation ")) || line.startsWith(QLatin1String("Validation "))) {
             walking.clear();
-        } else if (const QString pointer = pointerPageWarning(line); !pointer.isEmpty()) {
+        } else if (const QString pointer = pointerPageLacking(line); !pointer.isEmpty()) {
             marksOff[current + QLatin1Char('/') + pointer] << Finding{current, {}, line};
         } else if (line.startsWith(QLatin1String("Error:")) || blobWarning(line)) {
             Finding f{current, walking, line};

@@ -529,15 +529,20 @@ TEST(EngineValidationParse, ErrorsAreTheIndexesOrTheRows)
 // The warnings that tell damage count as damage to the rows: a blob that lost
 // its pages, a pointer page whose marks disagree with many of its data pages
 // (torn, it hides the pages of the slots it lost). What a killed writer leaves
-// (the marks of a page or two behind, a page split the parent has not seen
-// yet, back versions no record leads to) does not.
+// (the marks of a page or two behind, marks of pages that have room again, a
+// page split the parent has not seen yet, back versions no record leads to)
+// does not.
 TEST(EngineValidationParse, WarningsThatTellDamageAreDamage)
 {
-    const auto marks = [](int pages) {
+    // The pointer page's marks {0x00 } against a data page's {0x01 full}, or the other way round.
+    const auto marks = [](int pages, bool lacking = true) {
         QStringList out;
         for (int i = 0; i < pages; ++i)
-            out << QStringLiteral("13:00:00.00 Warning: Pointer page 356 {sequence 0} bits {0x00 } are not consistent"
-                                  " with data page %1 {sequence %2} state {0x01 full}").arg(700 + i).arg(i);
+            out << QStringLiteral("13:00:00.00 Warning: Pointer page 356 {sequence 0} bits {%3} are not consistent"
+                                  " with data page %1 {sequence %2} state {%4}")
+                       .arg(700 + i)
+                       .arg(i)
+                       .arg(lacking ? "0x00 " : "0x01 full", lacking ? "0x01 full" : "0x00 ");
         return out;
     };
     const QStringList head = {"13:00:00.00 Validation started", "13:00:00.00 Relation 149 (STOCKBOOK)"};
@@ -549,6 +554,7 @@ TEST(EngineValidationParse, WarningsThatTellDamageAreDamage)
     } const cases[] = {
         {"a torn pointer page", marks(40), true},
         {"marks a killed writer left behind", marks(2), false},
+        {"marks of pages that have room again, left by many kills", marks(40, false), false},
         {"a blob page lost", {"13:00:00.01 Warning: Blob 1234 appears inconsistent"}, true},
         {"a page split the parent has not seen",
          {"13:00:00.01 Index 2 (IX_STOCKBOOK_PROD)", "13:00:00.02 Warning: Index 2 misses node on page 839 level 1 at offset 43",
