@@ -22,8 +22,8 @@ struct Report {
     QString failure;          // the validation could not run, and why
     QStringList lines;        // everything the engine said, without times
     // The engine's errors and the warnings that tell damage: a blob page
-    // that does not lead back to its blob, a pointer page whose marks disagree
-    // with many of its data pages (torn: it hides whole data pages, and the
+    // that does not lead back to its blob, a pointer page that lacks the marks
+    // of many of its data pages (torn: it hides whole data pages, and the
     // engine says no more than that).
     QList<Finding> errors;
     // Rows of a transaction that died with its process whose index entries
