@@ -296,3 +296,25 @@ TEST_F(ShellTest, DamageFoundBeforeTheComparisonEndsTheSignIn)
     EXPECT_FALSE(KeptSumsLater::running());
     EXPECT_TRUE(KeptSumsCheck::owed(dbFile));
 }
+
+// A header page the engine cannot read is damage, told as such, not as a
+// server out of reach.
+TEST_F(ShellTest, ADamagedHeaderIsToldAsDamage)
+{
+    {
+        QFile f(file("Data/QVLData.fdb"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray header = f.read(4096);
+        for (char& c : header)
+            c = char(~c);
+        f.seek(0);
+        ASSERT_EQ(f.write(header), 4096);
+    }
+    signIn("client1", templateInitialPassword());
+    const QString said = messages.texts.join(" | ");
+    EXPECT_TRUE(said.contains(QStringLiteral("데이터베이스 파일이 손상되어"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다."))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("방화벽"))) << said.toStdString();
+    EXPECT_TRUE(frmLogIn);
+    EXPECT_FALSE(frmDM1->mainConnected());
+}
