@@ -285,9 +285,13 @@ Report validateFile(const QSqlDatabase& like, const QString& file)
     const QString name = QStringLiteral("qvl-validate-") + QUuid::createUuid().toString(QUuid::Id128);
     Report r;
     {
+        // Open when it opens: what only an open connection tells (the rows no
+        // one sees, the generators' page) is told too.
         QSqlDatabase c = QSqlDatabase::cloneDatabase(like, name);
         c.setDatabaseName(file);
+        c.open();
         r = validate(c);
+        c.close();
     }
     QSqlDatabase::removeDatabase(name);
     return r;

@@ -521,10 +521,11 @@ TEST_F(BackupTest, BrokenArchivesLeaveTheDatabaseUntouched)
         for (int n = 0; (n + 1) * qsizetype(size) <= bytes.size(); ++n) {
             const char* p = bytes.constData() + qsizetype(n) * size;
             const bool mine = p[0] == type
-                && (type == 7 ? qFromLittleEndian<quint16>(p + 28) == stockBook && uchar(p[32]) == index && p[33] == 0
+                && (type == 9 ? true
+                    : type == 7 ? qFromLittleEndian<quint16>(p + 28) == stockBook && uchar(p[32]) == index && p[33] == 0
                     : type == 4 ? qFromLittleEndian<quint16>(p + 26) == stockBook
                                 : qFromLittleEndian<quint16>(p + 20) == stockBook);
-            if (!mine || (type != 4 && ++found < 2))
+            if (!mine || (type != 4 && type != 9 && ++found < 2))
                 continue;
             for (qsizetype i = qsizetype(n) * size + qsizetype(size * from); i < qsizetype(n) * size + qsizetype(size * to); ++i)
                 bytes[i] = flip ? char(~bytes[i]) : '\0';
@@ -539,6 +540,8 @@ TEST_F(BackupTest, BrokenArchivesLeaveTheDatabaseUntouched)
         {"directory.zip",
          [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(5, -1, 24.0 / 4096, 40.0 / 4096, true)}}); }, damage},
         {"pointer-page.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(4, -1, 0.5, 1.0, false)}}); }, damage},
+        {"generators.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(9, -1, 0.0, 1.0, false)}}); },
+         "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r표 밖의 페이지"},
         {"index-leaf.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(7, prodIndex, 0.5, 1.0, false)}}); },
          "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r색인: STOCKBOOK (IX_STOCKBOOK_PROD)"},
         {"flipped.zip", [&](const QString& p) { writeBytes(p, flipped); }, "백업파일이 손상되었거나 zip 파일이 아닙니다."},
