@@ -5,7 +5,9 @@
 // products, 5,000 customers), each beside its floor in the same run:
 //   the start after an unclean end (the note of a killed run beside the file):
 //     the program's start, from opening the databases to ready, step by step,
-//     beside the engine's online validation of the same file alone;
+//     beside the engine's online validation of the same file alone, and the
+//     validation of the tables the comparison reads that a start owing the
+//     comparison runs when nothing else in its run validated the file;
 //   while the kept sums are compared behind the main window after it, on this
 //     PC and again through a server with another PC saving: the first 20-line
 //     sales statement saved and those after it, and the statements of the
@@ -635,6 +637,26 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
     std::printf("  %s\n", qPrintable(BenchDb::load()));
 }
 
+// The check a start runs before the owed comparison when nothing in its run
+// validated the file: the tables the comparison reads and the kept tables.
+double pagesBeforeTheComparison(const QString& mainFile)
+{
+    double ms = 0;
+    {
+        const QSqlDatabase db = openFile(QStringLiteral("pages"), mainFile);
+        KeptSumsCheck::forgetSound(mainFile);
+        QElapsedTimer t;
+        t.start();
+        const KeptSumsCheck::PageCheck c = KeptSumsCheck::checkPages(db, mainFile);
+        ms = t.nsecsElapsed() / 1e6;
+        if (c.kind != KeptSumsCheck::PageCheck::Kind::Sound)
+            std::printf("    pages: %s\n", qPrintable(c.report.failure + EngineValidation::findingsForLog(c.report).left(300)));
+        KeptSumsCheck::forgetSound(mainFile);
+    }
+    closeFile(QStringLiteral("pages"));
+    return ms;
+}
+
 double validationAlone(const QString& mainFile)
 {
     double ms = 0;
@@ -692,6 +714,8 @@ int main(int argc, char** argv)
     std::printf("\nthe start after an unclean end\n");
     const double validation = validationAlone(mainFile);
     std::printf("  floor: the engine's online validation alone  %9.0f ms\n", validation);
+    const double pages = pagesBeforeTheComparison(mainFile);
+    std::printf("  the pages' check before an owed comparison   %9.0f ms   %.2fx the validation\n", pages, pages / validation);
     const double start = uncleanStart(folder, mainFile, refFile);
     std::printf("  the start, opened to ready                   %9.0f ms   %.2fx the validation\n", start, start / validation);
     std::printf("\nthen, while the kept sums are compared behind the main window, on this PC\n");

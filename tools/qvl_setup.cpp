@@ -3,6 +3,7 @@
 // schema is the one installed with the program ("schema" beside qvl-setup) unless
 // --schema names another.
 #include "data/DbSettings.h"
+#include "data/EngineReason.h"
 #include "platform/AppPaths.h"
 #include "setup/CleanEnd.h"
 #include "setup/Maintenance.h"
@@ -76,20 +77,24 @@ bool prepareAndBringForward(const QString& folder, const QString& schema, const 
                 return false;
             for (int i = 0; i < 2; ++i)
                 if (!dbs[i].open()) {
-                    err << QStringLiteral("%1을(를) 열 수 없습니다: %2").arg(files[i], dbs[i].lastError().text()) << "\n";
+                    err << QStringLiteral("%1을(를) 열 수 없습니다: %2")
+                               .arg(files[i], engineReasonInKorean(dbs[i].lastError().text()).replace(QLatin1Char('\r'), QLatin1Char('\n')))
+                        << "\n";
                     return false;
                 }
             return true;
         };
         ok = Maintenance::run(target, report, connect).ready();
-        if (prepared)
-            CleanEnd::atProgramEnd();
         for (QSqlDatabase& db : dbs)
             if (db.isOpen())
                 db.close();
     }
     for (const QString& n : names)
         QSqlDatabase::removeDatabase(n);
+    // The run's note goes only once every connection has let the engine write
+    // what it held: a kill before then is an unclean end, checked at the next start.
+    if (prepared)
+        CleanEnd::atProgramEnd();
     if (!ok && prepared)
         *said += QStringLiteral("\n데이터베이스를 이 버전에서 쓸 수 있게 준비하지 못했습니다.");
     return ok;

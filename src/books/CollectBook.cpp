@@ -439,8 +439,10 @@ const KeptTotals::Kind& keptSums()
                               QStringLiteral("(select cust_pk, cust_name, left(cb_date, 7) as m, rdb$db_key as row_id, %1,"
                                              " case when cb_origin in ('TRS', 'CBC', 'CBI') then 'R'"
                                              " when cb_origin in ('TRP', 'CBP') then 'P' end as side"
+                                             // Every row read as it lies, never through an index that
+                                             // damage could cut short without an error.
                                              " from CollectBook where cust_pk is not null and cb_date is not null"
-                                             " and cb_origin in ('TRS', 'CBC', 'CBI', 'TRP', 'CBP'))")
+                                             " and cb_origin || '' in ('TRS', 'CBC', 'CBI', 'TRP', 'CBP'))")
                                   .arg(summedColumns().join(QStringLiteral(", "))),
                               {QStringLiteral("cust_pk"), QStringLiteral("cust_name"), QStringLiteral("side"),
                                QStringLiteral("m")},

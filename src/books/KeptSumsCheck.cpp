@@ -15,6 +15,9 @@
 #include <QThread>
 #include <QUuid>
 
+#include <mutex>
+#include <set>
+
 namespace KeptSumsCheck {
 
 namespace {
@@ -68,6 +71,76 @@ void remake(const QString& likeName, const std::vector<KeptTotals::Differing>& d
     });
 }
 
+std::mutex g_soundMutex;
+std::set<QString>& soundFiles()
+{
+    static std::set<QString> files;
+    return files;
+}
+
+QString soundKey(const QString& file)
+{
+    return QFileInfo(file).absoluteFilePath();
+}
+
+bool knownSound(const QString& file)
+{
+    const std::lock_guard<std::mutex> lock(g_soundMutex);
+    return soundFiles().count(soundKey(file)) > 0;
+}
+
+}
+
+void foundSound(const QString& databaseFile)
+{
+    const std::lock_guard<std::mutex> lock(g_soundMutex);
+    soundFiles().insert(soundKey(databaseFile));
+}
+
+void forgetSound(const QString& databaseFile)
+{
+    const std::lock_guard<std::mutex> lock(g_soundMutex);
+    soundFiles().erase(soundKey(databaseFile));
+}
+
+PageCheck checkPages(const QSqlDatabase& db, const QString& databaseFile)
+{
+    PageCheck c;
+    if (knownSound(databaseFile))
+        return c;
+    QStringList tables;
+    try {
+        tables = KeptTotals::involvedTables(db);
+    } catch (const DbError& e) {
+        // The catalogue itself cannot be read: damage, or no engine to ask.
+        c.report.failure = e.message();
+        c.kind = UncleanEndCheck::unreadable(e) ? PageCheck::Kind::Damaged : PageCheck::Kind::Unchecked;
+        if (c.damaged())
+            c.report.errors << EngineValidation::Finding{{}, {}, e.message()};
+        return c;
+    }
+    c.report = EngineValidation::validate(db, tables);
+    if (!c.report.ran())
+        c.kind = PageCheck::Kind::Unchecked;
+    else if (!c.report.errors.isEmpty())
+        c.kind = PageCheck::Kind::Damaged;
+    else
+        foundSound(databaseFile);
+    return c;
+}
+
+QString damageMessage(const EngineValidation::Report& r)
+{
+    const QString found = EngineValidation::findingsInKorean(r);
+    return QStringLiteral("데이터베이스 엔진이 재고와 잔액 등의 집계와 그 자료를 점검하여 손상된 부분을 발견했습니다.")
+        + (found.isEmpty() ? QString() : QStringLiteral("\r") + found) + QStringLiteral("\r\r")
+        + QStringLiteral("손상된 자료로 집계를 다시 계산하지 않도록 집계는 그대로 두고 데이터베이스에는 아무것도 기록하지 않았습니다.")
+        + QStringLiteral("\r\r") + QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
+}
+
+QString pageCheckStep()
+{
+    return QStringLiteral("데이터베이스 점검 (집계와 그 자료)");
 }
 
 QString notePath(const QString& databaseFile)
@@ -96,6 +169,21 @@ Result run(const QString& likeName, const QString& noteFile, const UserLogContex
 {
     Result r;
     try {
+        // Pages the engine has not found sound in this run are not read as
+        // rows: the check comes before anything is written.
+        const PageCheck pages = onOwn(likeName, cancel, [&noteFile](QSqlDatabase& c) { return checkPages(c, noteFile); });
+        if (pages.damaged()) {
+            qWarning("kept sums not compared: %s", qUtf8Printable(EngineValidation::findingsForLog(pages.report)));
+            r.kind = Result::Kind::Unreadable;
+            r.damage = pages.report;
+            return r;
+        }
+        if (pages.kind == PageCheck::Kind::Unchecked) {
+            qWarning("kept sums not compared, pages not checked: %s", qUtf8Printable(pages.report.failure));
+            r.kind = Result::Kind::Failed;
+            r.engineText = pages.report.failure;
+            return r;
+        }
         // Every PC reads the kept sums' state from the database: while a kind
         // is owed its figures come from the rows. A run owes them all again,
         // whatever a run cut short had passed.
@@ -153,6 +241,8 @@ QString message(const Result& r)
         return QStringLiteral("재고와 잔액 등의 집계를 저장된 자료와 비교하여, 자료와 다른 집계를 다시 계산했습니다.")
             + QStringLiteral("\r") + QStringLiteral("다시 계산한 집계: ") + r.words.join(QStringLiteral(", "));
     case Result::Kind::Unreadable:
+        if (r.damage)
+            return damageMessage(*r.damage);
         return QStringLiteral("재고와 잔액 등의 집계를 저장된 자료와 비교하는 중 읽을 수 없는 손상된 부분이 발견되었습니다.")
             + QStringLiteral("\r\r") + QStringLiteral("프로그램을 종료한 뒤 다시 시작하여 마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
     case Result::Kind::Failed:

@@ -1,10 +1,12 @@
 #pragma once
 #include "books/KeptTotals.h"
 #include "books/UserLogBook.h"
+#include "data/EngineValidation.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class CancelSet;
 
@@ -26,12 +28,37 @@ bool owe(const QString& databaseFile);
 // The sums were just made anew from every row: nothing is owed.
 void settle(const QString& databaseFile);
 
+// Nothing is made anew from pages the engine has not found sound: before the
+// comparison remakes a kept sum, and before a book that owes it is ready, the
+// engine validates the tables the comparison reads and the kept tables. Once
+// in a run is enough: a whole validation that found the file sound (the check
+// after an unclean end, a restored or converted file) counts too.
+struct PageCheck {
+    enum class Kind { Sound, Damaged, Unchecked };
+    Kind kind = Kind::Sound;
+    EngineValidation::Report report;
+    bool damaged() const { return kind == Kind::Damaged; }
+};
+// db: open on the file, or a connection made like one (not opened; the
+// validation needs only its name, account and host).
+PageCheck checkPages(const QSqlDatabase& db, const QString& databaseFile);
+// This run found the whole file sound; forget: the file was replaced.
+void foundSound(const QString& databaseFile);
+void forgetSound(const QString& databaseFile);
+// What the user is told of damage found (Korean): what, and to restore the last backup.
+QString damageMessage(const EngineValidation::Report& r);
+// The step's name while the engine validates.
+QString pageCheckStep();
+
 struct Result {
+    // Unreadable: the engine met damage, or its validation found some
+    // (damage set); nothing was written.
     enum class Kind { Same, Remade, Cancelled, Failed, Unreadable };
     Kind kind = Kind::Same;
     QStringList tables;   // made anew (Fill::table)
     QStringList words;    // their kinds as the screens say them
     QString engineText;   // what the engine said when it failed (the log's)
+    std::optional<EngineValidation::Report> damage;
 };
 
 // Compares every kind on connections of their own made like likeName (the

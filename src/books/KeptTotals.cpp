@@ -6,12 +6,14 @@
 #include "data/CancelSet.h"
 #include "data/DbError.h"
 #include "data/Query.h"
+#include "data/Schema.h"
 #include "platform/ThreadPriority.h"
 
 #include <QDeadlineTimer>
 #include <algorithm>
 #include <atomic>
 #include <QHash>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QThread>
@@ -598,6 +600,59 @@ QStringList tables()
             if (!out.contains(f.reads))
                 out << f.reads;
     return out;
+}
+
+QStringList involvedTables(const QSqlDatabase& db)
+{
+    static const QRegularExpression named(QStringLiteral("\\b(?:from|join)\\s+([A-Za-z_][A-Za-z0-9_$]*)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList wanted{QStringLiteral("KEPTSUMSOWED")};
+    const auto want = [&wanted](const QString& name) {
+        if (!name.isEmpty() && !wanted.contains(name.toUpper()))
+            wanted << name.toUpper();
+    };
+    for (const Kind* kind : kinds())
+        for (const Fill& f : kind->fills) {
+            want(f.table);
+            want(f.reads);
+            for (const QString& d : f.deltas)
+                want(d);
+            for (auto it = named.globalMatch(f.rows); it.hasNext();)
+                want(it.next().captured(1));
+        }
+    // A view stands for the tables it reads; the catalogue's own tables are
+    // read by every statement and told apart from the books' pages elsewhere.
+    QStringList out;
+    for (int i = 0; i < wanted.size(); ++i) {
+        Query q(db, QStringLiteral("select trim(r.rdb$relation_name) as n, iif(r.rdb$view_blr is null, 0, 1) as v"
+                                   " from rdb$relations r where r.rdb$relation_name = :n"));
+        q.param(QStringLiteral("n"), wanted.at(i));
+        q.open();
+        if (q.eof())
+            continue;
+        if (q.value(QStringLiteral("v")).toInt() == 0) {
+            out << wanted.at(i);
+            continue;
+        }
+        Query v(db, QStringLiteral("select distinct trim(rdb$relation_name) as n from rdb$view_relations"
+                                   " where rdb$view_name = :n"));
+        v.param(QStringLiteral("n"), wanted.at(i));
+        for (v.open(); !v.eof(); v.next())
+            want(v.text(QStringLiteral("n")));
+    }
+    return out;
+}
+
+namespace {
+// A live object made anew may be a kind's trigger or fold: its sums are owed
+// in the same transaction, so that whatever PC applies it and however that
+// PC's remake ends, every PC reads the figures from the rows until the
+// comparison or a remake passes them.
+const bool oweOnLiveChange = (Schema::setLiveChanged([](const QSqlDatabase& db) {
+                                  if (Transaction* tx = Transaction::openOn(db); tx && !kinds().empty())
+                                      oweAll(*tx);
+                              }),
+                              true);
 }
 
 }

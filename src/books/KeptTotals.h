@@ -170,4 +170,10 @@ QString passedMark(const Kind& kind, const QString& table);
 // key (text columns) that add up to the sums (number columns).
 QStringList tables();
 
+// The tables the comparison and the remake read and write, as the engine
+// names them: every kind's books, its kept tables and their deltas, the
+// tables behind the views the readers add up, and the kinds owed. A table
+// named in a book's rows that the database lacks is left out.
+QStringList involvedTables(const QSqlDatabase& db);
+
 }

@@ -63,6 +63,7 @@ namespace {
 void trip(Outcome& o, const DbError& e, bool wrote)
 {
     o.trippedOnRows = true;
+    o.sound = false;
     o.wroteBeforeTrip = wrote;
     o.repaired = false;
     o.sumsOwed = false;
@@ -114,6 +115,7 @@ Outcome inspect(const QSqlDatabase& db)
     if (o.validation.ran()) {
         try {
             o.switchedOff = inactiveIndexes(db);
+            o.sound = o.validation.clean() && o.switchedOff.isEmpty();
         } catch (const DbError& e) {
             o.repairError = e.message();
         }
@@ -162,6 +164,7 @@ void repair(const QSqlDatabase& db, Outcome& o, const UserLogContext& who, const
         const QStringList damaged = again.damagedIndexes();
         for (const QString& name : done)
             (damaged.contains(name) || stillOff.contains(name) ? o.notMended : o.rebuilt) << name;
+        o.sound = again.clean() && stillOff.isEmpty() && o.notMended.isEmpty();
     }
     // The kept sums are compared with the rows afterwards (KeptSumsCheck): on
     // a large book that takes minutes, and the user need not wait for it.

@@ -33,6 +33,9 @@ struct Outcome {
     // passed but it cannot read: the repair stopped there.
     bool trippedOnRows = false;
     bool wroteBeforeTrip = false;   // an index rebuilt before that was committed
+    // The last validation of the whole found no damage and no index switched
+    // off: its rows may be read for the kept sums (KeptSumsCheck::foundSound).
+    bool sound = false;
 
     // The validation could not run at all.
     bool unchecked() const { return !validation.ran(); }

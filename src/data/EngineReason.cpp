@@ -11,8 +11,25 @@ bool engineSaysShutDown(const QString& engineText)
     return shut.match(engineText).hasMatch();
 }
 
+bool engineSaysDamaged(const QString& engineText)
+{
+    const QString t = engineText.toLower();
+    return t.contains(QLatin1String("appears corrupt")) || t.contains(QLatin1String("is not a valid database"))
+        || t.contains(QLatin1String("wrong page type")) || t.contains(QLatin1String("consistency check"))
+        || t.contains(QLatin1String("bugcheck")) || t.contains(QLatin1String("unsupported on-disk structure"))
+        || t.contains(QLatin1String("page type")) || t.contains(QLatin1String("page appears encrypted"));
+}
+
+QString damagedFileInKorean()
+{
+    return QStringLiteral("데이터베이스 파일이 손상되어 데이터베이스 엔진이 읽을 수 없습니다.\r"
+                          "마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
+}
+
 QString engineReasonInKorean(const QString& engineText)
 {
+    if (engineSaysDamaged(engineText))
+        return damagedFileInKorean();
     const QString t = engineText.toLower();
     const auto has = [&t](const char* s) { return t.contains(QLatin1String(s)); };
     if (has("no space left") || has("disk space exhausted") || has("disk full") || has("not enough space")

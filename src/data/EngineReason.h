@@ -9,3 +9,8 @@ QString engineReasonInKorean(const QString& engineText);
 // The engine refused an attachment because the database is shut down (by a
 // maintenance step, or by hand).
 bool engineSaysShutDown(const QString& engineText);
+// Whether the engine says the database file itself is damaged (a page of the
+// wrong type, a header it cannot read, its consistency check failed).
+bool engineSaysDamaged(const QString& engineText);
+// What the user is told of such damage (Korean).
+QString damagedFileInKorean();

@@ -1,6 +1,7 @@
 #include "data/EngineValidation.h"
 #include "data/EngineStatus.h"
 #include "data/EngineProbe.h"
+#include "data/EngineReason.h"
 
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -8,8 +9,10 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QUuid>
 #include <ibase.h>
 
 #include <algorithm>
@@ -116,6 +119,61 @@ void setLeftoversApart(const QSqlDatabase& db, Report& r)
     r.errors = errors;
 }
 
+// The engine's warnings that tell damage. A blob whose pages do not lead back
+// to it lost them. A pointer page that lacks marks its data pages have (a
+// page full that it calls not full) was torn, and a torn pointer page hides
+// the data pages whose slots it lost, which nothing else tells; a writer
+// killed midway leaves such a mark behind for a page or two, and the engine
+// sets it again at the next save that finds the page full. A mark the data
+// page no longer has (full, and room made since) stays until the page is
+// used again, after any number of kills: it tells nothing. The index
+// warnings (a node its parent misses, a sibling pointer behind) are what a
+// killed page split leaves, which the engine walks around.
+constexpr int kTornPointerPage = 8;
+
+bool blobWarning(const QString& line)
+{
+    return line.startsWith(QLatin1String("Warning: Blob "));
+}
+
+// The pointer page of a warning that it lacks a mark its data page has.
+QString pointerPageLacking(const QString& line)
+{
+    static const QRegularExpression marks(QStringLiteral(
+        "^Warning: Pointer page (\\d+) .*bits \\{0x([0-9A-Fa-f]+).* are not consistent with data page .*state \\{0x([0-9A-Fa-f]+)"));
+    const auto m = marks.match(line);
+    if (!m.hasMatch())
+        return {};
+    const uint pointer = m.captured(2).toUInt(nullptr, 16), page = m.captured(3).toUInt(nullptr, 16);
+    return (page & ~pointer) != 0 ? m.captured(1) : QString();
+}
+
+// The online validation walks the tables only. The generators' page is read
+// here through the engine, which checks its type: a page torn there would
+// hand out keys again.
+void readGenerators(const QSqlDatabase& db, Report& r)
+{
+    try {
+        Transaction reading(db);
+        Query names(db, QStringLiteral("select trim(rdb$generator_name) as n from rdb$generators"
+                                       " where coalesce(rdb$system_flag, 0) = 0"));
+        QStringList all;
+        for (names.open(); !names.eof(); names.next())
+            all << names.text(QStringLiteral("n"));
+        for (const QString& name : all) {
+            // A name from the catalogue, never typed by a user; not a parameter.
+            Query q(db, QStringLiteral("select gen_id(%1, 0) as v from rdb$database")
+                            .arg(QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\""))
+                                 + QLatin1Char('"')));
+            q.open();
+        }
+    } catch (const DbError& e) {
+        if (e.status() == FirebirdStatus::BugCheck || e.status() == FirebirdStatus::DatabaseCorrupt
+            || e.status() == FirebirdStatus::IoError || engineSaysDamaged(e.message()))
+            r.errors << Finding{{}, {}, e.message()};
+    }
+}
+
 const QRegularExpression& timePrefix()
 {
     static const QRegularExpression re(QStringLiteral("^\\d{1,2}:\\d{2}:\\d{2}\\.\\d+\\s+"));
@@ -159,7 +217,7 @@ Report parse(const QStringList& engineLines)
 {
     static const QRegularExpression table(QStringLiteral("^Relation \\d+ \\((.*)\\)$"));
     static const QRegularExpression index(QStringLiteral("^Index (\\d+) \\((.*)\\)$"));
-    static const QRegularExpression corrupt(QStringLiteral("^Error: Index (\\d+) is corrupt"));
+    static const QRegularExpression corrupt(QStringLiteral("^(?:Error|Warning): Index (\\d+) "));
     Report r;
     for (const QString& raw : engineLines) {
         QString line = raw.trimmed();
@@ -185,6 +243,7 @@ Report parse(const QStringList& engineLines)
         r.failure = *skipped;
     current.clear();
     QString walking;   // the index being walked, empty while the rows are read
+    QMap<QString, QList<Finding>> marksOff;   // per table and pointer page
     for (const QString& line : r.lines) {
         if (const auto m = table.match(line); m.hasMatch()) {
             current = m.captured(1);
@@ -193,13 +252,18 @@ Report parse(const QStringList& engineLines)
             walking = m.captured(2);
         } else if (line.startsWith(QLatin1String("Relation ")) || line.startsWith(QLatin1String("Validation "))) {
             walking.clear();
-        } else if (line.startsWith(QLatin1String("Error:"))) {
+        } else if (const QString pointer = pointerPageLacking(line); !pointer.isEmpty()) {
+            marksOff[current + QLatin1Char('/') + pointer] << Finding{current, {}, line};
+        } else if (line.startsWith(QLatin1String("Error:")) || blobWarning(line)) {
             Finding f{current, walking, line};
             if (const auto m = corrupt.match(line); m.hasMatch())
                 f.index = indexNames.value(current).value(m.captured(1));
             r.errors << f;
         }
     }
+    for (const QList<Finding>& marks : std::as_const(marksOff))
+        if (marks.size() > kTornPointerPage)
+            r.errors << marks;
     return r;
 }
 
@@ -214,6 +278,23 @@ qint64 deadlineMs(const QSqlDatabase& db)
     const qint64 gb = db.hostName().isEmpty() && fi.isFile() ? fi.size() >> 30 : 4;
     return 60000 + 60000 * gb;
 }
+}
+
+Report validateFile(const QSqlDatabase& like, const QString& file)
+{
+    const QString name = QStringLiteral("qvl-validate-") + QUuid::createUuid().toString(QUuid::Id128);
+    Report r;
+    {
+        // Open when it opens: what only an open connection tells (the rows no
+        // one sees, the generators' page) is told too.
+        QSqlDatabase c = QSqlDatabase::cloneDatabase(like, name);
+        c.setDatabaseName(file);
+        c.open();
+        r = validate(c);
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return r;
 }
 
 void setDeadlineForTests(qint64 ms)
@@ -257,7 +338,38 @@ void runOnEngine(const std::shared_ptr<EngineRun>& run, const QByteArray& servic
 }
 }
 
-Report validate(const QSqlDatabase& db)
+QString findingsInKorean(const Report& r)
+{
+    QStringList rows, indexes, outside;
+    for (const Finding& f : r.errors) {
+        if (f.table.isEmpty()) {
+            if (outside.isEmpty())
+                outside << QStringLiteral("표 밖의 페이지");
+        } else if (f.index.isEmpty()) {
+            if (!rows.contains(f.table))
+                rows << f.table;
+        } else if (!indexes.contains(f.table + QStringLiteral(" (") + f.index + QLatin1Char(')'))) {
+            indexes << f.table + QStringLiteral(" (") + f.index + QLatin1Char(')');
+        }
+    }
+    QStringList parts;
+    if (!rows.isEmpty())
+        parts << QStringLiteral("자료가 저장된 부분: ") + rows.join(QStringLiteral(", "));
+    if (!indexes.isEmpty())
+        parts << QStringLiteral("색인: ") + indexes.join(QStringLiteral(", "));
+    parts << outside;
+    return parts.join(QStringLiteral("\r"));
+}
+
+QString findingsForLog(const Report& r)
+{
+    QStringList out;
+    for (const Finding& f : r.errors)
+        out << f.table + QLatin1Char(' ') + f.text;
+    return out.join(QStringLiteral("; "));
+}
+
+Report validate(const QSqlDatabase& db, const QStringList& tables)
 {
     Report r;
     const QString host = db.hostName();
@@ -273,6 +385,16 @@ Report validate(const QSqlDatabase& db)
     addLongItem(request, isc_spb_dbname, db.databaseName().toUtf8());
     // A table another connection holds locked is waited for this long, then
     // passed over with a line that says so (counted as not checked below).
+    if (!tables.isEmpty()) {
+        // The engine matches the names as SIMILAR TO does; a name holds
+        // letters, digits, '_' and '$' only, and an '_' that matches one more
+        // table costs a table's walk, nothing else.
+        QStringList names;
+        for (const QString& t : tables)
+            names << t.toUpper();
+        addLongItem(request, isc_spb_val_tab_incl,
+                    (QLatin1Char('(') + names.join(QLatin1Char('|')) + QLatin1Char(')')).toUtf8());
+    }
     request.append(char(isc_spb_val_lock_timeout));
     for (int i = 0; i < 4; ++i)
         request.append(char((kTableLockWaitSeconds >> (8 * i)) & 0xff));
@@ -301,10 +423,12 @@ Report validate(const QSqlDatabase& db)
     // says so in its lines and never reaches its end.
     if (!parsed.failure.isEmpty())
         return parsed;
-    if (!parsed.lines.contains(QStringLiteral("Validation finished")))
+    if (!parsed.lines.contains(QStringLiteral("Validation finished"))) {
         parsed.failure = parsed.lines.isEmpty() ? QStringLiteral("no output") : parsed.lines.last();
-    else if (db.isOpen() && !Transaction::isOpenOn(db))
+    } else if (db.isOpen() && !Transaction::isOpenOn(db)) {
         setLeftoversApart(db, parsed);
+        readGenerators(db, parsed);
+    }
     return parsed;
 }
 

@@ -21,6 +21,10 @@ struct Finding {
 struct Report {
     QString failure;          // the validation could not run, and why
     QStringList lines;        // everything the engine said, without times
+    // The engine's errors and the warnings that tell damage: a blob page
+    // that does not lead back to its blob, a pointer page that lacks the marks
+    // of many of its data pages (torn: it hides whole data pages, and the
+    // engine says no more than that).
     QList<Finding> errors;
     // Rows of a transaction that died with its process whose index entries
     // never reached the disk: the validation calls their entries missing, yet
@@ -53,11 +57,22 @@ inline constexpr int kTableLockWaitSeconds = 10;
 // The whole run is bounded too (a minute plus a minute per gigabyte): past
 // that the report says so and the caller goes on as after a check that could
 // not run.
-Report validate(const QSqlDatabase& db);
+// tables: only these tables (their data, pointer, blob and index pages),
+// named as the engine stores them; empty: every table.
+Report validate(const QSqlDatabase& db, const QStringList& tables = {});
+// The same for a file no connection has open (a restored or converted copy),
+// through the engine and the account of `like`.
+Report validateFile(const QSqlDatabase& like, const QString& file);
 // Tests: the whole run's bound in milliseconds (negative: the default).
 void setDeadlineForTests(qint64 ms);
 
 // The engine's output lines made into a report (what validate does with them).
 Report parse(const QStringList& engineLines);
+
+// What was found, for the user (Korean): the tables and whether their rows'
+// pages or an index; empty for a clean report.
+QString findingsInKorean(const Report& r);
+// The engine's lines of what it found, for the log.
+QString findingsForLog(const Report& r);
 
 }

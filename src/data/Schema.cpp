@@ -283,6 +283,12 @@ void grantAdded(const QSqlDatabase& db)
     }
 }
 
+LiveChanged& liveChanged()
+{
+    static LiveChanged hook;
+    return hook;
+}
+
 AfterSteps& afterSteps()
 {
     static AfterSteps hook;
@@ -395,7 +401,10 @@ bool applyLive(const QSqlDatabase& db, const QStringList& files, QStringList* ma
     for (const LiveFile& live : ordered) {
         if (recorded.value(live.name.toUpper()) == live.digest)
             continue;
-        const auto record = [&db, &live] {
+        const auto record = [&db, &live, made] {
+            // A database being made has nothing kept yet to owe.
+            if (made && liveChanged())
+                liveChanged()(db);
             Query rec(db);
             rec.add(QStringLiteral("update or insert into SchemaLive (obj_name, digest, applied_at)"));
             rec.add(QStringLiteral(" values (:obj_name, :digest, :applied_at) matching (obj_name)"));
@@ -689,6 +698,11 @@ bool upgrade(const QSqlDatabase& db, const QStringList& scripts, QString* error)
 void setAfterSteps(AfterSteps hook)
 {
     afterSteps() = std::move(hook);
+}
+
+void setLiveChanged(LiveChanged hook)
+{
+    liveChanged() = std::move(hook);
 }
 
 }

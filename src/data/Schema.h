@@ -65,6 +65,11 @@ bool upgrade(const QSqlDatabase& db, const QStringList& scripts, QString* error)
 // have failed; those applied stay). An empty function removes it.
 using AfterSteps = std::function<void(const QSqlDatabase& db, const QStringList& applied)>;
 void setAfterSteps(AfterSteps hook);
+// Work that must commit with each live object bringForward makes anew (the
+// kept sums owed their comparison: a changed trigger or fold may have kept
+// them by another rule), in the object's own transaction on db.
+using LiveChanged = std::function<void(const QSqlDatabase& db)>;
+void setLiveChanged(LiveChanged hook);
 
 // Keeps the program's settings in the open database's header (the database
 // account owns it): the automatic sweep off (with the embedded engine a process

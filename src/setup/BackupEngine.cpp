@@ -4,6 +4,7 @@
 #include "data/DatabaseHeader.h"
 #include "data/DbError.h"
 #include "data/EngineReason.h"
+#include "data/EngineValidation.h"
 #include "data/Query.h"
 #include "data/Schema.h"
 #include "data/StepNote.h"
@@ -33,6 +34,7 @@ const char* const kNotLocal =
     "이 PC에는 데이터베이스 파일이 없습니다.\r백업과 복원은 데이터베이스가 있는 서버 PC에서 실행하십시오.";
 const char* const kDamaged = "백업파일이 손상되었거나 zip 파일이 아닙니다.";
 const char* const kEntries = "백업파일에는 QVLData.FDB 한 개만 들어 있어야 합니다.";
+const char* const kDamagedDatabase = "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.";
 const char* const kNotDatabase = "백업파일의 QVLData.FDB가 이 프로그램의 데이터베이스가 아닙니다.";
 const char* const kBusy = "다른 프로그램이 데이터베이스를 백업하거나 변환하고 있습니다.\r잠시 후 다시 실행하십시오.";
 const char* const kZipping = "데이터베이스를 압축하는 중";
@@ -392,6 +394,20 @@ QString BackupEngine::extractForRestore(const QString& archive)
     QSqlDatabase::removeDatabase(connection);
     if (!opens)
         throw BackupError(QString::fromUtf8(kNotDatabase));
+    // Validated whole before anything else: a damaged archive is refused and
+    // the data in use stays as it is.
+    const EngineValidation::Report checked = EngineValidation::validateFile(m_db, out.fileName());
+    if (!checked.ran()) {
+        qWarning("restore: the archive's database not validated: %s", qUtf8Printable(checked.failure));
+        throw BackupError(QStringLiteral("백업파일의 데이터베이스를 점검하지 못해 복원하지 않았습니다.\r")
+                          + checked.reasonInKorean().section(QLatin1Char('\r'), 0, 0));
+    }
+    if (!checked.errors.isEmpty()) {
+        qWarning("restore: the archive's database is damaged: %s", qUtf8Printable(EngineValidation::findingsForLog(checked)));
+        throw BackupError(QString::fromUtf8(kDamagedDatabase) + QStringLiteral("\r")
+                          + EngineValidation::findingsInKorean(checked)
+                          + QStringLiteral("\r\r손상되지 않은 다른 백업파일로 복원하십시오."));
+    }
     if (pageSize == Schema::kPageSize) {
         out.setAutoRemove(false);
         forget.keep = true;

@@ -78,6 +78,8 @@ Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserL
         UncleanEndCheck::recordKeptOn(db, o, who);
         return Go::On;
     }
+    if (o.sound)
+        KeptSumsCheck::foundSound(databaseFile);
     pending() = std::move(o);
     return Go::On;
 }
@@ -105,6 +107,8 @@ Go afterSchema(const QSqlDatabase& db, const UserLogContext& who, ForwardReport&
     }
     if (!o.notMended.isEmpty())
         keepNote() = true;
+    if (o.sound)
+        KeptSumsCheck::foundSound(checkedFile());
     if (o.sumsOwed && !KeptSumsCheck::owe(checkedFile())) {
         // The run's note stays instead: the next start checks again.
         qWarning("cannot write %s", qUtf8Printable(KeptSumsCheck::notePath(checkedFile())));

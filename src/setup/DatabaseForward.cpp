@@ -55,19 +55,49 @@ bool convertPages(const Target& t, ForwardReport& report)
     mainConversion.setProgress(progress);
     const PageConversion::Result main = mainConversion.run();
     QString message = main.message();
+    bool refDamaged = false;
     if (!t.refFile.isEmpty() && t.ref.isValid()
         && (main.kind == PageConversion::Result::NotNeeded || main.kind == PageConversion::Result::Converted)) {
         PageConversion refConversion(t.ref, t.refFile, {}, false);
         refConversion.setProgress(progress);
         const PageConversion::Result ref = refConversion.run();
+        refDamaged = ref.kind == PageConversion::Result::Damaged;
         if (ref.kind == PageConversion::Result::Converted && main.kind == PageConversion::Result::Converted)
             message = main.message(ref.kept);
         else if (ref.kind != PageConversion::Result::NotNeeded)
             message += (message.isEmpty() ? QString() : QStringLiteral("\r\r")) + ref.message();
     }
+    // A damaged database is neither converted nor used.
+    if (main.kind == PageConversion::Result::Damaged || refDamaged) {
+        report.tell(message, ForwardReport::Tone::Error);
+        CleanEnd::checkAgainAtNextStart();
+        return false;
+    }
     if (!message.isEmpty())
         report.tell(message, ForwardReport::Tone::Info);
     return t.main.isOpen() && (!t.ref.isValid() || t.ref.isOpen());
+}
+
+// The engine's validation of what the kept sums are made from, before they
+// are made anew or a book that owes their comparison is ready (main PC).
+// False when damage was found: told, and nothing written.
+bool pagesSound(const Target& t, ForwardReport& report)
+{
+    if (!t.mainPc || t.mainFile.isEmpty())
+        return true;
+    report.step(KeptSumsCheck::pageCheckStep(), -1);
+    const KeptSumsCheck::PageCheck c = KeptSumsCheck::checkPages(t.main, t.mainFile);
+    if (c.damaged()) {
+        qWarning("kept sums' pages: %s", qUtf8Printable(EngineValidation::findingsForLog(c.report)));
+        report.tell(KeptSumsCheck::damageMessage(c.report), ForwardReport::Tone::Error);
+        CleanEnd::checkAgainAtNextStart();
+        return false;
+    }
+    // Not checked (a table held locked too long): the comparison checks
+    // again before it remakes anything, and remakes nothing unchecked.
+    if (c.kind == KeptSumsCheck::PageCheck::Kind::Unchecked)
+        qWarning("kept sums' pages not checked: %s", qUtf8Printable(c.report.failure));
+    return true;
 }
 
 void remakeKeptSums(const QSqlDatabase& db, ForwardReport& report)
@@ -99,6 +129,8 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied)
         *applied = upgraded.applied;
     QString sumsError;
     if ((stepped || t.remakeSums) && !(checking && CleanEnd::repairPending())) {
+        if (!pagesSound(t, report))
+            return Result::Stopped;
         try {
             remakeKeptSums(t.main, report);
             if (t.mainPc)
@@ -139,6 +171,8 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied)
     // note lost) owes the comparison too.
     if (t.mainPc && !t.mainFile.isEmpty() && !KeptSumsCheck::owed(t.mainFile) && KeptTotals::anyOwed(t.main))
         KeptSumsCheck::owe(t.mainFile);
+    if (t.mainPc && !t.mainFile.isEmpty() && KeptSumsCheck::owed(t.mainFile) && !pagesSound(t, report))
+        return Result::Stopped;
     if (t.mainPc && !t.sumsLater && KeptSumsCheck::owed(t.mainFile)) {
         report.step(KeptSumsCheck::stepName(), 0);
         const KeptSumsCheck::Result r = KeptSumsCheck::run(t.main.connectionName(), t.mainFile, t.who, nullptr, false,

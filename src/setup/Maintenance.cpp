@@ -318,6 +318,9 @@ Restored restore(const Target& t, const QString& archive, ForwardReport& progres
         out.safety = engine.writeArchive(folder, Backup::restoreStem());
         engine.replaceDatabase(prepared);
         prepared.clear();
+        // The file in place was validated whole before it was put there.
+        KeptSumsCheck::forgetSound(t.mainFile);
+        KeptSumsCheck::foundSound(t.mainFile);
     } catch (...) {
         if (!prepared.isEmpty())
             engine.discardPrepared(prepared);

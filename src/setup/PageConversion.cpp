@@ -8,6 +8,7 @@
 
 #include "books/KeptSumsCheck.h"
 #include "data/DbError.h"
+#include "data/EngineValidation.h"
 #include "data/Query.h"
 #include "data/Schema.h"
 #include "data/EngineCache.h"
@@ -174,6 +175,11 @@ QString PageConversion::Result::message(const QString& refKept) const
         m += QStringLiteral("\r\r이전 형식(8KB 페이지)의 파일은 프로그램이 정상적으로 작동하는 것을 확인한 뒤 지워도 됩니다.");
         return m;
     }
+    case Damaged:
+        return QStringLiteral("데이터베이스를 새 저장 형식(4KB 페이지)으로 바꾸기 전에 점검하여 손상된 부분을 발견했습니다.\r")
+               + damage + QStringLiteral("\r\r")
+               + QStringLiteral("손상된 데이터베이스는 바꾸지 않았고, 이대로 사용하지 않습니다.\r")
+               + QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
     case Failed:
         return QStringLiteral("데이터베이스를 새 저장 형식(4KB 페이지)으로 바꾸지 못했습니다.\r"
                               "기존 데이터베이스를 그대로 사용합니다.\r\r")
@@ -240,6 +246,19 @@ void compareCounts(const QSqlDatabase& like, const QString& from, const QString&
         throw StepError{QStringLiteral("복사본의 표 수가 다릅니다. (%1 / %2)").arg(before.size()).arg(after.size())};
 }
 
+// The copy is validated whole before it takes the database's place: the
+// engine's backup reads past what it cannot see, and counts that agree say
+// only that both files hold the same rows.
+void validateCopy(const QSqlDatabase& like, const QString& copy)
+{
+    const EngineValidation::Report r = EngineValidation::validateFile(like, copy);
+    if (!r.ran())
+        throw StepError{QStringLiteral("복사본을 점검하지 못했습니다.\r") + r.reasonInKorean(), r.failure};
+    if (!r.errors.isEmpty())
+        throw StepError{QStringLiteral("복사본에서 손상된 부분이 발견되었습니다.\r") + EngineValidation::findingsInKorean(r),
+                        EngineValidation::findingsForLog(r)};
+}
+
 QString besideName(const QString& file, const QString& tag, const char* suffix)
 {
     const QFileInfo fi(file);
@@ -257,6 +276,7 @@ QString PageConversion::copyAtPageSize(const QSqlDatabase& like, const QString& 
         EngineServices services(like);
         copyAtSize(services, file, backupFile, copyFile, pageSize);
         compareCounts(like, file, copyFile, pageSize);
+        validateCopy(like, copyFile);
         return copyFile;
     } catch (const StepError& e) {
         *error = e.reason;
@@ -356,6 +376,18 @@ PageConversion::Result PageConversion::run()
     };
     try {
         tell(step);
+        // Damage is not copied into a new file that passes as sound: the
+        // engine's backup reads only what the damaged pages still show.
+        const EngineValidation::Report before = EngineValidation::validate(m_db);
+        if (!before.ran())
+            throw StepError{QStringLiteral("데이터베이스를 점검하지 못했습니다.\r") + before.reasonInKorean(), before.failure};
+        if (!before.errors.isEmpty()) {
+            logEngine(EngineValidation::findingsForLog(before));
+            Result r;
+            r.kind = Result::Damaged;
+            r.damage = EngineValidation::findingsInKorean(before);
+            return r;
+        }
         injected(step);
         if (m_backup)
             archive = m_backup();
@@ -398,6 +430,7 @@ PageConversion::Result PageConversion::run()
         // file's, row for row, and are compared with its rows while the
         // program is used (owed before the swap below).
         compareCounts(m_db, databaseName, copyFile);
+        validateCopy(m_db, copyFile);
         {
             Attached newDb(m_db, copyFile);
             QString why;
@@ -441,6 +474,14 @@ PageConversion::Result PageConversion::run()
         done = fail(step, QString::fromUtf8(e.what()));
     }
     done.archive = archive;
+    // The engine refused to copy rows its validation passed: pages it cannot
+    // read as rows (a kept row zeroed reads as a row of nothing, and its copy
+    // breaks a key). The old file's kept sums are compared with its rows
+    // before it is used.
+    const bool copyRefused = done.kind == Result::Failed && (step == Step::Copy || step == Step::Check)
+        && !done.engineText.isEmpty()
+        && (engineSaysDamaged(done.engineText)
+            || engineReasonInKorean(done.engineText) == engineReasonInKorean(QString()));
 
     const bool ok = done.kind != Result::Failed;
     bool undone = true;
@@ -454,8 +495,10 @@ PageConversion::Result PageConversion::run()
         QFile::remove(copyFile);
         QFile::remove(backupFile);
         // The old file back in place owes nothing it did not owe before.
-        if (owedHere && undone)
+        if (owedHere && undone && !copyRefused)
             KeptSumsCheck::settle(m_file);
+        else if (copyRefused && m_keptSums && !owedBefore)
+            KeptSumsCheck::owe(m_file);
     }
     // The old file, in place or kept, is open to every connection again.
     if (shut) {
@@ -477,6 +520,9 @@ PageConversion::Result PageConversion::run()
     if (ok) {
         done.kind = Result::Converted;
         done.kept = kept;
+        // The file in place was validated whole as the copy.
+        KeptSumsCheck::forgetSound(m_file);
+        KeptSumsCheck::foundSound(m_file);
     }
     return done;
 }

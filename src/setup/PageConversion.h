@@ -20,7 +20,10 @@ public:
     enum class Step { Backup, Copy, Check, Swap };
 
     struct Result {
-        enum Kind { NotNeeded, OthersConnected, Converted, Failed } kind = NotNeeded;
+        // Damaged: the engine's validation found damage in the database; it
+        // is neither converted nor to be used (findings in damage).
+        enum Kind { NotNeeded, OthersConnected, Converted, Failed, Damaged } kind = NotNeeded;
+        QString damage;
         Step failedStep = Step::Backup;
         QString reason;   // why it failed, for the user
         QString archive;  // the backup made first

@@ -74,6 +74,9 @@ QString connectFailure(const char* db, const QString& host, const QString& folde
 QString connectRefused(const char* db, const QString& host, const QString& folder, const QString& engine)
 {
     qWarning("sign-in: %s: %s", db, qUtf8Printable(engine));
+    // A file the engine finds damaged is no connection problem.
+    if (engineSaysDamaged(engine))
+        return QStringLiteral("%1 DB 파일에 접속할 수 없습니다.\r").arg(QLatin1String(db)) + damagedFileInKorean();
     if (!engineSaysShutDown(engine))
         return connectFailure(db, host, folder);
     return Maintenance::shutMessage(host);

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QtEndian>
 
 #include <ibase.h>
@@ -525,6 +526,51 @@ TEST(EngineValidationParse, ErrorsAreTheIndexesOrTheRows)
     EXPECT_FALSE(EngineValidation::parse(lines.mid(0, 3) + lines.mid(4, 2)).rowsDamaged());
 }
 
+// The warnings that tell damage count as damage to the rows: a blob that lost
+// its pages, a pointer page whose marks disagree with many of its data pages
+// (torn, it hides the pages of the slots it lost). What a killed writer leaves
+// (the marks of a page or two behind, marks of pages that have room again, a
+// page split the parent has not seen yet, back versions no record leads to)
+// does not.
+TEST(EngineValidationParse, WarningsThatTellDamageAreDamage)
+{
+    // The pointer page's marks {0x00 } against a data page's {0x01 full}, or the other way round.
+    const auto marks = [](int pages, bool lacking = true) {
+        QStringList out;
+        for (int i = 0; i < pages; ++i)
+            out << QStringLiteral("13:00:00.00 Warning: Pointer page 356 {sequence 0} bits {%3} are not consistent"
+                                  " with data page %1 {sequence %2} state {%4}")
+                       .arg(700 + i)
+                       .arg(i)
+                       .arg(lacking ? "0x00 " : "0x01 full", lacking ? "0x01 full" : "0x00 ");
+        return out;
+    };
+    const QStringList head = {"13:00:00.00 Validation started", "13:00:00.00 Relation 149 (STOCKBOOK)"};
+    const QStringList tail = {"13:00:00.10 Relation 149 (STOCKBOOK) : 0 ERRORS found", "13:00:00.10 Validation finished"};
+    struct Case {
+        const char* name;
+        QStringList lines;
+        bool damaged;
+    } const cases[] = {
+        {"a torn pointer page", marks(40), true},
+        {"marks a killed writer left behind", marks(2), false},
+        {"marks of pages that have room again, left by many kills", marks(40, false), false},
+        {"a blob page lost", {"13:00:00.01 Warning: Blob 1234 appears inconsistent"}, true},
+        {"a page split the parent has not seen",
+         {"13:00:00.01 Index 2 (IX_STOCKBOOK_PROD)", "13:00:00.02 Warning: Index 2 misses node on page 839 level 1 at offset 43",
+          "13:00:00.02 Warning: Index 2 has orphan child page at page 805"},
+         false},
+        {"back versions no record leads to", {"13:00:00.01 Warning: Relation has 3 orphan backversions {0 in use}"}, false},
+    };
+    for (const Case& c : cases) {
+        const EngineValidation::Report r = EngineValidation::parse(head + c.lines + tail);
+        EXPECT_EQ(r.rowsDamaged(), c.damaged) << c.name;
+        EXPECT_EQ(r.clean(), !c.damaged) << c.name;
+        if (c.damaged)
+            EXPECT_TRUE(EngineValidation::findingsInKorean(r).contains(QStringLiteral("자료가 저장된 부분: STOCKBOOK"))) << c.name;
+    }
+}
+
 // The program's validation never waits for the database to itself: a table
 // that another connection held locked past the wait is passed over, and the
 // report says the database was not checked whole; the whole run has a bound.
@@ -739,4 +785,28 @@ TEST(UnreadableDatabase, AFailedReadOfTheFileIsDamage)
     };
     for (const Case& c : cases)
         EXPECT_EQ(UncleanEndCheck::unreadable(DbError(-902, QString::fromUtf8(c.said), c.status)), c.damage) << c.said;
+}
+
+// The comparison and the remake read every book row as it lies on its data
+// pages: an index that damage cut short would hide rows without an error.
+TEST_F(UncleanEndCheckTest, TheComparisonReadsNoBookThroughAnIndex)
+{
+    for (const KeptTotals::Kind* kind : KeptTotals::kinds())
+        for (const KeptTotals::Fill& f : kind->fills) {
+            // A kind another test of this program registered has no table here.
+            if (number("select count(*) as n from rdb$relations where rdb$relation_name = upper('" + f.table + "')") == 0)
+                continue;
+            const QString sql = "select " + f.keys.join(", ") + ", count(*) from " + f.rows + " r group by "
+                + f.keys.join(", ");
+            QSqlQuery q(db());
+            ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+            isc_stmt_handle stmt = *static_cast<const isc_stmt_handle*>(q.result()->handle().constData());
+            const char items[] = {isc_info_sql_get_plan};
+            char buf[8192];
+            ISC_STATUS_ARRAY status;
+            ASSERT_FALSE(isc_dsql_sql_info(status, &stmt, sizeof items, items, sizeof buf, buf));
+            ASSERT_EQ(buf[0], isc_info_sql_get_plan);
+            const QString plan = QString::fromUtf8(buf + 3, int(isc_vax_integer(buf + 1, 2))).simplified();
+            EXPECT_FALSE(plan.contains("INDEX")) << f.table.toStdString() << ": " << plan.toStdString();
+        }
 }

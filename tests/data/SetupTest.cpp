@@ -22,6 +22,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <QtEndian>
 
 #include <functional>
 
@@ -355,6 +356,202 @@ TEST_F(SetupTest, ToolOnAnExistingFolderRecoversAStoppedStepAndBacksUpBeforeConv
             const QString after = out.mid(at + compare.size());
             EXPECT_TRUE(after.contains(QRegularExpression("^  \\d+%\n"))) << out.toStdString();
             EXPECT_TRUE(after.contains("  100%\n")) << out.toStdString();
+        }
+    }
+}
+
+namespace {
+// Pages of a closed database file as the engine lays them out: the page size
+// in the header page, every page's type in its first byte; a data and a
+// pointer page name their table, an index page its table and index.
+struct FilePages {
+    QByteArray bytes;
+    int size = 0;
+    explicit FilePages(const QString& file)
+    {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly))
+            bytes = f.readAll();
+        size = bytes.size() > 18 ? qFromLittleEndian<quint16>(bytes.constData() + 16) : 0;
+    }
+    QList<int> of(int type, int relation = -1, int index = -1) const
+    {
+        QList<int> out;
+        for (int n = 0; size && (n + 1) * qsizetype(size) <= bytes.size(); ++n) {
+            const char* p = bytes.constData() + qsizetype(n) * size;
+            if (p[0] != type)
+                continue;
+            if (type == 5 && qFromLittleEndian<quint16>(p + 20) != relation)
+                continue;
+            if (type == 4 && qFromLittleEndian<quint16>(p + 26) != relation)
+                continue;
+            // A leaf of the index (level 0).
+            if (type == 7 && (qFromLittleEndian<quint16>(p + 28) != relation || uchar(p[32]) != index || p[33] != 0))
+                continue;
+            out << n;
+        }
+        return out;
+    }
+};
+
+// What a damage does to the bytes of one page: from `from` to `to` (parts of
+// the page) zeroed, or every bit there turned over.
+void damagePage(const QString& file, int pageSize, int page, double from, double to, bool flip)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 start = qint64(page) * pageSize + qint64(pageSize * from), length = qint64(pageSize * (to - from));
+    f.seek(start);
+    QByteArray part = f.read(length);
+    for (char& c : part)
+        c = flip ? char(~c) : '\0';
+    f.seek(start);
+    ASSERT_EQ(f.write(part), length);
+}
+}
+
+// Damage the engine does not report as an error is never read as data. With
+// the kept sums owing their comparison, after an unclean end, and on a
+// database of 8 KB pages to convert, a damaged page of a book the comparison
+// reads, of its indexes, of its kept sums, of the generators or of the header
+// stops qvl-setup before anything is written. It says so in Korean, tells to
+// restore the last backup, and leaves the kept sums as they were; a damaged
+// 8 KB database is not converted.
+TEST_F(SetupTest, ToolStopsAtDamagedPagesAndWritesNoKeptSum)
+{
+    const QString tool = installTool(path("install"), true);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QVL_FILES_MODULE),
+                            path("install/") + QFileInfo(QStringLiteral(QVL_FILES_MODULE)).fileName()));
+    const QString folder = path("books");
+    QString out;
+    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
+    AppPaths::setProgramFolder(folder);
+    const QString file = AppPaths::file(QStringLiteral("Data\\QVLData.fdb"));
+    // 3,000 rows in each of the stock book, the money book and the sales
+    // lines; the triggers keep their sums as the rows give them.
+    execOn(file, "execute block as declare i int = 0; begin while (i < 3000) do begin"
+                 " insert into StockBook (sb_pk, sb_origin, sb_io, sb_date, pd_pk, pd_qty, sb_memo)"
+                 " values ('K' || lpad(:i, 8, '0'), 'SAD', '1', '2024-03-' || lpad(mod(:i, 28) + 1, 2, '0'),"
+                 " 'P' || mod(:i, 30), mod(:i, 7) + 1, lpad('', 60, 'x'));"
+                 " insert into CollectBook (cb_pk, cust_pk, cust_name, cb_date, cb_origin, ts_total, cb_total)"
+                 " values ('C' || lpad(:i, 8, '0'), 'CU' || mod(:i, 300), '거래처', '2024-03-' || lpad(mod(:i, 28) + 1, 2, '0'),"
+                 " 'TRS', 1000, 0);"
+                 " insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_qty, pd_supply, pd_tax)"
+                 " values ('T' || lpad(:i, 8, '0'), '001', '2024-03-' || lpad(mod(:i, 28) + 1, 2, '0'), 'P' || mod(:i, 30),"
+                 " 'A-1', '연필', 1, 1000, 100);"
+                 " i = i + 1; end end");
+    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
+    const auto relation = [&](const char* name) {
+        return scalarOf(file, QStringLiteral("select rdb$relation_id from rdb$relations where rdb$relation_name = '%1'")
+                                  .arg(QLatin1String(name))).toInt();
+    };
+    const auto index = [&](const char* name) {
+        return scalarOf(file, QStringLiteral("select rdb$index_id - 1 from rdb$indices where rdb$index_name = '%1'")
+                                  .arg(QLatin1String(name))).toInt();
+    };
+    const int stockBook = relation("STOCKBOOK"), stockTotal = relation("STOCKTOTAL"),
+              collectBook = relation("COLLECTBOOK"), sales = relation("TRANSSALE2");
+    const QString sums = "select (select count(*) || ' ' || sum(sbt_qty) from StockTotal)"
+                         " || ' ' || (select count(*) || ' ' || sum(ts_total) from CollectTotal) from rdb$database";
+    const QString keptBefore = scalarOf(file, sums);
+    ASSERT_FALSE(keptBefore.startsWith("cannot")) << keptBefore.toStdString();
+    const QString pristine = path("pristine.fdb"), pristineOld = path("pristine-8k.fdb");
+    ASSERT_TRUE(QFile::copy(file, pristine));
+    {
+        QString error, copy;
+        {
+            Attached like(file);
+            copy = PageConversion::copyAtPageSize(like.db, file, &error, 8192);
+        }
+        ASSERT_FALSE(copy.isEmpty()) << error.toStdString();
+        ASSERT_TRUE(QFile::rename(copy, pristineOld));
+    }
+
+    struct Case {
+        const char* name;
+        int type, relation, index = -1;
+        double from = 0.5, to = 1.0;   // of the page
+        bool flip = false;
+        int nth = 1;                   // which of the pages found
+        bool directory = false;        // the record directory after the data page's header of 24 bytes
+    };
+    const Case cases[] = {
+        {"stock book index leaf, second half zeroed", 7, stockBook, index("IX_STOCKBOOK_PROD")},
+        {"stock book index leaf, flipped", 7, stockBook, index("IX_STOCKBOOK_PROD"), 0.25, 1.0, true},
+        {"money book index leaf, second half zeroed", 7, collectBook, index("IX_COLLECTBOOK_CUST_DATE")},
+        {"stock book pointer page, second half zeroed", 4, stockBook, -1, 0.5, 1.0, false, 0},
+        {"stock book pointer page, flipped", 4, stockBook, -1, 0.0, 1.0, true, 0},
+        {"sales lines pointer page, second half zeroed", 4, sales, -1, 0.5, 1.0, false, 0},
+        {"stock book data page, zeroed", 5, stockBook, -1, 0.0, 1.0},
+        {"stock book data page, second half zeroed", 5, stockBook},
+        {"stock book data page, flipped", 5, stockBook, -1, 0.5, 1.0, true},
+        {"money book data page, second half zeroed", 5, collectBook},
+        {"stock book record directory, turned over", 5, stockBook, -1, 0, 0, true, 1, true},
+        {"sales lines record directory, turned over", 5, sales, -1, 0, 0, true, 1, true},
+        {"kept stock data page, flipped", 5, stockTotal, -1, 0.0, 1.0, true, 0},
+        {"kept stock rows, zeroed", 5, stockTotal, -1, 0.5, 1.0, false, 0},
+        {"generator page, zeroed", 9, -1, -1, 0.0, 1.0, false, 0},
+        {"generator page, flipped", 9, -1, -1, 0.0, 1.0, true, 0},
+        {"header page, flipped", 1, -1, -1, 0.0, 1.0, true, 0},
+        {"header page, zeroed", 1, -1, -1, 0.0, 1.0, false, 0},
+    };
+    const QString dataDir = QFileInfo(file).absolutePath();
+    // The comparison owed (a conversion or a comparison cut short), a run
+    // that never ended, or a database of 8 KB pages to convert.
+    for (const char* note : {".sums", ".run", "8 KB"}) {
+        const bool old = QLatin1String(note) == QLatin1String("8 KB");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " with " + note);
+            for (const QString& f : QDir(dataDir).entryList({"QVLData.fdb*", "QVLData_*"}, QDir::Files))
+                QFile::remove(QDir(dataDir).filePath(f));
+            QDir(folder + "/Backup").removeRecursively();
+            ASSERT_TRUE(QFile::copy(old ? pristineOld : pristine, file));
+            QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+            const FilePages pages(file);
+            const QList<int> found = pages.of(c.type, c.relation, c.index);
+            ASSERT_GT(found.size(), c.nth);
+            if (c.directory)
+                damagePage(file, pages.size, found.at(c.nth), 24.0 / pages.size, 40.0 / pages.size, c.flip);
+            else
+                damagePage(file, pages.size, found.at(c.nth), c.from, c.to, c.flip);
+            if (!old) {
+                QFile n(file + note);
+                ASSERT_TRUE(n.open(QIODevice::WriteOnly));
+                n.write("owed=compare the kept sums with the rows\n");
+            }
+
+            const int code = run(tool, {folder}, &out);
+            // Kept rows zeroed where the engine sees nothing amiss read as
+            // rows of nothing: the comparison makes them anew from the sound book.
+            if (c.relation == stockTotal && !c.flip) {
+                EXPECT_EQ(code, 0) << out.toStdString();
+                EXPECT_TRUE(out.contains(QStringLiteral("다시 계산한 집계: 재고 합계"))) << out.toStdString();
+                EXPECT_EQ(scalarOf(file, sums), scalarOf(file, sums).section(' ', 0, 0) + ' ' + keptBefore.section(' ', 1));
+                continue;
+            }
+            // After an unclean end a damaged index is rebuilt from the rows
+            // and validated again; the comparison then reads sound pages.
+            if (QLatin1String(note) == QLatin1String(".run") && c.type == 7) {
+                EXPECT_EQ(code, 0) << out.toStdString();
+                EXPECT_TRUE(out.contains(QStringLiteral("색인 1개를 다시 만들었습니다"))) << out.toStdString();
+                EXPECT_EQ(scalarOf(file, sums), keptBefore);
+                continue;
+            }
+            EXPECT_EQ(code, 1) << out.toStdString();
+            EXPECT_TRUE(out.contains(QStringLiteral("백업 파일로 데이터를 복원"))) << out.toStdString();
+            EXPECT_FALSE(out.contains(QStringLiteral("다시 계산한 집계"))) << out.toStdString();
+            EXPECT_FALSE(out.contains(QRegularExpression("Error|Warning|database|page|corrupt", QRegularExpression::CaseInsensitiveOption)))
+                << out.toStdString();
+            if (c.type == 1)
+                continue;
+            if (c.relation != stockTotal)
+                EXPECT_EQ(scalarOf(file, sums), keptBefore);
+            EXPECT_EQ(scalarOf(file, "select count(*) from UserLog where log_event = '집계 다시 만듦'"), QString("0"));
+            if (old) {
+                EXPECT_EQ(scalarOf(file, "select mon$page_size from mon$database"), QString("8192"));
+                EXPECT_EQ(QDir(dataDir).entryList({"QVLData_*"}, QDir::Files), QStringList());
+                EXPECT_EQ(QDir(folder + "/Backup").entryList({"*.zip"}, QDir::Files), QStringList());
+            }
         }
     }
 }

@@ -31,6 +31,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtEndian>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
@@ -475,6 +478,24 @@ TEST_F(BackupTest, NamesInTheSameSecondDoNotCollide)
 TEST_F(BackupTest, BrokenArchivesLeaveTheDatabaseUntouched)
 {
     insertLog("marker");
+    {
+        // Stock rows on many pages, for the archives with a damaged page.
+        Transaction tx(db());
+        QSqlQuery q(db());
+        ASSERT_TRUE(q.exec("execute block as declare i int = 0; begin while (i < 3000) do begin"
+                           " insert into StockBook (sb_pk, sb_origin, sb_io, sb_date, pd_pk, pd_qty, sb_memo)"
+                           " values ('K' || lpad(:i, 8, '0'), 'SAD', '1', '2024-03-01', 'P' || mod(:i, 30), 1,"
+                           " lpad('', 60, 'x')); i = i + 1; end end"))
+            << q.lastError().text().toStdString();
+        tx.commit();
+    }
+    const auto number = [this](const QString& sql) {
+        Query q(db(), sql);
+        q.open();
+        return q.value("n").toInt();
+    };
+    const int stockBook = number("select rdb$relation_id as n from rdb$relations where rdb$relation_name = 'STOCKBOOK'");
+    const int prodIndex = number("select rdb$index_id - 1 as n from rdb$indices where rdb$index_name = 'IX_STOCKBOOK_PROD'");
     const QString work = file("work");
     const QString good = makeArchive(work, "good");
     const QByteArray dbBytes = readZip(good).at(0).data;
@@ -491,7 +512,38 @@ TEST_F(BackupTest, BrokenArchivesLeaveTheDatabaseUntouched)
         std::function<void(const QString&)> make;
         const char* reason;
     };
+    // The archive's database with part of one page of the stock book
+    // zeroed or turned over: the engine reads past it, its validation does not.
+    const auto damaged = [&](int type, int index, double from, double to, bool flip) {
+        QByteArray bytes = dbBytes;
+        const int size = qFromLittleEndian<quint16>(bytes.constData() + 16);
+        int found = 0;
+        for (int n = 0; (n + 1) * qsizetype(size) <= bytes.size(); ++n) {
+            const char* p = bytes.constData() + qsizetype(n) * size;
+            const bool mine = p[0] == type
+                && (type == 9 ? true
+                    : type == 7 ? qFromLittleEndian<quint16>(p + 28) == stockBook && uchar(p[32]) == index && p[33] == 0
+                    : type == 4 ? qFromLittleEndian<quint16>(p + 26) == stockBook
+                                : qFromLittleEndian<quint16>(p + 20) == stockBook);
+            if (!mine || (type != 4 && type != 9 && ++found < 2))
+                continue;
+            for (qsizetype i = qsizetype(n) * size + qsizetype(size * from); i < qsizetype(n) * size + qsizetype(size * to); ++i)
+                bytes[i] = flip ? char(~bytes[i]) : '\0';
+            return bytes;
+        }
+        ADD_FAILURE() << "no page of type " << type;
+        return bytes;
+    };
+    const char* const damage = "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r자료가 저장된 부분: STOCKBOOK";
     const Case cases[] = {
+        {"data-page.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(5, -1, 0.5, 1.0, false)}}); }, damage},
+        {"directory.zip",
+         [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(5, -1, 24.0 / 4096, 40.0 / 4096, true)}}); }, damage},
+        {"pointer-page.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(4, -1, 0.5, 1.0, false)}}); }, damage},
+        {"generators.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(9, -1, 0.0, 1.0, false)}}); },
+         "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r표 밖의 페이지"},
+        {"index-leaf.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(7, prodIndex, 0.5, 1.0, false)}}); },
+         "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r색인: STOCKBOOK (IX_STOCKBOOK_PROD)"},
         {"flipped.zip", [&](const QString& p) { writeBytes(p, flipped); }, "백업파일이 손상되었거나 zip 파일이 아닙니다."},
         {"truncated.zip", [&](const QString& p) { writeBytes(p, zipBytes.left(zipBytes.size() / 2)); },
          "백업파일이 손상되었거나 zip 파일이 아닙니다."},
@@ -515,7 +567,8 @@ TEST_F(BackupTest, BrokenArchivesLeaveTheDatabaseUntouched)
         c.make(path);
         messages.clear();
         restoreThroughScreen(path);
-        EXPECT_EQ(messages.last(), kRestoreFailed + QString::fromUtf8(c.reason)) << c.name;
+        EXPECT_TRUE(messages.last().startsWith(kRestoreFailed + QString::fromUtf8(c.reason)))
+            << c.name << ": " << messages.last().toStdString();
         ASSERT_TRUE(frmDM1->mainConnected()) << c.name;
         EXPECT_TRUE(hasLog("marker")) << c.name;
         EXPECT_TRUE(frmDataBackup) << c.name;

@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QtEndian>
 #include <QUuid>
 
 #include <sys/stat.h>
@@ -377,6 +379,54 @@ TEST_F(PageSizeTest, AnotherConnectionLeavesTheOldDatabaseAsItIs)
     EXPECT_EQ(scalar(dm->main(), "select mon$page_size from mon$database"), "8192");
     EXPECT_TRUE(filesIn(Backup::backupFolder()).isEmpty());
     other.close();
+}
+
+// A database of 8 KB pages with a garbled record directory reads fewer rows
+// with no error, and its copy would hold fewer lines without a trace: it is
+// validated first, neither converted nor used, and the user is told to
+// restore the last backup; nothing is written, no file is made beside it.
+TEST_F(PageSizeTest, ADamagedDatabaseIsNeitherConvertedNorUsed)
+{
+    {
+        Transaction tx(dm->main());
+        QSqlQuery q(dm->main());
+        ASSERT_TRUE(q.exec("execute block as declare i int = 0; begin while (i < 3000) do begin"
+                           " insert into StockBook (sb_pk, sb_origin, sb_io, sb_date, pd_pk, pd_qty, sb_memo)"
+                           " values ('K' || lpad(:i, 8, '0'), 'SAD', '1', '2024-03-01', 'P' || mod(:i, 30), 1,"
+                           " lpad('', 60, 'x')); i = i + 1; end end"))
+            << q.lastError().text().toStdString();
+        tx.commit();
+    }
+    makeOld();
+    const int relation = scalar(dm->main(), "select rdb$relation_id from rdb$relations where rdb$relation_name = 'STOCKBOOK'").toInt();
+    const QString file = mainFileOf(folder());
+    dm->disconnectAll();
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = f.readAll();
+        int found = 0;
+        for (qsizetype n = 0; (n + 1) * 8192 <= bytes.size(); ++n) {
+            const char* p = bytes.constData() + n * 8192;
+            if (p[0] == 5 && qFromLittleEndian<quint16>(p + 20) == relation && ++found == 2) {
+                // The directory follows the data page's header of 24 bytes.
+                f.seek(n * 8192 + 24);
+                ASSERT_EQ(f.write(QByteArray(16, '\x7f')), 16);
+                break;
+            }
+        }
+        ASSERT_EQ(found, 2);
+    }
+    ASSERT_TRUE(dm->connectMain());
+    const QStringList dataBefore = filesIn(QFileInfo(file).absolutePath());
+
+    const PageConversion::Result r = conversion().run();
+    EXPECT_EQ(r.kind, PageConversion::Result::Damaged);
+    EXPECT_TRUE(r.message().contains(QStringLiteral("자료가 저장된 부분: STOCKBOOK"))) << r.message().toStdString();
+    EXPECT_TRUE(r.message().contains(QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다."))) << r.message().toStdString();
+    EXPECT_EQ(scalar(dm->main(), "select mon$page_size from mon$database"), "8192");
+    EXPECT_EQ(filesIn(QFileInfo(file).absolutePath()), dataBefore);
+    EXPECT_TRUE(filesIn(Backup::backupFolder()).isEmpty());
 }
 
 // An archive of an earlier version holds a database of 8 KB pages: the restore

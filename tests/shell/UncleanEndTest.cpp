@@ -22,6 +22,8 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QtEndian>
 
 // The program killed in the middle of a save on the main PC: the next sign-in
 // finds the note it left, checks the database, says what it checked and
@@ -239,4 +241,80 @@ TEST_F(ShellTest, AKillDuringTheComparisonLeavesItOwedAndTheNextStartComparesAga
     for (const QString& key : stored)
         EXPECT_TRUE(found.contains(key)) << key.toStdString();
     EXPECT_EQ(StockBook::currentStock(frmDM1->main(), "2099-12-31"), StockBook::plainCurrentStock(frmDM1->main(), "2099-12-31"));
+}
+
+// With the kept sums owing their comparison, a stock book index that damage
+// cut short would hide rows from the comparison: the sign-in validates the
+// tables the comparison reads before the book is ready, tells the damage in
+// Korean, and leaves the program at the sign-in connected to nothing, the
+// sums still owed and as they were.
+TEST_F(ShellTest, DamageFoundBeforeTheComparisonEndsTheSignIn)
+{
+    const QString dbFile = file("Data/QVLData.fdb");
+    int relation = 0, index = 0;
+    {
+        QSqlDatabase c = addDatabaseFile("fill", dbFile);
+        ASSERT_TRUE(c.open());
+        {
+            QSqlQuery q(c);
+            ASSERT_TRUE(q.exec("execute block as declare i int = 0; begin while (i < 3000) do begin"
+                               " insert into StockBook (sb_pk, sb_origin, sb_io, sb_date, pd_pk, pd_qty, sb_memo)"
+                               " values ('K' || lpad(:i, 8, '0'), 'SAD', '1', '2024-03-01', 'P' || mod(:i, 30), 1,"
+                               " lpad('', 60, 'x')); i = i + 1; end end"));
+            ASSERT_TRUE(q.exec("select rdb$relation_id from rdb$relations where rdb$relation_name = 'STOCKBOOK'") && q.next());
+            relation = q.value(0).toInt();
+            ASSERT_TRUE(q.exec("select rdb$index_id - 1 from rdb$indices where rdb$index_name = 'IX_STOCKBOOK_PROD'") && q.next());
+            index = q.value(0).toInt();
+        }
+        c.close();
+    }
+    QSqlDatabase::removeDatabase("fill");
+    {
+        QFile f(dbFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = f.readAll();
+        bool torn = false;
+        for (qsizetype n = 0; !torn && (n + 1) * 4096 <= bytes.size(); ++n) {
+            const char* p = bytes.constData() + n * 4096;
+            if (p[0] == 7 && qFromLittleEndian<quint16>(p + 28) == relation && uchar(p[32]) == index && p[33] == 0) {
+                f.seek(n * 4096 + 2048);
+                ASSERT_EQ(f.write(QByteArray(2048, '\0')), 2048);
+                torn = true;
+            }
+        }
+        ASSERT_TRUE(torn);
+    }
+    ASSERT_TRUE(KeptSumsCheck::owe(dbFile));
+
+    signIn("client1", templateInitialPassword());
+    const QString said = messages.texts.join(" | ");
+    EXPECT_TRUE(said.contains(QStringLiteral("손상된 부분을 발견했습니다"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("색인: STOCKBOOK (IX_STOCKBOOK_PROD)"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다."))) << said.toStdString();
+    EXPECT_TRUE(frmLogIn);
+    EXPECT_FALSE(frmDM1->mainConnected());
+    EXPECT_FALSE(KeptSumsLater::running());
+    EXPECT_TRUE(KeptSumsCheck::owed(dbFile));
+}
+
+// A header page the engine cannot read is damage, told as such, not as a
+// server out of reach.
+TEST_F(ShellTest, ADamagedHeaderIsToldAsDamage)
+{
+    {
+        QFile f(file("Data/QVLData.fdb"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray header = f.read(4096);
+        for (char& c : header)
+            c = char(~c);
+        f.seek(0);
+        ASSERT_EQ(f.write(header), 4096);
+    }
+    signIn("client1", templateInitialPassword());
+    const QString said = messages.texts.join(" | ");
+    EXPECT_TRUE(said.contains(QStringLiteral("데이터베이스 파일이 손상되어"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다."))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("방화벽"))) << said.toStdString();
+    EXPECT_TRUE(frmLogIn);
+    EXPECT_FALSE(frmDM1->mainConnected());
 }

@@ -118,3 +118,47 @@ TEST_F(KeptKindAtStartTest, AChangedTriggerFileLeavesNoKeptRowOfTheOldRule)
     EXPECT_EQ(text(db, kept), "A2 200 B1 100");
     EXPECT_TRUE(KeptTotals::differing(db, ProbeBook::keptSums()).isEmpty());
 }
+
+// The same mended trigger applied by a PC that is killed before its remake
+// commits: the new trigger commits with the kinds owed, so every PC reads the
+// figures from the rows and the main PC's next start compares and remakes.
+TEST_F(KeptKindAtStartTest, AChangedTriggerOwesTheKeptSumsInItsOwnCommit)
+{
+    ASSERT_NO_FATAL_FAILURE(makeProbeDatabase());
+    const QString trigger = root + "/live/probebook_totals.sql";
+    put(trigger, QString::fromUtf8(ProbeKind::kTrigger).replace("NEW.pb_amt)", "NEW.pb_amt * 2)").toUtf8().constData());
+    ASSERT_TRUE(Schema::bringForward(db, Schema::mainFiles(root)).ok);
+    {
+        Transaction tx(db);
+        KeptTotals::passed(tx, ProbeBook::keptSums());
+        int n = 0;
+        for (const char* k : {"A", "A", "B"})
+            ProbeBook::write(tx, QString::number(++n), k, "100");
+        tx.commit();
+    }
+    ASSERT_FALSE(KeptTotals::owed(db, ProbeBook::keptSums()));
+
+    // Another PC brings the mended trigger in, and ends before its remake.
+    put(trigger, ProbeKind::kTrigger);
+    const Schema::Outcome applied = Schema::bringForward(db, Schema::mainFiles(root));
+    ASSERT_EQ(applied.live, QStringList({"probebook_totals"}));
+    EXPECT_TRUE(KeptTotals::owed(db, ProbeBook::keptSums()));
+
+    // The main PC's next start finds it owed, compares and remakes.
+    Maintenance::Target target;
+    target.main = db;
+    target.schemaDir = root;
+    target.mainPc = true;
+    target.mainFile = file("probe.fdb");
+    target.check = false;
+    target.convert = false;
+    Said said;
+    ASSERT_TRUE(Maintenance::run(target, said, opened).ready()) << said.texts.join(" | ").toStdString();
+    EXPECT_TRUE(said.texts.join(" | ").contains(QStringLiteral("다시 계산한 집계: 시험 합계"))) << said.texts.join(" | ").toStdString();
+    const QString rows = "select list(x, ' ') from (select pb_key || count(*) || ' ' || cast(sum(pb_amt) as integer) as x"
+                         " from ProbeBook group by pb_key order by pb_key)";
+    const QString kept = "select list(x, ' ') from (select pb_key || sum(pt_rows) || ' ' || cast(sum(pt_amt) as integer) as x"
+                         " from ProbeTotal group by pb_key having sum(pt_rows) <> 0 order by pb_key)";
+    EXPECT_EQ(text(db, kept), text(db, rows));
+    EXPECT_FALSE(KeptTotals::owed(db, ProbeBook::keptSums()));
+}
