@@ -566,8 +566,9 @@ TEST(EngineValidationParse, WarningsThatTellDamageAreDamage)
         const EngineValidation::Report r = EngineValidation::parse(head + c.lines + tail);
         EXPECT_EQ(r.rowsDamaged(), c.damaged) << c.name;
         EXPECT_EQ(r.clean(), !c.damaged) << c.name;
-        if (c.damaged)
+        if (c.damaged) {
             EXPECT_TRUE(EngineValidation::findingsInKorean(r).contains(QStringLiteral("자료가 저장된 부분: STOCKBOOK"))) << c.name;
+        }
     }
 }
 

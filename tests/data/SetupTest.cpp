@@ -544,8 +544,9 @@ TEST_F(SetupTest, ToolStopsAtDamagedPagesAndWritesNoKeptSum)
                 << out.toStdString();
             if (c.type == 1)
                 continue;
-            if (c.relation != stockTotal)
+            if (c.relation != stockTotal) {
                 EXPECT_EQ(scalarOf(file, sums), keptBefore);
+            }
             EXPECT_EQ(scalarOf(file, "select count(*) from UserLog where log_event = '집계 다시 만듦'"), QString("0"));
             if (old) {
                 EXPECT_EQ(scalarOf(file, "select mon$page_size from mon$database"), QString("8192"));
