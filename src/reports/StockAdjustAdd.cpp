@@ -18,6 +18,7 @@
 #include "ui/StringGrid.h"
 #include "ui/WindowRegistry.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <memory>
@@ -108,6 +109,13 @@ TfrmStockAdjustAdd::TfrmStockAdjustAdd(QWidget* parent) : ChildForm(parent)
     stList->setMinimumSize(100 + 150 + 90 * 2 + 100 * 3 + 117 + 50, 440);
     stList->installEventFilter(this);
     stList->setItemDelegate(new LimitDelegate(stList));
+    // Enter in a quantity's editor takes the quantity and goes on as Enter on
+    // the cell does: the editor keeps the key from the grid.
+    onSignal(stList->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+             [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                 if (hint == QAbstractItemDelegate::SubmitModelCache)
+                     enterOnQty();
+             });
 
     auto* l = new QVBoxLayout(this);
     l->addLayout(tools);
@@ -420,15 +428,23 @@ void TfrmStockAdjustAdd::finishFilling()
         fillRows(static_cast<int>(m_rows.size()));
 }
 
+void TfrmStockAdjustAdd::enterOnQty()
+{
+    const int row = stList->row();
+    if (stList->currentColumn() != ColQty || row < 1)
+        return;
+    const QString q = stList->cell(ColQty, row);
+    if (!q.isEmpty() && q != QLatin1String("0") && row < stList->rowCountWithHeader() - 1)
+        stList->setCurrentCell(row, ColQty);   // rows of the widget count from 0: the next row
+}
+
 bool TfrmStockAdjustAdd::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == stList && e->type() == QEvent::KeyPress && QApplication::focusWidget() == stList) {
         auto* k = static_cast<QKeyEvent*>(e);
         const int row = stList->row();
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && stList->currentColumn() == ColQty && row >= 1) {
-            const QString q = stList->cell(ColQty, row);
-            if (!q.isEmpty() && q != QLatin1String("0") && row < stList->rowCountWithHeader() - 1)
-                stList->setCurrentCell(row, ColQty);
+            enterOnQty();
             return true;
         }
         // The product's columns and its stock are not typed into.

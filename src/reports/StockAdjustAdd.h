@@ -54,6 +54,8 @@ private:
                   bool stockToCome = false);
     void stockDone(quint64 listing);
     void overMessage();
+    // Enter on a quantity, in its cell or its editor: a quantity typed goes one row down.
+    void enterOnQty();
     void readStockBeside(const std::optional<QString>& warehouse, const QStringList& keys);
     void stockRead(const std::vector<std::pair<int, QString>>& cells);
     void fillRows(int to);

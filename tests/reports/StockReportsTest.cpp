@@ -813,6 +813,34 @@ TEST_F(StockReportsTest, TheAdjustmentsProductListAsksBeforeClosingOnlyWhenSomet
     EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColQty, 1203), "5");
 }
 
+// A quantity typed and Enter: the one key takes it and goes to the next row's
+// quantity, as Enter on the cell does; "0" and the last row stay where they are.
+TEST_F(StockReportsTest, EnterAfterATypedAdjustmentGoesToTheNextRow)
+{
+    TfrmStockAdjustAdd* f = listedAdjustment();
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->stList->rowCountWithHeader(), 4);
+    f->stList->setCurrentCell(0, TfrmStockAdjustAdd::ColQty);
+    f->stList->setFocus();
+    const auto typeEnter = [f](const QString& qty) {
+        Keys::typeEnter(qty);
+        QApplication::processEvents();   // the editor hands its text over from the event loop
+        return f->stList->row();
+    };
+    EXPECT_EQ(typeEnter("5"), 2);
+    EXPECT_EQ(typeEnter("0"), 2);
+    EXPECT_EQ(typeEnter("-2"), 3);
+    EXPECT_EQ(typeEnter("1"), 3);
+    EXPECT_EQ(f->stList->currentColumn(), TfrmStockAdjustAdd::ColQty);
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColQty, 1), "5");
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColQty, 2), "-2");
+    EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColQty, 3), "1");
+    // Enter on the cell itself, no editor open: one row up and Enter goes down again.
+    f->stList->setCurrentCell(1, TfrmStockAdjustAdd::ColQty);
+    Keys::press(Qt::Key_Return);
+    EXPECT_EQ(f->stList->row(), 3);
+}
+
 // 상품목록 clicked again lists anew: quantities typed and not saved are not
 // thrown away without a question; No keeps them, Yes lists again and leaves
 // nothing to ask about on closing.
