@@ -339,7 +339,11 @@ Outcome recover(const QSqlDatabase& like, const QString& databaseFile)
     }
     Recovery r(like, file, note, out);
     const auto has = [&note](const char* key) { return !note.value(QLatin1String(key)).isEmpty(); };
-    if (legacyConversion || has(Key::kConversionFile))
+    // A step takes its lines away one write at a time: a kill between two
+    // leaves any of them without the others.
+    const bool conversionNoted = has(Key::kConversionFile) || has(Key::kConversionDatabase) || has(Key::kConversionCopy)
+        || has(Key::kConversionFbk) || has(Key::kConversionKept);
+    if (legacyConversion || conversionNoted)
         r.conversion(legacyConversion);
     if (out.failure.isEmpty() && (has(Key::kRestoreAside) || has(Key::kRestorePrepared)))
         r.restore();

@@ -304,6 +304,40 @@ TEST_P(LeftStateTest, AStartPutsTheDatabaseRightAndSignsIn)
 
 INSTANTIATE_TEST_SUITE_P(States, LeftStateTest, ::testing::Range(0, 6));
 
+// A conversion that had swapped its files, killed while it took its note's
+// lines away one by one (the file's line goes first): what is left of each
+// note is still put right and goes, and the old file is named.
+TEST_F(StepRecoveryTest, ANoteLeftWithSomeOfAConversionsLinesIsPutRight)
+{
+    const QString file = mainFileOf(folder());
+    const QString dir = QFileInfo(file).absolutePath();
+    const QString kept = dir + "/QVLData_8KB_20240101000000.fdb";
+    ASSERT_TRUE(QFile::copy(file, kept));
+    {
+        StepNote note(file);
+        ASSERT_TRUE(note.held());
+        note.set(Key::kConversionDatabase, file);
+        note.set(Key::kConversionCopy, dir + "/QVLData_4KB_3badc0de.tmp");
+        note.set(Key::kConversionFbk, dir + "/QVLData_4KB_3badc0de.fbk");
+        note.set(Key::kConversionKept, kept);
+    }
+    const QString ref = refFileOf(folder());
+    {
+        StepNote note(ref);
+        ASSERT_TRUE(note.held());
+        note.set(Key::kConversionKept, dir + "/QVLDataSub_8KB_20240101000000.fdb");
+    }
+    ASSERT_TRUE(QFileInfo::exists(StepNote::notePath(file)));
+    ASSERT_TRUE(QFileInfo::exists(StepNote::notePath(ref)));
+
+    signIn("client1", templateInitialPassword());
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_TRUE(messages.texts.first().contains(QStringLiteral("새 파일은 이미 제자리에 있었습니다"))) << messages.texts.join(" | ").toStdString();
+    EXPECT_TRUE(messages.texts.first().contains(QDir::toNativeSeparators(kept))) << messages.texts.join(" | ").toStdString();
+    expectUsable();
+    EXPECT_TRUE(QFileInfo::exists(kept));
+}
+
 // A program still in the middle of its step holds the note: another start
 // leaves its database alone.
 TEST_F(StepRecoveryTest, AStepUnderWayInAnotherProgramIsLeftAlone)
