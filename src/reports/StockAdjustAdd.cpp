@@ -10,6 +10,7 @@
 #include "data/Query.h"
 #include "reports/StockReports.h"
 #include "shell/DbErrorMessage.h"
+#include "ui/FieldChain.h"
 #include "ui/InputGuard.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
@@ -121,6 +122,11 @@ TfrmStockAdjustAdd::TfrmStockAdjustAdd(QWidget* parent) : ChildForm(parent)
     l->addLayout(tools);
     l->addLayout(filter);
     l->addWidget(stList);
+
+    // Enter leads from the date through the warehouse to 상품목록 (a button takes Enter).
+    auto* keys = new FieldChain(this);
+    keys->setNext(dpDate, coWareHouse);
+    coWareHouse->installEventFilter(this);
 
     onSignal(sbIns, &QPushButton::clicked, this, [this] { sbInsClick(); });
     onSignal(sbExit, &QPushButton::clicked, this, [this] { close(); });
@@ -440,6 +446,14 @@ void TfrmStockAdjustAdd::enterOnQty()
 
 bool TfrmStockAdjustAdd::eventFilter(QObject* watched, QEvent* e)
 {
+    // Down and Up stay the warehouse list's own.
+    if (watched == coWareHouse && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            FieldChain::focusByKey(sbDate);
+            return true;
+        }
+    }
     if (watched == stList && e->type() == QEvent::KeyPress && QApplication::focusWidget() == stList) {
         auto* k = static_cast<QKeyEvent*>(e);
         const int row = stList->row();

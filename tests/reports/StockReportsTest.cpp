@@ -813,6 +813,33 @@ TEST_F(StockReportsTest, TheAdjustmentsProductListAsksBeforeClosingOnlyWhenSomet
     EXPECT_EQ(f->stList->cell(TfrmStockAdjustAdd::ColQty, 1203), "5");
 }
 
+// From the keyboard alone: Enter on the date goes to the warehouse, Down picks
+// one, Enter goes to 상품목록 and Enter there lists that warehouse's products.
+TEST_F(StockReportsTest, EnterLeadsFromTheAdjustmentsDateThroughTheWarehouseToItsList)
+{
+    auto* list = Harness::openScreen<TfrmStockAdjust>("frmStockAdjust");
+    ASSERT_TRUE(list);
+    QTest::mouseClick(list->sbAdd, Qt::LeftButton);
+    TfrmStockAdjustAdd* f = frmStockAdjustAdd;
+    ASSERT_TRUE(f);
+    QApplication::setActiveWindow(f->window());
+    f->dpDate->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), f->dpDate);
+    Keys::press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f->coWareHouse);
+    Keys::press(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), f->coWareHouse);
+    ASSERT_EQ(f->coWareHouse->currentIndex(), 0);
+    EXPECT_EQ(f->edHQ2PK->text(), f->coWareHouse->itemData(0).toString());
+    Keys::press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f->sbDate);
+    Keys::press(Qt::Key_Return);
+    waitForListing(f);
+    EXPECT_NE(f->laList->text(), "");
+    EXPECT_NE(f->stList->cell(TfrmStockAdjustAdd::ColCode, 1), "");
+    EXPECT_EQ(QApplication::focusWidget(), f->stList);
+}
+
 // A quantity typed and Enter: the one key takes it and goes to the next row's
 // quantity, as Enter on the cell does; "0" and the last row stay where they are.
 TEST_F(StockReportsTest, EnterAfterATypedAdjustmentGoesToTheNextRow)
