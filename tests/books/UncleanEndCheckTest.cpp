@@ -794,9 +794,6 @@ TEST_F(UncleanEndCheckTest, TheComparisonReadsNoBookThroughAnIndex)
 {
     for (const KeptTotals::Kind* kind : KeptTotals::kinds())
         for (const KeptTotals::Fill& f : kind->fills) {
-            // A kind another test of this program registered has no table here.
-            if (number("select count(*) as n from rdb$relations where rdb$relation_name = upper('" + f.table + "')") == 0)
-                continue;
             const QString sql = "select " + f.keys.join(", ") + ", count(*) from " + f.rows + " r group by "
                 + f.keys.join(", ");
             QSqlQuery q(db());
