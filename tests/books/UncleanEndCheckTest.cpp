@@ -526,6 +526,38 @@ TEST(EngineValidationParse, ErrorsAreTheIndexesOrTheRows)
     EXPECT_FALSE(EngineValidation::parse(lines.mid(0, 3) + lines.mid(4, 2)).rowsDamaged());
 }
 
+// What was found is told by what the tables hold, in Korean; the engine's
+// names of tables and indexes go to the log only.
+TEST(EngineValidationParse, WhatWasFoundIsToldInKorean)
+{
+    const QStringList lines = {
+        "13:00:00.00 Validation started",
+        "13:00:00.00 Relation 149 (STOCKBOOK)",
+        "13:00:00.01 Error: Data page 6 {sequence 0} is confused",
+        "13:00:00.02 Index 2 (IX_STOCKBOOK_PROD)",
+        "13:00:00.03 Error: Index 2 is corrupt on page 195 level 0 at offset 4159.",
+        "13:00:00.04 Relation 149 (STOCKBOOK) : 2 ERRORS found",
+        "13:00:00.05 Relation 150 (COLLECTBOOK)",
+        "13:00:00.06 Index 1 (IX_COLLECTBOOK_CUST_DATE)",
+        "13:00:00.07 Error: Index 1 is corrupt on page 310 level 0 at offset 100.",
+        "13:00:00.08 Relation 150 (COLLECTBOOK) : 1 ERRORS found",
+        "13:00:00.09 Relation 6 (RDB$RELATIONS)",
+        "13:00:00.10 Error: Data page 40 {sequence 0} is confused",
+        "13:00:00.11 Relation 6 (RDB$RELATIONS) : 1 ERRORS found",
+        "13:00:00.12 Relation 300 (SOME_NEW_TABLE)",
+        "13:00:00.13 Error: Data page 70 {sequence 0} is confused",
+        "13:00:00.14 Relation 300 (SOME_NEW_TABLE) : 1 ERRORS found",
+        "13:00:00.15 Validation finished",
+    };
+    const EngineValidation::Report r = EngineValidation::parse(lines);
+    ASSERT_EQ(r.errors.size(), 5);
+    const QString told = EngineValidation::findingsInKorean(r);
+    EXPECT_EQ(told, QStringLiteral("자료가 저장된 부분: 재고 자료, 데이터베이스 구조 정보, 그 밖의 표\r"
+                                   "자료를 찾는 색인: 재고 자료, 거래처 잔액 자료"));
+    EXPECT_FALSE(told.contains(QRegularExpression("[A-Za-z]"))) << told.toStdString();
+    EXPECT_TRUE(EngineValidation::findingsForLog(r).contains("STOCKBOOK"));
+}
+
 // The warnings that tell damage count as damage to the rows: a blob that lost
 // its pages, a pointer page whose marks disagree with many of its data pages
 // (torn, it hides the pages of the slots it lost). What a killed writer leaves
@@ -567,7 +599,7 @@ TEST(EngineValidationParse, WarningsThatTellDamageAreDamage)
         EXPECT_EQ(r.rowsDamaged(), c.damaged) << c.name;
         EXPECT_EQ(r.clean(), !c.damaged) << c.name;
         if (c.damaged) {
-            EXPECT_TRUE(EngineValidation::findingsInKorean(r).contains(QStringLiteral("자료가 저장된 부분: STOCKBOOK"))) << c.name;
+            EXPECT_TRUE(EngineValidation::findingsInKorean(r).contains(QStringLiteral("자료가 저장된 부분: 재고 자료"))) << c.name;
         }
     }
 }

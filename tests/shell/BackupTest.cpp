@@ -534,7 +534,7 @@ TEST_F(BackupTest, BrokenArchivesLeaveTheDatabaseUntouched)
         ADD_FAILURE() << "no page of type " << type;
         return bytes;
     };
-    const char* const damage = "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r자료가 저장된 부분: STOCKBOOK";
+    const char* const damage = "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r자료가 저장된 부분: 재고 자료";
     const Case cases[] = {
         {"data-page.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(5, -1, 0.5, 1.0, false)}}); }, damage},
         {"directory.zip",
@@ -543,7 +543,7 @@ TEST_F(BackupTest, BrokenArchivesLeaveTheDatabaseUntouched)
         {"generators.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(9, -1, 0.0, 1.0, false)}}); },
          "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r표 밖의 페이지"},
         {"index-leaf.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(7, prodIndex, 0.5, 1.0, false)}}); },
-         "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r색인: STOCKBOOK (IX_STOCKBOOK_PROD)"},
+         "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r자료를 찾는 색인: 재고 자료"},
         {"flipped.zip", [&](const QString& p) { writeBytes(p, flipped); }, "백업파일이 손상되었거나 zip 파일이 아닙니다."},
         {"truncated.zip", [&](const QString& p) { writeBytes(p, zipBytes.left(zipBytes.size() / 2)); },
          "백업파일이 손상되었거나 zip 파일이 아닙니다."},

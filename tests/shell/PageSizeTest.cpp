@@ -422,7 +422,7 @@ TEST_F(PageSizeTest, ADamagedDatabaseIsNeitherConvertedNorUsed)
 
     const PageConversion::Result r = conversion().run();
     EXPECT_EQ(r.kind, PageConversion::Result::Damaged);
-    EXPECT_TRUE(r.message().contains(QStringLiteral("자료가 저장된 부분: STOCKBOOK"))) << r.message().toStdString();
+    EXPECT_TRUE(r.message().contains(QStringLiteral("자료가 저장된 부분: 재고 자료"))) << r.message().toStdString();
     EXPECT_TRUE(r.message().contains(QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다."))) << r.message().toStdString();
     EXPECT_EQ(scalar(dm->main(), "select mon$page_size from mon$database"), "8192");
     EXPECT_EQ(filesIn(QFileInfo(file).absolutePath()), dataBefore);

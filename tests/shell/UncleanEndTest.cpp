@@ -289,7 +289,7 @@ TEST_F(ShellTest, DamageFoundBeforeTheComparisonEndsTheSignIn)
     signIn("client1", templateInitialPassword());
     const QString said = messages.texts.join(" | ");
     EXPECT_TRUE(said.contains(QStringLiteral("손상된 부분을 발견했습니다"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("색인: STOCKBOOK (IX_STOCKBOOK_PROD)"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("자료를 찾는 색인: 재고 자료"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다."))) << said.toStdString();
     EXPECT_TRUE(frmLogIn);
     EXPECT_FALSE(frmDM1->mainConnected());
