@@ -1,4 +1,5 @@
 #include "KilledRound.h"
+#include "DamagedPages.h"
 #include "ShellFixture.h"
 
 #include "books/KeptSumsCheck.h"
@@ -257,10 +258,7 @@ TEST_F(ShellTest, DamageFoundBeforeTheComparisonEndsTheSignIn)
         ASSERT_TRUE(c.open());
         {
             QSqlQuery q(c);
-            ASSERT_TRUE(q.exec("execute block as declare i int = 0; begin while (i < 3000) do begin"
-                               " insert into StockBook (sb_pk, sb_origin, sb_io, sb_date, pd_pk, pd_qty, sb_memo)"
-                               " values ('K' || lpad(:i, 8, '0'), 'SAD', '1', '2024-03-01', 'P' || mod(:i, 30), 1,"
-                               " lpad('', 60, 'x')); i = i + 1; end end"));
+            ASSERT_TRUE(q.exec(DamagedPages::kStockRows));
             ASSERT_TRUE(q.exec("select rdb$relation_id from rdb$relations where rdb$relation_name = 'STOCKBOOK'") && q.next());
             relation = q.value(0).toInt();
             ASSERT_TRUE(q.exec("select rdb$index_id - 1 from rdb$indices where rdb$index_name = 'IX_STOCKBOOK_PROD'") && q.next());
@@ -273,26 +271,17 @@ TEST_F(ShellTest, DamageFoundBeforeTheComparisonEndsTheSignIn)
         QFile f(dbFile);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         const QByteArray bytes = f.readAll();
-        bool torn = false;
-        for (qsizetype n = 0; !torn && (n + 1) * 4096 <= bytes.size(); ++n) {
-            const char* p = bytes.constData() + n * 4096;
-            if (p[0] == 7 && qFromLittleEndian<quint16>(p + 28) == relation && uchar(p[32]) == index && p[33] == 0) {
-                f.seek(n * 4096 + 2048);
-                ASSERT_EQ(f.write(QByteArray(2048, '\0')), 2048);
-                torn = true;
-            }
-        }
-        ASSERT_TRUE(torn);
+        const qsizetype at = DamagedPages::find(bytes, DamagedPages::IndexLeaf, relation, index);
+        ASSERT_GE(at, 0);
+        const int half = DamagedPages::pageSize(bytes) / 2;
+        f.seek(at + half);
+        ASSERT_EQ(f.write(QByteArray(half, '\0')), half);
     }
     ASSERT_TRUE(KeptSumsCheck::owe(dbFile));
 
-    signIn("client1", templateInitialPassword());
-    const QString said = messages.texts.join(" | ");
+    const QString said = signInMeetingDamage();
     EXPECT_TRUE(said.contains(QStringLiteral("손상된 부분을 발견했습니다"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("자료를 찾는 색인: 재고 자료"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다."))) << said.toStdString();
-    EXPECT_TRUE(frmLogIn);
-    EXPECT_FALSE(frmDM1->mainConnected());
     EXPECT_FALSE(KeptSumsLater::running());
     EXPECT_TRUE(KeptSumsCheck::owed(dbFile));
 }
@@ -310,11 +299,7 @@ TEST_F(ShellTest, ADamagedHeaderIsToldAsDamage)
         f.seek(0);
         ASSERT_EQ(f.write(header), 4096);
     }
-    signIn("client1", templateInitialPassword());
-    const QString said = messages.texts.join(" | ");
+    const QString said = signInMeetingDamage();
     EXPECT_TRUE(said.contains(QStringLiteral("데이터베이스 파일이 손상되어"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다."))) << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("방화벽"))) << said.toStdString();
-    EXPECT_TRUE(frmLogIn);
-    EXPECT_FALSE(frmDM1->mainConnected());
 }
