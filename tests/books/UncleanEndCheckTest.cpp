@@ -180,7 +180,10 @@ TEST_F(UncleanEndCheckTest, ATornIndexIsRebuiltAlsoOneThatBacksAKey)
         EXPECT_TRUE(EngineValidation::validate(db()).clean());
         EXPECT_EQ(StockBook::currentStock(db(), "2099-12-31"), StockBook::plainCurrentStock(db(), "2099-12-31"));
         EXPECT_TRUE(logRows().contains("색인 재구성 " + index));
-        EXPECT_TRUE(UncleanEndCheck::message(o).contains(index));
+        // Told by what the table holds; the index's name is in the log above.
+        const QString said = UncleanEndCheck::message(o);
+        EXPECT_TRUE(said.contains("다시 만들었습니다 (" + EngineValidation::tableInKorean(table) + ").")) << said.toStdString();
+        EXPECT_FALSE(said.contains(QRegularExpression("[A-Za-z]"))) << said.toStdString();
     }
 }
 
@@ -440,7 +443,10 @@ TEST_F(UncleanEndCheckTest, AnIndexLeftSwitchedOffIsSwitchedOnAgain)
     UncleanEndCheck::repair(db(), o, kWho);
     EXPECT_EQ(o.rebuilt, QStringList{"IX_STOCKBOOK_DATE"});
     EXPECT_EQ(number("select count(*) as n from rdb$indices where rdb$index_inactive = 1"), 0);
-    EXPECT_TRUE(UncleanEndCheck::message(o).contains("IX_STOCKBOOK_DATE"));
+    EXPECT_TRUE(logRows().contains("색인 재구성 IX_STOCKBOOK_DATE"));
+    const QString said = UncleanEndCheck::message(o);
+    EXPECT_TRUE(said.contains("색인 1개를 다시 만들었습니다.")) << said.toStdString();
+    EXPECT_FALSE(said.contains(QRegularExpression("[A-Za-z]"))) << said.toStdString();
 }
 
 // A torn page of rows cannot be mended: the user is told to restore the last
@@ -466,7 +472,8 @@ TEST_F(UncleanEndCheckTest, TornRowsAreToldAndNothingIsWritten)
     EXPECT_EQ(number("select count(*) as n from StockTotal"), totalsBefore);
     const QString text = UncleanEndCheck::message(o);
     EXPECT_TRUE(text.contains("마지막 백업 파일로 데이터를 복원하시기 바랍니다.")) << text.toStdString();
-    EXPECT_TRUE(text.contains("STOCKBOOK"));
+    EXPECT_TRUE(text.contains("손상된 자료: 재고 자료")) << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression("[A-Za-z]"))) << text.toStdString();
 }
 
 // Half a page of rows taken from the page beside it reads as sound rows to the
