@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtEndian>
 
@@ -244,6 +245,30 @@ TEST_F(ShellTest, AKillDuringTheComparisonLeavesItOwedAndTheNextStartComparesAga
     EXPECT_EQ(StockBook::currentStock(frmDM1->main(), "2099-12-31"), StockBook::plainCurrentStock(frmDM1->main(), "2099-12-31"));
 }
 
+namespace {
+// The stock book of the database filled onto many pages: its relation id and
+// the id of its index IX_STOCKBOOK_PROD as the pages hold it (0 on failure).
+std::pair<int, int> fillStockBook(const QString& dbFile)
+{
+    std::pair<int, int> ids{0, 0};
+    {
+        QSqlDatabase c = addDatabaseFile("fill", dbFile);
+        EXPECT_TRUE(c.open()) << c.lastError().text().toStdString();
+        {
+            QSqlQuery q(c);
+            EXPECT_TRUE(q.exec(DamagedPages::kStockRows)) << q.lastError().text().toStdString();
+            if (q.exec("select rdb$relation_id from rdb$relations where rdb$relation_name = 'STOCKBOOK'") && q.next())
+                ids.first = q.value(0).toInt();
+            if (q.exec("select rdb$index_id - 1 from rdb$indices where rdb$index_name = 'IX_STOCKBOOK_PROD'") && q.next())
+                ids.second = q.value(0).toInt();
+        }
+        c.close();
+    }
+    QSqlDatabase::removeDatabase("fill");
+    return ids;
+}
+}
+
 // With the kept sums owing their comparison, a stock book index that damage
 // cut short would hide rows from the comparison: the sign-in validates the
 // tables the comparison reads before the book is ready, tells the damage in
@@ -252,21 +277,8 @@ TEST_F(ShellTest, AKillDuringTheComparisonLeavesItOwedAndTheNextStartComparesAga
 TEST_F(ShellTest, DamageFoundBeforeTheComparisonEndsTheSignIn)
 {
     const QString dbFile = file("Data/QVLData.fdb");
-    int relation = 0, index = 0;
-    {
-        QSqlDatabase c = addDatabaseFile("fill", dbFile);
-        ASSERT_TRUE(c.open());
-        {
-            QSqlQuery q(c);
-            ASSERT_TRUE(q.exec(DamagedPages::kStockRows));
-            ASSERT_TRUE(q.exec("select rdb$relation_id from rdb$relations where rdb$relation_name = 'STOCKBOOK'") && q.next());
-            relation = q.value(0).toInt();
-            ASSERT_TRUE(q.exec("select rdb$index_id - 1 from rdb$indices where rdb$index_name = 'IX_STOCKBOOK_PROD'") && q.next());
-            index = q.value(0).toInt();
-        }
-        c.close();
-    }
-    QSqlDatabase::removeDatabase("fill");
+    const auto [relation, index] = fillStockBook(dbFile);
+    ASSERT_GT(relation, 0);
     {
         QFile f(dbFile);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -302,4 +314,42 @@ TEST_F(ShellTest, ADamagedHeaderIsToldAsDamage)
     const QString said = signInMeetingDamage();
     EXPECT_TRUE(said.contains(QStringLiteral("데이터베이스 파일이 손상되어"))) << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("방화벽"))) << said.toStdString();
+}
+
+// Rows a torn page lost after an unclean end cannot be mended: the sign-in
+// tells it by what the table holds and asks whether to go on with the damaged
+// database, No the button Enter presses; No leaves the program at the sign-in.
+TEST_F(ShellTest, DamagedRowsAfterAnUncleanEndAskWithNoAtHand)
+{
+    const QString dbFile = file("Data/QVLData.fdb");
+    const int relation = fillStockBook(dbFile).first;
+    ASSERT_GT(relation, 0);
+    {
+        QFile f(dbFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = f.readAll();
+        const qsizetype at = DamagedPages::find(bytes, DamagedPages::Data, relation, -1, 2);
+        ASSERT_GE(at, 0);
+        const int half = DamagedPages::pageSize(bytes) / 2;
+        f.seek(at + half);
+        ASSERT_EQ(f.write(QByteArray(half, '\0')), half);
+    }
+    // The note a killed program leaves.
+    {
+        QFile note(RunMarker::notePath(dbFile));
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    }
+
+    messages.answer(Msg::ResultNo);
+    signIn("client1", templateInitialPassword());
+    const QString said = messages.texts.join(" | ");
+    EXPECT_TRUE(said.contains(QStringLiteral("손상된 자료: 재고 자료"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다."))) << said.toStdString();
+    const auto asked = std::find_if(messages.requests.begin(), messages.requests.end(), [](const Msg::Request& r) {
+        return r.buttons == Msg::Buttons::YesNo && r.text.contains(QStringLiteral("계속 진행하시겠습니까"));
+    });
+    ASSERT_NE(asked, messages.requests.end()) << said.toStdString();
+    EXPECT_TRUE(asked->noByDefault);
+    EXPECT_TRUE(frmLogIn);
+    EXPECT_FALSE(frmDM1->mainConnected());
 }
