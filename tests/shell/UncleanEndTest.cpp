@@ -26,6 +26,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtEndian>
+#include <optional>
 
 // The program killed in the middle of a save on the main PC: the next sign-in
 // finds the note it left, checks the database, says what it checked and
@@ -340,16 +341,29 @@ TEST_F(ShellTest, DamagedRowsAfterAnUncleanEndAskWithNoAtHand)
         ASSERT_TRUE(note.open(QIODevice::WriteOnly));
     }
 
-    messages.answer(Msg::ResultNo);
+    // No, with the database out of reach meanwhile (a server gone): the sign-in
+    // stops there, and opens nothing again only to close it.
+    QStringList told;
+    std::optional<Msg::Request> asked;
+    Msg::setHandler([&](const Msg::Request& r) {
+        told << r.text;
+        if (r.buttons != Msg::Buttons::YesNo)
+            return Msg::ResultOk;
+        asked = r;
+        EXPECT_TRUE(QFile::rename(dbFile, dbFile + ".away"));
+        return Msg::ResultNo;
+    });
     signIn("client1", templateInitialPassword());
-    const QString said = messages.texts.join(" | ");
+    // The rest of the test answers as the recorder would, saying nothing.
+    Msg::setHandler([](const Msg::Request& r) { return r.buttons == Msg::Buttons::Ok ? Msg::ResultOk : Msg::ResultNo; });
+    EXPECT_TRUE(QFile::rename(dbFile + ".away", dbFile));
+    const QString said = told.join(" | ");
     EXPECT_TRUE(said.contains(QStringLiteral("손상된 자료: 재고 자료"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다."))) << said.toStdString();
-    const auto asked = std::find_if(messages.requests.begin(), messages.requests.end(), [](const Msg::Request& r) {
-        return r.buttons == Msg::Buttons::YesNo && r.text.contains(QStringLiteral("계속 진행하시겠습니까"));
-    });
-    ASSERT_NE(asked, messages.requests.end()) << said.toStdString();
+    ASSERT_TRUE(asked) << said.toStdString();
+    EXPECT_TRUE(asked->text.contains(QStringLiteral("계속 진행하시겠습니까")));
     EXPECT_TRUE(asked->noByDefault);
+    EXPECT_FALSE(said.contains(QStringLiteral("다시 연결하지 못했습니다"))) << said.toStdString();
     EXPECT_TRUE(frmLogIn);
     EXPECT_FALSE(frmDM1->mainConnected());
 }
