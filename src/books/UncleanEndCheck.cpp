@@ -260,7 +260,7 @@ QString keepOnQuestion()
 {
     return QStringLiteral("손상된 데이터베이스로 계속 진행하시겠습니까?") + QStringLiteral("\r\r")
         + QStringLiteral("[예] 로그인을 계속합니다. 다음 시작 때 다시 점검합니다.") + QStringLiteral("\r")
-        + QStringLiteral("[아니오] 로그인하지 않습니다.");
+        + QStringLiteral("[아니요] 로그인하지 않습니다.");
 }
 
 }

@@ -362,6 +362,8 @@ TEST_F(ShellTest, DamagedRowsAfterAnUncleanEndAskWithNoAtHand)
     EXPECT_TRUE(said.contains(QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다."))) << said.toStdString();
     ASSERT_TRUE(asked) << said.toStdString();
     EXPECT_TRUE(asked->text.contains(QStringLiteral("계속 진행하시겠습니까")));
+    // Named as its button says it.
+    EXPECT_TRUE(asked->text.contains(QStringLiteral("[아니요] 로그인하지 않습니다."))) << asked->text.toStdString();
     EXPECT_TRUE(asked->noByDefault);
     EXPECT_FALSE(said.contains(QStringLiteral("다시 연결하지 못했습니다"))) << said.toStdString();
     EXPECT_TRUE(frmLogIn);
