@@ -827,6 +827,21 @@ TEST(UnreadableDatabase, AFailedReadOfTheFileIsDamage)
         EXPECT_EQ(UncleanEndCheck::unreadable(DbError(-902, QString::fromUtf8(c.said), c.status)), c.damage) << c.said;
 }
 
+// Every table of the program is told by what it holds when it is damaged.
+TEST_F(UncleanEndCheckTest, EveryTableHasAKoreanTitle)
+{
+    QSqlQuery q(db());
+    ASSERT_TRUE(q.exec("select trim(rdb$relation_name) from rdb$relations"
+                       " where coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null"));
+    int tables = 0;
+    while (q.next()) {
+        ++tables;
+        EXPECT_NE(EngineValidation::tableInKorean(q.value(0).toString()), QStringLiteral("그 밖의 표"))
+            << q.value(0).toString().toStdString();
+    }
+    EXPECT_GT(tables, 0);
+}
+
 // The comparison and the remake read every book row as it lies on its data
 // pages: an index that damage cut short would hide rows without an error.
 TEST_F(UncleanEndCheckTest, TheComparisonReadsNoBookThroughAnIndex)
