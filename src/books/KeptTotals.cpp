@@ -237,6 +237,12 @@ void addFill(const Kind& kind, Fill fill)
             k.fills.push_back(std::move(fill));
 }
 
+void removeLast(const Kind& kind)
+{
+    if (!registry().empty() && &registry().back() == &kind)
+        registry().pop_back();
+}
+
 std::vector<const Kind*> kinds()
 {
     std::vector<const Kind*> out;

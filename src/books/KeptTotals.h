@@ -92,6 +92,9 @@ const Kind& add(Kind kind);
 void addFill(const Kind& kind, Fill fill);
 // Every registered kind, in the order registered.
 std::vector<const Kind*> kinds();
+// Takes back the kind registered last (a test that registers one of its own);
+// the others stay where they are.
+void removeLast(const Kind& kind);
 
 // Makes every kind anew from its book; a key whose sums do not fit their
 // columns is kept a row for each book row and written to the user log.

@@ -3,6 +3,7 @@
 #include "books/KeptTotals.h"
 #include "data/DbError.h"
 #include "data/EngineReason.h"
+#include "data/EngineValidation.h"
 #include "data/Query.h"
 
 namespace UncleanEndCheck {
@@ -193,6 +194,28 @@ void recordKeptOn(const QSqlDatabase& db, const Outcome& o, const UserLogContext
     tx.commit();
 }
 
+namespace {
+// The tables as the user calls them, once each; the engine's names are in the log.
+QString inKorean(const QStringList& tables)
+{
+    QStringList titles;
+    for (const QString& t : tables)
+        if (const QString title = EngineValidation::tableInKorean(t); !titles.contains(title))
+            titles << title;
+    return titles.join(QStringLiteral(", "));
+}
+
+// The tables the indexes belong to, where the validation named them: " (재고 자료)".
+QString tablesOfIndexes(const Outcome& o, const QStringList& indexes)
+{
+    QStringList tables;
+    for (const EngineValidation::Finding& f : o.validation.errors)
+        if (!f.table.isEmpty() && indexes.contains(f.index) && !tables.contains(f.table))
+            tables << f.table;
+    return tables.isEmpty() ? QString() : QStringLiteral(" (") + inKorean(tables) + QLatin1Char(')');
+}
+}
+
 QString message(const Outcome& o, bool sumsBehind)
 {
     const QString head = QStringLiteral("프로그램이 지난번에 정상적으로 종료되지 않아 데이터베이스를 점검했습니다.");
@@ -208,18 +231,19 @@ QString message(const Outcome& o, bool sumsBehind)
             + QStringLiteral("\r\r") + engineReasonInKorean(o.repairError);
     if (o.rowsDamaged())
         return head + QStringLiteral("\r\r") + QStringLiteral("자료가 저장된 부분이 손상되어 프로그램이 복구할 수 없습니다.")
-            + QStringLiteral("\r") + QStringLiteral("손상된 자료: ") + o.damagedTables().join(QStringLiteral(", "))
+            + QStringLiteral("\r") + QStringLiteral("손상된 자료: ") + inKorean(o.damagedTables())
             + QStringLiteral("\r\r") + QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다.")
             + QStringLiteral("\r\r") + QStringLiteral("점검 후 데이터베이스에는 아무것도 기록하지 않았습니다.");
     QString text = head + QStringLiteral("\r\r");
     if (o.validation.clean() && o.switchedOff.isEmpty())
         text += QStringLiteral("손상된 곳은 없었습니다.");
     if (!o.rebuilt.isEmpty())
-        text += QStringLiteral("손상되었거나 꺼져 있던 색인 %1개를 다시 만들었습니다: ").arg(o.rebuilt.size())
-            + o.rebuilt.join(QStringLiteral(", "));
+        text += QStringLiteral("손상되었거나 꺼져 있던 색인 %1개를 다시 만들었습니다").arg(o.rebuilt.size())
+            + tablesOfIndexes(o, o.rebuilt) + QLatin1Char('.');
     if (!o.notMended.isEmpty())
         text += (o.rebuilt.isEmpty() ? QString() : QStringLiteral("\r"))
-            + QStringLiteral("색인 %1개를 복구하지 못했습니다: ").arg(o.notMended.size()) + o.notMended.join(QStringLiteral(", "))
+            + QStringLiteral("색인 %1개를 복구하지 못했습니다").arg(o.notMended.size()) + tablesOfIndexes(o, o.notMended)
+            + QLatin1Char('.')
             + QStringLiteral("\r") + QStringLiteral("다른 PC에서 프로그램을 모두 종료한 뒤 이 PC에서 프로그램을 다시 시작해 주십시오.")
             + QStringLiteral("\r") + QStringLiteral("계속 복구되지 않으면 마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
     if (o.sumsOwed && sumsBehind)
@@ -236,7 +260,7 @@ QString keepOnQuestion()
 {
     return QStringLiteral("손상된 데이터베이스로 계속 진행하시겠습니까?") + QStringLiteral("\r\r")
         + QStringLiteral("[예] 로그인을 계속합니다. 다음 시작 때 다시 점검합니다.") + QStringLiteral("\r")
-        + QStringLiteral("[아니오] 로그인하지 않습니다.");
+        + QStringLiteral("[아니요] 로그인하지 않습니다.");
 }
 
 }

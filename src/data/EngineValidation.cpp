@@ -338,25 +338,63 @@ void runOnEngine(const std::shared_ptr<EngineRun>& run, const QByteArray& servic
 }
 }
 
+QString tableInKorean(const QString& table)
+{
+    // The user reads what the table holds; its name goes to the log.
+    static const QHash<QString, QString> titles{
+        {"ATTACHMENT", "첨부 파일"}, {"CPI_LOG", "매입 단가 기록"}, {"CPO_LOG", "매출 단가 기록"},
+        {"COLLECTBOOK", "거래처 잔액 자료"}, {"COLLECTTOTAL", "거래처 잔액 합계"}, {"COUNTRYCODE", "국가 코드"},
+        {"EMP_STAYSTATUS", "체류 자격"}, {"ESTIM1", "견적서"}, {"ESTIM2", "견적서 품목"},
+        {"KEPTSUMSOWED", "점검할 집계 목록"}, {"KEPTREBUILDKEY", "집계 다시 계산 기록"},
+        {"SCHEMASTEP", "데이터베이스 버전 기록"}, {"SCHEMALIVE", "데이터베이스 버전 기록"}, {"LINEMONTHDELTA", "상품별 월 매출·매입 합계"},
+        {"LINEMONTHTOTAL", "상품별 월 매출·매입 합계"}, {"MENULIST", "메뉴 목록"}, {"NTS_TAX", "간이세액표"},
+        {"NTSTAXEDITION", "간이세액표"}, {"PORDER1", "발주서"}, {"PORDER2", "발주서 품목"},
+        {"PAYBOOK1", "급여대장"}, {"PAYBOOK2", "급여대장 항목"}, {"PAYBOOKITEM", "급여 항목"},
+        {"PAYRATE", "보험료율"}, {"PRODPRICE", "상품 단가"}, {"PRODPRICE2", "상품 단가"},
+        {"PRODPRICENAME", "단가 이름"}, {"SALEORGTOTAL", "부서별·담당자별 매출 합계"}, {"SENDMSG1", "보낸 문자"},
+        {"SENDMSG2", "보낸 문자"}, {"SENDMSGDAY", "문자 발송 건수"}, {"SETLOCK", "저장 순서"},
+        {"STOCKBATCH", "재고조정"}, {"STOCKBOOK", "재고 자료"}, {"STOCKMONTHDELTA", "재고 합계"},
+        {"STOCKMONTHTOTAL", "재고 합계"}, {"STOCKTOTAL", "재고 합계"}, {"STOCKTOTALWH", "재고 합계"},
+        {"TAXPURC1", "매입 세금계산서"}, {"TAXPURC2", "매입 세금계산서 품목"}, {"TRANS2TAX", "계산서 전환 기록"},
+        {"TRANSPURC1", "매입 전표"}, {"TRANSPURC2", "매입 전표 품목"}, {"TRANSSALE1", "거래명세서"},
+        {"TRANSSALE2", "거래명세서 품목"}, {"UO_PAPER", "전산용지 설정"}, {"UO_TEXT", "인쇄 문구 설정"},
+        {"UO_SERVER", "서버 설정"}, {"UO_SITE", "사이트 계정"}, {"UO_STAMP", "도장 설정"},
+        {"USERDATA", "사용자 계정"}, {"USERLOG", "사용 기록"}, {"USERMENU", "사용 권한"}, {"CUST", "거래처"},
+        {"CUST_CP", "거래처 담당자"}, {"CUST_ORG", "거래처 분류"}, {"EMP", "사원"}, {"EMP_FAM", "사원 가족"},
+        {"EMP_LOG", "사원 기록"}, {"EMP_ORG", "부서"}, {"HQ1", "회사정보"}, {"HQ2", "창고"}, {"PROD1", "상품"},
+        {"PROD_ORG", "상품 분류"}, {"PROD_UNIT", "상품 단위"}, {"TAXFREEPURC1", "매입 계산서"},
+        {"TAXFREEPURC2", "매입 계산서 품목"}, {"TAXFREESALE1", "매출 계산서"}, {"TAXFREESALE2", "매출 계산서 품목"},
+        {"TAXSALE1", "매출 세금계산서"}, {"TAXSALE2", "매출 세금계산서 품목"},
+    };
+    const QString name = table.trimmed().toUpper();
+    if (const auto it = titles.constFind(name); it != titles.cend())
+        return it.value();
+    if (name.startsWith(QLatin1String("RDB$")) || name.startsWith(QLatin1String("MON$"))
+        || name.startsWith(QLatin1String("SEC$")))
+        return QStringLiteral("데이터베이스 구조 정보");
+    return QStringLiteral("그 밖의 표");
+}
+
 QString findingsInKorean(const Report& r)
 {
     QStringList rows, indexes, outside;
     for (const Finding& f : r.errors) {
+        const QString title = tableInKorean(f.table);
         if (f.table.isEmpty()) {
             if (outside.isEmpty())
                 outside << QStringLiteral("표 밖의 페이지");
         } else if (f.index.isEmpty()) {
-            if (!rows.contains(f.table))
-                rows << f.table;
-        } else if (!indexes.contains(f.table + QStringLiteral(" (") + f.index + QLatin1Char(')'))) {
-            indexes << f.table + QStringLiteral(" (") + f.index + QLatin1Char(')');
+            if (!rows.contains(title))
+                rows << title;
+        } else if (!indexes.contains(title)) {
+            indexes << title;
         }
     }
     QStringList parts;
     if (!rows.isEmpty())
         parts << QStringLiteral("자료가 저장된 부분: ") + rows.join(QStringLiteral(", "));
     if (!indexes.isEmpty())
-        parts << QStringLiteral("색인: ") + indexes.join(QStringLiteral(", "));
+        parts << QStringLiteral("자료를 찾는 색인: ") + indexes.join(QStringLiteral(", "));
     parts << outside;
     return parts.join(QStringLiteral("\r"));
 }

@@ -72,6 +72,8 @@ Report parse(const QStringList& engineLines);
 // What was found, for the user (Korean): the tables and whether their rows'
 // pages or an index; empty for a clean report.
 QString findingsInKorean(const Report& r);
+// What a table holds, as the user calls it (its name is for the log).
+QString tableInKorean(const QString& table);
 // The engine's lines of what it found, for the log.
 QString findingsForLog(const Report& r);
 

@@ -13,7 +13,7 @@ public:
     // A step begins (done 0) or moves on (done up to 1; below 0 when not known).
     virtual void step(const QString& name, double done) = 0;
     virtual void tell(const QString& text, Tone tone) = 0;
-    // Yes or no; true for yes.
+    // Yes or no; true for yes. Yes goes on at a risk, so No is the answer at hand.
     virtual bool ask(const QString& question) = 0;
     // True: the work after the admission runs on a thread of its own, on
     // connections made like the caller's, while the caller's thread keeps its

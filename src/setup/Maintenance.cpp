@@ -288,7 +288,9 @@ Result run(const Target& t, ForwardReport& report, const std::function<bool(Forw
     const bool mainOpen = t.main.isValid() && t.main.isOpen();
     const bool refOpen = t.ref.isValid() && t.ref.isOpen();
     r = report.behind() ? forwardBehind(t, report) : forward(t, report);
-    if (!openAgain(t.main, mainOpen, report) || !openAgain(t.ref, refOpen, report))
+    // Work that stopped leaves its caller connected to nothing: no connection
+    // is opened again only to be closed, nor its failure told after the stop.
+    if (r.ready() && (!openAgain(t.main, mainOpen, report) || !openAgain(t.ref, refOpen, report)))
         return Result{};
     return r;
 }

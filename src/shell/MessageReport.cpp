@@ -12,5 +12,6 @@ void MessageReport::tell(const QString& text, Tone tone)
 
 bool MessageReport::ask(const QString& question)
 {
-    return Msg::askYesNo(question, Msg::Kind::Warning);
+    // Yes goes on at a risk (a damaged database): a reflex Enter says No.
+    return Msg::askYesNo(question, Msg::Kind::Warning, true);
 }

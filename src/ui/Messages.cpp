@@ -83,6 +83,8 @@ Result dialog(const Request& r)
     for (int i = 0; i < std::min<int>(r.captions.size(), 2); ++i)
         if (QAbstractButton* b = box.button(yesNo[i]))
             b->setText(r.captions[i]);
+    if (r.noByDefault)
+        box.setDefaultButton(QMessageBox::No);
     if (r.colour.isValid()) {
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             QFont f = label->font();
@@ -163,9 +165,11 @@ void info(const QString& text) { dialog({text, Kind::Information, Buttons::Ok, {
 void warning(const QString& text) { dialog({text, Kind::Warning, Buttons::Ok, {}}); }
 void error(const QString& text) { dialog({text, Kind::Error, Buttons::Ok, {}}); }
 
-bool askYesNo(const QString& text, Kind kind)
+bool askYesNo(const QString& text, Kind kind, bool noByDefault)
 {
-    return dialog({text, kind, Buttons::YesNo, {}}) == ResultYes;
+    Request r{text, kind, Buttons::YesNo, {}};
+    r.noByDefault = noByDefault;
+    return dialog(r) == ResultYes;
 }
 
 }

@@ -23,6 +23,8 @@ struct Request {
     QColor colour;      // set for styled messages
     QString title = QString();   // the box's title; empty: the program's name
     QStringList captions = {};   // Yes and No under other words (a choice between two answers)
+    // No is the button Enter presses (a question whose Yes goes on at a risk).
+    bool noByDefault = false;
 };
 
 // The title of a box that names none: the program's name.
@@ -41,8 +43,8 @@ void showAll(const QStringList& texts);
 void info(const QString& text);
 void warning(const QString& text);
 void error(const QString& text);
-// A Yes/No question; true for Yes.
-bool askYesNo(const QString& text, Kind kind = Kind::Confirmation);
+// A Yes/No question; true for Yes. noByDefault: Enter answers No.
+bool askYesNo(const QString& text, Kind kind = Kind::Confirmation, bool noByDefault = false);
 
 // Nobody is there to answer (the program ends on the system's request): no box
 // is shown, the text goes to the error output, a question takes No or Cancel.

@@ -2,6 +2,7 @@
 #include "books/KeptTotals.h"
 #include "ProbeFolder.h"
 #include "ProbeKind.h"
+#include "ScopedKeptKind.h"
 #include "books/TotalsFolder.h"
 #include "books/UserLogBook.h"
 #include "data/DbError.h"
@@ -13,14 +14,6 @@
 // take it up with no other change.
 namespace {
 
-// The book's description, registered by hand when the test needs it: a kind
-// registered at start would reach every other test's databases too.
-const KeptTotals::Kind& probeSums()
-{
-    static const KeptTotals::Kind& kind = KeptTotals::add(ProbeKind::description());
-    return kind;
-}
-
 class KeptKindRecipeTest : public ProbeFolderTest {};
 
 }
@@ -29,7 +22,10 @@ TEST_F(KeptKindRecipeTest, ANewKindIsFoldedRoomCheckedAndMadeAnew)
 {
     ASSERT_NO_FATAL_FAILURE(makeProbeDatabase());
 
-    const KeptTotals::Kind& probe = probeSums();
+    // Registered for this test only: a kind registered at start would reach
+    // every other test's databases too.
+    const ScopedKeptKind registered(ProbeKind::description());
+    const KeptTotals::Kind& probe = registered.kind();
     EXPECT_TRUE(KeptTotals::tables().contains("ProbeTotal"));
     int key = 0;
     // The book's writer: notes its kind, then writes.

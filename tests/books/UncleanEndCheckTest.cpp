@@ -180,7 +180,10 @@ TEST_F(UncleanEndCheckTest, ATornIndexIsRebuiltAlsoOneThatBacksAKey)
         EXPECT_TRUE(EngineValidation::validate(db()).clean());
         EXPECT_EQ(StockBook::currentStock(db(), "2099-12-31"), StockBook::plainCurrentStock(db(), "2099-12-31"));
         EXPECT_TRUE(logRows().contains("색인 재구성 " + index));
-        EXPECT_TRUE(UncleanEndCheck::message(o).contains(index));
+        // Told by what the table holds; the index's name is in the log above.
+        const QString said = UncleanEndCheck::message(o);
+        EXPECT_TRUE(said.contains("다시 만들었습니다 (" + EngineValidation::tableInKorean(table) + ").")) << said.toStdString();
+        EXPECT_FALSE(said.contains(QRegularExpression("[A-Za-z]"))) << said.toStdString();
     }
 }
 
@@ -440,7 +443,10 @@ TEST_F(UncleanEndCheckTest, AnIndexLeftSwitchedOffIsSwitchedOnAgain)
     UncleanEndCheck::repair(db(), o, kWho);
     EXPECT_EQ(o.rebuilt, QStringList{"IX_STOCKBOOK_DATE"});
     EXPECT_EQ(number("select count(*) as n from rdb$indices where rdb$index_inactive = 1"), 0);
-    EXPECT_TRUE(UncleanEndCheck::message(o).contains("IX_STOCKBOOK_DATE"));
+    EXPECT_TRUE(logRows().contains("색인 재구성 IX_STOCKBOOK_DATE"));
+    const QString said = UncleanEndCheck::message(o);
+    EXPECT_TRUE(said.contains("색인 1개를 다시 만들었습니다.")) << said.toStdString();
+    EXPECT_FALSE(said.contains(QRegularExpression("[A-Za-z]"))) << said.toStdString();
 }
 
 // A torn page of rows cannot be mended: the user is told to restore the last
@@ -466,7 +472,8 @@ TEST_F(UncleanEndCheckTest, TornRowsAreToldAndNothingIsWritten)
     EXPECT_EQ(number("select count(*) as n from StockTotal"), totalsBefore);
     const QString text = UncleanEndCheck::message(o);
     EXPECT_TRUE(text.contains("마지막 백업 파일로 데이터를 복원하시기 바랍니다.")) << text.toStdString();
-    EXPECT_TRUE(text.contains("STOCKBOOK"));
+    EXPECT_TRUE(text.contains("손상된 자료: 재고 자료")) << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression("[A-Za-z]"))) << text.toStdString();
 }
 
 // Half a page of rows taken from the page beside it reads as sound rows to the
@@ -526,6 +533,38 @@ TEST(EngineValidationParse, ErrorsAreTheIndexesOrTheRows)
     EXPECT_FALSE(EngineValidation::parse(lines.mid(0, 3) + lines.mid(4, 2)).rowsDamaged());
 }
 
+// What was found is told by what the tables hold, in Korean; the engine's
+// names of tables and indexes go to the log only.
+TEST(EngineValidationParse, WhatWasFoundIsToldInKorean)
+{
+    const QStringList lines = {
+        "13:00:00.00 Validation started",
+        "13:00:00.00 Relation 149 (STOCKBOOK)",
+        "13:00:00.01 Error: Data page 6 {sequence 0} is confused",
+        "13:00:00.02 Index 2 (IX_STOCKBOOK_PROD)",
+        "13:00:00.03 Error: Index 2 is corrupt on page 195 level 0 at offset 4159.",
+        "13:00:00.04 Relation 149 (STOCKBOOK) : 2 ERRORS found",
+        "13:00:00.05 Relation 150 (COLLECTBOOK)",
+        "13:00:00.06 Index 1 (IX_COLLECTBOOK_CUST_DATE)",
+        "13:00:00.07 Error: Index 1 is corrupt on page 310 level 0 at offset 100.",
+        "13:00:00.08 Relation 150 (COLLECTBOOK) : 1 ERRORS found",
+        "13:00:00.09 Relation 6 (RDB$RELATIONS)",
+        "13:00:00.10 Error: Data page 40 {sequence 0} is confused",
+        "13:00:00.11 Relation 6 (RDB$RELATIONS) : 1 ERRORS found",
+        "13:00:00.12 Relation 300 (SOME_NEW_TABLE)",
+        "13:00:00.13 Error: Data page 70 {sequence 0} is confused",
+        "13:00:00.14 Relation 300 (SOME_NEW_TABLE) : 1 ERRORS found",
+        "13:00:00.15 Validation finished",
+    };
+    const EngineValidation::Report r = EngineValidation::parse(lines);
+    ASSERT_EQ(r.errors.size(), 5);
+    const QString told = EngineValidation::findingsInKorean(r);
+    EXPECT_EQ(told, QStringLiteral("자료가 저장된 부분: 재고 자료, 데이터베이스 구조 정보, 그 밖의 표\r"
+                                   "자료를 찾는 색인: 재고 자료, 거래처 잔액 자료"));
+    EXPECT_FALSE(told.contains(QRegularExpression("[A-Za-z]"))) << told.toStdString();
+    EXPECT_TRUE(EngineValidation::findingsForLog(r).contains("STOCKBOOK"));
+}
+
 // The warnings that tell damage count as damage to the rows: a blob that lost
 // its pages, a pointer page whose marks disagree with many of its data pages
 // (torn, it hides the pages of the slots it lost). What a killed writer leaves
@@ -567,7 +606,7 @@ TEST(EngineValidationParse, WarningsThatTellDamageAreDamage)
         EXPECT_EQ(r.rowsDamaged(), c.damaged) << c.name;
         EXPECT_EQ(r.clean(), !c.damaged) << c.name;
         if (c.damaged) {
-            EXPECT_TRUE(EngineValidation::findingsInKorean(r).contains(QStringLiteral("자료가 저장된 부분: STOCKBOOK"))) << c.name;
+            EXPECT_TRUE(EngineValidation::findingsInKorean(r).contains(QStringLiteral("자료가 저장된 부분: 재고 자료"))) << c.name;
         }
     }
 }
@@ -788,15 +827,27 @@ TEST(UnreadableDatabase, AFailedReadOfTheFileIsDamage)
         EXPECT_EQ(UncleanEndCheck::unreadable(DbError(-902, QString::fromUtf8(c.said), c.status)), c.damage) << c.said;
 }
 
+// Every table of the program is told by what it holds when it is damaged.
+TEST_F(UncleanEndCheckTest, EveryTableHasAKoreanTitle)
+{
+    QSqlQuery q(db());
+    ASSERT_TRUE(q.exec("select trim(rdb$relation_name) from rdb$relations"
+                       " where coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null"));
+    int tables = 0;
+    while (q.next()) {
+        ++tables;
+        EXPECT_NE(EngineValidation::tableInKorean(q.value(0).toString()), QStringLiteral("그 밖의 표"))
+            << q.value(0).toString().toStdString();
+    }
+    EXPECT_GT(tables, 0);
+}
+
 // The comparison and the remake read every book row as it lies on its data
 // pages: an index that damage cut short would hide rows without an error.
 TEST_F(UncleanEndCheckTest, TheComparisonReadsNoBookThroughAnIndex)
 {
     for (const KeptTotals::Kind* kind : KeptTotals::kinds())
         for (const KeptTotals::Fill& f : kind->fills) {
-            // A kind another test of this program registered has no table here.
-            if (number("select count(*) as n from rdb$relations where rdb$relation_name = upper('" + f.table + "')") == 0)
-                continue;
             const QString sql = "select " + f.keys.join(", ") + ", count(*) from " + f.rows + " r group by "
                 + f.keys.join(", ");
             QSqlQuery q(db());

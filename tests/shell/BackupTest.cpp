@@ -1,3 +1,4 @@
+#include "DamagedPages.h"
 #include "ShellFixture.h"
 #include "shell/HQ.h"
 #include "ui/InputGuard.h"
@@ -482,10 +483,7 @@ TEST_F(BackupTest, BrokenArchivesLeaveTheDatabaseUntouched)
         // Stock rows on many pages, for the archives with a damaged page.
         Transaction tx(db());
         QSqlQuery q(db());
-        ASSERT_TRUE(q.exec("execute block as declare i int = 0; begin while (i < 3000) do begin"
-                           " insert into StockBook (sb_pk, sb_origin, sb_io, sb_date, pd_pk, pd_qty, sb_memo)"
-                           " values ('K' || lpad(:i, 8, '0'), 'SAD', '1', '2024-03-01', 'P' || mod(:i, 30), 1,"
-                           " lpad('', 60, 'x')); i = i + 1; end end"))
+        ASSERT_TRUE(q.exec(DamagedPages::kStockRows))
             << q.lastError().text().toStdString();
         tx.commit();
     }
@@ -514,36 +512,30 @@ TEST_F(BackupTest, BrokenArchivesLeaveTheDatabaseUntouched)
     };
     // The archive's database with part of one page of the stock book
     // zeroed or turned over: the engine reads past it, its validation does not.
-    const auto damaged = [&](int type, int index, double from, double to, bool flip) {
+    const auto damaged = [&](DamagedPages::Type type, int index, double from, double to, bool flip) {
         QByteArray bytes = dbBytes;
-        const int size = qFromLittleEndian<quint16>(bytes.constData() + 16);
-        int found = 0;
-        for (int n = 0; (n + 1) * qsizetype(size) <= bytes.size(); ++n) {
-            const char* p = bytes.constData() + qsizetype(n) * size;
-            const bool mine = p[0] == type
-                && (type == 9 ? true
-                    : type == 7 ? qFromLittleEndian<quint16>(p + 28) == stockBook && uchar(p[32]) == index && p[33] == 0
-                    : type == 4 ? qFromLittleEndian<quint16>(p + 26) == stockBook
-                                : qFromLittleEndian<quint16>(p + 20) == stockBook);
-            if (!mine || (type != 4 && type != 9 && ++found < 2))
-                continue;
-            for (qsizetype i = qsizetype(n) * size + qsizetype(size * from); i < qsizetype(n) * size + qsizetype(size * to); ++i)
-                bytes[i] = flip ? char(~bytes[i]) : '\0';
+        const int size = DamagedPages::pageSize(bytes);
+        // The second of its data or index pages, the first of the others.
+        const bool single = type == DamagedPages::Pointer || type == DamagedPages::Generators;
+        const qsizetype at = DamagedPages::find(bytes, type, stockBook, index, single ? 1 : 2);
+        if (at < 0) {
+            ADD_FAILURE() << "no page of type " << type;
             return bytes;
         }
-        ADD_FAILURE() << "no page of type " << type;
+        for (qsizetype i = at + qsizetype(size * from); i < at + qsizetype(size * to); ++i)
+            bytes[i] = flip ? char(~bytes[i]) : '\0';
         return bytes;
     };
-    const char* const damage = "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r자료가 저장된 부분: STOCKBOOK";
+    const char* const damage = "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r자료가 저장된 부분: 재고 자료";
     const Case cases[] = {
-        {"data-page.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(5, -1, 0.5, 1.0, false)}}); }, damage},
+        {"data-page.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(DamagedPages::Data, -1, 0.5, 1.0, false)}}); }, damage},
         {"directory.zip",
-         [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(5, -1, 24.0 / 4096, 40.0 / 4096, true)}}); }, damage},
-        {"pointer-page.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(4, -1, 0.5, 1.0, false)}}); }, damage},
-        {"generators.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(9, -1, 0.0, 1.0, false)}}); },
+         [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(DamagedPages::Data, -1, 24.0 / 4096, 40.0 / 4096, true)}}); }, damage},
+        {"pointer-page.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(DamagedPages::Pointer, -1, 0.5, 1.0, false)}}); }, damage},
+        {"generators.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(DamagedPages::Generators, -1, 0.0, 1.0, false)}}); },
          "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r표 밖의 페이지"},
-        {"index-leaf.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(7, prodIndex, 0.5, 1.0, false)}}); },
-         "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r색인: STOCKBOOK (IX_STOCKBOOK_PROD)"},
+        {"index-leaf.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(DamagedPages::IndexLeaf, prodIndex, 0.5, 1.0, false)}}); },
+         "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r자료를 찾는 색인: 재고 자료"},
         {"flipped.zip", [&](const QString& p) { writeBytes(p, flipped); }, "백업파일이 손상되었거나 zip 파일이 아닙니다."},
         {"truncated.zip", [&](const QString& p) { writeBytes(p, zipBytes.left(zipBytes.size() / 2)); },
          "백업파일이 손상되었거나 zip 파일이 아닙니다."},

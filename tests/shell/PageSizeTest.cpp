@@ -1,3 +1,4 @@
+#include "DamagedPages.h"
 #include "ShellFixture.h"
 #include "FirebirdServer.h"
 #include "books/KeptSumsCheck.h"
@@ -390,10 +391,7 @@ TEST_F(PageSizeTest, ADamagedDatabaseIsNeitherConvertedNorUsed)
     {
         Transaction tx(dm->main());
         QSqlQuery q(dm->main());
-        ASSERT_TRUE(q.exec("execute block as declare i int = 0; begin while (i < 3000) do begin"
-                           " insert into StockBook (sb_pk, sb_origin, sb_io, sb_date, pd_pk, pd_qty, sb_memo)"
-                           " values ('K' || lpad(:i, 8, '0'), 'SAD', '1', '2024-03-01', 'P' || mod(:i, 30), 1,"
-                           " lpad('', 60, 'x')); i = i + 1; end end"))
+        ASSERT_TRUE(q.exec(DamagedPages::kStockRows))
             << q.lastError().text().toStdString();
         tx.commit();
     }
@@ -405,24 +403,19 @@ TEST_F(PageSizeTest, ADamagedDatabaseIsNeitherConvertedNorUsed)
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         const QByteArray bytes = f.readAll();
-        int found = 0;
-        for (qsizetype n = 0; (n + 1) * 8192 <= bytes.size(); ++n) {
-            const char* p = bytes.constData() + n * 8192;
-            if (p[0] == 5 && qFromLittleEndian<quint16>(p + 20) == relation && ++found == 2) {
-                // The directory follows the data page's header of 24 bytes.
-                f.seek(n * 8192 + 24);
-                ASSERT_EQ(f.write(QByteArray(16, '\x7f')), 16);
-                break;
-            }
-        }
-        ASSERT_EQ(found, 2);
+        ASSERT_EQ(DamagedPages::pageSize(bytes), 8192);
+        const qsizetype at = DamagedPages::find(bytes, DamagedPages::Data, relation, -1, 2);
+        ASSERT_GE(at, 0);
+        // The directory follows the data page's header of 24 bytes.
+        f.seek(at + 24);
+        ASSERT_EQ(f.write(QByteArray(16, '\x7f')), 16);
     }
     ASSERT_TRUE(dm->connectMain());
     const QStringList dataBefore = filesIn(QFileInfo(file).absolutePath());
 
     const PageConversion::Result r = conversion().run();
     EXPECT_EQ(r.kind, PageConversion::Result::Damaged);
-    EXPECT_TRUE(r.message().contains(QStringLiteral("자료가 저장된 부분: STOCKBOOK"))) << r.message().toStdString();
+    EXPECT_TRUE(r.message().contains(QStringLiteral("자료가 저장된 부분: 재고 자료"))) << r.message().toStdString();
     EXPECT_TRUE(r.message().contains(QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다."))) << r.message().toStdString();
     EXPECT_EQ(scalar(dm->main(), "select mon$page_size from mon$database"), "8192");
     EXPECT_EQ(filesIn(QFileInfo(file).absolutePath()), dataBefore);

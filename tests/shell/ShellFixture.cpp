@@ -73,6 +73,16 @@ void ShellTest::signIn(const QString& id, const QString& password)
     flushDeletes();
 }
 
+QString ShellTest::signInMeetingDamage()
+{
+    signIn("client1", templateInitialPassword());
+    const QString said = messages.texts.join(" | ");
+    EXPECT_TRUE(said.contains(QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다."))) << said.toStdString();
+    EXPECT_TRUE(frmLogIn);
+    EXPECT_FALSE(frmDM1->mainConnected());
+    return said;
+}
+
 void ShellTest::installBrokenSchema()
 {
     const QString schema = file("schema");

@@ -1,4 +1,5 @@
 #include "KilledRound.h"
+#include "DamagedPages.h"
 #include "ShellFixture.h"
 
 #include "books/KeptSumsCheck.h"
@@ -22,8 +23,10 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtEndian>
+#include <optional>
 
 // The program killed in the middle of a save on the main PC: the next sign-in
 // finds the note it left, checks the database, says what it checked and
@@ -243,6 +246,30 @@ TEST_F(ShellTest, AKillDuringTheComparisonLeavesItOwedAndTheNextStartComparesAga
     EXPECT_EQ(StockBook::currentStock(frmDM1->main(), "2099-12-31"), StockBook::plainCurrentStock(frmDM1->main(), "2099-12-31"));
 }
 
+namespace {
+// The stock book of the database filled onto many pages: its relation id and
+// the id of its index IX_STOCKBOOK_PROD as the pages hold it (0 on failure).
+std::pair<int, int> fillStockBook(const QString& dbFile)
+{
+    std::pair<int, int> ids{0, 0};
+    {
+        QSqlDatabase c = addDatabaseFile("fill", dbFile);
+        EXPECT_TRUE(c.open()) << c.lastError().text().toStdString();
+        {
+            QSqlQuery q(c);
+            EXPECT_TRUE(q.exec(DamagedPages::kStockRows)) << q.lastError().text().toStdString();
+            if (q.exec("select rdb$relation_id from rdb$relations where rdb$relation_name = 'STOCKBOOK'") && q.next())
+                ids.first = q.value(0).toInt();
+            if (q.exec("select rdb$index_id - 1 from rdb$indices where rdb$index_name = 'IX_STOCKBOOK_PROD'") && q.next())
+                ids.second = q.value(0).toInt();
+        }
+        c.close();
+    }
+    QSqlDatabase::removeDatabase("fill");
+    return ids;
+}
+}
+
 // With the kept sums owing their comparison, a stock book index that damage
 // cut short would hide rows from the comparison: the sign-in validates the
 // tables the comparison reads before the book is ready, tells the damage in
@@ -251,48 +278,23 @@ TEST_F(ShellTest, AKillDuringTheComparisonLeavesItOwedAndTheNextStartComparesAga
 TEST_F(ShellTest, DamageFoundBeforeTheComparisonEndsTheSignIn)
 {
     const QString dbFile = file("Data/QVLData.fdb");
-    int relation = 0, index = 0;
-    {
-        QSqlDatabase c = addDatabaseFile("fill", dbFile);
-        ASSERT_TRUE(c.open());
-        {
-            QSqlQuery q(c);
-            ASSERT_TRUE(q.exec("execute block as declare i int = 0; begin while (i < 3000) do begin"
-                               " insert into StockBook (sb_pk, sb_origin, sb_io, sb_date, pd_pk, pd_qty, sb_memo)"
-                               " values ('K' || lpad(:i, 8, '0'), 'SAD', '1', '2024-03-01', 'P' || mod(:i, 30), 1,"
-                               " lpad('', 60, 'x')); i = i + 1; end end"));
-            ASSERT_TRUE(q.exec("select rdb$relation_id from rdb$relations where rdb$relation_name = 'STOCKBOOK'") && q.next());
-            relation = q.value(0).toInt();
-            ASSERT_TRUE(q.exec("select rdb$index_id - 1 from rdb$indices where rdb$index_name = 'IX_STOCKBOOK_PROD'") && q.next());
-            index = q.value(0).toInt();
-        }
-        c.close();
-    }
-    QSqlDatabase::removeDatabase("fill");
+    const auto [relation, index] = fillStockBook(dbFile);
+    ASSERT_GT(relation, 0);
     {
         QFile f(dbFile);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         const QByteArray bytes = f.readAll();
-        bool torn = false;
-        for (qsizetype n = 0; !torn && (n + 1) * 4096 <= bytes.size(); ++n) {
-            const char* p = bytes.constData() + n * 4096;
-            if (p[0] == 7 && qFromLittleEndian<quint16>(p + 28) == relation && uchar(p[32]) == index && p[33] == 0) {
-                f.seek(n * 4096 + 2048);
-                ASSERT_EQ(f.write(QByteArray(2048, '\0')), 2048);
-                torn = true;
-            }
-        }
-        ASSERT_TRUE(torn);
+        const qsizetype at = DamagedPages::find(bytes, DamagedPages::IndexLeaf, relation, index);
+        ASSERT_GE(at, 0);
+        const int half = DamagedPages::pageSize(bytes) / 2;
+        f.seek(at + half);
+        ASSERT_EQ(f.write(QByteArray(half, '\0')), half);
     }
     ASSERT_TRUE(KeptSumsCheck::owe(dbFile));
 
-    signIn("client1", templateInitialPassword());
-    const QString said = messages.texts.join(" | ");
+    const QString said = signInMeetingDamage();
     EXPECT_TRUE(said.contains(QStringLiteral("손상된 부분을 발견했습니다"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("색인: STOCKBOOK (IX_STOCKBOOK_PROD)"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다."))) << said.toStdString();
-    EXPECT_TRUE(frmLogIn);
-    EXPECT_FALSE(frmDM1->mainConnected());
+    EXPECT_TRUE(said.contains(QStringLiteral("자료를 찾는 색인: 재고 자료"))) << said.toStdString();
     EXPECT_FALSE(KeptSumsLater::running());
     EXPECT_TRUE(KeptSumsCheck::owed(dbFile));
 }
@@ -310,11 +312,60 @@ TEST_F(ShellTest, ADamagedHeaderIsToldAsDamage)
         f.seek(0);
         ASSERT_EQ(f.write(header), 4096);
     }
-    signIn("client1", templateInitialPassword());
-    const QString said = messages.texts.join(" | ");
+    const QString said = signInMeetingDamage();
     EXPECT_TRUE(said.contains(QStringLiteral("데이터베이스 파일이 손상되어"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다."))) << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("방화벽"))) << said.toStdString();
+}
+
+// Rows a torn page lost after an unclean end cannot be mended: the sign-in
+// tells it by what the table holds and asks whether to go on with the damaged
+// database, No the button Enter presses; No leaves the program at the sign-in.
+TEST_F(ShellTest, DamagedRowsAfterAnUncleanEndAskWithNoAtHand)
+{
+    const QString dbFile = file("Data/QVLData.fdb");
+    const int relation = fillStockBook(dbFile).first;
+    ASSERT_GT(relation, 0);
+    {
+        QFile f(dbFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = f.readAll();
+        const qsizetype at = DamagedPages::find(bytes, DamagedPages::Data, relation, -1, 2);
+        ASSERT_GE(at, 0);
+        const int half = DamagedPages::pageSize(bytes) / 2;
+        f.seek(at + half);
+        ASSERT_EQ(f.write(QByteArray(half, '\0')), half);
+    }
+    // The note a killed program leaves.
+    {
+        QFile note(RunMarker::notePath(dbFile));
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    }
+
+    // No, with the database out of reach meanwhile (a server gone): the sign-in
+    // stops there, and opens nothing again only to close it.
+    QStringList told;
+    std::optional<Msg::Request> asked;
+    Msg::setHandler([&](const Msg::Request& r) {
+        told << r.text;
+        if (r.buttons != Msg::Buttons::YesNo)
+            return Msg::ResultOk;
+        asked = r;
+        EXPECT_TRUE(QFile::rename(dbFile, dbFile + ".away"));
+        return Msg::ResultNo;
+    });
+    signIn("client1", templateInitialPassword());
+    // The rest of the test answers as the recorder would, saying nothing.
+    Msg::setHandler([](const Msg::Request& r) { return r.buttons == Msg::Buttons::Ok ? Msg::ResultOk : Msg::ResultNo; });
+    EXPECT_TRUE(QFile::rename(dbFile + ".away", dbFile));
+    const QString said = told.join(" | ");
+    EXPECT_TRUE(said.contains(QStringLiteral("손상된 자료: 재고 자료"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다."))) << said.toStdString();
+    ASSERT_TRUE(asked) << said.toStdString();
+    EXPECT_TRUE(asked->text.contains(QStringLiteral("계속 진행하시겠습니까")));
+    // Named as its button says it.
+    EXPECT_TRUE(asked->text.contains(QStringLiteral("[아니요] 로그인하지 않습니다."))) << asked->text.toStdString();
+    EXPECT_TRUE(asked->noByDefault);
+    EXPECT_FALSE(said.contains(QStringLiteral("다시 연결하지 못했습니다"))) << said.toStdString();
     EXPECT_TRUE(frmLogIn);
     EXPECT_FALSE(frmDM1->mainConnected());
 }

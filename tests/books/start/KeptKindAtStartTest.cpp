@@ -18,7 +18,40 @@ public:
     QStringList texts;
 };
 
-class KeptKindAtStartTest : public ProbeFolderTest {};
+class KeptKindAtStartTest : public ProbeFolderTest {
+protected:
+    // The book's rows and its kept sums, key by key, as text to compare.
+    QString rowsByKey() const
+    {
+        return text(db, "select list(x, ' ') from (select pb_key || count(*) || ' ' || cast(sum(pb_amt) as integer) as x"
+                        " from ProbeBook group by pb_key order by pb_key)");
+    }
+    QString keptByKey() const
+    {
+        return text(db, "select list(x, ' ') from (select pb_key || sum(pt_rows) || ' ' || cast(sum(pt_amt) as integer)"
+                        " as x from ProbeTotal group by pb_key having sum(pt_rows) <> 0 order by pb_key)");
+    }
+    // Three rows of 100: two under A, one under B.
+    void writeRows(Transaction& tx)
+    {
+        int n = 0;
+        for (const char* k : {"A", "A", "B"})
+            ProbeBook::write(tx, QString::number(++n), k, "100");
+    }
+    // The start on the main PC, with neither the check after an unclean end
+    // nor a conversion.
+    Maintenance::Target mainPcStart()
+    {
+        Maintenance::Target target;
+        target.main = db;
+        target.schemaDir = root;
+        target.mainPc = true;
+        target.mainFile = file("probe.fdb");
+        target.check = false;
+        target.convert = false;
+        return target;
+    }
+};
 
 // The test's connection is open before the maintenance runs.
 bool opened(ForwardReport&)
@@ -39,24 +72,12 @@ TEST_F(KeptKindAtStartTest, AKindRegisteredAtStartReachesTheComparisonAndTheRema
     const QString dbFile = file("probe.fdb");
     {
         Transaction tx(db);
-        int n = 0;
-        for (const char* k : {"A", "A", "B"})
-            ProbeBook::write(tx, QString::number(++n), k, "100");
+        writeRows(tx);
         tx.commit();
     }
 
-    Maintenance::Target target;
-    target.main = db;
-    target.schemaDir = root;
-    target.mainPc = true;
-    target.mainFile = dbFile;
-    target.check = false;
-    target.convert = false;
-    const QString rows = "select list(x, ' ') from (select pb_key || count(*) || ' ' || cast(sum(pb_amt) as integer) as x"
-                         " from ProbeBook group by pb_key order by pb_key)";
-    const QString kept = "select list(x, ' ') from (select pb_key || sum(pt_rows) || ' ' || cast(sum(pt_amt) as integer) as x"
-                         " from ProbeTotal group by pb_key having sum(pt_rows) <> 0 order by pb_key)";
-    ASSERT_EQ(text(db, kept), text(db, rows));
+    Maintenance::Target target = mainPcStart();
+    ASSERT_EQ(keptByKey(), rowsByKey());
 
     // The comparison owed after an unclean end or a conversion.
     Query(db, "update ProbeTotal set pt_amt = pt_amt + 1 where pb_key = 'A'").exec();
@@ -65,14 +86,14 @@ TEST_F(KeptKindAtStartTest, AKindRegisteredAtStartReachesTheComparisonAndTheRema
     ASSERT_TRUE(Maintenance::run(target, said, opened).ready()) << said.texts.join(" | ").toStdString();
     EXPECT_TRUE(said.texts.join(" | ").contains(QStringLiteral("다시 계산한 집계: 시험 합계"))) << said.texts.join(" | ").toStdString();
     EXPECT_FALSE(KeptSumsCheck::owed(dbFile));
-    EXPECT_EQ(text(db, kept), text(db, rows));
+    EXPECT_EQ(keptByKey(), rowsByKey());
 
     // The remake after a restore (or a schema step): every kind made from its rows.
     Query(db, "delete from ProbeTotal where pb_key = 'B'").exec();
     target.remakeSums = true;
     said.texts.clear();
     ASSERT_TRUE(Maintenance::run(target, said, opened).ready()) << said.texts.join(" | ").toStdString();
-    EXPECT_EQ(text(db, kept), text(db, rows));
+    EXPECT_EQ(keptByKey(), rowsByKey());
 }
 
 // A kept sum's trigger mended in a later version: the kept rows the old
@@ -92,30 +113,18 @@ TEST_F(KeptKindAtStartTest, AChangedTriggerFileLeavesNoKeptRowOfTheOldRule)
     ASSERT_EQ(earlier.live, QStringList({"probebook_totals"}));
     {
         Transaction tx(db);
-        int n = 0;
-        for (const char* k : {"A", "A", "B"})
-            ProbeBook::write(tx, QString::number(++n), k, "100");
+        writeRows(tx);
         tx.commit();
     }
-    const QString rows = "select list(x, ' ') from (select pb_key || count(*) || ' ' || cast(sum(pb_amt) as integer) as x"
-                         " from ProbeBook group by pb_key order by pb_key)";
-    const QString kept = "select list(x, ' ') from (select pb_key || sum(pt_rows) || ' ' || cast(sum(pt_amt) as integer) as x"
-                         " from ProbeTotal group by pb_key having sum(pt_rows) <> 0 order by pb_key)";
-    ASSERT_EQ(text(db, kept), "A2 400 B1 200");
+    ASSERT_EQ(keptByKey(), "A2 400 B1 200");
 
     // The mended version starts: its live file differs, no step is new.
     version(QString::fromUtf8(ProbeKind::kTrigger));
-    Maintenance::Target target;
-    target.main = db;
-    target.schemaDir = root;
-    target.mainPc = true;
-    target.mainFile = file("probe.fdb");
-    target.check = false;
-    target.convert = false;
+    Maintenance::Target target = mainPcStart();
     Said said;
     ASSERT_TRUE(Maintenance::run(target, said, opened).ready()) << said.texts.join(" | ").toStdString();
-    EXPECT_EQ(text(db, kept), text(db, rows));
-    EXPECT_EQ(text(db, kept), "A2 200 B1 100");
+    EXPECT_EQ(keptByKey(), rowsByKey());
+    EXPECT_EQ(keptByKey(), "A2 200 B1 100");
     EXPECT_TRUE(KeptTotals::differing(db, ProbeBook::keptSums()).isEmpty());
 }
 
@@ -131,9 +140,7 @@ TEST_F(KeptKindAtStartTest, AChangedTriggerOwesTheKeptSumsInItsOwnCommit)
     {
         Transaction tx(db);
         KeptTotals::passed(tx, ProbeBook::keptSums());
-        int n = 0;
-        for (const char* k : {"A", "A", "B"})
-            ProbeBook::write(tx, QString::number(++n), k, "100");
+        writeRows(tx);
         tx.commit();
     }
     ASSERT_FALSE(KeptTotals::owed(db, ProbeBook::keptSums()));
@@ -145,20 +152,10 @@ TEST_F(KeptKindAtStartTest, AChangedTriggerOwesTheKeptSumsInItsOwnCommit)
     EXPECT_TRUE(KeptTotals::owed(db, ProbeBook::keptSums()));
 
     // The main PC's next start finds it owed, compares and remakes.
-    Maintenance::Target target;
-    target.main = db;
-    target.schemaDir = root;
-    target.mainPc = true;
-    target.mainFile = file("probe.fdb");
-    target.check = false;
-    target.convert = false;
+    Maintenance::Target target = mainPcStart();
     Said said;
     ASSERT_TRUE(Maintenance::run(target, said, opened).ready()) << said.texts.join(" | ").toStdString();
     EXPECT_TRUE(said.texts.join(" | ").contains(QStringLiteral("다시 계산한 집계: 시험 합계"))) << said.texts.join(" | ").toStdString();
-    const QString rows = "select list(x, ' ') from (select pb_key || count(*) || ' ' || cast(sum(pb_amt) as integer) as x"
-                         " from ProbeBook group by pb_key order by pb_key)";
-    const QString kept = "select list(x, ' ') from (select pb_key || sum(pt_rows) || ' ' || cast(sum(pt_amt) as integer) as x"
-                         " from ProbeTotal group by pb_key having sum(pt_rows) <> 0 order by pb_key)";
-    EXPECT_EQ(text(db, kept), text(db, rows));
+    EXPECT_EQ(keptByKey(), rowsByKey());
     EXPECT_FALSE(KeptTotals::owed(db, ProbeBook::keptSums()));
 }
