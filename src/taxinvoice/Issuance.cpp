@@ -12,6 +12,15 @@
 namespace Issuance {
 namespace {
 
+// "1분 30초", "45초".
+QString waitText(int seconds)
+{
+    const int m = seconds / 60, s = seconds % 60;
+    if (m == 0)
+        return QStringLiteral("%1초").arg(s);
+    return s == 0 ? QStringLiteral("%1분").arg(m) : QStringLiteral("%1분 %2초").arg(m).arg(s);
+}
+
 const QString kSendFailed = QStringLiteral("전자(세금)계산서 전송이 실패했습니다.\r\r문제가 지속되면, 고객지원으로 문의해주십시오.");
 
 // One send from its mark to its end.
@@ -35,6 +44,12 @@ public:
         case TaxDocData::Begin::SupplyTooLong:
             return ended(Outcome::SupplyTooLong);
         case TaxDocData::Begin::Sending:
+            if (const std::optional<int> left = IssueState::ownMarkLeft(m_db, m_r.kind, {m_r.key})) {
+                Outcome o = ended(Outcome::OwnSendLeft);
+                o.secondsLeft = *left;
+                o.retryAt = QDateTime::currentDateTime().addSecs(*left);
+                return o;
+            }
             return ended(Outcome::Sending, why);
         case TaxDocData::Begin::Refused:
             return ended(Outcome::Refused, why);
@@ -184,12 +199,15 @@ private:
     {
         if (m_submitted)
             holds = IssueState::held(m_service, m_docId).holdsDocument();
+        bool unmarked = false;
         try {
             // Not written: the mark is gone or ran out, and the settle ends it.
-            IssueState::stop(m_db, m_r.kind, m_r.key, m_mark, holds);
+            unmarked = IssueState::stop(m_db, m_r.kind, m_r.key, m_mark, holds);
         } catch (const DbError&) {
             // A connection lost on the way: the mark runs out and the settle ends it.
         }
+        if (!unmarked)
+            IssueState::leftBehind(m_mark);
         Outcome o = ended(kind, why);
         o.result = result;
         return o;
@@ -199,6 +217,7 @@ private:
     // sent; the row is left to the settle, which asks the service.
     Outcome guardLost()
     {
+        IssueState::leftBehind(m_mark);
         return ended(Outcome::GuardLost);
     }
 
@@ -250,6 +269,12 @@ QStringList words(const Outcome& o)
     case Outcome::Sending:
     case Outcome::Refused:
         return {o.why};
+    case Outcome::OwnSendLeft:
+        return {QStringLiteral("이 PC에서 조금 전에 한 이 자료의 전송이 중간에 멈춰, 국세청 전송 서비스의 처리결과가 아직 "
+                               "정리되지 않았습니다.\r\r")
+                + QStringLiteral("%1 이후(약 %2 뒤)에 다시 <전송>을 클릭하면 서비스에서 처리상태를 확인해 "
+                                 "승인번호를 저장하거나 이어서 전송합니다.")
+                      .arg(o.retryAt.toString(QStringLiteral("HH:mm:ss")), waitText(o.secondsLeft))};
     case Outcome::Changed:
         return {QStringLiteral("다른 PC에서 이 자료를 저장하고 있어 전송하지 못했습니다.\r\r잠시후 다시 전송해주십시오.")};
     case Outcome::Busy:

@@ -2,6 +2,7 @@
 #include "taxinvoice/TaxDocData.h"
 #include "taxinvoice/TaxInvoice.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,7 @@ struct Outcome {
         NotFound,        // the row is gone
         SupplyTooLong,   // its supply or tax has more digits than the service's cells
         Sending,         // another send's mark holds it (or its other sheet): `why`
+        OwnSendLeft,     // a send of this PC's that stopped with its guard gone still holds it: `secondsLeft`
         Refused,         // its chain refuses it as stored: `why`
         Changed,         // another PC kept writing it
         Busy,            // the service did not give or take the ids or the values (`result`)
@@ -62,6 +64,8 @@ struct Outcome {
     State state = State::Stopped;   // where the send ended
     qint16 result = 0;
     QString why;
+    int secondsLeft = 0;                    // OwnSendLeft: until its mark runs out
+    QDateTime retryAt;                      // OwnSendLeft: this PC's clock then
     QString docId, issueId, sendDate;       // Issued: as written back (sendDate "yyyy-mm-dd")
     std::optional<TaxInvoice> stored;       // the row as stored once the send ended (none when it is gone)
     bool sentNow() const { return kind == Issued; }

@@ -6,7 +6,10 @@
 #include "data/Topics.h"
 #include "service/ServiceLibrary.h"
 
+#include <QSet>
 #include <QUuid>
+
+#include <algorithm>
 
 #include <optional>
 #include <vector>
@@ -132,6 +135,41 @@ QString sending(const QSqlDatabase& db, InvoiceKind kind, const QStringList& key
 QString newMark()
 {
     return QUuid::createUuid().toString(QUuid::Id128).left(20);
+}
+
+namespace {
+QSet<QString>& marksLeft()
+{
+    static QSet<QString> marks;
+    return marks;
+}
+}
+
+void leftBehind(const QString& mark)
+{
+    if (!mark.isEmpty())
+        marksLeft().insert(mark);
+}
+
+std::optional<int> ownMarkLeft(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys)
+{
+    std::optional<Transaction> tx;
+    if (!Transaction::isOpenOn(db))
+        tx.emplace(db);
+    for (const QString& key : ChainRows::withPairs(db, kind, keys)) {
+        Query q(db);
+        q.add(QStringLiteral("select ts_issuing, datediff(millisecond from current_timestamp to ts_issueUntil) as ms"
+                             " from %1 where ts_pk = :k and %2")
+                  .arg(table(kind), QLatin1String(kHolds)));
+        q.textParam(QStringLiteral("k"), key);
+        q.open();
+        if (q.eof())
+            continue;
+        if (!marksLeft().contains(q.text(QStringLiteral("ts_issuing")).trimmed()))
+            return std::nullopt;
+        return std::max(1, int((q.value(QStringLiteral("ms")).toLongLong() + 999) / 1000));
+    }
+    return std::nullopt;
 }
 
 bool mark(Transaction& tx, InvoiceKind kind, const QString& key, const QString& mark)

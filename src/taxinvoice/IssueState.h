@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <optional>
 
 class ServiceLibrary;
 class Transaction;
@@ -43,6 +44,14 @@ QString sending(const QSqlDatabase& db, InvoiceKind kind, const QStringList& key
 
 // A token for a send's mark, new each time.
 QString newMark();
+// The mark of a send of this program that stopped with its mark perhaps still
+// holding (its guard gone): the row stays held until it runs out, and the next
+// send of it from here is told that it waits for this PC's own earlier send.
+void leftBehind(const QString& mark);
+// Of `keys` and the other sheet of a pair among them, the first held by a mark
+// still holding: when that mark is one this program left behind, the seconds
+// until it runs out (at least 1); none when no mark holds or another PC's does.
+std::optional<int> ownMarkLeft(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys);
 // Marks `key` with the send `mark`, inside `tx`: the chain's door does
 // (InvoiceChain::write, an Issue), once the row passed it. A mark that ran
 // out is taken over (the new send asks the service after its document id).

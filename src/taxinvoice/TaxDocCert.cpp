@@ -62,6 +62,8 @@ void installCertificateDialog()
                 dialog.stList->setItem(i, 2, new QTableWidgetItem(entries[i].validUntil));
             }
             dialog.stList->selectRow(0);
+            // The first certificate is chosen already: what is typed next is its password.
+            dialog.edPassword->setFocus();
             if (execModal(&dialog) != QDialog::Accepted)
                 return false;
             QByteArray password = dialog.edPassword->text().toUtf8();

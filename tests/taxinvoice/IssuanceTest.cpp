@@ -270,6 +270,18 @@ TEST_F(IssuanceTest, AConnectionDroppedMidSendIsSettledOnceTheMarkRunsOut)
     EXPECT_EQ(o.state, Issuance::State::Submitted);
     EXPECT_TRUE(Issuance::words(o).value(0).contains("승인번호를 저장하지 않고 멈췄습니다")) << Issuance::words(o).join("|").toStdString();
     EXPECT_FALSE(col(key, "ts_issuing").isEmpty());
+    // This PC's next send while that mark holds is told it waits for this
+    // PC's own earlier send, and from when it can be sent; nothing is sent.
+    sim->clearCalls();
+    const Issuance::Outcome again = send(key);
+    EXPECT_EQ(again.kind, Issuance::Outcome::OwnSendLeft);
+    EXPECT_GT(again.secondsLeft, 0);
+    EXPECT_LE(again.secondsLeft, 120);
+    const QString told = Issuance::words(again).join("|");
+    EXPECT_TRUE(told.contains("이 PC에서 조금 전에 한")) << told.toStdString();
+    EXPECT_TRUE(told.contains(again.retryAt.toString("HH:mm:ss"))) << told.toStdString();
+    EXPECT_FALSE(told.contains("다른 PC")) << told.toStdString();
+    EXPECT_TRUE(sim->callNames().isEmpty());
     EXPECT_EQ(IssueState::settle(dm->main(), *sim).issued, 0);
     EXPECT_EQ(raise(key), TaxSaleStore::Outcome::Refused);   // being sent: its mark holds
     runOut(key);

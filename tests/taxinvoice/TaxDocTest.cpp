@@ -37,6 +37,7 @@
 #include "ui/Modal.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -251,6 +252,22 @@ TEST_F(TaxDocTest, TaxAndTaxFreeInvoicesAreIssuedEndToEnd)
         flushDeletes();
     }
     EXPECT_EQ(sim->sentMessages().size(), 2);
+}
+
+// The certificate dialog opens with its first certificate chosen and the
+// password box taking what the user types first.
+TEST_F(TaxDocTest, TheCertificatePasswordTakesWhatIsTypedFirst)
+{
+    const QString key = stored(InvoiceKind::Taxed, "20240320101010003");
+    setModalHandler([](QDialog* d) {
+        auto* c = qobject_cast<TfrmCertChoose*>(d);
+        if (!c || !c->focusWidget())
+            return int(QDialog::Rejected);
+        QTest::keyClicks(c->focusWidget(), kPassword);
+        return int(QDialog::Accepted);
+    });
+    issue(InvoiceKind::Taxed, key);
+    EXPECT_EQ(col(InvoiceKind::Taxed, key, "ts_issueId").size(), 24) << messages.texts.join(" | ").toStdString();
 }
 
 // An invoice typed on its entry screen for a customer without contacts
