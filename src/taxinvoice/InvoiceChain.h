@@ -138,6 +138,34 @@ struct Outcome {
     QString message;                // Refused, Sending: what the user is told (empty: the writer's own refusal)
     int row;                        // Refused: the row of `rows` or `keys` refused (from 1)
 };
+// What each kind of outcome is to a caller (a store's outcome, a removal, a send's start).
+template <class R>
+struct Results {
+    R written, refused, sending, gone, changed, issued;
+};
+// The outcome as the caller's own result; a refusal's words (Refused, Sending,
+// empty for the writer's own refusal) go to `why` when it is given.
+template <class R>
+R resultOf(const Outcome& o, const Results<R>& r, QString* why = nullptr)
+{
+    switch (o.kind) {
+    case Outcome::Written:
+        return r.written;
+    case Outcome::Refused:
+    case Outcome::Sending:
+        if (why)
+            *why = o.message;
+        return o.kind == Outcome::Refused ? r.refused : r.sending;
+    case Outcome::Gone:
+        return r.gone;
+    case Outcome::Changed:
+        return r.changed;
+    case Outcome::Issued:
+        return r.issued;
+    }
+    return r.changed;
+}
+
 // The writer's own rows, run in the write's transaction once the write passed:
 // Written when they are written, else what kept them from it (nothing written).
 using Rows = std::function<Outcome(Transaction& tx)>;

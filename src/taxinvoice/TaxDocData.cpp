@@ -156,19 +156,11 @@ Begin begin(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const 
                 }
                 // Issued, a row is the tax service's: its chain must allow it as
                 // stored, and the door marks it as this send's.
-                const InvoiceChain::Outcome done
-                    = InvoiceChain::write(tx, kind, {InvoiceChain::Write::Issue, {}, {key}, mark}, {});
-                why = done.message;
-                switch (done.kind) {
-                case InvoiceChain::Outcome::Written:
-                    break;
-                case InvoiceChain::Outcome::Sending:
-                    return Begin::Sending;
-                case InvoiceChain::Outcome::Gone:
-                    return Begin::NotFound;
-                default:
-                    return Begin::Refused;
-                }
+                const Begin door = InvoiceChain::resultOf<Begin>(
+                    InvoiceChain::write(tx, kind, {InvoiceChain::Write::Issue, {}, {key}, mark}, {}),
+                    {Begin::Ok, Begin::Refused, Begin::Sending, Begin::NotFound, Begin::Refused, Begin::Refused}, &why);
+                if (door != Begin::Ok)
+                    return door;
                 stored = *row;
                 return Begin::Ok;
             },

@@ -205,26 +205,12 @@ Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys
             tx.commit();
             return {};
         }
-        return InvoiceChain::write(tx, kind, {InvoiceChain::Write::Delete, {}, all}, rows);
+        return InvoiceChain::write(tx, kind, {InvoiceChain::Write::Delete, {}, all, {}}, rows);
     };
     const InvoiceChain::Outcome done = purchase ? StaleCopy::refuseConflict(body, InvoiceChain::Outcome{InvoiceChain::Outcome::Changed})
                                                 : InvoiceChain::attempt(db, kind, keys, body);
-    switch (done.kind) {
-    case InvoiceChain::Outcome::Written:
-        return Removal::Removed;
-    case InvoiceChain::Outcome::Gone:
-        return Removal::NotFound;
-    case InvoiceChain::Outcome::Issued:
-        return Removal::Issued;
-    case InvoiceChain::Outcome::Changed:
-        return Removal::Changed;
-    case InvoiceChain::Outcome::Refused:
-    case InvoiceChain::Outcome::Sending:
-        if (why)
-            *why = done.message;
-        return Removal::Later;
-    }
-    return Removal::Changed;
+    return InvoiceChain::resultOf<Removal>(
+        done, {Removal::Removed, Removal::Later, Removal::Later, Removal::NotFound, Removal::Changed, Removal::Issued}, why);
 }
 
 // ---- results

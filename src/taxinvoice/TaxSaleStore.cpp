@@ -301,22 +301,13 @@ bool rewrite(Transaction& tx, TaxInvoice& inv, bool withOriIssue)
 
 Outcome outcomeOf(const InvoiceChain::Outcome& chain, std::optional<Refusal>& refusal)
 {
-    switch (chain.kind) {
-    case InvoiceChain::Outcome::Written:
-        return Outcome::Saved;
-    case InvoiceChain::Outcome::Refused:
-    case InvoiceChain::Outcome::Sending:
-        if (!chain.message.isEmpty())
-            refusal = Refusal{Field::Amendment, chain.message, 0};
-        return Outcome::Refused;
-    case InvoiceChain::Outcome::Gone:
-        return Outcome::NotFound;
-    case InvoiceChain::Outcome::Changed:
-        return Outcome::Changed;
-    case InvoiceChain::Outcome::Issued:
-        return Outcome::Issued;
-    }
-    return Outcome::Changed;
+    QString why;
+    const Outcome o = InvoiceChain::resultOf<Outcome>(
+        chain, {Outcome::Saved, Outcome::Refused, Outcome::Refused, Outcome::NotFound, Outcome::Changed, Outcome::Issued},
+        &why);
+    if (!why.isEmpty())
+        refusal = Refusal{Field::Amendment, why, 0};
+    return o;
 }
 
 SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock, const AlsoWrite& alsoWrite)
