@@ -118,6 +118,16 @@ protected:
                           .arg(ord.isEmpty() ? "coalesce(trim(ts_amendOrd), '') = ''" : "ts_amendOrd = :o", head()),
                       ord.isEmpty() ? Params{{"k", root}, {"c", code}} : Params{{"k", root}, {"c", code}, {"o", ord}});
     }
+    // An invoice of one line issued and cancelled (04) on the screens: the
+    // cancellation as stored.
+    std::optional<TaxInvoice> cancelledOnScreen(const QString& key, const QString& id)
+    {
+        issue(key, id, {{"연필", 3, "333", 1000, 100}});
+        choose(id, "raAmend04");
+        EXPECT_EQ(press(entry()->sbIns), "");
+        closeAll();
+        return TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, newest(key, "04"));
+    }
     // The choice window on an approval number, a reason, "작성"; answers: the
     // questions after the one naming the invoice (05: 전액 Yes, 일부금액 No).
     QString choose(const QString& id, const char* radio, std::vector<Msg::Result> answers = {})
@@ -850,12 +860,8 @@ TEST_F(AmendChainTest, TheInvoiceStoresOwnChangeKeepsTheChain)
 // door too: a second cancellation of a cancelled invoice is not stored.
 TEST_F(AmendChainTest, TheInvoiceStoresOwnSaveKeepsTheChain)
 {
-    const QString key = "20241201101300002", id = "202412014100000099990201";
-    issue(key, id, {{"연필", 3, "333", 1000, 100}});
-    choose(id, "raAmend04");
-    ASSERT_EQ(press(entry()->sbIns), "");
-    closeAll();
-    std::optional<TaxInvoice> again = TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, newest(key, "04"));
+    const QString key = "20241201101300002";
+    std::optional<TaxInvoice> again = cancelledOnScreen(key, "202412014100000099990201");
     ASSERT_TRUE(again);
     again->pk.clear();
     again->amendCnt = "02";
@@ -870,12 +876,8 @@ TEST_F(AmendChainTest, TheInvoiceStoresOwnSaveKeepsTheChain)
 // stored: the door finds the chain's root gone.
 TEST_F(AmendChainTest, AnAmendmentOfAChainWhoseRootIsGoneIsNotStored)
 {
-    const QString key = "20241201101300003", id = "202412014100000099990301";
-    issue(key, id, {{"연필", 3, "333", 1000, 100}});
-    choose(id, "raAmend04");
-    ASSERT_EQ(press(entry()->sbIns), "");
-    closeAll();
-    std::optional<TaxInvoice> again = TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, newest(key, "04"));
+    const QString key = "20241201101300003";
+    std::optional<TaxInvoice> again = cancelledOnScreen(key, "202412014100000099990301");
     ASSERT_TRUE(again);
     exec("delete from taxSale2 where ts_pk = :k", {{"k", key}});
     exec("delete from taxSale1 where ts_pk = :k", {{"k", key}});

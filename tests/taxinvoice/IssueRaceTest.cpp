@@ -31,6 +31,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <optional>
+
 namespace {
 
 class IssueRaceTest : public ProgramFolderTest {
@@ -41,6 +43,24 @@ protected:
         installDatabasesInto(folder());
         ASSERT_TRUE(TestCertificate::makeCertificate(file("ca"), file("NPKI"), "1234567890", "HanbitSign"));
         ServiceSimulation().setServiceDate("20240405");
+    }
+    void TearDown() override
+    {
+        through.reset();
+        server.reset();
+        ProgramFolderTest::TearDown();
+    }
+
+    // The Firebird server the PCs share, this process connecting through it
+    // until the test ends: empty once it runs, else why it could not start.
+    QString startServer()
+    {
+        QString why;
+        server.emplace();
+        if (!server->start(&why))
+            return why.isEmpty() ? QStringLiteral("it did not start") : why;
+        through.emplace();
+        return {};
     }
 
     // Invoices of 연필 at 2,500 / 250, not sent, stored over a connection of
@@ -198,6 +218,9 @@ protected:
         why = QStringLiteral("outcome %1 ").arg(int(r.outcome)) + (r.refusal ? r.refusal->message : QString());
         return r.outcome == TaxSaleStore::Outcome::Saved;
     }
+
+    std::optional<FirebirdServer> server;
+    std::optional<ThroughServer> through;
 };
 
 }
@@ -208,11 +231,8 @@ TEST_F(IssueRaceTest, AWriteMeetingTheSendAtAnyPointLeavesTheServiceHoldingWhatI
     const int rounds = 10;
     QStringList keys;
     ASSERT_NO_FATAL_FAILURE(storeInvoices(int(points.size()) * 2 * rounds, QStringLiteral("202404011010"), keys));
-    FirebirdServer server;
-    QString why;
-    if (!server.start(&why))
+    if (const QString why = startServer(); !why.isEmpty())
         GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
-    ThroughServer through;
     TfrmDM1 dm;
     dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
     ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
@@ -268,11 +288,8 @@ TEST_F(IssueRaceTest, ASendKilledMidwayIsSettledByTheNextStart)
     const Case cases[] = {{"id", false, false}, {"code", false, false}, {"xml", true, true}};
     QStringList keys;
     ASSERT_NO_FATAL_FAILURE(storeInvoices(int(std::size(cases)), QStringLiteral("202404021010"), keys));
-    FirebirdServer server;
-    QString why;
-    if (!server.start(&why))
+    if (const QString why = startServer(); !why.isEmpty())
         GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
-    ThroughServer through;
     TfrmDM1 dm;
     dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
     ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
@@ -341,11 +358,8 @@ TEST_F(IssueRaceTest, ASendWhoseConnectionEndsMidwayLeavesTheServiceHoldingWhatI
     const Case cases[] = {{"id", false}, {"code", false}, {"xml", true}};
     QStringList keys;
     ASSERT_NO_FATAL_FAILURE(storeInvoices(int(std::size(cases)) * 4, QStringLiteral("202404051010"), keys));
-    FirebirdServer server;
-    QString why;
-    if (!server.start(&why))
+    if (const QString why = startServer(); !why.isEmpty())
         GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
-    ThroughServer through;
     ASSERT_NO_FATAL_FAILURE(addSecondAccountAsOwner());
     ServiceSimulation::install();
     registerTaxInvoiceScreens();
@@ -363,7 +377,7 @@ TEST_F(IssueRaceTest, ASendWhoseConnectionEndsMidwayLeavesTheServiceHoldingWhatI
                                                     onSecond ? second : QString()));
                 ASSERT_TRUE(pausedAt(pc, name, 0)) << pc.readAllStandardError().toStdString();
                 if (restart) {
-                    ASSERT_TRUE(server.restart());
+                    ASSERT_TRUE(server->restart());
                 } else {
                     TfrmDM1 owner;
                     owner.configure(DbTarget{QStringLiteral("localhost"), folder()});
@@ -414,11 +428,8 @@ TEST_F(IssueRaceTest, WhatALaterStepAddsIsGrantedToTheSecondAccount)
 {
     QStringList keys;
     ASSERT_NO_FATAL_FAILURE(storeInvoices(1, QStringLiteral("202404061010"), keys));
-    FirebirdServer server;
-    QString why;
-    if (!server.start(&why))
+    if (const QString why = startServer(); !why.isEmpty())
         GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
-    ThroughServer through;
     ASSERT_NO_FATAL_FAILURE(addSecondAccountAsOwner());
     {
         TfrmDM1 owner;
@@ -453,11 +464,8 @@ TEST_F(IssueRaceTest, TheConversionAndTheRestoreSeeAPcOnAnotherAccount)
 {
     QStringList keys;
     ASSERT_NO_FATAL_FAILURE(storeInvoices(2, QStringLiteral("202404041010"), keys));
-    FirebirdServer server;
-    QString why;
-    if (!server.start(&why))
+    if (const QString why = startServer(); !why.isEmpty())
         GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
-    ThroughServer through;
     ASSERT_NO_FATAL_FAILURE(addSecondAccountAsOwner());
     const QString second = kSecondUser + QLatin1Char(':') + kSecondPassword;
     for (const bool thisPcSecond : {true, false}) {

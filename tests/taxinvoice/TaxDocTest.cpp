@@ -159,6 +159,18 @@ protected:
         EXPECT_EQ(TaxSaleStore::save(dm->main(), inv).outcome, TaxSaleStore::Outcome::Saved);
         return inv.pk;
     }
+    // A taxed invoice stored, issued from its change screen (closed again)
+    // and its result come back a success: what an amendment is made of.
+    QString issuedOriginal(const QString& wanted)
+    {
+        const QString key = stored(InvoiceKind::Taxed, wanted);
+        issue(InvoiceKind::Taxed, key);
+        if (frmTaxSaleEdit)
+            frmTaxSaleEdit->close();
+        flushDeletes();
+        exec("update taxSale1 set ts_result = 'SUC001' where ts_pk = :k", {{"k", key}});
+        return key;
+    }
     // The change screen's "전자세금계산서", then "전송" in the issuance window.
     void issue(InvoiceKind kind, const QString& key)
     {
@@ -546,12 +558,7 @@ TEST_F(TaxDocTest, EachMessageNamesWhatHappenedToThisPcsRows)
     f->closeDiscarding();
     flushDeletes();
 
-    const QString original = stored(InvoiceKind::Taxed, "20240320101010062");
-    issue(InvoiceKind::Taxed, original);
-    if (frmTaxSaleEdit)
-        frmTaxSaleEdit->close();
-    flushDeletes();
-    exec("update taxSale1 set ts_result = 'SUC001' where ts_pk = :k", {{"k", original}});
+    const QString original = issuedOriginal("20240320101010062");
     Amendment::Pair p = Amendment::startPair(*TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, original), "01", true);
     ASSERT_EQ(Amendment::savePair(dm->main(), p.a, p.b).result.outcome, TaxSaleStore::Outcome::Saved);
     exec("update taxSale1 set ts_issueId = '202404054100000000999999', ts_refDocId = 'D9', ts_sendDate = '2024-04-05'"
@@ -859,13 +866,8 @@ TEST_F(TaxDocTest, PairsAreIssuedEndToEndAndAResumedSendIssuesSheetBOnly)
     const Case cases[] = {{"20240320101010001", "01", true, false}, {"20240320101010002", "05", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        const QString key = stored(InvoiceKind::Taxed, c.original);
-        issue(InvoiceKind::Taxed, key);
-        if (frmTaxSaleEdit)
-            frmTaxSaleEdit->close();
-        flushDeletes();
         // Only an invoice whose result came back a success is amended.
-        exec("update taxSale1 set ts_result = 'SUC001' where ts_pk = :k", {{"k", key}});
+        const QString key = issuedOriginal(c.original);
         Amendment::Pair p = Amendment::startPair(*TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, key), c.reason, true);
         if (c.otherBuyer) {
             p.b.custPk = "C2";
@@ -979,12 +981,7 @@ TEST_F(TaxDocTest, PairsAreIssuedEndToEndAndAResumedSendIssuesSheetBOnly)
 TEST_F(TaxDocTest, ThePairScreenCorrectsTheSheetTheServiceRefusedAndShowsWhatWasSent)
 {
     const auto storedPair = [&](const char* original) {
-        const QString key = stored(InvoiceKind::Taxed, original);
-        issue(InvoiceKind::Taxed, key);
-        if (frmTaxSaleEdit)
-            frmTaxSaleEdit->close();
-        flushDeletes();
-        exec("update taxSale1 set ts_result = 'SUC001' where ts_pk = :k", {{"k", key}});
+        const QString key = issuedOriginal(original);
         Amendment::Pair p = Amendment::startPair(*TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, key), "01", true);
         p.b.memo = QStringLiteral("저장된 비고");
         EXPECT_EQ(Amendment::savePair(dm->main(), p.a, p.b).result.outcome, TaxSaleStore::Outcome::Saved);
