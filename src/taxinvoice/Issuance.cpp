@@ -1,5 +1,6 @@
 #include "taxinvoice/Issuance.h"
 
+#include "core/SessionDate.h"
 #include "data/DbError.h"
 #include "platform/AppPaths.h"
 #include "service/ServiceLibrary.h"
@@ -47,7 +48,7 @@ public:
             if (const std::optional<int> left = IssueState::ownMarkLeft(m_db, m_r.kind, {m_r.key})) {
                 Outcome o = ended(Outcome::OwnSendLeft);
                 o.secondsLeft = *left;
-                o.retryAt = QDateTime::currentDateTime().addSecs(*left);
+                o.retryAt = Session::now().addSecs(*left);
                 return o;
             }
             return ended(Outcome::Sending, why);
