@@ -294,7 +294,9 @@ bool BackupEngine::endBackupState(const QSqlDatabase& db, QString* why)
     try {
         for (int round = 0;; ++round) {
             const int state = read(QStringLiteral("select mon$backup_state as n from mon$database"));
-            if (state == 0)
+            // The statement's row (the flag of a backup under way).
+            const bool row = read(QStringLiteral("select count(*) as n from rdb$files where bin_and(rdb$file_flags, 64) <> 0")) > 0;
+            if (state == 0 && !row)
                 return true;
             if (round == 5) {
                 if (why->isEmpty())
@@ -305,11 +307,11 @@ bool BackupEngine::endBackupState(const QSqlDatabase& db, QString* why)
                 qWarning("backup: the backup state did not end (state %d), again", state);
                 QThread::msleep(50 * round);
             }
-            // Merging (another attachment ends it): it is waited for.
-            if (state == 1
-                && (read(QStringLiteral("select count(*) as n from rdb$files")) > 0
-                    || exec(QStringLiteral("ALTER DATABASE BEGIN BACKUP"))))
-                exec(QStringLiteral("ALTER DATABASE END BACKUP"));
+            // Without its row END is refused; BEGIN puts the row back and leaves
+            // a state that is on (and its delta) as it is.
+            if (!row && !exec(QStringLiteral("ALTER DATABASE BEGIN BACKUP")))
+                continue;
+            exec(QStringLiteral("ALTER DATABASE END BACKUP"));
         }
     } catch (const DbError& e) {
         *why = e.message();

@@ -51,7 +51,8 @@ public:
     void replaceDatabase(const QString& prepared);
 
     // Ends Firebird's backup state on db and merges the delta file back; true
-    // once the engine reads the state normal. An END BACKUP that met another
+    // once the engine reads the state normal and the row of a backup under way
+    // is gone. An END BACKUP that met another
     // attachment's start (the engine's check for a merge cut short) takes the
     // statement's row away yet leaves the state and the delta as they were:
     // BEGIN BACKUP puts the row back, keeping the delta, and END goes again.
