@@ -22,6 +22,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QUuid>
 #include <QtEndian>
 
@@ -102,24 +103,18 @@ public:
         if (!m_on)
             return;
         m_on = false;
-        try {
-            run(QStringLiteral("ALTER DATABASE END BACKUP"));
-            Query q(m_db, QStringLiteral("select mon$backup_state as s from mon$database"));
-            q.open();
-            if (q.value(QStringLiteral("s")).toInt() != 0)
-                throw DbError(0, QStringLiteral("backup state %1").arg(q.text(QStringLiteral("s"))));
-        } catch (const DbError& e) {
-            qWarning("backup: %s", qUtf8Printable(e.message()));
-            throw BackupError(QStringLiteral("데이터베이스의 백업 상태를 풀 수 없습니다.\r") + engineReasonInKorean(e.message()));
+        QString why;
+        if (!BackupEngine::endBackupState(m_db, &why)) {
+            qWarning("backup: %s", qUtf8Printable(why));
+            throw BackupError(QStringLiteral("데이터베이스의 백업 상태를 풀 수 없습니다.\r") + engineReasonInKorean(why));
         }
     }
     ~Freeze()
     {
         if (m_on) {
-            try {
-                run(QStringLiteral("ALTER DATABASE END BACKUP"));
-            } catch (...) {
-            }
+            QString why;
+            if (!BackupEngine::endBackupState(m_db, &why))
+                qWarning("backup: %s", qUtf8Printable(why));
         }
     }
 
@@ -278,6 +273,50 @@ bool validEntryName(const QByteArray& name)
         && !name.contains("..");
 }
 
+}
+
+bool BackupEngine::endBackupState(const QSqlDatabase& db, QString* why)
+{
+    // Each read is a statement of its own (outside a transaction, in one of its
+    // own): the engine's monitoring tables hold still for a transaction once read.
+    const auto read = [&db](const QString& sql) {
+        Query q(db, sql);
+        q.open();
+        return q.value(QStringLiteral("n")).toInt();
+    };
+    const auto exec = [&db, why](const QString& sql) {
+        QSqlQuery q(db);
+        if (q.exec(sql))
+            return true;
+        *why = q.lastError().text();
+        return false;
+    };
+    try {
+        for (int round = 0;; ++round) {
+            const int state = read(QStringLiteral("select mon$backup_state as n from mon$database"));
+            // The statement's row (the flag of a backup under way).
+            const bool row = read(QStringLiteral("select count(*) as n from rdb$files where bin_and(rdb$file_flags, 64) <> 0")) > 0;
+            if (state == 0 && !row)
+                return true;
+            if (round == 5) {
+                if (why->isEmpty())
+                    *why = QStringLiteral("backup state %1").arg(state);
+                break;
+            }
+            if (round > 0) {
+                qWarning("backup: the backup state did not end (state %d), again", state);
+                QThread::msleep(50 * round);
+            }
+            // Without its row END is refused; BEGIN puts the row back and leaves
+            // a state that is on (and its delta) as it is.
+            if (!row && !exec(QStringLiteral("ALTER DATABASE BEGIN BACKUP")))
+                continue;
+            exec(QStringLiteral("ALTER DATABASE END BACKUP"));
+        }
+    } catch (const DbError& e) {
+        *why = e.message();
+    }
+    return false;
 }
 
 BackupEngine::BackupEngine(QSqlDatabase db, QString databaseFile) : m_db(std::move(db)), m_file(std::move(databaseFile))

@@ -50,6 +50,15 @@ public:
     // failure the old file is back in place and connected; throws BackupError.
     void replaceDatabase(const QString& prepared);
 
+    // Ends Firebird's backup state on db and merges the delta file back; true
+    // once the engine reads the state normal and the row of a backup under way
+    // is gone. An END BACKUP that met another
+    // attachment's start (the engine's check for a merge cut short) takes the
+    // statement's row away yet leaves the state and the delta as they were:
+    // BEGIN BACKUP puts the row back, keeping the delta, and END goes again.
+    // A few rounds, then false with the engine's words in *why.
+    static bool endBackupState(const QSqlDatabase& db, QString* why);
+
     // Tests: runs while the database is frozen.
     static inline std::function<void()> whileFrozen;
 

@@ -1,5 +1,6 @@
 #include "setup/StepRecovery.h"
 
+#include "setup/BackupEngine.h"
 #include "setup/EngineServices.h"
 #include "setup/FileMove.h"
 #include "data/Presence.h"
@@ -146,9 +147,10 @@ public:
 
     // The usual way out of the backup state is the statement that ends it; a
     // kill inside the statement that began or ended it can leave a state that
-    // statement refuses ("not in the physical backup mode" while frozen). Then
-    // the engine's own recovery of a merge cut short ends it, and where even
-    // that does not take, the state is cleared (embedded engine only).
+    // statement refuses ("not in the physical backup mode" while frozen): BEGIN
+    // puts its row back first. Where that does not take, the engine's own
+    // recovery of a merge cut short ends it, and where even that does not
+    // take, the state is cleared (embedded engine only).
     void backupState()
     {
         const QString part = m_note.value(QLatin1String(Key::kBackupPart));
@@ -171,15 +173,14 @@ public:
                 if (state == 0 && rows == 0)
                     break;
                 if (pass == 0 || rows > 0) {
-                    // The usual way out.
-                    QSqlQuery q(c.db());
-                    if (q.exec(QStringLiteral("ALTER DATABASE END BACKUP"))
-                        && scalar(c.db(), QStringLiteral("select mon$backup_state as n from mon$database")) == 0) {
+                    // The usual way out (the row put back first where it is missing).
+                    QString why;
+                    if (BackupEngine::endBackupState(c.db(), &why)) {
                         ended = true;
                         continue;
                     }
-                    if (q.lastError().isValid())
-                        m_out.engine << q.lastError().text();
+                    if (!why.isEmpty())
+                        m_out.engine << why;
                 }
                 if (pass == 3) {
                     // Still frozen without its row: the statement that froze it never

@@ -9,6 +9,7 @@
 #include "data/StepNote.h"
 #include "platform/AppPaths.h"
 #include "platform/HostInfo.h"
+#include "setup/BackupEngine.h"
 #include "setup/EngineServices.h"
 #include "setup/PageConversion.h"
 #include "setup/StepRecovery.h"
@@ -30,6 +31,9 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QUuid>
+#include <QtEndian>
+
+#include <sys/file.h>
 
 #include <csignal>
 #include <functional>
@@ -107,6 +111,36 @@ void touch(const QString& path)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(8192, 'x'));
+}
+
+// The file as an END BACKUP that met another attachment's start leaves it (the
+// engine says nothing): frozen in its header with the delta beside it, and the
+// row the statement needs gone. Written once the engine has let the file go.
+void leaveFrozenWithoutItsRow(const QString& file)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    bool free = false;
+    for (int i = 0; i < 600 && !free; ++i) {
+        free = ::flock(f.handle(), LOCK_EX | LOCK_NB) == 0;
+        if (!free)
+            QThread::msleep(50);
+    }
+    ASSERT_TRUE(free) << "the engine still has the file open";
+    const QByteArray head = f.read(64);
+    ASSERT_EQ(head.size(), 64);
+    const quint16 pageSize = qFromLittleEndian<quint16>(head.constData() + 16);
+    const quint16 flags = (qFromLittleEndian<quint16>(head.constData() + 42) & ~0x0C00) | 0x0400;
+    char word[2];
+    qToLittleEndian<quint16>(flags, word);
+    ASSERT_TRUE(f.seek(42));
+    ASSERT_EQ(f.write(word, 2), 2);
+    f.flush();
+    // The delta as the engine begins it: an empty allocation page.
+    QFile delta(file + ".delta");
+    ASSERT_TRUE(delta.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(delta.write(QByteArray(pageSize, '\0')), pageSize);
+    ::flock(f.handle(), LOCK_UN);
 }
 
 // What a step may leave behind and must not: copies, deltas, unfinished archives, notes.
@@ -256,6 +290,12 @@ const QList<LeftState>& leftStates()
              exec(db.db, "delete from UserData where ud_pk = 'delta-row'");
          },
          "백업 상태를 풀었습니다"},
+        {"frozen without the row an end took away, noted", true,
+         [](const QString& folder, StepNote* note) {
+             note->set(Key::kBackupFrozen, "1");
+             leaveFrozenWithoutItsRow(mainFileOf(folder));
+         },
+         "백업 상태를 풀었습니다"},
         {"a restore's swap cut between its renames", true,
          [](const QString& folder, StepNote* note) {
              const QString file = mainFileOf(folder);
@@ -302,7 +342,7 @@ TEST_P(LeftStateTest, AStartPutsTheDatabaseRightAndSignsIn)
     EXPECT_FALSE(QFileInfo::exists(file + ".delta"));
 }
 
-INSTANTIATE_TEST_SUITE_P(States, LeftStateTest, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(States, LeftStateTest, ::testing::Range(0, 7));
 
 // A conversion that had swapped its files, killed while it took its note's
 // lines away one by one (the file's line goes first): what is left of each
@@ -488,6 +528,33 @@ TEST_F(StepRecoveryTest, AnotherPcMeetingADatabaseLeftShutIsSentToTheMainPc)
     EXPECT_EQ(DatabaseHeader::of(file).shutdown, DatabaseHeader::Shutdown::None);
     EXPECT_EQ(otherPcSees(), 0);
     frmDM1->disconnectAll();
+}
+
+// An END BACKUP that met another attachment's start returns without error yet
+// leaves the file frozen and the statement's row gone: ending it again puts the
+// row back first, merges the delta, and what was written meanwhile stays.
+TEST_F(StepRecoveryTest, ABackupStateAnEndLeftWithoutItsRowIsEndedKeepingWhatWasWritten)
+{
+    const QString file = mainFileOf(folder());
+    leaveFrozenWithoutItsRow(file);
+    {
+        Own db(file);
+        ASSERT_TRUE(db.open()) << db.db.lastError().text().toStdString();
+        ASSERT_EQ(scalar(db.db, "select mon$backup_state from mon$database"), "1");
+        ASSERT_EQ(scalar(db.db, "select count(*) from rdb$files"), "0");
+        exec(db.db, "insert into Cust (cust_pk, cust_cat1, cust_name) values ('C2', '1', '다라상사')");
+        QString why;
+        EXPECT_TRUE(BackupEngine::endBackupState(db.db, &why)) << why.toStdString();
+        EXPECT_EQ(scalar(db.db, "select mon$backup_state from mon$database"), "0");
+    }
+    EXPECT_FALSE(QFileInfo::exists(file + ".delta"));
+    Own again(file);
+    ASSERT_TRUE(again.open());
+    EXPECT_EQ(scalar(again.db, "select count(*) from Cust where cust_pk = 'C2'"), "1");
+    // The next backup freezes and ends as usual.
+    Backup::ensureBackupFolder();
+    EXPECT_NO_THROW(QFile::remove(BackupEngine(again.db, file).writeArchive(Backup::backupFolder(), "after")));
+    EXPECT_EQ(leftovers(folder()), QStringList());
 }
 
 // The steps killed (SIGKILL) at random points, each followed by a start. The
