@@ -168,17 +168,25 @@ protected:
              " i = i + 1; end end");
     }
 
-    // 상품 재고조정 입력 opened from its list, 상품목록 clicked and read.
-    static TfrmStockAdjustAdd* listedAdjustment()
+    // 상품 재고조정 입력 opened from its list and made the active window.
+    static TfrmStockAdjustAdd* openedAdjustment()
     {
         auto* list = Harness::openScreen<TfrmStockAdjust>("frmStockAdjust");
         if (!list)
             return nullptr;
         QTest::mouseClick(list->sbAdd, Qt::LeftButton);
         TfrmStockAdjustAdd* f = frmStockAdjustAdd;
+        if (f)
+            QApplication::setActiveWindow(f->window());
+        return f;
+    }
+
+    // The same, 상품목록 clicked and read.
+    static TfrmStockAdjustAdd* listedAdjustment()
+    {
+        TfrmStockAdjustAdd* f = openedAdjustment();
         if (!f)
             return nullptr;
-        QApplication::setActiveWindow(f->window());
         QTest::mouseClick(f->sbDate, Qt::LeftButton);
         waitForListing(f);
         return f;
@@ -817,12 +825,8 @@ TEST_F(StockReportsTest, TheAdjustmentsProductListAsksBeforeClosingOnlyWhenSomet
 // one, Enter goes to 상품목록 and Enter there lists that warehouse's products.
 TEST_F(StockReportsTest, EnterLeadsFromTheAdjustmentsDateThroughTheWarehouseToItsList)
 {
-    auto* list = Harness::openScreen<TfrmStockAdjust>("frmStockAdjust");
-    ASSERT_TRUE(list);
-    QTest::mouseClick(list->sbAdd, Qt::LeftButton);
-    TfrmStockAdjustAdd* f = frmStockAdjustAdd;
+    TfrmStockAdjustAdd* f = openedAdjustment();
     ASSERT_TRUE(f);
-    QApplication::setActiveWindow(f->window());
     f->dpDate->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), f->dpDate);
     Keys::press(Qt::Key_Return);
