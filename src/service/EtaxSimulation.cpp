@@ -373,6 +373,7 @@ qint16 ServiceSimulation::showCodeImpl(bool taxFree, const QString& payload, QSt
 qint16 ServiceSimulation::showDocStateImpl(const QString& docId, QString& raw)
 {
     const QString name = QStringLiteral("ShowDocState");
+    meanwhile(name);
     qint16 r;
     if (takeInjection({name}, r, raw))
         return log(name, docId, r);

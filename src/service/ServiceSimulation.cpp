@@ -424,13 +424,18 @@ void ServiceSimulation::stallNext(const QString& target)
     m_stalled << target;
 }
 
-bool ServiceSimulation::timedOut(const QString& name)
+void ServiceSimulation::meanwhile(const QString& name)
 {
     if (const auto it = m_during.find(name); it != m_during.end()) {
         const std::function<void()> during = std::move(*it);
         m_during.erase(it);
         during();
     }
+}
+
+bool ServiceSimulation::timedOut(const QString& name)
+{
+    meanwhile(name);
     if (m_stalled.removeOne(name))
         while (!m_deadline.isForever() && !m_deadline.hasExpired())
             QThread::msleep(10);

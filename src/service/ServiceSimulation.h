@@ -168,6 +168,8 @@ private:
     // Before a call that changes what the service holds: runs what happens
     // meanwhile, hangs when told to, and says whether the call's deadline passed.
     bool timedOut(const QString& name);
+    // Runs what happens elsewhere while the call `name` is on the line (duringNext).
+    void meanwhile(const QString& name);
     QHash<QString, std::function<void()>> m_during;
     QStringList m_stalled;
     qint16 log(const QString& name, const QString& args, qint16 result);
