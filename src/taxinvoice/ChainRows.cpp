@@ -170,6 +170,19 @@ QString chainRoot(const QSqlDatabase& db, InvoiceKind kind, const QString& key)
     return root.isEmpty() ? key : root;
 }
 
+std::optional<QString> nextCount(const QSqlDatabase& db, InvoiceKind kind, const QString& oriPk)
+{
+    Query q(db);
+    q.add(QStringLiteral("select max(cast(nullif(trim(ts_amendCnt), '') as integer)) as n from %1 where ts_oriPk = :ts_oriPk")
+              .arg(headerTable(kind)));
+    q.param(QStringLiteral("ts_oriPk"), oriPk);
+    q.open();
+    const int next = q.value(QStringLiteral("n")).toInt() + 1;
+    if (next > 99)
+        return std::nullopt;
+    return QStringLiteral("%1").arg(next, 2, 10, QLatin1Char('0'));
+}
+
 std::optional<QString> laterLinks(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys)
 {
     const QString w = kind == InvoiceKind::Taxed ? QStringLiteral("세금계산서") : QStringLiteral("계산서");

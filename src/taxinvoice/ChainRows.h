@@ -38,6 +38,10 @@ QString chainRoot(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
 // the order they were made: none when `key` is not stored.
 std::optional<std::vector<TaxInvoice>> chain(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
 
+// The counter the next amendment of the chain rooted at `oriPk` gets ("01",
+// "02", …, by number, not by text); none beyond "99".
+std::optional<QString> nextCount(const QSqlDatabase& db, InvoiceKind kind, const QString& oriPk);
+
 // Only a chain's newest link may be changed or deleted: the others are what
 // a later amendment was decided from. For `keys` (one invoice or both sheets
 // of one amendment), the refusal naming the amendments made after them;

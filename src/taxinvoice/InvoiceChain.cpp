@@ -1,9 +1,13 @@
 #include "taxinvoice/InvoiceChain.h"
 #include "taxinvoice/IssueState.h"
 
+#include "books/MoneySql.h"
+#include "books/RowWriter.h"
 #include "books/StaleCopy.h"
 #include "core/AmountText.h"
 #include "core/ConvertError.h"
+#include "data/KeyRetry.h"
+#include "data/Keys.h"
 #include "data/Query.h"
 #include "taxinvoice/ChainRows.h"
 
@@ -470,10 +474,142 @@ std::optional<Value> of(const QSqlDatabase& db, InvoiceKind kind, const QString&
 
 namespace {
 
+using RowWriter::Column;
+using RowWriter::Columns;
+
 bool sent(const TaxInvoice& row)
 {
     return row.handedToService();
 }
+
+// ---- The writers: no one else writes an invoice's rows.
+
+Columns byKey(const QString& key)
+{
+    return {{QStringLiteral("ts_pk"), key}};
+}
+
+// Sales invoices only: a purchase invoice's reason is a plain attribute.
+bool amended(const TaxInvoice& inv)
+{
+    return !inv.purchase() && !inv.amendCode.isEmpty();
+}
+
+// An amended sheet's code follows its kind and rate, whatever the value says.
+QString storedTypeCode(const TaxInvoice& inv)
+{
+    if (amended(inv))
+        return InvoiceRules::amendedTypeCode(inv.kind, inv.rate);
+    return inv.typeCode.isEmpty() ? InvoiceRules::typeCode(inv.kind, inv.rate) : inv.typeCode;
+}
+
+// Every header column an insert writes but the key and the chain's.
+Columns headerColumns(const TaxInvoice& inv)
+{
+    Columns c;
+    ChainRows::headerFields().appendTo(c, inv);
+    c.push_back({QStringLiteral("pd_name"), !inv.headerName.isEmpty() ? inv.headerName
+                                            : inv.lines.empty()       ? QString()
+                                                                      : inv.lines.front().name});
+    c.push_back(RowWriter::moneyColumn(QStringLiteral("ts_total"), inv.total));
+    c.push_back(RowWriter::moneyColumn(QStringLiteral("ts_supply"), inv.supply));
+    if (inv.taxed())
+        c.push_back(RowWriter::moneyColumn(QStringLiteral("ts_tax"), inv.tax));
+    c.push_back({QStringLiteral("ts_line"), static_cast<int>(inv.lines.size())});
+    c.push_back({QStringLiteral("ts_typeCode"), storedTypeCode(inv)});
+    if (inv.purchase())
+        c.push_back({QStringLiteral("ts_issueId"), inv.issueId});
+    return c;
+}
+
+// An amended sales invoice's chain columns as the value holds them (none for others).
+Columns chainColumns(const TaxInvoice& inv)
+{
+    Columns c;
+    if (!amended(inv))
+        return c;
+    c.push_back({QStringLiteral("ts_oriIssueId"), inv.oriIssueId});
+    c.push_back({QStringLiteral("ts_oriPk"), inv.oriPk});
+    c.push_back({QStringLiteral("ts_prePk"), inv.prePk});
+    c.push_back({QStringLiteral("ts_amendCnt"), inv.amendCnt});
+    c.push_back({QStringLiteral("ts_amendOrd"), inv.amendOrd});
+    if (inv.taxed() && !inv.local.isEmpty())
+        c.push_back({QStringLiteral("ts_local"), inv.local});
+    return c;
+}
+
+void insertLines(Transaction& tx, const TaxInvoice& inv)
+{
+    for (size_t i = 0; i < inv.lines.size(); ++i) {
+        const InvoiceLine& l = inv.lines[i];
+        Columns c{
+            {QStringLiteral("ts_pk"), inv.pk},
+            {QStringLiteral("ts_ord"), QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'))},
+            {QStringLiteral("ts_date"), inv.date},
+            {QStringLiteral("pd_date"), l.date},
+            {QStringLiteral("pd_pk"), l.pdPk},
+            {QStringLiteral("pd_name"), l.name},
+            {QStringLiteral("pd_size"), l.size},
+            {QStringLiteral("pd_qty"), MoneySql::quantity(l.qty)},
+            {QStringLiteral("pd_price"), l.price},
+            RowWriter::moneyColumn(QStringLiteral("pd_supply"), l.supply),
+        };
+        if (inv.taxed())
+            c.push_back(RowWriter::moneyColumn(QStringLiteral("pd_tax"), inv.rate == TaxRate::Zero ? Money() : l.tax.value_or(Money())));
+        c.push_back({QStringLiteral("pd_memo"), l.memo});
+        if (!inv.purchase()) {
+            c.push_back({QStringLiteral("pd_refPk"), l.refPk});
+            c.push_back({QStringLiteral("pd_refOrd"), l.refOrd});
+        }
+        c.push_back({QStringLiteral("cust_pk"), inv.custPk});
+        c.push_back({QStringLiteral("cust_name"), inv.custName});
+        c.push_back({QStringLiteral("hq_pk"), inv.hqPk});
+        c.push_back({QStringLiteral("hq_ein"), inv.hqEin});
+        RowWriter::insert(tx, ChainRows::lineTable(inv.kind, inv.side), c);
+    }
+}
+
+void insertRow(Transaction& tx, TaxInvoice& inv)
+{
+    Columns c = headerColumns(inv);
+    c.insert(c.begin(), Column{QStringLiteral("ts_pk"), inv.pk});
+    const Columns chain = chainColumns(inv);
+    c.insert(c.end(), chain.begin(), chain.end());
+    RowWriter::insert(tx, ChainRows::headerTable(inv.kind, inv.side), c);
+    insertLines(tx, inv);
+    tx.announce(ChainRows::topic(inv.kind, inv.side), inv.pk);
+}
+
+// The condition of a sales invoice not yet handed to the issuance service.
+QString unissued()
+{
+    return QStringLiteral("coalesce(ts_issueId, '') = '' and coalesce(ts_refDocId, '') = ''");
+}
+
+// Rewrites a held invoice (header, lines deleted and inserted again), a sales
+// invoice only while it is unissued as the update itself finds it: false when
+// an issue made meanwhile kept the update from it.
+bool rewriteRow(Transaction& tx, TaxInvoice& w)
+{
+    Columns c = headerColumns(w);
+    if (amended(w))
+        c.push_back({QStringLiteral("ts_oriIssueId"), w.oriIssueId});
+    if (RowWriter::update(tx, ChainRows::headerTable(w.kind, w.side), c, byKey(w.pk), w.purchase() ? QString() : unissued()) == 0)
+        return false;
+    RowWriter::remove(tx, ChainRows::lineTable(w.kind, w.side), byKey(w.pk));
+    insertLines(tx, w);
+    tx.announce(ChainRows::topic(w.kind, w.side), w.pk);
+    return true;
+}
+
+void removeRow(Transaction& tx, const TaxInvoice& w)
+{
+    for (const QString& table : {ChainRows::headerTable(w.kind, w.side), ChainRows::lineTable(w.kind, w.side)})
+        RowWriter::remove(tx, table, byKey(w.pk));
+    tx.announce(ChainRows::topic(w.kind, w.side), w.pk);
+}
+
+// ---- The judgement.
 
 // A sheet as a writer hands it back holds what is stored: nothing of what
 // its store writes differs (the type code is the store's to derive from the rate).
@@ -495,19 +631,25 @@ bool sameSheet(const TaxInvoice& stored, const TaxInvoice& w)
     return true;
 }
 
-struct Refusal {
-    QString message;
-    int row = 0;                    // the row of the write's rows or keys refused (from 1)
-    bool sending = false;           // another PC is sending it
-    bool gone = false;              // the row, the one it amends or its chain's first invoice is no longer stored
-};
+Outcome refused(const QString& message, int row)
+{
+    return Outcome{Outcome::Refused, message, row};
+}
+
+Outcome judged(const Judged& j)
+{
+    Outcome o{Outcome::Refused, j.message, j.row};
+    o.full = j.full;
+    return o;
+}
 
 // The two sheets of a correction or a letter of credit are one step of the
-// chain: a change or a deletion takes both or neither, and a sheet that went
-// to the service takes no change; a pair with one sheet sent is changed whole,
-// the sent sheet handed back as stored, and its writer writes the other.
-std::optional<Refusal> pairWrite(const std::vector<TaxInvoice>& stored, const QStringList& touched,
-                                 const std::vector<TaxInvoice>& rows, bool deleting)
+// chain: a deletion takes both or neither, and a sheet that went to the
+// service takes no change. A pair with one sheet sent is changed whole, the
+// sent sheet handed back as stored, or its unsent sheet alone where the
+// writer judges it against the sent one as stored (Write::pair).
+std::optional<Outcome> pairWrite(const std::vector<TaxInvoice>& stored, const QStringList& touched,
+                                 const std::vector<TaxInvoice>& rows, bool deleting, bool judgedAlone)
 {
     for (int i = 0; i < touched.size(); ++i) {
         const auto row = std::find_if(stored.begin(), stored.end(), [&](const TaxInvoice& r) { return r.pk == touched[i]; });
@@ -518,10 +660,11 @@ std::optional<Refusal> pairWrite(const std::vector<TaxInvoice>& stored, const QS
             continue;
         const QString w = word(row->kind);
         // The sheet left unsent of a pair whose other sheet went may be
-        // corrected (the service refused it for its own content), the pair
-        // written whole with the sent sheet as the service holds it.
-        if (!deleting && sent(*row) != sent(*mate) && touched.contains(mate->pk)) {
+        // corrected (the service refused it for its own content).
+        if (!deleting && sent(*row) != sent(*mate)) {
             const TaxInvoice& s = sent(*row) ? *row : *mate;
+            if (!touched.contains(s.pk) && judgedAlone)
+                continue;
             const auto given = std::find_if(rows.begin(), rows.end(), [&](const TaxInvoice& r) { return r.pk == s.pk; });
             if (given != rows.end() && sameSheet(s, *given))
                 continue;
@@ -531,94 +674,233 @@ std::optional<Refusal> pairWrite(const std::vector<TaxInvoice>& stored, const QS
                 if (sent(*s)) {
                     const bool first = s->amendOrd.trimmed() == QLatin1String("1");
                     const QString other = first ? QStringLiteral("두번째장") : QStringLiteral("첫번째장");
-                    return Refusal{(first ? QStringLiteral("첫번째장") : QStringLiteral("두번째장")) + QStringLiteral("은 홈택스에 전송된 전자")
+                    return refused((first ? QStringLiteral("첫번째장") : QStringLiteral("두번째장")) + QStringLiteral("은 홈택스에 전송된 전자")
                                        + w + QStringLiteral("이므로 두 장 모두 저장되지 않습니다.\r\r2장으로 작성된 수정") + w
                                        + QStringLiteral("는 두 장을 함께 저장합니다. [전자") + w + QStringLiteral("]를 눌러 ") + other
                                        + QStringLiteral("을 저장된 내용대로 전송해 주십시오."),
-                                   touched.contains(s->pk) ? int(touched.indexOf(s->pk)) + 1 : i + 1};
+                                   touched.contains(s->pk) ? int(touched.indexOf(s->pk)) + 1 : i + 1);
                 }
         if (!touched.contains(mate->pk))
-            return Refusal{QStringLiteral("2장으로 작성된 수정") + w + QStringLiteral("는 한 장만 ")
+            return refused(QStringLiteral("2장으로 작성된 수정") + w + QStringLiteral("는 한 장만 ")
                                + (deleting ? QStringLiteral("삭제") : QStringLiteral("수정")) + QStringLiteral("할 수 없습니다.\r\r목록에서 ")
                                + (deleting ? QStringLiteral("[삭제]로 두 장을 함께 삭제해 주십시오.")
                                            : QStringLiteral("[수정]으로 두 장을 함께 열어 저장해 주십시오.")),
-                           i + 1};
+                           i + 1);
     }
     return std::nullopt;
 }
 
-std::optional<Refusal> gate(Transaction& tx, InvoiceKind kind, const Write& write)
+// What the chain's rules make of the rows as they will be stored: the first
+// fault the write brings (a row sent is judged whole), or none.
+std::optional<Outcome> chainFaults(const std::vector<TaxInvoice>& before, const std::vector<TaxInvoice>& after,
+                                   const QStringList& touched, bool issuing)
+{
+    if (after.empty())
+        return std::nullopt;
+    const Value was(before), will(after);
+    for (const Fault& f : will.faults()) {
+        const bool old = std::find(was.faults().begin(), was.faults().end(), f) != was.faults().end();
+        if (old && !(issuing && touched.contains(f.rowPk)))
+            continue;
+        if (issuing && !touched.contains(f.rowPk))
+            continue;
+        const int index = int(touched.indexOf(f.rowPk));
+        return refused(f.message, index < 0 ? 1 : index + 1);
+    }
+    return std::nullopt;
+}
+
+bool taken(const QSqlDatabase& db, const TaxInvoice& inv, const QString& key)
+{
+    Query q(db);
+    q.add(QStringLiteral("select ts_pk from %1 where ts_pk = :ts_pk").arg(ChainRows::headerTable(inv.kind, inv.side)));
+    q.param(QStringLiteral("ts_pk"), key);
+    q.open();
+    return !q.isEmpty();
+}
+
+// The new rows' keys: sheet A's own, else the clock's, read again while
+// taken; sheet B sheet A's key + 1 where that is free, else the clock's.
+void chooseKeys(const QSqlDatabase& db, std::vector<TaxInvoice>& rows, const Clock& now)
+{
+    TaxInvoice& a = rows.front();
+    QString key = a.pk.isEmpty() ? now() : a.pk;
+    while (taken(db, a, key))
+        key = now();
+    a.pk = key;
+    if (rows.size() < 2)
+        return;
+    TaxInvoice& b = rows[1];
+    const qlonglong next = a.pk.toLongLong() + 1;
+    b.pk = next > 1 ? QString::number(next) : QString();
+    while (b.pk.isEmpty() || b.pk == a.pk || taken(db, b, b.pk))
+        b.pk = now();
+}
+
+const TaxInvoice* find(const std::vector<TaxInvoice>& rows, const QString& key)
+{
+    const auto it = std::find_if(rows.begin(), rows.end(), [&](const TaxInvoice& r) { return r.pk == key; });
+    return it == rows.end() ? nullptr : &*it;
+}
+
+// A purchase invoice has no chain: its row held, found as loaded, written.
+Outcome passPurchase(Transaction& tx, Write& w, std::vector<TaxInvoice>& rows)
 {
     const QSqlDatabase db = tx.db();
-    const QString table = ChainRows::headerTable(kind, TradeSide::Sale);
-    QString anchor;
-    if (write.op == Write::Add)
-        anchor = write.rows.empty() ? QString() : write.rows.front().prePk;
-    else if (write.op == Write::Change)
-        anchor = write.rows.empty() ? QString() : write.rows.front().pk;
-    else
-        anchor = write.keys.value(0);
-    if (anchor.isEmpty())
-        return std::nullopt;   // a new invoice: a chain of its own
-    // The row written, or the one an amendment amends, and the chain's first
-    // invoice must be stored: nothing is written on a chain whose root is gone.
-    const QString root = ChainRows::chainRoot(db, kind, anchor);
-    if (root.isEmpty())
-        return Refusal{{}, 1, false, true};
-    // A second PC writing the same chain waits here and then decides from this one's rows.
-    if (StaleCopy::hold(tx, table, QStringLiteral("ts_pk"), root, {}, {}) == StaleCopy::State::Gone)
-        return Refusal{{}, 1, false, true};
-    std::vector<TaxInvoice> before = *load(db, kind, root);
+    if (w.op == Write::Add) {
+        chooseKeys(db, rows, w.clock);
+        w.rows.front().pk = rows.front().pk;
+    }
+    for (TaxInvoice& r : rows) {
+        if (w.op != Write::Add) {
+            const auto held = StaleCopy::hold(tx, ChainRows::headerTable(r.kind, r.side), QStringLiteral("ts_pk"), r.pk,
+                                              w.op == Write::Change ? r.storedVersion : QByteArray(),
+                                              [&] { return ChainRows::version(db, r.kind, r.pk, r.side); });
+            if (held != StaleCopy::State::Current)
+                return Outcome{held == StaleCopy::State::Gone ? Outcome::Gone : Outcome::Changed};
+        }
+        if (w.op == Write::Add)
+            insertRow(tx, r);
+        else if (w.op == Write::Change)
+            rewriteRow(tx, r);
+        else
+            removeRow(tx, r);
+    }
+    if (w.also)
+        w.also(tx, rows);
+    return {};
+}
+
+// One try of a write, in `tx`: judged, and written when it passes.
+Outcome pass(Transaction& tx, Write& w, std::vector<TaxInvoice>& rows)
+{
+    if (rows.empty())
+        return {};
+    if (rows.front().purchase())
+        return passPurchase(tx, w, rows);
+    const QSqlDatabase db = tx.db();
+    const InvoiceKind kind = rows.front().kind;
+    const QString table = ChainRows::headerTable(kind);
+    const bool adding = w.op == Write::Add;
+    // The key first: a PC that waits at the chain's lock has its key already.
+    if (adding) {
+        chooseKeys(db, rows, w.clock);
+        w.rows.front().pk = rows.front().pk;
+    }
+    if (w.op == Write::Delete) {
+        // A sheet of a two-sheet amendment goes with its pair.
+        QStringList keys;
+        for (const TaxInvoice& r : rows)
+            keys << r.pk;
+        for (const QString& k : ChainRows::withPairs(db, kind, keys))
+            if (!keys.contains(k)) {
+                TaxInvoice mate = rows.front();
+                mate.pk = k;
+                rows.push_back(mate);
+            }
+    }
     QStringList touched;
-    if (write.op == Write::Add || write.op == Write::Change)
-        for (const TaxInvoice& r : write.rows)
-            touched << r.pk;
-    else
-        touched = write.keys;
+    for (const TaxInvoice& r : rows)
+        touched << r.pk;
+    // The rows written, or the one an amendment amends, held first, then the
+    // chain's first row, once: a change committed to any of them since this
+    // transaction began is an update conflict, and the write runs again.
+    QStringList held;
+    if (adding) {
+        if (!rows.front().prePk.isEmpty())
+            held << rows.front().prePk;
+    } else {
+        held = touched;
+    }
+    if (held.isEmpty()) {
+        // A new invoice: a chain of its own.
+        for (TaxInvoice& r : rows) {
+            insertRow(tx, r);
+            r.storedVersion = ChainRows::version(db, r.kind, r.pk);
+        }
+        if (w.also)
+            w.also(tx, rows);
+        return {};
+    }
+    for (const QString& k : held)
+        if (StaleCopy::hold(tx, table, QStringLiteral("ts_pk"), k, {}, {}) == StaleCopy::State::Gone)
+            return Outcome{Outcome::Gone};
+    const QString root = ChainRows::chainRoot(db, kind, held.front());
+    if (root.isEmpty())
+        return Outcome{Outcome::Gone};
+    // A second PC writing the same chain waits here and then decides from this one's rows.
+    if (!held.contains(root) && StaleCopy::hold(tx, table, QStringLiteral("ts_pk"), root, {}, {}) == StaleCopy::State::Gone)
+        return Outcome{Outcome::Gone};
+    const std::vector<TaxInvoice> before = *load(db, kind, root);
     // A row another PC is sending (or the other sheet of its pair) takes no
     // change, no amendment built on it and no second send, until that send ends.
-    {
-        // An added row is not stored yet: the row it amends is what is held.
-        QStringList held;
-        if (write.op == Write::Add)
-            for (const TaxInvoice& r : write.rows)
-                held << r.prePk;
-        else
-            held = touched;
-        if (const QString busy = IssueState::sending(db, kind, held); !busy.isEmpty())
-            return Refusal{IssueState::sendingMessage(), std::max(1, int(touched.indexOf(busy)) + 1), true};
+    if (const QString busy = IssueState::sending(db, kind, held); !busy.isEmpty())
+        return Outcome{Outcome::Sending, IssueState::sendingMessage(), std::max(1, int(touched.indexOf(busy)) + 1)};
+    const TaxInvoice* amendedRow = find(before, rows.front().prePk);
+    // What the rows went through since their writer loaded them.
+    if (!adding) {
+        int handed = 0;
+        for (const TaxInvoice& r : rows) {
+            const TaxInvoice* s = find(before, r.pk);
+            if (!s)
+                return Outcome{Outcome::Gone};
+            if (sent(*s)) {
+                ++handed;
+                continue;
+            }
+            if (w.op == Write::Change && !r.storedVersion.isEmpty() && ChainRows::version(db, kind, r.pk) != r.storedVersion)
+                return Outcome{Outcome::Changed};
+        }
+        if (handed == int(rows.size()) || (handed > 0 && w.op == Write::Delete))
+            return Outcome{Outcome::Issued};
     }
-    // A row the service holds a document for is the service's: it is sent as it is.
-    if (write.op == Write::Issue && std::all_of(touched.begin(), touched.end(), [&](const QString& k) {
-            const auto row = std::find_if(before.begin(), before.end(), [&](const TaxInvoice& r) { return r.pk == k; });
-            return row != before.end() && !row->refDocId.trimmed().isEmpty();
-        }))
-        return std::nullopt;
-    if (write.op == Write::Change || write.op == Write::Delete)
-        if (std::optional<Refusal> half = pairWrite(before, touched, write.rows, write.op == Write::Delete))
-            return half;
-    if ((write.op == Write::Change || write.op == Write::Delete) && before.size() > 1)
+    if (adding && w.amends) {
+        if (!amendedRow)
+            return Outcome{Outcome::Gone};
+        for (TaxInvoice& r : rows) {
+            r.oriPk = amendedRow->oriPk.isEmpty() ? amendedRow->pk : amendedRow->oriPk;
+            r.prePk = amendedRow->pk;
+            r.oriIssueId = amendedRow->issueId;
+        }
+    }
+    if (w.first)
+        if (const std::optional<Judged> j = w.first(amendedRow, before, rows))
+            return judged(*j);
+    std::optional<Judged> full;
+    if (adding && w.amends) {
+        if (const std::optional<QString> count = ChainRows::nextCount(db, kind, rows.front().oriPk))
+            for (TaxInvoice& r : rows)
+                r.amendCnt = *count;
+        else
+            full = Judged{0, QStringLiteral("당초 ") + word(kind) + QStringLiteral(" 한 건의 수정") + word(kind) + QStringLiteral("는 99회까지 작성할 수 있습니다."), true};
+    }
+    if (w.op != Write::Add)
+        if (std::optional<Outcome> half = pairWrite(before, touched, rows, w.op == Write::Delete, bool(w.pair)))
+            return *half;
+    if (!adding && before.size() > 1)
         if (std::optional<QString> later = ChainRows::laterLinks(db, kind, touched))
-            return Refusal{*later, 1};
+            return refused(*later, 1);
     // A line that takes back or cancels names the line it takes from; only a
     // supply change adds lines of its own.
-    for (const TaxInvoice& r : write.rows)
-        if (r.amendCode != kSupplyChange && !r.amendCode.isEmpty() && !secondSheet(r))
+    for (const TaxInvoice& r : rows)
+        if (r.amendCode != kSupplyChange && !r.amendCode.isEmpty() && !secondSheet(r) && w.op != Write::Delete)
             for (const InvoiceLine& l : r.lines)
                 if (l.refPk.isEmpty())
-                    return Refusal{QStringLiteral("[") + l.name + QStringLiteral("] 품목은 당초 ") + word(kind)
+                    return refused(QStringLiteral("[") + l.name + QStringLiteral("] 품목은 당초 ") + word(kind)
                                        + QStringLiteral("의 품목이 아닙니다.\r\r당초 품목의 수량과 금액만 돌려받거나 취소할 수 있습니다. 추가한 줄을 삭제해 주십시오."),
-                                   int(touched.indexOf(r.pk)) + 1};
+                                   int(touched.indexOf(r.pk)) + 1);
     std::vector<TaxInvoice> after = before;
-    switch (write.op) {
+    switch (w.op) {
     case Write::Add:
-        after.insert(after.end(), write.rows.begin(), write.rows.end());
+        after.insert(after.end(), rows.begin(), rows.end());
         break;
     case Write::Change:
-        for (const TaxInvoice& r : write.rows)
+        for (TaxInvoice& r : rows)
             for (TaxInvoice& s : after)
                 if (s.pk == r.pk) {
-                    // The chain columns are never rewritten.
+                    // The chain columns are never rewritten; a sheet sent stays as stored.
+                    if (sent(s))
+                        continue;
                     const TaxInvoice stored = s;
                     s = r;
                     s.amendCode = stored.amendCode;
@@ -632,49 +914,112 @@ std::optional<Refusal> gate(Transaction& tx, InvoiceKind kind, const Write& writ
     case Write::Delete:
         std::erase_if(after, [&](const TaxInvoice& s) { return touched.contains(s.pk); });
         break;
-    case Write::Issue:
-        break;
     }
-    if (after.empty())
-        return std::nullopt;
-    const Value was(before), will(after);
-    for (const Fault& f : will.faults()) {
-        const bool old = std::find(was.faults().begin(), was.faults().end(), f) != was.faults().end();
-        if (old && !(write.op == Write::Issue && touched.contains(f.rowPk)))
+    if (std::optional<Outcome> fault = chainFaults(before, after, touched, false))
+        return *fault;
+    if (w.last)
+        if (const std::optional<Judged> j = w.last(amendedRow, before, rows))
+            return judged(*j);
+    // A sheet of a pair changed alone: the pair's rules, the other sheet as stored.
+    if (w.op == Write::Change && rows.size() == 1 && w.pair)
+        if (const TaxInvoice* mate = ChainRows::otherSheet(before, *find(before, rows.front().pk))) {
+            const bool first = rows.front().amendOrd.trimmed() == QLatin1String("1");
+            const std::vector<TaxInvoice> both = first ? std::vector<TaxInvoice>{rows.front(), *mate}
+                                                       : std::vector<TaxInvoice>{*mate, rows.front()};
+            if (const std::optional<Judged> j = w.pair(amendedRow, before, both))
+                return judged(Judged{1, j->message});
+        }
+    if (full)
+        return judged(*full);
+    for (TaxInvoice& r : rows) {
+        switch (w.op) {
+        case Write::Add:
+            insertRow(tx, r);
+            break;
+        case Write::Change:
+            // The sheet of a pair that went stays as the service holds it.
+            if (sent(*find(before, r.pk)))
+                continue;
+            if (!rewriteRow(tx, r))
+                return Outcome{Outcome::Issued};
+            break;
+        case Write::Delete:
+            removeRow(tx, r);
             continue;
-        if (write.op == Write::Issue && !touched.contains(f.rowPk))
-            continue;
-        const int index = int(touched.indexOf(f.rowPk));
-        return Refusal{f.message, index < 0 ? 1 : index + 1};
+        }
+        r.storedVersion = ChainRows::version(db, kind, r.pk);
     }
-    return std::nullopt;
+    if (w.also)
+        w.also(tx, rows);
+    return {};
 }
 
 }
 
-Outcome write(Transaction& tx, InvoiceKind kind, const Write& w, const Rows& rows)
+Outcome write(const QSqlDatabase& db, Write& w)
 {
-    if (const std::optional<Refusal> why = gate(tx, kind, w))
-        return why->gone ? Outcome{Outcome::Gone}
-                         : Outcome{why->sending ? Outcome::Sending : Outcome::Refused, why->message, why->row};
-    Outcome done;
-    if (w.op == Write::Issue)
-        for (const QString& key : w.keys)
-            if (!IssueState::mark(tx, kind, key, w.mark))
-                return Outcome{Outcome::Sending, IssueState::sendingMessage(), 1};
-    if (rows)
-        done = rows(tx);
-    if (done.kind == Outcome::Written)
-        tx.commit();
-    return done;
+    if (w.rows.empty())
+        return {};
+    if (!w.clock)
+        w.clock = &Keys::timeKey;
+    std::vector<TaxInvoice> done;
+    const auto once = [&]() -> Outcome {
+        Transaction tx(db);
+        std::vector<TaxInvoice> rows = w.rows;
+        const Outcome o = pass(tx, w, rows);
+        if (o.kind == Outcome::Written) {
+            tx.commit();
+            done = std::move(rows);
+        }
+        return o;
+    };
+    Outcome o;
+    if (w.op == Write::Add) {
+        // A key that clashed is not tried again: the other PC's row may not be visible yet.
+        bool retry = false;
+        o = KeyRetry::runAdding({QStringLiteral("TS_PK"), QStringLiteral("TS_AMENDCNT")}, [&] {
+            if (std::exchange(retry, true))
+                w.rows.front().pk.clear();
+            return once();
+        });
+    } else {
+        o = StaleCopy::refuseConflict(once, Outcome{Outcome::Changed});
+        // Changed (a conflict, or rows no longer as loaded) is Sending when
+        // another PC's send now holds one of them: its mark was that change.
+        if (o.kind == Outcome::Changed && !w.rows.front().purchase()) {
+            QStringList keys;
+            for (const TaxInvoice& r : w.rows)
+                keys << r.pk;
+            if (!IssueState::sending(db, w.rows.front().kind, keys).isEmpty())
+                o = Outcome{Outcome::Sending, IssueState::sendingMessage(), 1};
+        }
+    }
+    if (o.kind == Outcome::Written)
+        w.rows = std::move(done);
+    return o;
 }
 
-Outcome attempt(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys, const std::function<Outcome()>& body)
+Outcome mark(Transaction& tx, InvoiceKind kind, const QString& key, const QString& mark)
 {
-    const Outcome done = StaleCopy::refuseConflict(body, Outcome{Outcome::Changed});
-    if (done.kind == Outcome::Changed && !IssueState::sending(db, kind, keys).isEmpty())
+    const QSqlDatabase db = tx.db();
+    const QString root = ChainRows::chainRoot(db, kind, key);
+    if (root.isEmpty())
+        return Outcome{Outcome::Gone};
+    if (StaleCopy::hold(tx, ChainRows::headerTable(kind), QStringLiteral("ts_pk"), root, {}, {}) == StaleCopy::State::Gone)
+        return Outcome{Outcome::Gone};
+    const std::vector<TaxInvoice> before = *load(db, kind, root);
+    if (!IssueState::sending(db, kind, {key}).isEmpty())
         return Outcome{Outcome::Sending, IssueState::sendingMessage(), 1};
-    return done;
+    const TaxInvoice* row = find(before, key);
+    if (!row)
+        return Outcome{Outcome::Gone};
+    // A row the service holds a document for is the service's: it is sent as it is.
+    if (row->refDocId.trimmed().isEmpty())
+        if (std::optional<Outcome> fault = chainFaults(before, before, {key}, true))
+            return *fault;
+    if (!IssueState::mark(tx, kind, key, mark))
+        return Outcome{Outcome::Sending, IssueState::sendingMessage(), 1};
+    return {};
 }
 
 }

@@ -19,11 +19,11 @@ class Transaction;
 // it amends, line by line through the reference its lines carry
 // (InvoiceLine::refPk/refOrd), never through a product's key or name.
 //
-// Every write of a chain's row (a new invoice or amendment, a change, a
-// deletion, the mark of a send) goes through write(), which locks the chain's
-// first row, builds the value from the stored rows, applies the write to it,
-// refuses what the rules forbid, and only then lets the writer write; every
-// store's outcome is its one outcome. docs/rules.md states the rules.
+// Every write of an invoice's rows (a new invoice or amendment, a change, a
+// deletion) goes through write(), and the mark of a send through mark():
+// the door locks, builds the chain's value from the stored rows, applies the
+// final rows to it, refuses what the rules forbid, and only then writes them
+// itself; every store's outcome is its one outcome. docs/rules.md states the rules.
 namespace InvoiceChain {
 
 // A line as the chain keeps it: the row that first gave it and its place there.
@@ -116,12 +116,43 @@ std::optional<std::vector<TaxInvoice>> load(const QSqlDatabase& db, InvoiceKind 
 // The value of the chain `key` belongs to; none when it is not stored.
 std::optional<Value> of(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
 
-// A write of a chain's rows.
+// Reads the clock as "yyyymmddhhnnsszzz", for the keys the door chooses.
+using Clock = std::function<QString()>;
+
+// A refusal of the writer's own rules: the row of the write refused (from 1;
+// 0 for none), why, and whether it is the chain's counter that is full.
+struct Judged {
+    int row = 1;
+    QString message;
+    bool full = false;
+};
+// The writer's own rules of an amendment, judged by the door under its lock:
+// `amended` the row it amends as stored (none when it is no longer stored),
+// `chain` the chain's rows as stored, `rows` the write's rows as they are to
+// be stored (keys and counter given).
+using Judge = std::function<std::optional<Judged>(const TaxInvoice* amended, const std::vector<TaxInvoice>& chain,
+                                                  const std::vector<TaxInvoice>& rows)>;
+
+// A write of invoice rows: one row, or both sheets of a pair (sheet A
+// first), each the value as it is to be stored; Delete needs only the rows'
+// keys, kinds and sides (a sheet of a pair takes its other sheet with it).
 struct Write {
-    enum Op { Add, Change, Delete, Issue } op = Add;
-    std::vector<TaxInvoice> rows;   // Add, Change: the rows as they are to be stored
-    QStringList keys;               // Delete, Issue
-    QString mark;                   // Issue: the send's mark (IssueState::newMark)
+    enum Op { Add, Change, Delete };
+    Write(Op op, std::vector<TaxInvoice> rows) : op(op), rows(std::move(rows)) {}
+    Op op;
+    std::vector<TaxInvoice> rows;
+    Clock clock;                    // Add: new keys are read from it (Keys::timeKey when none)
+    // Add: the rows amend `rows[0].prePk`; the door links them to it as
+    // stored (first invoice, approval number) and gives them the chain's next counter.
+    bool amends = false;
+    Judge first;                    // before the chain's rules
+    Judge last;                     // after the chain's rules
+    // Change: the pair's rules, given both sheets (sheet A first). With them, a
+    // sheet of a pair whose other sheet went to the service may be changed
+    // alone, judged against that one as stored; without them it is refused.
+    Judge pair;
+    // Add: rows of other tables written in the same transaction after the invoice's.
+    std::function<void(Transaction& tx, const std::vector<TaxInvoice>& rows)> also;
 };
 // What a write of a chain's rows came to; the screens word it from `message`.
 struct Outcome {
@@ -135,8 +166,9 @@ struct Outcome {
     };
     Outcome(Kind kind = Written, QString message = {}, int row = 0) : kind(kind), message(std::move(message)), row(row) {}
     Kind kind;
-    QString message;                // Refused, Sending: what the user is told (empty: the writer's own refusal)
-    int row;                        // Refused: the row of `rows` or `keys` refused (from 1)
+    QString message;                // Refused, Sending: what the user is told
+    int row;                        // Refused: the row of `rows` refused (from 1)
+    bool full = false;              // Refused: the chain's counter is full
 };
 // What each kind of outcome is to a caller (a store's outcome, a removal, a send's start).
 template <class R>
@@ -166,32 +198,38 @@ R resultOf(const Outcome& o, const Results<R>& r, QString* why = nullptr)
     return r.changed;
 }
 
-// The writer's own rows, run in the write's transaction once the write passed:
-// Written when they are written, else what kept them from it (nothing written).
-using Rows = std::function<Outcome(Transaction& tx)>;
+// The one door for invoice rows: every insert, change and deletion of one
+// goes through here, in a transaction of its own, and only the door writes
+// them. A sales invoice's write locks the rows it changes or deletes (or the
+// row an added amendment amends), then its chain's first row once (a second
+// PC writing the same chain waits there and then decides from this one's
+// rows), builds the chain's value from the stored rows and refuses the write
+// as Gone when a row, the row amended or the chain's first invoice is no
+// longer stored; as Sending when a row it touches (or the row amended, or
+// the other sheet of a pair) is being sent by a mark still holding; as
+// Issued when a row it changes or deletes went to the service (a pair with
+// one sheet sent is changed whole, the sent sheet given as stored, and only
+// the other is written); as Changed when a row is no longer the version its
+// writer loaded (TaxInvoice::storedVersion, when set) or another PC wrote it
+// meanwhile; and as Refused when: a changed or deleted row is not the
+// chain's newest link; half a pair is deleted, or changed while neither
+// sheet was sent; a row takes anything from a part that ended; a line's
+// goods or amount crosses zero against its first sign or passes what was
+// supplied; a part's total crosses zero against its sign; a cancellation is
+// other than exactly what remains of its part, or leaves a second sheet's
+// part of it holding an amount; or the writer's own rules (`first`, `last`)
+// refuse it. A write that does nothing the stored rows did not already do is
+// not refused for their faults. New rows get their keys here (a row's own
+// first, then the clock's, read again while taken; sheet B sheet A's key + 1
+// where free), an amendment its counter, all chosen again when another PC
+// took them meanwhile. Written, `w.rows` holds the rows as stored (keys,
+// counter, TaxInvoice::storedVersion); else only rows[0].pk keeps the key
+// chosen, so that saving again tries it first.
+Outcome write(const QSqlDatabase& db, Write& w);
 
-// The one door for a chain's rows. Refuses as Gone a write whose row (or the
-// row an added amendment amends) or chain's first invoice is no longer stored.
-// Locks the chain's first row (a second PC
-// writing the same chain waits here and then decides from this one's rows),
-// builds the value from the stored rows, and refuses the write when: a row it
-// touches (or the row an added one amends, or the other sheet of a pair) is
-// being sent by a mark still holding; a changed or deleted row is not the chain's newest link; half a pair is
-// changed or deleted, or a pair with a sheet sent is changed; a row takes
-// anything from a part that ended; a line's goods or amount crosses zero
-// against its first sign or passes what was supplied; a part's total crosses
-// zero against its sign; a cancellation is other than exactly what remains of
-// its part, or leaves a second sheet's part of it holding an amount. A write
-// that does nothing the stored rows did not already do is not refused for
-// their faults; a row the service holds a document for is sent as it is. Then
-// runs `rows` (an Issue marks its keys with the send's mark instead) and
-// commits `tx` when they are written.
-Outcome write(Transaction& tx, InvoiceKind kind, const Write& write, const Rows& rows);
-
-// Runs `body`, a transaction that writes through write(): an update conflict
-// on the way is Changed; Changed (a conflict, or rows no longer as loaded) is
-// Sending when another PC's send now holds one of `keys`, since its mark was
-// that change.
-Outcome attempt(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys, const std::function<Outcome()>& body);
+// The send's mark on the sales invoice `key` (an Issue), in the send's own
+// transaction `tx`: refused as write() refuses, except that a row the service
+// holds a document for is taken as it is. Does not commit.
+Outcome mark(Transaction& tx, InvoiceKind kind, const QString& key, const QString& mark);
 
 }

@@ -157,10 +157,11 @@ Begin begin(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const 
                 // Issued, a row is the tax service's: its chain must allow it as
                 // stored, and the door marks it as this send's.
                 const Begin door = InvoiceChain::resultOf<Begin>(
-                    InvoiceChain::write(tx, kind, {InvoiceChain::Write::Issue, {}, {key}, mark}, {}),
+                    InvoiceChain::mark(tx, kind, key, mark),
                     {Begin::Ok, Begin::Refused, Begin::Sending, Begin::NotFound, Begin::Refused, Begin::Refused}, &why);
                 if (door != Begin::Ok)
                     return door;
+                tx.commit();
                 stored = *row;
                 return Begin::Ok;
             },

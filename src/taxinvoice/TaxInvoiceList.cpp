@@ -171,46 +171,18 @@ DeletePlan planDelete(const QSqlDatabase& db, InvoiceKind kind, const QString& k
 
 Removal remove(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys, TradeSide side, QString* why)
 {
-    const bool purchase = side == TradeSide::Purchase;
-    const auto body = [&]() -> InvoiceChain::Outcome {
-        Transaction tx(db);
-        // A sheet of a two-sheet amendment goes with its pair, as the list's 삭제 takes it.
-        const QStringList all = purchase ? keys : ChainRows::withPairs(db, kind, keys);
-        for (const QString& key : all) {
-            if (StaleCopy::hold(tx, headerTable(kind, side), QStringLiteral("ts_pk"), key, {}, {}) == StaleCopy::State::Gone)
-                return {InvoiceChain::Outcome::Gone};
-            Query q(db);
-            q.add((purchase ? QStringLiteral("select ts_pk from ") : QStringLiteral("select ts_issueId, ts_refDocId from "))
-                  + headerTable(kind, side) + QStringLiteral(" where ts_pk = :ts_pk"));
-            q.textParam(QStringLiteral("ts_pk"), key);
-            q.open();
-            if (!purchase && issued(q))
-                return {InvoiceChain::Outcome::Issued};
-        }
-        const InvoiceChain::Rows rows = [&](Transaction& tx) {
-            for (const QString& key : all) {
-                for (const QString& table : {headerTable(kind, side), lineTable(kind, side)}) {
-                    Query d(db);
-                    d.add(QStringLiteral("delete from ") + table + QStringLiteral(" where ts_pk = :ts_pk"));
-                    d.textParam(QStringLiteral("ts_pk"), key);
-                    d.exec();
-                }
-                tx.announce(topic(kind, side), key);
-            }
-            return InvoiceChain::Outcome{};
-        };
-        // A purchase invoice has no chain.
-        if (purchase) {
-            rows(tx);
-            tx.commit();
-            return {};
-        }
-        return InvoiceChain::write(tx, kind, {InvoiceChain::Write::Delete, {}, all, {}}, rows);
-    };
-    const InvoiceChain::Outcome done = purchase ? StaleCopy::refuseConflict(body, InvoiceChain::Outcome{InvoiceChain::Outcome::Changed})
-                                                : InvoiceChain::attempt(db, kind, keys, body);
+    // A sheet of a two-sheet amendment goes with its pair, as the list's 삭제 takes it.
+    InvoiceChain::Write w{InvoiceChain::Write::Delete, {}};
+    for (const QString& key : keys) {
+        TaxInvoice row;
+        row.kind = kind;
+        row.side = side;
+        row.pk = key;
+        w.rows.push_back(row);
+    }
     return InvoiceChain::resultOf<Removal>(
-        done, {Removal::Removed, Removal::Later, Removal::Later, Removal::NotFound, Removal::Changed, Removal::Issued}, why);
+        InvoiceChain::write(db, w),
+        {Removal::Removed, Removal::Later, Removal::Later, Removal::NotFound, Removal::Changed, Removal::Issued}, why);
 }
 
 // ---- results

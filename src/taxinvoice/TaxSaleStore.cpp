@@ -26,73 +26,10 @@ using ChainRows::headerTable;
 using ChainRows::lineTable;
 using ChainRows::topic;
 
-Columns byKey(const QString& key)
-{
-    return {{QStringLiteral("ts_pk"), key}};
-}
-
 // Sales invoices only: a purchase invoice's reason is a plain attribute.
 bool amended(const TaxInvoice& inv)
 {
     return !inv.purchase() && !inv.amendCode.isEmpty();
-}
-
-// An amended sheet's code follows its kind and rate, whatever the value says.
-QString storedTypeCode(const TaxInvoice& inv)
-{
-    if (amended(inv))
-        return InvoiceRules::amendedTypeCode(inv.kind, inv.rate);
-    return inv.typeCode.isEmpty() ? InvoiceRules::typeCode(inv.kind, inv.rate) : inv.typeCode;
-}
-
-// Every header column an insert writes but the key.
-Columns headerColumns(const TaxInvoice& inv)
-{
-    Columns c;
-    ChainRows::headerFields().appendTo(c, inv);
-    c.push_back({QStringLiteral("pd_name"), !inv.headerName.isEmpty() ? inv.headerName
-                                            : inv.lines.empty()       ? QString()
-                                                                      : inv.lines.front().name});
-    c.push_back(RowWriter::moneyColumn(QStringLiteral("ts_total"), inv.total));
-    c.push_back(RowWriter::moneyColumn(QStringLiteral("ts_supply"), inv.supply));
-    if (inv.taxed())
-        c.push_back(RowWriter::moneyColumn(QStringLiteral("ts_tax"), inv.tax));
-    c.push_back({QStringLiteral("ts_line"), static_cast<int>(inv.lines.size())});
-    c.push_back({QStringLiteral("ts_typeCode"), storedTypeCode(inv)});
-    if (inv.purchase())
-        c.push_back({QStringLiteral("ts_issueId"), inv.issueId});
-    return c;
-}
-
-void insertLines(Transaction& tx, const TaxInvoice& inv)
-{
-    for (size_t i = 0; i < inv.lines.size(); ++i) {
-        const InvoiceLine& l = inv.lines[i];
-        Columns c{
-            {QStringLiteral("ts_pk"), inv.pk},
-            {QStringLiteral("ts_ord"), QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'))},
-            {QStringLiteral("ts_date"), inv.date},
-            {QStringLiteral("pd_date"), l.date},
-            {QStringLiteral("pd_pk"), l.pdPk},
-            {QStringLiteral("pd_name"), l.name},
-            {QStringLiteral("pd_size"), l.size},
-            {QStringLiteral("pd_qty"), MoneySql::quantity(l.qty)},
-            {QStringLiteral("pd_price"), l.price},
-            RowWriter::moneyColumn(QStringLiteral("pd_supply"), l.supply),
-        };
-        if (inv.taxed())
-            c.push_back(RowWriter::moneyColumn(QStringLiteral("pd_tax"), inv.rate == TaxRate::Zero ? Money() : l.tax.value_or(Money())));
-        c.push_back({QStringLiteral("pd_memo"), l.memo});
-        if (!inv.purchase()) {
-            c.push_back({QStringLiteral("pd_refPk"), l.refPk});
-            c.push_back({QStringLiteral("pd_refOrd"), l.refOrd});
-        }
-        c.push_back({QStringLiteral("cust_pk"), inv.custPk});
-        c.push_back({QStringLiteral("cust_name"), inv.custName});
-        c.push_back({QStringLiteral("hq_pk"), inv.hqPk});
-        c.push_back({QStringLiteral("hq_ein"), inv.hqEin});
-        RowWriter::insert(tx, lineTable(inv.kind, inv.side), c);
-    }
 }
 
 Refusal at(Field f, const QString& message, int line = 0)
@@ -209,15 +146,6 @@ bool keyTaken(const QSqlDatabase& db, InvoiceKind kind, const QString& key, Trad
 
 namespace {
 
-bool stillUnissued(const QSqlDatabase& db, const TaxInvoice& work, const QString& unissued)
-{
-    Query q(db);
-    q.add(QStringLiteral("select ts_pk from %1 where ts_pk = :ts_pk and %2").arg(headerTable(work.kind, work.side), unissued));
-    q.param(QStringLiteral("ts_pk"), work.pk);
-    q.open();
-    return !q.isEmpty();
-}
-
 // Checks a copy; a refused invoice keeps its dates rewritten, as the check left them.
 bool refused(TaxInvoice& inv, TaxInvoice& work, SaveResult& result)
 {
@@ -229,74 +157,6 @@ bool refused(TaxInvoice& inv, TaxInvoice& work, SaveResult& result)
     return true;
 }
 
-// Rewrites a held invoice with its lines, where `unissued` still holds (empty:
-// always); false when an issue made meanwhile kept the update from it.
-bool rewrite(Transaction& tx, TaxInvoice& w, const QString& unissued, bool withOriIssue)
-{
-    Columns c = headerColumns(w);
-    if (withOriIssue)
-        c.push_back({QStringLiteral("ts_oriIssueId"), w.oriIssueId});
-    if (RowWriter::update(tx, headerTable(w.kind, w.side), c, byKey(w.pk), unissued) == 0)
-        return false;
-    RowWriter::remove(tx, lineTable(w.kind, w.side), byKey(w.pk));
-    insertLines(tx, w);
-    w.storedVersion = version(tx.db(), w.kind, w.pk, w.side);
-    tx.announce(topic(w.kind, w.side), w.pk);
-    return true;
-}
-
-}
-
-namespace Rows {
-
-Columns chainColumns(const TaxInvoice& inv)
-{
-    Columns c;
-    if (!amended(inv))
-        return c;
-    c.push_back({QStringLiteral("ts_oriIssueId"), inv.oriIssueId});
-    c.push_back({QStringLiteral("ts_oriPk"), inv.oriPk});
-    c.push_back({QStringLiteral("ts_prePk"), inv.prePk});
-    c.push_back({QStringLiteral("ts_amendCnt"), inv.amendCnt});
-    c.push_back({QStringLiteral("ts_amendOrd"), inv.amendOrd});
-    if (inv.taxed() && !inv.local.isEmpty())
-        c.push_back({QStringLiteral("ts_local"), inv.local});
-    return c;
-}
-
-QString freeKey(const QSqlDatabase& db, const TaxInvoice& inv, const Clock& now)
-{
-    QString key = inv.pk.isEmpty() ? now() : inv.pk;
-    while (keyTaken(db, inv.kind, key, inv.side))
-        key = now();
-    return key;
-}
-
-void insert(Transaction& tx, const TaxInvoice& inv, const Columns& more)
-{
-    Columns c = headerColumns(inv);
-    c.insert(c.begin(), Column{QStringLiteral("ts_pk"), inv.pk});
-    c.insert(c.end(), more.begin(), more.end());
-    RowWriter::insert(tx, headerTable(inv.kind, inv.side), c);
-    insertLines(tx, inv);
-    tx.announce(topic(inv.kind, inv.side), inv.pk);
-}
-
-QString unissued()
-{
-    return QStringLiteral("coalesce(ts_issueId, '') = '' and coalesce(ts_refDocId, '') = ''");
-}
-
-bool stillUnissued(const QSqlDatabase& db, const TaxInvoice& inv)
-{
-    return TaxSaleStore::stillUnissued(db, inv, unissued());
-}
-
-bool rewrite(Transaction& tx, TaxInvoice& inv, bool withOriIssue)
-{
-    return TaxSaleStore::rewrite(tx, inv, unissued(), withOriIssue);
-}
-
 }
 
 Outcome outcomeOf(const InvoiceChain::Outcome& chain, std::optional<Refusal>& refusal)
@@ -305,8 +165,8 @@ Outcome outcomeOf(const InvoiceChain::Outcome& chain, std::optional<Refusal>& re
     const Outcome o = InvoiceChain::resultOf<Outcome>(
         chain, {Outcome::Saved, Outcome::Refused, Outcome::Refused, Outcome::NotFound, Outcome::Changed, Outcome::Issued},
         &why);
-    if (!why.isEmpty())
-        refusal = Refusal{Field::Amendment, why, 0};
+    if (!why.isEmpty() || chain.full)
+        refusal = Refusal{chain.full ? Field::Chain : Field::Amendment, why, 0};
     return o;
 }
 
@@ -316,88 +176,34 @@ SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock, con
     TaxInvoice work = inv;
     if (refused(inv, work, result))
         return result;
-    const Clock now = clock ? clock : Clock(&Keys::timeKey);
-    bool retry = false;
-    result.outcome = KeyRetry::runAdding({QStringLiteral("TS_PK")}, [&] {
-        Transaction tx(db);
-        // Looked up inside the save: a key another PC took since is seen here
-        // on the next try, and the clock is read again. A key that clashed is
-        // not tried again: the other PC's row may not be visible yet.
-        if (std::exchange(retry, true))
-            work.pk.clear();
-        work.pk = Rows::freeKey(db, work, now);
-        inv.pk = work.pk;
-        const InvoiceChain::Rows rows = [&](Transaction& tx) {
-            Rows::insert(tx, work, Rows::chainColumns(work));
-            if (alsoWrite)
-                alsoWrite(tx, work);
-            work.storedVersion = version(db, work.kind, work.pk, work.side);
-            return InvoiceChain::Outcome{};
-        };
-        if (work.purchase()) {
-            rows(tx);
-            tx.commit();
-            return Outcome::Saved;
-        }
-        return outcomeOf(InvoiceChain::write(tx, work.kind, {InvoiceChain::Write::Add, {work}, {}, {}}, rows), result.refusal);
-    });
+    InvoiceChain::Write w{InvoiceChain::Write::Add, {work}};
+    w.clock = clock;
+    if (alsoWrite)
+        w.also = [&](Transaction& tx, const std::vector<TaxInvoice>& rows) { alsoWrite(tx, rows.front()); };
+    const InvoiceChain::Outcome done = InvoiceChain::write(db, w);
+    inv.pk = w.rows.front().pk;
+    result.outcome = outcomeOf(done, result.refusal);
     if (result.outcome == Outcome::Saved)
-        inv = std::move(work);
+        inv = std::move(w.rows.front());
     return result;
 }
 
-SaveResult update(const QSqlDatabase& db, TaxInvoice& inv, const Inside& inside)
+SaveResult update(const QSqlDatabase& db, TaxInvoice& inv, const InvoiceChain::Judge& rules, const InvoiceChain::Judge& pair)
 {
     SaveResult result;
     TaxInvoice work = inv;
     if (refused(inv, work, result))
         return result;
-    const auto body = [&]() -> InvoiceChain::Outcome {
-        Transaction tx(db);
-        // Held, then compared: what is rewritten is what the screen loaded. A
-        // header that is gone takes no lines: they would stand without it.
-        const auto held = StaleCopy::hold(tx, headerTable(work.kind, work.side), QStringLiteral("ts_pk"), work.pk,
-                                          work.storedVersion, [&] { return version(db, work.kind, work.pk, work.side); });
-        // Checked by the update itself: an issue made from another PC since this
-        // screen loaded is never overwritten. A purchase invoice's approval number
-        // is typed and says nothing of that.
-        const QString unissued = work.purchase()
-                                     ? QString()
-                                     : QStringLiteral("coalesce(ts_issueId, '') = '' and coalesce(ts_refDocId, '') = ''");
-        if (held == StaleCopy::State::Gone)
-            return {InvoiceChain::Outcome::Gone};
-        if (held == StaleCopy::State::Changed)
-            // An issue is the change the user must hear of: the invoice can no
-            // longer be changed at all, not merely reloaded.
-            return {!unissued.isEmpty() && !stillUnissued(db, work, unissued) ? InvoiceChain::Outcome::Issued
-                                                                              : InvoiceChain::Outcome::Changed};
-        const InvoiceChain::Rows rows = [&](Transaction& tx) -> InvoiceChain::Outcome {
-            if (inside && (result.refusal = inside(tx, work)))
-                return {InvoiceChain::Outcome::Refused};
-            if (!rewrite(tx, work, unissued, amended(work)))
-                return {InvoiceChain::Outcome::Issued};
-            return {};
-        };
-        // A purchase invoice has no chain.
-        if (work.purchase()) {
-            const InvoiceChain::Outcome done = rows(tx);
-            if (done.kind == InvoiceChain::Outcome::Written)
-                tx.commit();
-            return done;
-        }
-        // Every change of a sales invoice's row is its chain's to allow.
-        return InvoiceChain::write(tx, work.kind, {InvoiceChain::Write::Change, {work}, {}, {}}, rows);
-    };
-    const InvoiceChain::Outcome done = work.purchase()
-                                           ? StaleCopy::refuseConflict(body, InvoiceChain::Outcome{InvoiceChain::Outcome::Changed})
-                                           : InvoiceChain::attempt(db, work.kind, {work.pk}, body);
-    result.outcome = outcomeOf(done, result.refusal);
+    InvoiceChain::Write w{InvoiceChain::Write::Change, {work}};
+    w.last = rules;
+    w.pair = pair;
+    result.outcome = outcomeOf(InvoiceChain::write(db, w), result.refusal);
     if (result.outcome != Outcome::Saved) {
         if (result.outcome != Outcome::Refused)
             result.refusal.reset();
         return result;
     }
-    inv = std::move(work);
+    inv = std::move(w.rows.front());
     return result;
 }
 

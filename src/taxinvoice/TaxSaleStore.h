@@ -70,24 +70,6 @@ using Clock = std::function<QString()>;
 using AlsoWrite = std::function<void(Transaction& tx, const TaxInvoice& stored)>;
 SaveResult save(const QSqlDatabase& db, TaxInvoice& inv, const Clock& clock = {}, const AlsoWrite& alsoWrite = {});
 
-// Plain row writers for the saves above this unit (the amendments'): no
-// checks and no transaction of their own.
-namespace Rows {
-// An amended sales invoice's chain columns as the value holds them (none for others).
-RowWriter::Columns chainColumns(const TaxInvoice& inv);
-// A free key: the invoice's own, else the clock's, read again while taken.
-QString freeKey(const QSqlDatabase& db, const TaxInvoice& inv, const Clock& now);
-// The header (its own columns, then `more`) and the lines, announced.
-void insert(Transaction& tx, const TaxInvoice& inv, const RowWriter::Columns& more = {});
-// The condition of a sales invoice not yet handed to the issuance service.
-QString unissued();
-bool stillUnissued(const QSqlDatabase& db, const TaxInvoice& inv);
-// Rewrites a held invoice (header, lines deleted and inserted again) while it
-// is unissued; false when an issue made meanwhile kept the update from it.
-// withOriIssue: ts_oriIssueId too.
-bool rewrite(Transaction& tx, TaxInvoice& inv, bool withOriIssue);
-}
-
 // A stored invoice rewritten under its key (the change screens): every header
 // column but the key and the issuance state (amended invoices also
 // ts_oriIssueId), its lines deleted and inserted again. NotFound, with no line
@@ -95,10 +77,11 @@ bool rewrite(Transaction& tx, TaxInvoice& inv, bool withOriIssue);
 // is rewritten only while its approval number and document id are empty, as
 // the update itself finds them: Issued, nothing written, otherwise. Changed
 // when inv.storedVersion is set and the stored rows are no longer that version.
-// `inside` runs in the save's transaction once the row is held and found
-// unchanged: a refusal it gives stops the save (Refused, nothing written).
-using Inside = std::function<std::optional<Refusal>(Transaction& tx, const TaxInvoice& work)>;
-SaveResult update(const QSqlDatabase& db, TaxInvoice& inv, const Inside& inside = {});
+// `rules` are an amendment's own, judged by the door after the chain's: a
+// refusal they give stops the save (Refused, nothing written).
+// `pair`: a pair's rules (InvoiceChain::Write::pair), for a sheet of a pair changed alone.
+SaveResult update(const QSqlDatabase& db, TaxInvoice& inv, const InvoiceChain::Judge& rules = {},
+                  const InvoiceChain::Judge& pair = {});
 
 // The stored invoice's digest and the stored invoice, as the rows below read them.
 using ChainRows::load;

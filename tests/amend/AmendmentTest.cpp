@@ -339,6 +339,52 @@ TEST_F(AmendmentTest, TwoConnectionsAmendingOneChainGetTwoCounters)
     QSqlDatabase::removeDatabase(otherName);
 }
 
+// The door holds the row an amendment amends as well as the chain's first
+// invoice: a later link's result turned to a failure by another PC after the
+// save began (its first invoice untouched) is seen, and the amendment refused.
+TEST_F(AmendmentTest, AnAmendedRowChangedAfterTheSaveBeganIsJudgedAsStored)
+{
+    for (const bool pair : {false, true}) {
+        SCOPED_TRACE(pair ? "a pair" : "one sheet");
+        const QString root = pair ? QStringLiteral("20240310101010011") : QStringLiteral("20240310101010001");
+        const TaxInvoice p = issued(InvoiceKind::Taxed, root);
+        TaxInvoice q = Amendment::startSheet(p, "02", kToday).inv;
+        q.lines[0].supply = won(100);
+        ASSERT_EQ(Amendment::save(dm->main(), q).outcome, TaxSaleStore::Outcome::Saved);
+        exec("update taxSale1 set ts_issueId = :id, ts_result = 'SUC001' where ts_pk = :k",
+             {{"id", "20240415410000000000000" + root.right(1)}, {"k", q.pk}});
+        const TaxInvoice stored = *TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, q.pk);
+        const QString otherName = QStringLiteral("other-pc");
+        {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(dm->main(), otherName);
+            ASSERT_TRUE(other.open());
+            const auto failLater = [&](int read) {
+                if (read != 0)
+                    return;
+                Transaction tx(other);
+                Query u(other, "update taxSale1 set ts_result = 'ERR101' where ts_pk = :k");
+                u.param("k", q.pk);
+                u.exec();
+                tx.commit();
+            };
+            TaxSaleStore::Outcome outcome;
+            if (pair) {
+                Amendment::Pair two = Amendment::startPair(stored, "01", true);
+                outcome = Amendment::savePair(dm->main(), two.a, two.b, clock({"20240415101010021", "20240415101010031"}, failLater))
+                              .result.outcome;
+            } else {
+                TaxInvoice r = Amendment::startSheet(stored, "02", kToday).inv;
+                r.lines[1].supply = won(20);
+                outcome = Amendment::save(dm->main(), r, clock({"20240415101010011", "20240415101010012"}, failLater)).outcome;
+            }
+            EXPECT_EQ(outcome, TaxSaleStore::Outcome::Refused);
+            EXPECT_EQ(text("select count(*) as r from taxSale1 where ts_prePk = :k", q.pk), "0");
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(otherName);
+    }
+}
+
 // An invoice is not cancelled twice; the approval number is found with dashes.
 TEST_F(AmendmentTest, ASecondCancellationIsRefusedAndTheApprovalNumberIsFoundAsShown)
 {
