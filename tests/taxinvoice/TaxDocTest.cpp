@@ -7,6 +7,7 @@
 #include "SignedInFixture.h"
 
 #include "amend/AmendPairForm.h"
+#include "amend/AmendSheetForm.h"
 #include "amend/AmendWindows.h"
 #include "amend/TaxAmendSale2Edit.h"
 #include "core/AmountText.h"
@@ -1075,5 +1076,81 @@ TEST_F(TaxDocTest, ThePairScreenCorrectsTheSheetTheServiceRefusedAndShowsWhatWas
     EXPECT_EQ(messages.texts, QStringList{"이 자료는 국세청에 전송된 자료입니다."});
     EXPECT_EQ(registrations(), 0);
     f->closeDiscarding();
+    flushDeletes();
+}
+
+// Sheet B of a pair whose sheet A was issued, refused by the service for its
+// own 비고, is corrected alone on the one-sheet screen: the pair's rules judge
+// it against sheet A as stored, and it is then sent as stored.
+TEST_F(TaxDocTest, TheOneSheetScreenCorrectsSheetBAloneAgainstTheSentSheetA)
+{
+    const QString key = issuedOriginal("20240320101010035");
+    Amendment::Pair p = Amendment::startPair(*TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, key), "01", true);
+    p.b.memo = QStringLiteral("저장된 비고");
+    ASSERT_EQ(Amendment::savePair(dm->main(), p.a, p.b).result.outcome, TaxSaleStore::Outcome::Saved);
+    AmendPairForm* f = openAmendPairChange(InvoiceKind::Taxed, p.a.pk);
+    ASSERT_TRUE(f);
+    f->sbSendNTS->click();
+    ASSERT_TRUE(frmTaxDoc);
+    Msg::setHandler([this](const Msg::Request& r) {
+        messages.texts << r.text;
+        if (r.text.contains("첫번째 장 전송완료"))
+            sim->inject("SubmitTASItem:44", -1);
+        return r.buttons == Msg::Buttons::Ok ? Msg::ResultOk : Msg::ResultYes;
+    });
+    frmTaxDoc->sbSendNTS->click();
+    flushDeletes();
+    ASSERT_EQ(col(InvoiceKind::Taxed, p.a.pk, "ts_issueId").size(), 24);
+    ASSERT_TRUE(col(InvoiceKind::Taxed, p.b.pk, "ts_issueId").isEmpty());
+    f->closeDiscarding();
+    flushDeletes();
+    sim->clearInjections();
+
+    // Against the pair's rules (a letter of credit's sheet B no longer sheet A
+    // at zero rate): refused, nothing written.
+    const QString other = issuedOriginal("20240320101010036");
+    Amendment::Pair lc = Amendment::startPair(*TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, other), "05", true);
+    ASSERT_EQ(Amendment::savePair(dm->main(), lc.a, lc.b).result.outcome, TaxSaleStore::Outcome::Saved);
+    exec("update taxSale1 set ts_issueId = '202403204100000099990001', ts_result = 'SUC001' where ts_pk = :k", {{"k", lc.a.pk}});
+    TaxInvoice raised = *TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, lc.b.pk);
+    raised.lines[0].supply = *raised.lines[0].supply + Money::fromWon(1000);
+    raised.cash.clear();
+    const TaxSaleStore::SaveResult refused = Amendment::update(dm->main(), raised);
+    EXPECT_EQ(refused.outcome, TaxSaleStore::Outcome::Refused);
+    EXPECT_TRUE(refused.refusal && refused.refusal->message.startsWith("두번째장은 첫번째장의 금액만큼"))
+        << (refused.refusal ? refused.refusal->message.toStdString() : "");
+    EXPECT_EQ(TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, lc.b.pk)->supply, lc.b.supply);
+
+    AmendSheetForm* e = openAmendChange(InvoiceKind::Taxed, p.b.pk, "01");
+    ASSERT_TRUE(e) << messages.texts.join("|").toStdString();
+    InvoiceSheet* sheet = e->sheets().front();
+    QApplication::setActiveWindow(e->window());
+    sheet->edMemo->setFocus();
+    sheet->edMemo->selectAll();
+    QTest::keyClicks(sheet->edMemo, QStringLiteral("fixed alone"));
+    messages.clear();
+    e->sbIns->click();
+    flushDeletes();
+    EXPECT_FALSE(messages.texts.join("|").contains("홈택스에 전송된")) << messages.texts.join("|").toStdString();
+    EXPECT_EQ(col(InvoiceKind::Taxed, p.b.pk, "ts_memo"), QStringLiteral("fixed alone"));
+
+    // The saved screen closed: opened again and sent.
+    e = openAmendChange(InvoiceKind::Taxed, p.b.pk, "01");
+    ASSERT_TRUE(e);
+    messages.clear();
+    e->sbSendNTS->click();
+    ASSERT_TRUE(frmTaxDoc) << messages.texts.join("|").toStdString();
+    frmTaxDoc->sbSendNTS->click();
+    flushDeletes();
+    const QString idB = col(InvoiceKind::Taxed, p.b.pk, "ts_issueId");
+    ASSERT_EQ(idB.size(), 24) << messages.texts.join("|").toStdString();
+    bool corrected = false;
+    for (const auto& d : sim->etaxDocs())
+        if (d.issueId == idB) {
+            QFile x(d.xmlPath);
+            corrected = x.open(QIODevice::ReadOnly) && Cp949::decode(x.readAll()).contains("fixed alone");
+        }
+    EXPECT_TRUE(corrected);
+    e->closeDiscarding();
     flushDeletes();
 }
