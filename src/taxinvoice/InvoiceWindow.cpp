@@ -347,6 +347,7 @@ void InvoiceWindow::sbSendNTSClick()
         self->markSaved();
         self->showMailButton();
     };
+    r.opener = this;
     openIssuance(r);
     sbSendNTS->setEnabled(false);
 }

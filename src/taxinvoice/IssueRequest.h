@@ -1,7 +1,9 @@
 #pragma once
 #include "taxinvoice/TaxInvoice.h"
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 // What the issuance reports for one sheet once its send ended, whatever came
@@ -23,4 +25,5 @@ struct IssueRequest {
     QString pk, pkB;
     QString custEmail1, custEmail2, custCpPn, custCpName, custCName, hqCName;
     std::function<void(const IssueResult&)> issued;
+    QPointer<QWidget> opener;   // the window the send started from: in front again when the issuance closes
 };

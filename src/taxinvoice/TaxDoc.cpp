@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -177,6 +178,16 @@ void TfrmTaxDoc::closeEvent(QCloseEvent* e)
 {
     wipeSecrets();
     e->accept();
+    // Closing hands the focus on along the main window's chain, which brings
+    // whichever window is next (the list, say) in front: once this window is
+    // gone, the one the send started from comes back, if it is still open.
+    if (QPointer<QWidget> opener = m_request.opener) {
+        QObject* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? static_cast<QObject*>(parentWidget()) : this;
+        connect(frame, &QObject::destroyed, opener, [opener] {
+            if (opener && opener->isVisible())
+                WindowRegistry::bringToFront(opener);
+        });
+    }
 }
 
 void TfrmTaxDoc::wipeSecrets()

@@ -38,6 +38,8 @@
 #include "ui/Modal.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
@@ -1152,5 +1154,38 @@ TEST_F(TaxDocTest, TheOneSheetScreenCorrectsSheetBAloneAgainstTheSentSheetA)
         }
     EXPECT_TRUE(corrected);
     e->closeDiscarding();
+    flushDeletes();
+}
+
+// When the issuance window closes after a send, the invoice window the send
+// started from is in front again, not the list it was opened from.
+TEST_F(TaxDocTest, TheInvoiceWindowIsInFrontWhenTheIssuanceWindowCloses)
+{
+    const QString key = stored(InvoiceKind::Taxed, "20240320101010041");
+    QWidget* list = ScreenRegistry::open(QStringLiteral("frmTaxSale"));
+    ASSERT_TRUE(list);
+    QApplication::processEvents();
+    TaxInvoiceForm* f = openTaxInvoiceEdit(InvoiceKind::Taxed, key);
+    ASSERT_TRUE(f);
+    QApplication::processEvents();
+    f->sbSendNTS->click();
+    ASSERT_TRUE(frmTaxDoc);
+    QApplication::processEvents();
+    frmTaxDoc->sbSendNTS->click();
+    QApplication::processEvents();
+    ASSERT_EQ(col(InvoiceKind::Taxed, key, "ts_issueId").size(), 24) << messages.texts.join("|").toStdString();
+    // Closed as a user does, the focus in the issuance window.
+    QApplication::setActiveWindow(mainWindow);
+    QTest::mouseClick(frmTaxDoc->sbExit, Qt::LeftButton);
+    flushDeletes();
+    QApplication::processEvents();
+    QMdiSubWindow* front = mainWindow->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->widget(), f) << front->widget()->objectName().toStdString();
+    QList<QMdiSubWindow*> order = mainWindow->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_FALSE(order.isEmpty());
+    EXPECT_EQ(order.back()->widget(), f) << order.back()->widget()->objectName().toStdString();
+    f->close();
+    list->close();
     flushDeletes();
 }
