@@ -759,12 +759,15 @@ Outcome passPurchase(Transaction& tx, Write& w, std::vector<TaxInvoice>& rows)
             if (held != StaleCopy::State::Current)
                 return Outcome{held == StaleCopy::State::Gone ? Outcome::Gone : Outcome::Changed};
         }
+        if (w.op == Write::Delete) {
+            removeRow(tx, r);
+            continue;
+        }
         if (w.op == Write::Add)
             insertRow(tx, r);
-        else if (w.op == Write::Change)
-            rewriteRow(tx, r);
         else
-            removeRow(tx, r);
+            rewriteRow(tx, r);
+        r.storedVersion = ChainRows::version(db, r.kind, r.pk, r.side);
     }
     if (w.also)
         w.also(tx, rows);

@@ -282,4 +282,11 @@ TEST_F(TaxSaleStoreTest, AnInvoiceIssuedMeanwhileIsNeverRewritten)
     ASSERT_EQ(TaxSaleStore::save(dm->main(), purchase, readings({"20240310101010499"})).outcome, TaxSaleStore::Outcome::Saved);
     purchase.memo = QStringLiteral("고침");
     EXPECT_EQ(TaxSaleStore::update(dm->main(), purchase).outcome, TaxSaleStore::Outcome::Saved);
+    // Saved, the screen's copy is the stored version: a change made elsewhere since is not overwritten.
+    std::optional<TaxInvoice> elsewhere = TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, purchase.pk, TradeSide::Purchase);
+    ASSERT_TRUE(elsewhere);
+    elsewhere->memo = QStringLiteral("다른 PC");
+    ASSERT_EQ(TaxSaleStore::update(dm->main(), *elsewhere).outcome, TaxSaleStore::Outcome::Saved);
+    purchase.memo = QStringLiteral("다시 고침");
+    EXPECT_EQ(TaxSaleStore::update(dm->main(), purchase).outcome, TaxSaleStore::Outcome::Changed);
 }
