@@ -11,8 +11,9 @@
 // Amended sales invoices (수정세금계산서, 수정계산서) as plain values: the sheet an
 // amendment of an issued invoice starts from, the checks of what the user
 // made of it against the invoice and against what its chain still holds, and
-// the amendments a chain already has. AmendStore.cpp saves them: the chain's
-// root row locked, the rules and the counter decided inside the save.
+// the amendments a chain already has. AmendStore.cpp saves them through the
+// chain's door (InvoiceChain::write), which judges these rules under its lock
+// and gives the keys and the counter.
 namespace Amendment {
 
 // The reason codes of ts_amendCode.
@@ -128,12 +129,12 @@ struct PairRefusal {
 std::optional<PairRefusal> checkPair(const TaxInvoice& original, const TaxInvoice& a, const TaxInvoice& b,
                                      const std::vector<Existing>& earlier = {});
 
-// The saves. Each runs in one transaction that first locks the chain's root
-// row, so two PCs amending one chain take turns and the second decides from
-// the first one's rows. Inside it: the amended invoice as stored (NotFound
-// when gone; refused unless issued, its result not a failure), the rules
-// above against the chain's stored rows, and the chain's next counter
-// (Field::Chain beyond "99").
+// The saves. Each is one write of the chain's door, which locks the amended
+// invoice and the chain's root row, so two PCs amending one chain take turns
+// and the second decides from the first one's rows. Inside it: the amended
+// invoice as stored (NotFound when gone; refused unless issued, its result
+// not a failure), the rules above against the chain's stored rows, and the
+// chain's next counter (Field::Chain beyond "99").
 
 // The counter the next amendment of the chain rooted at `oriPk` gets ("01",
 // "02", …, by number, not by text); none beyond "99".

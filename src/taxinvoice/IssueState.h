@@ -53,7 +53,7 @@ void leftBehind(const QString& mark);
 // until it runs out (at least 1); none when no mark holds or another PC's does.
 std::optional<int> ownMarkLeft(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys);
 // Marks `key` with the send `mark`, inside `tx`: the chain's door does
-// (InvoiceChain::write, an Issue), once the row passed it. A mark that ran
+// (InvoiceChain::mark), once the row passed it. A mark that ran
 // out is taken over (the new send asks the service after its document id).
 // False, nothing written, while another send's mark holds.
 bool mark(Transaction& tx, InvoiceKind kind, const QString& key, const QString& mark);

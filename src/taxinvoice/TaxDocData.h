@@ -33,7 +33,7 @@ bool fitsService(const TaxInvoice& inv);
 // What begin() found.
 enum class Begin { Ok, NotFound, SupplyTooLong, Sending, Refused, Changed };
 // The start of a send of `key`, in one transaction that holds the row and its
-// chain as every write of them does: the chain's door (InvoiceChain::write)
+// chain as every write of them does: the chain's door (InvoiceChain::mark)
 // passed and the row marked with the send's `mark` (IssueState::mark), then
 // the invoice read, as the stores read it, into `stored`: what is signed is
 // what stays stored. An issued row is only read. Sending: another PC sends it
