@@ -807,7 +807,8 @@ Outcome pass(Transaction& tx, Write& w, std::vector<TaxInvoice>& rows)
         touched << r.pk;
     // The rows written, or the one an amendment amends, held first, then the
     // chain's first row, once: a change committed to any of them since this
-    // transaction began is an update conflict, and the write runs again.
+    // transaction began is an update conflict, on which an addition runs
+    // again and a change or deletion is refused as Changed.
     QStringList held;
     if (adding) {
         if (!rows.front().prePk.isEmpty())
