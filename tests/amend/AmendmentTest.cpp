@@ -367,17 +367,20 @@ TEST_F(AmendmentTest, AnAmendedRowChangedAfterTheSaveBeganIsJudgedAsStored)
                 u.exec();
                 tx.commit();
             };
-            TaxSaleStore::Outcome outcome;
+            TaxSaleStore::SaveResult saved;
             if (pair) {
-                Amendment::Pair two = Amendment::startPair(stored, "01", true);
-                outcome = Amendment::savePair(dm->main(), two.a, two.b, clock({"20240415101010021", "20240415101010031"}, failLater))
-                              .result.outcome;
+                const std::vector<InvoiceLine> left = Amendment::remainingOf(dm->main(), InvoiceKind::Taxed, q.pk);
+                Amendment::Pair two = Amendment::startPair(stored, "01", true, &left);
+                saved = Amendment::savePair(dm->main(), two.a, two.b, clock({"20240415101010021", "20240415101010031"}, failLater))
+                            .result;
             } else {
                 TaxInvoice r = Amendment::startSheet(stored, "02", kToday).inv;
                 r.lines[1].supply = won(20);
-                outcome = Amendment::save(dm->main(), r, clock({"20240415101010011", "20240415101010012"}, failLater)).outcome;
+                saved = Amendment::save(dm->main(), r, clock({"20240415101010011", "20240415101010012"}, failLater));
             }
-            EXPECT_EQ(outcome, TaxSaleStore::Outcome::Refused);
+            EXPECT_EQ(saved.outcome, TaxSaleStore::Outcome::Refused);
+            EXPECT_TRUE(saved.refusal && saved.refusal->message.startsWith("전송결과가 성공인 자료만"))
+                << (saved.refusal ? saved.refusal->message.toStdString() : "");
             EXPECT_EQ(text("select count(*) as r from taxSale1 where ts_prePk = :k", q.pk), "0");
             other.close();
         }
