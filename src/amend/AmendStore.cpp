@@ -3,9 +3,7 @@
 // chain, gives the keys and the counter and writes the rows.
 #include "amend/Amendment.h"
 
-#include "data/Query.h"
 #include "taxinvoice/InvoiceChain.h"
-#include "taxinvoice/TaxInvoiceList.h"
 
 namespace Amendment {
 namespace {

@@ -3,13 +3,8 @@
 #include "books/PriceLog.h"
 #include "core/AmountText.h"
 
-#include "books/MoneySql.h"
-#include "books/RowWriter.h"
 #include "books/StaleCopy.h"
 #include "core/ConvertError.h"
-#include "data/DbError.h"
-#include "data/KeyRetry.h"
-#include "data/Keys.h"
 #include "data/Query.h"
 #include "data/Topics.h"
 #include "taxinvoice/ChainRows.h"
@@ -18,13 +13,8 @@
 namespace TaxSaleStore {
 namespace {
 
-using RowWriter::Column;
-using RowWriter::Columns;
-
 // The tables of a kind; names of the program's own, never from input.
 using ChainRows::headerTable;
-using ChainRows::lineTable;
-using ChainRows::topic;
 
 // Sales invoices only: a purchase invoice's reason is a plain attribute.
 bool amended(const TaxInvoice& inv)
