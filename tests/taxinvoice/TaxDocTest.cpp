@@ -174,6 +174,36 @@ protected:
         exec("update taxSale1 set ts_result = 'SUC001' where ts_pk = :k", {{"k", key}});
         return key;
     }
+    // A correction pair stored and sent from its change screen: sheet A
+    // issued, the service refusing sheet B's 비고 (item 44).
+    Amendment::Pair sheetBRefused(const QString& original)
+    {
+        const QString key = issuedOriginal(original);
+        Amendment::Pair p = Amendment::startPair(*TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, key), "01", true);
+        p.b.memo = QStringLiteral("저장된 비고");
+        EXPECT_EQ(Amendment::savePair(dm->main(), p.a, p.b).result.outcome, TaxSaleStore::Outcome::Saved);
+        AmendPairForm* f = openAmendPairChange(InvoiceKind::Taxed, p.a.pk);
+        if (!f) {
+            ADD_FAILURE() << "the pair screen did not open";
+            return p;
+        }
+        f->sbSendNTS->click();
+        if (frmTaxDoc) {
+            Msg::setHandler([this](const Msg::Request& r) {
+                messages.texts << r.text;
+                if (r.text.contains("첫번째 장 전송완료"))
+                    sim->inject("SubmitTASItem:44", -1);
+                return r.buttons == Msg::Buttons::Ok ? Msg::ResultOk : Msg::ResultYes;
+            });
+            frmTaxDoc->sbSendNTS->click();
+            flushDeletes();
+        } else {
+            ADD_FAILURE() << "the issuance window did not open";
+        }
+        f->closeDiscarding();
+        flushDeletes();
+        return p;
+    }
     // The change screen's "전자세금계산서", then "전송" in the issuance window.
     void issue(InvoiceKind kind, const QString& key)
     {
@@ -996,28 +1026,14 @@ TEST_F(TaxDocTest, ThePairScreenCorrectsTheSheetTheServiceRefusedAndShowsWhatWas
         f->sheetB->edMemo->selectAll();
         QTest::keyClicks(f->sheetB->edMemo, text);
     };
-    const Amendment::Pair p = storedPair("20240320101010031");
     // Sheet A issued; the service refuses sheet B's 비고.
-    AmendPairForm* f = openAmendPairChange(InvoiceKind::Taxed, p.a.pk);
-    ASSERT_TRUE(f);
-    f->sbSendNTS->click();
-    ASSERT_TRUE(frmTaxDoc);
-    Msg::setHandler([this](const Msg::Request& r) {
-        messages.texts << r.text;
-        if (r.text.contains("첫번째 장 전송완료"))
-            sim->inject("SubmitTASItem:44", -1);
-        return r.buttons == Msg::Buttons::Ok ? Msg::ResultOk : Msg::ResultYes;
-    });
-    frmTaxDoc->sbSendNTS->click();
-    flushDeletes();
+    const Amendment::Pair p = sheetBRefused("20240320101010031");
     ASSERT_EQ(col(InvoiceKind::Taxed, p.a.pk, "ts_issueId").size(), 24);
     ASSERT_TRUE(col(InvoiceKind::Taxed, p.b.pk, "ts_issueId").isEmpty());
     EXPECT_TRUE(messages.texts.join("|").contains("비고 (44번 항목)을(를) 서비스에서 받지 않아")) << messages.texts.join("|").toStdString();
-    f->closeDiscarding();
-    flushDeletes();
 
     // Sheet B corrected alone and saved.
-    f = openAmendPairChange(InvoiceKind::Taxed, p.a.pk);
+    AmendPairForm* f = openAmendPairChange(InvoiceKind::Taxed, p.a.pk);
     ASSERT_TRUE(f);
     typeMemo(f, QStringLiteral("fixed memo"));
     messages.clear();
@@ -1086,26 +1102,9 @@ TEST_F(TaxDocTest, ThePairScreenCorrectsTheSheetTheServiceRefusedAndShowsWhatWas
 // it against sheet A as stored, and it is then sent as stored.
 TEST_F(TaxDocTest, TheOneSheetScreenCorrectsSheetBAloneAgainstTheSentSheetA)
 {
-    const QString key = issuedOriginal("20240320101010035");
-    Amendment::Pair p = Amendment::startPair(*TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, key), "01", true);
-    p.b.memo = QStringLiteral("저장된 비고");
-    ASSERT_EQ(Amendment::savePair(dm->main(), p.a, p.b).result.outcome, TaxSaleStore::Outcome::Saved);
-    AmendPairForm* f = openAmendPairChange(InvoiceKind::Taxed, p.a.pk);
-    ASSERT_TRUE(f);
-    f->sbSendNTS->click();
-    ASSERT_TRUE(frmTaxDoc);
-    Msg::setHandler([this](const Msg::Request& r) {
-        messages.texts << r.text;
-        if (r.text.contains("첫번째 장 전송완료"))
-            sim->inject("SubmitTASItem:44", -1);
-        return r.buttons == Msg::Buttons::Ok ? Msg::ResultOk : Msg::ResultYes;
-    });
-    frmTaxDoc->sbSendNTS->click();
-    flushDeletes();
+    const Amendment::Pair p = sheetBRefused("20240320101010035");
     ASSERT_EQ(col(InvoiceKind::Taxed, p.a.pk, "ts_issueId").size(), 24);
     ASSERT_TRUE(col(InvoiceKind::Taxed, p.b.pk, "ts_issueId").isEmpty());
-    f->closeDiscarding();
-    flushDeletes();
     sim->clearInjections();
 
     // Against the pair's rules (a letter of credit's sheet B no longer sheet A
