@@ -87,18 +87,37 @@ QString restSum(const QString& expr)
     return QStringLiteral("sum(%1 - trunc(%1))").arg(expr);
 }
 
+namespace {
+// Whole won u and a rest f in [0, 1) of parts summed apart.
+QString wholeOf(const QString& whole, const QString& rest)
+{
+    return QStringLiteral("(%1 + floor(%2))").arg(whole, rest);
+}
+QString restOf(const QString& rest)
+{
+    return QStringLiteral("(%1 - floor(%1))").arg(rest);
+}
+}
+
+QString fits(const QString& whole, const QString& rest)
+{
+    // The figure u + f fits when u lies within the type's whole won (its last
+    // won only with a rest up to .5807).
+    const QString u = wholeOf(whole, rest);
+    return QStringLiteral("(%1 between -922337203685477 and 922337203685476 or (%1 = 922337203685477 and %2 <= 0.5807))")
+        .arg(u, restOf(rest));
+}
+
+QString value(const QString& whole, const QString& rest)
+{
+    return QStringLiteral("cast(cast(%1 as numeric(18,4)) + %2 as numeric(18,4))").arg(wholeOf(whole, rest), restOf(rest));
+}
+
 QString shown(const QString& whole, const QString& rest)
 {
-    // Whole won u and a rest f in [0, 1): the figure u + f fits when u lies
-    // within the type's whole won (its last won only with a rest up to .5807).
-    const QString u = QStringLiteral("(%1 + floor(%2))").arg(whole, rest);
-    const QString f = QStringLiteral("(%1 - floor(%1))").arg(rest);
-    return QStringLiteral("case when %1 is null then null"
-                          " when %2 between -922337203685477 and 922337203685476"
-                          " or (%2 = 922337203685477 and %3 <= 0.5807)"
-                          " then cast(cast(%2 as numeric(18,4)) + %3 as varchar(40))"
-                          " else '%4' end")
-        .arg(whole, u, f, MoneyRange::overText());
+    return QStringLiteral("case when %1 is null then null when %2 then cast(cast(%3 as numeric(18,4)) + %4 as varchar(40))"
+                          " else '%5' end")
+        .arg(whole, fits(whole, rest), wholeOf(whole, rest), restOf(rest), MoneyRange::overText());
 }
 
 MoneySum readSum(const QVariant& whole, const QVariant& rest)

@@ -33,6 +33,11 @@ QString restSum(const QString& expr);
 // MoneyRange::overText() when it passes the money type, NULL when whole is.
 // Give it columns of a derived table: each part is named several times.
 QString shown(const QString& whole, const QString& rest);
+// Whether the figure of those parts fits the money type (a condition), and the
+// figure itself as NUMERIC(18,4), for where it fits: the number shown() shows,
+// without its text.
+QString fits(const QString& whole, const QString& rest);
+QString value(const QString& whole, const QString& rest);
 // The parts read back as text (cast to varchar) put together exactly; none
 // when the figure passes the money type. NULL parts read as 0.
 std::optional<Money> readParts(const QVariant& whole, const QVariant& rest);

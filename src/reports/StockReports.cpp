@@ -975,14 +975,18 @@ void profitStatement(Query& q, const QString& date1, const QString& date2, bool 
     // The rate of a total is its margin over its sales, not the mean of the rows' rates;
     // divided first, as a margin times 100 can pass what the engine's numbers hold.
     // A sum past the money type is not shown, its rate is (from its parts).
-    const QString over = QStringLiteral("'%1'").arg(MoneyRange::overText());
-    q.add(MoneySql::column(QStringLiteral("case when a.sum_supply = %1 or a.sum_mg = %1 then"
+    // From the parts, not from the texts shown: each text named here would be
+    // made again for every row read.
+    const QString sales = MoneySql::value(QStringLiteral("a.a_w"), QStringLiteral("a.a_r"));
+    const QString margin = MoneySql::value(QStringLiteral("a.mg_w"), QStringLiteral("a.mg_r"));
+    q.add(MoneySql::column(QStringLiteral("case when (a.a_w is not null and not %1) or (a.mg_w is not null and not %2) then"
                                           " iif(cast(a.a_w as double precision) + a.a_r = 0, 0,"
                                           " cast(round((cast(a.mg_w as double precision) + a.mg_r)"
                                           " / (cast(a.a_w as double precision) + a.a_r) * 100, 1) as numeric(18,1)))"
-                                          " when cast(a.sum_supply as numeric(18,4)) = 0 then 0 else"
-                                          " cast(round(cast(a.sum_mg as numeric(18,4)) / cast(a.sum_supply as numeric(18,4)) * 100, 1)"
-                                          " as numeric(18,1)) end").arg(over),
+                                          " when %3 = 0 then 0 else"
+                                          " cast(round(%4 / %3 * 100, 1) as numeric(18,1)) end")
+                               .arg(MoneySql::fits(QStringLiteral("a.a_w"), QStringLiteral("a.a_r")),
+                                    MoneySql::fits(QStringLiteral("a.mg_w"), QStringLiteral("a.mg_r")), sales, margin),
                            QStringLiteral("avg_mgr")));
     // Quantities and amounts summed as the monthly sums keep them: each row's in
     // ten-thousandths, so the whole months and the broken ends add up exactly;
