@@ -44,9 +44,9 @@ public:
         m_connections << connect(m, &QAbstractItemModel::modelReset, this, [this] { fitFirst(0); })
                       << connect(m, &QAbstractItemModel::layoutChanged, this, [this] { fitFirst(0); })
                       << connect(m, &QAbstractItemModel::rowsInserted, this,
-                                 [this](const QModelIndex& parent, int first, int) {
-                                     if (!parent.isValid())
-                                         fitFirst(first);
+                                 [this](const QModelIndex& parent, int first, int last) {
+                                     if (!parent.isValid() && !m_gone)
+                                         fitChanged(first, last, 0, m_model->columnCount() - 1);
                                  })
                       << connect(m, &QAbstractItemModel::dataChanged, this,
                                  [this](const QModelIndex& tl, const QModelIndex& br) {
@@ -79,9 +79,10 @@ private:
         if (!m_gone && shownRows(&top, &bottom))
             fit(m_grid, top, bottom);
     }
-    // Cells set one by one into a long grid (a list filled a batch at a time)
-    // are measured like rows read: the leading ones and those in view now, the
-    // rest as they scroll into view; only the columns that changed.
+    // Rows added or cells set into a long grid (a list read or filled a batch
+    // at a time) are measured as they come only when among the leading rows or
+    // in view now, the rest as they scroll into view; only the columns that
+    // changed. A batch measured whole would cost more than reading it.
     void fitChanged(int first, int last, int left, int right)
     {
         const auto fitColumns = [&](int from, int to) {

@@ -5,8 +5,9 @@ class QTableView;
 // A grid's shown columns grow to hold the texts they show, never shrinking
 // below what the screen gave them: an amount, a quantity or a name is seen
 // whole rather than ending in "…", and a grid grown wider than its window
-// scrolls sideways. Rows are measured as they arrive or change, and as they
-// scroll into view (a long listing is not read through to be measured).
+// scrolls sideways. The leading rows and those in view are measured as they
+// arrive or change, the others as they scroll into view (a long listing is
+// not read through to be measured, nor each batch of it as it comes).
 namespace ContentWidths {
 
 // Follows the grid's model from now on; call again after the model is replaced.

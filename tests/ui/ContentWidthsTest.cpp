@@ -2,10 +2,12 @@
 // decimals or a long name is seen whole, never ending in "…", in each grid base.
 #include "frames/LineGrid.h"
 #include "frames/ListScreen.h"
+#include "ui/ContentWidths.h"
 #include "ui/StringGrid.h"
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <gtest/gtest.h>
 
@@ -134,4 +136,29 @@ TEST(ContentWidths, CellsSetFarBelowTheViewWaitUntilScrolledTo)
     grid.setCell(1, 2500, kName + kName);   // the row above, scrolled into view with it
     EXPECT_FALSE(shownCut(grid, 2499, 1));
     EXPECT_EQ(grid.columnWidth(0), wide);
+}
+
+// Rows a long listing adds in batches below the view are measured when they
+// scroll into view, not as each batch comes; rows among the leading ones, at once.
+TEST(ContentWidths, RowsAddedBelowTheViewWaitUntilScrolledTo)
+{
+    QStandardItemModel m(0, 1);
+    QTableView grid;
+    grid.setModel(&m);
+    grid.setColumnWidth(0, 80);
+    grid.resize(300, 200);
+    ContentWidths::follow(&grid);
+    grid.show();
+    QApplication::processEvents();
+    m.insertRows(0, 2500);
+    m.appendRow(new QStandardItem(kName));
+    QApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(0), 80);
+    grid.scrollTo(m.index(2500, 0));
+    QApplication::processEvents();
+    EXPECT_FALSE(shownCut(grid, 2500, 0));
+    const int wide = grid.columnWidth(0);
+    m.insertRow(10, new QStandardItem(kName + kName));
+    EXPECT_FALSE(shownCut(grid, 10, 0));
+    EXPECT_GT(grid.columnWidth(0), wide);
 }
