@@ -2,7 +2,12 @@
 // The backup of a filled database (the program's own: frozen, compressed
 // straight into the archive, read back) beside copy + zip + test of the same
 // file, at zip's own level and at its fastest (-1), and beside gbak -b alone,
-// each the median of 3 runs in one run.
+// each the median of 3 runs in one run. Then the restore's own part (the
+// archive's database taken out beside the data and validated whole by the
+// engine before it may replace anything) beside its floor: unzip of the same
+// archive + the engine's validation of the unzipped file (fbsvcmgr
+// action_validate), and unzip alone; the runs of each take turns.
+//   backup_bench DATABASE --restore    the restore's figures alone
 //   backup_bench DATABASE     (a filled database file, such as the one
 //                              stock_report_bench leaves in its folder's Data)
 #include "data/DbSettings.h"
@@ -76,6 +81,56 @@ int main(int argc, char** argv)
     std::printf("%s, %.2f GB; %s\n", qPrintable(BenchDb::engineSettings(db)), QFileInfo(dbFile).size() / 1073741824.0,
                 qPrintable(BenchDb::load()));
 
+    const auto restoreFigures = [&] {
+        // The restore's part before the swap, on an archive of this database.
+        const QString kept = BackupEngine(db, dbFile).writeArchive(work, QStringLiteral("restore"));
+        const QString unzipped = work + QStringLiteral("/unzipped/") + QLatin1String(Backup::kEntryName);
+        const auto unzip = [&] {
+            QDir(work + QStringLiteral("/unzipped")).removeRecursively();
+            if (!run(QStringLiteral("unzip"), {QStringLiteral("-q"), kept, QStringLiteral("-d"), work + QStringLiteral("/unzipped")}))
+                std::exit(1);
+        };
+        std::vector<double> restores, floors, unzips;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer t;
+            t.start();
+            QString prepared;
+            try {
+                prepared = BackupEngine(db, dbFile).extractForRestore(kept);
+            } catch (const BackupError& e) {
+                std::fprintf(stderr, "restore refused: %s\n", qPrintable(e.message()));
+                std::exit(1);
+            }
+            restores.push_back(t.nsecsElapsed() / 1e6);
+            BackupEngine(db, dbFile).discardPrepared(prepared);
+            t.restart();
+            unzip();
+            unzips.push_back(t.nsecsElapsed() / 1e6);
+            QDir(work + QStringLiteral("/unzipped")).removeRecursively();
+            t.restart();
+            unzip();
+            if (!run(QStringLiteral("fbsvcmgr"), {QStringLiteral("service_mgr"), QStringLiteral("user"), QStringLiteral("SYSDBA"),
+                                                 QStringLiteral("action_validate"), QStringLiteral("dbname"), unzipped}))
+                std::exit(1);
+            floors.push_back(t.nsecsElapsed() / 1e6);
+            QDir(work + QStringLiteral("/unzipped")).removeRecursively();
+        }
+        QFile::remove(kept);
+        const double restore = median(restores), floor = median(floors), unzipOnly = median(unzips);
+        std::printf("restore: archive taken out and validated %7.0f ms  (runs %.0f, %.0f, %.0f)\n", restore, restores[0],
+                    restores[1], restores[2]);
+        std::printf("floor: unzip + the engine's validation %9.0f ms  (runs %.0f, %.0f, %.0f)   ours %.2fx\n", floor, floors[0],
+                    floors[1], floors[2], restore / floor);
+        std::printf("unzip alone                            %9.0f ms                  ours %.2fx\n", unzipOnly,
+                    restore / unzipOnly);
+    };
+    if (argc > 2 && QByteArray(argv[2]) == "--restore") {
+        restoreFigures();
+        std::printf("%s\n", qPrintable(BenchDb::load()));
+        QDir(work).removeRecursively();
+        return 0;
+    }
+
     qint64 archiveSize = 0;
     const double ours = medianOf3([&] {
         const QString archive = BackupEngine(db, dbFile).writeArchive(work, QStringLiteral("bench"));
@@ -101,6 +156,8 @@ int main(int argc, char** argv)
     qint64 zipSize = 0, fastSize = 0;
     const double plain = zipped({}, &zipSize);
     const double fast = zipped({QStringLiteral("-1")}, &fastSize);
+    // The restore's figures need the connection (they print first).
+    restoreFigures();
     // gbak needs the file to itself (the embedded engine holds it).
     db.close();
     const QString fbk = work + QStringLiteral("/plain.fbk");

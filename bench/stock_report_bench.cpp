@@ -25,7 +25,8 @@
 // kept sums and while they owe a comparison; then a search of the same way;
 // beside: the first rows and every product with its stock read plainly, from
 // the kept sums and from the rows; "--picker" runs only that.
-//   stock_report_bench [sale rows [folder [--fill-only|--reports|--stock|--adjust|--picker]]]     (1,000,000 by default)
+// "--screens" runs only the profit and the sums per product on their screens.
+//   stock_report_bench [sale rows [folder [--fill-only|--reports|--stock|--adjust|--picker|--screens]]]     (1,000,000 by default)
 #include "books/LineMonthTotals.h"
 #include "books/MonthSplit.h"
 #include "books/SaleOrgTotals.h"
@@ -552,6 +553,7 @@ int main(int argc, char** argv)
     const bool adjust = everything || only == "--adjust";
     const bool picker = everything || only == "--picker";
     const bool periodReports = everything || only == "--reports";
+    const bool reportScreens = periodReports || only == "--screens";
     // Measured with the program's own settings; the fill alone runs tuned.
     if (!BenchDb::useProgramSettings(dm, folder))
         return 1;
@@ -726,13 +728,13 @@ int main(int argc, char** argv)
         adjustList(db);
     if (picker)
         pickerList(db, today);
-    if (!periodReports)
+    if (!reportScreens)
         return 0;
 
     // The profit: the screen's statement beside the plain GROUP BY with the
     // product join and the screen's order; then where the earlier statement's
     // time went, piece by piece.
-    for (const auto& [what, from, to] : periods) {
+    for (const auto& [what, from, to] : periodReports ? periods : decltype(periods){}) {
         int rows = 0;
         const double ms = medianMillis(3, [&] { rows = rowsOf([&](Query& q) { StockReports::profitList(q, from, to); }, db); });
         const QString plain = QStringLiteral(
@@ -770,7 +772,7 @@ int main(int argc, char** argv)
 
     // The sales per product over a period: the screen's statement beside the
     // plain GROUP BY in the screen's order.
-    for (const auto& [what, from, to] : periods) {
+    for (const auto& [what, from, to] : periodReports ? periods : decltype(periods){}) {
         int rows = 0;
         const double ms = medianMillis(3, [&] {
             rows = rowsOf([&](Query& q) { StatusBook::productSums(q, ReportSide::Sale, StatusBook::By::All, {}, from, to); }, db);
