@@ -317,9 +317,11 @@ TEST_F(ShellTest, ADamagedHeaderIsToldAsDamage)
     EXPECT_FALSE(said.contains(QStringLiteral("방화벽"))) << said.toStdString();
 }
 
-// Rows a torn page lost after an unclean end cannot be mended: the sign-in
-// tells it by what the table holds and asks whether to go on with the damaged
-// database, No the button Enter presses; No leaves the program at the sign-in.
+// Rows a torn page lost after an unclean end cannot be mended. With another
+// PC attached the whole file cannot be checked first; the online check finds
+// the rows' damage, and the sign-in tells it by what the table holds and asks
+// whether to go on with the damaged database, No the button Enter presses; No
+// leaves the program at the sign-in.
 TEST_F(ShellTest, DamagedRowsAfterAnUncleanEndAskWithNoAtHand)
 {
     const QString dbFile = file("Data/QVLData.fdb");
@@ -341,6 +343,8 @@ TEST_F(ShellTest, DamagedRowsAfterAnUncleanEndAskWithNoAtHand)
         ASSERT_TRUE(note.open(QIODevice::WriteOnly));
     }
 
+    QSqlDatabase otherPc = addDatabaseFile("other-pc", dbFile);
+    ASSERT_TRUE(otherPc.open()) << otherPc.lastError().text().toStdString();
     // No, with the database out of reach meanwhile (a server gone): the sign-in
     // stops there, and opens nothing again only to close it.
     QStringList told;
@@ -357,6 +361,9 @@ TEST_F(ShellTest, DamagedRowsAfterAnUncleanEndAskWithNoAtHand)
     // The rest of the test answers as the recorder would, saying nothing.
     Msg::setHandler([](const Msg::Request& r) { return r.buttons == Msg::Buttons::Ok ? Msg::ResultOk : Msg::ResultNo; });
     EXPECT_TRUE(QFile::rename(dbFile + ".away", dbFile));
+    otherPc.close();
+    otherPc = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other-pc");
     const QString said = told.join(" | ");
     EXPECT_TRUE(said.contains(QStringLiteral("손상된 자료: 재고 자료"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다."))) << said.toStdString();
