@@ -411,6 +411,16 @@ QString BackupEngine::extractForRestore(const QString& archive)
         throw BackupError(QStringLiteral("데이터 폴더에 파일을 쓸 수 없습니다. 저장공간을 확인하십시오."));
     out.close();
 
+    // Read from the file before the engine attaches to it: a page inventory
+    // it cannot trust makes any attachment grow the file without end.
+    if (const QString damage = DatabaseHeader::inventoryDamage(out.fileName()); !damage.isEmpty()) {
+        qWarning("restore: the archive's database is damaged: %s", qUtf8Printable(damage));
+        EngineValidation::Report found;
+        found.errors << EngineValidation::Finding{{}, {}, damage};
+        throw BackupError(QString::fromUtf8(kDamagedDatabase) + QStringLiteral("\r")
+                          + EngineValidation::wholeFindingsInKorean(found)
+                          + QStringLiteral("\r\r손상되지 않은 다른 백업파일로 복원하십시오."));
+    }
     const QString connection = QStringLiteral("qvl-restore-check-") + QUuid::createUuid().toString(QUuid::Id128);
     bool opens = false;
     int pageSize = 0;
@@ -434,8 +444,12 @@ QString BackupEngine::extractForRestore(const QString& archive)
     if (!opens)
         throw BackupError(QString::fromUtf8(kNotDatabase));
     // Validated whole before anything else: a damaged archive is refused and
-    // the data in use stays as it is.
-    const EngineValidation::Report checked = EngineValidation::validateFile(m_db, out.fileName());
+    // the data in use stays as it is. No one else knows the file yet, so the
+    // engine's full check runs first (the inventories, the generators, the
+    // system tables), then the online one, which names tables and indexes.
+    EngineValidation::Report checked = EngineValidation::validateWhole(m_db, out.fileName());
+    if (checked.clean())
+        checked = EngineValidation::validateFile(m_db, out.fileName());
     if (!checked.ran()) {
         qWarning("restore: the archive's database not validated: %s", qUtf8Printable(checked.failure));
         throw BackupError(QStringLiteral("백업파일의 데이터베이스를 점검하지 못해 복원하지 않았습니다.\r")
@@ -444,7 +458,8 @@ QString BackupEngine::extractForRestore(const QString& archive)
     if (!checked.errors.isEmpty()) {
         qWarning("restore: the archive's database is damaged: %s", qUtf8Printable(EngineValidation::findingsForLog(checked)));
         throw BackupError(QString::fromUtf8(kDamagedDatabase) + QStringLiteral("\r")
-                          + EngineValidation::findingsInKorean(checked)
+                          + (checked.errors.first().table.isEmpty() ? EngineValidation::wholeFindingsInKorean(checked)
+                                                                    : EngineValidation::findingsInKorean(checked))
                           + QStringLiteral("\r\r손상되지 않은 다른 백업파일로 복원하십시오."));
     }
     if (pageSize == Schema::kPageSize) {
