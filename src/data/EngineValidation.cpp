@@ -524,6 +524,7 @@ Report validateWhole(const QSqlDatabase& like, const QString& file)
     // Ending its own attachment midway is how the engine stops at a page it
     // cannot go on from.
     if (countsDamage(said) || engineSaysDamaged(said) || lower.contains(QLatin1String("connection shutdown"))) {
+        r.whole = true;
         r.errors << Finding{{}, {}, said};
         r.failure.clear();
         r.lines << said;
@@ -534,6 +535,22 @@ Report validateWhole(const QSqlDatabase& like, const QString& file)
         r.lines << said;
     }
     return r;
+}
+
+Report validateFileBothWays(const QSqlDatabase& like, const QString& file)
+{
+    const Report online = validateFile(like, file);
+    if (online.ran() && !online.clean())
+        return online;
+    const Report whole = validateWhole(like, file);
+    if (!whole.ran() || whole.clean())
+        return online;
+    return whole;
+}
+
+QString damageInKorean(const Report& r)
+{
+    return r.whole ? wholeFindingsInKorean(r) : findingsInKorean(r);
 }
 
 Report validate(const QSqlDatabase& db, const QStringList& tables)
