@@ -144,6 +144,15 @@ bool wholeFileSound(const Target& t, const QString& file, ForwardReport& report)
     const EngineValidation::Report whole = EngineValidation::validateWhole(t.main, file);
     if (!whole.ran()) {
         qWarning("whole file check not run: %s", qUtf8Printable(whole.failure));
+        // Cut off by its bound: the engine waits on what a killed program
+        // left, and an attachment now would wait for good.
+        if (EngineProbe::engineStuck()) {
+            EngineProbe::Outcome stuck;
+            stuck.answered = false;
+            stuck.holders = EngineProbe::lockHolders(EngineProbe::lockFolder());
+            report.tell(stuck.message(), ForwardReport::Tone::Info);
+            return false;
+        }
         return true;
     }
     if (whole.clean())

@@ -1,7 +1,10 @@
 #include "books/KeptSumsCheck.h"
 #include "TestEnv.h"
 
+#include "DamagedPages.h"
+#include "setup/DatabaseForward.h"
 #include "setup/EngineServices.h"
+#include "setup/Maintenance.h"
 #include "setup/PageConversion.h"
 #include "setup/ProgramSetup.h"
 #include "setup/StepRecovery.h"
@@ -16,6 +19,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -600,4 +605,68 @@ TEST_F(SetupTest, ToolStopsAtDamagedPagesAndWritesNoKeptSum)
             }
         }
     }
+}
+
+// qvl-setup killed while the engine checks the whole file (after an unclean
+// end, with the comparison owed) leaves its notes as they were: the next run
+// checks again and the book comes out ready, its kept sums as the rows give them.
+TEST_F(SetupTest, AKillDuringTheWholeFileCheckLeavesTheNextRunToCheckAgain)
+{
+    const QString tool = installTool(path("install"), true);
+    const QString folder = path("books");
+    QString out;
+    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
+    AppPaths::setProgramFolder(folder);
+    const QString file = AppPaths::file(QStringLiteral("Data\\QVLData.fdb"));
+    execOn(file, DamagedPages::kStockRows);
+    const QString sums = "select count(*) || ' ' || sum(sbt_qty) from StockTotal";
+    const QString keptBefore = scalarOf(file, sums);
+    const QString runNote = file + ".run", sumsNote = file + ".sums";
+    QRandomGenerator rnd(20261217);
+    const QString locks = path("locks");
+    ASSERT_TRUE(QDir().mkpath(locks));
+    int during = 0;
+    for (int round = 0; round < 6; ++round) {
+        for (const QString& n : {runNote, sumsNote}) {
+            QFile f(n);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        // The runs share an engine lock folder of their own: this test's own
+        // engine keeps its folder's files mapped, and the engine does not set
+        // up anew a file a live process maps, whatever a killed run left held
+        // (data/EngineProbe.h).
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("FIREBIRD_LOCK", locks);
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(tool, {folder});
+        ASSERT_TRUE(p.waitForStarted(30000));
+        QByteArray said;
+        const QByteArray step = Maintenance::wholeCheckStep().toUtf8();
+        while (!said.contains(step) && p.state() == QProcess::Running && p.waitForReadyRead(60000))
+            said += p.readAll();
+        QThread::msleep(static_cast<unsigned long>(rnd.bounded(30)));
+        p.kill();
+        ASSERT_TRUE(p.waitForFinished(30000));
+        said += p.readAll();
+        if (!said.contains(DatabaseForward::schemaStep().toUtf8()))
+            ++during;
+        EXPECT_TRUE(QFile::exists(runNote)) << said.toStdString();
+        EXPECT_TRUE(QFile::exists(sumsNote) || said.contains(KeptSumsCheck::stepName().toUtf8())) << said.toStdString();
+    }
+    EXPECT_GT(during, 0);
+    QProcess last;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("FIREBIRD_LOCK", locks);
+    last.setProcessEnvironment(env);
+    last.setProcessChannelMode(QProcess::MergedChannels);
+    last.start(tool, {folder});
+    ASSERT_TRUE(last.waitForFinished(300000));
+    out = QString::fromUtf8(last.readAll());
+    ASSERT_EQ(last.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("손상된 곳은 없었습니다."))) << out.toStdString();
+    EXPECT_EQ(scalarOf(file, sums), keptBefore);
+    EXPECT_FALSE(QFile::exists(runNote));
+    EXPECT_FALSE(QFile::exists(sumsNote));
 }
