@@ -89,9 +89,22 @@ QString DatabaseHeader::inventoryDamage(const QString& file)
         const QByteArray page = f.read(size);
         if (page.size() != size)
             return QStringLiteral("page inventory %1 unreadable").arg(at);
+        const qint64 first = n * perPage;
+        // The engine makes the next inventory page when it first needs a page
+        // of its range; the file may have grown past the last one before
+        // that. Not there yet, no page of its range is either.
+        if (n > 0 && page == QByteArray(size, '\0')) {
+            for (qint64 p = std::max(first, at + 1); p < std::min(first + perPage, pages); ++p) {
+                char type = 0;
+                if (!f.seek(p * size) || !f.getChar(&type))
+                    return QStringLiteral("page %1 unreadable").arg(p);
+                if (type != 0)
+                    return QStringLiteral("page %1 is of wrong type (expected page inventory, found 0; page %2 in use)").arg(at).arg(p);
+            }
+            return {};
+        }
         if (page.at(0) != 2)
             return QStringLiteral("page %1 is of wrong type (expected page inventory, found %2)").arg(at).arg(int(uchar(page.at(0))));
-        const qint64 first = n * perPage;
         qint64 pastTheEnd = 0;
         for (qint64 i = std::max<qint64>(0, pages - first); i < perPage; ++i)
             if (!((uchar(page.at(kBits + i / 8)) >> (i % 8)) & 1))

@@ -472,10 +472,10 @@ bool runBounded(const QSqlDatabase& db, const QByteArray& request, qint64 deadli
 // What the full validation's end says: the engine counts what it found
 // ("Number of record level errors : 24") and keeps the details in its log.
 // Errors in index pages are left to the online check, which names the index
-// to rebuild from the rows. The warnings are what kills leave, except many
-// about pointer pages or pages no table holds: a torn pointer page, whose
-// marks this run sets right (so the online check no longer sees them) while
-// its data pages stay hidden.
+// to rebuild from the rows. The warnings are what kills leave (pages a killed
+// writer took and no table holds yet among them), except many about pointer
+// pages: a torn pointer page, whose marks this run sets right (so the online
+// check no longer sees them) while its data pages stay hidden.
 bool countsDamage(const QString& text)
 {
     static const QRegularExpression count(QStringLiteral("Number of ([^:\\n]*?)\\s*:\\s*(\\d+)"));
@@ -485,8 +485,7 @@ bool countsDamage(const QString& text)
         const QString what = m.captured(1).toLower();
         const int n = m.captured(2).toInt();
         if (what.contains(QLatin1String("warning")))
-            any = any || ((what.contains(QLatin1String("pointer")) || what.contains(QLatin1String("database page")))
-                          && n > kTornPointerPage);
+            any = any || (what.contains(QLatin1String("pointer")) && n > kTornPointerPage);
         else if (!what.contains(QLatin1String("index")))
             any = any || n > 0;
     }
@@ -494,7 +493,21 @@ bool countsDamage(const QString& text)
 }
 }
 
+namespace {
+Report validateWholeOnce(const QSqlDatabase& like, const QString& file);
+}
+
 Report validateWhole(const QSqlDatabase& like, const QString& file)
+{
+    // Now and then the engine ends its summary without the counts: asked again.
+    Report r = validateWholeOnce(like, file);
+    if (!r.ran() && r.failure.trimmed() == QLatin1String("Summary of validation errors"))
+        r = validateWholeOnce(like, file);
+    return r;
+}
+
+namespace {
+Report validateWholeOnce(const QSqlDatabase& like, const QString& file)
 {
     QByteArray request;
     request.append(char(isc_action_svc_repair));
@@ -507,11 +520,12 @@ Report validateWhole(const QSqlDatabase& like, const QString& file)
     QStringList lines;
     const QFileInfo fi(file);
     const qint64 deadline = g_deadlineMs >= 0 ? g_deadlineMs : 60000 + 60000 * (fi.size() >> 30);
-    if (runBounded(like, request, deadline, r, lines)) {
-        r.lines = lines;
+    if (runBounded(like, request, deadline, r, lines) && lines.isEmpty())
         return r;
-    }
-    const QString said = r.failure;
+    if (r.failure.contains(QLatin1String("did not finish")))
+        return r;
+    // The counts come with the failure, or as lines before it.
+    const QString said = (lines + QStringList{r.failure}).join(QLatin1Char('\n'));
     const QString lower = said.toLower();
     // An index page of the wrong type stops the run; the online check that
     // follows names its index, which is rebuilt from the rows.
@@ -528,13 +542,14 @@ Report validateWhole(const QSqlDatabase& like, const QString& file)
         r.errors << Finding{{}, {}, said};
         r.failure.clear();
         r.lines << said;
-    } else if (said.contains(QLatin1String("Number of"))) {
+    } else if (r.failure.isEmpty() || said.contains(QLatin1String("Number of"))) {
         // It ran to its end and counted only what the online check sees or
         // what kills leave.
         r.failure.clear();
         r.lines << said;
     }
     return r;
+}
 }
 
 Report validateFileBothWays(const QSqlDatabase& like, const QString& file)
