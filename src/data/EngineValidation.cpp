@@ -501,7 +501,7 @@ Report validateWhole(const QSqlDatabase& like, const QString& file)
 {
     // Now and then the engine ends its summary without the counts: asked again.
     Report r = validateWholeOnce(like, file);
-    if (!r.ran() && r.failure.trimmed() == QLatin1String("Summary of validation errors"))
+    for (int again = 0; again < 2 && !r.ran() && r.failure.trimmed() == QLatin1String("Summary of validation errors"); ++again)
         r = validateWholeOnce(like, file);
     return r;
 }
