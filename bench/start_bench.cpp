@@ -192,7 +192,7 @@ void leaveNote(const QString& dbFile)
     note.write("4194000\nqvl\n" + QHostInfo::localHostName().toUtf8() + "\n");
 }
 
-QSqlDatabase openFile(const QString& name, const QString& file)
+QSqlDatabase openFile(const QString& name, const QString& file, bool open = true)
 {
     const DbSettings s = DbSettings::load();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
@@ -200,7 +200,7 @@ QSqlDatabase openFile(const QString& name, const QString& file)
     db.setUserName(s.user);
     db.setPassword(s.password);
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (!db.open()) {
+    if (open && !db.open()) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
         std::exit(1);
     }
@@ -242,13 +242,17 @@ double uncleanStart(const QString& folder, const QString& mainFile, const QStrin
     t.start();
     double ms = 0;
     {
+        // Opened once the maintenance asks, as the sign-in does: the whole
+        // file's check runs before anything attaches.
+        QSqlDatabase main = openFile(QStringLiteral("start-main"), mainFile, false);
+        QSqlDatabase ref = openFile(QStringLiteral("start-ref"), refFile, false);
         Maintenance::Target target = Maintenance::forMainPc(
-            openFile(QStringLiteral("start-main"), mainFile), openFile(QStringLiteral("start-ref"), refFile), mainFile,
-            refFile, QStringLiteral(QVL_SOURCE_DIR "/schema"), UserLogContext{QString(), QStringLiteral("bench"), true, {}, {}},
-            folder);
+            main, ref, mainFile, refFile, QStringLiteral(QVL_SOURCE_DIR "/schema"),
+            UserLogContext{QString(), QStringLiteral("bench"), true, {}, {}}, folder);
         target.sumsLater = true;
         TimedReport report;
-        const Maintenance::Result r = Maintenance::run(target, report, [](ForwardReport&) { return true; });
+        const Maintenance::Result r =
+            Maintenance::run(target, report, [&](ForwardReport&) { return main.open() && ref.open(); });
         report.close();
         ms = t.nsecsElapsed() / 1e6;
         if (!r.ready())
@@ -714,6 +718,17 @@ int main(int argc, char** argv)
     std::printf("\nthe start after an unclean end\n");
     const double validation = validationAlone(mainFile);
     std::printf("  floor: the engine's online validation alone  %9.0f ms\n", validation);
+    QElapsedTimer wholeClock;
+    wholeClock.start();
+    {
+        const QSqlDatabase like = openFile(QStringLiteral("whole"), mainFile, false);
+        const EngineValidation::Report whole = EngineValidation::validateWhole(like, mainFile);
+        if (!whole.clean())
+            std::printf("    whole: %s\n", qPrintable(whole.failure + EngineValidation::findingsForLog(whole).left(300)));
+    }
+    closeFile(QStringLiteral("whole"));
+    const double wholeMs = wholeClock.nsecsElapsed() / 1e6;
+    std::printf("  the engine's full check of the file alone    %9.0f ms   %.2fx the validation\n", wholeMs, wholeMs / validation);
     const double pages = pagesBeforeTheComparison(mainFile);
     std::printf("  the pages' check before an owed comparison   %9.0f ms   %.2fx the validation\n", pages, pages / validation);
     const double start = uncleanStart(folder, mainFile, refFile);

@@ -132,10 +132,18 @@ PageCheck checkPages(const QSqlDatabase& db, const QString& databaseFile)
 QString damageMessage(const EngineValidation::Report& r)
 {
     const QString found = EngineValidation::findingsInKorean(r);
-    return QStringLiteral("데이터베이스 엔진이 재고와 잔액 등의 집계와 그 자료를 점검하여 손상된 부분을 발견했습니다.")
+    const QString head = QStringLiteral("데이터베이스 엔진이 재고와 잔액 등의 집계와 그 자료를 점검하여 손상된 부분을 발견했습니다.")
         + (found.isEmpty() ? QString() : QStringLiteral("\r") + found) + QStringLiteral("\r\r")
         + QStringLiteral("손상된 자료로 집계를 다시 계산하지 않도록 집계는 그대로 두고 데이터베이스에는 아무것도 기록하지 않았습니다.")
-        + QStringLiteral("\r\r") + QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
+        + QStringLiteral("\r\r");
+    // An index is made again from the rows: the next start's check after an
+    // unclean end does it (this run leaves its note for that) and validates
+    // it before the comparison. Only damaged rows need the backup.
+    if (!r.errors.isEmpty() && !r.rowsDamaged())
+        return head + QStringLiteral("손상된 곳은 자료를 찾는 색인뿐이며, 색인은 저장된 자료로 다시 만들 수 있습니다.")
+            + QStringLiteral("\r") + QStringLiteral("프로그램을 다시 시작하면 데이터베이스를 점검하여 색인을 다시 만든 뒤 집계를 비교합니다.")
+            + QStringLiteral("\r") + QStringLiteral("그 뒤에도 이 메시지가 나오면 마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
+    return head + QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
 }
 
 QString pageCheckStep()

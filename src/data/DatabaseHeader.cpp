@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
+
 DatabaseHeader DatabaseHeader::of(const QString& file)
 {
     DatabaseHeader h;
@@ -58,4 +60,56 @@ bool DatabaseHeader::markMergeCutShort(const QString& file)
 bool DatabaseHeader::clearBackupState(const QString& file)
 {
     return setBackupBits(file, 0);
+}
+
+QString DatabaseHeader::inventoryDamage(const QString& file)
+{
+    const DatabaseHeader h = of(file);
+    if (!h.read || h.pageSize < 1024)
+        return {};
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 size = h.pageSize;
+    const qint64 pages = f.size() / size;
+    // An inventory page: a page header of 16 bytes, the first free page, the
+    // extent, the first page past the last in use, then a bit for each page,
+    // set while the page is free.
+    constexpr int kBits = 28;
+    const qint64 perPage = (size - kBits) * 8;
+    // A kill between marking pages and extending the file leaves a few; the
+    // engine extends the file before it marks, so more is damage.
+    constexpr qint64 kPastTheEnd = 64;
+    for (qint64 n = 0;; ++n) {
+        const qint64 at = n == 0 ? 1 : n * perPage - 1;
+        if (at >= pages)
+            return {};
+        if (!f.seek(at * size))
+            return QStringLiteral("page inventory %1 unreadable").arg(at);
+        const QByteArray page = f.read(size);
+        if (page.size() != size)
+            return QStringLiteral("page inventory %1 unreadable").arg(at);
+        const qint64 first = n * perPage;
+        // The engine makes the next inventory page when it first needs a page
+        // of its range; the file may have grown past the last one before
+        // that. Not there yet, no page of its range is either.
+        if (n > 0 && page == QByteArray(size, '\0')) {
+            for (qint64 p = std::max(first, at + 1); p < std::min(first + perPage, pages); ++p) {
+                char type = 0;
+                if (!f.seek(p * size) || !f.getChar(&type))
+                    return QStringLiteral("page %1 unreadable").arg(p);
+                if (type != 0)
+                    return QStringLiteral("page %1 is of wrong type (expected page inventory, found 0; page %2 in use)").arg(at).arg(p);
+            }
+            return {};
+        }
+        if (page.at(0) != 2)
+            return QStringLiteral("page %1 is of wrong type (expected page inventory, found %2)").arg(at).arg(int(uchar(page.at(0))));
+        qint64 pastTheEnd = 0;
+        for (qint64 i = std::max<qint64>(0, pages - first); i < perPage; ++i)
+            if (!((uchar(page.at(kBits + i / 8)) >> (i % 8)) & 1))
+                ++pastTheEnd;
+        if (pastTheEnd > kPastTheEnd)
+            return QStringLiteral("page inventory %1 marks %2 pages past the end of the file in use").arg(at).arg(pastTheEnd);
+    }
 }

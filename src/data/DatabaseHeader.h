@@ -14,6 +14,14 @@ struct DatabaseHeader {
 
     static DatabaseHeader of(const QString& file);
 
+    // The page inventory as the file holds it: each of its pages where the
+    // engine looks for it, of its type, and no page past the file's end
+    // marked in use. The engine trusts it without checking: with pages marked
+    // in use that are not there, every attachment, a validation's too, makes
+    // the file grow without end. Empty when sound (or not a database of this
+    // engine's pages); else what is wrong, for the log.
+    static QString inventoryDamage(const QString& file);
+
     // Marks a file no one has open, left frozen in the backup state, as one
     // whose merge was cut short: the engine's next attachment merges the
     // changes kept aside back into it and ends the backup state, as it does

@@ -399,6 +399,35 @@ QString findingsInKorean(const Report& r)
     return parts.join(QStringLiteral("\r"));
 }
 
+QString wholeFindingsInKorean(const Report& r)
+{
+    static const QRegularExpression table(QStringLiteral("table \\d+ \\(([^)]+)\\)"));
+    QStringList out;
+    const auto add = [&out](const QString& what) {
+        if (!out.contains(what))
+            out << what;
+    };
+    for (const Finding& f : r.errors) {
+        const QString t = f.text.toLower();
+        if (const auto m = table.match(f.text); m.hasMatch())
+            add(tableInKorean(m.captured(1)));
+        if (t.contains(QLatin1String("page inventory")))
+            add(QStringLiteral("빈 페이지 목록"));
+        if (t.contains(QLatin1String("transaction inventory")))
+            add(QStringLiteral("트랜잭션 기록"));
+        if (t.contains(QLatin1String("generator")))
+            add(QStringLiteral("일련번호"));
+        if (t.contains(QLatin1String("expected blob")) || t.contains(QLatin1String("blob page errors")))
+            add(QStringLiteral("긴 자료(메모 등)"));
+        if (t.contains(QLatin1String("index")))
+            add(QStringLiteral("자료를 찾는 색인"));
+        if (t.contains(QLatin1String("record level")) || t.contains(QLatin1String("expected data"))
+            || t.contains(QLatin1String("pointer")))
+            add(QStringLiteral("자료가 저장된 부분"));
+    }
+    return out.isEmpty() ? QStringLiteral("데이터베이스 파일의 관리 정보") : out.join(QStringLiteral(", "));
+}
+
 QString findingsForLog(const Report& r)
 {
     QStringList out;
@@ -407,17 +436,141 @@ QString findingsForLog(const Report& r)
     return out.join(QStringLiteral("; "));
 }
 
-Report validate(const QSqlDatabase& db, const QStringList& tables)
+namespace {
+QByteArray serviceOf(const QSqlDatabase& db)
 {
-    Report r;
     const QString host = db.hostName();
-    const QByteArray service = host.isEmpty() ? QByteArrayLiteral("service_mgr")
-                                              : (host + QStringLiteral(":service_mgr")).toUtf8();
+    return host.isEmpty() ? QByteArrayLiteral("service_mgr") : (host + QStringLiteral(":service_mgr")).toUtf8();
+}
+
+QByteArray accountOf(const QSqlDatabase& db)
+{
     QByteArray spb;
     spb.append(char(isc_spb_version));
     spb.append(char(isc_spb_current_version));
     addItem(spb, isc_spb_user_name, db.userName().toUtf8());
     addItem(spb, isc_spb_password, db.password().toUtf8());
+    return spb;
+}
+
+// The engine's run on a thread of its own, bounded: the failure, or the lines.
+bool runBounded(const QSqlDatabase& db, const QByteArray& request, qint64 deadline, Report& r, QStringList& lines)
+{
+    auto run = std::make_shared<EngineRun>();
+    std::thread(runOnEngine, run, serviceOf(db), accountOf(db), request, deadline).detach();
+    std::unique_lock<std::mutex> lock(run->mutex);
+    if (!run->done.wait_for(lock, std::chrono::milliseconds(deadline + 2000), [&run] { return run->finished; })) {
+        r.failure = QStringLiteral("validation did not finish in %1 s").arg(deadline / 1000);
+        EngineProbe::setEngineStuck();
+        return false;
+    }
+    r.failure = run->failure;
+    lines = run->lines;
+    return r.failure.isEmpty();
+}
+
+// What the full validation's end says: the engine counts what it found
+// ("Number of record level errors : 24") and keeps the details in its log.
+// Errors in index pages are left to the online check, which names the index
+// to rebuild from the rows. The warnings are what kills leave (pages a killed
+// writer took and no table holds yet among them), except many about pointer
+// pages: a torn pointer page, whose marks this run sets right (so the online
+// check no longer sees them) while its data pages stay hidden.
+bool countsDamage(const QString& text)
+{
+    static const QRegularExpression count(QStringLiteral("Number of ([^:\\n]*?)\\s*:\\s*(\\d+)"));
+    bool any = false;
+    for (auto it = count.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        const QString what = m.captured(1).toLower();
+        const int n = m.captured(2).toInt();
+        if (what.contains(QLatin1String("warning")))
+            any = any || (what.contains(QLatin1String("pointer")) && n > kTornPointerPage);
+        else if (!what.contains(QLatin1String("index")))
+            any = any || n > 0;
+    }
+    return any;
+}
+}
+
+namespace {
+Report validateWholeOnce(const QSqlDatabase& like, const QString& file);
+}
+
+Report validateWhole(const QSqlDatabase& like, const QString& file)
+{
+    // Now and then the engine ends its summary without the counts: asked again.
+    Report r = validateWholeOnce(like, file);
+    for (int again = 0; again < 2 && !r.ran() && r.failure.trimmed() == QLatin1String("Summary of validation errors"); ++again)
+        r = validateWholeOnce(like, file);
+    return r;
+}
+
+namespace {
+Report validateWholeOnce(const QSqlDatabase& like, const QString& file)
+{
+    QByteArray request;
+    request.append(char(isc_action_svc_repair));
+    addLongItem(request, isc_spb_dbname, file.toUtf8());
+    request.append(char(isc_spb_options));
+    const int options = isc_spb_rpr_validate_db | isc_spb_rpr_full;
+    for (int i = 0; i < 4; ++i)
+        request.append(char((options >> (8 * i)) & 0xff));
+    Report r;
+    QStringList lines;
+    const QFileInfo fi(file);
+    const qint64 deadline = g_deadlineMs >= 0 ? g_deadlineMs : 60000 + 60000 * (fi.size() >> 30);
+    if (runBounded(like, request, deadline, r, lines) && lines.isEmpty())
+        return r;
+    if (r.failure.contains(QLatin1String("did not finish")))
+        return r;
+    // The counts come with the failure, or as lines before it.
+    const QString said = (lines + QStringList{r.failure}).join(QLatin1Char('\n'));
+    const QString lower = said.toLower();
+    // An index page of the wrong type stops the run; the online check that
+    // follows names its index, which is rebuilt from the rows.
+    if (lower.contains(QLatin1String("expected index b-tree"))) {
+        r.failure.clear();
+        r.lines << said;
+        return r;
+    }
+    // A page the engine cannot even read as its type, or counted damage.
+    // Ending its own attachment midway is how the engine stops at a page it
+    // cannot go on from.
+    if (countsDamage(said) || engineSaysDamaged(said) || lower.contains(QLatin1String("connection shutdown"))) {
+        r.whole = true;
+        r.errors << Finding{{}, {}, said};
+        r.failure.clear();
+        r.lines << said;
+    } else if (r.failure.isEmpty() || said.contains(QLatin1String("Number of"))) {
+        // It ran to its end and counted only what the online check sees or
+        // what kills leave.
+        r.failure.clear();
+        r.lines << said;
+    }
+    return r;
+}
+}
+
+Report validateFileBothWays(const QSqlDatabase& like, const QString& file)
+{
+    const Report online = validateFile(like, file);
+    if (online.ran() && !online.clean())
+        return online;
+    const Report whole = validateWhole(like, file);
+    if (!whole.ran() || whole.clean())
+        return online;
+    return whole;
+}
+
+QString damageInKorean(const Report& r)
+{
+    return r.whole ? wholeFindingsInKorean(r) : findingsInKorean(r);
+}
+
+Report validate(const QSqlDatabase& db, const QStringList& tables)
+{
+    Report r;
     QByteArray request;
     request.append(char(isc_action_svc_validate));
     addLongItem(request, isc_spb_dbname, db.databaseName().toUtf8());
@@ -440,21 +593,8 @@ Report validate(const QSqlDatabase& db, const QStringList& tables)
     // The engine's side runs on a thread of its own: the bound holds for the
     // service's own attachment too, which may wait on what a killed process left
     // in the lock folder. A run past the bound is left to end by itself.
-    const qint64 deadline = deadlineMs(db);
-    auto run = std::make_shared<EngineRun>();
-    std::thread(runOnEngine, run, service, spb, request, deadline).detach();
     QStringList lines;
-    {
-        std::unique_lock<std::mutex> lock(run->mutex);
-        if (!run->done.wait_for(lock, std::chrono::milliseconds(deadline + 2000), [&run] { return run->finished; })) {
-            r.failure = QStringLiteral("validation did not finish in %1 s").arg(deadline / 1000);
-            EngineProbe::setEngineStuck();
-            return r;
-        }
-        r.failure = run->failure;
-        lines = run->lines;
-    }
-    if (!r.failure.isEmpty())
+    if (!runBounded(db, request, deadlineMs(db), r, lines))
         return r;
     Report parsed = parse(lines);
     // A run cut short (the database in exclusive use, a table locked too long)

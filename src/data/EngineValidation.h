@@ -31,6 +31,8 @@ struct Report {
     // no reader will ever see such a row and the engine clears it away later.
     // Told apart from errors only when the connection is open.
     QList<Finding> leftovers;
+    // Found by the full validation (validateWhole), which counts and does not name.
+    bool whole = false;
     bool ran() const { return failure.isEmpty(); }
     bool clean() const { return ran() && errors.isEmpty(); }
     // Why it could not run, for the user (Korean); failure, the engine's
@@ -63,6 +65,19 @@ Report validate(const QSqlDatabase& db, const QStringList& tables = {});
 // The same for a file no connection has open (a restored or converted copy),
 // through the engine and the account of `like`.
 Report validateFile(const QSqlDatabase& like, const QString& file);
+// The engine's full validation of a file no one has open: besides the tables
+// it walks what the online one never reads (the page and transaction
+// inventories, the generators' page, the system tables' pages, every
+// record and blob). It needs the file to itself: with any attachment (this
+// program's own too) it does not run, and the report says so (not ran()).
+// Damage is what the engine counts as an error; its warnings are what kills
+// leave behind. The engine gives counts only, so errors hold one finding
+// outside any table.
+Report validateWhole(const QSqlDatabase& like, const QString& file);
+// A file no one else knows (a restored or converted copy) checked both ways:
+// the online validation first, which names tables and indexes, then, when it
+// found nothing, the full one. Not ran() only when neither could tell.
+Report validateFileBothWays(const QSqlDatabase& like, const QString& file);
 // Tests: the whole run's bound in milliseconds (negative: the default).
 void setDeadlineForTests(qint64 ms);
 
@@ -72,6 +87,11 @@ Report parse(const QStringList& engineLines);
 // What was found, for the user (Korean): the tables and whether their rows'
 // pages or an index; empty for a clean report.
 QString findingsInKorean(const Report& r);
+// What the whole file's check (validateWhole) found, for the user (Korean):
+// what holds the damaged pages, as far as the engine's words tell it.
+QString wholeFindingsInKorean(const Report& r);
+// What was found, for the user (Korean), whichever validation found it.
+QString damageInKorean(const Report& r);
 // What a table holds, as the user calls it (its name is for the log).
 QString tableInKorean(const QString& table);
 // The engine's lines of what it found, for the log.

@@ -411,8 +411,19 @@ QString BackupEngine::extractForRestore(const QString& archive)
         throw BackupError(QStringLiteral("데이터 폴더에 파일을 쓸 수 없습니다. 저장공간을 확인하십시오."));
     out.close();
 
+    // Read from the file before the engine attaches to it: a page inventory
+    // it cannot trust makes any attachment grow the file without end.
+    if (const QString damage = DatabaseHeader::inventoryDamage(out.fileName()); !damage.isEmpty()) {
+        qWarning("restore: the archive's database is damaged: %s", qUtf8Printable(damage));
+        EngineValidation::Report found;
+        found.errors << EngineValidation::Finding{{}, {}, damage};
+        throw BackupError(QString::fromUtf8(kDamagedDatabase) + QStringLiteral("\r")
+                          + EngineValidation::wholeFindingsInKorean(found)
+                          + QStringLiteral("\r\r손상되지 않은 다른 백업파일로 복원하십시오."));
+    }
     const QString connection = QStringLiteral("qvl-restore-check-") + QUuid::createUuid().toString(QUuid::Id128);
     bool opens = false;
+    QString refused;   // the engine's words where it could not read the file
     int pageSize = 0;
     {
         QSqlDatabase c = QSqlDatabase::cloneDatabase(m_db, connection);
@@ -425,17 +436,32 @@ QString BackupEngine::extractForRestore(const QString& archive)
                 Query p(c, QStringLiteral("select mon$page_size as n from mon$database"));
                 p.open();
                 pageSize = p.value(QStringLiteral("n")).toInt();
-            } catch (const DbError&) {
+            } catch (const DbError& e) {
+                refused = e.message();
             }
             c.close();
+        } else {
+            refused = c.lastError().text();
         }
     }
     QSqlDatabase::removeDatabase(connection);
+    // A file of this engine it cannot read (a transaction inventory of the
+    // wrong type) is a damaged database, not another program's.
+    if (!opens && engineSaysDamaged(refused) && DatabaseHeader::of(out.fileName()).read) {
+        qWarning("restore: the archive's database is damaged: %s", qUtf8Printable(refused));
+        EngineValidation::Report found;
+        found.errors << EngineValidation::Finding{{}, {}, refused};
+        throw BackupError(QString::fromUtf8(kDamagedDatabase) + QStringLiteral("\r")
+                          + EngineValidation::wholeFindingsInKorean(found)
+                          + QStringLiteral("\r\r손상되지 않은 다른 백업파일로 복원하십시오."));
+    }
     if (!opens)
         throw BackupError(QString::fromUtf8(kNotDatabase));
     // Validated whole before anything else: a damaged archive is refused and
-    // the data in use stays as it is.
-    const EngineValidation::Report checked = EngineValidation::validateFile(m_db, out.fileName());
+    // the data in use stays as it is. No one else knows the file yet, so the
+    // engine's full check runs too (the inventories, the generators, the
+    // system tables).
+    const EngineValidation::Report checked = EngineValidation::validateFileBothWays(m_db, out.fileName());
     if (!checked.ran()) {
         qWarning("restore: the archive's database not validated: %s", qUtf8Printable(checked.failure));
         throw BackupError(QStringLiteral("백업파일의 데이터베이스를 점검하지 못해 복원하지 않았습니다.\r")
@@ -444,7 +470,7 @@ QString BackupEngine::extractForRestore(const QString& archive)
     if (!checked.errors.isEmpty()) {
         qWarning("restore: the archive's database is damaged: %s", qUtf8Printable(EngineValidation::findingsForLog(checked)));
         throw BackupError(QString::fromUtf8(kDamagedDatabase) + QStringLiteral("\r")
-                          + EngineValidation::findingsInKorean(checked)
+                          + EngineValidation::damageInKorean(checked)
                           + QStringLiteral("\r\r손상되지 않은 다른 백업파일로 복원하십시오."));
     }
     if (pageSize == Schema::kPageSize) {

@@ -4,7 +4,11 @@
 #include "data/DbError.h"
 #include "data/DisconnectHook.h"
 #include "data/EngineProbe.h"
+#include "data/DatabaseHeader.h"
 #include "data/EngineReason.h"
+#include "data/EngineValidation.h"
+#include "data/RunMarker.h"
+#include "data/Schema.h"
 #include "data/Query.h"
 #include "data/StepNote.h"
 #include "platform/AppPaths.h"
@@ -114,6 +118,50 @@ struct Running {
     ~Running() { --g_running; }
 };
 
+// Whether this start decides that the file is ready after more than a clean
+// end: after an unclean end, with the kept sums owed a comparison, or with
+// pages to convert.
+bool decidesReady(const QString& file)
+{
+    // A header the engine cannot read is told as damage when it connects.
+    const DatabaseHeader header = DatabaseHeader::of(file);
+    return header.read
+        && (QFileInfo::exists(RunMarker::notePath(file)) || KeptSumsCheck::owed(file)
+            || header.pageSize != Schema::kPageSize);
+}
+
+// Before such a start attaches, the engine checks the whole file where it has
+// it to itself: the pages the online check never reads (the page and
+// transaction inventories, the generators, the system tables) decide whether
+// anything of the file is to be believed. With anyone attached (another PC,
+// another program) the engine refuses the run and the start goes on with the
+// online checks that follow. False when damage was found: told, nothing written.
+bool wholeFileSound(const Target& t, const QString& file, ForwardReport& report)
+{
+    if (!decidesReady(file))
+        return true;
+    report.step(wholeCheckStep(), -1);
+    const EngineValidation::Report whole = EngineValidation::validateWhole(t.main, file);
+    if (!whole.ran()) {
+        qWarning("whole file check not run: %s", qUtf8Printable(whole.failure));
+        // Cut off by its bound: the engine waits on what a killed program
+        // left, and an attachment now would wait for good.
+        if (EngineProbe::engineStuck()) {
+            EngineProbe::Outcome stuck;
+            stuck.answered = false;
+            stuck.holders = EngineProbe::lockHolders(EngineProbe::lockFolder());
+            report.tell(stuck.message(), ForwardReport::Tone::Info);
+            return false;
+        }
+        return true;
+    }
+    if (whole.clean())
+        return true;
+    qWarning("whole file check: %s", qUtf8Printable(EngineValidation::findingsForLog(whole)));
+    report.tell(wholeDamageMessage(whole), ForwardReport::Tone::Error);
+    return false;
+}
+
 Result beforeConnect(const Target& t, ForwardReport& report)
 {
     Result r;
@@ -121,6 +169,21 @@ Result beforeConnect(const Target& t, ForwardReport& report)
     // attaches here: a program killed at the wrong moment can leave it waiting
     // for good. A connection of this program already open has had its answer.
     const QString mainFile = localFile(t.main);
+    // Read from the files before the engine is let near them: a page
+    // inventory it cannot trust sends any attachment, the probe's too, off
+    // making the file grow.
+    for (const QSqlDatabase& db : {t.main, t.ref}) {
+        const QString file = localFile(db);
+        if (file.isEmpty() || db.isOpen() || !QFileInfo(file).isFile())
+            continue;
+        if (const QString damage = DatabaseHeader::inventoryDamage(file); !damage.isEmpty()) {
+            qWarning("%s: %s", qUtf8Printable(file), qUtf8Printable(damage));
+            EngineValidation::Report found;
+            found.errors << EngineValidation::Finding{{}, {}, damage};
+            report.tell(wholeDamageMessage(found), ForwardReport::Tone::Error);
+            return r;
+        }
+    }
     if (!mainFile.isEmpty() && t.main.hostName().isEmpty() && !t.main.isOpen() && QFileInfo(mainFile).isFile()) {
         const EngineProbe::Outcome probe = EngineProbe::attach(mainFile, t.main.userName(), t.main.password());
         if (!probe.answered) {
@@ -142,6 +205,8 @@ Result beforeConnect(const Target& t, ForwardReport& report)
     }
     if (!told.isEmpty())
         report.tell(told.join(QStringLiteral("\r\r")), ForwardReport::Tone::Info);
+    if (!mainFile.isEmpty() && !t.main.isOpen() && QFileInfo(mainFile).isFile() && !wholeFileSound(t, mainFile, report))
+        return r;
     r.kind = Result::Kind::Ready;
     return r;
 }
@@ -260,6 +325,19 @@ bool openAgain(QSqlDatabase db, bool wasOpen, ForwardReport& report)
     return false;
 }
 
+}
+
+QString wholeCheckStep()
+{
+    return QStringLiteral("데이터베이스 파일 전체 점검");
+}
+
+QString wholeDamageMessage(const EngineValidation::Report& r)
+{
+    return QStringLiteral("데이터베이스 엔진이 데이터베이스 파일 전체를 점검하여 손상된 부분을 발견했습니다.") + QStringLiteral("\r")
+        + QStringLiteral("손상된 곳: ") + EngineValidation::wholeFindingsInKorean(r) + QStringLiteral("\r\r")
+        + QStringLiteral("손상된 자료를 쓰지 않도록 데이터베이스에 접속하지 않았고, 아무것도 기록하지 않았습니다.")
+        + QStringLiteral("\r\r") + QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
 }
 
 bool running()

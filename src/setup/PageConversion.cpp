@@ -251,11 +251,13 @@ void compareCounts(const QSqlDatabase& like, const QString& from, const QString&
 // only that both files hold the same rows.
 void validateCopy(const QSqlDatabase& like, const QString& copy)
 {
-    const EngineValidation::Report r = EngineValidation::validateFile(like, copy);
+    // No one else knows the copy: the engine's full check runs too.
+    const EngineValidation::Report r = EngineValidation::validateFileBothWays(like, copy);
     if (!r.ran())
         throw StepError{QStringLiteral("복사본을 점검하지 못했습니다.\r") + r.reasonInKorean(), r.failure};
     if (!r.errors.isEmpty())
-        throw StepError{QStringLiteral("복사본에서 손상된 부분이 발견되었습니다.\r") + EngineValidation::findingsInKorean(r),
+        throw StepError{QStringLiteral("복사본에서 손상된 부분이 발견되었습니다.\r")
+                            + EngineValidation::damageInKorean(r),
                         EngineValidation::findingsForLog(r)};
 }
 

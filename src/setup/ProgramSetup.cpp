@@ -338,6 +338,11 @@ bool prepare(const QString& programFolder, const QString& schemaDir, const QStri
         say(QStringLiteral("%1은(는) 그대로 두었습니다.").arg(mainPath));
     }
 
+    // A folder whose database was there already is registered once the
+    // database is found ready (setup/DatabaseForward.h), never when its
+    // check stops at damage.
+    if (haveMain)
+        return finish(true);
     const bool hadServerFile = ServerFile::exists();
     const bool hadServiceFolder = QFileInfo::exists(QFileInfo(ServiceSimulation::statePath()).absolutePath());
     const bool hadServiceState = QFileInfo::exists(ServiceSimulation::statePath());

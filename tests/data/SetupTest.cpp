@@ -1,7 +1,10 @@
 #include "books/KeptSumsCheck.h"
 #include "TestEnv.h"
 
+#include "DamagedPages.h"
+#include "setup/DatabaseForward.h"
 #include "setup/EngineServices.h"
+#include "setup/Maintenance.h"
 #include "setup/PageConversion.h"
 #include "setup/ProgramSetup.h"
 #include "setup/StepRecovery.h"
@@ -16,6 +19,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -388,6 +393,8 @@ struct FilePages {
             // A leaf of the index (level 0).
             if (type == 7 && (qFromLittleEndian<quint16>(p + 28) != relation || uchar(p[32]) != index || p[33] != 0))
                 continue;
+            if (type == 6 && qFromLittleEndian<quint16>(p + 16) != relation)
+                continue;
             out << n;
         }
         return out;
@@ -494,6 +501,28 @@ TEST_F(SetupTest, ToolStopsAtDamagedPagesAndWritesNoKeptSum)
         {"generator page, flipped", 9, -1, -1, 0.0, 1.0, true, 0},
         {"header page, flipped", 1, -1, -1, 0.0, 1.0, true, 0},
         {"header page, zeroed", 1, -1, -1, 0.0, 1.0, false, 0},
+        // Pages the online validation never reads.
+        {"page inventory, zeroed", 2, -1, -1, 0.0, 1.0, false, 0},
+        {"page inventory, second half zeroed", 2, -1, -1, 0.5, 1.0, false, 0},
+        {"page inventory, flipped", 2, -1, -1, 0.0, 1.0, true, 0},
+        {"transaction inventory, zeroed", 3, -1, -1, 0.0, 1.0, false, 0},
+        {"transaction inventory, flipped", 3, -1, -1, 0.0, 1.0, true, 0},
+        {"system table's rows, second half zeroed", 5, 5, -1, 0.5, 1.0, false, 1},
+        {"system table's index root, zeroed", 6, 3, -1, 0.0, 1.0, false, 0},
+        {"blob page, zeroed", 8, -1, -1, 0.0, 1.0, false, 0},
+    };
+    // What a run stopped at damage writes: no page but the header's counters
+    // and the transaction inventory that any attachment moves on.
+    const auto pagesWritten = [](const FilePages& before, const QString& file) {
+        const FilePages after(file);
+        QList<int> out;
+        for (qsizetype n = 1; n * before.size < std::min(before.bytes.size(), after.bytes.size()); ++n)
+            if (before.bytes.at(n * before.size) != 3
+                && before.bytes.mid(n * before.size, before.size) != after.bytes.mid(n * after.size, after.size))
+                out << int(n);
+        if (after.bytes.size() != before.bytes.size())
+            out << -1;
+        return out;
     };
     const QString dataDir = QFileInfo(file).absolutePath();
     // The comparison owed (a conversion or a comparison cut short), a run
@@ -508,12 +537,17 @@ TEST_F(SetupTest, ToolStopsAtDamagedPagesAndWritesNoKeptSum)
             ASSERT_TRUE(QFile::copy(old ? pristineOld : pristine, file));
             QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
             const FilePages pages(file);
-            const QList<int> found = pages.of(c.type, c.relation, c.index);
+            const QList<int> found = c.type == 2 ? QList<int>{1} : pages.of(c.type, c.relation, c.index);
+            // 8 KB pages hold every blob of this book whole: no blob page.
+            if (old && c.type == 8 && found.isEmpty())
+                continue;
             ASSERT_GT(found.size(), c.nth);
+            QFile::remove(ServiceSimulation::statePath());
             if (c.directory)
                 damagePage(file, pages.size, found.at(c.nth), 24.0 / pages.size, 40.0 / pages.size, c.flip);
             else
                 damagePage(file, pages.size, found.at(c.nth), c.from, c.to, c.flip);
+            const FilePages damaged(file);
             if (!old) {
                 QFile n(file + note);
                 ASSERT_TRUE(n.open(QIODevice::WriteOnly));
@@ -542,8 +576,24 @@ TEST_F(SetupTest, ToolStopsAtDamagedPagesAndWritesNoKeptSum)
             EXPECT_FALSE(out.contains(QStringLiteral("다시 계산한 집계"))) << out.toStdString();
             EXPECT_FALSE(out.contains(QRegularExpression("Error|Warning|database|page|corrupt", QRegularExpression::CaseInsensitiveOption)))
                 << out.toStdString();
+            // Not registered either: the folder is not ready.
+            EXPECT_FALSE(QFile::exists(ServiceSimulation::statePath()));
             if (c.type == 1)
                 continue;
+            // Outside the books the engine cannot be asked (a page inventory it
+            // trusts grows the file without end): the file tells what was written.
+            if (c.type == 2 || c.type == 3 || c.type == 6 || c.type == 8 || (c.type == 5 && c.relation < 128)) {
+                EXPECT_EQ(pagesWritten(damaged, file), QList<int>());
+                continue;
+            }
+            // An index alone is made again from its rows by the next run's check.
+            if (c.type == 7 && !old) {
+                EXPECT_TRUE(out.contains(QStringLiteral("색인을 다시 만든 뒤 집계를 비교합니다"))) << out.toStdString();
+                EXPECT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
+                EXPECT_TRUE(out.contains(QStringLiteral("색인 1개를 다시 만들었습니다"))) << out.toStdString();
+                EXPECT_EQ(scalarOf(file, sums), keptBefore);
+                continue;
+            }
             if (c.relation != stockTotal) {
                 EXPECT_EQ(scalarOf(file, sums), keptBefore);
             }
@@ -555,4 +605,68 @@ TEST_F(SetupTest, ToolStopsAtDamagedPagesAndWritesNoKeptSum)
             }
         }
     }
+}
+
+// qvl-setup killed while the engine checks the whole file (after an unclean
+// end, with the comparison owed) leaves its notes as they were: the next run
+// checks again and the book comes out ready, its kept sums as the rows give them.
+TEST_F(SetupTest, AKillDuringTheWholeFileCheckLeavesTheNextRunToCheckAgain)
+{
+    const QString tool = installTool(path("install"), true);
+    const QString folder = path("books");
+    QString out;
+    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
+    AppPaths::setProgramFolder(folder);
+    const QString file = AppPaths::file(QStringLiteral("Data\\QVLData.fdb"));
+    execOn(file, DamagedPages::kStockRows);
+    const QString sums = "select count(*) || ' ' || sum(sbt_qty) from StockTotal";
+    const QString keptBefore = scalarOf(file, sums);
+    const QString runNote = file + ".run", sumsNote = file + ".sums";
+    QRandomGenerator rnd(20261217);
+    const QString locks = path("locks");
+    ASSERT_TRUE(QDir().mkpath(locks));
+    int during = 0;
+    for (int round = 0; round < 6; ++round) {
+        for (const QString& n : {runNote, sumsNote}) {
+            QFile f(n);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        // The runs share an engine lock folder of their own: this test's own
+        // engine keeps its folder's files mapped, and the engine does not set
+        // up anew a file a live process maps, whatever a killed run left held
+        // (data/EngineProbe.h).
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("FIREBIRD_LOCK", locks);
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(tool, {folder});
+        ASSERT_TRUE(p.waitForStarted(30000));
+        QByteArray said;
+        const QByteArray step = Maintenance::wholeCheckStep().toUtf8();
+        while (!said.contains(step) && p.state() == QProcess::Running && p.waitForReadyRead(60000))
+            said += p.readAll();
+        QThread::msleep(static_cast<unsigned long>(rnd.bounded(30)));
+        p.kill();
+        ASSERT_TRUE(p.waitForFinished(30000));
+        said += p.readAll();
+        if (!said.contains(DatabaseForward::schemaStep().toUtf8()))
+            ++during;
+        EXPECT_TRUE(QFile::exists(runNote)) << said.toStdString();
+        EXPECT_TRUE(QFile::exists(sumsNote) || said.contains(KeptSumsCheck::stepName().toUtf8())) << said.toStdString();
+    }
+    EXPECT_GT(during, 0);
+    QProcess last;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("FIREBIRD_LOCK", locks);
+    last.setProcessEnvironment(env);
+    last.setProcessChannelMode(QProcess::MergedChannels);
+    last.start(tool, {folder});
+    ASSERT_TRUE(last.waitForFinished(300000));
+    out = QString::fromUtf8(last.readAll());
+    ASSERT_EQ(last.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("손상된 곳은 없었습니다."))) << out.toStdString();
+    EXPECT_EQ(scalarOf(file, sums), keptBefore);
+    EXPECT_FALSE(QFile::exists(runNote));
+    EXPECT_FALSE(QFile::exists(sumsNote));
 }

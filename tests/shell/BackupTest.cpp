@@ -516,8 +516,11 @@ TEST_F(BackupTest, BrokenArchivesLeaveTheDatabaseUntouched)
         QByteArray bytes = dbBytes;
         const int size = DamagedPages::pageSize(bytes);
         // The second of its data or index pages, the first of the others.
-        const bool single = type == DamagedPages::Pointer || type == DamagedPages::Generators;
-        const qsizetype at = DamagedPages::find(bytes, type, stockBook, index, single ? 1 : 2);
+        const bool single = type == DamagedPages::Pointer || type == DamagedPages::Generators
+            || type == DamagedPages::PageInventory || type == DamagedPages::TransactionInventory || type == DamagedPages::Blob;
+        // A negative index: a page of the system table of that relation id.
+        const qsizetype at = DamagedPages::find(bytes, type, index < -1 ? -index : stockBook, index < -1 ? -1 : index,
+                                                single ? 1 : 2);
         if (at < 0) {
             ADD_FAILURE() << "no page of type " << type;
             return bytes;
@@ -536,6 +539,16 @@ TEST_F(BackupTest, BrokenArchivesLeaveTheDatabaseUntouched)
          "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r표 밖의 페이지"},
         {"index-leaf.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(DamagedPages::IndexLeaf, prodIndex, 0.5, 1.0, false)}}); },
          "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r자료를 찾는 색인: 재고 자료"},
+        // Pages the online validation never reads.
+        {"page-inventory.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(DamagedPages::PageInventory, -1, 0.5, 1.0, false)}}); },
+         "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r빈 페이지 목록"},
+        {"transaction-inventory.zip",
+         [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(DamagedPages::TransactionInventory, -1, 0.0, 1.0, false)}}); },
+         "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r트랜잭션 기록"},
+        {"system-table.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(DamagedPages::Data, -5, 0.5, 1.0, false)}}); },
+         "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r자료가 저장된 부분"},
+        {"blob-page.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(DamagedPages::Blob, -1, 0.0, 1.0, false)}}); },
+         "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r"},
         {"flipped.zip", [&](const QString& p) { writeBytes(p, flipped); }, "백업파일이 손상되었거나 zip 파일이 아닙니다."},
         {"truncated.zip", [&](const QString& p) { writeBytes(p, zipBytes.left(zipBytes.size() / 2)); },
          "백업파일이 손상되었거나 zip 파일이 아닙니다."},

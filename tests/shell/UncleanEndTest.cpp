@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtEndian>
@@ -317,9 +318,11 @@ TEST_F(ShellTest, ADamagedHeaderIsToldAsDamage)
     EXPECT_FALSE(said.contains(QStringLiteral("방화벽"))) << said.toStdString();
 }
 
-// Rows a torn page lost after an unclean end cannot be mended: the sign-in
-// tells it by what the table holds and asks whether to go on with the damaged
-// database, No the button Enter presses; No leaves the program at the sign-in.
+// Rows a torn page lost after an unclean end cannot be mended. With another
+// PC attached the whole file cannot be checked first; the online check finds
+// the rows' damage, and the sign-in tells it by what the table holds and asks
+// whether to go on with the damaged database, No the button Enter presses; No
+// leaves the program at the sign-in.
 TEST_F(ShellTest, DamagedRowsAfterAnUncleanEndAskWithNoAtHand)
 {
     const QString dbFile = file("Data/QVLData.fdb");
@@ -341,6 +344,8 @@ TEST_F(ShellTest, DamagedRowsAfterAnUncleanEndAskWithNoAtHand)
         ASSERT_TRUE(note.open(QIODevice::WriteOnly));
     }
 
+    QSqlDatabase otherPc = addDatabaseFile("other-pc", dbFile);
+    ASSERT_TRUE(otherPc.open()) << otherPc.lastError().text().toStdString();
     // No, with the database out of reach meanwhile (a server gone): the sign-in
     // stops there, and opens nothing again only to close it.
     QStringList told;
@@ -357,6 +362,9 @@ TEST_F(ShellTest, DamagedRowsAfterAnUncleanEndAskWithNoAtHand)
     // The rest of the test answers as the recorder would, saying nothing.
     Msg::setHandler([](const Msg::Request& r) { return r.buttons == Msg::Buttons::Ok ? Msg::ResultOk : Msg::ResultNo; });
     EXPECT_TRUE(QFile::rename(dbFile + ".away", dbFile));
+    otherPc.close();
+    otherPc = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other-pc");
     const QString said = told.join(" | ");
     EXPECT_TRUE(said.contains(QStringLiteral("손상된 자료: 재고 자료"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다."))) << said.toStdString();
@@ -368,4 +376,78 @@ TEST_F(ShellTest, DamagedRowsAfterAnUncleanEndAskWithNoAtHand)
     EXPECT_FALSE(said.contains(QStringLiteral("다시 연결하지 못했습니다"))) << said.toStdString();
     EXPECT_TRUE(frmLogIn);
     EXPECT_FALSE(frmDM1->mainConnected());
+}
+
+// Pages the online validation never reads (the page and transaction
+// inventories, a system table's rows, a blob page, the generators), damaged
+// after an unclean end or with the comparison owed: the sign-in has the engine
+// check the whole file before it connects, tells the damage in Korean and
+// stays at the sign-in connected to nothing; no page of the file is written.
+TEST_F(ShellTest, PagesTheOnlineCheckNeverReadsStopTheSignIn)
+{
+    const QString dbFile = file("Data/QVLData.fdb");
+    ASSERT_GT(fillStockBook(dbFile).first, 0);
+    const QString pristine = file("pristine.fdb");
+    ASSERT_TRUE(QFile::copy(dbFile, pristine));
+    struct Case {
+        const char* name;
+        DamagedPages::Type type;
+        int relation;
+        double from, to;
+        bool flip;
+    };
+    const Case cases[] = {
+        {"page inventory, second half zeroed", DamagedPages::PageInventory, -1, 0.5, 1.0, false},
+        {"page inventory, flipped", DamagedPages::PageInventory, -1, 0.0, 1.0, true},
+        {"transaction inventory, zeroed", DamagedPages::TransactionInventory, -1, 0.0, 1.0, false},
+        {"system table's rows, second half zeroed", DamagedPages::Data, 5, 0.5, 1.0, false},
+        {"blob page, zeroed", DamagedPages::Blob, -1, 0.0, 1.0, false},
+        {"generator page, zeroed", DamagedPages::Generators, -1, 0.0, 1.0, false},
+    };
+    // Every page but the header's counters and the transaction inventory,
+    // which any attachment moves on.
+    const auto pagesOf = [](const QByteArray& bytes) {
+        const int size = DamagedPages::pageSize(bytes);
+        QByteArray kept;
+        for (qsizetype at = size; at + size <= bytes.size(); at += size)
+            if (bytes.at(at) != DamagedPages::TransactionInventory)
+                kept += bytes.mid(at, size);
+        return kept;
+    };
+    for (const char* note : {"unclean end", "comparison owed"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + note);
+            QFile::remove(RunMarker::notePath(dbFile));
+            QFile::remove(KeptSumsCheck::notePath(dbFile));
+            QFile::remove(dbFile);
+            ASSERT_TRUE(QFile::copy(pristine, dbFile));
+            QFile(dbFile).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+            QByteArray damaged;
+            {
+                QFile f(dbFile);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                damaged = f.readAll();
+                const int size = DamagedPages::pageSize(damaged);
+                const qsizetype at = DamagedPages::find(damaged, c.type, c.relation, -1, c.relation > 0 ? 2 : 1);
+                ASSERT_GE(at, 0);
+                for (qsizetype i = at + qsizetype(size * c.from); i < at + qsizetype(size * c.to); ++i)
+                    damaged[i] = c.flip ? char(~damaged[i]) : '\0';
+                f.seek(0);
+                ASSERT_EQ(f.write(damaged), damaged.size());
+            }
+            if (QLatin1String(note) == QLatin1String("unclean end")) {
+                QFile n(RunMarker::notePath(dbFile));
+                ASSERT_TRUE(n.open(QIODevice::WriteOnly));
+            } else {
+                ASSERT_TRUE(KeptSumsCheck::owe(dbFile));
+            }
+            messages.clear();
+            const QString said = signInMeetingDamage();
+            EXPECT_TRUE(said.contains(QStringLiteral("손상된 부분을 발견했습니다"))) << said.toStdString();
+            EXPECT_FALSE(said.contains(QRegularExpression("[A-Za-z]{3,}"))) << said.toStdString();
+            QFile f(dbFile);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(pagesOf(f.readAll()) == pagesOf(damaged));
+        }
+    }
 }

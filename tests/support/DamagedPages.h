@@ -12,7 +12,7 @@ inline constexpr const char* kStockRows =
     " values ('K' || lpad(:i, 8, '0'), 'SAD', '1', '2024-03-01', 'P' || mod(:i, 30), 1,"
     " lpad('', 60, 'x')); i = i + 1; end end";
 
-enum Type { Pointer = 4, Data = 5, IndexLeaf = 7, Generators = 9 };
+enum Type { PageInventory = 2, TransactionInventory = 3, Pointer = 4, Data = 5, IndexLeaf = 7, Blob = 8, Generators = 9 };
 
 // The page size the file's header gives.
 inline int pageSize(const QByteArray& bytes)
@@ -29,7 +29,7 @@ inline qsizetype find(const QByteArray& bytes, Type type, int relation, int inde
     for (qsizetype n = 0; (n + 1) * qsizetype(size) <= bytes.size(); ++n) {
         const char* p = bytes.constData() + n * size;
         const bool mine = p[0] == type
-            && (type == Generators ? true
+            && (type == Generators || type == PageInventory || type == TransactionInventory || type == Blob ? true
                 : type == IndexLeaf ? qFromLittleEndian<quint16>(p + 28) == relation && uchar(p[32]) == index && p[33] == 0
                 : type == Pointer   ? qFromLittleEndian<quint16>(p + 26) == relation
                                     : qFromLittleEndian<quint16>(p + 20) == relation);
