@@ -438,6 +438,11 @@ bool InvoiceWindow::storeSheets(QList<TaxInvoice>& values, const std::function<S
                 sbGoUpClick();
         }
         m_sheets[i]->refuse(why, text, values.value(i));
+        // The message box held the focus, so the field gets it back only when the
+        // window is active again, which the box does not follow: it is shown here.
+        if (ScrollBox1)
+            if (QWidget* at = focusWidget(); at && ScrollBox1->widget()->isAncestorOf(at))
+                ScrollBox1->ensureWidgetVisible(at, 0, 8);
         if (pair)
             if (const std::optional<QList<TaxInvoice>> stored = storedSheets();
                 stored && std::any_of(stored->begin(), stored->end(), issued)) {

@@ -4,6 +4,7 @@
 #include "ui/SafeConnect.h"
 #include "ui/WindowRegistry.h"
 
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +28,8 @@ QPushButton* buildNotice(QWidget* w, const char* name, const QStringList& lines,
     auto* title = named(new QLabel(lines.first(), w), "laTitle");
     QFont f = title->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() + 2);
+    // The program's font is set in pixels, where a point size reads as -1.
+    f.setPixelSize(QFontInfo(f).pixelSize() + 3);
     title->setFont(f);
     title->setStyleSheet(QStringLiteral("QLabel { color: blue; }"));
     l->addWidget(title);

@@ -1209,6 +1209,49 @@ TEST_F(AmendScreensTest, TheSecondSheetButtonShowsSheetBsHeadingAndGrid)
     }
 }
 
+// A refusal of a field below the box's view (sheet B's payment split, from its
+// grid) shows that field once the message is read, though the message box held
+// the focus meanwhile and the window gets it back only on its activation.
+TEST_F(AmendScreensTest, ARefusedPairSaveShowsTheFieldItNames)
+{
+    const QString key = issued(InvoiceKind::Taxed, "20240301101040003", "202403014100000077770003");
+    AmendPairForm* f = openAmendPairEntry(InvoiceKind::Taxed, key, "01", true);
+    ASSERT_TRUE(f);
+    f->resize(1100, 640);
+    QApplication::processEvents();
+    QApplication::setActiveWindow(f->window());
+    QTest::mouseClick(f->sbGoDown, Qt::LeftButton);
+    f->sheetB->edReceivable->setText("1");
+    f->sheetB->stList->setFocus();
+    f->sheetB->stList->focusCell(f->sheetB->cols().supply, 1);
+    QApplication::processEvents();
+    QWidget* view = f->ScrollBox1->viewport();
+    const auto shown = [&](QWidget* w) {
+        const QRect at(w->mapTo(view, QPoint(0, 0)), w->size());
+        return at.top() >= 0 && at.bottom() <= view->height();
+    };
+    ASSERT_FALSE(shown(f->sheetB->edReceivable));
+    // The message box as on screen: a window of its own that takes the focus.
+    messages.clear();
+    messages.whileShown = [] {
+        QWidget box;
+        box.setFocusPolicy(Qt::StrongFocus);
+        box.show();
+        QApplication::setActiveWindow(&box);
+        box.setFocus();
+        QApplication::processEvents();
+    };
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    messages.whileShown = {};
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("두번째장의 합계금액과 현금, 수표, 어음, 외상미수금의")))
+        << messages.last().toStdString();
+    QApplication::setActiveWindow(f->window());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f->sheetB->edReceivable);
+    EXPECT_TRUE(shown(f->sheetB->edReceivable));
+}
+
 // What a save comes to is said in one wording whichever window saved: the
 // amended invoice deleted on another PC meanwhile, on one sheet and on two;
 // each window stays with what it shows.

@@ -22,6 +22,8 @@ MessageRecorder::MessageRecorder()
         requests.push_back(r);
         if (runsEventLoop)
             QCoreApplication::processEvents();
+        if (whileShown)
+            whileShown();
         if (r.buttons == Msg::Buttons::Ok)
             return Msg::ResultOk;
         if (answers.empty())

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -22,6 +23,8 @@ public:
     // A message box on screen runs the event loop while it waits: what was
     // queued (a list told of a save) is handled before the next step goes on.
     bool runsEventLoop = false;
+    // Runs while each message is up, as a box on screen would take the focus.
+    std::function<void()> whileShown;
     void answer(Msg::Result r) { answers.push_back(r); }
     QString last() const { return texts.isEmpty() ? QString() : texts.last(); }
     void clear() { texts.clear(); requests.clear(); }

@@ -36,8 +36,12 @@
 #include "taxinvoice/TaxSaleStore.h"
 #include "ui/MaskEdit.h"
 #include "ui/Modal.h"
+#include "ui/ProgramFont.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -717,13 +721,21 @@ TEST_F(TaxDocTest, AnIssuedInvoiceShowsANoticeAndItsMailIsValidated)
     const QString issueId = col(InvoiceKind::Taxed, key, "ts_issueId");
     frmTaxSaleEdit->close();
     flushDeletes();
+    // In the program's own font, which is set in pixels.
+    const QFont before = QApplication::font();
+    QApplication::setFont(programFont());
     TaxInvoiceForm* f = openTaxInvoiceEdit(InvoiceKind::Taxed, key);
     f->sbSendNTS->click();
     ASSERT_TRUE(frmTaxDocAlert2);
     EXPECT_FALSE(frmTaxDoc);
-    // The notice is read whole: its title in its own height, every line, 종료.
+    // The notice is read whole: its title larger than its lines and in its own height, every line, 종료.
     QApplication::processEvents();
     EXPECT_EQ(ScreenFit::faults(frmTaxDocAlert2), QStringList());
+    const auto* title = frmTaxDocAlert2->findChild<QLabel*>("laTitle");
+    ASSERT_TRUE(title);
+    EXPECT_GT(QFontInfo(title->font()).pixelSize(), QFontInfo(programFont()).pixelSize());
+    EXPECT_GE(title->height(), QFontMetrics(programFont()).height());
+    QApplication::setFont(before);
     // Without a confirmed result no mail goes.
     messages.clear();
     f->sbSendMail->click();
