@@ -23,6 +23,27 @@ QStringList inactiveIndexes(const QSqlDatabase& db)
     return out;
 }
 
+// The tables the indexes belong to, as the engine stores their names.
+QStringList tablesOf(const QSqlDatabase& db, const QStringList& indexes)
+{
+    // Empty, every table: the catalogue could not tell.
+    QStringList out;
+    try {
+        for (const QString& name : indexes) {
+            Query q(db, QStringLiteral("select trim(rdb$relation_name) as t from rdb$indices where rdb$index_name = :n"));
+            q.param(QStringLiteral("n"), name);
+            q.open();
+            if (q.eof())
+                return {};
+            if (!out.contains(q.text(QStringLiteral("t"))))
+                out << q.text(QStringLiteral("t"));
+        }
+    } catch (const DbError&) {
+        return {};
+    }
+    return out;
+}
+
 // The name as the engine stores it, quoted: it comes from the engine's
 // catalogue or its validation, never from what a user typed, and an index
 // name cannot be a bound parameter.
@@ -109,10 +130,15 @@ QStringList Outcome::damagedTables() const
     return out;
 }
 
-Outcome inspect(const QSqlDatabase& db)
+Outcome inspect(const QSqlDatabase& db, bool wholeFoundNothing)
 {
     Outcome o;
-    o.validation = EngineValidation::validate(db);
+    if (wholeFoundNothing) {
+        o.validation.whole = true;
+        o.validation.nothingFound = true;
+    } else {
+        o.validation = EngineValidation::validate(db);
+    }
     if (o.validation.ran()) {
         try {
             o.switchedOff = inactiveIndexes(db);
@@ -153,7 +179,9 @@ void repair(const QSqlDatabase& db, Outcome& o, const UserLogContext& who, const
     if (!done.isEmpty()) {
         // A rebuild is only believed once the engine finds the index sound.
         tell(QStringLiteral("다시 만든 색인 점검"), -1);
-        const EngineValidation::Report again = EngineValidation::validate(db);
+        // The rest of the file was found sound just before, both ways where
+        // the full check ran: only the tables whose indexes were made again.
+        const EngineValidation::Report again = EngineValidation::validate(db, tablesOf(db, done));
         QStringList stillOff;
         try {
             stillOff = inactiveIndexes(db);

@@ -46,7 +46,10 @@ struct Outcome {
 };
 
 // The engine's validation of the database and the indexes switched off; writes nothing.
-Outcome inspect(const QSqlDatabase& db);
+// wholeFoundNothing: the engine's full validation of the file alone has just
+// found nothing at all (EngineValidation::wholeFoundNothing), and the online
+// one would walk the same pages for nothing: it is not run again.
+Outcome inspect(const QSqlDatabase& db, bool wholeFoundNothing = false);
 
 // Rebuilds what inspect found (an index is rebuilt by switching it on again,
 // which the engine allows also for an index that backs a key), validates

@@ -491,6 +491,52 @@ bool countsDamage(const QString& text)
     }
     return any;
 }
+
+// Whether the full validation's end counts anything the online check would
+// find too: any error (an index's as well), a blob warning, a pointer page's
+// lacking marks past what a kill leaves. Its other warnings the online check
+// passes over as well.
+bool countsAnything(const QString& text)
+{
+    static const QRegularExpression count(QStringLiteral("Number of ([^:\\n]*?)\\s*:\\s*(\\d+)"));
+    bool any = false;
+    for (auto it = count.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        const QString what = m.captured(1).toLower();
+        const int n = m.captured(2).toInt();
+        if (!what.contains(QLatin1String("warning")))
+            any = any || n > 0;
+        else if (what.contains(QLatin1String("blob")))
+            any = any || n > 0;
+        else if (what.contains(QLatin1String("pointer")))
+            any = any || n > kTornPointerPage;
+    }
+    return any;
+}
+
+std::mutex g_nothingMutex;
+QSet<QString>& nothingFoundFiles()
+{
+    static QSet<QString> files;
+    return files;
+}
+}
+
+void noteWholeFoundNothing(const QString& file, bool nothing)
+{
+    const QString key = QFileInfo(file).absoluteFilePath();
+    const std::lock_guard<std::mutex> lock(g_nothingMutex);
+    if (nothing)
+        nothingFoundFiles().insert(key);
+    else
+        nothingFoundFiles().remove(key);
+}
+
+bool wholeFoundNothing(const QString& file)
+{
+    const QString key = QFileInfo(file).absoluteFilePath();
+    const std::lock_guard<std::mutex> lock(g_nothingMutex);
+    return nothingFoundFiles().contains(key);
 }
 
 namespace {
@@ -520,8 +566,11 @@ Report validateWholeOnce(const QSqlDatabase& like, const QString& file)
     QStringList lines;
     const QFileInfo fi(file);
     const qint64 deadline = g_deadlineMs >= 0 ? g_deadlineMs : 60000 + 60000 * (fi.size() >> 30);
-    if (runBounded(like, request, deadline, r, lines) && lines.isEmpty())
+    if (runBounded(like, request, deadline, r, lines) && lines.isEmpty()) {
+        // The engine says nothing when it found nothing.
+        r.nothingFound = true;
         return r;
+    }
     if (r.failure.contains(QLatin1String("did not finish")))
         return r;
     // The counts come with the failure, or as lines before it.
@@ -547,6 +596,7 @@ Report validateWholeOnce(const QSqlDatabase& like, const QString& file)
         // what kills leave.
         r.failure.clear();
         r.lines << said;
+        r.nothingFound = said.contains(QLatin1String("Number of")) && !countsAnything(said);
     }
     return r;
 }
@@ -558,6 +608,23 @@ Report validateFileBothWays(const QSqlDatabase& like, const QString& file)
     if (online.ran() && !online.clean())
         return online;
     const Report whole = validateWhole(like, file);
+    if (!whole.ran() || whole.clean())
+        return online;
+    return whole;
+}
+
+Report validateFileWholeFirst(const QSqlDatabase& like, const QString& file)
+{
+    // Where the full run finds nothing at all, the online one would walk the
+    // same pages for nothing. Otherwise the online one names what it finds;
+    // the full run rewrote a torn pointer page's marks, so its own count of
+    // them decides where the online one finds nothing.
+    const Report whole = validateWhole(like, file);
+    if (whole.ran() && whole.nothingFound)
+        return whole;
+    const Report online = validateFile(like, file);
+    if (online.ran() && !online.clean())
+        return online;
     if (!whole.ran() || whole.clean())
         return online;
     return whole;

@@ -33,6 +33,11 @@ struct Report {
     QList<Finding> leftovers;
     // Found by the full validation (validateWhole), which counts and does not name.
     bool whole = false;
+    // The full validation ran to its end and found nothing at all: no error of
+    // any kind (an index's neither), no blob warning, no pointer page lacking
+    // more marks than a kill leaves. An online walk of the same file after it
+    // would read the same pages again and find nothing more.
+    bool nothingFound = false;
     bool ran() const { return failure.isEmpty(); }
     bool clean() const { return ran() && errors.isEmpty(); }
     // Why it could not run, for the user (Korean); failure, the engine's
@@ -75,9 +80,21 @@ Report validateFile(const QSqlDatabase& like, const QString& file);
 // outside any table.
 Report validateWhole(const QSqlDatabase& like, const QString& file);
 // A file no one else knows (a restored or converted copy) checked both ways:
-// the online validation first, which names tables and indexes, then, when it
-// found nothing, the full one. Not ran() only when neither could tell.
+// the online validation first, which names tables and indexes (a torn pointer
+// page's table too, whose marks the full run sets right unseen), then, when
+// it found nothing, the full one. Not ran() only when neither could tell.
 Report validateFileBothWays(const QSqlDatabase& like, const QString& file);
+// The same with the full validation first, and the online one only when that
+// found anything or could not run (its finding is told before the full one's):
+// one walk of a sound file instead of two, where naming the damage's table is
+// worth less than the walk (a converted copy of a file just found sound).
+Report validateFileWholeFirst(const QSqlDatabase& like, const QString& file);
+// This run's full validation of the file, alone, before anything attached
+// in the sequence now under way (Maintenance), found nothing at all: the
+// online walks of the same sequence read the same pages for nothing. Set or
+// cleared by each such sequence before it attaches.
+void noteWholeFoundNothing(const QString& file, bool nothing);
+bool wholeFoundNothing(const QString& file);
 // Tests: the whole run's bound in milliseconds (negative: the default).
 void setDeadlineForTests(qint64 ms);
 

@@ -2,6 +2,7 @@
 
 #include "books/KeptSumsCheck.h"
 #include "books/UncleanEndCheck.h"
+#include "data/EngineValidation.h"
 #include "data/RunMarker.h"
 
 #include <optional>
@@ -52,11 +53,11 @@ Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserL
         pending().reset();
         refused().reset();
         report.step(checkStep(), -1);
-        found = UncleanEndCheck::inspect(db);
+        found = UncleanEndCheck::inspect(db, EngineValidation::wholeFoundNothing(databaseFile));
     } else if (refused()) {
         // Checked again: the user may have restored a backup meanwhile.
         report.step(checkStep(), -1);
-        found = UncleanEndCheck::inspect(db);
+        found = UncleanEndCheck::inspect(db, EngineValidation::wholeFoundNothing(databaseFile));
     } else {
         return Go::On;
     }

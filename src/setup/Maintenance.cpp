@@ -155,8 +155,15 @@ bool wholeFileSound(const Target& t, const QString& file, ForwardReport& report)
         }
         return true;
     }
-    if (whole.clean())
+    if (whole.clean()) {
+        // Found nothing at all: the online walks of this sequence are spared,
+        // and the comparison reads rows the engine has just found sound.
+        if (whole.nothingFound) {
+            EngineValidation::noteWholeFoundNothing(file, true);
+            KeptSumsCheck::foundSound(file);
+        }
         return true;
+    }
     qWarning("whole file check: %s", qUtf8Printable(EngineValidation::findingsForLog(whole)));
     report.tell(wholeDamageMessage(whole), ForwardReport::Tone::Error);
     return false;
@@ -169,6 +176,9 @@ Result beforeConnect(const Target& t, ForwardReport& report)
     // attaches here: a program killed at the wrong moment can leave it waiting
     // for good. A connection of this program already open has had its answer.
     const QString mainFile = localFile(t.main);
+    // Only this sequence's own full check spares its online walks.
+    if (!mainFile.isEmpty())
+        EngineValidation::noteWholeFoundNothing(mainFile, false);
     // Read from the files before the engine is let near them: a page
     // inventory it cannot trust sends any attachment, the probe's too, off
     // making the file grow.

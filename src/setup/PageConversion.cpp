@@ -251,8 +251,10 @@ void compareCounts(const QSqlDatabase& like, const QString& from, const QString&
 // only that both files hold the same rows.
 void validateCopy(const QSqlDatabase& like, const QString& copy)
 {
-    // No one else knows the copy: the engine's full check runs too.
-    const EngineValidation::Report r = EngineValidation::validateFileBothWays(like, copy);
+    // No one else knows the copy: the engine's full check runs too, first,
+    // and the online one only where it found anything: the original was just
+    // found sound.
+    const EngineValidation::Report r = EngineValidation::validateFileWholeFirst(like, copy);
     if (!r.ran())
         throw StepError{QStringLiteral("복사본을 점검하지 못했습니다.\r") + r.reasonInKorean(), r.failure};
     if (!r.errors.isEmpty())
@@ -380,7 +382,10 @@ PageConversion::Result PageConversion::run()
         tell(step);
         // Damage is not copied into a new file that passes as sound: the
         // engine's backup reads only what the damaged pages still show.
-        const EngineValidation::Report before = EngineValidation::validate(m_db);
+        // Spared where the full check of this sequence has just found nothing.
+        const EngineValidation::Report before = EngineValidation::wholeFoundNothing(m_file)
+            ? EngineValidation::Report{}
+            : EngineValidation::validate(m_db);
         if (!before.ran())
             throw StepError{QStringLiteral("데이터베이스를 점검하지 못했습니다.\r") + before.reasonInKorean(), before.failure};
         if (!before.errors.isEmpty()) {
