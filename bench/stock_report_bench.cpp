@@ -792,7 +792,8 @@ int main(int argc, char** argv)
         Msg::setUnattended(true);
         std::printf("\nscreens: search -> first rows painted, then -> count and totals in place; beside each, the kept sums\n"
                     "read plainly (the same first rows painted from a plain model; then every later row read into plain\n"
-                    "values and summed); screen and floors take turns, medians of 3 after one untimed round\n");
+                    "values and summed); screen and floors take turns, each round starting with the next of them;\n"
+                    "medians of 3 after one untimed round\n");
         QTableView plainView;
         plainView.resize(1100, 500);
         plainView.show();
@@ -827,10 +828,15 @@ int main(int argc, char** argv)
                 int rows = 0;
                 std::vector<double> first, totals, keptFirst, keptAll;
                 for (int round = 0; round <= 3; ++round) {
-                    double total = 0;
-                    const double ms = ScreenTiming::screenOnce(f, choose, from, to, &rows, &total);
-                    const double kf = bestMillis(1, [&] { ScreenTiming::plainFirstRows(db, keptRows, kept, plainView); });
-                    const double ka = bestMillis(1, [&] { ScreenTiming::plainToEnd(db, keptRows, kept, plainView); });
+                    double ms = 0, total = 0, kf = 0, ka = 0;
+                    const std::function<void()> runs[] = {
+                        [&] { ms = ScreenTiming::screenOnce(f, choose, from, to, &rows, &total); },
+                        [&] { kf = bestMillis(1, [&] { ScreenTiming::plainFirstRows(db, keptRows, kept, plainView); }); },
+                        [&] { ka = bestMillis(1, [&] { ScreenTiming::plainToEnd(db, keptRows, kept, plainView); }); }};
+                    // Each round starts with the next of them, so that none always
+                    // follows the same one.
+                    for (int k = 0; k < 3; ++k)
+                        runs[(round + k) % 3]();
                     if (round == 0)
                         continue;
                     first.push_back(ms);
