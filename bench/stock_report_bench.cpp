@@ -9,8 +9,9 @@
 // With a folder, the filled database is kept there and used again by the next
 // run of the same size (brought forward by the schema steps first, timed).
 // The profit and the sums per product are also timed on their screens, from
-// the search to the first rows painted, beside a plain model of the same first
-// rows painted; "--reports" after the folder runs only the period cases.
+// the search to the first rows painted and to the count and totals in place,
+// taking turns with the same kept sums read plainly (first rows painted; every
+// row read and summed); "--reports" after the folder runs only the period cases.
 // Where a screen reads the kept monthly sums (재고조회, 매출이익, 상품별 합계),
 // its like-for-like floor stands beside the GROUP BY over every row: the same
 // kept sums and broken ends read by plain statements, summed plainly;
