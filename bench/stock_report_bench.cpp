@@ -794,7 +794,7 @@ int main(int argc, char** argv)
         std::printf("\nscreens: search -> first rows painted, then -> count and totals in place; beside each, the kept sums\n"
                     "read plainly (the same first rows painted from a plain model; then every later row read into plain\n"
                     "values and summed); screen and floors take turns, each round starting with the next of them;\n"
-                    "medians of 3 after one untimed round\n");
+                    "medians of 5 after one untimed round\n");
         QTableView plainView;
         plainView.resize(1100, 500);
         plainView.show();
@@ -823,12 +823,12 @@ int main(int argc, char** argv)
             // Each screen takes turns with its like-for-like floors (the kept
             // sums read plainly: the first rows painted, and the same rows read
             // to their end into plain values and summed), after one untimed
-            // round; medians of 3. The GROUP BY over every row, once each after.
+            // round; medians of 5. The GROUP BY over every row, once each after.
             const auto report = [&](const char* screen, ReportFrame* f, const std::function<void()>& choose,
                                     const QString& groupRows, const QString& keptRows, const Params& kept) {
                 int rows = 0;
                 std::vector<double> first, totals, keptFirst, keptAll;
-                for (int round = 0; round <= 3; ++round) {
+                for (int round = 0; round <= 5; ++round) {
                     double ms = 0, total = 0, kf = 0, ka = 0;
                     const std::function<void()> runs[] = {
                         [&] { ms = ScreenTiming::screenOnce(f, choose, from, to, &rows, &total); },
