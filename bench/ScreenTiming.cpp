@@ -126,6 +126,55 @@ double plainAllMillis(const QSqlDatabase& db, const QString& rowsSql, const Para
     });
 }
 
+double screenOnce(ReportFrame* f, const std::function<void()>& choose, const QString& d1, const QString& d2, int* rows,
+                  double* totalsMs)
+{
+    choose();
+    f->dpDate1->setMaskedText(d1);
+    f->dpDate2->setMaskedText(d2);
+    QElapsedTimer t;
+    t.start();
+    f->sbDate->click();
+    f->stList->viewport()->repaint();
+    if (!f->totalsDue(0))
+        QApplication::processEvents();
+    const double first = t.nsecsElapsed() / 1e6;
+    while (f->totalsDue(0))
+        QApplication::processEvents();
+    *totalsMs = t.nsecsElapsed() / 1e6;
+    *rows = f->model(0)->rowCount();
+    return first;
+}
+
+void plainFirstRows(const QSqlDatabase& db, const QString& rowsSql, const Params& params, QTableView& view)
+{
+    QStandardItemModel model;
+    QSqlQuery q = plainOpen(db, rowsSql, params);
+    BenchDb::appendRows(model, q, 500);
+    paint(model, view);
+    view.setModel(nullptr);
+}
+
+void plainToEnd(const QSqlDatabase& db, const QString& rowsSql, const Params& params, QTableView& view)
+{
+    QStandardItemModel model;
+    QSqlQuery q = plainOpen(db, rowsSql, params);
+    BenchDb::appendRows(model, q, 500);
+    paint(model, view);
+    view.setModel(nullptr);
+    const int columns = q.record().count();
+    std::vector<double> sums(static_cast<size_t>(columns));
+    for (int r = 0; r < model.rowCount(); ++r)
+        for (int c = 0; c < columns; ++c)
+            sums[static_cast<size_t>(c)] += model.item(r, c)->text().toDouble();
+    std::vector<QVariant> rest;
+    while (q.next())
+        for (int c = 0; c < columns; ++c) {
+            rest.push_back(q.value(c));
+            sums[static_cast<size_t>(c)] += rest.back().toDouble();
+        }
+}
+
 QString keptUnion(const QString& from, const QString& to, const std::function<QString(const QString&)>& months,
                   const std::function<QString(const QString&)>& rows, const QString& keyColumn, const QString& dateColumn,
                   Params& params)

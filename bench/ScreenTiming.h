@@ -8,6 +8,7 @@
 #include <vector>
 
 class ReportFrame;
+class QTableView;
 
 // A report screen's search timed as the user waits for it, beside the floor of
 // the same first rows in a plain model; both medians of 3, in milliseconds.
@@ -38,6 +39,17 @@ double plainScreenMillis(const QSqlDatabase& db, const QString& rowsSql, const Q
 // into it and its money columns summed there: what a grouped screen waits for
 // until its count and totals stand, done plainly.
 double plainAllMillis(const QSqlDatabase& db, const QString& rowsSql, const Params& params);
+
+// Single runs, for benches that take turns between a screen and its floors.
+// The screen's search once: the milliseconds to its first rows, and in
+// *totalsMs to its count and totals in place.
+double screenOnce(ReportFrame* f, const std::function<void()>& choose, const QString& d1, const QString& d2, int* rows,
+                  double* totalsMs);
+// The first 500 rows of `rowsSql` painted in `view` from a plain model.
+void plainFirstRows(const QSqlDatabase& db, const QString& rowsSql, const Params& params, QTableView& view);
+// The same, then every later row read into plain values (no model) and the
+// numeric columns summed over all the rows: the count and totals done plainly.
+void plainToEnd(const QSqlDatabase& db, const QString& rowsSql, const Params& params, QTableView& view);
 
 // Like-for-like floors of the screens that read the kept monthly sums: the
 // period's whole months from the kept sums and its broken ends from the rows,

@@ -9,8 +9,9 @@
 // With a folder, the filled database is kept there and used again by the next
 // run of the same size (brought forward by the schema steps first, timed).
 // The profit and the sums per product are also timed on their screens, from
-// the search to the first rows painted, beside a plain model of the same first
-// rows painted; "--reports" after the folder runs only the period cases.
+// the search to the first rows painted and to the count and totals in place,
+// taking turns with the same kept sums read plainly (first rows painted; every
+// row read and summed); "--reports" after the folder runs only the period cases.
 // Where a screen reads the kept monthly sums (재고조회, 매출이익, 상품별 합계),
 // its like-for-like floor stands beside the GROUP BY over every row: the same
 // kept sums and broken ends read by plain statements, summed plainly;
@@ -790,8 +791,13 @@ int main(int argc, char** argv)
     // totals the screen reads beside them) are painted.
     {
         Msg::setUnattended(true);
-        std::printf("\nscreens: search -> first rows painted, then -> count and totals in place (floors: a plain model of\n"
-                    "the same first rows painted, then with every row read into it), medians of 3\n");
+        std::printf("\nscreens: search -> first rows painted, then -> count and totals in place; beside each, the kept sums\n"
+                    "read plainly (the same first rows painted from a plain model; then every later row read into plain\n"
+                    "values and summed); screen and floors take turns, each round starting with the next of them;\n"
+                    "medians of 5 after one untimed round\n");
+        QTableView plainView;
+        plainView.resize(1100, 500);
+        plainView.show();
         auto* profit = new TfrmReportProfit;
         auto* sums = new TfrmReportSaleProd;
         for (ReportFrame* f : {static_cast<ReportFrame*>(profit), static_cast<ReportFrame*>(sums)}) {
@@ -814,25 +820,40 @@ int main(int argc, char** argv)
         for (const auto& [what, from, to] : cases) {
             // The floors read from the earliest date when the start is empty.
             const QString a = from == blank ? QStringLiteral("0000-00-00") : from;
-            // Each screen: the first rows painted beside the plain first rows (the
-            // GROUP BY over every row, and the kept sums read plainly), then the
-            // count and totals in place beside the kept floor that runs them too.
+            // Each screen takes turns with its like-for-like floors (the kept
+            // sums read plainly: the first rows painted, and the same rows read
+            // to their end into plain values and summed), after one untimed
+            // round; medians of 5. The GROUP BY over every row, once each after.
             const auto report = [&](const char* screen, ReportFrame* f, const std::function<void()>& choose,
                                     const QString& groupRows, const QString& keptRows, const Params& kept) {
                 int rows = 0;
-                double totals = 0;
-                const double ms = ScreenTiming::screenMillis(f, choose, from, to, &rows, &totals);
-                const double floor = ScreenTiming::plainScreenMillis(db, groupRows, QString(), a, to);
-                const double keptFloor = ScreenTiming::plainScreenMillis(db, keptRows, QString(), kept);
-                std::printf("%-46s %8d rows  first rows %9.1f ms   GROUP BY floor %9.1f ms %6.2fx   kept sums plainly %9.1f ms %6.2fx\n",
-                            qPrintable(QString::fromUtf8(screen) + QString::fromUtf8(what)), rows, ms, floor, ms / floor,
-                            keptFloor, ms / keptFloor);
-                // The count and totals come from the grouped rows: beside the
-                // plainest statements giving the same rows, read to their end.
-                const double groupAll = ScreenTiming::plainAllMillis(db, groupRows, {{":a", a}, {":b", to}});
-                const double keptAll = ScreenTiming::plainAllMillis(db, keptRows, kept);
-                std::printf("%-46s %8s       totals in place %9.1f ms   GROUP BY to end %9.1f ms %6.2fx   kept sums to end  %9.1f ms %6.2fx\n",
-                            "", "", totals, groupAll, totals / groupAll, keptAll, totals / keptAll);
+                std::vector<double> first, totals, keptFirst, keptAll;
+                for (int round = 0; round <= 5; ++round) {
+                    double ms = 0, total = 0, kf = 0, ka = 0;
+                    const std::function<void()> runs[] = {
+                        [&] { ms = ScreenTiming::screenOnce(f, choose, from, to, &rows, &total); },
+                        [&] { kf = bestMillis(1, [&] { ScreenTiming::plainFirstRows(db, keptRows, kept, plainView); }); },
+                        [&] { ka = bestMillis(1, [&] { ScreenTiming::plainToEnd(db, keptRows, kept, plainView); }); }};
+                    // Each round starts with the next of them, so that none always
+                    // follows the same one.
+                    for (int k = 0; k < 3; ++k)
+                        runs[(round + k) % 3]();
+                    if (round == 0)
+                        continue;
+                    first.push_back(ms);
+                    totals.push_back(total);
+                    keptFirst.push_back(kf);
+                    keptAll.push_back(ka);
+                }
+                const Params period{{QStringLiteral(":a"), a}, {QStringLiteral(":b"), to}};
+                const double groupFirst = bestMillis(1, [&] { ScreenTiming::plainFirstRows(db, groupRows, period, plainView); });
+                const double groupAll = bestMillis(1, [&] { ScreenTiming::plainToEnd(db, groupRows, period, plainView); });
+                const double ms = median(first), total = median(totals), kf = median(keptFirst), ka = median(keptAll);
+                std::printf("%-46s %8d rows  first rows %9.1f ms   kept sums plainly %9.1f ms %6.2fx   GROUP BY (1 run) %9.1f ms %6.2fx\n",
+                            qPrintable(QString::fromUtf8(screen) + QString::fromUtf8(what)), rows, ms, kf, ms / kf, groupFirst,
+                            ms / groupFirst);
+                std::printf("%-46s %8s       totals in place %9.1f ms   kept sums to end  %9.1f ms %6.2fx   GROUP BY (1 run) %9.1f ms %6.2fx\n",
+                            "", "", total, ka, total / ka, groupAll, total / groupAll);
             };
             Params kept;
             QString members = profitKept(from, to, kept);
