@@ -4,6 +4,7 @@
 #include "core/AmountText.h"
 #include "data/Query.h"
 
+#include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -14,6 +15,24 @@
 #include <vector>
 
 namespace PlainSale {
+
+SaleStatement spread(const SaleStatement& base, int n)
+{
+    SaleStatement s = base;
+    s.date = QDate(2024, 1, 1).addDays((n * 13) % 366).toString(QStringLiteral("yyyy-MM-dd"));
+    s.custPk = QStringLiteral("C%1").arg((n * 97) % 5000, 5, 10, QLatin1Char('0'));
+    s.emoPk = QStringLiteral("D%1").arg(n % 50, 4, 10, QLatin1Char('0'));
+    s.empPk = QStringLiteral("E%1").arg((n * 7) % 200, 4, 10, QLatin1Char('0'));
+    s.hq2Pk = QStringLiteral("W%1").arg(n % 3);
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+        SaleLine& l = s.lines[i];
+        l.pdPk = QStringLiteral("P%1").arg((n * 389 + int(i) * 37) % 20000, 6, 10, QLatin1Char('0'));
+        l.code = QStringLiteral("A-") + l.pdPk;
+        l.name = QStringLiteral("상품 ") + l.pdPk;
+    }
+    return s;
+}
+
 
 SaleStatement statement(int keyDigits)
 {

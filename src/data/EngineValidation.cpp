@@ -469,6 +469,20 @@ bool runBounded(const QSqlDatabase& db, const QByteArray& request, qint64 deadli
     return r.failure.isEmpty();
 }
 
+// Whether `matters` takes any count at the full validation's end, given its
+// lower-cased name and its number.
+template <class Matters>
+bool anyCount(const QString& text, Matters matters)
+{
+    static const QRegularExpression count(QStringLiteral("Number of ([^:\\n]*?)\\s*:\\s*(\\d+)"));
+    for (auto it = count.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        if (matters(m.captured(1).toLower(), m.captured(2).toInt()))
+            return true;
+    }
+    return false;
+}
+
 // What the full validation's end says: the engine counts what it found
 // ("Number of record level errors : 24") and keeps the details in its log.
 // Errors in index pages are left to the online check, which names the index
@@ -478,18 +492,11 @@ bool runBounded(const QSqlDatabase& db, const QByteArray& request, qint64 deadli
 // check no longer sees them) while its data pages stay hidden.
 bool countsDamage(const QString& text)
 {
-    static const QRegularExpression count(QStringLiteral("Number of ([^:\\n]*?)\\s*:\\s*(\\d+)"));
-    bool any = false;
-    for (auto it = count.globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        const QString what = m.captured(1).toLower();
-        const int n = m.captured(2).toInt();
+    return anyCount(text, [](const QString& what, int n) {
         if (what.contains(QLatin1String("warning")))
-            any = any || (what.contains(QLatin1String("pointer")) && n > kTornPointerPage);
-        else if (!what.contains(QLatin1String("index")))
-            any = any || n > 0;
-    }
-    return any;
+            return what.contains(QLatin1String("pointer")) && n > kTornPointerPage;
+        return !what.contains(QLatin1String("index")) && n > 0;
+    });
 }
 
 // Whether the full validation's end counts anything the online check would
@@ -498,20 +505,13 @@ bool countsDamage(const QString& text)
 // passes over as well.
 bool countsAnything(const QString& text)
 {
-    static const QRegularExpression count(QStringLiteral("Number of ([^:\\n]*?)\\s*:\\s*(\\d+)"));
-    bool any = false;
-    for (auto it = count.globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        const QString what = m.captured(1).toLower();
-        const int n = m.captured(2).toInt();
+    return anyCount(text, [](const QString& what, int n) {
         if (!what.contains(QLatin1String("warning")))
-            any = any || n > 0;
-        else if (what.contains(QLatin1String("blob")))
-            any = any || n > 0;
-        else if (what.contains(QLatin1String("pointer")))
-            any = any || n > kTornPointerPage;
-    }
-    return any;
+            return n > 0;
+        if (what.contains(QLatin1String("blob")))
+            return n > 0;
+        return what.contains(QLatin1String("pointer")) && n > kTornPointerPage;
+    });
 }
 
 std::mutex g_nothingMutex;
