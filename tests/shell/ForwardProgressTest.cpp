@@ -4,6 +4,7 @@
 #include "data/Query.h"
 #include "data/RunMarker.h"
 #include "setup/CleanEnd.h"
+#include "setup/Maintenance.h"
 #include "setup/PageConversion.h"
 #include "shell/ForwardProgress.h"
 #include "shell/LogIn.h"
@@ -106,7 +107,9 @@ TEST_F(ShellTest, TheStepsBeforeTheMainWindowShowProgressWhileTheWindowsKeepAnsw
 
     EXPECT_TRUE(clicked);
     EXPECT_GT(ticksWhileShown, 10);
-    EXPECT_TRUE(shown.contains(CleanEnd::checkStep())) << shown.join(" | ").toStdString();
+    // The whole file's check walks the pages; finding nothing, the unclean
+    // end's own step only reads which indexes are off and may pass unseen.
+    EXPECT_TRUE(shown.contains(Maintenance::wholeCheckStep())) << shown.join(" | ").toStdString();
     for (const auto step : {PageConversion::Step::Backup, PageConversion::Step::Copy, PageConversion::Step::Check})
         EXPECT_TRUE(shown.contains(QStringLiteral("저장 형식 변환: ") + PageConversion::stepName(step)))
             << shown.join(" | ").toStdString();
