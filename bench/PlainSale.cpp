@@ -1,10 +1,13 @@
 #include "PlainSale.h"
 
 #include "BenchDb.h"
+#include "books/StockBook.h"
 #include "core/AmountText.h"
+#include "documents/SaleStatementStore.h"
 #include "data/Query.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -15,6 +18,18 @@
 #include <vector>
 
 namespace PlainSale {
+
+double storeSaveMillis(const QSqlDatabase& db, SaleStatement s)
+{
+    QElapsedTimer t;
+    t.start();
+    const auto r = SaleStatementStore::save(db, s, stockBookWriter());
+    if (r.outcome != SaleStatementStore::Outcome::Saved) {
+        std::fprintf(stderr, "save: %d %s\n", int(r.outcome), qPrintable(r.messages.join(QLatin1Char(' '))));
+        std::exit(1);
+    }
+    return t.nsecsElapsed() / 1e6;
+}
 
 SaleStatement spread(const SaleStatement& base, int n)
 {

@@ -16,6 +16,9 @@ SaleStatement statement(int keyDigits);
 // a department and employee, a warehouse, 20 products.
 SaleStatement spread(const SaleStatement& base, int n);
 
+// The statement saved by the program's store, in milliseconds; a refusal ends the bench.
+double storeSaveMillis(const QSqlDatabase& db, SaleStatement s);
+
 // The statement's rows written by hand in one transaction, each table's insert
 // prepared once for the save: header, lines, price log, the money book's row and
 // the stock rows (the database's triggers add the running totals to both, as

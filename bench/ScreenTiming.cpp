@@ -38,21 +38,9 @@ double screenMillis(ReportFrame* f, const std::function<void()>& choose, const Q
 {
     std::vector<double> times, totals;
     for (int i = 0; i < 3; ++i) {
-        choose();
-        f->dpDate1->setMaskedText(d1);
-        f->dpDate2->setMaskedText(d2);
-        QElapsedTimer t;
-        t.start();
-        f->sbDate->click();
-        f->stList->viewport()->repaint();
-        if (!f->totalsDue(0))
-            QApplication::processEvents();
-        times.push_back(t.nsecsElapsed() / 1e6);
-        // The count and totals that follow the rows, in place.
-        while (f->totalsDue(0))
-            QApplication::processEvents();
-        totals.push_back(t.nsecsElapsed() / 1e6);
-        *rows = f->model(0)->rowCount();
+        double total = 0;
+        times.push_back(screenOnce(f, choose, d1, d2, rows, &total));
+        totals.push_back(total);
     }
     if (totalsMs)
         *totalsMs = median(totals);

@@ -24,15 +24,7 @@ namespace {
 
 double timedSave(const QSqlDatabase& db, const SaleStatement& base, int n)
 {
-    SaleStatement s = PlainSale::spread(base, n);
-    QElapsedTimer t;
-    t.start();
-    const auto r = SaleStatementStore::save(db, s, stockBookWriter());
-    if (r.outcome != SaleStatementStore::Outcome::Saved) {
-        std::fprintf(stderr, "save: %d %s\n", int(r.outcome), qPrintable(r.messages.join(QLatin1Char(' '))));
-        std::exit(1);
-    }
-    return t.nsecsElapsed() / 1e6;
+    return PlainSale::storeSaveMillis(db, PlainSale::spread(base, n));
 }
 
 // Only `kind` owed (every kind when null), as the database tells every PC.

@@ -380,15 +380,7 @@ SaleStatement spread(const SaleStatement& base)
 
 double timedSave(const QSqlDatabase& db, const SaleStatement& base)
 {
-    SaleStatement s = spread(base);
-    QElapsedTimer t;
-    t.start();
-    const auto r = SaleStatementStore::save(db, s, stockBookWriter());
-    if (r.outcome != SaleStatementStore::Outcome::Saved) {
-        std::fprintf(stderr, "save: %d %s\n", int(r.outcome), qPrintable(r.messages.join(QLatin1Char(' '))));
-        std::exit(1);
-    }
-    return t.nsecsElapsed() / 1e6;
+    return PlainSale::storeSaveMillis(db, spread(base));
 }
 
 // The product list's statement, every product read.

@@ -251,9 +251,9 @@ void compareCounts(const QSqlDatabase& like, const QString& from, const QString&
 // only that both files hold the same rows.
 void validateCopy(const QSqlDatabase& like, const QString& copy)
 {
-    // No one else knows the copy: the engine's full check runs too, first,
-    // and the online one only where it found anything: the original was just
-    // found sound.
+    // The copy is this run's alone, so the whole check can walk it, pages the
+    // online check never reads included; the online walk is spent only where
+    // that found something, to name what holds it for the message.
     const EngineValidation::Report r = EngineValidation::validateFileWholeFirst(like, copy);
     if (!r.ran())
         throw StepError{QStringLiteral("복사본을 점검하지 못했습니다.\r") + r.reasonInKorean(), r.failure};
