@@ -488,8 +488,7 @@ bool anyCount(const QString& text, Matters matters)
 // Errors in index pages are left to the online check, which names the index
 // to rebuild from the rows. The warnings are what kills leave (pages a killed
 // writer took and no table holds yet among them), except many about pointer
-// pages: a torn pointer page, whose marks this run sets right (so the online
-// check no longer sees them) while its data pages stay hidden.
+// pages: a torn pointer page, whose data pages stay hidden.
 bool countsDamage(const QString& text)
 {
     return anyCount(text, [](const QString& what, int n) {
@@ -559,7 +558,11 @@ Report validateWholeOnce(const QSqlDatabase& like, const QString& file)
     request.append(char(isc_action_svc_repair));
     addLongItem(request, isc_spb_dbname, file.toUtf8());
     request.append(char(isc_spb_options));
-    const int options = isc_spb_rpr_validate_db | isc_spb_rpr_full;
+    // Read only (as gfix -n): left to itself the run sets a pointer page's
+    // marks right and frees pages no table holds, so a run asked again (or
+    // the online check after it) no longer sees a torn pointer page, and
+    // what decides depends on which run's counts came through.
+    const int options = isc_spb_rpr_validate_db | isc_spb_rpr_full | isc_spb_rpr_check_db;
     for (int i = 0; i < 4; ++i)
         request.append(char((options >> (8 * i)) & 0xff));
     Report r;
@@ -616,9 +619,8 @@ Report validateFileBothWays(const QSqlDatabase& like, const QString& file)
 Report validateFileWholeFirst(const QSqlDatabase& like, const QString& file)
 {
     // Where the full run finds nothing at all, the online one would walk the
-    // same pages for nothing. Otherwise the online one names what it finds;
-    // the full run rewrote a torn pointer page's marks, so its own count of
-    // them decides where the online one finds nothing.
+    // same pages for nothing. Otherwise the online one names what it finds,
+    // and the full run's count decides where the online one finds nothing.
     const Report whole = validateWhole(like, file);
     if (whole.ran() && whole.nothingFound)
         return whole;
