@@ -582,8 +582,9 @@ TEST_F(SetupTest, ToolStopsAtDamagedPagesAndWritesNoKeptSum)
                 continue;
             // The full check only reads: a torn pointer page's marks stay as
             // found, so every run, and a second asking within one, sees them.
-            if (c.type == 4)
+            if (c.type == 4) {
                 EXPECT_EQ(pagesWritten(damaged, file), QList<int>());
+            }
             // Outside the books the engine cannot be asked (a page inventory it
             // trusts grows the file without end): the file tells what was written.
             if (c.type == 2 || c.type == 3 || c.type == 6 || c.type == 8 || (c.type == 5 && c.relation < 128)) {
