@@ -605,17 +605,6 @@ Report validateWholeOnce(const QSqlDatabase& like, const QString& file)
 }
 }
 
-Report validateFileBothWays(const QSqlDatabase& like, const QString& file)
-{
-    const Report online = validateFile(like, file);
-    if (online.ran() && !online.clean())
-        return online;
-    const Report whole = validateWhole(like, file);
-    if (!whole.ran() || whole.clean())
-        return online;
-    return whole;
-}
-
 Report validateFileWholeFirst(const QSqlDatabase& like, const QString& file)
 {
     // Where the full run finds nothing at all, the online one would walk the

@@ -80,14 +80,10 @@ Report validateFile(const QSqlDatabase& like, const QString& file);
 // outside any table.
 Report validateWhole(const QSqlDatabase& like, const QString& file);
 // A file no one else knows (a restored or converted copy) checked both ways:
-// the online validation first, which names tables and indexes (a torn pointer
-// page's table too, whose marks the full run sets right unseen), then, when
-// it found nothing, the full one. Not ran() only when neither could tell.
-Report validateFileBothWays(const QSqlDatabase& like, const QString& file);
-// The same with the full validation first, and the online one only when that
-// found anything or could not run (its finding is told before the full one's):
-// one walk of a sound file instead of two, where naming the damage's table is
-// worth less than the walk (a converted copy of a file just found sound).
+// the full validation first, and the online one, which names tables and
+// indexes, only when that found anything or could not run (its finding is
+// told before the full one's): one walk of a sound file instead of two. Not
+// ran() only when neither could tell.
 Report validateFileWholeFirst(const QSqlDatabase& like, const QString& file);
 // This run's full validation of the file, alone, before anything attached
 // in the sequence now under way (Maintenance), found nothing at all: the

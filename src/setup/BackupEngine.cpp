@@ -459,9 +459,10 @@ QString BackupEngine::extractForRestore(const QString& archive)
         throw BackupError(QString::fromUtf8(kNotDatabase));
     // Validated whole before anything else: a damaged archive is refused and
     // the data in use stays as it is. No one else knows the file yet, so the
-    // engine's full check runs too (the inventories, the generators, the
-    // system tables).
-    const EngineValidation::Report checked = EngineValidation::validateFileBothWays(m_db, out.fileName());
+    // engine's full check runs (the inventories, the generators, the system
+    // tables, every table's pages); only where it found anything does the
+    // online one walk the file again, to name the tables and indexes.
+    const EngineValidation::Report checked = EngineValidation::validateFileWholeFirst(m_db, out.fileName());
     if (!checked.ran()) {
         qWarning("restore: the archive's database not validated: %s", qUtf8Printable(checked.failure));
         throw BackupError(QStringLiteral("백업파일의 데이터베이스를 점검하지 못해 복원하지 않았습니다.\r")
