@@ -8,6 +8,7 @@
 #include "books/UserLogOnce.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QSet>
@@ -254,6 +255,43 @@ UserLogContext currentWho()
 
 const QString kFoldForm = QStringLiteral("합계정리");
 
+// ---- A bench's view of the room check (QVL_ROOM_STEPS)
+
+bool stepsWanted()
+{
+    static const bool wanted = qEnvironmentVariableIsSet("QVL_ROOM_STEPS");
+    return wanted;
+}
+
+std::vector<RoomStep>& steps()
+{
+    thread_local std::vector<RoomStep> s;
+    return s;
+}
+
+class Timed {
+public:
+    explicit Timed(QString what) : m_on(stepsWanted())
+    {
+        if (!m_on)
+            return;
+        m_what = std::move(what);
+        m_clock.start();
+    }
+    void row() { ++m_rows; }
+    ~Timed()
+    {
+        if (m_on)
+            steps().push_back(RoomStep{m_what, m_clock.nsecsElapsed() / 1e6, m_rows});
+    }
+
+private:
+    bool m_on;
+    QString m_what;
+    QElapsedTimer m_clock;
+    int m_rows = 0;
+};
+
 // ---- Room for a save's sums
 
 // The kinds one transaction wrote, each with what was folded when it first
@@ -300,11 +338,13 @@ bool rowsFit(const QSqlDatabase& db, const Totals& kind, qint64 above, const QSt
         const QString& written = !f.writtenKept.isEmpty() && owed.contains(KeptTotals::passedMark(kind, f.table))
             ? f.writtenKept
             : f.written;
+        Timed timed(kind.name + QLatin1Char('/') + f.table + (&written == &f.writtenKept ? QStringLiteral(" (kept)") : QString()));
         Query q(db, QStringLiteral("select %1 from %2 r group by %3")
                         .arg(sums.join(QStringLiteral(", ")), written, f.keys.join(QStringLiteral(", "))));
         if (written.contains(QLatin1String(":above")))
             q.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
         for (q.open(); !q.eof(); q.next()) {
+            timed.row();
             const KeptTotals::ExactSums row = KeptTotals::ExactSums::read(q, f);
             if (!row.fits())
                 return false;
@@ -345,6 +385,7 @@ KeptRoom keptRoom(const QSqlDatabase& db, const std::map<const Totals*, qint64>&
     int i = 0;
     for (const auto& [kind, above] : kinds)
         parts << QStringLiteral("select fits from %1(:a%2)").arg(kind->room).arg(i++);
+    Timed timed(QStringLiteral("kept sums and kinds owed"));
     Query q(db, QStringLiteral("select (select min(fits) from (") + parts.join(QStringLiteral(" union all "))
                     + QStringLiteral(") r) as fits, (select list(trim(kso_kind), ',') from KeptSumsOwed) as owed"
                                      " from rdb$database"));
@@ -366,6 +407,8 @@ bool keptFit(const QSqlDatabase& db, const std::map<const Totals*, qint64>& kind
 
 void checkRooms(const RoomCheck& r)
 {
+    if (stepsWanted())
+        steps().clear();
     if (r.above.empty())
         return;
     const KeptRoom kept = keptRoom(r.db, r.above);
@@ -411,6 +454,11 @@ std::shared_ptr<RoomCheck> roomCheckOf(Transaction* tx, const QSqlDatabase& db)
 void setLogContext(std::function<UserLogContext()> who)
 {
     logContext() = std::move(who);
+}
+
+std::vector<RoomStep> lastRoomSteps()
+{
+    return steps();
 }
 
 QString roomRefusal()
