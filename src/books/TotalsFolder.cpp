@@ -305,11 +305,45 @@ struct RoomCheck {
 };
 
 
+// No sum over any of the rows is further from nothing than their absolute
+// values added up: when those, over every row of the keys the transaction
+// wrote, stay below each column's limit, no key can pass it, and the rows
+// need no sort into keys. Added up in floating point, far below the limit for
+// its rounding; anything else (or a value no number) leaves it to the exact
+// sums.
+bool surelyInside(const QSqlDatabase& db, const KeptTotals::Fill& f, const QString& written, qint64 above)
+{
+    // The money type's and the units' limits, a quarter percent short.
+    constexpr double kMoney = 9.2e14, kUnits = 9.2e18;
+    QStringList columns;
+    for (int i = 0; i < f.money.size(); ++i)
+        columns << QStringLiteral("sum(abs(cast(%1 as double precision))) as bm%2").arg(f.money[i]).arg(i);
+    for (int i = 0; i < f.units.size(); ++i)
+        columns << QStringLiteral("sum(abs(cast(%1 as double precision))) as bu%2").arg(f.units[i]).arg(i);
+    Query q(db, QStringLiteral("select %1 from %2 r").arg(columns.join(QStringLiteral(", ")), written));
+    if (written.contains(QLatin1String(":above")))
+        q.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
+    q.open();
+    const auto inside = [&q](const QString& column, double limit) {
+        const QVariant v = q.value(column);
+        return v.isNull() || v.toDouble() < limit;
+    };
+    for (int i = 0; i < f.money.size(); ++i)
+        if (!inside(QStringLiteral("bm%1").arg(i), kMoney))
+            return false;
+    for (int i = 0; i < f.units.size(); ++i)
+        if (!inside(QStringLiteral("bu%1").arg(i), kUnits))
+            return false;
+    return true;
+}
+
 // The rows of every key the transaction wrote, added up per key as the remake
 // groups them: exact whatever the kept sums hold. Each sum in two parts that
 // never leave the engine's numbers on the way. A fill whose sums are another
 // fill's groups added up by fewer keys (Fill::writtenOf) is added up here from
-// that fill's groups, so that the rows are read once.
+// that fill's groups, so that the rows are read once. Unless the rows'
+// absolute values leave every key inside its columns (surelyInside), which
+// spares the sort into keys, and covers the coarser fills too.
 bool rowsFit(const QSqlDatabase& db, const Totals& kind, qint64 above, const QStringList& owed)
 {
     for (const KeptTotals::Fill& f : kind.fills) {
@@ -338,7 +372,13 @@ bool rowsFit(const QSqlDatabase& db, const Totals& kind, qint64 above, const QSt
         const QString& written = !f.writtenKept.isEmpty() && owed.contains(KeptTotals::passedMark(kind, f.table))
             ? f.writtenKept
             : f.written;
-        Timed timed(kind.name + QLatin1Char('/') + f.table + (&written == &f.writtenKept ? QStringLiteral(" (kept)") : QString()));
+        const QString step = kind.name + QLatin1Char('/') + f.table + (&written == &f.writtenKept ? QStringLiteral(" (kept)") : QString());
+        {
+            Timed timed(step + QStringLiteral(" bound"));
+            if (surelyInside(db, f, written, above))
+                continue;
+        }
+        Timed timed(step);
         Query q(db, QStringLiteral("select %1 from %2 r group by %3")
                         .arg(sums.join(QStringLiteral(", ")), written, f.keys.join(QStringLiteral(", "))));
         if (written.contains(QLatin1String(":above")))
