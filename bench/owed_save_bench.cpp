@@ -6,13 +6,15 @@
 // as at the comparison's first second. Medians of alternating rounds, each
 // save on keys of its own.
 // With "first": the first save after an unclean end, many times on one book.
-// Each round owes every kind as the check after an unclean end does, starts
-// the comparison behind as the main window does (KeptSumsLater) and saves at
-// once, as start_bench's first save, then cancels the comparison and waits
-// for it; beside it, in turns, the same save with nothing owed and nothing
-// running, and with every kind owed and no comparison running (the rows' read
-// without the comparison beside). With QVL_ROOM_STEPS set, the room check's
-// steps of each case too (TotalsFolder::lastRoomSteps).
+// Each round, on the program's connection made anew and one save with nothing
+// owed (start_bench's saves before it), owes every kind as the check after an
+// unclean end does, starts the comparison behind as the main window does
+// (KeptSumsLater) and saves at once, as start_bench's first save, and once
+// more, then cancels the comparison and waits for it; beside it, in turns, the
+// same two saves with nothing owed and nothing running, and with every kind
+// owed and no comparison running (the rows' read without the comparison
+// beside). With QVL_ROOM_STEPS set, the room check's steps of each case too
+// (TotalsFolder::lastRoomSteps).
 //   owed_save_bench FOLDER [SAVES]        (FOLDER: a copy of a book start_bench filled)
 //   owed_save_bench FOLDER first [ROUNDS] (12 by default)
 #include "PlainSale.h"
@@ -125,8 +127,6 @@ void oweEveryKind(const QSqlDatabase& db)
     KeptTotals::oweAll(tx);
     tx.commit();
 }
-
-
 
 int firstSaves(TfrmDM1& dm, const QString& folder, int rounds)
 {
