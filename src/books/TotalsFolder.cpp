@@ -8,6 +8,7 @@
 #include "books/UserLogOnce.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QSet>
@@ -254,6 +255,43 @@ UserLogContext currentWho()
 
 const QString kFoldForm = QStringLiteral("합계정리");
 
+// ---- A bench's view of the room check (QVL_ROOM_STEPS)
+
+bool stepsWanted()
+{
+    static const bool wanted = qEnvironmentVariableIsSet("QVL_ROOM_STEPS");
+    return wanted;
+}
+
+std::vector<RoomStep>& steps()
+{
+    thread_local std::vector<RoomStep> s;
+    return s;
+}
+
+class Timed {
+public:
+    explicit Timed(QString what) : m_on(stepsWanted())
+    {
+        if (!m_on)
+            return;
+        m_what = std::move(what);
+        m_clock.start();
+    }
+    void row() { ++m_rows; }
+    ~Timed()
+    {
+        if (m_on)
+            steps().push_back(RoomStep{m_what, m_clock.nsecsElapsed() / 1e6, m_rows});
+    }
+
+private:
+    bool m_on;
+    QString m_what;
+    QElapsedTimer m_clock;
+    int m_rows = 0;
+};
+
 // ---- Room for a save's sums
 
 // The kinds one transaction wrote, each with what was folded when it first
@@ -267,11 +305,45 @@ struct RoomCheck {
 };
 
 
+// No sum over any of the rows is further from nothing than their absolute
+// values added up: when those, over every row of the keys the transaction
+// wrote, stay below each column's limit, no key can pass it, and the rows
+// need no sort into keys. Added up in floating point, far below the limit for
+// its rounding; anything else (or a value no number) leaves it to the exact
+// sums.
+bool surelyInside(const QSqlDatabase& db, const KeptTotals::Fill& f, const QString& written, qint64 above)
+{
+    // The money type's and the units' limits, a quarter percent short.
+    constexpr double kMoney = 9.2e14, kUnits = 9.2e18;
+    QStringList columns;
+    for (int i = 0; i < f.money.size(); ++i)
+        columns << QStringLiteral("sum(abs(cast(%1 as double precision))) as bm%2").arg(f.money[i]).arg(i);
+    for (int i = 0; i < f.units.size(); ++i)
+        columns << QStringLiteral("sum(abs(cast(%1 as double precision))) as bu%2").arg(f.units[i]).arg(i);
+    Query q(db, QStringLiteral("select %1 from %2 r").arg(columns.join(QStringLiteral(", ")), written));
+    if (written.contains(QLatin1String(":above")))
+        q.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
+    q.open();
+    const auto inside = [&q](const QString& column, double limit) {
+        const QVariant v = q.value(column);
+        return v.isNull() || v.toDouble() < limit;
+    };
+    for (int i = 0; i < f.money.size(); ++i)
+        if (!inside(QStringLiteral("bm%1").arg(i), kMoney))
+            return false;
+    for (int i = 0; i < f.units.size(); ++i)
+        if (!inside(QStringLiteral("bu%1").arg(i), kUnits))
+            return false;
+    return true;
+}
+
 // The rows of every key the transaction wrote, added up per key as the remake
 // groups them: exact whatever the kept sums hold. Each sum in two parts that
 // never leave the engine's numbers on the way. A fill whose sums are another
 // fill's groups added up by fewer keys (Fill::writtenOf) is added up here from
-// that fill's groups, so that the rows are read once.
+// that fill's groups, so that the rows are read once. Unless the rows'
+// absolute values leave every key inside its columns (surelyInside), which
+// spares the sort into keys, and covers the coarser fills too.
 bool rowsFit(const QSqlDatabase& db, const Totals& kind, qint64 above, const QStringList& owed)
 {
     for (const KeptTotals::Fill& f : kind.fills) {
@@ -300,11 +372,19 @@ bool rowsFit(const QSqlDatabase& db, const Totals& kind, qint64 above, const QSt
         const QString& written = !f.writtenKept.isEmpty() && owed.contains(KeptTotals::passedMark(kind, f.table))
             ? f.writtenKept
             : f.written;
+        const QString step = kind.name + QLatin1Char('/') + f.table + (&written == &f.writtenKept ? QStringLiteral(" (kept)") : QString());
+        {
+            Timed timed(step + QStringLiteral(" bound"));
+            if (surelyInside(db, f, written, above))
+                continue;
+        }
+        Timed timed(step);
         Query q(db, QStringLiteral("select %1 from %2 r group by %3")
                         .arg(sums.join(QStringLiteral(", ")), written, f.keys.join(QStringLiteral(", "))));
         if (written.contains(QLatin1String(":above")))
             q.param(QStringLiteral("above"), QVariant::fromValue<qlonglong>(above));
         for (q.open(); !q.eof(); q.next()) {
+            timed.row();
             const KeptTotals::ExactSums row = KeptTotals::ExactSums::read(q, f);
             if (!row.fits())
                 return false;
@@ -345,6 +425,7 @@ KeptRoom keptRoom(const QSqlDatabase& db, const std::map<const Totals*, qint64>&
     int i = 0;
     for (const auto& [kind, above] : kinds)
         parts << QStringLiteral("select fits from %1(:a%2)").arg(kind->room).arg(i++);
+    Timed timed(QStringLiteral("kept sums and kinds owed"));
     Query q(db, QStringLiteral("select (select min(fits) from (") + parts.join(QStringLiteral(" union all "))
                     + QStringLiteral(") r) as fits, (select list(trim(kso_kind), ',') from KeptSumsOwed) as owed"
                                      " from rdb$database"));
@@ -366,6 +447,8 @@ bool keptFit(const QSqlDatabase& db, const std::map<const Totals*, qint64>& kind
 
 void checkRooms(const RoomCheck& r)
 {
+    if (stepsWanted())
+        steps().clear();
     if (r.above.empty())
         return;
     const KeptRoom kept = keptRoom(r.db, r.above);
@@ -411,6 +494,11 @@ std::shared_ptr<RoomCheck> roomCheckOf(Transaction* tx, const QSqlDatabase& db)
 void setLogContext(std::function<UserLogContext()> who)
 {
     logContext() = std::move(who);
+}
+
+std::vector<RoomStep> lastRoomSteps()
+{
+    return steps();
 }
 
 QString roomRefusal()

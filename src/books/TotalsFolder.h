@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <functional>
+#include <vector>
 
 // The running totals beside the stock book (StockTotal), the money book
 // (CollectTotal) and the sales and purchase lines (SaleOrgTotal, LineMonthTotal, monthly) gain one delta row per write, added by the database's
@@ -70,5 +71,14 @@ bool trusted(const QSqlDatabase& db);
 void checkRoom(const QSqlDatabase& db, const Totals& totals);
 // The refusal's text.
 QString roomRefusal();
+
+// Where the last room check on this thread spent its time, step by step
+// (benches): recorded only while the environment sets QVL_ROOM_STEPS.
+struct RoomStep {
+    QString what;
+    double ms = 0;
+    int rows = 0;
+};
+std::vector<RoomStep> lastRoomSteps();
 
 }

@@ -327,6 +327,10 @@ TEST_F(UncleanEndCheckTest, WhileTheSumsAreOwedASaveIsCheckedAgainstItsRows)
         EXPECT_FALSE(refused(c, QStringLiteral("1")));
         // Rows that would pass the limit are refused all the same.
         EXPECT_TRUE(refused(c, half));
+        // Rows whose sizes add up past the limit while their sums stay
+        // inside it: the sums decide.
+        EXPECT_FALSE(refused(c, QStringLiteral("-") + half));
+        EXPECT_FALSE(refused(c, half));
         TotalsFolder::trust(db());
         EXPECT_TRUE(refused(c, QStringLiteral("1"))) << "the kept sums decide once trusted";
         // Left low by half the range: the kept sums would let the save
