@@ -2,6 +2,8 @@
 #include "data/EngineStatus.h"
 #include "data/EngineProbe.h"
 #include "data/EngineReason.h"
+#include "data/OrphanPages.h"
+#include "platform/HostInfo.h"
 
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -422,7 +424,7 @@ QString wholeFindingsInKorean(const Report& r)
         if (t.contains(QLatin1String("index")))
             add(QStringLiteral("자료를 찾는 색인"));
         if (t.contains(QLatin1String("record level")) || t.contains(QLatin1String("expected data"))
-            || t.contains(QLatin1String("pointer")))
+            || t.contains(QLatin1String("pointer")) || t.contains(QLatin1String("orphaned data page")))
             add(QStringLiteral("자료가 저장된 부분"));
     }
     return out.isEmpty() ? QStringLiteral("데이터베이스 파일의 관리 정보") : out.join(QStringLiteral(", "));
@@ -513,6 +515,39 @@ bool countsAnything(const QString& text)
     });
 }
 
+// Whether the full validation counts pages that nothing it walked holds:
+// its "Page N is an orphan" warnings, named in its own log only, are counted
+// as database page warnings.
+bool countsOrphanPages(const QString& text)
+{
+    return anyCount(text, [](const QString& what, int n) {
+        return what == QLatin1String("database page warnings") && n > 0;
+    });
+}
+
+// The data pages the full validation found no table holding, read from the
+// file: rows a committed transaction wrote on such a page are rows a pointer
+// page lost (a killed writer's pages hold only its own rows, which never
+// committed). Empty when none, or when the file cannot be read here.
+QString orphanedRows(const QSqlDatabase& like, const QString& file)
+{
+    // A file reached through a server on another PC is not read here: its
+    // orphan pages stay counted as what a killed writer leaves.
+    if (!like.hostName().isEmpty() && !HostInfo::isThisPc(like.hostName()))
+        return {};
+    const OrphanPages::Found found = OrphanPages::read(file);
+    if (!found.read) {
+        qWarning("orphan pages of %s not read: %s", qUtf8Printable(file), qUtf8Printable(found.failure));
+        return {};
+    }
+    int rows = 0;
+    for (const OrphanPages::Page& p : found.pages)
+        rows += p.rows;
+    qInfo("orphan data pages of %s: %lld, %d rows on them, %d of committed transactions", qUtf8Printable(file),
+          static_cast<long long>(found.pages.size()), rows, found.committedRows());
+    return found.describe();
+}
+
 std::mutex g_nothingMutex;
 QSet<QString>& nothingFoundFiles()
 {
@@ -594,6 +629,11 @@ Report validateWholeOnce(const QSqlDatabase& like, const QString& file)
         r.errors << Finding{{}, {}, said};
         r.failure.clear();
         r.lines << said;
+    } else if (const QString lost = countsOrphanPages(said) ? orphanedRows(like, file) : QString(); !lost.isEmpty()) {
+        r.whole = true;
+        r.errors << Finding{{}, {}, said + QLatin1Char('\n') + lost};
+        r.failure.clear();
+        r.lines << said << lost;
     } else if (r.failure.isEmpty() || said.contains(QLatin1String("Number of"))) {
         // It ran to its end and counted only what the online check sees or
         // what kills leave.

@@ -3,8 +3,10 @@
 // writer: a torn page shows there (an index that lost entries, a page of the
 // wrong type) even while every figure a test compares still agrees.
 #include "data/EngineValidation.h"
+#include "data/OrphanPages.h"
 
 #include <QSqlDatabase>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 inline ::testing::AssertionResult engineFindsNoDamage(const QSqlDatabase& db)
@@ -20,4 +22,28 @@ inline ::testing::AssertionResult engineFindsNoDamage(const QSqlDatabase& db)
         failure << "\n  " << f.table.toStdString() << (f.index.isEmpty() ? "" : " / ") << f.index.toStdString()
                 << ": " << f.text.toStdString();
     return failure;
+}
+
+// The engine's full validation of a file no one has open, after the kills:
+// the pages killed writers took and never linked are counted there and stay
+// until a repair frees them, so one run after all rounds meets every kill's.
+// None of the data pages no table holds carries a row a committed
+// transaction wrote, so none is told as damage (printed: what the kills left).
+inline ::testing::AssertionResult killsLeaveNoOrphanedRows(const QSqlDatabase& like, const QString& file)
+{
+    const EngineValidation::Report r = EngineValidation::validateWhole(like, file);
+    const OrphanPages::Found left = OrphanPages::read(file);
+    int rows = 0;
+    for (const OrphanPages::Page& p : left.pages)
+        rows += p.rows;
+    std::printf("full validation: %s\norphaned data pages %lld, rows on them %d, of committed transactions %d\n",
+                qUtf8Printable(r.lines.join(QLatin1Char(' ')).simplified()), static_cast<long long>(left.pages.size()),
+                rows, left.committedRows());
+    if (!r.ran())
+        return ::testing::AssertionFailure() << "the full validation did not run: " << r.failure.toStdString();
+    if (!left.read)
+        return ::testing::AssertionFailure() << "the file's pages were not read: " << left.failure.toStdString();
+    if (left.committedRows() > 0 || EngineValidation::findingsForLog(r).contains(QLatin1String("orphaned data page")))
+        return ::testing::AssertionFailure() << "orphaned data pages hold committed rows: " << left.describe().toStdString();
+    return ::testing::AssertionSuccess();
 }

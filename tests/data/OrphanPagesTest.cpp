@@ -1,0 +1,168 @@
+#include "TestEnv.h"
+
+#include "data/OrphanPages.h"
+#include "data/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtEndian>
+
+using OrphanPagesTest = ProgramFolderTest;
+
+namespace {
+QByteArray bytesOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAt(const QString& file, qint64 at, const QByteArray& bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(at));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The rows of Book the engine reads, through its pointer pages, from a copy
+// of the file: the engine of this process keeps what it read of a file it had
+// open, and would not read the file's inventory again.
+QString countRows(const QString& db, const QString& copy)
+{
+    QString n;
+    QFile::remove(copy);
+    if (!QFile::copy(db, copy))
+        return QStringLiteral("cannot copy");
+    {
+        QSqlDatabase c = addDatabaseFile(QStringLiteral("orphan-pages-count"), copy);
+        if (!c.open())
+            return c.lastError().text();
+        QSqlQuery q(c);
+        n = q.exec("select count(*) from Book") && q.next() ? q.value(0).toString() : q.lastError().text();
+        q.finish();
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("orphan-pages-count"));
+    return n;
+}
+
+// The pages of a type, in file order; of a table for pointer pages.
+QList<int> pagesOf(const QByteArray& bytes, int size, int type, int relation = -1)
+{
+    QList<int> out;
+    for (int n = 0; (n + 1) * qsizetype(size) <= bytes.size(); ++n) {
+        const char* p = bytes.constData() + qsizetype(n) * size;
+        if (p[0] == type && (relation < 0 || qFromLittleEndian<quint16>(p + 26) == relation))
+            out << n;
+    }
+    return out;
+}
+}
+
+// A pointer page that lost slots hides its data pages: the reader finds them
+// in the file and tells the rows a committed transaction wrote on them from
+// rows of one the transaction inventory calls dead, as the engine does.
+TEST_F(OrphanPagesTest, FindsDataPagesAPointerPageLostAndWhoseRowsCommitted)
+{
+    const QString script = file("book.sql"), db = file("Data/book.fdb");
+    {
+        QFile s(script);
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write("CREATE TABLE Book (k VARCHAR(20), memo VARCHAR(300));\n");
+    }
+    QString error;
+    ASSERT_TRUE(Schema::createDatabase(db, {script}, &error)) << error.toStdString();
+    int relation = 0;
+    quint32 writer = 0;
+    {
+        QSqlDatabase c = addDatabaseFile(QStringLiteral("orphan-pages"), db);
+        ASSERT_TRUE(c.open()) << c.lastError().text().toStdString();
+        ASSERT_TRUE(c.transaction());
+        QSqlQuery q(c);
+        ASSERT_TRUE(q.exec("execute block as declare i int = 0; begin while (i < 2000) do begin"
+                           " insert into Book (k, memo) values ('B' || :i, lpad('', 200, 'x')); i = i + 1; end end"))
+            << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec("select current_transaction, (select rdb$relation_id from rdb$relations"
+                           " where rdb$relation_name = 'BOOK') from rdb$database") && q.next());
+        writer = q.value(0).toUInt();
+        relation = q.value(1).toInt();
+        q.finish();
+        ASSERT_TRUE(c.commit());
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("orphan-pages"));
+
+    const OrphanPages::Found sound = OrphanPages::read(db);
+    ASSERT_TRUE(sound.read) << sound.failure.toStdString();
+    EXPECT_TRUE(sound.statesKnown);
+    EXPECT_TRUE(sound.pages.isEmpty()) << sound.describe().toStdString();
+
+    // Slots 10 to 39 of the table's first pointer page zeroed, its marks kept.
+    const QByteArray before = bytesOf(db);
+    const int size = qFromLittleEndian<quint16>(before.constData() + 16);
+    const QList<int> pointers = pagesOf(before, size, 4, relation);
+    ASSERT_FALSE(pointers.isEmpty());
+    const qint64 slotsAt = qint64(pointers.first()) * size + 32;
+    QSet<quint32> hidden;
+    for (int s = 10; s < 40; ++s)
+        if (const quint32 page = qFromLittleEndian<quint32>(before.constData() + slotsAt + 4 * s))
+            hidden.insert(page);
+    ASSERT_EQ(hidden.size(), 30) << "the table holds fewer data pages than the test zeroes";
+    writeAt(db, slotsAt + 4 * 10, QByteArray(4 * 30, '\0'));
+
+    const OrphanPages::Found lost = OrphanPages::read(db);
+    ASSERT_TRUE(lost.read) << lost.failure.toStdString();
+    QSet<quint32> found;
+    int rows = 0;
+    for (const OrphanPages::Page& p : lost.pages) {
+        found.insert(p.number);
+        rows += p.rows;
+        EXPECT_EQ(p.relation, relation);
+        EXPECT_EQ(p.committedRows, p.rows) << p.number;
+    }
+    EXPECT_EQ(found, hidden);
+    // The rows the engine still reads and those on the hidden pages are all.
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(countRows(db, file("Data/lost.fdb")), QString::number(2000 - rows));
+
+    // The writer's transaction called dead in the inventory, and the header's
+    // oldest interesting transaction set back to it (as a killed writer
+    // leaves them): the same pages, none of their rows committed.
+    const QList<int> tips = pagesOf(before, size, 3);
+    ASSERT_EQ(tips.size(), 1);
+    const qint64 state = qint64(tips.first()) * size + 20 + writer / 4;
+    const int shift = int(writer % 4) * 2;
+    writeAt(db, state, QByteArray(1, char((uchar(before.at(state)) & ~(3 << shift)) | (2 << shift))));
+    char oldest[4];
+    qToLittleEndian<quint32>(writer, oldest);
+    writeAt(db, 28, QByteArray(oldest, 4));
+    const OrphanPages::Found dying = OrphanPages::read(db);
+    ASSERT_TRUE(dying.read) << dying.failure.toStdString();
+    EXPECT_EQ(dying.pages.size(), hidden.size());
+    rows = 0;
+    for (const OrphanPages::Page& p : dying.pages) {
+        rows += p.rows;
+        EXPECT_EQ(p.committedRows, 0) << p.number;
+    }
+    EXPECT_GT(rows, 0);
+    // The engine reads the inventory as the reader does: none of the
+    // writer's rows on the pages still linked is there for it.
+    EXPECT_EQ(countRows(db, file("Data/dead.fdb")), QString("0"));
+}
+
+// What is not a database of the engine's pages is not read.
+TEST_F(OrphanPagesTest, AFileOfOtherBytesIsNotRead)
+{
+    const QString other = file("other.fdb");
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+    f.close();
+    const OrphanPages::Found found = OrphanPages::read(other);
+    EXPECT_FALSE(found.read);
+    EXPECT_TRUE(found.pages.isEmpty());
+    EXPECT_FALSE(OrphanPages::read(file("none.fdb")).read);
+}
