@@ -168,7 +168,9 @@ Found read(const QString& file)
     }
 
     // One pass over the pages in use: the slots of each table's pointer
-    // pages, its data pages, the transaction inventory.
+    // pages, its data pages, the transaction inventory. A pointer page in use
+    // counts whether or not its table's chain still reaches it: a page it
+    // names is never called orphaned on that page's word alone.
     QHash<int, QSet<quint32>> named;
     QList<QPair<quint32, int>> dataPages;
     QHash<quint32, QByteArray> tips;

@@ -71,7 +71,8 @@ TEST_F(OrphanPagesTest, FindsDataPagesAPointerPageLostAndWhoseRowsCommitted)
     {
         QFile s(script);
         ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-        s.write("CREATE TABLE Book (k VARCHAR(20), memo VARCHAR(300));\n");
+        s.write("CREATE TABLE Book (k VARCHAR(20), memo VARCHAR(300));\n"
+                "CREATE TABLE Big (memo VARCHAR(8000));\n");
     }
     QString error;
     ASSERT_TRUE(Schema::createDatabase(db, {script}, &error)) << error.toStdString();
@@ -85,6 +86,11 @@ TEST_F(OrphanPagesTest, FindsDataPagesAPointerPageLostAndWhoseRowsCommitted)
         ASSERT_TRUE(q.exec("execute block as declare i int = 0; begin while (i < 2000) do begin"
                            " insert into Book (k, memo) values ('B' || :i, lpad('', 200, 'x')); i = i + 1; end end"))
             << q.lastError().text().toStdString();
+        // Rows longer than a page: their tails lie on pages no pointer page names.
+        ASSERT_TRUE(q.exec("execute block as declare i int = 0; declare m varchar(8000); begin"
+                           " while (i < 3) do begin m = ''; while (char_length(m) < 5400) do"
+                           " m = m || uuid_to_char(gen_uuid()); insert into Big (memo) values (:m); i = i + 1; end end"))
+            << q.lastError().text().toStdString();
         ASSERT_TRUE(q.exec("select current_transaction, (select rdb$relation_id from rdb$relations"
                            " where rdb$relation_name = 'BOOK') from rdb$database") && q.next());
         writer = q.value(0).toUInt();
@@ -95,6 +101,12 @@ TEST_F(OrphanPagesTest, FindsDataPagesAPointerPageLostAndWhoseRowsCommitted)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("orphan-pages"));
 
+    const QByteArray pristine = bytesOf(db);
+    const int pageSize = qFromLittleEndian<quint16>(pristine.constData() + 16);
+    bool tails = false;
+    for (int n : pagesOf(pristine, pageSize, 5))
+        tails = tails || (pristine.at(qsizetype(n) * pageSize + 1) & 1);
+    EXPECT_TRUE(tails) << "no page holds the tail of a long row";
     const OrphanPages::Found sound = OrphanPages::read(db);
     ASSERT_TRUE(sound.read) << sound.failure.toStdString();
     EXPECT_TRUE(sound.statesKnown);
