@@ -40,11 +40,14 @@ constexpr int kTipStates = 20;
 constexpr int kCommitted = 3;
 
 // Pointer page: slots counted at 24, the table at 26, the data pages' numbers
-// from byte 32 (a byte of marks for each slot follows them at the page's end).
+// from byte 32; after the last slot the page holds room for, a byte of marks
+// for each slot. The room: 40 bits a slot, rounded down to whole extents of 8.
 constexpr int kPpgCount = 24;
 constexpr int kPpgRelation = 26;
 constexpr int kPpgSlots = 32;
-constexpr int kPpgSlotBytes = 5;        // a page's number and its byte of marks
+// The marks, as the pointer page keeps them, and the data page's flags they mirror.
+constexpr quint8 kPpFull = 0x01, kPpLarge = 0x02, kPpSwept = 0x04, kPpSecondary = 0x08, kPpEmpty = 0x10;
+constexpr quint8 kDpgFull = 0x02, kDpgLarge = 0x04, kDpgSwept = 0x08, kDpgSecondary = 0x10;
 
 // Data page: flags in the page header's second byte, the table at 20, the
 // count of record slots at 22, each slot (offset, length) from 24.
@@ -78,6 +81,38 @@ quint32 u32(const QByteArray& page, int at)
     return qFromLittleEndian<quint32>(page.constData() + at);
 }
 
+// The marks a pointer page should keep of a data page, as the engine's
+// validation derives them from the page's flags and its count of records.
+quint8 marksOf(const char* dataPage)
+{
+    const quint8 flags = uchar(dataPage[kPagFlags]);
+    quint8 marks = 0;
+    if (flags & kDpgFull)
+        marks |= kPpFull;
+    if (flags & kDpgLarge)
+        marks |= kPpLarge;
+    if (flags & kDpgSwept)
+        marks |= kPpSwept;
+    if (flags & kDpgSecondary)
+        marks |= kPpSecondary;
+    if (qFromLittleEndian<quint16>(dataPage + kDpgCount) == 0)
+        marks |= kPpEmpty;
+    return marks;
+}
+
+// A pointer page's slots of a users' table: the data pages and the marks kept of each.
+struct PointerSlots {
+    quint32 number = 0;
+    int relation = 0;
+    QList<QPair<quint32, quint8>> held;
+};
+
+// What a data page of a users' table holds for its pointer page's marks.
+struct DataMarks {
+    int relation = 0;
+    quint8 marks = 0;
+};
+
 }
 
 int Found::committedRows() const
@@ -86,6 +121,19 @@ int Found::committedRows() const
     for (const Page& p : pages)
         n += p.committedRows;
     return n;
+}
+
+QString Found::describeLacking(int limit) const
+{
+    QStringList out;
+    for (const PointerMarks& m : pointerMarks)
+        if (m.lacking > limit)
+            out << QStringLiteral("pointer page %1 of table %2 lacks the marks of %3 data pages (%4 marks stale)")
+                       .arg(m.number)
+                       .arg(m.relation)
+                       .arg(m.lacking)
+                       .arg(m.stale);
+    return out.join(QStringLiteral("; "));
 }
 
 QString Found::describe() const
@@ -173,6 +221,10 @@ Found read(const QString& file)
     // names is never called orphaned on that page's word alone.
     QHash<int, QSet<quint32>> named;
     QList<QPair<quint32, int>> dataPages;
+    QList<PointerSlots> pointers;
+    QHash<quint32, DataMarks> dataMarks;
+    // Slots a pointer page holds room for; its marks follow the last of them.
+    const int perPointer = int((size - kPpgSlots) * 8 / 40) & ~7;
     QHash<quint32, QByteArray> tips;
     constexpr qint64 kChunk = 256;   // pages read at once
     for (qint64 start = 0; start < pages; start += kChunk) {
@@ -189,15 +241,24 @@ Found read(const QString& file)
             const int type = uchar(p[0]);
             if (type == kTypePointer) {
                 const QByteArray page(p, size);
-                const int filled = std::min<int>(u16(page, kPpgCount), int((size - kPpgSlots) / kPpgSlotBytes));
-                QSet<quint32>& mine = named[u16(page, kPpgRelation)];
+                const int filled = std::min<int>(u16(page, kPpgCount), perPointer);
+                const int relation = u16(page, kPpgRelation);
+                QSet<quint32>& mine = named[relation];
+                PointerSlots pointer{quint32(n), relation, {}};
                 for (int s = 0; s < filled; ++s)
-                    if (const quint32 d = u32(page, kPpgSlots + 4 * s))
+                    if (const quint32 d = u32(page, kPpgSlots + 4 * s)) {
                         mine.insert(d);
+                        if (relation >= kFirstUserRelation)
+                            pointer.held << qMakePair(d, quint8(page.at(kPpgSlots + 4 * perPointer + s)));
+                    }
+                if (!pointer.held.isEmpty())
+                    pointers << pointer;
             } else if (type == kTypeData) {
                 const int relation = qFromLittleEndian<quint16>(p + kDpgRelation);
-                if (relation >= kFirstUserRelation && !(uchar(p[kPagFlags]) & kDpgOrphan))
+                if (relation >= kFirstUserRelation && !(uchar(p[kPagFlags]) & kDpgOrphan)) {
                     dataPages << qMakePair(quint32(n), relation);
+                    dataMarks.insert(quint32(n), DataMarks{relation, marksOf(p)});
+                }
             } else if (type == kTypeTransactions) {
                 tips.insert(quint32(n), QByteArray(p, size));
             }
@@ -239,6 +300,23 @@ Found read(const QString& file)
         const uchar bits = uchar(tipOrder[int(seq)].at(int(kTipStates + at / 4)));
         return ((bits >> ((at % 4) * 2)) & 3) == kCommitted;
     };
+
+    // Each slot's marks against its data page's, as the engine's validation
+    // compares them; a page of another table or type is an error of its own.
+    for (const PointerSlots& ps : std::as_const(pointers)) {
+        PointerMarks m{ps.number, ps.relation, 0, 0};
+        for (const auto& [page, kept] : ps.held) {
+            const auto it = dataMarks.constFind(page);
+            if (it == dataMarks.cend() || it->relation != ps.relation)
+                continue;
+            if (it->marks & ~kept)
+                ++m.lacking;
+            else if (kept & ~it->marks)
+                ++m.stale;
+        }
+        if (m.lacking > 0 || m.stale > 0)
+            found.pointerMarks << m;
+    }
 
     // A data page no pointer page of its table names: its rows, and whose.
     for (const auto& [number, relation] : std::as_const(dataPages)) {

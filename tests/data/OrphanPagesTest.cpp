@@ -1,9 +1,11 @@
 #include "TestEnv.h"
 
+#include "data/EngineValidation.h"
 #include "data/OrphanPages.h"
 #include "data/Schema.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QSet>
 #include <QSqlError>
@@ -177,4 +179,122 @@ TEST_F(OrphanPagesTest, AFileOfOtherBytesIsNotRead)
     EXPECT_FALSE(found.read);
     EXPECT_TRUE(found.pages.isEmpty());
     EXPECT_FALSE(OrphanPages::read(file("none.fdb")).read);
+}
+
+// The full check counts a pointer page's marks that differ from its data
+// pages' both ways together. Stale marks (full kept, room made since) are what
+// unclean ends leave and never stop the start, however many; marks a data
+// page has that its pointer page lacks (a torn pointer page), past eight on
+// one pointer page, do. The reader counts the slots as the engine does.
+TEST_F(OrphanPagesTest, OnlyMarksAPointerPageLacksMakeItsWarningsDamage)
+{
+    const QString script = file("marks.sql"), db = file("Data/marks.fdb");
+    {
+        QFile s(script);
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write("CREATE TABLE Book (k INTEGER, memo VARCHAR(300));\n");
+    }
+    QString error;
+    ASSERT_TRUE(Schema::createDatabase(db, {script}, &error)) << error.toStdString();
+    int relation = 0;
+    {
+        QSqlDatabase c = addDatabaseFile(QStringLiteral("orphan-marks"), db);
+        ASSERT_TRUE(c.open()) << c.lastError().text().toStdString();
+        QSqlQuery q(c);
+        ASSERT_TRUE(q.exec("execute block as declare i int = 0; begin while (i < 4000) do begin"
+                           " insert into Book (k, memo) values (:i, lpad('', 200, 'x')); i = i + 1; end end"))
+            << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec("select rdb$relation_id from rdb$relations where rdb$relation_name = 'BOOK'") && q.next());
+        relation = q.value(0).toInt();
+        q.finish();
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("orphan-marks"));
+    // The engine of this process keeps the file it wrote open a while and
+    // writes to it still: the full check, which needs a file to itself, and
+    // the rest read a copy.
+    const QString sound = file("Data/marks-sound.fdb");
+    ASSERT_TRUE(QFile::copy(db, sound));
+    const QSqlDatabase like = addDatabaseFile(QStringLiteral("orphan-marks-like"), sound);
+    const EngineValidation::Report soundCheck = EngineValidation::validateWhole(like, sound);
+    ASSERT_TRUE(soundCheck.ran()) << soundCheck.failure.toStdString();
+    EXPECT_TRUE(soundCheck.nothingFound) << soundCheck.lines.join('\n').toStdString();
+
+    const QByteArray pristine = bytesOf(sound);
+    const int size = qFromLittleEndian<quint16>(pristine.constData() + 16);
+    const QList<int> pointers = pagesOf(pristine, size, 4, relation);
+    ASSERT_EQ(pointers.size(), 1);
+    const qint64 pointerAt = qint64(pointers.first()) * size;
+    // Room for a page's number and a byte of marks per slot, in whole extents
+    // of 8 slots; the marks after the last.
+    const int perPointer = (size - 32) * 8 / 40 & ~7, count = qFromLittleEndian<quint16>(pristine.constData() + pointerAt + 24);
+    const auto markAt = [&](int slot) { return pointerAt + 32 + 4 * perPointer + slot; };
+    const auto fullMark = [](int) { return char(0x01); };
+    // The slots whose data page is full (flag 0x02), its pointer page saying so (mark 0x01).
+    QList<int> full;
+    QList<qint64> flagsAt;
+    for (int s = 0; s < count; ++s) {
+        const quint32 page = qFromLittleEndian<quint32>(pristine.constData() + pointerAt + 32 + 4 * s);
+        flagsAt << qint64(page) * size + 1;
+        const bool pageFull = page && (pristine.at(flagsAt.last()) & 0x02);
+        EXPECT_EQ(pageFull, bool(pristine.at(markAt(s)) & fullMark(s))) << "slot " << s;
+        if (pageFull)
+            full << s;
+    }
+    ASSERT_GE(full.size(), 20);
+    const OrphanPages::Found soundPages = OrphanPages::read(sound);
+    ASSERT_TRUE(soundPages.read) << soundPages.failure.toStdString();
+    EXPECT_TRUE(soundPages.pointerMarks.isEmpty());
+
+    const auto pointerWarnings = [](const EngineValidation::Report& r) {
+        const auto m = QRegularExpression("Number of pointer page warnings\\s*:\\s*(\\d+)").match(r.lines.join('\n'));
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    };
+    struct Case {
+        const char* name;
+        int pages;
+        bool stale;   // the data pages' full flag cleared (room made since), else the pointer page's mark
+        bool damage;
+    };
+    const Case cases[] = {
+        {"full marks of every page given room since", int(full.size()), true, false},
+        {"pages full, their marks lacking on nine slots", 9, false, true},
+        {"pages full, their marks lacking on eight slots", 8, false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString copy = file(QStringLiteral("Data/marks-%1.fdb").arg(++n));
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(sound, copy));
+        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        for (int s : full.mid(0, c.pages)) {
+            const qint64 at = c.stale ? flagsAt.at(s) : markAt(s);
+            writeAt(copy, at, QByteArray(1, char(bytesOf(copy).at(at) & ~(c.stale ? char(0x02) : fullMark(s)))));
+        }
+        const OrphanPages::Found found = OrphanPages::read(copy);
+        ASSERT_TRUE(found.read) << found.failure.toStdString();
+        ASSERT_EQ(found.pointerMarks.size(), 1);
+        EXPECT_EQ(found.pointerMarks.first().number, quint32(pointers.first()));
+        EXPECT_EQ(found.pointerMarks.first().stale, c.stale ? c.pages : 0);
+        EXPECT_EQ(found.pointerMarks.first().lacking, c.stale ? 0 : c.pages);
+        EXPECT_TRUE(found.pages.isEmpty());
+
+        const EngineValidation::Report r = EngineValidation::validateWhole(like, copy);
+        ASSERT_TRUE(r.ran()) << r.failure.toStdString();
+        // The engine counts the same slots the reader does.
+        EXPECT_EQ(pointerWarnings(r), c.pages) << r.lines.join('\n').toStdString();
+        EXPECT_EQ(!r.clean(), c.damage) << r.lines.join('\n').toStdString();
+        if (c.damage) {
+            EXPECT_TRUE(r.whole);
+            EXPECT_TRUE(EngineValidation::findingsForLog(r).contains(QStringLiteral("lacks the marks of 9 data pages")))
+                << EngineValidation::findingsForLog(r).toStdString();
+            EXPECT_TRUE(EngineValidation::damageInKorean(r).contains(QStringLiteral("자료가 저장된 부분")));
+        } else {
+            // Nothing the online check would find either: the start reads the file once.
+            EXPECT_TRUE(r.nothingFound) << r.lines.join('\n').toStdString();
+        }
+        // The check only reads: the marks stay as they were made.
+        EXPECT_EQ(OrphanPages::read(copy).pointerMarks.first().stale, found.pointerMarks.first().stale);
+    }
 }
