@@ -586,7 +586,9 @@ QString orphanedRows(FilePages& pages, const QString& file)
 // leaves: the pointer pages that lack the marks of more than kTornPointerPage
 // of their data pages, read from the file (marks the data pages lost since
 // never count). Torn is true when one does, and when the file is not read
-// here: the count alone, which also holds the stale marks, then decides.
+// here (through a server on another PC, or not pages of this engine's
+// layout): the count alone, stale marks and all, then decides, since a torn
+// pointer page passed as sound hides its rows from every later check.
 bool tornPointerPages(FilePages& pages, const QString& file, const QString& said, QString* torn)
 {
     if (!countsManyPointerWarnings(said))

@@ -50,5 +50,5 @@ TEST_F(MessageKillTest, TheDayCountAndTheHistoryAgreeAfterEveryKill)
     const QSqlDatabase like = dm->main();
     const QString file = like.databaseName();
     dm->disconnectAll();
-    EXPECT_TRUE(killsLeaveNoOrphanedRows(like, file));
+    EXPECT_TRUE(killsLeaveNoDamage(like, file));
 }

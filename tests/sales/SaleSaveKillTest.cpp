@@ -274,5 +274,5 @@ TEST_F(SaleSaveKillTest, AfterEveryKillEveryStatementIsWholeAndAsLastCommitted)
     EXPECT_GE(insideWrite * 2, kills);    const QSqlDatabase like = dm->main();
     const QString file = like.databaseName();
     dm->disconnectAll();
-    EXPECT_TRUE(killsLeaveNoOrphanedRows(like, file));
+    EXPECT_TRUE(killsLeaveNoDamage(like, file));
 }
