@@ -2,6 +2,8 @@
 #include "data/EngineStatus.h"
 #include "data/EngineProbe.h"
 #include "data/EngineReason.h"
+#include "data/OrphanPages.h"
+#include "platform/HostInfo.h"
 
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -126,8 +128,10 @@ void setLeftoversApart(const QSqlDatabase& db, Report& r)
 // killed midway leaves such a mark behind for a page or two, and the engine
 // sets it again at the next save that finds the page full. A mark the data
 // page no longer has (full, and room made since) stays until the page is
-// used again, after any number of kills: it tells nothing. The index
-// warnings (a node its parent misses, a sibling pointer behind) are what a
+// used again, after any number of kills: it tells nothing. The online check
+// names each slot's marks both ways; the full check counts them together, so
+// its count past this limit is judged by the file's marks (OrphanPages). The
+// index warnings (a node its parent misses, a sibling pointer behind) are what a
 // killed page split leaves, which the engine walks around.
 constexpr int kTornPointerPage = 8;
 
@@ -422,7 +426,7 @@ QString wholeFindingsInKorean(const Report& r)
         if (t.contains(QLatin1String("index")))
             add(QStringLiteral("자료를 찾는 색인"));
         if (t.contains(QLatin1String("record level")) || t.contains(QLatin1String("expected data"))
-            || t.contains(QLatin1String("pointer")))
+            || t.contains(QLatin1String("pointer")) || t.contains(QLatin1String("orphaned data page")))
             add(QStringLiteral("자료가 저장된 부분"));
     }
     return out.isEmpty() ? QStringLiteral("데이터베이스 파일의 관리 정보") : out.join(QStringLiteral(", "));
@@ -483,17 +487,27 @@ bool anyCount(const QString& text, Matters matters)
     return false;
 }
 
+// Whether the full validation counts more pointer page warnings than a kill
+// leaves. It counts every slot whose marks differ from its data page's, both
+// ways and over all pointer pages, which only the file tells apart.
+bool countsManyPointerWarnings(const QString& text)
+{
+    return anyCount(text, [](const QString& what, int n) {
+        return what.contains(QLatin1String("warning")) && what.contains(QLatin1String("pointer")) && n > kTornPointerPage;
+    });
+}
+
 // What the full validation's end says: the engine counts what it found
 // ("Number of record level errors : 24") and keeps the details in its log.
 // Errors in index pages are left to the online check, which names the index
 // to rebuild from the rows. The warnings are what kills leave (pages a killed
 // writer took and no table holds yet among them), except many about pointer
-// pages: a torn pointer page, whose data pages stay hidden.
-bool countsDamage(const QString& text)
+// pages where `pointerTorn` says the file holds a torn one.
+bool countsDamage(const QString& text, bool pointerTorn)
 {
-    return anyCount(text, [](const QString& what, int n) {
+    return anyCount(text, [pointerTorn](const QString& what, int n) {
         if (what.contains(QLatin1String("warning")))
-            return what.contains(QLatin1String("pointer")) && n > kTornPointerPage;
+            return pointerTorn && what.contains(QLatin1String("pointer")) && n > kTornPointerPage;
         return !what.contains(QLatin1String("index")) && n > 0;
     });
 }
@@ -502,15 +516,94 @@ bool countsDamage(const QString& text)
 // find too: any error (an index's as well), a blob warning, a pointer page's
 // lacking marks past what a kill leaves. Its other warnings the online check
 // passes over as well.
-bool countsAnything(const QString& text)
+bool countsAnything(const QString& text, bool pointerTorn)
 {
-    return anyCount(text, [](const QString& what, int n) {
+    return anyCount(text, [pointerTorn](const QString& what, int n) {
         if (!what.contains(QLatin1String("warning")))
             return n > 0;
         if (what.contains(QLatin1String("blob")))
             return n > 0;
-        return what.contains(QLatin1String("pointer")) && n > kTornPointerPage;
+        return pointerTorn && what.contains(QLatin1String("pointer")) && n > kTornPointerPage;
     });
+}
+
+// Whether the full validation counts pages that nothing it walked holds:
+// its "Page N is an orphan" warnings, named in its own log only, are counted
+// as database page warnings.
+bool countsOrphanPages(const QString& text)
+{
+    return anyCount(text, [](const QString& what, int n) {
+        return what == QLatin1String("database page warnings") && n > 0;
+    });
+}
+
+// The file's pages, read here once when a count asks what the engine's log
+// names only. A file reached through a server on another PC is not read
+// here: the engine's counts then decide as they stand.
+class FilePages {
+public:
+    FilePages(const QSqlDatabase& like, const QString& file) : like_(like), file_(file) {}
+    // Null when the file is not read here.
+    const OrphanPages::Found* get()
+    {
+        if (!asked_) {
+            asked_ = true;
+            if (like_.hostName().isEmpty() || HostInfo::isThisPc(like_.hostName())) {
+                found_ = OrphanPages::read(file_);
+                if (!found_.read)
+                    qWarning("pages of %s not read: %s", qUtf8Printable(file_), qUtf8Printable(found_.failure));
+            }
+        }
+        return found_.read ? &found_ : nullptr;
+    }
+
+private:
+    const QSqlDatabase& like_;
+    const QString& file_;
+    bool asked_ = false;
+    OrphanPages::Found found_;
+};
+
+// The data pages the full validation found no table holding, read from the
+// file: rows a committed transaction wrote on such a page are rows a pointer
+// page lost (a killed writer's pages hold only its own rows, which never
+// committed). Empty when none, or when the file cannot be read here (its
+// orphan pages then stay counted as what a killed writer leaves).
+QString orphanedRows(FilePages& pages, const QString& file)
+{
+    const OrphanPages::Found* found = pages.get();
+    if (!found)
+        return {};
+    int rows = 0;
+    for (const OrphanPages::Page& p : found->pages)
+        rows += p.rows;
+    qInfo("orphan data pages of %s: %lld, %d rows on them, %d of committed transactions", qUtf8Printable(file),
+          static_cast<long long>(found->pages.size()), rows, found->committedRows());
+    return found->describe();
+}
+
+// Where the full validation counts more pointer page warnings than a kill
+// leaves: the pointer pages that lack the marks of more than kTornPointerPage
+// of their data pages, read from the file (marks the data pages lost since
+// never count). Torn is true when one does, and when the file is not read
+// here (through a server on another PC, or not pages of this engine's
+// layout): the count alone, stale marks and all, then decides, since a torn
+// pointer page passed as sound hides its rows from every later check.
+bool tornPointerPages(FilePages& pages, const QString& file, const QString& said, QString* torn)
+{
+    if (!countsManyPointerWarnings(said))
+        return false;
+    const OrphanPages::Found* found = pages.get();
+    if (!found)
+        return true;
+    int lacking = 0, stale = 0;
+    for (const OrphanPages::PointerMarks& m : found->pointerMarks) {
+        lacking += m.lacking;
+        stale += m.stale;
+    }
+    qInfo("pointer page marks of %s out of step: %d lacking, %d stale", qUtf8Printable(file), lacking, stale);
+    *torn = found->describeLacking(kTornPointerPage);
+    return !torn->isEmpty();
 }
 
 std::mutex g_nothingMutex;
@@ -589,17 +682,27 @@ Report validateWholeOnce(const QSqlDatabase& like, const QString& file)
     // A page the engine cannot even read as its type, or counted damage.
     // Ending its own attachment midway is how the engine stops at a page it
     // cannot go on from.
-    if (countsDamage(said) || engineSaysDamaged(said) || lower.contains(QLatin1String("connection shutdown"))) {
+    FilePages pages(like, file);
+    QString torn;
+    const bool pointerTorn = tornPointerPages(pages, file, said, &torn);
+    if (countsDamage(said, pointerTorn) || engineSaysDamaged(said) || lower.contains(QLatin1String("connection shutdown"))) {
         r.whole = true;
-        r.errors << Finding{{}, {}, said};
+        r.errors << Finding{{}, {}, torn.isEmpty() ? said : said + QLatin1Char('\n') + torn};
         r.failure.clear();
         r.lines << said;
+        if (!torn.isEmpty())
+            r.lines << torn;
+    } else if (const QString lost = countsOrphanPages(said) ? orphanedRows(pages, file) : QString(); !lost.isEmpty()) {
+        r.whole = true;
+        r.errors << Finding{{}, {}, said + QLatin1Char('\n') + lost};
+        r.failure.clear();
+        r.lines << said << lost;
     } else if (r.failure.isEmpty() || said.contains(QLatin1String("Number of"))) {
         // It ran to its end and counted only what the online check sees or
         // what kills leave.
         r.failure.clear();
         r.lines << said;
-        r.nothingFound = said.contains(QLatin1String("Number of")) && !countsAnything(said);
+        r.nothingFound = said.contains(QLatin1String("Number of")) && !countsAnything(said, pointerTorn);
     }
     return r;
 }

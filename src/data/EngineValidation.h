@@ -76,8 +76,10 @@ Report validateFile(const QSqlDatabase& like, const QString& file);
 // record and blob). It needs the file to itself: with any attachment (this
 // program's own too) it does not run, and the report says so (not ran()).
 // Damage is what the engine counts as an error; its warnings are what kills
-// leave behind. The engine gives counts only, so errors hold one finding
-// outside any table.
+// leave behind, but for data pages no table holds that carry rows a committed
+// transaction wrote (a pointer page lost their slots), read from the file
+// itself where it is on this PC (OrphanPages). The engine gives counts only,
+// so errors hold one finding outside any table.
 Report validateWhole(const QSqlDatabase& like, const QString& file);
 // A file no one else knows (a restored or converted copy) checked both ways:
 // the full validation first, and the online one, which names tables and

@@ -489,6 +489,9 @@ TEST_F(SetupTest, ToolStopsAtDamagedPagesAndWritesNoKeptSum)
         {"stock book pointer page, second half zeroed", 4, stockBook, -1, 0.5, 1.0, false, 0},
         {"stock book pointer page, flipped", 4, stockBook, -1, 0.0, 1.0, true, 0},
         {"sales lines pointer page, second half zeroed", 4, sales, -1, 0.5, 1.0, false, 0},
+        // Slots of data pages lost, their marks at the page's end kept: the
+        // full check of 8 KB pages counts the pages it hides as orphans only.
+        {"stock book pointer page, slots zeroed", 4, stockBook, -1, 0.02, 0.1, false, 0},
         {"stock book data page, zeroed", 5, stockBook, -1, 0.0, 1.0},
         {"stock book data page, second half zeroed", 5, stockBook},
         {"stock book data page, flipped", 5, stockBook, -1, 0.5, 1.0, true},

@@ -47,4 +47,8 @@ TEST_F(MessageKillTest, TheDayCountAndTheHistoryAgreeAfterEveryKill)
     ASSERT_TRUE(dm->connectMain()) << dm->lastError().toStdString();
     EXPECT_TRUE(engineFindsNoDamage(dm->main()));
     EXPECT_GT(committed, 0);
+    const QSqlDatabase like = dm->main();
+    const QString file = like.databaseName();
+    dm->disconnectAll();
+    EXPECT_TRUE(killsLeaveNoDamage(like, file));
 }

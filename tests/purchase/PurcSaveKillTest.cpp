@@ -210,5 +210,8 @@ TEST_F(PurcSaveKillTest, AfterEveryKillEveryPurchaseStatementIsWholeAndAsLastCom
     ASSERT_TRUE(dm->connectMain());
     std::printf("%d kills, %d inside a write, %d writes committed\n", kills, insideWrite, committed);
     EXPECT_TRUE(engineFindsNoDamage(dm->main()));
-    EXPECT_GE(insideWrite * 2, kills);
+    EXPECT_GE(insideWrite * 2, kills);    const QSqlDatabase like = dm->main();
+    const QString file = like.databaseName();
+    dm->disconnectAll();
+    EXPECT_TRUE(killsLeaveNoDamage(like, file));
 }

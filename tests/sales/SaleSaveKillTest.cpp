@@ -271,5 +271,8 @@ TEST_F(SaleSaveKillTest, AfterEveryKillEveryStatementIsWholeAndAsLastCommitted)
                 mon.value("sweep").toInt(), mon.value("oit").toLongLong(), mon.value("nxt").toLongLong(),
                 sweepAfterKill ? "yes" : "no", kills, insideWrite, committed, checked, damaged);
     // Most kills must land inside a write, or the test shows nothing.
-    EXPECT_GE(insideWrite * 2, kills);
+    EXPECT_GE(insideWrite * 2, kills);    const QSqlDatabase like = dm->main();
+    const QString file = like.databaseName();
+    dm->disconnectAll();
+    EXPECT_TRUE(killsLeaveNoDamage(like, file));
 }

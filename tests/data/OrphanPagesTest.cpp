@@ -1,0 +1,300 @@
+#include "TestEnv.h"
+
+#include "data/EngineValidation.h"
+#include "data/OrphanPages.h"
+#include "data/Schema.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QFile>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtEndian>
+
+using OrphanPagesTest = ProgramFolderTest;
+
+namespace {
+QByteArray bytesOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAt(const QString& file, qint64 at, const QByteArray& bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(at));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The rows of Book the engine reads, through its pointer pages, from a copy
+// of the file: the engine of this process keeps what it read of a file it had
+// open, and would not read the file's inventory again.
+QString countRows(const QString& db, const QString& copy)
+{
+    QString n;
+    QFile::remove(copy);
+    if (!QFile::copy(db, copy))
+        return QStringLiteral("cannot copy");
+    {
+        QSqlDatabase c = addDatabaseFile(QStringLiteral("orphan-pages-count"), copy);
+        if (!c.open())
+            return c.lastError().text();
+        QSqlQuery q(c);
+        n = q.exec("select count(*) from Book") && q.next() ? q.value(0).toString() : q.lastError().text();
+        q.finish();
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("orphan-pages-count"));
+    return n;
+}
+
+// The pages of a type, in file order; of a table for pointer pages.
+QList<int> pagesOf(const QByteArray& bytes, int size, int type, int relation = -1)
+{
+    QList<int> out;
+    for (int n = 0; (n + 1) * qsizetype(size) <= bytes.size(); ++n) {
+        const char* p = bytes.constData() + qsizetype(n) * size;
+        if (p[0] == type && (relation < 0 || qFromLittleEndian<quint16>(p + 26) == relation))
+            out << n;
+    }
+    return out;
+}
+}
+
+// A pointer page that lost slots hides its data pages: the reader finds them
+// in the file and tells the rows a committed transaction wrote on them from
+// rows of one the transaction inventory calls dead, as the engine does.
+TEST_F(OrphanPagesTest, FindsDataPagesAPointerPageLostAndWhoseRowsCommitted)
+{
+    const QString script = file("book.sql"), db = file("Data/book.fdb");
+    {
+        QFile s(script);
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write("CREATE TABLE Book (k VARCHAR(20), memo VARCHAR(300));\n"
+                "CREATE TABLE Big (memo VARCHAR(8000));\n");
+    }
+    QString error;
+    ASSERT_TRUE(Schema::createDatabase(db, {script}, &error)) << error.toStdString();
+    int relation = 0;
+    quint32 writer = 0;
+    {
+        QSqlDatabase c = addDatabaseFile(QStringLiteral("orphan-pages"), db);
+        ASSERT_TRUE(c.open()) << c.lastError().text().toStdString();
+        ASSERT_TRUE(c.transaction());
+        QSqlQuery q(c);
+        ASSERT_TRUE(q.exec("execute block as declare i int = 0; begin while (i < 2000) do begin"
+                           " insert into Book (k, memo) values ('B' || :i, lpad('', 200, 'x')); i = i + 1; end end"))
+            << q.lastError().text().toStdString();
+        // Rows longer than a page: their tails lie on pages no pointer page names.
+        ASSERT_TRUE(q.exec("execute block as declare i int = 0; declare m varchar(8000); begin"
+                           " while (i < 3) do begin m = ''; while (char_length(m) < 5400) do"
+                           " m = m || uuid_to_char(gen_uuid()); insert into Big (memo) values (:m); i = i + 1; end end"))
+            << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec("select current_transaction, (select rdb$relation_id from rdb$relations"
+                           " where rdb$relation_name = 'BOOK') from rdb$database") && q.next());
+        writer = q.value(0).toUInt();
+        relation = q.value(1).toInt();
+        q.finish();
+        ASSERT_TRUE(c.commit());
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("orphan-pages"));
+
+    const QByteArray pristine = bytesOf(db);
+    const int pageSize = qFromLittleEndian<quint16>(pristine.constData() + 16);
+    bool tails = false;
+    for (int n : pagesOf(pristine, pageSize, 5))
+        tails = tails || (pristine.at(qsizetype(n) * pageSize + 1) & 1);
+    EXPECT_TRUE(tails) << "no page holds the tail of a long row";
+    const OrphanPages::Found sound = OrphanPages::read(db);
+    ASSERT_TRUE(sound.read) << sound.failure.toStdString();
+    EXPECT_TRUE(sound.statesKnown);
+    EXPECT_TRUE(sound.pages.isEmpty()) << sound.describe().toStdString();
+
+    // Slots 10 to 39 of the table's first pointer page zeroed, its marks kept.
+    const QByteArray before = bytesOf(db);
+    const int size = qFromLittleEndian<quint16>(before.constData() + 16);
+    const QList<int> pointers = pagesOf(before, size, 4, relation);
+    ASSERT_FALSE(pointers.isEmpty());
+    const qint64 slotsAt = qint64(pointers.first()) * size + 32;
+    QSet<quint32> hidden;
+    for (int s = 10; s < 40; ++s)
+        if (const quint32 page = qFromLittleEndian<quint32>(before.constData() + slotsAt + 4 * s))
+            hidden.insert(page);
+    ASSERT_EQ(hidden.size(), 30) << "the table holds fewer data pages than the test zeroes";
+    writeAt(db, slotsAt + 4 * 10, QByteArray(4 * 30, '\0'));
+
+    const OrphanPages::Found lost = OrphanPages::read(db);
+    ASSERT_TRUE(lost.read) << lost.failure.toStdString();
+    QSet<quint32> found;
+    int rows = 0;
+    for (const OrphanPages::Page& p : lost.pages) {
+        found.insert(p.number);
+        rows += p.rows;
+        EXPECT_EQ(p.relation, relation);
+        EXPECT_EQ(p.committedRows, p.rows) << p.number;
+    }
+    EXPECT_EQ(found, hidden);
+    // The rows the engine still reads and those on the hidden pages are all.
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(countRows(db, file("Data/lost.fdb")), QString::number(2000 - rows));
+
+    // The writer's transaction called dead in the inventory, and the header's
+    // oldest interesting transaction set back to it (as a killed writer
+    // leaves them): the same pages, none of their rows committed.
+    const QList<int> tips = pagesOf(before, size, 3);
+    ASSERT_EQ(tips.size(), 1);
+    const qint64 state = qint64(tips.first()) * size + 20 + writer / 4;
+    const int shift = int(writer % 4) * 2;
+    writeAt(db, state, QByteArray(1, char((uchar(before.at(state)) & ~(3 << shift)) | (2 << shift))));
+    char oldest[4];
+    qToLittleEndian<quint32>(writer, oldest);
+    writeAt(db, 28, QByteArray(oldest, 4));
+    const OrphanPages::Found dying = OrphanPages::read(db);
+    ASSERT_TRUE(dying.read) << dying.failure.toStdString();
+    EXPECT_EQ(dying.pages.size(), hidden.size());
+    rows = 0;
+    for (const OrphanPages::Page& p : dying.pages) {
+        rows += p.rows;
+        EXPECT_EQ(p.committedRows, 0) << p.number;
+    }
+    EXPECT_GT(rows, 0);
+    // The engine reads the inventory as the reader does: none of the
+    // writer's rows on the pages still linked is there for it.
+    EXPECT_EQ(countRows(db, file("Data/dead.fdb")), QString("0"));
+}
+
+// What is not a database of the engine's pages is not read.
+TEST_F(OrphanPagesTest, AFileOfOtherBytesIsNotRead)
+{
+    const QString other = file("other.fdb");
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+    f.close();
+    const OrphanPages::Found found = OrphanPages::read(other);
+    EXPECT_FALSE(found.read);
+    EXPECT_TRUE(found.pages.isEmpty());
+    EXPECT_FALSE(OrphanPages::read(file("none.fdb")).read);
+}
+
+// The full check counts a pointer page's marks that differ from its data
+// pages' both ways together. Stale marks (full kept, room made since) are what
+// unclean ends leave and never stop the start, however many; marks a data
+// page has that its pointer page lacks (a torn pointer page), past eight on
+// one pointer page, do. The reader counts the slots as the engine does.
+TEST_F(OrphanPagesTest, OnlyMarksAPointerPageLacksMakeItsWarningsDamage)
+{
+    const QString script = file("marks.sql"), db = file("Data/marks.fdb");
+    {
+        QFile s(script);
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write("CREATE TABLE Book (k INTEGER, memo VARCHAR(300));\n");
+    }
+    QString error;
+    ASSERT_TRUE(Schema::createDatabase(db, {script}, &error)) << error.toStdString();
+    int relation = 0;
+    {
+        QSqlDatabase c = addDatabaseFile(QStringLiteral("orphan-marks"), db);
+        ASSERT_TRUE(c.open()) << c.lastError().text().toStdString();
+        QSqlQuery q(c);
+        ASSERT_TRUE(q.exec("execute block as declare i int = 0; begin while (i < 4000) do begin"
+                           " insert into Book (k, memo) values (:i, lpad('', 200, 'x')); i = i + 1; end end"))
+            << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec("select rdb$relation_id from rdb$relations where rdb$relation_name = 'BOOK'") && q.next());
+        relation = q.value(0).toInt();
+        q.finish();
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("orphan-marks"));
+    // The engine of this process keeps the file it wrote open a while and
+    // writes to it still: the full check, which needs a file to itself, and
+    // the rest read a copy.
+    const QString sound = file("Data/marks-sound.fdb");
+    ASSERT_TRUE(QFile::copy(db, sound));
+    const QSqlDatabase like = addDatabaseFile(QStringLiteral("orphan-marks-like"), sound);
+    const EngineValidation::Report soundCheck = EngineValidation::validateWhole(like, sound);
+    ASSERT_TRUE(soundCheck.ran()) << soundCheck.failure.toStdString();
+    EXPECT_TRUE(soundCheck.nothingFound) << soundCheck.lines.join('\n').toStdString();
+
+    const QByteArray pristine = bytesOf(sound);
+    const int size = qFromLittleEndian<quint16>(pristine.constData() + 16);
+    const QList<int> pointers = pagesOf(pristine, size, 4, relation);
+    ASSERT_EQ(pointers.size(), 1);
+    const qint64 pointerAt = qint64(pointers.first()) * size;
+    // Room for a page's number and a byte of marks per slot, in whole extents
+    // of 8 slots; the marks after the last.
+    const int perPointer = (size - 32) * 8 / 40 & ~7, count = qFromLittleEndian<quint16>(pristine.constData() + pointerAt + 24);
+    const auto markAt = [&](int slot) { return pointerAt + 32 + 4 * perPointer + slot; };
+    const auto fullMark = [](int) { return char(0x01); };
+    // The slots whose data page is full (flag 0x02), its pointer page saying so (mark 0x01).
+    QList<int> full;
+    QList<qint64> flagsAt;
+    for (int s = 0; s < count; ++s) {
+        const quint32 page = qFromLittleEndian<quint32>(pristine.constData() + pointerAt + 32 + 4 * s);
+        flagsAt << qint64(page) * size + 1;
+        const bool pageFull = page && (pristine.at(flagsAt.last()) & 0x02);
+        EXPECT_EQ(pageFull, bool(pristine.at(markAt(s)) & fullMark(s))) << "slot " << s;
+        if (pageFull)
+            full << s;
+    }
+    ASSERT_GE(full.size(), 20);
+    const OrphanPages::Found soundPages = OrphanPages::read(sound);
+    ASSERT_TRUE(soundPages.read) << soundPages.failure.toStdString();
+    EXPECT_TRUE(soundPages.pointerMarks.isEmpty());
+
+    const auto pointerWarnings = [](const EngineValidation::Report& r) {
+        const auto m = QRegularExpression("Number of pointer page warnings\\s*:\\s*(\\d+)").match(r.lines.join('\n'));
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    };
+    struct Case {
+        const char* name;
+        int pages;
+        bool stale;   // the data pages' full flag cleared (room made since), else the pointer page's mark
+        bool damage;
+    };
+    const Case cases[] = {
+        {"full marks of every page given room since", int(full.size()), true, false},
+        {"pages full, their marks lacking on nine slots", 9, false, true},
+        {"pages full, their marks lacking on eight slots", 8, false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString copy = file(QStringLiteral("Data/marks-%1.fdb").arg(++n));
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(sound, copy));
+        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        for (int s : full.mid(0, c.pages)) {
+            const qint64 at = c.stale ? flagsAt.at(s) : markAt(s);
+            writeAt(copy, at, QByteArray(1, char(bytesOf(copy).at(at) & ~(c.stale ? char(0x02) : fullMark(s)))));
+        }
+        const OrphanPages::Found found = OrphanPages::read(copy);
+        ASSERT_TRUE(found.read) << found.failure.toStdString();
+        ASSERT_EQ(found.pointerMarks.size(), 1);
+        EXPECT_EQ(found.pointerMarks.first().number, quint32(pointers.first()));
+        EXPECT_EQ(found.pointerMarks.first().stale, c.stale ? c.pages : 0);
+        EXPECT_EQ(found.pointerMarks.first().lacking, c.stale ? 0 : c.pages);
+        EXPECT_TRUE(found.pages.isEmpty());
+
+        const EngineValidation::Report r = EngineValidation::validateWhole(like, copy);
+        ASSERT_TRUE(r.ran()) << r.failure.toStdString();
+        // The engine counts the same slots the reader does.
+        EXPECT_EQ(pointerWarnings(r), c.pages) << r.lines.join('\n').toStdString();
+        EXPECT_EQ(!r.clean(), c.damage) << r.lines.join('\n').toStdString();
+        if (c.damage) {
+            EXPECT_TRUE(r.whole);
+            EXPECT_TRUE(EngineValidation::findingsForLog(r).contains(QStringLiteral("lacks the marks of 9 data pages")))
+                << EngineValidation::findingsForLog(r).toStdString();
+            EXPECT_TRUE(EngineValidation::damageInKorean(r).contains(QStringLiteral("자료가 저장된 부분")));
+        } else {
+            // Nothing the online check would find either: the start reads the file once.
+            EXPECT_TRUE(r.nothingFound) << r.lines.join('\n').toStdString();
+        }
+        // The check only reads: the marks stay as they were made.
+        EXPECT_EQ(OrphanPages::read(copy).pointerMarks.first().stale, found.pointerMarks.first().stale);
+    }
+}
