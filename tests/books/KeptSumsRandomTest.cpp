@@ -12,6 +12,8 @@
 // is right or high (a low kept sum is the remake's case, tested apart).
 // The same for one product's stock, whose keys are the product, each of its
 // warehouses and each month: a save is refused when any of them would pass.
+// Its returns (rows of negative quantities) make rows whose sizes added up
+// pass the limit while their sum fits, which the owed room check must store.
 // QVL_RANDOM_SEQUENCES=N runs N sequences (RC_PARAMS, when set, decides).
 #include "TestEnv.h"
 
@@ -300,15 +302,24 @@ TEST_F(KeptSumsRandomTest, NoSequenceLetsTheKeptStockRefuseWrongOrDrift)
         for (const auto& [act, amount, pick] : steps) {
             const qint64 qty = kQuantities[amount % std::size(kQuantities)];
             const int w = static_cast<int>(pick % 3), month = static_cast<int>(pick / 3 % 2);
+            // Only the rows decide, as while owed: a step a torn sum above
+            // them would let past the limit (the remake's case) is not taken.
+            const auto rowsRefuse = [&m](int w, int month, __int128 change) {
+                StockModel owed = m;
+                owed.trusted = false;
+                return owed.refuses(w, month, change);
+            };
             switch (act % 8) {
             case 0:
             case 6: {
-                const StockRow r = row(QStringLiteral("RU%1").arg(++keys, 8, 10, QLatin1Char('0')), w, month, qty);
-                const bool expected = m.refuses(w, month, qty);
+                // A return, while no torn page is in the kept sums.
+                const qint64 signedQty = act % 8 == 6 && !m.torn() ? -qty : qty;
+                const StockRow r = row(QStringLiteral("RU%1").arg(++keys, 8, 10, QLatin1Char('0')), w, month, signedQty);
+                const bool expected = m.refuses(w, month, signedQty);
                 RC_ASSERT(insert(r) == expected);
                 if (!expected) {
-                    m.add(w, month, qty);
-                    m.rows.push_back({r.key, w, month, qty});
+                    m.add(w, month, signedQty);
+                    m.rows.push_back({r.key, w, month, signedQty});
                 }
                 break;
             }
@@ -317,6 +328,8 @@ TEST_F(KeptSumsRandomTest, NoSequenceLetsTheKeptStockRefuseWrongOrDrift)
                     break;
                 const size_t i = pick % m.rows.size();
                 const StockModel::Row gone = m.rows[i];
+                if (m.torn() && rowsRefuse(gone.warehouse, gone.month, -__int128(gone.qty)))
+                    break;
                 const bool expected = m.refuses(gone.warehouse, gone.month, -__int128(gone.qty));
                 RC_ASSERT(refused([&](Transaction& tx) { StockBook::removeDocument(tx, StockKind::Purchase, gone.key); })
                           == expected);
