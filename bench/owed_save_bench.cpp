@@ -13,11 +13,13 @@
 // more, then cancels the comparison and waits for it; beside it, in turns, the
 // same two saves with nothing owed and nothing running, and with every kind
 // owed and no comparison running (the rows' read without the comparison
-// beside). With QVL_ROOM_STEPS set, the room check's steps of each case too
+// beside), and the same rows by plain statements with nothing owed (the
+// floor). With QVL_ROOM_STEPS set, the room check's steps of each case too
 // (TotalsFolder::lastRoomSteps).
-//   owed_save_bench FOLDER [SAVES]        (FOLDER: a copy of a book start_bench filled)
+//   owed_save_bench FOLDER [SAVES]        (FOLDER: start_bench's book, filled here when new)
 //   owed_save_bench FOLDER first [ROUNDS] (12 by default)
 #include "PlainSale.h"
+#include "StartBook.h"
 #include "books/KeptTotals.h"
 #include "books/StockBook.h"
 #include "books/TotalsFolder.h"
@@ -151,6 +153,7 @@ int firstSaves(TfrmDM1& dm, const QString& folder, int rounds)
                            "nothing owed, nothing running", "  the next save",
                            "every kind owed, nothing running", "  the next save owed"};
     Figures figures[6];
+    std::vector<double> plain;   // the floor: the same rows by plain statements, nothing owed
     for (int round = 0; round < rounds; ++round) {
         QString line;
         for (int i = 0; i < 3; ++i) {
@@ -177,6 +180,13 @@ int firstSaves(TfrmDM1& dm, const QString& folder, int rounds)
                 saved(db, first, figures[2 * c]);
                 folded();
                 saved(db, next, figures[2 * c + 1]);
+                if (c == 1) {
+                    folded();
+                    QElapsedTimer t;
+                    t.start();
+                    PlainSale::plainSave(db, PlainSale::spread(base, n++), BenchDb::nextTimeKey());
+                    plain.push_back(t.nsecsElapsed() / 1e6);
+                }
             }
             folded();
             line += QStringLiteral("   %1: %2 %3").arg(c).arg(figures[2 * c].ms.back(), 6, 'f', 1).arg(figures[2 * c + 1].ms.back(), 6, 'f', 1);
@@ -190,6 +200,8 @@ int firstSaves(TfrmDM1& dm, const QString& folder, int rounds)
     for (int c = 0; c < 6; ++c)
         std::printf("  %-36s %s  %.2fx\n", names[c], qPrintable(spreadOf(figures[c].ms)),
                     median(figures[c].ms) / median(figures[2].ms));
+    std::printf("  %-36s %s  %.2fx\n", "its plain statements (floor)", qPrintable(spreadOf(plain)),
+                median(plain) / median(figures[2].ms));
     std::map<QString, bool> stepNames;
     for (const Figures& f : figures)
         for (const auto& [name, v] : f.steps)
@@ -228,6 +240,16 @@ int main(int argc, char** argv)
     const bool first = argc > 2 && qstrcmp(argv[2], "first") == 0;
     const int countAt = first ? 3 : 2;
     const int saves = argc > countAt ? std::max(1, atoi(argv[countAt])) : first ? 12 : 6;
+    {
+        // start_bench's book, filled here from nothing where the folder has none.
+        TfrmDM1 filling;
+        if (!StartBook::open(filling, folder))
+            return 1;
+        BenchDb::bringForward(filling.main());
+        if (!BenchDb::useProgramSettings(filling, folder, true))
+            return 1;
+        filling.disconnectAll();
+    }
     TfrmDM1 dm;
     if (!BenchDb::connect(dm, folder, true))
         return 1;

@@ -40,6 +40,7 @@
 #include "shell/KeptSumsLater.h"
 #include "FirebirdServer.h"
 #include "PlainSale.h"
+#include "StartBook.h"
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "data/DM1.h"
@@ -68,76 +69,6 @@
 #include <atomic>
 
 namespace {
-
-// Lines a side; QVL_BENCH_LINES for a smaller book (a walk's).
-const int kLines = qEnvironmentVariableIntValue("QVL_BENCH_LINES") > 0 ? qEnvironmentVariableIntValue("QVL_BENCH_LINES") : 1000000;
-
-// A loop run by the engine in blocks of 50,000 rounds, each block committed on
-// its own (:i counts on over the blocks).
-bool chunked(const QSqlDatabase& db, int count, const QString& body)
-{
-    const int block = 50000;
-    for (int from = 0; from < count; from += block) {
-        const QString sql = QStringLiteral("execute block as declare i integer = %1; begin while (i < %2) do begin %3 i = i + 1; end end")
-                                .arg(from)
-                                .arg(std::min(count, from + block))
-                                .arg(body);
-        if (!BenchDb::exec(db, sql))
-            return false;
-    }
-    return true;
-}
-
-bool fill(const QSqlDatabase& db)
-{
-    const QString date = QStringLiteral("cast(dateadd(mod(:i / 5, 731) day to date '2023-01-01') as varchar(10))");
-    const QString stock = BenchDb::stockBookInsert();
-    const QString line = QStringLiteral(
-        "insert into %1 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_qty,"
-        " pd_price, pd_supply, pd_tax, pdo_org_pk, cust_pk, cust_name, emo_pk, emp_pk, emp_name)"
-        " values ('%2' || lpad(:i / 5, 16, '0'), lpad(mod(:i, 5), 3, '0'), %3,"
-        " 'P' || lpad(mod(:i * %4, 20000), 6, '0'), 'A-' || mod(:i * %4, 20000), '상품 ' || mod(:i * %4, 20000),"
-        " '규격', '개', mod(:i, 9) + 1, '%5', (mod(:i, 9) + 1) * %5, (mod(:i, 9) + 1) * %6,"
-        " 'G' || lpad(mod(mod(:i * %4, 20000), 120), 4, '0'), 'C' || lpad(mod(:i / 5, 5000), 5, '0'),"
-        " '거래처', 'D' || lpad(mod(:i / 5, 50), 4, '0'), 'E' || lpad(mod(:i / 5, 200), 4, '0'), '사원');");
-    const QString head = QStringLiteral(
-        "insert into %1 (ts_pk, ts_date, cust_pk, cust_name) values ('%2' || lpad(:i, 16, '0'),"
-        " cast(dateadd(mod(:i, 731) day to date '2023-01-01') as varchar(10)), 'C' || lpad(mod(:i, 5000), 5, '0'), '거래처');");
-    const QString money = QStringLiteral(
-        "insert into CollectBook (cb_pk, cb_date, cb_io, cb_origin, cust_pk, cust_name, ts_total, cb_total)"
-        " values ('%1' || lpad(:i, 16, '0'), cast(dateadd(mod(:i, 731) day to date '2023-01-01') as varchar(10)),"
-        " '%2', '%3', 'C' || lpad(mod(:i, 5000), 5, '0'), '거래처', mod(:i, 997) * 100 + 1000, null);");
-    bool ok = true;
-    BenchDb::fillWithoutDeltas(db, [&] {
-        ok = BenchDb::fillWarehouses(db)
-            && BenchDb::exec(db, BenchDb::serverLoop(120, "insert into prod_org (pdo_org_pk, pdo_level, pdo_cat1_id, pdo_cat1_name)"
-                                                         " values ('G' || lpad(:i, 4, '0'), '1', 'G' || lpad(:i, 4, '0'), '그룹 ' || :i);"))
-            && BenchDb::exec(db, BenchDb::serverLoop(50, "insert into emp_org (emo_pk, emo_level, emo_cat1_id, emo_cat1_name)"
-                                                        " values ('D' || lpad(:i, 4, '0'), '1', 'D' || lpad(:i, 4, '0'), '부서 ' || :i);"))
-            && BenchDb::exec(db, BenchDb::serverLoop(200, "insert into emp (emp_pk, emp_name) values ('E' || lpad(:i, 4, '0'), '사원 ' || :i);"))
-            && BenchDb::exec(db, BenchDb::serverLoop(5000, "insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_enable)"
-                                                          " values ('C' || lpad(:i, 5, '0'), 'C', '3', '거래처 ' || :i, 'T');"))
-            && chunked(db, 20000, "insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out, pd_prc_in, pdo_org_pk)"
-                                                           " values ('P' || lpad(:i, 6, '0'), 'A-' || :i, '상품 ' || :i, '1000', '500',"
-                                                           " 'G' || lpad(mod(:i, 120), 4, '0'));")
-            && chunked(db, kLines / 5, head.arg(QStringLiteral("TransSale1"), QStringLiteral("2")))
-            && chunked(db, kLines / 5, head.arg(QStringLiteral("TransPurc1"), QStringLiteral("1")))
-            && chunked(db, kLines, line.arg(QStringLiteral("TransSale2"), QStringLiteral("2"), date,
-                                                                      QStringLiteral("7"), QStringLiteral("1000"), QStringLiteral("100")))
-            && chunked(db, kLines, line.arg(QStringLiteral("TransPurc2"), QStringLiteral("1"), date,
-                                                                      QStringLiteral("11"), QStringLiteral("500"), QStringLiteral("50")))
-            && chunked(db, kLines, stock.arg(
-                   "'2' || lpad(:i / 5, 16, '0'), " + date + ", '    -  -  ', '2', '', 'P' || lpad(mod(:i * 7, 20000), 6, '0'),"
-                   " '', 'A-1', '상품', '', mod(:i, 9) + 1, '개', 1000, 'TRS', 'W' || mod(:i / 5, 3), '창고',"
-                   " (mod(:i, 9) + 1) * 100, 10"))
-            && chunked(db, kLines, stock.arg(
-                   "'1' || lpad(:i / 5, 16, '0'), " + date + ", '    -  -  ', '1', '', 'P' || lpad(mod(:i * 11, 20000), 6, '0'),"
-                   " '', 'A-1', '상품', '', mod(:i, 9) + 5, '개', 500, 'TRP', 'W' || mod(:i / 5, 3), '창고', null, null"))
-            && chunked(db, kLines / 5, money.arg(QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("TRS")))
-            && chunked(db, kLines / 5, money.arg(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("TRP")));
-    }, false);
-    return ok;
-}
 
 bool run(const QString& program, const QStringList& args)
 {
@@ -668,24 +599,12 @@ int main(int argc, char** argv)
     const QString kept = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("QVL_BENCH_DIR");
     const QString folder = QDir(kept.isEmpty() ? tmp.path() : kept).absolutePath();
     QDir().mkpath(folder);
-    const QString marker = QDir(folder).filePath(QStringLiteral("filled-start-%1").arg(kLines));
     const QString mainFile = BenchDb::mainFile(folder);
     const QString refFile = TfrmDM1::refPath(DbTarget{QStringLiteral("localhost"), folder});
     {
         TfrmDM1 dm;
-        if (!QFile::exists(marker)) {
-            if (!BenchDb::openForFilling(dm, folder))
-                return 1;
-            QElapsedTimer t;
-            t.start();
-            if (!fill(dm.main()))
-                return 1;
-            std::printf("book filled and its kept sums made in %lld ms\n", t.elapsed());
-            QFile m(marker);
-            m.open(QIODevice::WriteOnly);
-        } else if (!BenchDb::open(dm, folder)) {
+        if (!StartBook::open(dm, folder))
             return 1;
-        }
         BenchDb::bringForward(dm.main());
         if (!BenchDb::useProgramSettings(dm, folder, true))
             return 1;
