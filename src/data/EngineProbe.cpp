@@ -107,32 +107,13 @@ Try tryOnce(const QString& program, const QString& file, const QString& user, co
 }
 
 // The lock files whose mutex a thread that no longer runs holds, with that thread.
-// The engine keeps the mutex after three 16-bit fields and a time stamp; a
-// held glibc mutex has a non-zero lock word and its holder's thread id (the
-// word after next marks it shared between processes).
 QMap<QString, qint32> heldByTheDead(const QString& folder)
 {
     QMap<QString, qint32> out;
-#ifdef Q_OS_LINUX
-    static const QRegularExpression shared(QStringLiteral("^(fb_lock_|fb12_|fb_user_mapping|fb_event_)"));
-    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        QFile f(fi.absoluteFilePath());
-        if (!shared.match(fi.fileName()).hasMatch() || fi.size() < 64 || !f.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray head = f.read(40);
-        if (head.size() < 40)
-            continue;
-        qint32 lock = 0, owner = 0, kind = 0;
-        memcpy(&lock, head.constData() + 16, sizeof lock);
-        memcpy(&owner, head.constData() + 24, sizeof owner);
-        memcpy(&kind, head.constData() + 32, sizeof kind);
-        const bool processShared = (kind & 0x80) != 0;
-        if (processShared && lock != 0 && owner > 0 && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(owner)))
-            out.insert(fi.fileName(), owner);
-    }
-#else
-    Q_UNUSED(folder);
-#endif
+    const QMap<QString, qint32> held = heldMutexes(folder);
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        if (it.value() > 0 && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(it.value())))
+            out.insert(it.key(), it.value());
     return out;
 }
 
@@ -180,6 +161,35 @@ QString lockFolder()
 #else
     return QStringLiteral("/tmp/firebird");
 #endif
+}
+
+// The engine keeps the mutex after three 16-bit fields and a time stamp; a
+// held glibc mutex has a non-zero lock word and its holder's thread id (the
+// word after next marks it shared between processes).
+QMap<QString, qint32> heldMutexes(const QString& folder)
+{
+    QMap<QString, qint32> out;
+#ifdef Q_OS_LINUX
+    static const QRegularExpression shared(QStringLiteral("^(fb_lock_|fb12_|fb_user_mapping|fb_event_)"));
+    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile f(fi.absoluteFilePath());
+        if (!shared.match(fi.fileName()).hasMatch() || fi.size() < 64 || !f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray head = f.read(40);
+        if (head.size() < 40)
+            continue;
+        qint32 lock = 0, owner = 0, kind = 0;
+        memcpy(&lock, head.constData() + 16, sizeof lock);
+        memcpy(&owner, head.constData() + 24, sizeof owner);
+        memcpy(&kind, head.constData() + 32, sizeof kind);
+        const bool processShared = (kind & 0x80) != 0;
+        if (processShared && lock != 0)
+            out.insert(fi.fileName(), std::max(owner, 0));
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+    return out;
 }
 
 QList<Holder> lockHolders(const QString& folder, const QStringList& only)

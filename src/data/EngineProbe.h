@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QMap>
 #include <QString>
 
 // Whether the embedded engine on this PC answers an attachment at all, asked
@@ -47,6 +48,10 @@ QString lockFolder();
 // lock on each file for as long as it maps it), or one of the files named in
 // only; this process included.
 QList<Holder> lockHolders(const QString& folder, const QStringList& only = {});
+
+// The lock folder's files whose process-shared mutex is held, each with the
+// holding thread's id (0 while a thread is between taking it and naming itself).
+QMap<QString, qint32> heldMutexes(const QString& folder);
 
 // Set when this program's engine may wait for good (a probe found it keeping
 // what a killed program left, or a validation was cut off by its bound): the

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 #include "FirebirdServer.h"
+#include "KillChild.h"
 
 #include "data/DatabaseHeader.h"
 #include "data/DbSettings.h"
@@ -437,7 +438,7 @@ TEST_F(StepRecoveryTest, ANoteOfAKilledProgramIsTakenAtOnceWhateverHasItsProcess
         EXPECT_TRUE(QFileInfo::exists(part));
     }
     ASSERT_TRUE(startChild(sameName, {folder(), "idle"}));
-    holder.kill();
+    KillChild::outsideEngineLocks(holder);
     ASSERT_TRUE(holder.waitForFinished(30000));
     // What a lock written as a process id said after the kill, once the id went
     // to a live program of the holder's name.
@@ -456,7 +457,7 @@ TEST_F(StepRecoveryTest, ANoteOfAKilledProgramIsTakenAtOnceWhateverHasItsProcess
     }
     EXPECT_FALSE(QFileInfo::exists(part));
     EXPECT_FALSE(QFileInfo::exists(StepNote::notePath(file)));
-    sameName.kill();
+    KillChild::outsideEngineLocks(sameName);
     sameName.waitForFinished(30000);
 }
 
@@ -501,7 +502,7 @@ TEST_F(StepRecoveryTest, AnotherPcMeetingADatabaseLeftShutIsSentToTheMainPc)
 
     QProcess mainPc;
     ASSERT_TRUE(startChild(mainPc, {folder(), "shut"})) << mainPc.readAllStandardError().toStdString();
-    mainPc.kill();
+    KillChild::outsideEngineLocks(mainPc);
     ASSERT_TRUE(mainPc.waitForFinished(30000));
     ASSERT_EQ(DatabaseHeader::of(file).shutdown, DatabaseHeader::Shutdown::Single);
 
@@ -608,8 +609,9 @@ TEST_P(StepKillTest, AStartAfterAKillMidStepSignsInWithTheDatabaseWhole)
     QThread::msleep(static_cast<unsigned long>(delayMs));
     out += child.readAllStandardOutput();
     const bool finished = out.contains("done\n") || child.state() != QProcess::Running;
-    child.kill();
+    const bool outsideLocks = KillChild::outsideEngineLocks(child);
     child.waitForFinished(30000);
+    EXPECT_TRUE(outsideLocks) << "the step was killed inside the engine's shared locks";
     const QString stepNote = QFileInfo::exists(StepNote::notePath(file)) ? QStringLiteral("note") : QStringLiteral("-");
     const DatabaseHeader left = DatabaseHeader::of(file);
 

@@ -81,7 +81,7 @@ TEST_F(ShellTest, ANoteOfAProgramStillRunningIsLeftToIt)
     RunMarker marker;
     EXPECT_EQ(marker.begin(dbFile), RunMarker::LastRun::StillRunning);
     EXPECT_FALSE(marker.noting());
-    child.kill();
+    KillChild::outsideEngineLocks(child);
     child.waitForFinished(30000);
     EXPECT_EQ(marker.begin(dbFile), RunMarker::LastRun::Unclean);
     marker.end();
@@ -107,7 +107,7 @@ TEST_F(ShellTest, ANoteOfAKilledRunIsUncleanWhateverHasItsProcessIdNow)
     QProcess run, sameName;
     ASSERT_TRUE(started(run, "run")) << run.readAllStandardError().toStdString();
     ASSERT_TRUE(started(sameName, "idle"));
-    run.kill();
+    KillChild::outsideEngineLocks(run);
     ASSERT_TRUE(run.waitForFinished(30000));
     // What a note written as a process id said after the kill, once the id went
     // to a live program of the killed one's name.
@@ -122,7 +122,7 @@ TEST_F(ShellTest, ANoteOfAKilledRunIsUncleanWhateverHasItsProcessIdNow)
     EXPECT_EQ(marker.begin(dbFile), RunMarker::LastRun::Unclean);
     marker.end();
     EXPECT_FALSE(QFileInfo::exists(RunMarker::notePath(dbFile)));
-    sameName.kill();
+    KillChild::outsideEngineLocks(sameName);
     sameName.waitForFinished(30000);
 }
 
@@ -217,7 +217,7 @@ TEST_F(ShellTest, AKillDuringTheComparisonLeavesItOwedAndTheNextStartComparesAga
             out += child.readAllStandardOutput();
         ASSERT_TRUE(out.contains("begin\n")) << child.readAllStandardError().toStdString();
         QThread::msleep(static_cast<unsigned long>(rnd.bounded(40)));
-        child.kill();
+        KillChild::outsideEngineLocks(child);
         ASSERT_TRUE(child.waitForFinished(30000));
         out += child.readAllStandardOutput();
         for (const QByteArray& line : out.split('\n'))

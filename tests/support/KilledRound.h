@@ -5,6 +5,7 @@
 // writes, with what it reported read back.
 #include <QByteArray>
 #include <QList>
+#include "KillChild.h"
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QString>
@@ -48,7 +49,7 @@ inline Round killedRound(const QString& program, quint32 seed, const QString& fo
     }
     if (child.state() == QProcess::Running) {
         QThread::msleep(static_cast<unsigned long>(delayMs));
-        child.kill();
+        KillChild::outsideEngineLocks(child);
     }
     child.waitForFinished(10000);
     take();
