@@ -41,7 +41,7 @@ const KeptTotals::Kind& keptSums()
                            " join TransSale2 b on b.emp_pk is not distinct from d.d_emp and b.emo_pk is not distinct from d.d_emo"
                            " and b.ts_date starting with substring(d.d_key from 2) and sale_total_key(b.ts_date) = d.d_key"
                            // The employee's month, not every line of the month.
-                           " plan join (sort (d SaleOrgTotal natural), b index (ix_transsale2_emp_date)))")}}});
+                           " plan join (sort (d SaleOrgTotal index (ix_saleorgtotal_id)), b index (ix_transsale2_emp_date)))")}}});
     return kind;
 }
 

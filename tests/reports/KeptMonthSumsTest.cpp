@@ -696,7 +696,8 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
                                           "0105_stock_month_totals_no_id_index", "0106_line_month_totals_no_id_index",
                                           "0108_month_deltas_apart", "0110_invoice_line_refs",
                                           "0130_kept_sums_per_kind", "0135_invoice_issuing_state", "0136_attachments",
-                                          "0140_kept_sums_owed", "0141_invoice_send_guard"}));
+                                          "0140_kept_sums_owed", "0141_invoice_send_guard",
+                                          "0142_sale_org_total_id_index"}));
         auto rows = [&](const QString& sql, const QStringList& fields) {
             Query q(db, sql);
             q.open();
