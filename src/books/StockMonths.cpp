@@ -197,20 +197,42 @@ QHash<QString, MoneySum> stockOfPeriod(const QSqlDatabase& db, const QString& da
 
 QHash<QString, MoneySum> plainStockOfPeriod(const QSqlDatabase& db, const QString& date1, const QString& date2)
 {
-    // Grouped by pd_pk || '': the engine sorts the period's rows instead of walking
-    // the (pd_pk, sb_date) index over the whole book.
+    return withoutZeros(unitsOfRows(db, [&](Query& q) {
+        if (date1 == date2) {
+            q.add(QStringLiteral(" where sb_date = :d1")).param(QStringLiteral("d1"), date1);
+        } else {
+            q.add(QStringLiteral(" where sb_date >= :d1 and sb_date <= :d2"));
+            q.param(QStringLiteral("d1"), std::min(date1, date2)).param(QStringLiteral("d2"), std::max(date1, date2));
+        }
+    }));
+}
+
+QHash<QString, MoneySum> unitsOfRows(const QSqlDatabase& db, const std::function<void(Query&)>& where)
+{
+    // Grouped by pd_pk || '': the engine sorts the rows instead of walking the
+    // (pd_pk, sb_date) index over the whole book.
+    QHash<QString, MoneySum> units;
+    try {
+        Query q(db);
+        q.add(QStringLiteral("select pd_pk || '' as pd_pk, sum(%1) from StockBook").arg(QLatin1String(kSignedUnits)));
+        where(q);
+        q.add(QStringLiteral(" group by 1"));
+        addUnits(q, units, 1);
+        return units;
+    } catch (const DbError& e) {
+        if (!FirebirdStatus::isOverflow(e.status()))
+            throw;
+    }
+    // Some product's sum, or its running sum on the way, passed a bigint: the
+    // groups read before the refusal are dropped, and every sum is read in parts.
+    units.clear();
     Query q(db);
     q.add(QStringLiteral("select pd_pk, %1 from (select pd_pk || '' as pd_pk, %2 as q from StockBook")
               .arg(unitParts(QStringLiteral("q")), QLatin1String(kSignedUnits)));
-    if (date1 == date2) {
-        q.add(QStringLiteral(" where sb_date = :d1) group by 1")).param(QStringLiteral("d1"), date1);
-    } else {
-        q.add(QStringLiteral(" where sb_date >= :d1 and sb_date <= :d2) group by 1"));
-        q.param(QStringLiteral("d1"), std::min(date1, date2)).param(QStringLiteral("d2"), std::max(date1, date2));
-    }
-    QHash<QString, MoneySum> units;
+    where(q);
+    q.add(QStringLiteral(") group by 1"));
     addUnits(q, units, 1);
-    return withoutZeros(std::move(units));
+    return units;
 }
 
 }

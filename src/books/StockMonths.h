@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
+class Query;
 class Transaction;
 
 // The stock book's sums per product and month (kept rows in StockMonthTotal,
@@ -33,5 +35,13 @@ QHash<QString, MoneySum> stockOfPeriod(const QSqlDatabase& db, const QString& da
 
 // The same figure summed from the rows alone (the reference).
 QHash<QString, MoneySum> plainStockOfPeriod(const QSqlDatabase& db, const QString& date1, const QString& date2);
+
+// Units per product of the stock rows `where` keeps (it adds " where ..." and
+// its parameters to a statement over StockBook), zeros included: one sum a
+// product, as a plain read sums them, so that reading every row while the
+// sums are owed costs what that read costs. Where a sum, or a running sum on
+// the way, passes a bigint the engine refuses the statement, and the rows are
+// summed again in two parts that cannot pass it.
+QHash<QString, MoneySum> unitsOfRows(const QSqlDatabase& db, const std::function<void(Query&)>& where);
 
 }

@@ -107,30 +107,24 @@ void warehouseStock(const QSqlDatabase& db, const QString& warehouse, const QStr
         }
 }
 
-// Each product's stock over the period from its rows, in ten-thousandths summed
-// in parts (as the kept sums hold it), so that one product past the money type
-// leaves only its own cell empty.
+// Each product's stock over the period from its rows, in ten-thousandths and
+// exact however far it passes the money type (StockMonths::unitsOfRows), so
+// that one product past it leaves only its own cell empty.
 void rowsStock(const QSqlDatabase& db, const StockListFilter& f, QHash<QString, MoneySum>& stock, QSet<QString>& moved)
 {
-    const QString units = QStringLiteral("cast(case sb_io when '1' then coalesce(round(pd_qty * 10000), 0)"
-                                         " when '2' then -coalesce(round(pd_qty * 10000), 0) else 0 end as bigint)");
-    Query q(db);
-    q.add(QStringLiteral("select pd_pk, sum(u / 10000) as units_w, sum(mod(u, 10000)) as units_r"));
-    q.add(QStringLiteral(" from (select pd_pk || '' as pd_pk, %1 as u from StockBook where 1 = 1").arg(units));
-    if (!(f.date1.isEmpty() && f.date2.isEmpty()))
-        addPeriod(q, f.date1, f.date2);
-    addWarehouse(q, f.warehouse);
-    if (!f.pdPk.isEmpty()) {
-        q.add(QStringLiteral(" and pd_pk = :pd_pk"));
-        q.param(QStringLiteral("pd_pk"), f.pdPk);
-    }
-    q.add(QStringLiteral(") group by 1"));
-    q.open();
-    for (; !q.eof(); q.next()) {
-        const QString key = q.text(QStringLiteral("pd_pk"));
-        stock[key] += MoneySum::ofParts(q.value(QStringLiteral("units_w")).toLongLong(),
-                                        Money::fromRaw(q.value(QStringLiteral("units_r")).toLongLong()));
-        moved.insert(key);
+    const QHash<QString, MoneySum> units = StockMonths::unitsOfRows(db, [&](Query& q) {
+        q.add(QStringLiteral(" where 1 = 1"));
+        if (!(f.date1.isEmpty() && f.date2.isEmpty()))
+            addPeriod(q, f.date1, f.date2);
+        addWarehouse(q, f.warehouse);
+        if (!f.pdPk.isEmpty()) {
+            q.add(QStringLiteral(" and pd_pk = :pd_pk"));
+            q.param(QStringLiteral("pd_pk"), f.pdPk);
+        }
+    });
+    for (auto it = units.cbegin(); it != units.cend(); ++it) {
+        stock[it.key()] += it.value();
+        moved.insert(it.key());
     }
 }
 

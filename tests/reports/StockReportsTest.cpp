@@ -1298,8 +1298,9 @@ TEST_F(StockReportsTest, TheStockListShowsDecimalQuantitiesAsStored)
 
 // Two PCs each adding a stock that fits alone leave one product's kept stock
 // past the money type: 재고조회 shows every other row and leaves that cell empty,
-// for every warehouse and for its own, from the start or over a period, and
-// says which figure it left empty.
+// for every warehouse and for its own, from the start or over a period, from
+// the kept sums and from the rows while they are owed, and says which figure
+// it left empty.
 TEST_F(StockReportsTest, AStockPastTheMoneyTypeLeavesOnlyItsCellEmpty)
 {
     exec("delete from StockBook");
@@ -1312,10 +1313,18 @@ TEST_F(StockReportsTest, AStockPastTheMoneyTypeLeavesOnlyItsCellEmpty)
     struct Case {
         QString from;
         int warehouse;   // the choice's index: 0 every warehouse
+        bool owed;
     };
-    const Case cases[] = {{kBlank, 0}, {"2025-04-01", 0}, {kBlank, 1}, {"2025-04-01", 1}};
+    const Case cases[] = {{kBlank, 0, false}, {"2025-04-01", 0, false}, {kBlank, 1, false}, {"2025-04-01", 1, false},
+                          {kBlank, 0, true},  {"2025-04-01", 0, true},  {kBlank, 1, true},  {"2025-04-01", 1, true}};
+    struct Trust {
+        QSqlDatabase db;
+        ~Trust() { TotalsFolder::trust(db); }
+    } trustAgain{dm->main()};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.from.toStdString() + " " + std::to_string(c.warehouse));
+        SCOPED_TRACE(c.from.toStdString() + " " + std::to_string(c.warehouse) + (c.owed ? " owed" : ""));
+        if (c.owed)
+            TotalsFolder::distrust(dm->main());
         auto* f = Harness::openScreen<TfrmStockList>("frmStockList");
         ASSERT_TRUE(f);
         f->coWareHouse->setCurrentIndex(c.warehouse);
