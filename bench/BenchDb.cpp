@@ -264,6 +264,17 @@ bool fillWarehouses(const QSqlDatabase& db)
         && exec(db, serverLoop(3, QStringLiteral("insert into hq2 (hq2_pk, hq2_name, hq2_ord) values ('W' || :i, '창고 ' || :i, lpad(:i, 2, '0'));")));
 }
 
+bool fillPeople(const QSqlDatabase& db)
+{
+    return exec(db, serverLoop(120, QStringLiteral("insert into prod_org (pdo_org_pk, pdo_level, pdo_cat1_id, pdo_cat1_name)"
+                                                   " values ('G' || lpad(:i, 4, '0'), '1', 'G' || lpad(:i, 4, '0'), '그룹 ' || :i);")))
+        && exec(db, serverLoop(50, QStringLiteral("insert into emp_org (emo_pk, emo_level, emo_cat1_id, emo_cat1_name)"
+                                                  " values ('D' || lpad(:i, 4, '0'), '1', 'D' || lpad(:i, 4, '0'), '부서 ' || :i);")))
+        && exec(db, serverLoop(200, QStringLiteral("insert into emp (emp_pk, emp_name) values ('E' || lpad(:i, 4, '0'), '사원 ' || :i);")))
+        && exec(db, serverLoop(5000, QStringLiteral("insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_enable)"
+                                                    " values ('C' || lpad(:i, 5, '0'), 'C', '3', '거래처 ' || :i, 'T');")));
+}
+
 QString planOf(const QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);

@@ -60,6 +60,9 @@ QString stockBookInsert();
 // The warehouses the stock fills spread their rows over, 'W0' to 'W2', in place
 // of any the set-up made; false (printed) on failure.
 bool fillWarehouses(const QSqlDatabase& db);
+// The office's people the big books share: 120 product groups, 50 departments,
+// 200 employees and 5,000 customers; false (printed) on failure.
+bool fillPeople(const QSqlDatabase& db);
 
 // The engine's plan of a statement, as one line.
 QString planOf(const QSqlDatabase& db, const QString& sql);

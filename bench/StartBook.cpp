@@ -53,13 +53,7 @@ bool fill(const QSqlDatabase& db)
     bool ok = true;
     BenchDb::fillWithoutDeltas(db, [&] {
         ok = BenchDb::fillWarehouses(db)
-            && BenchDb::exec(db, BenchDb::serverLoop(120, "insert into prod_org (pdo_org_pk, pdo_level, pdo_cat1_id, pdo_cat1_name)"
-                                                         " values ('G' || lpad(:i, 4, '0'), '1', 'G' || lpad(:i, 4, '0'), '그룹 ' || :i);"))
-            && BenchDb::exec(db, BenchDb::serverLoop(50, "insert into emp_org (emo_pk, emo_level, emo_cat1_id, emo_cat1_name)"
-                                                        " values ('D' || lpad(:i, 4, '0'), '1', 'D' || lpad(:i, 4, '0'), '부서 ' || :i);"))
-            && BenchDb::exec(db, BenchDb::serverLoop(200, "insert into emp (emp_pk, emp_name) values ('E' || lpad(:i, 4, '0'), '사원 ' || :i);"))
-            && BenchDb::exec(db, BenchDb::serverLoop(5000, "insert into cust (cust_pk, cust_cat1, cust_cat2, cust_name, cust_enable)"
-                                                          " values ('C' || lpad(:i, 5, '0'), 'C', '3', '거래처 ' || :i, 'T');"))
+            && BenchDb::fillPeople(db)
             && chunked(db, 20000, "insert into prod1 (pd_pk, pd_code, pd_name, pd_prc_out, pd_prc_in, pdo_org_pk)"
                                                            " values ('P' || lpad(:i, 6, '0'), 'A-' || :i, '상품 ' || :i, '1000', '500',"
                                                            " 'G' || lpad(mod(:i, 120), 4, '0'));")
