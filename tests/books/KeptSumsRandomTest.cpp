@@ -21,6 +21,7 @@
 #include "books/KeptSumsCheck.h"
 #include "books/KeptTotals.h"
 #include "books/StockBook.h"
+#include "books/StockMonths.h"
 #include "books/TotalsFolder.h"
 #include "core/Money.h"
 #include "data/DM1.h"
@@ -384,6 +385,17 @@ TEST_F(KeptSumsRandomTest, NoSequenceLetsTheKeptStockRefuseWrongOrDrift)
                 break;
             }
             RC_ASSERT(KeptTotals::differing(db(), StockBook::keptSums()).isEmpty() == !m.torn());
+            // 재고조회 from the rows: the product's stock and a warehouse's, exact
+            // however far past the type their sums or running sums go.
+            const auto shown = [&product](const QHash<QString, MoneySum>& units) {
+                return units.value(product, MoneySum());
+            };
+            RC_ASSERT(shown(StockMonths::plainStockOfPeriod(db(), QStringLiteral("2024-05-01"), QStringLiteral("2024-06-30")))
+                      == MoneySum::ofParts(qint64(m.product), Money()));
+            RC_ASSERT(shown(StockMonths::unitsOfRows(db(), [&](Query& q) {
+                          q.add(QStringLiteral(" where pd_pk = :p and hq2_pk = :w"));
+                          q.param(QStringLiteral("p"), product).param(QStringLiteral("w"), QStringLiteral("W%1").arg(w + 1));
+                      })) == MoneySum::ofParts(qint64(m.warehouse[w]), Money()));
         }
         compare(m);
         RC_ASSERT(KeptTotals::differing(db(), StockBook::keptSums()).isEmpty());
