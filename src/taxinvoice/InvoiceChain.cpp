@@ -960,6 +960,11 @@ Outcome pass(Transaction& tx, Write& w, std::vector<TaxInvoice>& rows)
 
 }
 
+bool sheetAsStored(const TaxInvoice& stored, const TaxInvoice& sheet)
+{
+    return sameSheet(stored, sheet);
+}
+
 Outcome write(const QSqlDatabase& db, Write& w)
 {
     if (w.rows.empty())

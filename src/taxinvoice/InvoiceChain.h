@@ -116,6 +116,10 @@ std::optional<std::vector<TaxInvoice>> load(const QSqlDatabase& db, InvoiceKind 
 // The value of the chain `key` belongs to; none when it is not stored.
 std::optional<Value> of(const QSqlDatabase& db, InvoiceKind kind, const QString& key);
 
+// Whether a sheet as a writer (or a screen) holds it is what is stored:
+// nothing of what its store writes differs (the type code is the store's).
+bool sheetAsStored(const TaxInvoice& stored, const TaxInvoice& sheet);
+
 // Reads the clock as "yyyymmddhhnnsszzz", for the keys the door chooses.
 using Clock = std::function<QString()>;
 

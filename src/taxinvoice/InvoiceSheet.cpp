@@ -1,4 +1,5 @@
 #include "taxinvoice/InvoiceSheet.h"
+#include "taxinvoice/InvoiceChain.h"
 
 #include "books/PriceLog.h"
 #include "core/AmountText.h"
@@ -1044,6 +1045,24 @@ TaxInvoice InvoiceSheet::invoice() const
     if (stored && !inv.lines.empty() && !m_doc.lines.empty() && inv.lines.front().name == m_doc.lines.front().name)
         inv.headerName = m_doc.headerName;
     return inv;
+}
+
+void InvoiceSheet::showSendState(const TaxInvoice& stored)
+{
+    m_doc = stored;
+    edIssueId->setText(stored.issueId);
+    if (edSendDate)
+        edSendDate->setText(stored.sendDate);
+    if (edResult) {
+        edRefDocId->setText(stored.refDocId);
+        edResult->setText(stored.result);
+        edResultText->setText(stored.result.isEmpty() ? QString() : TaxResultMessage(stored.result));
+    }
+}
+
+bool InvoiceSheet::holdsTyping() const
+{
+    return !InvoiceChain::sheetAsStored(m_doc, invoice());
 }
 
 void InvoiceSheet::showInvoice(const TaxInvoice& inv)

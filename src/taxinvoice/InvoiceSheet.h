@@ -139,6 +139,11 @@ public:
     // before the sheet, which a quantity typed takes its share of (a new
     // sheet takes it of the lines it started from).
     void holdBefore(std::vector<InvoiceLine> lines) { m_heldBefore = std::move(lines); }
+    // What a send left stored (its ids, result, the stored version) becomes
+    // the document and its send boxes show it; what was typed stays.
+    void showSendState(const TaxInvoice& stored);
+    // Whether the boxes and lines hold anything the document does not.
+    bool holdsTyping() const;
     // The key a save chose, kept for the next try also when the save failed.
     void keepKey(const QString& key) { m_doc.pk = key; }
     // Handed to the issuance service (an approval number or a document id):

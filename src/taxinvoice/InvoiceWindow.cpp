@@ -11,6 +11,7 @@
 #include "taxinvoice/InvoicePrint.h"
 #include "taxinvoice/TaxDoc.h"
 #include "taxinvoice/TaxDocButtons.h"
+#include "taxinvoice/TaxDocData.h"
 #include "ui/InputGuard.h"
 #include "ui/MaskEdit.h"
 #include "ui/Messages.h"
@@ -282,8 +283,12 @@ bool InvoiceWindow::savedForIssue()
     if (!hasUnsavedInput())
         return true;
     // The issuance sends what is stored: what the window shows goes first, or nothing goes.
-    if (!Msg::askYesNo(QStringLiteral("저장하지 않은 내용이 있습니다.\r\r저장한 다음 전송하시겠습니까?")))
+    if (!Msg::askYesNo(QStringLiteral("저장하지 않은 내용이 있습니다.\r\r저장한 다음 전송하시겠습니까?"))) {
+        Msg::show(QStringLiteral("전송하지 않았습니다. 입력한 내용은 화면에 그대로 있습니다.\r\r"
+                                 "[저장]을 누른 다음 다시 [") + sbSendNTS->text() + QStringLiteral("]를 눌러 전송해 주십시오."));
         return false;
+    }
+    // Refused, the save keeps what was typed on screen and has said why.
     if (!save())
         return false;
     markSaved();
@@ -314,20 +319,42 @@ void InvoiceWindow::sbSendNTSClick()
     // Of a pair with a sheet sent, the unsent sheet's correction is saved the
     // same way; a change of the sent one is refused by the save.
     std::optional<QList<TaxInvoice>> stored = storedSheets();
-    if (stored && !std::all_of(stored->begin(), stored->end(), issued) && hasUnsavedInput()) {
-        if (!savedForIssue())
+    if (stored && std::all_of(stored->begin(), stored->end(), issued)) {
+        if (hasUnsavedInput()) {
+            showStoredSheets();
+            markSaved();
+        }
+        // Sheet A issued alone goes on to sheet B: the issuance resumes there.
+        TaxDocButtons::showIssuedNotice(std::all_of(stored->begin(), stored->end(), [](const TaxInvoice& s) {
+            return s.result == QLatin1String("SUC001");
+        }));
+        return;
+    }
+    if (stored && hasUnsavedInput()) {
+        // A sheet the service may still hold takes no save until the service
+        // answers, and only the send asks it: the send goes on with what is
+        // stored, and what was typed stays on screen for a save after it.
+        bool awaited = false;
+        for (int s = 0; s < stored->size() && s < m_sheets.size(); ++s)
+            awaited = awaited || ((*stored)[s].handedToService() && !(*stored)[s].issued() && m_sheets[s]->holdsTyping());
+        if (!awaited && !savedForIssue())
             return;
+        if (awaited
+            && !Msg::askYesNo(
+                QStringLiteral("저장하지 않은 내용이 있습니다.\r\r이 자료는 국세청 전송 서비스에 보낸 뒤 처리결과를 아직 확인하지 "
+                               "못해, 처리결과를 확인하기 전에는 저장할 수 없습니다.\r\r저장된 내용으로 처리결과를 확인하고 "
+                               "전송을 이어가시겠습니까?\r입력한 내용은 전송되지 않고 화면에 그대로 남습니다. 서비스에 "
+                               "접수되지 않은 것으로 확인되면 그 뒤에 저장할 수 있습니다."))) {
+            Msg::show(QStringLiteral("전송하지 않았습니다. 입력한 내용은 화면에 그대로 있습니다.\r\r저장하려면 먼저 [")
+                      + sbSendNTS->text() + QStringLiteral("]를 눌러 처리결과를 확인해 주십시오."));
+            return;
+        }
         stored = storedSheets();
     }
     if (!stored) {
         Msg::show(QStringLiteral("해당 자료가 없습니다. 목록을 확인해 주십시오."));
         return;
     }
-    if (std::any_of(stored->begin(), stored->end(), issued) && hasUnsavedInput()) {
-        showStoredSheets();
-        markSaved();
-    }
-    // Sheet A issued alone goes on to sheet B: the issuance resumes there.
     if (std::all_of(stored->begin(), stored->end(), issued)) {
         TaxDocButtons::showIssuedNotice(std::all_of(stored->begin(), stored->end(), [](const TaxInvoice& s) {
             return s.result == QLatin1String("SUC001");
@@ -336,20 +363,36 @@ void InvoiceWindow::sbSendNTSClick()
     }
     if (!TaxDocButtons::datesAllowSend(stored->back()))
         return;
+    // An amount the service would not hold as stored is said before the
+    // certificate is asked for; the send itself refuses it the same way.
+    for (int s = 0; s < stored->size(); ++s)
+        if (const QString why = (*stored)[s].issued() ? QString() : TaxDocData::unfit((*stored)[s]); !why.isEmpty()) {
+            Msg::show((stored->size() > 1 ? sheetName(s) + QStringLiteral("의 ") : QString()) + why);
+            return;
+        }
     IssueRequest r = TaxDocButtons::request(stored->front(), stored->size() > 1 ? &stored->back() : nullptr);
     // After the send the sheet shows what is stored (what the service holds,
-    // when it was issued), while the window still shows that sheet.
+    // when it was issued), while the window still shows that sheet. What was
+    // typed on a sheet the send did not issue stays for a save after it: the
+    // sheet takes only what the send stored (its ids, the stored version).
     r.issued = [self = QPointer<InvoiceWindow>(this)](const IssueResult& done) {
         const int i = done.sheetB ? 1 : 0;
         if (!self || i >= self->m_sheets.size() || self->sheetKey(i) != done.key)
             return;
-        self->m_sheets[i]->showInvoice(done.stored);
-        self->markSaved();
+        InvoiceSheet* sheet = self->m_sheets[i];
+        if (!done.stored.issued() && sheet->holdsTyping())
+            sheet->showSendState(done.stored);
+        else
+            sheet->showInvoice(done.stored);
+        if (std::none_of(self->m_sheets.begin(), self->m_sheets.end(), [](const InvoiceSheet* s) { return s->holdsTyping(); }))
+            self->markSaved();
         self->showMailButton();
     };
     r.opener = this;
-    openIssuance(r);
+    TfrmTaxDoc* doc = openIssuance(r);
     sbSendNTS->setEnabled(false);
+    // Sent or not, once the issuance window is gone the button sends again.
+    connect(doc, &QObject::destroyed, sbSendNTS, [b = sbSendNTS] { b->setEnabled(true); });
 }
 
 void InvoiceWindow::sbSendMailClick()
@@ -419,7 +462,8 @@ bool InvoiceWindow::storeSheets(QList<TaxInvoice>& values, const std::function<S
                     if (s.handedToService())
                         held = s;
         }
-        Msg::show(TaxSaleStore::issuedMessage(m_kind, held));
+        Msg::show(TaxSaleStore::issuedMessage(m_kind, held)
+                  + (held ? QStringLiteral("\r\r입력한 내용은 화면에 그대로 있습니다.") : QString()));
         return false;
     }
     case TaxSaleStore::Outcome::Refused: {
@@ -429,8 +473,27 @@ bool InvoiceWindow::storeSheets(QList<TaxInvoice>& values, const std::function<S
         // On two sheets the message names the sheet, but for a rule of the chain.
         if (pair && why.field == TaxSaleStore::Field::LineDate)
             text = sheetName(i) + QStringLiteral("의 품목란의 날짜를 확인해 주십시오.\r") + why.message;
-        else if (pair && why.field != TaxSaleStore::Field::Chain && why.field != TaxSaleStore::Field::Amendment)
+        else if (pair && why.field != TaxSaleStore::Field::Chain && why.field != TaxSaleStore::Field::Amendment
+                 && why.field != TaxSaleStore::Field::Sending)
             text = sheetName(i) + QStringLiteral("의 ") + why.message;
+        // A sheet that went to the service takes no change: it shows what was
+        // sent again. What was typed on the others stays for the next save.
+        QList<int> sent;
+        std::optional<QList<TaxInvoice>> stored;
+        if (pair && (stored = storedSheets()))
+            for (int s = 0; s < m_sheets.size() && s < stored->size(); ++s)
+                if ((*stored)[s].handedToService() && m_sheets[s]->holdsTyping())
+                    sent << s;
+        for (int s : sent)
+            text += QStringLiteral("\r\r") + sheetName(s) + QStringLiteral("은 국세청에 전송된 내용으로 다시 표시합니다.");
+        bool typedKept = false;
+        for (int s = 0; s < m_sheets.size(); ++s)
+            typedKept = typedKept || (!sent.contains(s) && m_sheets[s]->holdsTyping());
+        if (typedKept && (why.field == TaxSaleStore::Field::Sending || !sent.isEmpty()))
+            text += QStringLiteral("\r\r입력한 내용은 화면에 그대로 있습니다.")
+                    + (why.field == TaxSaleStore::Field::Sending
+                           ? QStringLiteral(" 전송이 끝나면 [저장]을 다시 눌러 저장해 주십시오.")
+                           : QString());
         if (pair) {
             if (i == 1)
                 sbGoDownClick();
@@ -443,12 +506,8 @@ bool InvoiceWindow::storeSheets(QList<TaxInvoice>& values, const std::function<S
         if (ScrollBox1)
             if (QWidget* at = focusWidget(); at && ScrollBox1->widget()->isAncestorOf(at))
                 ScrollBox1->ensureWidgetVisible(at, 0, 8);
-        if (pair)
-            if (const std::optional<QList<TaxInvoice>> stored = storedSheets();
-                stored && std::any_of(stored->begin(), stored->end(), issued)) {
-                showStoredSheets();
-                markSaved();
-            }
+        for (int s : sent)
+            m_sheets[s]->showInvoice((*stored)[s]);
         return false;
     }
     case TaxSaleStore::Outcome::Saved: break;

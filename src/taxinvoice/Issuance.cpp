@@ -42,8 +42,8 @@ public:
         switch (TaxDocData::begin(m_db, m_r.kind, m_r.key, m_mark, inv, why)) {
         case TaxDocData::Begin::NotFound:
             return ended(Outcome::NotFound);
-        case TaxDocData::Begin::SupplyTooLong:
-            return ended(Outcome::SupplyTooLong);
+        case TaxDocData::Begin::Unfit:
+            return ended(Outcome::AmountUnfit, why);
         case TaxDocData::Begin::Sending:
             if (const std::optional<int> left = IssueState::ownMarkLeft(m_db, m_r.kind, {m_r.key})) {
                 Outcome o = ended(Outcome::OwnSendLeft);
@@ -62,8 +62,11 @@ public:
         if (inv.issued())
             return ended(Outcome::IssuedBefore);
         m_state = State::Marked;
-        m_lines = TaxDocData::linesSent(inv);
-        m_v = TaxDocData::valuesOf(inv, m_r.amended, m_r.kindDefault, m_r.company);
+        const TaxDocData::Document doc = TaxDocData::document(inv, m_r.amended, m_r.kindDefault, m_r.company);
+        if (!doc.unfit.isEmpty())   // begin() refused it already: the same row, the same function
+            return stopped(Outcome::AmountUnfit, !inv.refDocId.trimmed().isEmpty(), 0, doc.unfit);
+        m_lines = doc.lines;
+        m_v = doc.values;
 
         int stage = 0;
         if (!inv.refDocId.trimmed().isEmpty()) {
@@ -265,8 +268,7 @@ QStringList words(const Outcome& o)
         return {};
     case Outcome::NotFound:
         return {QStringLiteral("전송할 자료를 찾지 못했습니다."), kSendFailed};
-    case Outcome::SupplyTooLong:
-        return {QStringLiteral("공급가액 또는 세액의 자릿수가 너무 커서 전자(세금)계산서로 전송할 수 없습니다.")};
+    case Outcome::AmountUnfit:
     case Outcome::Sending:
     case Outcome::Refused:
         return {o.why};

@@ -48,7 +48,7 @@ struct Outcome {
         Issued,          // issued now: the approval number is stored
         IssuedBefore,    // the row was issued already: nothing was sent
         NotFound,        // the row is gone
-        SupplyTooLong,   // its supply or tax has more digits than the service's cells
+        AmountUnfit,     // an amount would not reach the service as stored (`why` names it): nothing was sent
         Sending,         // another send's mark holds it (or its other sheet): `why`
         OwnSendLeft,     // a send of this PC's that stopped with its guard gone still holds it: `secondsLeft`
         Refused,         // its chain refuses it as stored: `why`

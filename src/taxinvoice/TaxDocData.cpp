@@ -1,6 +1,7 @@
 #include "taxinvoice/TaxDocData.h"
 
 #include "core/AmountText.h"
+#include "core/ConvertError.h"
 #include "core/Cp949.h"
 #include "core/ServiceText.h"
 #include "data/Query.h"
@@ -48,10 +49,30 @@ QString receiverKind(const QString& cat, bool kindDefault)
     return kindDefault ? QStringLiteral("01") : QString();
 }
 
+// The service's cells: the supply right-aligned in eleven, the tax in ten, a
+// minus sign in a cell of its own.
+constexpr int kSupplyCells = 11;
+constexpr int kTaxCells = 10;
 
-
+// An amount text as the service reads it (and as the stores keep the texts
+// shown): separators dropped, empty for nothing; none when it is no amount.
+std::optional<Money> amountOf(const QString& text)
+{
+    const QString t = UnformatAmountText(text).trimmed();
+    if (t.isEmpty())
+        return Money();
+    return Money::tryParse(t);
 }
 
+const QString kNothingSent = QStringLiteral("\r\r국세청 전송 서비스에는 아무것도 보내지 않았고, 저장된 자료는 그대로입니다.");
+
+// The lines the service's document holds of it.
+int linesSent(const TaxInvoice& inv)
+{
+    return int(std::min<size_t>(inv.lines.size(), 4));
+}
+
+// Values 3..79 of the stored invoice (tax-free layout for a tax-free one).
 Values valuesOf(const TaxInvoice& inv, bool amended, bool kindDefault, const Company& c)
 {
     Values v;
@@ -119,17 +140,92 @@ Values valuesOf(const TaxInvoice& inv, bool amended, bool kindDefault, const Com
     return v;
 }
 
-int linesSent(const TaxInvoice& inv)
-{
-    return int(std::min<size_t>(inv.lines.size(), 4));
 }
 
-bool fitsService(const TaxInvoice& inv)
+Document document(const TaxInvoice& inv, bool amended, bool kindDefault, const Company& c)
 {
-    // The supply goes into eleven digit cells, the tax into ten: a longer one
-    // would be sent cut. A cancelling sheet's minus sign takes no cell.
-    const auto digitCount = [](Money m) { return UnformatAmountText(FormatAmountText(m)).remove(QLatin1Char('-')).size(); };
-    return digitCount(inv.supply) <= 11 && (inv.kind == InvoiceKind::TaxFree || digitCount(inv.tax) <= 10);
+    Document d;
+    d.lines = linesSent(inv);
+    const bool taxFree = inv.kind == InvoiceKind::TaxFree;
+    const int s = taxFree ? -1 : 0;
+    const auto refuse = [&d](const QString& why) {
+        d.unfit = why + kNothingSent;
+        return d;
+    };
+    // The texts kept as shown are amounts, or nothing of them can go.
+    const std::pair<QString, const QString*> shown[] = {{QStringLiteral("현금"), &inv.cash},
+                                                        {QStringLiteral("수표"), &inv.check},
+                                                        {QStringLiteral("어음"), &inv.draft},
+                                                        {QStringLiteral("외상미수금"), &inv.receivable}};
+    for (const auto& [name, text] : shown)
+        if (!amountOf(*text))
+            return refuse(name + QStringLiteral(" '") + *text + QStringLiteral("'은(는) 금액으로 읽을 수 없어 전송하지 않았습니다."));
+    for (int l = 0; l < d.lines; ++l)
+        if (const QString& price = inv.lines[size_t(l)].price; !amountOf(price))
+            return refuse(QStringLiteral("%1번째 줄 단가 '%2'은(는) 금액으로 읽을 수 없어 전송하지 않았습니다.").arg(l + 1).arg(price));
+    try {
+        d.values = valuesOf(inv, amended, kindDefault, c);
+    } catch (const ConvertError&) {
+        return refuse(QStringLiteral("금액을 전자(세금)계산서의 형식으로 옮기지 못해 전송하지 않았습니다."));
+    }
+    const Values& v = d.values;
+
+    // The items as the service keeps them: a later one of a number takes its place.
+    QMap<int, QString> items;
+    for (const Item& i : xmlItems(taxFree, v, d.lines, QString()))
+        items.insert(i.number, i.text);
+    const auto cells = [&items](int first, int count) {
+        QString t;
+        for (int n = first; n < first + count; ++n)
+            t += items.value(n);
+        return t;
+    };
+    struct Carried {
+        QString name;
+        Money stored;
+        QString value, item;   // as registered, and as the document holds it
+        int cells = 0;         // the cells it is written into, when it is
+        bool won = true;
+    };
+    std::vector<Carried> amounts{{QStringLiteral("공급가액"), inv.supply, v[11], cells(23, kSupplyCells), kSupplyCells}};
+    if (!taxFree)
+        amounts.push_back({QStringLiteral("세액"), inv.tax, v[12], cells(34, kTaxCells), kTaxCells});
+    amounts.push_back({QStringLiteral("합계금액"), inv.total, v[10], items.value(77)});
+    for (int i = 0; i < 4; ++i)
+        amounts.push_back({shown[i].first, *amountOf(*shown[i].second), v[13 + s + i], items.value(78 + i)});
+    const int width = taxFree ? 8 : 9;
+    for (int l = 0; l < d.lines; ++l) {
+        const InvoiceLine& line = inv.lines[size_t(l)];
+        const int b = 44 + width * l, at = 45 + 8 * l;
+        const QString head = QStringLiteral("%1번째 줄 ").arg(l + 1);
+        amounts.push_back({head + QStringLiteral("수량"), line.qty.value_or(Money()), v[b + 4], items.value(at + 3), 0, false});
+        amounts.push_back({head + QStringLiteral("단가"), *amountOf(line.price), v[b + 5], items.value(at + 4)});
+        amounts.push_back({head + QStringLiteral("공급가액"), line.supply.value_or(Money()), v[b + 6], items.value(at + 5)});
+        if (!taxFree)
+            amounts.push_back({head + QStringLiteral("세액"), line.tax.value_or(Money()), v[b + 7], items.value(at + 6)});
+    }
+    const auto figure = [](const Carried& a) {
+        return FormatAmountText(a.stored) + (a.won ? QStringLiteral("원") : QString());
+    };
+    // A figure wider than its cells spills into its neighbour's: said first, by its own name.
+    for (const Carried& a : amounts)
+        if (a.cells > 0 && UnformatAmountText(a.value).size() > a.cells)
+            return refuse(QStringLiteral("%1 %2은 전자(세금)계산서의 %1 칸(부호를 포함해 %3자리)에 다 들어가지 않아 "
+                                         "전송하지 않았습니다.")
+                              .arg(a.name, figure(a))
+                              .arg(a.cells));
+    for (const Carried& a : amounts)
+        if (amountOf(a.value) != a.stored || amountOf(a.item) != a.stored
+            || (a.cells == kSupplyCells
+                && items.value(22) != QString::number(kSupplyCells - UnformatAmountText(a.value).size())))
+            return refuse(QStringLiteral("%1(%2)을(를) 전자(세금)계산서에 저장된 값 그대로 실을 수 없어 전송하지 않았습니다.")
+                              .arg(a.name, figure(a)));
+    return d;
+}
+
+QString unfit(const TaxInvoice& inv)
+{
+    return document(inv, false, true, Company()).unfit;
 }
 
 Begin begin(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const QString& mark, TaxInvoice& stored,
@@ -148,12 +244,31 @@ Begin begin(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const 
                 std::optional<TaxInvoice> row = ChainRows::load(db, kind, key);
                 if (!row)
                     return Begin::NotFound;
-                if (!fitsService(*row))
-                    return Begin::SupplyTooLong;
                 if (row->issued()) {
                     stored = *row;
                     return Begin::Ok;
                 }
+                // What is signed is what is stored: an amount the service would
+                // hold otherwise stops the send before its first call. The two
+                // sheets of a pair go in one send, so the other one's too.
+                const TaxInvoice* mate = nullptr;
+                std::optional<std::vector<TaxInvoice>> rows;
+                if (!row->amendCode.trimmed().isEmpty() && (rows = ChainRows::chain(db, kind, key)))
+                    mate = ChainRows::otherSheet(*rows, *row);
+                const auto sheet = [&](const TaxInvoice& r) {
+                    return !mate ? QString()
+                                 : r.amendOrd.trimmed() == QLatin1String("1") ? QStringLiteral("첫번째장의 ")
+                                                                              : QStringLiteral("두번째장의 ");
+                };
+                if (const QString own = unfit(*row); !own.isEmpty()) {
+                    why = sheet(*row) + own;
+                    return Begin::Unfit;
+                }
+                if (mate && !mate->issued())
+                    if (const QString other = unfit(*mate); !other.isEmpty()) {
+                        why = sheet(*mate) + other;
+                        return Begin::Unfit;
+                    }
                 // Issued, a row is the tax service's: its chain must allow it as
                 // stored, and the door marks it as this send's.
                 const Begin door = InvoiceChain::resultOf<Begin>(

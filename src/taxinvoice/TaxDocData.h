@@ -20,23 +20,36 @@ struct Company {
     QString loginId, memberCode, cpOrg, cpName, cpPn, cpMail;
 };
 
-// Values 3..79 of the stored invoice `inv` (tax-free layout for a tax-free
-// one), from the value the stores load (ChainRows::load). `amended` gives
-// values 3 and 6; `kindDefault` gives value 29/28 "01" for an unknown
-// receiver kind.
-Values valuesOf(const TaxInvoice& inv, bool amended, bool kindDefault, const Company& company);
-// The lines the service's document holds of it.
-int linesSent(const TaxInvoice& inv);
-// Whether its supply and tax fit the service's cells (eleven and ten digits).
-bool fitsService(const TaxInvoice& inv);
+// What the service is given of one stored invoice, made by document() alone:
+// its values 3..79 (tax-free layout for a tax-free one; value 1 and 2 are the
+// send's) and the number of lines its document holds.
+struct Document {
+    Values values;
+    int lines = 0;
+    // The amount the service would not hold as the number stored (a supply
+    // wider than its eleven cells, a tax wider than its ten, a text that is
+    // no amount), named in the user's words; empty when every amount goes exactly.
+    QString unfit;
+};
+// The document of the stored invoice `inv`, from the value the stores load
+// (ChainRows::load). `amended` gives values 3 and 6; `kindDefault` gives
+// value 29/28 "01" for an unknown receiver kind. Every amount is read back
+// from the values and from the items as the service reads them (the cells
+// joined, the separators dropped) and compared with the stored one: a
+// document whose `unfit` is set is never sent.
+Document document(const TaxInvoice& inv, bool amended, bool kindDefault, const Company& company);
+// document()'s refusal of the stored invoice, empty when it goes exactly.
+QString unfit(const TaxInvoice& inv);
 
 // What begin() found.
-enum class Begin { Ok, NotFound, SupplyTooLong, Sending, Refused, Changed };
+enum class Begin { Ok, NotFound, Unfit, Sending, Refused, Changed };
 // The start of a send of `key`, in one transaction that holds the row and its
 // chain as every write of them does: the chain's door (InvoiceChain::mark)
 // passed and the row marked with the send's `mark` (IssueState::mark), then
 // the invoice read, as the stores read it, into `stored`: what is signed is
-// what stays stored. An issued row is only read. Sending: another PC sends it
+// what stays stored. An issued row is only read. Unfit: an amount of it, or
+// of the other sheet of its pair, would not reach the service as stored
+// (document()), told in `why`, nothing marked; Sending: another PC sends it
 // now, told in `why`; Refused: the chain's refusal in `why`; Changed: another
 // PC kept writing it meanwhile.
 Begin begin(const QSqlDatabase& db, InvoiceKind kind, const QString& key, const QString& mark, TaxInvoice& stored,

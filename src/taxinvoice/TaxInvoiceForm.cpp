@@ -95,7 +95,10 @@ bool TaxInvoiceForm::saveInvoice()
 {
     if (m_sheet->issued()) {
         // Handed to the issuance service: printed and shown, never changed here.
-        Msg::show(TaxSaleStore::issuedMessage(kind(), m_sheet->document()));
+        // Sent without an answer yet, what was typed stays for a save after it.
+        const TaxInvoice& d = m_sheet->document();
+        Msg::show(TaxSaleStore::issuedMessage(kind(), d)
+                  + (!d.issued() && m_sheet->holdsTyping() ? QStringLiteral("\r\r입력한 내용은 화면에 그대로 있습니다.") : QString()));
         return false;
     }
     QList<TaxInvoice> values{invoice()};

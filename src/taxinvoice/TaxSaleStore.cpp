@@ -156,7 +156,10 @@ Outcome outcomeOf(const InvoiceChain::Outcome& chain, std::optional<Refusal>& re
         chain, {Outcome::Saved, Outcome::Refused, Outcome::Refused, Outcome::NotFound, Outcome::Changed, Outcome::Issued},
         &why);
     if (!why.isEmpty() || chain.full)
-        refusal = Refusal{chain.full ? Field::Chain : Field::Amendment, why, 0};
+        refusal = Refusal{chain.full                                      ? Field::Chain
+                          : chain.kind == InvoiceChain::Outcome::Sending ? Field::Sending
+                                                                          : Field::Amendment,
+                          why, 0};
     return o;
 }
 

@@ -20,8 +20,9 @@ namespace TaxSaleStore {
 
 // The fields a save checks, in the order it checks them.
 // Chain: an amendment beyond the 99th of its chain. Amendment: what an
-// amendment must be against the invoice it amends.
-enum class Field { Company, Customer, LineAmounts, LineDate, Totals, Payment, Chain, Amendment };
+// amendment must be against the invoice it amends. Sending: a send holds the
+// invoice (or the other sheet of its pair) now; nothing typed is at fault.
+enum class Field { Company, Customer, LineAmounts, LineDate, Totals, Payment, Chain, Amendment, Sending };
 struct Refusal {
     Field field;
     QString message;

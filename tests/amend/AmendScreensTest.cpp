@@ -738,10 +738,12 @@ TEST_F(AmendScreensTest, APairOpensFromEitherSheetAndIsSavedWholeWhileNoSheetIsI
         QString said;
         QString memos;   // A and B after the save
     };
-    // A sheet sent: neither is written, and the message says so and what to do.
+    // A sheet sent: neither is written, and the message says so and what to
+    // do; the sent sheet shows what was sent again, the other keeps its typing.
     const auto oneSent = [](const QString& sheet, const QString& other, const QString& w) {
         return sheet + "은 홈택스에 전송된 전자" + w + "이므로 두 장 모두 저장되지 않습니다.\r\r2장으로 작성된 수정" + w
-               + "는 두 장을 함께 저장합니다. [전자" + w + "]를 눌러 " + other + "을 저장된 내용대로 전송해 주십시오.";
+               + "는 두 장을 함께 저장합니다. [전자" + w + "]를 눌러 " + other + "을 저장된 내용대로 전송해 주십시오.\r\r"
+               + sheet + "은 국세청에 전송된 내용으로 다시 표시합니다.\r\r입력한 내용은 화면에 그대로 있습니다.";
     };
     const Case cases[] = {
         {"none issued", InvoiceKind::Taxed, false, false, false, false, "", "a b"},
@@ -804,13 +806,14 @@ TEST_F(AmendScreensTest, APairOpensFromEitherSheetAndIsSavedWholeWhileNoSheetIsI
         EXPECT_EQ(messages.texts.join("|"), c.said);
         flushDeletes();
         EXPECT_EQ(header(c.kind, "ts_prePk = '" + key + "'", "ts_memo"), c.memos);
-        // Saved: the screen closed; refused: it stays, with what was typed, or,
-        // a sheet being sent meanwhile, with the pair as stored, which is what is sent.
+        // Saved: the screen closed; refused: it stays, with what was typed, but
+        // a sheet sent meanwhile shows what was sent, as stored.
         const bool saved = c.memos == "a b";
-        const bool showsStored = c.said.contains(QStringLiteral("두 장 모두 저장되지 않습니다"));
+        const bool showsSent = c.said.contains(QStringLiteral("두 장 모두 저장되지 않습니다"));
         EXPECT_EQ(bool(c.kind == InvoiceKind::Taxed ? static_cast<QWidget*>(frmTaxAmendSale2Edit) : frmTaxFreeAmendSale2Edit), !saved);
         if (AmendPairForm* open = c.kind == InvoiceKind::Taxed ? static_cast<AmendPairForm*>(frmTaxAmendSale2Edit) : frmTaxFreeAmendSale2Edit) {
-            EXPECT_EQ(open->sheetB->edMemo->text(), showsStored ? "-" : "b");
+            EXPECT_EQ(open->sheetA->edMemo->text(), showsSent && c.issueA ? "-" : "a");
+            EXPECT_EQ(open->sheetB->edMemo->text(), showsSent && c.issueB ? "-" : "b");
             open->closeDiscarding();
         }
         flushDeletes();

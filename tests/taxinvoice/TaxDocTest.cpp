@@ -7,6 +7,8 @@
 #include "SignedInFixture.h"
 
 #include "amend/AmendPairForm.h"
+#include "taxinvoice/InvoiceChain.h"
+#include "amend/Amendment.h"
 #include "amend/AmendSheetForm.h"
 #include "amend/AmendWindows.h"
 #include "amend/TaxAmendSale2Edit.h"
@@ -500,7 +502,8 @@ TEST_F(TaxDocTest, ARowAnotherPcIsSendingTakesNoWriteUntilItsSendEnds)
         f->edMemo->setText(QStringLiteral("바꿈"));
         messages.clear();
         f->sbIns->click();
-        EXPECT_EQ(messages.texts, QStringList{IssueState::sendingMessage()});
+        EXPECT_EQ(messages.texts, QStringList{IssueState::sendingMessage()
+                                              + "\r\r입력한 내용은 화면에 그대로 있습니다. 전송이 끝나면 [저장]을 다시 눌러 저장해 주십시오."});
         EXPECT_EQ(col(InvoiceKind::Taxed, key, "ts_memo"), QStringLiteral("3월_납품 & 운임"));
         f->closeDiscarding();
         flushDeletes();
@@ -1166,6 +1169,224 @@ TEST_F(TaxDocTest, TheOneSheetScreenCorrectsSheetBAloneAgainstTheSentSheetA)
     EXPECT_TRUE(corrected);
     e->closeDiscarding();
     flushDeletes();
+}
+
+// An invoice whose supply the service's eleven cells cannot hold with its
+// minus sign is said so at 전자세금계산서, naming the amount, before the
+// certificate is asked for; nothing reaches the service, both kinds.
+TEST_F(TaxDocTest, AnAmountTheServiceCannotHoldAsStoredIsSaidBeforeTheCertificate)
+{
+    for (InvoiceKind kind : {InvoiceKind::Taxed, InvoiceKind::TaxFree}) {
+        SCOPED_TRACE(kind == InvoiceKind::Taxed ? "taxed" : "tax-free");
+        const QString key = stored(kind, kind == InvoiceKind::Taxed ? "20240320101010081" : "20240320101010082");
+        std::optional<TaxInvoice> inv = TaxSaleStore::load(dm->main(), kind, key);
+        ASSERT_TRUE(inv);
+        inv->lines.resize(1);
+        inv->lines[0].supply = Money::fromWon(-10000001500);
+        inv->lines[0].price = "-10,000,001,500";
+        if (kind == InvoiceKind::Taxed)
+            inv->lines[0].tax = Money::fromWon(-1000000150);
+        ASSERT_EQ(TaxSaleStore::update(dm->main(), *inv).outcome, TaxSaleStore::Outcome::Saved);
+        TaxInvoiceForm* f = openTaxInvoiceEdit(kind, key);
+        ASSERT_TRUE(f);
+        sim->clearCalls();
+        messages.clear();
+        QTest::mouseClick(f->sbSendNTS, Qt::LeftButton);
+        EXPECT_FALSE(frmTaxDoc);
+        EXPECT_EQ(messages.texts,
+                  QStringList{"공급가액 -10,000,001,500원은 전자(세금)계산서의 공급가액 칸(부호를 포함해 11자리)에 다 들어가지 "
+                              "않아 전송하지 않았습니다.\r\r국세청 전송 서비스에는 아무것도 보내지 않았고, 저장된 자료는 "
+                              "그대로입니다."});
+        EXPECT_TRUE(sim->calls().empty());
+        EXPECT_TRUE(f->sbSendNTS->isEnabled());
+        f->close();
+        flushDeletes();
+    }
+}
+
+// Another PC's send holds the row (or the other sheet of its pair) while
+// this one saves what was typed: on every sales invoice screen (tax, tax-free,
+// one-sheet amendment, both sheets of a pair) the refusal leaves the typing on
+// screen and says it can be saved once the send ends; it then is.
+TEST_F(TaxDocTest, ASaveRefusedWhileAnotherPcSendsKeepsWhatWasTyped)
+{
+    QSqlDatabase other = addDatabaseFile("otherPcSends", dm->main().databaseName());
+    ASSERT_TRUE(other.open());
+    const auto holdFromOtherPc = [&](InvoiceKind kind, const QString& key) {
+        const QString mark = IssueState::newMark();
+        Transaction tx(other);
+        EXPECT_EQ(InvoiceChain::mark(tx, kind, key, mark).kind, InvoiceChain::Outcome::Written);
+        tx.commit();
+        return mark;
+    };
+    const auto typeMemo = [](QWidget* window, QLineEdit* memo, const QString& text) {
+        QApplication::setActiveWindow(window->window());
+        memo->setFocus();
+        memo->selectAll();
+        QTest::keyClicks(memo, text);
+    };
+    const Amendment::Pair p = sheetBRefused("20240320101010051");
+    sim->clearInjections();
+    const QString taxed = stored(InvoiceKind::Taxed, "20240320101010052");
+    const QString free = stored(InvoiceKind::TaxFree, "20240320101010053");
+    const QString original = issuedOriginal("20240320101010054");
+    Amendment::Sheet ret = Amendment::startSheet(*TaxSaleStore::load(dm->main(), InvoiceKind::Taxed, original), "04",
+                                                 QDate(2024, 4, 5));
+    ASSERT_EQ(Amendment::save(dm->main(), ret.inv).outcome, TaxSaleStore::Outcome::Saved);
+
+    struct Case {
+        const char* name;
+        InvoiceKind kind;
+        QString held;                                   // the row the other PC sends
+        std::function<InvoiceWindow*()> open;
+        std::function<QLineEdit*(InvoiceWindow*)> memo;
+    };
+    const Case cases[] = {
+        {"tax invoice", InvoiceKind::Taxed, taxed, [&] { return openTaxInvoiceEdit(InvoiceKind::Taxed, taxed); },
+         [](InvoiceWindow* w) { return w->sheets().front()->edMemo; }},
+        {"tax-free invoice", InvoiceKind::TaxFree, free, [&] { return openTaxInvoiceEdit(InvoiceKind::TaxFree, free); },
+         [](InvoiceWindow* w) { return w->sheets().front()->edMemo; }},
+        {"one-sheet amendment", InvoiceKind::Taxed, ret.inv.pk,
+         [&] { return openAmendChange(InvoiceKind::Taxed, ret.inv.pk, "04"); },
+         [](InvoiceWindow* w) { return w->sheets().front()->edMemo; }},
+        {"two-sheet amendment", InvoiceKind::Taxed, p.b.pk, [&] { return openAmendPairChange(InvoiceKind::Taxed, p.a.pk); },
+         [](InvoiceWindow* w) { return w->sheets().back()->edMemo; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<InvoiceWindow> w = c.open();
+        ASSERT_TRUE(w);
+        QLineEdit* memo = c.memo(w);
+        const QString before = memo->text();
+        const QString mark = holdFromOtherPc(c.kind, c.held);
+        QApplication::processEvents();
+        typeMemo(w, memo, QStringLiteral("fixed memo"));
+        messages.clear();
+        QTest::mouseClick(w->sbIns, Qt::LeftButton);
+        flushDeletes();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(messages.texts.size(), 1) << messages.texts.join("|").toStdString();
+        EXPECT_TRUE(messages.last().startsWith("다른 PC에서 전송 중인 자료입니다.")) << messages.last().toStdString();
+        EXPECT_TRUE(messages.last().endsWith("입력한 내용은 화면에 그대로 있습니다. 전송이 끝나면 [저장]을 다시 눌러 저장해 주십시오."))
+            << messages.last().toStdString();
+        EXPECT_EQ(memo->text(), QStringLiteral("fixed memo"));
+        EXPECT_TRUE(w->hasUnsavedInput());
+        const QString key = w->sheetKey(w->sheets().size() - 1);
+        EXPECT_EQ(col(c.kind, key, "ts_memo"), before);
+
+        // The send ended: saved as typed.
+        EXPECT_TRUE(IssueState::stop(other, c.kind, c.held, mark, true));
+        messages.clear();
+        QTest::mouseClick(w->sbIns, Qt::LeftButton);
+        flushDeletes();
+        EXPECT_EQ(col(c.kind, key, "ts_memo"), QStringLiteral("fixed memo")) << messages.texts.join("|").toStdString();
+        if (w)
+            w->closeDiscarding();
+        flushDeletes();
+    }
+    other.close();
+    other = {};
+    QSqlDatabase::removeDatabase("otherPcSends");
+}
+
+// On a pair whose sheet A was sent, what was typed on both sheets and saved:
+// sheet A shows what was sent again, and sheet B's typing stays, saved by the
+// next 저장.
+TEST_F(TaxDocTest, APairSaveRefusedForItsSentSheetKeepsTheOtherSheetsTyping)
+{
+    const Amendment::Pair p = sheetBRefused("20240320101010061");
+    sim->clearInjections();
+    const QString sentMemo = col(InvoiceKind::Taxed, p.a.pk, "ts_memo");
+    AmendPairForm* f = openAmendPairChange(InvoiceKind::Taxed, p.a.pk);
+    ASSERT_TRUE(f);
+    QApplication::setActiveWindow(f->window());
+    for (auto [memo, text] : {std::pair{f->sheetA->edMemo, "A fixed"}, std::pair{f->sheetB->edMemo, "B fixed"}}) {
+        memo->setFocus();
+        memo->selectAll();
+        QTest::keyClicks(memo, QString::fromUtf8(text));
+    }
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    flushDeletes();
+    ASSERT_EQ(messages.texts.size(), 1) << messages.texts.join("|").toStdString();
+    EXPECT_TRUE(messages.last().startsWith("첫번째장은 홈택스에 전송된")) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains("첫번째장은 국세청에 전송된 내용으로 다시 표시합니다.\r\r입력한 내용은 화면에 그대로 있습니다."))
+        << messages.last().toStdString();
+    EXPECT_EQ(f->sheetA->edMemo->text(), sentMemo);
+    EXPECT_EQ(f->sheetB->edMemo->text(), QStringLiteral("B fixed"));
+    EXPECT_EQ(col(InvoiceKind::Taxed, p.b.pk, "ts_memo"), QStringLiteral("저장된 비고"));
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    flushDeletes();
+    EXPECT_EQ(col(InvoiceKind::Taxed, p.b.pk, "ts_memo"), QStringLiteral("B fixed")) << messages.texts.join("|").toStdString();
+    EXPECT_EQ(col(InvoiceKind::Taxed, p.a.pk, "ts_memo"), sentMemo);
+    if (frmTaxAmendSale2Edit)
+        frmTaxAmendSale2Edit->closeDiscarding();
+    flushDeletes();
+}
+
+// A one-sheet invoice whose send was cut off after the service registered it
+// (the sending PC's mark ran out): the 전자세금계산서 button sends again once
+// the issuance window is gone; what is typed then is refused by 저장 and kept;
+// 전자세금계산서 says it cannot be saved before the service's answer and offers
+// to go on with what is stored: 아니요 says what happens and keeps the typing,
+// 예 goes on with the send of what is stored, the typing on screen until then.
+TEST_F(TaxDocTest, TypingOnAnInvoiceWhoseSendWasCutOffIsKeptAndLeadsOn)
+{
+    const QString key = stored(InvoiceKind::Taxed, "20240320101010071");
+    TaxInvoiceForm* f = openTaxInvoiceEdit(InvoiceKind::Taxed, key);
+    ASSERT_TRUE(f);
+    f->sbSendNTS->click();
+    ASSERT_TRUE(frmTaxDoc);
+    EXPECT_FALSE(f->sbSendNTS->isEnabled());
+    // The mark runs out while the service registers the invoice: the send stops there.
+    sim->duringNext("ShowTASCode", [&] {
+        exec("update taxSale1 set ts_issueUntil = dateadd(-1 second to current_timestamp) where ts_pk = :k", {{"k", key}});
+    });
+    messages.clear();
+    frmTaxDoc->sbSendNTS->click();
+    flushDeletes();
+    ASSERT_FALSE(frmTaxDoc);
+    ASSERT_TRUE(col(InvoiceKind::Taxed, key, "ts_issueId").isEmpty()) << messages.texts.join("|").toStdString();
+    ASSERT_FALSE(col(InvoiceKind::Taxed, key, "ts_refDocId").isEmpty()) << messages.texts.join("|").toStdString();
+    EXPECT_TRUE(f->sbSendNTS->isEnabled());
+
+    QApplication::setActiveWindow(f->window());
+    f->edMemo->setFocus();
+    f->edMemo->selectAll();
+    QTest::keyClicks(f->edMemo, QStringLiteral("fixed memo"));
+    messages.clear();
+    QTest::mouseClick(f->sbIns, Qt::LeftButton);
+    flushDeletes();
+    ASSERT_TRUE(frmTaxSaleEdit);
+    EXPECT_TRUE(messages.last().startsWith("국세청 전송 서비스에 보낸 뒤 처리결과를 아직 확인하지 못한")) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().endsWith("입력한 내용은 화면에 그대로 있습니다.")) << messages.last().toStdString();
+    EXPECT_EQ(f->edMemo->text(), QStringLiteral("fixed memo"));
+
+    messages.clear();
+    messages.answer(Msg::ResultNo);
+    QTest::mouseClick(f->sbSendNTS, Qt::LeftButton);
+    flushDeletes();
+    EXPECT_FALSE(frmTaxDoc);
+    ASSERT_EQ(messages.texts.size(), 2) << messages.texts.join("|").toStdString();
+    EXPECT_TRUE(messages.texts[0].contains("처리결과를 확인하기 전에는 저장할 수 없습니다.")) << messages.texts[0].toStdString();
+    EXPECT_EQ(messages.texts[1], "전송하지 않았습니다. 입력한 내용은 화면에 그대로 있습니다.\r\r"
+                                 "저장하려면 먼저 [전자세금계산서]를 눌러 처리결과를 확인해 주십시오.");
+    EXPECT_EQ(f->edMemo->text(), QStringLiteral("fixed memo"));
+    EXPECT_TRUE(f->sbSendNTS->isEnabled());
+
+    messages.clear();
+    QTest::mouseClick(f->sbSendNTS, Qt::LeftButton);
+    ASSERT_TRUE(frmTaxDoc) << messages.texts.join("|").toStdString();
+    EXPECT_EQ(f->edMemo->text(), QStringLiteral("fixed memo"));
+    frmTaxDoc->sbSendNTS->click();
+    flushDeletes();
+    EXPECT_EQ(col(InvoiceKind::Taxed, key, "ts_issueId").size(), 24) << messages.texts.join("|").toStdString();
+    EXPECT_EQ(col(InvoiceKind::Taxed, key, "ts_memo"), QStringLiteral("3월_납품 & 운임"));
+    // Issued, the screen shows what the service holds.
+    EXPECT_EQ(f->edMemo->text(), QStringLiteral("3월_납품 & 운임"));
+    EXPECT_FALSE(f->hasUnsavedInput());
+    EXPECT_TRUE(f->sbSendNTS->isEnabled());
 }
 
 // When the issuance window closes after a send, the invoice window the send

@@ -230,8 +230,11 @@ TEST_F(TaxSaleEditTest, UnsavedInputIsSavedBeforeIssuingOrNothingIsSent)
     messages.clear();
     messages.answer(Msg::ResultNo);
     QTest::mouseClick(f->sbSendNTS, Qt::LeftButton);
-    EXPECT_EQ(messages.texts, QStringList{"저장하지 않은 내용이 있습니다.\r\r저장한 다음 전송하시겠습니까?"});
+    EXPECT_EQ(messages.texts, (QStringList{"저장하지 않은 내용이 있습니다.\r\r저장한 다음 전송하시겠습니까?",
+                                           "전송하지 않았습니다. 입력한 내용은 화면에 그대로 있습니다.\r\r"
+                                           "[저장]을 누른 다음 다시 [전자세금계산서]를 눌러 전송해 주십시오."}));
     EXPECT_FALSE(frmTaxDoc);
+    EXPECT_EQ(f->edMemo->text(), QStringLiteral("changed"));
     EXPECT_EQ(header("taxSale1", k, {"ts_memo"}), QStringList{"메모"});
 
     messages.clear();
