@@ -419,15 +419,17 @@ TEST_F(SignedAmountsTest, RandomAmountsAreSignedAsStoredOrRefusedBeforeAnyCall)
         const bool taxFree = *rc::gen::arbitrary<bool>();
         const InvoiceKind kind = taxFree ? InvoiceKind::TaxFree : InvoiceKind::Taxed;
         const qint64 sign = *rc::gen::element<qint64>(1, -1);
-        // A width of digits first, so that every width up to the columns' is met.
+        // A width of digits first, so that every width up to the columns' is
+        // met from the first case on (the draws do not grow with the run).
         const auto amount = [] {
-            const int digits = *rc::gen::inRange(0, 15);
+            const int digits = *rc::gen::resize(100, rc::gen::inRange(0, 15));
             if (digits == 0)
                 return qint64(0);
             qint64 low = 1;
             for (int i = 1; i < digits; ++i)
                 low *= 10;
-            return *rc::gen::oneOf(rc::gen::just(low), rc::gen::just(low * 10 - 1), rc::gen::inRange(low, low * 10));
+            return *rc::gen::oneOf(rc::gen::just(low), rc::gen::just(low * 10 - 1),
+                                   rc::gen::resize(100, rc::gen::inRange(low, low * 10)));
         };
         const int lines = *rc::gen::inRange(1, 5);
         std::vector<std::pair<qint64, qint64>> given;
