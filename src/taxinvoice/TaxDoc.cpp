@@ -17,6 +17,7 @@
 #include "taxinvoice/IssuedMail.h"
 #include "taxinvoice/TaxDocCert.h"
 #include "taxinvoice/TaxSaleStore.h"
+#include "ui/InputGuard.h"
 #include "ui/Messages.h"
 #include "ui/Named.h"
 #include "ui/SafeConnect.h"
@@ -94,6 +95,9 @@ TfrmTaxDoc::TfrmTaxDoc(QWidget* parent) : QWidget(parent), AxCrossCert1(std::mak
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
     WindowRegistry::setPlacement(this, WindowRegistry::Placement::CentreOnMainWindow);
     installCertificateDialog();
+    // What the send commits was started here: it marks no invoice window's
+    // typing as saved (the window the user last typed in would be taken for it).
+    new InputGuard(this);
 
     laTitle = named(new QLabel(QStringLiteral("전자(세금)계산서 전송"), this), "laTitle");
     laTitle->setAlignment(Qt::AlignCenter);

@@ -1375,6 +1375,20 @@ TEST_F(TaxDocTest, TypingOnAnInvoiceWhoseSendWasCutOffIsKeptAndLeadsOn)
     EXPECT_EQ(f->edMemo->text(), QStringLiteral("fixed memo"));
     EXPECT_TRUE(f->sbSendNTS->isEnabled());
 
+    // 예, and the service cannot say how far the send got: nothing changes,
+    // the typing stays and still counts as unsaved.
+    messages.clear();
+    QTest::mouseClick(f->sbSendNTS, Qt::LeftButton);
+    ASSERT_TRUE(frmTaxDoc) << messages.texts.join("|").toStdString();
+    sim->injectNext("ShowDocState", -1);
+    QTest::mouseClick(frmTaxDoc->sbSendNTS, Qt::LeftButton);
+    flushDeletes();
+    QApplication::processEvents();
+    EXPECT_TRUE(col(InvoiceKind::Taxed, key, "ts_issueId").isEmpty()) << messages.texts.join("|").toStdString();
+    EXPECT_EQ(f->edMemo->text(), QStringLiteral("fixed memo"));
+    EXPECT_TRUE(f->hasUnsavedInput());
+    EXPECT_TRUE(f->sbSendNTS->isEnabled());
+
     messages.clear();
     QTest::mouseClick(f->sbSendNTS, Qt::LeftButton);
     ASSERT_TRUE(frmTaxDoc) << messages.texts.join("|").toStdString();
