@@ -383,7 +383,7 @@ TEST_F(SignedAmountsTest, AReturnOrCancellationOfAnElevenDigitInvoiceIsRefusedNo
 
 // The two sheets of a pair go in one send: sheet B's tax wider than its ten
 // cells stops the send of sheet A too, before anything reaches the service,
-// and the message names the sheet.
+// and the message names the sheet; so does sheet A's own supply.
 TEST_F(SignedAmountsTest, APairWhoseOtherSheetCannotBeSignedAsStoredSendsNeither)
 {
     const TaxInvoice original = issuedOriginal(InvoiceKind::Taxed, "20240401101200001", 1000, 100);
@@ -404,6 +404,17 @@ TEST_F(SignedAmountsTest, APairWhoseOtherSheetCannotBeSignedAsStoredSendsNeither
     EXPECT_TRUE(scalar("select coalesce(ts_issuing, '') || coalesce(ts_refDocId, '') as n from taxSale1 where ts_pk = :k",
                        {{"k", p.b.pk}})
                     .isEmpty());
+
+    // A letter of credit for the whole of an eleven-digit invoice: its sheet A
+    // takes it back negative, one character wider than the cells.
+    const TaxInvoice large = issuedOriginal(InvoiceKind::Taxed, "20240401101200002", 10000001500, 1000000150);
+    Amendment::Pair lc = Amendment::startPair(large, Amendment::kLetterOfCredit, true);
+    const Amendment::PairResult kept = Amendment::savePair(dm->main(), lc.a, lc.b);
+    ASSERT_EQ(kept.result.outcome, TaxSaleStore::Outcome::Saved)
+        << (kept.result.refusal ? kept.result.refusal->message.toStdString() : "");
+    sim->clearCalls();
+    expectRefusedNaming(send(InvoiceKind::Taxed, lc.a.pk, true), InvoiceKind::Taxed, lc.a.pk,
+                        "첫번째장의 공급가액 -10,000,001,500원");
 }
 
 // Random invoices, written through the chain's door with amounts up to what
