@@ -1,6 +1,7 @@
 // Every document screen with lines, a few ways of typing into it: what the
 // screen shows just before 저장 (its totals and every line's supply, tax and
-// total) is what the save stores, a return's figures negated.
+// total) is what the save stores, a return's figures negated, and what is
+// stored adds up.
 #include "StoredDocuments.h"
 
 #include "books/MoneySql.h"
@@ -101,6 +102,21 @@ QString splitTotal(QWidget* s)
 QString refusedTotal(QWidget* s)
 {
     return FormatAmountText(grossOfLine1(s).mulDiv(115, 100));
+}
+
+bool addsUp(const Figures& f)
+{
+    if (f.totals.size() != 3)
+        return false;
+    const auto m = [](const QString& t) { return Money::fromAmountText(t); };
+    Money supply, tax;
+    for (const QStringList& l : f.lines) {
+        if (m(l[0]) + m(l[1]) != m(l[2]))
+            return false;
+        supply += m(l[0]);
+        tax += m(l[1]);
+    }
+    return m(f.totals[0]) == supply && m(f.totals[1]) == tax && m(f.totals[2]) == supply + tax;
 }
 
 class ShownIsStoredWalkTest : public StoredDocumentsTest {
@@ -268,8 +284,11 @@ TEST_F(ShownIsStoredWalkTest, EveryDocumentScreenStoresTheFiguresItShows)
                 flushDeletes();
                 EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(" / ").toStdString();
                 const QString storedKey = viaReturn ? newestReturn(*k.tables) : key;
-                EXPECT_EQ(stored(*k.tables, storedKey, viaReturn), before)
-                    << "told while typing: " << told.join(" / ").toStdString();
+                const Figures kept = stored(*k.tables, storedKey, viaReturn);
+                EXPECT_EQ(kept, before) << "told while typing: " << told.join(" / ").toStdString();
+                // One figure, not two: each line's total is its supply and tax, and the
+                // totals are the lines' (none of these documents has a discount).
+                EXPECT_TRUE(addsUp(kept)) << kept;
                 closeAll();
             }
         }
