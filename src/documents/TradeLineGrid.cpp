@@ -29,6 +29,13 @@ QString displayForm(const QString& text)
     return FormatAmountText(Money::fromAmountText(text));
 }
 
+QString typedTaxMessage(Money typed, Money tax)
+{
+    return QStringLiteral("입력한 세액 %1원은 사용하지 않습니다.\r세액은 공급가액에 따라 계산됩니다.\r\r"
+                          "세액은 %2원으로 표시합니다.")
+        .arg(FormatAmountText(typed), FormatAmountText(tax));
+}
+
 bool quantityTooFine(const QString& text)
 {
     static const QRegularExpression nonZeroDigit(QStringLiteral("[1-9]"));

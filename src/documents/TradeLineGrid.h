@@ -21,6 +21,8 @@ QList<LineColumn> productColumns();
 QString displayForm(const QString& text);
 // A quantity finer than the four decimals kept would be stored as none at all.
 bool quantityTooFine(const QString& text);
+// What a tax typed into a line that computes its own is told with.
+QString typedTaxMessage(Money typed, Money tax);
 
 // The cells Enter runs a rule on: the same columns in both statements' grids.
 namespace Cell {
@@ -55,13 +57,78 @@ void showLines(LineGrid& grid, const std::vector<Line>& lines, ToCells toCells)
         grid.setRowCells(r, toCells(lines[static_cast<size_t>(r - 1)]));
 }
 
-// Enter on a cell of line `row`: the typed text in display form, the line rules
-// of the column (quantity, price and supply recompute the line, the total
-// splits a VAT-included amount; the document's own ProcPrice and DividePrice),
-// their messages shown; returns where the cursor goes. `read` takes the grid's
-// lines into the document and `show` shows the document's lines; `planned` is
-// the grid's own move. After a total was split the cursor goes to `afterTotal`
-// when one is given, otherwise where the rule or the grid sends it.
+// Where a grid keeps the cells Enter runs a line rule on.
+struct RuleCells {
+    int qty, price, supply, tax, total, remark;
+    // A tax typed into the line stays as typed (the purchase order, whose save
+    // keeps it); elsewhere the save computes every tax again, so the line
+    // keeps its own tax and says so.
+    bool typedTaxKept = false;
+};
+inline constexpr RuleCells kStatementCells{Cell::Qty, Cell::Price, Cell::Supply, Cell::Tax, Cell::Total, Cell::Remark};
+
+// Enter on a filled cell of line `row`, in any grid whose cells stand at `c`:
+// the typed text in display form, the line rules of the column (quantity,
+// price and supply price the line again with `procPrice`, the total splits a
+// VAT-included amount with `dividePrice`), their messages shown; returns where
+// the cursor goes. `read` takes the grid's lines into the document and `show`
+// shows the document's lines; `planned` is the grid's own move. After a total
+// the cursor goes to `afterTotal` when one is given, otherwise where the rule
+// or the grid sends it. The statements, the estimate and the purchase order
+// all run their lines through this, so a line shows what its save stores.
+template <class Doc, class Read, class Show, class Price, class Divide>
+EnterMove enterFilled(Doc& s, LineGrid& grid, int row, int col, EnterMove planned, const RuleCells& c, Read read,
+                      Show show, Price procPrice, Divide dividePrice, int afterTotal = -1)
+{
+    const QString text = grid.cell(col, row).trimmed();
+    RuleResult r;
+    if (col == c.qty) {
+        if (quantityTooFine(text)) {
+            Msg::show(QStringLiteral("수량을 확인하십시오."));
+            return EnterMove::stay();
+        }
+        grid.setCell(col, row, displayForm(text));
+        read(s);
+        r = procPrice(s, row - 1);
+    } else if (col == c.price) {
+        grid.setCell(col, row, NormaliseDecimalInput(text));
+        read(s);
+        r = procPrice(s, row - 1);
+    } else if (col == c.supply) {
+        read(s);
+        r = procPrice(s, row - 1);
+    } else if (col == c.tax) {
+        if (!c.typedTaxKept) {
+            const Money typed = Money::fromAmountText(text);
+            const std::optional<Money> supply = moneyInCell(grid.cell(c.supply, row));
+            const std::optional<Money> total = moneyInCell(grid.cell(c.total, row));
+            if (supply && total && typed != *total - *supply) {
+                grid.setCell(col, row, FormatAmountText(*total - *supply));
+                Msg::show(typedTaxMessage(typed, *total - *supply));
+            }
+        }
+        return EnterMove::to(c.remark);
+    } else if (col == c.total) {
+        grid.setCell(col, row, displayForm(text));
+        read(s);
+        r = dividePrice(s, row - 1);
+        if (afterTotal >= 0) {
+            show(s);
+            Msg::showAll(r.messages);
+            return EnterMove::to(afterTotal);
+        }
+    } else {
+        return planned;
+    }
+    show(s);
+    Msg::showAll(r.messages);
+    // A rule that stopped on a cell keeps the cursor there.
+    return r.focusColumn >= 0 ? EnterMove::to(r.focusColumn) : planned;
+}
+
+// Enter on a cell of a statement's line `row` (the document's own ProcPrice
+// and DividePrice): an empty cell that a rule needs is told, a filled one runs
+// enterFilled.
 template <class Doc, class Read, class Show>
 EnterMove enter(Doc& s, LineGrid& grid, int row, int col, EnterMove planned, Read read, Show show, int afterTotal = -1)
 {
@@ -76,45 +143,9 @@ EnterMove enter(Doc& s, LineGrid& grid, int row, int col, EnterMove planned, Rea
         default: return planned;   // the picker on code and name, the next column, the end of the line
         }
     }
-    RuleResult r;
-    switch (col) {
-    case Cell::Qty:
-        if (quantityTooFine(text)) {
-            Msg::show(QStringLiteral("수량을 확인하십시오."));
-            return EnterMove::stay();
-        }
-        grid.setCell(col, row, displayForm(text));
-        read(s);
-        r = ProcPrice(s, row - 1);
-        break;
-    case Cell::Price:
-        grid.setCell(col, row, NormaliseDecimalInput(text));
-        read(s);
-        r = ProcPrice(s, row - 1);
-        break;
-    case Cell::Supply:
-        read(s);
-        r = ProcPrice(s, row - 1);
-        break;
-    case Cell::Tax:
-        return EnterMove::to(Cell::Remark);
-    case Cell::Total:
-        grid.setCell(col, row, displayForm(text));
-        read(s);
-        r = DividePrice(s, row - 1);
-        if (afterTotal >= 0) {
-            show(s);
-            Msg::showAll(r.messages);
-            return EnterMove::to(afterTotal);
-        }
-        break;
-    default:
-        return planned;
-    }
-    show(s);
-    Msg::showAll(r.messages);
-    // A rule that stopped on a cell keeps the cursor there.
-    return r.focusColumn >= 0 ? EnterMove::to(r.focusColumn) : planned;
+    return enterFilled(
+        s, grid, row, col, planned, kStatementCells, read, show, [](Doc& d, int i) { return ProcPrice(d, i); },
+        [](Doc& d, int i) { return DividePrice(d, i); }, afterTotal);
 }
 
 }

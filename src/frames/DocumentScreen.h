@@ -89,7 +89,7 @@ public:
     // ---- Binding widgets to the screen's plain value
 
     enum class Typing { Shown, Typed };
-    // What the user may type into an amount box, separators and sign included.
+    // What the user may type into an amount box, separators included, the sign not.
     static constexpr int kTypedAmountChars = 14;
     // A right-aligned amount box (an AmountBox), read-only unless typed into
     // (then it takes an amount's keys, grouped as typed).

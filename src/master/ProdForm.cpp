@@ -5,6 +5,7 @@
 #include "master/ProdRules.h"
 
 #include "core/AmountText.h"
+#include "ui/AmountBox.h"
 #include "core/Cp949.h"
 #include "ui/OrgNodes.h"
 #include "data/ChangeBus.h"
@@ -57,9 +58,8 @@ QLineEdit* amountEdit(QWidget* parent, const QString& name)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setMaxLength(kAmountLength);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    e->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // The limit is for typing and leaves the sign out; what the program shows stays whole.
+    typeAsAmount(e, kAmountLength);
     return e;
 }
 

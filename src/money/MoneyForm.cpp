@@ -61,7 +61,7 @@ protected:
     }
 };
 
-// What the user may type into an amount, separators and sign included.
+// What the user may type into an amount, separators included, the sign not.
 constexpr int kTypedAmountChars = 14;
 
 AmountBox* moneyBox(QWidget* parent, const char* name)

@@ -59,8 +59,7 @@ QLineEdit* shown(QWidget* parent, const char* name)
 QLineEdit* amount(QWidget* parent, const char* name)
 {
     auto* e = named(new QLineEdit(parent), name);
-    e->setMaxLength(14);
-    typeAsAmount(e);
+    typeAsAmount(e, 14);
     e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("99,999,999,999")) + 16);
     return e;
 }

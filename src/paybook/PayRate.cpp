@@ -25,8 +25,7 @@ namespace {
 QLineEdit* figure(QWidget* parent, const char* name)
 {
     auto* e = named(new QLineEdit(parent), name);
-    e->setMaxLength(14);
-    typeAsAmount(e);
+    typeAsAmount(e, 14);
     return e;
 }
 }

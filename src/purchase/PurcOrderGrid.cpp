@@ -68,42 +68,24 @@ EnterMove enter(PurchaseOrder& o, LineGrid& grid, int row, int col, EnterMove pl
         default: return planned;   // the picker on code and name, the next column, the end of the line
         }
     }
-    if (totalEndsLine && col >= OrderCol::Sum)
-        return EnterMove::endOfLine();
-    RuleResult r;
-    switch (col) {
-    case OrderCol::Qty:
+    if (col == OrderCol::Qty || col == OrderCol::Price || col == OrderCol::Sum)
         grid.setCell(col, row, tidied(text));
-        // A quantity changed on a priced line prices it again, so quantity ×
-        // price and the supply never part.
-        if (grid.cell(OrderCol::Price, row).trimmed().isEmpty())
-            return planned;
-        o.lines = lines(grid);
-        r = OrderRules::ProcPrice(o, row - 1);
-        break;
-    case OrderCol::Price:
-        grid.setCell(col, row, tidied(text));
-        o.lines = lines(grid);
-        r = OrderRules::ProcPrice(o, row - 1);
-        break;
-    case OrderCol::Supply:
-        o.lines = lines(grid);
-        r = OrderRules::ProcPrice(o, row - 1);
-        break;
-    case OrderCol::Tax:
-        // A typed tax stays as typed.
-        return EnterMove::to(OrderCol::Remark);
-    case OrderCol::Sum:
-        grid.setCell(col, row, tidied(text));
-        o.lines = lines(grid);
-        r = OrderRules::DividePrice(o, row - 1);
-        break;
-    default:
+    // A quantity on a line without a price waits for its price.
+    if (col == OrderCol::Qty && grid.cell(OrderCol::Price, row).trimmed().isEmpty())
         return planned;
-    }
-    showLines(grid, o.lines);
-    Msg::showAll(r.messages);
-    return r.focusColumn >= 0 ? EnterMove::to(r.focusColumn) : planned;
+    // The statements' line rules on the order's columns, on both screens: a
+    // total typed is split, or told and set aside, before anything else.
+    // A typed tax stays as typed: the order's save keeps it.
+    static constexpr TradeLineGrid::RuleCells kCells{OrderCol::Qty, OrderCol::Price, OrderCol::Supply, OrderCol::Tax,
+                                                     OrderCol::Sum, OrderCol::Remark, true};
+    const EnterMove move = TradeLineGrid::enterFilled(
+        o, grid, row, col, planned, kCells, [&grid](PurchaseOrder& d) { d.lines = lines(grid); },
+        [&grid](const PurchaseOrder& d) { showLines(grid, d.lines); }, &OrderRules::ProcPrice,
+        &OrderRules::DividePrice);
+    // On the change screen a filled total then ends the line.
+    if (totalEndsLine && col >= OrderCol::Sum && move.kind != EnterMove::Stay)
+        return EnterMove::endOfLine();
+    return move;
 }
 
 void lineEnded(PurchaseOrder& o, LineGrid& grid, int row)

@@ -27,6 +27,10 @@ RuleResult viaStatement(PurchaseOrder& o, Rule rule)
     s.lines = std::move(o.lines);
     s.vatRate = o.vatRate;
     s.vatOn = o.vatOn;
+    // A rule that leaves the totals alone gives back the totals shown.
+    s.supply = o.supply;
+    s.tax = o.tax;
+    s.total = o.total;
     RuleResult r = rule(s);
     o.lines = std::move(s.lines);
     o.supply = s.supply;
@@ -77,34 +81,9 @@ RuleResult ProcPriceAll(PurchaseOrder& o)
 
 RuleResult DividePrice(PurchaseOrder& o, int row)
 {
-    const bool valid = row >= 0 && row < static_cast<int>(o.lines.size());
-    const std::optional<Money> typed = valid ? o.lines[static_cast<size_t>(row)].total : std::nullopt;
-    RuleResult r = viaStatement(o, [row](PurcStatement& s) { return ::DividePrice(s, row); });
-    // A total at or above quantity × price with VAT only loses its VAT-included
-    // mark on an order: the total typed stays, and is what the line keeps.
-    // Kept, it is not set aside, and there is nothing to tell (a total that is not
-    // split runs no totals, so the statement's rule said only that).
-    if (valid) {
-        PurcLine& l = o.lines[static_cast<size_t>(row)];
-        const bool split = l.vatIncluded && l.typedTotal == typed;
-        if (typed && !split && !l.isTaxFree()) {
-            // A line split before goes back to quantity × price, as the save
-            // prices an unmarked line, beside the total typed.
-            if (l.vatIncluded && l.qty && l.price)
-                if (const auto priced = LineArithmetic::price(*l.qty, *l.price, Money(), false, {o.vatOn, o.vatRate})) {
-                    l.supply = priced->amounts.supply;
-                    l.tax = priced->amounts.tax;
-                }
-            l.vatIncluded = false;
-            l.typedTotal.reset();
-            l.total = typed;
-            r.messages = ProcSum(o).messages;
-        } else if (typed && l.isTaxFree()) {
-            l.total = typed;
-            r.messages.clear();
-        }
-    }
-    return r;
+    // The statements' rule: a total the line cannot split is told, and the
+    // line shows (and stores) its supply and tax with their sum.
+    return viaStatement(o, [row](PurcStatement& s) { return ::DividePrice(s, row); });
 }
 
 RuleResult repriceChanged(PurchaseOrder& o)

@@ -54,6 +54,10 @@ void TfrmTransPurcReturnAdd::ShowFirst()
     m_s.storedVersion.clear();
     m_s.vatOn = vatOn;
     m_s.date = today;
+    // The save prices every line again with the VAT box the change screen
+    // gave: the return shows those figures from the start, so what it shows
+    // is what it stores, however the box was set there.
+    ProcPriceAll(m_s);
     showStatement();
     ReadyCustCp();
     stList->setFocus();

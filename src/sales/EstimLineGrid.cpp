@@ -1,6 +1,7 @@
 #include "sales/EstimLineGrid.h"
 
 #include "core/AmountText.h"
+#include "documents/TradeLineGrid.h"
 #include "sales/SaleLineGrid.h"
 #include "ui/Messages.h"
 
@@ -8,13 +9,6 @@ namespace EstimGrid {
 namespace {
 
 const SaleGrid::RowCells kEstimateCells{&EstimRules::lineFromCells, &EstimRules::cells};
-
-// A typed quantity or price: one minus sign in front, one decimal point,
-// grouped; throws ConvertError when it is no number.
-QString tidied(const QString& text)
-{
-    return FormatAmountText(Money::fromAmountText(NormaliseDecimalInput(NormaliseMinus(text))));
-}
 
 }
 
@@ -41,34 +35,16 @@ EnterMove enter(Estimate& e, LineGrid& grid, int row, int col, EnterMove planned
         default: return planned;   // the picker on code and name, the next column, the end of the line
         }
     }
-    RuleResult r;
-    switch (col) {
-    case EstimCol::Qty:
-        // A quantity alone recomputes nothing: price or supply does.
-        grid.setCell(col, row, tidied(text));
-        return planned;
-    case EstimCol::Price:
-        grid.setCell(col, row, tidied(text));
-        e.lines = lines(grid);
-        r = EstimRules::ProcPrice(e, row - 1);
-        break;
-    case EstimCol::Supply:
-        e.lines = lines(grid);
-        r = EstimRules::ProcPrice(e, row - 1);
-        break;
-    case EstimCol::Tax:
-        return EnterMove::to(EstimCol::Remark);
-    case EstimCol::Sum:
-        grid.setCell(col, row, FormatAmountText(Money::fromAmountText(text)));
-        e.lines = lines(grid);
-        r = EstimRules::DividePrice(e, row - 1);
-        break;
-    default:
-        return planned;
-    }
-    showLines(grid, e.lines);
-    Msg::showAll(r.messages);
-    return r.focusColumn >= 0 ? EnterMove::to(r.focusColumn) : planned;
+    // A quantity or price typed with its minus sign anywhere ("3-") is negative.
+    if (col == EstimCol::Qty || col == EstimCol::Price)
+        grid.setCell(col, row, NormaliseMinus(text));
+    // The statements' line rules on the estimate's columns: a quantity prices
+    // the line as a price or supply does, so the line shows what is stored.
+    static constexpr TradeLineGrid::RuleCells kCells{EstimCol::Qty,    EstimCol::Price, EstimCol::Supply,
+                                                     EstimCol::Tax,    EstimCol::Sum,   EstimCol::Remark};
+    return TradeLineGrid::enterFilled(
+        e, grid, row, col, planned, kCells, [&grid](Estimate& d) { d.lines = lines(grid); },
+        [&grid](const Estimate& d) { showLines(grid, d.lines); }, &EstimRules::ProcPrice, &EstimRules::DividePrice);
 }
 
 void lineEnded(Estimate& e, LineGrid& grid, int row)

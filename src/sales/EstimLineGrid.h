@@ -11,8 +11,8 @@ namespace EstimGrid {
 std::vector<SaleLine> lines(const LineGrid& grid);
 void showLines(LineGrid& grid, const std::vector<SaleLine>& lines);
 
-// Enter on a cell of line `row`: a quantity is only tidied, a price or supply
-// recomputes the line, a total splits a VAT-included amount; messages shown.
+// Enter on a cell of line `row`: a quantity, price or supply recomputes the
+// line, a total splits a VAT-included amount; messages shown.
 EnterMove enter(Estimate& e, LineGrid& grid, int row, int col, EnterMove planned);
 // Enter after the remark: the line is checked (it stays either way), then the totals.
 void lineEnded(Estimate& e, LineGrid& grid, int row);

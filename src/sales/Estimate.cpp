@@ -30,6 +30,11 @@ SaleStatement asStatement(const Estimate& e)
     s.vatRate = e.vatRate;
     s.vatOn = e.vatOn;
     s.discount = e.discount;
+    // A rule that leaves the totals alone (a total the line refuses) gives
+    // back the totals shown, never none.
+    s.supply = e.supply;
+    s.tax = e.tax;
+    s.total = e.total;
     s.roundOn = false;   // no round-off, balance or collection on an estimate
     return s;
 }

@@ -86,6 +86,10 @@ void TfrmTransSaleReturnAdd::ShowFirst()
         Msg::show(QStringLiteral("DB에서 매출거래 상세자료를 찾을 수 없습니다."));
     }
     shown.date = Session::today().toString(QStringLiteral("yyyy-MM-dd"));
+    // The save prices every line again with the VAT box the change screen
+    // gave: the return shows those figures from the start, so what it shows
+    // is what it stores, however the box was set there.
+    ProcPriceAll(shown);
     m_s = shown;
     showStatement();
     ReadyCustCp();

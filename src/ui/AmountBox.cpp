@@ -48,13 +48,16 @@ protected:
 
 private:
     // The limit is for typing: what the program set stays whole, and may be
-    // shortened.
+    // shortened. The sign is not counted: a negative amount takes as many
+    // digits as a positive one.
     bool fits(const QString& inserted) const
     {
         if (m_limit <= 0 || m_box->isReadOnly())
             return true;
-        const qsizetype after = m_box->text().size() - m_box->selectedText().size() + inserted.size();
-        return after <= m_limit;
+        QString after = m_box->text();
+        const qsizetype at = m_box->hasSelectedText() ? m_box->selectionStart() : m_box->cursorPosition();
+        after.replace(at, m_box->selectedText().size(), inserted);
+        return after.size() - after.count(QLatin1Char('-')) <= m_limit;
     }
     void regroup()
     {

@@ -5,8 +5,9 @@
 
 // Gives a line edit the typing of an amount: digits, '-' and '.' only, and the
 // text grouped by thousands as it is typed, with the caret at its end. A
-// positive typedChars is the most the user may type (separators and sign
-// included); texts the program sets are never cut.
+// positive typedChars is the most the user may type (separators included, the
+// sign not: −99,999,999,999 fits where 99,999,999,999 does); texts the program
+// sets are never cut.
 void typeAsAmount(QLineEdit* box, int typedChars = 0);
 // Only an amount's characters, kept as typed (a '-' where it was typed), for
 // rules that check the typed text itself.

@@ -229,3 +229,34 @@ TEST_F(AmountBoxesTest, APurchaseStatementKeepsAPreviousBalanceOfAnyLength)
         exec("delete from CPI_Log");
     }
 }
+
+// Every amount box the user types into takes eleven digits with either sign:
+// the typing limit counts digits and separators, never the minus sign, and a
+// twelfth digit is refused alike for both.
+TEST_F(AmountBoxesTest, EveryTypedAmountBoxTakesElevenDigitsWithEitherSign)
+{
+    int typed = 0;
+    for (const char* name : kScreens) {
+        SCOPED_TRACE(name);
+        QWidget* w = Harness::openScreen(QLatin1String(name));
+        ASSERT_TRUE(w);
+        const QStringList names = amountBoxesOf(QLatin1String(name));
+        for (QLineEdit* e : w->findChildren<QLineEdit*>()) {
+            auto* box = dynamic_cast<AmountBox*>(e);
+            if (!box || !names.contains(e->objectName()) || !e->isVisibleTo(w) || e->isReadOnly() || !e->isEnabled())
+                continue;
+            ++typed;
+            SCOPED_TRACE(e->objectName().toStdString());
+            for (const QString sign : {QString(), QStringLiteral("-")}) {
+                e->clear();
+                typeInto(e, sign + QStringLiteral("999999999999"));
+                EXPECT_EQ(e->text(), sign + QStringLiteral("99,999,999,999"));
+                EXPECT_EQ(box->amount(), Money::fromAmountText(QString(sign + QStringLiteral("99999999999"))));
+            }
+        }
+        if (auto* f = qobject_cast<ChildForm*>(w))
+            f->closeDiscarding();
+        flushDeletes();
+    }
+    EXPECT_GE(typed, 14);
+}

@@ -336,47 +336,95 @@ TEST_F(PurcOrderTest, OrderTotalsFollowTheStatementsLengthRule)
     EXPECT_EQ(scalar("select count(*) as n from POrder2"), "11");
 }
 
-// A line total typed at or above quantity × price with VAT only loses the
-// VAT-included mark: the total typed is what the line shows and stores.
-TEST_F(PurcOrderTest, ATypedTotalNotBelowTheVatLimitIsStoredAsTyped)
+// A line total typed on an order is one rule on the entry and the change
+// screen, the statements': below quantity × price with VAT it splits (and the
+// VAT box keeps it), at or above it the line keeps its supply and tax with
+// their sum and says so. What the screens show is what they store.
+TEST_F(PurcOrderTest, ATypedTotalIsSplitOrToldAlikeOnBothScreens)
 {
-    PurchaseOrder o;
-    o.date = "2024-03-05";
-    o.hqCName = company.cname;
-    o.custPk = "S1";
-    o.custName = "가나공업";
-    o.lines = {line("PD1", "볼펜", "1", "10,000")};
-    OrderRules::ProcPriceAll(o);
-    o.lines[0].total = won(12000);
-    // Kept, it is not set aside: nothing to tell.
-    EXPECT_TRUE(OrderRules::DividePrice(o, 0).ok());
-    EXPECT_EQ(OrderRules::cells(o.lines[0])[OrderCol::Sum], "12,000");
-    EXPECT_EQ(OrderRules::cells(o.lines[0])[OrderCol::Vat], "");
-    ASSERT_EQ(PurcOrderStore::save(dm->main(), o, true).outcome, PurcOrderStore::Outcome::Saved);
-    EXPECT_EQ(Harness::bookRows(dm->main(), "POrder2", "po_pk", o.pk,
-                                {"cast(pd_supply as integer)", "cast(pd_tax as integer)", "cast(pd_sum as integer)",
-                                 "coalesce(pd_vat, '')"}),
-              QStringList{"10000|1000|12000|"});
+    TfrmPurcOrder* list = openList();
+    ASSERT_TRUE(list);
+    click(list, "sbDate");
+    click(list, "sbAdd");
+    TfrmPurcOrderAdd* f = frmPurcOrderAdd;
+    ASSERT_TRUE(f);
+    QApplication::setActiveWindow(f->window());
+    Harness::pickCustomer("가나", "회사명");
+    f->edCustCName->setFocus();
+    press(Qt::Key_Return);
+    typeLine(f, 1, "A0001", "3");   // 3 × 700
+    typeLine(f, 2, "A0002", "1");   // 1 × 1,200
+    const auto line = [](PurcOrderForm* s, int row) {
+        QStringList c;
+        for (int col : {OrderCol::Supply, OrderCol::Tax, OrderCol::Sum})
+            c << s->stList->cell(col, row);
+        return c.join('|');
+    };
+    const auto totals = [](PurcOrderForm* s) {
+        return s->edSupply->text() + "|" + s->edTax->text() + "|" + s->edTotal->text();
+    };
+    const auto storedLines = [this](const QString& key) {
+        return Harness::bookRows(dm->main(), "POrder2", "po_pk", key,
+                                 {"po_ord", "cast(pd_supply as integer)", "cast(pd_tax as integer)",
+                                  "cast(pd_sum as integer)"});
+    };
+    const auto storedTotals = [this](const QString& key) {
+        return Harness::bookRows(dm->main(), "POrder1", "po_pk", key,
+                                 {"cast(po_supply as integer)", "cast(po_tax as integer)", "cast(po_total as integer)"});
+    };
 
-    // A line split from a total typed before goes back to quantity × price
-    // beside the new total, as the save stores it.
-    PurchaseOrder p = o;
-    p.pk.clear();
-    p.storedVersion.clear();
-    p.lines[0].total = won(10000);
-    ASSERT_TRUE(OrderRules::DividePrice(p, 0).ok());
-    ASSERT_EQ(OrderRules::cells(p.lines[0])[OrderCol::Supply], "9,091");
-    p.lines[0] = OrderRules::lineFromCells(OrderRules::cells(p.lines[0]));
-    p.lines[0].total = won(13000);
-    EXPECT_TRUE(OrderRules::DividePrice(p, 0).ok());
-    const QStringList c = OrderRules::cells(p.lines[0]);
-    EXPECT_EQ(c[OrderCol::Supply] + "|" + c[OrderCol::Tax] + "|" + c[OrderCol::Sum] + "|" + c[OrderCol::Vat],
-              "10,000|1,000|13,000|");
-    ASSERT_EQ(PurcOrderStore::save(dm->main(), p, true).outcome, PurcOrderStore::Outcome::Saved);
-    EXPECT_EQ(Harness::bookRows(dm->main(), "POrder2", "po_pk", p.pk,
-                                {"cast(pd_supply as integer)", "cast(pd_tax as integer)", "cast(pd_sum as integer)",
-                                 "coalesce(pd_vat, '')"}),
-              QStringList{"10000|1000|13000|"});
+    // ---- Entry: 2,000 on 3 × 700 splits; 1,500 on 1 × 1,200 is told and set aside.
+    messages.clear();
+    f->stList->focusCell(OrderCol::Sum, 1);
+    typeEnter("2000");
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+    EXPECT_EQ(line(f, 1), "1,818|182|2,000");
+    f->stList->focusCell(OrderCol::Sum, 2);
+    typeEnter("1500");
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("1,500원")) << messages.texts[0].toStdString();
+    EXPECT_TRUE(messages.texts[0].contains("1,320원으로 표시합니다.")) << messages.texts[0].toStdString();
+    EXPECT_EQ(line(f, 2), "1,200|120|1,320");
+    EXPECT_EQ(totals(f), "3,018|302|3,320");
+    // The VAT box off and on: the split line keeps the total typed.
+    QTest::mouseClick(f->chVAT, Qt::LeftButton);
+    EXPECT_EQ(line(f, 1), "1,818|0|1,818");
+    EXPECT_EQ(totals(f), "3,018|0|3,018");
+    QTest::mouseClick(f->chVAT, Qt::LeftButton);
+    EXPECT_EQ(line(f, 1), "1,818|182|2,000");
+    EXPECT_EQ(totals(f), "3,018|302|3,320");
+    messages.clear();
+    click(f, "sbIns");
+    ASSERT_FALSE(frmPurcOrderAdd) << messages.texts.join("|").toStdString();
+    const QString key = scalar("select po_pk as n from POrder1");
+    EXPECT_EQ(storedLines(key), (QStringList{"01|1818|182|2000", "02|1200|120|1320"}));
+    EXPECT_EQ(storedTotals(key), QStringList{"3018|302|3320"});
+
+    // ---- Change: the same rule. 1,300 on 1 × 1,200 splits and ends the line;
+    // 2,500 on the line split before keeps that split and is told.
+    select(list, TfrmPurcOrder::DatePage, key);
+    click(list, "sbEdit");
+    TfrmPurcOrderEdit* e = frmPurcOrderEdit;
+    ASSERT_TRUE(e);
+    QApplication::setActiveWindow(e->window());
+    EXPECT_EQ(line(e, 1), "1,818|182|2,000");
+    messages.clear();
+    e->stList->focusCell(OrderCol::Sum, 2);
+    typeEnter("1300");
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+    EXPECT_EQ(line(e, 2), "1,182|118|1,300");
+    EXPECT_EQ(e->stList->currentColumn(), int(OrderCol::Code));
+    e->stList->focusCell(OrderCol::Sum, 1);
+    typeEnter("2500");
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("2,500원")) << messages.texts[0].toStdString();
+    EXPECT_EQ(line(e, 1), "1,818|182|2,000");
+    EXPECT_EQ(totals(e), "3,000|300|3,300");
+    messages.clear();
+    click(e, "sbIns");
+    ASSERT_FALSE(frmPurcOrderEdit) << messages.texts.join("|").toStdString();
+    EXPECT_EQ(storedLines(key), (QStringList{"01|1818|182|2000", "02|1182|118|1300"}));
+    EXPECT_EQ(storedTotals(key), QStringList{"3000|300|3300"});
 }
 
 TEST_F(PurcOrderTest, AnOrderIsEnteredChangedPrintedToPdfAndListed)

@@ -382,6 +382,71 @@ TEST_F(EstimTest, ATypedVatIncludedTotalIsStoredAsItWasShown)
     }
 }
 
+// A quantity typed prices its line at once, as on the statements, and a typed
+// total the line keeps or refuses leaves the totals its lines add up to: what
+// the entry and the change screen show is what 저장 stores.
+TEST_F(EstimTest, TheLinesAndTotalsShownAreTheOnesStored)
+{
+    const auto line = [](EstimForm* s) {
+        return s->stList->cell(EstimCol::Supply, 1) + "|" + s->stList->cell(EstimCol::Tax, 1) + "|"
+               + s->stList->cell(EstimCol::Sum, 1);
+    };
+    const auto totals = [](EstimForm* s) {
+        return s->edSupply->text() + "|" + s->edTax->text() + "|" + s->edTotal->text();
+    };
+    const auto stored = [this] {
+        return scalar("select cast(e1.es_supply as integer) || '|' || cast(e1.es_tax as integer) || '|' || "
+                      "cast(e1.es_total as integer) || ' ' || cast(e2.pd_supply as integer) || '|' || "
+                      "cast(e2.pd_tax as integer) || '|' || cast(e2.pd_sum as integer) as n "
+                      "from Estim1 e1 join Estim2 e2 on e2.es_pk = e1.es_pk");
+    };
+    TfrmEstim* list = openList();
+    TfrmEstimAdd* f = openAdd(list);
+    ASSERT_TRUE(f);
+    f->edCustCName->setFocus();
+    type("한빛상사");
+    // The product with its proposed price, then only the quantity.
+    chooseProduct("P1", "1,000");
+    f->stList->focusCell(EstimCol::Code, 1);
+    press(Qt::Key_Return);
+    typeEnter("2");
+    EXPECT_EQ(line(f), "2,000|200|2,200");
+    EXPECT_EQ(totals(f), "2,000|200|2,200");
+    // Totals the line keeps or sets aside (told, but for its own sum).
+    for (const char* typed : {"2200", "2300", "-15011", "100000000000"}) {
+        SCOPED_TRACE(typed);
+        messages.clear();
+        f->stList->focusCell(EstimCol::Sum, 1);
+        typeEnter(typed);
+        EXPECT_EQ(messages.texts.size(), QString(typed) == "2200" ? 0 : 1) << messages.texts.join("|").toStdString();
+        EXPECT_EQ(line(f), "2,000|200|2,200");
+        EXPECT_EQ(totals(f), "2,000|200|2,200");
+    }
+    messages.clear();
+    click(f, "sbIns");
+    settle();
+    ASSERT_FALSE(frmEstimAdd) << messages.texts.join("|").toStdString();
+    EXPECT_EQ(stored(), "2000|200|2200 2000|200|2200");
+
+    // On the change screen a quantity left by Tab prices the line; a negative one too.
+    for (auto [qty, shown, kept] : {std::tuple{"5", "5,000|500|5,500", "5000|500|5500"},
+                                    std::tuple{"-2", "-2,000|-200|-2,200", "-2000|-200|-2200"}}) {
+        SCOPED_TRACE(qty);
+        TfrmEstimEdit* e = openEdit(list, scalar("select es_pk as n from Estim1"));
+        ASSERT_TRUE(e);
+        e->stList->focusCell(EstimCol::Qty, 1);
+        type(qty);
+        press(Qt::Key_Tab);
+        EXPECT_EQ(line(e), shown);
+        EXPECT_EQ(totals(e), shown);
+        messages.clear();
+        click(e, "sbIns");
+        settle();
+        ASSERT_FALSE(frmEstimEdit) << messages.texts.join("|").toStdString();
+        EXPECT_EQ(stored(), QString(kept) + " " + kept);
+    }
+}
+
 TEST_F(EstimTest, RefusalsStopAtTheirFieldAndTheNoticeButtonOnlyTells)
 {
     TfrmEstim* list = openList();

@@ -326,6 +326,48 @@ TEST_F(SaleReturnTest, ChangeScreensReturnButtonOpensTheReturnOfItsStatement)
     EXPECT_FALSE(edit->sbAdd->isVisible());
 }
 
+// The VAT box clicked on the change screen before 반품, either way: the return
+// shows its box, its lines and its totals as its save prices and stores them.
+TEST_F(SaleReturnTest, AReturnAfterAClickOnTheVatBoxShowsWhatItStores)
+{
+    for (const bool storedWithVat : {true, false}) {
+        SCOPED_TRACE(storedWithVat);
+        SaleStatement s = statement({saleLine("P1", 2, 1000), saleLine("P2", 1, 1000)});
+        s.vatOn = storedWithVat;
+        const SaleStatement source = saved(s);
+        auto* edit = qobject_cast<TfrmTransSaleEdit*>(openTransSaleEdit(source.pk));
+        ASSERT_TRUE(edit);
+        QApplication::processEvents();
+        ASSERT_EQ(edit->chVAT->isChecked(), storedWithVat);
+        QTest::mouseClick(edit->chVAT, Qt::LeftButton);
+        QTest::mouseClick(edit->sbAdd, Qt::LeftButton);
+        ASSERT_TRUE(frmTransSaleReturnAdd);
+        TfrmTransSaleReturnAdd* r = frmTransSaleReturnAdd;
+        const bool vatOn = !storedWithVat;
+        EXPECT_EQ(r->chVAT->isChecked(), vatOn);
+        const auto shownLine = [r](int row) {
+            return r->stList->cell(SaleCol::Supply, row) + "|" + r->stList->cell(SaleCol::Tax, row) + "|"
+                   + r->stList->cell(SaleCol::Total, row);
+        };
+        EXPECT_EQ(shownLine(1), vatOn ? "2,000|200|2,200" : "2,000|0|2,000");
+        EXPECT_EQ(r->edSupply->text() + "|" + r->edTax->text() + "|" + r->edTotal->text(),
+                  vatOn ? "3,000|300|3,300" : "3,000|0|3,000");
+        messages.clear();
+        QTest::mouseClick(r->sbIns, Qt::LeftButton);
+        flushDeletes();
+        ASSERT_FALSE(frmTransSaleReturnAdd) << messages.texts.join('|').toStdString();
+        const QString key = scalar("select max(ts_pk) as n from TransSale1 where ts_pk like '%ret'");
+        EXPECT_EQ(money("TransSale1", "ts_supply", "ts_pk = :k", key), "-3000");
+        EXPECT_EQ(money("TransSale1", "ts_tax", "ts_pk = :k", key), vatOn ? "-300" : "0");
+        EXPECT_EQ(money("TransSale1", "ts_total", "ts_pk = :k", key), vatOn ? "-3300" : "-3000");
+        EXPECT_EQ(money("TransSale2", "pd_tax", "ts_pk = :k and ts_ord = (select min(ts_ord) from TransSale2 where ts_pk = :k)", key), vatOn ? "-200" : "0");
+        EXPECT_EQ(money("TransSale2", "pd_sum", "ts_pk = :k and ts_ord = (select min(ts_ord) from TransSale2 where ts_pk = :k)", key), vatOn ? "-2200" : "-2000");
+        if (frmTransSaleEdit)
+            frmTransSaleEdit->close();
+        flushDeletes();
+    }
+}
+
 // A whole return of an eleven-digit line, with VAT or without: opened on the
 // change screen and saved with nothing typed, it is stored as it was (the
 // length rules count digits, not the return's sign).

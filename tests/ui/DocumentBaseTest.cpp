@@ -60,12 +60,16 @@ TEST(AmountBoxTest, TheProgramsValueIsShownWholeAndGivenBackTypingIsLimited)
     }
     EXPECT_EQ(AmountBox::widestText(), "-922,337,203,685,477.5808");
 
-    // Typing: fourteen characters at most, separators and sign included.
+    // Typing: fourteen characters at most, separators included, the sign not.
     box->clear();
     box->setFocus();
     QTest::keyClicks(box, "123456789012345");
     EXPECT_EQ(box->text(), "12,345,678,901");
     EXPECT_EQ(box->amount(), Money::fromAmountText(u"12,345,678,901"));
+    box->clear();
+    QTest::keyClicks(box, "-123456789012345");
+    EXPECT_EQ(box->text(), "-12,345,678,901");
+    EXPECT_EQ(box->amount(), Money::fromAmountText(u"-12,345,678,901"));
     // A longer value the program set is shortened by the user, and typed over.
     box->setAmount(largest);
     box->end(false);
