@@ -1,6 +1,5 @@
 #include "taxinvoice/Issuance.h"
 
-#include "core/SessionDate.h"
 #include "data/DbError.h"
 #include "platform/AppPaths.h"
 #include "service/ServiceLibrary.h"

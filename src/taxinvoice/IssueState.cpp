@@ -250,14 +250,6 @@ QString newMark()
     return QUuid::createUuid().toString(QUuid::Id128).left(20);
 }
 
-std::optional<int> ownMarkLeft(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys)
-{
-    const std::optional<Holder> h = holder(db, kind, keys);
-    if (!h || !h->own)
-        return std::nullopt;
-    return h->secondsLeft;
-}
-
 bool mark(Transaction& tx, InvoiceKind kind, const QString& key, const QString& mark, const QString& by)
 {
     // No mark, or one whose send can no longer reach the service: taken.

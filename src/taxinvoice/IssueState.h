@@ -74,10 +74,6 @@ QString sendingWords(const QSqlDatabase& db, InvoiceKind kind, const QStringList
 
 // A token for a send's mark, new each time.
 QString newMark();
-// Of `keys` and the other sheet of a pair among them, the first held by a mark
-// still holding: when that mark is this PC's, the seconds until it runs out (at
-// least 1); none when no mark holds or another PC's does.
-std::optional<int> ownMarkLeft(const QSqlDatabase& db, InvoiceKind kind, const QStringList& keys);
 // Marks `key` with the send `mark`, inside `tx`: the chain's door does
 // (InvoiceChain::mark), once the row passed it. A mark that ran
 // out is taken over (the new send asks the service after its document id).
