@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QThread>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QXmlStreamWriter>
@@ -42,6 +44,7 @@ QList<Doc> readDocs(QSettings& s)
         d.stage = s.value(QStringLiteral("Stage")).toInt();
         d.payload = s.value(QStringLiteral("Payload")).toString();
         d.xmlPath = s.value(QStringLiteral("Xml")).toString();
+        d.onLine = s.value(QStringLiteral("OnLine")).toString();
         docs << d;
     }
     s.endArray();
@@ -64,6 +67,7 @@ void writeDocs(QSettings& s, const QList<Doc>& docs)
         s.setValue(QStringLiteral("Stage"), d.stage);
         s.setValue(QStringLiteral("Payload"), d.payload);
         s.setValue(QStringLiteral("Xml"), d.xmlPath);
+        s.setValue(QStringLiteral("OnLine"), d.onLine);
     }
     s.endArray();
 }
@@ -89,6 +93,29 @@ void saveDoc(const Doc& doc)
         docs << doc;
     writeDocs(s, docs);
     s.sync();
+}
+
+// A document's state changed only as `change` finds it, every program on the
+// service at once: a withdrawal and a submission that meet are taken one
+// after the other, as the service takes them. `change` returns whether it
+// changed the document; false when none has the id.
+bool changeDoc(const QString& docId, const std::function<bool(Doc&)>& change)
+{
+    PrivateFile::keep(etaxPath());
+    QLockFile lock(etaxPath() + QStringLiteral(".docs"));
+    if (!lock.lock())
+        return false;
+    QSettings s(etaxPath(), QSettings::IniFormat);
+    QList<Doc> docs = readDocs(s);
+    for (Doc& d : docs)
+        if (!docId.isEmpty() && d.docId == docId) {
+            if (!change(d))
+                return false;
+            writeDocs(s, docs);
+            s.sync();
+            return true;
+        }
+    return false;
 }
 
 std::optional<Doc> findDoc(const QString& docId)
@@ -363,9 +390,15 @@ qint16 ServiceSimulation::showCodeImpl(bool taxFree, const QString& payload, QSt
         return log(name, payload, BadRequest);
     if (timedOut(name))
         return log(name, payload, TimedOut);
-    doc->payload = payload;
-    doc->stage = 1;
-    saveDoc(*doc);
+    // Withdrawn or taken meanwhile: nothing more is registered for it.
+    if (!changeDoc(doc->docId, [&](Doc& d) {
+            if (d.stage >= 2)
+                return false;
+            d.payload = payload;
+            d.stage = 1;
+            return true;
+        }))
+        return log(name, payload, BadRequest);
     raw = QStringLiteral("OK");
     return log(name, payload, Ok);
 }
@@ -476,20 +509,82 @@ qint16 ServiceSimulation::submitXmlImpl(bool taxFree, const QString& path, const
         return log(name, args, BadRequest);
     if (!CertToolkit::identityMatches(cert, doc->ein, QByteArray::fromBase64(userR.toLatin1())))
         return log(name, args, EinMismatch);
-    if (timedOut(name))
+    // On its line, the document is the service's to take whatever the caller
+    // hears: given up by the caller, it may still be taken later (landLate).
+    const bool late = m_late.removeOne(name);
+    if (timedOut(name) && !late)
         return log(name, args, TimedOut);
-    const QString kept = AppPaths::file(QStringLiteral("Service\\etax\\") + doc->issueId + QStringLiteral(".xml"));
-    PrivateFile::makeFolder(QFileInfo(kept).absolutePath());
-    PrivateFile::write(kept, bytes);
-    doc->stage = 2;
-    doc->xmlPath = kept;
-    saveDoc(*doc);
-    const QString d = doc->issueDate;
-    registerIssued(taxFree ? 35 : 34, doc->ein, doc->issueId,
-                   d.left(4) + QLatin1Char('-') + d.mid(4, 2) + QLatin1Char('-') + d.mid(6, 2), QStringLiteral("100"),
-                   QStringLiteral("SUC001"));
+    if (late) {
+        const QString line = AppPaths::file(QStringLiteral("Service\\etax\\") + doc->docId + QStringLiteral(".line"));
+        PrivateFile::makeFolder(QFileInfo(line).absolutePath());
+        PrivateFile::write(line, bytes);
+        changeDoc(doc->docId, [&](Doc& d) {
+            d.onLine = line;
+            return true;
+        });
+        meanwhile(name + QStringLiteral(":line"));
+        if (!m_deadline.isForever())
+            while (!m_deadline.hasExpired())
+                QThread::msleep(10);
+        return log(name, args, TimedOut);
+    }
+    if (!accept(doc->docId, bytes))
+        return log(name, args, NotFound);
     raw = QStringLiteral("OK");
     return log(name, args, 1);
+}
+
+bool ServiceSimulation::accept(const QString& docId, const QByteArray& bytes)
+{
+    std::optional<Doc> taken;
+    const bool done = changeDoc(docId, [&](Doc& d) {
+        if (d.stage == 2)
+            return false;
+        // Withdrawn, or not registered: the service takes it no more.
+        if (d.stage != 1)
+            return false;
+        const QString kept = AppPaths::file(QStringLiteral("Service\\etax\\") + d.issueId + QStringLiteral(".xml"));
+        PrivateFile::makeFolder(QFileInfo(kept).absolutePath());
+        PrivateFile::write(kept, bytes);
+        d.stage = 2;
+        d.xmlPath = kept;
+        d.onLine.clear();
+        taken = d;
+        return true;
+    });
+    if (!done) {
+        const std::optional<Doc> d = findDoc(docId);
+        return d && d->stage == 2;
+    }
+    const QString day = taken->issueDate;
+    registerIssued(taken->kind == QLatin1String("tf") ? 35 : 34, taken->ein, taken->issueId,
+                   day.left(4) + QLatin1Char('-') + day.mid(4, 2) + QLatin1Char('-') + day.mid(6, 2), QStringLiteral("100"),
+                   QStringLiteral("SUC001"));
+    return true;
+}
+
+int ServiceSimulation::landLate()
+{
+    int landed = 0;
+    for (const Doc& d : loadDocs()) {
+        if (d.onLine.isEmpty())
+            continue;
+        QFile f(d.onLine);
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        if (!bytes.isEmpty() && findDoc(d.docId)->stage == 1 && accept(d.docId, bytes))
+            ++landed;
+        else
+            changeDoc(d.docId, [](Doc& x) {
+                x.onLine.clear();
+                return true;
+            });
+    }
+    return landed;
+}
+
+void ServiceSimulation::submitLateNext(const QString& target)
+{
+    m_late << target;
 }
 
 qint16 ServiceSimulation::answerEtaxRequest(const QString& code, const QString& request, QString& raw, bool& handled)
@@ -511,6 +606,20 @@ qint16 ServiceSimulation::answerEtaxRequest(const QString& code, const QString& 
     if (code == QLatin1String("30") || code == QLatin1String("26") || code == QLatin1String("27")) {
         if (!request.startsWith(code + QLatin1Char('_')))
             return BadRequest;
+        // A failed submission reported ("26_login_ein_docid"): the service
+        // withdraws the document id unless it took the document already, and
+        // from then on takes nothing more for it; its state says which.
+        if (code != QLatin1String("30")) {
+            const QString docId = request.section(QLatin1Char('_'), 3, 3);
+            if (!findDoc(docId))
+                return NotFound;
+            changeDoc(docId, [](Doc& d) {
+                if (d.stage == 2 || d.stage == Withdrawn)
+                    return false;
+                d.stage = Withdrawn;
+                return true;
+            });
+        }
         raw = QStringLiteral("OK");
         return Ok;
     }

@@ -51,7 +51,8 @@ public:
     qint16 ShowTASCode(const QString& payload, QString& reply);
     qint16 ShowTFSCode(const QString& payload, QString& reply);
     // Where the service stands with a document id: reply "approval_yyyymmdd_stage_",
-    // stage 0 ids allocated, 1 data registered, 2 signed document accepted.
+    // stage 0 ids allocated, 1 data registered, 2 signed document accepted,
+    // 9 withdrawn after a failed submission was reported: never accepted.
     qint16 ShowDocState(const QString& docId, QString& reply);
     // The invoice being built: twelve contact texts, the ids, numbered items.
     qint16 SubmitTASCpInfo(const QStringList& contacts) { return submitCpInfoImpl(contacts); }
@@ -65,9 +66,10 @@ public:
     qint16 SubmitTFSXml(const QString& path, const QString& docAndId, const QString& userR, QString& reply);
 
     // The moment by which the calls that change what the service holds (the ids,
-    // the payload, the signed document) must have done so: past it a call changes
-    // nothing and fails (-100), as a connection given that time-out does. A send
-    // sets it before each such call; Forever (the default) sets none.
+    // the payload, the signed document) are given up by the caller (-100), as a
+    // connection given that time-out does. It binds the caller only: a request
+    // already on its line may still change what the service holds. A send sets
+    // it before each such call; Forever (the default) sets none.
     void setDeadline(QDeadlineTimer d) { m_deadline = d; }
     QDeadlineTimer deadline() const { return m_deadline; }
 

@@ -412,6 +412,7 @@ void ServiceSimulation::clearInjections()
     m_lasting.clear();
     m_during.clear();
     m_stalled.clear();
+    m_late.clear();
 }
 
 void ServiceSimulation::duringNext(const QString& target, std::function<void()> during)

@@ -105,6 +105,15 @@ public:
     // The next call of `target` hangs until its deadline (ServiceLibrary::setDeadline)
     // has passed, then fails as a time-out, the service unchanged.
     void stallNext(const QString& target);
+    // The next submission of a signed document (SubmitTASXml, SubmitTFSXml)
+    // reaches the service, but its answer does not reach the caller: the call
+    // gives up at its deadline as a time-out, and the document stays on its
+    // line until landLate(), where the service takes it unless the document
+    // id was withdrawn meanwhile.
+    // What happens elsewhere once it is on its line: duringNext("SubmitTASXml:line").
+    void submitLateNext(const QString& target);
+    // Every document on its line is taken (or refused when withdrawn); how many were taken.
+    int landLate();
 
     // Text messages taken, oldest first; a receiver number refused answers 0.
     const std::vector<SentMessage>& messages() const { return m_messages; }
@@ -143,11 +152,15 @@ public:
     // ---- Electronic invoices as the service holds them ("Service\etax.ini").
     struct EtaxDoc {
         QString docId, issueId, issueDate, ein, login, kind;   // kind "ts" or "tf"
-        int stage = 0;         // 0 ids allocated, 1 data registered, 2 signed document accepted
+        int stage = 0;         // 0 ids allocated, 1 data registered, 2 signed document accepted, 9 withdrawn
+        QString onLine;        // a signed document on its way, not yet taken (submitLateNext)
         QString payload;       // the "tax_re=" text as received
         QString xmlPath;       // the accepted signed document, kept by the service
     };
     QList<EtaxDoc> etaxDocs() const;
+    // The stage of a document id withdrawn after a failed submission was
+    // reported (request 26 or 27): the service takes no document for it.
+    static constexpr int Withdrawn = 9;
     // The same, each message's nine fields joined by "_".
     QStringList sentMessages() const;
     // Mails sent (request 50): "address issueId".
@@ -171,7 +184,10 @@ private:
     // Runs what happens elsewhere while the call `name` is on the line (duringNext).
     void meanwhile(const QString& name);
     QHash<QString, std::function<void()>> m_during;
-    QStringList m_stalled;
+    QStringList m_stalled, m_late;
+    // The signed document taken for `docId`, unless it was withdrawn: true
+    // when the service holds it accepted.
+    bool accept(const QString& docId, const QByteArray& bytes);
     qint16 log(const QString& name, const QString& args, qint16 result);
     qint16 answerRequest(const QString& request, QString& raw);
     // ConnOption and ConnOptionXml: the live (1) or test (0) service for requests or documents.

@@ -839,7 +839,7 @@ Outcome pass(Transaction& tx, Write& w, std::vector<TaxInvoice>& rows)
     // A row another PC is sending (or the other sheet of its pair) takes no
     // change, no amendment built on it and no second send, until that send ends.
     if (const QString busy = IssueState::sending(db, kind, held); !busy.isEmpty())
-        return Outcome{Outcome::Sending, IssueState::sendingMessage(), std::max(1, int(touched.indexOf(busy)) + 1)};
+        return Outcome{Outcome::Sending, IssueState::sendingWords(db, kind, {busy}), std::max(1, int(touched.indexOf(busy)) + 1)};
     const TaxInvoice* amendedRow = find(before, rows.front().prePk);
     // What the rows went through since their writer loaded them.
     if (!adding) {
@@ -999,8 +999,8 @@ Outcome write(const QSqlDatabase& db, Write& w)
             QStringList keys;
             for (const TaxInvoice& r : w.rows)
                 keys << r.pk;
-            if (!IssueState::sending(db, w.rows.front().kind, keys).isEmpty())
-                o = Outcome{Outcome::Sending, IssueState::sendingMessage(), 1};
+            if (const QString busy = IssueState::sending(db, w.rows.front().kind, keys); !busy.isEmpty())
+                o = Outcome{Outcome::Sending, IssueState::sendingWords(db, w.rows.front().kind, {busy}), 1};
         }
     }
     if (o.kind == Outcome::Written)
@@ -1018,7 +1018,7 @@ Outcome mark(Transaction& tx, InvoiceKind kind, const QString& key, const QStrin
         return Outcome{Outcome::Gone};
     const std::vector<TaxInvoice> before = *load(db, kind, root);
     if (!IssueState::sending(db, kind, {key}).isEmpty())
-        return Outcome{Outcome::Sending, IssueState::sendingMessage(), 1};
+        return Outcome{Outcome::Sending, IssueState::sendingWords(db, kind, {key}), 1};
     const TaxInvoice* row = find(before, key);
     if (!row)
         return Outcome{Outcome::Gone};
@@ -1027,7 +1027,7 @@ Outcome mark(Transaction& tx, InvoiceKind kind, const QString& key, const QStrin
         if (std::optional<Outcome> fault = chainFaults(before, before, {key}, true))
             return *fault;
     if (!IssueState::mark(tx, kind, key, mark))
-        return Outcome{Outcome::Sending, IssueState::sendingMessage(), 1};
+        return Outcome{Outcome::Sending, IssueState::sendingWords(db, kind, {key}), 1};
     return {};
 }
 

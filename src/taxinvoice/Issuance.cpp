@@ -1,6 +1,5 @@
 #include "taxinvoice/Issuance.h"
 
-#include "core/SessionDate.h"
 #include "data/DbError.h"
 #include "platform/AppPaths.h"
 #include "service/ServiceLibrary.h"
@@ -45,10 +44,12 @@ public:
         case TaxDocData::Begin::Unfit:
             return ended(Outcome::AmountUnfit, why);
         case TaxDocData::Begin::Sending:
-            if (const std::optional<int> left = IssueState::ownMarkLeft(m_db, m_r.kind, {m_r.key})) {
+            // This PC's own send, cut off (or running in another window), is told as its own.
+            if (const std::optional<IssueState::Holder> h = IssueState::holder(m_db, m_r.kind, {m_r.key}); h && h->own) {
                 Outcome o = ended(Outcome::OwnSendLeft);
-                o.secondsLeft = *left;
-                o.retryAt = Session::now().addSecs(*left);
+                o.secondsLeft = h->secondsLeft;
+                o.retryAt = h->until;
+                o.startedAt = h->since;
                 return o;
             }
             return ended(Outcome::Sending, why);
@@ -70,17 +71,28 @@ public:
 
         int stage = 0;
         if (!inv.refDocId.trimmed().isEmpty()) {
-            // Registered by an earlier send: the service says how far it got.
+            // Registered by an earlier send, whose document may still be taken:
+            // the service says how far it got, and the send resumes that id.
             m_docId = inv.refDocId.trimmed();
+            m_resumed = true;
             const IssueState::Held h = IssueState::held(m_service, m_docId);
             if (h.kind == IssueState::Held::Unknown)
-                return stopped(Outcome::StateUnknown, true);
-            m_v[1] = m_docId;
-            m_v[2] = h.issueId;
-            m_issueDate = h.date;
-            stage = h.stage;
-            m_state = State::Registered;
-        } else {
+                return stopped(Outcome::StateUnknown);
+            if (h.kind == IssueState::Held::Withdrawn) {
+                // The service takes nothing more for it: a new id, as a first send.
+                if (!guardedWrite(callBy, [&] { return IssueState::storeDocId(m_db, m_r.kind, m_r.key, m_mark, QString()); }))
+                    return guardLost();
+                m_docId.clear();
+                m_resumed = false;
+            } else {
+                m_v[1] = m_docId;
+                m_v[2] = h.issueId;
+                m_issueDate = h.date;
+                stage = h.stage;
+                m_state = State::Registered;
+            }
+        }
+        if (m_docId.isEmpty()) {
             QString reply;
             const int ein = m_taxFree ? 17 : 18;
             const qint16 r = within(callBy, [&] {
@@ -88,11 +100,11 @@ public:
                                  : m_service.ShowTASId(m_v[8], m_v[ein], m_r.company.memberCode, m_r.company.loginId, reply);
             });
             if (r <= 0)
-                return stopped(Outcome::Busy, false, r);
+                return stopped(Outcome::Busy, r);
             QString docId;
             IssueState::splitIdReply(reply, docId, m_v[2], m_issueDate);
             if (docId.isEmpty() || m_v[2].isEmpty() || m_issueDate.isEmpty())
-                return stopped(Outcome::Busy, false, 1);
+                return stopped(Outcome::Busy, 1);
             if (!guardedWrite(callBy, [&] { return IssueState::storeDocId(m_db, m_r.kind, m_r.key, m_mark, docId); }))
                 return guardLost();
             m_docId = m_v[1] = docId;
@@ -105,7 +117,7 @@ public:
                 return m_taxFree ? m_service.ShowTFSCode(text, reply) : m_service.ShowTASCode(text, reply);
             });
             if (r <= 0)
-                return stopped(Outcome::Busy, false, r);
+                return stopped(Outcome::Busy, r);
         }
         if (stage < 2) {
             if (std::optional<Outcome> failed = buildAndSubmit(callBy))
@@ -135,7 +147,7 @@ private:
         s.QVClear();
         // A part the service refused would be missing from the document it writes and
         // signs (a supply without its leading digits): stop before the document is made.
-        const auto refused = [this](const QString& what) { return stopped(Outcome::PartRefused, false, 0, what); };
+        const auto refused = [this](const QString& what) { return stopped(Outcome::PartRefused, 0, what); };
         if (s.SubmitTASCpInfo(TaxDocData::contacts(m_taxFree, m_v)) <= 0)
             return refused(QStringLiteral("담당자 정보"));
         if (s.SubmitCode(m_v[1], m_v[2]) <= 0)
@@ -147,9 +159,9 @@ private:
         QString reply;
         const qint16 made = m_taxFree ? s.MakeTFSXml(reply) : s.MakeTASXml(reply);
         if (made <= 0 || !QFile::exists(path))
-            return stopped(Outcome::XmlNotMade, false);
+            return stopped(Outcome::XmlNotMade);
         if (!m_sign(path))
-            return stopped(Outcome::SignFailed, false);
+            return stopped(Outcome::SignFailed);
         // The mark renewed just before the document goes: the call ends inside the time it grants.
         if (!guardedWrite(callBy, [&] { return IssueState::renew(m_db, m_r.kind, m_r.key, m_mark); }))
             return guardLost();
@@ -168,7 +180,7 @@ private:
         s.CustomF01((m_taxFree ? QStringLiteral("27_") : QStringLiteral("26_")) + login + QLatin1Char('_') + m_r.companyEin
                         + QLatin1Char('_') + m_v[1],
                     reply, 1);
-        return stopped(Outcome::SubmitFailed, false);
+        return stopped(Outcome::SubmitFailed);
     }
 
     // A call that changes what the service holds, given the deadline the last
@@ -197,12 +209,19 @@ private:
         return ok;
     }
 
-    // Stopped at a failure: the mark goes, and the document id too unless the
-    // service holds a signed document for the row (or could not say).
-    Outcome stopped(Outcome::Kind kind, bool holds, qint16 result = 0, const QString& why = {})
+    // Stopped at a failure: the mark goes, and the document id too unless a
+    // submission for it may still be taken. That is so once one was made, by
+    // this send or an earlier one it resumed: then only the service's own
+    // answer frees the row (withdrawn), or issues it (accepted, however late).
+    Outcome stopped(Outcome::Kind kind, qint16 result = 0, const QString& why = {})
     {
-        if (m_submitted)
-            holds = IssueState::held(m_service, m_docId).holdsDocument();
+        bool holds = false;
+        if (!m_docId.isEmpty() && (m_submitted || m_resumed)) {
+            const IssueState::Held h = IssueState::resolve(m_service, m_taxFree, m_docId, m_r.company.loginId, m_r.companyEin);
+            if (h.kind == IssueState::Held::Accepted)
+                return taken(h);
+            holds = !h.final();
+        }
         bool unmarked = false;
         try {
             // Not written: the mark is gone or ran out, and the settle ends it.
@@ -210,10 +229,31 @@ private:
         } catch (const DbError&) {
             // A connection lost on the way: the mark runs out and the settle ends it.
         }
-        if (!unmarked)
-            IssueState::leftBehind(m_mark);
         Outcome o = ended(kind, why);
         o.result = result;
+        o.docKept = holds;
+        o.docId = holds ? m_docId : QString();
+        return o;
+    }
+
+    // The service took the signed document after all (its answer came late):
+    // its approval number is stored as the send's own.
+    Outcome taken(const IssueState::Held& h)
+    {
+        m_state = State::Submitted;
+        const QString sendDate = IssueState::dashedDate(h.date);
+        bool written = false;
+        try {
+            written = IssueState::writeBack(m_db, m_r.kind, m_r.key, m_mark, m_docId, h.issueId, sendDate);
+        } catch (const DbError&) {
+        }
+        if (!written)
+            return guardLost();
+        m_state = State::WrittenBack;
+        Outcome o = ended(Outcome::Issued);
+        o.docId = m_docId;
+        o.issueId = h.issueId;
+        o.sendDate = sendDate;
         return o;
     }
 
@@ -221,7 +261,6 @@ private:
     // sent; the row is left to the settle, which asks the service.
     Outcome guardLost()
     {
-        IssueState::leftBehind(m_mark);
         return ended(Outcome::GuardLost);
     }
 
@@ -251,6 +290,7 @@ private:
     QString m_docId, m_issueDate;
     int m_lines = 0;
     bool m_submitted = false;
+    bool m_resumed = false;     // the document id is an earlier send's
 };
 
 }
@@ -260,7 +300,23 @@ Outcome send(const QSqlDatabase& db, ServiceLibrary& service, const Request& r, 
     return Send(db, service, r, sign).run();
 }
 
+namespace {
+QStringList wordsOf(const Outcome& o);
+}
+
 QStringList words(const Outcome& o)
+{
+    QStringList said = wordsOf(o);
+    if (o.docKept && !said.isEmpty())
+        said.last() += QStringLiteral("\r\r국세청 전송 서비스가 이 자료(문서번호 %1)를 아직 받을 수 있는 상태인지 확인하지 못했습니다. "
+                                      "확인될 때까지 이 자료는 수정하거나 삭제할 수 없습니다. 다시 <전송>을 클릭하면 같은 문서로 "
+                                      "처리결과를 확인해 승인번호를 저장하거나 이어서 전송합니다.")
+                           .arg(o.docId);
+    return said;
+}
+
+namespace {
+QStringList wordsOf(const Outcome& o)
 {
     switch (o.kind) {
     case Outcome::Issued:
@@ -273,8 +329,9 @@ QStringList words(const Outcome& o)
     case Outcome::Refused:
         return {o.why};
     case Outcome::OwnSendLeft:
-        return {QStringLiteral("이 PC에서 조금 전에 한 이 자료의 전송이 중간에 멈춰, 국세청 전송 서비스의 처리결과가 아직 "
-                               "정리되지 않았습니다.\r\r")
+        return {QStringLiteral("이 PC에서 조금 전에 한 이 자료의 전송이 %1 무렵 중간에 멈춰, 국세청 전송 서비스의 처리결과가 "
+                               "아직 정리되지 않았습니다.\r\r")
+                    .arg(o.startedAt.toString(QStringLiteral("HH:mm:ss")))
                 + QStringLiteral("%1 이후(약 %2 뒤)에 다시 <전송>을 클릭하면 서비스에서 처리상태를 확인해 "
                                  "승인번호를 저장하거나 이어서 전송합니다.")
                       .arg(o.retryAt.toString(QStringLiteral("HH:mm:ss")), waitText(o.secondsLeft))};
@@ -306,6 +363,8 @@ QStringList words(const Outcome& o)
                                  "잠시후 목록에서 전송결과를 확인해 주십시오.")};
     }
     return {kSendFailed};
+}
+
 }
 
 }

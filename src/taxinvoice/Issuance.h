@@ -50,7 +50,7 @@ struct Outcome {
         NotFound,        // the row is gone
         AmountUnfit,     // an amount would not reach the service as stored (`why` names it): nothing was sent
         Sending,         // another send's mark holds it (or its other sheet): `why`
-        OwnSendLeft,     // a send of this PC's that stopped with its guard gone still holds it: `secondsLeft`
+        OwnSendLeft,     // a send of this PC's (cut off, or in another window) still holds it: `secondsLeft`
         Refused,         // its chain refuses it as stored: `why`
         Changed,         // another PC kept writing it
         Busy,            // the service did not give or take the ids or the values (`result`)
@@ -66,7 +66,9 @@ struct Outcome {
     QString why;
     int secondsLeft = 0;                    // OwnSendLeft: until its mark runs out
     QDateTime retryAt;                      // OwnSendLeft: this PC's clock then
-    QString docId, issueId, sendDate;       // Issued: as written back (sendDate "yyyy-mm-dd")
+    QDateTime startedAt;                    // OwnSendLeft: when that send last wrote its mark (this PC's clock)
+    bool docKept = false;                   // stopped with the document id kept: the service may still take it
+    QString docId, issueId, sendDate;       // Issued: as written back (sendDate "yyyy-mm-dd"); docKept: the id kept
     std::optional<TaxInvoice> stored;       // the row as stored once the send ended (none when it is gone)
     bool sentNow() const { return kind == Issued; }
 };

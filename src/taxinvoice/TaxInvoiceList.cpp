@@ -69,6 +69,7 @@ Sheet sheetOf(const Query& q, bool issuable = true)
     // Read as the exact text of its column ("11000.0000"): shown as the amount it is.
     s.total = total.isEmpty() ? QString() : FormatAmountText(MoneySql::read(total));
     s.issued = issuable && issued(q);
+    s.approved = issuable && !q.text(QStringLiteral("ts_issueId")).trimmed().isEmpty();
     return s;
 }
 
@@ -100,6 +101,13 @@ QString DeletePlan::message(InvoiceKind invoice) const
     case Issued:
         return invoice == InvoiceKind::Taxed ? QStringLiteral("전자세금계산서는 삭제할 수 없습니다.")
                                              : QStringLiteral("전자계산서는 삭제할 수 없습니다.");
+    case AtService: {
+        // Nothing was issued: the service may still take what was sent, and says so first.
+        const QString word = invoice == InvoiceKind::Taxed ? QStringLiteral("전자세금계산서") : QStringLiteral("전자계산서");
+        return QStringLiteral("국세청 전송 서비스에 보낸 뒤 처리결과를 아직 확인하지 못한 ") + word
+               + QStringLiteral("입니다. 서비스가 아직 받을 수 있어 지금은 삭제할 수 없습니다.\r\r[") + word
+               + QStringLiteral("]를 눌러 처리결과를 확인해 주십시오. 접수되지 않았으면 그 뒤에 삭제할 수 있습니다.");
+    }
     case PairKeyMissing:
         return QStringLiteral("저장된 자료의 고유값에 오류가 있습니다.\r\r본사로 문의해 주십시오");
     case PairBroken:
@@ -165,7 +173,8 @@ DeletePlan planDelete(const QSqlDatabase& db, InvoiceKind kind, const QString& k
         return plan;
     }
     const bool anyIssued = std::any_of(plan.sheets.begin(), plan.sheets.end(), [](const Sheet& s) { return s.issued; });
-    plan.kind = anyIssued ? DeletePlan::Issued : DeletePlan::Delete;
+    const bool anyApproved = std::any_of(plan.sheets.begin(), plan.sheets.end(), [](const Sheet& s) { return s.approved; });
+    plan.kind = anyApproved ? DeletePlan::Issued : anyIssued ? DeletePlan::AtService : DeletePlan::Delete;
     return plan;
 }
 

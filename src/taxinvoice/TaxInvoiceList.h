@@ -36,12 +36,14 @@ void ofCustomer(Query& q, InvoiceKind kind, const QString& custPk, const QString
 struct Sheet {
     QString pk, ein, name, date, product, total;
     bool issued = false;   // approval number or document id present
+    bool approved = false; // approval number present
 };
 struct DeletePlan {
     enum Kind {
         NotFound,        // "저장된 자료가 없습니다..."
         Delete,          // sheets hold one invoice or both sheets of an amendment
-        Issued,          // one of them was handed to the service
+        Issued,          // one of them was issued
+        AtService,       // one of them has a document id the service may still take, none was issued
         PairKeyMissing,  // two sheets, one without key
         PairBroken,      // not exactly two sheets
         Ignored,         // a reason this list does not delete: nothing, no message

@@ -391,8 +391,10 @@ void TaxListScreen::sbDelClick()
     }
     if (done != TaxInvoiceList::Removal::Removed) {
         TaxInvoiceList::DeletePlan why;
-        why.kind = done == TaxInvoiceList::Removal::Issued ? TaxInvoiceList::DeletePlan::Issued
+        why.kind = done == TaxInvoiceList::Removal::Issued ? TaxInvoiceList::planDelete(db, m_kind, key, m_side).kind
                                                           : TaxInvoiceList::DeletePlan::NotFound;
+        if (done == TaxInvoiceList::Removal::Issued && why.kind != TaxInvoiceList::DeletePlan::AtService)
+            why.kind = TaxInvoiceList::DeletePlan::Issued;
         Msg::show(why.message(m_kind));
         return;
     }

@@ -359,7 +359,7 @@ TEST_F(SchemaStepsTest, MonthlySumsOfAnEarlierVersionGainTheirColumns)
     EXPECT_EQ(o.applied, QStringList({"0032_collect_total_columns", "0108_month_deltas_apart", "0110_invoice_line_refs",
                                       "0130_kept_sums_per_kind", "0135_invoice_issuing_state", "0136_attachments",
                                       "0140_kept_sums_owed", "0141_invoice_send_guard",
-                                      "0142_sale_org_total_id_index"}));
+                                      "0142_sale_org_total_id_index", "0143_invoice_send_owner"}));
     EXPECT_TRUE(o.live.contains("collectbook_totals"));
     Query(db, insert).param("k", "2").param("o", "CBC").param("t", QVariant()).param("c", 500).exec();
     EXPECT_EQ(count(db, "select count(*) from CollectTotal where cust_name = '가나' and cbt_rows = 1 and cb_total_n = 1"

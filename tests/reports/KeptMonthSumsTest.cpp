@@ -697,7 +697,7 @@ TEST_F(KeptMonthSumsTest, AnEarlierDatabaseGetsItsMonthlySumsFromItsRows)
                                           "0108_month_deltas_apart", "0110_invoice_line_refs",
                                           "0130_kept_sums_per_kind", "0135_invoice_issuing_state", "0136_attachments",
                                           "0140_kept_sums_owed", "0141_invoice_send_guard",
-                                          "0142_sale_org_total_id_index"}));
+                                          "0142_sale_org_total_id_index", "0143_invoice_send_owner"}));
         auto rows = [&](const QString& sql, const QStringList& fields) {
             Query q(db, sql);
             q.open();

@@ -276,6 +276,84 @@ TEST_F(IssueRaceTest, AWriteMeetingTheSendAtAnyPointLeavesTheServiceHoldingWhatI
         expectServiceHoldsWhatIsStored(dm.main(), service, r.key);
 }
 
+// The same race where the signed document's answer is lost on its line and
+// the service takes it late, or not, and where the server's clock is put
+// forward (150 s, 600 s) or set back (10 minutes) while the send stands at a
+// point: the other PC settles what it finds run out, and changes or deletes
+// the row; on the owner's account and on the second one. Whatever came
+// first, the service's answer decides: issued = stored, none twice.
+TEST_F(IssueRaceTest, ALateAcceptanceOrAClockStepAtAnyPointLeavesTheServiceHoldingWhatIsStored)
+{
+    const QStringList points{"id", "code", "late", "xml"};
+    const int steps[] = {150, 600, -600};
+    const int perAccount = int(points.size()) * int(std::size(steps)) * 2;
+    QStringList keys;
+    ASSERT_NO_FATAL_FAILURE(storeInvoices(perAccount * 2, QStringLiteral("202404071010"), keys));
+    if (const QString why = startServer(); !why.isEmpty())
+        GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
+    ASSERT_NO_FATAL_FAILURE(addSecondAccountAsOwner());
+    ServiceSimulation::install();
+    TfrmDM1 dm;
+    dm.configure(DbTarget{QStringLiteral("localhost"), folder()});
+    ASSERT_TRUE(dm.connectMain()) << dm.lastError().toStdString();
+    const QString second = kSecondUser + QLatin1Char(':') + kSecondPassword;
+
+    struct Round {
+        QString key, point;
+        int step;
+        bool remove, landsFirst;
+    };
+    int k = 0;
+    for (const bool onSecond : {false, true}) {
+        SCOPED_TRACE(onSecond ? "the sender on the second account" : "the sender on the owner's");
+        std::vector<Round> plan;
+        QStringList lines;
+        for (const QString& point : points)
+            for (const int step : steps)
+                for (const bool remove : {false, true}) {
+                    plan.push_back({keys[k++], point, step, remove, (k % 4) < 2});
+                    lines << plan.back().key + QLatin1Char(' ') + point;
+                }
+        const QString name = onSecond ? QStringLiteral("late2") : QStringLiteral("late1");
+        QProcess pc;
+        ASSERT_NO_FATAL_FAILURE(startSender(pc, lines, name, onSecond ? second : QString()));
+        for (int i = 0; i < int(plan.size()); ++i) {
+            const Round& r = plan[size_t(i)];
+            SCOPED_TRACE((r.point + QStringLiteral(" %1 s").arg(r.step) + (r.remove ? " delete " : " change ")
+                          + (r.landsFirst ? "landing first " : "") + r.key)
+                             .toStdString());
+            ASSERT_TRUE(pausedAt(pc, name, i)) << pc.readAllStandardError().toStdString();
+            // The server's clock moved: every moment a mark holds until moves the other way.
+            Query step(dm.main(), QStringLiteral("update taxSale1 set ts_issueUntil = dateadd(:s second to ts_issueUntil)"
+                                                 " where ts_pk = :k and ts_issueUntil is not null"));
+            step.param(QStringLiteral("s"), -r.step);
+            step.param(QStringLiteral("k"), r.key);
+            step.exec();
+            if (r.landsFirst)
+                ServiceSimulation().landLate();
+            IssueState::settle(dm.main(), service());
+            QString refusal;
+            write(dm.main(), r.key, r.remove, refusal);
+            ServiceSimulation().landLate();
+            letGo(name, i);
+        }
+        ASSERT_TRUE(pc.waitForFinished(280000));
+        EXPECT_EQ(pc.exitCode(), 0) << pc.readAllStandardError().toStdString();
+        const QString said = QString::fromUtf8(pc.readAllStandardOutput());
+        EXPECT_FALSE(said.contains(QLatin1String("\nerror "))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QRegularExpression(QStringLiteral("sent [0-9]+ [^\n]*[A-Za-z]{4}")))) << said.toStdString();
+    }
+    // Whatever is still on a line lands, every mark runs out, and a start settles the rest.
+    ServiceSimulation().landLate();
+    Query age(dm.main(), QStringLiteral("update taxSale1 set ts_issueUntil = dateadd(-1 second to current_timestamp)"
+                                        " where ts_issueUntil is not null"));
+    age.exec();
+    IssueState::settle(dm.main(), service());
+    const QMultiMap<QString, Held> service = held();
+    for (const QString& key : keys)
+        expectServiceHoldsWhatIsStored(dm.main(), service, key);
+}
+
 // The sending PC killed at a point of the send; once its mark has run out,
 // the next start asks the service how far it got and settles the row.
 TEST_F(IssueRaceTest, ASendKilledMidwayIsSettledByTheNextStart)

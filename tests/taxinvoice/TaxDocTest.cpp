@@ -40,6 +40,8 @@
 #include "ui/Modal.h"
 #include "ui/ProgramFont.h"
 
+#include <QRegularExpression>
+
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -494,16 +496,23 @@ TEST_F(TaxDocTest, ARowAnotherPcIsSendingTakesNoWriteUntilItsSendEnds)
         QSqlDatabase other = addDatabaseFile("otherPc", dm->main().databaseName());
         ASSERT_TRUE(other.open());
         Transaction tx(other);
-        ASSERT_TRUE(IssueState::mark(tx, InvoiceKind::Taxed, key, IssueState::newMark()));
+        ASSERT_TRUE(IssueState::mark(tx, InvoiceKind::Taxed, key, IssueState::newMark(), "PC2"));
         tx.commit();
+        // Refused in words that name the other PC and the time its send may be taken over.
+        const auto toldOtherPc = [](const QStringList& texts) {
+            return texts.size() == 1 && texts[0].startsWith(IssueState::sendingMessage() + "\r(PC 이름: PC2, ")
+                   && texts[0].contains(QRegularExpression("[0-9]{2}:[0-9]{2}:[0-9]{2} 이후"));
+        };
 
         TaxInvoiceForm* f = openTaxInvoiceEdit(InvoiceKind::Taxed, key);
         ASSERT_TRUE(f);
         f->edMemo->setText(QStringLiteral("바꿈"));
         messages.clear();
         f->sbIns->click();
-        EXPECT_EQ(messages.texts, QStringList{IssueState::sendingMessage()
-                                              + "\r\r입력한 내용은 화면에 그대로 있습니다. 전송이 끝나면 [저장]을 다시 눌러 저장해 주십시오."});
+        EXPECT_TRUE(toldOtherPc(messages.texts)) << messages.texts.join("|").toStdString();
+        EXPECT_TRUE(!messages.texts.isEmpty()
+                    && messages.texts[0].endsWith("\r\r입력한 내용은 화면에 그대로 있습니다. 전송이 끝나면 [저장]을 다시 눌러 저장해 주십시오."))
+            << messages.texts.join("|").toStdString();
         EXPECT_EQ(col(InvoiceKind::Taxed, key, "ts_memo"), QStringLiteral("3월_납품 & 운임"));
         f->closeDiscarding();
         flushDeletes();
@@ -511,12 +520,12 @@ TEST_F(TaxDocTest, ARowAnotherPcIsSendingTakesNoWriteUntilItsSendEnds)
         QString why;
         EXPECT_EQ(TaxInvoiceList::remove(dm->main(), InvoiceKind::Taxed, {key}, TradeSide::Sale, &why),
                   TaxInvoiceList::Removal::Later);
-        EXPECT_EQ(why, IssueState::sendingMessage());
+        EXPECT_TRUE(toldOtherPc({why})) << why.toStdString();
 
         messages.clear();
         sim->clearCalls();
         issue(InvoiceKind::Taxed, key);
-        EXPECT_EQ(messages.texts, QStringList{IssueState::sendingMessage()});
+        EXPECT_TRUE(toldOtherPc(messages.texts)) << messages.texts.join("|").toStdString();
         EXPECT_EQ(registrations(), 0);
         other.close();
     }
@@ -533,9 +542,13 @@ TEST_F(TaxDocTest, ARowAnotherPcIsSendingTakesNoWriteUntilItsSendEnds)
     SignInTasks::run(dm->main());
     EXPECT_TRUE(col(InvoiceKind::Taxed, key, "ts_issuing").isEmpty());
     // The user is told what became of the send left unfinished.
-    EXPECT_EQ(messages.texts,
-              QStringList{"지난번에 끝나지 않은 전자(세금)계산서 전송 1건의 결과를 국세청 전송 서비스에서 확인했습니다.\r"
-                          "- 1건은 접수되지 않았습니다. 목록에서 다시 전송하십시오."});
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^지난번에 끝나지 않은 전자\\(세금\\)계산서 전송 1건의 결과를 국세청 전송 서비스에서 확인했습니다.\r"
+                                   "- 다른 PC\\(PC2\\)에서 [0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}에 한 전송: "
+                                   "접수되지 않았습니다. 목록에서 다시 전송하십시오.$")
+                    .match(messages.texts[0])
+                    .hasMatch())
+        << messages.texts[0].toStdString();
     messages.clear();
     issue(InvoiceKind::Taxed, key);
     EXPECT_EQ(messages.texts.value(0), QStringLiteral("전자(세금)계산서 전송완료"));
@@ -607,7 +620,7 @@ TEST_F(TaxDocTest, EachMessageNamesWhatHappenedToThisPcsRows)
         QSqlDatabase other = addDatabaseFile("otherPc", dm->main().databaseName());
         ASSERT_TRUE(other.open());
         Transaction tx(other);
-        ASSERT_TRUE(IssueState::mark(tx, InvoiceKind::Taxed, p.b.pk, IssueState::newMark()));
+        ASSERT_TRUE(IssueState::mark(tx, InvoiceKind::Taxed, p.b.pk, IssueState::newMark(), "PC2"));
         tx.commit();
         other.close();
     }
@@ -620,7 +633,8 @@ TEST_F(TaxDocTest, EachMessageNamesWhatHappenedToThisPcsRows)
     sim->clearCalls();
     frmTaxDoc->sbSendNTS->click();
     flushDeletes();
-    EXPECT_EQ(messages.texts, QStringList{IssueState::sendingMessage()});
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith(IssueState::sendingMessage() + "\r(PC 이름: PC2, ")) << messages.texts[0].toStdString();
     EXPECT_EQ(registrations(), 0);
     pf->closeDiscarding();
     flushDeletes();

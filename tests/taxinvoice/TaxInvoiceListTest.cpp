@@ -189,13 +189,18 @@ TEST_F(TaxInvoiceListTest, DeletingTakesOneInvoiceOrBothSheetsAndRefusesIssuedOn
     dates(f->dpDate1, f->dpDate2, "2024-03-01", "2024-03-31");
     click(f->sbDate);
 
-    // Issued: refused, nothing asked.
-    for (int row : {1, 2}) {
-        select(f->stTaxDate, row);
-        messages.clear();
-        click(f->sbDel);
-        EXPECT_EQ(messages.texts, QStringList{"전자세금계산서는 삭제할 수 없습니다."});
-    }
+    // Issued: refused, nothing asked. Held by a document id alone: refused as
+    // a send the service has not answered yet, not as an issued invoice.
+    select(f->stTaxDate, 1);
+    messages.clear();
+    click(f->sbDel);
+    EXPECT_EQ(messages.texts, QStringList{"전자세금계산서는 삭제할 수 없습니다."});
+    select(f->stTaxDate, 2);
+    messages.clear();
+    click(f->sbDel);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith("국세청 전송 서비스에 보낸 뒤 처리결과를 아직 확인하지 못한 전자세금계산서입니다."))
+        << messages.texts[0].toStdString();
     // One invoice: asked, then its header and lines gone.
     select(f->stTaxDate, 0);
     messages.clear();

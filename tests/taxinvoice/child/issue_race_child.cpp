@@ -6,6 +6,8 @@
 //   clear  before the send reads the row and passes the gate
 //   id     after the gate, asking the service for the ids
 //   code   after the document id is stored, registering the values
+//   late   the signed document on its line, its answer lost: the call gives up
+//          after this point while the service may still take the document
 //   xml    after the service accepted the signed document, before the approval number is stored
 // At the point it makes "<start>.<round>.paused" and waits for "<start>.<round>.go"
 // ("kill" in it ends the process there, as a power cut would). After the send it
@@ -15,6 +17,7 @@
 #include "service/CertToolkit.h"
 #include "service/ServiceSimulation.h"
 #include "shell/SessionState.h"
+#include "taxinvoice/IssueState.h"
 #include "taxinvoice/TaxDoc.h"
 #include "taxinvoice/TaxDocCert.h"
 #include "ui/Messages.h"
@@ -78,6 +81,14 @@ protected:
     qint16 submitXmlImpl(bool taxFree, const QString& path, const QString& docAndId, const QString& userR,
                          QString& raw) override
     {
+        const QString name = taxFree ? QStringLiteral("SubmitTFSXml") : QStringLiteral("SubmitTASXml");
+        if (!paused && point == QLatin1String("late")) {
+            submitLateNext(name);
+            duringNext(name + QStringLiteral(":line"), [this] {
+                setDeadline(QDeadlineTimer(0));
+                pauseAt("late");
+            });
+        }
         const qint16 r = ServiceSimulation::submitXmlImpl(taxFree, path, docAndId, userR, raw);
         pauseAt("xml");
         return r;
@@ -95,6 +106,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
+    // Another PC than the test's own process.
+    IssueState::setPcForTests(QStringLiteral("PC2"));
     TfrmDM1 dm;
     if (!connectThroughServer(dm, folder))
         return 1;
