@@ -64,8 +64,14 @@ public:
             return ended(Outcome::IssuedBefore);
         m_state = State::Marked;
         const TaxDocData::Document doc = TaxDocData::document(inv, m_r.amended, m_r.kindDefault, m_r.company);
-        if (!doc.unfit.isEmpty())   // begin() refused it already: the same row, the same function
-            return stopped(Outcome::AmountUnfit, !inv.refDocId.trimmed().isEmpty(), 0, doc.unfit);
+        if (!doc.unfit.isEmpty()) {   // begin() refused it already: the same row, the same function
+            // A document id an earlier send registered stays until the service answers for it.
+            if (!inv.refDocId.trimmed().isEmpty()) {
+                m_docId = inv.refDocId.trimmed();
+                m_resumed = true;
+            }
+            return stopped(Outcome::AmountUnfit, 0, doc.unfit);
+        }
         m_lines = doc.lines;
         m_v = doc.values;
 
