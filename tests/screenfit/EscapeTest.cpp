@@ -159,6 +159,11 @@ TEST_F(EscapeTest, EscapeInAnOpenCellClosesTheCellFirst)
 // frame, title bar included, leaves the screen.
 TEST_F(EscapeTest, TheProductQuickAddIsSeenWholeOnTheScreen)
 {
+    // The main window low on the screen: below its button the quick add meets
+    // the screen's bottom, as it does on a screen 768 pixels high.
+    if (const QScreen* s = mainWindow->screen())
+        mainWindow->move(mainWindow->x(), s->availableGeometry().bottom() - 500);
+    QApplication::processEvents();
     auto* f = qobject_cast<TfrmTransSaleAdd*>(open("frmTransSaleAdd"));
     ASSERT_TRUE(f);
     QRect frame;
