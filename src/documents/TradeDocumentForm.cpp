@@ -9,6 +9,7 @@
 #include "master/FindProd.h"
 #include "master/ProdAddMini.h"
 #include "master/ProductLine.h"
+#include "ui/Messages.h"
 #include "ui/Named.h"
 #include "ui/TreeComboBox.h"
 
@@ -169,10 +170,32 @@ void TradeDocumentForm::pickProduct(int row)
     openFindProd(this, m_code + QString::number(row), [this, row] { ShowProdPrice(row); });
 }
 
+bool TradeDocumentForm::productTyped(int row, int col, const QString& text)
+{
+    const bool byName = col == stList->gridLayout().product.name;
+    const QString what = byName ? QStringLiteral("상품명이") : QStringLiteral("상품코드가");
+    const QString choose = QStringLiteral("\r[엔터]를 입력하거나, [상품]을 클릭하여 상품을 선택하십시오.");
+    switch (takeTypedProduct(m_code + QString::number(row), byName, text)) {
+    case TypedProduct::Taken:
+        ShowProdPrice(row);
+        return true;
+    case TypedProduct::NotFound:
+        Msg::show(what + QStringLiteral(" [") + text + QStringLiteral("]인 상품이 없습니다.") + choose);
+        return false;
+    case TypedProduct::Several:
+        Msg::show(what + QStringLiteral(" [") + text + QStringLiteral("]인 상품이 여러 개입니다.") + choose);
+        return false;
+    case TypedProduct::NoLine:
+        break;
+    }
+    productTypingRefused(row, col);
+    return false;
+}
+
 void TradeDocumentForm::quickAddProduct(int row)
 {
     openProdAddMini(this, sbProdAdd, m_code + QString::number(row),
-                    [this, row] { stList->goTo(stList->gridLayout().afterProductColumn, row); });
+                    [this, row] { stList->goTo(stList->columnAfterProductDialog(row), row); });
 }
 
 void TradeDocumentForm::showEvent(QShowEvent* e)

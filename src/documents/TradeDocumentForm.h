@@ -68,6 +68,7 @@ protected:
     void listMembers(const QString& emoPk);
 
     void pickProduct(int row) override;
+    bool productTyped(int row, int col, const QString& text) override;
     void quickAddProduct(int row) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;

@@ -324,6 +324,10 @@ void DocumentScreen::sbCallProdClick()
         return;
     const int row = qMax(1, stList->currentLine());
     pickProduct(row);
+    if (!stList->holdsProduct(row)) {
+        stList->focusCell(stList->gridLayout().startColumn, row);
+        return;
+    }
     const int qty = stList->gridLayout().afterProductColumn;
     stList->focusCell(qty, row);
     // A product chosen anew is counted again.
@@ -341,7 +345,7 @@ void DocumentScreen::sbProdAddClick()
         stList->goTo(l.startColumn, row);
     }
     quickAddProduct(row);
-    stList->focusCell(l.afterProductColumn, row);
+    stList->focusCell(stList->columnAfterProductDialog(row), row);
 }
 
 void DocumentScreen::focusLines()

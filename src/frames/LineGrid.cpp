@@ -143,7 +143,12 @@ Qt::ItemFlags LineModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (!m_readOnly && m_layout.columns[index.column()].editable)
+    const LineColumn& c = m_layout.columns[index.column()];
+    // A product cell takes a typed code or name only while its line has no
+    // product and the cell is empty; the line then looks it up.
+    const bool typedProduct = c.product && text(index.row(), m_layout.keyColumn).isEmpty()
+                              && text(index.row(), index.column()).isEmpty();
+    if (!m_readOnly && (c.editable || typedProduct))
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -267,6 +272,8 @@ public:
     {
         const QString before = model->data(index, Qt::EditRole).toString();
         QStyledItemDelegate::setModelData(editor, model, index);
+        if (m_grid->gridLayout().columns[index.column()].product)
+            m_grid->m_typedProduct = {index.row() + 1, index.column()};
         if (model->data(index, Qt::EditRole).toString() != before) {
             m_grid->cellEdited(index.row() + 1, index.column());
             // Tab or a click takes the text as Enter would, so a save clicked
@@ -282,9 +289,14 @@ protected:
         auto* editor = qobject_cast<QLineEdit*>(watched);
         if (editor && e->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(e)->key();
-            // Escape would throw away what was typed into the cell: it does nothing.
-            if (key == Qt::Key_Escape)
+            // Escape closes the cell, keeping what was typed as a click elsewhere
+            // would; the window closes only on an Escape outside the cell.
+            if (key == Qt::Key_Escape) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                m_grid->setFocus();
                 return true;
+            }
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 // Taken at once, not queued, so the rules run on the text just typed.
                 const int row = editor->property("lineRow").toInt();
@@ -485,10 +497,33 @@ void LineGrid::cellEdited(int row, int col)
     runGuarded([&] { m_hooks->lineCellEdited(row, col); });
 }
 
+bool LineGrid::typedIntoProductCell(int row, int col) const
+{
+    return m_typedProduct == std::pair{row, col} && !holdsProduct(row) && !cell(col, row).trimmed().isEmpty();
+}
+
+bool LineGrid::takeTypedProduct(int row, int col)
+{
+    m_typedProduct = {-1, -1};
+    const QString typed = cell(col, row).trimmed();
+    bool taken = false;
+    runGuarded([&] { taken = m_hooks->productTyped(row, col, typed); });
+    if (taken && holdsProduct(row))
+        return true;
+    // Nothing stays in a product cell that no product put there.
+    if (!holdsProduct(row))
+        setCell(col, row, QString());
+    return false;
+}
+
 void LineGrid::cellLeft(int row, int col)
 {
     if (isReadOnly() || !hasLine(row) || col < 0 || col >= gridLayout().columns.size())
         return;
+    if (typedIntoProductCell(row, col)) {
+        takeTypedProduct(row, col);
+        return;
+    }
     // Leaving a cell calculates its line; ending the line (which adds the next
     // one) and opening the picker are Enter's alone.
     const EnterMove planned = plannedMove(row, col);
@@ -510,6 +545,13 @@ void LineGrid::enterOn(int row, int col)
     if (isReadOnly() || !hasLine(row) || col < 0 || col >= gridLayout().columns.size())
         return;
     const LineGridLayout& l = gridLayout();
+    if (typedIntoProductCell(row, col)) {
+        if (takeTypedProduct(row, col))
+            goTo(l.afterProductColumn, row);
+        else
+            goTo(col, row);
+        return;
+    }
     const EnterMove move = m_hooks->lineEnter(row, col, plannedMove(row, col));
     switch (move.kind) {
     case EnterMove::Stay:
@@ -520,7 +562,12 @@ void LineGrid::enterOn(int row, int col)
     case EnterMove::Pick:
         m_hooks->pickProduct(row);
         setFocus();
-        goTo(l.afterProductColumn, row);
+        // Closed without a choice, the cursor stays on the empty cell: a quantity
+        // typed next would be taken on a line without a product.
+        if (holdsProduct(row) || !cell(col, row).trimmed().isEmpty())
+            goTo(l.afterProductColumn, row);
+        else
+            goTo(col, row);
         break;
     case EnterMove::EndOfLine:
         m_hooks->lineEnded(row);
@@ -551,8 +598,11 @@ void LineGrid::keyPressEvent(QKeyEvent* e)
     default:
         break;
     }
-    // A product comes into a line only through the picker: its cells take no typing.
-    if (!isReadOnly() && row > 0 && col >= 0 && gridLayout().columns[col].product) {
+    // A product comes into a line through the picker, or by its code or name
+    // typed into the empty cell of a line without one: a product cell that holds
+    // text takes no typing.
+    if (!isReadOnly() && row > 0 && col >= 0 && gridLayout().columns[col].product
+        && (holdsProduct(row) || !cell(col, row).isEmpty())) {
         const QString t = e->text();
         const bool typing = (t.size() == 1 && t[0].isPrint()) || e->key() == Qt::Key_Delete
                             || e->key() == Qt::Key_Backspace;

@@ -1,4 +1,5 @@
 #pragma once
+#include <utility>
 #include "ui/AmountBox.h"
 
 #include <QAbstractTableModel>
@@ -105,6 +106,15 @@ public:
     virtual void pickProduct(int row) {}
     // A key that would type into a product cell was refused.
     virtual void productTypingRefused(int row, int col) {}
+    // A code (or name) was typed into an empty product cell of a line without a
+    // product and taken by Enter or by leaving the cell: true when the screen
+    // put that product into the line; otherwise it has said why, and the grid
+    // empties the cell.
+    virtual bool productTyped(int row, int col, const QString& text)
+    {
+        productTypingRefused(row, col);
+        return false;
+    }
     // Lines were inserted or deleted by the user (sums to do again).
     virtual void linesChanged() {}
     // F2 in the grid.
@@ -166,6 +176,15 @@ public:
     void setLines(const QList<QStringList>& lines);
     void clearLines();                  // one empty line, cursor at its start
     bool hasLine(int row) const { return row >= 1 && row <= lineCount(); }
+    // The line holds a product (its key cell is filled).
+    bool holdsProduct(int row) const { return hasLine(row) && !cell(gridLayout().keyColumn, row).isEmpty(); }
+    // Where the cursor goes once a product dialog for the line has closed: its
+    // quantity when a product came in, else back to its product code, so that
+    // nothing is counted on a line without a product.
+    int columnAfterProductDialog(int row) const
+    {
+        return holdsProduct(row) ? gridLayout().afterProductColumn : gridLayout().startColumn;
+    }
 
     // ---- Cursor
 
@@ -213,6 +232,11 @@ private:
     // What the grid itself does on Enter in the cell: the picker on an empty
     // product cell, else the next stop, the end of the line after the last one.
     EnterMove plannedMove(int row, int col) const;
+    // A product cell holding what was typed into it on a line without a
+    // product: the screen looks it up; true when the line now holds one.
+    bool typedIntoProductCell(int row, int col) const;
+    bool takeTypedProduct(int row, int col);
+    std::pair<int, int> m_typedProduct{-1, -1};   // the product cell the user just typed into (row, col)
     bool m_enterCommit = false;   // the editor's text is being taken by Enter
     void applyWidths();
     LineModel* m_model;

@@ -1,4 +1,5 @@
 #include "master/FindProd.h"
+#include "master/CallerCode.h"
 #include "core/ShownText.h"
 #include "master/PickerStore.h"
 #include "books/StockBook.h"
@@ -162,23 +163,60 @@ void TfrmFindProd::search()
         stProdR->setFocus();
 }
 
+ProductChoice productChoiceOf(const QStringList& cells)
+{
+    using namespace PickerStore;
+    const auto at = [&cells](int c) { return c < cells.size() ? cells[c] : QString(); };
+    ProductChoice p;
+    p.key = at(PcKey);
+    p.code = at(PcCode);
+    p.name = at(PcName);
+    p.size = at(PcSize);
+    p.unit = at(PcUnit);
+    p.groupKey = at(PcOrg);
+    p.salePrice = FormatAmountText(at(PcPrcOut));
+    p.purchasePrice = FormatAmountText(at(PcPrcIn));
+    p.taxFree = at(PcDuty) == QStringLiteral("면세") ? QStringLiteral("T") : QStringLiteral("F");
+    return p;
+}
+
 void TfrmFindProd::choose(StringGrid* grid, int row)
 {
     using namespace PickerStore;
     if (grid->cell(PcKey, row).isEmpty())
         return;
-    ProductChoice p;
-    p.key = grid->cell(PcKey, row);
-    p.code = grid->cell(PcCode, row);
-    p.name = grid->cell(PcName, row);
-    p.size = grid->cell(PcSize, row);
-    p.unit = grid->cell(PcUnit, row);
-    p.groupKey = grid->cell(PcOrg, row);
-    p.salePrice = FormatAmountText(grid->cell(PcPrcOut, row));
-    p.purchasePrice = FormatAmountText(grid->cell(PcPrcIn, row));
-    p.taxFree = grid->cell(PcDuty, row) == QStringLiteral("면세") ? QStringLiteral("T") : QStringLiteral("F");
+    QStringList cells;
+    for (int c = 0; c < PcCount; ++c)
+        cells << grid->cell(c, row);
     showPlace(grid, row);
-    deliverProduct(p);
+    deliverProduct(productChoiceOf(cells));
+}
+
+TypedProduct takeTypedProduct(const QString& lineCode, bool byName, const QString& text)
+{
+    using namespace PickerStore;
+    const CallerRoute route = routeFor(DialogKind::ProductPicker, lineCode);
+    auto* line = route.target<ProductLineTarget>();
+    if (!line)
+        return TypedProduct::NoLine;
+    // The picker's own search, then only the rows that hold the text whole.
+    const QString column = byName ? QStringLiteral("pd_name") : QStringLiteral("pd_code");
+    const ProductRows found =
+        productsWithStock(frmDM1->main(), Session::today().toString("yyyy-MM-dd"), column, text.toUpper());
+    const int field = byName ? PcName : PcCode;
+    std::vector<QStringList> same;
+    for (size_t r = 0; found.rows && r < found.rows->size(); ++r) {
+        QStringList cells = productRow(*found.rows, r, found.stock);
+        if (cells.value(field).compare(text, Qt::CaseInsensitive) == 0)
+            same.push_back(std::move(cells));
+    }
+    if (same.empty())
+        return TypedProduct::NotFound;
+    if (same.size() > 1)
+        return TypedProduct::Several;
+    line->setProductLine(route.row, route.sheet, productChoiceOf(same.front()));
+    route.runFollowUps();
+    return TypedProduct::Taken;
 }
 
 void TfrmFindProd::quickAdd()

@@ -45,3 +45,13 @@ extern QPointer<TfrmFindProd> frmFindProd;
 // Opens the picker for the calling screen with its caller code (a line code
 // with its row), centred on the main window; after runs once it has closed.
 bool openFindProd(QWidget* screen, const QString& code, std::function<void()> after = {});
+
+// The product as the picker hands it on, from a product row's cells (PickerStore::ProdCol).
+ProductChoice productChoiceOf(const QStringList& cells);
+
+// A code (or, by name, a name) typed into the empty product cell of a line
+// without a product, `lineCode` the line code the picker would be opened with:
+// the one product that has exactly that code or name (Latin letters in either
+// case) goes into the line as the picker writes it.
+enum class TypedProduct { Taken, NotFound, Several, NoLine };
+TypedProduct takeTypedProduct(const QString& lineCode, bool byName, const QString& text);

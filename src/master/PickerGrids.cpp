@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -372,8 +373,13 @@ bool PickerGrids::eventFilter(QObject* watched, QEvent* e)
                 return true;
             }
             if (key == Qt::Key_Down) {
-                if (StringGrid* g = activeGrid())
+                // Down goes into the list and moves its highlight there, as it
+                // would in the list: Enter then takes the row the user sees.
+                if (StringGrid* g = activeGrid()) {
                     g->setFocus();
+                    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, static_cast<QKeyEvent*>(e)->modifiers());
+                    QCoreApplication::sendEvent(g, &down);
+                }
                 return true;
             }
         }

@@ -136,6 +136,18 @@ QString defaultInitialPassword()
     return QStringLiteral("qvl1234");
 }
 
+QString firstSignIn(const QString& programFolder, bool defaultPassword)
+{
+    // A password the installer chose is theirs: it is never printed.
+    const QString password = defaultPassword
+        ? QStringLiteral("비밀번호 %1").arg(defaultInitialPassword())
+        : QStringLiteral("비밀번호는 설치할 때 --password로 정한 것");
+    return QStringLiteral("처음 로그인: 아이디 client1, %1\n"
+                          "로그인한 뒤 [환경설정] → [사용자 계정 및 사용권한 설정]에서 admin과 client1의 비밀번호를 바꾸십시오.\n"
+                          "설치 안내서: %2")
+        .arg(password, QDir::toNativeSeparators(QDir(programFolder).filePath(QStringLiteral("README.md"))));
+}
+
 QString serviceAccountId()
 {
     return QStringLiteral("qvlservice");
@@ -334,6 +346,7 @@ bool prepare(const QString& programFolder, const QString& schemaDir, const QStri
             return fail(QStringLiteral("계정을 추가할 수 없습니다: %1").arg(e.message()));
         }
         say(QStringLiteral("계정 admin과 client1을 추가했습니다. 서비스 계정: %1").arg(serviceAccountId()));
+        say(firstSignIn(folder, initialPassword == defaultInitialPassword()));
     } else {
         say(QStringLiteral("%1은(는) 그대로 두었습니다.").arg(mainPath));
     }

@@ -12,6 +12,11 @@ namespace ProgramSetup {
 // The initial password of the pre-registered accounts when none is given;
 // README.md documents it.
 QString defaultInitialPassword();
+// What qvl-setup tells about the first sign-in of a folder it made: the user
+// account, its password when it is the default one (a password the installer
+// chose is never printed), where to change it and the installation guide
+// installed in the folder.
+QString firstSignIn(const QString& programFolder, bool defaultPassword);
 // The service account a new installation is registered with (README.md documents
 // it): the company entered on the installation is its member.
 QString serviceAccountId();

@@ -112,7 +112,7 @@ TfrmLogIn::TfrmLogIn(QWidget* parent) : QWidget(parent)
     edSN->setMaxLength(30);
     edSN->hide();
     laCP = named(new QLabel(this), "laCP");
-    laHint = named(new QLabel(QStringLiteral("* 처음 설치한 계정의 비밀번호는 설치 안내서(README)에 있습니다."), this), "laHint");
+    laHint = named(new QLabel(QStringLiteral("* 처음 설치한 계정(client1)의 비밀번호는 프로그램 폴더의 설치 안내서(README.md)에 있습니다."), this), "laHint");
     laHint->setWordWrap(true);
 
     auto* g = new QGridLayout(this);

@@ -410,6 +410,9 @@ void TfrmQVMain::showCaption()
     // While a window fills the work area the frames' own titles are out of
     // sight: the caption names the one in front, maximised or put beside it.
     QString caption = m_caption;
+    // At the sign-in nobody is greeted yet (also after a restore brought it back).
+    if (frmLogIn && frmLogIn->isVisible())
+        caption = signedOutCaption();
     const QMdiSubWindow* front = m_mdi ? m_mdi->currentSubWindow() : nullptr;
     bool filled = false;
     if (m_mdi)

@@ -7,9 +7,41 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+namespace {
+class EscapeCloses : public QObject {
+public:
+    explicit EscapeCloses(QWidget* window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != m_window || e->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Escape || (k->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        k->accept();
+        m_window->close();
+        return true;
+    }
+
+private:
+    QWidget* m_window;
+};
+}
+
+void closeOnEscape(QWidget* window)
+{
+    if (!window || window->property("qvlEscapeCloses").toBool())
+        return;
+    window->setProperty("qvlEscapeCloses", true);
+    window->installEventFilter(new EscapeCloses(window));
+}
+
 ChildForm::ChildForm(QWidget* parent) : QWidget(parent)
 {
     FieldChain::installButtonKeys();
+    closeOnEscape(this);
 }
 
 void ChildForm::showEvent(QShowEvent* e)
@@ -56,16 +88,6 @@ void ChildForm::closeDiscarding()
     if (m_guard)
         m_guard->markClean();
     close();
-}
-
-void ChildForm::keyPressEvent(QKeyEvent* e)
-{
-    // Escape closes nothing: a half-typed record must not vanish by one key.
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 bool ChildForm::event(QEvent* e)

@@ -4,9 +4,9 @@
 class InputGuard;
 
 // A screen that loads itself when it is first shown (FormShow). Texts it loaded
-// into its boxes show their beginning. Escape closes no screen; a screen that
-// holds what the user typed and did not save asks before it closes (lists,
-// which hold only search texts, say they guard nothing).
+// into its boxes show their beginning. Escape closes the screen as its 종료 does;
+// a screen that holds what the user typed and did not save asks before it closes
+// (lists, which hold only search texts, say they guard nothing).
 class ChildForm : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +27,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     // The question comes before any screen's own closing work (clearing its trees).
     bool event(QEvent* e) override;
 
@@ -36,3 +35,8 @@ private:
     bool m_guardsInput = true;
     InputGuard* m_guard = nullptr;
 };
+
+// Escape that reaches `window` (no open cell editor, list or menu took it first)
+// closes it as its 종료 does, so the window's own question about unsaved input
+// comes first. Every screen window gets it; calling it again changes nothing.
+void closeOnEscape(QWidget* window);

@@ -36,9 +36,15 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent)
 
 void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    // The delegates close a cell's editor with this hint only for Escape.
-    if (hint == QAbstractItemDelegate::RevertModelCache)
+    // The delegates close a cell's editor with this hint only for Escape: the
+    // cell closes keeping what was typed, as a click elsewhere would; the
+    // window closes only on an Escape outside the cell.
+    if (hint == QAbstractItemDelegate::RevertModelCache) {
+        commitData(editor);
+        QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        setFocus();
         return;
+    }
     QTableWidget::closeEditor(editor, hint);
 }
 

@@ -151,6 +151,8 @@ QMdiArea* mdiArea()
 void addChild(QWidget* form)
 {
     form->setAttribute(Qt::WA_DeleteOnClose);
+    // Every screen window, whatever it is built on, closes on Escape as on 종료.
+    closeOnEscape(form);
     if (area()) {
         const bool titleOnly = form->property(kTitleOnly).toBool();
         // A screen of a fixed size can be neither maximised nor resized: no such

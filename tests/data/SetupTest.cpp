@@ -107,6 +107,23 @@ TEST_F(SetupTest, ToolFindsTheSchemaInstalledBesideItAndPreparesTheFolder)
     EXPECT_EQ(ServiceSimulation().installationNumber(), server[2]);
 }
 
+// A new folder's first sign-in is told where the user runs the set-up: the
+// account, the default password (never one the installer chose) and the guide.
+TEST_F(SetupTest, ToolSaysTheFirstAccountAndWhereItsPasswordIs)
+{
+    const QString tool = installTool(path("install"), true);
+    QString out;
+    ASSERT_EQ(run(tool, {path("plain")}, &out), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("처음 로그인: 아이디 client1, 비밀번호 ") + ProgramSetup::defaultInitialPassword()))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QDir::toNativeSeparators(path("plain/README.md")))) << out.toStdString();
+
+    ASSERT_EQ(run(tool, {path("chosen"), QStringLiteral("--password"), QStringLiteral("Chosen-7x")}, &out), 0)
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("아이디 client1"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("Chosen-7x"))) << out.toStdString();
+}
+
 TEST_F(SetupTest, ToolRefusesASchemaThatLostAScript)
 {
     // A baseline table script, a later step and a live procedure, each missing in turn.

@@ -126,10 +126,14 @@ TEST(PlaceBelowButton, OffsetsFromTheScreenAndItsButton)
     placeBelowButton(&dialog, &screen, &button, 180, -290);   // the period picker goes left
     EXPECT_EQ(dialog.pos(), QPoint(400 + 30 - 290, 50 + 20 + 180));
 
-    // Where the offsets would leave the desktop, the dialog stays on its edge.
+    // Where the offsets would leave the desktop, the dialog stays on its edge,
+    // its frame and title bar included.
     const QRect area = screen.screen()->availableGeometry();
+    const QMargins frame = dialogFrame(&screen);
+    EXPECT_GT(frame.top(), 0);
     placeBelowButton(&dialog, &screen, &button, 5000, 5000);
-    EXPECT_EQ(dialog.pos(), QPoint(area.right() + 1 - 100, area.bottom() + 1 - 50));
+    EXPECT_EQ(dialog.pos(), QPoint(area.right() + 1 - 100 - frame.left() - frame.right(),
+                                   area.bottom() + 1 - 50 - frame.top() - frame.bottom()));
     placeBelowButton(&dialog, &screen, &button, 0, -5000);
     EXPECT_EQ(dialog.pos().x(), area.left());
 }

@@ -438,7 +438,8 @@ TEST_F(DocumentScreenTest, LinesAreDeletedAndAddedAndTheTotalsFollow)
     EXPECT_EQ(f->quickAdds, QStringList{"TRSA4"});
     EXPECT_TRUE(f->stList->hasFocus());
     EXPECT_EQ(row(), 4);
-    EXPECT_EQ(col(), int(SaleCol::Qty));
+    // The quick add put no product there: the cursor waits on its code, not its quantity.
+    EXPECT_EQ(col(), int(SaleCol::Code));
 
     // Deleting down to the only line empties it, and the totals go to 0.
     for (int i = 0; i < 4; ++i) {

@@ -123,19 +123,22 @@ TEST_F(CompanyTest, FirstCompanyRequiredFieldsInOrderThenStateAfterSaving)
     EXPECT_EQ(sessionSetups, setups + 1);
 }
 
-// Escape throws nothing away; closing with typed input asks first, and a save
-// leaves nothing to ask about.
+// Escape closes as 종료 does and throws nothing away without asking: closing
+// with typed input asks first, and a save leaves nothing to ask about.
 TEST_F(CompanyTest, EscapeKeepsTypedInputAndClosingAsksBeforeDiscarding)
 {
     QApplication::processEvents();
     hq->edCeo->setFocus();
     QTest::keyClicks(hq->edCeo, "kim");
+    messages.answer(Msg::ResultNo);
     QTest::keyClick(hq->edCeo, Qt::Key_Escape);
-    QApplication::processEvents();
+    flushDeletes();
+    ASSERT_TRUE(hq);
     EXPECT_TRUE(hq->isVisible());
     EXPECT_EQ(hq->edCeo->text(), QString("kim"));
-    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(messages.texts, QStringList{InputGuard::question()});
 
+    messages.clear();
     messages.answer(Msg::ResultNo);
     QTest::mouseClick(hq->sbExit, Qt::LeftButton);
     flushDeletes();

@@ -138,9 +138,10 @@ protected:
 
 TEST_F(LineGridTest, EnterAsksTheScreenAndMovesWhereItSays)
 {
-    // An empty product cell plans the picker, then the cursor goes where a product is followed up.
+    // An empty product cell plans the picker; it put no product into the line,
+    // so the cursor stays on the cell rather than on the line's quantity.
     QTest::keyClick(&grid, Qt::Key_Return);
-    EXPECT_EQ(grid.currentColumn(), 3);
+    EXPECT_EQ(grid.currentColumn(), 1);
     grid.setCell(1, 1, "A1");
     grid.goTo(1, 1);
     QTest::keyClick(&grid, Qt::Key_Return);

@@ -1,7 +1,8 @@
 // Every grid a user types into, on every screen: Escape in a cell being typed
-// keeps what was typed there, as Escape anywhere else on a screen loses nothing.
+// closes the cell and keeps what was typed there; the screen stays open.
 #include "EveryScreen.h"
 #include "SignedInFixture.h"
+#include "frames/LineGrid.h"
 #include "TestEnv.h"
 
 #include "data/DM1.h"
@@ -39,7 +40,11 @@ protected:
         QAbstractItemModel* m = grid->model();
         if (!m || m->rowCount() == 0)
             return {};
+        const auto* lines = qobject_cast<LineGrid*>(grid);
         for (int c = 0; c < m->columnCount(); ++c) {
+            // A line's product cell takes only a code it looks up, never a text of its own.
+            if (lines && lines->gridLayout().columns[c].product)
+                continue;
             const QModelIndex i = m->index(0, c);
             if ((m->flags(i) & Qt::ItemIsEditable) && grid->visualRect(i).width() > 0)
                 return i;
@@ -79,7 +84,7 @@ TEST_F(GridEscapeWalkTest, EscapeInACellKeepsWhatWasTyped)
             QTest::keyClick(editor, Qt::Key_Escape);
             QApplication::processEvents();
             ASSERT_TRUE(screen) << where.toStdString() << " closed on Escape";
-            if (!editor || grid->indexWidget(cell) != editor || editor->text() != typed)
+            if (grid->indexWidget(cell) || grid->model()->data(cell).toString() != typed)
                 lost << where;
         }
         if (auto* form = qobject_cast<ChildForm*>(screen.data()))
