@@ -1229,7 +1229,7 @@ TEST_F(TaxDocTest, ASaveRefusedWhileAnotherPcSendsKeepsWhatWasTyped)
     const auto holdFromOtherPc = [&](InvoiceKind kind, const QString& key) {
         const QString mark = IssueState::newMark();
         Transaction tx(other);
-        EXPECT_EQ(InvoiceChain::mark(tx, kind, key, mark).kind, InvoiceChain::Outcome::Written);
+        EXPECT_TRUE(IssueState::mark(tx, kind, key, mark, "PC2"));
         tx.commit();
         return mark;
     };
@@ -1289,7 +1289,7 @@ TEST_F(TaxDocTest, ASaveRefusedWhileAnotherPcSendsKeepsWhatWasTyped)
         EXPECT_EQ(col(c.kind, key, "ts_memo"), before);
 
         // The send ended: saved as typed.
-        EXPECT_TRUE(IssueState::stop(other, c.kind, c.held, mark, true));
+        EXPECT_TRUE(IssueState::stop(other, c.kind, c.held, mark, false));
         messages.clear();
         QTest::mouseClick(w->sbIns, Qt::LeftButton);
         flushDeletes();
@@ -1403,16 +1403,19 @@ TEST_F(TaxDocTest, TypingOnAnInvoiceWhoseSendWasCutOffIsKeptAndLeadsOn)
     EXPECT_TRUE(f->hasUnsavedInput());
     EXPECT_TRUE(f->sbSendNTS->isEnabled());
 
+    // Asked again on the way, the service withdrew the document it never
+    // took (the failed send was reported to it): the row is free, and
+    // 전자세금계산서 saves the typing first, then issues what was saved.
+    EXPECT_TRUE(col(InvoiceKind::Taxed, key, "ts_refDocId").isEmpty());
     messages.clear();
     QTest::mouseClick(f->sbSendNTS, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts.join("|").contains(QStringLiteral("저장한 다음 전송하시겠습니까?"))) << messages.texts.join("|").toStdString();
     ASSERT_TRUE(frmTaxDoc) << messages.texts.join("|").toStdString();
-    EXPECT_EQ(f->edMemo->text(), QStringLiteral("fixed memo"));
     frmTaxDoc->sbSendNTS->click();
     flushDeletes();
     EXPECT_EQ(col(InvoiceKind::Taxed, key, "ts_issueId").size(), 24) << messages.texts.join("|").toStdString();
-    EXPECT_EQ(col(InvoiceKind::Taxed, key, "ts_memo"), QStringLiteral("3월_납품 & 운임"));
-    // Issued, the screen shows what the service holds.
-    EXPECT_EQ(f->edMemo->text(), QStringLiteral("3월_납품 & 운임"));
+    EXPECT_EQ(col(InvoiceKind::Taxed, key, "ts_memo"), QStringLiteral("fixed memo"));
+    EXPECT_EQ(f->edMemo->text(), QStringLiteral("fixed memo"));
     EXPECT_FALSE(f->hasUnsavedInput());
     EXPECT_TRUE(f->sbSendNTS->isEnabled());
 }
