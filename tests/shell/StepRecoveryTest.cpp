@@ -35,6 +35,8 @@
 #include <QtEndian>
 
 #include <sys/file.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <functional>
@@ -555,6 +557,50 @@ TEST_F(StepRecoveryTest, ABackupStateAnEndLeftWithoutItsRowIsEndedKeepingWhatWas
     // The next backup freezes and ends as usual.
     Backup::ensureBackupFolder();
     EXPECT_NO_THROW(QFile::remove(BackupEngine(again.db, file).writeArchive(Backup::backupFolder(), "after")));
+    EXPECT_EQ(leftovers(folder()), QStringList());
+}
+
+// The restore's file beside the database is named in the step's note before
+// its first byte exists: whatever moment a kill meets, the next start knows
+// every file the restore made (it removes what the note names).
+TEST_F(StepRecoveryTest, TheRestoresFileIsNamedInTheNoteBeforeItExists)
+{
+    const QString file = mainFileOf(folder());
+    Own db(file);
+    ASSERT_TRUE(db.open());
+    Backup::ensureBackupFolder();
+    const QString archive = BackupEngine(db.db, file).writeArchive(Backup::backupFolder(), "source");
+    ASSERT_FALSE(QFileInfo::exists(StepNote::notePath(file)));
+
+    const int watch = ::inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+                                  IN_CREATE | IN_MOVED_TO),
+              0);
+    const QString prepared = BackupEngine(db.db, file).extractForRestore(archive);
+    // The folder's files as they came to be, in order.
+    QStringList appeared;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (e->len > 0)
+                appeared << QString::fromLocal8Bit(e->name);
+            at += ssize_t(sizeof(inotify_event) + e->len);
+        }
+    ::close(watch);
+    const QString note = QFileInfo(StepNote::notePath(file)).fileName();
+    const qsizetype noted = appeared.indexOf(note);
+    qsizetype made = -1;
+    for (qsizetype i = 0; i < appeared.size() && made < 0; ++i)
+        if (appeared[i].startsWith(QLatin1String("QVLData_restore_")))
+            made = i;
+    ASSERT_GE(made, 0) << appeared.join(' ').toStdString();
+    EXPECT_TRUE(noted >= 0 && noted < made) << appeared.join(' ').toStdString();
+    EXPECT_EQ(StepNote::read(file).value(QLatin1String(Key::kRestorePrepared)), prepared);
+
+    BackupEngine(db.db, file).discardPrepared(prepared);
+    EXPECT_FALSE(QFileInfo::exists(prepared));
     EXPECT_EQ(leftovers(folder()), QStringList());
 }
 
