@@ -88,7 +88,5 @@ QString engineReasonInKorean(const QString& engineText)
         return QStringLiteral("다른 PC나 프로그램이 데이터베이스를 사용하고 있습니다. 모든 PC에서 프로그램을 종료한 뒤 다시 실행하십시오.");
     if (has("permission denied") || has("access denied") || has("read-only") || has("read only"))
         return QStringLiteral("파일에 쓸 권한이 없습니다. 데이터 폴더의 권한을 확인하십시오.");
-    if (has("unsuccessful metadata update"))
-        return QStringLiteral("데이터베이스 엔진이 데이터베이스 구조의 변경을 거절했습니다.");
     return QStringLiteral("데이터베이스 엔진이 작업을 거절했습니다.");
 }

@@ -154,9 +154,7 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied)
         const QString reason = engineReasonInKorean(upgraded.error);
         // A step the engine refuses leaves the database as it was before it;
         // where nothing else names a way out, the user is given one.
-        const bool refused = sumsError.isEmpty()
-            && (reason == engineReasonInKorean(QStringLiteral("unsuccessful metadata update"))
-                || reason == engineReasonInKorean(QString()));
+        const bool refused = sumsError.isEmpty() && reason == engineReasonInKorean(QString());
         report.tell(QStringLiteral("데이터베이스를 새 버전으로 바꾸지 못했습니다.")
                         + (shown.isEmpty() ? QString() : QStringLiteral("\r") + QStringLiteral("단계: ") + shown)
                         + QStringLiteral("\r\r") + reason

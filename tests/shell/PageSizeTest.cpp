@@ -305,6 +305,15 @@ TEST(EngineReasonTest, EngineRefusalsAreSaidInKorean)
         {"database /x/QVLData.fdb shutdown Error opening database", "정비 작업 때문에 닫혀 있습니다"},
         {"database shutdown unsuccessful", "다른 PC나 프로그램이"},
         {"something the engine never said before", "데이터베이스 엔진이 작업을 거절했습니다"},
+        // Another process has the file open with an engine of its own.
+        {"I/O error during \"lock\" operation for file \"/x/QVLData.fdb\" Database already opened with engine instance, "
+         "incompatible with current",
+         "다른 프로그램이 데이터베이스 파일을 열어 두고 있어"},
+        {"I/O error during \"lock\" operation for file \"/x/QVLData.fdb\" Error while trying to open file "
+         "Resource temporarily unavailable",
+         "다른 프로그램이 데이터베이스 파일을 열어 두고 있어"},
+        {"I/O error during \"lock\" operation for file \"/x/QVLData.fdb\" Error while trying to open file Input/output error",
+         "디스크에 파일을 읽거나 쓰지 못했습니다"},
     };
     for (const auto& [engine, korean] : cases) {
         const QString said = engineReasonInKorean(QString::fromUtf8(engine));
