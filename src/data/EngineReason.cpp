@@ -77,8 +77,14 @@ QString engineReasonInKorean(const QString& engineText)
         return QStringLiteral("디스크에 파일을 읽거나 쓰지 못했습니다. 디스크와 저장공간을 확인하십시오.");
     // The connection itself went (a server stopped, the network cut): nothing
     // was refused, the database was out of reach.
+    // The engine itself ended the attachment: at a page it could not go on
+    // from, a shutdown, a server stopping. An embedded book says it too,
+    // where no server was ever lost.
+    if (has("connection shutdown"))
+        return QStringLiteral("데이터베이스 엔진이 작업 도중 연결을 닫았습니다. 데이터베이스 파일이 손상되었거나, "
+                              "정비 작업이 데이터베이스를 닫았거나, 서버가 멈추었을 수 있습니다. 프로그램을 다시 시작하십시오.");
     if (has("error reading data from the connection") || has("error writing data to the connection")
-        || has("connection lost") || has("connection shutdown") || has("connection is not open")
+        || has("connection lost") || has("connection is not open")
         || has("unable to complete network request") || has("connection rejected"))
         return QStringLiteral("데이터베이스 서버와의 연결이 끊어졌습니다. 네트워크와 서버 PC를 확인한 뒤 프로그램을 다시 시작하십시오.");
     if (engineSaysShutDown(engineText))

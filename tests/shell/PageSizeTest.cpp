@@ -301,6 +301,8 @@ TEST(EngineReasonTest, EngineRefusalsAreSaidInKorean)
         {"Database is already in the physical backup mode", "다시 시작하면 정리됩니다"},
         {"트랜잭션을 시작할 수 없음 Error reading data from the connection.", "서버와의 연결이 끊어졌습니다"},
         {"Connection is not open.", "서버와의 연결이 끊어졌습니다"},
+        // The engine ended the attachment itself: no server was lost.
+        {"Unable to execute query connection shutdown", "데이터베이스 엔진이 작업 도중 연결을 닫았습니다"},
         {"Error writing data to the connection. send_packet/send", "서버와의 연결이 끊어졌습니다"},
         {"database /x/QVLData.fdb shutdown Error opening database", "정비 작업 때문에 닫혀 있습니다"},
         {"database shutdown unsuccessful", "다른 PC나 프로그램이"},
