@@ -13,6 +13,7 @@
 #include "setup/BackupEngine.h"
 #include "setup/EngineServices.h"
 #include "setup/PageConversion.h"
+#include "setup/ProgramSetup.h"
 #include "setup/StepRecovery.h"
 #include "shell/Backup.h"
 #include "shell/LogIn.h"
@@ -26,6 +27,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -603,6 +605,66 @@ TEST_F(StepRecoveryTest, TheRestoresFileIsNamedInTheNoteBeforeItExists)
     EXPECT_FALSE(QFileInfo::exists(prepared));
     EXPECT_EQ(leftovers(folder()), QStringList());
 }
+
+// The sign-in of a folder of an earlier version (steps that make and drop
+// tables, add columns and an index still to run, every live object to make
+// again, an unclean end noted) killed at a random moment: the next sign-in
+// comes back, or says a cause of its own, never the bare refusal. The rounds
+// come from QVL_FORWARD_KILLS when the tests are listed (a few by default).
+namespace {
+int forwardKills()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("QVL_FORWARD_KILLS", &ok);
+    return ok && n > 0 ? n : 3;
+}
+}
+
+class ForwardKillTest : public StepRecoveryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ForwardKillTest, ASignInKilledBringingAnOlderFolderForwardLeavesTheNextOneBackOrNamingItsCause)
+{
+    const QString file = mainFileOf(folder());
+    {
+        Own db(file);
+        ASSERT_TRUE(db.open());
+        for (const char* sql : {"delete from SchemaStep where step_no in (136, 140, 141, 142)", "delete from SchemaLive",
+                                "drop index ix_saleorgtotal_id", "alter table taxSale1 drop ts_issueUntil",
+                                "alter table taxFreeSale1 drop ts_issueUntil", "drop table KeptSumsOwed"})
+            exec(db.db, QString::fromLatin1(sql));
+    }
+    {
+        QFile run(file + QStringLiteral(".run"));
+        ASSERT_TRUE(run.open(QIODevice::WriteOnly));
+    }
+    QRandomGenerator rnd(quint32(20261218 + 7919 * GetParam()));
+    QProcess child;
+    child.start(QStringLiteral(START_CHILD), {folder(), QStringLiteral("client1"), templateInitialPassword(),
+                                              QStringLiteral(ATTACH_PROBE), schemaFolder()});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    const int delayMs = rnd.bounded(5000);
+    child.waitForFinished(delayMs);
+    const bool finished = child.state() != QProcess::Running;
+    EXPECT_TRUE(KillChild::outsideEngineLocks(child)) << "the start was killed inside the engine's shared locks";
+    child.waitForFinished(30000);
+
+    // The program's schema, as installed beside it.
+    ProgramSetup::setInstalledSchemaDir(schemaFolder());
+    const auto shipped = qScopeGuard([] { ProgramSetup::setInstalledSchemaDir(QString()); });
+    signIn("client1", templateInitialPassword());
+    const QString said = messages.texts.join(QStringLiteral(" | "));
+    if (frmLogIn) {
+        EXPECT_FALSE(said.isEmpty());
+        EXPECT_FALSE(said.contains(QStringLiteral("데이터베이스 엔진이 작업을 거절했습니다"))) << said.toStdString();
+    } else {
+        expectUsable();
+    }
+    std::printf("sign-in killed at %d ms %s: the next %s\n", delayMs, finished ? "after it ended" : "inside it",
+                frmLogIn ? qPrintable(said.simplified()) : "came back");
+    std::fflush(stdout);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, ForwardKillTest, ::testing::Range(0, forwardKills()));
 
 // The steps killed (SIGKILL) at random points, each followed by a start. The
 // rounds per step come from QVL_STEP_KILLS when the tests are listed (a few
