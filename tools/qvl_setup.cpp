@@ -5,6 +5,7 @@
 #include "data/DbSettings.h"
 #include "data/EngineReason.h"
 #include "platform/AppPaths.h"
+#include "platform/PrivateFile.h"
 #include "setup/CleanEnd.h"
 #include "setup/Maintenance.h"
 #include "setup/ProgramSetup.h"
@@ -103,6 +104,7 @@ bool prepareAndBringForward(const QString& folder, const QString& schema, const 
 
 int main(int argc, char** argv)
 {
+    PrivateFile::keepFromOthersFromNowOn();
     QCoreApplication app(argc, argv);
     // What the set-up has to say is in its Korean report; the program's
     // diagnostics (the engine's own words, in English) are not for this terminal.

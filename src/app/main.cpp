@@ -3,6 +3,7 @@
 #include "amend/AmendScreens.h"
 #include "master/MasterScreens.h"
 #include "messaging/MessagingScreens.h"
+#include "platform/PrivateFile.h"
 #include "platform/ProcessMemory.h"
 #include "platform/TerminationSignal.h"
 #include "money/MoneyScreens.h"
@@ -18,6 +19,7 @@
 
 int main(int argc, char** argv)
 {
+    PrivateFile::keepFromOthersFromNowOn();
     TerminationSignal::block();
     ProcessMemory::keepFreedForReuse();
     QvlApplication app(argc, argv);

@@ -192,18 +192,17 @@ QMap<QString, qint32> heldMutexes(const QString& folder)
     return out;
 }
 
-QList<Holder> lockHolders(const QString& folder, const QStringList& only)
+namespace {
+// Live processes holding a lock the system keeps on one of the files (by
+// device and inode), read from /proc/locks.
+QList<Holder> holdersOf(const QStringList& paths)
 {
     QList<Holder> out;
 #ifdef Q_OS_LINUX
-    if (folder.isEmpty())
-        return out;
     QSet<QPair<quint64, quint64>> files;
-    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!only.isEmpty() && !only.contains(fi.fileName()))
-            continue;
+    for (const QString& path : paths) {
         struct stat st{};
-        if (::stat(QFile::encodeName(fi.absoluteFilePath()).constData(), &st) == 0)
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
             files.insert({quint64(st.st_dev), quint64(st.st_ino)});
     }
     // Every lock of the system, one a line: "1: FLOCK  ADVISORY  READ 2460 fe:00:11019384 0 EOF"
@@ -226,7 +225,9 @@ QList<Holder> lockHolders(const QString& folder, const QStringList& only)
             break;
         }
     }
-    for (const qint64 pid : pids) {
+    QList<qint64> sorted(pids.cbegin(), pids.cend());
+    std::sort(sorted.begin(), sorted.end());
+    for (const qint64 pid : sorted) {
         if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
             continue;
         QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
@@ -236,8 +237,29 @@ QList<Holder> lockHolders(const QString& folder, const QStringList& only)
         out << h;
     }
 #else
-    Q_UNUSED(folder);
+    Q_UNUSED(paths);
 #endif
+    return out;
+}
+}
+
+QList<Holder> lockHolders(const QString& folder, const QStringList& only)
+{
+    if (folder.isEmpty())
+        return {};
+    QStringList paths;
+    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (only.isEmpty() || only.contains(fi.fileName()))
+            paths << fi.absoluteFilePath();
+    return holdersOf(paths);
+}
+
+QList<Holder> fileHolders(const QString& file)
+{
+    QList<Holder> out;
+    for (const Holder& h : holdersOf({file}))
+        if (h.pid != QCoreApplication::applicationPid())
+            out << h;
     return out;
 }
 

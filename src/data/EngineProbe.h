@@ -49,6 +49,10 @@ QString lockFolder();
 // only; this process included.
 QList<Holder> lockHolders(const QString& folder, const QStringList& only = {});
 
+// Other live processes that hold the system's lock on a file (the engine
+// locks every database file it has open), this process left out.
+QList<Holder> fileHolders(const QString& file);
+
 // The lock folder's files whose process-shared mutex is held, each with the
 // holding thread's id (0 while a thread is between taking it and naming itself).
 QMap<QString, qint32> heldMutexes(const QString& folder);

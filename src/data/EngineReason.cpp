@@ -1,6 +1,10 @@
 #include "data/EngineReason.h"
 
+#include "data/EngineProbe.h"
+
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
 
 bool engineSaysShutDown(const QString& engineText)
 {
@@ -26,6 +30,34 @@ QString damagedFileInKorean()
                           "마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
 }
 
+bool engineSaysFileHeld(const QString& engineText)
+{
+    // The engine's own lock on the file refused (another process has it open
+    // with an engine of its own): "I/O error during "lock" operation for file
+    // "…"", then "Database already opened with engine instance, incompatible
+    // with current" or the system's "Resource temporarily unavailable".
+    const QString t = engineText.toLower();
+    return t.contains(QLatin1String("already opened with engine instance"))
+        || (t.contains(QLatin1String("\"lock\" operation")) && t.contains(QLatin1String("resource temporarily unavailable")));
+}
+
+namespace {
+QString heldFileInKorean(const QString& engineText)
+{
+    static const QRegularExpression file(QStringLiteral("for file \"([^\"]+)\""), QRegularExpression::CaseInsensitiveOption);
+    QStringList who;
+    if (const QRegularExpressionMatch m = file.match(engineText); m.hasMatch())
+        for (const EngineProbe::Holder& h : EngineProbe::fileHolders(QFileInfo(m.captured(1)).absoluteFilePath()))
+            who << QStringLiteral("%1 (프로세스 번호 %2)").arg(h.name.isEmpty() ? QStringLiteral("이름 모름") : h.name).arg(h.pid);
+    if (who.isEmpty())
+        return QStringLiteral("이 PC의 다른 프로그램이 데이터베이스 파일을 열어 두고 있어 열 수 없습니다. "
+                              "데이터베이스 파일을 여는 다른 프로그램을 모두 종료한 뒤 다시 실행하십시오.");
+    return QStringLiteral("이 PC의 다른 프로그램이 데이터베이스 파일을 열어 두고 있어 열 수 없습니다: %1. "
+                          "그 프로그램을 종료한 뒤 다시 실행하십시오.")
+        .arg(who.join(QStringLiteral(", ")));
+}
+}
+
 QString engineReasonInKorean(const QString& engineText)
 {
     if (engineSaysDamaged(engineText))
@@ -39,12 +71,20 @@ QString engineReasonInKorean(const QString& engineText)
         return QStringLiteral("데이터베이스가 이전 백업 도중의 상태로 남아 있습니다. 프로그램을 다시 시작하면 정리됩니다.");
     if (has("cannot deactivate index") || has("preserve data integrity"))
         return QStringLiteral("복사본의 색인을 만들지 못했습니다. 디스크의 저장공간을 확인한 뒤 다시 실행하십시오.");
+    if (engineSaysFileHeld(engineText))
+        return heldFileInKorean(engineText);
     if (has("i/o error") || has("error while trying to") || has("input/output"))
         return QStringLiteral("디스크에 파일을 읽거나 쓰지 못했습니다. 디스크와 저장공간을 확인하십시오.");
     // The connection itself went (a server stopped, the network cut): nothing
     // was refused, the database was out of reach.
+    // The engine itself ended the attachment: at a page it could not go on
+    // from, a shutdown, a server stopping. An embedded book says it too,
+    // where no server was ever lost.
+    if (has("connection shutdown"))
+        return QStringLiteral("데이터베이스 엔진이 작업 도중 연결을 닫았습니다. 데이터베이스 파일이 손상되었거나, "
+                              "정비 작업이 데이터베이스를 닫았거나, 서버가 멈추었을 수 있습니다. 프로그램을 다시 시작하십시오.");
     if (has("error reading data from the connection") || has("error writing data to the connection")
-        || has("connection lost") || has("connection shutdown") || has("connection is not open")
+        || has("connection lost") || has("connection is not open")
         || has("unable to complete network request") || has("connection rejected"))
         return QStringLiteral("데이터베이스 서버와의 연결이 끊어졌습니다. 네트워크와 서버 PC를 확인한 뒤 프로그램을 다시 시작하십시오.");
     if (engineSaysShutDown(engineText))

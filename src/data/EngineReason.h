@@ -12,5 +12,9 @@ bool engineSaysShutDown(const QString& engineText);
 // Whether the engine says the database file itself is damaged (a page of the
 // wrong type, a header it cannot read, its consistency check failed).
 bool engineSaysDamaged(const QString& engineText);
+// Whether the engine says another process holds the file with an engine of
+// its own (its lock on the file was refused). The user is told which program,
+// where this system can say.
+bool engineSaysFileHeld(const QString& engineText);
 // What the user is told of such damage (Korean).
 QString damagedFileInKorean();

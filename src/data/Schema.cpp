@@ -21,6 +21,8 @@
 
 #include <ibase.h>
 
+#include <algorithm>
+
 namespace EngineCache {
 namespace {
 // 1,024 pages of 4 KB: 4 MB a database, the bytes the cache held with pages of
@@ -119,6 +121,32 @@ bool exists(const QSqlDatabase& db, const QString& kind, const QString& name)
     return q.exec() && q.next();
 }
 
+// Whether what a step's statement makes is there already, or what it drops
+// gone: an attempt of the same step that was stopped after committing its
+// tables (the rows follow in a transaction of their own) left it so. Only
+// tables, indexes and added columns are told; anything else runs.
+bool alreadyDone(const QSqlDatabase& db, const QString& stmt)
+{
+    static const QRegularExpression drop(QStringLiteral(R"(^\s*DROP\s+(TABLE|INDEX)\s+(\w+)\s*$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression add(
+        QStringLiteral(R"(^\s*ALTER\s+TABLE\s+(\w+)\s+ADD\s+(?!CONSTRAINT\b|PRIMARY\b|UNIQUE\b|FOREIGN\b|CHECK\b)(\w+)\s)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString kind, name;
+    if (createdObject(stmt, kind, name))
+        return exists(db, kind, name);
+    if (const QRegularExpressionMatch m = drop.match(stmt); m.hasMatch())
+        return !exists(db, m.captured(1).toUpper(), m.captured(2).toUpper());
+    if (const QRegularExpressionMatch m = add.match(stmt); m.hasMatch()) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select 1 from rdb$relation_fields where rdb$relation_name = :t and rdb$field_name = :c"));
+        q.bindValue(QStringLiteral(":t"), m.captured(1).toUpper());
+        q.bindValue(QStringLiteral(":c"), m.captured(2).toUpper());
+        return q.exec() && q.next();
+    }
+    return false;
+}
+
 bool readStatements(const QString& file, QStringList& out, QString* error)
 {
     QFile f(file);
@@ -193,6 +221,39 @@ bool runWhole(const QSqlDatabase& db, const QStringList& statements, const QStri
     QString ignored;
     runTransaction(db, tables, QString(), &ignored);
     return false;
+}
+
+// A table made in a transaction that was killed inside its commit leaves the
+// pages the engine gave it, listed in rdb$pages under the number the table
+// would have had, with no table of that number. The number is not taken, so
+// the next table made gets it and meets those pages: the engine refuses its
+// primary key ("cannot create index"), for good. A table made at that number
+// and dropped again takes every page listed under it away with its own; its
+// name is the program's, and a kill between the two leaves it to drop.
+const char* const kPagesPlaceholder = "SCHEMA_HALF_MADE";
+
+bool clearHalfMadeTables(const QSqlDatabase& db, QString* error)
+{
+    const QString placeholder = QLatin1String(kPagesPlaceholder);
+    if (exists(db, QStringLiteral("TABLE"), placeholder)
+        && !runTransaction(db, {QStringLiteral("DROP TABLE ") + placeholder}, QString(), error))
+        return false;
+    // Each kill of a table's commit leaves one number so; stopped attempts
+    // after it left theirs at the same number.
+    for (int round = 0; round < 64; ++round) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("select 1 from rdb$database d"
+                                   " where exists (select 1 from rdb$pages p where p.rdb$relation_id = d.rdb$relation_id)"
+                                   " and not exists (select 1 from rdb$relations r where r.rdb$relation_id = d.rdb$relation_id)"))
+            || !q.next())
+            return true;
+        q.finish();
+        qWarning("schema: pages of a table whose making was stopped are listed under the next table number; cleared");
+        if (!runTransaction(db, {QStringLiteral("CREATE TABLE %1 (x INTEGER)").arg(placeholder)}, QString(), error)
+            || !runTransaction(db, {QStringLiteral("DROP TABLE ") + placeholder}, QString(), error))
+            return false;
+    }
+    return true;
 }
 
 bool makesAndFillsTables(const QStringList& statements)
@@ -629,7 +690,7 @@ Outcome bringForward(const QSqlDatabase& db, const QStringList& scripts)
         fail(QStringLiteral("sweep"), err);
         return out;
     }
-    if (!ensureVersionTable(db, &err)) {
+    if (!clearHalfMadeTables(db, &err) || !ensureVersionTable(db, &err)) {
         fail(QStringLiteral("SchemaStep"), err);
         return out;
     }
@@ -645,6 +706,14 @@ Outcome bringForward(const QSqlDatabase& db, const QStringList& scripts)
         }
         bool ran = false;
         if (!isBaseline(file)) {
+            // What a stopped attempt of this step committed stays; the rest is done.
+            const bool filled = makesAndFillsTables(statements);
+            statements.erase(std::remove_if(statements.begin(), statements.end(),
+                                            [&db](const QString& stmt) { return alreadyDone(db, stmt); }),
+                             statements.end());
+            if (filled && !makesAndFillsTables(statements))
+                qWarning("schema step %s: its tables were made by an attempt that was stopped; the rest follows",
+                         qUtf8Printable(step));
             // Rows cannot go into a table of the same transaction: a step that makes
             // tables and fills them commits the tables first (dropped again when the
             // rows fail).

@@ -88,6 +88,18 @@ mode_t saved = 0;
 #endif
 }
 
+void keepFromOthersFromNowOn()
+{
+    const std::lock_guard<std::mutex> guard(maskMutex());
+#ifndef Q_OS_WIN
+    // A scope that made files the owner's alone restores this at its end.
+    if (scopes == 0)
+        ::umask(007);
+    else
+        saved = 007;
+#endif
+}
+
 MadePrivate::MadePrivate()
 {
     const std::lock_guard<std::mutex> guard(maskMutex());

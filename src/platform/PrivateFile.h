@@ -30,6 +30,14 @@ bool keep(const QString& path);
 // Replaces the file with bytes, the owner's alone before the first byte is written.
 bool write(const QString& path, const QByteArray& bytes);
 
+// For the whole run: every file and folder this process makes, the engine's
+// own (a backup state's .delta, made by the engine's threads at any moment)
+// included, is kept from other accounts from its first byte. The engine gives
+// its files the group's rights only after it made them; the system's default
+// mask would let every account read them until then. Called first by every
+// program that opens the databases.
+void keepFromOthersFromNowOn();
+
 // While one lives, files this process makes (also those a library or the
 // embedded database engine makes by its own name) are the owner's alone, whatever
 // the umask: a writer that makes a file of its own beside the one named (a zip

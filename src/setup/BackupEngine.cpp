@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 #include <QThread>
 #include <QUuid>
 #include <QtEndian>
@@ -385,21 +384,32 @@ QString BackupEngine::extractForRestore(const QString& archive)
         throw BackupError(QString::fromUtf8(kEntries));
 
     // Beside the database, so that putting it in place is a rename on one drive.
-    QTemporaryFile out(AppPaths::join(QFileInfo(m_file).absolutePath(), QStringLiteral("QVLData_restore_XXXXXX.tmp")));
+    // Named in the note before its first byte exists: a start after a kill at
+    // any moment from here on removes it.
     StepNote note(m_file);
     if (!note.held())
         throw BackupError(QString::fromUtf8(kBusy));
-    if (!out.open())
-        throw BackupError(QStringLiteral("데이터 폴더에 파일을 쓸 수 없습니다."));
-    // Until it is put in place or given up, a start after a kill removes it.
     const QString preparedKey = QLatin1String(StepRecovery::Key::kRestorePrepared);
+    QFile out(AppPaths::join(QFileInfo(m_file).absolutePath(),
+                             QStringLiteral("QVLData_restore_") + QUuid::createUuid().toString(QUuid::Id128).left(12)
+                                 + QStringLiteral(".tmp")));
     note.set(preparedKey, out.fileName());
     struct Forget {
         StepNote& note;
+        QFile& file;
         QString key;
         bool keep = false;
-        ~Forget() { if (!keep) note.clear(key); }
-    } forget{note, preparedKey};
+        ~Forget()
+        {
+            if (keep)
+                return;
+            file.close();
+            file.remove();
+            note.clear(key);
+        }
+    } forget{note, out, preparedKey};
+    if (!out.open(QIODevice::ReadWrite | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw BackupError(QStringLiteral("데이터 폴더에 파일을 쓸 수 없습니다."));
     bool writeFailed = false;
     CountingSink unpacked(entrySize, kUnpacking, m_progress, &out);
     const bool ok = za->readFirst(entrySize, &unpacked, &writeFailed);
@@ -475,7 +485,6 @@ QString BackupEngine::extractForRestore(const QString& archive)
                           + QStringLiteral("\r\r손상되지 않은 다른 백업파일로 복원하십시오."));
     }
     if (pageSize == Schema::kPageSize) {
-        out.setAutoRemove(false);
         forget.keep = true;
         return out.fileName();
     }
@@ -487,6 +496,7 @@ QString BackupEngine::extractForRestore(const QString& archive)
         throw BackupError(QStringLiteral("백업파일의 데이터베이스를 새 저장 형식(4KB 페이지)으로 바꾸지 못했습니다.\r") + why);
     // The copy's name starts with the entry's: the note's line covers both.
     forget.keep = true;
+    out.remove();
     return copy;
 }
 

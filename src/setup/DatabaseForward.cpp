@@ -151,9 +151,17 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied)
         // The user is told the reason in Korean; the engine's own words go to the log.
         qWarning("schema step %s: %s", qUtf8Printable(upgraded.failedStep), qUtf8Printable(upgraded.error));
         const QString shown = shownStep(upgraded.failedStep);
+        const QString reason = engineReasonInKorean(upgraded.error);
+        // A step the engine refuses leaves the database as it was before it;
+        // where nothing else names a way out, the user is given one.
+        const bool refused = sumsError.isEmpty() && reason == engineReasonInKorean(QString());
         report.tell(QStringLiteral("데이터베이스를 새 버전으로 바꾸지 못했습니다.")
                         + (shown.isEmpty() ? QString() : QStringLiteral("\r") + QStringLiteral("단계: ") + shown)
-                        + QStringLiteral("\r\r") + engineReasonInKorean(upgraded.error),
+                        + QStringLiteral("\r\r") + reason
+                        + (refused ? QStringLiteral("\r데이터는 이 단계 전의 상태 그대로입니다. 다시 실행해도 같으면, "
+                                                    "이 데이터베이스를 만든 이전 버전의 프로그램으로 Backup 폴더의 "
+                                                    "가장 최근 백업파일을 복원한 뒤 이 버전을 다시 실행하십시오.")
+                                   : QString()),
                     ForwardReport::Tone::Error);
         return Result::Stopped;
     }

@@ -5,13 +5,18 @@
 #include "data/Schema.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <functional>
 
 #include <ibase.h>
+
+#include <signal.h>
 
 namespace {
 // A schema folder in the program folder: the baseline of the source tree, its
@@ -500,4 +505,106 @@ TEST_F(SchemaStepsTest, DuplicatedAmendmentCountersStopTheChainStepNamingThem)
     ASSERT_TRUE(o.ok) << o.failedStep.toStdString() << ": " << o.error.toStdString();
     EXPECT_TRUE(hasIndex(db, "UX_TAXSALE1_CHAIN"));
     EXPECT_TRUE(hasIndex(db, "UX_TAXFREESALE1_CHAIN"));
+}
+
+namespace {
+// The processor time a process has used and whether every one of its threads
+// sleeps (none runs or waits to run).
+bool asleep(qint64 pid, qint64* ticks)
+{
+    bool sleeping = true;
+    qint64 used = 0;
+    for (const QString& t : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(QStringLiteral("/proc/%1/task/%2/stat").arg(pid).arg(t));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = f.readAll();
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            continue;
+        sleeping = sleeping && fields.at(0) == "S";
+        used += fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    }
+    *ticks = used;
+    return sleeping;
+}
+
+int orphanedTableNumbers(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec("select count(distinct rdb$relation_id) from rdb$pages"
+                       " where rdb$relation_id not in (select rdb$relation_id from rdb$relations)"))
+        << q.lastError().text().toStdString();
+    return q.next() ? q.value(0).toInt() : -1;
+}
+}
+
+// A step killed inside its commit, after the engine gave its new table pages
+// and before the table was made: the next table made meets those pages (the
+// engine refused its primary key, for good). The next run makes the step all
+// the same, and nothing of the stopped attempt stays.
+TEST_F(SchemaStepsTest, AStepKilledInsideItsCommitIsMadeByTheNextRun)
+{
+    QSqlDatabase db = baselineDatabase("killed");
+    const QString path = db.databaseName();
+    db.close();
+    QProcess child;
+    child.start(QStringLiteral(HALF_MADE_CHILD), {path, db.userName(), db.password()});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    QByteArray out;
+    while (!out.contains("commit\n") && child.state() == QProcess::Running && child.waitForReadyRead(60000))
+        out += child.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("commit\n")) << child.readAllStandardError().toStdString();
+    // Inside the commit it comes to wait for good: killed once it sleeps and
+    // has used no processor time for a while.
+    qint64 before = -1;
+    for (int quiet = 0; quiet < 5 && child.state() == QProcess::Running;) {
+        QThread::msleep(100);
+        qint64 ticks = 0;
+        quiet = asleep(child.processId(), &ticks) && ticks == before ? quiet + 1 : 0;
+        before = ticks;
+    }
+    ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardOutput().toStdString();
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished(30000);
+
+    db = open(path);
+    ASSERT_EQ(orphanedTableNumbers(db), 1);
+    const QString schema = makeSchema("killed-steps", {{"0990_killed.sql", "CREATE TABLE StepKilled (\n"
+                                                                            "  a INTEGER NOT NULL PRIMARY KEY\n"
+                                                                            ");\n"}});
+    const Schema::Outcome o = Schema::bringForward(db, Schema::mainFiles(schema));
+    ASSERT_TRUE(o.ok) << o.failedStep.toStdString() << ": " << o.error.toStdString();
+    EXPECT_TRUE(o.applied.contains("0990_killed"));
+    EXPECT_EQ(Query(db, "insert into StepKilled (a) values (1)").exec(), 1);
+    EXPECT_EQ(orphanedTableNumbers(db), 0);
+    EXPECT_FALSE(hasTable(db, "SCHEMA_HALF_MADE"));
+    // The row the killed connection added never committed.
+    EXPECT_EQ(count(db, "select count(*) from ProdPriceName where PriceName = 'half'"), 0);
+}
+
+// A step that makes tables and fills them commits its tables first: stopped
+// after that, the next run finds them made (and the columns it added) and
+// goes on with the rows, recording the step once.
+TEST_F(SchemaStepsTest, AStepStoppedAfterItsTablesWereMadeGoesOnWithTheRows)
+{
+    QSqlDatabase db = baselineDatabase("rows");
+    const QString step = "ALTER TABLE TransSale2 ADD ts_rows VARCHAR(10);\n"
+                         "CREATE TABLE StepRows (\n  a INTEGER NOT NULL PRIMARY KEY\n);\n"
+                         "CREATE INDEX ix_steprows ON StepRows (a);\n"
+                         "DROP INDEX ix_gone;\n"
+                         "INSERT INTO StepRows (a) VALUES (7);\n";
+    const QString schema = makeSchema("rows-steps", {{"0990_rows.sql", step}});
+    ASSERT_TRUE(Schema::bringForward(db, Schema::mainFiles(makeSchema("rows-before", {}))).ok);
+    // What the step's first transaction committed, the index it drops already gone.
+    for (const char* ddl : {"ALTER TABLE TransSale2 ADD ts_rows VARCHAR(10)", "CREATE TABLE StepRows (a INTEGER NOT NULL PRIMARY KEY)",
+                            "CREATE INDEX ix_steprows ON StepRows (a)"}) {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(ddl)) << q.lastError().text().toStdString();
+    }
+    const Schema::Outcome o = Schema::bringForward(db, Schema::mainFiles(schema));
+    ASSERT_TRUE(o.ok) << o.failedStep.toStdString() << ": " << o.error.toStdString();
+    EXPECT_EQ(o.applied, QStringList{"0990_rows"});
+    EXPECT_EQ(count(db, "select count(*) from StepRows where a = 7"), 1);
+    EXPECT_EQ(count(db, "select count(*) from SchemaStep where step_name = '0990_rows'"), 1);
 }

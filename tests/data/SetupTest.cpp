@@ -10,6 +10,7 @@
 #include "setup/StepRecovery.h"
 #include "data/StepNote.h"
 #include "data/ServerFile.h"
+#include "data/DbSettings.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppPaths.h"
 #include "platform/ProgramIni.h"
@@ -29,6 +30,7 @@
 #include <QUuid>
 #include <QtEndian>
 
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -694,4 +696,139 @@ TEST_F(SetupTest, AKillDuringTheWholeFileCheckLeavesTheNextRunToCheckAgain)
     EXPECT_EQ(scalarOf(file, sums), keptBefore);
     EXPECT_FALSE(QFile::exists(runNote));
     EXPECT_FALSE(QFile::exists(sumsNote));
+}
+
+namespace {
+QProcessEnvironment withLocks(const QString& locks)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("FIREBIRD_LOCK", locks);
+    return env;
+}
+
+int runWith(const QString& tool, const QStringList& args, const QProcessEnvironment& env, QString* output)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(tool, args);
+    p.waitForFinished(-1);
+    *output = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// The mask a running process makes its files with ("0007"), from the system.
+QString umaskOf(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("Umask:"))
+            return QString::fromLatin1(line.mid(6)).trimmed();
+    return {};
+}
+
+// The rounds of the kill test below: QVL_FORWARD_KILLS when set (the long count
+// is a manual run), a few by default.
+int forwardKills()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("QVL_FORWARD_KILLS", &ok);
+    return ok && n > 0 ? n : 5;
+}
+}
+
+// Another program that has the database open through an engine of its own
+// (the engine's lock on the file refused) is named as that, with its name,
+// never taken for a disk fault.
+TEST_F(SetupTest, ToolNamesAnotherProgramHoldingTheDatabase)
+{
+    const QString tool = installTool(path("install"), true);
+    const QString folder = path("held");
+    QString out;
+    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
+    const QString locks = path("locks");
+    ASSERT_TRUE(QDir().mkpath(locks));
+    const DbSettings s = DbSettings::load();
+    QProcess isql;
+    isql.setProcessEnvironment(withLocks(locks));
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start("isql-fb", {"-q", "-user", s.user, "-password", s.password, QDir(folder).filePath("Data/QVLData.fdb")});
+    ASSERT_TRUE(isql.waitForStarted(30000));
+    isql.write("select 'at' || 'tached' from rdb$database;\n");
+    QByteArray said;
+    while (!said.contains("attached") && isql.state() == QProcess::Running && isql.waitForReadyRead(60000))
+        said += isql.readAll();
+    ASSERT_TRUE(said.contains("attached")) << said.toStdString();
+
+    EXPECT_EQ(runWith(tool, {folder}, withLocks(locks), &out), 1);
+    EXPECT_TRUE(out.contains(QStringLiteral("다른 프로그램이 데이터베이스 파일을 열어 두고 있어"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("isql-fb (프로세스 번호 %1)").arg(isql.processId()))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("디스크"))) << out.toStdString();
+
+    isql.write("quit;\n");
+    isql.closeWriteChannel();
+    ASSERT_TRUE(isql.waitForFinished(60000));
+    EXPECT_EQ(runWith(tool, {folder}, withLocks(locks), &out), 0) << out.toStdString();
+}
+
+// A folder of an earlier version (steps that make and drop tables, add
+// columns and an index still to run, every live object to make again, an
+// unclean end noted), its bringing forward killed at random moments: every
+// next run comes back, or says a cause of its own, never the bare refusal.
+TEST_F(SetupTest, KillsWhileAnOlderFolderIsBroughtForwardLeaveEveryNextRunBackOrNamingItsCause)
+{
+    const QString tool = installTool(path("install"), true);
+    const QString older = path("older");
+    QString out;
+    ASSERT_EQ(run(tool, {older}, &out), 0) << out.toStdString();
+    const QString olderFile = QDir(older).filePath("Data/QVLData.fdb");
+    for (const char* sql : {"delete from SchemaStep where step_no in (136, 140, 141, 142)", "delete from SchemaLive",
+                            "drop index ix_saleorgtotal_id", "alter table taxSale1 drop ts_issueUntil",
+                            "alter table taxFreeSale1 drop ts_issueUntil", "drop table KeptSumsOwed"})
+        execOn(olderFile, sql);
+    const QString locks = path("locks");
+    ASSERT_TRUE(QDir().mkpath(locks));
+    QRandomGenerator rnd(20261218);
+    const int rounds = forwardKills();
+    int inside = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const QString folder = path(QStringLiteral("round%1").arg(round));
+        copyFolder(older, folder);
+        {
+            QFile run(QDir(folder).filePath("Data/QVLData.fdb.run"));
+            ASSERT_TRUE(run.open(QIODevice::WriteOnly));
+        }
+        QProcess p;
+        p.setProcessEnvironment(withLocks(locks));
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(tool, {folder});
+        ASSERT_TRUE(p.waitForStarted(30000));
+        // Once it speaks, whatever mask it was started with, it makes its
+        // files (the engine's too) kept from others.
+        ASSERT_TRUE(p.waitForReadyRead(60000));
+        EXPECT_EQ(umaskOf(p.processId()), QString("0007"));
+        const int delayMs = rnd.bounded(4000);
+        p.waitForFinished(delayMs);
+        const bool finished = p.state() != QProcess::Running;
+        p.kill();
+        p.waitForFinished(30000);
+        const QString killed = QString::fromUtf8(p.readAll());
+        inside += finished ? 0 : 1;
+        QString next;
+        const int rc = runWith(tool, {folder}, withLocks(locks), &next);
+        EXPECT_TRUE(rc == 0 || !next.contains(QStringLiteral("데이터베이스 엔진이 작업을 거절했습니다")))
+            << "round " << round << " killed at " << delayMs << " ms:\n" << killed.toStdString() << "\nnext run:\n"
+            << next.toStdString();
+        if (rc == 0)
+            EXPECT_EQ(scalarOf(QDir(folder).filePath("Data/QVLData.fdb"),
+                               "select count(*) from SchemaStep where step_no in (136, 140, 141, 142)"),
+                      QString("4"));
+        std::printf("round %d killed at %d ms %s: next run %s\n", round, delayMs,
+                    finished ? "after the run" : "inside it", rc == 0 ? "came back" : qPrintable(next.simplified()));
+        std::fflush(stdout);
+        QDir(folder).removeRecursively();
+    }
+    EXPECT_GT(inside, 0);
 }

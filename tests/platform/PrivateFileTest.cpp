@@ -86,3 +86,36 @@ TEST(PrivateFileTest, FilesMadeInsideTheScopeAreTheOwnersAlone)
     EXPECT_EQ(make("after"), kFile | QFile::ReadGroup | QFile::ReadOther);
     ::umask(was);
 }
+
+// From the program's start every file it makes (the engine's own, by name, at
+// any moment) is kept from other accounts, whatever mask it was started with;
+// a scope that makes files the owner's alone puts that back at its end, also
+// when the program's mask was set while the scope lived.
+TEST(PrivateFileTest, FromTheProgramsStartFilesAreKeptFromOthers)
+{
+    QTemporaryDir dir;
+    const auto make = [&dir](const char* name) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        return mode(path);
+    };
+    const QFile::Permissions group = kFile | QFile::ReadGroup | QFile::WriteGroup;
+    const mode_t was = ::umask(022);
+    PrivateFile::keepFromOthersFromNowOn();
+    EXPECT_EQ(make("started"), group);
+    {
+        const PrivateFile::MadePrivate scope;
+        EXPECT_EQ(make("scope"), kFile);
+    }
+    EXPECT_EQ(make("after"), group);
+    ::umask(022);
+    {
+        const PrivateFile::MadePrivate scope;
+        PrivateFile::keepFromOthersFromNowOn();
+        EXPECT_EQ(make("inside"), kFile);
+    }
+    EXPECT_EQ(make("set inside"), group);
+    ::umask(was);
+}

@@ -395,9 +395,9 @@ TEST_F(BackupTest, TheRestoreSpeaksForItselfAndItsFailureIsReadAlone)
 TEST_F(BackupTest, TheSafetyArchiveOfARestoreThatCannotBePreparedIsRestoredFromTheMenu)
 {
     insertLog("replaced");
-    // An archive whose database lost the record of a step it has: the step
-    // runs again and the engine refuses it.
-    const QString step = QStringLiteral("0135_invoice_issuing_state");
+    // An archive whose database lost the record of a step that added rows:
+    // the step runs again and the engine refuses its rows a second time.
+    const QString step = QStringLiteral("0081_set_lock_rows");
     Query read(db(), "select step_no, applied_at from SchemaStep where step_name = :s");
     read.param("s", step);
     read.open();
@@ -415,7 +415,7 @@ TEST_F(BackupTest, TheSafetyArchiveOfARestoreThatCannotBePreparedIsRestoredFromT
     EXPECT_TRUE(mainWindow->edUserID->text().isEmpty());
     signIn("client1", templateInitialPassword());
     ASSERT_NE(mainWindow->edLogOn->text(), QString("ON"));
-    EXPECT_TRUE(messages.texts.join(" | ").contains(QStringLiteral("단계: 0135\r"))) << messages.texts.join(" | ").toStdString();
+    EXPECT_TRUE(messages.texts.join(" | ").contains(QStringLiteral("단계: 0081\r"))) << messages.texts.join(" | ").toStdString();
 
     messages.clear();
     mainWindow->findChild<QAction*>("N750")->trigger();

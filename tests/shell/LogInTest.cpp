@@ -82,7 +82,9 @@ TEST_F(ShellTest, FailingSchemaStepStopsTheSignIn)
         << messages.last().toStdString();
     // The engine's words go to the log; the user reads a reason in Korean.
     EXPECT_FALSE(messages.last().contains("NOSUCHTABLE", Qt::CaseInsensitive)) << messages.last().toStdString();
-    EXPECT_TRUE(messages.last().endsWith("데이터베이스 엔진이 작업을 거절했습니다.")) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains("데이터베이스 엔진이 작업을 거절했습니다.\r")) << messages.last().toStdString();
+    // The way out: the data are as before the step.
+    EXPECT_TRUE(messages.last().contains("데이터는 이 단계 전의 상태 그대로입니다.")) << messages.last().toStdString();
     EXPECT_TRUE(frmLogIn);
     EXPECT_NE(mainWindow->edLogOn->text(), QString("ON"));
     EXPECT_EQ(sessionSetups, 0);

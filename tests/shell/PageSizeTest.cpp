@@ -301,10 +301,21 @@ TEST(EngineReasonTest, EngineRefusalsAreSaidInKorean)
         {"Database is already in the physical backup mode", "다시 시작하면 정리됩니다"},
         {"트랜잭션을 시작할 수 없음 Error reading data from the connection.", "서버와의 연결이 끊어졌습니다"},
         {"Connection is not open.", "서버와의 연결이 끊어졌습니다"},
+        // The engine ended the attachment itself: no server was lost.
+        {"Unable to execute query connection shutdown", "데이터베이스 엔진이 작업 도중 연결을 닫았습니다"},
         {"Error writing data to the connection. send_packet/send", "서버와의 연결이 끊어졌습니다"},
         {"database /x/QVLData.fdb shutdown Error opening database", "정비 작업 때문에 닫혀 있습니다"},
         {"database shutdown unsuccessful", "다른 PC나 프로그램이"},
         {"something the engine never said before", "데이터베이스 엔진이 작업을 거절했습니다"},
+        // Another process has the file open with an engine of its own.
+        {"I/O error during \"lock\" operation for file \"/x/QVLData.fdb\" Database already opened with engine instance, "
+         "incompatible with current",
+         "다른 프로그램이 데이터베이스 파일을 열어 두고 있어"},
+        {"I/O error during \"lock\" operation for file \"/x/QVLData.fdb\" Error while trying to open file "
+         "Resource temporarily unavailable",
+         "다른 프로그램이 데이터베이스 파일을 열어 두고 있어"},
+        {"I/O error during \"lock\" operation for file \"/x/QVLData.fdb\" Error while trying to open file Input/output error",
+         "디스크에 파일을 읽거나 쓰지 못했습니다"},
     };
     for (const auto& [engine, korean] : cases) {
         const QString said = engineReasonInKorean(QString::fromUtf8(engine));

@@ -13,6 +13,7 @@
 #include "setup/BackupEngine.h"
 #include "setup/EngineServices.h"
 #include "setup/PageConversion.h"
+#include "setup/ProgramSetup.h"
 #include "setup/StepRecovery.h"
 #include "shell/Backup.h"
 #include "shell/LogIn.h"
@@ -26,6 +27,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -35,6 +37,8 @@
 #include <QtEndian>
 
 #include <sys/file.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <functional>
@@ -557,6 +561,110 @@ TEST_F(StepRecoveryTest, ABackupStateAnEndLeftWithoutItsRowIsEndedKeepingWhatWas
     EXPECT_NO_THROW(QFile::remove(BackupEngine(again.db, file).writeArchive(Backup::backupFolder(), "after")));
     EXPECT_EQ(leftovers(folder()), QStringList());
 }
+
+// The restore's file beside the database is named in the step's note before
+// its first byte exists: whatever moment a kill meets, the next start knows
+// every file the restore made (it removes what the note names).
+TEST_F(StepRecoveryTest, TheRestoresFileIsNamedInTheNoteBeforeItExists)
+{
+    const QString file = mainFileOf(folder());
+    Own db(file);
+    ASSERT_TRUE(db.open());
+    Backup::ensureBackupFolder();
+    const QString archive = BackupEngine(db.db, file).writeArchive(Backup::backupFolder(), "source");
+    ASSERT_FALSE(QFileInfo::exists(StepNote::notePath(file)));
+
+    const int watch = ::inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+                                  IN_CREATE | IN_MOVED_TO),
+              0);
+    const QString prepared = BackupEngine(db.db, file).extractForRestore(archive);
+    // The folder's files as they came to be, in order.
+    QStringList appeared;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (e->len > 0)
+                appeared << QString::fromLocal8Bit(e->name);
+            at += ssize_t(sizeof(inotify_event) + e->len);
+        }
+    ::close(watch);
+    const QString note = QFileInfo(StepNote::notePath(file)).fileName();
+    const qsizetype noted = appeared.indexOf(note);
+    qsizetype made = -1;
+    for (qsizetype i = 0; i < appeared.size() && made < 0; ++i)
+        if (appeared[i].startsWith(QLatin1String("QVLData_restore_")))
+            made = i;
+    ASSERT_GE(made, 0) << appeared.join(' ').toStdString();
+    EXPECT_TRUE(noted >= 0 && noted < made) << appeared.join(' ').toStdString();
+    EXPECT_EQ(StepNote::read(file).value(QLatin1String(Key::kRestorePrepared)), prepared);
+
+    BackupEngine(db.db, file).discardPrepared(prepared);
+    EXPECT_FALSE(QFileInfo::exists(prepared));
+    EXPECT_EQ(leftovers(folder()), QStringList());
+}
+
+// The sign-in of a folder of an earlier version (steps that make and drop
+// tables, add columns and an index still to run, every live object to make
+// again, an unclean end noted) killed at a random moment: the next sign-in
+// comes back, or says a cause of its own, never the bare refusal. The rounds
+// come from QVL_FORWARD_KILLS when the tests are listed (a few by default).
+namespace {
+int forwardKills()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("QVL_FORWARD_KILLS", &ok);
+    return ok && n > 0 ? n : 3;
+}
+}
+
+class ForwardKillTest : public StepRecoveryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ForwardKillTest, ASignInKilledBringingAnOlderFolderForwardLeavesTheNextOneBackOrNamingItsCause)
+{
+    const QString file = mainFileOf(folder());
+    {
+        Own db(file);
+        ASSERT_TRUE(db.open());
+        for (const char* sql : {"delete from SchemaStep where step_no in (136, 140, 141, 142)", "delete from SchemaLive",
+                                "drop index ix_saleorgtotal_id", "alter table taxSale1 drop ts_issueUntil",
+                                "alter table taxFreeSale1 drop ts_issueUntil", "drop table KeptSumsOwed"})
+            exec(db.db, QString::fromLatin1(sql));
+    }
+    {
+        QFile run(file + QStringLiteral(".run"));
+        ASSERT_TRUE(run.open(QIODevice::WriteOnly));
+    }
+    QRandomGenerator rnd(quint32(20261218 + 7919 * GetParam()));
+    QProcess child;
+    child.start(QStringLiteral(START_CHILD), {folder(), QStringLiteral("client1"), templateInitialPassword(),
+                                              QStringLiteral(ATTACH_PROBE), schemaFolder()});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    const int delayMs = rnd.bounded(5000);
+    child.waitForFinished(delayMs);
+    const bool finished = child.state() != QProcess::Running;
+    EXPECT_TRUE(KillChild::outsideEngineLocks(child)) << "the start was killed inside the engine's shared locks";
+    child.waitForFinished(30000);
+
+    // The program's schema, as installed beside it.
+    ProgramSetup::setInstalledSchemaDir(schemaFolder());
+    const auto shipped = qScopeGuard([] { ProgramSetup::setInstalledSchemaDir(QString()); });
+    signIn("client1", templateInitialPassword());
+    const QString said = messages.texts.join(QStringLiteral(" | "));
+    if (frmLogIn) {
+        EXPECT_FALSE(said.isEmpty());
+        EXPECT_FALSE(said.contains(QStringLiteral("데이터베이스 엔진이 작업을 거절했습니다"))) << said.toStdString();
+    } else {
+        expectUsable();
+    }
+    std::printf("sign-in killed at %d ms %s: the next %s\n", delayMs, finished ? "after it ended" : "inside it",
+                frmLogIn ? qPrintable(said.simplified()) : "came back");
+    std::fflush(stdout);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, ForwardKillTest, ::testing::Range(0, forwardKills()));
 
 // The steps killed (SIGKILL) at random points, each followed by a start. The
 // rounds per step come from QVL_STEP_KILLS when the tests are listed (a few

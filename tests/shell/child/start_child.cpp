@@ -1,10 +1,11 @@
 // The program started afresh on a program folder: the sign-in window filled in
 // and pressed as a user would. Prints "message: <text>" for every message, then
 // "signed in" or "not signed in".
-//   start_child <program folder> <id> <password> <attach probe>
+//   start_child <program folder> <id> <password> <attach probe> [schema folder]
 #include "data/DM1.h"
 #include "data/EngineProbe.h"
 #include "platform/AppPaths.h"
+#include "setup/ProgramSetup.h"
 #include "shell/LogIn.h"
 #include "shell/QVMain.h"
 #include "shell/ShellHooks.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
     TfrmDM1::setForceEmbedded(true);
     EngineProbe::setProgramForTests(QString::fromLocal8Bit(argv[4]));
     EngineProbe::setTimeoutForTests(3000);
+    if (argc > 5)
+        ProgramSetup::setInstalledSchemaDir(QString::fromLocal8Bit(argv[5]));
     Msg::setHandler([](const Msg::Request& r) {
         std::printf("message: %s\n", qUtf8Printable(QString(r.text).replace(QLatin1Char('\r'), QLatin1Char(' '))));
         std::fflush(stdout);
