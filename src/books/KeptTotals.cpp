@@ -24,6 +24,7 @@
 #include <QUuid>
 
 #include <deque>
+#include <set>
 #include <exception>
 #include <memory>
 
@@ -494,18 +495,23 @@ std::vector<Differing> differingKinds(const QSqlDatabase& like, const QString& f
 namespace {
 std::mutex g_savingLock;
 std::condition_variable g_savingEnded;
-int g_saving = 0;
+std::set<quint64> g_saving;   // the saves running, by the order they started in
+quint64 g_nextSave = 1;
 std::atomic<int> g_waits{0};
 
-// Behind the windows, a part starts once no save of this process is running.
+// Behind the windows, a part starts once the saves of this process running
+// when it came have ended; a save started later does not hold it (saves back
+// to back would otherwise hold it for good).
 void waitForSaves(CancelSet* cancel)
 {
     std::unique_lock<std::mutex> held(g_savingLock);
-    if (g_saving == 0)
+    const quint64 upTo = g_nextSave - 1;
+    const auto waiting = [upTo] { return !g_saving.empty() && *g_saving.begin() <= upTo; };
+    if (!waiting())
         return;
     ++g_waits;
-    // Woken by the save's end; a cancel is looked at now and then.
-    while (g_saving > 0 && !(cancel && cancel->cancelled()))
+    // Woken by a save's end; a cancel is looked at now and then.
+    while (waiting() && !(cancel && cancel->cancelled()))
         g_savingEnded.wait_for(held, std::chrono::milliseconds(50));
 }
 }
@@ -513,14 +519,15 @@ void waitForSaves(CancelSet* cancel)
 SaveRunning::SaveRunning()
 {
     const std::lock_guard<std::mutex> held(g_savingLock);
-    ++g_saving;
+    m_id = g_nextSave++;
+    g_saving.insert(m_id);
 }
 
 SaveRunning::~SaveRunning()
 {
     {
         const std::lock_guard<std::mutex> held(g_savingLock);
-        --g_saving;
+        g_saving.erase(m_id);
     }
     g_savingEnded.notify_all();
 }

@@ -173,13 +173,17 @@ QString compareStepName();
 // process (TotalsFolder holds one for each such transaction from its first
 // write of such a book until its room check has run):
 // the comparison behind the windows starts none of its reads meanwhile, so
-// that the save's room check does not share the engine with them.
+// that the save's room check does not share the engine with them; only the
+// saves running when a part would start hold it.
 class SaveRunning {
 public:
     SaveRunning();
     ~SaveRunning();
     SaveRunning(const SaveRunning&) = delete;
     SaveRunning& operator=(const SaveRunning&) = delete;
+
+private:
+    quint64 m_id = 0;
 };
 // How many times the comparison behind the windows has waited for a save to end.
 int comparisonWaits();
