@@ -330,20 +330,24 @@ int main(int argc, char** argv)
     printf("floor: the list's own statement read plainly (prepared, forward-only, every value read)\n");
     printf("median of %d runs, ms                       customer list   plain SQL (floor)   (%s)\n", kRuns,
            qPrintable(BenchDb::load()));
-    printf("open: first rows painted on the screen       %10lld   %10.1f   (a plain model of the same first %d rows"
-           " in a table view, until first painted)\n", median(listOpen), median(floorShown), shownRows);
+    printf("open: first rows painted on the screen       %10lld   %10.1f   %.2fx   (a plain model of the same first %d rows"
+           " in a table view, until first painted)\n", median(listOpen), median(floorShown),
+           median(listOpen) / std::max(median(floorShown), 0.001), shownRows);
     printf("  of which the screen built (before shown)   %10lld   (%d rows in its model when painted)\n", median(listBuilt),
            paintedRows);
     printf("  the statement's first %d rows read plainly          %10.1f\n", firstRows, median(floorFirst));
-    printf("open: all %6d companies read              %10lld   %10.1f   (%d rows)\n", listRows, median(listAll),
-           median(floorOpen), allRows);
-    printf("a customer chosen: panel and contacts        %10lld   %10lld\n", median(listCp), median(floorCp));
+    printf("open: all %6d companies read              %10lld   %10.1f   %.2fx   (%d rows)\n", listRows, median(listAll),
+           median(floorOpen), median(listAll) / std::max(median(floorOpen), 0.001), allRows);
+    printf("a customer chosen: panel and contacts        %10lld   %10lld   %.2fx\n", median(listCp), median(floorCp),
+           double(median(listCp)) / std::max(double(median(floorCp)), 0.001));
     for (int s = 0; s < 2; ++s) {
         const auto& f = CustStore::searchFields()[static_cast<size_t>(searches[s].field)];
         printf("search \"%s\" in %s: first rows  %10lld\n", qPrintable(searches[s].text), qPrintable(f.caption),
                median(searchFirst[static_cast<size_t>(s)]));
-        printf("search: all %6d rows read                 %10lld   %10.1f   (%d rows)\n", listFound[s],
-               median(searchAll[static_cast<size_t>(s)]), median(floorSearch[static_cast<size_t>(s)]), foundRows[s]);
+        printf("search: all %6d rows read                 %10lld   %10.1f   %.2fx   (%d rows)\n", listFound[s],
+               median(searchAll[static_cast<size_t>(s)]), median(floorSearch[static_cast<size_t>(s)]),
+               median(searchAll[static_cast<size_t>(s)]) / std::max(median(floorSearch[static_cast<size_t>(s)]), 0.001),
+               foundRows[s]);
     }
     return 0;
 }

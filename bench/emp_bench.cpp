@@ -107,10 +107,10 @@ int main(int argc, char** argv)
     });
 
     std::printf("%d employees, %d postings, %d departments\n", employees, employees * 5, kDepartments);
-    std::printf("current posting of one employee      %9.1f us   (floor: employee row by key %9.1f us)\n", current,
-                keyFloor);
-    std::printf("members of one department             %9.1f us   (floor: its postings by index  %9.1f us)\n", members,
-                postingsFloor);
-    std::printf("members by grouping every posting     %9.1f us\n", grouped);
+    std::printf("current posting of one employee      %9.1f us   (floor: employee row by key %9.1f us)   %.2fx\n", current,
+                keyFloor, current / keyFloor);
+    std::printf("members of one department             %9.1f us   (floor: its postings by index  %9.1f us)   %.2fx\n", members,
+                postingsFloor, members / postingsFloor);
+    std::printf("members by grouping every posting     %9.1f us   %.2fx the postings by index\n", grouped, grouped / postingsFloor);
     return 0;
 }

@@ -24,13 +24,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -138,7 +141,7 @@ void fill(const QSqlDatabase& db, int statements)
 
 // The child: the sign-in's password check, then the list's "전체" until every
 // row, the count and the totals are in; the peaks printed.
-int listAll(const QString& folder)
+int listAll(const QString& folder, double floorAfter)
 {
     Msg::setUnattended(true);
     TfrmDM1 dm;
@@ -165,9 +168,9 @@ int listAll(const QString& folder)
     for (int r = 0; r < m->rowCount(); ++r)
         read += !m->text(r, 1).isEmpty();
     const Sample after = sample(QCoreApplication::applicationPid());
-    std::printf("  %-34s %8.1f %8.1f %8.1f   (\"전체\": %d statements, %d read, %.0f ms; sign-in peak %.1f; %s)\n",
-                "program's list: \"전체\"", shown, after.peak, after.rss, m->rowCount(), read, took, signedIn,
-                qPrintable(BenchDb::load()));
+    std::printf("  %-34s %8.1f %8.1f %8.1f   %.2fx (\"전체\": %d statements, %d read, %.0f ms; sign-in peak %.1f; %s)\n",
+                "program's list: \"전체\"", shown, after.peak, after.rss, floorAfter > 0 ? after.rss / floorAfter : 0.0,
+                m->rowCount(), read, took, signedIn, qPrintable(BenchDb::load()));
     std::printf("  %-34s %s\n", "  totals", qPrintable(list->totalsLabel(TfrmTransSale::PageDate)->text()));
     delete list;
     return 0;
@@ -177,7 +180,7 @@ int main(int argc, char** argv)
 {
     if (argc > 2 && QByteArray(argv[1]) == "--list") {
         QApplication app(argc, argv);
-        return listAll(QString::fromLocal8Bit(argv[2]));
+        return listAll(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atof(argv[3]) : 0.0);
     }
     QCoreApplication app(argc, argv);
     const int statements = argc > 1 ? std::max(0, atoi(argv[1])) : 200000;
@@ -198,11 +201,19 @@ int main(int argc, char** argv)
     const QString exe = folder.filePath(QStringLiteral("qvl"));
     QFile::copy(QStringLiteral(QVL_PROGRAM), exe);
     QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
+    // The program whole, as installed: its module libraries beside it.
+    const QDir built = QFileInfo(QStringLiteral(QVL_PROGRAM)).dir();
+    for (const QString& module : built.entryList({QStringLiteral("qvl_*.so*")}, QDir::Files)) {
+        if (!QFile::copy(built.filePath(module), folder.filePath(module))) {
+            std::fprintf(stderr, "cannot put %s beside the program\n", qPrintable(module));
+            return 1;
+        }
+    }
 
     std::printf("memory_bench: the program signing in, %d statements in the book, resident MB\n", statements);
     std::printf("  floor: a bare process with the program's libraries, the same two connections opened\n"
                 "  (embedded engine, the program's own database settings) and one window shown\n");
-    std::printf("  %-34s %8s %8s %8s\n", "", "shown", "peak", "after");
+    std::printf("  %-34s %8s %8s %8s   %s\n", "", "shown", "peak", "after", "after / floor's after");
     for (int run = 0; run < 3; ++run) {
         // The sign-in is drawn in the main window's frame: its window is awaited, and the
         // password typed where the focus is (the password box, the ID being remembered).
@@ -212,13 +223,14 @@ int main(int argc, char** argv)
             xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         });
         const Figures floor = watch(QStringLiteral(QVL_BARE_CONNECT), {folder.path()}, QStringLiteral("bare"), [] {});
-        std::printf("  %-34s %8.1f %8.1f %8.1f\n", "program: sign-in", program.shown, program.peak, program.after);
+        std::printf("  %-34s %8.1f %8.1f %8.1f   %.2fx\n", "program: sign-in", program.shown, program.peak, program.after,
+                    program.after / floor.after);
         std::printf("  %-34s %8.1f %8.1f %8.1f   (%s)\n", "floor: bare connection", floor.shown, floor.peak,
                     floor.after, qPrintable(BenchDb::load()));
         std::fflush(stdout);
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--list"), folder.path()});
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--list"), folder.path(), QString::number(floor.after)});
         child.waitForFinished(-1);
         std::fflush(stdout);
     }

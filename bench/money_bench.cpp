@@ -153,7 +153,8 @@ Figures lastPrice(const QSqlDatabase& db, int calls)
 
 void print(const char* label, const Figures& f)
 {
-    std::printf("  %-40s %8.0f %8.0f %8.0f  %s\n", label, f.unit, f.floor, f.preparedOnce, qPrintable(f.answer));
+    std::printf("  %-40s %8.0f %8.0f %8.0f  %6.2fx  %s\n", label, f.unit, f.floor, f.preparedOnce,
+                f.floor > 0 ? f.unit / f.floor : 0.0, qPrintable(f.answer));
 }
 
 // The plans of the unit's statements, from isql in plan-only mode.
@@ -195,8 +196,8 @@ int main(int argc, char** argv)
     const QSqlDatabase db = dm->main();
 
     std::printf("money_bench: median of %d calls, microseconds per call\n", calls);
-    std::printf("  %-40s %8s %8s %8s  %s\n", "", "unit", "plain", "plain,", "answer");
-    std::printf("  %-40s %8s %8s %8s\n", "", "", "SQL", "prepared");
+    std::printf("  %-40s %8s %8s %8s  %7s  %s\n", "", "unit", "plain", "plain,", "unit ÷", "answer");
+    std::printf("  %-40s %8s %8s %8s  %7s\n", "", "", "SQL", "prepared", "plain");
     std::printf("  %-40s %8s %8s %8s\n", "", "", "", "once");
 
     fillCustomer(db);

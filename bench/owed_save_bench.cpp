@@ -33,6 +33,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
@@ -100,6 +102,32 @@ QString spreadOf(const std::vector<double>& v)
         .arg(at(v, 1), 0, 'f', 1);
 }
 
+// The stock rows of the statement's products, read as the room check reads
+// them while the stock is owed, before anything of them is in the engine's
+// cache: with a save of nothing owed, the floor of a first save while owed.
+double coldRead(const QSqlDatabase& db, const SaleStatement& s)
+{
+    QStringList marks;
+    for (size_t i = 0; i < s.lines.size(); ++i)
+        marks << QStringLiteral("?");
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select pd_pk || '', sum(cast(case sb_io when '1' then round(pd_qty * 10000)"
+                             " when '2' then -round(pd_qty * 10000) else 0 end as bigint)), count(*) from StockBook"
+                             " where pd_pk in (%1) group by 1").arg(marks.join(QLatin1Char(','))));
+    for (const SaleLine& l : s.lines)
+        q.addBindValue(l.pdPk);
+    if (!q.exec()) {
+        std::fprintf(stderr, "cold read: %s\n", qPrintable(q.lastError().text()));
+        std::exit(1);
+    }
+    while (q.next()) {
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
 // The folds the saves noted, handed to their thread and done.
 void folded()
 {
@@ -153,7 +181,8 @@ int firstSaves(TfrmDM1& dm, const QString& folder, int rounds)
                            "nothing owed, nothing running", "  the next save",
                            "every kind owed, nothing running", "  the next save owed"};
     Figures figures[6];
-    std::vector<double> plain;   // the floor: the same rows by plain statements, nothing owed
+    std::vector<double> plain;   // the same rows by plain statements, nothing owed
+    std::vector<double> honest;  // the floor: a first save of nothing owed and a cold read of its products' rows
     for (int round = 0; round < rounds; ++round) {
         QString line;
         for (int i = 0; i < 3; ++i) {
@@ -177,7 +206,10 @@ int firstSaves(TfrmDM1& dm, const QString& folder, int rounds)
             } else {
                 if (c == 2)
                     oweEveryKind(db);
+                const double read = c == 1 ? coldRead(db, first) : 0;
                 saved(db, first, figures[2 * c]);
+                if (c == 1)
+                    honest.push_back(figures[2].ms.back() + read);
                 folded();
                 saved(db, next, figures[2 * c + 1]);
                 if (c == 1) {
@@ -200,8 +232,12 @@ int firstSaves(TfrmDM1& dm, const QString& folder, int rounds)
     for (int c = 0; c < 6; ++c)
         std::printf("  %-36s %s  %.2fx\n", names[c], qPrintable(spreadOf(figures[c].ms)),
                     median(figures[c].ms) / median(figures[2].ms));
-    std::printf("  %-36s %s  %.2fx\n", "its plain statements (floor)", qPrintable(spreadOf(plain)),
+    std::printf("  %-36s %s  %.2fx\n", "its plain statements", qPrintable(spreadOf(plain)),
                 median(plain) / median(figures[2].ms));
+    std::printf("  %-36s %s  %.2fx\n", "floor: first save + its rows read cold", qPrintable(spreadOf(honest)),
+                median(honest) / median(figures[2].ms));
+    std::printf("  the first save while compared: %.2fx the floor; the next %.2fx\n", median(figures[0].ms) / median(honest),
+                median(figures[1].ms) / median(honest));
     std::map<QString, bool> stepNames;
     for (const Figures& f : figures)
         for (const auto& [name, v] : f.steps)

@@ -172,14 +172,15 @@ int main(int argc, char** argv)
         delete list;
     }
 
-    printf("median of %d runs, ms             product list   plain SQL (floor)   %s\n", kRuns, qPrintable(BenchDb::load()));
-    printf("open: first rows on the screen     %10lld   %10lld   (floor: a plain model of the first 1,000 painted)\n",
-           median(listOpen), median(floorFirst));
-    printf("open: all %6d rows read         %10lld   %10lld   (%d rows)\n", listRows, median(listAll),
-           median(floorOpen), allRows);
-    printf("search \"%s\" in 상품명: first rows  %10lld   %10lld   (floor: the same, its first 1,000)\n",
-           qPrintable(term), median(searchFirst), median(floorSearchFirst));
-    printf("search: all %6d rows read       %10lld   %10lld   (%d rows)\n", listFound, median(searchAll),
-           median(floorSearch), foundRows);
+    const auto ratio = [](qint64 a, qint64 b) { return b > 0 ? double(a) / double(b) : 0.0; };
+    printf("median of %d runs, ms             product list   plain SQL (floor)   ratio   %s\n", kRuns, qPrintable(BenchDb::load()));
+    printf("open: first rows on the screen     %10lld   %10lld   %.2fx   (floor: a plain model of the first 1,000 painted)\n",
+           median(listOpen), median(floorFirst), ratio(median(listOpen), median(floorFirst)));
+    printf("open: all %6d rows read         %10lld   %10lld   %.2fx   (%d rows)\n", listRows, median(listAll),
+           median(floorOpen), ratio(median(listAll), median(floorOpen)), allRows);
+    printf("search \"%s\" in 상품명: first rows  %10lld   %10lld   %.2fx   (floor: the same, its first 1,000)\n",
+           qPrintable(term), median(searchFirst), median(floorSearchFirst), ratio(median(searchFirst), median(floorSearchFirst)));
+    printf("search: all %6d rows read       %10lld   %10lld   %.2fx   (%d rows)\n", listFound, median(searchAll),
+           median(floorSearch), ratio(median(searchAll), median(floorSearch)), foundRows);
     return 0;
 }

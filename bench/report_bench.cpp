@@ -8,6 +8,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -46,6 +49,38 @@ const char* const kTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
   </page>
 </report>
 )";
+
+// The floor: the same cells drawn straight to a PDF by Qt, as many rows to a
+// page as the report laid out, each text in its framed cell.
+double plainPdf(const Report::Rows& data, int pages, const QString& file)
+{
+    QElapsedTimer t;
+    t.start();
+    QPdfWriter w(file);
+    w.setPageSize(QPageSize(QPageSize::A4));
+    w.setResolution(72);
+    QPainter p(&w);
+    QFont font = p.font();
+    font.setPointSize(9);
+    p.setFont(font);
+    const int perPage = std::max(1, static_cast<int>((data.size() + pages - 1) / std::max(1, pages)));
+    const int lefts[] = {0, 80, 270, 430, 526, 622};
+    const int widths[] = {80, 190, 160, 96, 96, 96};
+    const char* const names[] = {"Me1", "Me2", "Me3", "Me4", "Me5", "Me6"};
+    for (int i = 0; i < data.size(); ++i) {
+        if (i > 0 && i % perPage == 0)
+            w.newPage();
+        const int top = 84 + (i % perPage) * 18;
+        for (int c = 0; c < 6; ++c) {
+            const QRect cell(lefts[c], top, widths[c], 18);
+            p.drawRect(cell);
+            p.drawText(cell, c >= 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter,
+                       data[i].value(QLatin1String(names[c])));
+        }
+    }
+    p.end();
+    return t.nsecsElapsed() / 1e6;
+}
 
 }
 
@@ -107,5 +142,10 @@ int main(int argc, char** argv)
     std::printf("  load+prepare %8.1f ms\n  PDF export   %8.1f ms\n  total        %8.1f ms\n", bestPrepare, bestPdf,
                 total);
     std::printf("  %.1f pages per second, %.0f rows per second\n", pages / (total / 1000.0), rows / (total / 1000.0));
+    double floor = 1e9;
+    for (int run = 0; run < runs; ++run)
+        floor = std::min(floor, plainPdf(data, pages, dir.filePath("plain.pdf")));
+    std::printf("  floor: the same cells drawn straight to a PDF by Qt  %8.1f ms   the report %.2fx (%s)\n", floor,
+                total / floor, qPrintable(BenchDb::load()));
     return 0;
 }

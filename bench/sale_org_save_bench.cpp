@@ -72,8 +72,8 @@ int main(int argc, char** argv)
     const double sOn = median(store[1]), sOff = median(store[0]);
     const double pOn = median(plain[1]), pOff = median(plain[0]);
     std::printf("  median of the rounds: save %.0f on / %.0f off (+%.0f us, %+.1f%%); floor %.0f on / %.0f off"
-                " (+%.0f us, %+.1f%%); fold %.0f on / %.0f off\n",
+                " (+%.0f us, %+.1f%%); fold %.0f on / %.0f off; the save %.2fx its floor (on), %.2fx (off)\n",
                 sOn, sOff, sOn - sOff, 100.0 * (sOn - sOff) / sOff, pOn, pOff, pOn - pOff, 100.0 * (pOn - pOff) / pOff,
-                median(fold[1]), median(fold[0]));
+                median(fold[1]), median(fold[0]), sOn / pOn, sOff / pOff);
     return 0;
 }

@@ -63,6 +63,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <QDate>
@@ -501,6 +502,21 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
             const double otherFirst = other.isValid() ? timedSave(other, base) : 0;
             std::printf("  the first save after it: %.1f ms%s\n", first,
                         other.isValid() ? qPrintable(QStringLiteral(", another PC's %1 ms").arg(otherFirst, 0, 'f', 1)) : "");
+            // The comparison's first minute, second by second: 재고조회 read
+            // again as each second starts (or as the last read ends, if later).
+            std::vector<std::pair<double, double>> firstMinute;
+            const double normalStock = mid(normal.stock);
+            while (KeptSumsLater::running() && clock.nsecsElapsed() < 60e9) {
+                const double at = clock.nsecsElapsed() / 1e9;
+                const double ms = stockOnHand(dm.main());
+                firstMinute.emplace_back(at, ms);
+                std::printf("    second %2d: 재고조회 %8.1f ms   %.2fx nothing owed\n", static_cast<int>(at), ms, ms / normalStock);
+                while (KeptSumsLater::running() && clock.nsecsElapsed() / 1e9 < std::floor(at) + 1) {
+                    QThread::msleep(20);
+                    QCoreApplication::processEvents();
+                }
+                QCoreApplication::processEvents();
+            }
             double compared = 0;
             while (KeptSumsLater::running()) {
                 meet(during, dm.main(), other, base);
@@ -540,6 +556,17 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
             printMeets("the product list's statement (20,000 rows)", normal.products, during.products, floor.products);
             printMeets("a month of the sales statement list", normal.statements, during.statements, floor.statements);
             printMeets("재고조회, every warehouse (20,000 products)", normal.stock, during.stock, floor.stock);
+            if (!firstMinute.empty()) {
+                QStringList each;
+                double worstFirst = 0;
+                for (const auto& [at, ms] : firstMinute) {
+                    each << QStringLiteral("%1 s %2").arg(static_cast<int>(at)).arg(ms / mid(normal.stock), 0, 'f', 2);
+                    worstFirst = std::max(worstFirst, ms);
+                }
+                std::printf("  재고조회 in the first minute, each read by its second ÷ nothing owed (%zu reads, worst %.1f ms,"
+                            " %.2fx):\n    %s\n",
+                            firstMinute.size(), worstFirst, worstFirst / mid(normal.stock), qPrintable(each.join(QStringLiteral(", "))));
+            }
             std::printf("  the comparison behind the main window      %9.0f ms (%zu rounds beside it); its reads alone %.0f ms\n",
                         compared, during.saves.size(), readsMs);
             other.close();

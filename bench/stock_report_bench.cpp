@@ -31,6 +31,7 @@
 #include "books/LineMonthTotals.h"
 #include "books/MonthSplit.h"
 #include "books/SaleOrgTotals.h"
+#include "books/KeptTotals.h"
 #include "books/StockBook.h"
 #include "books/StockMonths.h"
 #include "books/TotalsFolder.h"
@@ -113,8 +114,32 @@ bool fill(const QSqlDatabase& db, int sales)
     StockMonths::rebuild(totals);
     LineMonthTotals::rebuild(totals);
     totals.commit();
+    // As the program's remakes do: the deleted deltas' old versions removed here.
+    const KeptTotals::CleanUp c = KeptTotals::cleanUp(db, KeptTotals::rewrittenTables());
+    std::printf("the fill's remake of the kept sums cleaned up in %.0f ms (%lld old rows removed on its read)\n", c.ms,
+                static_cast<long long>(c.removed));
     return BenchDb::exec(db, "set statistics index ix_stockbook_wh_date")
         && BenchDb::exec(db, "set statistics index ix_stockbook_prod") && BenchDb::exec(db, "set statistics index ix_stockbook_pk");
+}
+
+// The kept tables and the stock book read whole twice, just after the fill or
+// the remake: old rows left to the first reader show as its excess.
+void firstAndSecondRead(const QSqlDatabase& db, const char* after)
+{
+    QStringList tables = KeptTotals::rewrittenTables();
+    tables << QStringLiteral("StockBook");
+    double ms[2] = {0, 0};
+    for (double& m : ms) {
+        QElapsedTimer t;
+        t.start();
+        Transaction tx(db);
+        for (const QString& table : tables)
+            Query(db, QStringLiteral("select count(*) as n from ") + table).open();
+        tx.commit();
+        m = t.nsecsElapsed() / 1e6;
+    }
+    std::printf("the first read after %s: %.0f ms, the second %.0f ms (%.2fx; the kept tables and the stock book whole)\n",
+                after, ms[0], ms[1], ms[0] / ms[1]);
 }
 
 // The plain statement run and read to its end.
@@ -532,15 +557,18 @@ int main(int argc, char** argv)
         QElapsedTimer steps;
         steps.start();
         const QStringList applied = BenchDb::bringForward(dm.main());
-        if (!applied.isEmpty())
+        if (!applied.isEmpty()) {
             std::printf("steps %s and the totals made anew in %lld ms\n", qPrintable(applied.join(QStringLiteral(", "))),
                         steps.elapsed());
+            firstAndSecondRead(dm.main(), "the steps' remake");
+        }
     } else {
         QFile::remove(marker);
         if (!BenchDb::openForFilling(dm, folder))
             return 1;
         if (!fill(dm.main(), sales))
             return 1;
+        firstAndSecondRead(dm.main(), "the fill");
         if (argc > 2 && mark.open(QIODevice::WriteOnly))
             mark.write(size);
         mark.close();

@@ -138,9 +138,11 @@ int main(int argc, char** argv)
     }
     delete list;
 
-    std::printf("median of %d runs, ms                          tax invoice list   plain SQL (floor)\n", kRuns);
-    std::printf("every invoice: first rows on the screen          %10lld   %10lld\n", median(first), median(floorFirst));
-    std::printf("result query: %5d results applied and stored    %10lld   %10lld\n", results, median(apply),
-                median(floorApply));
+    const auto ratio = [](qint64 a, qint64 b) { return b > 0 ? double(a) / double(b) : 0.0; };
+    std::printf("median of %d runs, ms                          tax invoice list   plain SQL (floor)   ratio\n", kRuns);
+    std::printf("every invoice: first rows on the screen          %10lld   %10lld   %.2fx\n", median(first), median(floorFirst),
+                ratio(median(first), median(floorFirst)));
+    std::printf("result query: %5d results applied and stored    %10lld   %10lld   %.2fx\n", results, median(apply),
+                median(floorApply), ratio(median(apply), median(floorApply)));
     return 0;
 }

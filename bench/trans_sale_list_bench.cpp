@@ -211,17 +211,18 @@ int main(int argc, char** argv)
     std::printf("totals of \"전체\": %s\n\n", qPrintable(allTotals));
     delete list;
 
-    std::printf("median of %d runs, ms                         statement list   plain SQL (floor)\n", kRuns);
-    std::printf("one month (%5d rows)                          %10lld   %10lld   (%d rows)\n", last[2].rows,
-                median(month), median(floorMonth), monthRows);
+    const auto ratio = [](qint64 a, qint64 b) { return b > 0 ? double(a) / double(b) : 0.0; };
+    std::printf("median of %d runs, ms                         statement list   plain SQL (floor)   ratio\n", kRuns);
+    std::printf("one month (%5d rows)                          %10lld   %10lld   %.2fx   (%d rows)\n", last[2].rows,
+                median(month), median(floorMonth), ratio(median(month), median(floorMonth)), monthRows);
     std::printf("one month, right after \"전체\"                   %10lld\n", median(monthAfterAll));
     std::printf("one month per customer (%4d rows)             %10lld\n", last[3].rows, median(group));
     std::printf("전체: first rows on the screen                   %10lld\n", median(allFirst));
-    std::printf("전체: count and totals shown                     %10lld   %10lld   (its count and totals alone;"
+    std::printf("전체: count and totals shown                     %10lld   %10lld   %.2fx   (its count and totals alone;"
                 " a plain count and SUMs of the headers %lld)\n",
-                median(allCounted), median(floorCount), median(floorPlainest));
+                median(allCounted), median(floorCount), ratio(median(allCounted), median(floorCount)), median(floorPlainest));
     std::printf("전체: longest stop of the windows' thread        %10.1f\n", median(allStop));
-    std::printf("전체: all %6d rows, count and totals         %10lld   %10lld   (%d rows)\n", last[0].rows,
-                median(all), median(floorAll), allRows);
+    std::printf("전체: all %6d rows, count and totals         %10lld   %10lld   %.2fx   (%d rows)\n", last[0].rows,
+                median(all), median(floorAll), ratio(median(all), median(floorAll)), allRows);
     return 0;
 }

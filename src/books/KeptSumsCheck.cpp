@@ -61,6 +61,10 @@ void remake(const QString& likeName, const std::vector<KeptTotals::Differing>& d
                 WriteUserLog(tx, who, QString::fromLatin1(UncleanEndCheck::kLogForm), QStringLiteral("집계 다시 만듦"),
                              tables.join(QLatin1Char(',')).left(40));
                 tx.commit();
+                QStringList rewritten;
+                for (const KeptTotals::Differing& d : differ)
+                    rewritten << KeptTotals::rewrittenTables(*d.kind, d.tables);
+                KeptTotals::cleanUp(c, rewritten);
                 return;
             } catch (const DbError& e) {
                 if (attempt >= 5 || !isConcurrentWrite(e) || (cancel && cancel->cancelled()))

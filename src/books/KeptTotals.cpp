@@ -10,8 +10,12 @@
 #include "platform/ThreadPriority.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -20,6 +24,7 @@
 #include <QUuid>
 
 #include <deque>
+#include <set>
 #include <exception>
 #include <memory>
 
@@ -255,17 +260,80 @@ namespace {
 void rebuildFills(Transaction& tx, const Kind& kind, const QStringList& only, const UserLogContext& who)
 {
     const auto chosen = [&only](const Fill& f) { return only.isEmpty() || only.contains(f.table); };
-    QStringList tables;
-    for (const Fill& f : kind.fills)
-        if (chosen(f))
-            tables << f.deltas << f.table;
-    tables.removeDuplicates();
-    for (const QString& table : tables)
+    for (const QString& table : rewrittenTables(kind, only))
         Query(tx.db(), QStringLiteral("delete from ") + table).exec();
     for (const Fill& f : kind.fills)
         if (chosen(f))
             fillKept(tx, kind, f, who);
 }
+}
+
+QStringList rewrittenTables(const Kind& kind, const QStringList& only)
+{
+    QStringList tables;
+    for (const Fill& f : kind.fills)
+        if (only.isEmpty() || only.contains(f.table))
+            tables << f.deltas << f.table;
+    tables.removeDuplicates();
+    return tables;
+}
+
+QStringList rewrittenTables()
+{
+    QStringList tables;
+    for (const Kind* kind : kinds())
+        tables << rewrittenTables(*kind, {});
+    tables.removeDuplicates();
+    return tables;
+}
+
+namespace {
+std::mutex g_cleanUpLock;
+CleanUp g_lastCleanUp;
+
+// The old rows the engine removed on this connection's reads so far.
+qint64 removedSoFar(const QSqlDatabase& db)
+{
+    Transaction tx(db);
+    Query q(db, QStringLiteral("select sum(r.mon$record_purges + r.mon$record_expunges + r.mon$record_backouts) as n"
+                               " from mon$attachments a join mon$record_stats r on r.mon$stat_id = a.mon$stat_id"
+                               " where a.mon$attachment_id = current_connection"));
+    q.open();
+    const qint64 n = q.value(QStringLiteral("n")).toLongLong();
+    tx.commit();
+    return n;
+}
+}
+
+CleanUp cleanUp(const QSqlDatabase& db, const QStringList& tables)
+{
+    CleanUp c;
+    c.tables = tables;
+    try {
+        QElapsedTimer t;
+        t.start();
+        const qint64 before = removedSoFar(db);
+        {
+            Transaction tx(db);
+            for (const QString& table : tables)
+                Query(db, QStringLiteral("select count(*) as n from ") + table).open();
+            tx.commit();
+        }
+        c.removed = removedSoFar(db) - before;
+        c.ms = t.nsecsElapsed() / 1e6;
+    } catch (const DbError& e) {
+        // The remake stands; a later reader is left the rest.
+        qWarning("kept sums' old rows not cleaned up: %s", qUtf8Printable(e.message()));
+    }
+    const std::lock_guard<std::mutex> held(g_cleanUpLock);
+    g_lastCleanUp = c;
+    return c;
+}
+
+CleanUp lastCleanUp()
+{
+    const std::lock_guard<std::mutex> held(g_cleanUpLock);
+    return g_lastCleanUp;
 }
 
 void rebuild(Transaction& tx, const Kind& kind, const UserLogContext& who)
@@ -424,6 +492,51 @@ std::vector<Differing> differingKinds(const QSqlDatabase& like, const QString& f
     return differingKinds(like.connectionName(), file);
 }
 
+namespace {
+std::mutex g_savingLock;
+std::condition_variable g_savingEnded;
+std::set<quint64> g_saving;   // the saves running, by the order they started in
+quint64 g_nextSave = 1;
+std::atomic<int> g_waits{0};
+
+// Behind the windows, a part starts once the saves of this process running
+// when it came have ended; a save started later does not hold it (saves back
+// to back would otherwise hold it for good).
+void waitForSaves(CancelSet* cancel)
+{
+    std::unique_lock<std::mutex> held(g_savingLock);
+    const quint64 upTo = g_nextSave - 1;
+    const auto waiting = [upTo] { return !g_saving.empty() && *g_saving.begin() <= upTo; };
+    if (!waiting())
+        return;
+    ++g_waits;
+    // Woken by a save's end; a cancel is looked at now and then.
+    while (waiting() && !(cancel && cancel->cancelled()))
+        g_savingEnded.wait_for(held, std::chrono::milliseconds(50));
+}
+}
+
+SaveRunning::SaveRunning()
+{
+    const std::lock_guard<std::mutex> held(g_savingLock);
+    m_id = g_nextSave++;
+    g_saving.insert(m_id);
+}
+
+SaveRunning::~SaveRunning()
+{
+    {
+        const std::lock_guard<std::mutex> held(g_savingLock);
+        g_saving.erase(m_id);
+    }
+    g_savingEnded.notify_all();
+}
+
+int comparisonWaits()
+{
+    return g_waits;
+}
+
 std::vector<Differing> differingKinds(
     const QString& likeName, const QString& file, CancelSet* cancel, bool behind,
     const std::function<void(const QSqlDatabase&, const Kind&)>& same,
@@ -467,6 +580,8 @@ std::vector<Differing> differingKinds(
             Job& job = jobs[j];
             if (j == 0 || jobs[j - 1].kind != job.kind)
                 kindDiffers = false;
+            if (behind)
+                waitForSaves(cancel);
             // A connection serves only the thread that opened it.
             const QString name = QStringLiteral("qvl-compare-") + QUuid::createUuid().toString(QUuid::Id128);
             try {
@@ -575,6 +690,16 @@ void tablePassed(Transaction& tx, const Kind& kind, const QString& table)
     q.param(QStringLiteral("m2"), passedMark(kind, table));
     q.param(QStringLiteral("k"), kind.name);
     q.exec();
+}
+
+bool tableRight(const QSqlDatabase& db, const Kind& kind, const QString& table)
+{
+    Query q(db, QStringLiteral("select count(*) as n from KeptSumsOwed where kso_kind = :k"
+                               " and not exists (select 1 from KeptSumsOwed where kso_kind = :m)"));
+    q.param(QStringLiteral("k"), kind.name);
+    q.param(QStringLiteral("m"), passedMark(kind, table));
+    q.open();
+    return q.value(QStringLiteral("n")).toInt() == 0;
 }
 
 QString compareStepName()

@@ -101,6 +101,24 @@ void removeLast(const Kind& kind);
 void rebuild(Transaction& tx);
 // The step's name as a progress window shows it.
 QString stepName();
+// The tables a remake of the kind's tables named (every one when empty)
+// deletes and writes anew, their deltas included; of every kind.
+QStringList rewrittenTables(const Kind& kind, const QStringList& only);
+QStringList rewrittenTables();
+// Reads the tables whole in a transaction of its own: the engine then removes
+// the old versions of rows a committed step deleted (its garbage collection),
+// which would otherwise fall to the next reader, a user's first screen. Every
+// remake calls it after its commit, within its step. What it read, how long
+// it took and how many old rows the engine removed on its reads (others may
+// have been removed meanwhile by the engine's own thread).
+struct CleanUp {
+    QStringList tables;
+    qint64 removed = 0;
+    double ms = 0;
+};
+CleanUp cleanUp(const QSqlDatabase& db, const QStringList& tables);
+// The last one of this process.
+CleanUp lastCleanUp();
 void rebuild(Transaction& tx, const UserLogContext& who);
 // The same for one kind, or for the kind's tables named (its Fill::table).
 void rebuild(Transaction& tx, const Kind& kind, const UserLogContext& who);
@@ -151,6 +169,25 @@ std::vector<Differing> differingKinds(
 // The comparison's step name as a progress window shows it.
 QString compareStepName();
 
+// While one lives, a user's save that writes a kept sum's book runs in this
+// process (TotalsFolder holds one for each such transaction from its first
+// write of such a book until its room check has run):
+// the comparison behind the windows starts none of its reads meanwhile, so
+// that the save's room check does not share the engine with them; only the
+// saves running when a part would start hold it.
+class SaveRunning {
+public:
+    SaveRunning();
+    ~SaveRunning();
+    SaveRunning(const SaveRunning&) = delete;
+    SaveRunning& operator=(const SaveRunning&) = delete;
+
+private:
+    quint64 m_id = 0;
+};
+// How many times the comparison behind the windows has waited for a save to end.
+int comparisonWaits();
+
 // The kinds whose kept sums owe a comparison with their rows, held in the
 // database (KeptSumsOwed) so that every PC knows it: while a kind is owed no
 // figure is taken from its kept sums, and a save's room check adds up the rows
@@ -166,6 +203,9 @@ void passed(Transaction& tx, const Kind& kind);
 // One table of a kind still owed found right (its `writtenKept` then serves
 // the room check); the mark goes with the kind's pass or the next oweAll.
 void tablePassed(Transaction& tx, const Kind& kind, const QString& table);
+// Whether a reader may take the table's kept rows: its kind is not owed, or
+// the table was found right while it is (tablePassed).
+bool tableRight(const QSqlDatabase& db, const Kind& kind, const QString& table);
 // How the kinds owed (KeptTotals' list of KeptSumsOwed) name a table passed.
 QString passedMark(const Kind& kind, const QString& table);
 

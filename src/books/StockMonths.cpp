@@ -179,7 +179,23 @@ void rebuild(Transaction& tx)
 QHash<QString, MoneySum> stockOfPeriod(const QSqlDatabase& db, const QString& date1, const QString& date2, const QString& today)
 {
     const QString from = isBlank(date1) ? QString(QLatin1String("")) : date1;
-    const MonthSplit m = splitByMonth(from, date2, KeptTotals::owed(db, StockBook::keptSums()));
+    const bool owed = KeptTotals::owed(db, StockBook::keptSums());
+    if (owed && from.isEmpty() && !isBlank(date2)
+        && KeptTotals::tableRight(db, StockBook::keptSums(), QStringLiteral("StockTotalWh"))) {
+        // The warehouses' running totals were found right before the rest of
+        // their kind: they serve every day up to date2 at once.
+        QHash<QString, MoneySum> units;
+        Query totals(db, QStringLiteral("select pd_pk, sum(sbw_qty / 10000), sum(mod(sbw_qty, 10000))"
+                                        " from StockTotalWh group by pd_pk"));
+        addUnits(totals, units, 1);
+        const QHash<QString, MoneySum> later = unitsOfRows(db, [&](Query& q) {
+            q.add(QStringLiteral(" where sb_date > :d2")).param(QStringLiteral("d2"), date2);
+        });
+        for (auto it = later.cbegin(); it != later.cend(); ++it)
+            units[it.key()] -= it.value();
+        return withoutZeros(std::move(units));
+    }
+    const MonthSplit m = splitByMonth(from, date2, owed);
     if (!m.whole)
         return plainStockOfPeriod(db, from, date2);
     QHash<QString, MoneySum> units;

@@ -28,7 +28,10 @@ void rebuild(Transaction& tx);
 // report screens' period rule); an empty start takes every row up to date2.
 // Whole months come from the sums, the broken ends from the rows; up to a date,
 // from whichever end is nearer: the start, or today's running totals less the
-// months and rows after the date. Products whose rows add up to nothing are absent.
+// months and rows after the date. While the kind is owed, from the rows; an
+// empty start from the warehouses' running totals less the rows dated later
+// once the comparison found those totals right. Products whose rows add up to
+// nothing are absent.
 // Exact: a product whose stock passes the money type is told apart by its sum.
 QHash<QString, MoneySum> stockOfPeriod(const QSqlDatabase& db, const QString& date1, const QString& date2,
                                     const QString& today);

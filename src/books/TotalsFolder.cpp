@@ -302,6 +302,9 @@ private:
 struct RoomCheck {
     QSqlDatabase db;
     std::map<const Totals*, qint64> above;
+    // The save runs from its first write until its room check has run (or
+    // the transaction ended without it).
+    std::shared_ptr<KeptTotals::SaveRunning> running = std::make_shared<KeptTotals::SaveRunning>();
 };
 
 

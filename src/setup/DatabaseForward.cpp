@@ -106,6 +106,7 @@ void remakeKeptSums(const QSqlDatabase& db, ForwardReport& report)
     Transaction tx(db);
     KeptTotals::rebuild(tx);
     tx.commit();
+    KeptTotals::cleanUp(db, KeptTotals::rewrittenTables());
 }
 
 }

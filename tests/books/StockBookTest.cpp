@@ -1,6 +1,8 @@
 #include "TestEnv.h"
 
 #include "books/ColumnCheck.h"
+#include "books/KeptSumsCheck.h"
+#include "books/KeptTotals.h"
 #include "books/StockBook.h"
 #include "books/TotalsFolder.h"
 #include "data/DM1.h"
@@ -9,8 +11,12 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <atomic>
+#include <memory>
 #include <random>
 
 namespace {
@@ -470,6 +476,93 @@ TEST_F(StockBookTest, RebuildRestoresTotalsFromTheBook)
     EXPECT_EQ(rebuilt.value("P1"), qty("8.5"));
     EXPECT_EQ(rebuilt.value("P3"), qty("-4"));
     EXPECT_EQ(StockBook::currentStock(db(), kTomorrow).value("P1"), qty("7.25"));
+}
+
+// A remake of the kept sums deletes the kept rows and writes them anew: the
+// engine's removal of the old rows is done within the remake, so that the
+// first reader after it (a user's first screen) removes none. Both remakes:
+// of every kind (after the schema's steps) and of what a comparison found.
+TEST_F(StockBookTest, ARemakeLeavesNoOldRowsForTheNextReaderToRemove)
+{
+    for (int i = 0; i < 40; ++i)
+        write(StockKind::Purchase, {row(QStringLiteral("202403150000%1").arg(i, 5, 10, QLatin1Char('0')),
+                                        QStringLiteral("P%1").arg(i % 7), "3"),
+                                    row(QStringLiteral("202403150001%1").arg(i, 5, 10, QLatin1Char('0')),
+                                        QStringLiteral("P%1").arg(i % 5), "2", QStringLiteral("2024-0%1-02").arg(1 + i % 3))});
+    // The folds of those writes done: none deletes deltas after the remakes.
+    TotalsFolder::waitForFolds();
+    {
+        // Every kind made anew, as after the schema's steps.
+        Transaction tx(db());
+        KeptTotals::rebuild(tx);
+        tx.commit();
+        KeptTotals::cleanUp(db(), KeptTotals::rewrittenTables());
+    }
+    const QStringList tables = KeptTotals::rewrittenTables();
+    ASSERT_TRUE(tables.contains("StockMonthTotal"));
+    // A product's month and running totals lost: the comparison remakes the stock's tables.
+    Query(db(), "delete from StockTotal where pd_pk = 'P1'").exec();
+    Query(db(), "delete from StockMonthTotal where pd_pk = 'P2'").exec();
+    KeptTotals::cleanUp(db(), {});
+    KeptSumsCheck::foundSound(db().databaseName());
+    ASSERT_TRUE(KeptSumsCheck::owe(db().databaseName()));
+    const KeptSumsCheck::Result r = KeptSumsCheck::run(db().connectionName(), db().databaseName(), {});
+    ASSERT_EQ(r.kind, KeptSumsCheck::Result::Kind::Remade);
+    EXPECT_TRUE(r.tables.contains("StockMonthTotal"));
+    // Read within the remake: the engine's own thread may have removed them first.
+    for (const char* table : {"StockTotal", "StockMonthTotal", "StockMonthDelta"})
+        EXPECT_TRUE(KeptTotals::lastCleanUp().tables.contains(table)) << table;
+    const QString name = QStringLiteral("first-reader");
+    {
+        QSqlDatabase reader = QSqlDatabase::cloneDatabase(db().connectionName(), name);
+        ASSERT_TRUE(reader.open());
+        {
+            Transaction tx(reader);
+            for (const QString& t : tables)
+                Query(reader, "select count(*) as n from " + t).open();
+            tx.commit();
+        }
+        Transaction tx(reader);
+        Query q(reader, "select sum(r.mon$record_backouts + r.mon$record_purges + r.mon$record_expunges) as n,"
+                        " sum(r.mon$record_seq_reads) as reads from mon$attachments a"
+                        " join mon$record_stats r on r.mon$stat_id = a.mon$stat_id"
+                        " where a.mon$attachment_id = current_connection");
+        q.open();
+        EXPECT_GT(q.value("reads").toLongLong(), 0);
+        EXPECT_EQ(q.value("n").toLongLong(), 0);
+        tx.commit();
+        reader.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Behind the windows the comparison starts none of its reads while a save of
+// this process that writes a kept sum's book is open, and goes on once it ended.
+TEST_F(StockBookTest, TheComparisonBehindTheWindowsWaitsForASaveToEnd)
+{
+    write(StockKind::Purchase, {row("20240315000000001", "P1", "8.5")});
+    const int waitsBefore = KeptTotals::comparisonWaits();
+    std::atomic<bool> done{false};
+    std::vector<KeptTotals::Differing> differ;
+    {
+        Transaction tx(db());
+        StockBook::insertRows(tx, StockKind::Sale, {row("20240315000000002", "P1", "1")});
+        std::unique_ptr<QThread> comparison(QThread::create([&, name = db().connectionName()] {
+            differ = KeptTotals::differingKinds(name, {}, nullptr, true);
+            done = true;
+        }));
+        comparison->start();
+        QElapsedTimer limit;
+        limit.start();
+        while (KeptTotals::comparisonWaits() == waitsBefore && limit.elapsed() < 60000)
+            QThread::msleep(2);
+        EXPECT_GT(KeptTotals::comparisonWaits(), waitsBefore);
+        EXPECT_FALSE(done);
+        tx.commit();
+        comparison->wait();
+    }
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(differ.empty());
 }
 
 // Two PCs saving movements of one product at the same moment both keep their

@@ -7,6 +7,7 @@
 #include "Keys.h"
 #include "ScreenHarness.h"
 
+#include "books/KeptTotals.h"
 #include "books/StockBook.h"
 #include "core/AmountText.h"
 #include "data/DM1.h"
@@ -224,8 +225,10 @@ TEST_F(StockReportsTest, TheStockListIsThePlainSumOfTheBook)
     } periods[] = {{kBlank, today}, {kBlank, "2025-02-15"}, {"2025-02-01", "2025-02-28"}, {"2025-02-28", "2025-02-01"},
                    {"2025-02-10", "2025-02-10"}, {kBlank, "2024-12-31"}};
     const std::optional<QString> warehouses[] = {std::nullopt, QString("W1"), QString("W2"), QString("")};
-    // Read from the running totals as the writes left them, and as a fold merged them.
-    for (const bool folded : {false, true})
+    // Read from the running totals as the writes left them, and as a fold
+    // merged them; then while the stock is owed but its warehouses' running
+    // totals were found right.
+    for (const int mode : {0, 1, 2})
     for (const Period& p : periods)
         for (const auto& wh : warehouses)
             for (const QString& product : {QString(), QString("P1")}) {
@@ -245,10 +248,50 @@ TEST_F(StockReportsTest, TheStockListIsThePlainSumOfTheBook)
                 const auto rows = StockReports::stockList(dm->main(), {p.d1, p.d2, wh, product});
                 EXPECT_EQ(amounts(rows), expected) << p.d1.toStdString() << ".." << p.d2.toStdString() << " in "
                                                    << (wh ? wh->toStdString() : "all") << " " << product.toStdString()
-                                                   << (folded ? " folded" : "");
-                if (!folded && &p == &periods[std::size(periods) - 1] && &wh == &warehouses[3] && !product.isEmpty())
-                    exec("execute procedure fold_stock_totals(0)");
+                                                   << " mode " << mode;
+                if (mode < 2 && &p == &periods[std::size(periods) - 1] && &wh == &warehouses[3] && !product.isEmpty()) {
+                    if (mode == 0) {
+                        exec("execute procedure fold_stock_totals(0)");
+                    } else {
+                        TotalsFolder::distrust(dm->main());
+                        Transaction tx(dm->main());
+                        KeptTotals::tablePassed(tx, StockBook::keptSums(), "StockTotalWh");
+                        tx.commit();
+                    }
+                }
             }
+}
+
+// While the stock is owed, 재고조회 up to a day takes each warehouse's figure
+// from its kept running total once the comparison found those right, and from
+// the rows before: a kept total set off by 100 shows only after the mark.
+TEST_F(StockReportsTest, WhileOwedTheStockListTakesTheWarehousesKeptTotalsOnceFoundRight)
+{
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    TotalsFolder::distrust(dm->main());
+    exec("update StockTotalWh set sbw_qty = sbw_qty + 1000000 where pd_pk = 'P1' and hq2_pk = 'W1' rows 1");
+    struct Case {
+        QString d1, d2;
+        std::optional<QString> warehouse;
+        const char* rows;   // P1 from the rows
+        bool fromKept;      // once found right
+    } cases[] = {{kBlank, today, std::nullopt, "11", true},   {kBlank, "2025-02-15", std::nullopt, "12", true},
+                 {kBlank, today, QString("W1"), "11", true},  {kBlank, "2025-02-15", QString("W1"), "12", true},
+                 {"2025-02-01", "2025-02-28", std::nullopt, "1", false}, {kBlank, today, QString("W2"), "", false}};
+    for (const bool found : {false, true}) {
+        if (found) {
+            Transaction tx(dm->main());
+            KeptTotals::tablePassed(tx, StockBook::keptSums(), "StockTotalWh");
+            tx.commit();
+        }
+        for (const Case& c : cases) {
+            const QString shown = amounts(StockReports::stockList(dm->main(), {c.d1, c.d2, c.warehouse, QString()})).value("P1");
+            const QString expected = found && c.fromKept ? (Money::parse(QString::fromLatin1(c.rows)) + Money::parse(QStringLiteral("100"))).toString()
+                                                         : QString::fromLatin1(c.rows);
+            EXPECT_EQ(shown, expected) << c.d1.toStdString() << ".." << c.d2.toStdString() << " in "
+                                       << c.warehouse.value_or("all").toStdString() << (found ? " found right" : " owed");
+        }
+    }
 }
 
 // The list through its screen: opened with "전체", a blank start and today; two
