@@ -821,10 +821,11 @@ TEST_F(SetupTest, KillsWhileAnOlderFolderIsBroughtForwardLeaveEveryNextRunBackOr
         EXPECT_TRUE(rc == 0 || !next.contains(QStringLiteral("데이터베이스 엔진이 작업을 거절했습니다")))
             << "round " << round << " killed at " << delayMs << " ms:\n" << killed.toStdString() << "\nnext run:\n"
             << next.toStdString();
-        if (rc == 0)
+        if (rc == 0) {
             EXPECT_EQ(scalarOf(QDir(folder).filePath("Data/QVLData.fdb"),
                                "select count(*) from SchemaStep where step_no in (136, 140, 141, 142)"),
                       QString("4"));
+        }
         std::printf("round %d killed at %d ms %s: next run %s\n", round, delayMs,
                     finished ? "after the run" : "inside it", rc == 0 ? "came back" : qPrintable(next.simplified()));
         std::fflush(stdout);

@@ -247,7 +247,7 @@ TEST_F(AmountBoxesTest, EveryTypedAmountBoxTakesElevenDigitsWithEitherSign)
                 continue;
             ++typed;
             SCOPED_TRACE(e->objectName().toStdString());
-            for (const QString sign : {QString(), QStringLiteral("-")}) {
+            for (const QString& sign : {QString(), QStringLiteral("-")}) {
                 e->clear();
                 typeInto(e, sign + QStringLiteral("999999999999"));
                 EXPECT_EQ(e->text(), sign + QStringLiteral("99,999,999,999"));
