@@ -68,7 +68,9 @@ void recordKeptOn(const QSqlDatabase& db, const Outcome& o, const UserLogContext
 // What the user is told, in Korean.
 // sumsBehind: the kept sums are compared while the program is used (the
 // sign-in), else at once (qvl-setup).
-QString message(const Outcome& o, bool sumsBehind = true);
+// incomplete: the check of the whole file could not be completed (the
+// gate's words), told in place of "no damage" and of the comparison to come.
+QString message(const Outcome& o, bool sumsBehind = true, const QString& incomplete = {});
 // Pages the engine cannot read, however it says so: damage no statement mends.
 bool unreadable(const DbError& e);
 // The question after damage to rows: go on with this database?

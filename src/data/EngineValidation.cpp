@@ -385,8 +385,12 @@ QString findingsInKorean(const Report& r)
     for (const Finding& f : r.errors) {
         const QString title = tableInKorean(f.table);
         if (f.table.isEmpty()) {
-            if (outside.isEmpty())
-                outside << QStringLiteral("표 밖의 페이지");
+            // Outside any table's walk: what the engine's words say the page held.
+            Report one;
+            one.errors << f;
+            for (const QString& what : wholeFindingsInKorean(one).split(QStringLiteral(", ")))
+                if (!outside.contains(what))
+                    outside << what;
         } else if (f.index.isEmpty()) {
             if (!rows.contains(title))
                 rows << title;
@@ -399,13 +403,33 @@ QString findingsInKorean(const Report& r)
         parts << QStringLiteral("자료가 저장된 부분: ") + rows.join(QStringLiteral(", "));
     if (!indexes.isEmpty())
         parts << QStringLiteral("자료를 찾는 색인: ") + indexes.join(QStringLiteral(", "));
-    parts << outside;
+    if (!outside.isEmpty())
+        parts << outside.join(QStringLiteral(", "));
     return parts.join(QStringLiteral("\r"));
+}
+
+namespace {
+// A page's type as the engine numbers it, as the user calls what it holds.
+QString pageTypeInKorean(int type)
+{
+    switch (type) {
+    case 1: return QStringLiteral("데이터베이스 파일의 관리 정보");
+    case 2: return QStringLiteral("빈 페이지 목록");
+    case 3: return QStringLiteral("트랜잭션 기록");
+    case 4: case 5: return QStringLiteral("자료가 저장된 부분");
+    case 6: case 7: return QStringLiteral("자료를 찾는 색인");
+    case 8: return QStringLiteral("긴 자료(메모 등)");
+    case 9: return QStringLiteral("일련번호");
+    default: return QStringLiteral("데이터베이스 파일의 관리 정보");
+    }
+}
 }
 
 QString wholeFindingsInKorean(const Report& r)
 {
     static const QRegularExpression table(QStringLiteral("table \\d+ \\(([^)]+)\\)"));
+    static const QRegularExpression expected(QStringLiteral("wrong type \\(expected (\\d+)"));
+    static const QRegularExpression catalogue(QStringLiteral("rdb\\$[a-z_]+"));
     QStringList out;
     const auto add = [&out](const QString& what) {
         if (!out.contains(what))
@@ -415,6 +439,10 @@ QString wholeFindingsInKorean(const Report& r)
         const QString t = f.text.toLower();
         if (const auto m = table.match(f.text); m.hasMatch())
             add(tableInKorean(m.captured(1)));
+        if (catalogue.match(t).hasMatch())
+            add(tableInKorean(QStringLiteral("RDB$")));
+        if (const auto m = expected.match(t); m.hasMatch())
+            add(pageTypeInKorean(m.captured(1).toInt()));
         if (t.contains(QLatin1String("page inventory")))
             add(QStringLiteral("빈 페이지 목록"));
         if (t.contains(QLatin1String("transaction inventory")))
@@ -606,76 +634,155 @@ bool tornPointerPages(FilePages& pages, const QString& file, const QString& said
     return !torn->isEmpty();
 }
 
-std::mutex g_nothingMutex;
-QSet<QString>& nothingFoundFiles()
-{
-    static QSet<QString> files;
-    return files;
-}
-}
-
-void noteWholeFoundNothing(const QString& file, bool nothing)
-{
-    const QString key = QFileInfo(file).absoluteFilePath();
-    const std::lock_guard<std::mutex> lock(g_nothingMutex);
-    if (nothing)
-        nothingFoundFiles().insert(key);
-    else
-        nothingFoundFiles().remove(key);
-}
-
-bool wholeFoundNothing(const QString& file)
-{
-    const QString key = QFileInfo(file).absoluteFilePath();
-    const std::lock_guard<std::mutex> lock(g_nothingMutex);
-    return nothingFoundFiles().contains(key);
 }
 
 namespace {
-Report validateWholeOnce(const QSqlDatabase& like, const QString& file);
+bool g_dropCounts = false;
+
+// What the validating attachment handed back: the engine's status when the
+// attachment failed or warned, and its counts read from the attachment itself.
+struct Verified {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    QString status;
+    bool statusIsError = false;
+    bool counted = false;
+    QStringList counts;   // "Number of <what> : n" for each count above zero
+};
+
+// The counts the engine keeps for the attachment that validated, by the
+// names its own tool prints them with.
+struct CountItem {
+    char item;
+    const char* what;
+};
+constexpr CountItem kCounts[] = {
+    {char(isc_info_page_errors), "database page errors"},
+    {char(isc_info_record_errors), "record level errors"},
+    {char(isc_info_bpage_errors), "blob page errors"},
+    {char(isc_info_dpage_errors), "data page errors"},
+    {char(isc_info_ipage_errors), "index page errors"},
+    {char(isc_info_ppage_errors), "pointer page errors"},
+    {char(isc_info_tpage_errors), "transaction inventory page errors"},
+    {char(fb_info_page_warns), "database page warnings"},
+    {char(fb_info_record_warns), "record level warnings"},
+    {char(fb_info_bpage_warns), "blob page warnings"},
+    {char(fb_info_dpage_warns), "data page warnings"},
+    {char(fb_info_ipage_warns), "index page warnings"},
+    {char(fb_info_ppage_warns), "pointer page warnings"},
+    {char(fb_info_tpage_warns), "transaction inventory page warnings"},
+    {char(fb_info_pip_errors), "page inventory errors"},
+    {char(fb_info_pip_warns), "page inventory warnings"},
+};
+
+// Reads every count or none: an answer that lacks one is not an answer.
+bool readCounts(const char* buffer, int size, QStringList& counts)
+{
+    QSet<char> seen;
+    const char* p = buffer;
+    const char* const end = buffer + size;
+    while (p < end && *p != char(isc_info_end)) {
+        const char item = *p++;
+        if (item == char(isc_info_truncated) || item == char(isc_info_error) || end - p < 2)
+            return false;
+        const int length = isc_vax_integer(p, 2);
+        p += 2;
+        if (end - p < length)
+            return false;
+        const auto it = std::find_if(std::begin(kCounts), std::end(kCounts), [item](const CountItem& c) { return c.item == item; });
+        if (it == std::end(kCounts))
+            return false;
+        const long n = isc_vax_integer(p, short(length));
+        p += length;
+        seen.insert(item);
+        if (n != 0)
+            counts << QStringLiteral("Number of %1 : %2").arg(QLatin1String(it->what)).arg(n);
+    }
+    return p < end && seen.size() == int(std::size(kCounts));
+}
+
+// The engine's full validation as its own tool runs it: an attachment that
+// validates the file as it opens it, read only, whose counts are then asked
+// of that attachment as numbers. Through the service manager the same counts
+// come back only as lines of text written after that attachment has gone,
+// behind a service that may set its status first: the lines after the first
+// ("Summary of validation errors") were at times never read.
+void verifyOnEngine(const std::shared_ptr<Verified>& run, const QByteArray& database, const QByteArray& user,
+                    const QByteArray& password)
+{
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    addItem(dpb, isc_dpb_user_name, user);
+    addItem(dpb, isc_dpb_password, password);
+    dpb.append(char(isc_dpb_verify));
+    dpb.append(char(1));
+    dpb.append(char(isc_dpb_pages | isc_dpb_records | isc_dpb_no_update));
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle handle = 0;
+    isc_attach_database(status, 0, database.constData(), &handle, short(dpb.size()), dpb.constData());
+    QString said;
+    const bool error = status[1] != 0;
+    if (error || (status[2] == isc_arg_warning && status[3]))
+        said = engineStatusText(status);
+    bool counted = false;
+    QStringList counts;
+    if (handle) {
+        char items[std::size(kCounts) + 1];
+        for (size_t i = 0; i < std::size(kCounts); ++i)
+            items[i] = kCounts[i].item;
+        items[std::size(kCounts)] = char(isc_info_end);
+        char buffer[512] = {};
+        ISC_STATUS_ARRAY info{};
+        if (!isc_database_info(info, &handle, short(sizeof items), items, short(sizeof buffer), buffer))
+            counted = readCounts(buffer, int(sizeof buffer), counts);
+        ISC_STATUS_ARRAY detach{};
+        isc_detach_database(detach, &handle);
+    }
+    const std::lock_guard<std::mutex> lock(run->mutex);
+    run->status = said;
+    run->statusIsError = error;
+    run->counted = counted && !g_dropCounts;
+    run->counts = counts;
+    run->finished = true;
+    run->done.notify_all();
+}
+
+QByteArray databaseOf(const QSqlDatabase& like, const QString& file)
+{
+    const QString host = like.hostName();
+    return (host.isEmpty() ? file : host + QLatin1Char(':') + file).toUtf8();
+}
+
 }
 
 Report validateWhole(const QSqlDatabase& like, const QString& file)
 {
-    // Now and then the engine ends its summary without the counts: asked again.
-    Report r = validateWholeOnce(like, file);
-    for (int again = 0; again < 2 && !r.ran() && r.failure.trimmed() == QLatin1String("Summary of validation errors"); ++again)
-        r = validateWholeOnce(like, file);
-    return r;
-}
-
-namespace {
-Report validateWholeOnce(const QSqlDatabase& like, const QString& file)
-{
-    QByteArray request;
-    request.append(char(isc_action_svc_repair));
-    addLongItem(request, isc_spb_dbname, file.toUtf8());
-    request.append(char(isc_spb_options));
-    // Read only (as gfix -n): left to itself the run sets a pointer page's
-    // marks right and frees pages no table holds, so a run asked again (or
-    // the online check after it) no longer sees a torn pointer page, and
-    // what decides depends on which run's counts came through.
-    const int options = isc_spb_rpr_validate_db | isc_spb_rpr_full | isc_spb_rpr_check_db;
-    for (int i = 0; i < 4; ++i)
-        request.append(char((options >> (8 * i)) & 0xff));
     Report r;
-    QStringList lines;
     const QFileInfo fi(file);
     const qint64 deadline = g_deadlineMs >= 0 ? g_deadlineMs : 60000 + 60000 * (fi.size() >> 30);
-    if (runBounded(like, request, deadline, r, lines) && lines.isEmpty()) {
-        // The engine says nothing when it found nothing.
+    auto run = std::make_shared<Verified>();
+    std::thread(verifyOnEngine, run, databaseOf(like, file), like.userName().toUtf8(), like.password().toUtf8()).detach();
+    std::unique_lock<std::mutex> lock(run->mutex);
+    if (!run->done.wait_for(lock, std::chrono::milliseconds(deadline + 2000), [&run] { return run->finished; })) {
+        r.failure = QStringLiteral("validation did not finish in %1 s").arg(deadline / 1000);
+        EngineProbe::setEngineStuck();
+        return r;
+    }
+    const QString status = run->status;
+    const bool counted = run->counted;
+    const QStringList counts = run->counts;
+    const bool statusIsError = run->statusIsError;
+    lock.unlock();
+    if (counted && counts.isEmpty() && status.isEmpty()) {
         r.nothingFound = true;
         return r;
     }
-    if (r.failure.contains(QLatin1String("did not finish")))
-        return r;
-    // The counts come with the failure, or as lines before it.
-    const QString said = (lines + QStringList{r.failure}).join(QLatin1Char('\n'));
+    const QString said = (counts + (status.isEmpty() ? QStringList{} : QStringList{status})).join(QLatin1Char('\n'));
     const QString lower = said.toLower();
     // An index page of the wrong type stops the run; the online check that
     // follows names its index, which is rebuilt from the rows.
     if (lower.contains(QLatin1String("expected index b-tree"))) {
-        r.failure.clear();
         r.lines << said;
         return r;
     }
@@ -684,28 +791,38 @@ Report validateWholeOnce(const QSqlDatabase& like, const QString& file)
     // cannot go on from.
     FilePages pages(like, file);
     QString torn;
-    const bool pointerTorn = tornPointerPages(pages, file, said, &torn);
-    if (countsDamage(said, pointerTorn) || engineSaysDamaged(said) || lower.contains(QLatin1String("connection shutdown"))) {
+    const bool pointerTorn = counted && tornPointerPages(pages, file, said, &torn);
+    if ((counted && countsDamage(said, pointerTorn)) || engineSaysDamaged(said)
+        || lower.contains(QLatin1String("connection shutdown"))) {
         r.whole = true;
         r.errors << Finding{{}, {}, torn.isEmpty() ? said : said + QLatin1Char('\n') + torn};
-        r.failure.clear();
         r.lines << said;
         if (!torn.isEmpty())
             r.lines << torn;
-    } else if (const QString lost = countsOrphanPages(said) ? orphanedRows(pages, file) : QString(); !lost.isEmpty()) {
+        return r;
+    }
+    // Refused (another attachment, another PC), or an answer without its
+    // counts: what the file holds is not known.
+    if (!counted) {
+        r.failure = statusIsError && !status.isEmpty() ? status : QStringLiteral("validation answered without its counts");
+        return r;
+    }
+    if (const QString lost = countsOrphanPages(said) ? orphanedRows(pages, file) : QString(); !lost.isEmpty()) {
         r.whole = true;
         r.errors << Finding{{}, {}, said + QLatin1Char('\n') + lost};
-        r.failure.clear();
         r.lines << said << lost;
-    } else if (r.failure.isEmpty() || said.contains(QLatin1String("Number of"))) {
-        // It ran to its end and counted only what the online check sees or
-        // what kills leave.
-        r.failure.clear();
-        r.lines << said;
-        r.nothingFound = said.contains(QLatin1String("Number of")) && !countsAnything(said, pointerTorn);
+        return r;
     }
+    // It ran to its end and counted only what the online check sees or what
+    // kills leave.
+    r.lines << said;
+    r.nothingFound = !countsAnything(said, pointerTorn);
     return r;
 }
+
+void dropWholeCountsForTests(bool drop)
+{
+    g_dropCounts = drop;
 }
 
 Report validateFileWholeFirst(const QSqlDatabase& like, const QString& file)

@@ -79,7 +79,9 @@ Report validateFile(const QSqlDatabase& like, const QString& file);
 // leave behind, but for data pages no table holds that carry rows a committed
 // transaction wrote (a pointer page lost their slots), read from the file
 // itself where it is on this PC (OrphanPages). The engine gives counts only,
-// so errors hold one finding outside any table.
+// so errors hold one finding outside any table. An answer without every
+// count, refused (another attachment) or cut off by its bound is not ran():
+// never taken for "nothing found".
 Report validateWhole(const QSqlDatabase& like, const QString& file);
 // A file no one else knows (a restored or converted copy) checked both ways:
 // the full validation first, and the online one, which names tables and
@@ -87,12 +89,9 @@ Report validateWhole(const QSqlDatabase& like, const QString& file);
 // told before the full one's): one walk of a sound file instead of two. Not
 // ran() only when neither could tell.
 Report validateFileWholeFirst(const QSqlDatabase& like, const QString& file);
-// This run's full validation of the file, alone, before anything attached
-// in the sequence now under way (Maintenance), found nothing at all: the
-// online walks of the same sequence read the same pages for nothing. Set or
-// cleared by each such sequence before it attaches.
-void noteWholeFoundNothing(const QString& file, bool nothing);
-bool wholeFoundNothing(const QString& file);
+// Tests: the full validation's answer handed back without its counts, as an
+// answer cut short is.
+void dropWholeCountsForTests(bool drop);
 // Tests: the whole run's bound in milliseconds (negative: the default).
 void setDeadlineForTests(qint64 ms);
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/BookGate.h"
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
@@ -37,6 +38,9 @@ public:
     // pages (an earlier version's) is copied to the program's page size. Returns the
     // temporary file; throws BackupError (nothing is left behind then).
     QString extractForRestore(const QString& archive);
+    // What the check of the file extractForRestore made found (the gate
+    // answered Sound for putting it in place).
+    const BookGate::Findings& checkedCopy() const { return m_checked; }
 
     // Connections to the database other than our own (other PCs, other
     // programs); a BackupError when the account cannot see them all.
@@ -66,6 +70,7 @@ private:
     QSqlDatabase m_db;
     QString m_file;
     Progress m_progress;
+    BookGate::Findings m_checked;
 };
 
 namespace Backup {

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/BookGate.h"
 #include "data/EngineValidation.h"
 #include "setup/DatabaseForward.h"
 #include "setup/ForwardReport.h"
@@ -37,6 +38,9 @@ struct Result {
     bool comparisonOwed = false;
     // The main database's schema steps this run recorded.
     QStringList applied;
+    // What this run found of the main database's file: the comparison left
+    // to the caller asks the gate with them.
+    BookGate::Findings findings;
     bool ready() const { return kind == Kind::Ready; }
 };
 

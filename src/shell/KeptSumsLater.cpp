@@ -83,7 +83,8 @@ void ended()
 
 }
 
-void startIfOwed(const QSqlDatabase& like, const QString& file, const UserLogContext& who, QStatusBar* status)
+void startIfOwed(const QSqlDatabase& like, const QString& file, const UserLogContext& who, QStatusBar* status,
+                 const std::optional<BookGate::Findings>& findings)
 {
     if (running() || !KeptSumsCheck::owed(file))
         return;
@@ -104,9 +105,9 @@ void startIfOwed(const QSqlDatabase& like, const QString& file, const UserLogCon
         const QString text = KeptSumsCheck::stepName() + QStringLiteral(" 중… %1%").arg(static_cast<int>(done * 100));
         QMetaObject::invokeMethod(qApp, [label, text] { if (label) label->setText(text); }, Qt::QueuedConnection);
     };
-    r.thread.reset(QThread::create([likeName = like.connectionName(), file, who, cancel = r.cancel.get(), shown] {
+    r.thread.reset(QThread::create([likeName = like.connectionName(), file, who, cancel = r.cancel.get(), shown, findings] {
         ThreadPriority::lower();
-        current().result = KeptSumsCheck::run(likeName, file, who, cancel, true, shown);
+        current().result = KeptSumsCheck::run(likeName, file, who, cancel, true, shown, findings ? &*findings : nullptr);
     }));
     QObject::connect(r.thread.get(), &QThread::finished, qApp, [] { ended(); }, Qt::QueuedConnection);
     r.thread->start();

@@ -320,7 +320,7 @@ void TfrmLogIn::sbOkClick()
         SignInTasks::run(frmDM1->main());
     // The settings may have ended the program (an update chosen).
     if (forward.comparisonOwed && frmQVMain && frmDM1 && frmDM1->mainConnected())
-        KeptSumsLater::startIfOwed(frmDM1->main(), target.mainFile, target.who, frmQVMain->statusBar());
+        KeptSumsLater::startIfOwed(frmDM1->main(), target.mainFile, target.who, frmQVMain->statusBar(), forward.findings);
     close();
 }
 

@@ -1,0 +1,132 @@
+#include "data/BookGate.h"
+
+#include "data/DatabaseHeader.h"
+#include "platform/HostInfo.h"
+
+#include <QFileInfo>
+
+namespace BookGate {
+
+namespace {
+bool fileOnThisPc(const QSqlDatabase& like, const QString& file)
+{
+    return (like.hostName().isEmpty() || HostInfo::isThisPc(like.hostName())) && QFileInfo(file).isFile();
+}
+
+bool damagedWhole(const Findings& f)
+{
+    return !f.transactions.isEmpty() || (f.wholeAsked && f.whole.ran() && !f.whole.clean());
+}
+}
+
+Findings checkWhole(const QSqlDatabase& like, const QString& file)
+{
+    Findings f;
+    f.file = file;
+    f.wholeAsked = true;
+    if (fileOnThisPc(like, file))
+        f.transactions = DatabaseHeader::transactionDamage(file);
+    f.whole = EngineValidation::validateWhole(like, file);
+    return f;
+}
+
+Findings checkCopy(const QSqlDatabase& like, const QString& file)
+{
+    Findings f = checkWhole(like, file);
+    if (!damagedWhole(f) && !f.wholeFoundNothing())
+        addOnline(f, EngineValidation::validateFile(like, file), false);
+    return f;
+}
+
+void addOnline(Findings& f, const EngineValidation::Report& online, bool mended)
+{
+    f.onlineAsked = true;
+    f.online = online;
+    f.onlineMended = mended;
+}
+
+Answer answer(const Findings& f, Purpose p)
+{
+    // Rows read through an index that lost entries miss rows: nothing is
+    // compared or made from them until it is made again.
+    const bool onlineDamaged = f.onlineAsked && f.online.ran()
+        && (p == Purpose::Ready ? f.online.rowsDamaged() : !f.online.clean() && !f.onlineMended);
+    if (damagedWhole(f) || onlineDamaged)
+        return Answer::Damaged;   // DamageMark::remember here
+    if (!f.wholeAsked || !f.whole.ran())
+        return Answer::Unknown;
+    if (f.onlineAsked && !f.online.ran())
+        return Answer::Unknown;
+    // The full check counted what the online one names (an index): that one
+    // has to have looked.
+    if (p != Purpose::Ready && !f.wholeFoundNothing() && !f.onlineAsked)
+        return Answer::Unknown;
+    return Answer::Sound;
+}
+
+bool needsOnline(const Findings& f)
+{
+    return f.wholeAsked && f.whole.ran() && f.whole.clean() && !f.wholeFoundNothing() && !f.onlineAsked
+        && f.transactions.isEmpty();
+}
+
+QString damagedInKorean(const Findings& f)
+{
+    QString where;
+    if (!f.transactions.isEmpty()) {
+        EngineValidation::Report r;
+        r.errors << EngineValidation::Finding{{}, {}, f.transactions};
+        where = EngineValidation::wholeFindingsInKorean(r);
+    } else if (f.wholeAsked && f.whole.ran() && !f.whole.clean()) {
+        where = EngineValidation::wholeFindingsInKorean(f.whole);
+    } else {
+        where = EngineValidation::findingsInKorean(f.online).replace(QLatin1Char('\r'), QStringLiteral(", "));
+        // An index is made again from the rows by the next start's check.
+        if (!f.online.rowsDamaged())
+            return QStringLiteral("데이터베이스 엔진이 데이터베이스를 점검하여 손상된 부분을 발견했습니다.") + QStringLiteral("\r")
+                + QStringLiteral("손상된 곳: ") + where + QStringLiteral("\r\r")
+                + QStringLiteral("손상된 곳은 자료를 찾는 색인뿐이며, 색인은 저장된 자료로 다시 만들 수 있습니다.") + QStringLiteral("\r")
+                + QStringLiteral("프로그램을 다시 시작하면 데이터베이스를 점검하여 색인을 다시 만든 뒤 집계를 비교합니다.") + QStringLiteral("\r")
+                + QStringLiteral("그 뒤에도 이 메시지가 나오면 마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
+    }
+    return QStringLiteral("데이터베이스 엔진이 데이터베이스 파일 전체를 점검하여 손상된 부분을 발견했습니다.") + QStringLiteral("\r")
+        + QStringLiteral("손상된 곳: ") + where + QStringLiteral("\r\r")
+        + QStringLiteral("손상된 자료를 쓰지 않도록 데이터베이스에 접속하지 않았고, 아무것도 기록하지 않았습니다.")
+        + QStringLiteral("\r\r") + QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다.") + QStringLiteral("\r")
+        + QStringLiteral("(환경설정 → 데이터 백업 및 복원. 로그인 화면에서도 열 수 있습니다.)");
+}
+
+QString unknownInKorean(const Findings& f)
+{
+    QString why;
+    const QString failure = f.wholeAsked ? f.whole.failure : QString();
+    if (!f.wholeAsked)
+        why = QStringLiteral("이 PC에는 데이터베이스 파일이 없어 파일 전체를 점검할 수 없습니다.");
+    else if (failure.contains(QLatin1String("secondary")) || failure.contains(QLatin1String("lock"))
+             || failure.contains(QLatin1String("in use")) || failure.contains(QLatin1String("shutdown")))
+        why = QStringLiteral("다른 PC나 프로그램이 데이터베이스에 접속해 있어 파일 전체를 점검하지 못했습니다.");
+    else if (failure.contains(QLatin1String("did not finish")))
+        why = QStringLiteral("점검이 정해진 시간 안에 끝나지 않았습니다.");
+    else if (f.whole.ran())
+        why = QStringLiteral("손상되었던 색인을 다시 만들지 못해 점검을 마치지 못했습니다.");
+    else
+        why = QStringLiteral("데이터베이스 엔진의 점검 결과를 온전히 받지 못했습니다.");
+    return QStringLiteral("데이터베이스 점검을 끝내지 못했습니다.") + QStringLiteral("\r") + why + QStringLiteral("\r\r")
+        + QStringLiteral("재고와 잔액 등의 집계는 점검이 끝날 때까지 다시 계산하지 않고, 저장된 자료에서 바로 계산하여 보여 줍니다.")
+        + QStringLiteral("\r")
+        + QStringLiteral("다른 PC의 프로그램을 모두 종료한 뒤 데이터베이스가 있는 PC(서버 PC)에서 프로그램을 시작하면 전체를 점검합니다.");
+}
+
+QString forLog(const Findings& f)
+{
+    QStringList out;
+    if (!f.transactions.isEmpty())
+        out << f.transactions;
+    if (f.wholeAsked)
+        out << (f.whole.ran() ? EngineValidation::findingsForLog(f.whole) : QStringLiteral("not run: ") + f.whole.failure);
+    if (f.onlineAsked)
+        out << (f.online.ran() ? EngineValidation::findingsForLog(f.online) : QStringLiteral("online not run: ") + f.online.failure);
+    return out.join(QStringLiteral("; "));
+}
+
+}
