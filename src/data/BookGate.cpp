@@ -32,8 +32,10 @@ Findings checkWhole(const QSqlDatabase& like, const QString& file)
 
 Findings checkCopy(const QSqlDatabase& like, const QString& file)
 {
+    // The online check names the tables and indexes where the full one
+    // counted anything.
     Findings f = checkWhole(like, file);
-    if (!damagedWhole(f) && !f.wholeFoundNothing())
+    if (f.transactions.isEmpty() && !f.wholeFoundNothing())
         addOnline(f, EngineValidation::validateFile(like, file), false);
     return f;
 }
@@ -77,17 +79,18 @@ QString damagedInKorean(const Findings& f)
         EngineValidation::Report r;
         r.errors << EngineValidation::Finding{{}, {}, f.transactions};
         where = EngineValidation::wholeFindingsInKorean(r);
-    } else if (f.wholeAsked && f.whole.ran() && !f.whole.clean()) {
-        where = EngineValidation::wholeFindingsInKorean(f.whole);
-    } else {
+    } else if (f.onlineAsked && f.online.ran() && !f.online.clean()) {
+        // The online check names the tables; the full one counts only.
         where = EngineValidation::findingsInKorean(f.online).replace(QLatin1Char('\r'), QStringLiteral(", "));
         // An index is made again from the rows by the next start's check.
-        if (!f.online.rowsDamaged())
+        if (!f.online.rowsDamaged() && !damagedWhole(f))
             return QStringLiteral("데이터베이스 엔진이 데이터베이스를 점검하여 손상된 부분을 발견했습니다.") + QStringLiteral("\r")
                 + QStringLiteral("손상된 곳: ") + where + QStringLiteral("\r\r")
                 + QStringLiteral("손상된 곳은 자료를 찾는 색인뿐이며, 색인은 저장된 자료로 다시 만들 수 있습니다.") + QStringLiteral("\r")
                 + QStringLiteral("프로그램을 다시 시작하면 데이터베이스를 점검하여 색인을 다시 만든 뒤 집계를 비교합니다.") + QStringLiteral("\r")
                 + QStringLiteral("그 뒤에도 이 메시지가 나오면 마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
+    } else {
+        where = EngineValidation::wholeFindingsInKorean(f.whole);
     }
     return QStringLiteral("데이터베이스 엔진이 데이터베이스 파일 전체를 점검하여 손상된 부분을 발견했습니다.") + QStringLiteral("\r")
         + QStringLiteral("손상된 곳: ") + where + QStringLiteral("\r\r")

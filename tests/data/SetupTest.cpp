@@ -573,6 +573,10 @@ TEST_F(SetupTest, ToolStopsAtDamagedPagesAndWritesNoKeptSum)
             if (QLatin1String(note) == QLatin1String(".run") && c.type == 7) {
                 EXPECT_EQ(code, 0) << out.toStdString();
                 EXPECT_TRUE(out.contains(QStringLiteral("색인 1개를 다시 만들었습니다"))) << out.toStdString();
+                // The step names what the index serves, not the index.
+                EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("색인 다시 만들기: (재고 자료|거래처 잔액 자료) 색인"))))
+                    << out.toStdString();
+                EXPECT_FALSE(out.contains(QStringLiteral("IX_"))) << out.toStdString();
                 EXPECT_EQ(scalarOf(file, sums), keptBefore);
                 continue;
             }
@@ -665,6 +669,7 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
         {"the update's remake on the main PC, another PC holding the stock book", Path::MainPcTableHeld, 4, stockBook, 0.5, 1.0},
         {"the update's remake on the main PC alone, pointer slots zeroed with their marks kept", Path::MainPcAlone, 4, stockBook, 0.02, 0.1},
         {"after an unclean end with another PC attached, system rows half zeroed", Path::AttachedAfterUncleanEnd, 5, 5, 0.5, 1.0},
+        {"after an unclean end with another PC attached, a blob page zeroed", Path::AttachedAfterUncleanEnd, 8, -1, 0.0, 1.0},
         {"the comparison owed, the whole check's answer without its counts", Path::CountsLost, 5, 5, 0.5, 1.0},
         {"after an unclean end, the transaction inventory torn", Path::TornInventory, 3, -1, 0, 0},
     };
@@ -690,7 +695,7 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
             if (c.directory)
                 damagePage(file, pages.size, found.at(1), 24.0 / pages.size, 40.0 / pages.size, true);
             else
-                damagePage(file, pages.size, found.at(c.type == 4 ? 0 : 1), c.from, c.to, false);
+                damagePage(file, pages.size, found.at(c.type == 4 || c.type == 8 ? 0 : 1), c.from, c.to, false);
         }
         const auto note = [&](const char* suffix) {
             QFile n(file + QLatin1String(suffix));
