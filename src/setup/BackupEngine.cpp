@@ -1,5 +1,8 @@
 #include "setup/BackupEngine.h"
 
+#include "data/DamageMark.h"
+#include "setup/DamageNotice.h"
+
 #include "data/Presence.h"
 #include "data/DatabaseHeader.h"
 #include "data/DbError.h"
@@ -324,6 +327,18 @@ BackupEngine::BackupEngine(QSqlDatabase db, QString databaseFile) : m_db(std::mo
 }
 
 QString BackupEngine::writeArchive(const QString& folder, const QString& stem)
+{
+    if (DamageMark::remembered(m_file))
+        throw BackupError(DamageNotice::message(m_file, folder));
+    return writeArchiveAs(folder, stem);
+}
+
+QString BackupEngine::writeDamagedArchive(const QString& folder, const QString& stem)
+{
+    return writeArchiveAs(folder, stem + DamageNotice::damagedStemSuffix());
+}
+
+QString BackupEngine::writeArchiveAs(const QString& folder, const QString& stem)
 {
     if (!m_db.isOpen())
         throw BackupError(QStringLiteral("데이터베이스에 접속되어 있지 않습니다."));

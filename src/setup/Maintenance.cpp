@@ -1,6 +1,7 @@
 #include "setup/Maintenance.h"
 
 #include "books/KeptSumsCheck.h"
+#include "data/DamageMark.h"
 #include "data/DbError.h"
 #include "data/DisconnectHook.h"
 #include "data/EngineProbe.h"
@@ -14,6 +15,7 @@
 #include "platform/AppPaths.h"
 #include "platform/HostInfo.h"
 #include "setup/BackupEngine.h"
+#include "setup/DamageNotice.h"
 #include "setup/StepRecovery.h"
 
 #include <QEventLoop>
@@ -119,15 +121,36 @@ struct Running {
 };
 
 // Whether this start decides that the file is ready after more than a clean
-// end: after an unclean end, with the kept sums owed a comparison, or with
-// pages to convert.
+// end: after an unclean end, with the kept sums owed a comparison, with
+// pages to convert, or with damage found before.
 bool decidesReady(const QString& file)
 {
     // A header the engine cannot read is told as damage when it connects.
     const DatabaseHeader header = DatabaseHeader::of(file);
     return header.read
         && (QFileInfo::exists(RunMarker::notePath(file)) || KeptSumsCheck::owed(file)
-            || header.pageSize != Schema::kPageSize);
+            || header.pageSize != Schema::kPageSize || DamageMark::remembered(file));
+}
+
+QString backupFolderOf(const Target& t)
+{
+    return t.programFolder.isEmpty() ? Backup::backupFolder() : AppPaths::join(t.programFolder, QStringLiteral("Backup"));
+}
+
+// Damage found is remembered until a restore or a whole check that finds the
+// file sound, and told the same way by every start that meets it.
+void damageFound(const Target& t, const QString& file, const QString& whatInKorean, ForwardReport& report)
+{
+    DamageMark::remember(file, whatInKorean);
+    report.tell(DamageNotice::message(file, backupFolderOf(t)), ForwardReport::Tone::Error);
+}
+
+bool damageRemembered(const Target& t, const QString& file, ForwardReport& report)
+{
+    if (!DamageMark::remembered(file))
+        return false;
+    report.tell(DamageNotice::message(file, backupFolderOf(t)), ForwardReport::Tone::Error);
+    return true;
 }
 
 // Before such a start attaches, the engine checks the whole file where it has
@@ -144,6 +167,9 @@ bool wholeFileSound(const Target& t, const QString& file, ForwardReport& report)
     const EngineValidation::Report whole = EngineValidation::validateWhole(t.main, file);
     if (!whole.ran()) {
         qWarning("whole file check not run: %s", qUtf8Printable(whole.failure));
+        // Only a whole check that finds the file sound forgets damage found before.
+        if (damageRemembered(t, file, report))
+            return false;
         // Cut off by its bound: the engine waits on what a killed program
         // left, and an attachment now would wait for good.
         if (EngineProbe::engineStuck()) {
@@ -156,6 +182,7 @@ bool wholeFileSound(const Target& t, const QString& file, ForwardReport& report)
         return true;
     }
     if (whole.clean()) {
+        DamageMark::clear(file);
         // Found nothing at all: the online walks of this sequence are spared,
         // and the comparison reads rows the engine has just found sound.
         if (whole.nothingFound) {
@@ -165,7 +192,7 @@ bool wholeFileSound(const Target& t, const QString& file, ForwardReport& report)
         return true;
     }
     qWarning("whole file check: %s", qUtf8Printable(EngineValidation::findingsForLog(whole)));
-    report.tell(wholeDamageMessage(whole), ForwardReport::Tone::Error);
+    damageFound(t, file, EngineValidation::wholeFindingsInKorean(whole), report);
     return false;
 }
 
@@ -179,6 +206,10 @@ Result beforeConnect(const Target& t, ForwardReport& report)
     // Only this sequence's own full check spares its online walks.
     if (!mainFile.isEmpty())
         EngineValidation::noteWholeFoundNothing(mainFile, false);
+    // A file this program holds open is not checked whole here: damage found
+    // before stands.
+    if (!mainFile.isEmpty() && t.main.isOpen() && damageRemembered(t, mainFile, report))
+        return r;
     // Read from the files before the engine is let near them: a page
     // inventory it cannot trust sends any attachment, the probe's too, off
     // making the file grow.
@@ -190,7 +221,10 @@ Result beforeConnect(const Target& t, ForwardReport& report)
             qWarning("%s: %s", qUtf8Printable(file), qUtf8Printable(damage));
             EngineValidation::Report found;
             found.errors << EngineValidation::Finding{{}, {}, damage};
-            report.tell(wholeDamageMessage(found), ForwardReport::Tone::Error);
+            if (file == mainFile)
+                damageFound(t, file, EngineValidation::wholeFindingsInKorean(found), report);
+            else
+                report.tell(wholeDamageMessage(found), ForwardReport::Tone::Error);
             return r;
         }
     }
@@ -405,9 +439,12 @@ Restored restore(const Target& t, const QString& archive, ForwardReport& progres
         // The current data first goes into a safety archive of its own.
         const QString folder = AppPaths::join(t.programFolder, QStringLiteral("Backup"));
         Backup::ensureBackupFolder(folder);
-        out.safety = engine.writeArchive(folder, Backup::restoreStem());
+        // Data known to be damaged is kept too, under a name no one takes for a backup.
+        out.safety = DamageMark::remembered(t.mainFile) ? engine.writeDamagedArchive(folder, Backup::restoreStem())
+                                                        : engine.writeArchive(folder, Backup::restoreStem());
         engine.replaceDatabase(prepared);
         prepared.clear();
+        DamageMark::clear(t.mainFile);
         // The file in place was validated whole before it was put there.
         KeptSumsCheck::forgetSound(t.mainFile);
         KeptSumsCheck::foundSound(t.mainFile);
