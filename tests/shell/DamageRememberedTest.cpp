@@ -1,11 +1,12 @@
-// Damage met while the program is used, after a clean end: told as damage and
-// remembered beside the database, every later start refuses with the newest
-// archive made before it and the way to it, no backup is made of it, and a
-// restore of that archive brings the book back and forgets the damage.
+// Damage remembered until a restore, and what damage is: committed rows out
+// of reach, never a count of the marks kills leave.
 #include "DamagedPages.h"
+#include "EngineCheck.h"
+#include "KilledRound.h"
 #include "ShellFixture.h"
 
 #include "data/DamageMark.h"
+#include "data/EngineValidation.h"
 #include "data/DbError.h"
 #include "data/DisconnectHook.h"
 #include "data/DM1.h"
@@ -33,7 +34,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QtEndian>
 #include <QToolButton>
 
 #include <optional>
@@ -154,6 +157,10 @@ protected:
 
 }
 
+// Damage met while the program is used, after a clean end: told as damage and
+// remembered beside the database, every later start refuses with the newest
+// archive made before it and the way to it, no backup is made of it, and a
+// restore of that archive brings the book back and forgets the damage.
 TEST_F(DamageRememberedTest, DamageMetAtWorkIsRememberedUntilARestore)
 {
     const int relation = fillStatements();
@@ -243,4 +250,90 @@ TEST_F(DamageRememberedTest, DamageMetAtWorkIsRememberedUntilARestore)
     Query q(frmDM1->main(), QStringLiteral("select count(*) as n from TransSale1"));
     q.open();
     EXPECT_EQ(q.value("n").toInt(), kStatements);
+}
+
+// A book after real kills inside saves of the stock book: what the kills
+// left is no damage, and neither are a pointer page's marks lacking on many
+// more slots than a kill leaves; one slot lost over a page of committed rows is.
+TEST_F(DamageRememberedTest, MarksAfterKillsAreNeverDamageARowOutOfReachIs)
+{
+    // The stock book on many pages, written in a copy put in place (the
+    // children cannot open a file this process's engine still holds).
+    const QString filling = file("Data/filling.fdb");
+    ASSERT_TRUE(QFile::copy(dbFile(), filling));
+    QFile(filling).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    int relation = 0;
+    {
+        QSqlDatabase c = addDatabaseFile("fill-stock", filling);
+        ASSERT_TRUE(c.open()) << c.lastError().text().toStdString();
+        QSqlQuery q(c);
+        ASSERT_TRUE(q.exec(DamagedPages::kStockRows)) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec("select rdb$relation_id from rdb$relations where rdb$relation_name = 'STOCKBOOK'") && q.next());
+        relation = q.value(0).toInt();
+        q.finish();
+        c.close();
+    }
+    QSqlDatabase::removeDatabase("fill-stock");
+    ASSERT_TRUE(QFile::remove(dbFile()));
+    ASSERT_TRUE(QFile::copy(filling, dbFile()));
+    QFile(dbFile()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+
+    QRandomGenerator rnd(20261218);
+    int begun = 0;
+    for (quint32 round = 1; round <= 12; ++round) {
+        const Round r = killedRound(QStringLiteral(UNCLEAN_CHILD), round, folder(), rnd);
+        ASSERT_TRUE(r.failure.isEmpty()) << r.failure.toStdString();
+        begun += r.begun;
+    }
+    ASSERT_GT(begun, 0);
+
+    const QString killed = file("Data/killed.fdb");
+    ASSERT_TRUE(QFile::copy(dbFile(), killed));
+    const QSqlDatabase like = addDatabaseFile("killed-like", killed);
+    ASSERT_TRUE(killsLeaveNoDamage(like, killed));
+
+    QByteArray bytes;
+    {
+        QFile f(killed);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        bytes = f.readAll();
+    }
+    const int size = DamagedPages::pageSize(bytes);
+    const qsizetype pointerAt = DamagedPages::find(bytes, DamagedPages::Pointer, relation);
+    ASSERT_GE(pointerAt, 0);
+    const int perPointer = (size - 32) * 8 / 40 & ~7;
+    const int count = qFromLittleEndian<quint16>(bytes.constData() + pointerAt + 24);
+    const auto slotAt = [&](int s) { return pointerAt + 32 + 4 * s; };
+    const auto markAt = [&](int s) { return pointerAt + 32 + 4 * perPointer + s; };
+    // Full data pages, their pointer page saying so.
+    QList<int> full;
+    for (int s = 0; s < count; ++s) {
+        const quint32 page = qFromLittleEndian<quint32>(bytes.constData() + slotAt(s));
+        if (page && (bytes.at(qsizetype(page) * size + 1) & 0x02) && (bytes.at(markAt(s)) & 0x01))
+            full << s;
+    }
+    ASSERT_GE(full.size(), 16);
+    const auto check = [&](const QByteArray& damaged) {
+        QFile f(killed);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        EXPECT_EQ(f.write(damaged), damaged.size());
+        f.close();
+        return EngineValidation::validateWhole(like, killed);
+    };
+    // Fifteen full marks lacking: every row is still reached through its slot.
+    QByteArray lacking = bytes;
+    for (int s : full.mid(0, 15))
+        lacking[markAt(s)] = char(lacking.at(markAt(s)) & ~0x01);
+    const EngineValidation::Report marks = check(lacking);
+    ASSERT_TRUE(marks.ran()) << marks.failure.toStdString();
+    EXPECT_TRUE(marks.clean()) << EngineValidation::findingsForLog(marks).toStdString();
+    // The same with one more slot lost: its page's committed rows are out of reach.
+    QByteArray lost = lacking;
+    const quint32 page = qFromLittleEndian<quint32>(bytes.constData() + slotAt(full.at(15)));
+    lost.replace(slotAt(full.at(15)), 4, QByteArray(4, '\0'));
+    const EngineValidation::Report slot = check(lost);
+    ASSERT_TRUE(slot.ran()) << slot.failure.toStdString();
+    EXPECT_FALSE(slot.clean());
+    EXPECT_TRUE(EngineValidation::findingsForLog(slot).contains(QStringLiteral("orphaned data page %1 ").arg(page)))
+        << EngineValidation::findingsForLog(slot).toStdString();
 }
