@@ -34,7 +34,7 @@ struct Outcome {
     bool trippedOnRows = false;
     bool wroteBeforeTrip = false;   // an index rebuilt before that was committed
     // The last validation of the whole found no damage and no index switched
-    // off: its rows may be read for the kept sums (KeptSumsCheck::foundSound).
+    // off: its rows may be read for the kept sums.
     bool sound = false;
 
     // The validation could not run at all.
@@ -47,7 +47,7 @@ struct Outcome {
 
 // The engine's validation of the database and the indexes switched off; writes nothing.
 // wholeFoundNothing: the engine's full validation of the file alone has just
-// found nothing at all (EngineValidation::wholeFoundNothing), and the online
+// found nothing at all (BookGate::Findings::wholeFoundNothing), and the online
 // one would walk the same pages for nothing: it is not run again.
 Outcome inspect(const QSqlDatabase& db, bool wholeFoundNothing = false);
 

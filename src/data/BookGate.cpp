@@ -1,6 +1,9 @@
 #include "data/BookGate.h"
 
+#include "data/DamageMark.h"
+#include "data/DamageNotice.h"
 #include "data/DatabaseHeader.h"
+#include "platform/AppPaths.h"
 #include "platform/HostInfo.h"
 
 #include <QFileInfo>
@@ -16,6 +19,20 @@ bool fileOnThisPc(const QSqlDatabase& like, const QString& file)
 bool damagedWhole(const Findings& f)
 {
     return !f.transactions.isEmpty() || (f.wholeAsked && f.whole.ran() && !f.whole.clean());
+}
+
+// Rows lost or out of reach, as opposed to an index the next start's check
+// makes again from the rows.
+bool rowsDamaged(const Findings& f)
+{
+    return damagedWhole(f) || (f.onlineAsked && f.online.ran() && f.online.rowsDamaged());
+}
+
+// The book's own file on this PC: a copy being checked before it is put in
+// place is not the book, and a file on another PC is noted by that PC.
+bool marksTheBook(const Findings& f, Purpose p)
+{
+    return p != Purpose::SwapIn && !f.file.isEmpty() && QFileInfo(f.file).isFile();
 }
 }
 
@@ -53,8 +70,11 @@ Answer answer(const Findings& f, Purpose p)
     // compared or made from them until it is made again.
     const bool onlineDamaged = f.onlineAsked && f.online.ran()
         && (p == Purpose::Ready ? f.online.rowsDamaged() : !f.online.clean() && !f.onlineMended);
-    if (damagedWhole(f) || onlineDamaged)
-        return Answer::Damaged;   // DamageMark::remember here
+    if (damagedWhole(f) || onlineDamaged) {
+        if (rowsDamaged(f) && marksTheBook(f, p))
+            DamageMark::remember(f.file, damagedWhere(f));
+        return Answer::Damaged;
+    }
     if (!f.wholeAsked || !f.whole.ran())
         return Answer::Unknown;
     if (f.onlineAsked && !f.online.ran())
@@ -63,6 +83,8 @@ Answer answer(const Findings& f, Purpose p)
     // has to have looked.
     if (p != Purpose::Ready && !f.wholeFoundNothing() && !f.onlineAsked)
         return Answer::Unknown;
+    if (marksTheBook(f, p))
+        DamageMark::clear(f.file);
     return Answer::Sound;
 }
 
@@ -72,31 +94,33 @@ bool needsOnline(const Findings& f)
         && f.transactions.isEmpty();
 }
 
-QString damagedInKorean(const Findings& f)
+QString damagedWhere(const Findings& f)
 {
-    QString where;
     if (!f.transactions.isEmpty()) {
         EngineValidation::Report r;
         r.errors << EngineValidation::Finding{{}, {}, f.transactions};
-        where = EngineValidation::wholeFindingsInKorean(r);
-    } else if (f.onlineAsked && f.online.ran() && !f.online.clean()) {
-        // The online check names the tables; the full one counts only.
-        where = EngineValidation::findingsInKorean(f.online).replace(QLatin1Char('\r'), QStringLiteral(", "));
-        // An index is made again from the rows by the next start's check.
-        if (!f.online.rowsDamaged() && !damagedWhole(f))
-            return QStringLiteral("데이터베이스 엔진이 데이터베이스를 점검하여 손상된 부분을 발견했습니다.") + QStringLiteral("\r")
-                + QStringLiteral("손상된 곳: ") + where + QStringLiteral("\r\r")
-                + QStringLiteral("손상된 곳은 자료를 찾는 색인뿐이며, 색인은 저장된 자료로 다시 만들 수 있습니다.") + QStringLiteral("\r")
-                + QStringLiteral("프로그램을 다시 시작하면 데이터베이스를 점검하여 색인을 다시 만든 뒤 집계를 비교합니다.") + QStringLiteral("\r")
-                + QStringLiteral("그 뒤에도 이 메시지가 나오면 마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
-    } else {
-        where = EngineValidation::wholeFindingsInKorean(f.whole);
+        return EngineValidation::wholeFindingsInKorean(r);
     }
-    return QStringLiteral("데이터베이스 엔진이 데이터베이스 파일 전체를 점검하여 손상된 부분을 발견했습니다.") + QStringLiteral("\r")
-        + QStringLiteral("손상된 곳: ") + where + QStringLiteral("\r\r")
-        + QStringLiteral("손상된 자료를 쓰지 않도록 데이터베이스에 접속하지 않았고, 아무것도 기록하지 않았습니다.")
-        + QStringLiteral("\r\r") + QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다.") + QStringLiteral("\r")
-        + QStringLiteral("(환경설정 → 데이터 백업 및 복원. 로그인 화면에서도 열 수 있습니다.)");
+    // The online check names the tables; the full one counts only.
+    if (f.onlineAsked && f.online.ran() && !f.online.clean())
+        return EngineValidation::findingsInKorean(f.online).replace(QLatin1Char('\r'), QStringLiteral(", "));
+    return EngineValidation::wholeFindingsInKorean(f.whole);
+}
+
+QString damagedInKorean(const Findings& f, const QString& backupFolder)
+{
+    // An index is made again from the rows by the next start's check: no
+    // data is lost, and none is to be restored.
+    if (!rowsDamaged(f))
+        return QStringLiteral("데이터베이스 엔진이 데이터베이스를 점검하여 손상된 부분을 발견했습니다.") + QStringLiteral("\r")
+            + QStringLiteral("손상된 곳: ") + damagedWhere(f) + QStringLiteral("\r\r")
+            + QStringLiteral("손상된 곳은 자료를 찾는 색인뿐이며, 색인은 저장된 자료로 다시 만들 수 있습니다.") + QStringLiteral("\r")
+            + QStringLiteral("프로그램을 다시 시작하면 데이터베이스를 점검하여 색인을 다시 만든 뒤 집계를 비교합니다.") + QStringLiteral("\r")
+            + QStringLiteral("그 뒤에도 이 메시지가 나오면 마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
+    // The same words as every later start that meets the remembered damage.
+    if (DamageMark::remembered(f.file))
+        return DamageNotice::message(f.file, backupFolder.isEmpty() ? AppPaths::file(QStringLiteral("Backup")) : backupFolder);
+    return DamageNotice::messageElsewhere(damagedWhere(f));
 }
 
 QString unknownInKorean(const Findings& f)

@@ -56,6 +56,10 @@ Findings checkCopy(const QSqlDatabase& like, const QString& file);
 // The online check's outcome added to what the run found.
 void addOnline(Findings& f, const EngineValidation::Report& online, bool mended);
 
+// Damage of the book's own file (not a copy's) is remembered beside it
+// (DamageMark) before the answer is given; a whole check of this run that
+// answers Sound forgets it. While it is remembered nothing but such a check
+// answers Sound.
 Answer answer(const Findings& f, Purpose p);
 // The full check ran clean but counted what only the online check names (an
 // index): the online check is to be added before a comparison or a remake.
@@ -64,7 +68,10 @@ bool needsOnline(const Findings& f);
 // One wording for each answer that is not Sound (Korean): what holds the
 // damaged pages and the way back; that the check is not complete, why, and
 // when it will be.
-QString damagedInKorean(const Findings& f);
+// backupFolder: where the archives to go back to are (empty: the program's own).
+QString damagedInKorean(const Findings& f, const QString& backupFolder = {});
+// What holds the damaged pages, as the user is told it.
+QString damagedWhere(const Findings& f);
 QString unknownInKorean(const Findings& f);
 // What was found, for the log.
 QString forLog(const Findings& f);

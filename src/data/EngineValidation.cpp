@@ -122,34 +122,27 @@ void setLeftoversApart(const QSqlDatabase& db, Report& r)
 }
 
 // The engine's warnings that tell damage. A blob whose pages do not lead back
-// to it lost them. A pointer page that lacks marks its data pages have (a
-// page full that it calls not full) was torn, and a torn pointer page hides
-// the data pages whose slots it lost, which nothing else tells; a writer
-// killed midway leaves such a mark behind for a page or two, and the engine
-// sets it again at the next save that finds the page full. A mark the data
-// page no longer has (full, and room made since) stays until the page is
-// used again, after any number of kills: it tells nothing. The online check
-// names each slot's marks both ways; the full check counts them together, so
-// its count past this limit is judged by the file's marks (OrphanPages). The
-// index warnings (a node its parent misses, a sibling pointer behind) are what a
-// killed page split leaves, which the engine walks around.
-constexpr int kTornPointerPage = 8;
+// to it lost them. A pointer page's marks of its data pages (full, swept, ...)
+// that differ from the pages' own are never damage, however many: the slot
+// still leads to the page and every row on it, and kills leave them by the
+// dozen. What a torn pointer page loses is its slots, and the data pages they
+// named then lie in the file with no table holding them: damage exactly when
+// a committed transaction's rows are on them, read from the file (OrphanPages).
+// The index warnings (a node its parent misses, a sibling pointer behind) are
+// what a killed page split leaves, which the engine walks around.
 
 bool blobWarning(const QString& line)
 {
     return line.startsWith(QLatin1String("Warning: Blob "));
 }
 
-// The pointer page of a warning that it lacks a mark its data page has.
-QString pointerPageLacking(const QString& line)
+// Whether the line warns that a pointer page's marks of a data page differ
+// from the page's own state, either way.
+bool pointerMarksOutOfStep(const QString& line)
 {
     static const QRegularExpression marks(QStringLiteral(
-        "^Warning: Pointer page (\\d+) .*bits \\{0x([0-9A-Fa-f]+).* are not consistent with data page .*state \\{0x([0-9A-Fa-f]+)"));
-    const auto m = marks.match(line);
-    if (!m.hasMatch())
-        return {};
-    const uint pointer = m.captured(2).toUInt(nullptr, 16), page = m.captured(3).toUInt(nullptr, 16);
-    return (page & ~pointer) != 0 ? m.captured(1) : QString();
+        "^Warning: Pointer page \\d+ .*bits \\{0x[0-9A-Fa-f]+.* are not consistent with data page .*state \\{0x[0-9A-Fa-f]+"));
+    return marks.match(line).hasMatch();
 }
 
 // The online validation walks the tables only. The generators' page is read
@@ -247,7 +240,6 @@ Report parse(const QStringList& engineLines)
         r.failure = *skipped;
     current.clear();
     QString walking;   // the index being walked, empty while the rows are read
-    QMap<QString, QList<Finding>> marksOff;   // per table and pointer page
     for (const QString& line : r.lines) {
         if (const auto m = table.match(line); m.hasMatch()) {
             current = m.captured(1);
@@ -256,8 +248,9 @@ Report parse(const QStringList& engineLines)
             walking = m.captured(2);
         } else if (line.startsWith(QLatin1String("Relation ")) || line.startsWith(QLatin1String("Validation "))) {
             walking.clear();
-        } else if (const QString pointer = pointerPageLacking(line); !pointer.isEmpty()) {
-            marksOff[current + QLatin1Char('/') + pointer] << Finding{current, {}, line};
+        } else if (pointerMarksOutOfStep(line)) {
+            if (!r.marksOutOfStep.contains(current))
+                r.marksOutOfStep << current;
         } else if (line.startsWith(QLatin1String("Error:")) || blobWarning(line)) {
             Finding f{current, walking, line};
             if (const auto m = corrupt.match(line); m.hasMatch())
@@ -265,9 +258,6 @@ Report parse(const QStringList& engineLines)
             r.errors << f;
         }
     }
-    for (const QList<Finding>& marks : std::as_const(marksOff))
-        if (marks.size() > kTornPointerPage)
-            r.errors << marks;
     return r;
 }
 
@@ -515,13 +505,12 @@ bool anyCount(const QString& text, Matters matters)
     return false;
 }
 
-// Whether the full validation counts more pointer page warnings than a kill
-// leaves. It counts every slot whose marks differ from its data page's, both
-// ways and over all pointer pages, which only the file tells apart.
-bool countsManyPointerWarnings(const QString& text)
+// Whether the full validation counts pointer page warnings: marks of data
+// pages out of step, and slots a torn pointer page may have lost with them.
+bool countsPointerWarnings(const QString& text)
 {
     return anyCount(text, [](const QString& what, int n) {
-        return what.contains(QLatin1String("warning")) && what.contains(QLatin1String("pointer")) && n > kTornPointerPage;
+        return what.contains(QLatin1String("warning")) && what.contains(QLatin1String("pointer")) && n > 0;
     });
 }
 
@@ -529,29 +518,26 @@ bool countsManyPointerWarnings(const QString& text)
 // ("Number of record level errors : 24") and keeps the details in its log.
 // Errors in index pages are left to the online check, which names the index
 // to rebuild from the rows. The warnings are what kills leave (pages a killed
-// writer took and no table holds yet among them), except many about pointer
-// pages where `pointerTorn` says the file holds a torn one.
-bool countsDamage(const QString& text, bool pointerTorn)
+// writer took and no table holds yet, marks out of step), whatever their count:
+// rows they hide are read from the file (orphanedRows).
+bool countsDamage(const QString& text)
 {
-    return anyCount(text, [pointerTorn](const QString& what, int n) {
+    return anyCount(text, [](const QString& what, int n) {
         if (what.contains(QLatin1String("warning")))
-            return pointerTorn && what.contains(QLatin1String("pointer")) && n > kTornPointerPage;
+            return false;
         return !what.contains(QLatin1String("index")) && n > 0;
     });
 }
 
 // Whether the full validation's end counts anything the online check would
-// find too: any error (an index's as well), a blob warning, a pointer page's
-// lacking marks past what a kill leaves. Its other warnings the online check
-// passes over as well.
-bool countsAnything(const QString& text, bool pointerTorn)
+// find too: any error (an index's as well), a blob warning. Its other
+// warnings the online check passes over as well.
+bool countsAnything(const QString& text)
 {
-    return anyCount(text, [pointerTorn](const QString& what, int n) {
+    return anyCount(text, [](const QString& what, int n) {
         if (!what.contains(QLatin1String("warning")))
             return n > 0;
-        if (what.contains(QLatin1String("blob")))
-            return n > 0;
-        return pointerTorn && what.contains(QLatin1String("pointer")) && n > kTornPointerPage;
+        return what.contains(QLatin1String("blob")) && n > 0;
     });
 }
 
@@ -610,28 +596,18 @@ QString orphanedRows(FilePages& pages, const QString& file)
     return found->describe();
 }
 
-// Where the full validation counts more pointer page warnings than a kill
-// leaves: the pointer pages that lack the marks of more than kTornPointerPage
-// of their data pages, read from the file (marks the data pages lost since
-// never count). Torn is true when one does, and when the file is not read
-// here (through a server on another PC, or not pages of this engine's
-// layout): the count alone, stale marks and all, then decides, since a torn
-// pointer page passed as sound hides its rows from every later check.
-bool tornPointerPages(FilePages& pages, const QString& file, const QString& said, QString* torn)
+// The pointer pages' marks out of step, for the log only: they decide nothing.
+void logPointerMarks(FilePages& pages, const QString& file)
 {
-    if (!countsManyPointerWarnings(said))
-        return false;
     const OrphanPages::Found* found = pages.get();
     if (!found)
-        return true;
+        return;
     int lacking = 0, stale = 0;
     for (const OrphanPages::PointerMarks& m : found->pointerMarks) {
         lacking += m.lacking;
         stale += m.stale;
     }
     qInfo("pointer page marks of %s out of step: %d lacking, %d stale", qUtf8Printable(file), lacking, stale);
-    *torn = found->describeLacking(kTornPointerPage);
-    return !torn->isEmpty();
 }
 
 }
@@ -790,15 +766,16 @@ Report validateWhole(const QSqlDatabase& like, const QString& file)
     // Ending its own attachment midway is how the engine stops at a page it
     // cannot go on from.
     FilePages pages(like, file);
-    QString torn;
-    const bool pointerTorn = counted && tornPointerPages(pages, file, said, &torn);
-    if ((counted && countsDamage(said, pointerTorn)) || engineSaysDamaged(said)
+    // Pointer-page marks out of step are what kills leave, at any count: the
+    // rows they may hide are read from the file.
+    const bool pointerWarnings = counted && countsPointerWarnings(said);
+    if (pointerWarnings)
+        logPointerMarks(pages, file);
+    if ((counted && countsDamage(said)) || engineSaysDamaged(said)
         || lower.contains(QLatin1String("connection shutdown"))) {
         r.whole = true;
-        r.errors << Finding{{}, {}, torn.isEmpty() ? said : said + QLatin1Char('\n') + torn};
+        r.errors << Finding{{}, {}, said};
         r.lines << said;
-        if (!torn.isEmpty())
-            r.lines << torn;
         return r;
     }
     // Refused (another attachment, another PC), or an answer without its
@@ -807,7 +784,8 @@ Report validateWhole(const QSqlDatabase& like, const QString& file)
         r.failure = statusIsError && !status.isEmpty() ? status : QStringLiteral("validation answered without its counts");
         return r;
     }
-    if (const QString lost = countsOrphanPages(said) ? orphanedRows(pages, file) : QString(); !lost.isEmpty()) {
+    if (const QString lost = countsOrphanPages(said) || pointerWarnings ? orphanedRows(pages, file) : QString();
+        !lost.isEmpty()) {
         r.whole = true;
         r.errors << Finding{{}, {}, said + QLatin1Char('\n') + lost};
         r.lines << said << lost;
@@ -816,7 +794,7 @@ Report validateWhole(const QSqlDatabase& like, const QString& file)
     // It ran to its end and counted only what the online check sees or what
     // kills leave.
     r.lines << said;
-    r.nothingFound = !countsAnything(said, pointerTorn);
+    r.nothingFound = !countsAnything(said);
     return r;
 }
 
@@ -844,6 +822,43 @@ Report validateFileWholeFirst(const QSqlDatabase& like, const QString& file)
 QString damageInKorean(const Report& r)
 {
     return r.whole ? wholeFindingsInKorean(r) : findingsInKorean(r);
+}
+
+namespace {
+// Where the online check saw a pointer page's marks out of step, the rows
+// that may be out of reach with them: data pages of those tables that no
+// pointer page names (slots a torn pointer page lost) or that a mark keeps
+// every scan from (secondary records only), holding rows a committed
+// transaction wrote, read from the file where it is on this PC. The engine writes a transaction's pages at its commit,
+// so the rows that count are on the disk.
+void lostRowsOfTables(const QSqlDatabase& db, Report& r)
+{
+    if (!db.hostName().isEmpty() && !HostInfo::isThisPc(db.hostName()))
+        return;
+    const OrphanPages::Found found = OrphanPages::read(db.databaseName());
+    if (!found.read) {
+        qWarning("pages of %s not read: %s", qUtf8Printable(db.databaseName()), qUtf8Printable(found.failure));
+        return;
+    }
+    static const QRegularExpression relation(QStringLiteral("^Relation (\\d+) \\((.*)\\)$"));
+    QHash<int, QString> names;
+    for (const QString& line : std::as_const(r.lines))
+        if (const auto m = relation.match(line); m.hasMatch())
+            names.insert(m.captured(1).toInt(), m.captured(2));
+    QMap<QString, QPair<int, int>> lost;   // per table: pages, committed rows
+    for (const OrphanPages::Page& p : found.pages + found.hidden) {
+        const QString table = names.value(p.relation);
+        if (p.committedRows == 0 || !r.marksOutOfStep.contains(table))
+            continue;
+        lost[table].first += 1;
+        lost[table].second += p.committedRows;
+    }
+    for (auto it = lost.cbegin(); it != lost.cend(); ++it)
+        r.errors << Finding{it.key(), {},
+                            QStringLiteral("%1 data pages no scan of the table reaches hold %2 committed rows")
+                                .arg(it.value().first)
+                                .arg(it.value().second)};
+}
 }
 
 Report validate(const QSqlDatabase& db, const QStringList& tables)
@@ -881,9 +896,13 @@ Report validate(const QSqlDatabase& db, const QStringList& tables)
         return parsed;
     if (!parsed.lines.contains(QStringLiteral("Validation finished"))) {
         parsed.failure = parsed.lines.isEmpty() ? QStringLiteral("no output") : parsed.lines.last();
-    } else if (db.isOpen() && !Transaction::isOpenOn(db)) {
-        setLeftoversApart(db, parsed);
-        readGenerators(db, parsed);
+    } else {
+        if (!parsed.marksOutOfStep.isEmpty())
+            lostRowsOfTables(db, parsed);
+        if (db.isOpen() && !Transaction::isOpenOn(db)) {
+            setLeftoversApart(db, parsed);
+            readGenerators(db, parsed);
+        }
     }
     return parsed;
 }

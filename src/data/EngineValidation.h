@@ -21,22 +21,27 @@ struct Finding {
 struct Report {
     QString failure;          // the validation could not run, and why
     QStringList lines;        // everything the engine said, without times
-    // The engine's errors and the warnings that tell damage: a blob page
-    // that does not lead back to its blob, a pointer page that lacks the marks
-    // of many of its data pages (torn: it hides whole data pages, and the
-    // engine says no more than that).
+    // The engine's errors and the warnings that tell damage (a blob page
+    // that does not lead back to its blob), and data pages of a table whose
+    // pointer page lost their slots while they hold rows a committed
+    // transaction wrote (read from the file where it is on this PC).
     QList<Finding> errors;
     // Rows of a transaction that died with its process whose index entries
     // never reached the disk: the validation calls their entries missing, yet
     // no reader will ever see such a row and the engine clears it away later.
     // Told apart from errors only when the connection is open.
     QList<Finding> leftovers;
+    // Tables a pointer page of which keeps marks of its data pages that differ
+    // from theirs (the online check names them): never damage by itself, yet
+    // the sign of a torn pointer page, whose lost slots the file's pages then
+    // tell, and of a mark that keeps scans from a page of rows.
+    QStringList marksOutOfStep;
     // Found by the full validation (validateWhole), which counts and does not name.
     bool whole = false;
     // The full validation ran to its end and found nothing at all: no error of
-    // any kind (an index's neither), no blob warning, no pointer page lacking
-    // more marks than a kill leaves. An online walk of the same file after it
-    // would read the same pages again and find nothing more.
+    // any kind (an index's neither), no blob warning, no data page with
+    // committed rows that no table holds. An online walk of the same file
+    // after it would read the same pages again and find nothing more.
     bool nothingFound = false;
     bool ran() const { return failure.isEmpty(); }
     bool clean() const { return ran() && errors.isEmpty(); }

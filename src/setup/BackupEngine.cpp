@@ -1,5 +1,8 @@
 #include "setup/BackupEngine.h"
 
+#include "data/DamageMark.h"
+#include "data/DamageNotice.h"
+
 #include "data/Presence.h"
 #include "data/DatabaseHeader.h"
 #include "data/DbError.h"
@@ -325,6 +328,18 @@ BackupEngine::BackupEngine(QSqlDatabase db, QString databaseFile) : m_db(std::mo
 
 QString BackupEngine::writeArchive(const QString& folder, const QString& stem)
 {
+    if (DamageMark::remembered(m_file))
+        throw BackupError(DamageNotice::message(m_file, folder));
+    return writeArchiveAs(folder, stem);
+}
+
+QString BackupEngine::writeDamagedArchive(const QString& folder, const QString& stem)
+{
+    return writeArchiveAs(folder, stem + DamageNotice::damagedStemSuffix());
+}
+
+QString BackupEngine::writeArchiveAs(const QString& folder, const QString& stem)
+{
     if (!m_db.isOpen())
         throw BackupError(QStringLiteral("데이터베이스에 접속되어 있지 않습니다."));
     if (m_file.isEmpty() || !QFileInfo(m_file).isFile())
@@ -480,7 +495,7 @@ QString BackupEngine::extractForRestore(const QString& archive)
     case BookGate::Answer::Damaged:
         qWarning("restore: the archive's database is damaged: %s", qUtf8Printable(BookGate::forLog(m_checked)));
         throw BackupError(QString::fromUtf8(kDamagedDatabase) + QStringLiteral("\r")
-                          + BookGate::damagedInKorean(m_checked).section(QLatin1Char('\r'), 1, 1).section(QStringLiteral(": "), 1)
+                          + BookGate::damagedWhere(m_checked)
                           + QStringLiteral("\r\r손상되지 않은 다른 백업파일로 복원하십시오."));
     }
     if (pageSize == Schema::kPageSize) {

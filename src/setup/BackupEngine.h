@@ -31,7 +31,13 @@ public:
     // one entry "QVLData.FDB". The file is frozen with Firebird's backup lock while it
     // is compressed into the archive, so other connections may go on writing. The archive gets its final
     // name only after it was read back. Returns its path; throws BackupError.
+    // Refused (BackupError) while damage is remembered for the file
+    // (data/DamageMark.h): no copy of a damaged book stands for the newest archive.
     QString writeArchive(const QString& folder, const QString& stem);
+    // The same for data known to be damaged, put aside before a restore: the
+    // stem gets DamageNotice::damagedStemSuffix(), which no search for a
+    // backup to go back to takes.
+    QString writeDamagedArchive(const QString& folder, const QString& stem);
 
     // Takes the entry "QVLData.FDB" of an archive into a temporary file beside the
     // database and checks that it opens as this program's database; one of larger
@@ -67,6 +73,8 @@ public:
     static inline std::function<void()> whileFrozen;
 
 private:
+    QString writeArchiveAs(const QString& folder, const QString& stem);
+
     QSqlDatabase m_db;
     QString m_file;
     Progress m_progress;

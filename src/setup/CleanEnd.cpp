@@ -2,6 +2,7 @@
 
 #include "books/KeptSumsCheck.h"
 #include "books/UncleanEndCheck.h"
+#include "data/DamageMark.h"
 #include "data/EngineValidation.h"
 #include "data/RunMarker.h"
 
@@ -35,6 +36,14 @@ QString& checkedFile()
 {
     static QString file;
     return file;
+}
+}
+
+namespace {
+QString damagedPart(const UncleanEndCheck::Outcome& o)
+{
+    const QString found = EngineValidation::findingsInKorean(o.validation);
+    return found.isEmpty() ? QStringLiteral("데이터베이스 엔진이 읽지 못한 자료가 저장된 부분") : found;
 }
 }
 
@@ -73,6 +82,7 @@ Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserL
     }
     if (o.rowsDamaged()) {
         keepNote() = true;
+        DamageMark::remember(databaseFile, damagedPart(o));
         report.tell(UncleanEndCheck::message(o), ForwardReport::Tone::Error);
         if (!report.ask(UncleanEndCheck::keepOnQuestion())) {
             refused() = o;
@@ -105,6 +115,7 @@ Go afterSchema(const QSqlDatabase& db, const UserLogContext& who, ForwardReport&
     if (o.trippedOnRows) {
         // The engine stops serving this database in this run once it met such pages.
         keepNote() = true;
+        DamageMark::remember(checkedFile(), damagedPart(o));
         report.tell(UncleanEndCheck::message(o), ForwardReport::Tone::Error);
         return Go::Stop;
     }

@@ -85,10 +85,11 @@ bool convertPages(const Target& t, ForwardReport& report, BookGate::Findings& fi
 }
 
 // Damage the gate found: told once, the next start checks again.
-void tellDamage(const BookGate::Findings& f, ForwardReport& report)
+void tellDamage(const Target& t, const BookGate::Findings& f, ForwardReport& report)
 {
     qWarning("kept sums' pages: %s", qUtf8Printable(BookGate::forLog(f)));
-    report.tell(BookGate::damagedInKorean(f), ForwardReport::Tone::Error);
+    const QString backups = t.programFolder.isEmpty() ? QString() : QDir(t.programFolder).filePath(QStringLiteral("Backup"));
+    report.tell(BookGate::damagedInKorean(f, backups), ForwardReport::Tone::Error);
     CleanEnd::checkAgainAtNextStart();
 }
 
@@ -170,7 +171,7 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied, BookGat
         try {
             switch (answerNow(t, findings, BookGate::Purpose::Remake, report)) {
             case BookGate::Answer::Damaged:
-                tellDamage(findings, report);
+                tellDamage(t, findings, report);
                 return Result::Stopped;
             case BookGate::Answer::Sound:
                 remakeKeptSums(t.main, report);
@@ -193,7 +194,11 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied, BookGat
                 met.onlineAsked = true;
                 met.online = EngineValidation::Report{};
                 met.online.errors << EngineValidation::Finding{{}, {}, e.message()};
-                tellDamage(met, report);
+                if (t.mainPc)
+                    met.file = t.mainFile;
+                // Asked so that the damage met is remembered like any the checks find.
+                BookGate::answer(met, BookGate::Purpose::Remake);
+                tellDamage(t, met, report);
                 return Result::Stopped;
             }
             sumsError = e.message();
@@ -233,7 +238,7 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied, BookGat
         KeptSumsCheck::owe(t.mainFile);
     if (t.mainPc && !t.mainFile.isEmpty() && KeptSumsCheck::owed(t.mainFile)
         && answerNow(t, findings, BookGate::Purpose::Compare, report) == BookGate::Answer::Damaged) {
-        tellDamage(findings, report);
+        tellDamage(t, findings, report);
         return Result::Stopped;
     }
     if (t.mainPc && !t.sumsLater && KeptSumsCheck::owed(t.mainFile)) {

@@ -1,6 +1,7 @@
 #include "setup/Maintenance.h"
 
 #include "books/KeptSumsCheck.h"
+#include "data/DamageMark.h"
 #include "data/DbError.h"
 #include "data/DisconnectHook.h"
 #include "data/EngineProbe.h"
@@ -14,6 +15,7 @@
 #include "platform/AppPaths.h"
 #include "platform/HostInfo.h"
 #include "setup/BackupEngine.h"
+#include "data/DamageNotice.h"
 #include "setup/StepRecovery.h"
 
 #include <QEventLoop>
@@ -119,15 +121,28 @@ struct Running {
 };
 
 // Whether this start decides that the file is ready after more than a clean
-// end: after an unclean end, with the kept sums owed a comparison, or with
-// pages to convert.
+// end: after an unclean end, with the kept sums owed a comparison, with
+// pages to convert, or with damage found before.
 bool decidesReady(const QString& file)
 {
     // A header the engine cannot read is told as damage when it connects.
     const DatabaseHeader header = DatabaseHeader::of(file);
     return header.read
         && (QFileInfo::exists(RunMarker::notePath(file)) || KeptSumsCheck::owed(file)
-            || header.pageSize != Schema::kPageSize);
+            || header.pageSize != Schema::kPageSize || DamageMark::remembered(file));
+}
+
+QString backupFolderOf(const Target& t)
+{
+    return t.programFolder.isEmpty() ? Backup::backupFolder() : AppPaths::join(t.programFolder, QStringLiteral("Backup"));
+}
+
+bool damageRemembered(const Target& t, const QString& file, ForwardReport& report)
+{
+    if (!DamageMark::remembered(file))
+        return false;
+    report.tell(DamageNotice::message(file, backupFolderOf(t)), ForwardReport::Tone::Error);
+    return true;
 }
 
 // Before such a start attaches, the whole file is checked where this program
@@ -146,10 +161,13 @@ bool wholeFileSound(const Target& t, const QString& file, ForwardReport& report,
     switch (BookGate::answer(findings, BookGate::Purpose::Ready)) {
     case BookGate::Answer::Damaged:
         qWarning("whole file check: %s", qUtf8Printable(BookGate::forLog(findings)));
-        report.tell(BookGate::damagedInKorean(findings), ForwardReport::Tone::Error);
+        report.tell(BookGate::damagedInKorean(findings, backupFolderOf(t)), ForwardReport::Tone::Error);
         return false;
     case BookGate::Answer::Unknown:
         qWarning("whole file check not complete: %s", qUtf8Printable(BookGate::forLog(findings)));
+        // Only a whole check that finds the file sound forgets damage found before.
+        if (damageRemembered(t, file, report))
+            return false;
         // Cut off by its bound: the engine waits on what a killed program
         // left, and an attachment now would wait for good.
         if (EngineProbe::engineStuck()) {
@@ -173,6 +191,10 @@ Result beforeConnect(Target& t, ForwardReport& report)
     // attaches here: a program killed at the wrong moment can leave it waiting
     // for good. A connection of this program already open has had its answer.
     const QString mainFile = localFile(t.main);
+    // A file this program holds open is not checked whole here: damage found
+    // before stands.
+    if (!mainFile.isEmpty() && t.main.isOpen() && damageRemembered(t, mainFile, report))
+        return r;
     // Read from the files before the engine is let near them: a page
     // inventory it cannot trust sends any attachment, the probe's too, off
     // making the file grow.
@@ -187,7 +209,10 @@ Result beforeConnect(Target& t, ForwardReport& report)
             found.wholeAsked = true;
             found.whole.whole = true;
             found.whole.errors << EngineValidation::Finding{{}, {}, damage};
-            report.tell(BookGate::damagedInKorean(found), ForwardReport::Tone::Error);
+            // The book's own file is remembered damaged; the reference file is only told.
+            if (file == mainFile)
+                BookGate::answer(found, BookGate::Purpose::Ready);
+            report.tell(BookGate::damagedInKorean(found, backupFolderOf(t)), ForwardReport::Tone::Error);
             return r;
         }
     }
@@ -339,14 +364,6 @@ QString wholeCheckStep()
     return QStringLiteral("데이터베이스 파일 전체 점검");
 }
 
-QString wholeDamageMessage(const EngineValidation::Report& r)
-{
-    BookGate::Findings f;
-    f.wholeAsked = true;
-    f.whole = r;
-    return BookGate::damagedInKorean(f);
-}
-
 bool running()
 {
     return g_running > 0;
@@ -404,9 +421,12 @@ Restored restore(const Target& t, const QString& archive, ForwardReport& progres
         // The current data first goes into a safety archive of its own.
         const QString folder = AppPaths::join(t.programFolder, QStringLiteral("Backup"));
         Backup::ensureBackupFolder(folder);
-        out.safety = engine.writeArchive(folder, Backup::restoreStem());
+        // Data known to be damaged is kept too, under a name no one takes for a backup.
+        out.safety = DamageMark::remembered(t.mainFile) ? engine.writeDamagedArchive(folder, Backup::restoreStem())
+                                                        : engine.writeArchive(folder, Backup::restoreStem());
         engine.replaceDatabase(prepared);
         prepared.clear();
+        DamageMark::clear(t.mainFile);
     } catch (...) {
         if (!prepared.isEmpty())
             engine.discardPrepared(prepared);

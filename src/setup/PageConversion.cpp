@@ -263,7 +263,7 @@ BookGate::Findings validateCopy(const QSqlDatabase& like, const QString& copy)
                         BookGate::forLog(f)};
     case BookGate::Answer::Damaged:
         throw StepError{QStringLiteral("복사본에서 손상된 부분이 발견되었습니다.\r")
-                            + BookGate::damagedInKorean(f).section(QLatin1Char('\r'), 1, 1),
+                            + QStringLiteral("손상된 곳: ") + BookGate::damagedWhere(f),
                         BookGate::forLog(f)};
     }
     return f;

@@ -483,14 +483,15 @@ TEST_F(SetupTest, ToolStopsAtDamagedPagesAndWritesNoKeptSum)
         bool flip = false;
         int nth = 1;                   // which of the pages found
         bool directory = false;        // the record directory after the data page's header of 24 bytes
+        bool marksOnly = false;        // a pointer page's marks lost, every slot kept: no row out of reach
     };
     const Case cases[] = {
         {"stock book index leaf, second half zeroed", 7, stockBook, index("IX_STOCKBOOK_PROD")},
         {"stock book index leaf, flipped", 7, stockBook, index("IX_STOCKBOOK_PROD"), 0.25, 1.0, true},
         {"money book index leaf, second half zeroed", 7, collectBook, index("IX_COLLECTBOOK_CUST_DATE")},
-        {"stock book pointer page, second half zeroed", 4, stockBook, -1, 0.5, 1.0, false, 0},
+        {"stock book pointer page, second half zeroed", 4, stockBook, -1, 0.5, 1.0, false, 0, false, true},
         {"stock book pointer page, flipped", 4, stockBook, -1, 0.0, 1.0, true, 0},
-        {"sales lines pointer page, second half zeroed", 4, sales, -1, 0.5, 1.0, false, 0},
+        {"sales lines pointer page, second half zeroed", 4, sales, -1, 0.5, 1.0, false, 0, false, true},
         // Slots of data pages lost, their marks at the page's end kept: the
         // full check of 8 KB pages counts the pages it hides as orphans only.
         {"stock book pointer page, slots zeroed", 4, stockBook, -1, 0.02, 0.1, false, 0},
@@ -560,6 +561,15 @@ TEST_F(SetupTest, ToolStopsAtDamagedPagesAndWritesNoKeptSum)
             }
 
             const int code = run(tool, {folder}, &out);
+            // The marks at the page's end lost with the slots' half the table
+            // never filled: every row is reached through its slot, and the
+            // marks are the engine's to set again. Not damage, at any count.
+            if (c.marksOnly) {
+                EXPECT_EQ(code, 0) << out.toStdString();
+                EXPECT_FALSE(out.contains(QStringLiteral("손상된 부분을 발견했습니다"))) << out.toStdString();
+                EXPECT_EQ(scalarOf(file, sums), keptBefore);
+                continue;
+            }
             // Kept rows zeroed where the engine sees nothing amiss read as
             // rows of nothing: the comparison makes them anew from the sound book.
             if (c.relation == stockTotal && !c.flip) {
@@ -664,9 +674,9 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
         bool directory = false;
     };
     const Case cases[] = {
-        {"the update's remake first from another PC, pointer page torn", Path::OtherPc, 4, stockBook, 0.5, 1.0},
+        {"the update's remake first from another PC, pointer slots zeroed with their marks kept", Path::OtherPc, 4, stockBook, 0.02, 0.1},
         {"the update's remake first from another PC, record directory turned over", Path::OtherPc, 5, stockBook, 0, 0, true},
-        {"the update's remake on the main PC, another PC holding the stock book", Path::MainPcTableHeld, 4, stockBook, 0.5, 1.0},
+        {"the update's remake on the main PC, another PC holding the stock book", Path::MainPcTableHeld, 4, stockBook, 0.02, 0.1},
         {"the update's remake on the main PC alone, pointer slots zeroed with their marks kept", Path::MainPcAlone, 4, stockBook, 0.02, 0.1},
         {"after an unclean end with another PC attached, system rows half zeroed", Path::AttachedAfterUncleanEnd, 5, 5, 0.5, 1.0},
         {"after an unclean end with another PC attached, a blob page zeroed", Path::AttachedAfterUncleanEnd, 8, -1, 0.0, 1.0},
