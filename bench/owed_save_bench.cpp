@@ -171,7 +171,10 @@ int firstSaves(TfrmDM1& dm, const QString& folder, int rounds)
         return 1;
     }
     // The check after an unclean end validated the whole file in that run.
-    KeptSumsCheck::foundSound(file);
+    BookGate::Findings checked;
+    checked.file = file;
+    checked.wholeAsked = true;
+    checked.whole.nothingFound = true;
     const SaleStatement base = PlainSale::statement(6);
     int n = 1000 + static_cast<int>(QDateTime::currentSecsSinceEpoch() % 5000) * 7;
     std::printf("the first 20-line sales statement after an unclean end, %d rounds (%s, %s)\n", rounds,
@@ -194,7 +197,7 @@ int firstSaves(TfrmDM1& dm, const QString& folder, int rounds)
             if (c == 0) {
                 oweEveryKind(db);
                 KeptSumsCheck::owe(file);
-                KeptSumsLater::startIfOwed(db, file, who, nullptr);
+                KeptSumsLater::startIfOwed(db, file, who, nullptr, checked);
                 if (!KeptSumsLater::running()) {
                     std::fprintf(stderr, "the comparison did not start\n");
                     return 1;

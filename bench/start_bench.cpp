@@ -585,14 +585,12 @@ double pagesBeforeTheComparison(const QString& mainFile)
     double ms = 0;
     {
         const QSqlDatabase db = openFile(QStringLiteral("pages"), mainFile);
-        KeptSumsCheck::forgetSound(mainFile);
         QElapsedTimer t;
         t.start();
         const KeptSumsCheck::PageCheck c = KeptSumsCheck::checkPages(db, mainFile);
         ms = t.nsecsElapsed() / 1e6;
         if (c.kind != KeptSumsCheck::PageCheck::Kind::Sound)
             std::printf("    pages: %s\n", qPrintable(c.report.failure + EngineValidation::findingsForLog(c.report).left(300)));
-        KeptSumsCheck::forgetSound(mainFile);
     }
     closeFile(QStringLiteral("pages"));
     return ms;

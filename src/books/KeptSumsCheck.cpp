@@ -75,52 +75,22 @@ void remake(const QString& likeName, const std::vector<KeptTotals::Differing>& d
     });
 }
 
-std::mutex g_soundMutex;
-std::set<QString>& soundFiles()
-{
-    static std::set<QString> files;
-    return files;
-}
-
-QString soundKey(const QString& file)
-{
-    return QFileInfo(file).absoluteFilePath();
-}
-
-bool knownSound(const QString& file)
-{
-    const std::lock_guard<std::mutex> lock(g_soundMutex);
-    return soundFiles().count(soundKey(file)) > 0;
-}
-
-}
-
-void foundSound(const QString& databaseFile)
-{
-    const std::lock_guard<std::mutex> lock(g_soundMutex);
-    soundFiles().insert(soundKey(databaseFile));
-}
-
-void forgetSound(const QString& databaseFile)
-{
-    const std::lock_guard<std::mutex> lock(g_soundMutex);
-    soundFiles().erase(soundKey(databaseFile));
 }
 
 PageCheck checkPages(const QSqlDatabase& db, const QString& databaseFile)
 {
+    Q_UNUSED(databaseFile);
     PageCheck c;
-    if (knownSound(databaseFile))
-        return c;
     QStringList tables;
     try {
         tables = KeptTotals::involvedTables(db);
     } catch (const DbError& e) {
         // The catalogue itself cannot be read: damage, or no engine to ask.
-        c.report.failure = e.message();
         c.kind = UncleanEndCheck::unreadable(e) ? PageCheck::Kind::Damaged : PageCheck::Kind::Unchecked;
         if (c.damaged())
             c.report.errors << EngineValidation::Finding{{}, {}, e.message()};
+        else
+            c.report.failure = e.message();
         return c;
     }
     c.report = EngineValidation::validate(db, tables);
@@ -128,8 +98,6 @@ PageCheck checkPages(const QSqlDatabase& db, const QString& databaseFile)
         c.kind = PageCheck::Kind::Unchecked;
     else if (!c.report.errors.isEmpty())
         c.kind = PageCheck::Kind::Damaged;
-    else
-        foundSound(databaseFile);
     return c;
 }
 
@@ -177,13 +145,30 @@ void settle(const QString& databaseFile)
 }
 
 Result run(const QString& likeName, const QString& noteFile, const UserLogContext& who, CancelSet* cancel, bool behind,
-           const std::function<void(double done)>& progress)
+           const std::function<void(double done)>& progress, const BookGate::Findings* findings)
 {
     Result r;
+    if (findings) {
+        switch (BookGate::answer(*findings, BookGate::Purpose::Compare)) {
+        case BookGate::Answer::Sound:
+            break;
+        case BookGate::Answer::Damaged:
+            qWarning("kept sums not compared: %s", qUtf8Printable(BookGate::forLog(*findings)));
+            r.kind = Result::Kind::Unreadable;
+            r.gateSaid = BookGate::damagedInKorean(*findings);
+            return r;
+        case BookGate::Answer::Unknown:
+            qWarning("kept sums not compared, the file not checked whole: %s", qUtf8Printable(BookGate::forLog(*findings)));
+            r.kind = Result::Kind::Failed;
+            r.gateSaid = BookGate::unknownInKorean(*findings);
+            return r;
+        }
+    }
     try {
         // Pages the engine has not found sound in this run are not read as
         // rows: the check comes before anything is written.
-        const PageCheck pages = onOwn(likeName, cancel, [&noteFile](QSqlDatabase& c) { return checkPages(c, noteFile); });
+        const PageCheck pages = findings ? PageCheck{}
+                                         : onOwn(likeName, cancel, [&noteFile](QSqlDatabase& c) { return checkPages(c, noteFile); });
         if (pages.damaged()) {
             qWarning("kept sums not compared: %s", qUtf8Printable(EngineValidation::findingsForLog(pages.report)));
             r.kind = Result::Kind::Unreadable;
@@ -245,6 +230,8 @@ Result run(const QString& likeName, const QString& noteFile, const UserLogContex
 
 QString message(const Result& r)
 {
+    if (!r.gateSaid.isEmpty())
+        return r.gateSaid;
     switch (r.kind) {
     case Result::Kind::Same:
     case Result::Kind::Cancelled:

@@ -1,6 +1,7 @@
 #pragma once
 #include "books/KeptTotals.h"
 #include "books/UserLogBook.h"
+#include "data/BookGate.h"
 #include "data/EngineValidation.h"
 
 #include <QString>
@@ -28,11 +29,9 @@ bool owe(const QString& databaseFile);
 // The sums were just made anew from every row: nothing is owed.
 void settle(const QString& databaseFile);
 
-// Nothing is made anew from pages the engine has not found sound: before the
-// comparison remakes a kept sum, and before a book that owes it is ready, the
-// engine validates the tables the comparison reads and the kept tables. Once
-// in a run is enough: a whole validation that found the file sound (the check
-// after an unclean end, a restored or converted file) counts too.
+// The tables the comparison reads and the kept tables, validated online: what
+// a caller that holds the file open itself (the benches, the store tests)
+// compares after. The program's own paths ask the gate (data/BookGate.h).
 struct PageCheck {
     enum class Kind { Sound, Damaged, Unchecked };
     Kind kind = Kind::Sound;
@@ -42,9 +41,6 @@ struct PageCheck {
 // db: open on the file, or a connection made like one (not opened; the
 // validation needs only its name, account and host).
 PageCheck checkPages(const QSqlDatabase& db, const QString& databaseFile);
-// This run found the whole file sound; forget: the file was replaced.
-void foundSound(const QString& databaseFile);
-void forgetSound(const QString& databaseFile);
 // What the user is told of damage found (Korean): what, and to restore the last backup.
 QString damageMessage(const EngineValidation::Report& r);
 // The step's name while the engine validates.
@@ -59,6 +55,8 @@ struct Result {
     QStringList words;    // their kinds as the screens say them
     QString engineText;   // what the engine said when it failed (the log's)
     std::optional<EngineValidation::Report> damage;
+    // What the gate answered where it was not Sound (its own wording).
+    QString gateSaid;
 };
 
 // Compares every kind on connections of their own made like likeName (the
@@ -66,8 +64,13 @@ struct Result {
 // transaction with the user log, and settles the note of noteFile. A cancel
 // leaves the note. behind: while the user works (KeptTotals::differingKinds).
 // progress: on the caller's thread, how far the comparison has come (0 to 1).
+// findings: what this run found of the file; nothing is compared or remade
+// unless the gate answers Sound for them (Damaged: Unreadable; Unknown:
+// Failed, the note and the owed marks kept). Null: the tables it reads are
+// validated online first (a caller that holds the file open itself).
 Result run(const QString& likeName, const QString& noteFile, const UserLogContext& who, CancelSet* cancel = nullptr,
-           bool behind = false, const std::function<void(double done)>& progress = {});
+           bool behind = false, const std::function<void(double done)>& progress = {},
+           const BookGate::Findings* findings = nullptr);
 
 // What the user is told; empty when nothing needs saying.
 QString message(const Result& r);

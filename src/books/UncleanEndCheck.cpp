@@ -44,6 +44,14 @@ QStringList tablesOf(const QSqlDatabase& db, const QStringList& indexes)
     return out;
 }
 
+// What an index serves, as the user calls it: the table it finds rows in.
+QString indexInKorean(const QSqlDatabase& db, const QString& name)
+{
+    const QStringList tables = tablesOf(db, {name});
+    return tables.isEmpty() ? QStringLiteral("자료를 찾는 색인")
+                            : EngineValidation::tableInKorean(tables.first()) + QStringLiteral(" 색인");
+}
+
 // The name as the engine stores it, quoted: it comes from the engine's
 // catalogue or its validation, never from what a user typed, and an index
 // name cannot be a bound parameter.
@@ -165,7 +173,7 @@ void repair(const QSqlDatabase& db, Outcome& o, const UserLogContext& who, const
             wanted << name;
     QStringList done;
     for (const QString& name : wanted) {
-        tell(QStringLiteral("색인 다시 만들기: ") + name, double(done.size() + o.notMended.size()) / wanted.size());
+        tell(QStringLiteral("색인 다시 만들기: ") + indexInKorean(db, name), double(done.size() + o.notMended.size()) / wanted.size());
         try {
             rebuildIndex(db, name);
             done << name;
@@ -244,7 +252,7 @@ QString tablesOfIndexes(const Outcome& o, const QStringList& indexes)
 }
 }
 
-QString message(const Outcome& o, bool sumsBehind)
+QString message(const Outcome& o, bool sumsBehind, const QString& incomplete)
 {
     const QString head = QStringLiteral("프로그램이 지난번에 정상적으로 종료되지 않아 데이터베이스를 점검했습니다.");
     if (o.unchecked())
@@ -263,7 +271,9 @@ QString message(const Outcome& o, bool sumsBehind)
             + QStringLiteral("\r\r") + QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다.")
             + QStringLiteral("\r\r") + QStringLiteral("점검 후 데이터베이스에는 아무것도 기록하지 않았습니다.");
     QString text = head + QStringLiteral("\r\r");
-    if (o.validation.clean() && o.switchedOff.isEmpty())
+    if (!incomplete.isEmpty())
+        text += incomplete + QStringLiteral("\r");
+    else if (o.validation.clean() && o.switchedOff.isEmpty())
         text += QStringLiteral("손상된 곳은 없었습니다.");
     if (!o.rebuilt.isEmpty())
         text += QStringLiteral("손상되었거나 꺼져 있던 색인 %1개를 다시 만들었습니다").arg(o.rebuilt.size())
@@ -274,7 +284,9 @@ QString message(const Outcome& o, bool sumsBehind)
             + QLatin1Char('.')
             + QStringLiteral("\r") + QStringLiteral("다른 PC에서 프로그램을 모두 종료한 뒤 이 PC에서 프로그램을 다시 시작해 주십시오.")
             + QStringLiteral("\r") + QStringLiteral("계속 복구되지 않으면 마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
-    if (o.sumsOwed && sumsBehind)
+    if (!incomplete.isEmpty())
+        ;
+    else if (o.sumsOwed && sumsBehind)
         text += QStringLiteral("\r") + QStringLiteral("재고와 잔액 등의 집계는 프로그램을 사용하는 동안 저장된 자료와 비교하여, 다른 것만 다시 계산합니다.")
             + QStringLiteral("\r") + QStringLiteral("비교하는 동안에도 자료는 바로 저장됩니다.");
     else if (o.sumsOwed)

@@ -34,7 +34,7 @@ struct Outcome {
     bool trippedOnRows = false;
     bool wroteBeforeTrip = false;   // an index rebuilt before that was committed
     // The last validation of the whole found no damage and no index switched
-    // off: its rows may be read for the kept sums (KeptSumsCheck::foundSound).
+    // off: its rows may be read for the kept sums.
     bool sound = false;
 
     // The validation could not run at all.
@@ -47,7 +47,7 @@ struct Outcome {
 
 // The engine's validation of the database and the indexes switched off; writes nothing.
 // wholeFoundNothing: the engine's full validation of the file alone has just
-// found nothing at all (EngineValidation::wholeFoundNothing), and the online
+// found nothing at all (BookGate::Findings::wholeFoundNothing), and the online
 // one would walk the same pages for nothing: it is not run again.
 Outcome inspect(const QSqlDatabase& db, bool wholeFoundNothing = false);
 
@@ -68,7 +68,9 @@ void recordKeptOn(const QSqlDatabase& db, const Outcome& o, const UserLogContext
 // What the user is told, in Korean.
 // sumsBehind: the kept sums are compared while the program is used (the
 // sign-in), else at once (qvl-setup).
-QString message(const Outcome& o, bool sumsBehind = true);
+// incomplete: the check of the whole file could not be completed (the
+// gate's words), told in place of "no damage" and of the comparison to come.
+QString message(const Outcome& o, bool sumsBehind = true, const QString& incomplete = {});
 // Pages the engine cannot read, however it says so: damage no statement mends.
 bool unreadable(const DbError& e);
 // The question after damage to rows: go on with this database?

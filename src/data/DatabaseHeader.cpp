@@ -1,6 +1,9 @@
 #include "data/DatabaseHeader.h"
 
 #include <QFile>
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QtEndian>
 
 #include <algorithm>
@@ -112,4 +115,101 @@ QString DatabaseHeader::inventoryDamage(const QString& file)
         if (pastTheEnd > kPastTheEnd)
             return QStringLiteral("page inventory %1 marks %2 pages past the end of the file in use").arg(at).arg(pastTheEnd);
     }
+}
+
+QString DatabaseHeader::transactionDamage(const QString& file)
+{
+    const DatabaseHeader h = of(file);
+    if (!h.read || h.pageSize < 1024)
+        return {};
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = f.read(64);
+    if (head.size() < 64)
+        return QStringLiteral("header unreadable");
+    const auto u32 = [](const char* at) { return qFromLittleEndian<quint32>(at); };
+    const quint32 oldestActive = u32(head.constData() + 32), next = u32(head.constData() + 36);
+    const qint64 size = h.pageSize;
+    // An inventory page: a page header of 16 bytes, the next inventory page,
+    // then two bits a transaction (0 active, 1 in limbo, 2 dead, 3 committed).
+    constexpr int kStates = 20;
+    const qint64 perPage = (size - kStates) * 4;
+    constexpr char kInventory = 3;
+    // Its pages are wherever the engine found room when it needed one: the
+    // file is read once, in large pieces, for the pages of that type.
+    QHash<quint32, quint32> nextOf;   // page -> the next inventory page
+    QSet<quint32> pointedTo;
+    const qint64 piece = size * 256;
+    for (qint64 at = 0; at < f.size(); at += piece) {
+        if (!f.seek(at))
+            return QStringLiteral("page %1 unreadable").arg(at / size);
+        const QByteArray bytes = f.read(piece);
+        for (qint64 i = 0; i + size <= bytes.size(); i += size) {
+            if (bytes.at(i) != kInventory)
+                continue;
+            const quint32 page = quint32((at + i) / size), after = u32(bytes.constData() + i + 16);
+            nextOf.insert(page, after);
+            if (after)
+                pointedTo.insert(after);
+        }
+    }
+    QList<quint32> heads;
+    for (auto it = nextOf.cbegin(); it != nextOf.cend(); ++it)
+        if (!pointedTo.contains(it.key()))
+            heads << it.key();
+    if (heads.size() != 1)
+        return QStringLiteral("transaction inventory pages do not chain (%1 first pages)").arg(heads.size());
+    QList<quint32> chain;
+    for (quint32 p = heads.first(); p; p = nextOf.value(p)) {
+        if (!nextOf.contains(p))
+            return QStringLiteral("transaction inventory page %1 is of wrong type").arg(p);
+        if (chain.size() > nextOf.size())
+            return QStringLiteral("transaction inventory pages chain in a loop");
+        chain << p;
+    }
+    if (qint64(next) / perPage >= chain.size())
+        return QStringLiteral("transaction inventory lacks pages: %1 for transactions up to %2").arg(chain.size()).arg(next);
+    const quint32 ended = std::min(oldestActive, next);
+    quint32 firstActive = 0, lastActive = 0, active = 0;
+    for (qint64 n = 0; n * perPage < ended; ++n) {
+        if (!f.seek(qint64(chain.at(n)) * size))
+            return QStringLiteral("transaction inventory page %1 unreadable").arg(chain.at(n));
+        const QByteArray page = f.read(size);
+        if (page.size() != size)
+            return QStringLiteral("transaction inventory page %1 unreadable").arg(chain.at(n));
+        for (qint64 i = 0; i < perPage; ++i) {
+            const qint64 t = n * perPage + i;
+            if (t == 0)
+                continue;
+            if (t >= ended)
+                break;
+            const int state = (uchar(page.at(kStates + i / 4)) >> (2 * (i % 4))) & 3;
+            if (state == 0) {
+                if (!active)
+                    firstActive = quint32(t);
+                lastActive = quint32(t);
+                ++active;
+            }
+        }
+    }
+    if (active)
+        return QStringLiteral("transaction inventory: %1 transactions from %2 to %3 read as active below the oldest active %4")
+            .arg(active).arg(firstActive).arg(lastActive).arg(oldestActive);
+    return {};
+}
+
+bool DatabaseHeader::headerLost(const QString& file)
+{
+    if (of(file).read)
+        return false;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    for (const qint64 size : {4096, 8192, 16384, 32768}) {
+        char type = 0;
+        if (f.size() >= 2 * size && f.size() % size == 0 && f.seek(size) && f.getChar(&type) && type == 2)
+            return true;
+    }
+    return false;
 }

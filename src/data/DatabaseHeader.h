@@ -22,6 +22,20 @@ struct DatabaseHeader {
     // engine's pages); else what is wrong, for the log.
     static QString inventoryDamage(const QString& file);
 
+    // The transaction inventory as the file holds it, against the header's
+    // counters: every transaction older than the oldest one still active
+    // ended, so none of them may read as active (a page torn there makes the
+    // saves it holds vanish, and the engine's validation does not read it).
+    // Its pages must chain, one for each stretch of transactions up to the
+    // newest. Empty when sound (or not a database of this engine's pages);
+    // else what is wrong, for the log.
+    static QString transactionDamage(const QString& file);
+
+    // A file of this engine's pages whose first page is lost (zeroed or torn):
+    // its own header cannot be read, yet the page inventory stands where a
+    // header of a page size the engine writes would put it.
+    static bool headerLost(const QString& file);
+
     // Marks a file no one has open, left frozen in the backup state, as one
     // whose merge was cut short: the engine's next attachment merges the
     // changes kept aside back into it and ends the backup state, as it does

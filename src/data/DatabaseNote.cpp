@@ -17,6 +17,8 @@ QString path(Kind kind, const QString& databaseFile)
         return file + QStringLiteral(".step");
     case Kind::Sums:
         return file + QStringLiteral(".sums");
+    case Kind::Damage:
+        return file + QStringLiteral(".damage");
     }
     return {};
 }

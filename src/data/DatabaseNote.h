@@ -7,11 +7,12 @@
 //   Run   "QVLData.fdb.run"   the program works on the file (data/RunMarker.h)
 //   Step  "QVLData.fdb.step"  what a maintenance step undoes after a kill (data/StepNote.h)
 //   Sums  "QVLData.fdb.sums"  the kept sums owe a comparison with the rows
+//   Damage "QVLData.fdb.damage" damage found in the file (data/DamageMark.h)
 // A note names the files beside the database and is the owner's alone (0600),
 // whatever the umask. Its lines are "key=value"; a note without lines is gone.
 namespace DatabaseNote {
 
-enum class Kind { Run, Step, Sums };
+enum class Kind { Run, Step, Sums, Damage };
 
 QString path(Kind kind, const QString& databaseFile);
 bool exists(Kind kind, const QString& databaseFile);

@@ -1,5 +1,6 @@
 #include "data/EngineReason.h"
 
+#include "data/DbError.h"
 #include "data/EngineProbe.h"
 
 #include <QFileInfo>
@@ -22,6 +23,12 @@ bool engineSaysDamaged(const QString& engineText)
         || t.contains(QLatin1String("wrong page type")) || t.contains(QLatin1String("consistency check"))
         || t.contains(QLatin1String("bugcheck")) || t.contains(QLatin1String("unsupported on-disk structure"))
         || t.contains(QLatin1String("page type")) || t.contains(QLatin1String("page appears encrypted"));
+}
+
+bool errorMeansDamage(const DbError& e)
+{
+    return e.status() == FirebirdStatus::BugCheck || e.status() == FirebirdStatus::DatabaseCorrupt
+        || engineSaysDamaged(e.message());
 }
 
 QString damagedFileInKorean()

@@ -18,3 +18,9 @@ bool engineSaysDamaged(const QString& engineText);
 bool engineSaysFileHeld(const QString& engineText);
 // What the user is told of such damage (Korean).
 QString damagedFileInKorean();
+
+class DbError;
+// Whether a statement failed on pages the engine cannot read (its consistency
+// check, a corrupt file): damage, never a lost connection, whatever SQL code
+// came with it.
+bool errorMeansDamage(const DbError& e);

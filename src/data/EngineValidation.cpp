@@ -122,34 +122,27 @@ void setLeftoversApart(const QSqlDatabase& db, Report& r)
 }
 
 // The engine's warnings that tell damage. A blob whose pages do not lead back
-// to it lost them. A pointer page that lacks marks its data pages have (a
-// page full that it calls not full) was torn, and a torn pointer page hides
-// the data pages whose slots it lost, which nothing else tells; a writer
-// killed midway leaves such a mark behind for a page or two, and the engine
-// sets it again at the next save that finds the page full. A mark the data
-// page no longer has (full, and room made since) stays until the page is
-// used again, after any number of kills: it tells nothing. The online check
-// names each slot's marks both ways; the full check counts them together, so
-// its count past this limit is judged by the file's marks (OrphanPages). The
-// index warnings (a node its parent misses, a sibling pointer behind) are what a
-// killed page split leaves, which the engine walks around.
-constexpr int kTornPointerPage = 8;
+// to it lost them. A pointer page's marks of its data pages (full, swept, ...)
+// that differ from the pages' own are never damage, however many: the slot
+// still leads to the page and every row on it, and kills leave them by the
+// dozen. What a torn pointer page loses is its slots, and the data pages they
+// named then lie in the file with no table holding them: damage exactly when
+// a committed transaction's rows are on them, read from the file (OrphanPages).
+// The index warnings (a node its parent misses, a sibling pointer behind) are
+// what a killed page split leaves, which the engine walks around.
 
 bool blobWarning(const QString& line)
 {
     return line.startsWith(QLatin1String("Warning: Blob "));
 }
 
-// The pointer page of a warning that it lacks a mark its data page has.
-QString pointerPageLacking(const QString& line)
+// Whether the line warns that a pointer page's marks of a data page differ
+// from the page's own state, either way.
+bool pointerMarksOutOfStep(const QString& line)
 {
     static const QRegularExpression marks(QStringLiteral(
-        "^Warning: Pointer page (\\d+) .*bits \\{0x([0-9A-Fa-f]+).* are not consistent with data page .*state \\{0x([0-9A-Fa-f]+)"));
-    const auto m = marks.match(line);
-    if (!m.hasMatch())
-        return {};
-    const uint pointer = m.captured(2).toUInt(nullptr, 16), page = m.captured(3).toUInt(nullptr, 16);
-    return (page & ~pointer) != 0 ? m.captured(1) : QString();
+        "^Warning: Pointer page \\d+ .*bits \\{0x[0-9A-Fa-f]+.* are not consistent with data page .*state \\{0x[0-9A-Fa-f]+"));
+    return marks.match(line).hasMatch();
 }
 
 // The online validation walks the tables only. The generators' page is read
@@ -247,7 +240,6 @@ Report parse(const QStringList& engineLines)
         r.failure = *skipped;
     current.clear();
     QString walking;   // the index being walked, empty while the rows are read
-    QMap<QString, QList<Finding>> marksOff;   // per table and pointer page
     for (const QString& line : r.lines) {
         if (const auto m = table.match(line); m.hasMatch()) {
             current = m.captured(1);
@@ -256,8 +248,9 @@ Report parse(const QStringList& engineLines)
             walking = m.captured(2);
         } else if (line.startsWith(QLatin1String("Relation ")) || line.startsWith(QLatin1String("Validation "))) {
             walking.clear();
-        } else if (const QString pointer = pointerPageLacking(line); !pointer.isEmpty()) {
-            marksOff[current + QLatin1Char('/') + pointer] << Finding{current, {}, line};
+        } else if (pointerMarksOutOfStep(line)) {
+            if (!r.marksOutOfStep.contains(current))
+                r.marksOutOfStep << current;
         } else if (line.startsWith(QLatin1String("Error:")) || blobWarning(line)) {
             Finding f{current, walking, line};
             if (const auto m = corrupt.match(line); m.hasMatch())
@@ -265,9 +258,6 @@ Report parse(const QStringList& engineLines)
             r.errors << f;
         }
     }
-    for (const QList<Finding>& marks : std::as_const(marksOff))
-        if (marks.size() > kTornPointerPage)
-            r.errors << marks;
     return r;
 }
 
@@ -385,8 +375,12 @@ QString findingsInKorean(const Report& r)
     for (const Finding& f : r.errors) {
         const QString title = tableInKorean(f.table);
         if (f.table.isEmpty()) {
-            if (outside.isEmpty())
-                outside << QStringLiteral("표 밖의 페이지");
+            // Outside any table's walk: what the engine's words say the page held.
+            Report one;
+            one.errors << f;
+            for (const QString& what : wholeFindingsInKorean(one).split(QStringLiteral(", ")))
+                if (!outside.contains(what))
+                    outside << what;
         } else if (f.index.isEmpty()) {
             if (!rows.contains(title))
                 rows << title;
@@ -399,13 +393,33 @@ QString findingsInKorean(const Report& r)
         parts << QStringLiteral("자료가 저장된 부분: ") + rows.join(QStringLiteral(", "));
     if (!indexes.isEmpty())
         parts << QStringLiteral("자료를 찾는 색인: ") + indexes.join(QStringLiteral(", "));
-    parts << outside;
+    if (!outside.isEmpty())
+        parts << outside.join(QStringLiteral(", "));
     return parts.join(QStringLiteral("\r"));
+}
+
+namespace {
+// A page's type as the engine numbers it, as the user calls what it holds.
+QString pageTypeInKorean(int type)
+{
+    switch (type) {
+    case 1: return QStringLiteral("데이터베이스 파일의 관리 정보");
+    case 2: return QStringLiteral("빈 페이지 목록");
+    case 3: return QStringLiteral("트랜잭션 기록");
+    case 4: case 5: return QStringLiteral("자료가 저장된 부분");
+    case 6: case 7: return QStringLiteral("자료를 찾는 색인");
+    case 8: return QStringLiteral("긴 자료(메모 등)");
+    case 9: return QStringLiteral("일련번호");
+    default: return QStringLiteral("데이터베이스 파일의 관리 정보");
+    }
+}
 }
 
 QString wholeFindingsInKorean(const Report& r)
 {
     static const QRegularExpression table(QStringLiteral("table \\d+ \\(([^)]+)\\)"));
+    static const QRegularExpression expected(QStringLiteral("wrong type \\(expected (\\d+)"));
+    static const QRegularExpression catalogue(QStringLiteral("rdb\\$[a-z_]+"));
     QStringList out;
     const auto add = [&out](const QString& what) {
         if (!out.contains(what))
@@ -415,6 +429,10 @@ QString wholeFindingsInKorean(const Report& r)
         const QString t = f.text.toLower();
         if (const auto m = table.match(f.text); m.hasMatch())
             add(tableInKorean(m.captured(1)));
+        if (catalogue.match(t).hasMatch())
+            add(tableInKorean(QStringLiteral("RDB$")));
+        if (const auto m = expected.match(t); m.hasMatch())
+            add(pageTypeInKorean(m.captured(1).toInt()));
         if (t.contains(QLatin1String("page inventory")))
             add(QStringLiteral("빈 페이지 목록"));
         if (t.contains(QLatin1String("transaction inventory")))
@@ -487,13 +505,12 @@ bool anyCount(const QString& text, Matters matters)
     return false;
 }
 
-// Whether the full validation counts more pointer page warnings than a kill
-// leaves. It counts every slot whose marks differ from its data page's, both
-// ways and over all pointer pages, which only the file tells apart.
-bool countsManyPointerWarnings(const QString& text)
+// Whether the full validation counts pointer page warnings: marks of data
+// pages out of step, and slots a torn pointer page may have lost with them.
+bool countsPointerWarnings(const QString& text)
 {
     return anyCount(text, [](const QString& what, int n) {
-        return what.contains(QLatin1String("warning")) && what.contains(QLatin1String("pointer")) && n > kTornPointerPage;
+        return what.contains(QLatin1String("warning")) && what.contains(QLatin1String("pointer")) && n > 0;
     });
 }
 
@@ -501,29 +518,26 @@ bool countsManyPointerWarnings(const QString& text)
 // ("Number of record level errors : 24") and keeps the details in its log.
 // Errors in index pages are left to the online check, which names the index
 // to rebuild from the rows. The warnings are what kills leave (pages a killed
-// writer took and no table holds yet among them), except many about pointer
-// pages where `pointerTorn` says the file holds a torn one.
-bool countsDamage(const QString& text, bool pointerTorn)
+// writer took and no table holds yet, marks out of step), whatever their count:
+// rows they hide are read from the file (orphanedRows).
+bool countsDamage(const QString& text)
 {
-    return anyCount(text, [pointerTorn](const QString& what, int n) {
+    return anyCount(text, [](const QString& what, int n) {
         if (what.contains(QLatin1String("warning")))
-            return pointerTorn && what.contains(QLatin1String("pointer")) && n > kTornPointerPage;
+            return false;
         return !what.contains(QLatin1String("index")) && n > 0;
     });
 }
 
 // Whether the full validation's end counts anything the online check would
-// find too: any error (an index's as well), a blob warning, a pointer page's
-// lacking marks past what a kill leaves. Its other warnings the online check
-// passes over as well.
-bool countsAnything(const QString& text, bool pointerTorn)
+// find too: any error (an index's as well), a blob warning. Its other
+// warnings the online check passes over as well.
+bool countsAnything(const QString& text)
 {
-    return anyCount(text, [pointerTorn](const QString& what, int n) {
+    return anyCount(text, [](const QString& what, int n) {
         if (!what.contains(QLatin1String("warning")))
             return n > 0;
-        if (what.contains(QLatin1String("blob")))
-            return n > 0;
-        return pointerTorn && what.contains(QLatin1String("pointer")) && n > kTornPointerPage;
+        return what.contains(QLatin1String("blob")) && n > 0;
     });
 }
 
@@ -582,100 +596,169 @@ QString orphanedRows(FilePages& pages, const QString& file)
     return found->describe();
 }
 
-// Where the full validation counts more pointer page warnings than a kill
-// leaves: the pointer pages that lack the marks of more than kTornPointerPage
-// of their data pages, read from the file (marks the data pages lost since
-// never count). Torn is true when one does, and when the file is not read
-// here (through a server on another PC, or not pages of this engine's
-// layout): the count alone, stale marks and all, then decides, since a torn
-// pointer page passed as sound hides its rows from every later check.
-bool tornPointerPages(FilePages& pages, const QString& file, const QString& said, QString* torn)
+// The pointer pages' marks out of step, for the log only: they decide nothing.
+void logPointerMarks(FilePages& pages, const QString& file)
 {
-    if (!countsManyPointerWarnings(said))
-        return false;
     const OrphanPages::Found* found = pages.get();
     if (!found)
-        return true;
+        return;
     int lacking = 0, stale = 0;
     for (const OrphanPages::PointerMarks& m : found->pointerMarks) {
         lacking += m.lacking;
         stale += m.stale;
     }
     qInfo("pointer page marks of %s out of step: %d lacking, %d stale", qUtf8Printable(file), lacking, stale);
-    *torn = found->describeLacking(kTornPointerPage);
-    return !torn->isEmpty();
 }
 
-std::mutex g_nothingMutex;
-QSet<QString>& nothingFoundFiles()
-{
-    static QSet<QString> files;
-    return files;
-}
-}
-
-void noteWholeFoundNothing(const QString& file, bool nothing)
-{
-    const QString key = QFileInfo(file).absoluteFilePath();
-    const std::lock_guard<std::mutex> lock(g_nothingMutex);
-    if (nothing)
-        nothingFoundFiles().insert(key);
-    else
-        nothingFoundFiles().remove(key);
-}
-
-bool wholeFoundNothing(const QString& file)
-{
-    const QString key = QFileInfo(file).absoluteFilePath();
-    const std::lock_guard<std::mutex> lock(g_nothingMutex);
-    return nothingFoundFiles().contains(key);
 }
 
 namespace {
-Report validateWholeOnce(const QSqlDatabase& like, const QString& file);
+bool g_dropCounts = false;
+
+// What the validating attachment handed back: the engine's status when the
+// attachment failed or warned, and its counts read from the attachment itself.
+struct Verified {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    QString status;
+    bool statusIsError = false;
+    bool counted = false;
+    QStringList counts;   // "Number of <what> : n" for each count above zero
+};
+
+// The counts the engine keeps for the attachment that validated, by the
+// names its own tool prints them with.
+struct CountItem {
+    char item;
+    const char* what;
+};
+constexpr CountItem kCounts[] = {
+    {char(isc_info_page_errors), "database page errors"},
+    {char(isc_info_record_errors), "record level errors"},
+    {char(isc_info_bpage_errors), "blob page errors"},
+    {char(isc_info_dpage_errors), "data page errors"},
+    {char(isc_info_ipage_errors), "index page errors"},
+    {char(isc_info_ppage_errors), "pointer page errors"},
+    {char(isc_info_tpage_errors), "transaction inventory page errors"},
+    {char(fb_info_page_warns), "database page warnings"},
+    {char(fb_info_record_warns), "record level warnings"},
+    {char(fb_info_bpage_warns), "blob page warnings"},
+    {char(fb_info_dpage_warns), "data page warnings"},
+    {char(fb_info_ipage_warns), "index page warnings"},
+    {char(fb_info_ppage_warns), "pointer page warnings"},
+    {char(fb_info_tpage_warns), "transaction inventory page warnings"},
+    {char(fb_info_pip_errors), "page inventory errors"},
+    {char(fb_info_pip_warns), "page inventory warnings"},
+};
+
+// Reads every count or none: an answer that lacks one is not an answer.
+bool readCounts(const char* buffer, int size, QStringList& counts)
+{
+    QSet<char> seen;
+    const char* p = buffer;
+    const char* const end = buffer + size;
+    while (p < end && *p != char(isc_info_end)) {
+        const char item = *p++;
+        if (item == char(isc_info_truncated) || item == char(isc_info_error) || end - p < 2)
+            return false;
+        const int length = isc_vax_integer(p, 2);
+        p += 2;
+        if (end - p < length)
+            return false;
+        const auto it = std::find_if(std::begin(kCounts), std::end(kCounts), [item](const CountItem& c) { return c.item == item; });
+        if (it == std::end(kCounts))
+            return false;
+        const long n = isc_vax_integer(p, short(length));
+        p += length;
+        seen.insert(item);
+        if (n != 0)
+            counts << QStringLiteral("Number of %1 : %2").arg(QLatin1String(it->what)).arg(n);
+    }
+    return p < end && seen.size() == int(std::size(kCounts));
+}
+
+// The engine's full validation as its own tool runs it: an attachment that
+// validates the file as it opens it, read only, whose counts are then asked
+// of that attachment as numbers. Through the service manager the same counts
+// come back only as lines of text written after that attachment has gone,
+// behind a service that may set its status first: the lines after the first
+// ("Summary of validation errors") were at times never read.
+void verifyOnEngine(const std::shared_ptr<Verified>& run, const QByteArray& database, const QByteArray& user,
+                    const QByteArray& password)
+{
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    addItem(dpb, isc_dpb_user_name, user);
+    addItem(dpb, isc_dpb_password, password);
+    dpb.append(char(isc_dpb_verify));
+    dpb.append(char(1));
+    dpb.append(char(isc_dpb_pages | isc_dpb_records | isc_dpb_no_update));
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle handle = 0;
+    isc_attach_database(status, 0, database.constData(), &handle, short(dpb.size()), dpb.constData());
+    QString said;
+    const bool error = status[1] != 0;
+    if (error || (status[2] == isc_arg_warning && status[3]))
+        said = engineStatusText(status);
+    bool counted = false;
+    QStringList counts;
+    if (handle) {
+        char items[std::size(kCounts) + 1];
+        for (size_t i = 0; i < std::size(kCounts); ++i)
+            items[i] = kCounts[i].item;
+        items[std::size(kCounts)] = char(isc_info_end);
+        char buffer[512] = {};
+        ISC_STATUS_ARRAY info{};
+        if (!isc_database_info(info, &handle, short(sizeof items), items, short(sizeof buffer), buffer))
+            counted = readCounts(buffer, int(sizeof buffer), counts);
+        ISC_STATUS_ARRAY detach{};
+        isc_detach_database(detach, &handle);
+    }
+    const std::lock_guard<std::mutex> lock(run->mutex);
+    run->status = said;
+    run->statusIsError = error;
+    run->counted = counted && !g_dropCounts;
+    run->counts = counts;
+    run->finished = true;
+    run->done.notify_all();
+}
+
+QByteArray databaseOf(const QSqlDatabase& like, const QString& file)
+{
+    const QString host = like.hostName();
+    return (host.isEmpty() ? file : host + QLatin1Char(':') + file).toUtf8();
+}
+
 }
 
 Report validateWhole(const QSqlDatabase& like, const QString& file)
 {
-    // Now and then the engine ends its summary without the counts: asked again.
-    Report r = validateWholeOnce(like, file);
-    for (int again = 0; again < 2 && !r.ran() && r.failure.trimmed() == QLatin1String("Summary of validation errors"); ++again)
-        r = validateWholeOnce(like, file);
-    return r;
-}
-
-namespace {
-Report validateWholeOnce(const QSqlDatabase& like, const QString& file)
-{
-    QByteArray request;
-    request.append(char(isc_action_svc_repair));
-    addLongItem(request, isc_spb_dbname, file.toUtf8());
-    request.append(char(isc_spb_options));
-    // Read only (as gfix -n): left to itself the run sets a pointer page's
-    // marks right and frees pages no table holds, so a run asked again (or
-    // the online check after it) no longer sees a torn pointer page, and
-    // what decides depends on which run's counts came through.
-    const int options = isc_spb_rpr_validate_db | isc_spb_rpr_full | isc_spb_rpr_check_db;
-    for (int i = 0; i < 4; ++i)
-        request.append(char((options >> (8 * i)) & 0xff));
     Report r;
-    QStringList lines;
     const QFileInfo fi(file);
     const qint64 deadline = g_deadlineMs >= 0 ? g_deadlineMs : 60000 + 60000 * (fi.size() >> 30);
-    if (runBounded(like, request, deadline, r, lines) && lines.isEmpty()) {
-        // The engine says nothing when it found nothing.
+    auto run = std::make_shared<Verified>();
+    std::thread(verifyOnEngine, run, databaseOf(like, file), like.userName().toUtf8(), like.password().toUtf8()).detach();
+    std::unique_lock<std::mutex> lock(run->mutex);
+    if (!run->done.wait_for(lock, std::chrono::milliseconds(deadline + 2000), [&run] { return run->finished; })) {
+        r.failure = QStringLiteral("validation did not finish in %1 s").arg(deadline / 1000);
+        EngineProbe::setEngineStuck();
+        return r;
+    }
+    const QString status = run->status;
+    const bool counted = run->counted;
+    const QStringList counts = run->counts;
+    const bool statusIsError = run->statusIsError;
+    lock.unlock();
+    if (counted && counts.isEmpty() && status.isEmpty()) {
         r.nothingFound = true;
         return r;
     }
-    if (r.failure.contains(QLatin1String("did not finish")))
-        return r;
-    // The counts come with the failure, or as lines before it.
-    const QString said = (lines + QStringList{r.failure}).join(QLatin1Char('\n'));
+    const QString said = (counts + (status.isEmpty() ? QStringList{} : QStringList{status})).join(QLatin1Char('\n'));
     const QString lower = said.toLower();
     // An index page of the wrong type stops the run; the online check that
     // follows names its index, which is rebuilt from the rows.
     if (lower.contains(QLatin1String("expected index b-tree"))) {
-        r.failure.clear();
         r.lines << said;
         return r;
     }
@@ -683,29 +766,41 @@ Report validateWholeOnce(const QSqlDatabase& like, const QString& file)
     // Ending its own attachment midway is how the engine stops at a page it
     // cannot go on from.
     FilePages pages(like, file);
-    QString torn;
-    const bool pointerTorn = tornPointerPages(pages, file, said, &torn);
-    if (countsDamage(said, pointerTorn) || engineSaysDamaged(said) || lower.contains(QLatin1String("connection shutdown"))) {
+    // Pointer-page marks out of step are what kills leave, at any count: the
+    // rows they may hide are read from the file.
+    const bool pointerWarnings = counted && countsPointerWarnings(said);
+    if (pointerWarnings)
+        logPointerMarks(pages, file);
+    if ((counted && countsDamage(said)) || engineSaysDamaged(said)
+        || lower.contains(QLatin1String("connection shutdown"))) {
         r.whole = true;
-        r.errors << Finding{{}, {}, torn.isEmpty() ? said : said + QLatin1Char('\n') + torn};
-        r.failure.clear();
+        r.errors << Finding{{}, {}, said};
         r.lines << said;
-        if (!torn.isEmpty())
-            r.lines << torn;
-    } else if (const QString lost = countsOrphanPages(said) ? orphanedRows(pages, file) : QString(); !lost.isEmpty()) {
+        return r;
+    }
+    // Refused (another attachment, another PC), or an answer without its
+    // counts: what the file holds is not known.
+    if (!counted) {
+        r.failure = statusIsError && !status.isEmpty() ? status : QStringLiteral("validation answered without its counts");
+        return r;
+    }
+    if (const QString lost = countsOrphanPages(said) || pointerWarnings ? orphanedRows(pages, file) : QString();
+        !lost.isEmpty()) {
         r.whole = true;
         r.errors << Finding{{}, {}, said + QLatin1Char('\n') + lost};
-        r.failure.clear();
         r.lines << said << lost;
-    } else if (r.failure.isEmpty() || said.contains(QLatin1String("Number of"))) {
-        // It ran to its end and counted only what the online check sees or
-        // what kills leave.
-        r.failure.clear();
-        r.lines << said;
-        r.nothingFound = said.contains(QLatin1String("Number of")) && !countsAnything(said, pointerTorn);
+        return r;
     }
+    // It ran to its end and counted only what the online check sees or what
+    // kills leave.
+    r.lines << said;
+    r.nothingFound = !countsAnything(said);
     return r;
 }
+
+void dropWholeCountsForTests(bool drop)
+{
+    g_dropCounts = drop;
 }
 
 Report validateFileWholeFirst(const QSqlDatabase& like, const QString& file)
@@ -727,6 +822,43 @@ Report validateFileWholeFirst(const QSqlDatabase& like, const QString& file)
 QString damageInKorean(const Report& r)
 {
     return r.whole ? wholeFindingsInKorean(r) : findingsInKorean(r);
+}
+
+namespace {
+// Where the online check saw a pointer page's marks out of step, the rows
+// that may be out of reach with them: data pages of those tables that no
+// pointer page names (slots a torn pointer page lost) or that a mark keeps
+// every scan from (secondary records only), holding rows a committed
+// transaction wrote, read from the file where it is on this PC. The engine writes a transaction's pages at its commit,
+// so the rows that count are on the disk.
+void lostRowsOfTables(const QSqlDatabase& db, Report& r)
+{
+    if (!db.hostName().isEmpty() && !HostInfo::isThisPc(db.hostName()))
+        return;
+    const OrphanPages::Found found = OrphanPages::read(db.databaseName());
+    if (!found.read) {
+        qWarning("pages of %s not read: %s", qUtf8Printable(db.databaseName()), qUtf8Printable(found.failure));
+        return;
+    }
+    static const QRegularExpression relation(QStringLiteral("^Relation (\\d+) \\((.*)\\)$"));
+    QHash<int, QString> names;
+    for (const QString& line : std::as_const(r.lines))
+        if (const auto m = relation.match(line); m.hasMatch())
+            names.insert(m.captured(1).toInt(), m.captured(2));
+    QMap<QString, QPair<int, int>> lost;   // per table: pages, committed rows
+    for (const OrphanPages::Page& p : found.pages + found.hidden) {
+        const QString table = names.value(p.relation);
+        if (p.committedRows == 0 || !r.marksOutOfStep.contains(table))
+            continue;
+        lost[table].first += 1;
+        lost[table].second += p.committedRows;
+    }
+    for (auto it = lost.cbegin(); it != lost.cend(); ++it)
+        r.errors << Finding{it.key(), {},
+                            QStringLiteral("%1 data pages no scan of the table reaches hold %2 committed rows")
+                                .arg(it.value().first)
+                                .arg(it.value().second)};
+}
 }
 
 Report validate(const QSqlDatabase& db, const QStringList& tables)
@@ -764,9 +896,13 @@ Report validate(const QSqlDatabase& db, const QStringList& tables)
         return parsed;
     if (!parsed.lines.contains(QStringLiteral("Validation finished"))) {
         parsed.failure = parsed.lines.isEmpty() ? QStringLiteral("no output") : parsed.lines.last();
-    } else if (db.isOpen() && !Transaction::isOpenOn(db)) {
-        setLeftoversApart(db, parsed);
-        readGenerators(db, parsed);
+    } else {
+        if (!parsed.marksOutOfStep.isEmpty())
+            lostRowsOfTables(db, parsed);
+        if (db.isOpen() && !Transaction::isOpenOn(db)) {
+            setLeftoversApart(db, parsed);
+            readGenerators(db, parsed);
+        }
     }
     return parsed;
 }

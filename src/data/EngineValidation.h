@@ -21,22 +21,27 @@ struct Finding {
 struct Report {
     QString failure;          // the validation could not run, and why
     QStringList lines;        // everything the engine said, without times
-    // The engine's errors and the warnings that tell damage: a blob page
-    // that does not lead back to its blob, a pointer page that lacks the marks
-    // of many of its data pages (torn: it hides whole data pages, and the
-    // engine says no more than that).
+    // The engine's errors and the warnings that tell damage (a blob page
+    // that does not lead back to its blob), and data pages of a table whose
+    // pointer page lost their slots while they hold rows a committed
+    // transaction wrote (read from the file where it is on this PC).
     QList<Finding> errors;
     // Rows of a transaction that died with its process whose index entries
     // never reached the disk: the validation calls their entries missing, yet
     // no reader will ever see such a row and the engine clears it away later.
     // Told apart from errors only when the connection is open.
     QList<Finding> leftovers;
+    // Tables a pointer page of which keeps marks of its data pages that differ
+    // from theirs (the online check names them): never damage by itself, yet
+    // the sign of a torn pointer page, whose lost slots the file's pages then
+    // tell, and of a mark that keeps scans from a page of rows.
+    QStringList marksOutOfStep;
     // Found by the full validation (validateWhole), which counts and does not name.
     bool whole = false;
     // The full validation ran to its end and found nothing at all: no error of
-    // any kind (an index's neither), no blob warning, no pointer page lacking
-    // more marks than a kill leaves. An online walk of the same file after it
-    // would read the same pages again and find nothing more.
+    // any kind (an index's neither), no blob warning, no data page with
+    // committed rows that no table holds. An online walk of the same file
+    // after it would read the same pages again and find nothing more.
     bool nothingFound = false;
     bool ran() const { return failure.isEmpty(); }
     bool clean() const { return ran() && errors.isEmpty(); }
@@ -79,7 +84,9 @@ Report validateFile(const QSqlDatabase& like, const QString& file);
 // leave behind, but for data pages no table holds that carry rows a committed
 // transaction wrote (a pointer page lost their slots), read from the file
 // itself where it is on this PC (OrphanPages). The engine gives counts only,
-// so errors hold one finding outside any table.
+// so errors hold one finding outside any table. An answer without every
+// count, refused (another attachment) or cut off by its bound is not ran():
+// never taken for "nothing found".
 Report validateWhole(const QSqlDatabase& like, const QString& file);
 // A file no one else knows (a restored or converted copy) checked both ways:
 // the full validation first, and the online one, which names tables and
@@ -87,12 +94,9 @@ Report validateWhole(const QSqlDatabase& like, const QString& file);
 // told before the full one's): one walk of a sound file instead of two. Not
 // ran() only when neither could tell.
 Report validateFileWholeFirst(const QSqlDatabase& like, const QString& file);
-// This run's full validation of the file, alone, before anything attached
-// in the sequence now under way (Maintenance), found nothing at all: the
-// online walks of the same sequence read the same pages for nothing. Set or
-// cleared by each such sequence before it attaches.
-void noteWholeFoundNothing(const QString& file, bool nothing);
-bool wholeFoundNothing(const QString& file);
+// Tests: the full validation's answer handed back without its counts, as an
+// answer cut short is.
+void dropWholeCountsForTests(bool drop);
 // Tests: the whole run's bound in milliseconds (negative: the default).
 void setDeadlineForTests(qint64 ms);
 

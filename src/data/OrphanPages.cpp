@@ -120,20 +120,9 @@ int Found::committedRows() const
     int n = 0;
     for (const Page& p : pages)
         n += p.committedRows;
+    for (const Page& p : hidden)
+        n += p.committedRows;
     return n;
-}
-
-QString Found::describeLacking(int limit) const
-{
-    QStringList out;
-    for (const PointerMarks& m : pointerMarks)
-        if (m.lacking > limit)
-            out << QStringLiteral("pointer page %1 of table %2 lacks the marks of %3 data pages (%4 marks stale)")
-                       .arg(m.number)
-                       .arg(m.relation)
-                       .arg(m.lacking)
-                       .arg(m.stale);
-    return out.join(QStringLiteral("; "));
 }
 
 QString Found::describe() const
@@ -156,6 +145,12 @@ QString Found::describe() const
     }
     if (more > 0)
         out << QStringLiteral("%1 more orphaned data pages hold committed rows").arg(more);
+    for (const Page& p : hidden)
+        out << QStringLiteral("data page %1 of table %2, which its pointer page marks as holding no rows a scan reads, "
+                                  "holds %3 committed rows")
+                   .arg(p.number)
+                   .arg(p.relation)
+                   .arg(p.committedRows);
     return out.join(QStringLiteral("; "));
 }
 
@@ -303,12 +298,15 @@ Found read(const QString& file)
 
     // Each slot's marks against its data page's, as the engine's validation
     // compares them; a page of another table or type is an error of its own.
+    QList<quint32> secondaryMarked;
     for (const PointerSlots& ps : std::as_const(pointers)) {
         PointerMarks m{ps.number, ps.relation, 0, 0};
         for (const auto& [page, kept] : ps.held) {
             const auto it = dataMarks.constFind(page);
             if (it == dataMarks.cend() || it->relation != ps.relation)
                 continue;
+            if ((kept & kPpSecondary) && !(it->marks & kPpSecondary))
+                secondaryMarked << page;
             if (it->marks & ~kept)
                 ++m.lacking;
             else if (kept & ~it->marks)
@@ -318,16 +316,9 @@ Found read(const QString& file)
             found.pointerMarks << m;
     }
 
-    // A data page no pointer page of its table names: its rows, and whose.
-    for (const auto& [number, relation] : std::as_const(dataPages)) {
-        if (named.value(relation).contains(number))
-            continue;
-        const QByteArray page = pageAt(number);
-        if (page.isEmpty())
-            continue;
-        Page orphan;
-        orphan.number = number;
-        orphan.relation = relation;
+    // The rows a reader would see on a data page, and of these the rows of a
+    // transaction that committed.
+    const auto rowsOf = [&](const QByteArray& page, Page& out) {
         const int count = u16(page, kDpgCount);
         const int directoryEnd = kDpgSlots + 4 * count;
         for (int s = 0; s < count && directoryEnd <= size; ++s) {
@@ -340,11 +331,38 @@ Found read(const QString& file)
             quint64 tx = u32(page, offset);
             if ((flags & kRhdLongTranum) && length >= kRhdTraHigh + 2)
                 tx |= quint64(u16(page, offset + kRhdTraHigh)) << 32;
-            ++orphan.rows;
+            ++out.rows;
             if (committed(tx))
-                ++orphan.committedRows;
+                ++out.committedRows;
         }
+    };
+
+    // A data page no pointer page of its table names: its rows, and whose.
+    for (const auto& [number, relation] : std::as_const(dataPages)) {
+        if (named.value(relation).contains(number))
+            continue;
+        const QByteArray page = pageAt(number);
+        if (page.isEmpty())
+            continue;
+        Page orphan;
+        orphan.number = number;
+        orphan.relation = relation;
+        rowsOf(page, orphan);
         found.pages << orphan;
+    }
+    // A slot marked as leading to secondary records only (back versions, a
+    // long row's tails) is passed over by every scan of the table: the rows
+    // on its page are out of reach but through an index.
+    for (const quint32 number : std::as_const(secondaryMarked)) {
+        const QByteArray page = pageAt(number);
+        if (page.isEmpty())
+            continue;
+        Page hidden;
+        hidden.number = number;
+        hidden.relation = dataMarks.value(number).relation;
+        rowsOf(page, hidden);
+        if (hidden.committedRows > 0)
+            found.hidden << hidden;
     }
     found.read = true;
     return found;

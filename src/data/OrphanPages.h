@@ -44,11 +44,14 @@ struct Found {
 
     // Pointer pages of the users' tables whose marks are out of step, in file order.
     QList<PointerMarks> pointerMarks;
+    // Data pages a pointer page names yet marks as holding secondary records
+    // only, which no scan of the table reads, while rows a committed
+    // transaction wrote are on them (rows counts what a reader would see).
+    QList<Page> hidden;
 
+    // Committed rows out of reach: on orphaned pages and on hidden ones.
     int committedRows() const;
-    // The pointer pages lacking more than `limit` marks, for the log; empty when none.
-    QString describeLacking(int limit) const;
-    // The pages holding committed rows, for the log.
+    // The pages holding committed rows out of reach, for the log.
     QString describe() const;
 };
 

@@ -1,5 +1,8 @@
 #include "setup/BackupEngine.h"
 
+#include "data/DamageMark.h"
+#include "data/DamageNotice.h"
+
 #include "data/Presence.h"
 #include "data/DatabaseHeader.h"
 #include "data/DbError.h"
@@ -324,6 +327,18 @@ BackupEngine::BackupEngine(QSqlDatabase db, QString databaseFile) : m_db(std::mo
 
 QString BackupEngine::writeArchive(const QString& folder, const QString& stem)
 {
+    if (DamageMark::remembered(m_file))
+        throw BackupError(DamageNotice::message(m_file, folder));
+    return writeArchiveAs(folder, stem);
+}
+
+QString BackupEngine::writeDamagedArchive(const QString& folder, const QString& stem)
+{
+    return writeArchiveAs(folder, stem + DamageNotice::damagedStemSuffix());
+}
+
+QString BackupEngine::writeArchiveAs(const QString& folder, const QString& stem)
+{
     if (!m_db.isOpen())
         throw BackupError(QStringLiteral("데이터베이스에 접속되어 있지 않습니다."));
     if (m_file.isEmpty() || !QFileInfo(m_file).isFile())
@@ -465,6 +480,13 @@ QString BackupEngine::extractForRestore(const QString& archive)
                           + EngineValidation::wholeFindingsInKorean(found)
                           + QStringLiteral("\r\r손상되지 않은 다른 백업파일로 복원하십시오."));
     }
+    // A database of this engine whose first page was lost is damaged, not another program's.
+    if (!opens && DatabaseHeader::headerLost(out.fileName())) {
+        qWarning("restore: the archive's database lost its header page: %s", qUtf8Printable(refused));
+        throw BackupError(QString::fromUtf8(kDamagedDatabase) + QStringLiteral("\r")
+                          + QStringLiteral("데이터베이스 파일의 관리 정보(첫 페이지)")
+                          + QStringLiteral("\r\r손상되지 않은 다른 백업파일로 복원하십시오."));
+    }
     if (!opens)
         throw BackupError(QString::fromUtf8(kNotDatabase));
     // Validated whole before anything else: a damaged archive is refused and
@@ -472,16 +494,18 @@ QString BackupEngine::extractForRestore(const QString& archive)
     // engine's full check runs (the inventories, the generators, the system
     // tables, every table's pages); only where it found anything does the
     // online one walk the file again, to name the tables and indexes.
-    const EngineValidation::Report checked = EngineValidation::validateFileWholeFirst(m_db, out.fileName());
-    if (!checked.ran()) {
-        qWarning("restore: the archive's database not validated: %s", qUtf8Printable(checked.failure));
+    m_checked = BookGate::checkCopy(m_db, out.fileName());
+    switch (BookGate::answer(m_checked, BookGate::Purpose::SwapIn)) {
+    case BookGate::Answer::Sound:
+        break;
+    case BookGate::Answer::Unknown:
+        qWarning("restore: the archive's database not validated: %s", qUtf8Printable(BookGate::forLog(m_checked)));
         throw BackupError(QStringLiteral("백업파일의 데이터베이스를 점검하지 못해 복원하지 않았습니다.\r")
-                          + checked.reasonInKorean().section(QLatin1Char('\r'), 0, 0));
-    }
-    if (!checked.errors.isEmpty()) {
-        qWarning("restore: the archive's database is damaged: %s", qUtf8Printable(EngineValidation::findingsForLog(checked)));
+                          + BookGate::unknownInKorean(m_checked).section(QLatin1Char('\r'), 1, 1));
+    case BookGate::Answer::Damaged:
+        qWarning("restore: the archive's database is damaged: %s", qUtf8Printable(BookGate::forLog(m_checked)));
         throw BackupError(QString::fromUtf8(kDamagedDatabase) + QStringLiteral("\r")
-                          + EngineValidation::damageInKorean(checked)
+                          + BookGate::damagedWhere(m_checked)
                           + QStringLiteral("\r\r손상되지 않은 다른 백업파일로 복원하십시오."));
     }
     if (pageSize == Schema::kPageSize) {

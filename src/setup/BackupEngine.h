@@ -1,4 +1,5 @@
 #pragma once
+#include "data/BookGate.h"
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
@@ -30,13 +31,22 @@ public:
     // one entry "QVLData.FDB". The file is frozen with Firebird's backup lock while it
     // is compressed into the archive, so other connections may go on writing. The archive gets its final
     // name only after it was read back. Returns its path; throws BackupError.
+    // Refused (BackupError) while damage is remembered for the file
+    // (data/DamageMark.h): no copy of a damaged book stands for the newest archive.
     QString writeArchive(const QString& folder, const QString& stem);
+    // The same for data known to be damaged, put aside before a restore: the
+    // stem gets DamageNotice::damagedStemSuffix(), which no search for a
+    // backup to go back to takes.
+    QString writeDamagedArchive(const QString& folder, const QString& stem);
 
     // Takes the entry "QVLData.FDB" of an archive into a temporary file beside the
     // database and checks that it opens as this program's database; one of larger
     // pages (an earlier version's) is copied to the program's page size. Returns the
     // temporary file; throws BackupError (nothing is left behind then).
     QString extractForRestore(const QString& archive);
+    // What the check of the file extractForRestore made found (the gate
+    // answered Sound for putting it in place).
+    const BookGate::Findings& checkedCopy() const { return m_checked; }
 
     // Connections to the database other than our own (other PCs, other
     // programs); a BackupError when the account cannot see them all.
@@ -63,9 +73,12 @@ public:
     static inline std::function<void()> whileFrozen;
 
 private:
+    QString writeArchiveAs(const QString& folder, const QString& stem);
+
     QSqlDatabase m_db;
     QString m_file;
     Progress m_progress;
+    BookGate::Findings m_checked;
 };
 
 namespace Backup {

@@ -2,6 +2,7 @@
 
 #include "books/KeptSumsCheck.h"
 #include "books/UncleanEndCheck.h"
+#include "data/DamageMark.h"
 #include "data/EngineValidation.h"
 #include "data/RunMarker.h"
 
@@ -38,12 +39,21 @@ QString& checkedFile()
 }
 }
 
+namespace {
+QString damagedPart(const UncleanEndCheck::Outcome& o)
+{
+    const QString found = EngineValidation::findingsInKorean(o.validation);
+    return found.isEmpty() ? QStringLiteral("데이터베이스 엔진이 읽지 못한 자료가 저장된 부분") : found;
+}
+}
+
 QString checkStep()
 {
     return QStringLiteral("데이터베이스 점검 (지난번 비정상 종료)");
 }
 
-Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserLogContext& who, ForwardReport& report)
+Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserLogContext& who, ForwardReport& report,
+                BookGate::Findings& findings)
 {
     // A sign-in tried again in the same run (a failed schema step, a refusal
     // below) finds this run's own note: a repair still to do stays to do.
@@ -53,15 +63,17 @@ Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserL
         pending().reset();
         refused().reset();
         report.step(checkStep(), -1);
-        found = UncleanEndCheck::inspect(db, EngineValidation::wholeFoundNothing(databaseFile));
+        found = UncleanEndCheck::inspect(db, findings.wholeFoundNothing());
     } else if (refused()) {
         // Checked again: the user may have restored a backup meanwhile.
         report.step(checkStep(), -1);
-        found = UncleanEndCheck::inspect(db, EngineValidation::wholeFoundNothing(databaseFile));
+        found = UncleanEndCheck::inspect(db, findings.wholeFoundNothing());
     } else {
         return Go::On;
     }
     UncleanEndCheck::Outcome& o = *found;
+    if (!findings.wholeFoundNothing())
+        BookGate::addOnline(findings, o.validation, o.sound);
     if (o.unchecked()) {
         qWarning("check after an unclean end: %s", qUtf8Printable(o.validation.failure));
         keepNote() = true;
@@ -70,6 +82,7 @@ Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserL
     }
     if (o.rowsDamaged()) {
         keepNote() = true;
+        DamageMark::remember(databaseFile, damagedPart(o));
         report.tell(UncleanEndCheck::message(o), ForwardReport::Tone::Error);
         if (!report.ask(UncleanEndCheck::keepOnQuestion())) {
             refused() = o;
@@ -79,8 +92,6 @@ Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserL
         UncleanEndCheck::recordKeptOn(db, o, who);
         return Go::On;
     }
-    if (o.sound)
-        KeptSumsCheck::foundSound(databaseFile);
     pending() = std::move(o);
     return Go::On;
 }
@@ -90,7 +101,8 @@ bool repairPending()
     return pending().has_value();
 }
 
-Go afterSchema(const QSqlDatabase& db, const UserLogContext& who, ForwardReport& report, bool sumsBehind)
+Go afterSchema(const QSqlDatabase& db, const UserLogContext& who, ForwardReport& report, BookGate::Findings& findings,
+               bool sumsBehind)
 {
     if (!pending())
         return Go::On;
@@ -103,19 +115,27 @@ Go afterSchema(const QSqlDatabase& db, const UserLogContext& who, ForwardReport&
     if (o.trippedOnRows) {
         // The engine stops serving this database in this run once it met such pages.
         keepNote() = true;
+        DamageMark::remember(checkedFile(), damagedPart(o));
         report.tell(UncleanEndCheck::message(o), ForwardReport::Tone::Error);
         return Go::Stop;
     }
     if (!o.notMended.isEmpty())
         keepNote() = true;
-    if (o.sound)
-        KeptSumsCheck::foundSound(checkedFile());
+    if (findings.onlineAsked)
+        findings.onlineMended = o.sound;
+    // Never "no damage" on a check that was not complete: the note stays so
+    // that a start with the file alone checks it whole.
+    QString incomplete;
+    if (BookGate::answer(findings, BookGate::Purpose::Ready) == BookGate::Answer::Unknown) {
+        keepNote() = true;
+        incomplete = BookGate::unknownInKorean(findings);
+    }
     if (o.sumsOwed && !KeptSumsCheck::owe(checkedFile())) {
         // The run's note stays instead: the next start checks again.
         qWarning("cannot write %s", qUtf8Printable(KeptSumsCheck::notePath(checkedFile())));
         keepNote() = true;
     }
-    report.tell(UncleanEndCheck::message(o, sumsBehind), ForwardReport::Tone::Info);
+    report.tell(UncleanEndCheck::message(o, sumsBehind, incomplete), ForwardReport::Tone::Info);
     return Go::On;
 }
 

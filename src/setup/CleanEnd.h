@@ -1,5 +1,6 @@
 #pragma once
 #include "books/UserLogBook.h"
+#include "data/BookGate.h"
 #include "setup/ForwardReport.h"
 
 #include <QSqlDatabase>
@@ -16,7 +17,9 @@ enum class Go { On, Stop };
 // Before anything is written on the main PC: notes this run and, after an
 // unclean end, validates. Damage to rows is told and the user asked whether to
 // go on (nothing written before the answer); Stop when not.
-Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserLogContext& who, ForwardReport& report);
+// findings: what the run found of the file so far; the online check is added.
+Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserLogContext& who, ForwardReport& report,
+                BookGate::Findings& findings);
 // True when beforeWrites left a repair for afterSchema, which owes the kept
 // sums a comparison with the rows.
 bool repairPending();
@@ -24,7 +27,10 @@ bool repairPending();
 // kept sums a comparison (books/KeptSumsCheck.h), logs it and tells the user. Nothing when there was nothing to check.
 // Stop when the repair met rows the engine cannot read.
 // sumsBehind: the comparison runs while the program is used, not at once.
-Go afterSchema(const QSqlDatabase& db, const UserLogContext& who, ForwardReport& report, bool sumsBehind = true);
+// Where the gate cannot call the file sound (the full check refused or
+// partial), the user is told the check is not complete, and the note stays.
+Go afterSchema(const QSqlDatabase& db, const UserLogContext& who, ForwardReport& report, BookGate::Findings& findings,
+               bool sumsBehind = true);
 // Damage met later in this run: the next start checks again, however this run ends.
 void checkAgainAtNextStart();
 // The program's clean end: the note goes (kept when rows were found damaged,

@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlError>
 
 namespace DatabaseForward {
 
@@ -44,7 +46,7 @@ QString shownStep(const QString& step)
 // Databases made with larger pages are brought to the program's page size, the
 // main database with a backup first. False when the main database could not be
 // opened again.
-bool convertPages(const Target& t, ForwardReport& report)
+bool convertPages(const Target& t, ForwardReport& report, BookGate::Findings& findings)
 {
     QSqlDatabase mainDb = t.main;
     PageConversion::BackupRoutine backup;
@@ -53,7 +55,11 @@ bool convertPages(const Target& t, ForwardReport& report)
     PageConversion mainConversion(mainDb, t.mainFile, backup, true);
     const auto progress = [&report](const QString& step, double done) { report.step(step, done); };
     mainConversion.setProgress(progress);
+    mainConversion.setFindings(findings);
     const PageConversion::Result main = mainConversion.run();
+    // The file in place now is the copy, checked whole and alone.
+    if (main.kind == PageConversion::Result::Converted)
+        findings = main.checked;
     QString message = main.message();
     bool refDamaged = false;
     if (!t.refFile.isEmpty() && t.ref.isValid()
@@ -78,26 +84,52 @@ bool convertPages(const Target& t, ForwardReport& report)
     return t.main.isOpen() && (!t.ref.isValid() || t.ref.isOpen());
 }
 
-// The engine's validation of what the kept sums are made from, before they
-// are made anew or a book that owes their comparison is ready (main PC).
-// False when damage was found: told, and nothing written.
-bool pagesSound(const Target& t, ForwardReport& report)
+// Damage the gate found: told once, the next start checks again.
+void tellDamage(const Target& t, const BookGate::Findings& f, ForwardReport& report)
+{
+    qWarning("kept sums' pages: %s", qUtf8Printable(BookGate::forLog(f)));
+    const QString backups = t.programFolder.isEmpty() ? QString() : QDir(t.programFolder).filePath(QStringLiteral("Backup"));
+    report.tell(BookGate::damagedInKorean(f, backups), ForwardReport::Tone::Error);
+    CleanEnd::checkAgainAtNextStart();
+}
+
+// Whether the kept sums may be made anew (or compared and remade) from the
+// rows now. On the main PC a run that has not checked the file whole yet
+// checks it here, with its own connection let go meanwhile: the full check
+// reads what the online one never does and runs only on a file no one has
+// open. Another PC holds no file to check: Unknown.
+BookGate::Answer answerNow(const Target& t, BookGate::Findings& findings, BookGate::Purpose purpose,
+                           ForwardReport& report)
 {
     if (!t.mainPc || t.mainFile.isEmpty())
-        return true;
-    report.step(KeptSumsCheck::pageCheckStep(), -1);
-    const KeptSumsCheck::PageCheck c = KeptSumsCheck::checkPages(t.main, t.mainFile);
-    if (c.damaged()) {
-        qWarning("kept sums' pages: %s", qUtf8Printable(EngineValidation::findingsForLog(c.report)));
-        report.tell(KeptSumsCheck::damageMessage(c.report), ForwardReport::Tone::Error);
-        CleanEnd::checkAgainAtNextStart();
-        return false;
+        return BookGate::Answer::Unknown;
+    if (!findings.wholeAsked) {
+        report.step(KeptSumsCheck::pageCheckStep(), -1);
+        QSqlDatabase db = t.main;
+        db.close();
+        findings = BookGate::checkWhole(db, t.mainFile);
+        findings.file = t.mainFile;
+        if (!db.open())
+            throwDbError(db.lastError());
     }
-    // Not checked (a table held locked too long): the comparison checks
-    // again before it remakes anything, and remakes nothing unchecked.
-    if (c.kind == KeptSumsCheck::PageCheck::Kind::Unchecked)
-        qWarning("kept sums' pages not checked: %s", qUtf8Printable(c.report.failure));
-    return true;
+    if (BookGate::needsOnline(findings)) {
+        report.step(KeptSumsCheck::pageCheckStep(), -1);
+        const KeptSumsCheck::PageCheck c = KeptSumsCheck::checkPages(t.main, t.mainFile);
+        BookGate::addOnline(findings, c.report, false);
+    }
+    return BookGate::answer(findings, purpose);
+}
+
+// The kinds are marked owed in the database (every PC reads their figures
+// from the rows from this commit on) and, on the main PC, in the note that
+// makes its next start check the file whole and compare.
+void oweKinds(const Target& t)
+{
+    Transaction tx(t.main);
+    KeptTotals::oweAll(tx);
+    tx.commit();
+    if (t.mainPc && !t.mainFile.isEmpty() && !KeptSumsCheck::owe(t.mainFile))
+        CleanEnd::checkAgainAtNextStart();
 }
 
 void remakeKeptSums(const QSqlDatabase& db, ForwardReport& report)
@@ -111,11 +143,18 @@ void remakeKeptSums(const QSqlDatabase& db, ForwardReport& report)
 
 }
 
-Result run(const Target& t, ForwardReport& report, QStringList* applied)
+Result run(const Target& t, ForwardReport& report, QStringList* applied, BookGate::Findings* found)
 {
+    BookGate::Findings findings = t.findings;
+    if (findings.file.isEmpty())
+        findings.file = t.mainFile;
+    const auto handBack = qScopeGuard([&] {
+        if (found)
+            *found = findings;
+    });
     // After an unclean end the database is checked before anything is written into it.
     const bool checking = t.mainPc && t.check && !t.mainFile.isEmpty();
-    if (checking && CleanEnd::beforeWrites(t.main, t.mainFile, t.who, report) == CleanEnd::Go::Stop)
+    if (checking && CleanEnd::beforeWrites(t.main, t.mainFile, t.who, report, findings) == CleanEnd::Go::Stop)
         return Result::Stopped;
 
     // A database made by an earlier version is brought to this one, step by step;
@@ -130,13 +169,39 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied)
         *applied = upgraded.applied;
     QString sumsError;
     if ((stepped || t.remakeSums) && !(checking && CleanEnd::repairPending())) {
-        if (!pagesSound(t, report))
-            return Result::Stopped;
         try {
-            remakeKeptSums(t.main, report);
-            if (t.mainPc)
-                KeptSumsCheck::settle(t.mainFile);
+            switch (answerNow(t, findings, BookGate::Purpose::Remake, report)) {
+            case BookGate::Answer::Damaged:
+                tellDamage(t, findings, report);
+                return Result::Stopped;
+            case BookGate::Answer::Sound:
+                remakeKeptSums(t.main, report);
+                if (t.mainPc)
+                    KeptSumsCheck::settle(t.mainFile);
+                break;
+            case BookGate::Answer::Unknown:
+                report.step(KeptTotals::stepName(), -1);
+                oweKinds(t);
+                // Another PC says nothing: the main PC's start tells it.
+                if (t.mainPc)
+                    report.tell(BookGate::unknownInKorean(findings), ForwardReport::Tone::Info);
+                break;
+            }
         } catch (const DbError& e) {
+            // Pages the engine cannot read are damage, whatever it called them.
+            if (UncleanEndCheck::unreadable(e)) {
+                qWarning("kept sums: %s", qUtf8Printable(e.message()));
+                BookGate::Findings met = findings;
+                met.onlineAsked = true;
+                met.online = EngineValidation::Report{};
+                met.online.errors << EngineValidation::Finding{{}, {}, e.message()};
+                if (t.mainPc)
+                    met.file = t.mainFile;
+                // Asked so that the damage met is remembered like any the checks find.
+                BookGate::answer(met, BookGate::Purpose::Remake);
+                tellDamage(t, met, report);
+                return Result::Stopped;
+            }
             sumsError = e.message();
         }
     }
@@ -167,10 +232,10 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied)
         return Result::Stopped;
     }
 
-    if (checking && CleanEnd::afterSchema(t.main, t.who, report, t.sumsLater) == CleanEnd::Go::Stop)
+    if (checking && CleanEnd::afterSchema(t.main, t.who, report, findings, t.sumsLater) == CleanEnd::Go::Stop)
         return Result::Stopped;
 
-    if (t.mainPc && t.convert && !t.mainFile.isEmpty() && !convertPages(t, report))
+    if (t.mainPc && t.convert && !t.mainFile.isEmpty() && !convertPages(t, report, findings))
         return Result::Stopped;
 
     // The kept sums owed a comparison with the rows (after an unclean end or a
@@ -180,12 +245,16 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied)
     // note lost) owes the comparison too.
     if (t.mainPc && !t.mainFile.isEmpty() && !KeptSumsCheck::owed(t.mainFile) && KeptTotals::anyOwed(t.main))
         KeptSumsCheck::owe(t.mainFile);
-    if (t.mainPc && !t.mainFile.isEmpty() && KeptSumsCheck::owed(t.mainFile) && !pagesSound(t, report))
+    if (t.mainPc && !t.mainFile.isEmpty() && KeptSumsCheck::owed(t.mainFile)
+        && answerNow(t, findings, BookGate::Purpose::Compare, report) == BookGate::Answer::Damaged) {
+        tellDamage(t, findings, report);
         return Result::Stopped;
+    }
     if (t.mainPc && !t.sumsLater && KeptSumsCheck::owed(t.mainFile)) {
         report.step(KeptSumsCheck::stepName(), 0);
-        const KeptSumsCheck::Result r = KeptSumsCheck::run(t.main.connectionName(), t.mainFile, t.who, nullptr, false,
-                                                           [&report](double done) { report.step(KeptSumsCheck::stepName(), done); });
+        const KeptSumsCheck::Result r = KeptSumsCheck::run(
+            t.main.connectionName(), t.mainFile, t.who, nullptr, false,
+            [&report](double done) { report.step(KeptSumsCheck::stepName(), done); }, &findings);
         if (!KeptSumsCheck::message(r).isEmpty())
             report.tell(KeptSumsCheck::message(r), r.kind == KeptSumsCheck::Result::Kind::Unreadable
                                                         ? ForwardReport::Tone::Error

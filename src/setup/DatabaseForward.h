@@ -1,5 +1,6 @@
 #pragma once
 #include "books/UserLogBook.h"
+#include "data/BookGate.h"
 #include "setup/ForwardReport.h"
 
 #include <QSqlDatabase>
@@ -44,13 +45,22 @@ struct Target {
     bool sumsLater = false;
     // Registered with the service when set (main PC).
     QString programFolder;
+    // What this run has found of the main database's file so far (the full
+    // check before connecting, a restored copy's): the gate answers from it.
+    BookGate::Findings findings;
 };
 
 enum class Result { Ready, Stopped };
 
 // Stopped when the database must not be worked on: what was said is said.
-// applied: the main database's steps this run recorded.
-Result run(const Target& target, ForwardReport& report, QStringList* applied = nullptr);
+// applied: the main database's steps this run recorded; found: what the run
+// found of the main database's file, for a comparison the caller runs.
+// The kept sums are made anew only where the gate answers Sound for the file
+// in this run; elsewhere (another PC, a check refused or partial) the kinds
+// are marked owed instead, and every PC reads their figures from the rows
+// until the main PC, with the file alone, checks it whole and compares.
+Result run(const Target& target, ForwardReport& report, QStringList* applied = nullptr,
+           BookGate::Findings* found = nullptr);
 
 // The steps' names as the progress shows them.
 QString schemaStep();

@@ -1,6 +1,7 @@
 #include "setup/Maintenance.h"
 
 #include "books/KeptSumsCheck.h"
+#include "data/DamageMark.h"
 #include "data/DbError.h"
 #include "data/DisconnectHook.h"
 #include "data/EngineProbe.h"
@@ -14,6 +15,7 @@
 #include "platform/AppPaths.h"
 #include "platform/HostInfo.h"
 #include "setup/BackupEngine.h"
+#include "data/DamageNotice.h"
 #include "setup/StepRecovery.h"
 
 #include <QEventLoop>
@@ -119,31 +121,53 @@ struct Running {
 };
 
 // Whether this start decides that the file is ready after more than a clean
-// end: after an unclean end, with the kept sums owed a comparison, or with
-// pages to convert.
+// end: after an unclean end, with the kept sums owed a comparison, with
+// pages to convert, or with damage found before.
 bool decidesReady(const QString& file)
 {
     // A header the engine cannot read is told as damage when it connects.
     const DatabaseHeader header = DatabaseHeader::of(file);
     return header.read
         && (QFileInfo::exists(RunMarker::notePath(file)) || KeptSumsCheck::owed(file)
-            || header.pageSize != Schema::kPageSize);
+            || header.pageSize != Schema::kPageSize || DamageMark::remembered(file));
 }
 
-// Before such a start attaches, the engine checks the whole file where it has
-// it to itself: the pages the online check never reads (the page and
+QString backupFolderOf(const Target& t)
+{
+    return t.programFolder.isEmpty() ? Backup::backupFolder() : AppPaths::join(t.programFolder, QStringLiteral("Backup"));
+}
+
+bool damageRemembered(const Target& t, const QString& file, ForwardReport& report)
+{
+    if (!DamageMark::remembered(file))
+        return false;
+    report.tell(DamageNotice::message(file, backupFolderOf(t)), ForwardReport::Tone::Error);
+    return true;
+}
+
+// Before such a start attaches, the whole file is checked where this program
+// has it to itself: the pages the online check never reads (the page and
 // transaction inventories, the generators, the system tables) decide whether
 // anything of the file is to be believed. With anyone attached (another PC,
-// another program) the engine refuses the run and the start goes on with the
-// online checks that follow. False when damage was found: told, nothing written.
-bool wholeFileSound(const Target& t, const QString& file, ForwardReport& report)
+// another program) the engine refuses: the gate then answers Unknown, and
+// whatever this run would make anew or call sound waits for a start that has
+// the file alone. False when damage was found: told, nothing written.
+bool wholeFileSound(const Target& t, const QString& file, ForwardReport& report, BookGate::Findings& findings)
 {
     if (!decidesReady(file))
         return true;
     report.step(wholeCheckStep(), -1);
-    const EngineValidation::Report whole = EngineValidation::validateWhole(t.main, file);
-    if (!whole.ran()) {
-        qWarning("whole file check not run: %s", qUtf8Printable(whole.failure));
+    findings = BookGate::checkWhole(t.main, file);
+    switch (BookGate::answer(findings, BookGate::Purpose::Ready)) {
+    case BookGate::Answer::Damaged:
+        qWarning("whole file check: %s", qUtf8Printable(BookGate::forLog(findings)));
+        report.tell(BookGate::damagedInKorean(findings, backupFolderOf(t)), ForwardReport::Tone::Error);
+        return false;
+    case BookGate::Answer::Unknown:
+        qWarning("whole file check not complete: %s", qUtf8Printable(BookGate::forLog(findings)));
+        // Only a whole check that finds the file sound forgets damage found before.
+        if (damageRemembered(t, file, report))
+            return false;
         // Cut off by its bound: the engine waits on what a killed program
         // left, and an attachment now would wait for good.
         if (EngineProbe::engineStuck()) {
@@ -154,31 +178,23 @@ bool wholeFileSound(const Target& t, const QString& file, ForwardReport& report)
             return false;
         }
         return true;
-    }
-    if (whole.clean()) {
-        // Found nothing at all: the online walks of this sequence are spared,
-        // and the comparison reads rows the engine has just found sound.
-        if (whole.nothingFound) {
-            EngineValidation::noteWholeFoundNothing(file, true);
-            KeptSumsCheck::foundSound(file);
-        }
+    case BookGate::Answer::Sound:
         return true;
     }
-    qWarning("whole file check: %s", qUtf8Printable(EngineValidation::findingsForLog(whole)));
-    report.tell(wholeDamageMessage(whole), ForwardReport::Tone::Error);
-    return false;
+    return true;
 }
 
-Result beforeConnect(const Target& t, ForwardReport& report)
+Result beforeConnect(Target& t, ForwardReport& report)
 {
     Result r;
     // On the PC that holds the files the engine must answer before anything
     // attaches here: a program killed at the wrong moment can leave it waiting
     // for good. A connection of this program already open has had its answer.
     const QString mainFile = localFile(t.main);
-    // Only this sequence's own full check spares its online walks.
-    if (!mainFile.isEmpty())
-        EngineValidation::noteWholeFoundNothing(mainFile, false);
+    // A file this program holds open is not checked whole here: damage found
+    // before stands.
+    if (!mainFile.isEmpty() && t.main.isOpen() && damageRemembered(t, mainFile, report))
+        return r;
     // Read from the files before the engine is let near them: a page
     // inventory it cannot trust sends any attachment, the probe's too, off
     // making the file grow.
@@ -188,9 +204,15 @@ Result beforeConnect(const Target& t, ForwardReport& report)
             continue;
         if (const QString damage = DatabaseHeader::inventoryDamage(file); !damage.isEmpty()) {
             qWarning("%s: %s", qUtf8Printable(file), qUtf8Printable(damage));
-            EngineValidation::Report found;
-            found.errors << EngineValidation::Finding{{}, {}, damage};
-            report.tell(wholeDamageMessage(found), ForwardReport::Tone::Error);
+            BookGate::Findings found;
+            found.file = file;
+            found.wholeAsked = true;
+            found.whole.whole = true;
+            found.whole.errors << EngineValidation::Finding{{}, {}, damage};
+            // The book's own file is remembered damaged; the reference file is only told.
+            if (file == mainFile)
+                BookGate::answer(found, BookGate::Purpose::Ready);
+            report.tell(BookGate::damagedInKorean(found, backupFolderOf(t)), ForwardReport::Tone::Error);
             return r;
         }
     }
@@ -215,7 +237,7 @@ Result beforeConnect(const Target& t, ForwardReport& report)
     }
     if (!told.isEmpty())
         report.tell(told.join(QStringLiteral("\r\r")), ForwardReport::Tone::Info);
-    if (!mainFile.isEmpty() && !t.main.isOpen() && QFileInfo(mainFile).isFile() && !wholeFileSound(t, mainFile, report))
+    if (!mainFile.isEmpty() && !t.main.isOpen() && QFileInfo(mainFile).isFile() && !wholeFileSound(t, mainFile, report, t.findings))
         return r;
     r.kind = Result::Kind::Ready;
     return r;
@@ -240,7 +262,7 @@ Result connected(const Target& t, ForwardReport& report)
 Result forward(const Target& t, ForwardReport& report)
 {
     Result r;
-    if (DatabaseForward::run(t, report, &r.applied) != DatabaseForward::Result::Ready)
+    if (DatabaseForward::run(t, report, &r.applied, &r.findings) != DatabaseForward::Result::Ready)
         return r;
     // The conversion leaves its database open to everyone; one it could not
     // open again is not used.
@@ -342,23 +364,17 @@ QString wholeCheckStep()
     return QStringLiteral("데이터베이스 파일 전체 점검");
 }
 
-QString wholeDamageMessage(const EngineValidation::Report& r)
-{
-    return QStringLiteral("데이터베이스 엔진이 데이터베이스 파일 전체를 점검하여 손상된 부분을 발견했습니다.") + QStringLiteral("\r")
-        + QStringLiteral("손상된 곳: ") + EngineValidation::wholeFindingsInKorean(r) + QStringLiteral("\r\r")
-        + QStringLiteral("손상된 자료를 쓰지 않도록 데이터베이스에 접속하지 않았고, 아무것도 기록하지 않았습니다.")
-        + QStringLiteral("\r\r") + QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다.");
-}
-
 bool running()
 {
     return g_running > 0;
 }
 
-Result run(const Target& t, ForwardReport& report, const std::function<bool(ForwardReport&)>& connect,
+Result run(const Target& target, ForwardReport& report, const std::function<bool(ForwardReport&)>& connect,
            const std::function<bool()>& admit)
 {
     const Running running;
+    // What this run finds of the file goes along with it.
+    Target t = target;
     Result r = beforeConnect(t, report);
     if (!r.ready())
         return r;
@@ -405,12 +421,12 @@ Restored restore(const Target& t, const QString& archive, ForwardReport& progres
         // The current data first goes into a safety archive of its own.
         const QString folder = AppPaths::join(t.programFolder, QStringLiteral("Backup"));
         Backup::ensureBackupFolder(folder);
-        out.safety = engine.writeArchive(folder, Backup::restoreStem());
+        // Data known to be damaged is kept too, under a name no one takes for a backup.
+        out.safety = DamageMark::remembered(t.mainFile) ? engine.writeDamagedArchive(folder, Backup::restoreStem())
+                                                        : engine.writeArchive(folder, Backup::restoreStem());
         engine.replaceDatabase(prepared);
         prepared.clear();
-        // The file in place was validated whole before it was put there.
-        KeptSumsCheck::forgetSound(t.mainFile);
-        KeptSumsCheck::foundSound(t.mainFile);
+        DamageMark::clear(t.mainFile);
     } catch (...) {
         if (!prepared.isEmpty())
             engine.discardPrepared(prepared);
@@ -421,6 +437,9 @@ Restored restore(const Target& t, const QString& archive, ForwardReport& progres
     // are the truth, and the sums kept beside them are made from them anew.
     Target after = t;
     after.remakeSums = true;
+    // The file in place was checked whole, alone, before it was put there.
+    after.findings = engine.checkedCopy();
+    after.findings.file = t.mainFile;
     out.result = run(after, progress, [&t](ForwardReport&) { return t.main.isOpen(); });
     return out;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/BookGate.h"
 #include "data/EngineValidation.h"
 #include "setup/DatabaseForward.h"
 #include "setup/ForwardReport.h"
@@ -37,6 +38,9 @@ struct Result {
     bool comparisonOwed = false;
     // The main database's schema steps this run recorded.
     QStringList applied;
+    // What this run found of the main database's file: the comparison left
+    // to the caller asks the gate with them.
+    BookGate::Findings findings;
     bool ready() const { return kind == Kind::Ready; }
 };
 
@@ -79,8 +83,6 @@ Restored restore(const Target& target, const QString& archive, ForwardReport& pr
 // The step that checks the whole file before a start that decides it is ready
 // (after an unclean end, with the comparison owed, with pages to convert).
 QString wholeCheckStep();
-// What damage the whole file's check found is told (Korean).
-QString wholeDamageMessage(const EngineValidation::Report& r);
 
 // True while run() or restore() is under way on this thread: a window it
 // returns to must stay until it ends (a request to end the program waits).

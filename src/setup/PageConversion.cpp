@@ -249,18 +249,24 @@ void compareCounts(const QSqlDatabase& like, const QString& from, const QString&
 // The copy is validated whole before it takes the database's place: the
 // engine's backup reads past what it cannot see, and counts that agree say
 // only that both files hold the same rows.
-void validateCopy(const QSqlDatabase& like, const QString& copy)
+BookGate::Findings validateCopy(const QSqlDatabase& like, const QString& copy)
 {
     // The copy is this run's alone, so the whole check can walk it, pages the
     // online check never reads included; the online walk is spent only where
     // that found something, to name what holds it for the message.
-    const EngineValidation::Report r = EngineValidation::validateFileWholeFirst(like, copy);
-    if (!r.ran())
-        throw StepError{QStringLiteral("복사본을 점검하지 못했습니다.\r") + r.reasonInKorean(), r.failure};
-    if (!r.errors.isEmpty())
+    const BookGate::Findings f = BookGate::checkCopy(like, copy);
+    switch (BookGate::answer(f, BookGate::Purpose::SwapIn)) {
+    case BookGate::Answer::Sound:
+        break;
+    case BookGate::Answer::Unknown:
+        throw StepError{QStringLiteral("복사본을 점검하지 못했습니다.\r") + BookGate::unknownInKorean(f).section(QLatin1Char('\r'), 1, 1),
+                        BookGate::forLog(f)};
+    case BookGate::Answer::Damaged:
         throw StepError{QStringLiteral("복사본에서 손상된 부분이 발견되었습니다.\r")
-                            + EngineValidation::damageInKorean(r),
-                        EngineValidation::findingsForLog(r)};
+                            + QStringLiteral("손상된 곳: ") + BookGate::damagedWhere(f),
+                        BookGate::forLog(f)};
+    }
+    return f;
 }
 
 QString besideName(const QString& file, const QString& tag, const char* suffix)
@@ -337,6 +343,7 @@ QString PageConversion::keptName() const
 PageConversion::Result PageConversion::run()
 {
     Result done;
+    BookGate::Findings checked;
     // The file's own header says its page size without asking the engine: a
     // connection that broke meanwhile (a server gone) never makes a file of the
     // program's page size look like one to convert.
@@ -383,7 +390,7 @@ PageConversion::Result PageConversion::run()
         // Damage is not copied into a new file that passes as sound: the
         // engine's backup reads only what the damaged pages still show.
         // Spared where the full check of this sequence has just found nothing.
-        const EngineValidation::Report before = EngineValidation::wholeFoundNothing(m_file)
+        const EngineValidation::Report before = m_findings.wholeFoundNothing()
             ? EngineValidation::Report{}
             : EngineValidation::validate(m_db);
         if (!before.ran())
@@ -437,7 +444,7 @@ PageConversion::Result PageConversion::run()
         // file's, row for row, and are compared with its rows while the
         // program is used (owed before the swap below).
         compareCounts(m_db, databaseName, copyFile);
-        validateCopy(m_db, copyFile);
+        checked = validateCopy(m_db, copyFile);
         {
             Attached newDb(m_db, copyFile);
             QString why;
@@ -528,8 +535,8 @@ PageConversion::Result PageConversion::run()
         done.kind = Result::Converted;
         done.kept = kept;
         // The file in place was validated whole as the copy.
-        KeptSumsCheck::forgetSound(m_file);
-        KeptSumsCheck::foundSound(m_file);
+        done.checked = checked;
+        done.checked.file = m_file;
     }
     return done;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/BookGate.h"
 #include <optional>
 #include <QSqlDatabase>
 #include <QString>
@@ -29,6 +30,9 @@ public:
         QString archive;  // the backup made first
         QString kept;     // the old file, beside the new one
         QString engineText;       // the engine's own words on a failure, for the log
+        // Converted: what the check of the copy now in place found (it was
+        // the file alone then).
+        BookGate::Findings checked;
         // What the user is told (Korean); empty when nothing is to be said.
         // refKept: the reference database's old file, named beside the main one's.
         QString message(const QString& refKept = QString()) const;
@@ -65,6 +69,10 @@ public:
     // like gives the engine and the account.
     static QString copyAtPageSize(const QSqlDatabase& like, const QString& file, QString* error, int pageSize = 0);
 
+    // What this run found of the file before (its online check is spared
+    // where the full one found nothing at all).
+    void setFindings(const BookGate::Findings& findings) { m_findings = findings; }
+
 private:
     Result fail(Step step, const QString& reason);
     QString keptName() const;
@@ -74,4 +82,5 @@ private:
     BackupRoutine m_backup;
     bool m_keptSums;
     Progress m_progress;
+    BookGate::Findings m_findings;
 };

@@ -305,6 +305,6 @@ void TfrmDataBackup::sbRestoreClick()
         frmQVMain->Run_Step1();
         frmQVMain->PrepareMySetting();
         if (done.comparisonOwed && frmDM1 && frmDM1->mainConnected())
-            KeptSumsLater::startIfOwed(frmDM1->main(), target.mainFile, target.who, frmQVMain->statusBar());
+            KeptSumsLater::startIfOwed(frmDM1->main(), target.mainFile, target.who, frmQVMain->statusBar(), done.findings);
     }
 }

@@ -2,12 +2,13 @@
 
 #include "books/ColumnCheck.h"
 #include "books/StaleCopy.h"
+#include "data/EngineReason.h"
 #include "ui/Application.h"
 #include "ui/Messages.h"
 
 void showDbError(const QString& lead, const DbError& e, Msg::Kind kind)
 {
-    if (e.code() == -902) {
+    if (e.code() == -902 || errorMeansDamage(e)) {
         QvlApplication::handleException(std::make_exception_ptr(e));
         return;
     }

@@ -1,6 +1,7 @@
 #include "shell/KeptSumsLater.h"
 
 #include "books/TotalsFolder.h"
+#include "data/DamageMark.h"
 #include "data/DM1.h"
 #include "data/DbError.h"
 #include "shell/QVMain.h"
@@ -29,6 +30,7 @@ struct Run {
     std::unique_ptr<QThread> thread;
     std::unique_ptr<CancelSet> cancel;
     KeptSumsCheck::Result result;
+    QString file;
     QPointer<QLabel> label;
     bool quiet = false;   // stopped: nothing to tell
 };
@@ -64,6 +66,7 @@ void ended()
         // damage leaves it, at the sign-in window, connected to nothing; the
         // account signed in may still restore the last backup from the menu.
         CleanEnd::checkAgainAtNextStart();
+        DamageMark::remember(r.file, QStringLiteral("집계와 비교하며 데이터베이스 엔진이 읽지 못한 자료가 저장된 부분"));
         Msg::error(KeptSumsCheck::message(r.result) + QStringLiteral("\r\r")
                    + QStringLiteral("손상된 데이터베이스에 더 저장되지 않도록 로그인을 끝냈습니다."));
         SessionState& session = Session::edit();
@@ -83,12 +86,14 @@ void ended()
 
 }
 
-void startIfOwed(const QSqlDatabase& like, const QString& file, const UserLogContext& who, QStatusBar* status)
+void startIfOwed(const QSqlDatabase& like, const QString& file, const UserLogContext& who, QStatusBar* status,
+                 const std::optional<BookGate::Findings>& findings)
 {
     if (running() || !KeptSumsCheck::owed(file))
         return;
     Run& r = current();
     r = Run{};
+    r.file = file;
     r.cancel = std::make_unique<CancelSet>();
     DisconnectHook::set("kept sums", [] { stop(); });
     // Saves and folds go on meanwhile; until the sums are found right (or
@@ -104,9 +109,9 @@ void startIfOwed(const QSqlDatabase& like, const QString& file, const UserLogCon
         const QString text = KeptSumsCheck::stepName() + QStringLiteral(" 중… %1%").arg(static_cast<int>(done * 100));
         QMetaObject::invokeMethod(qApp, [label, text] { if (label) label->setText(text); }, Qt::QueuedConnection);
     };
-    r.thread.reset(QThread::create([likeName = like.connectionName(), file, who, cancel = r.cancel.get(), shown] {
+    r.thread.reset(QThread::create([likeName = like.connectionName(), file, who, cancel = r.cancel.get(), shown, findings] {
         ThreadPriority::lower();
-        current().result = KeptSumsCheck::run(likeName, file, who, cancel, true, shown);
+        current().result = KeptSumsCheck::run(likeName, file, who, cancel, true, shown, findings ? &*findings : nullptr);
     }));
     QObject::connect(r.thread.get(), &QThread::finished, qApp, [] { ended(); }, Qt::QueuedConnection);
     r.thread->start();

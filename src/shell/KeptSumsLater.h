@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 class QStatusBar;
 
@@ -16,7 +17,10 @@ class QStatusBar;
 namespace KeptSumsLater {
 
 // Starts it when file owes one; like is the program's connection to file.
-void startIfOwed(const QSqlDatabase& like, const QString& file, const UserLogContext& who, QStatusBar* status);
+// findings: what the start's maintenance found of the file (the gate decides
+// from them whether anything is compared).
+void startIfOwed(const QSqlDatabase& like, const QString& file, const UserLogContext& who, QStatusBar* status,
+                 const std::optional<BookGate::Findings>& findings = std::nullopt);
 bool running();
 // Cancels it and waits for its thread.
 void stop();

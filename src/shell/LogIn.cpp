@@ -12,6 +12,7 @@
 #include "shell/Rights.h"
 #include "shell/UserAuth.h"
 
+#include "data/DamageMark.h"
 #include "data/DbError.h"
 #include "data/DM1.h"
 #include "data/EngineReason.h"
@@ -299,6 +300,17 @@ void TfrmLogIn::sbOkClick()
     const Maintenance::Result forward = Maintenance::run(target, progress, connect, admit);
     sbOk->setEnabled(true);
     if (!forward.ready()) {
+        // Damage remembered stops the start before the password is asked: it
+        // is checked now all the same, so that one who may restore reaches
+        // the restore from here ([환경설정] → [데이터 백업 및 복원]).
+        if (!refused && pk.isEmpty() && target.mainPc && DamageMark::remembered(target.mainFile)) {
+            try {
+                if (frmDM1->connectMain())
+                    admit();
+            } catch (const DbError& e) {
+                qWarning("sign-in on a damaged database: %s", qUtf8Printable(e.message()));
+            }
+        }
         // A refused password leaves the database connected for the menu's
         // rights, nobody signed in; anything else leaves it closed.
         if (!refused)
@@ -320,7 +332,7 @@ void TfrmLogIn::sbOkClick()
         SignInTasks::run(frmDM1->main());
     // The settings may have ended the program (an update chosen).
     if (forward.comparisonOwed && frmQVMain && frmDM1 && frmDM1->mainConnected())
-        KeptSumsLater::startIfOwed(frmDM1->main(), target.mainFile, target.who, frmQVMain->statusBar());
+        KeptSumsLater::startIfOwed(frmDM1->main(), target.mainFile, target.who, frmQVMain->statusBar(), forward.findings);
     close();
 }
 

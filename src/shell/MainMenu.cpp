@@ -1,5 +1,6 @@
 // The main menu: every list and report screen, each behind the rights test.
 #include "shell/QVMain.h"
+#include "data/DM1.h"
 #include "shell/MakerPages.h"
 #include "shell/Rights.h"
 #include "shell/ScreenRegistry.h"
@@ -77,6 +78,15 @@ void openScreen(TfrmQVMain* w, const QString& right, Check check, Note note)
         return;
     const bool restoreOnly = check == Check::RightOnly && right == QLatin1String(RestoreRight::kRight)
                              && w->edUserID->text().isEmpty() && RestoreRight::held();
+    // Nobody signed in, no sign-in that kept the right, and the database
+    // closed (a start refused it, damaged perhaps): there is nobody to ask a
+    // right of, and no lost connection to tell; the way in is said.
+    if (check == Check::RightOnly && right == QLatin1String(RestoreRight::kRight) && w->edUserID->text().isEmpty()
+        && !RestoreRight::held() && !(frmDM1 && frmDM1->mainConnected())) {
+        Msg::show(QStringLiteral("데이터 백업 및 복원은 로그인 창에서 이 화면을 쓸 권한이 있는 아이디와 비밀번호를 입력하고 "
+                                 "[확인]을 누른 뒤에 열 수 있습니다."));
+        return;
+    }
     if ((check == Check::SignInAndRight || check == Check::RightOnly) && !restoreOnly) {
         if (HasFormRight(w->edUserID->text(), w->edUserPK->text(), right) != QLatin1String("1")) {
             Msg::show(NoRightMessage());

@@ -1,4 +1,7 @@
 #include "shell/QVMain.h"
+#include "setup/BackupEngine.h"
+#include "setup/CleanEnd.h"
+#include "data/DamageNotice.h"
 #include "setup/Maintenance.h"
 #include "shell/SessionPc.h"
 #include "ui/ChildForm.h"
@@ -8,7 +11,9 @@
 #include "shell/ExceptionText.h"
 #include "shell/LogIn.h"
 
+#include "data/DamageMark.h"
 #include "data/DbError.h"
+#include "data/EngineReason.h"
 #include "data/DM1.h"
 #include "data/ServerFile.h"
 #include "platform/AppPaths.h"
@@ -232,6 +237,12 @@ void TfrmQVMain::ControlException(std::exception_ptr e)
     try {
         std::rethrow_exception(e);
     } catch (const DbError& err) {
+        // Pages the engine cannot read are damage, whatever code came with them:
+        // the connection is not to blame, and reconnecting mends nothing.
+        if (errorMeansDamage(err)) {
+            DamageMet(err);
+            return;
+        }
         if (err.code() == -902) {
             if (frmDM1)
                 frmDM1->disconnectAll();
@@ -253,6 +264,21 @@ void TfrmQVMain::ControlException(std::exception_ptr e)
     } catch (...) {
         Msg::error(QStringLiteral("알 수 없는 오류가 발생했습니다."));
     }
+}
+
+void TfrmQVMain::DamageMet(const DbError& err)
+{
+    qWarning("damaged pages met: %s", qUtf8Printable(err.message()));
+    const QString what = QStringLiteral("작업 중에 데이터베이스 엔진이 읽지 못한 자료가 저장된 부분");
+    const QString file = frmDM1 ? Maintenance::mainPcFile(frmDM1->main()) : QString();
+    if (file.isEmpty()) {
+        Msg::error(DamageNotice::messageElsewhere(what));
+        return;
+    }
+    // Remembered until a restore: every start refuses, no backup is made of it.
+    DamageMark::remember(file, what);
+    CleanEnd::checkAgainAtNextStart();
+    Msg::error(DamageNotice::message(file, Backup::backupFolder()));
 }
 
 bool TfrmQVMain::MenuCommandAllowed()

@@ -8,6 +8,8 @@
 #include <exception>
 #include <functional>
 
+class DbError;
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -36,6 +38,8 @@ public:
     bool ServiceRunning(const QString& machine, const QString& service);
     // Every exception that no screen handled.
     void ControlException(std::exception_ptr e);
+    // A statement met pages the engine cannot read: told as damage and remembered.
+    void DamageMet(const DbError& err);
     // False when a menu command must be dropped (signed in without a company).
     bool MenuCommandAllowed();
     // The reconnect after a lost connection.

@@ -570,11 +570,11 @@ TEST(EngineValidationParse, WhatWasFoundIsToldInKorean)
 }
 
 // The warnings that tell damage count as damage to the rows: a blob that lost
-// its pages, a pointer page whose marks disagree with many of its data pages
-// (torn, it hides the pages of the slots it lost). What a killed writer leaves
-// (the marks of a page or two behind, marks of pages that have room again, a
-// page split the parent has not seen yet, back versions no record leads to)
-// does not.
+// its pages. What kills leave (a pointer page's marks behind its data pages',
+// however many, marks of pages that have room again, a page split the parent
+// has not seen yet, back versions no record leads to) does not: a pointer
+// page lacking marks only names its table for the file's pages to decide
+// (the slots it may have lost), which a report of lines alone cannot read.
 TEST(EngineValidationParse, WarningsThatTellDamageAreDamage)
 {
     // The pointer page's marks {0x00 } against a data page's {0x01 full}, or the other way round.
@@ -595,7 +595,7 @@ TEST(EngineValidationParse, WarningsThatTellDamageAreDamage)
         QStringList lines;
         bool damaged;
     } const cases[] = {
-        {"a torn pointer page", marks(40), true},
+        {"a pointer page lacking the marks of forty data pages", marks(40), false},
         {"marks a killed writer left behind", marks(2), false},
         {"marks of pages that have room again, left by many kills", marks(40, false), false},
         {"a blob page lost", {"13:00:00.01 Warning: Blob 1234 appears inconsistent"}, true},
@@ -608,6 +608,8 @@ TEST(EngineValidationParse, WarningsThatTellDamageAreDamage)
     for (const Case& c : cases) {
         const EngineValidation::Report r = EngineValidation::parse(head + c.lines + tail);
         EXPECT_EQ(r.rowsDamaged(), c.damaged) << c.name;
+        EXPECT_EQ(r.marksOutOfStep, c.lines == marks(40) || c.lines == marks(2) || c.lines == marks(40, false) ? QStringList{"STOCKBOOK"} : QStringList())
+            << c.name;
         EXPECT_EQ(r.clean(), !c.damaged) << c.name;
         if (c.damaged) {
             EXPECT_TRUE(EngineValidation::findingsInKorean(r).contains(QStringLiteral("자료가 저장된 부분: 재고 자료"))) << c.name;

@@ -182,11 +182,14 @@ TEST_F(OrphanPagesTest, AFileOfOtherBytesIsNotRead)
 }
 
 // The full check counts a pointer page's marks that differ from its data
-// pages' both ways together. Stale marks (full kept, room made since) are what
-// unclean ends leave and never stop the start, however many; marks a data
-// page has that its pointer page lacks (a torn pointer page), past eight on
-// one pointer page, do. The reader counts the slots as the engine does.
-TEST_F(OrphanPagesTest, OnlyMarksAPointerPageLacksMakeItsWarningsDamage)
+// pages' both ways together, and the pages whose slots a pointer page lost
+// as pages no table holds. Marks out of step never stop the start by their
+// number, however many and whichever way (a slot still leads to its page and
+// every row on it; kills leave them by the dozen); a data page out of reach
+// does exactly when it holds rows a committed transaction wrote: one a
+// pointer page lost, or one marked as holding back versions only, which every
+// scan of the table passes over. The reader counts the slots as the engine does.
+TEST_F(OrphanPagesTest, DamageIsCommittedRowsOutOfReachNeverACountOfMarks)
 {
     const QString script = file("marks.sql"), db = file("Data/marks.fdb");
     {
@@ -197,16 +200,21 @@ TEST_F(OrphanPagesTest, OnlyMarksAPointerPageLacksMakeItsWarningsDamage)
     QString error;
     ASSERT_TRUE(Schema::createDatabase(db, {script}, &error)) << error.toStdString();
     int relation = 0;
+    quint32 writer = 0;
     {
         QSqlDatabase c = addDatabaseFile(QStringLiteral("orphan-marks"), db);
         ASSERT_TRUE(c.open()) << c.lastError().text().toStdString();
+        ASSERT_TRUE(c.transaction());
         QSqlQuery q(c);
         ASSERT_TRUE(q.exec("execute block as declare i int = 0; begin while (i < 4000) do begin"
                            " insert into Book (k, memo) values (:i, lpad('', 200, 'x')); i = i + 1; end end"))
             << q.lastError().text().toStdString();
-        ASSERT_TRUE(q.exec("select rdb$relation_id from rdb$relations where rdb$relation_name = 'BOOK'") && q.next());
-        relation = q.value(0).toInt();
+        ASSERT_TRUE(q.exec("select current_transaction, (select rdb$relation_id from rdb$relations"
+                           " where rdb$relation_name = 'BOOK') from rdb$database") && q.next());
+        writer = q.value(0).toUInt();
+        relation = q.value(1).toInt();
         q.finish();
+        ASSERT_TRUE(c.commit());
         c.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("orphan-marks"));
@@ -229,22 +237,30 @@ TEST_F(OrphanPagesTest, OnlyMarksAPointerPageLacksMakeItsWarningsDamage)
     // of 8 slots; the marks after the last.
     const int perPointer = (size - 32) * 8 / 40 & ~7, count = qFromLittleEndian<quint16>(pristine.constData() + pointerAt + 24);
     const auto markAt = [&](int slot) { return pointerAt + 32 + 4 * perPointer + slot; };
-    const auto fullMark = [](int) { return char(0x01); };
+    const auto slotAt = [&](int slot) { return pointerAt + 32 + 4 * slot; };
     // The slots whose data page is full (flag 0x02), its pointer page saying so (mark 0x01).
     QList<int> full;
     QList<qint64> flagsAt;
     for (int s = 0; s < count; ++s) {
-        const quint32 page = qFromLittleEndian<quint32>(pristine.constData() + pointerAt + 32 + 4 * s);
+        const quint32 page = qFromLittleEndian<quint32>(pristine.constData() + slotAt(s));
         flagsAt << qint64(page) * size + 1;
         const bool pageFull = page && (pristine.at(flagsAt.last()) & 0x02);
-        EXPECT_EQ(pageFull, bool(pristine.at(markAt(s)) & fullMark(s))) << "slot " << s;
+        EXPECT_EQ(pageFull, bool(pristine.at(markAt(s)) & 0x01)) << "slot " << s;
         if (pageFull)
             full << s;
     }
-    ASSERT_GE(full.size(), 20);
+    ASSERT_GE(full.size(), 22);
     const OrphanPages::Found soundPages = OrphanPages::read(sound);
     ASSERT_TRUE(soundPages.read) << soundPages.failure.toStdString();
     EXPECT_TRUE(soundPages.pointerMarks.isEmpty());
+    // The writer called dead in the transaction inventory, and the header's
+    // oldest interesting transaction set back to it, as a killed writer leaves them.
+    const QList<int> tips = pagesOf(pristine, size, 3);
+    ASSERT_EQ(tips.size(), 1);
+    const qint64 stateAt = qint64(tips.first()) * size + 20 + writer / 4;
+    const int shift = int(writer % 4) * 2;
+    char oldest[4];
+    qToLittleEndian<quint32>(writer, oldest);
 
     const auto pointerWarnings = [](const EngineValidation::Report& r) {
         const auto m = QRegularExpression("Number of pointer page warnings\\s*:\\s*(\\d+)").match(r.lines.join('\n'));
@@ -253,13 +269,21 @@ TEST_F(OrphanPagesTest, OnlyMarksAPointerPageLacksMakeItsWarningsDamage)
     struct Case {
         const char* name;
         int pages;
-        bool stale;   // the data pages' full flag cleared (room made since), else the pointer page's mark
+        bool stale;        // the data pages' full flag cleared (room made since), else the pointer page's mark
+        bool slotLost;     // the slot of one more full page zeroed: no table holds that page
+        bool writerDead;   // the rows' transaction never committed
         bool damage;
+        bool secondary = false;   // one more full page's slot marked as leading to back versions only
     };
     const Case cases[] = {
-        {"full marks of every page given room since", int(full.size()), true, false},
-        {"pages full, their marks lacking on nine slots", 9, false, true},
-        {"pages full, their marks lacking on eight slots", 8, false, false},
+        {"full marks of every page given room since", int(full.size()), true, false, false, false},
+        {"pages full, their marks lacking on nine slots", 9, false, false, false, false},
+        {"pages full, their marks lacking on twenty slots", 20, false, false, false, false},
+        {"marks lacking on twenty slots over a dead writer's pages, one page lost", 20, false, true, true, false},
+        {"marks lacking on twenty slots, one page of committed rows lost", 20, false, true, false, true},
+        {"marks kept, one page of committed rows lost", 0, false, true, false, true},
+        {"a page of committed rows marked as holding back versions only", 0, false, false, false, true, true},
+        {"a dead writer's page marked as holding back versions only", 0, false, false, true, false, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -270,31 +294,67 @@ TEST_F(OrphanPagesTest, OnlyMarksAPointerPageLacksMakeItsWarningsDamage)
         QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         for (int s : full.mid(0, c.pages)) {
             const qint64 at = c.stale ? flagsAt.at(s) : markAt(s);
-            writeAt(copy, at, QByteArray(1, char(bytesOf(copy).at(at) & ~(c.stale ? char(0x02) : fullMark(s)))));
+            writeAt(copy, at, QByteArray(1, char(bytesOf(copy).at(at) & ~(c.stale ? char(0x02) : char(0x01)))));
+        }
+        quint32 lost = 0;
+        if (c.slotLost) {
+            const int s = full.at(c.pages);
+            lost = qFromLittleEndian<quint32>(pristine.constData() + slotAt(s));
+            writeAt(copy, slotAt(s), QByteArray(4, '\0'));
+            writeAt(copy, markAt(s), QByteArray(1, '\0'));
+        }
+        quint32 hidden = 0;
+        if (c.secondary) {
+            const int s = full.at(c.pages + 1);
+            hidden = qFromLittleEndian<quint32>(pristine.constData() + slotAt(s));
+            writeAt(copy, markAt(s), QByteArray(1, char(pristine.at(markAt(s)) | 0x08)));
+        }
+        if (c.writerDead) {
+            writeAt(copy, stateAt, QByteArray(1, char((uchar(pristine.at(stateAt)) & ~(3 << shift)) | (2 << shift))));
+            writeAt(copy, 28, QByteArray(oldest, 4));
         }
         const OrphanPages::Found found = OrphanPages::read(copy);
         ASSERT_TRUE(found.read) << found.failure.toStdString();
-        ASSERT_EQ(found.pointerMarks.size(), 1);
-        EXPECT_EQ(found.pointerMarks.first().number, quint32(pointers.first()));
-        EXPECT_EQ(found.pointerMarks.first().stale, c.stale ? c.pages : 0);
-        EXPECT_EQ(found.pointerMarks.first().lacking, c.stale ? 0 : c.pages);
-        EXPECT_TRUE(found.pages.isEmpty());
+        ASSERT_EQ(found.hidden.size(), c.secondary && !c.writerDead ? 1 : 0);
+        if (!found.hidden.isEmpty()) {
+            EXPECT_EQ(found.hidden.first().number, hidden);
+            EXPECT_GT(found.hidden.first().committedRows, 0);
+            // The engine's scan passes the page over: its rows are out of reach.
+            EXPECT_EQ(countRows(copy, file("Data/hidden.fdb")), QString::number(4000 - found.hidden.first().rows));
+        }
+        if (c.pages > 0) {
+            ASSERT_EQ(found.pointerMarks.size(), 1);
+            EXPECT_EQ(found.pointerMarks.first().number, quint32(pointers.first()));
+            EXPECT_EQ(found.pointerMarks.first().stale, c.stale ? c.pages : 0);
+            EXPECT_EQ(found.pointerMarks.first().lacking, c.stale ? 0 : c.pages);
+        }
+        ASSERT_EQ(found.pages.size(), c.slotLost ? 1 : 0);
+        if (c.slotLost) {
+            EXPECT_EQ(found.pages.first().number, lost);
+            EXPECT_GT(found.pages.first().rows, 0);
+            EXPECT_EQ(found.pages.first().committedRows, c.writerDead ? 0 : found.pages.first().rows);
+        }
 
         const EngineValidation::Report r = EngineValidation::validateWhole(like, copy);
         ASSERT_TRUE(r.ran()) << r.failure.toStdString();
         // The engine counts the same slots the reader does.
-        EXPECT_EQ(pointerWarnings(r), c.pages) << r.lines.join('\n').toStdString();
+        if (!c.slotLost) {
+            EXPECT_EQ(pointerWarnings(r), c.pages + (c.secondary ? 1 : 0)) << r.lines.join('\n').toStdString();
+        }
         EXPECT_EQ(!r.clean(), c.damage) << r.lines.join('\n').toStdString();
         if (c.damage) {
             EXPECT_TRUE(r.whole);
-            EXPECT_TRUE(EngineValidation::findingsForLog(r).contains(QStringLiteral("lacks the marks of 9 data pages")))
+            EXPECT_TRUE(EngineValidation::findingsForLog(r).contains(
+                c.secondary ? QStringLiteral("data page %1 ").arg(hidden) : QStringLiteral("orphaned data page %1").arg(lost)))
                 << EngineValidation::findingsForLog(r).toStdString();
             EXPECT_TRUE(EngineValidation::damageInKorean(r).contains(QStringLiteral("자료가 저장된 부분")));
-        } else {
+        } else if (!c.slotLost && !c.secondary) {
             // Nothing the online check would find either: the start reads the file once.
             EXPECT_TRUE(r.nothingFound) << r.lines.join('\n').toStdString();
         }
         // The check only reads: the marks stay as they were made.
-        EXPECT_EQ(OrphanPages::read(copy).pointerMarks.first().stale, found.pointerMarks.first().stale);
+        if (c.pages > 0) {
+            EXPECT_EQ(OrphanPages::read(copy).pointerMarks.first().stale, found.pointerMarks.first().stale);
+        }
     }
 }

@@ -1,4 +1,5 @@
 #include "books/KeptSumsCheck.h"
+#include "data/EngineValidation.h"
 #include "TestEnv.h"
 
 #include "DamagedPages.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QThread>
 #include <QRegularExpression>
 #include <QSettings>
@@ -500,14 +502,15 @@ TEST_F(SetupTest, ToolStopsAtDamagedPagesAndWritesNoKeptSum)
         bool flip = false;
         int nth = 1;                   // which of the pages found
         bool directory = false;        // the record directory after the data page's header of 24 bytes
+        bool marksOnly = false;        // a pointer page's marks lost, every slot kept: no row out of reach
     };
     const Case cases[] = {
         {"stock book index leaf, second half zeroed", 7, stockBook, index("IX_STOCKBOOK_PROD")},
         {"stock book index leaf, flipped", 7, stockBook, index("IX_STOCKBOOK_PROD"), 0.25, 1.0, true},
         {"money book index leaf, second half zeroed", 7, collectBook, index("IX_COLLECTBOOK_CUST_DATE")},
-        {"stock book pointer page, second half zeroed", 4, stockBook, -1, 0.5, 1.0, false, 0},
+        {"stock book pointer page, second half zeroed", 4, stockBook, -1, 0.5, 1.0, false, 0, false, true},
         {"stock book pointer page, flipped", 4, stockBook, -1, 0.0, 1.0, true, 0},
-        {"sales lines pointer page, second half zeroed", 4, sales, -1, 0.5, 1.0, false, 0},
+        {"sales lines pointer page, second half zeroed", 4, sales, -1, 0.5, 1.0, false, 0, false, true},
         // Slots of data pages lost, their marks at the page's end kept: the
         // full check of 8 KB pages counts the pages it hides as orphans only.
         {"stock book pointer page, slots zeroed", 4, stockBook, -1, 0.02, 0.1, false, 0},
@@ -577,6 +580,15 @@ TEST_F(SetupTest, ToolStopsAtDamagedPagesAndWritesNoKeptSum)
             }
 
             const int code = run(tool, {folder}, &out);
+            // The marks at the page's end lost with the slots' half the table
+            // never filled: every row is reached through its slot, and the
+            // marks are the engine's to set again. Not damage, at any count.
+            if (c.marksOnly) {
+                EXPECT_EQ(code, 0) << out.toStdString();
+                EXPECT_FALSE(out.contains(QStringLiteral("손상된 부분을 발견했습니다"))) << out.toStdString();
+                EXPECT_EQ(scalarOf(file, sums), keptBefore);
+                continue;
+            }
             // Kept rows zeroed where the engine sees nothing amiss read as
             // rows of nothing: the comparison makes them anew from the sound book.
             if (c.relation == stockTotal && !c.flip) {
@@ -590,6 +602,10 @@ TEST_F(SetupTest, ToolStopsAtDamagedPagesAndWritesNoKeptSum)
             if (QLatin1String(note) == QLatin1String(".run") && c.type == 7) {
                 EXPECT_EQ(code, 0) << out.toStdString();
                 EXPECT_TRUE(out.contains(QStringLiteral("색인 1개를 다시 만들었습니다"))) << out.toStdString();
+                // The step names what the index serves, not the index.
+                EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("색인 다시 만들기: (재고 자료|거래처 잔액 자료) 색인"))))
+                    << out.toStdString();
+                EXPECT_FALSE(out.contains(QStringLiteral("IX_"))) << out.toStdString();
                 EXPECT_EQ(scalarOf(file, sums), keptBefore);
                 continue;
             }
@@ -630,6 +646,176 @@ TEST_F(SetupTest, ToolStopsAtDamagedPagesAndWritesNoKeptSum)
                 EXPECT_EQ(QDir(dataDir).entryList({"QVLData_*"}, QDir::Files), QStringList());
                 EXPECT_EQ(QDir(folder + "/Backup").entryList({"*.zip"}, QDir::Files), QStringList());
             }
+        }
+    }
+}
+
+namespace {
+// What the maintenance says, kept.
+struct Told : SilentReport {
+    QStringList texts;
+    void tell(const QString& text, Tone) override { texts << text; }
+    QString all() const { return texts.join(QStringLiteral(" | ")); }
+};
+}
+
+// Nothing is made anew, compared or called sound unless the gate says Sound
+// in this run. Each path meets a book whose damage only the whole file's
+// check sees, or meets it where that check cannot run: the kept sums stay as
+// they were, the kinds stay owed and the notes stay, the user is told that
+// the check is not complete or what holds the damage and the way back, and
+// the main PC's next start with the file alone stops at the damage.
+TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
+{
+    const QString tool = installTool(path("install"), true);
+    const QString folder = path("books");
+    QString out;
+    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
+    AppPaths::setProgramFolder(folder);
+    const QString file = AppPaths::file(QStringLiteral("Data\\QVLData.fdb"));
+    execOn(file, DamagedPages::kStockRows);
+    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
+    const int stockBook = scalarOf(file, "select rdb$relation_id from rdb$relations where rdb$relation_name = 'STOCKBOOK'").toInt();
+    const QString sums = "select count(*) || ' ' || sum(sbt_qty) from StockTotal";
+    const QString keptBefore = scalarOf(file, sums);
+    ASSERT_FALSE(keptBefore.startsWith("cannot")) << keptBefore.toStdString();
+    const QString pristine = path("pristine.fdb");
+    ASSERT_TRUE(QFile::copy(file, pristine));
+    const QString dataDir = QFileInfo(file).absolutePath();
+    const auto owedMarks = [&] { return scalarOf(file, "select count(*) from KeptSumsOwed").toInt(); };
+
+    enum class Path { OtherPc, MainPcTableHeld, MainPcAlone, AttachedAfterUncleanEnd, CountsLost, TornInventory };
+    struct Case {
+        const char* name;
+        Path path;
+        int type, relation;
+        double from, to;
+        bool directory = false;
+    };
+    const Case cases[] = {
+        {"the update's remake first from another PC, pointer slots zeroed with their marks kept", Path::OtherPc, 4, stockBook, 0.02, 0.1},
+        {"the update's remake first from another PC, record directory turned over", Path::OtherPc, 5, stockBook, 0, 0, true},
+        {"the update's remake on the main PC, another PC holding the stock book", Path::MainPcTableHeld, 4, stockBook, 0.02, 0.1},
+        {"the update's remake on the main PC alone, pointer slots zeroed with their marks kept", Path::MainPcAlone, 4, stockBook, 0.02, 0.1},
+        {"after an unclean end with another PC attached, system rows half zeroed", Path::AttachedAfterUncleanEnd, 5, 5, 0.5, 1.0},
+        {"after an unclean end with another PC attached, a blob page zeroed", Path::AttachedAfterUncleanEnd, 8, -1, 0.0, 1.0},
+        {"the comparison owed, the whole check's answer without its counts", Path::CountsLost, 5, 5, 0.5, 1.0},
+        {"after an unclean end, the transaction inventory torn", Path::TornInventory, 3, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& f : QDir(dataDir).entryList({"QVLData.fdb*"}, QDir::Files))
+            QFile::remove(QDir(dataDir).filePath(f));
+        ASSERT_TRUE(QFile::copy(pristine, file));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        const FilePages pages(file);
+        if (c.type == 3) {
+            // Saves the header counts as ended read as still running: the
+            // bits of the newest committed transactions below the oldest active.
+            const quint32 oldestActive = qFromLittleEndian<quint32>(pages.bytes.constData() + 32);
+            ASSERT_GT(oldestActive, 40u);
+            const QList<int> inventory = pages.of(3);
+            ASSERT_EQ(inventory.size(), 1);
+            const double at = 20.0 + (oldestActive - 40) / 4;
+            damagePage(file, pages.size, inventory.first(), at / pages.size, (at + 8) / pages.size, false);
+        } else {
+            const QList<int> found = pages.of(c.type, c.relation);
+            ASSERT_GT(found.size(), c.directory ? 1 : 0);
+            if (c.directory)
+                damagePage(file, pages.size, found.at(1), 24.0 / pages.size, 40.0 / pages.size, true);
+            else
+                damagePage(file, pages.size, found.at(c.type == 4 || c.type == 8 ? 0 : 1), c.from, c.to, false);
+        }
+        const auto note = [&](const char* suffix) {
+            QFile n(file + QLatin1String(suffix));
+            ASSERT_TRUE(n.open(QIODevice::WriteOnly));
+            n.write("owed=compare the kept sums with the rows\n");
+        };
+        Told told;
+        switch (c.path) {
+        case Path::OtherPc:
+        case Path::MainPcTableHeld:
+        case Path::MainPcAlone: {
+            Attached holder(file);
+            if (c.path == Path::MainPcTableHeld) {
+                ASSERT_TRUE(holder.db.open());
+                ASSERT_TRUE(holder.db.transaction());
+                QSqlQuery holding(holder.db);
+                ASSERT_TRUE(holding.exec("update StockBook set sb_memo = sb_memo where sb_pk = 'K00000001'"))
+                    << holding.lastError().text().toStdString();
+            }
+            Attached main(file);
+            ASSERT_TRUE(main.db.open());
+            DatabaseForward::Target t;
+            t.main = main.db;
+            t.schemaDir = schemaFolder();
+            t.mainPc = c.path != Path::OtherPc;
+            t.mainFile = t.mainPc ? file : QString();
+            t.check = false;
+            t.convert = false;
+            t.remakeSums = true;
+            const DatabaseForward::Result r = DatabaseForward::run(t, told);
+            if (holder.db.isOpen())
+                holder.db.rollback();
+            if (c.path == Path::MainPcAlone) {
+                EXPECT_EQ(r, DatabaseForward::Result::Stopped) << told.all().toStdString();
+                EXPECT_TRUE(told.all().contains(QStringLiteral("백업 파일로 데이터를 복원"))) << told.all().toStdString();
+            } else {
+                // The book is used meanwhile, its figures read from the rows.
+                EXPECT_EQ(r, DatabaseForward::Result::Ready) << told.all().toStdString();
+                EXPECT_GT(owedMarks(), 0);
+            }
+            if (c.path == Path::MainPcTableHeld) {
+                EXPECT_TRUE(KeptSumsCheck::owed(file));
+                EXPECT_TRUE(told.all().contains(QStringLiteral("데이터베이스 점검을 끝내지 못했습니다"))) << told.all().toStdString();
+                EXPECT_TRUE(told.all().contains(QStringLiteral("다른 PC나 프로그램이 데이터베이스에 접속해 있어"))) << told.all().toStdString();
+            }
+            break;
+        }
+        case Path::AttachedAfterUncleanEnd: {
+            note(".run");
+            Attached other(file);
+            ASSERT_TRUE(other.db.open());
+            // Where the engine cannot even attach past those rows the tool stops.
+            const int code = run(tool, {folder}, &out);
+            told.texts << out;
+            EXPECT_TRUE(code == 1 || out.contains(QStringLiteral("데이터베이스 점검을 끝내지 못했습니다"))) << out.toStdString();
+            EXPECT_TRUE(QFile::exists(file + ".run"));
+            break;
+        }
+        case Path::CountsLost: {
+            note(".sums");
+            EngineValidation::dropWholeCountsForTests(true);
+            const auto restored = qScopeGuard([] { EngineValidation::dropWholeCountsForTests(false); });
+            Attached main(file);
+            const Maintenance::Target t = Maintenance::forMainPc(main.db, QSqlDatabase(), file, QString(), schemaFolder(),
+                                                                 UserLogContext{}, folder);
+            EXPECT_TRUE(Maintenance::run(t, told, [&](ForwardReport&) { return main.db.open(); }).ready()) << told.all().toStdString();
+            EXPECT_TRUE(KeptSumsCheck::owed(file));
+            EXPECT_TRUE(told.all().contains(QStringLiteral("데이터베이스 엔진의 점검 결과를 온전히 받지 못했습니다"))) << told.all().toStdString();
+            break;
+        }
+        case Path::TornInventory:
+            note(".run");
+            EXPECT_EQ(run(tool, {folder}, &out), 1) << out.toStdString();
+            told.texts << out;
+            EXPECT_TRUE(out.contains(QStringLiteral("손상된 곳: 트랜잭션 기록"))) << out.toStdString();
+            EXPECT_TRUE(out.contains(QStringLiteral("백업 파일로 데이터를 복원"))) << out.toStdString();
+            EXPECT_TRUE(QFile::exists(file + ".run"));
+            break;
+        }
+        EXPECT_FALSE(told.all().contains(QStringLiteral("손상된 곳은 없었습니다"))) << told.all().toStdString();
+        EXPECT_FALSE(told.all().contains(QStringLiteral("다시 계산한 집계"))) << told.all().toStdString();
+        EXPECT_EQ(scalarOf(file, sums), keptBefore);
+        EXPECT_EQ(scalarOf(file, "select count(*) from UserLog where log_event = '집계 다시 만듦'"), QString("0"));
+        if (c.path == Path::OtherPc || c.path == Path::MainPcTableHeld) {
+            // The main PC's next start with the file alone checks it whole,
+            // and stops at the damage with the kinds still owed.
+            EXPECT_EQ(run(tool, {folder}, &out), 1) << out.toStdString();
+            EXPECT_TRUE(out.contains(QStringLiteral("백업 파일로 데이터를 복원"))) << out.toStdString();
+            EXPECT_TRUE(out.contains(QStringLiteral("데이터 백업 및 복원"))) << out.toStdString();
+            EXPECT_EQ(scalarOf(file, sums), keptBefore);
+            EXPECT_GT(owedMarks(), 0);
         }
     }
 }

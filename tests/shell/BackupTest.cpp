@@ -534,9 +534,22 @@ TEST_F(BackupTest, BrokenArchivesLeaveTheDatabaseUntouched)
         {"data-page.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(DamagedPages::Data, -1, 0.5, 1.0, false)}}); }, damage},
         {"directory.zip",
          [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(DamagedPages::Data, -1, 24.0 / 4096, 40.0 / 4096, true)}}); }, damage},
-        {"pointer-page.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(DamagedPages::Pointer, -1, 0.5, 1.0, false)}}); }, damage},
+        // Twenty slots of the pointer page lost: the data pages of committed rows they named lie out of reach.
+        {"pointer-page.zip",
+         [&](const QString& p) {
+             writeZip(p, {{"QVLData.FDB", damaged(DamagedPages::Pointer, -1, (32 + 4 * 10) / 4096.0, (32 + 4 * 30) / 4096.0, false)}});
+         },
+         "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r자료가 저장된 부분"},
         {"generators.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(DamagedPages::Generators, -1, 0.0, 1.0, false)}}); },
-         "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r표 밖의 페이지"},
+         "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r일련번호"},
+        // The header lost: a database of this engine all the same, damaged.
+        {"header.zip",
+         [&](const QString& p) {
+             QByteArray bytes = dbBytes;
+             bytes.replace(0, DamagedPages::pageSize(dbBytes), QByteArray(DamagedPages::pageSize(dbBytes), '\0'));
+             writeZip(p, {{"QVLData.FDB", bytes}});
+         },
+         "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r데이터베이스 파일의 관리 정보"},
         {"index-leaf.zip", [&](const QString& p) { writeZip(p, {{"QVLData.FDB", damaged(DamagedPages::IndexLeaf, prodIndex, 0.5, 1.0, false)}}); },
          "백업파일의 데이터베이스가 손상되어 있어 복원하지 않았습니다.\r자료를 찾는 색인: 재고 자료"},
         // Pages the online validation never reads.

@@ -77,7 +77,11 @@ QString ShellTest::signInMeetingDamage()
 {
     signIn("client1", templateInitialPassword());
     const QString said = messages.texts.join(" | ");
-    EXPECT_TRUE(said.contains(QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다."))) << said.toStdString();
+    // Damage the engine cannot even open, or what a check found (the way to
+    // the archive before it).
+    EXPECT_TRUE(said.contains(QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다."))
+                || said.contains(QStringLiteral("[환경설정] → [데이터 백업 및 복원]")))
+        << said.toStdString();
     EXPECT_TRUE(frmLogIn);
     EXPECT_FALSE(frmDM1->mainConnected());
     return said;

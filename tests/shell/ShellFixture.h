@@ -40,7 +40,7 @@ protected:
     void signIn(const QString& id, const QString& password);
     // Signs client1 in on a database the program finds damaged: expects the
     // program back at the sign-in, connected to nothing, the user told to
-    // restore the last backup; returns all that was said.
+    // restore a backup; returns all that was said.
     QString signInMeetingDamage();
     // The program's schema, with a last step "9999_broken" the engine refuses,
     // installed as the program's own.

@@ -30,7 +30,7 @@ inline ::testing::AssertionResult engineFindsNoDamage(const QSqlDatabase& db)
 // until a repair frees them, and so do the pointer pages' stale marks, so one
 // run after all rounds meets every kill's. None of it is told as damage: no
 // data page no table holds carries a row a committed transaction wrote, and
-// no pointer page lacks more marks of its data pages than a kill leaves
+// the pointer pages' marks out of step, however many, tell nothing
 // (printed: what the kills left).
 inline ::testing::AssertionResult killsLeaveNoDamage(const QSqlDatabase& like, const QString& file)
 {

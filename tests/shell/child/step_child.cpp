@@ -111,7 +111,8 @@ int main(int argc, char** argv)
     TfrmQVMain::FreeDiskBytes = [] { return qint64(1) << 40; };
     const UserLogContext who{QString(), QStringLiteral("client1"), true, {}, {}};
     SilentReport report;
-    if (CleanEnd::beforeWrites(dm.main(), Backup::databaseFile(), who, report) != CleanEnd::Go::On)
+    BookGate::Findings findings;
+    if (CleanEnd::beforeWrites(dm.main(), Backup::databaseFile(), who, report, findings) != CleanEnd::Go::On)
         return 1;
     std::printf("ready\nbegin\n");
     std::fflush(stdout);

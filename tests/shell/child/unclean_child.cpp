@@ -30,7 +30,8 @@ int main(int argc, char** argv)
         return 1;
     const UserLogContext who{QString(), QStringLiteral("client1"), true, {}, {}};
     SilentReport report;
-    if (CleanEnd::beforeWrites(dm.main(), Backup::databaseFile(), who, report) != CleanEnd::Go::On)
+    BookGate::Findings findings;
+    if (CleanEnd::beforeWrites(dm.main(), Backup::databaseFile(), who, report, findings) != CleanEnd::Go::On)
         return 1;
     std::printf("ready\n");
     std::fflush(stdout);
