@@ -129,7 +129,12 @@ QString DatabaseHeader::transactionDamage(const QString& file)
     if (head.size() < 64)
         return QStringLiteral("header unreadable");
     const auto u32 = [](const char* at) { return qFromLittleEndian<quint32>(at); };
-    const quint32 oldestActive = u32(head.constData() + 32), next = u32(head.constData() + 36);
+    // Below the oldest interesting transaction every transaction committed
+    // (that is what the header's figure means, and it only grows): one read
+    // there as anything else lost its commit. Above it a transaction a killed
+    // program left reads as active, as a torn page would: that range is not
+    // told from the inventory alone.
+    const quint32 oldestInteresting = u32(head.constData() + 28), next = u32(head.constData() + 36);
     const qint64 size = h.pageSize;
     // An inventory page: a page header of 16 bytes, the next inventory page,
     // then two bits a transaction (0 active, 1 in limbo, 2 dead, 3 committed).
@@ -158,8 +163,11 @@ QString DatabaseHeader::transactionDamage(const QString& file)
     for (auto it = nextOf.cbegin(); it != nextOf.cend(); ++it)
         if (!pointedTo.contains(it.key()))
             heads << it.key();
+    // A page a killed program was adding may stand beside the chain, not yet
+    // linked: more than one first page is not told apart from that here (the
+    // engine's full check reads the inventory by its own list).
     if (heads.size() != 1)
-        return QStringLiteral("transaction inventory pages do not chain (%1 first pages)").arg(heads.size());
+        return {};
     QList<quint32> chain;
     for (quint32 p = heads.first(); p; p = nextOf.value(p)) {
         if (!nextOf.contains(p))
@@ -168,9 +176,10 @@ QString DatabaseHeader::transactionDamage(const QString& file)
             return QStringLiteral("transaction inventory pages chain in a loop");
         chain << p;
     }
-    if (qint64(next) / perPage >= chain.size())
-        return QStringLiteral("transaction inventory lacks pages: %1 for transactions up to %2").arg(chain.size()).arg(next);
-    const quint32 ended = std::min(oldestActive, next);
+    const quint32 ended = std::min(oldestInteresting, next);
+    if (ended && qint64(ended - 1) / perPage >= chain.size())
+        return QStringLiteral("transaction inventory lacks pages: %1 for committed transactions up to %2")
+            .arg(chain.size()).arg(ended - 1);
     quint32 firstActive = 0, lastActive = 0, active = 0;
     for (qint64 n = 0; n * perPage < ended; ++n) {
         if (!f.seek(qint64(chain.at(n)) * size))
@@ -185,7 +194,7 @@ QString DatabaseHeader::transactionDamage(const QString& file)
             if (t >= ended)
                 break;
             const int state = (uchar(page.at(kStates + i / 4)) >> (2 * (i % 4))) & 3;
-            if (state == 0) {
+            if (state != 3) {
                 if (!active)
                     firstActive = quint32(t);
                 lastActive = quint32(t);
@@ -194,8 +203,8 @@ QString DatabaseHeader::transactionDamage(const QString& file)
         }
     }
     if (active)
-        return QStringLiteral("transaction inventory: %1 transactions from %2 to %3 read as active below the oldest active %4")
-            .arg(active).arg(firstActive).arg(lastActive).arg(oldestActive);
+        return QStringLiteral("transaction inventory: %1 transactions from %2 to %3 read as not committed below the oldest interesting %4")
+            .arg(active).arg(firstActive).arg(lastActive).arg(oldestInteresting);
     return {};
 }
 
