@@ -52,7 +52,7 @@ void remember(const QString& dbFile, const QString& whatInKorean)
         return;
     QMap<QString, QString> lines = DatabaseNote::read(DatabaseNote::Kind::Damage, dbFile);
     if (!lines.contains(kFound))
-        lines.insert(kFound, QDateTime::currentDateTime().toString(Qt::ISODate));
+        lines.insert(kFound, QDateTime::currentDateTime().toString(Qt::ISODate));   // not today: the moment it was found
     // The first wording stays unless it said nothing.
     if (lines.value(kWhat).isEmpty())
         lines.insert(kWhat, escaped(whatInKorean));
