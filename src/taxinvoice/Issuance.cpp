@@ -228,10 +228,9 @@ private:
                 return taken(h);
             holds = !h.final();
         }
-        bool unmarked = false;
         try {
             // Not written: the mark is gone or ran out, and the settle ends it.
-            unmarked = IssueState::stop(m_db, m_r.kind, m_r.key, m_mark, holds);
+            IssueState::stop(m_db, m_r.kind, m_r.key, m_mark, holds);
         } catch (const DbError&) {
             // A connection lost on the way: the mark runs out and the settle ends it.
         }

@@ -504,7 +504,6 @@ TEST_F(StockBookTest, ARemakeLeavesNoOldRowsForTheNextReaderToRemove)
     Query(db(), "delete from StockTotal where pd_pk = 'P1'").exec();
     Query(db(), "delete from StockMonthTotal where pd_pk = 'P2'").exec();
     KeptTotals::cleanUp(db(), {});
-    KeptSumsCheck::foundSound(db().databaseName());
     ASSERT_TRUE(KeptSumsCheck::owe(db().databaseName()));
     const KeptSumsCheck::Result r = KeptSumsCheck::run(db().connectionName(), db().databaseName(), {});
     ASSERT_EQ(r.kind, KeptSumsCheck::Result::Kind::Remade);
