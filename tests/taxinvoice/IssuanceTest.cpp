@@ -1,7 +1,7 @@
 // The send of an invoice as a unit below the windows, driven without a window:
 // its states, its guard met at every step by what another PC or the line does
 // meanwhile, and what it leaves of the database's transactions.
-#include "SignedInFixture.h"
+#include "SendingFixture.h"
 #include "TestCertificate.h"
 
 #include "core/AmountText.h"
@@ -32,34 +32,13 @@
 
 namespace {
 
-class IssuanceTest : public SignedInTest {
+class IssuanceTest : public SendingTest {
 protected:
     void SetUp() override
     {
-        SignedInTest::SetUp();
-        sim = &ServiceSimulation::install();
-        sim->setServiceDate("20240405");
-        CertToolkit::setStoreRoot(file("NPKI"));
-        ASSERT_TRUE(TestCertificate::makeCertificate(file("ca"), file("NPKI"), "1234567890", "HanbitSign"));
-        setModalHandler([](QDialog* d) {
-            auto* c = qobject_cast<TfrmCertChoose*>(d);
-            if (!c)
-                return int(QDialog::Rejected);
-            c->stList->selectRow(0);
-            c->edPassword->setText(TestCertificate::kPassword);
-            return int(QDialog::Accepted);
-        });
-        installCertificateDialog();
-        const CertServers servers = CertServers::read();
-        ASSERT_EQ(kit.InitToolkit(servers.status, 4502, servers.directory, 389, servers.directory, 389,
-                                  QStringLiteral("CN=ROOT-RSA-CRL,OU=ROOTCA,O=KISA,C=KR"), QStringLiteral("no"),
-                                  TfrmTaxDoc::policyText()),
-                  0);
-        dn = kit.ChooseCertificate();
-        ASSERT_FALSE(dn.isEmpty());
-        request.company = TaxDocData::Company{"hanbit", "M001", "회계팀", "김민수", "010-1111-2222", "kim@hanbit.kr"};
-        request.companyEin = "1234567890";
-        request.userR = kit.GetCertR(dn, 0);
+        SendingTest::SetUp();
+        if (HasFatalFailure())
+            return;
         other = addDatabaseFile("otherPc", dm->main().databaseName());
         ASSERT_TRUE(other.open());
     }
@@ -68,24 +47,7 @@ protected:
         other.close();
         other = {};
         QSqlDatabase::removeDatabase("otherPc");
-        setModalHandler({});
-        CertToolkit::setStoreRoot({});
-        SignedInTest::TearDown();
-    }
-
-    // The document signed in place, as the issuance window signs it.
-    Issuance::Sign signer()
-    {
-        return [this](const QString& path) {
-            QFile in(path);
-            if (!in.open(QIODevice::ReadOnly))
-                return false;
-            QString text = AnsiFile::decode(in.readAll()).replace("\r\n", "\n").replace("\n", "\r\n");
-            if (!text.endsWith("\r\n"))
-                text += "\r\n";
-            const QString signedText = kit.SignText(dn, 0, text, 0);
-            return !signedText.isEmpty() && PrivateFile::write(path, AnsiFile::encode(signedText));
-        };
+        SendingTest::TearDown();
     }
 
     Issuance::Outcome send(const QString& key)
@@ -187,10 +149,6 @@ protected:
         }
     }
 
-    ServiceSimulation* sim = nullptr;
-    CertToolkit kit;
-    QString dn;
-    Issuance::Request request;
     QSqlDatabase other;
 };
 

@@ -4,7 +4,7 @@
 // with the stored row, or the send refused before its first call, naming the
 // amount. At the cells' edges, both signs, both kinds of invoice, amendments
 // and pairs; then random amounts up to what the columns hold.
-#include "SignedInFixture.h"
+#include "SendingFixture.h"
 #include "TestCertificate.h"
 
 #include "amend/Amendment.h"
@@ -145,57 +145,14 @@ bool fitsCells(const TaxInvoice& inv)
     return plain(inv.supply).size() <= 11 && (!inv.taxed() || plain(inv.tax).size() <= 10);
 }
 
-class SignedAmountsTest : public SignedInTest {
+class SignedAmountsTest : public SendingTest {
 protected:
-    void SetUp() override
-    {
-        SignedInTest::SetUp();
-        sim = &ServiceSimulation::install();
-        sim->setServiceDate("20240405");
-        CertToolkit::setStoreRoot(file("NPKI"));
-        ASSERT_TRUE(TestCertificate::makeCertificate(file("ca"), file("NPKI"), "1234567890", "HanbitSign"));
-        setModalHandler([](QDialog* d) {
-            auto* c = qobject_cast<TfrmCertChoose*>(d);
-            if (!c)
-                return int(QDialog::Rejected);
-            c->stList->selectRow(0);
-            c->edPassword->setText(TestCertificate::kPassword);
-            return int(QDialog::Accepted);
-        });
-        installCertificateDialog();
-        const CertServers servers = CertServers::read();
-        ASSERT_EQ(kit.InitToolkit(servers.status, 4502, servers.directory, 389, servers.directory, 389,
-                                  QStringLiteral("CN=ROOT-RSA-CRL,OU=ROOTCA,O=KISA,C=KR"), QStringLiteral("no"),
-                                  TfrmTaxDoc::policyText()),
-                  0);
-        dn = kit.ChooseCertificate();
-        ASSERT_FALSE(dn.isEmpty());
-        request.company = TaxDocData::Company{"hanbit", "M001", "회계팀", "김민수", "010-1111-2222", "kim@hanbit.kr"};
-        request.companyEin = "1234567890";
-        request.userR = kit.GetCertR(dn, 0);
-    }
-    void TearDown() override
-    {
-        setModalHandler({});
-        CertToolkit::setStoreRoot({});
-        SignedInTest::TearDown();
-    }
-
     Issuance::Outcome send(InvoiceKind kind, const QString& key, bool amended = false)
     {
         request.kind = kind;
         request.key = key;
         request.amended = amended;
-        return Issuance::send(dm->main(), *sim, request, [this](const QString& path) {
-            QFile in(path);
-            if (!in.open(QIODevice::ReadOnly))
-                return false;
-            QString text = AnsiFile::decode(in.readAll()).replace("\r\n", "\n").replace("\n", "\r\n");
-            if (!text.endsWith("\r\n"))
-                text += "\r\n";
-            const QString signedText = kit.SignText(dn, 0, text, 0);
-            return !signedText.isEmpty() && PrivateFile::write(path, AnsiFile::encode(signedText));
-        });
+        return Issuance::send(dm->main(), *sim, request, signer());
     }
 
     // An invoice of the lines given (supply, tax; the price its supply over its quantity).
@@ -274,10 +231,6 @@ protected:
         return *TaxSaleStore::load(dm->main(), kind, key);
     }
 
-    ServiceSimulation* sim = nullptr;
-    CertToolkit kit;
-    QString dn;
-    Issuance::Request request;
 };
 
 }
