@@ -11,6 +11,7 @@
 #include "ui/Modal.h"
 
 #include <QFile>
+#include <QTableWidget>
 
 // A signed-in book beside the service simulation, with a test certificate
 // that the certificate dialog chooses, and the send signing in place as the
