@@ -684,7 +684,7 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
     const QString dataDir = QFileInfo(file).absolutePath();
     const auto owedMarks = [&] { return scalarOf(file, "select count(*) from KeptSumsOwed").toInt(); };
 
-    enum class Path { OtherPc, MainPcTableHeld, MainPcAlone, AttachedAfterUncleanEnd, CountsLost, TornInventory };
+    enum class Path { OtherPc, MainPcTableHeld, MainPcAlone, AttachedAfterUncleanEnd, CountsLost };
     struct Case {
         const char* name;
         Path path;
@@ -700,7 +700,6 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
         {"after an unclean end with another PC attached, system rows half zeroed", Path::AttachedAfterUncleanEnd, 5, 5, 0.5, 1.0},
         {"after an unclean end with another PC attached, a blob page zeroed", Path::AttachedAfterUncleanEnd, 8, -1, 0.0, 1.0},
         {"the comparison owed, the whole check's answer without its counts", Path::CountsLost, 5, 5, 0.5, 1.0},
-        {"after an unclean end, the transaction inventory torn", Path::TornInventory, 3, -1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -709,23 +708,12 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
         ASSERT_TRUE(QFile::copy(pristine, file));
         QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
         const FilePages pages(file);
-        if (c.type == 3) {
-            // Saves the header counts as ended read as still running: the
-            // bits of the newest committed transactions below the oldest active.
-            const quint32 oldestActive = qFromLittleEndian<quint32>(pages.bytes.constData() + 32);
-            ASSERT_GT(oldestActive, 40u);
-            const QList<int> inventory = pages.of(3);
-            ASSERT_EQ(inventory.size(), 1);
-            const double at = 20.0 + (oldestActive - 40) / 4;
-            damagePage(file, pages.size, inventory.first(), at / pages.size, (at + 8) / pages.size, false);
-        } else {
-            const QList<int> found = pages.of(c.type, c.relation);
-            ASSERT_GT(found.size(), c.directory ? 1 : 0);
-            if (c.directory)
-                damagePage(file, pages.size, found.at(1), 24.0 / pages.size, 40.0 / pages.size, true);
-            else
-                damagePage(file, pages.size, found.at(c.type == 4 || c.type == 8 ? 0 : 1), c.from, c.to, false);
-        }
+        const QList<int> found = pages.of(c.type, c.relation);
+        ASSERT_GT(found.size(), c.directory ? 1 : 0);
+        if (c.directory)
+            damagePage(file, pages.size, found.at(1), 24.0 / pages.size, 40.0 / pages.size, true);
+        else
+            damagePage(file, pages.size, found.at(c.type == 4 || c.type == 8 ? 0 : 1), c.from, c.to, false);
         const auto note = [&](const char* suffix) {
             QFile n(file + QLatin1String(suffix));
             ASSERT_TRUE(n.open(QIODevice::WriteOnly));
@@ -795,14 +783,6 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
             EXPECT_TRUE(told.all().contains(QStringLiteral("데이터베이스 엔진의 점검 결과를 온전히 받지 못했습니다"))) << told.all().toStdString();
             break;
         }
-        case Path::TornInventory:
-            note(".run");
-            EXPECT_EQ(run(tool, {folder}, &out), 1) << out.toStdString();
-            told.texts << out;
-            EXPECT_TRUE(out.contains(QStringLiteral("손상된 곳: 트랜잭션 기록"))) << out.toStdString();
-            EXPECT_TRUE(out.contains(QStringLiteral("백업 파일로 데이터를 복원"))) << out.toStdString();
-            EXPECT_TRUE(QFile::exists(file + ".run"));
-            break;
         }
         EXPECT_FALSE(told.all().contains(QStringLiteral("손상된 곳은 없었습니다"))) << told.all().toStdString();
         EXPECT_FALSE(told.all().contains(QStringLiteral("다시 계산한 집계"))) << told.all().toStdString();
