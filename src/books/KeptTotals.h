@@ -105,12 +105,13 @@ QString stepName();
 // deletes and writes anew, their deltas included; of every kind.
 QStringList rewrittenTables(const Kind& kind, const QStringList& only);
 QStringList rewrittenTables();
-// Reads the tables whole in a transaction of its own: the engine then removes
-// the old versions of rows a committed step deleted (its garbage collection),
-// which would otherwise fall to the next reader, a user's first screen. Every
-// remake calls it after its commit, within its step. What it read, how long
-// it took and how many old rows the engine removed on its reads (others may
-// have been removed meanwhile by the engine's own thread).
+// Reads the tables whole in a transaction of its own, within the step that
+// rewrote them: a remake deletes every row of them, and what those deletes
+// leave is cleared by the next read of each table. Read here, under the
+// step's progress, that wait is not a user's first screen after the remake
+// (minutes on an office's book). Every remake calls it after its commit. What
+// it read, how long it took and how many deleted rows its reads cleared
+// (others may have been cleared meanwhile behind it).
 struct CleanUp {
     QStringList tables;
     qint64 removed = 0;
