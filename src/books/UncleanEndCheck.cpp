@@ -121,7 +121,7 @@ void writeLog(Transaction& tx, const Outcome& o, const UserLogContext& who)
         WriteUserLog(tx, who, form, QStringLiteral("색인 재구성"), name.left(40));
     for (const QString& name : o.notMended)
         WriteUserLog(tx, who, form, QStringLiteral("색인 복구 실패"), name.left(40));
-    WriteUserLog(tx, who, form, QStringLiteral("비정상 종료 후 점검"), summary(o));
+    WriteUserLog(tx, who, form, o.asked ? QStringLiteral("요청된 점검") : QStringLiteral("비정상 종료 후 점검"), summary(o));
 }
 
 }
@@ -254,9 +254,11 @@ QString tablesOfIndexes(const Outcome& o, const QStringList& indexes)
 
 QString message(const Outcome& o, bool sumsBehind, const QString& incomplete)
 {
-    const QString head = QStringLiteral("프로그램이 지난번에 정상적으로 종료되지 않아 데이터베이스를 점검했습니다.");
+    const QString head = o.asked ? QStringLiteral("지난번 실행에서 다음 시작 때 하기로 한 데이터베이스 점검을 했습니다.")
+                                 : QStringLiteral("프로그램이 지난번에 정상적으로 종료되지 않아 데이터베이스를 점검했습니다.");
     if (o.unchecked())
-        return QStringLiteral("프로그램이 지난번에 정상적으로 종료되지 않았으나 데이터베이스를 점검하지 못했습니다.")
+        return (o.asked ? QStringLiteral("지난번 실행에서 다음 시작 때 하기로 한 데이터베이스 점검을 이번에도 하지 못했습니다.")
+                        : QStringLiteral("프로그램이 지난번에 정상적으로 종료되지 않았으나 데이터베이스를 점검하지 못했습니다."))
             + QStringLiteral("\r\r") + o.validation.reasonInKorean();
     if (o.trippedOnRows)
         return head + QStringLiteral("\r\r")

@@ -36,6 +36,9 @@ struct Outcome {
     // The last validation of the whole found no damage and no index switched
     // off: its rows may be read for the kept sums.
     bool sound = false;
+    // The last run ended cleanly and asked the next start for this check
+    // (damage met, a check it could not complete): not an unclean end.
+    bool asked = false;
 
     // The validation could not run at all.
     bool unchecked() const { return !validation.ran(); }

@@ -3,7 +3,12 @@
 #include "data/DatabaseNote.h"
 #include "platform/FileLock.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+namespace {
+constexpr char kCheckOwed[] = "check owed";
+}
 
 RunMarker::RunMarker() = default;
 
@@ -34,12 +39,32 @@ RunMarker::LastRun RunMarker::begin(const QString& databaseFile)
     if (got == FileLock::Got::Locked) {
         m_lock = std::move(lock);
         m_note = note;
-        return leftBehind ? LastRun::Unclean : LastRun::Clean;
+        if (!leftBehind)
+            return LastRun::Clean;
+        // What the last run said goes with this read: a kill in this run is
+        // an unclean end, whatever the one before asked.
+        QFile f(note);
+        const bool asked = f.open(QIODevice::ReadWrite) && f.read(16).startsWith(kCheckOwed);
+        if (f.isOpen())
+            f.resize(0);
+        return asked ? LastRun::CheckOwed : LastRun::Unclean;
     }
     if (got == FileLock::Got::HeldElsewhere)
         return LastRun::StillRunning;
     // No note can be written (a read-only folder): nothing is known either way.
     return LastRun::Clean;
+}
+
+void RunMarker::endWithCheckOwed()
+{
+    if (!m_lock)
+        return;
+    QFile f(m_note);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        f.write(kCheckOwed);
+    }
+    m_lock.reset();   // lets go, leaving the note
+    m_note.clear();
 }
 
 void RunMarker::end()

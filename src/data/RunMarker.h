@@ -12,7 +12,9 @@ class FileLock;
 // apart from one that is gone.
 class RunMarker {
 public:
-    enum class LastRun { Clean, Unclean, StillRunning };
+    // CheckOwed: the last run ended cleanly but asked the next start to
+    // check the file (damage met, a check it could not complete).
+    enum class LastRun { Clean, Unclean, CheckOwed, StillRunning };
 
     RunMarker();
     ~RunMarker();   // leaves the note: only end() is a clean end
@@ -28,6 +30,8 @@ public:
     LastRun begin(const QString& databaseFile);
     // The clean end: the note goes.
     void end();
+    // A clean end that owes the next start a check: the note stays and says so.
+    void endWithCheckOwed();
     bool noting() const;
 
 private:

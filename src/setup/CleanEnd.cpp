@@ -37,6 +37,12 @@ QString& checkedFile()
     static QString file;
     return file;
 }
+// The last run ended cleanly and asked for this check: the words say so.
+bool& asked()
+{
+    static bool a = false;
+    return a;
+}
 }
 
 namespace {
@@ -49,7 +55,8 @@ QString damagedPart(const UncleanEndCheck::Outcome& o)
 
 QString checkStep()
 {
-    return QStringLiteral("데이터베이스 점검 (지난번 비정상 종료)");
+    return asked() ? QStringLiteral("데이터베이스 점검 (지난번 실행에서 다음 시작 때 하기로 한 점검)")
+                   : QStringLiteral("데이터베이스 점검 (지난번 비정상 종료)");
 }
 
 Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserLogContext& who, ForwardReport& report,
@@ -59,9 +66,11 @@ Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserL
     // below) finds this run's own note: a repair still to do stays to do.
     std::optional<UncleanEndCheck::Outcome> found;
     checkedFile() = databaseFile;
-    if (marker().begin(databaseFile) == RunMarker::LastRun::Unclean) {
+    const RunMarker::LastRun last = marker().begin(databaseFile);
+    if (last == RunMarker::LastRun::Unclean || last == RunMarker::LastRun::CheckOwed) {
         pending().reset();
         refused().reset();
+        asked() = last == RunMarker::LastRun::CheckOwed;
         report.step(checkStep(), -1);
         found = UncleanEndCheck::inspect(db, findings.wholeFoundNothing());
     } else if (refused()) {
@@ -72,6 +81,7 @@ Go beforeWrites(const QSqlDatabase& db, const QString& databaseFile, const UserL
         return Go::On;
     }
     UncleanEndCheck::Outcome& o = *found;
+    o.asked = asked();
     if (!findings.wholeFoundNothing())
         BookGate::addOnline(findings, o.validation, o.sound);
     if (o.unchecked()) {
@@ -146,7 +156,9 @@ void checkAgainAtNextStart()
 
 void atProgramEnd()
 {
-    if (!keepNote())
+    if (keepNote())
+        marker().endWithCheckOwed();
+    else
         marker().end();
 }
 

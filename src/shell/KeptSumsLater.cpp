@@ -69,14 +69,7 @@ void ended()
         DamageMark::remember(r.file, QStringLiteral("집계와 비교하며 데이터베이스 엔진이 읽지 못한 자료가 저장된 부분"));
         Msg::error(KeptSumsCheck::message(r.result) + QStringLiteral("\r\r")
                    + QStringLiteral("손상된 데이터베이스에 더 저장되지 않도록 로그인을 끝냈습니다."));
-        SessionState& session = Session::edit();
-        bool mayRestore = false;
-        try {
-            mayRestore = !session.userId.isEmpty()
-                && HasFormRight(session.userId, session.userPk, QLatin1String(RestoreRight::kRight)) == QLatin1String("1");
-        } catch (const DbError&) {
-        }
-        TfrmQVMain::backToSignIn(mayRestore);
+        TfrmQVMain::endSignInOverDamage();
         return;
     }
     const QString text = KeptSumsCheck::message(r.result);

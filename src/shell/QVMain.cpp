@@ -270,15 +270,20 @@ void TfrmQVMain::DamageMet(const DbError& err)
 {
     qWarning("damaged pages met: %s", qUtf8Printable(err.message()));
     const QString what = QStringLiteral("작업 중에 데이터베이스 엔진이 읽지 못한 자료가 저장된 부분");
+    const QString ended = QStringLiteral("\r\r손상된 데이터베이스에 더 저장되지 않도록 로그인을 끝냈습니다.");
     const QString file = frmDM1 ? Maintenance::mainPcFile(frmDM1->main()) : QString();
     if (file.isEmpty()) {
-        Msg::error(DamageNotice::messageElsewhere(what));
-        return;
+        Msg::error(DamageNotice::messageElsewhere(what) + ended);
+    } else {
+        // Remembered until a restore: every start refuses, no backup is made of it.
+        DamageMark::remember(file, what);
+        CleanEnd::checkAgainAtNextStart();
+        Msg::error(DamageNotice::message(file, Backup::backupFolder()) + ended);
     }
-    // Remembered until a restore: every start refuses, no backup is made of it.
-    DamageMark::remember(file, what);
-    CleanEnd::checkAgainAtNextStart();
-    Msg::error(DamageNotice::message(file, Backup::backupFolder()));
+    // The message says the book is no longer used: a save typed after it
+    // would go into the damaged book and be lost at the restore. Once the
+    // screen that met it has unwound, the sign-in ends.
+    QTimer::singleShot(0, qApp, [] { TfrmQVMain::endSignInOverDamage(); });
 }
 
 bool TfrmQVMain::MenuCommandAllowed()

@@ -63,6 +63,9 @@ public:
     // the sign-in shown; mayRestore lets the account that was signed in
     // restore a backup from the menu meanwhile. Works without a main window.
     static void backToSignIn(bool mayRestore);
+    // Damage met while signed in: no more is written into the book; the
+    // account signed in may still restore the last backup from the menu.
+    static void endSignInOverDamage();
     // The company as just saved: into the session, the state fields and the
     // caption; the first company of a session runs the whole set-up.
     void applyCompany(const Company& c);

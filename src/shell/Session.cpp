@@ -16,6 +16,7 @@
 #include "data/Lookups.h"
 #include "ui/ShellRoutines.h"
 #include "data/DM1.h"
+#include "data/DbError.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppPaths.h"
 #include "platform/Printers.h"
@@ -311,6 +312,18 @@ void TfrmQVMain::backToSignIn(bool mayRestore)
         frmQVMain->setCaption(signedOutCaption());
         frmQVMain->Run_Step1();
     }
+}
+
+void TfrmQVMain::endSignInOverDamage()
+{
+    const SessionState& session = Session::state();
+    bool mayRestore = false;
+    try {
+        mayRestore = !session.userId.isEmpty()
+            && HasFormRight(session.userId, session.userPk, QLatin1String(RestoreRight::kRight)) == QLatin1String("1");
+    } catch (const DbError&) {
+    }
+    backToSignIn(mayRestore);
 }
 
 void TfrmQVMain::mirrorSession()

@@ -110,3 +110,24 @@ TEST(NoteModeTest, TheRunAndStepNotesAreTheOwnersFromTheirFirstByte)
     }
     ::umask(was);
 }
+
+// A clean end that asked the next start for a check is not told as an unclean
+// end; once read, the request is gone from the note, so that a run killed
+// after it is told as one.
+TEST(RunNoteTest, ACleanEndThatOwesACheckIsToldApartFromAKill)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString db = dir.filePath("QVLData.fdb");
+    {
+        RunMarker m;
+        EXPECT_EQ(m.begin(db), RunMarker::LastRun::Clean);
+        m.endWithCheckOwed();
+    }
+    RunMarker m;
+    EXPECT_EQ(m.begin(db), RunMarker::LastRun::CheckOwed);
+    EXPECT_EQ(QFileInfo(RunMarker::notePath(db)).size(), 0);
+    m.end();
+    EXPECT_EQ(m.begin(db), RunMarker::LastRun::Clean);
+    m.end();
+}

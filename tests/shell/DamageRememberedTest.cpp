@@ -192,6 +192,12 @@ TEST_F(DamageRememberedTest, DamageMetAtWorkIsRememberedUntilARestore)
     EXPECT_TRUE(said.contains(QFileInfo(before).fileName())) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("[환경설정] → [데이터 백업 및 복원]"))) << said.toStdString();
     EXPECT_TRUE(DamageMark::remembered(dbFile()));
+    // Nothing more goes into the damaged book: the sign-in ends.
+    EXPECT_TRUE(said.contains(QStringLiteral("로그인을 끝냈습니다"))) << said.toStdString();
+    flushDeletes();
+    EXPECT_NE(mainWindow->edLogOn->text(), QString("ON"));
+    EXPECT_FALSE(frmDM1->mainConnected());
+    EXPECT_TRUE(frmLogIn);
 
     // A save that meets it is told the same way, by the screens' one door.
     messages.clear();
@@ -241,6 +247,8 @@ TEST_F(DamageRememberedTest, DamageMetAtWorkIsRememberedUntilARestore)
     QTest::mouseClick(frmDataBackup->sbRestore, Qt::LeftButton);
     flushDeletes();
     EXPECT_EQ(messages.last(), QString("복원이 완료되었습니다.")) << messages.texts.join(" | ").toStdString();
+    // The last run ended cleanly: the check it asked for is not told as an unclean end.
+    EXPECT_FALSE(messages.texts.join(" | ").contains(QStringLiteral("정상적으로 종료되지 않"))) << messages.texts.join(" | ").toStdString();
     EXPECT_FALSE(DamageMark::remembered(dbFile()));
     // The damaged data is kept aside under a name no one takes for a backup.
     EXPECT_EQ(QDir(backupDir()).entryList({"*_Damaged*.zip"}, QDir::Files).size(), 1) << archives().join(' ').toStdString();
