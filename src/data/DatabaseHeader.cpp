@@ -1,5 +1,6 @@
 #include "data/DatabaseHeader.h"
 
+#include <QBitArray>
 #include <QFile>
 #include <QHash>
 #include <QList>
@@ -132,10 +133,13 @@ QString DatabaseHeader::transactionDamage(const QString& file)
         return QStringLiteral("header unreadable");
     const auto u16 = [](const char* at) { return qFromLittleEndian<quint16>(at); };
     const auto u32 = [](const char* at) { return qFromLittleEndian<quint32>(at); };
-    // Counters past 32 bits keep their high words at 120: not read here.
+    // Counters past 32 bits keep their high words at 120, and past 2^30 the
+    // writers' map below grows large: such a book is not judged here.
     for (int i = 0; i < 4; ++i)
         if (u16(head.constData() + 120 + 2 * i))
             return {};
+    if (u32(head.constData() + 36) > (1u << 30))
+        return {};
     // Every transaction older than the oldest active one had ended when the
     // header was written, and none of them can be running now.
     const quint32 oldestActive = u32(head.constData() + 32), next = u32(head.constData() + 36);
@@ -145,16 +149,40 @@ QString DatabaseHeader::transactionDamage(const QString& file)
     constexpr int kStates = 20;
     const qint64 perPage = (size - kStates) * 4;
     constexpr char kInventory = 3, kData = 5;
+    // Every record version on a data page names the transaction that wrote
+    // it: the transaction's low 32 bits at 0, flags at 10, 13 bytes at least
+    // (a blob's header carries no transaction).
+    constexpr int kCount = 22, kSlots = 24, kRecordHeader = 13, kFlags = 10, kRelation = 20;
+    constexpr quint16 kBlob = 16;
+    const auto eachWriter = [&](const char* p, const auto& use) {
+        const int count = u16(p + kCount), directoryEnd = kSlots + 4 * count;
+        for (int s = 0; s < count && directoryEnd <= size; ++s) {
+            const int offset = u16(p + kSlots + 4 * s), length = u16(p + kSlots + 4 * s + 2);
+            if (offset < directoryEnd || length < kRecordHeader || offset + length > size)
+                continue;
+            if (!(u16(p + offset + kFlags) & kBlob))
+                use(u32(p + offset));
+        }
+    };
     // Its pages are wherever the engine found room when it needed one: the
-    // file is read once, in large pieces, for the pages of that type.
+    // file is read once, in large pieces, for the pages of that type and the
+    // transactions that wrote rows.
     QHash<quint32, quint32> nextOf;   // page -> the next inventory page
     QSet<quint32> pointedTo;
+    QBitArray wrote(qsizetype(next) + 1);
     const qint64 piece = size * 256;
     for (qint64 at = 0; at < f.size(); at += piece) {
         if (!f.seek(at))
             return QStringLiteral("page %1 unreadable").arg(at / size);
         const QByteArray bytes = f.read(piece);
         for (qint64 i = 0; i + size <= bytes.size(); i += size) {
+            if (bytes.at(i) == kData) {
+                eachWriter(bytes.constData() + i, [&](quint32 t) {
+                    if (t <= next)
+                        wrote.setBit(qsizetype(t));
+                });
+                continue;
+            }
             if (bytes.at(i) != kInventory)
                 continue;
             const quint32 page = quint32((at + i) / size), after = u32(bytes.constData() + i + 16);
@@ -184,11 +212,11 @@ QString DatabaseHeader::transactionDamage(const QString& file)
     if (ended && qint64(ended - 1) / perPage >= chain.size())
         return QStringLiteral("transaction inventory lacks pages: %1 for ended transactions up to %2")
             .arg(chain.size()).arg(ended - 1);
-    // An ended transaction that reads as active: its commit's bits were lost,
-    // or it only read (a read-only transaction of the engine's own kind is
-    // counted committed in the engine's memory and its bits never written).
-    // Which, the rows tell: one that wrote a row committed it.
-    QSet<quint32> suspects;
+    // An ended transaction that reads as active lost its commit's bits. The
+    // engine reads it as rolled back: what it wrote vanishes, and the next
+    // reader's garbage collection removes it for good. One that wrote no row
+    // loses nothing by it (a killed page conversion has left such bits).
+    QList<quint32> lost;
     for (qint64 n = 0; n * perPage < ended; ++n) {
         if (!f.seek(qint64(chain.at(n)) * size))
             return QStringLiteral("transaction inventory page %1 unreadable").arg(chain.at(n));
@@ -201,50 +229,32 @@ QString DatabaseHeader::transactionDamage(const QString& file)
                 continue;
             if (t >= ended)
                 break;
-            if (((uchar(page.at(kStates + i / 4)) >> (2 * (i % 4))) & 3) == 0)
-                suspects.insert(quint32(t));
+            if (((uchar(page.at(kStates + i / 4)) >> (2 * (i % 4))) & 3) == 0 && wrote.testBit(qsizetype(t)))
+                lost << quint32(t);
         }
     }
-    if (suspects.isEmpty())
+    if (lost.isEmpty())
         return {};
-    // Every record version on a data page names the transaction that wrote
-    // it: the transaction's low 32 bits at 0, flags at 10, 13 bytes at least
-    // (a blob's header carries no transaction).
-    constexpr int kCount = 22, kSlots = 24, kRecordHeader = 13, kFlags = 10;
-    constexpr quint16 kBlob = 16;
-    QMap<quint32, int> versionsOf;   // a suspect that wrote -> its record versions
-    QMap<int, int> tables;           // table number -> such versions
+    // Where their rows stand, for the log: read again, as this is seldom.
+    const QSet<quint32> lostSet(lost.cbegin(), lost.cend());
+    QMap<int, int> tables;   // table number -> record versions of those transactions
     for (qint64 at = 0; at < f.size(); at += piece) {
         if (!f.seek(at))
-            return QStringLiteral("page %1 unreadable").arg(at / size);
+            break;
         const QByteArray bytes = f.read(piece);
-        for (qint64 i = 0; i + size <= bytes.size(); i += size) {
-            if (bytes.at(i) != kData)
-                continue;
-            const char* p = bytes.constData() + i;
-            const int count = u16(p + kCount), directoryEnd = kSlots + 4 * count;
-            for (int s = 0; s < count && directoryEnd <= size; ++s) {
-                const int offset = u16(p + kSlots + 4 * s), length = u16(p + kSlots + 4 * s + 2);
-                if (offset < directoryEnd || length < kRecordHeader || offset + length > size)
-                    continue;
-                if (u16(p + offset + kFlags) & kBlob)
-                    continue;
-                const quint32 writer = u32(p + offset);
-                if (suspects.contains(writer)) {
-                    ++versionsOf[writer];
-                    ++tables[u16(p + 20)];
-                }
-            }
-        }
+        for (qint64 i = 0; i + size <= bytes.size(); i += size)
+            if (bytes.at(i) == kData)
+                eachWriter(bytes.constData() + i, [&](quint32 t) {
+                    if (lostSet.contains(t))
+                        ++tables[u16(bytes.constData() + i + kRelation)];
+                });
     }
-    if (versionsOf.isEmpty())
-        return {};
     QStringList where;
     for (auto it = tables.cbegin(); it != tables.cend(); ++it)
         where << QStringLiteral("%1 in table %2").arg(it.value()).arg(it.key());
     return QStringLiteral("transaction inventory: %1 transactions from %2 to %3 below the oldest active %4 read as "
                           "active, yet wrote record versions (%5)")
-        .arg(versionsOf.size()).arg(versionsOf.firstKey()).arg(versionsOf.lastKey()).arg(oldestActive)
+        .arg(lost.size()).arg(lost.first()).arg(lost.last()).arg(oldestActive)
         .arg(where.join(QStringLiteral(", ")));
 }
 

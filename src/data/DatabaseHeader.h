@@ -27,7 +27,7 @@ struct DatabaseHeader {
     // oldest active one had ended, so one reading as active there that wrote
     // a record version (its number in a record header) lost its commit's bits
     // (a torn page: its saves vanish, and the engine's validation does not
-    // read them). One that wrote nothing only read. Its pages must chain, one
+    // read them); bits no row depends on lose nothing. Its pages must chain, one
     // for each stretch of transactions up to the oldest active. Empty when
     // sound (or not a database of this engine's pages); else what is wrong,
     // for the log.
