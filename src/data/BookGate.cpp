@@ -41,14 +41,8 @@ Findings checkWhole(const QSqlDatabase& like, const QString& file)
     Findings f;
     f.file = file;
     f.wholeAsked = true;
-    // The transaction inventory read from the file goes to the log only: a
-    // sound book whose page conversion was killed has read there as holding
-    // transactions below the header's oldest interesting one that are not
-    // committed, so a tear is not yet told apart from what a kill leaves.
-    if (fileOnThisPc(like, file)) {
-        if (const QString t = DatabaseHeader::transactionDamage(file); !t.isEmpty())
-            qWarning("whole file check, not counted: %s", qUtf8Printable(t));
-    }
+    if (fileOnThisPc(like, file))
+        f.transactions = DatabaseHeader::transactionDamage(file);
     f.whole = EngineValidation::validateWhole(like, file);
     return f;
 }

@@ -1,8 +1,11 @@
 #include "data/DatabaseHeader.h"
 
+#include <QBitArray>
 #include <QFile>
 #include <QHash>
 #include <QList>
+#include <QMap>
+#include <QStringList>
 #include <QSet>
 #include <QtEndian>
 
@@ -125,32 +128,61 @@ QString DatabaseHeader::transactionDamage(const QString& file)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray head = f.read(64);
-    if (head.size() < 64)
+    const QByteArray head = f.read(128);
+    if (head.size() < 128)
         return QStringLiteral("header unreadable");
+    const auto u16 = [](const char* at) { return qFromLittleEndian<quint16>(at); };
     const auto u32 = [](const char* at) { return qFromLittleEndian<quint32>(at); };
-    // Below the oldest interesting transaction every transaction committed
-    // (that is what the header's figure means, and it only grows): one read
-    // there as anything else lost its commit. Above it a transaction a killed
-    // program left reads as active, as a torn page would: that range is not
-    // told from the inventory alone.
-    const quint32 oldestInteresting = u32(head.constData() + 28), next = u32(head.constData() + 36);
+    // Counters past 32 bits keep their high words at 120, and past 2^30 the
+    // writers' map below grows large: such a book is not judged here.
+    for (int i = 0; i < 4; ++i)
+        if (u16(head.constData() + 120 + 2 * i))
+            return {};
+    if (u32(head.constData() + 36) > (1u << 30))
+        return {};
+    // Every transaction older than the oldest active one had ended when the
+    // header was written, and none of them can be running now.
+    const quint32 oldestActive = u32(head.constData() + 32), next = u32(head.constData() + 36);
     const qint64 size = h.pageSize;
     // An inventory page: a page header of 16 bytes, the next inventory page,
     // then two bits a transaction (0 active, 1 in limbo, 2 dead, 3 committed).
     constexpr int kStates = 20;
     const qint64 perPage = (size - kStates) * 4;
-    constexpr char kInventory = 3;
+    constexpr char kInventory = 3, kData = 5;
+    // Every record version on a data page names the transaction that wrote
+    // it: the transaction's low 32 bits at 0, flags at 10, 13 bytes at least
+    // (a blob's header carries no transaction).
+    constexpr int kCount = 22, kSlots = 24, kRecordHeader = 13, kFlags = 10, kRelation = 20;
+    constexpr quint16 kBlob = 16;
+    const auto eachWriter = [&](const char* p, const auto& use) {
+        const int count = u16(p + kCount), directoryEnd = kSlots + 4 * count;
+        for (int s = 0; s < count && directoryEnd <= size; ++s) {
+            const int offset = u16(p + kSlots + 4 * s), length = u16(p + kSlots + 4 * s + 2);
+            if (offset < directoryEnd || length < kRecordHeader || offset + length > size)
+                continue;
+            if (!(u16(p + offset + kFlags) & kBlob))
+                use(u32(p + offset));
+        }
+    };
     // Its pages are wherever the engine found room when it needed one: the
-    // file is read once, in large pieces, for the pages of that type.
+    // file is read once, in large pieces, for the pages of that type and the
+    // transactions that wrote rows.
     QHash<quint32, quint32> nextOf;   // page -> the next inventory page
     QSet<quint32> pointedTo;
+    QBitArray wrote(qsizetype(next) + 1);
     const qint64 piece = size * 256;
     for (qint64 at = 0; at < f.size(); at += piece) {
         if (!f.seek(at))
             return QStringLiteral("page %1 unreadable").arg(at / size);
         const QByteArray bytes = f.read(piece);
         for (qint64 i = 0; i + size <= bytes.size(); i += size) {
+            if (bytes.at(i) == kData) {
+                eachWriter(bytes.constData() + i, [&](quint32 t) {
+                    if (t <= next)
+                        wrote.setBit(qsizetype(t));
+                });
+                continue;
+            }
             if (bytes.at(i) != kInventory)
                 continue;
             const quint32 page = quint32((at + i) / size), after = u32(bytes.constData() + i + 16);
@@ -176,11 +208,15 @@ QString DatabaseHeader::transactionDamage(const QString& file)
             return QStringLiteral("transaction inventory pages chain in a loop");
         chain << p;
     }
-    const quint32 ended = std::min(oldestInteresting, next);
+    const quint32 ended = std::min(oldestActive, next);
     if (ended && qint64(ended - 1) / perPage >= chain.size())
-        return QStringLiteral("transaction inventory lacks pages: %1 for committed transactions up to %2")
+        return QStringLiteral("transaction inventory lacks pages: %1 for ended transactions up to %2")
             .arg(chain.size()).arg(ended - 1);
-    quint32 firstActive = 0, lastActive = 0, active = 0;
+    // An ended transaction that reads as active lost its commit's bits. The
+    // engine reads it as rolled back: what it wrote vanishes, and the next
+    // reader's garbage collection removes it for good. One that wrote no row
+    // loses nothing by it (a killed page conversion has left such bits).
+    QList<quint32> lost;
     for (qint64 n = 0; n * perPage < ended; ++n) {
         if (!f.seek(qint64(chain.at(n)) * size))
             return QStringLiteral("transaction inventory page %1 unreadable").arg(chain.at(n));
@@ -193,19 +229,33 @@ QString DatabaseHeader::transactionDamage(const QString& file)
                 continue;
             if (t >= ended)
                 break;
-            const int state = (uchar(page.at(kStates + i / 4)) >> (2 * (i % 4))) & 3;
-            if (state != 3) {
-                if (!active)
-                    firstActive = quint32(t);
-                lastActive = quint32(t);
-                ++active;
-            }
+            if (((uchar(page.at(kStates + i / 4)) >> (2 * (i % 4))) & 3) == 0 && wrote.testBit(qsizetype(t)))
+                lost << quint32(t);
         }
     }
-    if (active)
-        return QStringLiteral("transaction inventory: %1 transactions from %2 to %3 read as not committed below the oldest interesting %4")
-            .arg(active).arg(firstActive).arg(lastActive).arg(oldestInteresting);
-    return {};
+    if (lost.isEmpty())
+        return {};
+    // Where their rows stand, for the log: read again, as this is seldom.
+    const QSet<quint32> lostSet(lost.cbegin(), lost.cend());
+    QMap<int, int> tables;   // table number -> record versions of those transactions
+    for (qint64 at = 0; at < f.size(); at += piece) {
+        if (!f.seek(at))
+            break;
+        const QByteArray bytes = f.read(piece);
+        for (qint64 i = 0; i + size <= bytes.size(); i += size)
+            if (bytes.at(i) == kData)
+                eachWriter(bytes.constData() + i, [&](quint32 t) {
+                    if (lostSet.contains(t))
+                        ++tables[u16(bytes.constData() + i + kRelation)];
+                });
+    }
+    QStringList where;
+    for (auto it = tables.cbegin(); it != tables.cend(); ++it)
+        where << QStringLiteral("%1 in table %2").arg(it.value()).arg(it.key());
+    return QStringLiteral("transaction inventory: %1 transactions from %2 to %3 below the oldest active %4 read as "
+                          "active, yet wrote record versions (%5)")
+        .arg(lost.size()).arg(lost.first()).arg(lost.last()).arg(oldestActive)
+        .arg(where.join(QStringLiteral(", ")));
 }
 
 bool DatabaseHeader::headerLost(const QString& file)

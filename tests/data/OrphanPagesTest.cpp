@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include "data/DatabaseHeader.h"
 #include "data/EngineValidation.h"
 #include "data/OrphanPages.h"
 #include "data/Schema.h"
@@ -357,4 +358,62 @@ TEST_F(OrphanPagesTest, DamageIsCommittedRowsOutOfReachNeverACountOfMarks)
             EXPECT_EQ(OrphanPages::read(copy).pointerMarks.first().stale, found.pointerMarks.first().stale);
         }
     }
+}
+
+// Below the header's oldest active transaction none is running: one whose
+// bits read as active there lost its commit. Whether that lost anything, the
+// rows tell: the bits of one that only read matter to no row, a writer's lost
+// bits are damage.
+TEST_F(OrphanPagesTest, ATransactionInventoryIsTornWhereAnEndedTransactionThatWroteReadsAsActive)
+{
+    const QString script = file("book.sql"), db = file("Data/book.fdb");
+    {
+        QFile s(script);
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write("CREATE TABLE Book (k VARCHAR(20), memo VARCHAR(300));\n");
+    }
+    QString error;
+    ASSERT_TRUE(Schema::createDatabase(db, {script}, &error)) << error.toStdString();
+    // A reader, three saves, and the work that goes on after them.
+    quint32 reader = 0;
+    QList<quint32> writers;
+    {
+        QSqlDatabase c = addDatabaseFile(QStringLiteral("torn-inventory"), db);
+        ASSERT_TRUE(c.open()) << c.lastError().text().toStdString();
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_TRUE(c.transaction());
+            QSqlQuery q(c);
+            if (i >= 1 && i <= 3)
+                ASSERT_TRUE(q.exec(QStringLiteral("insert into Book (k, memo) values ('B%1', 'saved')").arg(i)));
+            ASSERT_TRUE(q.exec("select current_transaction, (select count(*) from Book) from rdb$database") && q.next());
+            if (i == 0)
+                reader = q.value(0).toUInt();
+            else if (i <= 3)
+                writers << q.value(0).toUInt();
+            q.finish();
+            ASSERT_TRUE(c.commit());
+        }
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("torn-inventory"));
+
+    const QByteArray bytes = bytesOf(db);
+    const int size = qFromLittleEndian<quint16>(bytes.constData() + 16);
+    const quint32 oldestActive = qFromLittleEndian<quint32>(bytes.constData() + 32);
+    ASSERT_GT(oldestActive, writers.last());
+    const QList<int> inventory = pagesOf(bytes, size, 3);
+    ASSERT_EQ(inventory.size(), 1);
+    const qint64 states = qint64(inventory.first()) * size + 20;
+    const auto lose = [&](quint32 t) {
+        QByteArray bits = bytesOf(db).mid(states + t / 4, 1);
+        bits[0] = char(uchar(bits.at(0)) & ~(3 << (2 * (t % 4))));
+        writeAt(db, states + t / 4, bits);
+    };
+    EXPECT_EQ(DatabaseHeader::transactionDamage(db), QString());
+    lose(reader);
+    EXPECT_EQ(DatabaseHeader::transactionDamage(db), QString());
+    lose(writers.at(1));
+    const QString damage = DatabaseHeader::transactionDamage(db);
+    EXPECT_TRUE(damage.contains(QStringLiteral("transaction inventory: 1 transactions from %1 to %1").arg(writers.at(1))))
+        << damage.toStdString();
 }

@@ -3,6 +3,8 @@
 #include "TestEnv.h"
 
 #include "DamagedPages.h"
+#include "KillChild.h"
+#include "data/DamageMark.h"
 #include "setup/DatabaseForward.h"
 #include "setup/EngineServices.h"
 #include "setup/Maintenance.h"
@@ -422,6 +424,21 @@ struct FilePages {
     }
 };
 
+// What a run stopped at damage writes: no page but the header's counters
+// and the transaction inventory that any attachment moves on.
+QList<int> pagesWritten(const FilePages& before, const QString& file)
+{
+    const FilePages after(file);
+    QList<int> out;
+    for (qsizetype n = 1; n * before.size < std::min(before.bytes.size(), after.bytes.size()); ++n)
+        if (before.bytes.at(n * before.size) != 3
+            && before.bytes.mid(n * before.size, before.size) != after.bytes.mid(n * after.size, after.size))
+            out << int(n);
+    if (after.bytes.size() != before.bytes.size())
+        out << -1;
+    return out;
+}
+
 // What a damage does to the bytes of one page: from `from` to `to` (parts of
 // the page) zeroed, or every bit there turned over.
 void damagePage(const QString& file, int pageSize, int page, double from, double to, bool flip)
@@ -535,19 +552,6 @@ TEST_F(SetupTest, ToolStopsAtDamagedPagesAndWritesNoKeptSum)
         {"system table's rows, second half zeroed", 5, 5, -1, 0.5, 1.0, false, 1},
         {"system table's index root, zeroed", 6, 3, -1, 0.0, 1.0, false, 0},
         {"blob page, zeroed", 8, -1, -1, 0.0, 1.0, false, 0},
-    };
-    // What a run stopped at damage writes: no page but the header's counters
-    // and the transaction inventory that any attachment moves on.
-    const auto pagesWritten = [](const FilePages& before, const QString& file) {
-        const FilePages after(file);
-        QList<int> out;
-        for (qsizetype n = 1; n * before.size < std::min(before.bytes.size(), after.bytes.size()); ++n)
-            if (before.bytes.at(n * before.size) != 3
-                && before.bytes.mid(n * before.size, before.size) != after.bytes.mid(n * after.size, after.size))
-                out << int(n);
-        if (after.bytes.size() != before.bytes.size())
-            out << -1;
-        return out;
     };
     const QString dataDir = QFileInfo(file).absolutePath();
     // The comparison owed (a conversion or a comparison cut short), a run
@@ -684,7 +688,7 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
     const QString dataDir = QFileInfo(file).absolutePath();
     const auto owedMarks = [&] { return scalarOf(file, "select count(*) from KeptSumsOwed").toInt(); };
 
-    enum class Path { OtherPc, MainPcTableHeld, MainPcAlone, AttachedAfterUncleanEnd, CountsLost };
+    enum class Path { OtherPc, MainPcTableHeld, MainPcAlone, AttachedAfterUncleanEnd, CountsLost, TornInventorySetup, TornInventorySignIn };
     struct Case {
         const char* name;
         Path path;
@@ -700,6 +704,8 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
         {"after an unclean end with another PC attached, system rows half zeroed", Path::AttachedAfterUncleanEnd, 5, 5, 0.5, 1.0},
         {"after an unclean end with another PC attached, a blob page zeroed", Path::AttachedAfterUncleanEnd, 8, -1, 0.0, 1.0},
         {"the comparison owed, the whole check's answer without its counts", Path::CountsLost, 5, 5, 0.5, 1.0},
+        {"qvl-setup after an unclean end, the transaction inventory torn over the saves since", Path::TornInventorySetup, 3, -1, 0, 0},
+        {"the sign-in after an unclean end, the transaction inventory torn over the saves since", Path::TornInventorySignIn, 3, -1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -707,13 +713,66 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
             QFile::remove(QDir(dataDir).filePath(f));
         ASSERT_TRUE(QFile::copy(pristine, file));
         QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
-        const FilePages pages(file);
-        const QList<int> found = pages.of(c.type, c.relation);
-        ASSERT_GT(found.size(), c.directory ? 1 : 0);
-        if (c.directory)
-            damagePage(file, pages.size, found.at(1), 24.0 / pages.size, 40.0 / pages.size, true);
-        else
-            damagePage(file, pages.size, found.at(c.type == 4 || c.type == 8 ? 0 : 1), c.from, c.to, false);
+        const bool torn = c.path == Path::TornInventorySetup || c.path == Path::TornInventorySignIn;
+        if (torn) {
+            // A writer killed inside its transaction: the oldest interesting
+            // transaction stays at it (the sweep is off), and every later
+            // save's visibility rests on its bits alone.
+            const Attached account(file);
+            QProcess writer;
+            writer.start(QStringLiteral(KILLED_WRITER_CHILD), {file, account.db.userName(), account.db.password()});
+            ASSERT_TRUE(writer.waitForStarted(30000));
+            QByteArray said;
+            while (!said.contains("inside\n") && writer.state() == QProcess::Running && writer.waitForReadyRead(60000))
+                said += writer.readAllStandardOutput();
+            ASSERT_TRUE(said.contains("inside\n")) << writer.readAllStandardError().toStdString();
+            EXPECT_TRUE(KillChild::outsideEngineLocks(writer));
+            writer.waitForFinished(30000);
+            // 100 saves since, each its own transaction.
+            quint32 firstSave = 0;
+            {
+                Attached saves(file);
+                ASSERT_TRUE(saves.db.open()) << saves.db.lastError().text().toStdString();
+                for (int i = 0; i < 100; ++i) {
+                    ASSERT_TRUE(saves.db.transaction());
+                    QSqlQuery q(saves.db);
+                    ASSERT_TRUE(q.exec(QStringLiteral("insert into StockBook (sb_pk, sb_origin, sb_io, sb_date, pd_pk, pd_qty, sb_memo)"
+                                                      " values ('S%1', 'SAD', '1', '2024-03-03', 'P%2', 1, 'since')")
+                                           .arg(i, 8, 10, QLatin1Char('0')).arg(i % 30)))
+                        << q.lastError().text().toStdString();
+                    if (i == 0) {
+                        ASSERT_TRUE(q.exec("select current_transaction from rdb$database") && q.next());
+                        firstSave = q.value(0).toUInt();
+                    }
+                    ASSERT_TRUE(saves.db.commit());
+                }
+                // The work goes on after them, as a user's does.
+                ASSERT_TRUE(saves.db.transaction());
+                QSqlQuery read(saves.db);
+                ASSERT_TRUE(read.exec("select count(*) from StockBook") && read.next());
+                ASSERT_TRUE(saves.db.commit());
+            }
+            // The header counts the saves as ended; their bits, to the
+            // inventory page's end, torn away.
+            const FilePages pages(file);
+            const quint32 oldestInteresting = qFromLittleEndian<quint32>(pages.bytes.constData() + 28);
+            const quint32 oldestActive = qFromLittleEndian<quint32>(pages.bytes.constData() + 32);
+            ASSERT_LT(oldestInteresting, firstSave);
+            ASSERT_GT(oldestActive, firstSave + 99);
+            const QList<int> inventory = pages.of(3);
+            ASSERT_EQ(inventory.size(), 1);
+            const double at = 20 + firstSave / 4;
+            damagePage(file, pages.size, inventory.first(), at / pages.size, 1.0, false);
+        } else {
+            const FilePages pages(file);
+            const QList<int> found = pages.of(c.type, c.relation);
+            ASSERT_GT(found.size(), c.directory ? 1 : 0);
+            if (c.directory)
+                damagePage(file, pages.size, found.at(1), 24.0 / pages.size, 40.0 / pages.size, true);
+            else
+                damagePage(file, pages.size, found.at(c.type == 4 || c.type == 8 ? 0 : 1), c.from, c.to, false);
+        }
+        const FilePages damaged(file);
         const auto note = [&](const char* suffix) {
             QFile n(file + QLatin1String(suffix));
             ASSERT_TRUE(n.open(QIODevice::WriteOnly));
@@ -783,9 +842,42 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
             EXPECT_TRUE(told.all().contains(QStringLiteral("데이터베이스 엔진의 점검 결과를 온전히 받지 못했습니다"))) << told.all().toStdString();
             break;
         }
+        case Path::TornInventorySetup:
+        case Path::TornInventorySignIn: {
+            note(".run");
+            note(".sums");
+            if (c.path == Path::TornInventorySetup) {
+                EXPECT_EQ(run(tool, {folder}, &out), 1) << out.toStdString();
+                told.texts << out;
+            } else {
+                Attached main(file);
+                const Maintenance::Target t = Maintenance::forMainPc(main.db, QSqlDatabase(), file, QString(), schemaFolder(),
+                                                                     UserLogContext{}, folder);
+                EXPECT_FALSE(Maintenance::run(t, told, [&](ForwardReport&) { return main.db.open(); }).ready())
+                    << told.all().toStdString();
+            }
+            EXPECT_TRUE(told.all().contains(QStringLiteral("손상된 곳: 트랜잭션 기록"))) << told.all().toStdString();
+            EXPECT_TRUE(told.all().contains(QStringLiteral("백업 파일로 데이터를 복원"))) << told.all().toStdString();
+            EXPECT_TRUE(told.all().contains(QStringLiteral("데이터 백업 및 복원"))) << told.all().toStdString();
+            EXPECT_FALSE(told.all().contains(QRegularExpression("transaction|inventory|page", QRegularExpression::CaseInsensitiveOption)))
+                << told.all().toStdString();
+            // Nothing written but the counters any attachment moves on.
+            EXPECT_EQ(pagesWritten(damaged, file), QList<int>());
+            EXPECT_TRUE(QFile::exists(file + ".run"));
+            EXPECT_TRUE(KeptSumsCheck::owed(file));
+            EXPECT_TRUE(DamageMark::remembered(file));
+            // Every later start refuses the same way until a restore.
+            EXPECT_EQ(run(tool, {folder}, &out), 1) << out.toStdString();
+            EXPECT_TRUE(out.contains(QStringLiteral("백업 파일로 데이터를 복원"))) << out.toStdString();
+            break;
+        }
         }
         EXPECT_FALSE(told.all().contains(QStringLiteral("손상된 곳은 없었습니다"))) << told.all().toStdString();
         EXPECT_FALSE(told.all().contains(QStringLiteral("다시 계산한 집계"))) << told.all().toStdString();
+        // The torn saves' kept stock reads through the same lost bits: what
+        // was written is told by the pages above.
+        if (c.path == Path::TornInventorySetup || c.path == Path::TornInventorySignIn)
+            continue;
         EXPECT_EQ(scalarOf(file, sums), keptBefore);
         EXPECT_EQ(scalarOf(file, "select count(*) from UserLog where log_event = '집계 다시 만듦'"), QString("0"));
         if (c.path == Path::OtherPc || c.path == Path::MainPcTableHeld) {
