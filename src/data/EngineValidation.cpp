@@ -551,12 +551,49 @@ bool countsOrphanPages(const QString& text)
     });
 }
 
+// The file's pages give a table's number; the user is told what it holds,
+// by its name from the file's own catalogue where it still opens.
+QString withTableNames(const QSqlDatabase& like, const QString& file, const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("of table (\\d+)\\b"));
+    QSet<int> wanted;
+    for (auto it = number.globalMatch(text); it.hasNext();)
+        wanted.insert(it.next().captured(1).toInt());
+    if (wanted.isEmpty())
+        return text;
+    QHash<int, QString> names;
+    const QString connection = QStringLiteral("qvl-tables-") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase c = QSqlDatabase::cloneDatabase(like, connection);
+        c.setDatabaseName(file);
+        if (c.open()) {
+            try {
+                Transaction reading(c);
+                Query q(c, QStringLiteral("select rdb$relation_id as id, trim(rdb$relation_name) as n from rdb$relations"));
+                for (q.open(); !q.eof(); q.next())
+                    if (const int id = q.value(QStringLiteral("id")).toInt(); wanted.contains(id))
+                        names.insert(id, q.text(QStringLiteral("n")));
+            } catch (const DbError& e) {
+                qWarning("names of the tables of %s: %s", qUtf8Printable(file), qUtf8Printable(e.message()));
+            }
+            c.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    QString out = text;
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        out.replace(QRegularExpression(QStringLiteral("of table %1\\b").arg(it.key())),
+                    QStringLiteral("of table %1 (%2)").arg(it.key()).arg(it.value()));
+    return out;
+}
+
 // The file's pages, read here once when a count asks what the engine's log
 // names only. A file reached through a server on another PC is not read
 // here: the engine's counts then decide as they stand.
 class FilePages {
 public:
     FilePages(const QSqlDatabase& like, const QString& file) : like_(like), file_(file) {}
+    const QSqlDatabase& like() const { return like_; }
     // Null when the file is not read here.
     const OrphanPages::Found* get()
     {
@@ -593,7 +630,7 @@ QString orphanedRows(FilePages& pages, const QString& file)
         rows += p.rows;
     qInfo("orphan data pages of %s: %lld, %d rows on them, %d of committed transactions", qUtf8Printable(file),
           static_cast<long long>(found->pages.size()), rows, found->committedRows());
-    return found->describe();
+    return withTableNames(pages.like(), file, found->describe());
 }
 
 // The pointer pages' marks out of step, for the log only: they decide nothing.
