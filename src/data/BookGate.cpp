@@ -135,6 +135,8 @@ QString unknownInKorean(const Findings& f)
     const QString failure = f.wholeAsked ? f.whole.failure : QString();
     if (!f.wholeAsked)
         why = QStringLiteral("이 PC에는 데이터베이스 파일이 없어 파일 전체를 점검할 수 없습니다.");
+    else if (failure.startsWith(QLatin1String("validation cut off")))
+        why = QStringLiteral("점검이 도중에 끊겼습니다. 데이터베이스 엔진이 점검하던 연결을 닫았습니다.");
     else if (failure.contains(QLatin1String("secondary")) || failure.contains(QLatin1String("lock"))
              || failure.contains(QLatin1String("in use")) || failure.contains(QLatin1String("shutdown")))
         why = QStringLiteral("다른 PC나 프로그램이 데이터베이스에 접속해 있어 파일 전체를 점검하지 못했습니다.");

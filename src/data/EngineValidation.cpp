@@ -652,6 +652,17 @@ void logPointerMarks(FilePages& pages, const QString& file)
 namespace {
 bool g_dropCounts = false;
 
+bool endedUnderway(const QString& status)
+{
+    const QString t = status.toLower();
+    for (const char* words : {"connection shutdown", "connection lost", "error reading data from the connection",
+                              "error writing data to the connection", "operation was cancelled", "firebird shutdown",
+                              "engine is shutdown", "unable to complete network request"})
+        if (t.contains(QLatin1String(words)))
+            return true;
+    return false;
+}
+
 // What the validating attachment handed back: the engine's status when the
 // attachment failed or warned, and its counts read from the attachment itself.
 struct Verified {
@@ -800,16 +811,13 @@ Report validateWhole(const QSqlDatabase& like, const QString& file)
         return r;
     }
     // A page the engine cannot even read as its type, or counted damage.
-    // Ending its own attachment midway is how the engine stops at a page it
-    // cannot go on from.
     FilePages pages(like, file);
     // Pointer-page marks out of step are what kills leave, at any count: the
     // rows they may hide are read from the file.
     const bool pointerWarnings = counted && countsPointerWarnings(said);
     if (pointerWarnings)
         logPointerMarks(pages, file);
-    if ((counted && countsDamage(said)) || engineSaysDamaged(said)
-        || lower.contains(QLatin1String("connection shutdown"))) {
+    if ((counted && countsDamage(said)) || engineSaysDamaged(said)) {
         r.whole = true;
         r.errors << Finding{{}, {}, said};
         r.lines << said;
@@ -819,6 +827,10 @@ Report validateWhole(const QSqlDatabase& like, const QString& file)
     // counts: what the file holds is not known.
     if (!counted) {
         r.failure = statusIsError && !status.isEmpty() ? status : QStringLiteral("validation answered without its counts");
+        // Its attachment ended from outside under way (the engine shut down,
+        // the connection lost, a cancel): it found nothing either way.
+        if (statusIsError && endedUnderway(status))
+            r.failure = QStringLiteral("validation cut off: ") + status;
         return r;
     }
     if (const QString lost = countsOrphanPages(said) || pointerWarnings ? orphanedRows(pages, file) : QString();

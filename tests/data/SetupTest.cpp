@@ -1,5 +1,6 @@
 #include "books/KeptSumsCheck.h"
 #include "books/KeptTotals.h"
+#include "data/DamageMark.h"
 #include "data/Query.h"
 #include "data/EngineValidation.h"
 #include "TestEnv.h"
@@ -1052,6 +1053,44 @@ TEST_F(SetupTest, WithAnotherPcAttachedTheCheckIsIncompleteNeverSound)
             EXPECT_EQ(owedMarks(), owedAfter);
         }
     }
+}
+
+// A whole file's check the engine did not finish (its server stopped under
+// it, the connection cut) found nothing either way: Unknown, never damage,
+// and nothing is remembered as damage; the user reads that the check is not
+// complete and when it will be.
+TEST_F(SetupTest, AWholeCheckCutOffIsNotKnownNeverDamage)
+{
+    const QString tool = installTool(path("install"), true);
+    const QString folder = path("books");
+    QString out;
+    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
+    AppPaths::setProgramFolder(folder);
+    const QString file = AppPaths::file(QStringLiteral("Data\\QVLData.fdb"));
+    // A book the engine takes a while to walk.
+    for (int i = 0; i < 10; ++i)
+        execOn(file, QString::fromLatin1(DamagedPages::kStockRows).replace(QStringLiteral("'K' ||"), QStringLiteral("'K%1' ||").arg(i)));
+    const DbSettings settings = DbSettings::load();
+    int cut = 0;
+    for (int round = 0; round < 10 && cut < 2; ++round) {
+        // The check runs in a program of its own, whose engine is shut down under it.
+        QProcess p;
+        p.start(QStringLiteral(CUT_CHILD), {file, settings.user, settings.password});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const QStringList said = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+        if (said.value(0) == QLatin1String("finished"))
+            continue;   // it ended before the engine did
+        ++cut;
+        SCOPED_TRACE(p.readAllStandardError().toStdString());
+        EXPECT_EQ(said.value(0), QString("Unknown"));
+        EXPECT_FALSE(DamageMark::remembered(file));
+        EXPECT_TRUE(said.value(1).contains(QStringLiteral("데이터베이스 점검을 끝내지 못했습니다"))) << said.value(1).toStdString();
+        EXPECT_TRUE(said.value(1).contains(QStringLiteral("점검이 도중에 끊겼습니다"))) << said.value(1).toStdString();
+        EXPECT_TRUE(said.value(1).contains(QStringLiteral("전체를 점검합니다"))) << said.value(1).toStdString();
+        DamageMark::clear(file);
+    }
+    EXPECT_GT(cut, 0);
 }
 
 // qvl-setup killed while the engine checks the whole file (after an unclean
