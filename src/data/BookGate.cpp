@@ -152,6 +152,16 @@ QString unknownInKorean(const Findings& f)
         + QStringLiteral("다른 PC의 프로그램을 모두 종료한 뒤 데이터베이스가 있는 PC(서버 PC)에서 프로그램을 시작하면 전체를 점검합니다.");
 }
 
+QString damageMet(const QString& file, const QString& engineText, const QString& backupFolder)
+{
+    Findings f;
+    f.file = file;
+    f.onlineAsked = true;
+    f.online.errors << EngineValidation::Finding{{}, {}, engineText};
+    answer(f, Purpose::Ready);
+    return damagedInKorean(f, backupFolder);
+}
+
 QString forLog(const Findings& f)
 {
     QStringList out;

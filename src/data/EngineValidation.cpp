@@ -420,14 +420,20 @@ QString wholeFindingsInKorean(const Report& r)
     static const QRegularExpression table(QStringLiteral("table \\d+ \\(([^)]+)\\)"));
     static const QRegularExpression expected(QStringLiteral("wrong type \\(expected (\\d+)"));
     static const QRegularExpression catalogue(QStringLiteral("rdb\\$[a-z_]+"));
-    QStringList out;
+    // Data pages a torn pointer page lost, by their table's name where the
+    // catalogue still gave it.
+    static const QRegularExpression lost(QStringLiteral("data page \\d+ of table \\d+ \\(([^)]+)\\)"));
+    QStringList out, hidden;
     const auto add = [&out](const QString& what) {
         if (!out.contains(what))
             out << what;
     };
     for (const Finding& f : r.errors) {
         const QString t = f.text.toLower();
-        if (const auto m = table.match(f.text); m.hasMatch())
+        for (auto it = lost.globalMatch(f.text); it.hasNext();)
+            if (const QString title = tableInKorean(it.next().captured(1)); !hidden.contains(title))
+                hidden << title;
+        if (const auto m = table.match(f.text); m.hasMatch() && !lost.match(f.text).hasMatch())
             add(tableInKorean(m.captured(1)));
         if (catalogue.match(t).hasMatch())
             add(tableInKorean(QStringLiteral("RDB$")));
@@ -446,6 +452,14 @@ QString wholeFindingsInKorean(const Report& r)
         if (t.contains(QLatin1String("record level")) || t.contains(QLatin1String("expected data"))
             || t.contains(QLatin1String("pointer")) || t.contains(QLatin1String("orphaned data page")))
             add(QStringLiteral("자료가 저장된 부분"));
+    }
+    if (!hidden.isEmpty()) {
+        const QString rows = QStringLiteral("자료가 저장된 부분");
+        const QString named = rows + QStringLiteral(": ") + hidden.join(QStringLiteral(", "));
+        if (const qsizetype at = out.indexOf(rows); at >= 0)
+            out[at] = named;
+        else
+            out << named;
     }
     return out.isEmpty() ? QStringLiteral("데이터베이스 파일의 관리 정보") : out.join(QStringLiteral(", "));
 }

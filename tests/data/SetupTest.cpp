@@ -1093,6 +1093,66 @@ TEST_F(SetupTest, AWholeCheckCutOffIsNotKnownNeverDamage)
     EXPECT_GT(cut, 0);
 }
 
+// Pages of the engine's own tables that it meets as it opens the file (a
+// page number torn past the file's end, a page of the wrong type, rows it
+// cannot read) are damage, never a disk that failed: qvl-setup says what the
+// checks say of damage and the way back, remembers it beside the file, and
+// every later run refuses the same way.
+TEST_F(SetupTest, DamagedSystemPagesMetOpeningTheFileAreToldAsDamageAndRemembered)
+{
+    const QString tool = installTool(path("install"), true);
+    const QString folder = path("books");
+    QString out;
+    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
+    AppPaths::setProgramFolder(folder);
+    const QString file = AppPaths::file(QStringLiteral("Data\\QVLData.fdb"));
+    const QString pristine = path("pristine.fdb");
+    ASSERT_TRUE(QFile::copy(file, pristine));
+    const QString dataDir = QFileInfo(file).absolutePath();
+    // The engine's numbers of its own tables: 1 the database's row, 4 the
+    // indexes, 6 the tables.
+    struct Case {
+        const char* name;
+        int type, relation;
+        bool pastTheEnd;   // the first slot names a page past the file's end
+        double from, to;
+    };
+    const Case cases[] = {
+        {"the tables' pointer page names a page past the end", 4, 6, true, 0, 0},
+        {"the indexes' pointer page names a page past the end", 4, 4, true, 0, 0},
+        {"the tables' pointer page zeroed", 4, 6, false, 0.0, 1.0},
+        {"the database's row, its page half zeroed", 5, 1, false, 0.5, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& f : QDir(dataDir).entryList({"QVLData.fdb*"}, QDir::Files))
+            QFile::remove(QDir(dataDir).filePath(f));
+        ASSERT_TRUE(QFile::copy(pristine, file));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        const FilePages pages(file);
+        const QList<int> found = pages.of(c.type, c.relation);
+        ASSERT_FALSE(found.isEmpty());
+        if (c.pastTheEnd) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(qint64(found.first()) * pages.size + 32);
+            const quint32 past = quint32(pages.bytes.size() / pages.size + 5000);
+            char bytes[4];
+            qToLittleEndian(past, bytes);
+            ASSERT_EQ(f.write(bytes, 4), 4);
+        } else {
+            damagePage(file, pages.size, found.first(), c.from, c.to, false);
+        }
+        for (int again = 0; again < 2; ++again) {
+            EXPECT_EQ(run(tool, {folder}, &out), 1) << out.toStdString();
+            EXPECT_TRUE(out.contains(QStringLiteral("손상된 부분을 발견했습니다"))) << out.toStdString();
+            EXPECT_TRUE(out.contains(QStringLiteral("데이터 백업 및 복원"))) << out.toStdString();
+            EXPECT_FALSE(out.contains(QStringLiteral("디스크에 파일을 읽거나 쓰지"))) << out.toStdString();
+            EXPECT_TRUE(DamageMark::remembered(file));
+        }
+    }
+}
+
 // qvl-setup killed while the engine checks the whole file (after an unclean
 // end, with the comparison owed) leaves its notes as they were: the next run
 // checks again and the book comes out ready, its kept sums as the rows give them.
