@@ -2,6 +2,7 @@
 // Prepares a program folder for a first start; existing databases are kept. The
 // schema is the one installed with the program ("schema" beside qvl-setup) unless
 // --schema names another.
+#include "data/BookGate.h"
 #include "data/DbSettings.h"
 #include "data/EngineReason.h"
 #include "platform/AppPaths.h"
@@ -78,8 +79,12 @@ bool prepareAndBringForward(const QString& folder, const QString& schema, const 
                 return false;
             for (int i = 0; i < 2; ++i)
                 if (!dbs[i].open()) {
-                    err << QStringLiteral("%1을(를) 열 수 없습니다: %2")
-                               .arg(files[i], engineReasonInKorean(dbs[i].lastError().text()).replace(QLatin1Char('\r'), QLatin1Char('\n')))
+                    const QString engine = dbs[i].lastError().text();
+                    // Pages the engine cannot read are damage, remembered for the book's file.
+                    const QString why = engineSaysDamaged(engine)
+                        ? BookGate::damageMet(i == 0 ? files[0] : QString(), engine, QDir(folder).filePath(QStringLiteral("Backup")))
+                        : engineReasonInKorean(engine);
+                    err << QStringLiteral("%1을(를) 열 수 없습니다: %2").arg(files[i], QString(why).replace(QLatin1Char('\r'), QLatin1Char('\n')))
                         << "\n";
                     return false;
                 }

@@ -129,6 +129,8 @@ QString unknownInKorean(const Findings& f)
     const QString failure = f.wholeAsked ? f.whole.failure : QString();
     if (!f.wholeAsked)
         why = QStringLiteral("이 PC에는 데이터베이스 파일이 없어 파일 전체를 점검할 수 없습니다.");
+    else if (failure.startsWith(QLatin1String("validation cut off")))
+        why = QStringLiteral("점검이 도중에 끊겼습니다. 데이터베이스 엔진이 점검하던 연결을 닫았습니다.");
     else if (failure.contains(QLatin1String("secondary")) || failure.contains(QLatin1String("lock"))
              || failure.contains(QLatin1String("in use")) || failure.contains(QLatin1String("shutdown")))
         why = QStringLiteral("다른 PC나 프로그램이 데이터베이스에 접속해 있어 파일 전체를 점검하지 못했습니다.");
@@ -142,6 +144,16 @@ QString unknownInKorean(const Findings& f)
         + QStringLiteral("재고와 잔액 등의 집계는 점검이 끝날 때까지 다시 계산하지 않고, 저장된 자료에서 바로 계산하여 보여 줍니다.")
         + QStringLiteral("\r")
         + QStringLiteral("다른 PC의 프로그램을 모두 종료한 뒤 데이터베이스가 있는 PC(서버 PC)에서 프로그램을 시작하면 전체를 점검합니다.");
+}
+
+QString damageMet(const QString& file, const QString& engineText, const QString& backupFolder)
+{
+    Findings f;
+    f.file = file;
+    f.onlineAsked = true;
+    f.online.errors << EngineValidation::Finding{{}, {}, engineText};
+    answer(f, Purpose::Ready);
+    return damagedInKorean(f, backupFolder);
 }
 
 QString forLog(const Findings& f)

@@ -76,4 +76,9 @@ QString unknownInKorean(const Findings& f);
 // What was found, for the log.
 QString forLog(const Findings& f);
 
+// Damage the engine met opening or reading the book's file, in its own words
+// (engineSaysDamaged): remembered beside the file where this PC holds it
+// (file empty where it does not), and told as the damage the checks find.
+QString damageMet(const QString& file, const QString& engineText, const QString& backupFolder = {});
+
 }

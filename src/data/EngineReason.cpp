@@ -19,10 +19,15 @@ bool engineSaysShutDown(const QString& engineText)
 bool engineSaysDamaged(const QString& engineText)
 {
     const QString t = engineText.toLower();
+    // A page number torn into nonsense sends the engine's read past the
+    // file's end: "I/O error during "read"" with "File size is less than
+    // expected", where a disk that fails says "Input/output error".
     return t.contains(QLatin1String("appears corrupt")) || t.contains(QLatin1String("is not a valid database"))
         || t.contains(QLatin1String("wrong page type")) || t.contains(QLatin1String("consistency check"))
         || t.contains(QLatin1String("bugcheck")) || t.contains(QLatin1String("unsupported on-disk structure"))
-        || t.contains(QLatin1String("page type")) || t.contains(QLatin1String("page appears encrypted"));
+        || t.contains(QLatin1String("page type")) || t.contains(QLatin1String("page appears encrypted"))
+        || t.contains(QLatin1String("is of wrong type")) || t.contains(QLatin1String("file size is less than expected"))
+        || t.contains(QLatin1String("checksum error")) || t.contains(QRegularExpression(QStringLiteral("record \\d+ is corrupt")));
 }
 
 bool errorMeansDamage(const DbError& e)

@@ -420,14 +420,20 @@ QString wholeFindingsInKorean(const Report& r)
     static const QRegularExpression table(QStringLiteral("table \\d+ \\(([^)]+)\\)"));
     static const QRegularExpression expected(QStringLiteral("wrong type \\(expected (\\d+)"));
     static const QRegularExpression catalogue(QStringLiteral("rdb\\$[a-z_]+"));
-    QStringList out;
+    // Data pages a torn pointer page lost, by their table's name where the
+    // catalogue still gave it.
+    static const QRegularExpression lost(QStringLiteral("data page \\d+ of table \\d+ \\(([^)]+)\\)"));
+    QStringList out, hidden;
     const auto add = [&out](const QString& what) {
         if (!out.contains(what))
             out << what;
     };
     for (const Finding& f : r.errors) {
         const QString t = f.text.toLower();
-        if (const auto m = table.match(f.text); m.hasMatch())
+        for (auto it = lost.globalMatch(f.text); it.hasNext();)
+            if (const QString title = tableInKorean(it.next().captured(1)); !hidden.contains(title))
+                hidden << title;
+        if (const auto m = table.match(f.text); m.hasMatch() && !lost.match(f.text).hasMatch())
             add(tableInKorean(m.captured(1)));
         if (catalogue.match(t).hasMatch())
             add(tableInKorean(QStringLiteral("RDB$")));
@@ -446,6 +452,14 @@ QString wholeFindingsInKorean(const Report& r)
         if (t.contains(QLatin1String("record level")) || t.contains(QLatin1String("expected data"))
             || t.contains(QLatin1String("pointer")) || t.contains(QLatin1String("orphaned data page")))
             add(QStringLiteral("자료가 저장된 부분"));
+    }
+    if (!hidden.isEmpty()) {
+        const QString rows = QStringLiteral("자료가 저장된 부분");
+        const QString named = rows + QStringLiteral(": ") + hidden.join(QStringLiteral(", "));
+        if (const qsizetype at = out.indexOf(rows); at >= 0)
+            out[at] = named;
+        else
+            out << named;
     }
     return out.isEmpty() ? QStringLiteral("데이터베이스 파일의 관리 정보") : out.join(QStringLiteral(", "));
 }
@@ -551,12 +565,49 @@ bool countsOrphanPages(const QString& text)
     });
 }
 
+// The file's pages give a table's number; the user is told what it holds,
+// by its name from the file's own catalogue where it still opens.
+QString withTableNames(const QSqlDatabase& like, const QString& file, const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("of table (\\d+)\\b"));
+    QSet<int> wanted;
+    for (auto it = number.globalMatch(text); it.hasNext();)
+        wanted.insert(it.next().captured(1).toInt());
+    if (wanted.isEmpty())
+        return text;
+    QHash<int, QString> names;
+    const QString connection = QStringLiteral("qvl-tables-") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase c = QSqlDatabase::cloneDatabase(like, connection);
+        c.setDatabaseName(file);
+        if (c.open()) {
+            try {
+                Transaction reading(c);
+                Query q(c, QStringLiteral("select rdb$relation_id as id, trim(rdb$relation_name) as n from rdb$relations"));
+                for (q.open(); !q.eof(); q.next())
+                    if (const int id = q.value(QStringLiteral("id")).toInt(); wanted.contains(id))
+                        names.insert(id, q.text(QStringLiteral("n")));
+            } catch (const DbError& e) {
+                qWarning("names of the tables of %s: %s", qUtf8Printable(file), qUtf8Printable(e.message()));
+            }
+            c.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    QString out = text;
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        out.replace(QRegularExpression(QStringLiteral("of table %1\\b").arg(it.key())),
+                    QStringLiteral("of table %1 (%2)").arg(it.key()).arg(it.value()));
+    return out;
+}
+
 // The file's pages, read here once when a count asks what the engine's log
 // names only. A file reached through a server on another PC is not read
 // here: the engine's counts then decide as they stand.
 class FilePages {
 public:
     FilePages(const QSqlDatabase& like, const QString& file) : like_(like), file_(file) {}
+    const QSqlDatabase& like() const { return like_; }
     // Null when the file is not read here.
     const OrphanPages::Found* get()
     {
@@ -593,7 +644,7 @@ QString orphanedRows(FilePages& pages, const QString& file)
         rows += p.rows;
     qInfo("orphan data pages of %s: %lld, %d rows on them, %d of committed transactions", qUtf8Printable(file),
           static_cast<long long>(found->pages.size()), rows, found->committedRows());
-    return found->describe();
+    return withTableNames(pages.like(), file, found->describe());
 }
 
 // The pointer pages' marks out of step, for the log only: they decide nothing.
@@ -614,6 +665,17 @@ void logPointerMarks(FilePages& pages, const QString& file)
 
 namespace {
 bool g_dropCounts = false;
+
+bool endedUnderway(const QString& status)
+{
+    const QString t = status.toLower();
+    for (const char* words : {"connection shutdown", "connection lost", "error reading data from the connection",
+                              "error writing data to the connection", "operation was cancelled", "firebird shutdown",
+                              "engine is shutdown", "unable to complete network request"})
+        if (t.contains(QLatin1String(words)))
+            return true;
+    return false;
+}
 
 // What the validating attachment handed back: the engine's status when the
 // attachment failed or warned, and its counts read from the attachment itself.
@@ -763,16 +825,13 @@ Report validateWhole(const QSqlDatabase& like, const QString& file)
         return r;
     }
     // A page the engine cannot even read as its type, or counted damage.
-    // Ending its own attachment midway is how the engine stops at a page it
-    // cannot go on from.
     FilePages pages(like, file);
     // Pointer-page marks out of step are what kills leave, at any count: the
     // rows they may hide are read from the file.
     const bool pointerWarnings = counted && countsPointerWarnings(said);
     if (pointerWarnings)
         logPointerMarks(pages, file);
-    if ((counted && countsDamage(said)) || engineSaysDamaged(said)
-        || lower.contains(QLatin1String("connection shutdown"))) {
+    if ((counted && countsDamage(said)) || engineSaysDamaged(said)) {
         r.whole = true;
         r.errors << Finding{{}, {}, said};
         r.lines << said;
@@ -782,6 +841,10 @@ Report validateWhole(const QSqlDatabase& like, const QString& file)
     // counts: what the file holds is not known.
     if (!counted) {
         r.failure = statusIsError && !status.isEmpty() ? status : QStringLiteral("validation answered without its counts");
+        // Its attachment ended from outside under way (the engine shut down,
+        // the connection lost, a cancel): it found nothing either way.
+        if (statusIsError && endedUnderway(status))
+            r.failure = QStringLiteral("validation cut off: ") + status;
         return r;
     }
     if (const QString lost = countsOrphanPages(said) || pointerWarnings ? orphanedRows(pages, file) : QString();

@@ -216,6 +216,13 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied, BookGat
         }
         // The user is told the reason in Korean; the engine's own words go to the log.
         qWarning("schema step %s: %s", qUtf8Printable(upgraded.failedStep), qUtf8Printable(upgraded.error));
+        // Pages the engine cannot read are damage, as every path tells it.
+        if (engineSaysDamaged(upgraded.error)) {
+            const QString backups = t.programFolder.isEmpty() ? QString() : QDir(t.programFolder).filePath(QStringLiteral("Backup"));
+            report.tell(BookGate::damageMet(t.mainPc ? t.mainFile : QString(), upgraded.error, backups), ForwardReport::Tone::Error);
+            CleanEnd::checkAgainAtNextStart();
+            return Result::Stopped;
+        }
         const QString shown = shownStep(upgraded.failedStep);
         const QString reason = engineReasonInKorean(upgraded.error);
         // A step the engine refuses leaves the database as it was before it;

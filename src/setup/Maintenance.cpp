@@ -345,14 +345,17 @@ Result forwardBehind(const Target& target, ForwardReport& report)
 }
 
 // The connections open before the work are open after it: the conversion and
-// the work behind close them. One that does not open again is told.
-bool openAgain(QSqlDatabase db, bool wasOpen, ForwardReport& report)
+// the work behind close them. One that does not open again is told; pages
+// the engine cannot read are damage, remembered for the book's own file.
+bool openAgain(QSqlDatabase db, bool wasOpen, const Target& t, ForwardReport& report)
 {
     if (!wasOpen || db.isOpen() || db.open())
         return true;
     const QString why = db.lastError().text();
     qWarning("maintenance: %s: %s", qUtf8Printable(db.connectionName()), qUtf8Printable(why));
-    report.tell(QStringLiteral("데이터베이스를 준비한 뒤 다시 연결하지 못했습니다.\r\r") + engineReasonInKorean(why),
+    const QString book = db.connectionName() == t.main.connectionName() ? localFile(t.main) : QString();
+    report.tell(QStringLiteral("데이터베이스를 준비한 뒤 다시 연결하지 못했습니다.\r\r")
+                    + (engineSaysDamaged(why) ? BookGate::damageMet(book, why, backupFolderOf(t)) : engineReasonInKorean(why)),
                 ForwardReport::Tone::Error);
     return false;
 }
@@ -394,7 +397,7 @@ Result run(const Target& target, ForwardReport& report, const std::function<bool
     r = report.behind() ? forwardBehind(t, report) : forward(t, report);
     // Work that stopped leaves its caller connected to nothing: no connection
     // is opened again only to be closed, nor its failure told after the stop.
-    if (r.ready() && (!openAgain(t.main, mainOpen, report) || !openAgain(t.ref, refOpen, report)))
+    if (r.ready() && (!openAgain(t.main, mainOpen, t, report) || !openAgain(t.ref, refOpen, t, report)))
         return Result{};
     return r;
 }

@@ -1,6 +1,7 @@
 #include "shell/LogIn.h"
 #include "shell/SignInTasks.h"
 
+#include "setup/BackupEngine.h"
 #include "setup/Maintenance.h"
 #include "shell/SessionState.h"
 #include "shell/Backup.h"
@@ -12,6 +13,7 @@
 #include "shell/Rights.h"
 #include "shell/UserAuth.h"
 
+#include "data/BookGate.h"
 #include "data/DamageMark.h"
 #include "data/DbError.h"
 #include "data/DM1.h"
@@ -72,12 +74,16 @@ QString connectFailure(const char* db, const QString& host, const QString& folde
 }
 
 // Why a connection was refused, for the user; the engine's words go to the log.
-QString connectRefused(const char* db, const QString& host, const QString& folder, const QString& engine)
+// book: the database file where this PC holds it (empty elsewhere).
+QString connectRefused(const char* db, const QString& host, const QString& folder, const QString& engine,
+                       const QString& book = {})
 {
     qWarning("sign-in: %s: %s", db, qUtf8Printable(engine));
-    // A file the engine finds damaged is no connection problem.
+    // A file the engine finds damaged is no connection problem: damage, as
+    // every path tells it, remembered for the book's own file.
     if (engineSaysDamaged(engine))
-        return QStringLiteral("%1 DB 파일에 접속할 수 없습니다.\r").arg(QLatin1String(db)) + damagedFileInKorean();
+        return QStringLiteral("%1 DB 파일에 접속할 수 없습니다.\r").arg(QLatin1String(db))
+            + BookGate::damageMet(book, engine, Backup::backupFolder());
     if (!engineSaysShutDown(engine))
         return connectFailure(db, host, folder);
     return Maintenance::shutMessage(host);
@@ -266,7 +272,8 @@ void TfrmLogIn::sbOkClick()
     const Maintenance::Target target = Backup::maintenanceTarget(who);
     const auto connect = [&](ForwardReport&) {
         if (!frmDM1->connectMain()) {
-            Msg::show(connectRefused("QVLData", edSip->text(), folder, frmDM1->lastError()));
+            Msg::show(connectRefused("QVLData", edSip->text(), folder, frmDM1->lastError(),
+                                     target.mainPc ? target.mainFile : QString()));
             return false;
         }
         if (!frmDM1->connectRef()) {

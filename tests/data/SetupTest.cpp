@@ -1,10 +1,14 @@
 #include "books/KeptSumsCheck.h"
+#include "books/KeptTotals.h"
+#include "data/DamageMark.h"
+#include "data/Query.h"
 #include "data/EngineValidation.h"
 #include "TestEnv.h"
 
 #include "DamagedPages.h"
 #include "KillChild.h"
 #include "data/DamageMark.h"
+#include "FirebirdServer.h"
 #include "setup/DatabaseForward.h"
 #include "setup/EngineServices.h"
 #include "setup/Maintenance.h"
@@ -888,6 +892,355 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
             EXPECT_TRUE(out.contains(QStringLiteral("데이터 백업 및 복원"))) << out.toStdString();
             EXPECT_EQ(scalarOf(file, sums), keptBefore);
             EXPECT_GT(owedMarks(), 0);
+        }
+    }
+}
+
+// The update's remake on the main PC with the file alone asks the whole
+// file's check, not only the online one: tears that leave every page the
+// online check walks in step (slots of a pointer page zeroed, the marks at
+// its end kept or lost with them) hide committed rows the remake would leave
+// out. On a book whose tables fill several data pages each, every such tear
+// stops the remake before anything is written: the kept sums, the owed marks
+// and the note stay, and the user reads which table and the way back.
+TEST_F(SetupTest, TheUpdatesRemakeOnTheMainPcStopsAtTearsOnlyTheWholeCheckSees)
+{
+    const QString tool = installTool(path("install"), true);
+    const QString folder = path("books");
+    QString out;
+    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
+    AppPaths::setProgramFolder(folder);
+    const QString file = AppPaths::file(QStringLiteral("Data\\QVLData.fdb"));
+    // 1,545 stock rows of 20 products, the money book of 10 customers, sales
+    // lines of 10 products over 12 months (120 monthly keys).
+    execOn(file, "execute block as declare i int = 0; begin while (i < 1545) do begin"
+                 " insert into StockBook (sb_pk, sb_origin, sb_io, sb_date, pd_pk, pd_qty, sb_memo)"
+                 " values ('K' || lpad(:i, 8, '0'), 'SAD', '1', '2024-03-' || lpad(mod(:i, 28) + 1, 2, '0'),"
+                 " 'P' || mod(:i, 20), mod(:i, 7) + 1, lpad('', 60, 'x'));"
+                 " insert into CollectBook (cb_pk, cust_pk, cust_name, cb_date, cb_origin, ts_total, cb_total)"
+                 " values ('C' || lpad(:i, 8, '0'), 'CU' || mod(:i, 10), '거래처', '2024-03-' || lpad(mod(:i, 28) + 1, 2, '0'),"
+                 " 'TRS', 10000 + :i, 0);"
+                 " insert into TransSale2 (ts_pk, ts_ord, ts_date, pd_pk, pd_code, pd_name, pd_qty, pd_supply, pd_tax)"
+                 " values ('T' || lpad(:i, 8, '0'), '001', '2024-' || lpad(mod(:i, 12) + 1, 2, '0') || '-15',"
+                 " 'P' || mod(:i / 12, 10), 'A-1', '연필', 1, 45600 + :i, 4560);"
+                 " i = i + 1; end end");
+    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
+    const auto relation = [&](const char* name) {
+        return scalarOf(file, QStringLiteral("select rdb$relation_id from rdb$relations where rdb$relation_name = '%1'")
+                                  .arg(QLatin1String(name))).toInt();
+    };
+    const QString kept = "select (select count(*) || ' ' || sum(sbt_qty) from StockTotal)"
+                         " || ' ' || (select count(*) || ' ' || sum(ts_total) from CollectTotal)"
+                         " || ' ' || (select count(*) || ' ' || sum(lmt_supply) from LineMonthTotal)"
+                         " || ' ' || (select count(*) || ' ' || coalesce(sum(lmt_supply), 0) from LineMonthDelta)"
+                         " from rdb$database";
+    ASSERT_EQ(scalarOf(file, "select count(distinct lmt_key || pd_pk) from LineMonthDelta"), QString("120"));
+    const QString dataDir = QFileInfo(file).absolutePath();
+    const QString pristine = path("pristine.fdb");
+    ASSERT_TRUE(QFile::copy(file, pristine));
+    const auto owedMarks = [&] { return scalarOf(file, "select count(*) from KeptSumsOwed"); };
+
+    // A pointer page's slots begin after its header of 32 bytes, four bytes
+    // each; a byte of marks for each slot follows the last slot a 4 KB page
+    // has room for (40 bits a slot, in whole extents of 8).
+    constexpr int kSlots = (4096 - 32) * 8 / (32 + 8) / 8 * 8;
+    struct Case {
+        const char* name;
+        const char* table;
+        const char* told;      // what the user reads holds the damage
+        double firstSlot, lastSlot;   // of the slots in use, the part zeroed
+        bool marksToo;         // eight slots from the first lost with their marks
+    };
+    const Case cases[] = {
+        {"stock book, slots zeroed with their marks kept", "STOCKBOOK", "재고 자료", 0.1, 0.9, false},
+        {"money book, a few slots torn with their marks", "COLLECTBOOK", "거래처 잔액 자료", 0.3, 0.0, true},
+        {"sales lines, the second half of the slots zeroed", "TRANSSALE2", "거래명세서 품목", 0.5, 1.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& f : QDir(dataDir).entryList({"QVLData.fdb*"}, QDir::Files))
+            QFile::remove(QDir(dataDir).filePath(f));
+        ASSERT_TRUE(QFile::copy(pristine, file));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        // The kinds owed and the note, as a comparison cut short leaves them.
+        {
+            Attached a(file);
+            ASSERT_TRUE(a.db.open());
+            Transaction tx(a.db);
+            KeptTotals::oweAll(tx);
+            tx.commit();
+        }
+        ASSERT_TRUE(KeptSumsCheck::owe(file));
+        const QString keptBefore = scalarOf(file, kept), owedBefore = owedMarks();
+        ASSERT_NE(owedBefore, QString("0"));
+
+        const FilePages pages(file);
+        const QList<int> pointers = pages.of(4, relation(c.table));
+        ASSERT_EQ(pointers.size(), 1);
+        const char* pp = pages.bytes.constData() + qsizetype(pointers.first()) * pages.size;
+        const int used = qFromLittleEndian<quint16>(pp + 24);
+        ASSERT_GE(used, 8) << "the table fills several data pages";
+        const int first = std::max(1, int(used * c.firstSlot));
+        const int last = c.marksToo ? std::min(used, first + 8) : std::min(used, int(used * c.lastSlot + 0.5));
+        ASSERT_LT(first, last);
+        ASSERT_LE(last - first, c.marksToo ? 8 : used);
+        damagePage(file, pages.size, pointers.first(), (32.0 + 4 * first) / pages.size, (32.0 + 4 * last) / pages.size, false);
+        if (c.marksToo)
+            damagePage(file, pages.size, pointers.first(), (32.0 + 4 * kSlots + first) / pages.size,
+                       (32.0 + 4 * kSlots + last) / pages.size, false);
+
+        Told told;
+        DatabaseForward::Result r;
+        {
+            Attached main(file);
+            ASSERT_TRUE(main.db.open());
+            DatabaseForward::Target t;
+            t.main = main.db;
+            t.schemaDir = schemaFolder();
+            t.mainPc = true;
+            t.mainFile = file;
+            t.programFolder = folder;
+            t.check = false;
+            t.convert = false;
+            t.remakeSums = true;
+            r = DatabaseForward::run(t, told);
+        }
+        EXPECT_EQ(r, DatabaseForward::Result::Stopped) << told.all().toStdString();
+        EXPECT_TRUE(told.all().contains(QStringLiteral("손상된 곳: "))) << told.all().toStdString();
+        EXPECT_TRUE(told.all().contains(QString::fromUtf8(c.told))) << told.all().toStdString();
+        EXPECT_TRUE(told.all().contains(QStringLiteral("데이터 백업 및 복원"))) << told.all().toStdString();
+        EXPECT_FALSE(told.all().contains(QRegularExpression("[A-Za-z]{3,}"))) << told.all().toStdString();
+        EXPECT_EQ(scalarOf(file, kept), keptBefore);
+        EXPECT_EQ(owedMarks(), owedBefore);
+        EXPECT_TRUE(KeptSumsCheck::owed(file));
+    }
+}
+
+// With another PC attached the engine refuses the whole file's check, and
+// the online one never reads the system tables nor follows a blob: what
+// only the whole check sees (system rows half zeroed, a blob page zeroed)
+// is not known. After an unclean end and with the comparison owed alike,
+// qvl-setup then never says there was no damage and remakes nothing: it says
+// the check is not complete and that the main PC's next start with the file
+// alone checks it whole, and keeps the notes and the owed marks for that
+// start, which then stops at the damage.
+TEST_F(SetupTest, WithAnotherPcAttachedTheCheckIsIncompleteNeverSound)
+{
+    const QString tool = installTool(path("install"), true);
+    const QString folder = path("books");
+    QString out;
+    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
+    AppPaths::setProgramFolder(folder);
+    QString file = AppPaths::file(QStringLiteral("Data\\QVLData.fdb"));
+    execOn(file, DamagedPages::kStockRows);
+    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
+    const QString sums = "select count(*) || ' ' || sum(sbt_qty) from StockTotal";
+    const QString keptBefore = scalarOf(file, sums);
+    ASSERT_FALSE(keptBefore.startsWith("cannot")) << keptBefore.toStdString();
+    // Each case a folder of its own: a start in this process notes the
+    // file's run once, as a program does.
+    const QString pristine = path("pristine");
+    copyFolder(folder, pristine);
+    int round = 0;
+    const auto owedMarks = [&] { return scalarOf(file, "select count(*) from KeptSumsOwed"); };
+    FirebirdServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
+    const DbSettings settings = DbSettings::load();
+
+    struct Case {
+        const char* name;
+        int type, relation;
+        double from, to;
+    };
+    const Case cases[] = {
+        {"system rows half zeroed", 5, 5, 0.5, 1.0},
+        {"a blob page zeroed", 8, -1, 0.0, 1.0},
+    };
+    for (const char* note : {".run", ".sums"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " with " + note);
+            const QString caseFolder = path(QStringLiteral("case-%1").arg(++round));
+            copyFolder(pristine, caseFolder);
+            AppPaths::setProgramFolder(caseFolder);
+            file = AppPaths::file(QStringLiteral("Data\\QVLData.fdb"));
+            QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+            if (QLatin1String(note) == QLatin1String(".sums")) {
+                Attached a(file);
+                ASSERT_TRUE(a.db.open());
+                Transaction tx(a.db);
+                KeptTotals::oweAll(tx);
+                tx.commit();
+            }
+            const QString owedBefore = owedMarks();
+            const FilePages pages(file);
+            const QList<int> found = pages.of(c.type, c.relation);
+            ASSERT_GT(found.size(), c.type == 8 ? 0 : 1);
+            damagePage(file, pages.size, found.at(c.type == 8 ? 0 : 1), c.from, c.to, false);
+            {
+                QFile n(file + QLatin1String(note));
+                ASSERT_TRUE(n.open(QIODevice::WriteOnly));
+                n.write("owed=compare the kept sums with the rows\n");
+            }
+            // The main PC's start and another PC's program both reach the
+            // file through the server on this PC, as a sign-in does while one listens.
+            const auto throughServer = [&](const QString& name) {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+                db.setHostName(QStringLiteral("127.0.0.1"));
+                db.setPort(3050);
+                db.setDatabaseName(file);
+                db.setUserName(settings.user);
+                db.setPassword(settings.password);
+                db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+                return db;
+            };
+            const auto start = [&](Told& told) {
+                bool ready = false;
+                {
+                    QSqlDatabase main = throughServer(QStringLiteral("main-pc"));
+                    const Maintenance::Target t = Maintenance::forMainPc(main, QSqlDatabase(), file, QString(), schemaFolder(),
+                                                                         UserLogContext{}, caseFolder);
+                    ready = Maintenance::run(t, told, [&](ForwardReport&) { return main.open(); }).ready();
+                    main.close();
+                }
+                QSqlDatabase::removeDatabase(QStringLiteral("main-pc"));
+                return ready;
+            };
+            {
+                Told told;
+                {
+                    QSqlDatabase other = throughServer(QStringLiteral("other-pc"));
+                    ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+                    const bool ready = start(told);
+                    other.close();
+                    const QString said = told.all();
+                    EXPECT_FALSE(said.contains(QStringLiteral("손상된 곳은 없었습니다"))) << said.toStdString();
+                    EXPECT_FALSE(said.contains(QStringLiteral("다시 계산한 집계"))) << said.toStdString();
+                    EXPECT_FALSE(said.contains(QStringLiteral("디스크에 파일을 읽거나 쓰지"))) << said.toStdString();
+                    if (ready) {
+                        EXPECT_TRUE(said.contains(QStringLiteral("데이터베이스 점검을 끝내지 못했습니다"))) << said.toStdString();
+                        EXPECT_TRUE(said.contains(QStringLiteral("다른 PC나 프로그램이 데이터베이스에 접속해 있어"))) << said.toStdString();
+                        EXPECT_TRUE(said.contains(QStringLiteral("서버 PC)에서 프로그램을 시작하면 전체를 점검합니다")))
+                            << said.toStdString();
+                    } else {
+                        // Where the engine cannot read past those rows, that is damage.
+                        EXPECT_TRUE(said.contains(QStringLiteral("데이터 백업 및 복원"))) << said.toStdString();
+                    }
+                }
+                QSqlDatabase::removeDatabase(QStringLiteral("other-pc"));
+            }
+            // Owed stays owed (after an unclean end every kind becomes owed).
+            const QString owedAfter = owedMarks();
+            EXPECT_GE(owedAfter.toInt(), owedBefore.toInt());
+            EXPECT_GT(owedAfter.toInt(), 0);
+            EXPECT_TRUE(QFile::exists(file + QLatin1String(note)));
+            EXPECT_EQ(scalarOf(file, sums), keptBefore);
+            // The next start with the file alone checks it whole.
+            Told next;
+            EXPECT_FALSE(start(next)) << next.all().toStdString();
+            EXPECT_TRUE(next.all().contains(QStringLiteral("백업 파일로 데이터를 복원"))) << next.all().toStdString();
+            EXPECT_TRUE(next.all().contains(QStringLiteral("데이터 백업 및 복원"))) << next.all().toStdString();
+            EXPECT_TRUE(QFile::exists(file + QLatin1String(note)));
+            EXPECT_EQ(owedMarks(), owedAfter);
+        }
+    }
+}
+
+// A whole file's check the engine did not finish (its server stopped under
+// it, the connection cut) found nothing either way: Unknown, never damage,
+// and nothing is remembered as damage; the user reads that the check is not
+// complete and when it will be.
+TEST_F(SetupTest, AWholeCheckCutOffIsNotKnownNeverDamage)
+{
+    const QString tool = installTool(path("install"), true);
+    const QString folder = path("books");
+    QString out;
+    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
+    AppPaths::setProgramFolder(folder);
+    const QString file = AppPaths::file(QStringLiteral("Data\\QVLData.fdb"));
+    // A book the engine takes a while to walk.
+    for (int i = 0; i < 10; ++i)
+        execOn(file, QString::fromLatin1(DamagedPages::kStockRows).replace(QStringLiteral("'K' ||"), QStringLiteral("'K%1' ||").arg(i)));
+    const DbSettings settings = DbSettings::load();
+    int cut = 0;
+    for (int round = 0; round < 10 && cut < 2; ++round) {
+        // The check runs in a program of its own, whose engine is shut down under it.
+        QProcess p;
+        p.start(QStringLiteral(CUT_CHILD), {file, settings.user, settings.password});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const QStringList said = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+        if (said.value(0) == QLatin1String("finished"))
+            continue;   // it ended before the engine did
+        ++cut;
+        SCOPED_TRACE(p.readAllStandardError().toStdString());
+        EXPECT_EQ(said.value(0), QString("Unknown"));
+        EXPECT_FALSE(DamageMark::remembered(file));
+        EXPECT_TRUE(said.value(1).contains(QStringLiteral("데이터베이스 점검을 끝내지 못했습니다"))) << said.value(1).toStdString();
+        EXPECT_TRUE(said.value(1).contains(QStringLiteral("점검이 도중에 끊겼습니다"))) << said.value(1).toStdString();
+        EXPECT_TRUE(said.value(1).contains(QStringLiteral("전체를 점검합니다"))) << said.value(1).toStdString();
+        DamageMark::clear(file);
+    }
+    EXPECT_GT(cut, 0);
+}
+
+// Pages of the engine's own tables that it meets as it opens the file (a
+// page number torn past the file's end, a page of the wrong type, rows it
+// cannot read) are damage, never a disk that failed: qvl-setup says what the
+// checks say of damage and the way back, remembers it beside the file, and
+// every later run refuses the same way.
+TEST_F(SetupTest, DamagedSystemPagesMetOpeningTheFileAreToldAsDamageAndRemembered)
+{
+    const QString tool = installTool(path("install"), true);
+    const QString folder = path("books");
+    QString out;
+    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
+    AppPaths::setProgramFolder(folder);
+    const QString file = AppPaths::file(QStringLiteral("Data\\QVLData.fdb"));
+    const QString pristine = path("pristine.fdb");
+    ASSERT_TRUE(QFile::copy(file, pristine));
+    const QString dataDir = QFileInfo(file).absolutePath();
+    // The engine's numbers of its own tables: 1 the database's row, 4 the
+    // indexes, 6 the tables.
+    struct Case {
+        const char* name;
+        int type, relation;
+        bool pastTheEnd;   // the first slot names a page past the file's end
+        double from, to;
+    };
+    const Case cases[] = {
+        {"the tables' pointer page names a page past the end", 4, 6, true, 0, 0},
+        {"the indexes' pointer page names a page past the end", 4, 4, true, 0, 0},
+        {"the tables' pointer page zeroed", 4, 6, false, 0.0, 1.0},
+        {"the database's row, its page half zeroed", 5, 1, false, 0.5, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& f : QDir(dataDir).entryList({"QVLData.fdb*"}, QDir::Files))
+            QFile::remove(QDir(dataDir).filePath(f));
+        ASSERT_TRUE(QFile::copy(pristine, file));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        const FilePages pages(file);
+        const QList<int> found = pages.of(c.type, c.relation);
+        ASSERT_FALSE(found.isEmpty());
+        if (c.pastTheEnd) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(qint64(found.first()) * pages.size + 32);
+            const quint32 past = quint32(pages.bytes.size() / pages.size + 5000);
+            char bytes[4];
+            qToLittleEndian(past, bytes);
+            ASSERT_EQ(f.write(bytes, 4), 4);
+        } else {
+            damagePage(file, pages.size, found.first(), c.from, c.to, false);
+        }
+        for (int again = 0; again < 2; ++again) {
+            EXPECT_EQ(run(tool, {folder}, &out), 1) << out.toStdString();
+            EXPECT_TRUE(out.contains(QStringLiteral("손상된 부분을 발견했습니다"))) << out.toStdString();
+            EXPECT_TRUE(out.contains(QStringLiteral("데이터 백업 및 복원"))) << out.toStdString();
+            EXPECT_FALSE(out.contains(QStringLiteral("디스크에 파일을 읽거나 쓰지"))) << out.toStdString();
+            EXPECT_TRUE(DamageMark::remembered(file));
         }
     }
 }

@@ -316,6 +316,13 @@ TEST(EngineReasonTest, EngineRefusalsAreSaidInKorean)
          "다른 프로그램이 데이터베이스 파일을 열어 두고 있어"},
         {"I/O error during \"lock\" operation for file \"/x/QVLData.fdb\" Error while trying to open file Input/output error",
          "디스크에 파일을 읽거나 쓰지 못했습니다"},
+        // A page number torn past the file's end, and the engine's other
+        // words for pages it cannot read: damage, not the disk.
+        {"I/O error during \"read\" operation for file \"/x/QVLData.fdb\" File size is less than expected", "손상되어"},
+        {"page 16 is of wrong type (expected data, found pointer)", "손상되어"},
+        {"internal Firebird consistency check (wrong record length (183), file: vio.cpp line: 1466)", "손상되어"},
+        {"checksum error on database page 45", "손상되어"},
+        {"record 12 is corrupt", "손상되어"},
     };
     for (const auto& [engine, korean] : cases) {
         const QString said = engineReasonInKorean(QString::fromUtf8(engine));

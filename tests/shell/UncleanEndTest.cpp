@@ -6,6 +6,7 @@
 #include "books/KeptTotals.h"
 #include "books/StockBook.h"
 #include "books/TotalsFolder.h"
+#include "data/DamageMark.h"
 #include "data/DM1.h"
 #include "data/Query.h"
 #include "data/RunMarker.h"
@@ -314,8 +315,38 @@ TEST_F(ShellTest, ADamagedHeaderIsToldAsDamage)
         ASSERT_EQ(f.write(header), 4096);
     }
     const QString said = signInMeetingDamage();
-    EXPECT_TRUE(said.contains(QStringLiteral("데이터베이스 파일이 손상되어"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("손상된 부분을 발견했습니다"))) << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("방화벽"))) << said.toStdString();
+}
+
+// A page of the engine's own tables torn as the sign-in opens the file (the
+// tables' pointer page naming a page past the file's end) is damage, not a
+// disk that failed: told as the checks tell damage, with the way back, and
+// remembered, so that the next sign-in refuses the same way.
+TEST_F(ShellTest, TheEnginesOwnTablesTornAtSignInAreDamageRemembered)
+{
+    const QString dbFile = file("Data/QVLData.fdb");
+    {
+        QFile f(dbFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = f.readAll();
+        // The pointer page of RDB$RELATIONS (table 6): its first slot.
+        const qsizetype at = DamagedPages::find(bytes, DamagedPages::Pointer, 6);
+        ASSERT_GE(at, 0);
+        char past[4];
+        qToLittleEndian(quint32(bytes.size() / DamagedPages::pageSize(bytes) + 5000), past);
+        f.seek(at + 32);
+        ASSERT_EQ(f.write(past, 4), 4);
+    }
+    for (int again = 0; again < 2; ++again) {
+        messages.texts.clear();
+        const QString said = signInMeetingDamage();
+        EXPECT_TRUE(said.contains(QStringLiteral("손상된 부분을 발견했습니다"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("[환경설정] → [데이터 백업 및 복원]"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("디스크에 파일을 읽거나 쓰지"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("방화벽"))) << said.toStdString();
+        EXPECT_TRUE(DamageMark::remembered(dbFile));
+    }
 }
 
 // Rows a torn page lost after an unclean end cannot be mended. With another
