@@ -14,6 +14,7 @@
 #include "data/Query.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -437,6 +438,73 @@ TEST_F(UncleanEndCheckTest, StockFoundRightByWarehouseDecidesTheSavesFromItsKept
     EXPECT_EQ(marked(), QStringList{mark}) << "the products' stock torn";
     exec("insert into StockTotalWh (pd_pk, hq2_pk, sbw_qty, sbw_rows) values ('P1', 'W1', 10000, 0)");
     EXPECT_EQ(marked(), QStringList{}) << "a warehouse's stock torn";
+}
+
+// The warehouses' stock is compared first, a warehouse at a time in ranges of
+// its products: each warehouse found right is marked once its last range is,
+// before the table and before every other table; a warehouse whose kept rows
+// differ in any range is not, nor the table, while the others are. The rows of
+// a warehouse the kept rows lack entirely are compared all the same.
+TEST_F(UncleanEndCheckTest, TheWarehousesAreComparedFirstEachMarkedRightOnItsOwn)
+{
+    // Two products a range: three ranges a warehouse.
+    const qint64 perPart = KeptTotals::setRowsPerPart(2);
+    const auto restored = qScopeGuard([perPart] { KeptTotals::setRowsPerPart(perPart); });
+    {
+        Transaction tx(db());
+        TotalsFolder::noteWrite(db(), StockBook::keptSums());
+        int key = 0;
+        for (const char* w : {"W1", "W2", "W3", ""})
+            for (int p = 1; p <= 6; ++p) {
+                Query q(db(), "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin, hq2_pk)"
+                              " values (:k, '2024-05-10', '1', :p, :v, 'SAD', nullif(:w, ''))");
+                q.param("k", QStringLiteral("K%1").arg(++key)).param("p", QStringLiteral("P%1").arg(p));
+                q.param("v", p * 2).param("w", QString::fromLatin1(w));
+                q.exec();
+            }
+        tx.commit();
+    }
+    const auto exec = [&](const QString& sql) {
+        Transaction tx(db());
+        Query(db(), sql).exec();
+        tx.commit();
+    };
+    struct Run {
+        QStringList told;     // in order: warehouses, then tables
+        QStringList differ;
+    };
+    const auto run = [&] {
+        Run r;
+        const auto found = KeptTotals::differingKinds(
+            db().connectionName(), {}, nullptr, false, {},
+            [&](const QSqlDatabase&, const KeptTotals::Kind& kind, const QString& table) {
+                r.told << KeptTotals::passedMark(kind, table);
+            },
+            {},
+            [&](const QSqlDatabase&, const KeptTotals::Kind&, const QString& table, const QString& value) {
+                r.told << table + "[" + value + "]";
+            });
+        for (const KeptTotals::Differing& d : found)
+            r.differ << d.tables;
+        return r;
+    };
+    const QString table = KeptTotals::passedMark(StockBook::keptSums(), "StockTotalWh");
+    Run r = run();
+    EXPECT_EQ(r.told, (QStringList{"StockTotalWh[]", "StockTotalWh[W1]", "StockTotalWh[W2]", "StockTotalWh[W3]", table}));
+    EXPECT_TRUE(r.differ.isEmpty());
+
+    // A kept row of W2's last range torn.
+    exec("insert into StockTotalWh (pd_pk, hq2_pk, sbw_qty, sbw_rows) values ('P6', 'W2', 10000, 0)");
+    r = run();
+    EXPECT_EQ(r.told, (QStringList{"StockTotalWh[]", "StockTotalWh[W1]", "StockTotalWh[W3]"}));
+    EXPECT_EQ(r.differ, QStringList{"StockTotalWh"});
+    exec("delete from StockTotalWh where sbw_rows = 0");
+
+    // W3's kept rows lost whole: its rows differ in the part of the warehouses not listed.
+    exec("delete from StockTotalWh where hq2_pk = 'W3'");
+    r = run();
+    EXPECT_EQ(r.told, (QStringList{"StockTotalWh[]", "StockTotalWh[W1]", "StockTotalWh[W2]"}));
+    EXPECT_EQ(r.differ, QStringList{"StockTotalWh"});
 }
 
 TEST_F(UncleanEndCheckTest, AnIndexLeftSwitchedOffIsSwitchedOnAgain)
