@@ -510,7 +510,12 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
                 const double at = clock.nsecsElapsed() / 1e9;
                 const double ms = stockOnHand(dm.main());
                 firstMinute.emplace_back(at, ms);
-                std::printf("    second %2d: 재고조회 %8.1f ms   %.2fx nothing owed\n", static_cast<int>(at), ms, ms / normalStock);
+                // What the comparison had found right when the read started.
+                const QString right = KeptTotals::tableRight(dm.main(), StockBook::keptSums(), QStringLiteral("StockTotalWh"))
+                    ? QStringLiteral("every warehouse")
+                    : KeptTotals::valuesRight(dm.main(), StockBook::keptSums(), QStringLiteral("StockTotalWh")).join(QLatin1Char(' '));
+                std::printf("    second %2d: 재고조회 %8.1f ms   %.2fx nothing owed   warehouses found right after it: %s\n",
+                            static_cast<int>(at), ms, ms / normalStock, right.isEmpty() ? "none" : qPrintable(right));
                 while (KeptSumsLater::running() && clock.nsecsElapsed() / 1e9 < std::floor(at) + 1) {
                     QThread::msleep(20);
                     QCoreApplication::processEvents();

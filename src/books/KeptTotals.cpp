@@ -395,8 +395,9 @@ struct Slice {
 
 // The slice's condition on a key and a spread (the book's or the kept
 // rows'), its values bound as p<i> from `at` on.
+// nullAs: the value a null key stands for (the book's), when one does.
 QString sliceWhere(const Slice& s, const QString& key, const QString& spread, const QString& prefix,
-                   QList<std::pair<QString, QVariant>>& params)
+                   QList<std::pair<QString, QVariant>>& params, const std::optional<QString>& nullAs = {})
 {
     const auto bind = [&](const QVariant& v) {
         const QString name = prefix + QString::number(params.size());
@@ -410,9 +411,11 @@ QString sliceWhere(const Slice& s, const QString& key, const QString& spread, co
         QStringList marks;
         for (const QString& o : s.others)
             marks << bind(o);
-        return QStringLiteral("(%1 is null or %1 not in (%2))").arg(key, marks.join(QStringLiteral(", ")));
+        // A null key is among the others when its value is.
+        return (nullAs && s.others.contains(*nullAs) ? QStringLiteral("%1 not in (%2)") : QStringLiteral("(%1 is null or %1 not in (%2))"))
+            .arg(key, marks.join(QStringLiteral(", ")));
     }
-    where << QStringLiteral("%1 = %2").arg(key, bind(s.value));
+    where << (nullAs && s.value == *nullAs ? QStringLiteral("(%1 = %2 or %1 is null)") : QStringLiteral("%1 = %2")).arg(key, bind(s.value));
     if (!s.lo.isNull())
         where << QStringLiteral("%1 >= %2").arg(spread, bind(s.lo));
     if (!s.hi.isNull())
@@ -447,7 +450,8 @@ bool tableDiffers(const QSqlDatabase& db, const std::vector<const Fill*>& fills,
         for (const QString& c : keys + sums)
             values << f->values.value(f->columns.indexOf(c)) + QStringLiteral(" as ") + c;
         const QString rows = slice.on ? f->byValue->rows(sliceWhere(slice, f->byValue->bookKey, f->byValue->bookSpread,
-                                                                    QStringLiteral("b%1_").arg(selects.size()), params))
+                                                                    QStringLiteral("b%1_").arg(selects.size()), params,
+                                                                    f->byValue->bookNullAs))
                                       : f->rows;
         QString select = QStringLiteral("select %1 from %2 r").arg(values.join(QStringLiteral(", ")), rows);
         if (split)
@@ -585,7 +589,7 @@ int comparisonWaits()
 }
 
 namespace {
-std::atomic<qint64> g_rowsPerPart{50000};
+std::atomic<qint64> g_rowsPerPart{500000};
 // More values than this: the table is compared whole (a value list of
 // bound parameters stays short).
 constexpr int kMostValues = 200;

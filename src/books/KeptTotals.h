@@ -70,8 +70,9 @@ struct Fill {
         QString key;        // a text key of `reads`
         QString spread;     // another, whose ranges split a value's keys
         QString weight;     // a column of `reads`: the book rows a kept row stands for
-        QString bookKey;    // the key as the book's own columns give it
-        QString bookSpread; // the spread as the book's own columns give it (indexed)
+        QString bookKey;    // the key as the book's own column gives it (indexed)
+        QString bookSpread; // the spread as the book's own column gives it (indexed)
+        std::optional<QString> bookNullAs; // the key's value a null there stands for
         // `rows` of only the book rows `where` keeps (on the book's columns).
         std::function<QString(const QString& where)> rows;
     };

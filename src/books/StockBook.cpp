@@ -559,14 +559,13 @@ const KeptTotals::Kind& keptSums()
                           QStringLiteral("(select w.pd_pk, w.hq2_pk, w.sbw_qty as u from (select distinct pd_pk as d_pd"
                                          " from StockTotal where sbt_id > :above and rdb$record_version = current_transaction) d"
                                          " join StockTotalWh w on w.pd_pk = d.d_pd)"),
-                          // Compared a warehouse at a time, its products in
-                          // ranges read through ix_stockbook_prod: 재고조회
+                          // Compared a warehouse at a time through its index
+                          // (a large one in ranges of its products): 재고조회
                           // takes each warehouse's kept total as soon as it is
-                          // found right. The warehouse as an expression: the
-                          // engine would read a third of the book by its index.
+                          // found right.
                           KeptTotals::Fill::ByValue{
                               QStringLiteral("hq2_pk"), QStringLiteral("pd_pk"), QStringLiteral("sbw_rows"),
-                              QStringLiteral("coalesce(hq2_pk, '')"), QStringLiteral("pd_pk"),
+                              QStringLiteral("hq2_pk"), QStringLiteral("pd_pk"), QStringLiteral(""),
                               [](const QString& where) {
                                   return QStringLiteral("(select pd_pk || '' as pd_pk, coalesce(hq2_pk, '') as hq2_pk,"
                                                         " cast(case sb_io when '1' then round(pd_qty * 10000)"
