@@ -45,6 +45,7 @@
 #include "data/Query.h"
 #include "data/DM1.h"
 #include "data/DbSettings.h"
+#include "data/BookGate.h"
 #include "data/EngineValidation.h"
 #include "data/RunMarker.h"
 #include "data/EngineCache.h"
@@ -421,6 +422,16 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
     // Nothing owed for the normal figures.
     if (owedBefore)
         QFile::rename(KeptSumsCheck::notePath(mainFile), note);
+    // The start after an unclean end checks the file whole before it connects,
+    // and the sign-in hands what it found to the comparison, which then reads
+    // no page again (LogIn): so here, before anything is timed.
+    std::optional<BookGate::Findings> startFound;
+    if (!server) {
+        QSqlDatabase like = openFile(QStringLiteral("start-check"), mainFile, false);
+        startFound = BookGate::checkWhole(like, mainFile);
+        startFound->file = mainFile;
+        closeFile(QStringLiteral("start-check"));
+    }
     {
         TfrmDM1 dm;
         if (!BenchDb::connect(dm, folder, true))
@@ -497,7 +508,7 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
             QElapsedTimer clock;
             clock.start();
             KeptSumsLater::startIfOwed(dm.main(), mainFile, UserLogContext{QString(), QStringLiteral("bench"), true, {}, {}},
-                                       nullptr);
+                                       nullptr, startFound);
             const double first = timedSave(dm.main(), base);
             const double otherFirst = other.isValid() ? timedSave(other, base) : 0;
             std::printf("  the first save after it: %.1f ms%s\n", first,
