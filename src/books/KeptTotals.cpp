@@ -375,13 +375,6 @@ QHash<QString, bool> readColumns(const QSqlDatabase& db, const QString& relation
 // the rows, the sorts of a large book being most of the time.
 constexpr int kParts = 4;
 
-// The rows grouped as the remake groups them and the kept rows negated, added
-// up per key in one sort: a key left with any sum is one that differs. The
-// engine reads both once; a join of the two would walk one per key of the other.
-
-// exact: the rows taken one by one (as the remake keeps a key past its
-// columns) and each sum added up in two parts, so that a key whose sums pass
-// their columns is compared all the same.
 // One value's keys in a range of the spread key ([lo, hi), null: open), or
 // every value but those listed (rest): a part of a table compared by value.
 struct Slice {
@@ -394,7 +387,7 @@ struct Slice {
 };
 
 // The slice's condition on a key and a spread (the book's or the kept
-// rows'), its values bound as p<i> from `at` on.
+// rows'), its values bound as parameters named from prefix.
 // nullAs: the value a null key stands for (the book's), when one does.
 QString sliceWhere(const Slice& s, const QString& key, const QString& spread, const QString& prefix,
                    QList<std::pair<QString, QVariant>>& params, const std::optional<QString>& nullAs = {})
@@ -423,6 +416,13 @@ QString sliceWhere(const Slice& s, const QString& key, const QString& spread, co
     return where.join(QStringLiteral(" and "));
 }
 
+// The rows grouped as the remake groups them and the kept rows negated, added
+// up per key in one sort: a key left with any sum is one that differs. The
+// engine reads both once; a join of the two would walk one per key of the other.
+
+// exact: the rows taken one by one (as the remake keeps a key past its
+// columns) and each sum added up in two parts, so that a key whose sums pass
+// their columns is compared all the same.
 bool tableDiffers(const QSqlDatabase& db, const std::vector<const Fill*>& fills, int part = 0, int parts = 1,
                   bool exact = false, const Slice& slice = {})
 {
