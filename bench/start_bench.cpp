@@ -427,9 +427,11 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
     // no page again (LogIn): so here, before anything is timed.
     std::optional<BookGate::Findings> startFound;
     if (!server) {
-        QSqlDatabase like = openFile(QStringLiteral("start-check"), mainFile, false);
-        startFound = BookGate::checkWhole(like, mainFile);
-        startFound->file = mainFile;
+        {
+            QSqlDatabase like = openFile(QStringLiteral("start-check"), mainFile, false);
+            startFound = BookGate::checkWhole(like, mainFile);
+            startFound->file = mainFile;
+        }
         closeFile(QStringLiteral("start-check"));
     }
     {
