@@ -119,6 +119,29 @@ double measure(const QSqlDatabase& db, const std::function<bool()>& run)
     return median(times);
 }
 
+// The product list's statement read whole: its time, and how many old row
+// versions the engine removed on the way (this connection's counters).
+std::pair<double, qint64> productListRead(const QSqlDatabase& db)
+{
+    const auto removed = [&db] {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("select sum(r.mon$record_purges + r.mon$record_expunges + r.mon$record_backouts)"
+                              " from mon$attachments a join mon$record_stats r on r.mon$stat_id = a.mon$stat_id"
+                              " where a.mon$attachment_id = current_connection"));
+        return q.next() ? q.value(0).toLongLong() : 0;
+    };
+    const qint64 before = removed();
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.exec(QStringLiteral("select pd_pk, pd_code, pd_name, pd_size, pd_unit, pd_prc_out, pd_prc_in, pd_stock, pd_memo"
+                          " from prod1 order by pd_code, pd_name"));
+    BenchDb::readAll(q);
+    const double ms = t.nsecsElapsed() / 1e6;
+    return {ms, removed() - before};
+}
+
 int count(const QSqlDatabase& db)
 {
     QSqlQuery q(db);
@@ -154,11 +177,24 @@ int main(int argc, char** argv)
     const double screen = measure(dm.main(), [&] { return screenImport(xlsx); });
     const int screenRows = count(dm.main());
 
+    // The first read after an import beside a second one: what the bench's
+    // own emptying left is read away before the import.
+    emptyTable(dm.main());
+    productListRead(dm.main());
+    if (!screenImport(xlsx))
+        return 1;
+    const auto [firstRead, firstRemoved] = productListRead(dm.main());
+    const auto [secondRead, secondRemoved] = productListRead(dm.main());
+
     printf("%d products, median of %d runs\n", rows, kRuns);
     printf("  floor: plain SQL, a transaction per row  %8.1f ms  (%d rows)\n", floor, floorRows);
     printf("  (plain SQL, all rows in one transaction  %8.1f ms, for comparison)\n", batch);
     printf("  import: read .xlsx, check, save          %8.1f ms  (%d rows)  %.2fx\n", rules, rulesRows, rules / floor);
     printf("  import screen: read into grid, check, save %6.1f ms  (%d rows)  %.2fx\n", screen, screenRows,
            screen / floor);
+    printf("  the product list read first after an import %8.1f ms (%lld old rows removed), a second read %8.1f ms (%lld)  %.2fx\n",
+           firstRead, static_cast<long long>(firstRemoved), secondRead, static_cast<long long>(secondRemoved),
+           firstRead / secondRead);
+    printf("  %s\n", qPrintable(BenchDb::load()));
     return 0;
 }

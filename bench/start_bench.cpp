@@ -45,6 +45,7 @@
 #include "data/Query.h"
 #include "data/DM1.h"
 #include "data/DbSettings.h"
+#include "data/BookGate.h"
 #include "data/EngineValidation.h"
 #include "data/RunMarker.h"
 #include "data/EngineCache.h"
@@ -421,6 +422,18 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
     // Nothing owed for the normal figures.
     if (owedBefore)
         QFile::rename(KeptSumsCheck::notePath(mainFile), note);
+    // The start after an unclean end checks the file whole before it connects,
+    // and the sign-in hands what it found to the comparison, which then reads
+    // no page again (LogIn): so here, before anything is timed.
+    std::optional<BookGate::Findings> startFound;
+    if (!server) {
+        {
+            QSqlDatabase like = openFile(QStringLiteral("start-check"), mainFile, false);
+            startFound = BookGate::checkWhole(like, mainFile);
+            startFound->file = mainFile;
+        }
+        closeFile(QStringLiteral("start-check"));
+    }
     {
         TfrmDM1 dm;
         if (!BenchDb::connect(dm, folder, true))
@@ -497,7 +510,7 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
             QElapsedTimer clock;
             clock.start();
             KeptSumsLater::startIfOwed(dm.main(), mainFile, UserLogContext{QString(), QStringLiteral("bench"), true, {}, {}},
-                                       nullptr);
+                                       nullptr, startFound);
             const double first = timedSave(dm.main(), base);
             const double otherFirst = other.isValid() ? timedSave(other, base) : 0;
             std::printf("  the first save after it: %.1f ms%s\n", first,
@@ -510,7 +523,12 @@ void besideTheComparison(const QString& folder, const QString& mainFile, bool se
                 const double at = clock.nsecsElapsed() / 1e9;
                 const double ms = stockOnHand(dm.main());
                 firstMinute.emplace_back(at, ms);
-                std::printf("    second %2d: 재고조회 %8.1f ms   %.2fx nothing owed\n", static_cast<int>(at), ms, ms / normalStock);
+                // What the comparison had found right when the read started.
+                const QString right = KeptTotals::tableRight(dm.main(), StockBook::keptSums(), QStringLiteral("StockTotalWh"))
+                    ? QStringLiteral("every warehouse")
+                    : KeptTotals::valuesRight(dm.main(), StockBook::keptSums(), QStringLiteral("StockTotalWh")).join(QLatin1Char(' '));
+                std::printf("    second %2d: 재고조회 %8.1f ms   %.2fx nothing owed   warehouses found right after it: %s\n",
+                            static_cast<int>(at), ms, ms / normalStock, right.isEmpty() ? "none" : qPrintable(right));
                 while (KeptSumsLater::running() && clock.nsecsElapsed() / 1e9 < std::floor(at) + 1) {
                     QThread::msleep(20);
                     QCoreApplication::processEvents();

@@ -200,7 +200,12 @@ Result run(const QString& likeName, const QString& noteFile, const UserLogContex
                 KeptTotals::tablePassed(tx, kind, table);
                 tx.commit();
             },
-            progress);
+            progress,
+            [](const QSqlDatabase& c, const KeptTotals::Kind& kind, const QString& table, const QString& value) {
+                Transaction tx(c);
+                KeptTotals::valuePassed(tx, kind, table, value);
+                tx.commit();
+            });
         if (!differ.empty()) {
             // This PC's folds wait while the remake refills the kept rows they
             // would update; the comparison itself reads one snapshot a part,

@@ -375,6 +375,47 @@ QHash<QString, bool> readColumns(const QSqlDatabase& db, const QString& relation
 // the rows, the sorts of a large book being most of the time.
 constexpr int kParts = 4;
 
+// One value's keys in a range of the spread key ([lo, hi), null: open), or
+// every value but those listed (rest): a part of a table compared by value.
+struct Slice {
+    bool on = false;
+    bool rest = false;
+    QString value;
+    QStringList others;
+    QVariant lo, hi;
+    bool last = false;   // the value's last range
+};
+
+// The slice's condition on a key and a spread (the book's or the kept
+// rows'), its values bound as parameters named from prefix.
+// nullAs: the value a null key stands for (the book's), when one does.
+QString sliceWhere(const Slice& s, const QString& key, const QString& spread, const QString& prefix,
+                   QList<std::pair<QString, QVariant>>& params, const std::optional<QString>& nullAs = {})
+{
+    const auto bind = [&](const QVariant& v) {
+        const QString name = prefix + QString::number(params.size());
+        params.push_back({name, v});
+        return QLatin1Char(':') + name;
+    };
+    QStringList where;
+    if (s.rest) {
+        if (s.others.isEmpty())
+            return QStringLiteral("1 = 1");
+        QStringList marks;
+        for (const QString& o : s.others)
+            marks << bind(o);
+        // A null key is among the others when its value is.
+        return (nullAs && s.others.contains(*nullAs) ? QStringLiteral("%1 not in (%2)") : QStringLiteral("(%1 is null or %1 not in (%2))"))
+            .arg(key, marks.join(QStringLiteral(", ")));
+    }
+    where << (nullAs && s.value == *nullAs ? QStringLiteral("(%1 = %2 or %1 is null)") : QStringLiteral("%1 = %2")).arg(key, bind(s.value));
+    if (!s.lo.isNull())
+        where << QStringLiteral("%1 >= %2").arg(spread, bind(s.lo));
+    if (!s.hi.isNull())
+        where << QStringLiteral("%1 < %2").arg(spread, bind(s.hi));
+    return where.join(QStringLiteral(" and "));
+}
+
 // The rows grouped as the remake groups them and the kept rows negated, added
 // up per key in one sort: a key left with any sum is one that differs. The
 // engine reads both once; a join of the two would walk one per key of the other.
@@ -383,7 +424,7 @@ constexpr int kParts = 4;
 // columns) and each sum added up in two parts, so that a key whose sums pass
 // their columns is compared all the same.
 bool tableDiffers(const QSqlDatabase& db, const std::vector<const Fill*>& fills, int part = 0, int parts = 1,
-                  bool exact = false)
+                  bool exact = false, const Slice& slice = {})
 {
     const Fill& first = *fills.front();
     const QHash<QString, bool> seen = readColumns(db, first.reads);
@@ -401,13 +442,18 @@ bool tableDiffers(const QSqlDatabase& db, const std::vector<const Fill*>& fills,
         return QStringLiteral(" where mod(coalesce(hash(%1), 0), %2) in (%3, -%3)").arg(key).arg(parts).arg(part);
     };
     const QString spreadColumn = first.columns.value(first.values.indexOf(first.spread));
-    const bool split = parts > 1 && !first.spread.isEmpty() && keys.contains(spreadColumn);
+    const bool split = !slice.on && parts > 1 && !first.spread.isEmpty() && keys.contains(spreadColumn);
+    QList<std::pair<QString, QVariant>> params;
     QStringList selects;
     for (const Fill* f : fills) {
         QStringList values;
         for (const QString& c : keys + sums)
             values << f->values.value(f->columns.indexOf(c)) + QStringLiteral(" as ") + c;
-        QString select = QStringLiteral("select %1 from %2 r").arg(values.join(QStringLiteral(", ")), f->rows);
+        const QString rows = slice.on ? f->byValue->rows(sliceWhere(slice, f->byValue->bookKey, f->byValue->bookSpread,
+                                                                    QStringLiteral("b%1_").arg(selects.size()), params,
+                                                                    f->byValue->bookNullAs))
+                                      : f->rows;
+        QString select = QStringLiteral("select %1 from %2 r").arg(values.join(QStringLiteral(", ")), rows);
         if (split)
             select += inPart(QStringLiteral("r.") + f->spread);
         select += QStringLiteral(" group by ") + f->keys.join(QStringLiteral(", "))
@@ -422,7 +468,10 @@ bool tableDiffers(const QSqlDatabase& db, const std::vector<const Fill*>& fills,
         any << QStringLiteral("coalesce(sum(%1), 0) <> 0").arg(c);
     }
     selects << QStringLiteral("select %1 from %2").arg(kept.join(QStringLiteral(", ")), first.reads)
-                   + (split ? inPart(spreadColumn) : QString());
+                   + (split ? inPart(spreadColumn) : QString())
+                   + (slice.on ? QStringLiteral(" where ")
+                                     + sliceWhere(slice, first.byValue->key, first.byValue->spread, QStringLiteral("k"), params)
+                               : QString());
     QString from = QStringLiteral("(") + selects.join(QStringLiteral(" union all ")) + QStringLiteral(") x");
     if (exact) {
         // Each value as millions and the rest: the millions add up as a
@@ -445,12 +494,14 @@ bool tableDiffers(const QSqlDatabase& db, const std::vector<const Fill*>& fills,
     if (!keys.isEmpty())
         q.add(QStringLiteral(" group by ") + keys.join(QStringLiteral(", ")));
     q.add(QStringLiteral(" having ") + any.join(QStringLiteral(" or ")));
+    for (const auto& [name, value] : params)
+        q.param(name, value);
     try {
         q.open();
     } catch (const DbError& e) {
         // Sums past their columns: compared again a row at a time, in parts.
         if (FirebirdStatus::isOverflow(e.status()))
-            return exact || tableDiffers(db, fills, part, parts, true);
+            return exact || tableDiffers(db, fills, part, parts, true, slice);
         throw;
     }
     return !q.eof();
@@ -537,18 +588,90 @@ int comparisonWaits()
     return g_waits;
 }
 
+namespace {
+std::atomic<qint64> g_rowsPerPart{500000};
+// More values than this: the table is compared whole (a value list of
+// bound parameters stays short).
+constexpr int kMostValues = 200;
+
+struct Job {
+    const Kind* kind;
+    QString table;
+    int part = 0, parts = 1;
+    bool plan = false;    // a table compared by value, its parts not yet known
+    Slice slice;
+    bool differs = false;
+};
+
+// The parts of a table compared by value: each value's keys in ranges of the
+// spread that hold about g_rowsPerPart book rows by the kept rows' count
+// (only a size: ranges open at both ends cover every key whatever the kept
+// rows hold), and the values the kept rows lack in one part.
+std::vector<Job> plannedParts(const QSqlDatabase& c, const Job& job)
+{
+    const Fill& f = *fillsOf(*job.kind, job.table).front();
+    const Fill::ByValue& by = *f.byValue;
+    Query q(c, QStringLiteral("select %1 as g, %2 as s, %3 as w from %4 group by 1, 2 order by 1, 2")
+                   .arg(by.key, by.spread, by.weight.isEmpty() ? QStringLiteral("count(*)") : QStringLiteral("sum(%1)").arg(by.weight),
+                        f.reads));
+    struct Value {
+        QString value;
+        QVariantList bounds;
+    };
+    std::vector<Value> values;
+    const qint64 perPart = std::max<qint64>(1, g_rowsPerPart);
+    qint64 held = 0;
+    for (q.open(); !q.eof(); q.next()) {
+        const QVariant g = q.value(QStringLiteral("g"));
+        if (g.isNull())
+            continue;
+        if (values.empty() || values.back().value != g.toString()) {
+            values.push_back(Value{g.toString(), {}});
+            held = 0;
+        } else if (held >= perPart) {
+            values.back().bounds << q.value(QStringLiteral("s"));
+            held = 0;
+        }
+        held += std::max<qint64>(1, q.value(QStringLiteral("w")).toLongLong());
+    }
+    std::vector<Job> out;
+    if (values.size() > static_cast<size_t>(kMostValues)) {
+        out.push_back(Job{job.kind, job.table});
+        return out;
+    }
+    Slice rest;
+    rest.on = rest.rest = true;
+    for (const Value& v : values) {
+        rest.others << v.value;
+        for (int i = 0; i <= v.bounds.size(); ++i) {
+            Job part{job.kind, job.table};
+            part.slice.on = true;
+            part.slice.value = v.value;
+            part.slice.lo = i == 0 ? QVariant() : v.bounds[i - 1];
+            part.slice.hi = i == v.bounds.size() ? QVariant() : v.bounds[i];
+            part.slice.last = i == v.bounds.size();
+            out.push_back(std::move(part));
+        }
+    }
+    Job last{job.kind, job.table};
+    last.slice = rest;
+    out.push_back(std::move(last));
+    return out;
+}
+}
+
+qint64 setRowsPerPart(qint64 rows)
+{
+    return g_rowsPerPart.exchange(rows);
+}
+
 std::vector<Differing> differingKinds(
     const QString& likeName, const QString& file, CancelSet* cancel, bool behind,
     const std::function<void(const QSqlDatabase&, const Kind&)>& same,
     const std::function<void(const QSqlDatabase&, const Kind&, const QString& table)>& tableSame,
-    const std::function<void(double done)>& progress)
+    const std::function<void(double done)>& progress,
+    const std::function<void(const QSqlDatabase&, const Kind&, const QString& table, const QString& value)>& valueSame)
 {
-    struct Job {
-        const Kind* kind;
-        QString table;
-        int part = 0, parts = 1;
-        bool differs = false;
-    };
     std::vector<Job> jobs;
     std::vector<const Kind*> order = kinds();
     std::stable_partition(order.begin(), order.end(), [](const Kind* k) { return k->comparedFirst; });
@@ -560,7 +683,14 @@ std::vector<Differing> differingKinds(
             return !fillsOf(*kind, t).front()->writtenKept.isEmpty();
         });
         for (const QString& table : tables) {
-            const int parts = fillsOf(*kind, table).front()->spread.isEmpty() ? 1 : kParts;
+            const std::vector<const Fill*> fills = fillsOf(*kind, table);
+            if (fills.size() == 1 && fills.front()->byValue) {
+                Job job{kind, table};
+                job.plan = true;
+                jobs.push_back(job);
+                continue;
+            }
+            const int parts = fills.front()->spread.isEmpty() ? 1 : kParts;
             for (int part = 0; part < parts; ++part)
                 jobs.push_back(Job{kind, table, part, parts});
         }
@@ -572,13 +702,14 @@ std::vector<Differing> differingKinds(
     // slowed the saves and the screens by half again (bench/start_bench).
     std::exception_ptr failed;
     std::atomic<size_t> partsDone{0};
-    std::unique_ptr<QThread> thread(QThread::create([&jobs, &failed, &partsDone, &likeName, &file, cancel, behind, &same, &tableSame] {
+    std::atomic<size_t> partsAll{jobs.size()};
+    std::unique_ptr<QThread> thread(QThread::create([&jobs, &failed, &partsDone, &partsAll, &likeName, &file, cancel, behind,
+                                                     &same, &tableSame, &valueSame] {
         if (behind)
             ThreadPriority::lower();
-        bool kindDiffers = false;
+        bool kindDiffers = false, valueDiffers = false;
         for (size_t j = 0; j < jobs.size(); ++j) {
-            Job& job = jobs[j];
-            if (j == 0 || jobs[j - 1].kind != job.kind)
+            if (j == 0 || jobs[j - 1].kind != jobs[j].kind)
                 kindDiffers = false;
             if (behind)
                 waitForSaves(cancel);
@@ -596,8 +727,20 @@ std::vector<Differing> differingKinds(
                     if (cancel)
                         cancel->leave(c);
                 });
-                job.differs = tableDiffers(c, fillsOf(*job.kind, job.table), job.part, job.parts);
+                if (jobs[j].plan) {
+                    std::vector<Job> parts = plannedParts(c, jobs[j]);
+                    jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(j));
+                    jobs.insert(jobs.begin() + static_cast<std::ptrdiff_t>(j), parts.begin(), parts.end());
+                    partsAll = jobs.size();
+                }
+                Job& job = jobs[j];
+                if (job.slice.on && !job.slice.rest && job.slice.lo.isNull())
+                    valueDiffers = false;
+                job.differs = tableDiffers(c, fillsOf(*job.kind, job.table), job.part, job.parts, false, job.slice);
                 kindDiffers = kindDiffers || job.differs;
+                valueDiffers = valueDiffers || job.differs;
+                if (valueSame && job.slice.on && !job.slice.rest && job.slice.last && !valueDiffers)
+                    valueSame(c, *job.kind, job.table, job.slice.value);
                 const bool tableDone = j + 1 == jobs.size() || jobs[j + 1].kind != job.kind || jobs[j + 1].table != job.table;
                 if (tableSame && !kindDiffers && tableDone && !fillsOf(*job.kind, job.table).front()->writtenKept.isEmpty())
                     tableSame(c, *job.kind, job.table);
@@ -617,9 +760,10 @@ std::vector<Differing> differingKinds(
     size_t told = 0;
     const auto tell = [&] {
         const size_t done = partsDone;
-        if (progress && done != told && !jobs.empty()) {
+        const size_t all = partsAll;
+        if (progress && done != told && all > 0) {
             told = done;
-            progress(static_cast<double>(done) / static_cast<double>(jobs.size()));
+            progress(static_cast<double>(done) / static_cast<double>(all));
         }
     };
     if (progress)
@@ -690,6 +834,55 @@ void tablePassed(Transaction& tx, const Kind& kind, const QString& table)
     q.param(QStringLiteral("m2"), passedMark(kind, table));
     q.param(QStringLiteral("k"), kind.name);
     q.exec();
+}
+
+namespace {
+constexpr int kMarkChars = 40;   // KeptSumsOwed.kso_kind
+QString valueMark(const Kind& kind, const QString& table, const QString& value)
+{
+    return passedMark(kind, table) + QLatin1Char('/') + value;
+}
+}
+
+void valuePassed(Transaction& tx, const Kind& kind, const QString& table, const QString& value)
+{
+    const QString mark = valueMark(kind, table, value);
+    if (mark.size() > kMarkChars)
+        return;
+    Query q(tx.db(), QStringLiteral("insert into KeptSumsOwed (kso_kind) select cast(:m as varchar(40)) from rdb$database"
+                                    " where exists (select 1 from KeptSumsOwed where kso_kind = :k)"
+                                    " and not exists (select 1 from KeptSumsOwed where kso_kind = :m2)"));
+    q.param(QStringLiteral("m"), mark);
+    q.param(QStringLiteral("m2"), mark);
+    q.param(QStringLiteral("k"), kind.name);
+    q.exec();
+}
+
+bool valueRight(const QSqlDatabase& db, const Kind& kind, const QString& table, const QString& value)
+{
+    Query q(db, QStringLiteral("select count(*) as n from KeptSumsOwed where kso_kind = :k"
+                               " and not exists (select 1 from KeptSumsOwed where kso_kind = :m)"
+                               " and not exists (select 1 from KeptSumsOwed where kso_kind = :v)"));
+    q.param(QStringLiteral("k"), kind.name);
+    q.param(QStringLiteral("m"), passedMark(kind, table));
+    q.param(QStringLiteral("v"), valueMark(kind, table, value));
+    q.open();
+    return q.value(QStringLiteral("n")).toInt() == 0;
+}
+
+QStringList valuesRight(const QSqlDatabase& db, const Kind& kind, const QString& table)
+{
+    const QString prefix = valueMark(kind, table, QString());
+    Query q(db, QStringLiteral("select substring(kso_kind from char_length(cast(:p as varchar(40))) + 1) as v from KeptSumsOwed"
+                               " where kso_kind starting with :p2"
+                               " and exists (select 1 from KeptSumsOwed where kso_kind = :k)"
+                               " and not exists (select 1 from KeptSumsOwed where kso_kind = :m)"));
+    q.param(QStringLiteral("p"), prefix).param(QStringLiteral("p2"), prefix);
+    q.param(QStringLiteral("k"), kind.name).param(QStringLiteral("m"), passedMark(kind, table));
+    QStringList out;
+    for (q.open(); !q.eof(); q.next())
+        out << q.value(QStringLiteral("v")).toString();
+    return out;
 }
 
 bool tableRight(const QSqlDatabase& db, const Kind& kind, const QString& table)

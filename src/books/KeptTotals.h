@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CancelSet;
@@ -60,6 +61,22 @@ struct Fill {
     // transaction wrote, as `rows` gives them; the room check adds them up
     // instead of the book's rows.
     QString writtenKept = {};
+    // Compared one value of a key at a time (a warehouse), each value's rows
+    // in ranges of another key read through the book's index, so that each
+    // value is found right on its own within seconds (valuePassed) while the
+    // rest of the table is still compared; the values the kept rows do not
+    // list are compared in one part more.
+    struct ByValue {
+        QString key;        // a text key of `reads`
+        QString spread;     // another, whose ranges split a value's keys
+        QString weight;     // a column of `reads`: the book rows a kept row stands for
+        QString bookKey;    // the key as the book's own column gives it (indexed)
+        QString bookSpread; // the spread as the book's own column gives it (indexed)
+        std::optional<QString> bookNullAs; // the key's value a null there stands for
+        // `rows` of only the book rows `where` keeps (on the book's columns).
+        std::function<QString(const QString& where)> rows;
+    };
+    std::optional<ByValue> byValue = {};
 };
 
 // What a fold merges and then reads back, so that the next save does not wait
@@ -162,11 +179,17 @@ std::vector<Differing> differingKinds(const QSqlDatabase& like, const QString& f
 // done and the kind's tables before it were found right too.
 // progress: on the caller's thread, how far the comparison has come (0 to 1,
 // by parts compared) as it goes.
+// valueSame: the same for one value of a table compared by value
+// (Fill::byValue), once every part of that value is done and found right.
 std::vector<Differing> differingKinds(
     const QString& likeName, const QString& file, CancelSet* cancel = nullptr, bool behind = false,
     const std::function<void(const QSqlDatabase&, const Kind&)>& same = {},
     const std::function<void(const QSqlDatabase&, const Kind&, const QString& table)>& tableSame = {},
-    const std::function<void(double done)>& progress = {});
+    const std::function<void(double done)>& progress = {},
+    const std::function<void(const QSqlDatabase&, const Kind&, const QString& table, const QString& value)>& valueSame = {});
+// How many book rows a part of a table compared by value reads at most, as
+// the kept rows count them (a test splits a small book); the one before.
+qint64 setRowsPerPart(qint64 rows);
 // The comparison's step name as a progress window shows it.
 QString compareStepName();
 
@@ -209,6 +232,16 @@ void tablePassed(Transaction& tx, const Kind& kind, const QString& table);
 bool tableRight(const QSqlDatabase& db, const Kind& kind, const QString& table);
 // How the kinds owed (KeptTotals' list of KeptSumsOwed) name a table passed.
 QString passedMark(const Kind& kind, const QString& table);
+// One value of a table compared by value (Fill::byValue) found right while
+// its kind is owed; the mark goes as the table's does. A value whose mark
+// would not fit the list is left unmarked (read from the rows).
+void valuePassed(Transaction& tx, const Kind& kind, const QString& table, const QString& value);
+// Whether a reader may take the kept rows of that value: the table is right
+// (tableRight) or the value was found right.
+bool valueRight(const QSqlDatabase& db, const Kind& kind, const QString& table, const QString& value);
+// The values found right while the table is not (empty when it is right, or
+// its kind not owed).
+QStringList valuesRight(const QSqlDatabase& db, const Kind& kind, const QString& table);
 
 // Where the readers add up every kind's sums (a table or view each): deltas per
 // key (text columns) that add up to the sums (number columns).

@@ -558,7 +558,21 @@ const KeptTotals::Kind& keptSums()
                           // products, a few per product instead of every row.
                           QStringLiteral("(select w.pd_pk, w.hq2_pk, w.sbw_qty as u from (select distinct pd_pk as d_pd"
                                          " from StockTotal where sbt_id > :above and rdb$record_version = current_transaction) d"
-                                         " join StockTotalWh w on w.pd_pk = d.d_pd)")}},
+                                         " join StockTotalWh w on w.pd_pk = d.d_pd)"),
+                          // Compared a warehouse at a time through its index
+                          // (a large one in ranges of its products): 재고조회
+                          // takes each warehouse's kept total as soon as it is
+                          // found right.
+                          KeptTotals::Fill::ByValue{
+                              QStringLiteral("hq2_pk"), QStringLiteral("pd_pk"), QStringLiteral("sbw_rows"),
+                              QStringLiteral("hq2_pk"), QStringLiteral("pd_pk"), QStringLiteral(""),
+                              [](const QString& where) {
+                                  return QStringLiteral("(select pd_pk || '' as pd_pk, coalesce(hq2_pk, '') as hq2_pk,"
+                                                        " cast(case sb_io when '1' then round(pd_qty * 10000)"
+                                                        " when '2' then -round(pd_qty * 10000) else 0 end as bigint) as u,"
+                                                        " rdb$db_key as row_id from StockBook where ")
+                                         + where + QLatin1Char(')');
+                              }}}},
         // While owed, 재고조회 reads every stock row and each save every row
         // of its products, until the warehouses' sums are found right.
         true});

@@ -83,6 +83,32 @@ int monthIndex(const QString& date)
 }
 
 
+// Every day up to `to` while the stock is owed and only some warehouses were
+// found right: those warehouses' kept running totals less their rows dated
+// later, the others' rows up to `to`, in one statement (one snapshot) and one
+// read of the book that sorts only the rows it keeps.
+QHash<QString, MoneySum> someWarehousesKept(const QSqlDatabase& db, const QStringList& right, const QString& to)
+{
+    QStringList marks;
+    for (int i = 0; i < right.size(); ++i)
+        marks << QStringLiteral(":w%1").arg(i);
+    const QString in = marks.join(QStringLiteral(", "));
+    Query q(db);
+    q.add(QStringLiteral("select pd_pk, ") + unitParts(QStringLiteral("q")) + QStringLiteral(" from ("));
+    q.add(QStringLiteral("select pd_pk, sbw_qty as q from StockTotalWh where hq2_pk in (%1)").arg(in));
+    q.add(QStringLiteral(" union all select pd_pk || '' as pd_pk, iif(sb_date > :to_date, -1, 1) * %1 as q from StockBook")
+              .arg(QLatin1String(kSignedUnits)));
+    q.add(QStringLiteral(" where iif(coalesce(hq2_pk, '') in (%1), iif(sb_date > :to_date2, 1, 0),"
+                         " iif(sb_date <= :to_date3, 1, 0)) = 1").arg(in));
+    openGrouped(q);
+    for (int i = 0; i < right.size(); ++i)
+        q.param(QStringLiteral("w%1").arg(i), right[i]);
+    q.param(QStringLiteral("to_date"), to).param(QStringLiteral("to_date2"), to).param(QStringLiteral("to_date3"), to);
+    QHash<QString, MoneySum> units;
+    addUnits(q, units, 1);
+    return units;
+}
+
 // Every row up to `to`: the running totals less what is dated later, the later
 // whole months and texts from their sums, the rest of to's month from the rows.
 void fromTheEnd(const QSqlDatabase& db, const QString& to, QHash<QString, MoneySum>& units)
@@ -194,6 +220,11 @@ QHash<QString, MoneySum> stockOfPeriod(const QSqlDatabase& db, const QString& da
         for (auto it = later.cbegin(); it != later.cend(); ++it)
             units[it.key()] -= it.value();
         return withoutZeros(std::move(units));
+    }
+    if (owed && from.isEmpty() && !isBlank(date2)) {
+        const QStringList right = KeptTotals::valuesRight(db, StockBook::keptSums(), QStringLiteral("StockTotalWh"));
+        if (!right.isEmpty())
+            return withoutZeros(someWarehousesKept(db, right, date2));
     }
     const MonthSplit m = splitByMonth(from, date2, owed);
     if (!m.whole)

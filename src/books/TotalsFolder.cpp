@@ -430,7 +430,9 @@ KeptRoom keptRoom(const QSqlDatabase& db, const std::map<const Totals*, qint64>&
         parts << QStringLiteral("select fits from %1(:a%2)").arg(kind->room).arg(i++);
     Timed timed(QStringLiteral("kept sums and kinds owed"));
     Query q(db, QStringLiteral("select (select min(fits) from (") + parts.join(QStringLiteral(" union all "))
-                    + QStringLiteral(") r) as fits, (select list(trim(kso_kind), ',') from KeptSumsOwed) as owed"
+                    + QStringLiteral(") r) as fits, (select list(trim(kso_kind), ',') from KeptSumsOwed"
+                                     // A value's mark (a warehouse's) names a text of the user's.
+                                     " where kso_kind not like '%/%/%') as owed"
                                      " from rdb$database"));
     i = 0;
     for (const auto& [kind, above] : kinds)

@@ -200,7 +200,7 @@ QList<QVariantList> stockList(const QSqlDatabase& db, const StockListFilter& f)
         stock = StockMonths::stockOfPeriod(db, isBlankDate(f.date1) ? QStringLiteral("") : f.date1, f.date2,
                                            f.today.isEmpty() ? Session::today().toString(QStringLiteral("yyyy-MM-dd")) : f.today);
     } else if (every && f.warehouse && isBlankDate(f.date1) && !isBlankDate(f.date2)
-               && KeptTotals::tableRight(db, StockBook::keptSums(), QStringLiteral("StockTotalWh"))) {
+               && KeptTotals::valueRight(db, StockBook::keptSums(), QStringLiteral("StockTotalWh"), blankText(*f.warehouse))) {
         warehouseStock(db, *f.warehouse, f.date2, stock, moved);
     } else {
         rowsStock(db, f, stock, moved);

@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "FirstReader.h"
 
 #include "books/ColumnCheck.h"
 #include "books/KeptSumsCheck.h"
@@ -511,28 +512,27 @@ TEST_F(StockBookTest, ARemakeLeavesNoOldRowsForTheNextReaderToRemove)
     // Read within the remake: the engine's own thread may have removed them first.
     for (const char* table : {"StockTotal", "StockMonthTotal", "StockMonthDelta"})
         EXPECT_TRUE(KeptTotals::lastCleanUp().tables.contains(table)) << table;
-    const QString name = QStringLiteral("first-reader");
-    {
-        QSqlDatabase reader = QSqlDatabase::cloneDatabase(db().connectionName(), name);
-        ASSERT_TRUE(reader.open());
-        {
-            Transaction tx(reader);
-            for (const QString& t : tables)
-                Query(reader, "select count(*) as n from " + t).open();
-            tx.commit();
-        }
-        Transaction tx(reader);
-        Query q(reader, "select sum(r.mon$record_backouts + r.mon$record_purges + r.mon$record_expunges) as n,"
-                        " sum(r.mon$record_seq_reads) as reads from mon$attachments a"
-                        " join mon$record_stats r on r.mon$stat_id = a.mon$stat_id"
-                        " where a.mon$attachment_id = current_connection");
-        q.open();
-        EXPECT_GT(q.value("reads").toLongLong(), 0);
-        EXPECT_EQ(q.value("n").toLongLong(), 0);
-        tx.commit();
-        reader.close();
+    const FirstReader first = FirstReader::of(db(), tables);
+    EXPECT_GT(first.reads, 0);
+    EXPECT_EQ(first.removed, 0);
+}
+
+// The folds merge the deltas of the saves into the kept rows and delete them:
+// what those deletes leave is read away behind the saves (each fold reads back
+// what it merged, and the next one its deltas whole), so that the first reader
+// after them (a user's first screen) removes none.
+TEST_F(StockBookTest, TheFoldsLeaveNoOldRowsForTheNextReaderToRemove)
+{
+    for (int i = 0; i < 40; ++i) {
+        write(StockKind::Purchase, {row(QStringLiteral("202403150000%1").arg(i, 5, 10, QLatin1Char('0')),
+                                        QStringLiteral("P%1").arg(i % 7), "3"),
+                                    row(QStringLiteral("202403150001%1").arg(i, 5, 10, QLatin1Char('0')),
+                                        QStringLiteral("P%1").arg(i % 5), "2", QStringLiteral("2024-0%1-02").arg(1 + i % 3))});
+        TotalsFolder::waitForFolds();
     }
-    QSqlDatabase::removeDatabase(name);
+    const FirstReader first = FirstReader::of(db(), KeptTotals::rewrittenTables());
+    EXPECT_GT(first.reads, 0);
+    EXPECT_EQ(first.removed, 0);
 }
 
 // Behind the windows the comparison starts none of its reads while a save of

@@ -6,6 +6,7 @@
 #include "books/LineMonthTotals.h"
 #include "books/SaleOrgTotals.h"
 #include "books/StockBook.h"
+#include "books/StockMonths.h"
 #include "books/TotalsFolder.h"
 #include "books/UncleanEndCheck.h"
 #include "data/DM1.h"
@@ -14,6 +15,7 @@
 #include "data/Query.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,6 +23,8 @@
 #include <QtEndian>
 
 #include <ibase.h>
+#include <rapidcheck/gtest.h>
+#include <QDate>
 #include <functional>
 #include <utility>
 
@@ -437,6 +441,163 @@ TEST_F(UncleanEndCheckTest, StockFoundRightByWarehouseDecidesTheSavesFromItsKept
     EXPECT_EQ(marked(), QStringList{mark}) << "the products' stock torn";
     exec("insert into StockTotalWh (pd_pk, hq2_pk, sbw_qty, sbw_rows) values ('P1', 'W1', 10000, 0)");
     EXPECT_EQ(marked(), QStringList{}) << "a warehouse's stock torn";
+}
+
+// The warehouses' stock is compared first, a warehouse at a time in ranges of
+// its products: each warehouse found right is marked once its last range is,
+// before the table and before every other table; a warehouse whose kept rows
+// differ in any range is not, nor the table, while the others are. The rows of
+// a warehouse the kept rows lack entirely are compared all the same.
+TEST_F(UncleanEndCheckTest, TheWarehousesAreComparedFirstEachMarkedRightOnItsOwn)
+{
+    // Two products a range: three ranges a warehouse.
+    const qint64 perPart = KeptTotals::setRowsPerPart(2);
+    const auto restored = qScopeGuard([perPart] { KeptTotals::setRowsPerPart(perPart); });
+    {
+        Transaction tx(db());
+        TotalsFolder::noteWrite(db(), StockBook::keptSums());
+        int key = 0;
+        for (const char* w : {"W1", "W2", "W3", ""})
+            for (int p = 1; p <= 6; ++p) {
+                Query q(db(), "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin, hq2_pk)"
+                              " values (:k, '2024-05-10', '1', :p, :v, 'SAD', nullif(:w, ''))");
+                q.param("k", QStringLiteral("K%1").arg(++key)).param("p", QStringLiteral("P%1").arg(p));
+                q.param("v", p * 2).param("w", QString::fromLatin1(w));
+                q.exec();
+            }
+        tx.commit();
+    }
+    const auto exec = [&](const QString& sql) {
+        Transaction tx(db());
+        Query(db(), sql).exec();
+        tx.commit();
+    };
+    struct Run {
+        QStringList told;     // in order: warehouses, then tables
+        QStringList differ;
+    };
+    const auto run = [&] {
+        Run r;
+        const auto found = KeptTotals::differingKinds(
+            db().connectionName(), {}, nullptr, false, {},
+            [&](const QSqlDatabase&, const KeptTotals::Kind& kind, const QString& table) {
+                r.told << KeptTotals::passedMark(kind, table);
+            },
+            {},
+            [&](const QSqlDatabase&, const KeptTotals::Kind&, const QString& table, const QString& value) {
+                r.told << table + "[" + value + "]";
+            });
+        for (const KeptTotals::Differing& d : found)
+            r.differ << d.tables;
+        return r;
+    };
+    const QString table = KeptTotals::passedMark(StockBook::keptSums(), "StockTotalWh");
+    Run r = run();
+    EXPECT_EQ(r.told, (QStringList{"StockTotalWh[]", "StockTotalWh[W1]", "StockTotalWh[W2]", "StockTotalWh[W3]", table}));
+    EXPECT_TRUE(r.differ.isEmpty());
+
+    // A kept row of W2's last range torn.
+    exec("insert into StockTotalWh (pd_pk, hq2_pk, sbw_qty, sbw_rows) values ('P6', 'W2', 10000, 0)");
+    r = run();
+    EXPECT_EQ(r.told, (QStringList{"StockTotalWh[]", "StockTotalWh[W1]", "StockTotalWh[W3]"}));
+    EXPECT_EQ(r.differ, QStringList{"StockTotalWh"});
+    exec("delete from StockTotalWh where sbw_rows = 0");
+
+    // W3's kept rows lost whole: its rows differ in the part of the warehouses not listed.
+    exec("delete from StockTotalWh where hq2_pk = 'W3'");
+    r = run();
+    EXPECT_EQ(r.told, (QStringList{"StockTotalWh[]", "StockTotalWh[W1]", "StockTotalWh[W2]"}));
+    EXPECT_EQ(r.differ, QStringList{"StockTotalWh"});
+}
+
+// Whatever the kept warehouse rows hold and however a warehouse's parts are
+// cut, the comparison marks exactly the warehouses whose kept rows are as
+// their rows give them, in the order of their keys, and the table only when
+// every one is; and the stock of every warehouse with those marks is each
+// product's as its rows give it, a torn warehouse's included.
+TEST_F(UncleanEndCheckTest, NoWarehouseTornIsMarkedRightWhateverItsPartsAreCut)
+{
+    if (!std::getenv("RC_PARAMS"))
+        setenv("RC_PARAMS", "seed=125 max_size=16 max_success=25", 1);
+    const qint64 perPart = KeptTotals::setRowsPerPart(1);
+    const auto restored = qScopeGuard([perPart] { KeptTotals::setRowsPerPart(perPart); });
+    const auto exec = [&](const QString& sql) {
+        Transaction tx(db());
+        Query(db(), sql).exec();
+        tx.commit();
+    };
+    const KeptTotals::Kind& stock = StockBook::keptSums();
+    const QString warehouses[] = {"W1", "W2", "W3", ""};
+    int round = 0;
+    rc::detail::checkGTest([&](const std::vector<std::tuple<unsigned, unsigned, unsigned>>& rows,
+                               const std::vector<std::tuple<unsigned, unsigned, int>>& tears, unsigned cut) {
+        ++round;
+        // What an earlier round (or a shrunk one) tore is taken back; its marks go.
+        exec("delete from StockTotalWh where sbw_rows = 0");
+        TotalsFolder::distrust(db());
+        KeptTotals::setRowsPerPart(1 + cut % 5);
+        {
+            Transaction tx(db());
+            int key = 0;
+            for (const auto& [p, w, q] : rows) {
+                Query ins(db(), "insert into StockBook (sb_pk, sb_date, sb_io, pd_pk, pd_qty, sb_origin, hq2_pk)"
+                                " values (:k, '2024-05-10', :io, :p, :q, 'SAD', nullif(:w, ''))");
+                ins.param("k", QStringLiteral("R%1-%2").arg(round).arg(++key)).param("io", q % 3 == 0 ? "2" : "1");
+                ins.param("p", QStringLiteral("R%1P%2").arg(round).arg(p % 5)).param("q", int(q % 9) + 1);
+                ins.param("w", warehouses[w % 4]);
+                ins.exec();
+            }
+            tx.commit();
+        }
+        // Tears on the kept rows of this round's products, and what each warehouse nets.
+        QHash<QString, QHash<QString, qint64>> net;
+        for (const auto& [p, w, t] : tears) {
+            const QString product = QStringLiteral("R%1P%2").arg(round).arg(p % 5);
+            const QString warehouse = warehouses[w % 4];
+            const qint64 units = qint64(t % 7) * 10000;
+            Query tear(db(), "insert into StockTotalWh (pd_pk, hq2_pk, sbw_qty, sbw_rows) values (:p, :w, :v, 0)");
+            tear.param("p", product).param("w", warehouse).param("v", QVariant::fromValue<qlonglong>(units));
+            Transaction tx(db());
+            tear.exec();
+            tx.commit();
+            net[warehouse][product] += units;
+        }
+        QStringList listed, expected;
+        Query kept(db(), "select distinct hq2_pk as w from StockTotalWh order by 1");
+        for (kept.open(); !kept.eof(); kept.next())
+            listed << kept.text("w");
+        bool anyTorn = false;
+        for (const QString& w : listed) {
+            bool torn = false;
+            for (const qint64 v : net.value(w))
+                torn = torn || v != 0;
+            anyTorn = anyTorn || torn;
+            if (!torn)
+                expected << w;
+        }
+        QStringList marked;
+        bool tableMarked = false;
+        const auto found = KeptTotals::differingKinds(
+            db().connectionName(), {}, nullptr, false, {},
+            [&](const QSqlDatabase&, const KeptTotals::Kind&, const QString& table) { tableMarked = tableMarked || table == "StockTotalWh"; },
+            {},
+            [&](const QSqlDatabase& c, const KeptTotals::Kind& kind, const QString& table, const QString& value) {
+                marked << value;
+                Transaction tx(c);
+                KeptTotals::valuePassed(tx, kind, table, value);
+                tx.commit();
+            });
+        RC_ASSERT(marked == expected);
+        RC_ASSERT(tableMarked == !anyTorn);
+        bool whDiffers = false;
+        for (const KeptTotals::Differing& d : found)
+            whDiffers = whDiffers || d.tables.contains("StockTotalWh");
+        RC_ASSERT(whDiffers == anyTorn);
+        RC_ASSERT(KeptTotals::valuesRight(db(), stock, "StockTotalWh").size() == expected.size());
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        RC_ASSERT(StockMonths::stockOfPeriod(db(), "", "2024-12-31", today)
+                  == StockMonths::plainStockOfPeriod(db(), "", "2024-12-31"));
+    });
 }
 
 TEST_F(UncleanEndCheckTest, AnIndexLeftSwitchedOffIsSwitchedOnAgain)

@@ -1,5 +1,6 @@
 #include "Print.h"
 #include "SignedInFixture.h"
+#include "FirstReader.h"
 
 #include "data/DM1.h"
 #include "master/CustAddExcel.h"
@@ -277,6 +278,8 @@ TEST_F(SheetImportTest, a_refused_row_is_named_and_the_others_are_stored)
         exec("delete from prod1");
         exec("insert into prod1 (pd_pk, pd_code, pd_name) values ('1', 'A1', '기존')");
         // Another rule of the database refuses some products.
+        // What the test's own delete left, read away before the import.
+        FirstReader::of(dm->main(), {"prod1"});
         exec(QString("recreate trigger t_refuse for prod1 before insert as begin"
                      " if (new.pd_code in (%1) and new.pd_pk <> '1') then new.pd_pk = null; end").arg(c.refused));
         TfrmProdAddExcel* f = openProducts();
@@ -301,6 +304,12 @@ TEST_F(SheetImportTest, a_refused_row_is_named_and_the_others_are_stored)
         if (frmProdAddExcel) {
             EXPECT_FALSE(f->chTest->isChecked());   // a new save needs a new check
         }
+        // Rows only added, and a refused one undone by its own statement: the
+        // first screen after the import removes no old rows.
+        exec("drop trigger t_refuse");
+        const FirstReader first = FirstReader::of(dm->main(), {"prod1"});
+        EXPECT_GT(first.reads, 0);
+        EXPECT_EQ(first.removed, 0);
     }
 }
 

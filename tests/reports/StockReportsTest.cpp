@@ -263,33 +263,48 @@ TEST_F(StockReportsTest, TheStockListIsThePlainSumOfTheBook)
 }
 
 // While the stock is owed, 재고조회 up to a day takes each warehouse's figure
-// from its kept running total once the comparison found those right, and from
-// the rows before: a kept total set off by 100 shows only after the mark.
-TEST_F(StockReportsTest, WhileOwedTheStockListTakesTheWarehousesKeptTotalsOnceFoundRight)
+// from its kept running total once the comparison found that warehouse right
+// (or the whole table), and from the rows before: kept totals set off by 100
+// in W1 (P1) and in W2 (P2) show only after their marks.
+TEST_F(StockReportsTest, WhileOwedTheStockListTakesEachWarehousesKeptTotalsOnceFoundRight)
 {
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
     TotalsFolder::distrust(dm->main());
     exec("update StockTotalWh set sbw_qty = sbw_qty + 1000000 where pd_pk = 'P1' and hq2_pk = 'W1' rows 1");
+    exec("update StockTotalWh set sbw_qty = sbw_qty + 1000000 where pd_pk = 'P2' and hq2_pk = 'W2' rows 1");
+    enum State { Owed, W1Right, TableRight };
     struct Case {
         QString d1, d2;
         std::optional<QString> warehouse;
-        const char* rows;   // P1 from the rows
-        bool fromKept;      // once found right
-    } cases[] = {{kBlank, today, std::nullopt, "11", true},   {kBlank, "2025-02-15", std::nullopt, "12", true},
-                 {kBlank, today, QString("W1"), "11", true},  {kBlank, "2025-02-15", QString("W1"), "12", true},
-                 {"2025-02-01", "2025-02-28", std::nullopt, "1", false}, {kBlank, today, QString("W2"), "", false}};
-    for (const bool found : {false, true}) {
-        if (found) {
+        const char* product;
+        const char* rows;   // from the rows
+        State kept;         // from the kept totals once here
+    } cases[] = {{kBlank, today, std::nullopt, "P1", "11", W1Right},
+                 {kBlank, "2025-02-15", std::nullopt, "P1", "12", W1Right},
+                 {kBlank, today, std::nullopt, "P2", "8.5", TableRight},
+                 {kBlank, "2025-02-15", std::nullopt, "P2", "2.5", TableRight},
+                 {kBlank, today, std::nullopt, "P3", "-2", State(3)},
+                 {kBlank, today, QString("W1"), "P1", "11", W1Right},
+                 {kBlank, "2025-02-15", QString("W1"), "P1", "12", W1Right},
+                 {kBlank, today, QString("W2"), "P2", "2.5", TableRight},
+                 {"2025-02-01", "2025-02-28", std::nullopt, "P1", "1", State(3)},
+                 {kBlank, today, QString("W2"), "P1", "", State(3)}};
+    for (const State state : {Owed, W1Right, TableRight}) {
+        if (state != Owed) {
             Transaction tx(dm->main());
-            KeptTotals::tablePassed(tx, StockBook::keptSums(), "StockTotalWh");
+            if (state == W1Right)
+                KeptTotals::valuePassed(tx, StockBook::keptSums(), "StockTotalWh", "W1");
+            else
+                KeptTotals::tablePassed(tx, StockBook::keptSums(), "StockTotalWh");
             tx.commit();
         }
         for (const Case& c : cases) {
-            const QString shown = amounts(StockReports::stockList(dm->main(), {c.d1, c.d2, c.warehouse, QString()})).value("P1");
-            const QString expected = found && c.fromKept ? (Money::parse(QString::fromLatin1(c.rows)) + Money::parse(QStringLiteral("100"))).toString()
-                                                         : QString::fromLatin1(c.rows);
-            EXPECT_EQ(shown, expected) << c.d1.toStdString() << ".." << c.d2.toStdString() << " in "
-                                       << c.warehouse.value_or("all").toStdString() << (found ? " found right" : " owed");
+            const QString shown = amounts(StockReports::stockList(dm->main(), {c.d1, c.d2, c.warehouse, QString()}))
+                                      .value(QString::fromLatin1(c.product));
+            const QString expected = state >= c.kept ? (Money::parse(QString::fromLatin1(c.rows)) + Money::parse(QStringLiteral("100"))).toString()
+                                                     : QString::fromLatin1(c.rows);
+            EXPECT_EQ(shown, expected) << c.product << " " << c.d1.toStdString() << ".." << c.d2.toStdString() << " in "
+                                       << c.warehouse.value_or("all").toStdString() << " state " << state;
         }
     }
 }
