@@ -302,6 +302,16 @@ QString load()
                              : QStringLiteral("load ?");
 }
 
+void printBeside(const QString& label, double value, double floor, const QString& floorIs, const char* unit)
+{
+    const int places = std::max(value, floor) < 100 ? 1 : 0;
+    std::printf("  %-46s %9.*f %s   floor %9.*f %s (%s)   %s   (%s)\n", qPrintable(label), places, value, unit, places, floor,
+                unit, qPrintable(floorIs),
+                floor > 0 ? qPrintable(QStringLiteral("%1x").arg(value / floor, 0, 'f', 2)) : "no floor measured",
+                qPrintable(load()));
+    std::fflush(stdout);
+}
+
 void PreparedInserts::operator()(const char* table, const Columns& cols)
 {
     auto it = m_prepared.find(table);
