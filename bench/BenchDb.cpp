@@ -14,6 +14,8 @@
 #include "platform/AppPaths.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -150,6 +152,23 @@ bool openForFilling(TfrmDM1& dm, const QString& folder)
         return false;
     tuneForFilling(mainFile(folder));
     return connect(dm, folder);
+}
+
+QString installProgram(const QString& program, const QString& probe, const QString& folder, QString* why)
+{
+    const QDir built = QFileInfo(program).dir();
+    QStringList files{program, probe};
+    for (const QString& module : built.entryList({QStringLiteral("qvl_*.so*")}, QDir::Files))
+        files << built.filePath(module);
+    for (const QString& file : files) {
+        const QString to = QDir(folder).filePath(QFileInfo(file).fileName());
+        QFile::remove(to);
+        if (!QFile::copy(file, to) || !QFile::setPermissions(to, QFile::permissions(file))) {
+            *why = QStringLiteral("cannot put %1 into %2").arg(file, folder);
+            return QString();
+        }
+    }
+    return QDir(folder).filePath(QFileInfo(program).fileName());
 }
 
 void preferOffscreen()

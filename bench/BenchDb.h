@@ -76,6 +76,11 @@ double residentMb();
 double peakMb();
 void resetPeak();
 
+// The built program put into `folder` as it is installed: the executable, its
+// module libraries and its engine probe beside it; the executable's path, or
+// empty with *why said.
+QString installProgram(const QString& program, const QString& probe, const QString& folder, QString* why);
+
 // Screens are measured offscreen unless a platform was chosen; before the QApplication.
 void preferOffscreen();
 // Up to `most` rows (every row when negative) of an open statement put into a

@@ -198,16 +198,12 @@ int main(int argc, char** argv)
     ServerFile::write(QStringLiteral("localhost"), folder.path(), QStringLiteral("1234-5678-9012"));
     // The ID remembered, as on a PC that signed in before: the password box has the focus.
     AnsiFile::writeLines(folder.filePath(QStringLiteral("id.dat")), {QStringLiteral("client1")});
-    const QString exe = folder.filePath(QStringLiteral("qvl"));
-    QFile::copy(QStringLiteral(QVL_PROGRAM), exe);
-    QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
-    // The program whole, as installed: its module libraries beside it.
-    const QDir built = QFileInfo(QStringLiteral(QVL_PROGRAM)).dir();
-    for (const QString& module : built.entryList({QStringLiteral("qvl_*.so*")}, QDir::Files)) {
-        if (!QFile::copy(built.filePath(module), folder.filePath(module))) {
-            std::fprintf(stderr, "cannot put %s beside the program\n", qPrintable(module));
-            return 1;
-        }
+    // The program whole, as installed: its module libraries and its engine probe beside it.
+    QString why;
+    const QString exe = BenchDb::installProgram(QStringLiteral(QVL_PROGRAM), QStringLiteral(QVL_ATTACH_PROBE), folder.path(), &why);
+    if (exe.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(why));
+        return 1;
     }
 
     std::printf("memory_bench: the program signing in, %d statements in the book, resident MB\n", statements);

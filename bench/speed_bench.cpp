@@ -117,12 +117,10 @@ bool launches(int runs, Launches* out, QString* why)
     if (!BenchDb::prepare(folder.path()))
         return false;
     ServerFile::write(QStringLiteral("localhost"), folder.path(), QStringLiteral("1234-5678-9012"));
-    const QString exe = folder.filePath(QStringLiteral("qvl"));
-    if (!QFile::copy(QStringLiteral(QVL_PROGRAM), exe)) {
-        *why = QStringLiteral("cannot copy ") + QStringLiteral(QVL_PROGRAM);
+    // The program whole, as installed: its module libraries and its engine probe beside it.
+    const QString exe = BenchDb::installProgram(QStringLiteral(QVL_PROGRAM), QStringLiteral(QVL_ATTACH_PROBE), folder.path(), why);
+    if (exe.isEmpty())
         return false;
-    }
-    QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
     for (int i = 0; i <= runs; ++i) {
         // The splash comes first, under the program's name; the sign-in is a
         // child drawn inside the main window, whose caption names no company
