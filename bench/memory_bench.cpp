@@ -88,9 +88,11 @@ Figures watch(const QString& program, const QStringList& args, const QString& ti
     Figures f;
     if (!p.waitForStarted())
         return f;
-    // By the process: a window title's Korean would not survive the arguments' encoding.
+    // By the process: a window title's Korean would not survive the arguments' encoding. A
+    // first start on a busy machine reads every library from the disk: a minute at most.
     if (!xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                  QString::number(p.processId())})) {
+                  QString::number(p.processId())},
+                 60000)) {
         std::fprintf(stderr, "%s: no window \"%s\"\n", qPrintable(program), qPrintable(title));
         p.kill();
         p.waitForFinished();
@@ -219,6 +221,10 @@ int main(int argc, char** argv)
             xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         });
         const Figures floor = watch(QStringLiteral(QVL_BARE_CONNECT), {folder.path()}, QStringLiteral("bare"), [] {});
+        if (program.after <= 0 || floor.after <= 0) {
+            std::printf("  %-34s not measured: no window shown (%s)\n", "program: sign-in", qPrintable(BenchDb::load()));
+            continue;
+        }
         std::printf("  %-34s %8.1f %8.1f %8.1f   %.2fx\n", "program: sign-in", program.shown, program.peak, program.after,
                     program.after / floor.after);
         std::printf("  %-34s %8.1f %8.1f %8.1f   (%s)\n", "floor: bare connection", floor.shown, floor.peak,
