@@ -14,6 +14,8 @@
 #include "platform/AppPaths.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -150,6 +152,23 @@ bool openForFilling(TfrmDM1& dm, const QString& folder)
         return false;
     tuneForFilling(mainFile(folder));
     return connect(dm, folder);
+}
+
+QString installProgram(const QString& program, const QString& probe, const QString& folder, QString* why)
+{
+    const QDir built = QFileInfo(program).dir();
+    QStringList files{program, probe};
+    for (const QString& module : built.entryList({QStringLiteral("qvl_*.so*")}, QDir::Files))
+        files << built.filePath(module);
+    for (const QString& file : files) {
+        const QString to = QDir(folder).filePath(QFileInfo(file).fileName());
+        QFile::remove(to);
+        if (!QFile::copy(file, to) || !QFile::setPermissions(to, QFile::permissions(file))) {
+            *why = QStringLiteral("cannot put %1 into %2").arg(file, folder);
+            return QString();
+        }
+    }
+    return QDir(folder).filePath(QFileInfo(program).fileName());
 }
 
 void preferOffscreen()
@@ -300,6 +319,16 @@ QString load()
     return parts.size() >= 3 ? QStringLiteral("load %1 %2 %3").arg(QString::fromLatin1(parts[0]), QString::fromLatin1(parts[1]),
                                                                    QString::fromLatin1(parts[2]))
                              : QStringLiteral("load ?");
+}
+
+void printBeside(const QString& label, double value, double floor, const QString& floorIs, const char* unit)
+{
+    const int places = std::max(value, floor) < 100 ? 1 : 0;
+    std::printf("  %-46s %9.*f %s   floor %9.*f %s (%s)   %s   (%s)\n", qPrintable(label), places, value, unit, places, floor,
+                unit, qPrintable(floorIs),
+                floor > 0 ? qPrintable(QStringLiteral("%1x").arg(value / floor, 0, 'f', 2)) : "no floor measured",
+                qPrintable(load()));
+    std::fflush(stdout);
 }
 
 void PreparedInserts::operator()(const char* table, const Columns& cols)

@@ -37,6 +37,10 @@ QString mainFile(const QString& folder);
 // The machine's load averages, "load 1.23 0.98 0.75", for the line beside a figure
 // (the benches run on a shared machine).
 QString load();
+// A figure beside its floor measured in the same run, with their ratio and the
+// machine's load, as one line: every bench's figure is read so.
+//   "  label   12.3 ms   floor 10.0 ms (what the floor is)   1.23x   (load ...)"
+void printBeside(const QString& label, double value, double floor, const QString& floorIs, const char* unit = "ms");
 
 // The main database back to the program's own settings (writes flushed at every
 // commit, the cache the program's connection asks for), the connections opened
@@ -71,6 +75,11 @@ QString planOf(const QSqlDatabase& db, const QString& sql);
 double residentMb();
 double peakMb();
 void resetPeak();
+
+// The built program put into `folder` as it is installed: the executable, its
+// module libraries and its engine probe beside it; the executable's path, or
+// empty with *why said.
+QString installProgram(const QString& program, const QString& probe, const QString& folder, QString* why);
 
 // Screens are measured offscreen unless a platform was chosen; before the QApplication.
 void preferOffscreen();

@@ -269,7 +269,7 @@ int main(int argc, char** argv)
     std::vector<double> floorShown;
     int shownRows = 0, paintedRows = 0;
     std::vector<std::vector<qint64>> searchFirst(2), searchAll(2);
-    std::vector<std::vector<double>> floorSearch(2);
+    std::vector<std::vector<double>> floorSearch(2), floorSearchFirst(2);
     int firstRows = 0;
     std::vector<qint64> floorCp, listCp;
     int allRows = 0, listRows = 0;
@@ -282,6 +282,10 @@ int main(int argc, char** argv)
             floorSearch[static_cast<size_t>(s)].push_back(
                 plainQuery(dm.main(), " where upper(" + f.column + ") like :ref escape '\\' ",
                            ListFilter::containsPattern(searches[s].text), &foundRows[s]));
+            int read = 0;
+            floorSearchFirst[static_cast<size_t>(s)].push_back(
+                plainQuery(dm.main(), " where upper(" + f.column + ") like :ref escape '\\' ",
+                           ListFilter::containsPattern(searches[s].text), &read, 1000));
         }
 
         // Opening: from the menu's "new" to the first rows on the screen.
@@ -342,8 +346,10 @@ int main(int argc, char** argv)
            double(median(listCp)) / std::max(double(median(floorCp)), 0.001));
     for (int s = 0; s < 2; ++s) {
         const auto& f = CustStore::searchFields()[static_cast<size_t>(searches[s].field)];
-        printf("search \"%s\" in %s: first rows  %10lld\n", qPrintable(searches[s].text), qPrintable(f.caption),
-               median(searchFirst[static_cast<size_t>(s)]));
+        printf("search \"%s\" in %s: first rows  %10lld   %10.1f   %.2fx   (floor: its first 1,000 read plainly)\n",
+               qPrintable(searches[s].text), qPrintable(f.caption), median(searchFirst[static_cast<size_t>(s)]),
+               median(floorSearchFirst[static_cast<size_t>(s)]),
+               median(searchFirst[static_cast<size_t>(s)]) / std::max(median(floorSearchFirst[static_cast<size_t>(s)]), 0.001));
         printf("search: all %6d rows read                 %10lld   %10.1f   %.2fx   (%d rows)\n", listFound[s],
                median(searchAll[static_cast<size_t>(s)]), median(floorSearch[static_cast<size_t>(s)]),
                median(searchAll[static_cast<size_t>(s)]) / std::max(median(floorSearch[static_cast<size_t>(s)]), 0.001),

@@ -88,9 +88,11 @@ Figures watch(const QString& program, const QStringList& args, const QString& ti
     Figures f;
     if (!p.waitForStarted())
         return f;
-    // By the process: a window title's Korean would not survive the arguments' encoding.
+    // By the process: a window title's Korean would not survive the arguments' encoding. A
+    // first start on a busy machine reads every library from the disk: a minute at most.
     if (!xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                  QString::number(p.processId())})) {
+                  QString::number(p.processId())},
+                 60000)) {
         std::fprintf(stderr, "%s: no window \"%s\"\n", qPrintable(program), qPrintable(title));
         p.kill();
         p.waitForFinished();
@@ -198,16 +200,12 @@ int main(int argc, char** argv)
     ServerFile::write(QStringLiteral("localhost"), folder.path(), QStringLiteral("1234-5678-9012"));
     // The ID remembered, as on a PC that signed in before: the password box has the focus.
     AnsiFile::writeLines(folder.filePath(QStringLiteral("id.dat")), {QStringLiteral("client1")});
-    const QString exe = folder.filePath(QStringLiteral("qvl"));
-    QFile::copy(QStringLiteral(QVL_PROGRAM), exe);
-    QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
-    // The program whole, as installed: its module libraries beside it.
-    const QDir built = QFileInfo(QStringLiteral(QVL_PROGRAM)).dir();
-    for (const QString& module : built.entryList({QStringLiteral("qvl_*.so*")}, QDir::Files)) {
-        if (!QFile::copy(built.filePath(module), folder.filePath(module))) {
-            std::fprintf(stderr, "cannot put %s beside the program\n", qPrintable(module));
-            return 1;
-        }
+    // The program whole, as installed: its module libraries and its engine probe beside it.
+    QString why;
+    const QString exe = BenchDb::installProgram(QStringLiteral(QVL_PROGRAM), QStringLiteral(QVL_ATTACH_PROBE), folder.path(), &why);
+    if (exe.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(why));
+        return 1;
     }
 
     std::printf("memory_bench: the program signing in, %d statements in the book, resident MB\n", statements);
@@ -223,6 +221,10 @@ int main(int argc, char** argv)
             xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         });
         const Figures floor = watch(QStringLiteral(QVL_BARE_CONNECT), {folder.path()}, QStringLiteral("bare"), [] {});
+        if (program.after <= 0 || floor.after <= 0) {
+            std::printf("  %-34s not measured: no window shown (%s)\n", "program: sign-in", qPrintable(BenchDb::load()));
+            continue;
+        }
         std::printf("  %-34s %8.1f %8.1f %8.1f   %.2fx\n", "program: sign-in", program.shown, program.peak, program.after,
                     program.after / floor.after);
         std::printf("  %-34s %8.1f %8.1f %8.1f   (%s)\n", "floor: bare connection", floor.shown, floor.peak,

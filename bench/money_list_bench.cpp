@@ -163,7 +163,8 @@ int main(int argc, char** argv)
     }
     delete list;
     const auto ratio = [](qint64 a, qint64 b) { return b > 0 ? double(a) / double(b) : 0.0; };
-    std::printf("median of %d runs, ms              first rows   all rows   plain SQL (floor, all rows)   all ÷ floor\n", kRuns);
+    std::printf("median of %d runs, ms              first rows   all rows   plain SQL (floor, all rows)   all ÷ floor   (%s)\n",
+                kRuns, qPrintable(BenchDb::load()));
     std::printf("one month (%6d rows)            %10lld %10lld   %10lld   %.2fx   (%d rows)\n", month.rows, median(monthFirst),
                 median(monthAll), median(monthFloor), ratio(median(monthAll), median(monthFloor)), monthRows);
     std::printf("one year  (%6d rows)            %10lld %10lld   %10lld   %.2fx   (%d rows)\n\n", year.rows, median(yearFirst),

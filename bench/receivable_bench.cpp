@@ -89,20 +89,21 @@ int main(int argc, char** argv)
         rows = readQuery(q);
     });
     // The floor: the same sums straight from the period's rows.
-    const double plain = bestMillis(runs, [&] {
+    const auto plainSums = [&](const QString& from, const QString& to) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.prepare(QStringLiteral("select cust_pk, cust_name, sum(ts_total), sum(ts_supply), sum(ts_tax), sum(ts_discount),"
                                  " sum(cb_total), sum(cb_cash), sum(cb_card), sum(cb_draft), sum(cb_discount) from CollectBook"
                                  " where cb_origin in ('TRS', 'CBC', 'CBI') and cb_date >= ? and cb_date <= ?"
                                  " group by cust_pk, cust_name"));
-        q.addBindValue(kFrom);
-        q.addBindValue(kTo);
+        q.addBindValue(from);
+        q.addBindValue(to);
         q.exec();
         BenchDb::readAll(q);
-    });
-    std::printf("  receivables of every customer for a year  %8.0f   (plain aggregate %8.0f)  %d customers\n", summary,
-                plain, rows);
+    };
+    const double plain = bestMillis(runs, [&] { plainSums(kFrom, kTo); });
+    BenchDb::printBeside(QStringLiteral("receivables of every customer for a year"), summary, plain,
+                         QStringLiteral("plain aggregate of the period's rows; %1 customers").arg(rows));
     // A period of broken months reads its first and last days from the rows.
     const double broken = bestMillis(runs, [&] {
         Query q(db);
@@ -110,7 +111,9 @@ int main(int argc, char** argv)
                                     QStringLiteral("2023-12-14"));
         readQuery(q);
     });
-    std::printf("  the same from the 15th to the 14th        %8.0f\n", broken);
+    const double brokenPlain = bestMillis(runs, [&] { plainSums(QStringLiteral("2023-01-15"), QStringLiteral("2023-12-14")); });
+    BenchDb::printBeside(QStringLiteral("the same from the 15th to the 14th"), broken, brokenPlain,
+                         QStringLiteral("plain aggregate of the period's rows"));
 
     const double ledger = bestMillis(runs, [&] {
         ReceivableBook::LedgerSums s;
@@ -123,6 +126,7 @@ int main(int argc, char** argv)
         ReceivableBook::ledgerCollections(money, kCustomer, kFrom, kTo);
         readQuery(money);
     });
+    // The floor: the carried-in sum and the year's money-book rows of the customer read plainly.
     const double ledgerPlain = bestMillis(runs, [&] {
         QSqlQuery q(db);
         q.setForwardOnly(true);
@@ -131,7 +135,16 @@ int main(int argc, char** argv)
         q.addBindValue(kFrom);
         q.exec();
         BenchDb::readAll(q);
+        QSqlQuery rows(db);
+        rows.setForwardOnly(true);
+        rows.prepare(QStringLiteral("select * from CollectBook where cust_pk = ? and cb_date >= ? and cb_date <= ? order by cb_date"));
+        rows.addBindValue(kCustomer);
+        rows.addBindValue(kFrom);
+        rows.addBindValue(kTo);
+        rows.exec();
+        BenchDb::readAll(rows);
     });
-    std::printf("  one customer's ledger for a year          %8.1f   (plain carried-in sum %6.1f)\n", ledger, ledgerPlain);
+    BenchDb::printBeside(QStringLiteral("one customer's ledger for a year"), ledger, ledgerPlain,
+                         QStringLiteral("plain carried-in sum + the year's rows read"));
     return 0;
 }

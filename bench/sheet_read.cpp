@@ -57,8 +57,7 @@ int main(int argc, char** argv)
     const double xlsxMs = best(reader(xlsx, rows));
     const double csvMs = best(reader(csv, rows));
     printf("%d rows x 9 columns\n", rows);
-    printf("xlsx: %8.1f ms  (%.0f rows/s)\n", xlsxMs, rows / xlsxMs * 1000);
-    printf("csv:  %8.1f ms  (floor)\n", csvMs);
-    printf("xlsx / csv: %.2f\n", xlsxMs / csvMs);
+    BenchDb::printBeside(QStringLiteral("xlsx read (%1 rows/s)").arg(rows / xlsxMs * 1000, 0, 'f', 0), xlsxMs, csvMs,
+                         QStringLiteral("the same rows from a CSV file"));
     return 0;
 }

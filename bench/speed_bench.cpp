@@ -117,12 +117,10 @@ bool launches(int runs, Launches* out, QString* why)
     if (!BenchDb::prepare(folder.path()))
         return false;
     ServerFile::write(QStringLiteral("localhost"), folder.path(), QStringLiteral("1234-5678-9012"));
-    const QString exe = folder.filePath(QStringLiteral("qvl"));
-    if (!QFile::copy(QStringLiteral(QVL_PROGRAM), exe)) {
-        *why = QStringLiteral("cannot copy ") + QStringLiteral(QVL_PROGRAM);
+    // The program whole, as installed: its module libraries and its engine probe beside it.
+    const QString exe = BenchDb::installProgram(QStringLiteral(QVL_PROGRAM), QStringLiteral(QVL_ATTACH_PROBE), folder.path(), why);
+    if (exe.isEmpty())
         return false;
-    }
-    QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
     for (int i = 0; i <= runs; ++i) {
         // The splash comes first, under the program's name; the sign-in is a
         // child drawn inside the main window, whose caption names no company
@@ -677,8 +675,8 @@ int main(int argc, char** argv)
                     signIn.second, signIn.first, signIn.second - signIn.first);
         std::snprintf(label, sizeof label, "statement list \"전체\", %d rows: resident (floor: before)", list.rows);
         std::printf("%-58s %7.1f MB %7.1f MB   +%.1f MB\n", label, list.afterAll, list.before, list.afterAll - list.before);
-        std::printf("%-58s %8.1f ms %8.1f ms\n", "  a month listed right after \"전체\" (floor: before it)", list.monthAfterAll,
-                    list.month);
+        std::printf("%-58s %8.1f ms %8.1f ms %7.2fx\n", "  a month listed right after \"전체\" (floor: before it)",
+                    list.monthAfterAll, list.month, list.monthAfterAll / list.month);
         std::printf("%-58s %7.1f MB\n", "  resident after that month", list.afterMonth);
         std::printf("%-58s %8.1f ms\n", "  \"전체\" until every row, count and total are in", list.all);
     }
@@ -687,11 +685,12 @@ int main(int argc, char** argv)
                       pick.rows);
         std::printf("%-58s %8.1f ms %8.1f ms %7.2fx  (%s)\n", label, pick.first, pick.floorFirst,
                     pick.first / pick.floorFirst, qPrintable(pickLoad));
-        std::printf("%-58s %8.1f ms %8.1f ms\n", "  first open -> every product in (floor: list + totals read)",
-                    pick.firstWhole, pick.wholeFloor);
+        std::printf("%-58s %8.1f ms %8.1f ms %7.2fx\n", "  first open -> every product in (floor: list + totals read)",
+                    pick.firstWhole, pick.wholeFloor, pick.firstWhole / pick.wholeFloor);
         std::printf("%-58s %8.1f ms %8.1f ms %7.2fx\n", "  later opens -> rows shown", pick.again, pick.floor,
                     pick.again / pick.floor);
-        std::printf("%-58s %8.1f ms %8.1f ms\n", "  later opens -> every product in", pick.againWhole, pick.wholeFloor);
+        std::printf("%-58s %8.1f ms %8.1f ms %7.2fx\n", "  later opens -> every product in", pick.againWhole, pick.wholeFloor,
+                    pick.againWhole / pick.wholeFloor);
     }
     return 0;
 }

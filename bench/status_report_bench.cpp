@@ -466,8 +466,8 @@ int main(int argc, char** argv)
         tx.commit();
     }
     std::printf("\nmonthly sums per department/employee made anew from %d lines in %lld ms\n", lines, t.elapsed());
-    std::printf("%-28s %-18s %6s %10s %10s %10s   %s\n", "sums (first = all rows)", "period", "rows", "kept ms",
-                "lines ms", "floor ms", "machine");
+    std::printf("%-28s %-18s %6s %10s %10s %10s %7s   %s\n", "sums (first = all rows)", "period", "rows", "kept ms",
+                "lines ms", "floor ms", "kept/fl", "machine");
     const std::pair<QString, QString> sumPeriods[] = {{"2024-01-01", "2024-12-31"}, {"2024-01-15", "2024-12-20"},
                                                       {"2024-03-01", "2024-03-31"}, {"    -  -  ", "2024-12-31"},
                                                       {"    -  -  ", "2024-12-20"}};
@@ -491,8 +491,8 @@ int main(int argc, char** argv)
                 BenchDb::readAll(plain);
             });
             tx.commit();
-            std::printf("%-28s %-18s %6d %10.0f %10.0f %10.0f   %s\n", name, qPrintable(d1 + "~" + d2.mid(5)), kept.rows,
-                        kept.all, fromLines.all, floor, qPrintable(BenchDb::load()));
+            std::printf("%-28s %-18s %6d %10.0f %10.0f %10.0f %6.2fx   %s\n", name, qPrintable(d1 + "~" + d2.mid(5)),
+                        kept.rows, kept.all, fromLines.all, floor, kept.all / floor, qPrintable(BenchDb::load()));
         }
     {
         // The plan of a broken period: whole months from the sums, the ends from the lines.
@@ -522,8 +522,8 @@ int main(int argc, char** argv)
                               " and cp_date <= '2024-12-31' order by cp_date, ts_pk"));
         BenchDb::readAll(q);
     });
-    std::printf("\n단가 변동이력, one product, 2 years: %d rows in %.1f ms (floor %.1f ms)   %s\n", price.rows, price.all,
-                priceFloor, qPrintable(BenchDb::load()));
+    std::printf("\n단가 변동이력, one product, 2 years: %d rows in %.1f ms (floor %.1f ms)   %.2fx   %s\n", price.rows,
+                price.all, priceFloor, price.all / priceFloor, qPrintable(BenchDb::load()));
 
     // "전체" in a process of its own on the same database, with the program's
     // own settings (the fill's large page cache undone), so that its memory is

@@ -200,16 +200,24 @@ void measure(const QSqlDatabase& db, int products)
     const double sortedMs = bestMillis(slowRuns, [&] { sorted = plainSorted(db); });
     const double productsMs = bestMillis(5, [&] { productList(db); });
     const double pickerMs = bestMillis(5, [&] { pickerFromTotals(db); });
+    // The floor of a read from the totals: the kept totals read plainly.
+    const double keptPlainMs = bestMillis(5, [&] {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("select pd_pk, sbt_qty from StockTotal"));
+        BenchDb::readAll(q);
+    });
 
-    std::printf("  current stock from the totals      %9.1f ms  (%d products with stock)\n", steady,
-                static_cast<int>(totals.size()));
-    std::printf("  plain aggregate over the book      %9.1f ms  (the engine's own plan)\n", plainMs);
-    std::printf("  plain aggregate, grouped by a sort %9.1f ms\n", sortedMs);
-    std::printf("  totals equal the plain aggregate:  %s\n", totals == plain && plain == sorted ? "yes" : "NO");
-    std::printf("  picker open: product list + totals %9.1f ms  (the product list alone %.1f ms)\n", pickerMs,
-                productsMs);
+    std::printf("  %d products with stock; totals equal the plain aggregate: %s\n", static_cast<int>(totals.size()),
+                totals == plain && plain == sorted ? "yes" : "NO");
+    BenchDb::printBeside(QStringLiteral("current stock from the totals"), steady, keptPlainMs,
+                         QStringLiteral("the kept totals read plainly"));
+    BenchDb::printBeside(QStringLiteral("  the same"), steady, plainMs, QStringLiteral("plain aggregate over the book"));
+    BenchDb::printBeside(QStringLiteral("  the same"), steady, sortedMs, QStringLiteral("plain aggregate grouped by a sort"));
+    BenchDb::printBeside(QStringLiteral("picker open: product list + totals"), pickerMs, productsMs + keptPlainMs,
+                         QStringLiteral("the product list + the kept totals read plainly"));
     std::printf("  the writes' fold, %7d deltas     %9.1f ms  (%d rows left)\n", deltas, foldMs, left);
-    std::printf("  first read after it                %9.1f ms\n", first);
+    BenchDb::printBeside(QStringLiteral("first read after it"), first, steady, QStringLiteral("the reads after it"));
     if (rows <= 100000) {
         int listed = 0;
         const double joined = bestMillis(1, [&] { listed = pickerStatement(db); });
@@ -229,7 +237,9 @@ void measure(const QSqlDatabase& db, int products)
         unfolded = bestMillis(3, [&] { StockBook::currentStock(db, kToday); });
     }
     const double fold = bestMillis(1, [] { TotalsFolder::foldNoted(); });
-    std::printf("  current stock with %5d deltas     %9.1f ms; their fold %.1f ms\n", pending, unfolded, fold);
+    BenchDb::printBeside(QStringLiteral("current stock with %1 deltas").arg(pending), unfolded, steady,
+                         QStringLiteral("with the deltas folded"));
+    std::printf("  their fold %.1f ms\n", fold);
     std::fflush(stdout);
 }
 

@@ -212,11 +212,14 @@ int main(int argc, char** argv)
     delete list;
 
     const auto ratio = [](qint64 a, qint64 b) { return b > 0 ? double(a) / double(b) : 0.0; };
-    std::printf("median of %d runs, ms                         statement list   plain SQL (floor)   ratio\n", kRuns);
+    std::printf("median of %d runs, ms                         statement list   plain SQL (floor)   ratio   (%s)\n", kRuns,
+                qPrintable(BenchDb::load()));
     std::printf("one month (%5d rows)                          %10lld   %10lld   %.2fx   (%d rows)\n", last[2].rows,
                 median(month), median(floorMonth), ratio(median(month), median(floorMonth)), monthRows);
-    std::printf("one month, right after \"전체\"                   %10lld\n", median(monthAfterAll));
-    std::printf("one month per customer (%4d rows)             %10lld\n", last[3].rows, median(group));
+    std::printf("one month, right after \"전체\"                   %10lld   %10lld   %.2fx\n", median(monthAfterAll),
+                median(floorMonth), ratio(median(monthAfterAll), median(floorMonth)));
+    std::printf("one month per customer (%4d rows)             %10lld   %10lld   %.2fx   (floor: the month's rows read plainly)\n",
+                last[3].rows, median(group), median(floorMonth), ratio(median(group), median(floorMonth)));
     std::printf("전체: first rows on the screen                   %10lld\n", median(allFirst));
     std::printf("전체: count and totals shown                     %10lld   %10lld   %.2fx   (its count and totals alone;"
                 " a plain count and SUMs of the headers %lld)\n",
