@@ -599,7 +599,7 @@ struct Job {
     QString table;
     int part = 0, parts = 1;
     bool plan = false;    // a table compared by value, its parts not yet known
-    Slice slice;
+    Slice slice{};
     bool differs = false;
 };
 

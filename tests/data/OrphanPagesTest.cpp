@@ -383,8 +383,9 @@ TEST_F(OrphanPagesTest, ATransactionInventoryIsTornWhereAnEndedTransactionThatWr
         for (int i = 0; i < 5; ++i) {
             ASSERT_TRUE(c.transaction());
             QSqlQuery q(c);
-            if (i >= 1 && i <= 3)
+            if (i >= 1 && i <= 3) {
                 ASSERT_TRUE(q.exec(QStringLiteral("insert into Book (k, memo) values ('B%1', 'saved')").arg(i)));
+            }
             ASSERT_TRUE(q.exec("select current_transaction, (select count(*) from Book) from rdb$database") && q.next());
             if (i == 0)
                 reader = q.value(0).toUInt();
