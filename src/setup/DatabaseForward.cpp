@@ -189,7 +189,7 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied, BookGat
             }
         } catch (const DbError& e) {
             // Pages the engine cannot read are damage, whatever it called them.
-            if (UncleanEndCheck::unreadable(e)) {
+            if (UncleanEndCheck::unreadable(e) || errorMeansDamage(e)) {
                 qWarning("kept sums: %s", qUtf8Printable(e.message()));
                 BookGate::Findings met = findings;
                 met.onlineAsked = true;
