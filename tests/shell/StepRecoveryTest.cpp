@@ -656,6 +656,8 @@ TEST_P(ForwardKillTest, ASignInKilledBringingAnOlderFolderForwardLeavesTheNextOn
     if (frmLogIn) {
         EXPECT_FALSE(said.isEmpty());
         EXPECT_FALSE(said.contains(QStringLiteral("데이터베이스 엔진이 작업을 거절했습니다"))) << said.toStdString();
+        // A kill damages nothing.
+        EXPECT_FALSE(said.contains(QStringLiteral("손상"))) << said.toStdString();
     } else {
         expectUsable();
     }
