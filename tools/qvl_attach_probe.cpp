@@ -7,6 +7,12 @@
 // Exit 0: attached; 3: the engine answered with a refusal (its text on stdout).
 #include <ibase.h>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#include <csignal>
+#include <unistd.h>
+#endif
+
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -16,6 +22,14 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return 2;
+#ifdef __linux__
+    // Ends with the program that started it: a probe left by a program killed
+    // meanwhile would hold the database file, and the next start would find
+    // it in use by another engine.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() == 1)
+        return 2;
+#endif
     std::string user, password;
     std::getline(std::cin, user);
     std::getline(std::cin, password);

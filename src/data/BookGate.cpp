@@ -3,10 +3,12 @@
 #include "data/DamageMark.h"
 #include "data/DamageNotice.h"
 #include "data/DatabaseHeader.h"
+#include "data/Schema.h"
 #include "platform/AppPaths.h"
 #include "platform/HostInfo.h"
 
 #include <QFileInfo>
+#include <QUuid>
 
 namespace BookGate {
 
@@ -34,6 +36,34 @@ bool marksTheBook(const Findings& f, Purpose p)
 {
     return p != Purpose::SwapIn && !f.file.isEmpty() && QFileInfo(f.file).isFile();
 }
+
+// A table whose making was killed inside its commit leaves pages listed under
+// the next table number, which no table has, and the full check walks them
+// as a table's: what the kill never wrote there (a page of another kind, the
+// old one) it counts as damage, though no row was ever written under that
+// number. They are taken away as the schema's next run would take them, and
+// the file is checked again; that check answers. Never where the page or the
+// transaction inventory is counted damaged: nothing is written over those.
+bool clearedHalfMade(const QSqlDatabase& like, const QString& file, const EngineValidation::Report& whole)
+{
+    if (!whole.halfMadeTable || EngineValidation::findingsForLog(whole).toLower().contains(QLatin1String("inventory")))
+        return false;
+    const QString name = QStringLiteral("qvl-half-made-") + QUuid::createUuid().toString(QUuid::Id128);
+    bool cleared = false;
+    {
+        QSqlDatabase c = QSqlDatabase::cloneDatabase(like, name);
+        c.setDatabaseName(file);
+        if (c.open() && Schema::halfMadeTables(c) > 0) {
+            QString error;
+            cleared = Schema::clearHalfMadeTables(c, &error);
+            qWarning("whole file check: pages a killed table's making left %s%s", cleared ? "taken away, checked again" : "left: ",
+                     qUtf8Printable(error));
+        }
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return cleared;
+}
 }
 
 Findings checkWhole(const QSqlDatabase& like, const QString& file)
@@ -44,6 +74,8 @@ Findings checkWhole(const QSqlDatabase& like, const QString& file)
     if (fileOnThisPc(like, file))
         f.transactions = DatabaseHeader::transactionDamage(file);
     f.whole = EngineValidation::validateWhole(like, file);
+    if (f.whole.ran() && !f.whole.clean() && clearedHalfMade(like, file, f.whole))
+        f.whole = EngineValidation::validateWhole(like, file);
     return f;
 }
 

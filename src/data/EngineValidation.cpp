@@ -687,7 +687,38 @@ struct Verified {
     bool statusIsError = false;
     bool counted = false;
     QStringList counts;   // "Number of <what> : n" for each count above zero
+    bool halfMadeTable = false;
 };
+
+// Whether pages are listed under the next table number while no table has
+// it: what a table's making killed inside its commit leaves. Asked of the
+// validating attachment itself, which is there already: another would write
+// to a file found damaged.
+bool listsHalfMadeTable(isc_db_handle* handle)
+{
+    ISC_STATUS_ARRAY status{};
+    isc_tr_handle tr = 0;
+    static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version};
+    if (isc_start_transaction(status, &tr, 1, handle, short(sizeof tpb), tpb))
+        return false;
+    static const char sql[] = "select count(*) from rdb$database d where exists (select 1 from rdb$pages p"
+                              " where p.rdb$relation_id = d.rdb$relation_id) and not exists (select 1 from rdb$relations r"
+                              " where r.rdb$relation_id = d.rdb$relation_id)";
+    ISC_INT64 n = 0;
+    short nullFlag = 0;
+    XSQLDA out{};
+    out.version = SQLDA_VERSION1;
+    out.sqln = 1;
+    out.sqld = 1;
+    out.sqlvar[0].sqltype = SQL_INT64 + 1;
+    out.sqlvar[0].sqllen = sizeof n;
+    out.sqlvar[0].sqldata = reinterpret_cast<ISC_SCHAR*>(&n);
+    out.sqlvar[0].sqlind = &nullFlag;
+    const bool asked = !isc_dsql_exec_immed2(status, handle, &tr, 0, sql, 3, nullptr, &out);
+    ISC_STATUS_ARRAY end{};
+    isc_rollback_transaction(end, &tr);
+    return asked && n > 0;
+}
 
 // The counts the engine keeps for the attachment that validated, by the
 // names its own tool prints them with.
@@ -765,6 +796,7 @@ void verifyOnEngine(const std::shared_ptr<Verified>& run, const QByteArray& data
         said = engineStatusText(status);
     bool counted = false;
     QStringList counts;
+    bool halfMade = false;
     if (handle) {
         char items[std::size(kCounts) + 1];
         for (size_t i = 0; i < std::size(kCounts); ++i)
@@ -774,6 +806,11 @@ void verifyOnEngine(const std::shared_ptr<Verified>& run, const QByteArray& data
         ISC_STATUS_ARRAY info{};
         if (!isc_database_info(info, &handle, short(sizeof items), items, short(sizeof buffer), buffer))
             counted = readCounts(buffer, int(sizeof buffer), counts);
+        // Only where the check counted damage and the file shows the last
+        // table half written: a transaction, even one that only reads, is
+        // written into the file.
+        halfMade = counted && countsDamage(counts.join(QLatin1Char('\n'))) && QFileInfo(QString::fromUtf8(database)).isFile()
+            && OrphanPages::read(QString::fromUtf8(database)).lastTableHalfWritten && listsHalfMadeTable(&handle);
         ISC_STATUS_ARRAY detach{};
         isc_detach_database(detach, &handle);
     }
@@ -782,6 +819,7 @@ void verifyOnEngine(const std::shared_ptr<Verified>& run, const QByteArray& data
     run->statusIsError = error;
     run->counted = counted && !g_dropCounts;
     run->counts = counts;
+    run->halfMadeTable = halfMade;
     run->finished = true;
     run->done.notify_all();
 }
@@ -810,6 +848,7 @@ Report validateWhole(const QSqlDatabase& like, const QString& file)
     const QString status = run->status;
     const bool counted = run->counted;
     const QStringList counts = run->counts;
+    r.halfMadeTable = run->halfMadeTable;
     const bool statusIsError = run->statusIsError;
     lock.unlock();
     if (counted && counts.isEmpty() && status.isEmpty()) {

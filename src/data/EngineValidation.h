@@ -38,6 +38,10 @@ struct Report {
     QStringList marksOutOfStep;
     // Found by the full validation (validateWhole), which counts and does not name.
     bool whole = false;
+    // The full validation counted something while pages are listed under the
+    // next table number, which no table has: a table's making killed inside
+    // its commit, whose pages the check may have counted.
+    bool halfMadeTable = false;
     // The full validation ran to its end and found nothing at all: no error of
     // any kind (an index's neither), no blob warning, no data page with
     // committed rows that no table holds. An online walk of the same file

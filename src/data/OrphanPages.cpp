@@ -19,6 +19,8 @@ constexpr int kTypeInventory = 2;       // page inventory: which pages are in us
 constexpr int kTypeTransactions = 3;    // transaction inventory: each transaction's state
 constexpr int kTypePointer = 4;         // a table's list of its data pages
 constexpr int kTypeData = 5;
+constexpr int kTypeIndexRoot = 6;       // a table's list of its indexes
+constexpr int kIrtRelation = 16;
 
 // Header page: the page size, the layout's version, the oldest interesting
 // and the last transaction started, the high words of the transaction counters.
@@ -221,6 +223,7 @@ Found read(const QString& file)
     // Slots a pointer page holds room for; its marks follow the last of them.
     const int perPointer = int((size - kPpgSlots) * 8 / 40) & ~7;
     QHash<quint32, QByteArray> tips;
+    QSet<int> rooted;
     constexpr qint64 kChunk = 256;   // pages read at once
     for (qint64 start = 0; start < pages; start += kChunk) {
         if (!f.seek(start * size)) {
@@ -256,8 +259,23 @@ Found read(const QString& file)
                 }
             } else if (type == kTypeTransactions) {
                 tips.insert(quint32(n), QByteArray(p, size));
+            } else if (type == kTypeIndexRoot) {
+                if (const int relation = qFromLittleEndian<quint16>(p + kIrtRelation); relation >= kFirstUserRelation)
+                    rooted.insert(relation);
             }
         }
+    }
+
+    // The last table made has its list of pages and its index root both, as
+    // every table has; one of them missing on the disk is what a table's
+    // making killed inside its commit leaves (or a tear of that table).
+    {
+        int lastListed = 0, lastRooted = 0;
+        for (auto it = named.cbegin(); it != named.cend(); ++it)
+            lastListed = std::max(lastListed, it.key() >= kFirstUserRelation ? it.key() : 0);
+        for (const int r : std::as_const(rooted))
+            lastRooted = std::max(lastRooted, r);
+        found.lastTableHalfWritten = lastListed != lastRooted;
     }
 
     // The transaction inventory in its order: the page no other names first.
@@ -339,7 +357,7 @@ Found read(const QString& file)
 
     // A data page no pointer page of its table names: its rows, and whose.
     for (const auto& [number, relation] : std::as_const(dataPages)) {
-        if (named.value(relation).contains(number))
+        if (named.value(relation).contains(number) || !named.contains(relation))
             continue;
         const QByteArray page = pageAt(number);
         if (page.isEmpty())

@@ -49,12 +49,22 @@ struct Found {
     // transaction wrote are on them (rows counts what a reader would see).
     QList<Page> hidden;
 
+    // The users' table numbered last has a pointer page in use and no index
+    // root, or the other way round.
+    bool lastTableHalfWritten = false;
+
     // Committed rows out of reach: on orphaned pages and on hidden ones.
     int committedRows() const;
     // The pages holding committed rows out of reach, for the log.
     QString describe() const;
 };
 
+// A data page of a table number no pointer page in use names is a table's
+// that was dropped (its pages went back to the inventory, its rows may stay
+// on what the disk holds), or whose making was killed: no reader reaches its
+// rows, nor ever will, and it is passed over. A table's first pointer page
+// stays in use as long as the table does; one torn away is the full check's
+// error of its own.
 Found read(const QString& file);
 
 }

@@ -121,6 +121,22 @@ bool exists(const QSqlDatabase& db, const QString& kind, const QString& name)
     return q.exec() && q.next();
 }
 
+// A table's drop killed inside its commit: the engine took the table's pages
+// away apart from the transaction (committed at once, as it gave them), the
+// rest of the drop died with it. The table is still named, holds no row any
+// more, and the engine can neither read nor drop it (its index root is gone);
+// its drop is done as far as anything can do it. Only a table kept on pages
+// (not a view, an external or a temporary table) is told so.
+bool pagesTakenAway(const QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select 1 from rdb$relations r where r.rdb$relation_name = :n and r.rdb$view_blr is null"
+                             " and r.rdb$external_file is null and coalesce(r.rdb$relation_type, 0) = 0"
+                             " and not exists (select 1 from rdb$pages p where p.rdb$relation_id = r.rdb$relation_id)"));
+    q.bindValue(QStringLiteral(":n"), table);
+    return q.exec() && q.next();
+}
+
 // Whether what a step's statement makes is there already, or what it drops
 // gone: an attempt of the same step that was stopped after committing its
 // tables (the rows follow in a transaction of their own) left it so. Only
@@ -135,8 +151,10 @@ bool alreadyDone(const QSqlDatabase& db, const QString& stmt)
     QString kind, name;
     if (createdObject(stmt, kind, name))
         return exists(db, kind, name);
-    if (const QRegularExpressionMatch m = drop.match(stmt); m.hasMatch())
-        return !exists(db, m.captured(1).toUpper(), m.captured(2).toUpper());
+    if (const QRegularExpressionMatch m = drop.match(stmt); m.hasMatch()) {
+        const QString kind = m.captured(1).toUpper(), name = m.captured(2).toUpper();
+        return !exists(db, kind, name) || (kind == QLatin1String("TABLE") && pagesTakenAway(db, name));
+    }
     if (const QRegularExpressionMatch m = add.match(stmt); m.hasMatch()) {
         QSqlQuery q(db);
         q.prepare(QStringLiteral("select 1 from rdb$relation_fields where rdb$relation_name = :t and rdb$field_name = :c"));
@@ -232,6 +250,62 @@ bool runWhole(const QSqlDatabase& db, const QStringList& statements, const QStri
 // name is the program's, and a kill between the two leaves it to drop.
 const char* const kPagesPlaceholder = "SCHEMA_HALF_MADE";
 
+const QString& halfMadeQuery()
+{
+    static const QString q = QStringLiteral(
+        "select p.rdb$page_number, p.rdb$page_type, d.rdb$relation_id from rdb$database d"
+        " join rdb$pages p on p.rdb$relation_id = d.rdb$relation_id"
+        " where not exists (select 1 from rdb$relations r where r.rdb$relation_id = d.rdb$relation_id)");
+    return q;
+}
+
+// Dropping a table frees what its pointer pages and its index root name. A
+// page listed there whose image on the disk is another table's of the same
+// kind naming pages of its own (what was there before, the killed commit's
+// image never written) would free that table's pages: then nothing is
+// dropped. Read from the file where it is on this PC; elsewhere the engine's
+// own checks of a page's type stand.
+bool safeToDrop(const QString& file, const QList<QPair<quint32, int>>& pages, int relation)
+{
+    constexpr int kPointer = 4, kIndexRoot = 6;
+    QFile f(file);
+    if (!QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly))
+        return true;
+    const auto u16 = [](const QByteArray& page, int at) { return int(uchar(page.at(at)) | (uchar(page.at(at + 1)) << 8)); };
+    const auto u32 = [&u16](const QByteArray& page, int at) { return quint32(u16(page, at)) | (quint32(u16(page, at + 2)) << 16); };
+    for (const auto& [number, type] : pages) {
+        if (type != kPointer && type != kIndexRoot)
+            continue;
+        if (!f.seek(qint64(number) * kPageSize))
+            continue;
+        const QByteArray page = f.read(kPageSize);
+        if (page.size() < kPageSize || uchar(page.at(0)) != type)
+            continue;
+        // A pointer page: its table at 26, its slots counted at 24, from 32.
+        // An index root: its table at 16, its indexes counted at 18, each
+        // 8 bytes from 20 with its root page first.
+        const int owner = u16(page, type == kPointer ? 26 : 16);
+        if (owner == relation)
+            continue;
+        const int count = std::min(u16(page, type == kPointer ? 24 : 18), 512);
+        for (int i = 0; i < count; ++i) {
+            const int at = type == kPointer ? 32 + 4 * i : 20 + 8 * i;
+            if (at + 4 <= kPageSize && u32(page, at) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+}
+
+int halfMadeTables(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(halfMadeQuery()))
+        return 0;
+    return q.next() ? 1 : 0;
+}
+
 bool clearHalfMadeTables(const QSqlDatabase& db, QString* error)
 {
     const QString placeholder = QLatin1String(kPagesPlaceholder);
@@ -241,19 +315,57 @@ bool clearHalfMadeTables(const QSqlDatabase& db, QString* error)
     // Each kill of a table's commit leaves one number so; stopped attempts
     // after it left theirs at the same number.
     for (int round = 0; round < 64; ++round) {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("select 1 from rdb$database d"
-                                   " where exists (select 1 from rdb$pages p where p.rdb$relation_id = d.rdb$relation_id)"
-                                   " and not exists (select 1 from rdb$relations r where r.rdb$relation_id = d.rdb$relation_id)"))
-            || !q.next())
+        QList<QPair<quint32, int>> pages;
+        int relation = -1;
+        {
+            QSqlQuery q(db);
+            if (!q.exec(halfMadeQuery()))
+                return true;
+            while (q.next()) {
+                pages << qMakePair(quint32(q.value(0).toUInt()), q.value(1).toInt());
+                relation = q.value(2).toInt();
+            }
+        }
+        if (pages.isEmpty())
             return true;
-        q.finish();
+        if (!safeToDrop(db.databaseName(), pages, relation)) {
+            *error = QStringLiteral("pages listed under table number %1, which no table has, are another table's on the disk")
+                         .arg(relation);
+            return false;
+        }
         qWarning("schema: pages of a table whose making was stopped are listed under the next table number; cleared");
         if (!runTransaction(db, {QStringLiteral("CREATE TABLE %1 (x INTEGER)").arg(placeholder)}, QString(), error)
             || !runTransaction(db, {QStringLiteral("DROP TABLE ") + placeholder}, QString(), error))
             return false;
     }
     return true;
+}
+
+namespace {
+// A change of tables, views or live code killed midway leaves rows of its
+// transaction in the engine's own tables whose index entries never reached
+// the disk. Every later change finds those tables' rows through the indexes,
+// so it never meets them, and the engine's full check counts each as an
+// index's missing entry for good. A read of every row meets them, and the
+// engine takes a dead transaction's row away where it meets it.
+void readEngineTables(const QSqlDatabase& db)
+{
+    QStringList tables;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("select trim(rdb$relation_name) from rdb$relations"
+                                   " where rdb$system_flag = 1 and coalesce(rdb$relation_type, 0) = 0")))
+            return;
+        while (q.next())
+            tables << q.value(0).toString();
+    }
+    for (const QString& table : std::as_const(tables)) {
+        // A name from the catalogue, never typed by a user; not a parameter.
+        // The rows are read as the count is fetched.
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("select count(*) from \"%1\"").arg(QString(table).replace(QLatin1Char('"'), QLatin1String("\"\"")))))
+            q.next();
+    }
 }
 
 bool makesAndFillsTables(const QStringList& statements)
@@ -694,6 +806,7 @@ Outcome bringForward(const QSqlDatabase& db, const QStringList& scripts)
         fail(QStringLiteral("SchemaStep"), err);
         return out;
     }
+    readEngineTables(db);
     const QSet<QString> done = recordedSteps(db);
     for (const QString& file : liveOnly(scripts, false)) {
         const QString step = stepName(file);

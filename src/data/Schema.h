@@ -71,6 +71,16 @@ void setAfterSteps(AfterSteps hook);
 using LiveChanged = std::function<void(const QSqlDatabase& db)>;
 void setLiveChanged(LiveChanged hook);
 
+// A table made in a transaction killed inside its commit leaves the pages the
+// engine gave it listed under the next table number, which no table has. The
+// engine's full check walks them as a table's and counts what the kill never
+// wrote there; the next table made meets them. halfMadeTables says whether
+// such pages are listed; clearHalfMadeTables takes them away (a table made
+// and dropped at that number), unless the disk holds another table's page
+// where one of them is listed (then false, with why in error).
+int halfMadeTables(const QSqlDatabase& db);
+bool clearHalfMadeTables(const QSqlDatabase& db, QString* error);
+
 // Keeps the program's settings in the open database's header (the database
 // account owns it): the automatic sweep off (with the embedded engine a process
 // killed inside a save is an engine crash, and a sweep after a crash can make

@@ -1,14 +1,17 @@
+#include "KillChild.h"
 #include "TestEnv.h"
 
 #include "data/Query.h"
 #include "data/EngineCache.h"
 #include "data/Schema.h"
+#include "data/EngineValidation.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <QtEndian>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -508,27 +511,6 @@ TEST_F(SchemaStepsTest, DuplicatedAmendmentCountersStopTheChainStepNamingThem)
 }
 
 namespace {
-// The processor time a process has used and whether every one of its threads
-// sleeps (none runs or waits to run).
-bool asleep(qint64 pid, qint64* ticks)
-{
-    bool sleeping = true;
-    qint64 used = 0;
-    for (const QString& t : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile f(QStringLiteral("/proc/%1/task/%2/stat").arg(pid).arg(t));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray stat = f.readAll();
-        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() < 13)
-            continue;
-        sleeping = sleeping && fields.at(0) == "S";
-        used += fields.at(11).toLongLong() + fields.at(12).toLongLong();
-    }
-    *ticks = used;
-    return sleeping;
-}
-
 int orphanedTableNumbers(const QSqlDatabase& db)
 {
     QSqlQuery q(db);
@@ -555,18 +537,8 @@ TEST_F(SchemaStepsTest, AStepKilledInsideItsCommitIsMadeByTheNextRun)
     while (!out.contains("commit\n") && child.state() == QProcess::Running && child.waitForReadyRead(60000))
         out += child.readAllStandardOutput();
     ASSERT_TRUE(out.contains("commit\n")) << child.readAllStandardError().toStdString();
-    // Inside the commit it comes to wait for good: killed once it sleeps and
-    // has used no processor time for a while.
-    qint64 before = -1;
-    for (int quiet = 0; quiet < 5 && child.state() == QProcess::Running;) {
-        QThread::msleep(100);
-        qint64 ticks = 0;
-        quiet = asleep(child.processId(), &ticks) && ticks == before ? quiet + 1 : 0;
-        before = ticks;
-    }
-    ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardOutput().toStdString();
-    ::kill(pid_t(child.processId()), SIGKILL);
-    child.waitForFinished(30000);
+    // Inside the commit it comes to wait for good.
+    ASSERT_TRUE(KillChild::killOnceAsleep(child)) << child.readAllStandardOutput().toStdString();
 
     db = open(path);
     ASSERT_EQ(orphanedTableNumbers(db), 1);
@@ -607,4 +579,126 @@ TEST_F(SchemaStepsTest, AStepStoppedAfterItsTablesWereMadeGoesOnWithTheRows)
     EXPECT_EQ(o.applied, QStringList{"0990_rows"});
     EXPECT_EQ(count(db, "select count(*) from StepRows where a = 7"), 1);
     EXPECT_EQ(count(db, "select count(*) from SchemaStep where step_name = '0990_rows'"), 1);
+}
+
+
+// A view dropped, and the removal of its rows from the engine's own tables
+// killed midway: the index entries gone, the rows' pages never written (the
+// pages as the kill leaves them: the index pages after, the rest before).
+// No later change finds those rows, which its indexes no longer name; the
+// next run leaves no index of those tables missing an entry, as the engine's
+// full check counts them.
+TEST_F(SchemaStepsTest, RowsOfTheEngineTablesWhoseRemovalWasKilledAreGoneAfterTheNextRun)
+{
+    QSqlDatabase db = baselineDatabase("removal-killed");
+    const QString path = db.databaseName();
+    const int viewRelations = count(db, "select rdb$relation_id from rdb$relations where rdb$relation_name = 'RDB$VIEW_RELATIONS'");
+    for (const char* ddl : {"create view KilledView as select PriceCode, PriceName from ProdPriceName", "drop view KilledView"}) {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(ddl)) << q.lastError().text().toStdString();
+    }
+    db.close();
+    const auto image = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = image();
+    db = open(path);
+    EXPECT_GT(count(db, "select count(*) from rdb$view_relations"), -1);
+    db.close();
+    const QByteArray after = image();
+    ASSERT_EQ(before.size(), after.size());
+    {
+        // A b-tree page (type 7) names its table at 28.
+        constexpr qint64 kPage = Schema::kPageSize;
+        QByteArray mixed = before;
+        int taken = 0;
+        for (qint64 n = 0; (n + 1) * kPage <= after.size(); ++n) {
+            const QByteArray page = after.mid(n * kPage, kPage);
+            if (uchar(page.at(0)) == 7 && qFromLittleEndian<quint16>(page.constData() + 28) == viewRelations
+                && page != before.mid(n * kPage, kPage)) {
+                mixed.replace(n * kPage, kPage, page);
+                ++taken;
+            }
+        }
+        ASSERT_GT(taken, 0);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(mixed);
+    }
+    const EngineValidation::Report killed = EngineValidation::validateWhole(db, path);
+    ASSERT_TRUE(killed.ran()) << killed.failure.toStdString();
+    ASSERT_TRUE(killed.lines.join(' ').contains("index page errors")) << killed.lines.join(' ').toStdString();
+
+    db = open(path);
+    const Schema::Outcome o = Schema::bringForward(db, Schema::mainFiles(makeSchema("removal-killed-steps", {})));
+    ASSERT_TRUE(o.ok) << o.failedStep.toStdString() << ": " << o.error.toStdString();
+    db.close();
+    const EngineValidation::Report next = EngineValidation::validateWhole(db, path);
+    ASSERT_TRUE(next.ran()) << next.failure.toStdString();
+    EXPECT_TRUE(next.nothingFound) << next.lines.join(' ').toStdString();
+}
+
+// A table's drop killed inside its commit after the engine took its pages
+// away (done apart from the transaction: the list of pages and the page
+// inventory on the disk as after the drop, the rest as before). The table is
+// still named, and the engine can neither read nor drop it. The step that
+// drops it is done by the next run, and the steps after it follow.
+TEST_F(SchemaStepsTest, ATableWhoseDropWasKilledAfterItsPagesWentIsDroppedByTheNextRun)
+{
+    QSqlDatabase db = baselineDatabase("drop-killed");
+    const QString path = db.databaseName();
+    for (const char* sql : {"create table DropKilled (a integer not null primary key)", "insert into DropKilled (a) values (1)"}) {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
+    db.close();
+    const auto image = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = image();
+    db = open(path);
+    {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("drop table DropKilled")) << q.lastError().text().toStdString();
+    }
+    db.close();
+    const QByteArray after = image();
+    {
+        // The page inventory (type 2) and the data pages of the list of pages
+        // (type 5, table 0 at 20) as the drop left them.
+        constexpr qint64 kPage = Schema::kPageSize;
+        QByteArray mixed = before + after.mid(before.size());
+        int taken = 0;
+        for (qint64 n = 0; (n + 1) * kPage <= std::min(before.size(), after.size()); ++n) {
+            const QByteArray page = after.mid(n * kPage, kPage);
+            const int type = uchar(page.at(0));
+            if ((type == 2 || (type == 5 && qFromLittleEndian<quint16>(page.constData() + 20) == 0))
+                && page != before.mid(n * kPage, kPage)) {
+                mixed.replace(n * kPage, kPage, page);
+                ++taken;
+            }
+        }
+        ASSERT_GT(taken, 0);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(mixed);
+    }
+    db = open(path);
+    ASSERT_EQ(count(db, "select count(*) from rdb$relations r where r.rdb$relation_name = 'DROPKILLED'"
+                        " and not exists (select 1 from rdb$pages p where p.rdb$relation_id = r.rdb$relation_id)"),
+              1);
+    const QString schema = makeSchema("drop-killed-steps", {{"0990_drop_killed.sql", "DROP TABLE DropKilled;\n"
+                                                                                      "CREATE TABLE AfterDrop (\n"
+                                                                                      "  a INTEGER NOT NULL PRIMARY KEY\n"
+                                                                                      ");\n"}});
+    const Schema::Outcome o = Schema::bringForward(db, Schema::mainFiles(schema));
+    ASSERT_TRUE(o.ok) << o.failedStep.toStdString() << ": " << o.error.toStdString();
+    EXPECT_TRUE(o.applied.contains("0990_drop_killed"));
+    EXPECT_EQ(Query(db, "insert into AfterDrop (a) values (1)").exec(), 1);
+    db.close();
+    const EngineValidation::Report next = EngineValidation::validateWhole(db, path);
+    ASSERT_TRUE(next.ran()) << next.failure.toStdString();
+    EXPECT_TRUE(next.clean()) << next.lines.join(' ').toStdString();
 }

@@ -9,6 +9,7 @@
 #include "KillChild.h"
 #include "data/DamageMark.h"
 #include "FirebirdServer.h"
+#include "EngineCheck.h"
 #include "setup/DatabaseForward.h"
 #include "setup/EngineServices.h"
 #include "setup/Maintenance.h"
@@ -25,12 +26,14 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QThread>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -1401,9 +1404,23 @@ TEST_F(SetupTest, KillsWhileAnOlderFolderIsBroughtForwardLeaveEveryNextRunBackOr
         execOn(olderFile, sql);
     const QString locks = path("locks");
     ASSERT_TRUE(QDir().mkpath(locks));
+    // The kills fall inside a whole run's length, measured on a copy.
+    qint64 lengthMs = 0;
+    {
+        const QString folder = path("measured");
+        copyFolder(older, folder);
+        QFile run(QDir(folder).filePath("Data/QVLData.fdb.run"));
+        ASSERT_TRUE(run.open(QIODevice::WriteOnly));
+        run.close();
+        QElapsedTimer took;
+        took.start();
+        ASSERT_EQ(runWith(tool, {folder}, withLocks(locks), &out), 0) << out.toStdString();
+        lengthMs = std::max<qint64>(took.elapsed(), 500);
+        QDir(folder).removeRecursively();
+    }
     QRandomGenerator rnd(20261218);
     const int rounds = forwardKills();
-    int inside = 0;
+    int inside = 0, back = 0, named = 0;
     for (int round = 0; round < rounds; ++round) {
         const QString folder = path(QStringLiteral("round%1").arg(round));
         copyFolder(older, folder);
@@ -1420,7 +1437,7 @@ TEST_F(SetupTest, KillsWhileAnOlderFolderIsBroughtForwardLeaveEveryNextRunBackOr
         // files (the engine's too) kept from others.
         ASSERT_TRUE(p.waitForReadyRead(60000));
         EXPECT_EQ(umaskOf(p.processId()), QString("0007"));
-        const int delayMs = rnd.bounded(4000);
+        const int delayMs = int(rnd.bounded(lengthMs));
         p.waitForFinished(delayMs);
         const bool finished = p.state() != QProcess::Running;
         p.kill();
@@ -1429,18 +1446,104 @@ TEST_F(SetupTest, KillsWhileAnOlderFolderIsBroughtForwardLeaveEveryNextRunBackOr
         inside += finished ? 0 : 1;
         QString next;
         const int rc = runWith(tool, {folder}, withLocks(locks), &next);
-        EXPECT_TRUE(rc == 0 || !next.contains(QStringLiteral("데이터베이스 엔진이 작업을 거절했습니다")))
+        // A kill damages nothing: a run that does not come back names a cause
+        // of its own, never damage, never the bare refusal.
+        EXPECT_TRUE(rc == 0
+                    || (!next.contains(QStringLiteral("데이터베이스 엔진이 작업을 거절했습니다"))
+                        && !next.contains(QStringLiteral("손상"))))
             << "round " << round << " killed at " << delayMs << " ms:\n" << killed.toStdString() << "\nnext run:\n"
             << next.toStdString();
+        (rc == 0 ? back : named) += 1;
         if (rc == 0) {
-            EXPECT_EQ(scalarOf(QDir(folder).filePath("Data/QVLData.fdb"),
-                               "select count(*) from SchemaStep where step_no in (136, 140, 141, 142)"),
-                      QString("4"));
+            const QString file = QDir(folder).filePath("Data/QVLData.fdb");
+            EXPECT_EQ(scalarOf(file, "select count(*) from SchemaStep where step_no in (136, 140, 141, 142)"), QString("4"));
+            Attached like(file);
+            EXPECT_TRUE(killsLeaveNoDamage(like.db, file)) << "round " << round << " killed at " << delayMs << " ms";
         }
         std::printf("round %d killed at %d ms %s: next run %s\n", round, delayMs,
                     finished ? "after the run" : "inside it", rc == 0 ? "came back" : qPrintable(next.simplified()));
         std::fflush(stdout);
         QDir(folder).removeRecursively();
     }
+    std::printf("kills %d (inside a run %d): came back %d, named a cause %d\n", rounds, inside, back, named);
     EXPECT_GT(inside, 0);
+}
+
+// A table's making killed inside its commit, the index root the engine gave
+// it never written (the disk keeps what that page held before): the pages
+// listed under the next table number, which no table has, are what the kill
+// left, not damage. The next run comes back, and the engine's full check of
+// the file afterwards finds nothing the kill left but pages nothing holds.
+TEST_F(SetupTest, ATableKilledInsideItsCommitIsNoDamageAndTheNextRunComesBack)
+{
+    const QString tool = installTool(path("install"), true);
+    const QString folder = path("killed");
+    QString out;
+    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
+    const QString file = QDir(folder).filePath("Data/QVLData.fdb");
+    // Pages a dropped table freed, which the engine gives again: what the
+    // disk holds there is that table's rows (its first two pages a table
+    // made since took).
+    execOn(file, "create table Dropped (a integer not null, b varchar(200))");
+    execOn(file, "execute block as declare i int = 0; begin while (i < 2000) do begin"
+                 " insert into Dropped (a, b) values (:i, lpad('', 200, 'x')); i = i + 1; end end");
+    execOn(file, "drop table Dropped");
+    execOn(file, "create table MadeSince (a integer)");
+    QByteArray before;
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        before = f.readAll();
+    }
+    const QString locks = path("locks");
+    ASSERT_TRUE(QDir().mkpath(locks));
+    const DbSettings s = DbSettings::load();
+    QProcess child;
+    child.setProcessEnvironment(withLocks(locks));
+    child.start(QStringLiteral(HALF_MADE_CHILD), {file, s.user, s.password});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    QByteArray said;
+    while (!said.contains("commit\n") && child.state() == QProcess::Running && child.waitForReadyRead(60000))
+        said += child.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("commit\n")) << child.readAllStandardError().toStdString();
+    ASSERT_TRUE(KillChild::killOnceAsleep(child)) << child.readAllStandardOutput().toStdString();
+
+    // The index root the engine gave the new table, found in the file (a
+    // page of type 6 names its table at 16), not through the engine: a
+    // reader would take the killed transaction's rows away.
+    constexpr qint64 kPage = 4096;
+    QByteArray killed;
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        killed = f.readAll();
+    }
+    QSet<quint16> tables;
+    for (qint64 n = 0; (n + 1) * kPage <= before.size(); ++n)
+        if (uchar(before.at(n * kPage)) == 6)
+            tables.insert(qFromLittleEndian<quint16>(before.constData() + n * kPage + 16));
+    QList<qint64> roots;
+    for (qint64 n = 0; (n + 1) * kPage <= killed.size(); ++n)
+        if (uchar(killed.at(n * kPage)) == 6 && !tables.contains(qFromLittleEndian<quint16>(killed.constData() + n * kPage + 16)))
+            roots << n;
+    ASSERT_EQ(roots.size(), 1);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(roots.first() * kPage));
+        const QByteArray old = before.mid(roots.first() * kPage, kPage);
+        f.write(old.size() == kPage ? old : QByteArray(kPage, '\0'));
+    }
+    {
+        QFile run(file + ".run");
+        ASSERT_TRUE(run.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(runWith(tool, {folder}, withLocks(locks), &out), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("손상된 곳은 없었습니다."))) << out.toStdString();
+    EXPECT_FALSE(QFile::exists(file + ".damage"));
+    EXPECT_EQ(scalarOf(file, "select count(*) from rdb$pages p where not exists (select 1 from rdb$relations r"
+                             " where r.rdb$relation_id = p.rdb$relation_id)"),
+              QString("0"));
+    Attached like(file);
+    EXPECT_TRUE(killsLeaveNoDamage(like.db, file));
 }

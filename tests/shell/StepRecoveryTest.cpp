@@ -620,6 +620,63 @@ int forwardKills()
 }
 }
 
+// The engine probe ends with the program that started it: one left by a
+// program killed meanwhile held the database file, and the next sign-in
+// found it in use by another engine ("접속할 수 없습니다").
+TEST(AttachProbe, EndsWithTheProgramThatStartedIt)
+{
+    // A starter whose probe waits for the account on its input.
+    QProcess starter;
+    starter.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 600 | \"$0\" /nonexistent.fdb"),
+                                             QStringLiteral(ATTACH_PROBE)});
+    ASSERT_TRUE(starter.waitForStarted(30000));
+    const QString exe = QFileInfo(QStringLiteral(ATTACH_PROBE)).canonicalFilePath();
+    const auto children = [&starter] {
+        QFile f(QStringLiteral("/proc/%1/task/%1/children").arg(starter.processId()));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).split(' ', Qt::SkipEmptyParts) : QStringList();
+    };
+    qint64 probe = 0;
+    QList<qint64> others;
+    for (int tries = 0; tries < 3000 && probe == 0; ++tries) {
+        others.clear();
+        for (const QString& pid : children()) {
+            if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == exe)
+                probe = pid.toLongLong();
+            else
+                others << pid.toLongLong();
+        }
+        if (probe == 0)
+            QThread::msleep(10);
+    }
+    ASSERT_NE(probe, 0);
+    // Once it waits for its input it has set itself up.
+    for (int tries = 0; tries < 3000; ++tries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(probe));
+        if (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") S "))
+            break;
+        QThread::msleep(10);
+    }
+    ::kill(pid_t(starter.processId()), SIGKILL);
+    starter.waitForFinished(30000);
+    const auto cleanUp = qScopeGuard([&] {
+        for (const qint64 pid : others)
+            ::kill(pid_t(pid), SIGKILL);
+    });
+    bool gone = false;
+    for (int tries = 0; tries < 3000 && !gone; ++tries) {
+        // Gone, or a zombie of no one's.
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(probe));
+        gone = !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+        if (!gone)
+            QThread::msleep(10);
+    }
+    QFile last(QStringLiteral("/proc/%1/stat").arg(probe));
+    const QByteArray state = last.open(QIODevice::ReadOnly) ? last.readAll() : QByteArray("gone");
+    if (!gone)
+        ::kill(pid_t(probe), SIGKILL);
+    EXPECT_TRUE(gone) << state.toStdString();
+}
+
 class ForwardKillTest : public StepRecoveryTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ForwardKillTest, ASignInKilledBringingAnOlderFolderForwardLeavesTheNextOneBackOrNamingItsCause)
@@ -656,6 +713,8 @@ TEST_P(ForwardKillTest, ASignInKilledBringingAnOlderFolderForwardLeavesTheNextOn
     if (frmLogIn) {
         EXPECT_FALSE(said.isEmpty());
         EXPECT_FALSE(said.contains(QStringLiteral("데이터베이스 엔진이 작업을 거절했습니다"))) << said.toStdString();
+        // A kill damages nothing.
+        EXPECT_FALSE(said.contains(QStringLiteral("손상"))) << said.toStdString();
     } else {
         expectUsable();
     }

@@ -86,4 +86,46 @@ inline bool outsideEngineLocks(QProcess& child)
 #endif
 }
 
+#ifdef Q_OS_LINUX
+// Whether every thread of pid sleeps (none runs or waits to run), and the
+// processor time they have used.
+inline bool asleep(qint64 pid, qint64* ticks)
+{
+    bool sleeping = true;
+    qint64 used = 0;
+    for (const qint32 t : threadsOf(pid)) {
+        QFile f(QStringLiteral("/proc/%1/task/%2/stat").arg(pid).arg(t));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = f.readAll();
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            continue;
+        sleeping = sleeping && fields.at(0) == "S";
+        used += fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    }
+    *ticks = used;
+    return sleeping;
+}
+
+// Kills child once it has slept with its processor time still for half a
+// second: inside a wait that never ends (a commit waiting for a row another
+// transaction holds). False when it had ended before.
+inline bool killOnceAsleep(QProcess& child)
+{
+    qint64 before = -1;
+    for (int quiet = 0; quiet < 5 && child.state() == QProcess::Running;) {
+        QThread::msleep(100);
+        qint64 ticks = 0;
+        quiet = asleep(child.processId(), &ticks) && ticks == before ? quiet + 1 : 0;
+        before = ticks;
+    }
+    if (child.state() != QProcess::Running)
+        return false;
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished(30000);
+    return true;
+}
+#endif
+
 }
