@@ -123,7 +123,9 @@ QString DatabaseHeader::inventoryDamage(const QString& file)
 QString DatabaseHeader::transactionDamage(const QString& file)
 {
     const DatabaseHeader h = of(file);
-    if (!h.read || h.pageSize < 1024)
+    // In the backup state the pages changed since lie in the file kept aside
+    // (its .delta), the header's counters in this one: not judged until merged.
+    if (!h.read || h.pageSize < 1024 || h.backup != Backup::Normal)
         return {};
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))

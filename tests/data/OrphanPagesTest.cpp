@@ -419,6 +419,11 @@ TEST_F(OrphanPagesTest, ATransactionInventoryIsTornWhereAnEndedTransactionThatWr
     const QString damage = DatabaseHeader::transactionDamage(db);
     EXPECT_TRUE(damage.contains(QStringLiteral("transaction inventory: 1 transactions from %1 to %1").arg(writers.at(1))))
         << damage.toStdString();
+    // In the backup state the newer pages, the inventory's among them, lie in
+    // the file kept aside: the file alone is not judged until they are merged.
+    ASSERT_TRUE(DatabaseHeader::markMergeCutShort(db));
+    const QString kept = DatabaseHeader::transactionDamage(db);
+    EXPECT_TRUE(kept.isEmpty()) << kept.toStdString();
 }
 
 // From the header's oldest active transaction on, a transaction reading as
