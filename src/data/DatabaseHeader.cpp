@@ -123,7 +123,9 @@ QString DatabaseHeader::inventoryDamage(const QString& file)
 QString DatabaseHeader::transactionDamage(const QString& file)
 {
     const DatabaseHeader h = of(file);
-    if (!h.read || h.pageSize < 1024)
+    // In the backup state the pages changed since lie in the file kept aside
+    // (its .delta), the header's counters in this one: not judged until merged.
+    if (!h.read || h.pageSize < 1024 || h.backup != Backup::Normal)
         return {};
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
@@ -150,20 +152,31 @@ QString DatabaseHeader::transactionDamage(const QString& file)
     const qint64 perPage = (size - kStates) * 4;
     constexpr char kInventory = 3, kData = 5;
     // Every record version on a data page names the transaction that wrote
-    // it: the transaction's low 32 bits at 0, flags at 10, 13 bytes at least
-    // (a blob's header carries no transaction).
-    constexpr int kCount = 22, kSlots = 24, kRecordHeader = 13, kFlags = 10, kRelation = 20;
+    // it and the older version it stands over: the transaction's low 32 bits
+    // at 0, the older version's page at 4 and slot at 8, flags at 10, 13 bytes
+    // at least (a blob's header carries no transaction).
+    constexpr int kCount = 22, kSlots = 24, kRecordHeader = 13, kBackPage = 4, kBackLine = 8, kFlags = 10, kRelation = 20;
     constexpr quint16 kBlob = 16;
-    const auto eachWriter = [&](const char* p, const auto& use) {
+    const auto eachVersion = [&](const char* p, const auto& use) {
         const int count = u16(p + kCount), directoryEnd = kSlots + 4 * count;
         for (int s = 0; s < count && directoryEnd <= size; ++s) {
             const int offset = u16(p + kSlots + 4 * s), length = u16(p + kSlots + 4 * s + 2);
             if (offset < directoryEnd || length < kRecordHeader || offset + length > size)
                 continue;
-            if (!(u16(p + offset + kFlags) & kBlob))
-                use(u32(p + offset));
+            const char* r = p + offset;
+            if (!(u16(r + kFlags) & kBlob))
+                use(s, u32(r), u32(r + kBackPage), u16(r + kBackLine));
         }
     };
+    const auto eachWriter = [&](const char* p, const auto& use) {
+        eachVersion(p, [&](int, quint32 writer, quint32, quint16) { use(writer); });
+    };
+    const quint32 oldestActiveOrNext = std::min(u32(head.constData() + 32), u32(head.constData() + 36));
+    const auto slotKey = [](quint32 page, int line) { return (quint64(page) << 16) | quint64(line); };
+    // From the oldest active transaction on, a version another transaction
+    // wrote over: where it stands and who wrote it, and the versions over it.
+    QHash<quint64, quint32> newerWriterAt;   // an older version's place -> the writer of the version over it
+    QHash<quint64, quint32> writerAt;        // a version's place -> its writer
     // Its pages are wherever the engine found room when it needed one: the
     // file is read once, in large pieces, for the pages of that type and the
     // transactions that wrote rows.
@@ -177,9 +190,16 @@ QString DatabaseHeader::transactionDamage(const QString& file)
         const QByteArray bytes = f.read(piece);
         for (qint64 i = 0; i + size <= bytes.size(); i += size) {
             if (bytes.at(i) == kData) {
-                eachWriter(bytes.constData() + i, [&](quint32 t) {
-                    if (t <= next)
-                        wrote.setBit(qsizetype(t));
+                const quint32 page = quint32((at + i) / size);
+                eachVersion(bytes.constData() + i, [&](int line, quint32 t, quint32 backPage, quint16 backLine) {
+                    if (t > next)
+                        return;
+                    wrote.setBit(qsizetype(t));
+                    if (t >= oldestActiveOrNext) {
+                        writerAt.insert(slotKey(page, line), t);
+                        if (backPage)
+                            newerWriterAt.insert(slotKey(backPage, backLine), t);
+                    }
                 });
                 continue;
             }
@@ -233,6 +253,28 @@ QString DatabaseHeader::transactionDamage(const QString& file)
                 lost << quint32(t);
         }
     }
+    // From the oldest active one on, a transaction reading as active may have
+    // been running when the program ended: the engine's first attachment
+    // marks every such one rolled back, torn bits alike. One whose version
+    // another transaction wrote over had committed (nobody writes over a
+    // version of a transaction still running, and a rolled back one's is
+    // removed first), so its bits were torn.
+    if (!newerWriterAt.isEmpty()) {
+        QSet<quint32> over;
+        for (auto it = newerWriterAt.cbegin(); it != newerWriterAt.cend(); ++it)
+            if (const quint32 older = writerAt.value(it.key()); older && older != it.value())
+                over.insert(older);
+        QList<quint32> proven(over.cbegin(), over.cend());
+        std::sort(proven.begin(), proven.end());
+        for (const quint32 t : std::as_const(proven)) {
+            const qint64 n = t / perPage, i = t % perPage;
+            if (n >= chain.size() || !f.seek(qint64(chain.at(n)) * size + kStates + i / 4))
+                continue;
+            char bits = 0;
+            if (f.getChar(&bits) && ((uchar(bits) >> (2 * (i % 4))) & 3) == 0)
+                lost << t;
+        }
+    }
     if (lost.isEmpty())
         return {};
     // Where their rows stand, for the log: read again, as this is seldom.
@@ -252,8 +294,8 @@ QString DatabaseHeader::transactionDamage(const QString& file)
     QStringList where;
     for (auto it = tables.cbegin(); it != tables.cend(); ++it)
         where << QStringLiteral("%1 in table %2").arg(it.value()).arg(it.key());
-    return QStringLiteral("transaction inventory: %1 transactions from %2 to %3 below the oldest active %4 read as "
-                          "active, yet wrote record versions (%5)")
+    return QStringLiteral("transaction inventory: %1 transactions from %2 to %3 read as active, yet had ended (the "
+                          "oldest active %4) or had a newer version written over theirs, and wrote record versions (%5)")
         .arg(lost.size()).arg(lost.first()).arg(lost.last()).arg(oldestActive)
         .arg(where.join(QStringLiteral(", ")));
 }

@@ -23,14 +23,15 @@ struct DatabaseHeader {
     static QString inventoryDamage(const QString& file);
 
     // The transaction inventory as the file holds it, against the header's
-    // counters, read before anything trusts it: a transaction older than the
-    // oldest active one had ended, so one reading as active there that wrote
-    // a record version (its number in a record header) lost its commit's bits
+    // counters and the rows, read before anything trusts it. A transaction
+    // reading as active that wrote a record version lost its commit's bits
     // (a torn page: its saves vanish, and the engine's validation does not
-    // read them); bits no row depends on lose nothing. Its pages must chain, one
-    // for each stretch of transactions up to the oldest active. Empty when
-    // sound (or not a database of this engine's pages); else what is wrong,
-    // for the log.
+    // read them) when it is older than the oldest active one (it had ended),
+    // or when another transaction wrote a version over one of its own (it had
+    // committed). Bits no row depends on lose nothing. Its pages must chain,
+    // one for each stretch of transactions up to the oldest active. Empty
+    // when sound (or not a database of this engine's pages); else what is
+    // wrong, for the log.
     static QString transactionDamage(const QString& file);
 
     // A file of this engine's pages whose first page is lost (zeroed or torn):

@@ -216,6 +216,21 @@ Result beforeConnect(Target& t, ForwardReport& report)
             return r;
         }
     }
+    // The engine's first attachment after an unclean end marks every
+    // transaction the header counts as possibly running rolled back, torn
+    // bits of committed saves alike: the inventory is read before that.
+    if (!mainFile.isEmpty() && !t.main.isOpen() && QFileInfo(mainFile).isFile() && decidesReady(mainFile)) {
+        if (const QString torn = DatabaseHeader::transactionDamage(mainFile); !torn.isEmpty()) {
+            BookGate::Findings found;
+            found.file = mainFile;
+            found.wholeAsked = true;
+            found.transactions = torn;
+            qWarning("%s: %s", qUtf8Printable(mainFile), qUtf8Printable(torn));
+            BookGate::answer(found, BookGate::Purpose::Ready);
+            report.tell(BookGate::damagedInKorean(found, backupFolderOf(t)), ForwardReport::Tone::Error);
+            return r;
+        }
+    }
     if (!mainFile.isEmpty() && t.main.hostName().isEmpty() && !t.main.isOpen() && QFileInfo(mainFile).isFile()) {
         const EngineProbe::Outcome probe = EngineProbe::attach(mainFile, t.main.userName(), t.main.password());
         if (!probe.answered) {

@@ -410,11 +410,82 @@ TEST_F(OrphanPagesTest, ATransactionInventoryIsTornWhereAnEndedTransactionThatWr
         bits[0] = char(uchar(bits.at(0)) & ~(3 << (2 * (t % 4))));
         writeAt(db, states + t / 4, bits);
     };
-    EXPECT_EQ(DatabaseHeader::transactionDamage(db), QString());
-    lose(reader);
-    EXPECT_EQ(DatabaseHeader::transactionDamage(db), QString());
+    for (const quint32 t : {0u, reader}) {
+        if (t)
+            lose(t);
+        const QString damage = DatabaseHeader::transactionDamage(db);
+        EXPECT_TRUE(damage.isEmpty()) << damage.toStdString();
+    }
     lose(writers.at(1));
     const QString damage = DatabaseHeader::transactionDamage(db);
     EXPECT_TRUE(damage.contains(QStringLiteral("transaction inventory: 1 transactions from %1 to %1").arg(writers.at(1))))
+        << damage.toStdString();
+    // In the backup state the newer pages, the inventory's among them, lie in
+    // the file kept aside: the file alone is not judged until they are merged.
+    ASSERT_TRUE(DatabaseHeader::markMergeCutShort(db));
+    const QString kept = DatabaseHeader::transactionDamage(db);
+    EXPECT_TRUE(kept.isEmpty()) << kept.toStdString();
+}
+
+// From the header's oldest active transaction on, a transaction reading as
+// active may have been running when the program ended, and the engine's first
+// attachment marks it rolled back. One whose version another transaction
+// wrote over had committed: its lost bits are damage; the newest writer's
+// alone look as a killed one's do.
+TEST_F(OrphanPagesTest, ATornSaveTheHeaderCountsAsPossiblyRunningIsToldByTheVersionOverIt)
+{
+    const QString script = file("book.sql"), db = file("Data/book.fdb");
+    {
+        QFile s(script);
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write("CREATE TABLE Book (k VARCHAR(20), memo VARCHAR(300));\n");
+    }
+    QString error;
+    ASSERT_TRUE(Schema::createDatabase(db, {script}, &error)) << error.toStdString();
+    QList<quint32> saves;
+    {
+        QSqlDatabase longer = addDatabaseFile(QStringLiteral("torn-long"), db);
+        QSqlDatabase c = addDatabaseFile(QStringLiteral("torn-saves"), db);
+        ASSERT_TRUE(c.open()) << c.lastError().text().toStdString();
+        ASSERT_TRUE(QSqlQuery(c).exec("insert into Book (k, memo) values ('hot', 'first')"));
+        // A reader that stays while the saves are made holds the oldest active.
+        ASSERT_TRUE(longer.open());
+        ASSERT_TRUE(longer.transaction());
+        QSqlQuery held(longer);
+        ASSERT_TRUE(held.exec("select count(*) from Book") && held.next());
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_TRUE(c.transaction());
+            QSqlQuery q(c);
+            ASSERT_TRUE(q.exec(QStringLiteral("update Book set memo = 'save %1' where k = 'hot'").arg(i)));
+            ASSERT_TRUE(q.exec("select current_transaction from rdb$database") && q.next());
+            saves << q.value(0).toUInt();
+            q.finish();
+            ASSERT_TRUE(c.commit());
+        }
+        held.finish();
+        ASSERT_TRUE(longer.commit());
+        longer.close();
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("torn-long"));
+    QSqlDatabase::removeDatabase(QStringLiteral("torn-saves"));
+
+    const QByteArray bytes = bytesOf(db);
+    const int size = qFromLittleEndian<quint16>(bytes.constData() + 16);
+    ASSERT_LE(qFromLittleEndian<quint32>(bytes.constData() + 32), saves.first());
+    const QList<int> inventory = pagesOf(bytes, size, 3);
+    ASSERT_EQ(inventory.size(), 1);
+    const qint64 states = qint64(inventory.first()) * size + 20;
+    const auto lose = [&](quint32 t) {
+        QByteArray bits = bytesOf(db).mid(states + t / 4, 1);
+        bits[0] = char(uchar(bits.at(0)) & ~(3 << (2 * (t % 4))));
+        writeAt(db, states + t / 4, bits);
+    };
+    lose(saves.last());
+    QString damage = DatabaseHeader::transactionDamage(db);
+    EXPECT_TRUE(damage.isEmpty()) << damage.toStdString();
+    lose(saves.at(1));
+    damage = DatabaseHeader::transactionDamage(db);
+    EXPECT_TRUE(damage.contains(QStringLiteral("transaction inventory: 1 transactions from %1 to %1").arg(saves.at(1))))
         << damage.toStdString();
 }

@@ -695,7 +695,8 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
     const QString dataDir = QFileInfo(file).absolutePath();
     const auto owedMarks = [&] { return scalarOf(file, "select count(*) from KeptSumsOwed").toInt(); };
 
-    enum class Path { OtherPc, MainPcTableHeld, MainPcAlone, AttachedAfterUncleanEnd, CountsLost, TornInventorySetup, TornInventorySignIn };
+    enum class Path { OtherPc, MainPcTableHeld, MainPcAlone, AttachedAfterUncleanEnd, CountsLost, TornInventorySetup, TornInventorySignIn,
+                      TornRunningSetup };
     struct Case {
         const char* name;
         Path path;
@@ -713,6 +714,7 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
         {"the comparison owed, the whole check's answer without its counts", Path::CountsLost, 5, 5, 0.5, 1.0},
         {"qvl-setup after an unclean end, the transaction inventory torn over the saves since", Path::TornInventorySetup, 3, -1, 0, 0},
         {"the sign-in after an unclean end, the transaction inventory torn over the saves since", Path::TornInventorySignIn, 3, -1, 0, 0},
+        {"qvl-setup after an unclean end, the inventory torn over saves the header counts as possibly running", Path::TornRunningSetup, 3, -1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -720,7 +722,8 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
             QFile::remove(QDir(dataDir).filePath(f));
         ASSERT_TRUE(QFile::copy(pristine, file));
         QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
-        const bool torn = c.path == Path::TornInventorySetup || c.path == Path::TornInventorySignIn;
+        const bool torn = c.path == Path::TornInventorySetup || c.path == Path::TornInventorySignIn
+            || c.path == Path::TornRunningSetup;
         if (torn) {
             // A writer killed inside its transaction: the oldest interesting
             // transaction stays at it (the sweep is off), and every later
@@ -735,9 +738,19 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
             ASSERT_TRUE(said.contains("inside\n")) << writer.readAllStandardError().toStdString();
             EXPECT_TRUE(KillChild::outsideEngineLocks(writer));
             writer.waitForFinished(30000);
-            // 100 saves since, each its own transaction.
+            // 100 saves since, each its own transaction: a row added and a
+            // row changed, as a statement's save and change write them.
             quint32 firstSave = 0;
             {
+                // A reader that stays through them keeps the header's oldest
+                // active transaction before the saves.
+                Attached holder(file);
+                if (c.path == Path::TornRunningSetup) {
+                    ASSERT_TRUE(holder.db.open());
+                    ASSERT_TRUE(holder.db.transaction());
+                    QSqlQuery held(holder.db);
+                    ASSERT_TRUE(held.exec("select count(*) from StockBook") && held.next());
+                }
                 Attached saves(file);
                 ASSERT_TRUE(saves.db.open()) << saves.db.lastError().text().toStdString();
                 for (int i = 0; i < 100; ++i) {
@@ -746,6 +759,9 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
                     ASSERT_TRUE(q.exec(QStringLiteral("insert into StockBook (sb_pk, sb_origin, sb_io, sb_date, pd_pk, pd_qty, sb_memo)"
                                                       " values ('S%1', 'SAD', '1', '2024-03-03', 'P%2', 1, 'since')")
                                            .arg(i, 8, 10, QLatin1Char('0')).arg(i % 30)))
+                        << q.lastError().text().toStdString();
+                    ASSERT_TRUE(q.exec(QStringLiteral("update StockBook set sb_memo = 'changed %1' where sb_pk = 'K%2'")
+                                           .arg(i).arg(i % 10, 8, 10, QLatin1Char('0'))))
                         << q.lastError().text().toStdString();
                     if (i == 0) {
                         ASSERT_TRUE(q.exec("select current_transaction from rdb$database") && q.next());
@@ -757,7 +773,10 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
                 ASSERT_TRUE(saves.db.transaction());
                 QSqlQuery read(saves.db);
                 ASSERT_TRUE(read.exec("select count(*) from StockBook") && read.next());
+                read.finish();
                 ASSERT_TRUE(saves.db.commit());
+                if (holder.db.isOpen())
+                    ASSERT_TRUE(holder.db.commit());
             }
             // The header counts the saves as ended; their bits, to the
             // inventory page's end, torn away.
@@ -765,7 +784,10 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
             const quint32 oldestInteresting = qFromLittleEndian<quint32>(pages.bytes.constData() + 28);
             const quint32 oldestActive = qFromLittleEndian<quint32>(pages.bytes.constData() + 32);
             ASSERT_LT(oldestInteresting, firstSave);
-            ASSERT_GT(oldestActive, firstSave + 99);
+            if (c.path == Path::TornRunningSetup)
+                ASSERT_LE(oldestActive, firstSave);
+            else
+                ASSERT_GT(oldestActive, firstSave + 99);
             const QList<int> inventory = pages.of(3);
             ASSERT_EQ(inventory.size(), 1);
             const double at = 20 + firstSave / 4;
@@ -850,10 +872,17 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
             break;
         }
         case Path::TornInventorySetup:
-        case Path::TornInventorySignIn: {
+        case Path::TornInventorySignIn:
+        case Path::TornRunningSetup: {
             note(".run");
             note(".sums");
-            if (c.path == Path::TornInventorySetup) {
+            // The engine's first attachment, the probe's as installed, marks
+            // the transactions the header counts as possibly running rolled back.
+            const QString probe = QFileInfo(tool).absoluteDir().filePath(QStringLiteral("qvl-attach-probe"));
+            const auto noProbe = qScopeGuard([&] { QFile::remove(probe); });
+            if (c.path == Path::TornRunningSetup)
+                ASSERT_TRUE(QFile::copy(QStringLiteral(ATTACH_PROBE), probe));
+            if (c.path != Path::TornInventorySignIn) {
                 EXPECT_EQ(run(tool, {folder}, &out), 1) << out.toStdString();
                 told.texts << out;
             } else {
@@ -883,7 +912,7 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
         EXPECT_FALSE(told.all().contains(QStringLiteral("다시 계산한 집계"))) << told.all().toStdString();
         // The torn saves' kept stock reads through the same lost bits: what
         // was written is told by the pages above.
-        if (c.path == Path::TornInventorySetup || c.path == Path::TornInventorySignIn)
+        if (torn)
             continue;
         EXPECT_EQ(scalarOf(file, sums), keptBefore);
         EXPECT_EQ(scalarOf(file, "select count(*) from UserLog where log_event = '집계 다시 만듦'"), QString("0"));
