@@ -5,8 +5,8 @@
 // each the median of 3 runs in one run. Then the restore's own part (the
 // archive's database taken out beside the data and validated whole by the
 // engine before it may replace anything) beside its floor: unzip of the same
-// archive + the engine's validation of the unzipped file (fbsvcmgr
-// action_validate), and unzip alone; the runs of each take turns.
+// archive + the engine's full validation of the unzipped file (gfix -v
+// -full), and unzip alone; the runs of each take turns.
 //   backup_bench DATABASE --restore    the restore's figures alone
 //   backup_bench DATABASE     (a filled database file, such as the one
 //                              stock_report_bench leaves in its folder's Data)
@@ -109,8 +109,9 @@ int main(int argc, char** argv)
             QDir(work + QStringLiteral("/unzipped")).removeRecursively();
             t.restart();
             unzip();
-            if (!run(QStringLiteral("fbsvcmgr"), {QStringLiteral("service_mgr"), QStringLiteral("user"), QStringLiteral("SYSDBA"),
-                                                 QStringLiteral("action_validate"), QStringLiteral("dbname"), unzipped}))
+            // gfix's full validation: fbsvcmgr's embedded service ends in a crash on this engine's build.
+            if (!run(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"),
+                                             QStringLiteral("SYSDBA"), unzipped}))
                 std::exit(1);
             floors.push_back(t.nsecsElapsed() / 1e6);
             QDir(work + QStringLiteral("/unzipped")).removeRecursively();
