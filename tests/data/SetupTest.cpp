@@ -775,8 +775,9 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
                 ASSERT_TRUE(read.exec("select count(*) from StockBook") && read.next());
                 read.finish();
                 ASSERT_TRUE(saves.db.commit());
-                if (holder.db.isOpen())
+                if (holder.db.isOpen()) {
                     ASSERT_TRUE(holder.db.commit());
+                }
             }
             // The header counts the saves as ended; their bits, to the
             // inventory page's end, torn away.
@@ -880,8 +881,9 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
             // the transactions the header counts as possibly running rolled back.
             const QString probe = QFileInfo(tool).absoluteDir().filePath(QStringLiteral("qvl-attach-probe"));
             const auto noProbe = qScopeGuard([&] { QFile::remove(probe); });
-            if (c.path == Path::TornRunningSetup)
+            if (c.path == Path::TornRunningSetup) {
                 ASSERT_TRUE(QFile::copy(QStringLiteral(ATTACH_PROBE), probe));
+            }
             if (c.path != Path::TornInventorySignIn) {
                 EXPECT_EQ(run(tool, {folder}, &out), 1) << out.toStdString();
                 told.texts << out;
