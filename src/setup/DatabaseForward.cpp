@@ -132,6 +132,16 @@ void oweKinds(const Target& t)
         CleanEnd::checkAgainAtNextStart();
 }
 
+// The same words as after an unclean end: the comparison runs behind the
+// window (sumsLater) or next, in this run.
+QString comparedInKorean(bool later)
+{
+    if (later)
+        return QStringLiteral("재고와 잔액 등의 집계는 프로그램을 사용하는 동안 저장된 자료와 비교하여, 다른 것만 다시 계산합니다.")
+            + QStringLiteral("\r") + QStringLiteral("비교하는 동안에도 자료는 바로 저장됩니다.");
+    return QStringLiteral("이어서 재고와 잔액 등의 집계를 저장된 자료와 비교하여, 다른 것만 다시 계산합니다.");
+}
+
 void remakeKeptSums(const QSqlDatabase& db, ForwardReport& report)
 {
     report.step(KeptTotals::stepName(), -1);
@@ -162,8 +172,11 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied, BookGat
     report.step(schemaStep(), -1);
     Schema::Outcome upgraded = Schema::bringForward(t.main, Schema::mainFiles(t.schemaDir));
     // Steps may change the books, and a live file that changed may be a kept
-    // sum's trigger or fold mended: the kept sums are made from the rows instead
-    // of trusted (by the repair, when one follows), so no row of the old rule stays.
+    // sum's trigger or fold mended: no kept sum of the old rule may stay trusted.
+    // Owing every kind is as safe as remaking them and does not hold the start:
+    // readers take the figures from the rows until the comparison has remade
+    // every part whose kept rows differ from the rows by the current rule. A
+    // restore's remake (remakeSums) stays whole: its rows are the truth.
     const bool stepped = !upgraded.applied.isEmpty() || !upgraded.live.isEmpty();
     if (applied)
         *applied = upgraded.applied;
@@ -175,6 +188,12 @@ Result run(const Target& t, ForwardReport& report, QStringList* applied, BookGat
                 tellDamage(t, findings, report);
                 return Result::Stopped;
             case BookGate::Answer::Sound:
+                if (!t.remakeSums) {
+                    oweKinds(t);
+                    if (t.mainPc)
+                        report.tell(comparedInKorean(t.sumsLater), ForwardReport::Tone::Info);
+                    break;
+                }
                 remakeKeptSums(t.main, report);
                 if (t.mainPc)
                     KeptSumsCheck::settle(t.mainFile);

@@ -11,9 +11,9 @@
 // Brings an opened database pair to this version of the program, as the
 // sign-in, the set-up tool, a restore and the benches all do it, in order:
 //   the check after an unclean end (main PC),
-//   the schema steps of both databases, then the kept sums made anew where a
-//   step was applied or a live file changed, or the check asks for it (with
-//   the indexes it found),
+//   the schema steps of both databases, then the kept sums owed a comparison
+//   where a step was applied or a live file changed, or made anew where the
+//   target asks for it (a restore),
 //   the conversion to the program's page size (main PC),
 //   the kept sums compared with the rows where owed (main PC; or by the caller),
 //   the registration of the installation (main PC).
@@ -55,10 +55,10 @@ enum class Result { Ready, Stopped };
 // Stopped when the database must not be worked on: what was said is said.
 // applied: the main database's steps this run recorded; found: what the run
 // found of the main database's file, for a comparison the caller runs.
-// The kept sums are made anew only where the gate answers Sound for the file
-// in this run; elsewhere (another PC, a check refused or partial) the kinds
-// are marked owed instead, and every PC reads their figures from the rows
-// until the main PC, with the file alone, checks it whole and compares.
+// The kept sums are made anew (remakeSums) only where the gate answers Sound;
+// after a step, and elsewhere (another PC, a check refused or partial), the
+// kinds are owed instead, and every PC reads their figures from the rows until
+// the main PC, with the file alone, checks it whole and compares.
 Result run(const Target& target, ForwardReport& report, QStringList* applied = nullptr,
            BookGate::Findings* found = nullptr);
 

@@ -88,7 +88,7 @@ TEST_F(KeptKindAtStartTest, AKindRegisteredAtStartReachesTheComparisonAndTheRema
     EXPECT_FALSE(KeptSumsCheck::owed(dbFile));
     EXPECT_EQ(keptByKey(), rowsByKey());
 
-    // The remake after a restore (or a schema step): every kind made from its rows.
+    // The remake after a restore: every kind made from its rows.
     Query(db, "delete from ProbeTotal where pb_key = 'B'").exec();
     target.remakeSums = true;
     said.texts.clear();
@@ -97,8 +97,8 @@ TEST_F(KeptKindAtStartTest, AKindRegisteredAtStartReachesTheComparisonAndTheRema
 }
 
 // A kept sum's trigger mended in a later version: the kept rows the old
-// trigger wrote are made anew from the rows at the first start of the new
-// version, as after a schema step.
+// trigger wrote are compared with the rows and made anew at the first start
+// of the new version, as after a schema step.
 TEST_F(KeptKindAtStartTest, AChangedTriggerFileLeavesNoKeptRowOfTheOldRule)
 {
     ASSERT_NO_FATAL_FAILURE(makeProbeDatabase());
@@ -158,4 +158,46 @@ TEST_F(KeptKindAtStartTest, AChangedTriggerOwesTheKeptSumsInItsOwnCommit)
     EXPECT_TRUE(said.texts.join(" | ").contains(QStringLiteral("다시 계산한 집계: 시험 합계"))) << said.texts.join(" | ").toStdString();
     EXPECT_EQ(keptByKey(), rowsByKey());
     EXPECT_FALSE(KeptTotals::owed(db, ProbeBook::keptSums()));
+}
+
+// A step that only adds a column, over a kept sum an earlier rule left wrong:
+// the start is ready without remaking anything, the kind owed so that readers
+// take its figures from the rows, and the comparison the program runs behind
+// the window then remakes the part that differs.
+TEST_F(KeptKindAtStartTest, AStepOwesTheKeptSumsAndTheComparisonBehindTheWindowMendsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(makeProbeDatabase());
+    const QString dbFile = file("probe.fdb");
+    {
+        Transaction tx(db);
+        writeRows(tx);
+        tx.commit();
+    }
+    ASSERT_FALSE(KeptTotals::owed(db, ProbeBook::keptSums()));
+    Query(db, "update ProbeTotal set pt_amt = pt_amt + 1 where pb_key = 'A'").exec();
+    const QString wrong = keptByKey();
+    ASSERT_NE(wrong, rowsByKey());
+
+    put(root + "/steps/0991_probe_note.sql", "ALTER TABLE ProbeBook ADD PB_NOTE VARCHAR(20);\n");
+    Maintenance::Target target = mainPcStart();
+    target.sumsLater = true;
+    Said said;
+    const Maintenance::Result started = Maintenance::run(target, said, opened);
+    ASSERT_TRUE(started.ready()) << said.texts.join(" | ").toStdString();
+    ASSERT_EQ(started.applied, QStringList({"0991_probe_note"}));
+    EXPECT_TRUE(started.comparisonOwed);
+    EXPECT_TRUE(KeptTotals::owed(db, ProbeBook::keptSums()));
+    EXPECT_TRUE(KeptSumsCheck::owed(dbFile));
+    EXPECT_EQ(keptByKey().toStdString(), wrong.toStdString());
+    EXPECT_TRUE(said.texts.join(" | ").contains(
+        QStringLiteral("재고와 잔액 등의 집계는 프로그램을 사용하는 동안 저장된 자료와 비교하여, 다른 것만 다시 계산합니다.")))
+        << said.texts.join(" | ").toStdString();
+
+    const KeptSumsCheck::Result compared =
+        KeptSumsCheck::run(db.connectionName(), dbFile, {}, nullptr, true, {}, &started.findings);
+    EXPECT_TRUE(KeptSumsCheck::message(compared).contains(QStringLiteral("다시 계산한 집계: 시험 합계")))
+        << KeptSumsCheck::message(compared).toStdString();
+    EXPECT_EQ(keptByKey(), rowsByKey());
+    EXPECT_FALSE(KeptTotals::owed(db, ProbeBook::keptSums()));
+    EXPECT_FALSE(KeptSumsCheck::owed(dbFile));
 }
