@@ -2,6 +2,7 @@
 #include "BenchDb.h"
 
 #include "data/DM1.h"
+#include "data/DbSettings.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -92,6 +93,58 @@ bool open(TfrmDM1& dm, const QString& folder)
     std::printf("book filled and its kept sums made in %lld ms\n", t.elapsed());
     QFile m(marker);
     return m.open(QIODevice::WriteOnly);
+}
+
+}
+
+namespace StartBook {
+
+QSqlDatabase openFile(const QString& name, const QString& file, bool open)
+{
+    const DbSettings s = DbSettings::load();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+    db.setDatabaseName(file);
+    db.setUserName(s.user);
+    db.setPassword(s.password);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (open && !db.open()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
+        std::exit(1);
+    }
+    return db;
+}
+
+void closeFile(const QString& name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void TimedReport::step(const QString& name, double)
+{
+    if (name == m_name)
+        return;
+    close();
+    m_name = name;
+    m_at = m_clock.elapsed();
+}
+
+void TimedReport::tell(const QString& text, Tone)
+{
+    QString t = text.left(m_cut);
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    m_told << t;
+}
+
+void TimedReport::close()
+{
+    if (!m_name.isEmpty())
+        std::printf("%*s%-*s %9lld ms\n", m_indent, "", m_width, qPrintable(m_name), m_clock.elapsed() - m_at);
+    m_name.clear();
 }
 
 }

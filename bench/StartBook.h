@@ -1,5 +1,9 @@
 #pragma once
+#include "setup/ForwardReport.h"
+#include <QElapsedTimer>
+#include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 class TfrmDM1;
 
@@ -11,4 +15,33 @@ namespace StartBook {
 // Opens the book in `folder`, filled from nothing first where the folder has
 // none (a mark beside it tells a finished fill); false when either failed.
 bool open(TfrmDM1& dm, const QString& folder);
+}
+
+namespace StartBook {
+// A connection of its own on the file, with the program's account; the
+// bench ends when it cannot open it.
+QSqlDatabase openFile(const QString& name, const QString& file, bool open = true);
+void closeFile(const QString& name);
+
+// The steps as the progress window shows them, each printed with its time
+// after `indent` spaces; what was told kept, cut at `cut` characters.
+class TimedReport : public ForwardReport {
+public:
+    explicit TimedReport(int indent = 4, int width = 44, int cut = 160)
+        : m_indent(indent), m_width(width), m_cut(cut)
+    {
+        m_clock.start();
+    }
+    void step(const QString& name, double) override;
+    void tell(const QString& text, Tone) override;
+    bool ask(const QString&) override { return false; }
+    void close();
+    QStringList m_told;
+
+private:
+    int m_indent, m_width, m_cut;
+    QElapsedTimer m_clock;
+    QString m_name;
+    qint64 m_at = 0;
+};
 }

@@ -84,38 +84,7 @@ bool run(const QString& program, const QStringList& args)
     return true;
 }
 
-// The steps as the progress window shows them, each with its time.
-class TimedReport : public ForwardReport {
-public:
-    TimedReport() { m_clock.start(); }
-    void step(const QString& name, double) override
-    {
-        if (name == m_name)
-            return;
-        close();
-        m_name = name;
-        m_at = m_clock.elapsed();
-    }
-    void tell(const QString& text, Tone) override
-    {
-        QString t = text.left(160);
-        t.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        m_told << t;
-    }
-    bool ask(const QString&) override { return false; }
-    void close()
-    {
-        if (!m_name.isEmpty())
-            std::printf("    %-44s %9lld ms\n", qPrintable(m_name), m_clock.elapsed() - m_at);
-        m_name.clear();
-    }
-    QStringList m_told;
-
-private:
-    QElapsedTimer m_clock;
-    QString m_name;
-    qint64 m_at = 0;
-};
+using StartBook::TimedReport;
 
 // The note a killed run leaves beside the database: a process of this PC that is gone.
 void leaveNote(const QString& dbFile)
@@ -125,30 +94,8 @@ void leaveNote(const QString& dbFile)
     note.write("4194000\nqvl\n" + QHostInfo::localHostName().toUtf8() + "\n");
 }
 
-QSqlDatabase openFile(const QString& name, const QString& file, bool open = true)
-{
-    const DbSettings s = DbSettings::load();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-    db.setDatabaseName(file);
-    db.setUserName(s.user);
-    db.setPassword(s.password);
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (open && !db.open()) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
-        std::exit(1);
-    }
-    return db;
-}
-
-void closeFile(const QString& name)
-{
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
+using StartBook::closeFile;
+using StartBook::openFile;
 
 // The kept sums' comparison a conversion left owed, as the program runs it
 // behind the main window; ms.

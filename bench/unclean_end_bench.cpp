@@ -45,63 +45,13 @@
 
 namespace {
 
-// The steps as the progress window shows them, each with its time; what was told kept.
-class TimedReport : public ForwardReport {
-public:
-    TimedReport() { m_clock.start(); }
-    void step(const QString& name, double) override
-    {
-        if (name == m_name)
-            return;
-        close();
-        m_name = name;
-        m_at = m_clock.elapsed();
-    }
-    void tell(const QString& text, Tone) override
-    {
-        QString t = text.left(200);
-        t.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        m_told << t;
-    }
-    bool ask(const QString&) override { return false; }
-    void close()
-    {
-        if (!m_name.isEmpty())
-            std::printf("      %-46s %9lld ms\n", qPrintable(m_name), m_clock.elapsed() - m_at);
-        m_name.clear();
-    }
-    QStringList m_told;
+using StartBook::closeFile;
+using StartBook::openFile;
 
-private:
-    QElapsedTimer m_clock;
-    QString m_name;
-    qint64 m_at = 0;
+// The steps each with its time, under the round's lines.
+struct TimedReport : StartBook::TimedReport {
+    TimedReport() : StartBook::TimedReport(6, 46, 200) {}
 };
-
-QSqlDatabase openFile(const QString& name, const QString& file, bool open = true)
-{
-    const DbSettings s = DbSettings::load();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-    db.setDatabaseName(file);
-    db.setUserName(s.user);
-    db.setPassword(s.password);
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (open && !db.open()) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
-        std::exit(1);
-    }
-    return db;
-}
-
-void closeFile(const QString& name)
-{
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
 
 // The engine's online validation of the file, one connection on it; ms.
 double onlineValidation(const QString& mainFile)
