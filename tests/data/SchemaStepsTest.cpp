@@ -519,6 +519,33 @@ int orphanedTableNumbers(const QSqlDatabase& db)
         << q.lastError().text().toStdString();
     return q.next() ? q.value(0).toInt() : -1;
 }
+
+QByteArray fileImage(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A kill inside a commit, as a disk holds it: the pages `taken` picks from
+// the image after the commit, every other from before; the pages taken.
+int writeMixedImage(const QString& path, const QByteArray& before, const QByteArray& after,
+                    const std::function<bool(const QByteArray& page)>& taken)
+{
+    constexpr qint64 kPage = Schema::kPageSize;
+    QByteArray mixed = before + after.mid(before.size());
+    int n = 0;
+    for (qint64 at = 0; at + kPage <= std::min(before.size(), after.size()); at += kPage) {
+        const QByteArray page = after.mid(at, kPage);
+        if (page != before.mid(at, kPage) && taken(page)) {
+            mixed.replace(at, kPage, page);
+            ++n;
+        }
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(mixed) != mixed.size())
+        return -1;
+    return n;
+}
 }
 
 // A step killed inside its commit, after the engine gave its new table pages
@@ -598,34 +625,19 @@ TEST_F(SchemaStepsTest, RowsOfTheEngineTablesWhoseRemovalWasKilledAreGoneAfterTh
         ASSERT_TRUE(q.exec(ddl)) << q.lastError().text().toStdString();
     }
     db.close();
-    const auto image = [&path] {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    const QByteArray before = image();
+    const QByteArray before = fileImage(path);
     db = open(path);
     EXPECT_GT(count(db, "select count(*) from rdb$view_relations"), -1);
     db.close();
-    const QByteArray after = image();
+    const QByteArray after = fileImage(path);
     ASSERT_EQ(before.size(), after.size());
-    {
-        // A b-tree page (type 7) names its table at 28.
-        constexpr qint64 kPage = Schema::kPageSize;
-        QByteArray mixed = before;
-        int taken = 0;
-        for (qint64 n = 0; (n + 1) * kPage <= after.size(); ++n) {
-            const QByteArray page = after.mid(n * kPage, kPage);
-            if (uchar(page.at(0)) == 7 && qFromLittleEndian<quint16>(page.constData() + 28) == viewRelations
-                && page != before.mid(n * kPage, kPage)) {
-                mixed.replace(n * kPage, kPage, page);
-                ++taken;
-            }
-        }
-        ASSERT_GT(taken, 0);
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(mixed);
-    }
+    // A b-tree page (type 7) names its table at 28.
+    ASSERT_GT(writeMixedImage(path, before, after,
+                              [viewRelations](const QByteArray& page) {
+                                  return uchar(page.at(0)) == 7
+                                      && qFromLittleEndian<quint16>(page.constData() + 28) == viewRelations;
+                              }),
+              0);
     const EngineValidation::Report killed = EngineValidation::validateWhole(db, path);
     ASSERT_TRUE(killed.ran()) << killed.failure.toStdString();
     ASSERT_TRUE(killed.lines.join(' ').contains("index page errors")) << killed.lines.join(' ').toStdString();
@@ -653,38 +665,22 @@ TEST_F(SchemaStepsTest, ATableWhoseDropWasKilledAfterItsPagesWentIsDroppedByTheN
         ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
     }
     db.close();
-    const auto image = [&path] {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    const QByteArray before = image();
+    const QByteArray before = fileImage(path);
     db = open(path);
     {
         QSqlQuery q(db);
         ASSERT_TRUE(q.exec("drop table DropKilled")) << q.lastError().text().toStdString();
     }
     db.close();
-    const QByteArray after = image();
-    {
-        // The page inventory (type 2) and the data pages of the list of pages
-        // (type 5, table 0 at 20) as the drop left them.
-        constexpr qint64 kPage = Schema::kPageSize;
-        QByteArray mixed = before + after.mid(before.size());
-        int taken = 0;
-        for (qint64 n = 0; (n + 1) * kPage <= std::min(before.size(), after.size()); ++n) {
-            const QByteArray page = after.mid(n * kPage, kPage);
-            const int type = uchar(page.at(0));
-            if ((type == 2 || (type == 5 && qFromLittleEndian<quint16>(page.constData() + 20) == 0))
-                && page != before.mid(n * kPage, kPage)) {
-                mixed.replace(n * kPage, kPage, page);
-                ++taken;
-            }
-        }
-        ASSERT_GT(taken, 0);
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(mixed);
-    }
+    const QByteArray after = fileImage(path);
+    // The page inventory (type 2) and the data pages of the list of pages
+    // (type 5, table 0 at 20) as the drop left them.
+    ASSERT_GT(writeMixedImage(path, before, after,
+                              [](const QByteArray& page) {
+                                  const int type = uchar(page.at(0));
+                                  return type == 2 || (type == 5 && qFromLittleEndian<quint16>(page.constData() + 20) == 0);
+                              }),
+              0);
     db = open(path);
     ASSERT_EQ(count(db, "select count(*) from rdb$relations r where r.rdb$relation_name = 'DROPKILLED'"
                         " and not exists (select 1 from rdb$pages p where p.rdb$relation_id = r.rdb$relation_id)"),
