@@ -86,7 +86,8 @@ quint16 archivedFlags(const QString& path)
 // (changes go to the delta file); END BACKUP merges them back.
 class Freeze {
 public:
-    explicit Freeze(const QSqlDatabase& db) : m_db(db)
+    // file: the book's file, where damage the engine meets is remembered.
+    Freeze(const QSqlDatabase& db, const QString& file, const QString& folder) : m_db(db), m_file(file), m_folder(folder)
     {
         // The engine's delta file beside the database holds every page written
         // meanwhile: the owner's alone from its first byte (an engine of this
@@ -96,7 +97,7 @@ public:
             run(QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
         } catch (const DbError& e) {
             qWarning("backup: %s", qUtf8Printable(e.message()));
-            throw BackupError(QStringLiteral("데이터베이스를 백업 상태로 바꿀 수 없습니다.\r") + engineReasonInKorean(e.message()));
+            throw BackupError(QStringLiteral("데이터베이스를 백업 상태로 바꿀 수 없습니다.\r") + reason(e.message()));
         }
         m_on = true;
     }
@@ -108,7 +109,7 @@ public:
         QString why;
         if (!BackupEngine::endBackupState(m_db, &why)) {
             qWarning("backup: %s", qUtf8Printable(why));
-            throw BackupError(QStringLiteral("데이터베이스의 백업 상태를 풀 수 없습니다.\r") + engineReasonInKorean(why));
+            throw BackupError(QStringLiteral("데이터베이스의 백업 상태를 풀 수 없습니다.\r") + reason(why));
         }
     }
     ~Freeze()
@@ -121,6 +122,13 @@ public:
     }
 
 private:
+    // Damage met in the book is remembered: no later backup copies it, and
+    // every start refuses with the same words.
+    QString reason(const QString& engine) const
+    {
+        return engineSaysDamaged(engine) ? BookGate::damageMet(m_file, engine, m_folder) : engineReasonInKorean(engine);
+    }
+
     std::unique_ptr<PrivateFile::MadePrivate> m_private;
     // A statement that changes no rows (the driver cannot count them).
     void run(const QString& sql)
@@ -130,6 +138,7 @@ private:
             throwDbError(q.lastError());
     }
     QSqlDatabase m_db;
+    QString m_file, m_folder;
     bool m_on = false;
 };
 
@@ -361,7 +370,7 @@ QString BackupEngine::writeArchiveAs(const QString& folder, const QString& stem)
         qint64 size = 0;
         {
             note.set(frozenKey, QStringLiteral("1"));
-            Freeze freeze(m_db);
+            Freeze freeze(m_db, m_file, folder);
             if (whileFrozen)
                 whileFrozen();
             size = QFileInfo(m_file).size();

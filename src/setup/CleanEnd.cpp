@@ -154,6 +154,16 @@ void checkAgainAtNextStart()
     keepNote() = true;
 }
 
+void bookReplaced()
+{
+    // Everything this run owed the next start was owed for the file now put
+    // aside; the copy in its place goes through its own sequence, which asks
+    // again for what it needs.
+    keepNote() = false;
+    pending().reset();
+    refused().reset();
+}
+
 void atProgramEnd()
 {
     if (keepNote())

@@ -33,6 +33,10 @@ Go afterSchema(const QSqlDatabase& db, const UserLogContext& who, ForwardReport&
                bool sumsBehind = true);
 // Damage met later in this run: the next start checks again, however this run ends.
 void checkAgainAtNextStart();
+// A restore put a copy checked whole and sound in place of the book (its
+// damage mark cleared): what this run owed for the file put aside is let go.
+// Call before the copy's own sequence runs: what that asks stays.
+void bookReplaced();
 // The program's clean end: the note goes (kept when rows were found damaged,
 // so that every start checks again until the database is sound).
 void atProgramEnd();

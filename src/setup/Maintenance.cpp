@@ -15,6 +15,7 @@
 #include "platform/AppPaths.h"
 #include "platform/HostInfo.h"
 #include "setup/BackupEngine.h"
+#include "setup/CleanEnd.h"
 #include "data/DamageNotice.h"
 #include "setup/StepRecovery.h"
 
@@ -246,7 +247,7 @@ Result beforeConnect(Target& t, ForwardReport& report)
         const QString file = localFile(db);
         if (file.isEmpty() || (!QFileInfo(file).isFile() && !QFileInfo::exists(StepNote::notePath(file))))
             continue;
-        const StepRecovery::Outcome o = StepRecovery::recover(db, file);
+        const StepRecovery::Outcome o = StepRecovery::recover(db, file, file == mainFile);
         if (o.found())
             told << o.message();
     }
@@ -445,6 +446,7 @@ Restored restore(const Target& t, const QString& archive, ForwardReport& progres
         engine.replaceDatabase(prepared);
         prepared.clear();
         DamageMark::clear(t.mainFile);
+        CleanEnd::bookReplaced();
     } catch (...) {
         if (!prepared.isEmpty())
             engine.discardPrepared(prepared);

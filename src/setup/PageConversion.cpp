@@ -34,6 +34,7 @@ namespace {
 struct StepError {
     QString reason;
     QString engine = {};   // the engine's text, for the log only
+    bool original = false; // met reading the database itself, not the copy
 };
 
 // A connection of its own to another file, with the program's settings.
@@ -176,6 +177,8 @@ QString PageConversion::Result::message(const QString& refKept) const
         return m;
     }
     case Damaged:
+        if (!told.isEmpty())
+            return QStringLiteral("데이터베이스를 새 저장 형식(4KB 페이지)으로 바꾸지 않았습니다.\r\r") + told;
         return QStringLiteral("데이터베이스를 새 저장 형식(4KB 페이지)으로 바꾸기 전에 점검하여 손상된 부분을 발견했습니다.\r")
                + damage + QStringLiteral("\r\r")
                + QStringLiteral("손상된 데이터베이스는 바꾸지 않았고, 이대로 사용하지 않습니다.\r")
@@ -227,8 +230,15 @@ void compareCounts(const QSqlDatabase& like, const QString& from, const QString&
     counting->start();
     QMap<QString, qint64> before;
     try {
-        Attached oldDb(like, from);
-        before = rowCounts(oldDb.db());
+        try {
+            Attached oldDb(like, from);
+            before = rowCounts(oldDb.db());
+        } catch (StepError& e) {
+            e.original = true;
+            throw;
+        } catch (const DbError& e) {
+            throw StepError{engineReasonInKorean(e.message()), e.message(), true};
+        }
     } catch (...) {
         counting->wait();
         throw;
@@ -400,6 +410,15 @@ PageConversion::Result PageConversion::run()
             Result r;
             r.kind = Result::Damaged;
             r.damage = EngineValidation::findingsInKorean(before);
+            // The book's own file: the gate remembers damage to its rows and
+            // gives the one wording every later start gives.
+            if (m_keptSums) {
+                BookGate::Findings f = m_findings;
+                f.file = m_file;
+                BookGate::addOnline(f, before, false);
+                if (BookGate::answer(f, BookGate::Purpose::Compare) == BookGate::Answer::Damaged)
+                    r.told = BookGate::damagedInKorean(f);
+            }
             return r;
         }
         injected(step);
@@ -427,15 +446,27 @@ PageConversion::Result PageConversion::run()
     bool shut = false;
     QString kept;
     bool moved = false, placed = false;
+    bool readingOriginal = false;   // the engine's words below are of the database itself
     const bool owedBefore = KeptSumsCheck::owed(m_file);
     bool owedHere = false;
     try {
         step = Step::Copy;
         tell(step);
+        readingOriginal = true;
         services.shut(databaseName);
+        readingOriginal = false;
         shut = true;
         injected(step);
-        copyAtSize(services, databaseName, backupFile, copyFile);
+        {
+            // The engine's backup reads the database itself: what it meets
+            // there is the book's; the restore only writes the copy.
+            const PrivateFile::MadePrivate made;
+            readingOriginal = true;
+            services.backup(databaseName, backupFile);
+            readingOriginal = false;
+            services.restore(backupFile, copyFile, Schema::kPageSize, EngineCache::pages());
+            QFile::remove(backupFile);
+        }
 
         step = Step::Check;
         tell(step);
@@ -480,6 +511,7 @@ PageConversion::Result PageConversion::run()
         }
     } catch (const StepError& e) {
         done = failed(e.reason, e.engine);
+        readingOriginal = e.original;
     } catch (const EngineServices::Error& e) {
         done = failed(engineReasonInKorean(e.text), e.text);
     } catch (const DbError& e) {
@@ -488,6 +520,9 @@ PageConversion::Result PageConversion::run()
         done = fail(step, QString::fromUtf8(e.what()));
     }
     done.archive = archive;
+    // Damage the engine met reading the database itself (not the copy) is the
+    // book's: remembered, and the database is not used.
+    const bool originalDamaged = done.kind == Result::Failed && readingOriginal && engineSaysDamaged(done.engineText);
     // The engine refused to copy rows its validation passed: pages it cannot
     // read as rows (a kept row zeroed reads as a row of nothing, and its copy
     // breaks a key). The old file's kept sums are compared with its rows
@@ -531,6 +566,15 @@ PageConversion::Result PageConversion::run()
             note.clear(QLatin1String(key));
     if (!ok && !m_db.isOpen())
         m_db.open();
+    if (originalDamaged) {
+        done.kind = Result::Damaged;
+        BookGate::Findings met;
+        met.onlineAsked = true;
+        met.online.errors << EngineValidation::Finding{{}, {}, done.engineText};
+        done.damage = BookGate::damagedWhere(met);
+        if (m_keptSums)
+            done.told = BookGate::damageMet(m_file, done.engineText);
+    }
     if (ok) {
         done.kind = Result::Converted;
         done.kept = kept;

@@ -25,6 +25,9 @@ public:
         // is neither converted nor to be used (findings in damage).
         enum Kind { NotNeeded, OthersConnected, Converted, Failed, Damaged } kind = NotNeeded;
         QString damage;
+        // The book's own damage as every start tells it (the gate's wording,
+        // remembered beside the file); empty for another file.
+        QString told;
         Step failedStep = Step::Backup;
         QString reason;   // why it failed, for the user
         QString archive;  // the backup made first
@@ -44,7 +47,8 @@ public:
     using BackupRoutine = std::function<QString()>;
 
     // db is the program's open connection to file; the conversion closes it while
-    // it works and leaves it open on the database in place.
+    // it works and leaves it open on the database in place. keptSums: the file
+    // is the book (its kept sums are owed a comparison, its damage remembered).
     PageConversion(QSqlDatabase db, QString file, BackupRoutine backup, bool keptSums);
 
     // Told as each step begins, with its Korean name; done below 0 when not known.

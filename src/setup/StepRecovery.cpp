@@ -1,5 +1,7 @@
 #include "setup/StepRecovery.h"
 
+#include "data/BookGate.h"
+
 #include "setup/BackupEngine.h"
 #include "setup/EngineServices.h"
 #include "setup/FileMove.h"
@@ -91,8 +93,8 @@ int scalar(const QSqlDatabase& db, const QString& sql)
 
 class Recovery {
 public:
-    Recovery(const QSqlDatabase& like, const QString& file, StepNote& note, Outcome& out)
-        : m_like(like), m_file(file), m_note(note), m_out(out)
+    Recovery(const QSqlDatabase& like, const QString& file, bool theBook, StepNote& note, Outcome& out)
+        : m_like(like), m_file(file), m_book(theBook), m_note(note), m_out(out)
     {
     }
 
@@ -122,7 +124,8 @@ public:
                 EngineServices(m_like).open(engineName(m_like, m_file, shutFile));
             } catch (const EngineServices::Error& e) {
                 m_out.engine << e.text;
-                fail(QStringLiteral("정비 중 닫힌 데이터베이스를 다시 열지 못했습니다.\r") + engineReasonInKorean(e.text));
+                // The old file kept beside the new one is no longer the book.
+                fail(QStringLiteral("정비 중 닫힌 데이터베이스를 다시 열지 못했습니다.\r") + reason(e.text, shutFile == m_file));
                 ok = false;
             }
         }
@@ -158,7 +161,7 @@ public:
         bool ended = false;
         const auto engineFailed = [&](const QString& engine) {
             m_out.engine << engine;
-            fail(QStringLiteral("데이터베이스의 백업 상태를 풀지 못했습니다.\r") + engineReasonInKorean(engine));
+            fail(QStringLiteral("데이터베이스의 백업 상태를 풀지 못했습니다.\r") + reason(engine, true));
             ok = false;
         };
         for (int pass = 0; ok && pass < 4; ++pass) {
@@ -296,6 +299,15 @@ public:
     }
 
 private:
+    // Damage the engine met in the book's own file is remembered and told as
+    // every later start tells it; anything else in the engine's reason.
+    QString reason(const QString& engine, bool ofThisFile) const
+    {
+        if (m_book && ofThisFile && engineSaysDamaged(engine))
+            return BookGate::damageMet(m_file, engine);
+        return engineReasonInKorean(engine);
+    }
+
     void fail(const QString& why)
     {
         m_out.failure += (m_out.failure.isEmpty() ? QString() : QStringLiteral("\r")) + why;
@@ -303,6 +315,7 @@ private:
 
     QSqlDatabase m_like;
     QString m_file;
+    bool m_book;
     StepNote& m_note;
     Outcome& m_out;
 };
@@ -319,7 +332,7 @@ QString Outcome::message() const
     return m;
 }
 
-Outcome recover(const QSqlDatabase& like, const QString& databaseFile)
+Outcome recover(const QSqlDatabase& like, const QString& databaseFile, bool theBook)
 {
     Outcome out;
     const QString file = QFileInfo(databaseFile).absoluteFilePath();
@@ -338,7 +351,7 @@ Outcome recover(const QSqlDatabase& like, const QString& databaseFile)
         out.busy = true;
         return out;
     }
-    Recovery r(like, file, note, out);
+    Recovery r(like, file, theBook, note, out);
     const auto has = [&note](const char* key) { return !note.value(QLatin1String(key)).isEmpty(); };
     // A step takes its lines away one write at a time: a kill between two
     // leaves any of them without the others.

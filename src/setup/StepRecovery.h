@@ -38,7 +38,9 @@ struct Outcome {
 
 // like: a connection to the database (engine, account, the file as the engine
 // names it), open or not; databaseFile: its file on this PC. Call before the
-// program connects: a database shut down lets no one in.
-Outcome recover(const QSqlDatabase& like, const QString& databaseFile);
+// program connects: a database shut down lets no one in. theBook: the file
+// is the book's own (not the reference data's): damage the engine meets in it
+// is remembered (data/DamageMark.h) and told in the one wording.
+Outcome recover(const QSqlDatabase& like, const QString& databaseFile, bool theBook);
 
 }

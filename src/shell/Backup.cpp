@@ -5,9 +5,14 @@
 #include "shell/IniFile.h"
 #include "shell/QVMain.h"
 
+#include "data/BookGate.h"
+#include "data/DamageMark.h"
 #include "data/DbError.h"
+#include "data/EngineReason.h"
 #include "data/DM1.h"
+#include "setup/CleanEnd.h"
 #include "setup/ProgramSetup.h"
+#include "shell/SessionState.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppPaths.h"
 #include "ui/Messages.h"
@@ -17,6 +22,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QStorageInfo>
+#include <QCoreApplication>
+#include <QTimer>
 
 namespace {
 
@@ -39,6 +46,24 @@ namespace Backup {
 QString databaseFile()
 {
     return frmDM1 ? Maintenance::mainPcFile(frmDM1->main()) : QString();
+}
+
+QString unreachable(const QString& engine)
+{
+    qWarning("backup: cannot connect: %s", qUtf8Printable(engine));
+    if (engineSaysDamaged(engine))
+        return BookGate::damageMet(databaseFile(), engine, backupFolder());
+    return QStringLiteral("데이터베이스에 접속할 수 없습니다.\r") + engineReasonInKorean(engine);
+}
+
+QString endSignInOverDamage()
+{
+    if (!DamageMark::remembered(databaseFile()) || Session::state().userId.isEmpty())
+        return {};
+    CleanEnd::checkAgainAtNextStart();
+    // Once the screen that met it has unwound, as damage met at work ends it.
+    QTimer::singleShot(0, qApp, [] { TfrmQVMain::endSignInOverDamage(); });
+    return QStringLiteral("\r\r손상된 데이터베이스에 더 저장되지 않도록 로그인을 끝냈습니다.");
 }
 
 bool isMainPc()
@@ -83,14 +108,14 @@ bool BackupAuto()
         if (!frmDM1)
             throw BackupError(QStringLiteral("데이터베이스에 접속되어 있지 않습니다."));
         if (!frmDM1->mainConnected() && !frmDM1->connectMain())
-            throw BackupError(QStringLiteral("데이터베이스에 접속할 수 없습니다.\r") + frmDM1->lastError());
+            throw BackupError(unreachable(frmDM1->lastError()));
         BackupEngine engine(frmDM1->main(), databaseFile());
         ShownProgress shown(frmQVMain);
         engine.setProgress(shown.report());
         engine.writeArchive(backupFolder(), archiveStem());
         return true;
     } catch (const BackupError& e) {
-        Msg::error(QStringLiteral("데이터를 백업하지 못했습니다.") + QStringLiteral("\r\r") + e.message());
+        Msg::error(QStringLiteral("데이터를 백업하지 못했습니다.") + QStringLiteral("\r\r") + e.message() + endSignInOverDamage());
     } catch (const DbError& e) {
         showDbError(QStringLiteral("데이터를 백업하지 못했습니다."), e);
     }

@@ -16,6 +16,13 @@ namespace Backup {
 bool isMainPc();
 // The main database file in use when it is on this PC; empty otherwise.
 QString databaseFile();
+// Why the book could not be reached for a backup or a restore (Korean): damage
+// the engine met in it is remembered and told as every start tells it; the
+// engine's own words go to the log.
+QString unreachable(const QString& engine);
+// Damage now remembered for the book while someone is signed in ends the
+// sign-in, as damage met at work does: the words that say so, empty otherwise.
+QString endSignInOverDamage();
 
 // The maintenance's target for the data module's connections
 // (Maintenance::forProgram), with the installed schema and the program folder.

@@ -59,8 +59,8 @@ bool reachDatabase(const char* failed)
 {
     if (frmDM1->mainConnected() || frmDM1->connectMain())
         return true;
-    Msg::error(QString::fromUtf8(failed) + QStringLiteral("\r\r") + QStringLiteral("데이터베이스에 연결할 수 없습니다.\r")
-               + frmDM1->lastError());
+    const QString why = Backup::unreachable(frmDM1->lastError());
+    Msg::error(QString::fromUtf8(failed) + QStringLiteral("\r\r") + why + Backup::endSignInOverDamage());
     return false;
 }
 
@@ -223,7 +223,7 @@ void TfrmDataBackup::sbBackupClick()
                 frmQVMain->ShowBackup2();
         }
     } catch (const BackupError& e) {
-        Msg::error(QString::fromUtf8(kBackupFailed) + QStringLiteral("\r\r") + e.message());
+        Msg::error(QString::fromUtf8(kBackupFailed) + QStringLiteral("\r\r") + e.message() + Backup::endSignInOverDamage());
         return;
     } catch (const DbError& e) {
         showDbError(QString::fromUtf8(kBackupFailed), e);

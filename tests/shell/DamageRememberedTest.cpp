@@ -6,6 +6,11 @@
 #include "ShellFixture.h"
 
 #include "data/DamageMark.h"
+#include "data/DamageNotice.h"
+#include "data/StepNote.h"
+#include "setup/EngineServices.h"
+#include "setup/PageConversion.h"
+#include "setup/StepRecovery.h"
 #include "data/EngineValidation.h"
 #include "data/DbError.h"
 #include "data/DisconnectHook.h"
@@ -35,6 +40,8 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QUuid>
 #include <QTest>
 #include <QtEndian>
 #include <QToolButton>
@@ -255,9 +262,20 @@ TEST_F(DamageRememberedTest, DamageMetAtWorkIsRememberedUntilARestore)
 
     signIn("client1", templateInitialPassword());
     ASSERT_EQ(mainWindow->edLogOn->text(), QString("ON")) << messages.texts.join(" | ").toStdString();
-    Query q(frmDM1->main(), QStringLiteral("select count(*) as n from TransSale1"));
-    q.open();
-    EXPECT_EQ(q.value("n").toInt(), kStatements);
+    {
+        Query q(frmDM1->main(), QStringLiteral("select count(*) as n from TransSale1"));
+        q.open();
+        EXPECT_EQ(q.value("n").toInt(), kStatements);
+    }
+
+    // The restore put a copy checked whole and sound in place of the damaged
+    // book: this run's clean end owes the next start no check for it.
+    endAndStartAgain();
+    EXPECT_FALSE(QFileInfo::exists(RunMarker::notePath(dbFile())));
+    messages.clear();
+    signIn("client1", templateInitialPassword());
+    ASSERT_EQ(mainWindow->edLogOn->text(), QString("ON")) << messages.texts.join(" | ").toStdString();
+    EXPECT_FALSE(messages.texts.join(" | ").contains(QStringLiteral("점검"))) << messages.texts.join(" | ").toStdString();
 }
 
 // A book after real kills inside saves of the stock book: what the kills
@@ -344,4 +362,197 @@ TEST_F(DamageRememberedTest, MarksAfterKillsAreNeverDamageARowOutOfReachIs)
     EXPECT_FALSE(slot.clean());
     EXPECT_TRUE(EngineValidation::findingsForLog(slot).contains(QStringLiteral("orphaned data page %1 ").arg(page)))
         << EngineValidation::findingsForLog(slot).toStdString();
+}
+
+
+namespace {
+// Remakes a database file with other pages, as an earlier version made it.
+void remakeWithPages(const QString& file, int pageSize)
+{
+    const QString name = QStringLiteral("remake-") + QUuid::createUuid().toString(QUuid::Id128);
+    QString error, made;
+    {
+        const QSqlDatabase like = addDatabaseFile(name, file);
+        made = PageConversion::copyAtPageSize(like, file, &error, pageSize);
+    }
+    QSqlDatabase::removeDatabase(name);
+    ASSERT_FALSE(made.isEmpty()) << error.toStdString();
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::rename(made, file));
+}
+
+// A connection of the test's own, let go when it goes.
+struct Own {
+    QString name = QStringLiteral("own-") + QUuid::createUuid().toString(QUuid::Id128);
+    QSqlDatabase db;
+    explicit Own(const QString& file) : db(addDatabaseFile(name, file)) {}
+    ~Own()
+    {
+        if (db.isOpen())
+            db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+}
+
+// Damage of the book's own file met by the backup, by the recovery of a step
+// a kill stopped, or by the conversion's check is remembered through the one
+// gate and told in its one wording: the next start refuses with the same
+// message, and the exit's backup makes no archive of it.
+TEST_F(DamageRememberedTest, DamageMetByBackupStepRecoveryOrConversionIsRemembered)
+{
+    enum class Path { ExitBackup, BackupScreen, StepBackupState, StepConversionShut, ConversionCheck };
+    struct Case {
+        const char* name;
+        Path path;
+    };
+    const Case cases[] = {
+        {"the exit's backup connecting again", Path::ExitBackup},
+        {"DB백업 on the backup screen connecting again", Path::BackupScreen},
+        {"the recovery of a backup state a kill left", Path::StepBackupState},
+        {"the recovery of a conversion a kill left shut", Path::StepConversionShut},
+        {"the conversion's check before it converts", Path::ConversionCheck},
+    };
+    const QString pristine = file("Data/pristine.fdb");
+    ASSERT_TRUE(QFile::copy(dbFile(), pristine));
+    QDir().mkpath(backupDir());
+    const QString before = AppPaths::join(
+        backupDir(), QStringLiteral("QVLData_") + QDateTime::currentDateTime().addSecs(-120).toString("yyyyMMddHHmmss") + ".zip");
+    ASSERT_NO_FATAL_FAILURE(archiveAs(before));
+    const auto putInPlace = [&](const QByteArray& bytes) {
+        const QString damaged = dbFile() + ".damaged";
+        {
+            QFile f(damaged);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        QFile(damaged).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        ASSERT_TRUE(QFile::remove(dbFile()));
+        ASSERT_TRUE(QFile::rename(damaged, dbFile()));
+    };
+    const auto readFile = [&] {
+        QFile f(dbFile());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    // The engine reads its table of the database's files at every attachment.
+    const auto zeroFilesTable = [&] {
+        QByteArray bytes = readFile();
+        const qsizetype at = DamagedPages::find(bytes, DamagedPages::Pointer, 10);
+        ASSERT_GE(at, 0);
+        const int size = DamagedPages::pageSize(bytes);
+        bytes.replace(at, size, QByteArray(size, '\0'));
+        ASSERT_NO_FATAL_FAILURE(putInPlace(bytes));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& f : QDir(file("Data")).entryList({"QVLData.fdb*"}, QDir::Files))
+            QFile::remove(QDir(file("Data")).filePath(f));
+        ASSERT_TRUE(QFile::copy(pristine, dbFile()));
+        QFile(dbFile()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        const QStringList kept = archives();
+        messages.clear();
+        QString said;
+        switch (c.path) {
+        case Path::ExitBackup:
+        case Path::BackupScreen: {
+            // The connection went while the program was used, and the page
+            // with it; the backup connects again.
+            signIn("client1", templateInitialPassword());
+            ASSERT_EQ(mainWindow->edLogOn->text(), QString("ON")) << messages.texts.join(" | ").toStdString();
+            if (c.path == Path::BackupScreen) {
+                showDataBackup();
+                ASSERT_TRUE(frmDataBackup) << messages.texts.join(" | ").toStdString();
+            }
+            DisconnectHook::run();
+            frmDM1->disconnectAll();
+            ASSERT_NO_FATAL_FAILURE(zeroFilesTable());
+            messages.clear();
+            if (c.path == Path::ExitBackup) {
+                EXPECT_FALSE(Backup::BackupAuto());
+            } else {
+                QTest::mouseClick(frmDataBackup->sbBackup, Qt::LeftButton);
+            }
+            said = messages.texts.join(" | ");
+            flushDeletes();
+            // Nothing more goes into the damaged book: the sign-in ends.
+            EXPECT_NE(mainWindow->edLogOn->text(), QString("ON"));
+            EXPECT_TRUE(said.contains(QStringLiteral("로그인을 끝냈습니다"))) << said.toStdString();
+            break;
+        }
+        case Path::StepBackupState:
+        case Path::StepConversionShut: {
+            {
+                Own own(dbFile());
+                ASSERT_TRUE(own.db.open()) << own.db.lastError().text().toStdString();
+                StepNote note(dbFile());
+                if (c.path == Path::StepBackupState) {
+                    note.set(StepRecovery::Key::kBackupFrozen, "1");
+                    QSqlQuery q(own.db);
+                    ASSERT_TRUE(q.exec("ALTER DATABASE BEGIN BACKUP")) << q.lastError().text().toStdString();
+                } else {
+                    note.set(StepRecovery::Key::kConversionFile, dbFile());
+                    note.set(StepRecovery::Key::kConversionDatabase, dbFile());
+                    own.db.close();
+                    EngineServices(own.db).shut(dbFile());
+                }
+            }
+            ASSERT_NO_FATAL_FAILURE(zeroFilesTable());
+            Own like(dbFile());
+            const StepRecovery::Outcome o = StepRecovery::recover(like.db, dbFile(), true);
+            said = o.message();
+            break;
+        }
+        case Path::ConversionCheck: {
+            // A book of 8 KB pages as an earlier version left it, its stock
+            // book's record directory garbled: fewer rows read, no error.
+            {
+                Own own(dbFile());
+                ASSERT_TRUE(own.db.open());
+                QSqlQuery q(own.db);
+                ASSERT_TRUE(q.exec(DamagedPages::kStockRows)) << q.lastError().text().toStdString();
+            }
+            ASSERT_NO_FATAL_FAILURE(remakeWithPages(dbFile(), 8192));
+            QByteArray bytes = readFile();
+            const int relation = [&] {
+                Own own(dbFile());
+                EXPECT_TRUE(own.db.open());
+                QSqlQuery q(own.db);
+                EXPECT_TRUE(q.exec("select rdb$relation_id from rdb$relations where rdb$relation_name = 'STOCKBOOK'") && q.next());
+                return q.value(0).toInt();
+            }();
+            const qsizetype at = DamagedPages::find(bytes, DamagedPages::Data, relation, -1, 2);
+            ASSERT_GE(at, 0);
+            bytes.replace(at + 24, 16, QByteArray(16, '\x7f'));
+            ASSERT_NO_FATAL_FAILURE(putInPlace(bytes));
+            Own own(dbFile());
+            ASSERT_TRUE(own.db.open());
+            const PageConversion::Result r = PageConversion(own.db, dbFile(), {}, true).run();
+            EXPECT_EQ(r.kind, PageConversion::Result::Damaged);
+            said = r.message();
+            break;
+        }
+        }
+        // Remembered, and told in the words every later start gives.
+        ASSERT_TRUE(DamageMark::remembered(dbFile())) << said.toStdString();
+        const QString notice = DamageNotice::message(dbFile(), backupDir());
+        EXPECT_TRUE(said.contains(notice)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QFileInfo(before).fileName())) << said.toStdString();
+        EXPECT_FALSE(QString(said).remove(QFileInfo(before).fileName()).contains(QRegularExpression("[A-Za-z]{3,}")))
+            << said.toStdString();
+
+        // The next start refuses with the same message.
+        messages.clear();
+        signIn("client1", templateInitialPassword());
+        EXPECT_NE(mainWindow->edLogOn->text(), QString("ON"));
+        EXPECT_TRUE(messages.texts.join(" | ").contains(notice)) << messages.texts.join(" | ").toStdString();
+        // The exit's backup makes no archive of it.
+        messages.clear();
+        EXPECT_FALSE(Backup::BackupAuto());
+        EXPECT_EQ(archives(), kept);
+        EXPECT_TRUE(messages.texts.join(" | ").contains(QStringLiteral("손상된 데이터는 백업하지 않습니다")))
+            << messages.texts.join(" | ").toStdString();
+        endAndStartAgain();
+    }
 }

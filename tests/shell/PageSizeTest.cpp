@@ -4,6 +4,8 @@
 #include "books/KeptSumsCheck.h"
 #include "books/KeptTotals.h"
 
+#include "data/DamageMark.h"
+#include "data/DamageNotice.h"
 #include "data/DatabaseHeader.h"
 #include "data/DbSettings.h"
 #include "data/DM1.h"
@@ -402,8 +404,9 @@ TEST_F(PageSizeTest, AnotherConnectionLeavesTheOldDatabaseAsItIs)
 
 // A database of 8 KB pages with a garbled record directory reads fewer rows
 // with no error, and its copy would hold fewer lines without a trace: it is
-// validated first, neither converted nor used, and the user is told to
-// restore the last backup; nothing is written, no file is made beside it.
+// validated first, neither converted nor used, the damage is remembered and
+// the user is told the way back as every later start tells it; nothing is
+// written, no file but the damage's note is made beside it.
 TEST_F(PageSizeTest, ADamagedDatabaseIsNeitherConvertedNorUsed)
 {
     {
@@ -434,9 +437,12 @@ TEST_F(PageSizeTest, ADamagedDatabaseIsNeitherConvertedNorUsed)
     const PageConversion::Result r = conversion().run();
     EXPECT_EQ(r.kind, PageConversion::Result::Damaged);
     EXPECT_TRUE(r.message().contains(QStringLiteral("자료가 저장된 부분: 재고 자료"))) << r.message().toStdString();
-    EXPECT_TRUE(r.message().contains(QStringLiteral("마지막 백업 파일로 데이터를 복원하시기 바랍니다."))) << r.message().toStdString();
+    EXPECT_TRUE(r.message().contains(DamageNotice::message(file, Backup::backupFolder()))) << r.message().toStdString();
+    EXPECT_TRUE(DamageMark::remembered(file));
     EXPECT_EQ(scalar(dm->main(), "select mon$page_size from mon$database"), "8192");
-    EXPECT_EQ(filesIn(QFileInfo(file).absolutePath()), dataBefore);
+    QStringList made = filesIn(QFileInfo(file).absolutePath());
+    made.removeOne(QFileInfo(file).fileName() + QStringLiteral(".damage"));
+    EXPECT_EQ(made, dataBefore);
     EXPECT_TRUE(filesIn(Backup::backupFolder()).isEmpty());
 }
 

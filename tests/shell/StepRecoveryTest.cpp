@@ -402,7 +402,7 @@ TEST_F(StepRecoveryTest, AStepUnderWayInAnotherProgramIsLeftAlone)
     ::kill(child.processId(), SIGSTOP);
     {
         Own like(file);
-        const StepRecovery::Outcome o = StepRecovery::recover(like.db, file);
+        const StepRecovery::Outcome o = StepRecovery::recover(like.db, file, true);
         EXPECT_TRUE(o.busy);
         EXPECT_FALSE(o.found());
     }
@@ -438,7 +438,7 @@ TEST_F(StepRecoveryTest, ANoteOfAKilledProgramIsTakenAtOnceWhateverHasItsProcess
     {
         // Alive, it holds the note.
         Own like(file);
-        EXPECT_TRUE(StepRecovery::recover(like.db, file).busy);
+        EXPECT_TRUE(StepRecovery::recover(like.db, file, true).busy);
         EXPECT_TRUE(QFileInfo::exists(part));
     }
     ASSERT_TRUE(startChild(sameName, {folder(), "idle"}));
@@ -455,7 +455,7 @@ TEST_F(StepRecoveryTest, ANoteOfAKilledProgramIsTakenAtOnceWhateverHasItsProcess
     }
     {
         Own like(file);
-        const StepRecovery::Outcome o = StepRecovery::recover(like.db, file);
+        const StepRecovery::Outcome o = StepRecovery::recover(like.db, file, true);
         EXPECT_FALSE(o.busy);
         EXPECT_TRUE(o.message().contains(QStringLiteral("끝나지 않은 백업파일을 지웠습니다"))) << o.message().toStdString();
     }
