@@ -5,6 +5,7 @@
 #include "KilledRound.h"
 #include "ShellFixture.h"
 
+#include "data/BookGate.h"
 #include "data/DamageMark.h"
 #include "data/DamageNotice.h"
 #include "data/StepNote.h"
@@ -402,7 +403,7 @@ struct Own {
 // message, and the exit's backup makes no archive of it.
 TEST_F(DamageRememberedTest, DamageMetByBackupStepRecoveryOrConversionIsRemembered)
 {
-    enum class Path { ExitBackup, BackupScreen, StepBackupState, StepConversionShut, ConversionCheck };
+    enum class Path { ExitBackup, BackupScreen, StepBackupState, StepConversionShut, ConversionCheck, ConversionCopy };
     struct Case {
         const char* name;
         Path path;
@@ -413,6 +414,7 @@ TEST_F(DamageRememberedTest, DamageMetByBackupStepRecoveryOrConversionIsRemember
         {"the recovery of a backup state a kill left", Path::StepBackupState},
         {"the recovery of a conversion a kill left shut", Path::StepConversionShut},
         {"the conversion's check before it converts", Path::ConversionCheck},
+        {"the conversion's copy reading a page the book lost after its whole check", Path::ConversionCopy},
     };
     const QString pristine = file("Data/pristine.fdb");
     ASSERT_TRUE(QFile::copy(dbFile(), pristine));
@@ -504,9 +506,11 @@ TEST_F(DamageRememberedTest, DamageMetByBackupStepRecoveryOrConversionIsRemember
             said = o.message();
             break;
         }
-        case Path::ConversionCheck: {
+        case Path::ConversionCheck:
+        case Path::ConversionCopy: {
             // A book of 8 KB pages as an earlier version left it, its stock
-            // book's record directory garbled: fewer rows read, no error.
+            // book's record directory garbled (fewer rows read, no error), or
+            // a page of it lost after the start's whole check found nothing.
             {
                 Own own(dbFile());
                 ASSERT_TRUE(own.db.open());
@@ -524,11 +528,21 @@ TEST_F(DamageRememberedTest, DamageMetByBackupStepRecoveryOrConversionIsRemember
             }();
             const qsizetype at = DamagedPages::find(bytes, DamagedPages::Data, relation, -1, 2);
             ASSERT_GE(at, 0);
-            bytes.replace(at + 24, 16, QByteArray(16, '\x7f'));
+            BookGate::Findings checked;
+            if (c.path == Path::ConversionCheck) {
+                bytes.replace(at + 24, 16, QByteArray(16, '\x7f'));
+            } else {
+                Own like(dbFile());
+                checked = BookGate::checkWhole(like.db, dbFile());
+                ASSERT_TRUE(checked.wholeFoundNothing()) << BookGate::forLog(checked).toStdString();
+                bytes.replace(at, 8192, QByteArray(8192, '\0'));
+            }
             ASSERT_NO_FATAL_FAILURE(putInPlace(bytes));
             Own own(dbFile());
             ASSERT_TRUE(own.db.open());
-            const PageConversion::Result r = PageConversion(own.db, dbFile(), {}, true).run();
+            PageConversion conversion(own.db, dbFile(), {}, true);
+            conversion.setFindings(checked);
+            const PageConversion::Result r = conversion.run();
             EXPECT_EQ(r.kind, PageConversion::Result::Damaged);
             said = r.message();
             break;
