@@ -330,6 +330,20 @@ std::optional<int> PageConversion::otherAttachments()
     return Presence::others(m_db);
 }
 
+PageConversion::Result PageConversion::damagedBook(const QString& engine) const
+{
+    Result r;
+    r.kind = Result::Damaged;
+    r.engineText = engine;
+    BookGate::Findings met;
+    met.onlineAsked = true;
+    met.online.errors << EngineValidation::Finding{{}, {}, engine};
+    r.damage = BookGate::damagedWhere(met);
+    if (m_keptSums)
+        r.told = BookGate::damageMet(m_file, engine);
+    return r;
+}
+
 PageConversion::Result PageConversion::fail(Step step, const QString& reason)
 {
     Result r;
@@ -372,6 +386,8 @@ PageConversion::Result PageConversion::run()
         }
     } catch (const DbError& e) {
         logEngine(e.message());
+        if (engineSaysDamaged(e.message()))
+            return damagedBook(e.message());
         done = fail(Step::Backup, engineReasonInKorean(e.message()));
         done.engineText = e.message();
         return done;
@@ -427,6 +443,11 @@ PageConversion::Result PageConversion::run()
     } catch (const StepError& e) {
         return failed(e.reason, e.engine);
     } catch (const DbError& e) {
+        // Read from the book itself, on its own connection.
+        if (engineSaysDamaged(e.message())) {
+            logEngine(e.message());
+            return damagedBook(e.message());
+        }
         return failed(engineReasonInKorean(e.message()), e.message());
     } catch (const std::exception& e) {
         return fail(step, QString::fromUtf8(e.what()));
@@ -522,7 +543,7 @@ PageConversion::Result PageConversion::run()
     done.archive = archive;
     // Damage the engine met reading the database itself (not the copy) is the
     // book's: remembered, and the database is not used.
-    const bool originalDamaged = done.kind == Result::Failed && readingOriginal && engineSaysDamaged(done.engineText);
+    bool originalDamaged = done.kind == Result::Failed && readingOriginal && engineSaysDamaged(done.engineText);
     // The engine refused to copy rows its validation passed: pages it cannot
     // read as rows (a kept row zeroed reads as a row of nothing, and its copy
     // breaks a key). The old file's kept sums are compared with its rows
@@ -558,6 +579,11 @@ PageConversion::Result PageConversion::run()
             undone = false;
             if (!ok)
                 done.reason += QStringLiteral("\r") + engineReasonInKorean(e.text);
+            // The book back in place, opened again: what the engine met is its own.
+            if (!ok && !originalDamaged && engineSaysDamaged(e.text)) {
+                originalDamaged = true;
+                done.engineText = e.text;
+            }
         }
     }
     // What could not be undone here stays noted for the next start.
@@ -567,13 +593,9 @@ PageConversion::Result PageConversion::run()
     if (!ok && !m_db.isOpen())
         m_db.open();
     if (originalDamaged) {
-        done.kind = Result::Damaged;
-        BookGate::Findings met;
-        met.onlineAsked = true;
-        met.online.errors << EngineValidation::Finding{{}, {}, done.engineText};
-        done.damage = BookGate::damagedWhere(met);
-        if (m_keptSums)
-            done.told = BookGate::damageMet(m_file, done.engineText);
+        const QString made = done.archive;
+        done = damagedBook(done.engineText);
+        done.archive = made;
     }
     if (ok) {
         done.kind = Result::Converted;

@@ -79,6 +79,8 @@ public:
 
 private:
     Result fail(Step step, const QString& reason);
+    // Damage the engine met reading the file itself: remembered for the book.
+    Result damagedBook(const QString& engine) const;
     QString keptName() const;
 
     QSqlDatabase m_db;
