@@ -1,5 +1,6 @@
 #include "BenchDb.h"
 
+#include "books/KeptSumsCheck.h"
 #include "books/KeptTotals.h"
 #include "books/TotalsFolder.h"
 #include "data/DM1.h"
@@ -132,17 +133,76 @@ QString mainFile(const QString& folder)
     return TfrmDM1::mainPath(DbTarget{QStringLiteral("localhost"), folder});
 }
 
-QStringList bringForward(const QSqlDatabase& db)
+QString owedState(const QSqlDatabase& db)
 {
+    QStringList owed;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select trim(kso_kind) from KeptSumsOwed order by 1")))
+        return QStringLiteral("kept sums owed: unknown (%1)").arg(q.lastError().text());
+    while (q.next())
+        owed << q.value(0).toString();
+    return QStringLiteral("kept sums owed: ") + (owed.isEmpty() ? QStringLiteral("none") : owed.join(QStringLiteral(", ")));
+}
+
+QStringList bringForward(const QSqlDatabase& db, Forward how)
+{
+    const UserLogContext who{QString(), QStringLiteral("bench"), true, {}, {}};
+    const QString schemaDir = QStringLiteral(QVL_SOURCE_DIR "/schema");
+    const QString file = Maintenance::mainPcFile(db);
+    if (how == Forward::Settled && file.isEmpty()) {
+        std::fprintf(stderr, "the main database is not a file on this PC: %s\n", qPrintable(db.databaseName()));
+        std::exit(1);
+    }
+    // The main PC's target as the sign-in makes it, less what a bench must not
+    // do to its book or the machine: the check after an unclean end (the
+    // benches that kill a writer run it themselves), the conversion (a book
+    // remade at other pages stays so) and the registration (no program folder).
     Maintenance::Target target;
-    target.main = db;
-    target.schemaDir = QStringLiteral(QVL_SOURCE_DIR "/schema");
+    if (how == Forward::Settled) {
+        target = Maintenance::forMainPc(db, QSqlDatabase(), file, QString(), schemaDir, who, QString());
+        target.sumsLater = true;
+    } else {
+        target.main = db;
+        target.schemaDir = schemaDir;
+        target.who = who;
+    }
     target.check = false;
     target.convert = false;
-    PrintedReport report;
+    PrintedReport report(how == Forward::Settled);
     const Maintenance::Result r = Maintenance::run(target, report, [&db](ForwardReport&) { return db.isOpen(); });
     if (!r.ready())
         std::exit(1);
+    if (r.comparisonOwed) {
+        // What the main window runs behind the user's work, at once: no one
+        // works beside it here.
+        std::fprintf(stderr, "%s\n", qPrintable(KeptSumsCheck::stepName()));
+        int shown = -1;
+        QElapsedTimer t;
+        t.start();
+        const KeptSumsCheck::Result c = KeptSumsCheck::run(
+            db.connectionName(), file, who, nullptr, false,
+            [&shown](double done) {
+                const int percent = static_cast<int>(done * 100);
+                if (percent / 10 > shown / 10 || (percent == 100 && shown < 100)) {
+                    shown = percent;
+                    std::fprintf(stderr, "  %d%%\n", percent);
+                }
+            },
+            &r.findings);
+        std::fprintf(stderr, "  compared in %lld ms%s\n", t.elapsed(),
+                     c.kind == KeptSumsCheck::Result::Kind::Remade
+                         ? qPrintable(QStringLiteral(", made anew: ") + c.tables.join(QStringLiteral(", ")))
+                         : "");
+        if (!KeptSumsCheck::message(c).isEmpty())
+            report.tell(KeptSumsCheck::message(c), ForwardReport::Tone::Info);
+        if (!c.engineText.isEmpty())
+            std::fprintf(stderr, "  %s\n", qPrintable(c.engineText));
+        if (c.kind == KeptSumsCheck::Result::Kind::Unreadable)
+            std::exit(1);
+    }
+    std::printf("%s (brought forward as %s)\n", qPrintable(owedState(db)),
+                how == Forward::Settled ? "the main PC, its comparison done" : "another PC");
+    std::fflush(stdout);
     return r.applied;
 }
 

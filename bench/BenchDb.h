@@ -29,9 +29,22 @@ bool open(TfrmDM1& dm, const QString& folder, bool withRef = false);
 void tuneForFilling(const QString& dbFile);
 // open, with the main database tuned for filling before the connection.
 bool openForFilling(TfrmDM1& dm, const QString& folder);
-// A kept database brought to this source's schema as a sign-in brings it, its
-// kept sums made anew after any step; the steps applied. Exits on a failed step.
-QStringList bringForward(const QSqlDatabase& db);
+// How a kept database is brought to this source's schema (db open on its file).
+enum class Forward {
+    // As the sign-in on the main PC (the PC holding the file) brings it: the
+    // steps, the gate's check of the file, and the kept sums' comparison the
+    // main window runs behind the user's work, waited for here (its progress
+    // on stderr): the book as a user meets it once an update has settled.
+    Settled,
+    // As another PC brings it: what a step owed stays owed until the main PC
+    // compares (a bench that measures that window).
+    Owed,
+};
+// The steps applied; the state of the kept sums printed once. Exits on a
+// failed step or damage.
+QStringList bringForward(const QSqlDatabase& db, Forward how = Forward::Settled);
+// The kinds whose kept sums owe a comparison, as one line: "kept sums owed: none".
+QString owedState(const QSqlDatabase& db);
 QString mainFile(const QString& folder);
 
 // The machine's load averages, "load 1.23 0.98 0.75", for the line beside a figure

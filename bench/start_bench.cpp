@@ -595,7 +595,8 @@ int main(int argc, char** argv)
         TfrmDM1 dm;
         if (!StartBook::open(dm, folder))
             return 1;
-        BenchDb::bringForward(dm.main());
+        // As another PC: the start after an unclean end below owes the comparison it measures.
+        BenchDb::bringForward(dm.main(), BenchDb::Forward::Owed);
         if (!BenchDb::useProgramSettings(dm, folder, true))
             return 1;
         std::printf("%s, %.2f GB; %s\n", qPrintable(BenchDb::engineSettings(dm.main())),

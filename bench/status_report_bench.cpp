@@ -356,7 +356,7 @@ int main(int argc, char** argv)
         std::printf("%d statement lines a side and price-log rows kept in %s\n", lines, qPrintable(folder));
         const QStringList applied = BenchDb::bringForward(dm.main());
         if (!applied.isEmpty())
-            std::printf("steps %s and the kept sums made anew in %lld ms\n", qPrintable(applied.join(QStringLiteral(", "))),
+            std::printf("steps %s and the kept sums compared in %lld ms\n", qPrintable(applied.join(QStringLiteral(", "))),
                         t.elapsed());
         std::printf("\n");
     } else {

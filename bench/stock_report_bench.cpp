@@ -553,14 +553,15 @@ int main(int argc, char** argv)
     if (kept) {
         if (!BenchDb::open(dm, folder))
             return 1;
-        // An older fill is brought forward as the program does at sign-in.
+        // An older fill is brought forward as the main PC's sign-in does, its
+        // comparison waited for: the figures are those of a settled update.
         QElapsedTimer steps;
         steps.start();
         const QStringList applied = BenchDb::bringForward(dm.main());
         if (!applied.isEmpty()) {
-            std::printf("steps %s and the totals made anew in %lld ms\n", qPrintable(applied.join(QStringLiteral(", "))),
+            std::printf("steps %s and the kept sums compared in %lld ms\n", qPrintable(applied.join(QStringLiteral(", "))),
                         steps.elapsed());
-            firstAndSecondRead(dm.main(), "the steps' remake");
+            firstAndSecondRead(dm.main(), "the steps and the comparison");
         }
     } else {
         QFile::remove(marker);
