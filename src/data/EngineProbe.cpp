@@ -263,6 +263,16 @@ QList<Holder> fileHolders(const QString& file)
     return out;
 }
 
+bool fileHoldersKnown()
+{
+#ifdef Q_OS_LINUX
+    QFile locks(QStringLiteral("/proc/locks"));
+    return locks.open(QIODevice::ReadOnly | QIODevice::Text);
+#else
+    return false;
+#endif
+}
+
 Outcome attach(const QString& databaseFile, const QString& user, const QString& password)
 {
     Outcome o;

@@ -52,6 +52,9 @@ QList<Holder> lockHolders(const QString& folder, const QStringList& only = {});
 // Other live processes that hold the system's lock on a file (the engine
 // locks every database file it has open), this process left out.
 QList<Holder> fileHolders(const QString& file);
+// Whether this system lets fileHolders see every process's locks: where it
+// cannot, an empty answer says nothing of who has the file open.
+bool fileHoldersKnown();
 
 // The lock folder's files whose process-shared mutex is held, each with the
 // holding thread's id (0 while a thread is between taking it and naming itself).

@@ -6,6 +6,7 @@
 #include "data/Presence.h"
 #include "data/DatabaseHeader.h"
 #include "data/DbError.h"
+#include "data/EngineProbe.h"
 #include "data/EngineReason.h"
 #include "data/EngineValidation.h"
 #include "data/Query.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -146,10 +148,11 @@ private:
 // with the header's flags word replaced.
 class FrozenFile final : public FilesModule::Source {
 public:
-    FrozenFile(const QString& path, qint64 size, quint16 flags, const BackupEngine::Progress& progress)
-        : m_file(path), m_size(size), m_progress(progress)
+    // flags: none keeps the header's own (a file copied as it stands).
+    FrozenFile(const QString& path, qint64 size, std::optional<quint16> flags, const BackupEngine::Progress& progress)
+        : m_file(path), m_size(size), m_patch(flags.has_value()), m_progress(progress)
     {
-        qToLittleEndian<quint16>(flags, m_flags);
+        qToLittleEndian<quint16>(flags.value_or(0), m_flags);
     }
     bool open() { return m_file.open(QIODevice::ReadOnly); }
     qint64 size() const override { return m_size; }
@@ -166,7 +169,7 @@ public:
         const qint64 n = m_file.read(out, want);
         if (n < 0)
             return -1;
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; m_patch && i < 2; ++i)
             if (m_pos <= 42 + i && 42 + i < m_pos + n)
                 out[42 + i - m_pos] = m_flags[i];
         m_pos += n;
@@ -179,6 +182,7 @@ private:
     QFile m_file;
     qint64 m_size = 0;
     qint64 m_pos = 0;
+    bool m_patch = true;
     char m_flags[2];
     const BackupEngine::Progress& m_progress;
 };
@@ -225,7 +229,7 @@ const FilesModule::Functions& files()
 // Compresses the frozen database file straight into the archive, with no copy
 // first: a backup someone waits on at closing time. The fastest deflate level
 // costs a little size for a third of the time.
-void zipFrozen(const QString& archive, const QString& source, qint64 size, quint16 flags,
+void zipFrozen(const QString& archive, const QString& source, qint64 size, std::optional<quint16> flags,
                const BackupEngine::Progress& progress)
 {
     const FilesModule::Functions& zip = files();
@@ -338,17 +342,19 @@ QString BackupEngine::writeArchive(const QString& folder, const QString& stem)
 {
     if (DamageMark::remembered(m_file))
         throw BackupError(DamageNotice::message(m_file, folder));
-    return writeArchiveAs(folder, stem);
+    return writeArchiveAs(folder, stem, true);
 }
 
 QString BackupEngine::writeDamagedArchive(const QString& folder, const QString& stem)
 {
-    return writeArchiveAs(folder, stem + DamageNotice::damagedStemSuffix());
+    // Without a connection nobody has the file open (refuseOthers): it does
+    // not change while it is read, and no engine is let near its damage.
+    return writeArchiveAs(folder, stem + DamageNotice::damagedStemSuffix(), m_db.isOpen());
 }
 
-QString BackupEngine::writeArchiveAs(const QString& folder, const QString& stem)
+QString BackupEngine::writeArchiveAs(const QString& folder, const QString& stem, bool frozen)
 {
-    if (!m_db.isOpen())
+    if (frozen && !m_db.isOpen())
         throw BackupError(QStringLiteral("데이터베이스에 접속되어 있지 않습니다."));
     if (m_file.isEmpty() || !QFileInfo(m_file).isFile())
         throw BackupError(QString::fromUtf8(kNotLocal));
@@ -368,7 +374,7 @@ QString BackupEngine::writeArchiveAs(const QString& folder, const QString& stem)
         // The file does not change while frozen: it is compressed as it stands,
         // and the freeze lasts as long as the compression.
         qint64 size = 0;
-        {
+        if (frozen) {
             note.set(frozenKey, QStringLiteral("1"));
             Freeze freeze(m_db, m_file, folder);
             if (whileFrozen)
@@ -376,8 +382,11 @@ QString BackupEngine::writeArchiveAs(const QString& folder, const QString& stem)
             size = QFileInfo(m_file).size();
             zipFrozen(part, m_file, size, archivedFlags(m_file), m_progress);
             freeze.end();
+            note.clear(frozenKey);
+        } else {
+            size = QFileInfo(m_file).size();
+            zipFrozen(part, m_file, size, std::nullopt, m_progress);
         }
-        note.clear(frozenKey);
         verifyArchive(part, size, m_progress);
         const QString published = publish(part, folder, stem);
         note.clear(partKey);
@@ -391,7 +400,7 @@ QString BackupEngine::writeArchiveAs(const QString& folder, const QString& stem)
     }
 }
 
-QString BackupEngine::extractForRestore(const QString& archive)
+QString BackupEngine::extractForRestore(const QString& archive, const Admit& admit)
 {
     if (m_file.isEmpty())
         throw BackupError(QString::fromUtf8(kNotLocal));
@@ -458,6 +467,7 @@ QString BackupEngine::extractForRestore(const QString& archive)
     const QString connection = QStringLiteral("qvl-restore-check-") + QUuid::createUuid().toString(QUuid::Id128);
     bool opens = false;
     QString refused;   // the engine's words where it could not read the file
+    QString notAdmitted;
     int pageSize = 0;
     {
         QSqlDatabase c = QSqlDatabase::cloneDatabase(m_db, connection);
@@ -470,8 +480,13 @@ QString BackupEngine::extractForRestore(const QString& archive)
                 Query p(c, QStringLiteral("select mon$page_size as n from mon$database"));
                 p.open();
                 pageSize = p.value(QStringLiteral("n")).toInt();
+                if (admit)
+                    notAdmitted = admit(c);
             } catch (const DbError& e) {
-                refused = e.message();
+                if (opens)
+                    notAdmitted = engineReasonInKorean(e.message());
+                else
+                    refused = e.message();
             }
             c.close();
         } else {
@@ -479,6 +494,8 @@ QString BackupEngine::extractForRestore(const QString& archive)
         }
     }
     QSqlDatabase::removeDatabase(connection);
+    if (!notAdmitted.isEmpty())
+        throw BackupError(notAdmitted);
     // A file of this engine it cannot read (a transaction inventory of the
     // wrong type) is a damaged database, not another program's.
     if (!opens && engineSaysDamaged(refused) && DatabaseHeader::of(out.fileName()).read) {
@@ -541,6 +558,27 @@ int BackupEngine::otherAttachments()
     return *n;
 }
 
+void BackupEngine::refuseOthers()
+{
+    if (m_db.isOpen()) {
+        if (otherAttachments() > 0)
+            throw BackupError(QString::fromUtf8(kAttached));
+        return;
+    }
+    // No connection to ask: whoever has the file open (an engine of another
+    // program, a server serving another PC) holds the system's lock on it.
+    if (!EngineProbe::fileHoldersKnown())
+        throw BackupError(QStringLiteral("데이터베이스에 접속할 수 없어 이 PC에서 데이터베이스 파일을 열어 둔 프로그램이 있는지 "
+                                         "확인하지 못했습니다. 그래서 복원하지 않았습니다.\r"
+                                         "모든 PC에서 프로그램을 종료하고 서버 PC를 다시 시작한 뒤 다시 복원하십시오."));
+    QStringList who;
+    for (const EngineProbe::Holder& h : EngineProbe::fileHolders(m_file))
+        who << QStringLiteral("%1 (프로세스 번호 %2)").arg(h.name.isEmpty() ? QStringLiteral("이름 모름") : h.name).arg(h.pid);
+    if (!who.isEmpty())
+        throw BackupError(QString::fromUtf8(kAttached) + QStringLiteral("\r\r데이터베이스 파일을 열어 둔 프로그램: ")
+                          + who.join(QStringLiteral(", ")));
+}
+
 void BackupEngine::discardPrepared(const QString& prepared)
 {
     QFile::remove(prepared);
@@ -558,8 +596,7 @@ void BackupEngine::replaceDatabase(const QString& prepared)
     if (m_file.isEmpty() || !QFileInfo(prepared).isFile())
         throw BackupError(QString::fromUtf8(kNotLocal));
     try {
-        if (otherAttachments() > 0)
-            throw BackupError(QString::fromUtf8(kAttached));
+        refuseOthers();
     } catch (const DbError& e) {
         throw BackupError(e.message());
     }
@@ -590,21 +627,27 @@ void BackupEngine::replaceDatabase(const QString& prepared)
                 note.clear(key);
         }
     } forgetAside{note, asideKey, m_file};
+    // A book the engine could not attach is not attached again when it is back.
+    const bool wasOpen = m_db.isOpen();
+    const auto openOld = [&] {
+        if (wasOpen)
+            m_db.open();
+    };
     m_db.close();
     if (!FileMove::replace(m_file, aside)) {
-        m_db.open();
+        openOld();
         throw BackupError(failed);
     }
     if (!FileMove::replace(prepared, m_file)) {
         FileMove::replace(aside, m_file);
-        m_db.open();
+        openOld();
         throw BackupError(failed);
     }
     if (!m_db.open()) {
         const QString why = m_db.lastError().text();
         FileMove::replace(m_file, prepared);
         FileMove::replace(aside, m_file);
-        m_db.open();
+        openOld();
         throw BackupError(failed + QStringLiteral("\r") + why);
     }
     QFile::remove(aside);

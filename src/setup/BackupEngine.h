@@ -36,14 +36,19 @@ public:
     QString writeArchive(const QString& folder, const QString& stem);
     // The same for data known to be damaged, put aside before a restore: the
     // stem gets DamageNotice::damagedStemSuffix(), which no search for a
-    // backup to go back to takes.
+    // backup to go back to takes. Without a connection (a book the engine
+    // cannot attach, which nobody has open) the file's bytes as they stand.
     QString writeDamagedArchive(const QString& folder, const QString& stem);
 
     // Takes the entry "QVLData.FDB" of an archive into a temporary file beside the
     // database and checks that it opens as this program's database; one of larger
     // pages (an earlier version's) is copied to the program's page size. Returns the
     // temporary file; throws BackupError (nothing is left behind then).
-    QString extractForRestore(const QString& archive);
+    // admit, when given, is asked on the copy's own connection whether the
+    // one restoring may restore it: the reason it may not (Korean), which
+    // refuses the restore with nothing left behind, or empty.
+    using Admit = std::function<QString(const QSqlDatabase& copy)>;
+    QString extractForRestore(const QString& archive, const Admit& admit = {});
     // What the check of the file extractForRestore made found (the gate
     // answered Sound for putting it in place).
     const BookGate::Findings& checkedCopy() const { return m_checked; }
@@ -51,6 +56,11 @@ public:
     // Connections to the database other than our own (other PCs, other
     // programs); a BackupError when the account cannot see them all.
     int otherAttachments();
+    // Refuses (BackupError) while anyone else has the database: counted by
+    // the connection where there is one; without one (a book the engine
+    // cannot attach), by the system's locks on the file, naming who holds
+    // them, and refused where this system cannot show them.
+    void refuseOthers();
 
     // Gives up a file made by extractForRestore.
     void discardPrepared(const QString& prepared);
@@ -73,7 +83,7 @@ public:
     static inline std::function<void()> whileFrozen;
 
 private:
-    QString writeArchiveAs(const QString& folder, const QString& stem);
+    QString writeArchiveAs(const QString& folder, const QString& stem, bool frozen);
 
     QSqlDatabase m_db;
     QString m_file;

@@ -418,13 +418,17 @@ Result run(const Target& target, ForwardReport& report, const std::function<bool
     return r;
 }
 
-Restored restore(const Target& t, const QString& archive, ForwardReport& progress)
+Restored restore(const Target& t, const QString& archive, ForwardReport& progress, const BackupEngine::Admit& admit)
 {
     const Running running;
     if (!t.mainPc || t.mainFile.isEmpty())
         throw BackupError(QStringLiteral("이 PC에는 데이터베이스 파일이 없습니다.\r"
                                          "백업과 복원은 데이터베이스가 있는 서버 PC에서 실행하십시오."));
-    if (!t.main.isOpen())
+    // A book whose damage keeps the engine from attaching it is restored
+    // without a connection to it: the copy's check takes the engine's
+    // settings from the connection's, and who else has the file is told by
+    // the system's locks on it.
+    if (!t.main.isOpen() && !DamageMark::remembered(t.mainFile))
         throw BackupError(QStringLiteral("데이터베이스에 접속되어 있지 않습니다."));
     // This program's own background connections are no other PC's.
     DisconnectHook::run();
@@ -433,10 +437,8 @@ Restored restore(const Target& t, const QString& archive, ForwardReport& progres
     engine.setProgress([&progress](const QString& step, double done) { progress.working(step, done); });
     QString prepared;
     try {
-        prepared = engine.extractForRestore(archive);
-        if (engine.otherAttachments() > 0)
-            throw BackupError(QStringLiteral("다른 PC나 프로그램이 데이터베이스에 접속해 있습니다.\r"
-                                             "모든 PC에서 프로그램을 종료한 뒤 다시 복원하십시오."));
+        prepared = engine.extractForRestore(archive, admit);
+        engine.refuseOthers();
         // The current data first goes into a safety archive of its own.
         const QString folder = AppPaths::join(t.programFolder, QStringLiteral("Backup"));
         Backup::ensureBackupFolder(folder);

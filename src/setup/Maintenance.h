@@ -1,6 +1,7 @@
 #pragma once
 #include "data/BookGate.h"
 #include "data/EngineValidation.h"
+#include "setup/BackupEngine.h"
 #include "setup/DatabaseForward.h"
 #include "setup/ForwardReport.h"
 
@@ -70,15 +71,19 @@ Result run(const Target& target, ForwardReport& progress, const std::function<bo
 // program is attached, the current data put into a safety archive in the
 // "Backup" folder of the target's program folder, the files swapped, then the
 // sequence run on the restored file with the kept sums made anew from its
-// rows. The target's main connection must be open; this program's own
-// background connections are stopped first. Until the swap, a failure leaves
-// the current data in place and throws (BackupError with the reason in
-// Korean, or DbError).
+// rows. The target's main connection must be open, unless damage is
+// remembered for the file (a book the engine cannot attach): then nothing
+// attaches it, anyone else holding the file refuses, and the damaged file is
+// kept as it stands. This program's own background connections are stopped
+// first. admit, when set, is asked of the archive's copy (BackupEngine).
+// Until the swap, a failure leaves the current data in place and throws
+// (BackupError with the reason in Korean, or DbError).
 struct Restored {
     Result result;     // the sequence on the restored file
     QString safety;    // the safety archive
 };
-Restored restore(const Target& target, const QString& archive, ForwardReport& progress);
+Restored restore(const Target& target, const QString& archive, ForwardReport& progress,
+                 const BackupEngine::Admit& admit = {});
 
 // The step that checks the whole file before a start that decides it is ready
 // (after an unclean end, with the comparison owed, with pages to convert).

@@ -11,7 +11,10 @@
 #include "shell/KeptSumsLater.h"
 #include "shell/MessageReport.h"
 #include "shell/SessionState.h"
+#include "data/DamageMark.h"
+#include "data/DatabaseHeader.h"
 #include "data/DbError.h"
+#include "data/EngineReason.h"
 #include "data/Query.h"
 #include "data/DM1.h"
 #include "platform/AppPaths.h"
@@ -61,6 +64,28 @@ bool reachDatabase(const char* failed)
         return true;
     const QString why = Backup::unreachable(frmDM1->lastError());
     Msg::error(QString::fromUtf8(failed) + QStringLiteral("\r\r") + why + Backup::endSignInOverDamage());
+    return false;
+}
+
+// The restore's own way to the book: a book whose damage keeps the engine
+// from attaching it is restored without a connection (Maintenance::restore);
+// an attachment refused for any other cause is told as the backup tells it.
+// A page inventory the engine cannot trust is not attached at all: the
+// attachment would grow the file without end.
+bool reachForRestore()
+{
+    const QString file = Backup::databaseFile();
+    if (frmDM1->mainConnected())
+        return true;
+    if (DamageMark::remembered(file) && !DatabaseHeader::inventoryDamage(file).isEmpty())
+        return true;
+    if (frmDM1->connectMain())
+        return true;
+    const QString engine = frmDM1->lastError();
+    const QString why = Backup::unreachable(engine);   // damage is remembered by it
+    if (engineSaysDamaged(engine) && DamageMark::remembered(file))
+        return true;
+    Msg::error(QString::fromUtf8(kRestoreFailed) + QStringLiteral("\r\r") + why + Backup::endSignInOverDamage());
     return false;
 }
 
@@ -254,7 +279,7 @@ void TfrmDataBackup::sbRestoreClick()
     }
     if (!proceedDespiteClients(kRestoreQuestion))
         return;
-    if (!reachDatabase(kRestoreFailed))
+    if (!reachForRestore())
         return;
     // The restore is the maintenance's (setup/Maintenance.h); this screen shows what it says.
     const Maintenance::Target target =
@@ -263,7 +288,11 @@ void TfrmDataBackup::sbRestoreClick()
     try {
         // Its window goes before anything is said of the result.
         ForwardProgress progress(this);
-        restored = Maintenance::restore(target, QDir::fromNativeSeparators(archive), progress);
+        // One who signed in to a book nothing could check the password of is
+        // checked against the archive's own accounts.
+        restored = Maintenance::restore(target, QDir::fromNativeSeparators(archive), progress,
+                                        nobodySignedIn() && RestoreRight::onArchive() ? BackupEngine::Admit(RestoreRight::admitCopy)
+                                                                                      : BackupEngine::Admit());
     } catch (const BackupError& e) {
         Msg::error(QString::fromUtf8(kRestoreFailed) + QStringLiteral("\r\r") + e.message());
         return;

@@ -15,6 +15,7 @@
 
 #include "data/BookGate.h"
 #include "data/DamageMark.h"
+#include "data/DatabaseHeader.h"
 #include "data/DbError.h"
 #include "data/DM1.h"
 #include "data/EngineReason.h"
@@ -311,12 +312,21 @@ void TfrmLogIn::sbOkClick()
         // is checked now all the same, so that one who may restore reaches
         // the restore from here ([환경설정] → [데이터 백업 및 복원]).
         if (!refused && pk.isEmpty() && target.mainPc && DamageMark::remembered(target.mainFile)) {
+            // A page inventory the engine cannot trust is not attached: the
+            // attachment would grow the file without end.
+            bool unattachable = !DatabaseHeader::inventoryDamage(target.mainFile).isEmpty();
             try {
-                if (frmDM1->connectMain())
+                if (!unattachable && frmDM1->connectMain())
                     admit();
+                else if (!unattachable)
+                    unattachable = engineSaysDamaged(frmDM1->lastError());
             } catch (const DbError& e) {
                 qWarning("sign-in on a damaged database: %s", qUtf8Printable(e.message()));
             }
+            // Nothing of the book can check the password: the archive the
+            // restore is asked for does.
+            if (unattachable)
+                RestoreRight::grantOnArchive(edUserID->text(), edUserPW->text());
         }
         // A refused password leaves the database connected for the menu's
         // rights, nobody signed in; anything else leaves it closed.

@@ -2,6 +2,8 @@
 
 #include "data/DbError.h"
 #include "data/DM1.h"
+#include "data/Query.h"
+#include "shell/UserAuth.h"
 #include "shell/SessionState.h"
 
 namespace {
@@ -51,17 +53,54 @@ bool& granted()
     static bool g = false;
     return g;
 }
+// Typed at a sign-in whose book could not be attached; memory only, until
+// the restore or the next sign-in attempt.
+struct Typed {
+    QString user, password;
+};
+Typed& typed()
+{
+    static Typed t;
+    return t;
+}
 }
 void grant()
 {
     granted() = true;
 }
+void grantOnArchive(const QString& userId, const QString& password)
+{
+    granted() = true;
+    typed() = {userId, password};
+}
 void forget()
 {
     granted() = false;
+    typed() = {};
 }
 bool held()
 {
     return granted();
+}
+bool onArchive()
+{
+    return granted() && !typed().user.isEmpty();
+}
+QString admitCopy(const QSqlDatabase& copy)
+{
+    const Typed& t = typed();
+    const QString refused = QStringLiteral("선택한 백업파일의 데이터에는 로그인 창에서 입력한 아이디와 비밀번호로 "
+                                           "데이터 백업 및 복원을 쓸 수 있는 사용자가 없어 복원하지 않았습니다.");
+    const QString pk = UserAuth::verify(copy, t.user, t.password, QStringLiteral("0"));
+    if (pk.isEmpty())
+        return refused;
+    if (asciiLower(t.user) == QLatin1String("admin"))
+        return {};
+    Query q(copy);
+    q.add(QStringLiteral("select ud_pk from UserMenu where ud_pk=:ud_pk and ml_name=:ml_name"));
+    q.param(QStringLiteral("ud_pk"), pk);
+    q.param(QStringLiteral("ml_name"), QLatin1String(kRight));
+    q.open();
+    return q.isEmpty() ? refused : QString();
 }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSqlDatabase>
 #include <QString>
 
 // The rights test: "1" when the user may open the screen of `rightName`, else "0".
@@ -18,6 +19,14 @@ QString NoRightMessage();
 namespace RestoreRight {
 extern const char* const kRight;   // the screen's right name
 void grant();
+// A sign-in whose book damage kept the engine from attaching: nothing there
+// can check the password, so the archive chosen for the restore does (its
+// accounts and their rights), on its copy before anything is swapped.
+void grantOnArchive(const QString& userId, const QString& password);
 void forget();
 bool held();
+// Held by grantOnArchive: the restore asks admitCopy of the archive's copy.
+bool onArchive();
+// Why the one who signed in may not restore this copy (Korean), or empty.
+QString admitCopy(const QSqlDatabase& copy);
 }

@@ -8,6 +8,7 @@
 #include "data/BookGate.h"
 #include "data/DamageMark.h"
 #include "data/DamageNotice.h"
+#include "data/EngineProbe.h"
 #include "data/StepNote.h"
 #include "setup/EngineServices.h"
 #include "setup/PageConversion.h"
@@ -33,6 +34,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -568,5 +570,174 @@ TEST_F(DamageRememberedTest, DamageMetByBackupStepRecoveryOrConversionIsRemember
         EXPECT_TRUE(messages.texts.join(" | ").contains(QStringLiteral("손상된 데이터는 백업하지 않습니다")))
             << messages.texts.join(" | ").toStdString();
         endAndStartAgain();
+    }
+}
+
+namespace {
+// The one entry of an archive, read whole.
+QByteArray archived(const QString& path)
+{
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!za)
+        return {};
+    zip_stat_t st;
+    QByteArray out;
+    if (zip_stat_index(za, 0, 0, &st) == 0) {
+        out.resize(qsizetype(st.size));
+        zip_file_t* f = zip_fopen_index(za, 0, 0);
+        if (!f || zip_fread(f, out.data(), st.size) != zip_int64_t(st.size))
+            out.clear();
+        if (f)
+            zip_fclose(f);
+    }
+    zip_close(za);
+    return out;
+}
+}
+
+// Damage in pages the engine reads at every attachment (its table of the
+// database's files): the book cannot even be opened, and the way back the
+// notice names still works. The sign-in refuses; DB복원 from the screen the
+// sign-in reaches restores without a connection to the damaged file, keeps
+// that file as it stands under the damaged archive's name, checks the one
+// restoring against the archive's own accounts, and the next sign-in reaches
+// the main window on the archive's rows. Another program holding the file
+// refuses it, named.
+TEST_F(DamageRememberedTest, RestoreWorksWhenTheDamagedBookCannotBeOpened)
+{
+    ASSERT_GT(fillStatements(), 0);
+    QDir().mkpath(backupDir());
+    const QString before = AppPaths::join(
+        backupDir(), QStringLiteral("QVLData_") + QDateTime::currentDateTime().addSecs(-120).toString("yyyyMMddHHmmss") + ".zip");
+    ASSERT_NO_FATAL_FAILURE(archiveAs(before));
+    const QString pristine = file("Data/pristine.fdb");
+    ASSERT_TRUE(QFile::copy(dbFile(), pristine));
+    const auto readFile = [&] {
+        QFile f(dbFile());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    // The engine reads its table of the database's files at every attachment.
+    // Put in place as a file of its own: the engine of this process keeps
+    // what it read of a file it had open.
+    const auto damageInPlace = [&] {
+        for (const QString& f : QDir(file("Data")).entryList({"QVLData.fdb*"}, QDir::Files))
+            QFile::remove(QDir(file("Data")).filePath(f));
+        QFile p(pristine);
+        ASSERT_TRUE(p.open(QIODevice::ReadOnly));
+        QByteArray bytes = p.readAll();
+        const qsizetype at = DamagedPages::find(bytes, DamagedPages::Pointer, 10);
+        ASSERT_GE(at, 0);
+        const int size = DamagedPages::pageSize(bytes);
+        bytes.replace(at, size, QByteArray(size, '\0'));
+        QFile f(dbFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    };
+    const auto signInRefused = [&](const QString& password) {
+        messages.clear();
+        signIn("client1", password);
+        const QString said = messages.texts.join(" | ");
+        EXPECT_NE(mainWindow->edLogOn->text(), QString("ON")) << said.toStdString();
+        EXPECT_FALSE(frmDM1->mainConnected());
+        ASSERT_TRUE(DamageMark::remembered(dbFile())) << said.toStdString();
+        EXPECT_TRUE(said.contains(DamageNotice::message(dbFile(), backupDir()))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QFileInfo(before).fileName())) << said.toStdString();
+        // The screen the notice names opens from the sign-in.
+        messages.clear();
+        mainWindow->findChild<QAction*>("N750")->trigger();
+        ASSERT_TRUE(frmDataBackup) << messages.texts.join(" | ").toStdString();
+        chosenFile = before;
+        QTest::mouseClick(frmDataBackup->sbFind, Qt::LeftButton);
+    };
+    const auto damagedArchives = [&] { return QDir(backupDir()).entryList({"*_Damaged*.zip"}, QDir::Files); };
+
+    // Another program holding the file: refused, naming it, nothing changed.
+    ASSERT_NO_FATAL_FAILURE(damageInPlace());
+    const QByteArray damaged = readFile();
+    ASSERT_NO_FATAL_FAILURE(signInRefused(templateInitialPassword()));
+    {
+        QProcess holder;
+        holder.start("flock", {"-o", "-x", dbFile(), "cat"});
+        ASSERT_TRUE(holder.waitForStarted(30000));
+        const auto holds = [&] {
+            for (const EngineProbe::Holder& h : EngineProbe::fileHolders(dbFile()))
+                if (h.pid == holder.processId())
+                    return true;
+            return false;
+        };
+        while (!holds() && holder.state() == QProcess::Running)
+            holder.waitForFinished(20);
+        ASSERT_TRUE(holds());
+        const QString named = QStringLiteral("flock (프로세스 번호 %1)").arg(holder.processId());
+        messages.clear();
+        QTest::mouseClick(frmDataBackup->sbRestore, Qt::LeftButton);
+        flushDeletes();
+        const QString said = messages.texts.join(" | ");
+        EXPECT_TRUE(said.contains(QStringLiteral("데이터를 복원하지 못했습니다."))) << said.toStdString();
+        EXPECT_TRUE(said.contains(named)) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("복원이 완료되었습니다"))) << said.toStdString();
+        // Without a connection to the file, who holds it is read from its locks.
+        {
+            BackupEngine closed(QSqlDatabase::database(frmDM1->main().connectionName(), false), dbFile());
+            ASSERT_FALSE(frmDM1->mainConnected());
+            try {
+                closed.refuseOthers();
+                ADD_FAILURE() << "another program holding the file was not seen";
+            } catch (const BackupError& e) {
+                EXPECT_TRUE(e.message().contains(named)) << e.message().toStdString();
+            }
+        }
+        holder.closeWriteChannel();
+        ASSERT_TRUE(holder.waitForFinished(60000));
+        EXPECT_EQ(readFile(), damaged);
+        EXPECT_TRUE(DamageMark::remembered(dbFile()));
+        EXPECT_TRUE(damagedArchives().isEmpty()) << archives().join(' ').toStdString();
+        if (frmDataBackup)
+            frmDataBackup->close();
+        flushDeletes();
+    }
+
+    // Nobody else: restored. The one restoring is checked against the
+    // archive's accounts; a wrong password there restores nothing.
+    endAndStartAgain();
+    ASSERT_NO_FATAL_FAILURE(damageInPlace());
+    ASSERT_EQ(readFile(), damaged);
+    ASSERT_NO_FATAL_FAILURE(signInRefused(templateInitialPassword() + "x"));
+    messages.clear();
+    QTest::mouseClick(frmDataBackup->sbRestore, Qt::LeftButton);
+    flushDeletes();
+    EXPECT_TRUE(messages.texts.join(" | ").contains(QStringLiteral("사용자가 없어 복원하지 않았습니다")))
+        << messages.texts.join(" | ").toStdString();
+    EXPECT_EQ(readFile(), damaged);
+    EXPECT_TRUE(DamageMark::remembered(dbFile()));
+    EXPECT_TRUE(damagedArchives().isEmpty()) << archives().join(' ').toStdString();
+    if (frmDataBackup)
+        frmDataBackup->close();
+    flushDeletes();
+
+    ASSERT_NO_FATAL_FAILURE(signInRefused(templateInitialPassword()));
+    messages.clear();
+    QTest::mouseClick(frmDataBackup->sbRestore, Qt::LeftButton);
+    flushDeletes();
+    QString said = messages.texts.join(" | ");
+    EXPECT_EQ(messages.last(), QString("복원이 완료되었습니다.")) << said.toStdString();
+    EXPECT_FALSE(DamageMark::remembered(dbFile()));
+    // The damaged file is kept as it stood, under a name no one takes for a backup.
+    const QStringList kept = damagedArchives();
+    ASSERT_EQ(kept.size(), 1) << archives().join(' ').toStdString();
+    EXPECT_TRUE(archived(QDir(backupDir()).filePath(kept.first())) == damaged);
+    EXPECT_FALSE(DamageNotice::newestBefore(backupDir(), QDateTime::currentDateTime().addSecs(60)).path.contains("Damaged"));
+
+    messages.clear();
+    signIn("client1", templateInitialPassword());
+    ASSERT_EQ(mainWindow->edLogOn->text(), QString("ON")) << messages.texts.join(" | ").toStdString();
+    {
+        Query q(frmDM1->main(), QStringLiteral("select count(*) as n from TransSale1"));
+        q.open();
+        EXPECT_EQ(q.value("n").toInt(), kStatements);
     }
 }
