@@ -142,9 +142,13 @@ QString DatabaseHeader::transactionDamage(const QString& file)
             return {};
     if (u32(head.constData() + 36) > (1u << 30))
         return {};
-    // Every transaction older than the oldest active one had ended when the
-    // header was written, and none of them can be running now.
-    const quint32 oldestActive = u32(head.constData() + 32), next = u32(head.constData() + 36);
+    // Every transaction below the oldest interesting one had committed when
+    // the header was written; from there on a transaction reading as active
+    // may be one a kill ended inside (its bits stay so until a reader meets
+    // its rows, and the oldest active passes it as soon as no program holds
+    // it), or one whose commit's bits were lost.
+    const quint32 oldestInteresting = u32(head.constData() + 28), oldestActive = u32(head.constData() + 32),
+                  next = u32(head.constData() + 36);
     const qint64 size = h.pageSize;
     // An inventory page: a page header of 16 bytes, the next inventory page,
     // then two bits a transaction (0 active, 1 in limbo, 2 dead, 3 committed).
@@ -171,12 +175,7 @@ QString DatabaseHeader::transactionDamage(const QString& file)
     const auto eachWriter = [&](const char* p, const auto& use) {
         eachVersion(p, [&](int, quint32 writer, quint32, quint16) { use(writer); });
     };
-    const quint32 oldestActiveOrNext = std::min(u32(head.constData() + 32), u32(head.constData() + 36));
     const auto slotKey = [](quint32 page, int line) { return (quint64(page) << 16) | quint64(line); };
-    // From the oldest active transaction on, a version another transaction
-    // wrote over: where it stands and who wrote it, and the versions over it.
-    QHash<quint64, quint32> newerWriterAt;   // an older version's place -> the writer of the version over it
-    QHash<quint64, quint32> writerAt;        // a version's place -> its writer
     // Its pages are wherever the engine found room when it needed one: the
     // file is read once, in large pieces, for the pages of that type and the
     // transactions that wrote rows.
@@ -190,16 +189,9 @@ QString DatabaseHeader::transactionDamage(const QString& file)
         const QByteArray bytes = f.read(piece);
         for (qint64 i = 0; i + size <= bytes.size(); i += size) {
             if (bytes.at(i) == kData) {
-                const quint32 page = quint32((at + i) / size);
-                eachVersion(bytes.constData() + i, [&](int line, quint32 t, quint32 backPage, quint16 backLine) {
-                    if (t > next)
-                        return;
-                    wrote.setBit(qsizetype(t));
-                    if (t >= oldestActiveOrNext) {
-                        writerAt.insert(slotKey(page, line), t);
-                        if (backPage)
-                            newerWriterAt.insert(slotKey(backPage, backLine), t);
-                    }
+                eachWriter(bytes.constData() + i, [&](quint32 t) {
+                    if (t <= next)
+                        wrote.setBit(qsizetype(t));
                 });
                 continue;
             }
@@ -232,12 +224,12 @@ QString DatabaseHeader::transactionDamage(const QString& file)
     if (ended && qint64(ended - 1) / perPage >= chain.size())
         return QStringLiteral("transaction inventory lacks pages: %1 for ended transactions up to %2")
             .arg(chain.size()).arg(ended - 1);
-    // An ended transaction that reads as active lost its commit's bits. The
-    // engine reads it as rolled back: what it wrote vanishes, and the next
-    // reader's garbage collection removes it for good. One that wrote no row
-    // loses nothing by it (a killed page conversion has left such bits).
-    QList<quint32> lost;
-    for (qint64 n = 0; n * perPage < ended; ++n) {
+    // The transactions reading as active that wrote a record version. One
+    // that wrote no row loses nothing by its bits (a killed page conversion
+    // has left such bits).
+    QSet<quint32> activeWriters;
+    QBitArray active(qsizetype(next) + 1);
+    for (qint64 n = 0; n < chain.size() && n * perPage <= next; ++n) {
         if (!f.seek(qint64(chain.at(n)) * size))
             return QStringLiteral("transaction inventory page %1 unreadable").arg(chain.at(n));
         const QByteArray page = f.read(size);
@@ -247,36 +239,83 @@ QString DatabaseHeader::transactionDamage(const QString& file)
             const qint64 t = n * perPage + i;
             if (t == 0)
                 continue;
-            if (t >= ended)
+            if (t > next)
                 break;
-            if (((uchar(page.at(kStates + i / 4)) >> (2 * (i % 4))) & 3) == 0 && wrote.testBit(qsizetype(t)))
-                lost << quint32(t);
+            if (((uchar(page.at(kStates + i / 4)) >> (2 * (i % 4))) & 3) != 0)
+                continue;
+            active.setBit(qsizetype(t));
+            if (wrote.testBit(qsizetype(t)))
+                activeWriters.insert(quint32(t));
         }
     }
-    // From the oldest active one on, a transaction reading as active may have
-    // been running when the program ended: the engine's first attachment
-    // marks every such one rolled back, torn bits alike. One whose version
-    // another transaction wrote over had committed (nobody writes over a
-    // version of a transaction still running, and a rolled back one's is
-    // removed first), so its bits were torn.
-    if (!newerWriterAt.isEmpty()) {
-        QSet<quint32> over;
-        for (auto it = newerWriterAt.cbegin(); it != newerWriterAt.cend(); ++it)
-            if (const quint32 older = writerAt.value(it.key()); older && older != it.value())
-                over.insert(older);
-        QList<quint32> proven(over.cbegin(), over.cend());
-        std::sort(proven.begin(), proven.end());
-        for (const quint32 t : std::as_const(proven)) {
-            const qint64 n = t / perPage, i = t % perPage;
-            if (n >= chain.size() || !f.seek(qint64(chain.at(n)) * size + kStates + i / 4))
-                continue;
-            char bits = 0;
-            if (f.getChar(&bits) && ((uchar(bits) >> (2 * (i % 4))) & 3) == 0)
-                lost << t;
+    // Below the oldest interesting transaction, such bits were torn: the
+    // engine had read the transaction as committed.
+    QList<quint32> lost;
+    for (const quint32 t : std::as_const(activeWriters))
+        if (t < std::min(oldestInteresting, ended))
+            lost << t;
+    // A program killed leaves the save it had open reading as active, with
+    // the transactions it had open beside it, and the next program's work
+    // comes after them. The header's oldest active does not tell them apart:
+    // it passes the killed ones at once. Each kill's stretch of transactions
+    // reading as active holds one save: a stretch that holds rows of two
+    // saves, the header counting both ended, was torn over saves that had
+    // committed one after the other.
+    {
+        QList<quint32> stretch(activeWriters.cbegin(), activeWriters.cend());
+        stretch.erase(std::remove_if(stretch.begin(), stretch.end(),
+                                    [&](quint32 t) { return t < oldestInteresting || t >= ended; }),
+                     stretch.end());
+        std::sort(stretch.begin(), stretch.end());
+        const auto sameStretch = [&](quint32 a, quint32 b) {
+            for (quint32 t = a + 1; t < b; ++t)
+                if (!active.testBit(qsizetype(t)))
+                    return false;
+            return true;
+        };
+        for (qsizetype i = 0; i < stretch.size(); ++i) {
+            const bool withBefore = i > 0 && sameStretch(stretch.at(i - 1), stretch.at(i));
+            const bool withAfter = i + 1 < stretch.size() && sameStretch(stretch.at(i), stretch.at(i + 1));
+            if (withBefore || withAfter)
+                lost << stretch.at(i);
         }
+    }
+    // Else a transaction's bits reading as active are what a kill leaves, at
+    // any number of kills, until its rows are read: the engine then takes it
+    // as rolled back, as it was. The rows tell one that had committed:
+    // another transaction wrote a version over one of its own
+    // (nobody writes over a version of a transaction that did not commit, and
+    // a rolled back one's is removed first).
+    QHash<quint64, quint32> writerAt;            // a version of those transactions: its place -> its writer
+    QList<QPair<quint64, quint32>> over;        // an older version's place, and the writer of the version over it
+    for (qint64 at = 0; !activeWriters.isEmpty() && at < f.size(); at += piece) {
+        if (!f.seek(at))
+            break;
+        const QByteArray bytes = f.read(piece);
+        for (qint64 i = 0; i + size <= bytes.size(); i += size) {
+            if (bytes.at(i) != kData)
+                continue;
+            const quint32 page = quint32((at + i) / size);
+            eachVersion(bytes.constData() + i, [&](int line, quint32 t, quint32 backPage, quint16 backLine) {
+                if (activeWriters.contains(t))
+                    writerAt.insert(slotKey(page, line), t);
+                if (backPage)
+                    over << qMakePair(slotKey(backPage, backLine), t);
+            });
+        }
+    }
+    {
+        QSet<quint32> proven;
+        for (const auto& [place, newer] : std::as_const(over))
+            if (const quint32 older = writerAt.value(place); older && older != newer)
+                proven.insert(older);
+        for (const quint32 t : std::as_const(proven))
+            if (!lost.contains(t))
+                lost << t;
     }
     if (lost.isEmpty())
         return {};
+    std::sort(lost.begin(), lost.end());
     // Where their rows stand, for the log: read again, as this is seldom.
     const QSet<quint32> lostSet(lost.cbegin(), lost.cend());
     QMap<int, int> tables;   // table number -> record versions of those transactions
@@ -294,9 +333,9 @@ QString DatabaseHeader::transactionDamage(const QString& file)
     QStringList where;
     for (auto it = tables.cbegin(); it != tables.cend(); ++it)
         where << QStringLiteral("%1 in table %2").arg(it.value()).arg(it.key());
-    return QStringLiteral("transaction inventory: %1 transactions from %2 to %3 read as active, yet had ended (the "
-                          "oldest active %4) or had a newer version written over theirs, and wrote record versions (%5)")
-        .arg(lost.size()).arg(lost.first()).arg(lost.last()).arg(oldestActive)
+    return QStringLiteral("transaction inventory: %1 transactions from %2 to %3 read as active, yet had committed (the "
+                          "oldest interesting %4) or had a newer version written over theirs, and wrote record versions (%5)")
+        .arg(lost.size()).arg(lost.first()).arg(lost.last()).arg(oldestInteresting)
         .arg(where.join(QStringLiteral(", ")));
 }
 

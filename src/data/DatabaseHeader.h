@@ -26,12 +26,17 @@ struct DatabaseHeader {
     // counters and the rows, read before anything trusts it. A transaction
     // reading as active that wrote a record version lost its commit's bits
     // (a torn page: its saves vanish, and the engine's validation does not
-    // read them) when it is older than the oldest active one (it had ended),
-    // or when another transaction wrote a version over one of its own (it had
-    // committed). Bits no row depends on lose nothing. Its pages must chain,
-    // one for each stretch of transactions up to the oldest active. Empty
-    // when sound (or not a database of this engine's pages); else what is
-    // wrong, for the log.
+    // read them) when it is older than the oldest interesting one (the engine
+    // had read it as committed), when another transaction wrote a version
+    // over one of its own (it had committed), or when the header counts it
+    // ended and the stretch of transactions reading as active around it holds
+    // another such save (a kill leaves one). Else its bits are what a kill
+    // inside it leaves, however many kills and however old: the engine takes
+    // it as rolled back when it meets its rows (the header's oldest active
+    // passes a killed one at once). Bits no row depends on lose nothing.
+    // Its pages must chain, one for each stretch of transactions up to the
+    // oldest active. Empty when sound (or not a database of this engine's
+    // pages); else what is wrong, for the log.
     static QString transactionDamage(const QString& file);
 
     // A file of this engine's pages whose first page is lost (zeroed or torn):

@@ -1,3 +1,4 @@
+#include "KillChild.h"
 #include "TestEnv.h"
 
 #include "data/DatabaseHeader.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
+#include <QProcess>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -425,6 +427,124 @@ TEST_F(OrphanPagesTest, ATransactionInventoryIsTornWhereAnEndedTransactionThatWr
     ASSERT_TRUE(DatabaseHeader::markMergeCutShort(db));
     const QString kept = DatabaseHeader::transactionDamage(db);
     EXPECT_TRUE(kept.isEmpty()) << kept.toStdString();
+}
+
+// A program killed inside a save leaves its transaction's bits reading as
+// active, and they stay so until a reader meets its rows: the next program's
+// transactions pass it, the header's oldest active with them. Its rows never
+// committed, and nothing is lost by them, however many kills left such.
+// Above the oldest interesting transaction (the killed one holds it there),
+// only a version written over a transaction's own tells that it committed.
+TEST_F(OrphanPagesTest, AKilledSavesBitsAreNoTornInventoryOnceLaterWorkPassedIt)
+{
+    const QString script = file("book.sql"), db = file("Data/book.fdb");
+    {
+        QFile s(script);
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write("CREATE TABLE Book (k VARCHAR(20), memo VARCHAR(300));\n"
+                "CREATE TABLE StockBook (sb_pk VARCHAR(20), sb_origin VARCHAR(3), sb_io CHAR(1), sb_date VARCHAR(10),"
+                " pd_pk VARCHAR(20), pd_qty NUMERIC(18,4), sb_memo VARCHAR(300));\n");
+    }
+    QString error;
+    ASSERT_TRUE(Schema::createDatabase(db, {script}, &error)) << error.toStdString();
+    quint32 saved = 0, changed = 0;
+    {
+        const QSqlDatabase account = addDatabaseFile(QStringLiteral("killed-account"), db);
+        QProcess writer;
+        writer.start(QStringLiteral(KILLED_WRITER_CHILD), {db, account.userName(), account.password(), "written"});
+        ASSERT_TRUE(writer.waitForStarted(30000));
+        QByteArray said;
+        while (!said.contains("inside\n") && writer.state() == QProcess::Running && writer.waitForReadyRead(60000))
+            said += writer.readAllStandardOutput();
+        ASSERT_TRUE(said.contains("inside\n")) << writer.readAllStandardError().toStdString();
+        EXPECT_TRUE(KillChild::outsideEngineLocks(writer));
+        writer.waitForFinished(30000);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("killed-account"));
+    // The next program's saves: a row changed by one, then by another, while
+    // a reader that began before them keeps the versions changed.
+    {
+        QSqlDatabase longer = addDatabaseFile(QStringLiteral("after-kill-reader"), db);
+        QSqlDatabase c = addDatabaseFile(QStringLiteral("after-kill"), db);
+        ASSERT_TRUE(c.open()) << c.lastError().text().toStdString();
+        ASSERT_TRUE(QSqlQuery(c).exec("insert into Book (k, memo) values ('B1', 'first')"));
+        ASSERT_TRUE(longer.open());
+        ASSERT_TRUE(longer.transaction());
+        QSqlQuery held(longer);
+        ASSERT_TRUE(held.exec("select count(*) from Book") && held.next());
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_TRUE(c.transaction());
+            QSqlQuery q(c);
+            if (i == 1) {
+                ASSERT_TRUE(q.exec("update Book set memo = 'saved' where k = 'B1'"));
+            } else if (i == 2) {
+                ASSERT_TRUE(q.exec("update Book set memo = 'changed' where k = 'B1'"));
+            }
+            ASSERT_TRUE(q.exec("select current_transaction from rdb$database") && q.next());
+            if (i == 1)
+                saved = q.value(0).toUInt();
+            else if (i == 2)
+                changed = q.value(0).toUInt();
+            q.finish();
+            ASSERT_TRUE(c.commit());
+        }
+        c.close();
+        held.finish();
+        ASSERT_TRUE(longer.commit());
+        longer.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("after-kill-reader"));
+    QSqlDatabase::removeDatabase(QStringLiteral("after-kill"));
+
+    const QByteArray bytes = bytesOf(db);
+    const int size = qFromLittleEndian<quint16>(bytes.constData() + 16);
+    const quint32 oldestInteresting = qFromLittleEndian<quint32>(bytes.constData() + 28);
+    const quint32 oldestActive = qFromLittleEndian<quint32>(bytes.constData() + 32);
+    const QList<int> inventory = pagesOf(bytes, size, 3);
+    ASSERT_EQ(inventory.size(), 1);
+    const qint64 states = qint64(inventory.first()) * size + 20;
+    const auto state = [&](quint32 t) { return (uchar(bytesOf(db).at(states + t / 4)) >> (2 * (t % 4))) & 3; };
+    const auto setState = [&](quint32 t, int to) {
+        QByteArray bits = bytesOf(db).mid(states + t / 4, 1);
+        bits[0] = char((uchar(bits.at(0)) & ~(3 << (2 * (t % 4)))) | (to << (2 * (t % 4))));
+        writeAt(db, states + t / 4, bits);
+    };
+    // The killed save holds the oldest interesting transaction, and the
+    // header's oldest active is past it.
+    quint32 killed = 0;
+    for (quint32 t = 1; t < saved; ++t)
+        if (state(t) != 3)
+            killed = t;
+    ASSERT_GT(killed, 0u);
+    ASSERT_TRUE(bytes.contains("killed")) << "the killed save's row is on the disk";
+    ASSERT_LE(oldestInteresting, killed);
+    ASSERT_GT(oldestActive, killed);
+    ASSERT_GT(changed, saved);
+    // This engine's next attachment marked it rolled back: kills at other
+    // moments leave its bits reading as active (300 kills of the program's
+    // saves left a hundred such), which is what is set here.
+    setState(killed, 0);
+    QString damage = DatabaseHeader::transactionDamage(db);
+    EXPECT_TRUE(damage.isEmpty()) << damage.toStdString();
+    // The engine takes it as rolled back: its row is not read.
+    {
+        const QString copy = file("Data/copy.fdb");
+        ASSERT_TRUE(QFile::copy(db, copy));
+        QSqlDatabase c = addDatabaseFile(QStringLiteral("after-kill-read"), copy);
+        ASSERT_TRUE(c.open());
+        QSqlQuery q(c);
+        ASSERT_TRUE(q.exec("select count(*) from StockBook where sb_pk = 'KILLED'") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+        q.finish();
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("after-kill-read"));
+
+    // A save after it whose bits were lost, and whose row another save changed.
+    setState(saved, 0);
+    damage = DatabaseHeader::transactionDamage(db);
+    EXPECT_TRUE(damage.contains(QStringLiteral("transaction inventory: 1 transactions from %1 to %1").arg(saved)))
+        << damage.toStdString();
 }
 
 // From the header's oldest active transaction on, a transaction reading as
