@@ -54,7 +54,14 @@ void ChildForm::showEvent(QShowEvent* e)
         } catch (...) {
             // A screen that could not load its record must not stay open half
             // filled: saving it would write the empty boxes over what is stored.
-            QTimer::singleShot(0, this, &ChildForm::closeDiscarding);
+            // The message that tells why runs a loop of its own while this
+            // window is still being shown: a window closed in that loop would be
+            // deleted under its own showing. Deleted later from here, it goes
+            // only once the showing (and the message) is over.
+            if (testAttribute(Qt::WA_DeleteOnClose))
+                deleteLater();
+            else
+                QTimer::singleShot(0, this, &ChildForm::closeDiscarding);
             throw;
         }
         // What the screen loaded shows its beginning.

@@ -117,3 +117,60 @@ TEST(ChildForm, AScreenThatCannotLoadClosesInsteadOfStayingHalfFilled)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f.isNull());
 }
+
+#include "ui/WindowRegistry.h"
+
+#include <QEventLoop>
+#include <functional>
+#include <QMdiArea>
+#include <QTimer>
+
+namespace {
+// What the program's application object does with an exception that escapes
+// an event handler: it is handed to the handler inside the event's delivery.
+class CatchesAsTheProgram : public QObject {
+public:
+    std::function<void()> handler;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Show)
+            return false;
+        try {
+            static_cast<QWidget*>(o)->removeEventFilter(this);
+            QCoreApplication::sendEvent(o, e);
+        } catch (...) {
+            handler();
+        }
+        return true;
+    }
+};
+}
+
+// The error that stopped the loading is told by a message with a loop of its
+// own, while the screen's window is still being shown: the window must
+// outlive its showing, and go once the message is answered.
+TEST(ChildForm, AScreenThatCannotLoadOutlivesItsShowingAndTheMessageThatTellsWhy)
+{
+    QMdiArea area;
+    WindowRegistry::setMdiArea(&area);
+    area.show();
+    QPointer<FailingLoad> f = new FailingLoad;
+    bool told = false, aliveAfterMessage = false;
+    CatchesAsTheProgram app;
+    app.handler = [&] {
+        told = true;
+        // A message box: the program's timers and posted events run meanwhile.
+        QEventLoop message;
+        QTimer::singleShot(0, &message, [&message] { QTimer::singleShot(0, &message, &QEventLoop::quit); });
+        message.exec();
+        aliveAfterMessage = !f.isNull();
+    };
+    f->installEventFilter(&app);
+    WindowRegistry::addChild(f);
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(aliveAfterMessage);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull());
+    WindowRegistry::setMdiArea(nullptr);
+}
