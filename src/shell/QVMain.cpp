@@ -21,6 +21,7 @@
 #include "platform/EngineCheck.h"
 #include "service/ServiceLibrary.h"
 #include "ui/Application.h"
+#include "ui/MainLoop.h"
 #include "ui/Messages.h"
 #include "ui/ProgramFont.h"
 #include "ui/SafeConnect.h"
@@ -410,6 +411,14 @@ void TfrmQVMain::EndOnRequest()
     // that window would be gone when the maintenance returns to it.
     if (Maintenance::running()) {
         QTimer::singleShot(50, this, &TfrmQVMain::EndOnRequest);
+        return;
+    }
+    // Any other loop below (a progress window's, a wait's) ends first too.
+    if (MainLoop::nested()) {
+        MainLoop::whenBack([w = QPointer<TfrmQVMain>(this)] {
+            if (w)
+                w->EndOnRequest();
+        });
         return;
     }
     WindowRegistry::closeAll();

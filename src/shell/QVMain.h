@@ -62,6 +62,8 @@ public:
     // Nobody signed in any more: every window closed, connected to nothing,
     // the sign-in shown; mayRestore lets the account that was signed in
     // restore a backup from the menu meanwhile. Works without a main window.
+    // Asked inside a nested loop (a message box's), it is done once control
+    // is back in the main loop.
     static void backToSignIn(bool mayRestore);
     // Damage met while signed in: no more is written into the book; the
     // account signed in may still restore the last backup from the menu.

@@ -21,6 +21,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Printers.h"
 #include "service/ServiceLibrary.h"
+#include "ui/MainLoop.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
 
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <utility>
 
 namespace {
 const char* const kUpdateQuestion = "최신 버전의 프로그램이 있습니다.\r업데이트 날짜 : ";
@@ -297,6 +299,22 @@ void TfrmQVMain::ShowUO_Paper()
 
 void TfrmQVMain::backToSignIn(bool mayRestore)
 {
+    // Asked inside a message's (or a dialog's) own loop, the windows closed
+    // here would be freed under the handler that opened it: it waits until
+    // that handler has returned. Asked again meanwhile, it is done once.
+    static bool waiting = false;
+    static bool waitingMayRestore = false;
+    waitingMayRestore = waitingMayRestore || mayRestore;
+    if (MainLoop::nested()) {
+        if (!std::exchange(waiting, true))
+            MainLoop::whenBack([] {
+                if (std::exchange(waiting, false))
+                    backToSignIn(false);
+            });
+        return;
+    }
+    waiting = false;
+    mayRestore = std::exchange(waitingMayRestore, false);
     WindowRegistry::closeAll();
     if (frmDM1)
         frmDM1->disconnectAll();
