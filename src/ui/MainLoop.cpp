@@ -1,7 +1,7 @@
 #include "ui/MainLoop.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QThread>
 
 namespace MainLoop {
@@ -9,7 +9,9 @@ namespace MainLoop {
 bool nested()
 {
     // The program's own loop is the first; tests that run none count as in it.
-    return QThread::currentThread()->loopLevel() > 1;
+    // A modal window shown while its handler works (a progress window that
+    // lets events through) holds that handler below it just the same.
+    return QThread::currentThread()->loopLevel() > 1 || QApplication::activeModalWidget();
 }
 
 void whenBack(std::function<void()> f)

@@ -7,7 +7,8 @@
 // is freed while its handler still runs below the loop.
 namespace MainLoop {
 
-// True while a loop runs inside the program's own (main) loop.
+// True while a loop runs inside the program's own (main) loop, or a modal
+// window is up.
 bool nested();
 // Runs f now from the main loop; from inside a nested one, once every nested
 // loop has ended and control is back in the main loop.
