@@ -137,6 +137,12 @@ protected:
         ASSERT_GE(at, 0);
         const int size = DamagedPages::pageSize(bytes);
         bytes.replace(at, size, QByteArray(size, '\0'));
+        ASSERT_NO_FATAL_FAILURE(putInPlace(bytes));
+    }
+    // The file's bytes replaced by a file of their own, as the program's
+    // folder keeps it.
+    void putInPlace(const QByteArray& bytes)
+    {
         const QString damaged = dbFile() + ".damaged";
         {
             QFile f(damaged);
@@ -369,20 +375,6 @@ TEST_F(DamageRememberedTest, MarksAfterKillsAreNeverDamageARowOutOfReachIs)
 
 
 namespace {
-// Remakes a database file with other pages, as an earlier version made it.
-void remakeWithPages(const QString& file, int pageSize)
-{
-    const QString name = QStringLiteral("remake-") + QUuid::createUuid().toString(QUuid::Id128);
-    QString error, made;
-    {
-        const QSqlDatabase like = addDatabaseFile(name, file);
-        made = PageConversion::copyAtPageSize(like, file, &error, pageSize);
-    }
-    QSqlDatabase::removeDatabase(name);
-    ASSERT_FALSE(made.isEmpty()) << error.toStdString();
-    ASSERT_TRUE(QFile::remove(file));
-    ASSERT_TRUE(QFile::rename(made, file));
-}
 
 // A connection of the test's own, let go when it goes.
 struct Own {
@@ -424,17 +416,6 @@ TEST_F(DamageRememberedTest, DamageMetByBackupStepRecoveryOrConversionIsRemember
     const QString before = AppPaths::join(
         backupDir(), QStringLiteral("QVLData_") + QDateTime::currentDateTime().addSecs(-120).toString("yyyyMMddHHmmss") + ".zip");
     ASSERT_NO_FATAL_FAILURE(archiveAs(before));
-    const auto putInPlace = [&](const QByteArray& bytes) {
-        const QString damaged = dbFile() + ".damaged";
-        {
-            QFile f(damaged);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            ASSERT_EQ(f.write(bytes), bytes.size());
-        }
-        QFile(damaged).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
-        ASSERT_TRUE(QFile::remove(dbFile()));
-        ASSERT_TRUE(QFile::rename(damaged, dbFile()));
-    };
     const auto readFile = [&] {
         QFile f(dbFile());
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));

@@ -43,20 +43,6 @@ QString refFileOf(const QString& folder)
     return AppPaths::join(folder, QStringLiteral("Data\\QVLDataSub.fdb"));
 }
 
-// Remakes a database file with other pages, as an earlier version made it.
-void remakeWithPages(const QString& file, int pageSize)
-{
-    const QString name = QStringLiteral("remake-") + QUuid::createUuid().toString(QUuid::Id128);
-    QString error, made;
-    {
-        const QSqlDatabase like = addDatabaseFile(name, file);
-        made = PageConversion::copyAtPageSize(like, file, &error, pageSize);
-    }
-    QSqlDatabase::removeDatabase(name);
-    ASSERT_FALSE(made.isEmpty()) << error.toStdString();
-    ASSERT_TRUE(QFile::remove(file));
-    ASSERT_TRUE(QFile::rename(made, file));
-}
 
 QString scalar(const QSqlDatabase& db, const QString& sql)
 {

@@ -7,6 +7,7 @@
 #include "shell/LogIn.h"
 #include "shell/QVMain.h"
 #include "shell/ShellHooks.h"
+#include "setup/PageConversion.h"
 #include "setup/ProgramSetup.h"
 
 #include <QApplication>
@@ -15,6 +16,23 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+void remakeWithPages(const QString& file, int pageSize)
+{
+    const QString name = QStringLiteral("remake-") + QUuid::createUuid().toString(QUuid::Id128);
+    QString error, made;
+    {
+        const QSqlDatabase like = addDatabaseFile(name, file);
+        made = PageConversion::copyAtPageSize(like, file, &error, pageSize);
+    }
+    QSqlDatabase::removeDatabase(name);
+    ASSERT_FALSE(made.isEmpty()) << error.toStdString();
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::rename(made, file));
+}
 
 qint16 FakeService::customF01Impl(const QString& request, QString& raw, int)
 {

@@ -26,6 +26,9 @@ protected:
     qint16 customF01Impl(const QString& request, QString& raw, int) override;
 };
 
+// Remakes a database file with other pages, as an earlier version made it.
+void remakeWithPages(const QString& file, int pageSize);
+
 // Frees the main window and the data module and puts the service library and the
 // engine check back as the program has them.
 void closeMainWindow(std::unique_ptr<TfrmDM1>& dm);

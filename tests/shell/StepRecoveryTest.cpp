@@ -99,18 +99,6 @@ QString figures(const QSqlDatabase& db)
                       " || ' ' || (select count(*) from Cust) from rdb$database");
 }
 
-void remakeWithPages(const QString& file, int pageSize)
-{
-    QString error, made;
-    {
-        Own like(file);
-        made = PageConversion::copyAtPageSize(like.db, file, &error, pageSize);
-    }
-    ASSERT_FALSE(made.isEmpty()) << error.toStdString();
-    ASSERT_TRUE(QFile::remove(file));
-    ASSERT_TRUE(QFile::rename(made, file));
-}
-
 void touch(const QString& path)
 {
     QFile f(path);
