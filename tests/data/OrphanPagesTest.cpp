@@ -18,6 +18,19 @@
 using OrphanPagesTest = ProgramFolderTest;
 
 namespace {
+
+// A database made from the tables of `ddl`, its script written beside it.
+void createBook(const QString& script, const QString& db, const QByteArray& ddl)
+{
+    {
+        QFile s(script);
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write(ddl);
+    }
+    QString error;
+    ASSERT_TRUE(Schema::createDatabase(db, {script}, &error)) << error.toStdString();
+}
+
 QByteArray bytesOf(const QString& file)
 {
     QFile f(file);
@@ -72,15 +85,9 @@ QList<int> pagesOf(const QByteArray& bytes, int size, int type, int relation = -
 // rows of one the transaction inventory calls dead, as the engine does.
 TEST_F(OrphanPagesTest, FindsDataPagesAPointerPageLostAndWhoseRowsCommitted)
 {
-    const QString script = file("book.sql"), db = file("Data/book.fdb");
-    {
-        QFile s(script);
-        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-        s.write("CREATE TABLE Book (k VARCHAR(20), memo VARCHAR(300));\n"
-                "CREATE TABLE Big (memo VARCHAR(8000));\n");
-    }
-    QString error;
-    ASSERT_TRUE(Schema::createDatabase(db, {script}, &error)) << error.toStdString();
+    const QString db = file("Data/book.fdb");
+    ASSERT_NO_FATAL_FAILURE(createBook(file("book.sql"), db, "CREATE TABLE Book (k VARCHAR(20), memo VARCHAR(300));\n"
+                                                     "CREATE TABLE Big (memo VARCHAR(8000));\n"));
     int relation = 0;
     quint32 writer = 0;
     {
@@ -194,14 +201,8 @@ TEST_F(OrphanPagesTest, AFileOfOtherBytesIsNotRead)
 // scan of the table passes over. The reader counts the slots as the engine does.
 TEST_F(OrphanPagesTest, DamageIsCommittedRowsOutOfReachNeverACountOfMarks)
 {
-    const QString script = file("marks.sql"), db = file("Data/marks.fdb");
-    {
-        QFile s(script);
-        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-        s.write("CREATE TABLE Book (k INTEGER, memo VARCHAR(300));\n");
-    }
-    QString error;
-    ASSERT_TRUE(Schema::createDatabase(db, {script}, &error)) << error.toStdString();
+    const QString db = file("Data/marks.fdb");
+    ASSERT_NO_FATAL_FAILURE(createBook(file("marks.sql"), db, "CREATE TABLE Book (k INTEGER, memo VARCHAR(300));\n"));
     int relation = 0;
     quint32 writer = 0;
     {
@@ -368,14 +369,8 @@ TEST_F(OrphanPagesTest, DamageIsCommittedRowsOutOfReachNeverACountOfMarks)
 // bits are damage.
 TEST_F(OrphanPagesTest, ATransactionInventoryIsTornWhereAnEndedTransactionThatWroteReadsAsActive)
 {
-    const QString script = file("book.sql"), db = file("Data/book.fdb");
-    {
-        QFile s(script);
-        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-        s.write("CREATE TABLE Book (k VARCHAR(20), memo VARCHAR(300));\n");
-    }
-    QString error;
-    ASSERT_TRUE(Schema::createDatabase(db, {script}, &error)) << error.toStdString();
+    const QString db = file("Data/book.fdb");
+    ASSERT_NO_FATAL_FAILURE(createBook(file("book.sql"), db, "CREATE TABLE Book (k VARCHAR(20), memo VARCHAR(300));\n"));
     // A reader, three saves, and the work that goes on after them.
     quint32 reader = 0;
     QList<quint32> writers;
@@ -437,16 +432,10 @@ TEST_F(OrphanPagesTest, ATransactionInventoryIsTornWhereAnEndedTransactionThatWr
 // only a version written over a transaction's own tells that it committed.
 TEST_F(OrphanPagesTest, AKilledSavesBitsAreNoTornInventoryOnceLaterWorkPassedIt)
 {
-    const QString script = file("book.sql"), db = file("Data/book.fdb");
-    {
-        QFile s(script);
-        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-        s.write("CREATE TABLE Book (k VARCHAR(20), memo VARCHAR(300));\n"
-                "CREATE TABLE StockBook (sb_pk VARCHAR(20), sb_origin VARCHAR(3), sb_io CHAR(1), sb_date VARCHAR(10),"
-                " pd_pk VARCHAR(20), pd_qty NUMERIC(18,4), sb_memo VARCHAR(300));\n");
-    }
-    QString error;
-    ASSERT_TRUE(Schema::createDatabase(db, {script}, &error)) << error.toStdString();
+    const QString db = file("Data/book.fdb");
+    ASSERT_NO_FATAL_FAILURE(createBook(file("book.sql"), db, "CREATE TABLE Book (k VARCHAR(20), memo VARCHAR(300));\n"
+                                                     "CREATE TABLE StockBook (sb_pk VARCHAR(20), sb_origin VARCHAR(3), sb_io CHAR(1), sb_date VARCHAR(10),"
+                                                     " pd_pk VARCHAR(20), pd_qty NUMERIC(18,4), sb_memo VARCHAR(300));\n"));
     quint32 saved = 0, changed = 0;
     {
         const QSqlDatabase account = addDatabaseFile(QStringLiteral("killed-account"), db);
@@ -554,14 +543,8 @@ TEST_F(OrphanPagesTest, AKilledSavesBitsAreNoTornInventoryOnceLaterWorkPassedIt)
 // alone look as a killed one's do.
 TEST_F(OrphanPagesTest, ATornSaveTheHeaderCountsAsPossiblyRunningIsToldByTheVersionOverIt)
 {
-    const QString script = file("book.sql"), db = file("Data/book.fdb");
-    {
-        QFile s(script);
-        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-        s.write("CREATE TABLE Book (k VARCHAR(20), memo VARCHAR(300));\n");
-    }
-    QString error;
-    ASSERT_TRUE(Schema::createDatabase(db, {script}, &error)) << error.toStdString();
+    const QString db = file("Data/book.fdb");
+    ASSERT_NO_FATAL_FAILURE(createBook(file("book.sql"), db, "CREATE TABLE Book (k VARCHAR(20), memo VARCHAR(300));\n"));
     QList<quint32> saves;
     {
         QSqlDatabase longer = addDatabaseFile(QStringLiteral("torn-long"), db);

@@ -93,6 +93,23 @@ protected:
     void SetUp() override { m_saved = AppPaths::programFolder(); }
     void TearDown() override { AppPaths::setProgramFolder(m_saved); }
     QString path(const QString& rel) const { return QDir(m_dir.path()).filePath(rel); }
+    struct Books {
+        QString tool, folder, file;
+    };
+    // qvl-setup installed and run once on a new folder, taken as the
+    // program's; all empty when that failed (the failure is reported).
+    Books madeBooks()
+    {
+        Books b{installTool(path("install"), true), path("books"), {}};
+        QString out;
+        const int rc = run(b.tool, {b.folder}, &out);
+        EXPECT_EQ(rc, 0) << out.toStdString();
+        if (rc != 0)
+            return {};
+        AppPaths::setProgramFolder(b.folder);
+        b.file = AppPaths::file(QStringLiteral("Data\\QVLData.fdb"));
+        return b;
+    }
     QTemporaryDir m_dir;
     QString m_saved;
 };
@@ -678,12 +695,9 @@ struct Told : SilentReport {
 // the main PC's next start with the file alone stops at the damage.
 TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
 {
-    const QString tool = installTool(path("install"), true);
-    const QString folder = path("books");
+    const auto [tool, folder, file] = madeBooks();
+    ASSERT_FALSE(file.isEmpty());
     QString out;
-    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
-    AppPaths::setProgramFolder(folder);
-    const QString file = AppPaths::file(QStringLiteral("Data\\QVLData.fdb"));
     execOn(file, DamagedPages::kStockRows);
     ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
     const int stockBook = scalarOf(file, "select rdb$relation_id from rdb$relations where rdb$relation_name = 'STOCKBOOK'").toInt();
@@ -939,12 +953,9 @@ TEST_F(SetupTest, NothingIsRemadeOrCalledSoundUnlessTheGateSaysSound)
 // and the note stay, and the user reads which table and the way back.
 TEST_F(SetupTest, TheUpdatesRemakeOnTheMainPcStopsAtTearsOnlyTheWholeCheckSees)
 {
-    const QString tool = installTool(path("install"), true);
-    const QString folder = path("books");
+    const auto [tool, folder, file] = madeBooks();
+    ASSERT_FALSE(file.isEmpty());
     QString out;
-    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
-    AppPaths::setProgramFolder(folder);
-    const QString file = AppPaths::file(QStringLiteral("Data\\QVLData.fdb"));
     // 1,545 stock rows of 20 products, the money book of 10 customers, sales
     // lines of 10 products over 12 months (120 monthly keys).
     execOn(file, "execute block as declare i int = 0; begin while (i < 1545) do begin"
@@ -1060,12 +1071,9 @@ TEST_F(SetupTest, TheUpdatesRemakeOnTheMainPcStopsAtTearsOnlyTheWholeCheckSees)
 // start, which then stops at the damage.
 TEST_F(SetupTest, WithAnotherPcAttachedTheCheckIsIncompleteNeverSound)
 {
-    const QString tool = installTool(path("install"), true);
-    const QString folder = path("books");
+    auto [tool, folder, file] = madeBooks();
+    ASSERT_FALSE(file.isEmpty());
     QString out;
-    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
-    AppPaths::setProgramFolder(folder);
-    QString file = AppPaths::file(QStringLiteral("Data\\QVLData.fdb"));
     execOn(file, DamagedPages::kStockRows);
     ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
     const QString sums = "select count(*) || ' ' || sum(sbt_qty) from StockTotal";
@@ -1187,12 +1195,9 @@ TEST_F(SetupTest, WithAnotherPcAttachedTheCheckIsIncompleteNeverSound)
 // complete and when it will be.
 TEST_F(SetupTest, AWholeCheckCutOffIsNotKnownNeverDamage)
 {
-    const QString tool = installTool(path("install"), true);
-    const QString folder = path("books");
+    const auto [tool, folder, file] = madeBooks();
+    ASSERT_FALSE(file.isEmpty());
     QString out;
-    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
-    AppPaths::setProgramFolder(folder);
-    const QString file = AppPaths::file(QStringLiteral("Data\\QVLData.fdb"));
     // A book the engine takes a while to walk.
     for (int i = 0; i < 10; ++i)
         execOn(file, QString::fromLatin1(DamagedPages::kStockRows).replace(QStringLiteral("'K' ||"), QStringLiteral("'K%1' ||").arg(i)));
@@ -1226,12 +1231,9 @@ TEST_F(SetupTest, AWholeCheckCutOffIsNotKnownNeverDamage)
 // every later run refuses the same way.
 TEST_F(SetupTest, DamagedSystemPagesMetOpeningTheFileAreToldAsDamageAndRemembered)
 {
-    const QString tool = installTool(path("install"), true);
-    const QString folder = path("books");
+    const auto [tool, folder, file] = madeBooks();
+    ASSERT_FALSE(file.isEmpty());
     QString out;
-    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
-    AppPaths::setProgramFolder(folder);
-    const QString file = AppPaths::file(QStringLiteral("Data\\QVLData.fdb"));
     const QString pristine = path("pristine.fdb");
     ASSERT_TRUE(QFile::copy(file, pristine));
     const QString dataDir = QFileInfo(file).absolutePath();
@@ -1284,12 +1286,9 @@ TEST_F(SetupTest, DamagedSystemPagesMetOpeningTheFileAreToldAsDamageAndRemembere
 // checks again and the book comes out ready, its kept sums as the rows give them.
 TEST_F(SetupTest, AKillDuringTheWholeFileCheckLeavesTheNextRunToCheckAgain)
 {
-    const QString tool = installTool(path("install"), true);
-    const QString folder = path("books");
+    const auto [tool, folder, file] = madeBooks();
+    ASSERT_FALSE(file.isEmpty());
     QString out;
-    ASSERT_EQ(run(tool, {folder}, &out), 0) << out.toStdString();
-    AppPaths::setProgramFolder(folder);
-    const QString file = AppPaths::file(QStringLiteral("Data\\QVLData.fdb"));
     execOn(file, DamagedPages::kStockRows);
     const QString sums = "select count(*) || ' ' || sum(sbt_qty) from StockTotal";
     const QString keptBefore = scalarOf(file, sums);
