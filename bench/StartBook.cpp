@@ -3,6 +3,9 @@
 
 #include "data/DM1.h"
 #include "data/DbSettings.h"
+#include "books/UserLogBook.h"
+#include "setup/CleanEnd.h"
+#include "setup/Maintenance.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -147,4 +150,31 @@ void TimedReport::close()
     m_name.clear();
 }
 
+}
+
+namespace StartBook {
+Start signInStart(const QString& folder, const QString& mainFile, const QString& refFile, TimedReport& report)
+{
+    QElapsedTimer t;
+    t.start();
+    Start out;
+    {
+        QSqlDatabase main = openFile(QStringLiteral("start-main"), mainFile, false);
+        QSqlDatabase ref = openFile(QStringLiteral("start-ref"), refFile, false);
+        Maintenance::Target target = Maintenance::forMainPc(
+            main, ref, mainFile, refFile, QStringLiteral(QVL_SOURCE_DIR "/schema"),
+            UserLogContext{QString(), QStringLiteral("bench"), true, {}, {}}, folder);
+        target.sumsLater = true;
+        const Maintenance::Result r =
+            Maintenance::run(target, report, [&](ForwardReport&) { return main.open() && ref.open(); });
+        report.close();
+        out.ms = t.nsecsElapsed() / 1e6;
+        out.ready = r.ready();
+        out.applied = r.applied;
+        CleanEnd::atProgramEnd();
+    }
+    closeFile(QStringLiteral("start-main"));
+    closeFile(QStringLiteral("start-ref"));
+    return out;
+}
 }

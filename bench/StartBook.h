@@ -44,4 +44,14 @@ private:
     QString m_name;
     qint64 m_at = 0;
 };
+
+// The sign-in's maintenance on the main PC, from before its files are opened
+// (the whole file's check runs before anything attaches) to ready, the
+// comparison it owes left to the caller; then the program's clean end.
+struct Start {
+    double ms = 0;
+    bool ready = false;
+    QStringList applied;
+};
+Start signInStart(const QString& folder, const QString& mainFile, const QString& refFile, TimedReport& report);
 }

@@ -118,30 +118,11 @@ double owedComparison(const QString& name, const QString& file)
 double uncleanStart(const QString& folder, const QString& mainFile, const QString& refFile)
 {
     leaveNote(mainFile);
-    QElapsedTimer t;
-    t.start();
-    double ms = 0;
-    {
-        // Opened once the maintenance asks, as the sign-in does: the whole
-        // file's check runs before anything attaches.
-        QSqlDatabase main = openFile(QStringLiteral("start-main"), mainFile, false);
-        QSqlDatabase ref = openFile(QStringLiteral("start-ref"), refFile, false);
-        Maintenance::Target target = Maintenance::forMainPc(
-            main, ref, mainFile, refFile, QStringLiteral(QVL_SOURCE_DIR "/schema"),
-            UserLogContext{QString(), QStringLiteral("bench"), true, {}, {}}, folder);
-        target.sumsLater = true;
-        TimedReport report;
-        const Maintenance::Result r =
-            Maintenance::run(target, report, [&](ForwardReport&) { return main.open() && ref.open(); });
-        report.close();
-        ms = t.nsecsElapsed() / 1e6;
-        if (!r.ready())
-            std::printf("    stopped: %s\n", qPrintable(report.m_told.join(QStringLiteral(" | "))));
-        CleanEnd::atProgramEnd();
-    }
-    closeFile(QStringLiteral("start-main"));
-    closeFile(QStringLiteral("start-ref"));
-    return ms;
+    TimedReport report;
+    const StartBook::Start start = StartBook::signInStart(folder, mainFile, refFile, report);
+    if (!start.ready)
+        std::printf("    stopped: %s\n", qPrintable(report.m_told.join(QStringLiteral(" | "))));
+    return start.ms;
 }
 
 // Where the kept sums' remake goes: each book's part made anew (rolled back),

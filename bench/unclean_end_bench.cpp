@@ -135,31 +135,14 @@ bool killWriter(const QString& folder, int saves)
 double maintenance(const QString& folder, const QString& mainFile, const QString& refFile, bool* ready,
                    QStringList* applied = nullptr)
 {
-    QElapsedTimer t;
-    t.start();
-    double ms = 0;
-    {
-        QSqlDatabase main = openFile(QStringLiteral("start-main"), mainFile, false);
-        QSqlDatabase ref = openFile(QStringLiteral("start-ref"), refFile, false);
-        Maintenance::Target target = Maintenance::forMainPc(
-            main, ref, mainFile, refFile, QStringLiteral(QVL_SOURCE_DIR "/schema"),
-            UserLogContext{QString(), QStringLiteral("bench"), true, {}, {}}, folder);
-        target.sumsLater = true;
-        TimedReport report;
-        const Maintenance::Result r =
-            Maintenance::run(target, report, [&](ForwardReport&) { return main.open() && ref.open(); });
-        report.close();
-        ms = t.nsecsElapsed() / 1e6;
-        *ready = r.ready();
-        if (applied)
-            *applied = r.applied;
-        if (!report.m_told.isEmpty())
-            std::printf("      told: %s\n", qPrintable(report.m_told.join(QStringLiteral(" | "))));
-        CleanEnd::atProgramEnd();
-    }
-    closeFile(QStringLiteral("start-main"));
-    closeFile(QStringLiteral("start-ref"));
-    return ms;
+    TimedReport report;
+    const StartBook::Start start = StartBook::signInStart(folder, mainFile, refFile, report);
+    *ready = start.ready;
+    if (applied)
+        *applied = start.applied;
+    if (!report.m_told.isEmpty())
+        std::printf("      told: %s\n", qPrintable(report.m_told.join(QStringLiteral(" | "))));
+    return start.ms;
 }
 
 // The comparison a start left owed, at full speed (the main window runs it
